@@ -1,0 +1,70 @@
+# Compile options shared by every target of the project, and the helpers that
+# build a folder's library, a folder's test program and a benchmark.
+
+add_compile_options(-Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Narrow literals are GBK at run time. clang only knows UTF-8: the fuzzing
+  # build (clang) keeps UTF-8 literals, which the binary decoders never read.
+  add_compile_options(-finput-charset=UTF-8 -fexec-charset=GBK)
+endif()
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_options(-O1 -g)
+endif()
+if(SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(BUILD_FUZZERS)
+  # Every library gets coverage instrumentation; fuzz/ links the fuzzer driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+# project_library(<target> [DEPS <targets or imported libs>...])
+# Every .cpp below the calling folder belongs to the library; headers are included
+# by their path from the project root ("engine/core/GameCore.h").
+function(project_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# project_tests(<name> [SOURCES <files>...] [LIBS <targets>...] [LABEL <label>])
+# One GoogleTest program per call, registered with CTest as one test.
+# Without SOURCES, every .cpp in the calling folder is taken.
+function(project_tests name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
+  if(NOT ARG_SOURCES)
+    return()
+  endif()
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL ${name})
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL}
+    ENVIRONMENT "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR};TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()
+
+# project_bench(<name> SOURCES <files>... [LIBS <targets>...])
+function(project_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
