@@ -20,8 +20,8 @@ std::string FormatText(const char* format, va_list args) {
 
 std::string FormatLine(const platform::LocalTime& t, const char* gap, const std::string& text) {
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d     %02d:%02d:%02d%s", t.year, t.month, t.day, t.hour,
-                t.minute, t.second, gap);
+  std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d     %02d:%02d:%02d%s", t.year, t.month, t.day, t.hour, t.minute,
+                t.second, gap);
   return stamp + text + "\r\n";
 }
 
@@ -45,9 +45,7 @@ std::string DailyLogName(const platform::LocalTime& date) {
   return name;
 }
 
-void StartRunLog() {
-  WriteFile(kRunLogName, "wb", FormatLine(platform::GetLocalTime(), kRunLogGap, "GameCore Start"));
-}
+void StartRunLog() { WriteFile(kRunLogName, "wb", FormatLine(platform::GetLocalTime(), kRunLogGap, "GameCore Start")); }
 
 void WriteRunLog(const char* format, ...) {
   va_list args;

@@ -3,7 +3,8 @@
 #include "platform/MonotonicClock.h"
 
 PerformanceTimer::PerformanceTimer()
-    : PerformanceTimer(Source{platform::PerformanceCounter, platform::PerformanceFrequency(), platform::GetTickCount}) {}
+    : PerformanceTimer(Source{platform::PerformanceCounter, platform::PerformanceFrequency(), platform::GetTickCount}) {
+}
 
 PerformanceTimer::PerformanceTimer(Source source) : source_(std::move(source)) {
   if (source_.frequency <= 0) source_.frequency = 1;

@@ -1,5 +1,3 @@
-#include "engine/core/GameCore.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -7,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/GameCore.h"
 #include "engine/core/ManualTimer.h"
 #include "platform/MessageBox.h"
 #include "tests/engine_core/ScratchProgramFolder.h"
@@ -57,9 +56,9 @@ TEST_F(GameCoreTest, StartStoresDefaultsAndWritesTheBanner) {
             "2014/12/23     17:26:25     GlimwellVesion:1.000000\r\n"
             "2014/12/23     17:26:25     GlimwellLastBulid:<Dec 23 2014>,<17:26:25>\r\n");
 
-  const std::pair<uint32_t, int32_t> ints[] = {{3, 22},        {4, 16},          {5, 14},  {6, 12},
-                                               {7, 40},        {8, 0xFFFFFF},    {9, 0x8000}, {10, 0},
-                                               {11, 0xFF0080}, {16, 0},          {17, 19840388}};
+  const std::pair<uint32_t, int32_t> ints[] = {{3, 22},        {4, 16},       {5, 14},       {6, 12},
+                                               {7, 40},        {8, 0xFFFFFF}, {9, 0x8000},   {10, 0},
+                                               {11, 0xFF0080}, {16, 0},       {17, 19840388}};
   for (auto [id, value] : ints) EXPECT_EQ(core_->GetCoreInt(id), value) << id;
   EXPECT_EQ(core_->GetCoreInt(CORE_INT_GDI_PAINT), -1);
   EXPECT_STREQ(core_->GetCoreText(22), "ScrollBar_VertBack");
@@ -216,7 +215,8 @@ TEST_F(GameCoreTest, QueueOverflowDropsEverythingThenQueuesTheNew) {
 
 TEST_F(GameCoreTest, PostedMessagesArriveInTheSameTickOnlyForLaterModules) {
   TestModuleLog& resource = NewLog();
-  TestModuleLog& object = NewLog(); TestModuleLog& input = NewLog();
+  TestModuleLog& object = NewLog();
+  TestModuleLog& input = NewLog();
   TestModule* first = Load(MODULE_ID_RESOURCE, resource);
   Load(MODULE_ID_OBJECT, object, true, false, 0);
   TestModule* last = Load(MODULE_ID_INPUT, input);

@@ -1,6 +1,6 @@
-#include "engine/core/ModuleMessageQueue.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/core/ModuleMessageQueue.h"
 
 namespace {
 

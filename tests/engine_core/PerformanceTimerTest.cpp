@@ -1,8 +1,8 @@
-#include "engine/core/PerformanceTimer.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "engine/core/PerformanceTimer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ struct TestModuleLog {
     uintptr_t p2;
     uint32_t at;  // the module's last update time when it arrived
   };
-  std::vector<uint32_t> updates;  // time of each update
+  std::vector<uint32_t> updates;   // time of each update
   std::vector<Received> received;  // every OnMessage call, queued or sent
   int releases = 0;
   int destroyed = 0;
