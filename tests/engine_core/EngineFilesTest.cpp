@@ -1,8 +1,7 @@
-#include "engine/core/EngineFiles.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "engine/core/EngineFiles.h"
 #include "platform/MessageBox.h"
 #include "tests/engine_core/ScratchProgramFolder.h"
 
