@@ -1,22 +1,19 @@
-#include "engine/core/EngineSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
+#include "engine/core/EngineSystem.h"
 #include "platform/MessageBox.h"
+#include "tests/platform/MessageBoxRecorder.h"
 
 namespace {
 
 TEST(EngineSystem, LastErrorBoxNamesTheOperationAndTheSystemText) {
-  platform::MessageBoxRequest seen;
-  platform::SetMessageBoxBackend([&seen](const platform::MessageBoxRequest& r) {
-    seen = r;
-    return platform::IDOK;
-  });
+  MessageBoxRecorder recorder;
   errno = ENOENT;
   ShowLastErrorBox("CreateFile");
-  platform::SetMessageBoxBackend({});
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  const platform::MessageBoxRequest& seen = recorder.boxes[0];
   EXPECT_EQ(seen.owner, nullptr);
   EXPECT_EQ(seen.text, "CreateFile 由于以下错误而失败: No such file or directory");
   EXPECT_EQ(seen.caption, "错误");
@@ -24,15 +21,11 @@ TEST(EngineSystem, LastErrorBoxNamesTheOperationAndTheSystemText) {
 }
 
 TEST(EngineSystem, LastErrorBoxTextIsBounded) {
-  platform::MessageBoxRequest seen;
-  platform::SetMessageBoxBackend([&seen](const platform::MessageBoxRequest& r) {
-    seen = r;
-    return platform::IDOK;
-  });
+  MessageBoxRecorder recorder;
   errno = EACCES;
   ShowLastErrorBox(std::string(1000, 'o'));
-  platform::SetMessageBoxBackend({});
-  EXPECT_EQ(seen.text, std::string(399, 'o'));
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].text, std::string(399, 'o'));
 }
 
 TEST(EngineSystem, FlashMainWindowRunsTheInstalledFlasher) {

@@ -8,11 +8,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <iterator>
 
 #include "engine/core/EngineFiles.h"
+#include "tests/engine_core/ScratchProgramFolder.h"
 #include "engine/core/FtpUploadTask.h"
 
 extern char** environ;
@@ -38,12 +37,10 @@ print(server.address[1], flush=True)
 server.serve_forever()
 )";
 
-class FtpUploadTaskTest : public testing::Test {
+class FtpUploadTaskTest : public ScratchProgramFolder {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ftp-upload-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    ScratchProgramFolder::SetUp();
     std::filesystem::create_directories(folder_ + "/served/up");
     StartServer();
   }
@@ -53,7 +50,7 @@ class FtpUploadTaskTest : public testing::Test {
       kill(serverPid_, SIGTERM);
       waitpid(serverPid_, nullptr, 0);
     }
-    std::filesystem::remove_all(folder_);
+    ScratchProgramFolder::TearDown();
   }
 
   void StartServer() {
@@ -83,10 +80,7 @@ class FtpUploadTaskTest : public testing::Test {
     return path;
   }
 
-  std::string ReadServed(const std::string& diskName) {
-    std::ifstream in(folder_ + "/served/" + diskName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string ReadServed(const std::string& diskName) { return ReadFile("served/" + diskName); }
 
   struct Outcome {
     std::unique_ptr<FtpUploadRequest> request;
@@ -106,7 +100,6 @@ class FtpUploadTaskTest : public testing::Test {
     return outcome.get();
   }
 
-  std::string folder_;
   pid_t serverPid_ = -1;
   uint16_t port_ = 0;
   int window_ = 0;
@@ -122,7 +115,6 @@ TEST_F(FtpUploadTaskTest, UploadsTheFileBytesExactly) {
   EXPECT_EQ(outcome.request->done.load(), 1u);
   EXPECT_EQ(outcome.request->notifyWindow, &window_);
   EXPECT_EQ(outcome.request->messageId, 0x4711u);
-  // The server decoded the GBK name; on disk it is UTF-8.
   // The name arrives as the GBK bytes the program spells it in.
   EXPECT_TRUE(ReadServed("up/\xBB\xD8\xB7\xC5.kvrep") == data);
 }
