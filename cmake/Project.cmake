@@ -3,9 +3,12 @@
 
 add_compile_options(-Wall -Wextra)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # Narrow literals are GBK at run time. clang only knows UTF-8: the fuzzing
-  # build (clang) keeps UTF-8 literals, which the binary decoders never read.
-  add_compile_options(-finput-charset=UTF-8 -fexec-charset=GBK)
+  # Narrow literals are GBK at run time. GB18030 gives every GBK character
+  # the same bytes and also encodes the standard library's own non-GBK
+  # literals (the "µs" of <chrono>), which GBK refuses. tests/source_texts
+  # checks that our own texts stay within GBK. clang only knows UTF-8: the
+  # fuzzing build keeps UTF-8 literals, which the binary decoders never read.
+  add_compile_options(-finput-charset=UTF-8 -fexec-charset=GB18030)
 endif()
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(-O1 -g)
