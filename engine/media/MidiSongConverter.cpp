@@ -320,8 +320,9 @@ int MidiSongConverter::ConvertToBuffer(uint32_t flags, MidiStreamBuffer& buffer)
         }
         MidiEvent event;
         if (!GetTrackEvent(next, event)) {
+            // What came before the damage still plays; the next call reports it.
             status_ |= STATUS_STUCK;
-            return MIDI_CONVERT_CORRUPT;
+            return buffer.bytesRecorded ? MIDI_CONVERT_OK : MIDI_CONVERT_CORRUPT;
         }
         if (event.IsEndOfTrack())
             continue;

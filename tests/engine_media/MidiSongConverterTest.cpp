@@ -266,11 +266,12 @@ TEST(MidiSongConverter, DamagedEventsStopTheSongWithoutReadingPastIt)
         const char* what;
         std::vector<uint8_t> body;
         const char* error;
+        uint32_t playedBefore = 0; // events ahead of the damage
     };
     const std::vector<Case> cases = {
         {"running status without a status", {0x00, 0x3C, 0x40}, "Reference to missing running status."},
         {"note cut short", {0x00, 0x90, 0x3C}, "Channel event truncated"},
-        {"running status cut short", {0x00, 0x90, 0x3C, 0x40, 0x00, 0x3C}, "Channel event truncated"},
+        {"running status cut short", {0x00, 0x90, 0x3C, 0x40, 0x00, 0x3C}, "Channel event truncated", 1},
         {"SysEx length cut", {0x00, 0xF0, 0x81}, "SysEx event truncated (length)"},
         {"SysEx longer than the track", {0x00, 0xF0, 0x7F, 0x01}, "SysEx event truncated"},
         {"meta type missing", {0x00, 0xFF}, "Meta event truncated (length)"},
@@ -288,7 +289,10 @@ TEST(MidiSongConverter, DamagedEventsStopTheSongWithoutReadingPastIt)
         file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
         ASSERT_TRUE(converter.Parse(std::vector<uint8_t>(file))) << c.what;
         MidiStreamBuffer buffer;
-        EXPECT_EQ(converter.ConvertToBuffer(MIDI_CONVERT_RESET, buffer), MIDI_CONVERT_CORRUPT) << c.what;
+        // What comes before the damage still plays; the damage ends the song.
+        EXPECT_EQ(converter.ConvertToBuffer(MIDI_CONVERT_RESET, buffer),
+                  c.playedBefore ? MIDI_CONVERT_OK : MIDI_CONVERT_CORRUPT) << c.what;
+        EXPECT_EQ(buffer.bytesRecorded, c.playedBefore * MIDI_STREAM_EVENT_SIZE) << c.what;
         EXPECT_EQ(converter.ConvertToBuffer(0, buffer), MIDI_CONVERT_STUCK) << c.what;
         EXPECT_EQ(errors, c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{}) << c.what;
     }
