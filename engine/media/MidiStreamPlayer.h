@@ -57,6 +57,9 @@ public:
                                uintptr_t param1, uintptr_t param2);
 
 protected:
+    // The hooks run on the stream's callback thread as well. A class that
+    // overrides them calls Stop(false) in its destructor, which closes the
+    // stream, so that no callback reaches it half destroyed.
     virtual void OnMidiError(uint32_t result);
     virtual void OnParseError(uint32_t track, const char* text);
     virtual void OnStreamOpen();

@@ -36,6 +36,7 @@ const std::vector<uint8_t> kSong = Smf({
 class RecordingPlayer : public MidiStreamPlayer {
 public:
     using MidiStreamPlayer::MidiStreamPlayer;
+    ~RecordingPlayer() override { Stop(false); }
     std::vector<std::string> parseErrors;
     std::vector<uint32_t> midiErrors;
 
