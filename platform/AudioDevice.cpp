@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/FluidSynthMidiSink.h"
 
@@ -13,7 +14,21 @@ constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024;
 
+std::atomic<bool> realOutput{false};
+
 } // namespace
+
+void AudioDevice::UseRealOutput(bool real)
+{
+    realOutput = real;
+}
+
+bool AudioDevice::IsRealOutput()
+{
+    return realOutput;
+}
+
+AudioDevice::AudioDevice() = default;
 
 AudioDevice::~AudioDevice()
 {
@@ -37,10 +52,11 @@ bool AudioDevice::OpenOutput(const char* driver)
     return true;
 }
 
-bool AudioDevice::Init(bool headless)
+bool AudioDevice::Init()
 {
     if (open_)
         return true;
+    const bool headless = !realOutput;
     if (!OpenOutput(headless ? "dummy" : nullptr) && (headless || !OpenOutput("dummy")))
         return false;
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);

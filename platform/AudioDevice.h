@@ -27,14 +27,19 @@ constexpr uint32_t AUDIO_ATTRIB_VOL = 2;
 // nothing is heard. Calls come from one thread; the mixing runs on SDL's.
 class AudioDevice {
 public:
-    AudioDevice() = default;
+    AudioDevice();
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
+    // Process-wide choice of the output that Init opens: headless until the
+    // program picks the real one (as with the display backend).
+    static void UseRealOutput(bool real);
+    static bool IsRealOutput();
+
     // Opens the output (SDL's dummy driver when headless, or when no other
     // driver opens). Answers false when no audio output can be had at all.
-    bool Init(bool headless);
+    bool Init();
     // Closes the output and frees every stream.
     void Shutdown();
     bool IsOpen() const { return open_; }

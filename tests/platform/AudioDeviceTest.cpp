@@ -40,7 +40,7 @@ bool WaitForState(const AudioDevice& audio, uint32_t stream, uint32_t state)
 
 class AudioDeviceTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(audio.Init(/*headless=*/true)); }
+    void SetUp() override { ASSERT_TRUE(audio.Init()); } // headless: SDL's dummy driver
     AudioDevice audio;
 };
 
