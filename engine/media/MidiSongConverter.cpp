@@ -143,6 +143,24 @@ bool MidiSongConverter::ReadVarLen(MidiTrack& track, uint32_t& value)
     }
 }
 
+// A length, then that many bytes of the track as the event's long data.
+bool MidiSongConverter::ReadLongData(uint32_t index, MidiEvent& event, const char* lengthError,
+                                     const char* dataError)
+{
+    MidiTrack& track = tracks_[index];
+    if (!ReadVarLen(track, event.length)) {
+        Fail(index, lengthError);
+        return false;
+    }
+    if (uint32_t(track.end - track.cursor) < event.length) {
+        Fail(index, dataError);
+        return false;
+    }
+    event.longData = track.cursor;
+    track.cursor += event.length;
+    return true;
+}
+
 bool MidiSongConverter::GetTrackEvent(uint32_t index, MidiEvent& event)
 {
     MidiTrack& track = tracks_[index];
@@ -177,16 +195,8 @@ bool MidiSongConverter::GetTrackEvent(uint32_t index, MidiEvent& event)
         event.length = first + dataBytes;
     } else if (status == 0xF0 || status == 0xF7) {
         event.bytes[0] = status;
-        if (!ReadVarLen(track, event.length)) {
-            Fail(index, "SysEx event truncated (length)");
+        if (!ReadLongData(index, event, "SysEx event truncated (length)", "SysEx event truncated"))
             return false;
-        }
-        if (remaining() < event.length) {
-            Fail(index, "SysEx event truncated");
-            return false;
-        }
-        event.longData = track.cursor;
-        track.cursor += event.length;
     } else if (status == 0xFF) {
         event.bytes[0] = status;
         if (remaining() < 1) {
@@ -194,16 +204,8 @@ bool MidiSongConverter::GetTrackEvent(uint32_t index, MidiEvent& event)
             return false;
         }
         event.bytes[1] = *track.cursor++;
-        if (!ReadVarLen(track, event.length)) {
-            Fail(index, "Meta event truncated (length)");
+        if (!ReadLongData(index, event, "Meta event truncated (length)", "Meta event truncated"))
             return false;
-        }
-        if (remaining() < event.length) {
-            Fail(index, "Meta event truncated");
-            return false;
-        }
-        event.longData = track.cursor;
-        track.cursor += event.length;
         if (event.IsEndOfTrack())
             track.finished = true;
     } else {

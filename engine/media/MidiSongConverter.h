@@ -95,6 +95,7 @@ private:
     enum : uint32_t { STATUS_DONE = 1, STATUS_STUCK = 2, STATUS_WAITING = 4 };
 
     bool ResetTrack(MidiTrack& track);
+    bool ReadLongData(uint32_t index, MidiEvent& event, const char* lengthError, const char* dataError);
     void Fail(uint32_t track, const char* text);
     static void WriteStreamEvent(MidiStreamBuffer& buffer, uint32_t delta, uint32_t word);
 

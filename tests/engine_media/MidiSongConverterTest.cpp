@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SoundFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using test_sound::MakeSmf;
 
 struct StreamEvent {
     uint64_t tick;
@@ -97,19 +100,6 @@ fs::path TempFolder()
     return folder;
 }
 
-// A standard MIDI file from raw track bodies.
-std::vector<uint8_t> Smf(std::vector<std::vector<uint8_t>> tracks, uint16_t division = 96)
-{
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, uint8_t(tracks.size()),
-                                 uint8_t(division >> 8), uint8_t(division)};
-    for (const auto& body : tracks) {
-        const uint32_t n = uint32_t(body.size());
-        file.insert(file.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-        file.insert(file.end(), body.begin(), body.end());
-    }
-    return file;
-}
-
 const std::vector<uint8_t> kEndOfTrack = {0x00, 0xFF, 0x2F, 0x00};
 
 std::vector<uint8_t> Track(std::vector<uint8_t> events, bool end = true)
@@ -140,7 +130,7 @@ TEST(MidiSongConverter, MatchesMidoOnRunningStatusAndDroppedEvents)
 {
     // Note-on 0x90 3C 40, then 3C 00 by running status; a SysEx and a text
     // event between notes must not move the notes in time.
-    const std::vector<uint8_t> file = Smf({Track({
+    const std::vector<uint8_t> file = MakeSmf({Track({
         0x00, 0x90, 0x3C, 0x40,
         0x00, 0x3C, 0x00,
         0x10, 0xF0, 0x03, 0x7E, 0x7F, 0xF7,
@@ -167,7 +157,7 @@ TEST(MidiSongConverter, BuffersSpanAboutSixtyMillisecondsOnceATempoIsKnown)
     for (int i = 0; i < 100; ++i)
         body.insert(body.end(), {0x01, 0x90, 0x3C, uint8_t(i % 2 ? 0 : 0x40)});
     MidiSongConverter converter;
-    ASSERT_TRUE(converter.Parse(Smf({Track(body)})));
+    ASSERT_TRUE(converter.Parse(MakeSmf({Track(body)})));
     MidiStreamBuffer buffer;
     ASSERT_EQ(converter.ConvertToBuffer(MIDI_CONVERT_RESET, buffer), MIDI_CONVERT_OK);
     EXPECT_EQ(converter.GetBufferTickLength(), 96u * 60000 / 500000);
@@ -182,7 +172,7 @@ TEST(MidiSongConverter, WithoutTempoBuffersCloseAfterTheShortestSpan)
     for (int i = 0; i < 10; ++i)
         body.insert(body.end(), {0x05, 0x90, 0x3C, 0x40});
     MidiSongConverter converter;
-    ASSERT_TRUE(converter.Parse(Smf({Track(body)})));
+    ASSERT_TRUE(converter.Parse(MakeSmf({Track(body)})));
     int buffers = 0;
     EXPECT_EQ(ConvertAll(converter, &buffers).size(), 10u);
     EXPECT_EQ(converter.GetBufferTickLength(), 0u);
@@ -192,7 +182,7 @@ TEST(MidiSongConverter, WithoutTempoBuffersCloseAfterTheShortestSpan)
 TEST(MidiSongConverter, RequestedTempoLeadsTheNextBuffer)
 {
     MidiSongConverter converter;
-    ASSERT_TRUE(converter.Parse(Smf({Track({0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, 0x60, 0x90, 0x3C, 0x40})})));
+    ASSERT_TRUE(converter.Parse(MakeSmf({Track({0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, 0x60, 0x90, 0x3C, 0x40})})));
     MidiStreamBuffer buffer;
     converter.ConvertToBuffer(MIDI_CONVERT_RESET, buffer);
     converter.Rewind();
@@ -207,7 +197,7 @@ TEST(MidiSongConverter, RequestedTempoLeadsTheNextBuffer)
 TEST(MidiSongConverter, ZeroAndShortTempoEventsAreIgnored)
 {
     MidiSongConverter converter;
-    ASSERT_TRUE(converter.Parse(Smf({Track({
+    ASSERT_TRUE(converter.Parse(MakeSmf({Track({
         0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00,
         0x00, 0xFF, 0x51, 0x02, 0x10, 0x00,
         0x10, 0x90, 0x3C, 0x40,
@@ -219,7 +209,7 @@ TEST(MidiSongConverter, ZeroAndShortTempoEventsAreIgnored)
 TEST(MidiSongConverter, ZeroLengthTracksAreFinishedFromTheStart)
 {
     MidiSongConverter converter;
-    ASSERT_TRUE(converter.Parse(Smf({{}, Track({0x00, 0x90, 0x3C, 0x40})})));
+    ASSERT_TRUE(converter.Parse(MakeSmf({{}, Track({0x00, 0x90, 0x3C, 0x40})})));
     EXPECT_EQ(converter.GetTrackCount(), 2u);
     EXPECT_EQ(ConvertAll(converter), (std::vector<StreamEvent>{{0, 0x403C90}}));
 }
@@ -227,13 +217,13 @@ TEST(MidiSongConverter, ZeroLengthTracksAreFinishedFromTheStart)
 TEST(MidiSongConverter, ATrackWithoutEndOfTrackEndsWithItsData)
 {
     MidiSongConverter converter;
-    ASSERT_TRUE(converter.Parse(Smf({Track({0x00, 0x90, 0x3C, 0x40, 0x10, 0x80, 0x3C, 0x00}, false)})));
+    ASSERT_TRUE(converter.Parse(MakeSmf({Track({0x00, 0x90, 0x3C, 0x40, 0x10, 0x80, 0x3C, 0x00}, false)})));
     EXPECT_EQ(ConvertAll(converter), (std::vector<StreamEvent>{{0, 0x403C90}, {0x10, 0x3C80}}));
 }
 
 TEST(MidiSongConverter, RefusesDamagedHeadersAndChunks)
 {
-    const std::vector<uint8_t> good = Smf({Track({0x00, 0x90, 0x3C, 0x40})});
+    const std::vector<uint8_t> good = MakeSmf({Track({0x00, 0x90, 0x3C, 0x40})});
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
@@ -245,7 +235,7 @@ TEST(MidiSongConverter, RefusesDamagedHeadersAndChunks)
         {"header length 7", good},
         {"chunk not MTrk", good},
         {"track chunk cut in its length", std::vector<uint8_t>(good.begin(), good.begin() + 18)},
-        {"first delta cut", Smf({{0x80}})},
+        {"first delta cut", MakeSmf({{0x80}})},
     };
     cases[2].file[0] = 'X';
     cases[3].file[7] = 7;
@@ -285,7 +275,7 @@ TEST(MidiSongConverter, DamagedEventsStopTheSongWithoutReadingPastIt)
             errors.push_back(text);
         });
         // The track's declared length is exact; the bytes after it are another chunk.
-        std::vector<uint8_t> file = Smf({c.body});
+        std::vector<uint8_t> file = MakeSmf({c.body});
         file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
         ASSERT_TRUE(converter.Parse(std::vector<uint8_t>(file))) << c.what;
         MidiStreamBuffer buffer;
@@ -300,7 +290,7 @@ TEST(MidiSongConverter, DamagedEventsStopTheSongWithoutReadingPastIt)
 
 TEST(MidiSongConverter, TrackLengthPastTheFileKeepsWhatIsThere)
 {
-    std::vector<uint8_t> file = Smf({Track({0x00, 0x90, 0x3C, 0x40})});
+    std::vector<uint8_t> file = MakeSmf({Track({0x00, 0x90, 0x3C, 0x40})});
     file[21] = 0xFF; // declared length far beyond the data
     MidiSongConverter converter;
     ASSERT_TRUE(converter.Parse(file));
@@ -310,7 +300,7 @@ TEST(MidiSongConverter, TrackLengthPastTheFileKeepsWhatIsThere)
 TEST(MidiSongConverter, LoopedSongsStartOverAndEmptyOnesEnd)
 {
     MidiSongConverter converter;
-    ASSERT_TRUE(converter.Parse(Smf({Track({0x10, 0x90, 0x3C, 0x40})})));
+    ASSERT_TRUE(converter.Parse(MakeSmf({Track({0x10, 0x90, 0x3C, 0x40})})));
     converter.SetLooped(true);
     MidiStreamBuffer buffer;
     std::vector<uint32_t> deltas;
@@ -327,7 +317,7 @@ TEST(MidiSongConverter, LoopedSongsStartOverAndEmptyOnesEnd)
     EXPECT_EQ(deltas, std::vector<uint32_t>(6, 0x10));
 
     MidiSongConverter silent;
-    ASSERT_TRUE(silent.Parse(Smf({Track({0x00, 0xFF, 0x01, 0x00})})));
+    ASSERT_TRUE(silent.Parse(MakeSmf({Track({0x00, 0xFF, 0x01, 0x00})})));
     silent.SetLooped(true);
     EXPECT_EQ(silent.ConvertToBuffer(MIDI_CONVERT_RESET, buffer), MIDI_CONVERT_OK);
     EXPECT_EQ(silent.ConvertToBuffer(0, buffer), MIDI_CONVERT_DONE);

@@ -6,24 +6,15 @@
 #include <vector>
 
 #include "platform/MidiSink.h"
+#include "tests/support/SoundFiles.h"
 
 namespace {
 
 using Entry = RecordingMidiSink::Entry;
 
-std::vector<uint8_t> Smf(std::vector<uint8_t> body, uint16_t division = 96)
-{
-    const uint32_t n = uint32_t(body.size());
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, uint8_t(division >> 8),
-                                 uint8_t(division), 'M', 'T', 'r', 'k', uint8_t(n >> 24),
-                                 uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
-}
-
 // 96 ticks a quarter at 500 ms: notes at 0 and 1 s, main volume 64 at 0.5 s,
 // the song's last event at 1.5 s.
-const std::vector<uint8_t> kSong = Smf({
+const std::vector<uint8_t> kSong = test_sound::MakeSmf({{
     0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
     0x00, 0x90, 0x3C, 0x40,
     0x60, 0xB0, 0x07, 0x40,
@@ -31,7 +22,7 @@ const std::vector<uint8_t> kSong = Smf({
     0x60, 0x90, 0x3E, 0x40,
     0x60, 0x80, 0x3E, 0x00,
     0x00, 0xFF, 0x2F, 0x00,
-});
+}});
 
 class RecordingPlayer : public MidiStreamPlayer {
 public:
@@ -178,7 +169,7 @@ TEST_F(MidiStreamPlayerTest, ATrackDamagedLaterEndsTheSong)
     for (int i = 0; i < 12; ++i)
         body.insert(body.end(), {0x14, 0x90, 0x3C, uint8_t(i % 2 ? 0 : 0x40)});
     body.insert(body.end(), {0x14, 0xF2, 0x00, 0x00});
-    ASSERT_TRUE(player.Load(Smf(body)));
+    ASSERT_TRUE(player.Load(test_sound::MakeSmf({body})));
     player.Play(false);
     At(0);
     At(10000000);
@@ -193,11 +184,11 @@ TEST_F(MidiStreamPlayerTest, RefusesDamagedOrSecondSongs)
     EXPECT_FALSE(player.Load(header));
     EXPECT_FALSE(player.Play(false)) << "nothing loaded";
 
-    EXPECT_FALSE(player.Load(Smf({0x00, 0x3C, 0x40})));
+    EXPECT_FALSE(player.Load(test_sound::MakeSmf({{0x00, 0x3C, 0x40}})));
     EXPECT_EQ(player.parseErrors, std::vector<std::string>{"Reference to missing running status."});
     EXPECT_FALSE(player.IsLoaded());
 
-    EXPECT_FALSE(player.Load(Smf({0x00, 0x90, 0x3C, 0x40}, 0xE728))) << "SMPTE time";
+    EXPECT_FALSE(player.Load(test_sound::MakeSmf({{0x00, 0x90, 0x3C, 0x40}}, 0xE728))) << "SMPTE time";
     EXPECT_EQ(player.midiErrors, std::vector<uint32_t>{MIDI_RESULT_INVALID_PARAM});
 
     ASSERT_TRUE(player.Load(kSong));

@@ -14,6 +14,7 @@
 #include "platform/MidiClock.h"
 #include "platform/MidiSink.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/SoundFiles.h"
 
 namespace {
 
@@ -54,28 +55,13 @@ public:
     }
 };
 
-std::vector<uint8_t> MakeWave(uint32_t frames)
-{
-    std::vector<uint8_t> file;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) file.push_back(uint8_t(v >> (8 * i))); };
-    auto put16 = [&](uint16_t v) { file.push_back(uint8_t(v)); file.push_back(uint8_t(v >> 8)); };
-    auto tag = [&](const char* t) { file.insert(file.end(), t, t + 4); };
-    tag("RIFF"); put32(36 + frames * 2); tag("WAVE");
-    tag("fmt "); put32(16); put16(1); put16(1); put32(44100); put32(88200); put16(2); put16(16);
-    tag("data"); put32(frames * 2);
-    file.resize(file.size() + frames * 2, 0x10);
-    return file;
-}
-
 // One note at 0 and its end at 0.5 s (96 ticks a quarter at 500 ms).
-const std::vector<uint8_t> kSong = {
-    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-    'M', 'T', 'r', 'k', 0, 0, 0, 19,
+const std::vector<uint8_t> kSong = test_sound::MakeSmf({{
     0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
     0x00, 0x90, 0x3C, 0x40,
     0x60, 0x80, 0x3C, 0x00,
     0x00, 0xFF, 0x2F, 0x00,
-};
+}});
 
 const EngineEvent kDone{7, 4242, 1, 2};
 
@@ -96,8 +82,8 @@ protected:
         auto music = std::make_unique<CountingMusicModule>(&midiSink_, &midiClock_);
         music_ = music.get();
         ASSERT_EQ(core_->LoadModule(std::move(music), true, false), GLIMWELL_RETURN_OK);
-        AddSound("SndBeep.wav", MakeWave(2205));      // 50 ms
-        AddSound("SndLong.ogg", MakeWave(441000));    // 10 s, whatever its name says
+        AddSound("SndBeep.wav", test_sound::MakeWave(2205, 0x1010));      // 50 ms
+        AddSound("SndLong.ogg", test_sound::MakeWave(441000, 0x1010));    // 10 s, whatever its name says
         AddSound("SndBroken.wav", {'R', 'I', 'F', 'F', 1, 2, 3});
         AddSound("Music.mid", kSong);
     }

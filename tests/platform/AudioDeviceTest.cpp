@@ -8,24 +8,11 @@
 #include <vector>
 
 #include "platform/FluidSynthMidiSink.h"
+#include "tests/support/SoundFiles.h"
 
 namespace {
 
-// A mono 16-bit PCM wave file of the given length, every sample = value.
-std::vector<uint8_t> MakeWave(uint32_t frames, int16_t value, uint32_t rate = 44100)
-{
-    std::vector<uint8_t> file;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) file.push_back(uint8_t(v >> (8 * i))); };
-    auto put16 = [&](uint16_t v) { file.push_back(uint8_t(v)); file.push_back(uint8_t(v >> 8)); };
-    auto tag = [&](const char* t) { file.insert(file.end(), t, t + 4); };
-    const uint32_t dataBytes = frames * 2;
-    tag("RIFF"); put32(36 + dataBytes); tag("WAVE");
-    tag("fmt "); put32(16); put16(1); put16(1); put32(rate); put32(rate * 2); put16(2); put16(16);
-    tag("data"); put32(dataBytes);
-    for (uint32_t i = 0; i < frames; ++i)
-        put16(uint16_t(value));
-    return file;
-}
+using test_sound::MakeWave;
 
 // Waits (bounded) until the stream's state is the wanted one.
 bool WaitForState(const AudioDevice& audio, uint32_t stream, uint32_t state)
