@@ -188,8 +188,8 @@ MidiSink& AudioDevice::MidiOutput()
 
 void AudioDevice::SetMidiVolume(float volume)
 {
-    if (synth_)
-        synth_->SetVolume(std::clamp(volume, 0.0f, 1.0f));
+    std::lock_guard lock(mutex_);
+    midiVolume_ = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void AudioDevice::MixCallback(void* device, uint8_t* stream, int length)
@@ -218,7 +218,7 @@ void AudioDevice::Mix(int16_t* out, int frames)
             stream.state = AUDIO_STOPPED;
     }
     if (synth_)
-        synth_->AddTo(mix_.data(), frames);
+        synth_->AddTo(mix_.data(), frames, midiVolume_);
     for (size_t i = 0; i < samples; ++i)
         out[i] = int16_t(std::clamp(mix_[i] * volume_, -1.0f, 1.0f) * 32767.0f);
 }

@@ -80,6 +80,7 @@ private:
     mutable std::mutex mutex_;
     bool open_ = false;
     float volume_ = 1.0f;
+    float midiVolume_ = 1.0f;
     uint32_t nextHandle_ = 1;
     std::map<uint32_t, Stream> streams_;
     std::vector<float> mix_;

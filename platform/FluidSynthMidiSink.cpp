@@ -6,7 +6,7 @@
 namespace {
 
 constexpr int kScratchFrames = 1024;
-constexpr float kDefaultGain = 0.4f;
+constexpr float kSynthGain = 0.4f; // General MIDI songs mixed beside the sound effects
 
 // SoundFonts of the system's General MIDI packages, the configured default first.
 const char* const kSoundFonts[] = {
@@ -52,7 +52,7 @@ std::unique_ptr<FluidSynthMidiSink> FluidSynthMidiSink::Create(double sampleRate
     std::unique_ptr<FluidSynthMidiSink> sink(new FluidSynthMidiSink(settings, synth));
     if (fluid_synth_sfload(synth, soundFont, 1) == FLUID_FAILED)
         return nullptr;
-    sink->SetVolume(1.0f);
+    fluid_synth_set_gain(synth, kSynthGain);
     return sink;
 }
 
@@ -96,19 +96,14 @@ void FluidSynthMidiSink::AllNotesOff()
     fluid_synth_all_sounds_off(synth_, -1);
 }
 
-void FluidSynthMidiSink::SetVolume(float volume)
-{
-    fluid_synth_set_gain(synth_, kDefaultGain * volume);
-}
-
-void FluidSynthMidiSink::AddTo(float* mix, int frames)
+void FluidSynthMidiSink::AddTo(float* mix, int frames, float gain)
 {
     while (frames > 0) {
         const int chunk = frames < scratchFrames_ ? frames : scratchFrames_;
         float* out = scratch_.get();
         fluid_synth_write_float(synth_, chunk, out, 0, 2, out, 1, 2);
         for (int i = 0; i < chunk * 2; ++i)
-            mix[i] += out[i];
+            mix[i] += out[i] * gain;
         mix += chunk * 2;
         frames -= chunk;
     }

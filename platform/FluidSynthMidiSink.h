@@ -18,9 +18,8 @@ public:
 
     void ShortMessage(uint32_t message) override;
     void AllNotesOff() override;
-    void SetVolume(float volume);
-    // Adds frames of interleaved stereo samples to mix (the audio thread).
-    void AddTo(float* mix, int frames);
+    // Adds frames of interleaved stereo samples times gain to mix (the audio thread).
+    void AddTo(float* mix, int frames, float gain);
 
 private:
     FluidSynthMidiSink(_fluid_hashtable_t* settings, _fluid_synth_t* synth);

@@ -194,6 +194,24 @@ TEST_F(MusicModuleTest, PlayingANameTwiceSharesItsChannel)
     EXPECT_EQ(music_->IsChannelActive(first), AUDIO_STOPPED);
 }
 
+TEST_F(MusicModuleTest, StopAllEndsEverySoundWithItsEvent)
+{
+    const EngineEvent music{8, 1, 0, 0};
+    const EngineEvent voice{9, 2, 0, 0};
+    const uint32_t long1 = music_->PlaySoundByName("SndLong", 0, &voice);
+    music_->PlaySoundByName("Music", 0, &music);
+    music_->PlaySoundByName("SndLong", 5, &voice);
+    MidiAt(0);
+    music_->StopAll();
+    Tick();
+    EXPECT_EQ(delivered_, (std::vector<EngineEvent>{voice, music, voice}));
+    EXPECT_EQ(music_->GetPlayingCount(), 0u);
+    EXPECT_EQ(music_->IsChannelActive(long1), AUDIO_STOPPED);
+    EXPECT_EQ(music_->IsChannelActive(0), 0u);
+    Tick();
+    EXPECT_EQ(music_->restarts, 0);
+}
+
 TEST_F(MusicModuleTest, EventIdZeroPostsNothing)
 {
     const EngineEvent silent{7, 0, 1, 2};

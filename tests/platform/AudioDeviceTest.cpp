@@ -102,13 +102,18 @@ TEST_F(AudioDeviceTest, SynthesiserRendersNotesIntoTheMix)
 {
     auto* synth = dynamic_cast<FluidSynthMidiSink*>(&audio.MidiOutput());
     ASSERT_NE(synth, nullptr) << "the General MIDI SoundFont package is installed";
+    auto peakOfMix = [&] {
+        std::vector<int16_t> out(4096 * 2);
+        audio.Mix(out.data(), 4096);
+        int peak = 0;
+        for (int16_t sample : out)
+            peak = std::max(peak, std::abs(int(sample)));
+        return peak;
+    };
     synth->ShortMessage(0x7F3C90);
-    std::vector<int16_t> out(4096 * 2);
-    audio.Mix(out.data(), 4096);
-    int peak = 0;
-    for (int16_t sample : out)
-        peak = std::max(peak, std::abs(int(sample)));
-    EXPECT_GT(peak, 100);
+    EXPECT_GT(peakOfMix(), 100);
+    audio.SetMidiVolume(0.0f);
+    EXPECT_EQ(peakOfMix(), 0);
     synth->AllNotesOff();
 }
 
