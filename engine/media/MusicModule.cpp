@@ -4,14 +4,11 @@
 #include <vector>
 
 #include "engine/core/EngineFiles.h"
+#include "engine/core/ObjectMessages.h"
 #include "engine/media/MidiStreamPlayer.h"
 #include "engine/media/ResourceModule.h"
 
 namespace {
-
-// ObjectModule delivers the heap event of p1 and then deletes it (p2 = 0:
-// no release callback).
-constexpr uint32_t kDeliverAndRelease = 1019;
 
 bool IsMidiExtension(uint32_t extensionHash)
 {
@@ -176,8 +173,9 @@ void MusicModule::NotifyFinished(const EngineEvent& callerData)
 {
     if (callerData.eventId == 0)
         return;
+    // ObjectModule delivers it and then deletes it (p2 = 0: no release callback).
     auto* event = new EngineEvent(callerData);
-    if (PostMessage(MODULE_ID_OBJECT, kDeliverAndRelease, reinterpret_cast<uintptr_t>(event), 0) == 0)
+    if (PostMessage(MODULE_ID_OBJECT, OBJECT_MSG_DELIVER_AND_RELEASE, reinterpret_cast<uintptr_t>(event), 0) == 0)
         delete event; // no core to take it
 }
 

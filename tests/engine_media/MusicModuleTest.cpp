@@ -9,6 +9,7 @@
 
 #include "engine/core/GameCore.h"
 #include "engine/core/ManualTimer.h"
+#include "engine/core/ObjectMessages.h"
 #include "engine/media/MidiStreamPlayer.h"
 #include "engine/media/ResourceModule.h"
 #include "platform/MidiClock.h"
@@ -17,8 +18,6 @@
 #include "tests/support/SoundFiles.h"
 
 namespace {
-
-constexpr uint32_t kDeliverAndRelease = 1019;
 
 // Stands in for ObjectModule: takes the completion events posted to it.
 class EventSink : public EngineModule {
@@ -31,7 +30,7 @@ public:
     const char* GetName() const override { return "EventSink"; }
     int OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) override
     {
-        EXPECT_EQ(msg, kDeliverAndRelease);
+        EXPECT_EQ(msg, OBJECT_MSG_DELIVER_AND_RELEASE);
         EXPECT_EQ(p2, 0u);
         auto* event = reinterpret_cast<EngineEvent*>(p1);
         delivered_.push_back(*event);
