@@ -44,7 +44,6 @@ bool AudioDevice::Init() {
   const bool headless = !realOutput;
   if (!OpenOutput(headless ? "dummy" : nullptr) && (headless || !OpenOutput("dummy"))) return false;
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-  synth_ = FluidSynthMidiSink::Create(kFrequency);
   {
     std::lock_guard lock(mutex_);
     mix_.assign(kChunkFrames * kChannels, 0.0f);
@@ -64,6 +63,7 @@ void AudioDevice::Shutdown() {
   for (auto& [handle, stream] : streams_) Mix_FreeChunk(stream.chunk);
   streams_.clear();
   synth_.reset();
+  synthTried_ = false;
   open_ = false;
 }
 
@@ -141,7 +141,14 @@ bool AudioDevice::SetAttribute(uint32_t handle, uint32_t attribute, float value)
   return true;
 }
 
+// The SoundFont is loaded when MIDI music first needs it.
 MidiSink& AudioDevice::MidiOutput() {
+  if (open_ && !synthTried_) {
+    synthTried_ = true;
+    std::unique_ptr<FluidSynthMidiSink> synth = FluidSynthMidiSink::Create(kFrequency);
+    std::lock_guard lock(mutex_);
+    synth_ = std::move(synth);
+  }
   if (synth_) return *synth_;
   return silent_;
 }

@@ -58,7 +58,8 @@ class AudioDevice {
   uint32_t IsActive(uint32_t stream) const;
   bool SetAttribute(uint32_t stream, uint32_t attribute, float value);
 
-  // The synthesiser for MIDI streams, or a silent sink when none is installed.
+  // The synthesiser for MIDI streams (started on first use), or a silent sink
+  // when the output is closed or no SoundFont is installed.
   MidiSink& MidiOutput();
   void SetMidiVolume(float volume);
 
@@ -85,5 +86,6 @@ class AudioDevice {
   std::map<uint32_t, Stream> streams_;
   std::vector<float> mix_;
   std::unique_ptr<FluidSynthMidiSink> synth_;
+  bool synthTried_ = false;
   SilentMidiSink silent_;
 };
