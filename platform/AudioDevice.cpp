@@ -20,8 +20,6 @@ std::atomic<bool> realOutput{false};
 
 void AudioDevice::UseRealOutput(bool real) { realOutput = real; }
 
-bool AudioDevice::IsRealOutput() { return realOutput; }
-
 AudioDevice::AudioDevice() = default;
 
 AudioDevice::~AudioDevice() { Shutdown(); }
