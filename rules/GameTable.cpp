@@ -88,6 +88,8 @@ void CGameTable::Reset(int full) {
         lastResultWord = 0;
         chairReconnectTick.fill(0);
         missedHands.fill(0);
+        for (auto& pair : pairTable) pair.fill(0);
+        for (auto& name : nameTable) name.clear();
         createTick = Now();
     }
     std::memset(handId, 0, sizeof handId);
@@ -130,6 +132,8 @@ void CGameTable::ResetMatch() {
     gameAreaA.fill(0);
     for (auto& row : gameAreaB) row.fill(0);
     for (auto& info : chairInfo) info.fill(0);
+    for (auto& pair : pairTable) pair.fill(0);
+    for (auto& name : nameTable) name.clear();
     lockedValue = 0;
 }
 
