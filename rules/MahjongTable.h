@@ -330,7 +330,14 @@ protected:
     int OwnTilesInHand(ConstWordSpan request, int count) const;
     int OwnTilesMatchShape(ConstWordSpan request, int count, TileId tile) const;
     uint32_t SinceDiscard() const { return Now() - discardTick; }
-    int ApplyKongTail(int chair, ConstWordSpan request);
+    void FinishKongOrFlower(int chair);
+    // Claimed tile plus two hand tiles into a meld of the requesting chair; the chair, or -1.
+    int MeldClaimedPair(ConstWordSpan request, int32_t handState, int32_t claimedState,
+                        std::array<std::vector<MeldRecord>, MAHJONG_CHAIRS>& melds,
+                        std::array<std::array<int32_t, MAHJONG_CHAIRS>, MAHJONG_CHAIRS>& claims);
+    // The checks shared by every claim of a discard (pung, kong).
+    int DiscardClaimable(ConstWordSpan request, int ownTiles) const;
+    int DetectKongRobbingWins(int source, TileId tile);
     int DetectWinsOnTile(int source, TileId tile, uint32_t context, int skipChair);
 
     // Fields after those of CGameTable.

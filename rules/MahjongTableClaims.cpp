@@ -270,14 +270,19 @@ std::array<TileId, 32> HandList(const CMahjongTable& table, int chair) {
 }
 }  // namespace
 
-int CMahjongTable::ValidatePungRequest(ConstWordSpan request) const {
+int CMahjongTable::DiscardClaimable(ConstWordSpan request, int ownTiles) const {
     const int chair = GetWord(request, REQ_CHAIR);
     const int source = GetWord(request, REQ_SOURCE);
     const TileId tile = GetWord(request, REQ_TILE);
     if (!IsValidChair(chair) || (state & STATE_REFUSE_REQUESTS) || !(state & STATE_CLAIM_PHASE)) return 0;
-    if (chair == source || !OwnTilesInHand(request, 2)) return 0;
-    if (GetTileOwner(tile) != source || GetTileState(tile) != TILE_DISCARDED || JokerLockRunning()) return 0;
-    if (!CanPungTile(chair, tile)) return 0;
+    if (chair == source || !OwnTilesInHand(request, ownTiles)) return 0;
+    return GetTileOwner(tile) == source && GetTileState(tile) == TILE_DISCARDED && !JokerLockRunning();
+}
+
+int CMahjongTable::ValidatePungRequest(ConstWordSpan request) const {
+    const int chair = GetWord(request, REQ_CHAIR);
+    const TileId tile = GetWord(request, REQ_TILE);
+    if (!DiscardClaimable(request, 2) || !CanPungTile(chair, tile)) return 0;
     auto list = HandList(*this, chair);
     std::array<TileId, 32> out{};
     return FindPungTiles(list.data(), 32, tile, joker1, joker2, tileSetFlags, out.data()) && out[1] >= 0 &&
@@ -306,12 +311,8 @@ int CMahjongTable::ValidateChowRequest(ConstWordSpan request) const {
 
 int CMahjongTable::ValidateKongRequest(ConstWordSpan request) const {
     const int chair = GetWord(request, REQ_CHAIR);
-    const int source = GetWord(request, REQ_SOURCE);
     const TileId tile = GetWord(request, REQ_TILE);
-    if (!IsValidChair(chair) || (state & STATE_REFUSE_REQUESTS) || !(state & STATE_CLAIM_PHASE)) return 0;
-    if (chair == source || !OwnTilesInHand(request, 3)) return 0;
-    if (GetTileOwner(tile) != source || GetTileState(tile) != TILE_DISCARDED || JokerLockRunning()) return 0;
-    if (!CanKongTile(chair, tile, 1)) return 0;
+    if (!DiscardClaimable(request, 3) || !CanKongTile(chair, tile, 1)) return 0;
     auto list = HandList(*this, chair);
     std::array<TileId, 32> out{};
     return FindKongTiles(list.data(), 32, tile, joker1, joker2, tileSetFlags, out.data()) && out[2] >= 0 &&

@@ -88,6 +88,17 @@ protected:
         table.FillWall(wall);
     }
 
+    // After a discard: the claim phase, with the turn at the chair after the discarder.
+    void OpenClaims() {
+        table.EnterClaimPhase();
+        table.PassTurnToNextChair();
+    }
+    // Nobody claimed: that chair's discard phase begins.
+    void NextChairDraws() {
+        OpenClaims();
+        table.EnterDiscardPhase();
+    }
+
     RoundStartParams Params() const {
         RoundStartParams p;
         p.minScore = -100000;
@@ -186,8 +197,7 @@ TEST_F(MahjongTableTest, WholeHandWithClaimsKongAndWin) {
     table.Discard(0, DiscardList(112).data());
     EXPECT_EQ(table.ClaimMaskOf(1), CLAIM_PUNG);
     EXPECT_EQ(table.ClaimFlagsOf(1) & 0x20, 0x20);
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
+    OpenClaims();
     EXPECT_EQ(table.IsClaimWindowClosed(1), 1);  // two chairs: nobody else can claim
     auto pung = Request(1, 0, 112, {119, 126});
     auto wrongPung = Request(1, 0, 112, {119, 109});
@@ -205,9 +215,7 @@ TEST_F(MahjongTableTest, WholeHandWithClaimsKongAndWin) {
 
     // Chair 1 discards; chair 0 draws the fourth 1 and konges it.
     table.Discard(1, DiscardList(114).data());
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    table.EnterDiscardPhase();
+    NextChairDraws();
     EXPECT_EQ(table.DrawTile(0), 5);
     auto kong = Request(0, 0, 27, {0, 9, 18});
     ASSERT_EQ(table.ValidateConcealedKongRequest(kong), 1);
@@ -220,19 +228,14 @@ TEST_F(MahjongTableTest, WholeHandWithClaimsKongAndWin) {
     EXPECT_EQ(table.GetReplacementRun(), 0);
 
     // Chair 1 draws and throws a wind; chair 0 draws and throws what chair 1 waits for.
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    table.EnterDiscardPhase();
+    NextChairDraws();
     EXPECT_EQ(table.DrawTile(1), 6);
     table.Discard(1, DiscardList(111).data());
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    table.EnterDiscardPhase();
+    NextChairDraws();
     EXPECT_EQ(table.DrawTile(0), 7);
     table.Discard(0, DiscardList(34).data());
     EXPECT_EQ(table.ClaimMaskOf(1) & CLAIM_WIN, CLAIM_WIN);
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
+    OpenClaims();
 
     auto win = Request(1, 0, 34, {WIN_ON_DISCARD});
     ASSERT_EQ(table.IsWinAllowed(win), 1);
@@ -339,22 +342,18 @@ TEST_F(MahjongTableTest, FlowerChowKongsAndRobbingTheAddedKong) {
 
     // Chair 0 pungs chair 1's 5.
     table.Discard(1, DiscardList(22).data());
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
+    OpenClaims();
     auto pung = Request(0, 1, 22, {4, 13});
     ASSERT_EQ(table.ValidatePungRequest(pung), 1);
     table.ApplyPung(pung);
 
     // Chair 0 throws; chair 1 draws and throws a west that chair 0 konges.
     table.Discard(0, DiscardList(130).data());
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    table.EnterDiscardPhase();
+    NextChairDraws();
     EXPECT_EQ(table.DrawTile(1), 5);
     table.Discard(1, DiscardList(129).data());
     EXPECT_EQ(table.ClaimMaskOf(0), CLAIM_PUNG | CLAIM_KONG);
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
+    OpenClaims();
     auto kong = Request(0, 1, 129, {108, 115, 122}, 1);
     EXPECT_EQ(table.ValidateKongRequest(Request(0, 1, 129, {108, 115, 110}, 1)), 0);
     ASSERT_EQ(table.ValidateKongRequest(kong), 1);
@@ -392,23 +391,17 @@ TEST_F(MahjongTableTest, AddedKongKeepsItsPung) {
     int32_t errorChair = -1;
     ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
     table.Discard(0, DiscardList(110).data());
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    table.EnterDiscardPhase();
+    NextChairDraws();
     EXPECT_EQ(table.DrawTile(1), 5);
     table.Discard(1, DiscardList(22).data());
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
+    OpenClaims();
     auto pung = Request(0, 1, 22, {4, 13});
     ASSERT_EQ(table.ValidatePungRequest(pung), 1);
     table.ApplyPung(pung);
     table.Discard(0, DiscardList(111).data());
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
+    OpenClaims();
     table.Discard(1, DiscardList(0).data());
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    table.EnterDiscardPhase();
+    NextChairDraws();
     EXPECT_EQ(table.DrawTile(0), 6);
     EXPECT_EQ(table.GetWallTile(6), 31);
     auto added = Request(0, 0, 31, {4, 13, 22}, 2);
