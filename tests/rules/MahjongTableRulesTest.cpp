@@ -205,5 +205,32 @@ TEST(MahjongTableWin, JokerDiscardLockBlocksClaims) {
     EXPECT_EQ(table.ValidatePungRequest(pung), 0);
 }
 
+TEST(MahjongTableTiles, EdgeCasesOfTileStates) {
+    HandTable table(2, DUO_TILESET_FLAGS);
+    table.Give(0, {0, 1});
+    EXPECT_EQ(table.SetTileState(200, TILE_DISCARDED), 0);
+    EXPECT_EQ(table.GetTileState(200), TILE_STATE_UNKNOWN);
+    EXPECT_EQ(table.GetTileOwner(200), -1);
+    EXPECT_EQ(table.MoveTileToChair(0, 0), 0);  // already the owner's
+    EXPECT_EQ(table.MoveTileToChair(0, 1), 1);
+    EXPECT_EQ(table.CountHandTiles(1), 1);
+    EXPECT_EQ(table.MoveTileToChair(0, 5), 0);
+    const TileId pair[2] = {1, 1};
+    EXPECT_EQ(table.AreTilesInHandN(0, pair, 2), 0);  // the same tile twice
+    const TileId none[2] = {-1, -1};
+    EXPECT_EQ(table.AreTilesInHandN(0, none, 2), 0);
+    // A discard list that starts empty still records its first place.
+    table.Discard(1, DiscardOf(-1).data());
+    EXPECT_EQ(table.Discards(1), std::vector<int32_t>{-1});
+    EXPECT_EQ(table.ClaimMaskOf(0), 0);
+    std::vector<int32_t> request(120, 0);
+    request[REQ_CHAIR] = 0;
+    table.MakeAutoDiscard(request);
+    EXPECT_EQ(request[REQ_DISCARD_LIST], 1);
+    EXPECT_EQ(request[REQ_DISCARD_LIST + 1], -1);
+    EXPECT_EQ(request[20], 1);
+    EXPECT_EQ(request[25], 1);
+}
+
 }  // namespace
 }  // namespace rules
