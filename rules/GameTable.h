@@ -217,6 +217,13 @@ public:
     virtual void ReliefTable(int32_t* chance, int32_t* tiers, int32_t* reductions, int n) const;
     virtual int CollectReliefs(int32_t* ids, int32_t* amounts) const;
     virtual int FinishHandRecord(WordSpan record, int isVoid, const TitleMap& titles);
+    // Keeps a hand result until the final rows of the chairs arrive.
+    void BufferHandResult(ConstWordSpan result, int chair, int flag);
+    // 0 without a buffered result; 1 (nothing applied) when the rows are not one
+    // per chair; otherwise the rows' final numbers go into the buffered result
+    // and to the players, and 1.
+    virtual int ApplyBufferedResult(ConstWordSpan rows, const TitleMap& titles);
+    ConstWordSpan BufferedResult() const { return resultBuffer; }
 
     // --- settings, seats, countdown, owner, presence ---
     virtual int ReadKickTime() const;

@@ -236,6 +236,28 @@ TEST_F(GameTableTest, ResultRowsFromAHandResult) {
     EXPECT_EQ(header[4] & 0x100, 0x100);
 }
 
+TEST_F(GameTableTest, BufferedResultTakesTheFinalRows) {
+    Seat(0, 11, 500, 1000);
+    Seat(1, 12, 400, 2000);
+    std::vector<int32_t> rows(2 * RESULT_ROW_WORDS, 0);
+    EXPECT_EQ(table.ApplyBufferedResult(rows, {}), 0);
+    std::vector<int32_t> result(GAME_RESULT_WORDS, 0);
+    table.BufferHandResult(result, -1, 0);
+    EXPECT_EQ(table.ApplyBufferedResult(std::vector<int32_t>(RESULT_ROW_WORDS, 0), {}), 1);
+    EXPECT_EQ(table.ChairPlayer(0)->score, 500);  // one row for two chairs: nothing applied
+    rows[3] = 1;
+    rows[7] = 400;
+    rows[16] = -30;
+    rows[RESULT_ROW_WORDS + 3] = 0;
+    rows[RESULT_ROW_WORDS + 7] = 500;
+    rows[RESULT_ROW_WORDS + 16] = 30;
+    EXPECT_EQ(table.ApplyBufferedResult(rows, TitleMap{{6, "lv6"}}), 1);
+    EXPECT_EQ(table.ChairPlayer(0)->score, 530);
+    EXPECT_EQ(table.ChairPlayer(1)->score, 370);
+    EXPECT_EQ(table.BufferedResult()[64], 6);  // 530 lies between the thresholds 400 and 640
+    EXPECT_EQ(table.BufferedResult()[72], 'l' | 'v' << 8 | '6' << 16);
+}
+
 TEST_F(GameTableTest, GeneratedPlayersShowTheSameValuesAgain) {
     Seat(0, 11);
     Seat(1, 12);
