@@ -264,6 +264,12 @@ public:
     virtual void StoreNames(ConstWordSpan list);
     std::string GetStoredName(int seat) const;
 
+    // The three option words a chair's user brings (account flags and options).
+    void SetChairWords(int chair, int32_t wordA, int32_t userFlags, int32_t optionFlags);
+    // Marks the start of a chair's reconnect window.
+    void StampReconnect(int chair);
+    void SetReservedWord(int index, int32_t value);
+
     int32_t GetChairCount() const { return chairCount; }
     int32_t GetHandNumber() const { return handNumber; }
     int32_t GetBanker() const { return banker; }
