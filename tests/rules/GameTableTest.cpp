@@ -1,0 +1,384 @@
+#include "rules/GameTable.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/rules/RulesTestSupport.h"
+
+namespace rules {
+namespace {
+
+class GameTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { table.SetEnvironment(env.Environment()); }
+
+    void Seat(int chair, int32_t userId, int32_t score = 500, int32_t money = 1000) {
+        auto p = std::make_unique<TablePlayer>();
+        p->userId = userId;
+        p->chair = chair;
+        p->score = score;
+        p->money = money;
+        ASSERT_GT(table.SitDown(std::move(p)), 0);
+    }
+
+    RoundStartParams Params() const {
+        RoundStartParams p;
+        p.minScore = -100000;
+        p.maxScore = 100000;
+        p.playerHandLimit = 1000;
+        p.tableHandLimit = 1000;
+        p.baseScoreParam = 5;
+        return p;
+    }
+
+    TestEnvironment env;
+    CGameTable table{3, 7, 1, 2, 0, 0};
+};
+
+TEST_F(GameTableTest, SeatingAndStandingUp) {
+    Seat(0, 11);
+    auto dup = std::make_unique<TablePlayer>();
+    dup->userId = 12;
+    dup->chair = 0;
+    EXPECT_EQ(table.SitDown(std::move(dup)), -1);
+    auto badChair = std::make_unique<TablePlayer>();
+    badChair->userId = 13;
+    badChair->chair = 9;
+    EXPECT_EQ(table.SitDown(std::move(badChair)), -1);
+    Seat(1, 12);
+    EXPECT_EQ(table.IsTableFull(), 1);
+    auto extra = std::make_unique<TablePlayer>();
+    extra->userId = 14;
+    extra->chair = 1;
+    EXPECT_EQ(table.SitDown(std::move(extra)), -1);
+    EXPECT_EQ(table.IsPlayer(11), 1);
+    EXPECT_EQ(table.StandUp(99), -1);
+    std::unique_ptr<TablePlayer> kept;
+    EXPECT_EQ(table.StandUp(12, &kept), 1);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->userId, 12);
+    EXPECT_EQ(table.ChairPlayer(1), nullptr);
+    EXPECT_EQ(table.ChairPlayer(5), nullptr);
+}
+
+TEST_F(GameTableTest, ChairOrder) {
+    EXPECT_EQ(table.NextChair(0), 1);
+    EXPECT_EQ(table.PrevChair(1), 0);
+    CGameTable four(1, 1, 1, 4, 0, 0);
+    EXPECT_EQ(four.NextChair(0), 3);
+    EXPECT_EQ(four.PrevChair(3), 0);
+}
+
+TEST_F(GameTableTest, StartRoundRefusals) {
+    Seat(0, 11);
+    int32_t errorChair = -1;
+    EXPECT_EQ(table.StartRound(&errorChair, Params()), START_NOT_SEATED);
+    EXPECT_EQ(errorChair, 1);
+    Seat(1, 12, 50);
+    RoundStartParams p = Params();
+    p.minScore = 100;
+    EXPECT_EQ(table.StartRound(&errorChair, p), START_SCORE_LOW);
+    EXPECT_EQ(errorChair, 1);
+    p = Params();
+    p.playerHandLimit = 0;
+    EXPECT_EQ(table.StartRound(&errorChair, p), START_PLAYER_HAND_LIMIT);  // the hand is counted first
+    EXPECT_EQ(table.ChairPlayer(0)->handsPlayed, 1);
+    p = Params();
+    p.tableHandLimit = 2;
+    EXPECT_EQ(table.StartRound(&errorChair, p), START_TABLE_HAND_LIMIT);
+}
+
+TEST_F(GameTableTest, StartRoundOpensTheHand) {
+    Seat(0, 11);
+    Seat(1, 12);
+    int32_t errorChair = -1;
+    ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
+    EXPECT_EQ(table.GetHandNumber(), 1);
+    EXPECT_EQ(table.IsPlaying(), 1);
+    EXPECT_EQ(table.GetActingChair(), table.GetBanker());
+    EXPECT_EQ(std::string(table.GetHandId()).size(), 30u);
+}
+
+TEST_F(GameTableTest, TurnTimingFromTheInjectedClock) {
+    Seat(0, 11);
+    Seat(1, 12);
+    table.SetTurn(0, 10);
+    env.clock.Advance(10999);
+    EXPECT_EQ(table.IsTurnTimedOut(), 0);
+    env.clock.Advance(1);
+    EXPECT_EQ(table.IsTurnTimedOut(), 1);
+    table.SetState(0);
+    env.clock.Advance(120001);
+    EXPECT_EQ(table.IsTableStale(), 1);
+    EXPECT_EQ(table.ChairTimedOut(7), 0);
+}
+
+TEST_F(GameTableTest, KickTimeAndSeatNames) {
+    EXPECT_EQ(table.ReadKickTime(), 120);
+    env.serverIni.WriteInt("SoloAlone", "KickTime", 45);
+    EXPECT_EQ(table.ReadKickTime(), 45);
+    EXPECT_EQ(table.GetSeatName(0), "游戏玩家【甲】");
+    EXPECT_EQ(table.GetSeatName(8), "游戏玩家");
+    EXPECT_EQ(table.GetSeatName(-1), "游戏玩家");
+}
+
+class MoneyTable : public CGameTable {
+public:
+    using CGameTable::CGameTable;
+    using CGameTable::startParams;
+    int Relief() { return ReliefForLoss(-100); }
+};
+
+TEST(GameTableMoney, CapLossesByMoneyWithOwnMoneyCap) {
+    MoneyTable table(1, 1, 1, 2, 0x4000000, 0);
+    const int32_t money[2] = {30, 1000};
+    int32_t change[2] = {-100, 100};
+    table.CapLossesByMoney(money, change);
+    EXPECT_EQ(change[0], -30);
+    EXPECT_EQ(change[1], 30);
+}
+
+TEST(GameTableMoney, FeeModes) {
+    MoneyTable table(1, 1, 1, 3, 0, 0);
+    table.startParams.feeMode = 6;
+    table.startParams.feeFactor = 2;
+    int32_t change[3] = {100, 101, 20000};
+    int32_t fees[3] = {};
+    table.ComputeFee(change, fees);
+    EXPECT_EQ(fees[0], 0);
+    EXPECT_EQ(fees[1], 2);
+    EXPECT_EQ(fees[2], 400);  // ceil(1.0) * 200 * 2, under 5 * 200
+    EXPECT_EQ(change[2], 19600);
+
+    table.startParams.feeMode = 9;
+    table.startParams.feeThreshold = 500;
+    table.startParams.feeRate = 100;  // 1 %
+    const int32_t values[3] = {499, 1000, 12345};
+    int32_t after[3] = {};
+    EXPECT_EQ(table.ComputeFeeByRate(values, after, fees), 0 + 10 + 124);
+    EXPECT_EQ(fees[0], 0);
+    EXPECT_EQ(after[2], 12345 - 124);
+}
+
+TEST(GameTableMoney, ReliefNeverWorsensALoss) {
+    MoneyTable table(1, 1, 1, 2, 0, 0);
+    SeededRandomSource random(5);
+    TableEnvironment env;
+    env.random = &random;
+    table.SetEnvironment(env);
+    EXPECT_EQ(table.ReliefForLoss(0), 0);
+    EXPECT_EQ(table.ReliefForLoss(25), 25);
+    for (int i = 0; i < 200; ++i) {
+        const int r = table.Relief();
+        EXPECT_GE(r, -100);
+        EXPECT_LE(r, 0);
+    }
+}
+
+TEST(GameTableMoney, ZeroSumCheck) {
+    MoneyTable table(1, 1, 1, 2, 0, 0);
+    int32_t values[2] = {-100, 90};
+    int32_t fees[2] = {0, 10};
+    EXPECT_EQ(table.CheckZeroSum(values, fees, 10), 1);
+    int32_t bad[2] = {-100, 100};
+    EXPECT_EQ(table.CheckZeroSum(bad, fees, 10), 0);
+    EXPECT_EQ(bad[1], 0);
+    EXPECT_EQ(fees[1], 0);
+}
+
+TEST_F(GameTableTest, CountdownRunsOutToTwo) {
+    class CountdownTable : public CGameTable {
+    public:
+        using CGameTable::CGameTable;
+        int IsCountdownEnabled() const override { return 1; }
+    } t(1, 1, 1, 2, 0, 0);
+    t.SetEnvironment(env.Environment());
+    EXPECT_EQ(t.StartCountdown(1, 0), 0);
+    EXPECT_EQ(t.StartCountdown(1, 10), 1);
+    EXPECT_EQ(t.StartCountdown(1, 10), 0);
+    EXPECT_EQ(t.CountdownRemaining(env.clock.TickCount() + 3000), 7);
+    EXPECT_EQ(t.CountdownRemaining(env.clock.TickCount() + 30000), 2);
+}
+
+TEST_F(GameTableTest, ResultRowsFromAHandResult) {
+    Seat(0, 11, 500, 1000);
+    Seat(1, 12, 400, 2000);
+    std::vector<int32_t> result(GAME_RESULT_WORDS, 0);
+    result[22] = 5;
+    result[24] = 500;
+    result[25] = 400;
+    result[40] = -10;
+    result[41] = 10;
+    result[64 + 1] = 7;
+    result[56 + 1] = 3;
+    std::vector<int32_t> header(RESULT_HEADER_WORDS, 9), rows(2 * RESULT_ROW_WORDS, 9);
+    EXPECT_EQ(table.FillTableResult(result, 77, header, rows), 2);
+    EXPECT_EQ(header[0], 2);
+    EXPECT_EQ(header[1], 3);
+    EXPECT_EQ(header[2], 77);
+    EXPECT_EQ(header[4], 0x1);  // not every chair has option bit 0x4
+    const int32_t* second = rows.data() + RESULT_ROW_WORDS;
+    EXPECT_EQ(rows[0], 11);
+    EXPECT_EQ(rows[14], 1);  // chair 0 lost
+    EXPECT_EQ(second[0], 12);
+    EXPECT_EQ(second[2], 7);    // room id
+    EXPECT_EQ(second[3], 1);
+    EXPECT_EQ(second[4], 77);
+    EXPECT_EQ(second[7], 400);
+    EXPECT_EQ(second[13], 1);
+    EXPECT_EQ(second[16], 10);
+    EXPECT_EQ(second[18], 7);
+    EXPECT_EQ(second[23], 3);
+    // A buffer for one row gets one row.
+    std::vector<int32_t> oneRow(RESULT_ROW_WORDS, 0);
+    EXPECT_EQ(table.FillSeatsResult(result, 0, header, oneRow), 1);
+    EXPECT_EQ(table.FillEnterRecord(99, result, 1, 0, header, oneRow), 1);
+    EXPECT_EQ(oneRow[0], 99);
+    EXPECT_EQ(header[4] & 0x100, 0x100);
+}
+
+// The framework level pays no units itself; this one scales them as a game level would.
+class PayingTable : public CGameTable {
+public:
+    using CGameTable::CGameTable;
+    int ScaleScores(WordSpan record, int32_t* score, int32_t* money) override {
+        for (int c = 0; c < chairCount; ++c) {
+            score[c] = GetWord(record, 14 + c) * baseScore;
+            money[c] = GetWord(record, 14 + c) * moneyRate;
+        }
+        return 0;
+    }
+};
+
+TEST_F(GameTableTest, MoneyGameWithFixedFees) {
+    PayingTable paying(3, 7, 1, 2, 0, 0);
+    paying.SetEnvironment(env.Environment());
+    for (int c = 0; c < 2; ++c) {
+        auto player = std::make_unique<TablePlayer>();
+        player->userId = 11 + c;
+        player->chair = c;
+        player->score = 500;
+        player->money = 1000 * (c + 1);
+        paying.SitDown(std::move(player));
+        paying.SetChairWords(c, 0, 0x4, 0);
+    }
+    paying.SetChairWords(7, 0, 0, 0);  // no such chair: ignored
+    RoundStartParams p = Params();
+    p.moneyMultiplier = 1;
+    p.feeMode = 7;
+    p.fixedFee = 5;
+    int32_t errorChair = -1;
+    ASSERT_EQ(paying.StartRound(&errorChair, p), 1);
+    std::vector<int32_t> result(GAME_RESULT_WORDS, 0);
+    result[14] = -3;
+    result[15] = 3;
+    paying.FinishHandRecord(result, 0, {});
+    // Money rate: the poorer chair's 1000 is ten hundreds, 2^3, times (room 7 / 10 + 1).
+    EXPECT_EQ(result[23], 8);
+    EXPECT_EQ(result[48], -24 - 5);
+    EXPECT_EQ(result[49], 24 - 5);
+    EXPECT_EQ(result[56], 5);
+    EXPECT_EQ(result[57], 5);
+    EXPECT_EQ(paying.ChairPlayer(0)->money, 971);
+    EXPECT_EQ(paying.ChairPlayer(1)->money, 2019);
+    EXPECT_EQ(result[104], 8);
+    EXPECT_EQ(result[105], 0);
+}
+
+TEST_F(GameTableTest, ReconnectWindowAndMarks) {
+    Seat(0, 11);
+    Seat(1, 12);
+    EXPECT_EQ(table.IsWithinReconnectWindow(0, 30), 0);
+    table.SetReservedWord(2, 1);
+    table.StampReconnect(0);
+    EXPECT_EQ(table.IsWithinReconnectWindow(0, 30), 1);
+    env.clock.Advance(30000);
+    EXPECT_EQ(table.IsWithinReconnectWindow(0, 30), 0);
+    EXPECT_EQ(table.IsWithinReconnectWindow(9, 30), 0);
+    EXPECT_EQ(table.AllOthersMarked(0), 0);
+    EXPECT_EQ(table.AllOthersMarked(-1), 0);
+}
+
+TEST_F(GameTableTest, BufferedResultTakesTheFinalRows) {
+    Seat(0, 11, 500, 1000);
+    Seat(1, 12, 400, 2000);
+    std::vector<int32_t> rows(2 * RESULT_ROW_WORDS, 0);
+    EXPECT_EQ(table.ApplyBufferedResult(rows, {}), 0);
+    std::vector<int32_t> result(GAME_RESULT_WORDS, 0);
+    table.BufferHandResult(result, -1, 0);
+    EXPECT_EQ(table.ApplyBufferedResult(std::vector<int32_t>(RESULT_ROW_WORDS, 0), {}), 1);
+    EXPECT_EQ(table.ChairPlayer(0)->score, 500);  // one row for two chairs: nothing applied
+    rows[3] = 1;
+    rows[7] = 400;
+    rows[16] = -30;
+    rows[RESULT_ROW_WORDS + 3] = 0;
+    rows[RESULT_ROW_WORDS + 7] = 500;
+    rows[RESULT_ROW_WORDS + 16] = 30;
+    EXPECT_EQ(table.ApplyBufferedResult(rows, TitleMap{{6, "lv6"}}), 1);
+    EXPECT_EQ(table.ChairPlayer(0)->score, 530);
+    EXPECT_EQ(table.ChairPlayer(1)->score, 370);
+    EXPECT_EQ(table.BufferedResult()[64], 6);  // 530 lies between the thresholds 400 and 640
+    EXPECT_EQ(table.BufferedResult()[72], 'l' | 'v' << 8 | '6' << 16);
+}
+
+TEST_F(GameTableTest, GeneratedPlayersShowTheSameValuesAgain) {
+    Seat(0, 11);
+    Seat(1, 12);
+    std::vector<int32_t> list(16 + 2 * 34, 0);
+    list[2] = 2;
+    list[3] = list[4] = 1;
+    list[16 + 4] = 0;       // entry 0 describes seat 0 (the asking chair's own)
+    list[16 + 34 + 4] = 1;  // entry 1 describes seat 1
+    table.GeneratePlayerRecords(0, list);
+    const int32_t* other = list.data() + 16 + 34;
+    EXPECT_EQ(other[21], 1000);
+    EXPECT_EQ(other[23], 100);
+    EXPECT_GE(other[6], 0);
+    EXPECT_LE(other[6], 106);
+    EXPECT_GE(other[7], 10);
+    EXPECT_LE(other[7], 100);
+    EXPECT_EQ(list[16 + 21], 0);  // the own entry is left alone
+    for (int i = 0; i < 2; ++i) {
+        std::vector<int32_t> record(34, 0);
+        record[4] = 1;
+        table.GetPlayerRecordFor(0, record);
+        EXPECT_EQ(record[5], other[5]);
+        EXPECT_EQ(record[6], other[6]);
+        EXPECT_EQ(record[8], other[8]);
+    }
+    table.StoreNames(list);
+    EXPECT_EQ(table.GetStoredName(1), "游戏玩家【乙】");
+    // A count larger than the list is cut to what the list holds.
+    list[2] = 1000;
+    table.GeneratePlayerRecords(0, list);
+}
+
+TEST_F(GameTableTest, SeatListNeedsEveryChairReady) {
+    Seat(0, 11, 100, 50);
+    Seat(1, 12, 20, 60);
+    std::vector<int32_t> out(5 + 13 * 2, 0);
+    EXPECT_EQ(table.FillSeatList(out, {}), 0);
+    // Chairs announce they can take the seat list through their flag 0x1.
+    class ReadyTable : public CGameTable {
+    public:
+        using CGameTable::CGameTable;
+        using CGameTable::chairFlags;
+    };
+    ReadyTable ready(3, 7, 1, 2, 0, 0);
+    for (int c = 0; c < 2; ++c) {
+        auto p = std::make_unique<TablePlayer>();
+        p->userId = 20 + c;
+        p->chair = c;
+        p->level = c + 1;
+        ready.SitDown(std::move(p));
+        ready.chairFlags[c] = 0x1;
+    }
+    EXPECT_EQ(ready.FillSeatList(out, TitleMap{{2, "gold"}}), 1);
+    EXPECT_EQ(out[0], 2);
+    EXPECT_EQ(out[5], 20);
+    EXPECT_EQ(out[5 + 13], 21);
+    EXPECT_EQ(out[5 + 13 + 4], 2);
+    EXPECT_EQ(out[5 + 13 + 5], 'g' | 'o' << 8 | 'l' << 16 | 'd' << 24);
+}
+
+}  // namespace
+}  // namespace rules
