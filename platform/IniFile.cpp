@@ -193,7 +193,9 @@ bool IniFile::Update(std::string_view section, std::string_view key,
     if (sectionEnd) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), newLine);
     } else {
-        lines.push_back("[" + std::string(section) + "]");
+        std::string header(1, '[');
+        header.append(section).push_back(']');
+        lines.push_back(std::move(header));
         lines.push_back(newLine);
     }
     return WriteLines(path_, lines);
