@@ -1,0 +1,214 @@
+#include "platform/IniFile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+namespace platform {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    const char* blanks = " \t\r\n";
+    size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    size_t last = s.find_last_not_of(blanks);
+    return s.substr(first, last - first + 1);
+}
+
+// Case-insensitive comparison of GBK names: ASCII letters fold, the two bytes
+// of a double-byte character compare exactly.
+bool NamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x81 && i + 1 < a.size()) {
+            if (x != y || a[i + 1] != b[i + 1]) return false;
+            ++i;
+            continue;
+        }
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// "[name]" -> name; nullopt for any other line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    line = Trim(line);
+    if (line.size() < 2 || line.front() != '[') return std::nullopt;
+    size_t close = line.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return Trim(line.substr(1, close - 1));
+}
+
+struct KeyLine {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<KeyLine> ParseKeyLine(std::string_view line) {
+    std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == ';') return std::nullopt;
+    size_t eq = trimmed.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return KeyLine{Trim(trimmed.substr(0, eq)), Trim(trimmed.substr(eq + 1))};
+}
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// Visits the key lines of the first section named `section`; the visitor gets
+// the line index and the parsed line and answers true to stop.
+template <typename Visit>
+bool ForEachKey(const std::vector<std::string>& lines, std::string_view section, Visit visit) {
+    bool inSection = false;
+    bool seen = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (auto name = SectionName(lines[i])) {
+            if (seen) break;
+            inSection = NamesEqual(*name, section);
+            seen = inSection;
+            continue;
+        }
+        if (!inSection) continue;
+        if (auto kv = ParseKeyLine(lines[i]); kv && visit(i, *kv)) return true;
+    }
+    return false;
+}
+
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!out.flush()) return false;
+    }
+    return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
+    std::optional<std::string> found;
+    ForEachKey(ReadLines(path_), section, [&](size_t, const KeyLine& kv) {
+        if (!NamesEqual(kv.key, key)) return false;
+        found = std::string(Unquote(kv.value));
+        return true;
+    });
+    return found;
+}
+
+std::string IniFile::GetString(std::string_view section, std::string_view key,
+                               std::string_view def) const {
+    if (auto value = Find(section, key)) return *value;
+    return std::string(Trim(def));
+}
+
+int IniFile::ParseInt(std::string_view value) {
+    value = Trim(value);
+    bool negative = false;
+    size_t i = 0;
+    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+    long long n = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        n = n * 10 + (value[i] - '0');
+        if (n > std::numeric_limits<unsigned int>::max()) {  // saturate, never overflow
+            n = std::numeric_limits<unsigned int>::max();
+            break;
+        }
+    }
+    // The profile functions hand back a 32-bit word: large values wrap like it.
+    return static_cast<int>(static_cast<unsigned int>(negative ? -n : n));
+}
+
+int IniFile::GetInt(std::string_view section, std::string_view key, int def) const {
+    if (auto value = Find(section, key)) return ParseInt(*value);
+    return def;
+}
+
+std::vector<std::string> IniFile::GetKeys(std::string_view section) const {
+    std::vector<std::string> keys;
+    ForEachKey(ReadLines(path_), section, [&](size_t, const KeyLine& kv) {
+        keys.emplace_back(kv.key);
+        return false;
+    });
+    return keys;
+}
+
+bool IniFile::Update(std::string_view section, std::string_view key,
+                     std::optional<std::string_view> value) {
+    std::vector<std::string> lines = ReadLines(path_);
+    std::string newLine = value ? std::string(key) + "=" + std::string(*value) : std::string();
+
+    size_t keyLine = 0;
+    bool hasKey = ForEachKey(lines, section, [&](size_t i, const KeyLine& kv) {
+        keyLine = i;
+        return NamesEqual(kv.key, key);
+    });
+    if (hasKey) {
+        if (value) lines[keyLine] = newLine;
+        else lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(keyLine));
+        return WriteLines(path_, lines);
+    }
+    if (!value) return true;  // nothing to delete
+
+    // Insert after the last non-blank line of the section, or add the section.
+    std::optional<size_t> sectionEnd;
+    bool inSection = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (auto name = SectionName(lines[i])) {
+            if (inSection) break;
+            inSection = NamesEqual(*name, section);
+            if (inSection) sectionEnd = i + 1;
+            continue;
+        }
+        if (inSection && !Trim(lines[i]).empty()) sectionEnd = i + 1;
+    }
+    if (sectionEnd) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), newLine);
+    } else {
+        lines.push_back("[" + std::string(section) + "]");
+        lines.push_back(newLine);
+    }
+    return WriteLines(path_, lines);
+}
+
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    return Update(section, key, value);
+}
+
+bool IniFile::WriteInt(std::string_view section, std::string_view key, int value) {
+    return Update(section, key, std::to_string(value));
+}
+
+bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
+    return Update(section, key, std::nullopt);
+}
+
+}  // namespace platform
