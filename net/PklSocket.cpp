@@ -10,9 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <thread>  // std::chrono clocks and durations (the full <chrono> does not build for GBK)
 #include <cstring>
-#include <thread>
 
 #include "net/PacketCodec.h"
 #include "net/PklLog.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <thread>  // std::chrono clocks and durations (the full <chrono> does not build for GBK)
 
 #include "net/Base64Coder.h"
 #include "net/PklSocket.h"
