@@ -21,7 +21,7 @@ LogState& State() {
 }
 
 std::string FilePathLocked(const LogState& state, const std::tm& when) {
-    char date[16];
+    char date[64];
     std::snprintf(date, sizeof date, "%04d%02d%02d", when.tm_year + 1900, when.tm_mon + 1,
                   when.tm_mday);
     return GetModuleFolder() + state.name + date + ".log";

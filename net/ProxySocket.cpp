@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <thread>  // std::chrono clocks and durations (the full <chrono> does not build for GBK)
 
 #include "net/Base64Coder.h"
@@ -30,14 +31,25 @@ constexpr size_t kSocks4ReplyBytes = 8;
 constexpr size_t kSocks5ReplyHead = 5;
 constexpr size_t kHttpReplyLimit = 16384;  // a proxy's answer to CONNECT is a few lines
 
+// Values already in network order go out in their memory order.
 void PutPort(std::vector<uint8_t>& out, uint16_t portNetworkOrder) {
-    auto bytes = reinterpret_cast<const uint8_t*>(&portNetworkOrder);
-    out.insert(out.end(), bytes, bytes + 2);
+    uint8_t bytes[2];
+    std::memcpy(bytes, &portNetworkOrder, 2);
+    for (uint8_t b : bytes) out.push_back(b);
 }
 
 void PutAddress(std::vector<uint8_t>& out, uint32_t addressNetworkOrder) {
-    auto bytes = reinterpret_cast<const uint8_t*>(&addressNetworkOrder);
-    out.insert(out.end(), bytes, bytes + 4);
+    uint8_t bytes[4];
+    std::memcpy(bytes, &addressNetworkOrder, 4);
+    for (uint8_t b : bytes) out.push_back(b);
+}
+
+// Starts a request with room for any name (keeps the appends simple).
+std::vector<uint8_t> NewRequest(std::initializer_list<uint8_t> head) {
+    std::vector<uint8_t> request;
+    request.reserve(600);
+    request.insert(request.end(), head);
+    return request;
 }
 
 } // namespace
@@ -106,7 +118,7 @@ std::vector<uint8_t> CProxySocket::FirstRequest() {
 }
 
 std::vector<uint8_t> CProxySocket::Socks4Request() const {
-    std::vector<uint8_t> request = {kSocks4Version, kCommandConnect};
+    std::vector<uint8_t> request = NewRequest({kSocks4Version, kCommandConnect});
     PutPort(request, targetPort_);
     bool byName = targetAddress_ == 0;
     PutAddress(request, byName ? htonl(1) : targetAddress_);  // 0.0.0.1: the proxy resolves
@@ -119,7 +131,7 @@ std::vector<uint8_t> CProxySocket::Socks4Request() const {
 }
 
 std::vector<uint8_t> CProxySocket::Socks5Request() const {
-    std::vector<uint8_t> request = {kSocks5Version, kCommandConnect, 0};
+    std::vector<uint8_t> request = NewRequest({kSocks5Version, kCommandConnect, 0});
     if (targetAddress_ != 0) {
         request.push_back(kAddressIpv4);
         PutAddress(request, targetAddress_);

@@ -30,7 +30,7 @@ TEST(Crc32, CheckValueAndEmptyInput) {
 TEST(Crc32, MatchesZlibOnEveryLengthAndAlignment) {
     net::CCrc32 crc;
     auto data = RandomData(70000, 1);
-    for (size_t length : {1u, 7u, 8u, 9u, 63u, 64u, 1023u, 1024u, 65536u, 69990u}) {
+    for (size_t length : {1u, 7u, 8u, 9u, 63u, 64u, 80u, 127u, 128u, 200u, 1023u, 1024u, 65536u, 69990u}) {
         for (size_t offset = 0; offset < 8; ++offset) {
             EXPECT_EQ(crc.Compute(data.data() + offset, length),
                       ::crc32(0, data.data() + offset, uInt(length)))
