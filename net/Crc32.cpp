@@ -1,6 +1,13 @@
 #include "net/Crc32.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/WindowApi.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -105,6 +112,32 @@ uint32_t CCrc32::UpdateCrc(const void* data, size_t length, uint32_t value) cons
 uint32_t CCrc32::Compute(const void* data, size_t length) const {
     if (data == nullptr || length == 0) return 0;
     return ~UpdateCrc(data, length, 0xFFFFFFFFu);
+}
+
+uintptr_t CCrc32::Compute(const void* data, size_t length, platform::HWND progressWindow) const {
+    if (data == nullptr || length == 0) return 0;
+    if (!platform::IsWindow(progressWindow)) return Compute(data, length);
+    static std::atomic<uintptr_t> lastWorker{0};
+    uintptr_t worker = ++lastWorker;
+    auto copy = std::make_shared<std::vector<uint8_t>>(static_cast<const uint8_t*>(data),
+                                                       static_cast<const uint8_t*>(data) + length);
+    // The worker owns its copy from the start; the caller may free its block at once.
+    // The worker uses the shared table: the caller's object may be gone before it ends.
+    std::thread([copy, progressWindow, worker] {
+        platform::PostMessage(progressWindow, PBM_SETPOS, 0, 0);
+        platform::PostMessage(progressWindow, PBM_SETRANGE32, 0, 100);
+        uint32_t value = 0xFFFFFFFFu;
+        for (size_t offset = 0; offset < copy->size(); offset += kWorkerStep) {
+            value = SharedCrc32().UpdateCrc(copy->data() + offset, std::min(kWorkerStep, copy->size() - offset), value);
+            if (platform::IsWindow(progressWindow)) {
+                platform::PostMessage(progressWindow, PBM_SETPOS, offset * 100 / copy->size(), 0);
+            }
+        }
+        if (platform::IsWindow(progressWindow)) {
+            platform::PostMessage(platform::GetParent(progressWindow), WM_CRC_DONE, worker, platform::LPARAM(~value));
+        }
+    }).detach();
+    return worker;
 }
 
 const CCrc32& SharedCrc32() {

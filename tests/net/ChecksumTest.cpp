@@ -110,3 +110,47 @@ TEST(Md5, PresetStateReplacesTheStandardOne) {
 }
 
 } // namespace
+
+#include <thread>
+
+#include "platform/MessageLoop.h"
+#include "platform/WinMessages.h"
+#include "platform/WindowApi.h"
+
+namespace {
+
+TEST(Crc32Worker, ReportsProgressAndTheResultToTheParent) {
+    platform::WNDCLASS windowClass;
+    windowClass.lpfnWndProc = platform::DefWindowProc;
+    windowClass.lpszClassName = "CrcWorkerTest";
+    platform::RegisterClass(windowClass);
+    platform::HWND parent = platform::CreateWindowEx(0, "CrcWorkerTest", "", 0, 0, 0, 0, 0, platform::HWND_MESSAGE, nullptr);
+    platform::HWND progress = platform::CreateWindowEx(0, "CrcWorkerTest", "", platform::WS_CHILD, 0, 0, 0, 0, parent, nullptr);
+    ASSERT_NE(progress, nullptr);
+    auto data = RandomData(300000, 9);
+    net::CCrc32 crc;
+    EXPECT_EQ(crc.Compute(data.data(), 0, progress), 0u);
+    uintptr_t worker = crc.Compute(data.data(), data.size(), progress);
+    ASSERT_NE(worker, 0u);
+    std::vector<size_t> positions;
+    platform::MSG msg{};
+    bool done = false;
+    for (int i = 0; i < 2000 && !done; ++i) {
+        while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) {
+            if (msg.message == net::PBM_SETPOS) positions.push_back(msg.wParam);
+            if (msg.message == net::WM_CRC_DONE) {
+                done = true;
+                EXPECT_EQ(msg.hwnd, parent);
+                EXPECT_EQ(msg.wParam, worker);
+                EXPECT_EQ(uint32_t(msg.lParam), ::crc32(0, data.data(), uInt(data.size())));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(done);
+    EXPECT_EQ(positions, (std::vector<size_t>{0, 0, 34, 68}));  // before each 102400-byte step
+    platform::DestroyWindow(progress);
+    platform::DestroyWindow(parent);
+}
+
+} // namespace

@@ -226,6 +226,21 @@ TEST_F(GameChannelTest, RefusedPacketsReportErrorsAndTheStreamGoesOn) {
     EXPECT_EQ(n.body.MessageId(), 300003u);
 }
 
+TEST_F(GameChannelTest, NewMessageInsideAnotherDropsBoth) {
+    testsupport::SendOptions small;
+    small.maxChunk = 40;
+    auto interrupted = server_->Encode(Notify(1, 300001, std::vector<uint8_t>(60, 1)), small);
+    ASSERT_GE(interrupted.size(), 2u);
+    auto intruder = server_->Encode(Notify(2, 300002, {2}), {});
+    ASSERT_TRUE(server_->SendBytes(interrupted[0]));
+    ASSERT_TRUE(server_->SendBytes(intruder[0]));
+    ASSERT_TRUE(server_->SendBytes(interrupted[1]));  // no message under way: a tail, dropped
+    ASSERT_TRUE(server_->Send(Notify(3, 300003, {3})));
+    Notification n;
+    ASSERT_TRUE(NextNotification(n));
+    EXPECT_EQ(n.body.MessageId(), 300003u);
+}
+
 TEST_F(GameChannelTest, ImpossibleLengthDropsTheConnection) {
     for (uint32_t length : {0x7FFFFFF0u, 0u}) {
         ASSERT_TRUE(server_->SendBytes({uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16),
