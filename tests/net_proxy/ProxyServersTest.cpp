@@ -20,6 +20,7 @@
 #include "net/AesCipher.h"
 #include "net/GameChannel.h"
 #include "net/ProxySocket.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/TestGameServer.h"
 
 extern char** environ;
@@ -32,18 +33,6 @@ namespace fs = std::filesystem;
 constexpr int kTimeoutSec = 10;
 const char* const kUser = "kvuser";
 const char* const kPassword = "kv-pass";
-
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 bool PortOpen(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -103,15 +92,7 @@ bool RunToEnd(const std::vector<std::string>& args) {
 class EchoTarget {
 public:
     EchoTarget() {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
-        listen(listener_, 8);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
+        listener_ = testsupport::ListenOnLoopback(&port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~EchoTarget() {
@@ -188,7 +169,7 @@ protected:
     }
 
     static void StartDante() {
-        dantePort_ = FreePort();
+        dantePort_ = testsupport::FreeLoopbackPort();
         fs::path conf = *dir_ / "danted.conf";
         Write(conf, "logoutput: " + (*dir_ / "danted.log").string() + "\n"
                     "internal: 127.0.0.1 port = " + std::to_string(dantePort_) + "\n"
@@ -201,13 +182,13 @@ protected:
         ASSERT_TRUE(WaitForPort(dantePort_)) << "danted did not start";
     }
     static void StartMicrosocks() {
-        microsocksPort_ = FreePort();
+        microsocksPort_ = testsupport::FreeLoopbackPort();
         ASSERT_TRUE(microsocks_.Start({"/usr/bin/microsocks", "-i", "127.0.0.1", "-p",
                                        std::to_string(microsocksPort_), "-u", kUser, "-P", kPassword}));
         ASSERT_TRUE(WaitForPort(microsocksPort_)) << "microsocks did not start";
     }
     static void StartTinyproxy() {
-        tinyproxyPort_ = FreePort();
+        tinyproxyPort_ = testsupport::FreeLoopbackPort();
         fs::path conf = *dir_ / "tinyproxy.conf";
         Write(conf, "Port " + std::to_string(tinyproxyPort_) + "\nListen 127.0.0.1\nTimeout 30\n"
                     "MaxClients 16\nAllow 127.0.0.1\nUser nobody\nGroup nogroup\n"
@@ -223,7 +204,7 @@ protected:
         ASSERT_TRUE(RunToEnd({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", clientKey.string()}));
         fs::copy_file(clientKey.string() + ".pub", *dir_ / "authorized_keys");
         fs::create_directories("/run/sshd");
-        int sshdPort = FreePort();
+        int sshdPort = testsupport::FreeLoopbackPort();
         fs::path conf = *dir_ / "sshd_config";
         Write(conf, "Port " + std::to_string(sshdPort) + "\nListenAddress 127.0.0.1\n"
                     "HostKey " + hostKey.string() + "\n"
@@ -233,7 +214,7 @@ protected:
                     "UsePAM no\nStrictModes no\nAllowTcpForwarding yes\n");
         ASSERT_TRUE(sshd_.Start({"/usr/sbin/sshd", "-D", "-e", "-f", conf.string()}));
         ASSERT_TRUE(WaitForPort(sshdPort)) << "sshd did not start";
-        sshSocksPort_ = FreePort();
+        sshSocksPort_ = testsupport::FreeLoopbackPort();
         std::string user = getpwuid(getuid())->pw_name;
         ASSERT_TRUE(ssh_.Start({"/usr/bin/ssh", "-N", "-D", "127.0.0.1:" + std::to_string(sshSocksPort_),
                                 "-p", std::to_string(sshdPort), "-i", clientKey.string(),
@@ -327,15 +308,7 @@ TEST_F(ProxyServers, GameChannelOverASocks5Tunnel) {
 class FakeProxy {
 public:
     explicit FakeProxy(std::function<void(int client)> script) {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
-        listen(listener_, 1);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
+        listener_ = testsupport::ListenOnLoopback(&port_, 1);
         thread_ = std::thread([this, script] {
             int client = accept(listener_, nullptr, nullptr);
             if (client < 0) return;

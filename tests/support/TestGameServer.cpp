@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/IniFile.h"
+#include "tests/support/Loopback.h"
 
 namespace testsupport {
 namespace {
@@ -96,17 +97,7 @@ bool DecodeStage(const Key& key, std::vector<uint8_t>& bytes, std::string& fault
 
 } // namespace
 
-TestGameServer::TestGameServer(const Key& key) : key_(key) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
-    listen(listener_, 4);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-}
+TestGameServer::TestGameServer(const Key& key) : key_(key) { listener_ = ListenOnLoopback(&port_); }
 
 TestGameServer::~TestGameServer() {
     if (client_ >= 0) close(client_);
