@@ -329,6 +329,12 @@ private:
     std::thread thread_;
 };
 
+// The fake's side of the tunnel check in ExpectTunnel.
+void EchoPing(int client) {
+    std::string ping = ReadExact(client, 4);
+    send(client, ping.data(), ping.size(), MSG_NOSIGNAL);
+}
+
 void Drip(int fd, const std::vector<uint8_t>& bytes) {
     for (uint8_t b : bytes) {
         send(fd, &b, 1, MSG_NOSIGNAL);
@@ -345,8 +351,7 @@ TEST(FakeProxies, Socks5RepliesInSingleBytesThenTunnelData) {
         reply.resize(27, 'n');
         reply.insert(reply.end(), {'h', 'e', 'l', 'l', 'o'});  // the tunnel's first bytes, same write
         send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-        std::string ping = ReadExact(client, 4);
-        send(client, ping.data(), ping.size(), MSG_NOSIGNAL);
+        EchoPing(client);
     });
     net::CSyncProxySocket proxy;
     ASSERT_TRUE(proxy.ConnectWithTimeout("127.0.0.1", 9, net::PROXY_SOCKS5, "127.0.0.1", fake.Port(), "", "",
@@ -365,8 +370,7 @@ TEST(FakeProxies, HttpReplyAndTunnelDataInOneWrite) {
         EXPECT_EQ(request.rfind("CONNECT 127.0.0.1:9 HTTP/1.1\r\n", 0), 0u);
         std::string reply = "HTTP/1.0 200 OK\r\n\r\nhello";
         send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-        std::string ping = ReadExact(client, 4);
-        send(client, ping.data(), ping.size(), MSG_NOSIGNAL);
+        EchoPing(client);
     });
     net::CSyncProxySocket proxy;
     ASSERT_TRUE(proxy.ConnectWithTimeout("127.0.0.1", 9, net::PROXY_HTTP, "127.0.0.1", fake.Port(), "", "",
