@@ -25,7 +25,9 @@ void CByteBuffer::Clear() {
 
 void CByteBuffer::Grow(size_t n) {
     if (n <= capacity_) return;
-    size_t capacity = (n + kGrowStep - 1) / kGrowStep * kGrowStep;
+    // At least doubling keeps a long run of appends linear.
+    size_t wanted = std::max(n, 2 * capacity_);
+    size_t capacity = (wanted + kGrowStep - 1) / kGrowStep * kGrowStep;
     auto storage = std::make_unique<uint8_t[]>(capacity);
     if (length_ > 0) std::memcpy(storage.get(), storage_.get(), length_);
     storage_ = std::move(storage);

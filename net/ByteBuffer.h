@@ -34,7 +34,8 @@ public:
     size_t Read(void* destination, size_t n);
     // Removes min(n, length) bytes from the front; 0 when n exceeds the capacity.
     size_t Consume(size_t n);
-    // When n exceeds the capacity: capacity = n rounded up to 1024, contents kept.
+    // When n exceeds the capacity: at least n and at least twice the old
+    // capacity, rounded up to 1024; contents kept.
     void Grow(size_t n);
 
 private:

@@ -22,6 +22,7 @@ namespace net {
 namespace {
 
 std::atomic<int> objectCounter{0};
+constexpr const char* kSocketWindowClass = "Pkl Socket Window";
 
 // Counts a caller inside SendRequest for as long as it is there.
 class PendingGuard {
@@ -76,6 +77,15 @@ bool ResolveAddress(const std::string& host, int /*port*/, uint32_t* addressNetw
     freeaddrinfo(found);
     return true;
 }
+
+bool RegisterSocketWindowClass() {
+    platform::WNDCLASS windowClass;
+    windowClass.lpfnWndProc = platform::DefWindowProc;
+    windowClass.lpszClassName = kSocketWindowClass;
+    return platform::RegisterClass(windowClass);
+}
+
+void UnregisterSocketWindowClass() { platform::UnregisterClass(kSocketWindowClass); }
 
 bool IsSocketConnected(int socket) {
     if (socket <= 0) return false;
@@ -521,7 +531,12 @@ bool CPklSocket::SendFragments(ConnectionRecord& record, CByteBuffer& chunks, ui
         h.last = chunks.Length() - offset - chunkLength <= kLengthWordBytes ? 1 : 0;
         BuildFragmentPacket(packet, h, chunks.Data(offset), chunkLength, crc || alwaysCrc_);
         offset += chunkLength;
-        if (!SendAll(packet.Data(), packet.Length())) return false;
+        if (!SendAll(packet.Data(), packet.Length())) {
+            // Earlier fragments are out: the peer would take the next message's
+            // first fragment for an intruder and drop both, so the stream ends.
+            if (h.index > 1) BreakStream("message", h.index - 1);
+            return false;
+        }
     }
     return true;
 }
@@ -548,14 +563,17 @@ bool CPklSocket::SendAll(const uint8_t* bytes, size_t length) {
             break;
         }
     }
-    if (sent > 0 && sent < length) {
-        // Part of a packet is on the stream: the peer can no longer find the
-        // next packet, so the stream ends here instead of carrying on broken.
-        LogPrintf("send broken after %zu of %zu bytes", sent, length);
-        DropConnection();
-        NotifyConnectionEvent(SOCKET_EVENT_ERROR);
-    }
+    // Part of a packet is on the stream: the peer can no longer find the next
+    // packet, so the stream ends here instead of carrying on broken.
+    if (sent > 0 && sent < length) BreakStream("packet", sent);
     return sent == length;
+}
+
+void CPklSocket::BreakStream(const char* what, size_t partsSent) {
+    if (dropped_) return;
+    LogPrintf("send of a %s broken after %zu parts; connection dropped", what, partsSent);
+    DropConnection();
+    NotifyConnectionEvent(SOCKET_EVENT_ERROR);
 }
 
 } // namespace net

@@ -128,6 +128,8 @@ private:
     void NotifyConnectionEvent(uint32_t event);
     bool PostToOwner(SocketNotifyHeader* header, SocketNotifyBody* body);
     void DropConnection();
+    // A send stopped half-way: ends the stream and reports the error once.
+    void BreakStream(const char* what, size_t partsSent);
 
     bool SendFragments(ConnectionRecord& record, CByteBuffer& chunks, uint32_t serial,
                        bool replyWanted, bool crc);
@@ -169,5 +171,10 @@ bool ResolveAddress(const std::string& host, int port, uint32_t* addressNetworkO
 std::string AddressToText(uint32_t addressNetworkOrder);
 bool TextToAddress(const std::string& text, uint32_t* addressNetworkOrder);
 bool IsSocketConnected(int socket);
+// The window class "Pkl Socket Window" of the start-up sequence. The network
+// threads here watch their sockets without a window; the class stays for the
+// callers that register it at start and remove it at exit.
+bool RegisterSocketWindowClass();
+void UnregisterSocketWindowClass();
 
 } // namespace net

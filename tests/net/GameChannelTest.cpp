@@ -2,6 +2,7 @@
 // requests and replies, notifications, fragments, CRC errors, time-outs,
 // stale replies and the two ways a connection ends.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "net/GameChannel.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/TestGameServer.h"
 
 namespace {
@@ -313,6 +315,52 @@ TEST_F(GameChannelTest, OrderlyCloseAndResetAreToldApart) {
     ASSERT_TRUE(NextNotification(n));
     EXPECT_EQ(n.body.MessageId(), net::SOCKET_EVENT_ERROR);
     EXPECT_EQ(n.header.objectId, channel_.GetObjectId());
+}
+
+TEST_F(GameChannelTest, SendThatCannotCompleteEndsTheStream) {
+    int port = 0;
+    int listener = testsupport::ListenOnLoopback(&port);
+    int small = 4096;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);  // a peer that reads nothing
+    net::CGameChannel stuck;
+    ASSERT_TRUE(stuck.Connect("127.0.0.1", port, 5, nullptr, platform::GetCurrentThreadId(), false, "x", 2, 0));
+    int peer = accept(listener, nullptr, nullptr);
+    std::vector<uint8_t> data(8 * 1024 * 1024, 0x33);
+    net::SocketNotifyHeader header;
+    net::SocketNotifyBody body;
+    body.length = int32_t(data.size());
+    body.data = data.data();
+    bool timedOut = true;
+    EXPECT_FALSE(stuck.SendRequest(header, body, nullptr, &timedOut, 0, 0, 0, false));
+    EXPECT_FALSE(timedOut);
+    Notification n;
+    ASSERT_TRUE(NextNotification(n));
+    EXPECT_EQ(n.body.MessageId(), net::SOCKET_EVENT_ERROR);
+    EXPECT_EQ(n.header.objectId, stuck.GetObjectId());
+    body.length = 0;
+    EXPECT_FALSE(stuck.SendRequest(header, body, nullptr, &timedOut, 0, 0, 0, false));
+    stuck.Close();
+    close(peer);
+    close(listener);
+}
+
+TEST(PklSocketGreetingWait, StartsOnlyOnceThePeerHasSpoken) {
+    for (bool peerSpeaks : {true, false}) {
+        int port = 0;
+        int listener = testsupport::ListenOnLoopback(&port);
+        auto peer = std::async(std::launch::async, [&] {
+            int client = accept(listener, nullptr, nullptr);
+            if (peerSpeaks) send(client, "\x05\0\0\0hello", 9, MSG_NOSIGNAL);
+            return client;
+        });
+        net::CPklSocket socket(nullptr, 0, 0, 0, true, 4000);
+        EXPECT_EQ(socket.Connect("127.0.0.1", port, 5, nullptr, 0, true, nullptr, 0, peerSpeaks ? 5000 : 300),
+                  peerSpeaks);
+        EXPECT_EQ(socket.GetObjectId() != 0, peerSpeaks);
+        socket.Close();
+        close(peer.get());
+        close(listener);
+    }
 }
 
 TEST(GameChannelKeys, DefaultTableAndSlotSelection) {
