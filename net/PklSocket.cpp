@@ -273,7 +273,7 @@ bool CPklSocket::OnRawData(ConnectionRecord&, const uint8_t*, size_t) { return f
 
 bool CPklSocket::ProcessIncoming(const uint8_t* bytes, size_t length) {
     auto record = FindConnection({}, 0);
-    if (!record) return false;
+    if (!record || dropped_) return false;  // nothing more is read from a dropped stream
     record->receiveBuffer.Append(bytes, length);
     switch (ProcessBuffer(*record)) {
     case ReadResult::Ok: return true;
