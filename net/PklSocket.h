@@ -35,7 +35,11 @@ struct ConnectionRecord {
     uint32_t replySerial = 0;      // the request serial replyRecord answers
     bool greetingSeen = false;
 
-    std::mutex sendLock;  // keeps the packets of one message together on the stream
+    // Held while a message goes out and, for a request, until its reply or
+    // time-out: packets of one message stay together on the stream, and a
+    // connection awaits one reply at a time, so concurrent requests queue
+    // instead of taking each other's awaited serial.
+    std::mutex sendLock;
     std::atomic<uint32_t> messageSerial{0};
     std::atomic<uint32_t> fragmentCounter{0};
 
