@@ -271,6 +271,14 @@ TEST_F(ProxyServers, HttpConnectWithBasicAuthThroughTinyproxy) {
                                           tinyproxyPort_, kUser, "wrong", kTimeoutSec));
 }
 
+TEST_F(ProxyServers, TypeNoneConnectsStraightToTheHost) {
+    net::CSyncProxySocket proxy;
+    ASSERT_TRUE(proxy.ConnectWithTimeout("127.0.0.1", target_->Port(), net::PROXY_NONE, "", 0, "", "", kTimeoutSec));
+    ExpectTunnel(proxy);
+    EXPECT_FALSE(proxy.ConnectWithTimeout("127.0.0.1", target_->Port(), 9, "127.0.0.1", dantePort_, "", "",
+                                          kTimeoutSec));  // no such proxy type
+}
+
 TEST_F(ProxyServers, GameChannelOverASocks5Tunnel) {
     testsupport::Key key{};
     key[0] = 0x5A;
