@@ -354,11 +354,7 @@ bool CPklSocket::HandleDataFragment(const FragmentHeader& h, const uint8_t* chun
 bool CPklSocket::HandleReplyFragment(const FragmentHeader& h, const uint8_t* chunkWithLength,
                                      size_t chunkLength, ConnectionRecord& record) {
     std::lock_guard guard(record.replyLock);
-    auto stopExpecting = [&] {
-        record.awaitedSerial = 0;
-        record.lastReplyIndex = 0;
-        record.replyBuffer.Clear();
-    };
+    auto stopExpecting = [&] { ExpectReplyLocked(record, 0); };
     if (record.awaitedSerial == 0) return false;
     if (h.serial < record.awaitedSerial) return true;  // a late reply of an earlier request
     if (h.serial > record.awaitedSerial) {
@@ -411,9 +407,7 @@ void CPklSocket::DeliverReply(ConnectionRecord& record, uint32_t serial) {
     SocketNotifyHeader* header;
     SocketNotifyBody* body;
     bool decoded = Decode(record.replyBuffer, &header, &body);
-    record.awaitedSerial = 0;
-    record.lastReplyIndex = 0;
-    record.replyBuffer.Clear();
+    ExpectReplyLocked(record, 0);
     if (!decoded) return;  // the request runs into its time-out
     FreeMessageBody(&record.replyRecord);
     record.replyRecord = *body;  // takes the data block over
@@ -451,13 +445,17 @@ void CPklSocket::DropConnection() {
     if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
 }
 
-void CPklSocket::ExpectReplyForTest(uint32_t serial) {
+void CPklSocket::ExpectReply(uint32_t serial) {
     auto record = FindConnection({}, 0);
     if (!record) return;
     std::lock_guard guard(record->replyLock);
-    record->awaitedSerial = serial;
-    record->lastReplyIndex = 0;
-    record->replyBuffer.Clear();
+    ExpectReplyLocked(*record, serial);
+}
+
+void CPklSocket::ExpectReplyLocked(ConnectionRecord& record, uint32_t serial) {
+    record.awaitedSerial = serial;
+    record.lastReplyIndex = 0;
+    record.replyBuffer.Clear();
 }
 
 // ---- sending (callers' threads) ----
@@ -489,9 +487,7 @@ bool CPklSocket::SendRequest(const SocketNotifyHeader& header, const SocketNotif
         // step, before the first fragment leaves: a late reply of an earlier
         // request can never be taken for this one.
         std::lock_guard guard(record->replyLock);
-        record->awaitedSerial = serial;
-        record->lastReplyIndex = 0;
-        record->replyBuffer.Clear();
+        ExpectReplyLocked(*record, serial);
     }
     if (!SendFragments(*record, chunks, serial, replyWanted, crc)) return false;
     if (!replyWanted) return true;

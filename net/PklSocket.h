@@ -93,8 +93,9 @@ public:
     // error. Messages reach the owner, if there is one.
     bool AddConnection(const std::string& host, int port);
     bool ProcessIncoming(const uint8_t* bytes, size_t length);
-    // Makes the first record await the reply to `serial`.
-    void ExpectReplyForTest(uint32_t serial);
+    // Makes the first record await the reply to `serial` (0: none), with an
+    // empty reply buffer.
+    void ExpectReply(uint32_t serial);
 
     static constexpr int kReadBlockSize = 4096;
     static constexpr int kSendWaitMs = 1000;
@@ -132,6 +133,7 @@ private:
     void NotifyConnectionEvent(uint32_t event);
     bool PostToOwner(SocketNotifyHeader* header, SocketNotifyBody* body);
     void DropConnection();
+    static void ExpectReplyLocked(ConnectionRecord& record, uint32_t serial);
     // A send stopped half-way: ends the stream and reports the error once.
     void BreakStream(const char* what, size_t partsSent);
 

@@ -83,7 +83,7 @@ TEST(WireFormat, ReplyFragmentsWithoutAnAwaitedSerialAreRefused) {
     auto reply = Fragment(60, 4);
     net::WriteWord(&reply[4], net::FRAGMENT_KIND_REPLY);
     EXPECT_FALSE(socket.ProcessIncoming(reply.data(), reply.size()));
-    socket.ExpectReplyForTest(5);
+    socket.ExpectReply(5);
     EXPECT_TRUE(socket.ProcessIncoming(reply.data(), reply.size()));   // older than awaited: dropped quietly
     net::WriteWord(&reply[28], 6);
     EXPECT_FALSE(socket.ProcessIncoming(reply.data(), reply.size()));  // newer: refused
