@@ -284,6 +284,24 @@ TEST_F(GameChannelTest, TimedOutRequestThenLateAndStaleReplies) {
     EXPECT_EQ(Data(body), std::vector<uint8_t>{2});
 }
 
+TEST_F(GameChannelTest, ConcurrentRequestsEachGetTheirOwnReply) {
+    bool timedOutA = false, timedOutB = false;
+    auto a = Request(201010, {1}, kWaitMs, &timedOutA);
+    auto b = Request(201020, {2}, kWaitMs, &timedOutB);
+    for (int i = 0; i < 2; ++i) {
+        WireMessage request;
+        ASSERT_TRUE(server_->ReadMessage(request, kWaitMs)) << server_->FaultText();
+        ASSERT_TRUE(server_->Send(Reply(request.serial, request.MessageId() + 1, request.data)));
+    }
+    auto [okA, replyA] = a.get();
+    auto [okB, replyB] = b.get();
+    ASSERT_TRUE(okA && okB);
+    EXPECT_EQ(replyA.MessageId(), 201011u);
+    EXPECT_EQ(Data(replyA), std::vector<uint8_t>{1});
+    EXPECT_EQ(replyB.MessageId(), 201021u);
+    EXPECT_EQ(Data(replyB), std::vector<uint8_t>{2});
+}
+
 TEST_F(GameChannelTest, CloseWakesAWaitingRequest) {
     bool timedOut = false;
     auto pending = Request(201003, {}, 60000, &timedOut);
