@@ -215,8 +215,6 @@ void CPklSocket::Close() {
         socket_ = -1;
     }
     SetObjectId(0);
-    bytesReceived_ = 0;
-    readEvents_ = 0;
     for (int round = 0; round < kCloseWaitRounds && pendingRequests_.load() > 0; ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -241,14 +239,12 @@ void CPklSocket::OnSocketEvent(uint32_t event, int error) {
 }
 
 bool CPklSocket::OnReadable() {
-    ++readEvents_;
     auto record = FindConnection({}, 0);
     uint8_t block[kReadBlockSize];
     bool ok = true;
     for (;;) {
         ssize_t n = ::recv(socket_, block, sizeof block, MSG_DONTWAIT);
         if (n <= 0) break;  // errors and the close arrive as FD_CLOSE
-        bytesReceived_ += uint32_t(n);
         if (!record || dropped_ || OnRawData(*record, block, size_t(n))) continue;
         if (greetingWait_ && !record->firstReadSeen) continue;  // the peer's greeting
         // Packets are cut after every block, so the buffer never holds more

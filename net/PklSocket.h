@@ -160,8 +160,6 @@ private:
     std::atomic<bool> quit_{false};
     std::atomic<bool> dropped_{false};  // a protocol error or a broken send ended the stream
     platform::AsyncSocket network_;
-    std::atomic<uint32_t> bytesReceived_{0};
-    std::atomic<uint32_t> readEvents_{0};
 
     std::mutex objectLock_;  // guards the connection map
     std::map<std::string, std::shared_ptr<ConnectionRecord>> connections_;
