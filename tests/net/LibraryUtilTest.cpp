@@ -7,6 +7,7 @@
 
 #include "net/Base64Coder.h"
 #include "net/ByteBuffer.h"
+#include "net/PacketCodec.h"
 #include "net/PklLog.h"
 #include "net/PklUtil.h"
 
@@ -139,6 +140,16 @@ TEST_F(LogFile, LinesAroundMidnightGoToTwoDailyFiles) {
     net::LogWriteLine("early", &morning);
     EXPECT_EQ(Read((folder_ / "Game20210307.log").string()), "2021/03/07  23:59:59  late\r\n");
     EXPECT_EQ(Read((folder_ / "Game20210308.log").string()), "2021/03/08  00:00:00  early\r\n");
+}
+
+TEST_F(LogFile, OversizedChunkIsLogged) {
+    const uint8_t stream[] = {0xA1, 0x0F, 0, 0, 1, 2};  // a chunk of 4001 bytes
+    net::CByteBuffer joined;
+    EXPECT_EQ(net::JoinChunks(stream, sizeof stream, joined, 4000), 0u);
+    std::time_t t = std::time(nullptr);
+    std::tm now;
+    localtime_r(&t, &now);
+    EXPECT_NE(Read(net::LogFilePath(now)).find("packet length error! len = 4001\r\n"), std::string::npos);
 }
 
 TEST_F(LogFile, LongMessagesAreCut) {
