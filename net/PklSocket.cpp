@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <thread>  // std::chrono clocks and durations (the full <chrono> does not build for GBK)
+#include <thread>
 #include <cstring>
 
 #include "net/PacketCodec.h"

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <thread>  // std::chrono clocks and durations (the full <chrono> does not build for GBK)
+#include <thread>
 
 #include "net/Base64Coder.h"
 #include "net/PklSocket.h"

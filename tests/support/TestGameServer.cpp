@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <thread>  // std::chrono clocks and durations (the full <chrono> does not build for GBK)
+#include <thread>
 #include <cstring>
 
 #include "platform/IniFile.h"
