@@ -89,7 +89,7 @@ public:
                                     const std::string& proxyHost, int proxyPort,
                                     const std::string& user, const std::string& password,
                                     int timeoutSec);
-    // Hands the connected socket over (−1 when there is none).
+    // Hands the connected socket over (-1 when there is none).
     int Detach();
     void Close();
 
