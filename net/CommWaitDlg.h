@@ -1,0 +1,98 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "platform/WinTypes.h"
+
+namespace net {
+
+struct RgbColor {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const RgbColor&) const = default;
+};
+
+// The animated bar of the wait dialog: six stripes with the highlight colour
+// in stripe 3 fading toward the base colour on both sides, moved one place on
+// every animation tick.
+class CColorCycleStatic {
+public:
+    static constexpr int kStripes = 6;
+    static constexpr int kSteps = 3;
+    static constexpr unsigned kAnimationTimer = 1;
+
+    CColorCycleStatic() { SetColors({46, 70, 26}, {115, 148, 66}); }
+    void SetColors(RgbColor highlight, RgbColor base);
+    // Rotation flag 1: the pattern moves toward higher stripe numbers.
+    void Rotate();
+    const std::array<RgbColor, kStripes>& Stripes() const { return stripes_; }
+    RgbColor Base() const { return base_; }
+
+    bool layoutSideBySide = true;
+    bool rotateForward = true;
+
+private:
+    RgbColor MoveTowardBase(RgbColor color) const;
+
+    std::array<RgbColor, kStripes> stripes_{};
+    RgbColor highlight_{};
+    RgbColor base_{255, 255, 255};
+    RgbColor step_{};
+};
+
+// What the wait dialog shows, as the drawing code reads it.
+struct WaitDialogState {
+    bool visible = false;
+    std::string statusText;                  // GBK
+    std::string backgroundPath;              // empty: the button-face colour
+    std::array<RgbColor, CColorCycleStatic::kStripes> stripes{};
+    RgbColor barBase{};
+};
+
+// The connection wait dialog of the relay thread: a message-only window that
+// keeps the dialog's state (shown or hidden, status text, auto-hide timer,
+// skin, animated bar) for the UI thread's wait loop to paint; it draws
+// nothing itself. Only the relay thread calls its operations; Snapshot may be
+// called from any thread.
+class CCommWaitDlg {
+public:
+    static constexpr unsigned WM_WAITDLG_SKIN = 34228;
+    static constexpr unsigned kAutoHideTimer = 100;
+    static constexpr unsigned kAnimationMs = 200;
+
+    // Creates the window on the calling thread (hidden).
+    bool Create();
+    void Destroy();
+    platform::HWND Window() const { return window_; }
+
+    void ShowStatus(const std::string& text, int seconds);
+    void Hide();
+    // Reads the background bitmap and the bar colours from the skin ini.
+    void LoadSkin(const std::string& skinIniPath);
+    WaitDialogState Snapshot() const;
+
+    // The hall's sign answers (WM_COPYDATA) go to this handler when set.
+    std::function<void(const platform::COPYDATASTRUCT&)> onCopyData;
+
+private:
+    static platform::LRESULT WindowProc(platform::HWND window, platform::UINT message,
+                                                 platform::WPARAM wParam, platform::LPARAM lParam);
+    platform::LRESULT HandleMessage(platform::UINT message, platform::WPARAM wParam,
+                                    platform::LPARAM lParam);
+    void SetVisible(bool visible);
+
+    platform::HWND window_ = nullptr;
+    platform::UINT_PTR autoHideTimer_ = 0;
+    mutable std::mutex stateLock_;
+    WaitDialogState state_;
+    CColorCycleStatic bar_;
+    std::string skinIniPath_;
+};
+
+// "r g b" as three decimal numbers; false when the text holds fewer.
+bool ParseRgbText(const std::string& text, RgbColor& color);
+
+} // namespace net

@@ -1,0 +1,127 @@
+#include "net/GameCommThread.h"
+
+#include <cstring>
+#include <memory>
+
+#include "net/WireFormat.h"
+#include "platform/MessageLoop.h"
+#include "platform/MessageQueue.h"
+#include "platform/WindowApi.h"
+
+namespace net {
+namespace {
+
+char* HeapCopy(const std::string& text) {
+    auto* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+} // namespace
+
+CGameCommThread::~CGameCommThread() { Stop(); }
+
+bool CGameCommThread::CreateThread() {
+    if (thread_.joinable()) return true;
+    std::atomic<int> started{0};  // 1 running, -1 failed
+    thread_ = std::thread(&CGameCommThread::Run, this, &started);
+    while (started.load() == 0) std::this_thread::yield();
+    if (started.load() < 0) {
+        thread_.join();
+        return false;
+    }
+    return true;
+}
+
+void CGameCommThread::Stop() {
+    if (!thread_.joinable()) return;
+    platform::PostThreadMessage(threadId_.load(), WM_COMM_QUIT, 0, 0);
+    thread_.join();
+    threadId_ = 0;
+}
+
+bool CGameCommThread::PostStatus(const std::string& text, int seconds) {
+    char* copy = text.empty() ? nullptr : HeapCopy(text);
+    if (platform::PostThreadMessage(threadId_.load(), WM_COMM_STATUS, reinterpret_cast<platform::WPARAM>(copy),
+                                    seconds)) {
+        return true;
+    }
+    delete[] copy;
+    return false;
+}
+
+bool CGameCommThread::PostRelayWindow(platform::HWND window) {
+    return platform::PostThreadMessage(threadId_.load(), WM_COMM_SET_RELAY,
+                                       reinterpret_cast<platform::WPARAM>(window), 0);
+}
+
+bool CGameCommThread::PostSkinIniPath(const std::string& path) {
+    char* copy = HeapCopy(path);
+    if (platform::PostMessage(dialogWindow_.load(), CCommWaitDlg::WM_WAITDLG_SKIN,
+                              reinterpret_cast<platform::WPARAM>(copy), 0)) {
+        return true;
+    }
+    delete[] copy;
+    return false;
+}
+
+void CGameCommThread::Relay(platform::WPARAM wParam, platform::LPARAM lParam) {
+    if (relayWindow_ != nullptr &&
+        platform::PostMessage(relayWindow_, WM_SOCKET_NOTIFY, wParam, lParam)) {
+        return;  // the main window owns the records now
+    }
+    FreeNotifyRecords(reinterpret_cast<SocketNotifyHeader*>(wParam),
+                      reinterpret_cast<SocketNotifyBody*>(lParam));
+}
+
+void CGameCommThread::Run(std::atomic<int>* started) {
+    platform::MSG msg;
+    platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);  // makes the queue
+    threadId_ = platform::GetCurrentThreadId();
+    if (!dialog_.Create()) {
+        *started = -1;
+        return;
+    }
+    dialogWindow_ = dialog_.Window();
+    *started = 1;
+    while (platform::GetMessage(&msg, nullptr, 0, 0)) {
+        if (msg.hwnd != nullptr) {
+            platform::DispatchMessage(&msg);
+            continue;
+        }
+        switch (msg.message) {
+        case WM_SOCKET_NOTIFY:
+            Relay(msg.wParam, msg.lParam);
+            break;
+        case WM_COMM_SET_RELAY:
+            relayWindow_ = reinterpret_cast<platform::HWND>(msg.wParam);
+            break;
+        case WM_COMM_STATUS: {
+            std::unique_ptr<char[]> text(reinterpret_cast<char*>(msg.wParam));
+            if (text) {
+                dialog_.ShowStatus(text.get(), int(msg.lParam));
+            } else {
+                dialog_.Hide();
+            }
+            break;
+        }
+        case WM_COMM_QUIT:
+            dialogWindow_ = nullptr;
+            dialog_.Destroy();
+            // Records and texts still queued for us are freed, not leaked.
+            while (platform::PeekMessage(&msg, reinterpret_cast<platform::HWND>(-1), 0, 0, platform::PM_REMOVE)) {
+                if (msg.message == WM_SOCKET_NOTIFY) {
+                    FreeNotifyRecords(reinterpret_cast<SocketNotifyHeader*>(msg.wParam),
+                                      reinterpret_cast<SocketNotifyBody*>(msg.lParam));
+                } else if (msg.message == WM_COMM_STATUS) {
+                    delete[] reinterpret_cast<char*>(msg.wParam);
+                }
+            }
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace net

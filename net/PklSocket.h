@@ -1,0 +1,184 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "net/ByteBuffer.h"
+#include "net/WireFormat.h"
+#include "platform/AsyncSocket.h"
+#include "platform/WinTypes.h"
+
+namespace net {
+
+// One peer of a socket object (a client object has exactly one). The receive
+// and reassembly state belongs to the network thread; the reply state is shared
+// with the senders under replyLock.
+struct ConnectionRecord {
+    std::atomic<int> closedCount{0};
+
+    CByteBuffer receiveBuffer;
+    CByteBuffer reassemblyBuffer;
+    uint32_t reassemblySerial = 0;
+    uint32_t reassemblyIndex = 0;
+    bool firstReadSeen = false;
+
+    std::mutex replyLock;
+    std::condition_variable replyArrived;
+    CByteBuffer replyBuffer;
+    uint32_t awaitedSerial = 0;
+    uint32_t lastReplyIndex = 0;
+    SocketNotifyBody replyRecord;  // the last complete reply
+    uint32_t replySerial = 0;      // the request serial replyRecord answers
+    bool greetingSeen = false;
+
+    // Held while a message goes out and, for a request, until its reply or
+    // time-out: packets of one message stay together on the stream, and a
+    // connection awaits one reply at a time, so concurrent requests queue
+    // instead of taking each other's awaited serial.
+    std::mutex sendLock;
+    std::atomic<uint32_t> messageSerial{0};
+    std::atomic<uint32_t> fragmentCounter{0};
+
+    ~ConnectionRecord() { FreeMessageBody(&replyRecord); }
+};
+
+// The socket library's TCP client socket: connects (or takes over a socket a
+// proxy has connected), sends the greeting, sends messages as CRC-protected
+// fragments through the codec stages, reassembles what arrives, posts every
+// complete message, closure and error to its owner as WM_SOCKET_NOTIFY, and
+// lets a caller send a request and wait for the reply to exactly that request.
+class CPklSocket {
+public:
+    CPklSocket(const uint8_t* key, int keyBits, uint32_t cipherFlags, uint32_t compressionFlags,
+               bool alwaysCrc, int32_t maxChunk);
+    virtual ~CPklSocket();
+    CPklSocket(const CPklSocket&) = delete;
+    CPklSocket& operator=(const CPklSocket&) = delete;
+
+    // Creates a TCP socket, connects within connectTimeoutSec and starts.
+    virtual bool Connect(const std::string& host, int port, int connectTimeoutSec,
+                         platform::HWND ownerWindow, platform::DWORD ownerThread,
+                         bool greetingWait, const void* greeting, int greetingLength,
+                         int greetingTimeoutMs);
+    // Starts on a socket that is already connected (through a proxy).
+    virtual bool Attach(int socket, platform::HWND ownerWindow, platform::DWORD ownerThread,
+                        bool greetingWait, const void* greeting, int greetingLength,
+                        int greetingTimeoutMs, const std::string& host, int port);
+    // Ends the connection: wakes waiting requests, ends the network thread,
+    // closes the socket, frees the records. Safe on an object never started.
+    virtual void Close();
+    // Sends one message; when header.replyWanted is set, waits up to timeoutMs
+    // for the reply to this very message and hands it over in *reply (the
+    // caller owns its data). False with *timedOut set when no reply came in
+    // time or the object closed while waiting; false with it clear when the
+    // message was not sent. Zero flags take the object's own.
+    virtual bool SendRequest(const SocketNotifyHeader& header, const SocketNotifyBody& body,
+                             SocketNotifyBody* reply, bool* timedOut, int timeoutMs,
+                             uint32_t cipherFlags, uint32_t compressionFlags, bool crc,
+                             const std::string& host = {}, int port = 0);
+
+    int GetSocketHandle() const { return socket_; }
+    int GetObjectId() const { return objectId_.load(); }
+    int SetObjectId(int id) { return objectId_.exchange(id); }
+    bool IsConnected() const;
+    virtual bool SetCodecParams(const uint8_t* key, int keyBits, uint32_t cipherFlags,
+                                uint32_t compressionFlags);
+
+    // Receive side without a socket (tests, fuzzing): a record for the peer,
+    // then bytes as if read from it; false where the socket would report an
+    // error. Messages reach the owner, if there is one.
+    bool AddConnection(const std::string& host, int port);
+    bool ProcessIncoming(const uint8_t* bytes, size_t length);
+    // Makes the first record await the reply to `serial` (0: none), with an
+    // empty reply buffer.
+    void ExpectReply(uint32_t serial);
+
+    static constexpr int kReadBlockSize = 4096;
+    static constexpr int kSendWaitMs = 1000;
+    static constexpr int kCloseWaitRounds = 30;  // × 100 ms for callers still inside a request
+
+protected:
+    // A subclass may consume raw bytes itself (true); false here.
+    virtual bool OnRawData(ConnectionRecord& record, const uint8_t* bytes, size_t count);
+
+private:
+    enum class ReadResult { Ok, Refused, Drop };
+
+    bool Start(int socket, platform::HWND ownerWindow, platform::DWORD ownerThread,
+               bool greetingWait, const void* greeting, int greetingLength, int greetingTimeoutMs,
+               const std::string& host, int port, int connectTimeoutSec, bool skipConnect);
+    bool ConnectSocket(const std::string& host, int port, int timeoutSec);
+    std::shared_ptr<ConnectionRecord> FindConnection(const std::string& host, int port);
+    void MarkConnectionsClosed();
+    void FreeConnections();
+    bool WaitGreeting(ConnectionRecord& record, int timeoutMs);
+
+    void OnSocketEvent(uint32_t event, int error);
+    bool OnReadable();
+    ReadResult ProcessBuffer(ConnectionRecord& record);
+    bool HandleFragment(const uint8_t* packet, size_t length, ConnectionRecord& record);
+    bool HandleDataFragment(const FragmentHeader& h, const uint8_t* chunkWithLength,
+                            size_t chunkLength, ConnectionRecord& record);
+    bool HandleReplyFragment(const FragmentHeader& h, const uint8_t* chunkWithLength,
+                             size_t chunkLength, ConnectionRecord& record);
+    void AppendFragment(CByteBuffer& buffer, const FragmentHeader& h, const uint8_t* chunkWithLength,
+                        size_t chunkLength);
+    bool DeliverMessage(const CByteBuffer& bytes);
+    void DeliverReply(ConnectionRecord& record, uint32_t serial);
+    bool Decode(const CByteBuffer& bytes, SocketNotifyHeader** header, SocketNotifyBody** body);
+    void NotifyConnectionEvent(uint32_t event);
+    bool PostToOwner(SocketNotifyHeader* header, SocketNotifyBody* body);
+    void DropConnection();
+    static void ExpectReplyLocked(ConnectionRecord& record, uint32_t serial);
+    // A send stopped half-way: ends the stream and reports the error once.
+    void BreakStream(const char* what, size_t partsSent);
+
+    bool SendFragments(ConnectionRecord& record, CByteBuffer& chunks, uint32_t serial,
+                       bool replyWanted, bool crc);
+    bool SendRaw(const void* data, int length);
+    bool SendAll(const uint8_t* bytes, size_t length);
+
+    // Codec settings, read by the network thread for every message.
+    mutable std::mutex codecLock_;
+    uint8_t key_[32] = {};
+    int keyBits_ = 0;
+    bool hasKey_ = false;
+    uint32_t cipherFlags_;
+    uint32_t compressionFlags_;
+    const bool alwaysCrc_;
+    const int32_t maxChunk_;
+
+    int socket_ = -1;
+    std::atomic<int> objectId_{0};
+    platform::HWND ownerWindow_ = nullptr;
+    platform::DWORD ownerThread_ = 0;
+    bool greetingWait_ = false;
+    std::atomic<bool> quit_{false};
+    std::atomic<bool> dropped_{false};  // a protocol error or a broken send ended the stream
+    platform::AsyncSocket network_;
+
+    std::mutex objectLock_;  // guards the connection map
+    std::map<std::string, std::shared_ptr<ConnectionRecord>> connections_;
+    std::atomic<int> pendingRequests_{0};
+};
+
+// Process-wide id of a new connection (never 0).
+int NextObjectId();
+// "host:port", the host cut to 31 characters.
+std::string MakeConnectionKey(const std::string& host, int port);
+// Empty host: any address; dotted text; else the first IPv4 address of a lookup.
+bool ResolveAddress(const std::string& host, int port, uint32_t* addressNetworkOrder);
+std::string AddressToText(uint32_t addressNetworkOrder);
+bool TextToAddress(const std::string& text, uint32_t* addressNetworkOrder);
+bool IsSocketConnected(int socket);
+// The window class "Pkl Socket Window" of the start-up sequence. The network
+// threads here watch their sockets without a window; the class stays for the
+// callers that register it at start and remove it at exit.
+bool RegisterSocketWindowClass();
+void UnregisterSocketWindowClass();
+
+} // namespace net

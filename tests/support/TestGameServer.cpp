@@ -1,0 +1,249 @@
+#include "tests/support/TestGameServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <thread>
+#include <cstring>
+
+#include "platform/IniFile.h"
+#include "tests/support/Loopback.h"
+
+namespace testsupport {
+namespace {
+
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+std::vector<uint8_t> Aes128Ecb(const Key& key, const std::vector<uint8_t>& in, bool encrypt) {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex(ctx, EVP_aes_128_ecb(), nullptr, key.data(), nullptr, encrypt ? 1 : 0);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    std::vector<uint8_t> out(in.size() + 16);
+    int n = 0, tail = 0;
+    EVP_CipherUpdate(ctx, out.data(), &n, in.data(), int(in.size()));
+    EVP_CipherFinal_ex(ctx, out.data() + n, &tail);
+    EVP_CIPHER_CTX_free(ctx);
+    out.resize(size_t(n + tail));
+    return out;
+}
+
+std::vector<uint8_t> Frame(uint32_t flags, uint32_t inputLength, const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> out;
+    PutLe32(out, flags);
+    PutLe32(out, inputLength);
+    PutLe32(out, 0);
+    PutLe32(out, 0);
+    PutLe32(out, uint32_t(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in) {
+    z_stream s{};
+    deflateInit(&s, Z_BEST_SPEED);
+    std::vector<uint8_t> out(deflateBound(&s, uLong(in.size())) + 64);
+    s.next_in = const_cast<Bytef*>(in.data());
+    s.avail_in = uInt(in.size());
+    s.next_out = out.data();
+    s.avail_out = uInt(out.size());
+    deflate(&s, Z_SYNC_FLUSH);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+bool Inflate(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    z_stream s{};
+    inflateInit(&s);
+    out.assign(1 << 22, 0);
+    s.next_in = const_cast<Bytef*>(in.data());
+    s.avail_in = uInt(in.size());
+    s.next_out = out.data();
+    s.avail_out = uInt(out.size());
+    int result = inflate(&s, Z_SYNC_FLUSH);
+    out.resize(s.total_out);
+    inflateEnd(&s);
+    return result == Z_OK || result == Z_STREAM_END;
+}
+
+// Decodes one stage frame in place; false when it breaks the rules.
+bool DecodeStage(const Key& key, std::vector<uint8_t>& bytes, std::string& fault) {
+    if (bytes.size() < 20) return fault = "short stage frame", false;
+    uint32_t flags = Le32(&bytes[0]), inputLength = Le32(&bytes[4]), payload = Le32(&bytes[16]);
+    std::vector<uint8_t> rest(bytes.begin() + 20, bytes.end());
+    if (flags == 0) {
+        bytes = rest;
+        return true;
+    }
+    if (rest.size() != payload) return fault = "payload length", false;
+    if (flags == 0x100) {
+        if (payload % 16 || inputLength > payload) return fault = "cipher frame", false;
+        bytes = Aes128Ecb(key, rest, false);
+        bytes.resize(inputLength);
+        return true;
+    }
+    if (flags == 0x400) return Inflate(rest, bytes) || (fault = "inflate", false);
+    return fault = "stage flags", false;
+}
+
+} // namespace
+
+TestGameServer::TestGameServer(const Key& key) : key_(key) { listener_ = ListenOnLoopback(&port_); }
+
+TestGameServer::~TestGameServer() {
+    if (client_ >= 0) close(client_);
+    if (listener_ >= 0) close(listener_);
+}
+
+bool TestGameServer::KeyFromSettings(const std::string& iniPath, int slot, Key& key) {
+    std::string hex = platform::IniFile(iniPath).GetString("NETKEYS", "Slot" + std::to_string(slot));
+    if (hex.size() != 32) return false;
+    for (size_t i = 0; i < 16; ++i) key[i] = uint8_t(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+    return true;
+}
+
+bool TestGameServer::Accept(int timeoutMs) {
+    pollfd fd = {listener_, POLLIN, 0};
+    if (poll(&fd, 1, timeoutMs) != 1) return Fail("no client");
+    client_ = accept(listener_, nullptr, nullptr);
+    uint8_t length[4];
+    if (client_ < 0 || !ReadExact(length, 4, timeoutMs)) return Fail("no greeting");
+    std::vector<uint8_t> text(Le32(length));
+    if (text.size() > 256 || !ReadExact(text.data(), text.size(), timeoutMs)) return Fail("greeting");
+    greeting_.assign(text.begin(), text.end());
+    return true;
+}
+
+bool TestGameServer::Fail(const std::string& text) {
+    fault_ = text;
+    return false;
+}
+
+bool TestGameServer::ReadExact(uint8_t* out, size_t size, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    size_t got = 0;
+    while (got < size) {
+        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           deadline - std::chrono::steady_clock::now()).count());
+        pollfd fd = {client_, POLLIN, 0};
+        if (left <= 0 || poll(&fd, 1, left) != 1) return false;
+        ssize_t n = recv(client_, out + got, size - got, 0);
+        if (n <= 0) return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
+bool TestGameServer::ReadMessage(WireMessage& message, int timeoutMs) {
+    lastPackets_.clear();
+    std::vector<uint8_t> stream;
+    for (uint32_t expectedIndex = 1;; ++expectedIndex) {
+        uint8_t lengthWord[4];
+        if (!ReadExact(lengthWord, 4, timeoutMs)) return Fail("no packet");
+        uint32_t length = Le32(lengthWord);
+        if (length < 57 || length > 4056) return Fail("packet length");
+        std::vector<uint8_t> packet(lengthWord, lengthWord + 4);
+        packet.resize(4 + length);
+        if (!ReadExact(&packet[4], length, timeoutMs)) return Fail("short packet");
+        lastPackets_.push_back(packet);
+        if (Le32(&packet[12]) != 0) {
+            uint32_t crc = Le32(&packet[16]);
+            std::vector<uint8_t> zeroed = packet;
+            std::memset(&zeroed[12], 0, 8);
+            if (crc32(0, zeroed.data(), uInt(zeroed.size())) != crc) return Fail("crc");
+        }
+        uint32_t kind = Le32(&packet[4]), serial = Le32(&packet[28]), index = Le32(&packet[32]);
+        uint32_t chunk = Le32(&packet[56]);
+        if (chunk != length - 56 || index != expectedIndex || serial == 0) return Fail("fragment");
+        if (expectedIndex == 1) {
+            message.kind = kind;
+            message.serial = serial;
+            message.replyWanted = Le32(&packet[44]) != 0;
+        } else if (serial != message.serial) {
+            return Fail("serial changed inside a message");
+        }
+        stream.insert(stream.end(), packet.begin() + 60, packet.end());
+        if (Le32(&packet[36]) != 0) break;
+    }
+    if (!DecodeStage(key_, stream, fault_) || !DecodeStage(key_, stream, fault_)) return false;
+    if (stream.size() < 28) return Fail("plain message");
+    for (int i = 0; i < 6; ++i) message.header[i] = Le32(&stream[4 * size_t(i)]);
+    uint32_t dataLength = Le32(&stream[24]);
+    if (stream.size() - 28 < dataLength) return Fail("data length");
+    message.data.assign(stream.begin() + 28, stream.begin() + 28 + dataLength);
+    return true;
+}
+
+std::vector<std::vector<uint8_t>> TestGameServer::Encode(const WireMessage& message,
+                                                         const SendOptions& options) {
+    std::vector<uint8_t> plain;
+    for (uint32_t word : message.header) PutLe32(plain, word);
+    PutLe32(plain, uint32_t(message.data.size()));
+    plain.insert(plain.end(), message.data.begin(), message.data.end());
+
+    std::vector<uint8_t> staged = options.compressionFlags
+                                      ? Frame(options.compressionFlags, uint32_t(plain.size()), Deflate(plain))
+                                      : Frame(0, uint32_t(plain.size()), plain);
+    if (options.cipherFlags) {
+        std::vector<uint8_t> padded = staged;
+        padded.resize((staged.size() / 16 + 1) * 16, 0);
+        staged = Frame(options.cipherFlags, uint32_t(staged.size()), Aes128Ecb(key_, padded, true));
+    } else {
+        staged = Frame(0, uint32_t(staged.size()), staged);
+    }
+
+    std::vector<std::vector<uint8_t>> packets;
+    for (size_t offset = 0, index = 1; offset < staged.size(); ++index) {
+        size_t chunk = std::min(options.maxChunk, staged.size() - offset);
+        std::vector<uint8_t> packet;
+        uint32_t words[15] = {uint32_t(chunk + 56), message.kind, ++fragmentCounter_, 0, 0, 0, 0,
+                              message.serial, uint32_t(index), offset + chunk == staged.size(), 0,
+                              message.replyWanted ? 1u : 0u, 0, 0, uint32_t(chunk)};
+        for (uint32_t w : words) PutLe32(packet, w);
+        packet.insert(packet.end(), staged.begin() + long(offset), staged.begin() + long(offset + chunk));
+        if (options.withCrc) {
+            uint32_t crc = crc32(0, packet.data(), uInt(packet.size()));
+            if (options.corruptCrc) crc ^= 1;
+            std::vector<uint8_t> tail;
+            PutLe32(tail, 1);
+            PutLe32(tail, crc);
+            std::memcpy(&packet[12], tail.data(), 8);
+        }
+        packets.push_back(std::move(packet));
+        offset += chunk;
+    }
+    return packets;
+}
+
+bool TestGameServer::Send(const WireMessage& message, const SendOptions& options) {
+    for (const auto& packet : Encode(message, options)) {
+        if (!SendBytes(packet)) return false;
+    }
+    return true;
+}
+
+bool TestGameServer::SendBytes(const std::vector<uint8_t>& bytes) {
+    return send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+}
+
+void TestGameServer::CloseGracefully() {
+    shutdown(client_, SHUT_WR);
+}
+
+void TestGameServer::CloseWithReset() {
+    linger option{1, 0};
+    setsockopt(client_, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+    close(client_);
+    client_ = -1;
+}
+
+} // namespace testsupport

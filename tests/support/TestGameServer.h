@@ -1,0 +1,80 @@
+#pragma once
+// A game server for tests, written from the wire format on its own: framing,
+// CRC-32 (zlib), the stage frames, AES-128 ECB (OpenSSL) and zlib streams are
+// implemented here without any of the client's code, so that a fault shared by
+// both sides cannot hide. It serves one client on 127.0.0.1, driven step by
+// step from the test's thread.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+using Key = std::array<uint8_t, 16>;
+
+struct WireMessage {
+    uint32_t kind = 1;         // 1 data, 2 reply
+    uint32_t serial = 0;
+    bool replyWanted = false;
+    uint32_t header[6] = {};   // word 1: message id / reply code
+    std::vector<uint8_t> data;
+    uint32_t MessageId() const { return header[1]; }
+};
+
+struct SendOptions {
+    uint32_t cipherFlags = 0x100;
+    uint32_t compressionFlags = 0;
+    size_t maxChunk = 4000;
+    bool withCrc = true;
+    bool corruptCrc = false;
+};
+
+class TestGameServer {
+public:
+    explicit TestGameServer(const Key& key);
+    ~TestGameServer();
+    TestGameServer(const TestGameServer&) = delete;
+    TestGameServer& operator=(const TestGameServer&) = delete;
+
+    // The key of a slot in section NETKEYS of a settings file (no default:
+    // the tests always write the file).
+    static bool KeyFromSettings(const std::string& iniPath, int slot, Key& key);
+
+    int Port() const { return port_; }
+    // Accepts the client and reads its greeting.
+    bool Accept(int timeoutMs);
+    const std::string& Greeting() const { return greeting_; }
+
+    // Reads packets until one whole message is in: checks the length, the CRC
+    // and the fragment order and decodes the stages. False on time-out, a
+    // closed stream or any fault (FaultText tells which).
+    bool ReadMessage(WireMessage& message, int timeoutMs);
+    const std::string& FaultText() const { return fault_; }
+    // The last packets read, each with its length word.
+    const std::vector<std::vector<uint8_t>>& LastPackets() const { return lastPackets_; }
+
+    // The packets of a message, fragment counters continuing the server's own.
+    std::vector<std::vector<uint8_t>> Encode(const WireMessage& message, const SendOptions& options = {});
+    bool Send(const WireMessage& message, const SendOptions& options = {});
+    bool SendBytes(const std::vector<uint8_t>& bytes);
+    // An orderly close (FIN) or an abortive one (RST).
+    void CloseGracefully();
+    void CloseWithReset();
+
+private:
+    bool ReadExact(uint8_t* out, size_t size, int timeoutMs);
+    bool Fail(const std::string& text);
+
+    Key key_;
+    int listener_ = -1;
+    int client_ = -1;
+    int port_ = 0;
+    uint32_t fragmentCounter_ = 0;
+    std::string greeting_;
+    std::string fault_;
+    std::vector<std::vector<uint8_t>> lastPackets_;
+};
+
+} // namespace testsupport
