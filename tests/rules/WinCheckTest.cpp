@@ -1,0 +1,187 @@
+#include "rules/WinCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace rules {
+namespace {
+
+constexpr uint32_t kDuo = DUO_TILESET_FLAGS;
+
+ShapeHistogram Hand(const std::vector<TileShape>& shapes) {
+    ShapeHistogram h{};
+    for (TileShape s : shapes) ++h[s];
+    return h;
+}
+
+TileId Tile(TileShape shape) { return FindTileIdByShape(shape, kDuo); }
+
+TEST(WinCheck, WinDetailLayout) {
+    EXPECT_EQ(sizeof(WinDetail), 516u);
+    EXPECT_EQ(offsetof(WinDetail, waitBits), 4u);
+    EXPECT_EQ(offsetof(WinDetail, countersA), 16u);
+    EXPECT_EQ(offsetof(WinDetail, countersB), 144u);
+    EXPECT_EQ(offsetof(WinDetail, unitCount), 272u);
+    EXPECT_EQ(offsetof(WinDetail, units), 276u);
+    EXPECT_EQ(sizeof(WinUnit), 28u);
+}
+
+TEST(WinCheck, SingleWaitOnFourPungsListsPairLast) {
+    const ShapeHistogram h = Hand({1, 1, 1, 4, 4, 4, 7, 7, 7, 31, 31, 31, 35});
+    WinDetail d{};
+    EXPECT_EQ(CanWin(h, Tile(35), -1, -1, kDuo, DUO_WIN_RULES, d, WIN_ON_DISCARD, 0), 8);
+    EXPECT_EQ(d.waitBits, WAIT_PAIR);
+    ASSERT_EQ(d.unitCount, 5);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d.units[i].kind, UNIT_PUNG);
+    EXPECT_EQ(d.units[4].kind, UNIT_PAIR);
+    EXPECT_EQ(d.units[4].places[0], 35);
+    EXPECT_EQ(d.units[4].places[1], 35);
+}
+
+TEST(WinCheck, HandWithoutPairSplitsCompletely) {
+    const ShapeHistogram h = Hand({1, 1, 1, 1, 5, 5, 5, 5, 9, 9, 9, 31, 31});
+    WinDetail d{};
+    EXPECT_EQ(CheckWinForm(h, Tile(31), -1, -1, kDuo, DUO_WIN_RULES, d, WIN_SELF_DRAWN), 8);
+    ASSERT_EQ(d.unitCount, 4);
+    EXPECT_EQ(CountFourTileUnits(d), 2);
+}
+
+TEST(WinCheck, RefusalsAndFlowers) {
+    const ShapeHistogram h = Hand({1, 1, 1, 4, 4, 4, 7, 7, 7, 31, 31, 31, 35});
+    WinDetail d{};
+    EXPECT_EQ(CheckWinForm(h, Tile(35), -1, -1, kDuo | TILESET_NO_DISCARD_WIN, DUO_WIN_RULES, d, WIN_ON_DISCARD), 0);
+    EXPECT_EQ(CheckWinForm(h, Tile(35), -1, -1, kDuo | TILESET_NO_DISCARD_WIN, DUO_WIN_RULES, d, WIN_SELF_DRAWN), 8);
+    EXPECT_EQ(CheckWinForm(h, Tile(35), -1, -1, kDuo | TILESET_NO_KONG_ROB_WIN, DUO_WIN_RULES, d, WIN_ROBBING_KONG), 0);
+    const ShapeHistogram flowered = Hand({1, 1, 1, 4, 4, 4, 7, 7, 7, 41, 41, 41, 35});
+    EXPECT_EQ(CheckWinForm(flowered, Tile(35), -1, -1, kDuo, DUO_WIN_RULES, d, WIN_ON_DISCARD), 0);
+    EXPECT_EQ(CanWin(flowered, Tile(35), -1, -1, kDuo, DUO_WIN_RULES, d, WIN_ON_DISCARD, 0), 0);
+}
+
+TEST(WinCheck, HonoursOnlyInPungsOrPairsWithoutHonourRuns) {
+    const ShapeHistogram h = Hand({31, 32, 33, 1, 1, 1, 4, 4, 4, 7, 7, 7, 9});
+    WinDetail d{};
+    EXPECT_EQ(CheckWinForm(h, Tile(9), -1, -1, kDuo, DUO_WIN_RULES, d, WIN_ON_DISCARD), 0);
+    EXPECT_EQ(CheckWinForm(h, Tile(9), -1, -1, TILESET_HONOUR_RUNS, DUO_WIN_RULES, d, WIN_ON_DISCARD), 8);
+}
+
+TEST(WinCheck, SevenPairs) {
+    const ShapeHistogram pairs = Hand({1, 1, 2, 2, 3, 3, 5, 5, 7, 7, 31, 31, 35});
+    WinDetail d{};
+    EXPECT_EQ(CheckWinForm(pairs, Tile(35), -1, -1, kDuo, DUO_WIN_RULES, d, WIN_ON_DISCARD), 8);
+    EXPECT_EQ(d.unitCount, 7);
+    EXPECT_EQ(CheckWinForm(pairs, Tile(35), -1, -1, kDuo, DUO_WIN_RULES & ~WINRULE_SEVEN_PAIRS, d, WIN_ON_DISCARD), 0);
+    const ShapeHistogram four = Hand({1, 1, 1, 1, 2, 2, 3, 3, 5, 5, 31, 31, 35});
+    EXPECT_EQ(CheckSevenPairsForm(four, Tile(35), -1, -1, kDuo, DUO_WIN_RULES, d, WIN_ON_DISCARD), 8);
+    EXPECT_EQ(d.formBits, static_cast<int32_t>(WINRULE_SEVEN_PAIRS));
+    EXPECT_EQ(CountFourTileUnits(d), 1);
+}
+
+TEST(WinCheck, SpecialFormsByRuleBits) {
+    struct Case {
+        const char* name;
+        std::vector<TileShape> hand;
+        TileShape tile;
+        uint32_t rule;
+        int32_t unitKind;
+    };
+    const std::vector<Case> cases = {
+        {"knitted", {1, 4, 7, 11, 14, 17, 21, 24, 27, 31, 32, 33, 34}, 35, WINRULE_KNITTED, UNIT_KNITTED},
+        {"honour kinds", {31, 32, 33, 34, 35, 36, 37, 1, 2, 3, 5, 5, 9}, 9, WINRULE_HONOUR_KINDS, UNIT_HONOUR_KINDS},
+        {"all honours", {31, 31, 31, 32, 33}, 34, WINRULE_ALL_HONOURS, UNIT_ALL_HONOURS},
+        {"2-5-8", {2, 5, 8, 12, 25}, 8, WINRULE_TWO_FIVE_EIGHT, UNIT_TWO_FIVE_EIGHT},
+    };
+    const uint32_t flags = 0;  // all three suits are tiles here
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShapeHistogram h = Hand(c.hand);
+        const TileId tile = FindTileIdByShape(c.tile, flags);
+        WinDetail d{};
+        EXPECT_EQ(CheckWinForm(h, tile, -1, -1, flags, c.rule, d, WIN_ON_DISCARD), 8);
+        ASSERT_EQ(d.unitCount, 1);
+        EXPECT_EQ(d.units[0].kind, c.unitKind);
+        EXPECT_EQ(CheckWinForm(h, tile, -1, -1, flags, 0, d, WIN_ON_DISCARD), 0);
+        EXPECT_EQ(CanWin(h, tile, -1, -1, flags, c.rule, d, WIN_ON_DISCARD, 0), 8);
+        EXPECT_EQ(d.formBits & static_cast<int32_t>(c.rule), static_cast<int32_t>(c.rule));
+    }
+    WinDetail d{};
+    EXPECT_EQ(CheckWinForm(Hand({1, 2, 7, 11, 14, 17, 21, 24, 27, 31, 32, 33, 34}), 112, -1, -1, 0, WINRULE_KNITTED, d,
+                           WIN_ON_DISCARD),
+              0);
+    // The rules class may forbid the all-honours and 2-5-8 forms.
+    const ShapeHistogram honours = Hand({31, 31, 31, 32, 33});
+    EXPECT_EQ(CanWin(honours, Tile(34), -1, -1, 0, WINRULE_ALL_HONOURS, d, WIN_ON_DISCARD, 0x2), 0);
+    EXPECT_EQ(CanWin(honours, Tile(34), -1, -1, 0, WINRULE_ALL_HONOURS, d, WIN_ON_DISCARD, 0x1), 8);
+}
+
+TEST(WinCheck, EveryWaitKind) {
+    struct Case {
+        const char* name;
+        std::vector<TileShape> hand;
+        TileShape tile;
+        int32_t waitBit;
+    };
+    const std::vector<Case> cases = {
+        {"pair", {1, 1, 1, 4, 4, 4, 7, 7, 7, 31, 31, 31, 35}, 35, WAIT_PAIR},
+        {"pung", {1, 1, 9, 9, 4, 4, 4, 31, 31, 31, 35, 35, 35}, 1, WAIT_PUNG},
+        {"closed", {1, 3, 5, 5, 5, 31, 31, 31, 35, 35, 35, 9, 9}, 2, WAIT_CLOSED},
+        {"edge low", {1, 2, 5, 5, 5, 31, 31, 31, 35, 35, 35, 9, 9}, 3, WAIT_EDGE},
+        {"edge high", {8, 9, 5, 5, 5, 31, 31, 31, 35, 35, 35, 1, 1}, 7, WAIT_EDGE},
+        {"open", {4, 5, 1, 1, 1, 31, 31, 31, 35, 35, 35, 9, 9}, 6, WAIT_OPEN},
+        {"open low", {5, 6, 1, 1, 1, 31, 31, 31, 35, 35, 35, 9, 9}, 4, WAIT_OPEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinDetail d{};
+        EXPECT_EQ(CanWin(Hand(c.hand), Tile(c.tile), -1, -1, kDuo, DUO_WIN_RULES, d, WIN_ON_DISCARD, 0), 8);
+        EXPECT_EQ(d.waitBits, c.waitBit);
+        ASSERT_GE(d.unitCount, 1);
+        const WinUnit& last = d.units[d.unitCount - 1];
+        bool holdsTile = false;
+        for (int32_t p : last.places) holdsTile |= p == c.tile;
+        EXPECT_TRUE(holdsTile);
+    }
+    WinDetail d{};
+    EXPECT_EQ(CanWin(Hand({1, 3, 5, 5, 5, 31, 31, 31, 35, 35, 35, 9, 9}), Tile(4), -1, -1, kDuo, DUO_WIN_RULES, d,
+                     WIN_ON_DISCARD, 0),
+              0);
+}
+
+TEST(WinCheck, JokersFillGaps) {
+    const uint32_t flags = TILESET_JOKERS;
+    const TileId joker = 5;  // shape 6
+    const ShapeHistogram h = Hand({1, 2, 6, 4, 4, 4, 7, 7, 7, 31, 31, 31, 35});
+    WinDetail d{};
+    EXPECT_EQ(CheckWinForm(h, Tile(35), joker, -1, flags, DUO_WIN_RULES, d, WIN_SELF_DRAWN), 8);
+    EXPECT_EQ(CountJokerPlaces(d), 1);
+    EXPECT_EQ(ValidateJokerUnits(d, joker, -1, flags), 0);  // 1-2-6 is no run
+    // Without jokers in play the same tiles do not win.
+    EXPECT_EQ(CheckWinForm(h, Tile(35), joker, -1, kDuo, DUO_WIN_RULES, d, WIN_SELF_DRAWN), 0);
+    // A joker taken from a discard never wins unless it may stand as itself.
+    const ShapeHistogram waiting = Hand({1, 1, 1, 4, 4, 4, 7, 7, 7, 31, 31, 31, 35});
+    EXPECT_EQ(CheckWinForm(waiting, joker, joker, -1, flags, DUO_WIN_RULES, d, WIN_ON_DISCARD), 0);
+    EXPECT_EQ(CheckWinForm(waiting, joker, joker, -1, flags, DUO_WIN_RULES, d, WIN_SELF_DRAWN), 8);
+}
+
+TEST(WinCheck, MergeAndUnitHelpers) {
+    WinDetail a{}, b{};
+    a.formBits = 0x10;
+    b.formBits = 0x2;
+    a.countersA[3] = 2;
+    b.countersA[3] = 5;
+    b.countersB[31] = 7;
+    MergeWinDetails(a, b);
+    EXPECT_EQ(a.formBits, 0x12);
+    EXPECT_EQ(a.countersA[3], 7);
+    EXPECT_EQ(a.countersB[31], 7);
+    WinDetail full{};
+    for (int i = 0; i < WIN_UNIT_SLOTS; ++i) EXPECT_EQ(AddRawUnit(full, UNIT_PAIR, 1, 1), 1);
+    EXPECT_EQ(AddRawUnit(full, UNIT_PAIR, 1, 1), 0);
+    const WinUnit honourPung{UNIT_PUNG, {31, 31, 31, 0}, {0, 0}};
+    const WinUnit suitPung{UNIT_PUNG, {3, 3, 3, 0}, {0, 0}};
+    EXPECT_EQ(IsHonourOrJokerFacePung(honourPung, -1, -1, kDuo), 1);
+    EXPECT_EQ(IsHonourOrJokerFacePung(suitPung, -1, -1, kDuo), 0);
+}
+
+}  // namespace
+}  // namespace rules
