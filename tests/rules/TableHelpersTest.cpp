@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <set>
+
+#include "rules/IniFileStore.h"
 
 namespace rules {
 namespace {
@@ -115,6 +119,21 @@ TEST(TableServices, SettingsPathsAndMemoryIni) {
     ini.WriteInt("SOLOALONE", "kicktime", 30);
     EXPECT_EQ(ini.GetInt("SoloAlone", "KickTime", 120), 30);
     EXPECT_EQ(ini.GetString("soloalone", "KICKTIME"), "30");
+}
+
+
+TEST(TableServices, IniFileStoreReadsAndWritesTheFile) {
+    const std::string path = std::string(::testing::TempDir()) + "rules_kick_svr.ini";
+    {
+        std::ofstream out(path);
+        out << "[soloalone]\nkicktime=75\n";
+    }
+    IniFileStore ini(path);
+    EXPECT_EQ(ini.GetInt("SoloAlone", "KickTime", 120), 75);
+    EXPECT_TRUE(ini.WriteInt("Card", "Made", 1));
+    EXPECT_EQ(IniFileStore(path).GetInt("CARD", "made", 0), 1);
+    std::remove(path.c_str());
+    EXPECT_EQ(ini.GetInt("SoloAlone", "KickTime", 120), 120);
 }
 
 }  // namespace
