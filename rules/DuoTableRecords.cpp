@@ -36,7 +36,7 @@ constexpr int RS_ACTIVITIES = 204 / 4;
 constexpr int RS_MINIMUM_FANS = 220 / 4;
 constexpr int RS_DISCOUNTS = 228 / 4;
 constexpr int RR_CHAIR_COUNT = 580 / 4;
-constexpr int RR_DUO_PART = 688 / 4;
+constexpr int RR_TILE_COUNTS = 688 / 4;
 constexpr int RR_HAND = 696 / 4;
 constexpr int RR_FAN_ROW = 952 / 4;
 constexpr int RR_STREAK_MULTIPLIER = 1352 / 4;
@@ -146,13 +146,14 @@ int CDuoTable::FillResultRecord(WordSpan record) {
 }
 
 int CDuoTable::FillResultRecordFor(WordSpan record, int addressee) {
+    // The record is built from a cleared buffer, so no word of it keeps what
+    // the caller's buffer held: the payments start from 0 and a drawn deal
+    // leaves the fan row 0.
+    ClearWords(record);
     const int filled = CMahjongTable::FillResultRecord(record);
-    // The two-player part is written whole, so no word of it keeps what the
-    // caller's buffer held (a drawn deal leaves the fan row 0).
-    ClearWords(record, RR_DUO_PART);
     PutWord(record, RR_CHAIR_COUNT, chairCount);
     for (int c = 0; c < chairCount && c < DUO_CHAIRS; ++c) {
-        PutWord(record, RR_DUO_PART + c, CountHandTiles(c));
+        PutWord(record, RR_TILE_COUNTS + c, CountHandTiles(c));
         CollectChairHand(c, record, RR_HAND + DUO_HAND_PLACES * c);
     }
     const bool drawn = (handEndFlags & 0x2) != 0;

@@ -369,8 +369,9 @@ TEST_F(DuoTableTest, WholeDealFromTheDealToTheSettlement) {
 
     // The round result for chair 1, over a buffer full of stale words.
     std::vector<int32_t> result(1580 / 4, 0x5A5A5A5A);
-    for (int w = 14; w < 22; ++w) result[w] = 0;  // the payment words start at 0
     table.FillResultRecordFor(result, 1);
+    EXPECT_EQ(result[1], 0);
+    EXPECT_EQ(result[138], 0);
     EXPECT_EQ(result[14 + 1], 25);
     EXPECT_EQ(result[14 + 0], -25);
     EXPECT_EQ(result[40 + 1], 50);       // score change: base score 2
