@@ -198,6 +198,7 @@ private:
     DuoWinRules WinRulesFor(int chair) const;
     int OutrankedByWaitingClaim(ConstWordSpan request, int claimBits) const;
     int RegisterAndWait(int chair, int priority, uint32_t since) const;
+    int WaitForHigherClaim(ConstWordSpan request, int claimBits) const;
     void CollectChairHand(int chair, WordSpan record, int at) const;
     int32_t ActionCount() const;
     int ClearWinForbiddenAnd(ConstWordSpan request);

@@ -103,10 +103,12 @@ int CDuoTable::RegisterAndWait(int chair, int priority, uint32_t since) const {
     return 1;
 }
 
-int CDuoTable::MustWaitForWinClaims(ConstWordSpan request) const {
+// A claim waits while another chair (neither the claimer nor the discarder)
+// holds a claim of higher priority; with two chairs there never is one.
+int CDuoTable::WaitForHigherClaim(ConstWordSpan request, int claimBits) const {
     const int claimer = GetWord(request, REQ_CHAIR);
     const int source = GetWord(request, REQ_SOURCE);
-    const int priority = GetClaimPriority(claimer, source, CLAIM_PUNG);
+    const int priority = GetClaimPriority(claimer, source, claimBits);
     for (int c = 0; c < chairCount; ++c) {
         if (c == claimer || c == source || GetClaimPriority(c, source, claimMask[c]) <= priority) continue;
         return RegisterAndWait(claimer, priority, discardTick);
@@ -114,16 +116,9 @@ int CDuoTable::MustWaitForWinClaims(ConstWordSpan request) const {
     return 0;
 }
 
-int CDuoTable::MustWaitForKongRobbing(ConstWordSpan request) {
-    const int claimer = GetWord(request, REQ_CHAIR);
-    const int source = GetWord(request, REQ_SOURCE);
-    const int priority = GetClaimPriority(claimer, source, CLAIM_KONG);
-    for (int c = 0; c < chairCount; ++c) {
-        if (c == claimer || c == source || GetClaimPriority(c, source, claimMask[c]) <= priority) continue;
-        return RegisterAndWait(claimer, priority, discardTick);
-    }
-    return 0;
-}
+int CDuoTable::MustWaitForWinClaims(ConstWordSpan request) const { return WaitForHigherClaim(request, CLAIM_PUNG); }
+
+int CDuoTable::MustWaitForKongRobbing(ConstWordSpan request) { return WaitForHigherClaim(request, CLAIM_KONG); }
 
 int CDuoTable::RegisterWinClaim(ConstWordSpan request) {
     if ((state & STATE_REFUSE_REQUESTS) || (GetWord(request, REQ_WIN_CONTEXT) & WIN_SELF_DRAWN) ||
