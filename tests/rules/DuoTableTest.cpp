@@ -116,6 +116,78 @@ protected:
         table.DealHands();
     }
 
+
+    // The scripted deal: flower, pung, concealed kong, and chair 1 wins on a
+    // discarded 6 (25 fans).
+    void PlayDealToTheWin() {
+        ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
+        // Chair 0 (banker): 111 234 567 8 EE C and flower 136.
+        // Chair 1: WWW SS NNN CC 7 8 F.
+        const std::vector<TileId> chair0 = {0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 112, 136};
+        const std::vector<TileId> chair1 = {110, 117, 124, 109, 116, 111, 118, 125, 119, 126, 15, 16, 113};
+        DealFromWall(chair0, chair1, {27}, {14, 17});
+        EXPECT_EQ(table.CountHandTiles(0), 14);
+        EXPECT_EQ(table.CountHandTiles(1), 13);
+        EXPECT_EQ(table.IsWallComplete(), 1);
+        EXPECT_EQ(table.AppendHandSnapshot(), 2);
+        ASSERT_EQ(table.DealLog().Size(), 12u + 2 * 128u);
+        const uint8_t* log0 = table.DealLog().Data();
+        EXPECT_EQ(log0[4] | log0[5] << 8 | log0[6] << 16 | log0[7] << 24, DUO_SNAPSHOT_ID);
+        EXPECT_EQ(log0[8] | log0[9] << 8, 256);
+
+        // The doubling phase ends; the banker sets its flower aside and draws from the tail.
+        table.EnterDiscardPhase();
+        EXPECT_EQ(table.SetFlowerAsideWithReplacement(0, 136), 14);
+        EXPECT_EQ(table.GetTileState(136), TILE_FLOWER_ASIDE);
+        EXPECT_EQ(table.GetReplacementRun(), 0);
+
+        // Chair 0 throws the red dragon; chair 1 pungs it.
+        table.Discard(0, DiscardList(112).data());
+        EXPECT_EQ(table.ClaimMaskOf(1), CLAIM_PUNG);
+        EXPECT_EQ(table.ClaimFlagsOf(1) & 0x20, 0x20);
+        table.EnterClaimPhase();
+        table.PassTurnToNextChair();
+        auto pung = Request(1, 0, 112, {119, 126});
+        ASSERT_EQ(table.ValidatePungRequest(pung), 1);
+        EXPECT_EQ(table.MustWaitForWinClaims(pung), 0);  // two chairs: never waits
+        table.ApplyPung(pung);
+        EXPECT_EQ(table.GetActingChair(), 1);
+
+        // Chair 1 throws the green dragon; nobody can claim it.
+        table.Discard(1, DiscardList(113).data());
+        EXPECT_EQ(table.ClaimMaskOf(0), 0);
+        EXPECT_EQ(table.HasAnswered(0), 1);
+        table.EnterClaimPhase();
+        table.PassTurnToNextChair();
+        EXPECT_EQ(table.IsClaimWindowClosed(0), 1);
+        table.EnterDiscardPhase();
+
+        // Chair 0 draws the fourth 1, konges it concealed and draws the replacement.
+        EXPECT_EQ(table.DrawTile(0), 5);
+        auto kong = Request(0, 0, 27, {0, 9, 18});
+        ASSERT_EQ(table.ValidateConcealedKongRequest(kong), 1);
+        table.ApplyConcealedKong(kong);
+        EXPECT_EQ(table.GetTileState(27), TILE_DUO_CONCEALED_KONG);
+        EXPECT_EQ(table.DrawFromTail(0), 17);
+
+        // Chair 0 throws a 6: chair 1 may chow it and wins with it.
+        table.Discard(0, DiscardList(14).data());
+        EXPECT_EQ(table.ClaimMaskOf(1), CLAIM_CHOW | CLAIM_WIN);
+        table.EnterClaimPhase();
+        table.PassTurnToNextChair();
+        auto win = Request(1, 0, 14, {WIN_ON_DISCARD});
+        table.SetWinForbidden(1, 1);
+        EXPECT_EQ(table.IsWinAllowed(win), 0);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], "当前不准胡牌,Chair:1");
+        table.SetWinForbidden(1, 0);
+        ASSERT_EQ(table.IsWinAllowed(win), 1);
+        ASSERT_EQ(table.DeclareWin(win), 1);
+        table.SummariseWin();
+        EXPECT_EQ(table.GetHandEndFlags(), HANDEND_ON_DISCARD);
+        EXPECT_EQ(table.WinScoreOf(1), 25);
+    }
+
     std::filesystem::path dir_;
     TestEnvironment env;
     ScriptedDuoTable table{Params7()};
@@ -299,73 +371,8 @@ TEST_F(DuoTableTest, KongScores) {
 }
 
 TEST_F(DuoTableTest, WholeDealFromTheDealToTheSettlement) {
-    int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Round()), 1);
-    // Chair 0 (banker): 111 234 567 8 EE C and flower 136.
-    // Chair 1: WWW SS NNN CC 7 8 F.
-    const std::vector<TileId> chair0 = {0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 112, 136};
-    const std::vector<TileId> chair1 = {110, 117, 124, 109, 116, 111, 118, 125, 119, 126, 15, 16, 113};
-    DealFromWall(chair0, chair1, {27}, {14, 17});
-    EXPECT_EQ(table.CountHandTiles(0), 14);
-    EXPECT_EQ(table.CountHandTiles(1), 13);
-    EXPECT_EQ(table.IsWallComplete(), 1);
-    EXPECT_EQ(table.AppendHandSnapshot(), 2);
-    ASSERT_EQ(table.DealLog().Size(), 12u + 2 * 128u);
-    const uint8_t* log0 = table.DealLog().Data();
-    EXPECT_EQ(log0[4] | log0[5] << 8 | log0[6] << 16 | log0[7] << 24, DUO_SNAPSHOT_ID);
-    EXPECT_EQ(log0[8] | log0[9] << 8, 256);
-
-    // The doubling phase ends; the banker sets its flower aside and draws from the tail.
-    table.EnterDiscardPhase();
-    EXPECT_EQ(table.SetFlowerAsideWithReplacement(0, 136), 14);
-    EXPECT_EQ(table.GetTileState(136), TILE_FLOWER_ASIDE);
-    EXPECT_EQ(table.GetReplacementRun(), 0);
-
-    // Chair 0 throws the red dragon; chair 1 pungs it.
-    table.Discard(0, DiscardList(112).data());
-    EXPECT_EQ(table.ClaimMaskOf(1), CLAIM_PUNG);
-    EXPECT_EQ(table.ClaimFlagsOf(1) & 0x20, 0x20);
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    auto pung = Request(1, 0, 112, {119, 126});
-    ASSERT_EQ(table.ValidatePungRequest(pung), 1);
-    EXPECT_EQ(table.MustWaitForWinClaims(pung), 0);  // two chairs: never waits
-    table.ApplyPung(pung);
-    EXPECT_EQ(table.GetActingChair(), 1);
-
-    // Chair 1 throws the green dragon; nobody can claim it.
-    table.Discard(1, DiscardList(113).data());
-    EXPECT_EQ(table.ClaimMaskOf(0), 0);
-    EXPECT_EQ(table.HasAnswered(0), 1);
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    EXPECT_EQ(table.IsClaimWindowClosed(0), 1);
-    table.EnterDiscardPhase();
-
-    // Chair 0 draws the fourth 1, konges it concealed and draws the replacement.
-    EXPECT_EQ(table.DrawTile(0), 5);
-    auto kong = Request(0, 0, 27, {0, 9, 18});
-    ASSERT_EQ(table.ValidateConcealedKongRequest(kong), 1);
-    table.ApplyConcealedKong(kong);
-    EXPECT_EQ(table.GetTileState(27), TILE_DUO_CONCEALED_KONG);
-    EXPECT_EQ(table.DrawFromTail(0), 17);
-
-    // Chair 0 throws a 6: chair 1 may chow it and wins with it.
-    table.Discard(0, DiscardList(14).data());
-    EXPECT_EQ(table.ClaimMaskOf(1), CLAIM_CHOW | CLAIM_WIN);
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    auto win = Request(1, 0, 14, {WIN_ON_DISCARD});
-    table.SetWinForbidden(1, 1);
-    EXPECT_EQ(table.IsWinAllowed(win), 0);
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "当前不准胡牌,Chair:1");
-    table.SetWinForbidden(1, 0);
-    ASSERT_EQ(table.IsWinAllowed(win), 1);
-    ASSERT_EQ(table.DeclareWin(win), 1);
-    table.SummariseWin();
-    EXPECT_EQ(table.GetHandEndFlags(), HANDEND_ON_DISCARD);
-    EXPECT_EQ(table.WinScoreOf(1), 25);
+    PlayDealToTheWin();
+    if (HasFatalFailure()) return;
 
     // The round result for chair 1, over a buffer full of stale words.
     std::vector<int32_t> result(1580 / 4, 0x5A5A5A5A);
@@ -447,7 +454,7 @@ TEST_F(DuoTableTest, WholeDealFromTheDealToTheSettlement) {
     // The next deal: the winner is banker, one change of banker, east still prevails.
     ASSERT_EQ(table.PrepareNextHand(result), 1);
     EXPECT_EQ(table.GetPreviousBanker(), 0);
-    ASSERT_EQ(table.StartRound(&errorChair, Round()), 1);
+    ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
     EXPECT_EQ(table.GetBanker(), 1);
     EXPECT_EQ(table.GetBankerChangeCounter(), 1);
     EXPECT_EQ(table.GetBankerKept(), 0);
@@ -468,6 +475,96 @@ TEST_F(DuoTableTest, WholeDealFromTheDealToTheSettlement) {
     EXPECT_EQ(ByteWord(startInfo, 1080), 3);
     EXPECT_EQ(ByteWord(startInfo, 1084), -1);
     EXPECT_EQ(ByteWord(startInfo, 1092), 2);
+}
+
+TEST_F(DuoTableTest, DealTaskMultipliesTheSettlementOfItsWinner) {
+    table.SetDealTask(42, 2);  // 小三风
+    PlayDealToTheWin();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(table.IsDealTaskComplete(1), 1);
+    EXPECT_EQ(table.IsDealTaskComplete(0), 0);
+    std::vector<int32_t> forWinner(1580 / 4, 0), forLoser(1580 / 4, 0);
+    table.FillResultRecordFor(forWinner, 1);
+    table.FillResultRecordFor(forLoser, 0);
+    // (T + D) * S with T = 2: the winner's 25 fans count twice.
+    EXPECT_EQ(forWinner[14 + 1], 50);
+    EXPECT_EQ(forWinner[14 + 0], -50);
+    EXPECT_EQ(ByteWord(forWinner, 1356), 1);
+    EXPECT_EQ(ByteWord(forWinner, 1360), 2);
+    EXPECT_EQ(ByteWord(forLoser, 1356), 0);
+    EXPECT_EQ(ByteWord(forLoser, 1360), 0);
+    table.SetBaseMultiplierFlag(0, 1);
+    table.SetDoublingCount(1, 1);
+    table.FillResultRecordFor(forWinner, 1);
+    EXPECT_EQ(ByteWord(forWinner, 1364), 2);
+    EXPECT_EQ(ByteWord(forWinner, 1368), 1);
+    // (25 + 2) * 2 + (2 + 2) * 25
+    EXPECT_EQ(forWinner[14 + 1], 154);
+}
+
+TEST_F(DuoTableTest, ClaimWindowTimesAndPasses) {
+    PlayDealToTheWin();
+    if (HasFatalFailure()) return;
+    // A fresh discard: chair 1 may chow and win; the window stays open for it.
+    table.Reset(0);
+    ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
+    DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113},
+                 {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16}, {}, {});
+    table.EnterDiscardPhase();
+    table.Discard(0, DiscardList(14).data());
+    table.EnterClaimPhase();
+    table.PassTurnToNextChair();
+    EXPECT_EQ(table.HasAnswered(0), 1);
+    EXPECT_EQ(table.HasAnswered(1), 0);
+    EXPECT_EQ(table.IsClaimWindowClosed(1), 1);  // two chairs: time never holds it open
+    int32_t elapsed = -1;
+    EXPECT_EQ(table.ClaimTimedOut(1, &elapsed), 1);  // nobody else holds a claim
+    EXPECT_EQ(elapsed, 0);
+    EXPECT_EQ(table.ClaimTimedOut(0, &elapsed), 0);  // not the acting chair
+    EXPECT_EQ(table.DiscardTimedOut(1), 0);
+    env.clock.Advance(23001);  // discard time-out 20 s + 3 s
+    EXPECT_EQ(table.DiscardTimedOut(1), 1);
+    // Passing clears the chair's offer; then everybody has answered.
+    EXPECT_EQ(table.PassClaim(Request(1, 0, 14)), 1);
+    EXPECT_EQ(table.ClaimMaskOf(1), 0);
+    EXPECT_EQ(table.PassClaim(Request(1, 0, 14)), 0);  // answered already
+    int32_t out[6] = {7, 7, 7, 7, 7, 7};
+    EXPECT_EQ(table.CollectWinClaims(Request(1, 0, 14), out), 0);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[2], 14);
+    EXPECT_EQ(out[4], 0);  // every chair's word is written
+    EXPECT_EQ(out[5], 0);
+    EXPECT_EQ(table.MustWaitForKongRobbing(Request(1, 0, 14)), 0);
+}
+
+TEST_F(DuoTableTest, ReadyHandTableOfTheTable) {
+    ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
+    // Chair 0: 111 234 567 8 EE + 6 and a dragon: discarding 中 leaves 1112345678EE6.
+    DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 112},
+                 {110, 117, 124, 109, 116, 111, 118, 125, 113, 120, 127, 15, 16}, {}, {});
+    int32_t count = -1;
+    TingEntry entries[TING_MAX_ENTRIES];
+    ASSERT_EQ(table.BuildTingTable(0, &count, entries), 1);
+    const TingEntry* red = nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (entries[i].discardShape == 35) red = &entries[i];
+    }
+    ASSERT_NE(red, nullptr);
+    // 1112345678 6 EE waits on 7 (111 234 567 678 EE) and on east (11 123 456 678 EEE).
+    // 1112345678 6 EE waits on 1, 4, 7 (111 123|234|234 456|567 678 EE) and on
+    // east (11 123 456 678 EEE); unseen counts leave out what chair 0 holds.
+    ASSERT_EQ(red->winningCount, 4);
+    const TileShape shapes[] = {1, 4, 7, 31};
+    const int32_t unseen[] = {1, 3, 3, 2};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(red->winningShapes[k], shapes[k]);
+        EXPECT_EQ(red->unseen[k], unseen[k]);
+        EXPECT_GT(red->fans[k], 0);
+    }
+    EXPECT_EQ(red->minimumFans, 1);
+    table.DeclareReadyHand(0, 1);
+    EXPECT_EQ(table.BuildTingTable(0, &count, entries), 0);
+    EXPECT_EQ(count, 0);
 }
 
 TEST_F(DuoTableTest, DrawnDealLeavesNoFans) {
