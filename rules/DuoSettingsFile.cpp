@@ -1,17 +1,15 @@
 #include "rules/DuoSettingsFile.h"
 
-#include "platform/IniFile.h"
-
 namespace rules {
 
-DuoSettingsFile::DuoSettingsFile(std::string programFolder) : folder_(std::move(programFolder)) {
-    if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
+std::string DuoSettingsPath(std::string_view programPath) {
+    const size_t slash = programPath.find_last_of('/');
+    std::string path(programPath.substr(0, slash == std::string_view::npos ? 0 : slash + 1));
+    return path + "QoMiSvr" + ".ini";
 }
 
-std::string DuoSettingsFile::GetSettingsPath() const { return folder_ + "QoMiSvr" + ".ini"; }
-
 int DuoSettingsFile::Read(const char* section, const std::string& key, int def) const {
-    return platform::IniFile(GetSettingsPath()).GetInt(section, key, def);
+    return store_ ? store_->GetInt(section, key, def) : def;
 }
 
 int DuoSettingsFile::ReadDiscardSeconds() const { return Read("operatetime", "throw", 15); }

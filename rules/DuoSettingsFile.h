@@ -2,22 +2,25 @@
 // The two-player game server's settings file ("QoMiSvr.ini" in the program
 // folder): time-outs, the divisor of the deal's money rate, the activity ids
 // copied into the table records and the tile-exchange discount bands.
-// The file is read afresh for every value so that an operator's edit takes
-// effect at the next deal without a restart.
+// Every value is read afresh from the store (a file store reads the file each
+// time), so an operator's edit takes effect at the next deal.
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "rules/TableServices.h"
 
 namespace rules {
 
+// "QoMiSvr.ini" beside the program (programPath: the program's full file name).
+std::string DuoSettingsPath(std::string_view programPath);
+
 class DuoSettingsFile {
 public:
-    // programFolder: the folder of the running executable (injected so tests
-    // can point it anywhere); a trailing separator is optional.
-    explicit DuoSettingsFile(std::string programFolder);
-
-    std::string GetSettingsPath() const;
+    // store: the settings file (borrowed); without one every key reads as its default.
+    explicit DuoSettingsFile(const IniStore* store = nullptr) : store_(store) {}
 
     int ReadDiscardSeconds() const;                 // "operatetime" "throw", 15
     int ReadClaimSeconds() const;                   // "operatetime" "pgch", 4
@@ -39,7 +42,7 @@ public:
 private:
     int Read(const char* section, const std::string& key, int def) const;
 
-    std::string folder_;
+    const IniStore* store_;
 };
 
 // The money rate of a deal: the poorest seated player's money divided by the

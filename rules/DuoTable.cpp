@@ -12,10 +12,10 @@ namespace rules {
 namespace {
 
 // The settings file lives beside the running program.
-std::string ProgramFolder() {
+std::string ProgramPath() {
     std::error_code error;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("./") : exe.parent_path().string() + "/";
+    return error ? std::string("./program") : exe.string();
 }
 
 DuoMeld MeldShapes(const CMahjongTable& table, const MeldRecord& record, int places) {
@@ -32,7 +32,8 @@ DuoMeld MeldShapes(const CMahjongTable& table, const MeldRecord& record, int pla
 CDuoTable::CDuoTable(const DuoTableParams& p)
     : CMahjongTable(p.tableNumber, p.roomId, p.levelTableKind, p.chairCount, p.tileSetFlags, p.gameOptionWord,
                     p.values, DuoTileCallbacks()),
-      settings_(ProgramFolder()) {
+      ownSettings_(DuoSettingsPath(ProgramPath())),
+      settings_(&ownSettings_) {
     CDuoTable::Reset(1);
     analysisStopScore_ = ANALYSIS_STOP_SCORE;
     minimumFans_ = 1;

@@ -15,6 +15,7 @@
 #include "rules/DuoSettingsFile.h"
 #include "rules/DuoWinEvaluator.h"
 #include "rules/FanTables.h"
+#include "rules/IniFileStore.h"
 #include "rules/MahjongTable.h"
 
 namespace rules {
@@ -53,8 +54,9 @@ public:
     static int TileFace(TileId tile, uint32_t flags);
     static TileCallbacks DuoTileCallbacks();
 
-    // The folder of the server settings file (the program's folder by default).
-    void SetSettingsFolder(std::string folder) { settings_ = DuoSettingsFile(std::move(folder)); }
+    // The server settings file ("QoMiSvr.ini" beside the program by default);
+    // a store set here is borrowed and must outlive the table.
+    void SetDuoSettings(const IniStore* store) { settings_ = DuoSettingsFile(store ? store : &ownSettings_); }
     const DuoSettingsFile& Settings() const { return settings_; }
     // Where the table's log lines go (GBK text); standard error by default.
     void SetLogSink(std::function<void(const std::string&)> sink) { log_ = std::move(sink); }
@@ -90,19 +92,19 @@ public:
     virtual int GetClaimPriority(int chair, int discardingChair, int claimBits) const;
     int GetClaimMask(int chair, TileId tile, WinDetail& detail, int kinds) override;
     int Discard(int chair, const TileId* list) override;
-    int ValidatePungRequest(ConstWordSpan request) const override;
-    int ValidateChowRequest(ConstWordSpan request) const override;
-    int ValidateKongRequest(ConstWordSpan request) const override;
-    int ValidateAddedKongRequest(ConstWordSpan request) const override;
-    int MustWaitForWinClaims(ConstWordSpan request) const override;
+    int ValidatePungRequest(ConstWordSpan request) override;
+    int ValidateChowRequest(ConstWordSpan request) override;
+    int ValidateKongRequest(ConstWordSpan request) override;
+    int ValidateAddedKongRequest(ConstWordSpan request) override;
+    int MustWaitForWinClaims(ConstWordSpan request) override;
     int MustWaitForKongRobbing(ConstWordSpan request) override;
     virtual int RegisterWinClaim(ConstWordSpan request);
     int MustWaitForKongRobbingSinceKong(ConstWordSpan request) override;
     int CollectWinClaims(ConstWordSpan request, int32_t* out) override;
-    int IsClaimWindowClosed(int chair) const override;
-    int ClaimTimedOut(int chair, int32_t* elapsed) const override;
-    int DiscardTimedOut(int chair) const override;
-    int HasSoleClaim(int a, int b) const override;
+    int IsClaimWindowClosed(int chair) override;
+    int ClaimTimedOut(int chair, int32_t* elapsed) override;
+    int DiscardTimedOut(int chair) override;
+    int HasSoleClaim(int a, int b) override;
     int IsWinAllowed(ConstWordSpan request) override;
     int PassClaim(ConstWordSpan request) override;
     int ApplyPung(ConstWordSpan request) override;
@@ -196,9 +198,9 @@ private:
     int ReadDiscountBand(int which, int band);
     FanTotalRules TotalRulesFor(int chair) const;
     DuoWinRules WinRulesFor(int chair) const;
-    int OutrankedByWaitingClaim(ConstWordSpan request, int claimBits) const;
-    int RegisterAndWait(int chair, int priority, uint32_t since) const;
-    int WaitForHigherClaim(ConstWordSpan request, int claimBits) const;
+    int OutrankedByWaitingClaim(ConstWordSpan request, int claimBits);
+    int RegisterAndWait(int chair, int priority, uint32_t since);
+    int WaitForHigherClaim(ConstWordSpan request, int claimBits);
     void CollectChairHand(int chair, WordSpan record, int at) const;
     int32_t ActionCount() const;
     int ClearWinForbiddenAnd(ConstWordSpan request);
@@ -208,13 +210,14 @@ private:
 
     void Log(const std::string& line) const;
 
+    IniFileStore ownSettings_;
     DuoSettingsFile settings_;
     std::function<void(const std::string&)> log_;
     int32_t previousBanker_ = 0;
     int32_t analysisStopScore_ = ANALYSIS_STOP_SCORE;
     // The claim window: who has answered and which claims wait for a better one.
-    mutable ChairWords answered_{};
-    mutable ChairWords claimPriority_{};
+    ChairWords answered_{};
+    ChairWords claimPriority_{};
     FanTable fanTable_{};
     int32_t actionsAtDeclaration_ = 0;
     ChairWords readyHand_{};

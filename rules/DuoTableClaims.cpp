@@ -65,34 +65,34 @@ int CDuoTable::Discard(int chair, const TileId* list) {
 }
 
 // A claim waiting in the window with a higher priority takes precedence.
-int CDuoTable::OutrankedByWaitingClaim(ConstWordSpan request, int claimBits) const {
+int CDuoTable::OutrankedByWaitingClaim(ConstWordSpan request, int claimBits) {
     const int priority = GetClaimPriority(GetWord(request, REQ_CHAIR), GetWord(request, REQ_SOURCE), claimBits);
     return std::any_of(claimPriority_.begin(), claimPriority_.end(), [&](int32_t p) { return p > priority; });
 }
 
-int CDuoTable::ValidatePungRequest(ConstWordSpan request) const {
+int CDuoTable::ValidatePungRequest(ConstWordSpan request) {
     if (OutrankedByWaitingClaim(request, CLAIM_PUNG) || ChairValue(readyHand_, GetWord(request, REQ_CHAIR))) return 0;
     return CMahjongTable::ValidatePungRequest(request);
 }
 
-int CDuoTable::ValidateKongRequest(ConstWordSpan request) const {
+int CDuoTable::ValidateKongRequest(ConstWordSpan request) {
     if (OutrankedByWaitingClaim(request, CLAIM_KONG)) return 0;
     return CMahjongTable::ValidateKongRequest(request);
 }
 
-int CDuoTable::ValidateChowRequest(ConstWordSpan request) const {
+int CDuoTable::ValidateChowRequest(ConstWordSpan request) {
     if (ChairValue(readyHand_, GetWord(request, REQ_CHAIR))) return 0;
     return CMahjongTable::ValidateChowRequest(request);
 }
 
-int CDuoTable::ValidateAddedKongRequest(ConstWordSpan request) const {
+int CDuoTable::ValidateAddedKongRequest(ConstWordSpan request) {
     if (OutrankedByWaitingClaim(request, CLAIM_KONG)) return 0;
     return CMahjongTable::ValidateAddedKongRequest(request);
 }
 
 // Registers the claim as waiting for a better one: 1 while the window is still
 // open long enough, else the claim goes ahead (0).
-int CDuoTable::RegisterAndWait(int chair, int priority, uint32_t since) const {
+int CDuoTable::RegisterAndWait(int chair, int priority, uint32_t since) {
     if (!IsDuoChair(chair)) return 0;
     claimPriority_[chair] = priority;
     answered_[chair] = 1;
@@ -105,7 +105,7 @@ int CDuoTable::RegisterAndWait(int chair, int priority, uint32_t since) const {
 
 // A claim waits while another chair (neither the claimer nor the discarder)
 // holds a claim of higher priority; with two chairs there never is one.
-int CDuoTable::WaitForHigherClaim(ConstWordSpan request, int claimBits) const {
+int CDuoTable::WaitForHigherClaim(ConstWordSpan request, int claimBits) {
     const int claimer = GetWord(request, REQ_CHAIR);
     const int source = GetWord(request, REQ_SOURCE);
     const int priority = GetClaimPriority(claimer, source, claimBits);
@@ -116,7 +116,7 @@ int CDuoTable::WaitForHigherClaim(ConstWordSpan request, int claimBits) const {
     return 0;
 }
 
-int CDuoTable::MustWaitForWinClaims(ConstWordSpan request) const { return WaitForHigherClaim(request, CLAIM_PUNG); }
+int CDuoTable::MustWaitForWinClaims(ConstWordSpan request) { return WaitForHigherClaim(request, CLAIM_PUNG); }
 
 int CDuoTable::MustWaitForKongRobbing(ConstWordSpan request) { return WaitForHigherClaim(request, CLAIM_KONG); }
 
@@ -174,7 +174,7 @@ int CDuoTable::CollectWinClaims(ConstWordSpan request, int32_t* out) {
     return count;
 }
 
-int CDuoTable::IsClaimWindowClosed(int chair) const {
+int CDuoTable::IsClaimWindowClosed(int chair) {
     if (state & STATE_REFUSE_REQUESTS) return 0;
     const int64_t windowMs = int64_t{claimSeconds} * 1000 - 500;
     if (static_cast<int64_t>(Now() - discardTick) < windowMs) {
@@ -185,7 +185,7 @@ int CDuoTable::IsClaimWindowClosed(int chair) const {
     return std::any_of(claimPriority_.begin(), claimPriority_.end(), [](int32_t p) { return p != 0; }) ? 0 : 1;
 }
 
-int CDuoTable::ClaimTimedOut(int chair, int32_t* elapsed) const {
+int CDuoTable::ClaimTimedOut(int chair, int32_t* elapsed) {
     if (chair != actingChair || !(state & STATE_CLAIM_PHASE)) return 0;
     const uint32_t ms = Now() - turnStartTick;
     if (elapsed) *elapsed = static_cast<int32_t>(ms);
@@ -196,11 +196,11 @@ int CDuoTable::ClaimTimedOut(int chair, int32_t* elapsed) const {
     return 1;
 }
 
-int CDuoTable::DiscardTimedOut(int) const {
+int CDuoTable::DiscardTimedOut(int) {
     return static_cast<int64_t>(Now() - turnStartTick) > (int64_t{discardSeconds} + 3) * 1000;
 }
 
-int CDuoTable::HasSoleClaim(int a, int b) const {
+int CDuoTable::HasSoleClaim(int a, int b) {
     if (!IsValidChair(a) || ChairHasFlag32or8(a) || a == b || claimMask[a] == 0) return 0;
     if (!(claimMask[a] & CLAIM_CHOW)) return 1;
     return a == NextChair(b) ? 1 : 0;

@@ -88,6 +88,8 @@ void CGameTable::Reset(int full) {
         lastResultWord = 0;
         chairReconnectTick.fill(0);
         missedHands.fill(0);
+        for (auto& pair : pairTable) pair.fill(0);
+        for (auto& name : nameTable) name.clear();
         createTick = Now();
     }
     std::memset(handId, 0, sizeof handId);
@@ -130,6 +132,8 @@ void CGameTable::ResetMatch() {
     gameAreaA.fill(0);
     for (auto& row : gameAreaB) row.fill(0);
     for (auto& info : chairInfo) info.fill(0);
+    for (auto& pair : pairTable) pair.fill(0);
+    for (auto& name : nameTable) name.clear();
     lockedValue = 0;
 }
 
@@ -607,6 +611,14 @@ int CGameTable::SettleWin(int, int, int, int32_t*) { return 0; }
 // --- scores, money and fees ------------------------------------------------------
 
 namespace {
+// The smallest positive value of the chairs; 0 when none is positive.
+int32_t SmallestPositive(const int32_t* values, int count) {
+    int32_t smallest = 0;
+    for (int c = 0; c < count; ++c)
+        if (values[c] > 0 && (smallest == 0 || values[c] < smallest)) smallest = values[c];
+    return smallest;
+}
+
 template <class Field>
 std::array<int32_t, MAX_CHAIRS> ChairValues(const std::array<TablePlayer*, MAX_CHAIRS>& players, int count,
                                             Field field) {
@@ -637,10 +649,7 @@ int CGameTable::GetMoneyRate(int32_t moneyMultiplier) {
     const int32_t cap = startParams.rateCap;
     if ((mode == 0 || mode == 1) && cap != 0) rate = std::min<int64_t>(rate, cap);
     if ((mode == 7 || mode == 8 || mode == 9) && cap != 0) {
-        int32_t poorest = 0;
-        for (int c = 0; c < chairCount; ++c)
-            if (money[c] > 0 && (poorest == 0 || money[c] < poorest)) poorest = money[c];
-        if (poorest >= cap) rate = cap;
+        if (SmallestPositive(money.data(), chairCount) >= cap) rate = cap;
     }
     return ClampToInt32(rate);
 }
@@ -679,9 +688,7 @@ void CGameTable::CapLossesByMoney(const int32_t* money, int32_t* change) {
                 change[c] = -money[c];
             }
     } else {
-        int32_t cap = 0;
-        for (int c = 0; c < chairCount; ++c)
-            if (money[c] > 0 && (cap == 0 || money[c] < cap)) cap = money[c];
+        const int32_t cap = SmallestPositive(money, chairCount);
         if (cap == 0) return;
         for (int c = 0; c < chairCount; ++c)
             if (change[c] < -cap) {
@@ -740,9 +747,7 @@ int CGameTable::ComputeFee(int32_t* change, int32_t* fees) {
 int CGameTable::ComputeFeeByRate(const int32_t* values, int32_t* after, int32_t* fees) {
     int64_t total = 0;
     const int mode = startParams.feeMode;
-    int32_t poorest = 0;
-    for (int c = 0; c < chairCount; ++c)
-        if (values[c] > 0 && (poorest == 0 || values[c] < poorest)) poorest = values[c];
+    const int32_t poorest = SmallestPositive(values, chairCount);
     const bool partial = IsPartialStartAllowed();
     for (int c = 0; c < chairCount; ++c) {
         int64_t fee = 0;

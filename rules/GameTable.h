@@ -241,6 +241,22 @@ public:
     virtual int IsChairPresent(int chair) const;
     int32_t GetOwner() const { return ownerUserId; }
 
+    // --- result rows and generated players ---
+    // One chair's 29-word result row from a hand result record.
+    virtual void FillPlayerResult(WordSpan row, ConstWordSpan result, int chair, int32_t d, int noChange);
+    // Rows of every seated chair (or of the present players only), packed; the count.
+    virtual int BuildChairRows(ConstWordSpan result, int32_t d, WordSpan rows, int presentOnly);
+    virtual int FillTableResult(ConstWordSpan result, int32_t d, WordSpan header, WordSpan rows);
+    virtual int FillSeatsResult(ConstWordSpan result, int32_t d, WordSpan header, WordSpan rows);
+    virtual int FillEnterRecord(int32_t userId, ConstWordSpan result, int chair, int32_t d, WordSpan header,
+                                WordSpan row);
+    virtual int MakeRandomPlayer(int chair, WordSpan record);
+    virtual void GeneratePlayerRecords(int chair, WordSpan list);
+    virtual void StorePairValues(int chair, ConstWordSpan list);
+    virtual void GetPlayerRecordFor(int chair, WordSpan record);
+    virtual void StoreNames(ConstWordSpan list);
+    std::string GetStoredName(int seat) const;
+
     int32_t GetChairCount() const { return chairCount; }
     int32_t GetHandNumber() const { return handNumber; }
     int32_t GetBanker() const { return banker; }
@@ -257,6 +273,9 @@ protected:
     // Seated, not away and present.
     int ChairPlays(int chair) const;
     void MakeHandId();
+    void FillRowHeader(WordSpan header, int rows, int32_t d, int32_t flags) const;
+    // Entries of a seat list: count (word 2, at most the room the list has), presence, entry words.
+    int ListEntryCount(ConstWordSpan list) const;
 
     TableEnvironment environment{};
 
@@ -322,6 +341,9 @@ protected:
     uint8_t ownerFlag = 0;
     uint8_t tableNumberByte = 0;
     uint8_t tableNumberByte2 = 0;
+    // Per chair pair [shown to][seat]: the generated words 5, 6 and 8 (empty until first stored).
+    std::vector<std::array<int32_t, 8>> pairTable;
+    std::vector<std::string> nameTable;
 };
 
 }  // namespace rules

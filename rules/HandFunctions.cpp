@@ -22,8 +22,17 @@ bool ChowGateOpen(uint32_t flags) {
     return !substitute && (!natural || jokers);
 }
 
-int CollectMatching(const TileId* hand, int n, TileShape shape, int count, TileId* out, uint32_t flags) {
-    return CollectTilesOfShape(hand, n, shape, out, count, flags);
+using ClaimTest = int (*)(const ShapeHistogram&, TileId, TileId, TileId, uint32_t);
+
+// The claim test on the hand, then the first `count` hand tiles of the tile's shape.
+int FindSameShapeClaim(const TileId* hand, int n, TileId tile, TileId joker1, TileId joker2, uint32_t flags,
+                       TileId* out, ClaimTest test, int count) {
+    FillMinusOne(out, n);
+    ShapeHistogram histogram{};
+    BuildShapeHistogram(hand, n, histogram, flags);
+    const int r = test(histogram, tile, joker1, joker2, flags);
+    if (r) CollectTilesOfShape(hand, n, GetTileShape(tile, flags), out, count, flags);
+    return r;
 }
 }  // namespace
 
@@ -91,21 +100,11 @@ int CollectSameShapeTiles(const TileId* list, int n, TileId tile, TileId* out, i
 }
 
 int FindPungTiles(const TileId* hand, int n, TileId tile, TileId joker1, TileId joker2, uint32_t flags, TileId* out) {
-    FillMinusOne(out, n);
-    ShapeHistogram histogram{};
-    BuildShapeHistogram(hand, n, histogram, flags);
-    const int r = CanPung(histogram, tile, joker1, joker2, flags);
-    if (r) CollectMatching(hand, n, GetTileShape(tile, flags), 2, out, flags);
-    return r;
+    return FindSameShapeClaim(hand, n, tile, joker1, joker2, flags, out, CanPung, 2);
 }
 
 int FindKongTiles(const TileId* hand, int n, TileId tile, TileId joker1, TileId joker2, uint32_t flags, TileId* out) {
-    FillMinusOne(out, n);
-    ShapeHistogram histogram{};
-    BuildShapeHistogram(hand, n, histogram, flags);
-    const int r = CanKong(histogram, tile, joker1, joker2, flags);
-    if (r) CollectMatching(hand, n, GetTileShape(tile, flags), 3, out, flags);
-    return r;
+    return FindSameShapeClaim(hand, n, tile, joker1, joker2, flags, out, CanKong, 3);
 }
 
 int FindChowTiles(const TileId* hand, int n, TileId tile, TileId joker1, TileId joker2, uint32_t flags, TileId* out) {
@@ -136,7 +135,7 @@ int GetConcealedKongTilesFor(const TileId* hand, int n, TileId tile, TileId joke
     BuildShapeHistogram(hand, n, histogram, flags);
     TileShape shape = 0;
     const int r = FindConcealedKong(histogram, tile, joker1, joker2, flags, &shape);
-    if (r) CollectMatching(hand, n, shape, 4, out, flags);
+    if (r) CollectTilesOfShape(hand, n, shape, out, 4, flags);
     return r;
 }
 

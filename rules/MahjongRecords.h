@@ -53,3 +53,14 @@ inline void ClearMeldTiles(MeldRecord& meld) {
 }
 
 }  // namespace rules
+
+namespace rules {
+
+template <class V>
+void VisitFields(MeldRecord& r, V& v) {
+    v(r.tiles);
+    v(r.sourceChair);
+    v(r.reserved);
+}
+
+}  // namespace rules

@@ -128,8 +128,8 @@ void CMahjongTable::RollDice() {
 int CMahjongTable::GetWallBreakPosition() {
     const int d = dice[0] + dice[1];
     const int n = chairCount;
-    const int position = ((banker - d % n + n) * (wallSize / n) + 2 * d) % wallSize;
-    return (position + wallSize) % wallSize;
+    const int64_t position = (static_cast<int64_t>(banker - d % n + n) * (wallSize / n) + 2 * d) % wallSize;
+    return static_cast<int>((position + wallSize) % wallSize);
 }
 
 int CMahjongTable::GetWallEndPosition() {

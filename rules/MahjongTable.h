@@ -195,23 +195,23 @@ public:
     virtual int TakeTurnAfterChow(int chair);
     virtual void AfterKongOrFlower(int chair);
     virtual void ContinueAfterKongOrFlower(int chair);
-    virtual int ClaimTimedOut(int chair, int32_t* elapsed) const;
-    virtual int DiscardTimedOut(int chair) const;
-    virtual int IsClaimWindowClosed(int chair) const;
+    virtual int ClaimTimedOut(int chair, int32_t* elapsed);
+    virtual int DiscardTimedOut(int chair);
+    virtual int IsClaimWindowClosed(int chair);
     virtual int DrawTile(int chair);
     virtual int BurnFrontTile();
-    virtual int HasSoleClaim(int a, int b) const;
+    virtual int HasSoleClaim(int a, int b);
     virtual int IsOpen() const { return !(state & STATE_REFUSE_REQUESTS); }
     virtual int IsAcceptingRequests() const { return !(state & STATE_REFUSE_REQUESTS); }
-    virtual int ValidateKongUpgradeTiles(ConstWordSpan request) const;
-    virtual int ValidatePungRequest(ConstWordSpan request) const;
-    virtual int ValidateChowRequest(ConstWordSpan request) const;
-    virtual int ValidateKongRequest(ConstWordSpan request) const;
-    virtual int ValidateConcealedKongRequest(ConstWordSpan request) const;
-    virtual int ValidateAddedKongRequest(ConstWordSpan request) const;
-    virtual int ValidateFlowerRequest(ConstWordSpan request) const;
-    virtual int MustWaitForWinClaims(ConstWordSpan request) const;
-    virtual int MustWaitForHigherClaims(ConstWordSpan request) const;
+    virtual int ValidateKongUpgradeTiles(ConstWordSpan request);
+    virtual int ValidatePungRequest(ConstWordSpan request);
+    virtual int ValidateChowRequest(ConstWordSpan request);
+    virtual int ValidateKongRequest(ConstWordSpan request);
+    virtual int ValidateConcealedKongRequest(ConstWordSpan request);
+    virtual int ValidateAddedKongRequest(ConstWordSpan request);
+    virtual int ValidateFlowerRequest(ConstWordSpan request);
+    virtual int MustWaitForWinClaims(ConstWordSpan request);
+    virtual int MustWaitForHigherClaims(ConstWordSpan request);
     virtual int MustWaitForKongRobbing(ConstWordSpan request);
     virtual int MustWaitForKongRobbingSinceKong(ConstWordSpan request);
 
@@ -330,7 +330,14 @@ protected:
     int OwnTilesInHand(ConstWordSpan request, int count) const;
     int OwnTilesMatchShape(ConstWordSpan request, int count, TileId tile) const;
     uint32_t SinceDiscard() const { return Now() - discardTick; }
-    int ApplyKongTail(int chair, ConstWordSpan request);
+    void FinishKongOrFlower(int chair);
+    // Claimed tile plus two hand tiles into a meld of the requesting chair; the chair, or -1.
+    int MeldClaimedPair(ConstWordSpan request, int32_t handState, int32_t claimedState,
+                        std::array<std::vector<MeldRecord>, MAHJONG_CHAIRS>& melds,
+                        std::array<std::array<int32_t, MAHJONG_CHAIRS>, MAHJONG_CHAIRS>& claims);
+    // The checks shared by every claim of a discard (pung, kong).
+    int DiscardClaimable(ConstWordSpan request, int ownTiles);
+    int DetectKongRobbingWins(int source, TileId tile);
     int DetectWinsOnTile(int source, TileId tile, uint32_t context, int skipChair);
 
     // Fields after those of CGameTable.

@@ -50,7 +50,7 @@ int CMahjongTable::GetClaimMask(int chair, TileId tile, WinDetail& detail, int k
     return mask;
 }
 
-int CMahjongTable::HasSoleClaim(int a, int b) const {
+int CMahjongTable::HasSoleClaim(int a, int b) {
     if (a == b || !IsValidChair(a) || claimMask[a] == 0) return 0;
     for (int c = 0; c < chairCount; ++c)
         if (c != a && c != b && claimMask[c] != 0) return 0;
@@ -148,16 +148,16 @@ void CMahjongTable::ContinueAfterKongOrFlower(int chair) {
 
 // --- time windows ------------------------------------------------------------------------
 
-int CMahjongTable::ClaimTimedOut(int, int32_t* elapsed) const {
+int CMahjongTable::ClaimTimedOut(int, int32_t* elapsed) {
     *elapsed = static_cast<int32_t>(Now() - turnStartTick);
     return static_cast<int64_t>(*elapsed) > (static_cast<int64_t>(claimSeconds) + 2) * 1000;
 }
 
-int CMahjongTable::DiscardTimedOut(int) const {
+int CMahjongTable::DiscardTimedOut(int) {
     return static_cast<int64_t>(Now() - turnStartTick) > (static_cast<int64_t>(discardSeconds) + 2) * 1000;
 }
 
-int CMahjongTable::IsClaimWindowClosed(int chair) const {
+int CMahjongTable::IsClaimWindowClosed(int chair) {
     if (state & STATE_REFUSE_REQUESTS) return 0;
     if (static_cast<int64_t>(SinceDiscard()) >= static_cast<int64_t>(claimSeconds) * 1000 - 500) return 1;
     for (int c = 0; c < chairCount; ++c)
@@ -171,7 +171,7 @@ bool WindowOpen(uint32_t since, int32_t claimSeconds) {
 }
 }  // namespace
 
-int CMahjongTable::MustWaitForWinClaims(ConstWordSpan request) const {
+int CMahjongTable::MustWaitForWinClaims(ConstWordSpan request) {
     if (!WindowOpen(SinceDiscard(), claimSeconds)) return 0;
     const int chair = GetWord(request, REQ_CHAIR);
     for (int c = 0; c < chairCount; ++c)
@@ -179,7 +179,7 @@ int CMahjongTable::MustWaitForWinClaims(ConstWordSpan request) const {
     return 0;
 }
 
-int CMahjongTable::MustWaitForHigherClaims(ConstWordSpan request) const {
+int CMahjongTable::MustWaitForHigherClaims(ConstWordSpan request) {
     if (!WindowOpen(SinceDiscard(), claimSeconds)) return 0;
     const int chair = GetWord(request, REQ_CHAIR);
     for (int c = 0; c < chairCount; ++c)
@@ -270,21 +270,26 @@ std::array<TileId, 32> HandList(const CMahjongTable& table, int chair) {
 }
 }  // namespace
 
-int CMahjongTable::ValidatePungRequest(ConstWordSpan request) const {
+int CMahjongTable::DiscardClaimable(ConstWordSpan request, int ownTiles) {
     const int chair = GetWord(request, REQ_CHAIR);
     const int source = GetWord(request, REQ_SOURCE);
     const TileId tile = GetWord(request, REQ_TILE);
     if (!IsValidChair(chair) || (state & STATE_REFUSE_REQUESTS) || !(state & STATE_CLAIM_PHASE)) return 0;
-    if (chair == source || !OwnTilesInHand(request, 2)) return 0;
-    if (GetTileOwner(tile) != source || GetTileState(tile) != TILE_DISCARDED || JokerLockRunning()) return 0;
-    if (!CanPungTile(chair, tile)) return 0;
+    if (chair == source || !OwnTilesInHand(request, ownTiles)) return 0;
+    return GetTileOwner(tile) == source && GetTileState(tile) == TILE_DISCARDED && !JokerLockRunning();
+}
+
+int CMahjongTable::ValidatePungRequest(ConstWordSpan request) {
+    const int chair = GetWord(request, REQ_CHAIR);
+    const TileId tile = GetWord(request, REQ_TILE);
+    if (!DiscardClaimable(request, 2) || !CanPungTile(chair, tile)) return 0;
     auto list = HandList(*this, chair);
     std::array<TileId, 32> out{};
     return FindPungTiles(list.data(), 32, tile, joker1, joker2, tileSetFlags, out.data()) && out[1] >= 0 &&
            OwnTilesMatchShape(request, 2, tile);
 }
 
-int CMahjongTable::ValidateChowRequest(ConstWordSpan request) const {
+int CMahjongTable::ValidateChowRequest(ConstWordSpan request) {
     const int chair = GetWord(request, REQ_CHAIR);
     const int source = GetWord(request, REQ_SOURCE);
     const TileId tile = GetWord(request, REQ_TILE);
@@ -304,21 +309,17 @@ int CMahjongTable::ValidateChowRequest(ConstWordSpan request) const {
     return CanChow(named, tile, joker1, joker2, tileSetFlags) != 0;
 }
 
-int CMahjongTable::ValidateKongRequest(ConstWordSpan request) const {
+int CMahjongTable::ValidateKongRequest(ConstWordSpan request) {
     const int chair = GetWord(request, REQ_CHAIR);
-    const int source = GetWord(request, REQ_SOURCE);
     const TileId tile = GetWord(request, REQ_TILE);
-    if (!IsValidChair(chair) || (state & STATE_REFUSE_REQUESTS) || !(state & STATE_CLAIM_PHASE)) return 0;
-    if (chair == source || !OwnTilesInHand(request, 3)) return 0;
-    if (GetTileOwner(tile) != source || GetTileState(tile) != TILE_DISCARDED || JokerLockRunning()) return 0;
-    if (!CanKongTile(chair, tile, 1)) return 0;
+    if (!DiscardClaimable(request, 3) || !CanKongTile(chair, tile, 1)) return 0;
     auto list = HandList(*this, chair);
     std::array<TileId, 32> out{};
     return FindKongTiles(list.data(), 32, tile, joker1, joker2, tileSetFlags, out.data()) && out[2] >= 0 &&
            OwnTilesMatchShape(request, 3, tile);
 }
 
-int CMahjongTable::ValidateConcealedKongRequest(ConstWordSpan request) const {
+int CMahjongTable::ValidateConcealedKongRequest(ConstWordSpan request) {
     const int chair = GetWord(request, REQ_CHAIR);
     const TileId tile = GetWord(request, REQ_TILE);
     if (!IsValidChair(chair) || chair != actingChair || (state & STATE_REFUSE_REQUESTS)) return 0;
@@ -333,7 +334,7 @@ int CMahjongTable::ValidateConcealedKongRequest(ConstWordSpan request) const {
     return SameMembers(out.data(), 4, four, 4);
 }
 
-int CMahjongTable::ValidateAddedKongRequest(ConstWordSpan request) const {
+int CMahjongTable::ValidateAddedKongRequest(ConstWordSpan request) {
     const int chair = GetWord(request, REQ_CHAIR);
     const TileId tile = GetWord(request, REQ_TILE);
     if (!IsValidChair(chair) || chair != actingChair || (state & STATE_REFUSE_REQUESTS)) return 0;
@@ -344,7 +345,7 @@ int CMahjongTable::ValidateAddedKongRequest(ConstWordSpan request) const {
     return CanKongTile(chair, tile, 2) > 0;
 }
 
-int CMahjongTable::ValidateFlowerRequest(ConstWordSpan request) const {
+int CMahjongTable::ValidateFlowerRequest(ConstWordSpan request) {
     const int chair = GetWord(request, REQ_CHAIR);
     const TileId flower = GetWord(request, REQ_SOURCE);
     if (!IsValidChair(chair) || chair != actingChair || (state & STATE_REFUSE_REQUESTS)) return 0;
@@ -353,7 +354,7 @@ int CMahjongTable::ValidateFlowerRequest(ConstWordSpan request) const {
     return CanDeclareFlowerTile(chair, flower) > 0;
 }
 
-int CMahjongTable::ValidateKongUpgradeTiles(ConstWordSpan request) const {
+int CMahjongTable::ValidateKongUpgradeTiles(ConstWordSpan request) {
     if (state & STATE_REFUSE_REQUESTS) return 0;
     const int chair = GetWord(request, REQ_CHAIR);
     const TileId tile = GetWord(request, REQ_TILE);

@@ -75,25 +75,24 @@ int CMahjongTable::GetTileState(TileId tile) const {
     return r ? r->state : TILE_STATE_UNKNOWN;
 }
 
-int CMahjongTable::SetTileState(TileId tile, int32_t newState) {
+namespace {
+// Sets one word of every record holding the tile; the previous value, 0 when none.
+int SetEveryRecord(std::vector<WallRecord>& wall, TileId tile, int32_t WallRecord::*field, int32_t value) {
     int previous = 0;
     for (WallRecord& r : wall)
         if (r.tile == tile) {
-            previous = r.state;
-            r.state = newState;
+            previous = r.*field;
+            r.*field = value;
         }
     return previous;
+}
+}  // namespace
+
+int CMahjongTable::SetTileState(TileId tile, int32_t newState) {
+    return SetEveryRecord(wall, tile, &WallRecord::state, newState);
 }
 
-int CMahjongTable::SetTileOwner(TileId tile, int chair) {
-    int previous = 0;
-    for (WallRecord& r : wall)
-        if (r.tile == tile) {
-            previous = r.owner;
-            r.owner = chair;
-        }
-    return previous;
-}
+int CMahjongTable::SetTileOwner(TileId tile, int chair) { return SetEveryRecord(wall, tile, &WallRecord::owner, chair); }
 
 int CMahjongTable::MoveTileToChair(TileId tile, int chair) {
     WallRecord* r = RecordOf(tile);
@@ -323,54 +322,48 @@ MeldRecord MakeMeld(TileId a, TileId b, TileId c, TileId d, int32_t source) {
 }
 }  // namespace
 
-int CMahjongTable::ApplyPung(ConstWordSpan request) {
+int CMahjongTable::MeldClaimedPair(ConstWordSpan request, int32_t handState, int32_t claimedState,
+                                   std::array<std::vector<MeldRecord>, MAHJONG_CHAIRS>& melds,
+                                   std::array<std::array<int32_t, MAHJONG_CHAIRS>, MAHJONG_CHAIRS>& claims) {
     const int chair = GetWord(request, REQ_CHAIR);
     const int source = GetWord(request, REQ_SOURCE);
-    if (!IsValidChair(chair)) return 0;
+    if (!IsValidChair(chair)) return -1;
     const TileId tile = GetWord(request, REQ_TILE);
     const TileId own[2] = {GetWord(request, 6), GetWord(request, 7)};
     replacementRun = 0;
     ClearRobbableKong();
     ClearClaimMasks();
     for (TileId t : own)
-        if (t != -1) SetTileState(t, TILE_PUNG_HAND);
-    SetTileState(tile, TILE_PUNG_CLAIMED);
-    pungs[chair].push_back(MakeMeld(own[0], own[1], tile, -1, source));
+        if (t != -1) SetTileState(t, handState);
+    SetTileState(tile, claimedState);
+    melds[chair].push_back(MakeMeld(own[0], own[1], tile, -1, source));
     RemoveFromDiscards(source, tile);
     for (TileId t : own) RemoveTileFromHand(chair, t);
+    if (IsValidChair(source)) ++claims[source][chair];
+    return chair;
+}
+
+int CMahjongTable::ApplyPung(ConstWordSpan request) {
+    const int chair = MeldClaimedPair(request, TILE_PUNG_HAND, TILE_PUNG_CLAIMED, pungs, pungClaims);
+    if (chair < 0) return 0;
     AfterPung();
     TakeTurnAfterPung(chair);
-    if (IsValidChair(source)) ++pungClaims[source][chair];
     AfterPungHook(request);
     return 0;
 }
 
 int CMahjongTable::ApplyChow(ConstWordSpan request) {
-    const int chair = GetWord(request, REQ_CHAIR);
-    const int source = GetWord(request, REQ_SOURCE);
-    if (!IsValidChair(chair)) return 0;
-    const TileId tile = GetWord(request, REQ_TILE);
-    const TileId own[2] = {GetWord(request, 6), GetWord(request, 7)};
-    replacementRun = 0;
-    ClearRobbableKong();
-    ClearClaimMasks();
-    for (TileId t : own)
-        if (t != -1) SetTileState(t, TILE_CHOW_HAND);
-    SetTileState(tile, TILE_CHOW_CLAIMED);
-    chows[chair].push_back(MakeMeld(own[0], own[1], tile, -1, source));
-    RemoveFromDiscards(source, tile);
-    for (TileId t : own) RemoveTileFromHand(chair, t);
+    const int chair = MeldClaimedPair(request, TILE_CHOW_HAND, TILE_CHOW_CLAIMED, chows, chowClaims);
+    if (chair < 0) return 0;
     AfterChow();
     TakeTurnAfterChow(chair);
-    if (IsValidChair(source)) ++chowClaims[source][chair];
     AfterChowHook(request);
     return 0;
 }
 
-int CMahjongTable::ApplyKongTail(int chair, ConstWordSpan) {
+void CMahjongTable::FinishKongOrFlower(int chair) {
     AfterKongOrFlower(chair);
     ContinueAfterKongOrFlower(chair);
-    return 0;
 }
 
 int CMahjongTable::ApplyExposedKong(ConstWordSpan request) {
@@ -388,7 +381,7 @@ int CMahjongTable::ApplyExposedKong(ConstWordSpan request) {
     exposedKongs[chair].push_back(MakeMeld(own[0], own[1], own[2], tile, source));
     RemoveFromDiscards(source, tile);
     for (TileId t : own) RemoveTileFromHand(chair, t);
-    ApplyKongTail(chair, request);
+    FinishKongOrFlower(chair);
     if (IsValidChair(source)) ++kongClaims[source][chair];
     AfterExposedKongHook(request);
     return 0;
@@ -407,7 +400,7 @@ int CMahjongTable::ApplyConcealedKong(ConstWordSpan request) {
     concealedKongs[chair].push_back(MakeMeld(own[0], own[1], own[2], tile, GetWord(request, REQ_SOURCE)));
     for (TileId t : own) RemoveTileFromHand(chair, t);
     RemoveTileFromHand(chair, tile);
-    ApplyKongTail(chair, request);
+    FinishKongOrFlower(chair);
     AfterConcealedKongHook(request);
     return 0;
 }
@@ -427,7 +420,7 @@ int CMahjongTable::ApplyAddedKong(ConstWordSpan request) {
     SetTileState(tile, TILE_KONG_HAND);
     addedKongs[chair].push_back(MakeMeld(own[0], own[1], own[2], tile, GetWord(request, REQ_SOURCE)));
     RemoveTileFromHand(chair, tile);
-    ApplyKongTail(chair, request);
+    FinishKongOrFlower(chair);
     AfterAddedKongHook(request);
     return 0;
 }
@@ -441,7 +434,7 @@ int CMahjongTable::ApplyFlower(ConstWordSpan request) {
     SetTileState(flower, TILE_FLOWER_ASIDE);
     flowers[chair].push_back(flower);
     RemoveTileFromHand(chair, flower);
-    ApplyKongTail(chair, request);
+    FinishKongOrFlower(chair);
     AfterFlowerHook(request);
     return 0;
 }

@@ -253,16 +253,16 @@ int CMahjongTable::DetectDiscardWins(int, int source, TileId tile) {
     return DetectWinsOnTile(source, tile, WIN_ON_DISCARD, -1);
 }
 
-int CMahjongTable::DetectKongedDiscardWins(int, int source, TileId tile) {
+int CMahjongTable::DetectKongRobbingWins(int source, TileId tile) {
     const int winners = DetectWinsOnTile(source, tile, WIN_ROBBING_KONG, robbedKongChair);
     if (winners > 0) winLoser = robbedKongChair;
     return winners;
 }
 
+int CMahjongTable::DetectKongedDiscardWins(int, int source, TileId tile) { return DetectKongRobbingWins(source, tile); }
+
 int CMahjongTable::DetectAddedKongRobbingWins(int, int source, TileId tile) {
-    const int winners = DetectWinsOnTile(source, tile, WIN_ROBBING_KONG, robbedKongChair);
-    if (winners > 0) winLoser = robbedKongChair;
-    return winners;
+    return DetectKongRobbingWins(source, tile);
 }
 
 int CMahjongTable::DetectSelfDrawnWin(int chair, int, TileId tile) {

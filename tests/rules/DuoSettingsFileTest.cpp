@@ -1,5 +1,7 @@
 #include "rules/DuoSettingsFile.h"
 
+#include "rules/IniFileStore.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,13 +21,16 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     void Write(const std::string& text) { std::ofstream(dir_ / "QoMiSvr.ini", std::ios::binary) << text; }
+    rules::IniFileStore Store() const { return rules::IniFileStore(rules::DuoSettingsPath((dir_ / "qomi").string())); }
 
     std::filesystem::path dir_;
 };
 
 TEST_F(DuoSettingsFileTest, MissingFileGivesDefaults) {
-    rules::DuoSettingsFile file(dir_.string());
-    EXPECT_EQ(file.GetSettingsPath(), (dir_ / "QoMiSvr.ini").string());
+    EXPECT_EQ(rules::DuoSettingsPath((dir_ / "qomi").string()), (dir_ / "QoMiSvr.ini").string());
+    EXPECT_EQ(rules::DuoSettingsPath("qomi"), "QoMiSvr.ini");
+    rules::IniFileStore store = Store();
+    rules::DuoSettingsFile file(&store);
     EXPECT_EQ(file.ReadDiscardSeconds(), 15);
     EXPECT_EQ(file.ReadClaimSeconds(), 4);
     EXPECT_EQ(file.ReadStakeDivisor(7), 400);
@@ -45,7 +50,8 @@ TEST_F(DuoSettingsFileTest, ReadsEveryKeyAndKeepsTheDivisorInRange) {
           "[DiBaoActiveID]\r\nnDiBaoActiveID=12\r\n[SoapWelfare]\r\nIsActive=1\r\n"
           "[SortPaiming]\r\nPaimingAct=3\r\n[SignIn]\r\nSignInLevel=5\r\n"
           "[HuanPaiDiscount]\r\nHuanPaiDiscount1=80\r\nHuanPaiStart1=100\r\nHuanPaiEnd1=999\r\n");
-    rules::DuoSettingsFile file(dir_.string() + "/");
+    rules::IniFileStore store = Store();
+    rules::DuoSettingsFile file(&store);
     EXPECT_EQ(file.ReadDiscardSeconds(), 20);
     EXPECT_EQ(file.ReadClaimSeconds(), 6);
     EXPECT_EQ(file.ReadStakeDivisor(7), 250);
@@ -62,6 +68,13 @@ TEST_F(DuoSettingsFileTest, ReadsEveryKeyAndKeepsTheDivisorInRange) {
     EXPECT_EQ(file.ReadHuanPaiDiscount(0), 100);
 }
 
+TEST(DuoSettingsWithoutFile, EveryKeyReadsItsDefault) {
+    rules::DuoSettingsFile none;
+    EXPECT_EQ(none.ReadDiscardSeconds(), 15);
+    EXPECT_EQ(none.ReadStakeDivisor(3), 400);
+    EXPECT_EQ(none.ReadHuanPaiEnd(2), -1);
+}
+
 TEST(DuoBaseStake, PoorestPlayerOverDivisorWithCap) {
     std::vector<int32_t> rich{1000, 50000};
     EXPECT_EQ(rules::ComputeBaseStake(400, rich, 2, 0), 2);
@@ -76,7 +89,8 @@ TEST(DuoBaseStake, PoorestPlayerOverDivisorWithCap) {
 
 TEST_F(DuoSettingsFileTest, DiscountBandsAreReadOnlyWhileSwitchedOn) {
     Write("[HuanPaiDiscount]\nHuanPaiDiscount0=90\nHuanPaiStart0=10\nHuanPaiEnd0=20\n");
-    rules::DuoSettingsFile file(dir_.string());
+    rules::IniFileStore store = Store();
+    rules::DuoSettingsFile file(&store);
     rules::ExchangeDiscounts discounts;
     discounts.Refresh(file);
     EXPECT_EQ(discounts.discount[0], 100);

@@ -50,7 +50,8 @@ protected:
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ / "QoMiSvr.ini") << "[operatetime]\nthrow=20\npgch=5\n[basedespoit]\n7=100\n"
                                                "[SoapWelfare]\nIsActive=3\n[SignIn]\nSignInLevel=2\n";
-        table.SetSettingsFolder(dir_.string());
+        settingsFile_ = std::make_unique<IniFileStore>(DuoSettingsPath((dir_ / "qomi").string()));
+        table.SetDuoSettings(settingsFile_.get());
         table.SetEnvironment(env.Environment());
         table.SetLogSink([this](const std::string& line) { log.push_back(line); });
         const int32_t money[2] = {5000, 20000};
@@ -189,6 +190,7 @@ protected:
     }
 
     std::filesystem::path dir_;
+    std::unique_ptr<IniFileStore> settingsFile_;
     TestEnvironment env;
     ScriptedDuoTable table{Params7()};
     std::vector<std::string> log;

@@ -199,5 +199,102 @@ TEST_F(GameTableTest, CountdownRunsOutToTwo) {
     EXPECT_EQ(t.CountdownRemaining(env.clock.TickCount() + 30000), 2);
 }
 
+TEST_F(GameTableTest, ResultRowsFromAHandResult) {
+    Seat(0, 11, 500, 1000);
+    Seat(1, 12, 400, 2000);
+    std::vector<int32_t> result(GAME_RESULT_WORDS, 0);
+    result[22] = 5;
+    result[24] = 500;
+    result[25] = 400;
+    result[40] = -10;
+    result[41] = 10;
+    result[64 + 1] = 7;
+    result[56 + 1] = 3;
+    std::vector<int32_t> header(RESULT_HEADER_WORDS, 9), rows(2 * RESULT_ROW_WORDS, 9);
+    EXPECT_EQ(table.FillTableResult(result, 77, header, rows), 2);
+    EXPECT_EQ(header[0], 2);
+    EXPECT_EQ(header[1], 3);
+    EXPECT_EQ(header[2], 77);
+    EXPECT_EQ(header[4], 0x1);  // not every chair has option bit 0x4
+    const int32_t* second = rows.data() + RESULT_ROW_WORDS;
+    EXPECT_EQ(rows[0], 11);
+    EXPECT_EQ(rows[14], 1);  // chair 0 lost
+    EXPECT_EQ(second[0], 12);
+    EXPECT_EQ(second[2], 7);    // room id
+    EXPECT_EQ(second[3], 1);
+    EXPECT_EQ(second[4], 77);
+    EXPECT_EQ(second[7], 400);
+    EXPECT_EQ(second[13], 1);
+    EXPECT_EQ(second[16], 10);
+    EXPECT_EQ(second[18], 7);
+    EXPECT_EQ(second[23], 3);
+    // A buffer for one row gets one row.
+    std::vector<int32_t> oneRow(RESULT_ROW_WORDS, 0);
+    EXPECT_EQ(table.FillSeatsResult(result, 0, header, oneRow), 1);
+    EXPECT_EQ(table.FillEnterRecord(99, result, 1, 0, header, oneRow), 1);
+    EXPECT_EQ(oneRow[0], 99);
+    EXPECT_EQ(header[4] & 0x100, 0x100);
+}
+
+TEST_F(GameTableTest, GeneratedPlayersShowTheSameValuesAgain) {
+    Seat(0, 11);
+    Seat(1, 12);
+    std::vector<int32_t> list(16 + 2 * 34, 0);
+    list[2] = 2;
+    list[3] = list[4] = 1;
+    list[16 + 4] = 0;       // entry 0 describes seat 0 (the asking chair's own)
+    list[16 + 34 + 4] = 1;  // entry 1 describes seat 1
+    table.GeneratePlayerRecords(0, list);
+    const int32_t* other = list.data() + 16 + 34;
+    EXPECT_EQ(other[21], 1000);
+    EXPECT_EQ(other[23], 100);
+    EXPECT_GE(other[6], 0);
+    EXPECT_LE(other[6], 106);
+    EXPECT_GE(other[7], 10);
+    EXPECT_LE(other[7], 100);
+    EXPECT_EQ(list[16 + 21], 0);  // the own entry is left alone
+    for (int i = 0; i < 2; ++i) {
+        std::vector<int32_t> record(34, 0);
+        record[4] = 1;
+        table.GetPlayerRecordFor(0, record);
+        EXPECT_EQ(record[5], other[5]);
+        EXPECT_EQ(record[6], other[6]);
+        EXPECT_EQ(record[8], other[8]);
+    }
+    table.StoreNames(list);
+    EXPECT_EQ(table.GetStoredName(1), "游戏玩家【乙】");
+    // A count larger than the list is cut to what the list holds.
+    list[2] = 1000;
+    table.GeneratePlayerRecords(0, list);
+}
+
+TEST_F(GameTableTest, SeatListNeedsEveryChairReady) {
+    Seat(0, 11, 100, 50);
+    Seat(1, 12, 20, 60);
+    std::vector<int32_t> out(5 + 13 * 2, 0);
+    EXPECT_EQ(table.FillSeatList(out, {}), 0);
+    // Chairs announce they can take the seat list through their flag 0x1.
+    class ReadyTable : public CGameTable {
+    public:
+        using CGameTable::CGameTable;
+        using CGameTable::chairFlags;
+    };
+    ReadyTable ready(3, 7, 1, 2, 0, 0);
+    for (int c = 0; c < 2; ++c) {
+        auto p = std::make_unique<TablePlayer>();
+        p->userId = 20 + c;
+        p->chair = c;
+        p->level = c + 1;
+        ready.SitDown(std::move(p));
+        ready.chairFlags[c] = 0x1;
+    }
+    EXPECT_EQ(ready.FillSeatList(out, TitleMap{{2, "gold"}}), 1);
+    EXPECT_EQ(out[0], 2);
+    EXPECT_EQ(out[5], 20);
+    EXPECT_EQ(out[5 + 13], 21);
+    EXPECT_EQ(out[5 + 13 + 4], 2);
+    EXPECT_EQ(out[5 + 13 + 5], 'g' | 'o' << 8 | 'l' << 16 | 'd' << 24);
+}
+
 }  // namespace
 }  // namespace rules

@@ -71,7 +71,8 @@ protected:
         for (size_t i = 0; i < chair0.size(); ++i) wall[positions0[i]] = chair0[i];
         for (size_t i = 0; i < chair1.size(); ++i) wall[positions1[i]] = chair1[i];
         for (size_t i = 0; i < frontDraws.size(); ++i) wall[5 + i] = frontDraws[i];
-        for (size_t i = 0; i < tailDraws.size(); ++i) wall[48 - i] = tailDraws[i];
+        static constexpr int tailPlaces[] = {48, 49, 46, 47};
+        for (size_t i = 0; i < tailDraws.size(); ++i) wall[tailPlaces[i]] = tailDraws[i];
         // Fill the rest with the unused tiles of the two-player set.
         std::vector<bool> used(152, false);
         for (int32_t t : wall)
@@ -85,6 +86,17 @@ protected:
                 spare.pop_back();
             }
         table.FillWall(wall);
+    }
+
+    // After a discard: the claim phase, with the turn at the chair after the discarder.
+    void OpenClaims() {
+        table.EnterClaimPhase();
+        table.PassTurnToNextChair();
+    }
+    // Nobody claimed: that chair's discard phase begins.
+    void NextChairDraws() {
+        OpenClaims();
+        table.EnterDiscardPhase();
     }
 
     RoundStartParams Params() const {
@@ -185,8 +197,7 @@ TEST_F(MahjongTableTest, WholeHandWithClaimsKongAndWin) {
     table.Discard(0, DiscardList(112).data());
     EXPECT_EQ(table.ClaimMaskOf(1), CLAIM_PUNG);
     EXPECT_EQ(table.ClaimFlagsOf(1) & 0x20, 0x20);
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
+    OpenClaims();
     EXPECT_EQ(table.IsClaimWindowClosed(1), 1);  // two chairs: nobody else can claim
     auto pung = Request(1, 0, 112, {119, 126});
     auto wrongPung = Request(1, 0, 112, {119, 109});
@@ -204,9 +215,7 @@ TEST_F(MahjongTableTest, WholeHandWithClaimsKongAndWin) {
 
     // Chair 1 discards; chair 0 draws the fourth 1 and konges it.
     table.Discard(1, DiscardList(114).data());
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    table.EnterDiscardPhase();
+    NextChairDraws();
     EXPECT_EQ(table.DrawTile(0), 5);
     auto kong = Request(0, 0, 27, {0, 9, 18});
     ASSERT_EQ(table.ValidateConcealedKongRequest(kong), 1);
@@ -219,19 +228,14 @@ TEST_F(MahjongTableTest, WholeHandWithClaimsKongAndWin) {
     EXPECT_EQ(table.GetReplacementRun(), 0);
 
     // Chair 1 draws and throws a wind; chair 0 draws and throws what chair 1 waits for.
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    table.EnterDiscardPhase();
+    NextChairDraws();
     EXPECT_EQ(table.DrawTile(1), 6);
     table.Discard(1, DiscardList(111).data());
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
-    table.EnterDiscardPhase();
+    NextChairDraws();
     EXPECT_EQ(table.DrawTile(0), 7);
     table.Discard(0, DiscardList(34).data());
     EXPECT_EQ(table.ClaimMaskOf(1) & CLAIM_WIN, CLAIM_WIN);
-    table.EnterClaimPhase();
-    table.PassTurnToNextChair();
+    OpenClaims();
 
     auto win = Request(1, 0, 34, {WIN_ON_DISCARD});
     ASSERT_EQ(table.IsWinAllowed(win), 1);
@@ -281,6 +285,136 @@ TEST_F(MahjongTableTest, WholeHandWithClaimsKongAndWin) {
     std::vector<int32_t> hidden(TABLE_RECORD_WORDS, 0);
     table.FillTableInfo(hidden, 1, 1);
     for (int i = 131; i < 643; ++i) EXPECT_EQ(hidden[i], -1);
+
+    // The game level's payment: 3 units from chair 0 to chair 1, at base score 2.
+    std::vector<int32_t> final(MAHJONG_RESULT_WORDS, 0);
+    final[14] = -3;
+    final[15] = 3;
+    table.FinishHandRecord(final, 0, TitleMap{{1, "novice"}});
+    EXPECT_EQ(final[40], -6);
+    EXPECT_EQ(final[41], 6);
+    EXPECT_EQ(table.ChairPlayer(1)->score, 506);
+    std::vector<int32_t> startInfo(START_INFO_WORDS, 0);
+    table.FillStartInfo(startInfo);
+    EXPECT_EQ(startInfo[22], -6);       // chair 0, hand 1
+    EXPECT_EQ(startInfo[22 + 30], 6);   // chair 1, hand 1
+    EXPECT_EQ(startInfo[262 + 1], 6);
+
+    // The next hand: the winner's side takes the bank, the streak restarts.
+    table.PrepareNextHand(final);
+    EXPECT_EQ(table.GetBanker(), 1);
+    EXPECT_EQ(table.GetBankerStreak(), 1);
+    EXPECT_EQ(table.CountHandTiles(0), 0);
+    EXPECT_TRUE(table.Wall().empty());
+    EXPECT_EQ(table.GetWinnerCount(), 0);
+}
+
+TEST_F(MahjongTableTest, FlowerChowKongsAndRobbingTheAddedKong) {
+    const std::vector<TileId> chair0 = {1, 4, 13, 108, 115, 122, 110, 111, 112, 113, 114, 136, 17, 8};
+    const std::vector<TileId> chair1 = {0, 2, 22, 119, 126, 133, 120, 127, 134, 5, 6, 129, 7};
+    LayWall(chair0, chair1, {16}, {130, 31});
+    int32_t errorChair = -1;
+    ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
+
+    // A flower is set aside and replaced from the tail.
+    std::vector<int32_t> flower = Request(0, 136, -1);
+    EXPECT_EQ(table.ValidateFlowerRequest(Request(0, 1, -1)), 0);  // no flower
+    ASSERT_EQ(table.ValidateFlowerRequest(flower), 1);
+    EXPECT_EQ(table.ReplaceFlower(0, 136), 130);
+    EXPECT_EQ(table.GetTileState(136), TILE_FLOWER_ASIDE);
+    EXPECT_EQ(table.Flowers(0), std::vector<int32_t>{136});
+    EXPECT_EQ(table.CountHandTiles(0), 14);
+    EXPECT_EQ(table.GetReplacementRun(), 1);
+
+    // Chair 1 chows chair 0's 2 with its 1 and 3, but only on its own turn.
+    table.Discard(0, DiscardList(1).data());
+    EXPECT_EQ(table.ClaimMaskOf(1), CLAIM_CHOW);
+    table.EnterClaimPhase();
+    auto chow = Request(1, 0, 1, {0, 2});
+    EXPECT_EQ(table.ValidateChowRequest(chow), 0);  // chair 0 still acts
+    table.PassTurnToNextChair();
+    EXPECT_EQ(table.ValidateChowRequest(Request(1, 0, 1, {0, 5})), 0);  // 1 and 6 make no run with 2
+    ASSERT_EQ(table.ValidateChowRequest(chow), 1);
+    table.ApplyChow(chow);
+    EXPECT_EQ(table.Chows(1).size(), 1u);
+    EXPECT_EQ(table.GetTileState(1), TILE_CHOW_CLAIMED);
+    EXPECT_EQ(table.CanWinSelfDrawn(1, 1, 22), 0);  // not right after a chow
+
+    // Chair 0 pungs chair 1's 5.
+    table.Discard(1, DiscardList(22).data());
+    OpenClaims();
+    auto pung = Request(0, 1, 22, {4, 13});
+    ASSERT_EQ(table.ValidatePungRequest(pung), 1);
+    table.ApplyPung(pung);
+
+    // Chair 0 throws; chair 1 draws and throws a west that chair 0 konges.
+    table.Discard(0, DiscardList(130).data());
+    NextChairDraws();
+    EXPECT_EQ(table.DrawTile(1), 5);
+    table.Discard(1, DiscardList(129).data());
+    EXPECT_EQ(table.ClaimMaskOf(0), CLAIM_PUNG | CLAIM_KONG);
+    OpenClaims();
+    auto kong = Request(0, 1, 129, {108, 115, 122}, 1);
+    EXPECT_EQ(table.ValidateKongRequest(Request(0, 1, 129, {108, 115, 110}, 1)), 0);
+    ASSERT_EQ(table.ValidateKongRequest(kong), 1);
+    ASSERT_EQ(table.ValidateKongUpgradeTiles(kong), 1);
+    table.RecordRobbableKong(kong);
+    EXPECT_EQ(table.GetState() & STATE_KONGED_DISCARD_ROBBABLE, STATE_KONGED_DISCARD_ROBBABLE);
+    EXPECT_EQ(table.MustWaitForKongRobbing(kong), 0);  // nobody can win on it
+    table.ApplyExposedKong(kong);
+    EXPECT_EQ(table.GetState() & STATE_KONGED_DISCARD_ROBBABLE, 0u);
+    EXPECT_EQ(table.GetTileState(129), TILE_KONG_CLAIMED);
+    EXPECT_EQ(table.GetActingChair(), 0);
+    EXPECT_EQ(table.DrawFromTail(0), 31);
+
+    // Chair 0 adds the fourth 5 to its pung; chair 1 waits on 5 and robs it.
+    auto added = Request(0, 0, 31, {4, 13, 22}, 2);
+    ASSERT_EQ(table.ValidateAddedKongRequest(added), 1);
+    table.RecordRobbableKong(added);
+    EXPECT_EQ(table.MustWaitForKongRobbingSinceKong(added), 1);
+    auto rob = Request(1, 0, 31, {WIN_ROBBING_KONG, 2});
+    ASSERT_EQ(table.IsWinAllowed(rob), 1);
+    env.clock.Advance(3000);
+    EXPECT_EQ(table.MustWaitForKongRobbingSinceKong(added), 0);  // the window has closed
+    ASSERT_EQ(table.DeclareWin(rob), 1);
+    EXPECT_EQ(table.GetWinLoser(), 0);
+    EXPECT_EQ(table.GetFirstWinner(), 1);
+    table.SummariseWin();
+    EXPECT_EQ(table.GetHandEndFlags(), HANDEND_ROBBED_KONG);
+    EXPECT_EQ(table.GetState() & STATE_ADDED_KONG_ROBBABLE, 0u);
+}
+
+TEST_F(MahjongTableTest, AddedKongKeepsItsPung) {
+    const std::vector<TileId> chair0 = {4, 13, 108, 115, 122, 110, 111, 112, 113, 114, 17, 8, 26, 35};
+    const std::vector<TileId> chair1 = {22, 119, 126, 133, 120, 127, 134, 5, 6, 129, 7, 0, 2};
+    LayWall(chair0, chair1, {16, 31}, {});
+    int32_t errorChair = -1;
+    ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
+    table.Discard(0, DiscardList(110).data());
+    NextChairDraws();
+    EXPECT_EQ(table.DrawTile(1), 5);
+    table.Discard(1, DiscardList(22).data());
+    OpenClaims();
+    auto pung = Request(0, 1, 22, {4, 13});
+    ASSERT_EQ(table.ValidatePungRequest(pung), 1);
+    table.ApplyPung(pung);
+    table.Discard(0, DiscardList(111).data());
+    OpenClaims();
+    table.Discard(1, DiscardList(0).data());
+    NextChairDraws();
+    EXPECT_EQ(table.DrawTile(0), 6);
+    EXPECT_EQ(table.GetWallTile(6), 31);
+    auto added = Request(0, 0, 31, {4, 13, 22}, 2);
+    ASSERT_EQ(table.ValidateAddedKongRequest(added), 1);
+    table.ApplyAddedKong(added);
+    EXPECT_EQ(table.Pungs(0).size(), 1u);
+    EXPECT_EQ(table.AddedKongs(0).size(), 1u);
+    EXPECT_EQ(table.GetTileState(4), TILE_KONG_HAND);
+    EXPECT_EQ(table.GetTileState(22), TILE_KONG_CLAIMED);
+    EXPECT_EQ(table.GetTileState(31), TILE_KONG_HAND);
+    const TileId kongTiles[2] = {31, 22};
+    EXPECT_EQ(table.HasAddedKongMeldWithTiles(0, kongTiles, 2), 1);
+    EXPECT_EQ(table.ValidateAddedKongRequest(added), 0);  // the tile is no longer in hand
 }
 
 TEST_F(MahjongTableTest, StartRecordAndStartInfo) {

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "rules/IniFileStore.h"
+#include "rules/GameTable.h"
+#include "rules/TableSettingsFiles.h"
 
 namespace rules {
 namespace {
@@ -134,6 +136,20 @@ TEST(TableServices, IniFileStoreReadsAndWritesTheFile) {
     EXPECT_EQ(IniFileStore(path).GetInt("CARD", "made", 0), 1);
     std::remove(path.c_str());
     EXPECT_EQ(ini.GetInt("SoloAlone", "KickTime", 120), 120);
+}
+
+TEST(TableServices, TableReadsItsKickTimeBesideTheProgram) {
+    const std::string folder = std::string(::testing::TempDir());
+    {
+        std::ofstream out(folder + "qomisvr.ini");
+        out << "[SoloAlone]\nKickTime=33\n";
+    }
+    TableSettingsFiles files(folder + "qomi");
+    CGameTable table(1, 1, 1, 2, 0, 0);
+    table.SetEnvironment(files.Environment());
+    EXPECT_EQ(table.ReadKickTime(), 33);
+    std::remove((folder + "qomisvr.ini").c_str());
+    EXPECT_EQ(table.ReadKickTime(), 120);
 }
 
 }  // namespace

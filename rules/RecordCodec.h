@@ -1,0 +1,101 @@
+#pragma once
+// Writes and reads plain records field by field as little-endian bytes. A
+// record type lists its fields in order with an overload of VisitFields; the
+// codec walks that list, so the bytes never depend on the host's layout.
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace rules {
+
+class RecordWriter;
+
+// A record type: VisitFields(record, visitor) hands every field to the visitor in order.
+template <class T>
+concept FieldRecord = requires(T& record, RecordWriter& visitor) { VisitFields(record, visitor); };
+
+class RecordWriter {
+public:
+    void operator()(const int32_t& value) {
+        const uint32_t u = static_cast<uint32_t>(value);
+        for (int k = 0; k < 4; ++k) bytes_.push_back(static_cast<uint8_t>(u >> (8 * k)));
+    }
+    template <size_t N>
+    void operator()(char (&text)[N]) {
+        bytes_.insert(bytes_.end(), reinterpret_cast<const uint8_t*>(text), reinterpret_cast<const uint8_t*>(text) + N);
+    }
+    template <class T, size_t N>
+        requires(!std::same_as<T, char>)
+    void operator()(T (&items)[N]) {
+        for (T& item : items) (*this)(item);
+    }
+    template <FieldRecord T>
+    void operator()(T& record) {
+        VisitFields(record, *this);
+    }
+    std::vector<uint8_t> Take() { return std::move(bytes_); }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+class RecordReader {
+public:
+    explicit RecordReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    void operator()(int32_t& value) {
+        if (!Has(4)) return;
+        uint32_t u = 0;
+        for (int k = 0; k < 4; ++k) u |= static_cast<uint32_t>(bytes_[at_ + k]) << (8 * k);
+        value = static_cast<int32_t>(u);
+        at_ += 4;
+    }
+    template <size_t N>
+    void operator()(char (&text)[N]) {
+        if (!Has(N)) return;
+        std::memcpy(text, bytes_.data() + at_, N);
+        at_ += N;
+    }
+    template <class T, size_t N>
+        requires(!std::same_as<T, char>)
+    void operator()(T (&items)[N]) {
+        for (T& item : items) (*this)(item);
+    }
+    template <FieldRecord T>
+    void operator()(T& record) {
+        VisitFields(record, *this);
+    }
+    bool Ok() const { return ok_; }
+    size_t Consumed() const { return at_; }
+
+private:
+    bool Has(size_t n) {
+        if (!ok_ || bytes_.size() - at_ < n) ok_ = false;
+        return ok_;
+    }
+    std::span<const uint8_t> bytes_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
+
+// The record's bytes, field by field.
+template <FieldRecord T>
+std::vector<uint8_t> EncodeRecord(T record) {
+    RecordWriter writer;
+    VisitFields(record, writer);
+    return writer.Take();
+}
+
+// Reads a record from the start of bytes; false (record unspecified) when
+// the bytes are too few.
+template <FieldRecord T>
+bool DecodeRecord(std::span<const uint8_t> bytes, T& record) {
+    RecordReader reader(bytes);
+    VisitFields(record, reader);
+    return reader.Ok();
+}
+
+}  // namespace rules
