@@ -7,28 +7,29 @@
 namespace rules {
 
 // Where these rules deliberately differ from the published Chinese Official
-// rules (patterns that share a name and value with those rules score the same
-// example hands otherwise):
-//  - Extra patterns of this game: 大七星 88 (seven pairs of all honours),
+// rules (the patterns that share a name and a value with those rules score the
+// same example hands otherwise):
+//  - Patterns of this game only: 大七星 88 (seven pairs of all honours),
 //    四喜七对子 48, 三元七对子 48, 天胡 48, 地胡 32, 天听 32, 人胡 24,
 //    大三风 24 (three wind pungs), 小三风 6, 报听一发 4, 报听 4, 无花牌 4,
 //    梅兰菊竹 4, 春夏秋冬 4. 花牌 counts towards the total like any fan, and
-//    the minimum for a win is a setting (1 by default), not 8.
-//  - 小四喜 needs every unit to be a pung or a pair (no chow or kong as the
-//    fourth set).
+//    the minimum total for a win is a setting (1 by default), not 8.
+//  - 小四喜 needs every unit to be a pung or a pair: no chow as the fourth set.
+//  - 箭刻 and 大三风 count pung units only: a kong of a dragon or a wind earns
+//    neither.
 //  - 双龙会 is read from the whole hand (two each of 1, 2, 3, 5, 7, 8, 9 of one
-//    suit), so the seven pairs 11 22 33 55 77 88 99 score it instead of 七对.
-//  - 四同顺 also scores in the seven-pairs form (three consecutive faces held
+//    suit), so the seven pairs 11 22 33 55 77 88 99 score it and not 七对;
+//    四同顺 also scores in the seven-pairs form (three consecutive faces held
 //    four times each) and then replaces 七对.
-//  - The exclusions are only those of the table below, and an exclusion only
-//    acts when the excluding pattern was tested earlier in the counting order.
-//    So, unlike the published rules, 大四喜 and 大三元 still score 圈风刻,
-//    门风刻 and (for 大三元) 幺九刻; 箭刻 and 门风刻 pungs still count in 幺九刻;
-//    碰碰胡 still scores with 小四喜 or 大三元; 三暗刻 with 不求人 both score.
+//  - A seven-pairs hand is tested only for the patterns of its own list (see
+//    the counter): no 混一色 or 全带幺 there.
+//  - Exclusions are only those of the table below, and an exclusion only acts
+//    when the excluding pattern was tested earlier in the counting order. So
+//    大四喜 still scores 圈风刻 and 门风刻, a dragon pung earns both 箭刻 and a
+//    幺九刻 count, and a seat-wind pung counts in 幺九刻 besides 门风刻.
 //  - Waits (边张, 坎张, 单钓将) are read from the one split being scored, not
 //    from every way the winning tile could complete the hand.
-//  - 杠上开花 needs a kong and a replacement run, not a self-drawn tile; 全求人
-//    needs no concealed kong; 门前清 and 不求人 are not tested on seven pairs.
+//  - 杠上开花 needs a kong and a replacement run, not a self-drawn replacement.
 
 namespace {
 
