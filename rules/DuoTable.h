@@ -155,7 +155,9 @@ public:
     int ShortTableRecordSize() const override { return DUO_ROUND_START_BYTES; }
     int FillShortTableRecord(WordSpan record) override;
     int ResultRecordSize() const override { return DUO_RESULT_BLOCK_BYTES + DUO_CHAIR_RECORD_BYTES * chairCount; }
-    // The round result for one chair (the addressee).
+    // The round result, built for one chair (the addressee, whose deal task
+    // the record reports); the framework's call builds it for the first
+    // winner, or chair 0 when nobody won. The record is cleared first.
     int FillResultRecord(WordSpan record) override;
     int FillResultRecordFor(WordSpan record, int addressee);
     virtual int FillChairRecord(int chair, WordSpan out, const WinDetail& detail) const;
@@ -203,7 +205,7 @@ private:
     int WaitForHigherClaim(ConstWordSpan request, int claimBits);
     void CollectChairHand(int chair, WordSpan record, int at) const;
     int32_t ActionCount() const;
-    int ClearWinForbiddenAnd(ConstWordSpan request);
+    void ClearWinForbiddenOfRequester(ConstWordSpan request);
     void WriteRecordHeader(WordSpan record);
     void WriteActivityWords(WordSpan record, int at);
     void WriteDiscountWords(WordSpan record, int at);

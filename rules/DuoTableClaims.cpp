@@ -233,29 +233,29 @@ int CDuoTable::PassClaim(ConstWordSpan request) {
     return 1;
 }
 
-int CDuoTable::ClearWinForbiddenAnd(ConstWordSpan request) {
+// Every own action of a chair lifts its win-forbidden flag.
+void CDuoTable::ClearWinForbiddenOfRequester(ConstWordSpan request) {
     const int chair = GetWord(request, REQ_CHAIR);
     if (IsDuoChair(chair)) winForbidden_[chair] = 0;
-    return chair;
 }
 
 int CDuoTable::ApplyPung(ConstWordSpan request) {
-    ClearWinForbiddenAnd(request);
+    ClearWinForbiddenOfRequester(request);
     return CMahjongTable::ApplyPung(request);
 }
 
 int CDuoTable::ApplyChow(ConstWordSpan request) {
-    ClearWinForbiddenAnd(request);
+    ClearWinForbiddenOfRequester(request);
     return CMahjongTable::ApplyChow(request);
 }
 
 int CDuoTable::ApplyExposedKong(ConstWordSpan request) {
-    ClearWinForbiddenAnd(request);
+    ClearWinForbiddenOfRequester(request);
     return CMahjongTable::ApplyExposedKong(request);
 }
 
 int CDuoTable::ApplyConcealedKong(ConstWordSpan request) {
-    ClearWinForbiddenAnd(request);
+    ClearWinForbiddenOfRequester(request);
     const int result = CMahjongTable::ApplyConcealedKong(request);
     // The two-player concealed kong keeps its own tile state.
     for (int word : {REQ_OWN_TILES, REQ_OWN_TILES + 1, REQ_OWN_TILES + 2, REQ_TILE}) {
@@ -266,7 +266,7 @@ int CDuoTable::ApplyConcealedKong(ConstWordSpan request) {
 }
 
 int CDuoTable::ApplyAddedKong(ConstWordSpan request) {
-    ClearWinForbiddenAnd(request);
+    ClearWinForbiddenOfRequester(request);
     return CMahjongTable::ApplyAddedKong(request);
 }
 
