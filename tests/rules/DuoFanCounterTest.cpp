@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -244,6 +245,88 @@ TEST_F(DuoWinEvaluatorTest, FlowersAndBrokenHandsNeverWin) {
     noDiscardWins.tileSetFlags |= TILESET_NO_DISCARD_WIN;
     DuoWinEvaluator refusing(view, noDiscardWins, row);
     EXPECT_EQ(refusing.TestAnyWin(TileOf('5'), detail, WIN_ON_DISCARD), 0);
+}
+
+// Whole hands with every fan they earn: discard and self-drawn wins, robbing a
+// kong, flowers, kongs, melds and waits, and what the exclusions take away.
+struct WholeHand {
+    const char* name;
+    const char* hand;  // concealed, without the winning tile
+    char winning;
+    uint32_t context;
+    std::function<void(DuoFanView&)> setup;
+    std::map<int, int> earned;
+};
+
+const WholeHand kWholeHands[] = {
+    {"nine gates on a discard: no 清一色, 门前清 or 幺九刻", "1112345678999", '5', WIN_ON_DISCARD, nullptr,
+     {{FAN_NINE_GATES, 88}, {FAN_NO_FLOWERS, 4}, {FAN_TWO_CONCEALED_PUNGS, 2}, {FAN_NO_HONOURS, 1},
+      {FAN_SINGLE_WAIT, 1}}},
+    {"kong replacement win with flowers: 杠上开花 rules out 自摸", "12378945SS", '6', WIN_SELF_DRAWN,
+     [](DuoFanView& v) {
+         duotest::AddMelds(v.concealedKongs, "EEEE");
+         v.replacementRun = 1;
+         v.flowerCount = 2;
+         v.flowers[0] = 136;
+         v.flowers[1] = 140;
+     },
+     {{FAN_PURE_STRAIGHT, 16}, {FAN_HALF_FLUSH, 6}, {FAN_OUT_WITH_REPLACEMENT, 8}, {FAN_FULLY_CONCEALED, 4},
+      {FAN_PREVALENT_WIND, 2}, {FAN_CONCEALED_KONG, 2}, {FAN_FLOWER_TILES, 2}}},
+    {"robbing a kong of the last 1: 抢杠胡 rules out 和绝张", "23456789SSSPP", '1', WIN_ROBBING_KONG,
+     [](DuoFanView& v) {
+         v.hiddenByShape[1] = 0;
+         for (TileId t : {0, 9, 18, 27}) v.hidden[t] = 0;
+     },
+     {{FAN_PURE_STRAIGHT, 16}, {FAN_HALF_FLUSH, 6}, {FAN_ROBBING_KONG, 8}, {FAN_CONCEALED_HAND, 2},
+      {FAN_NO_FLOWERS, 4}, {FAN_TERMINAL_PUNG, 1}}},
+    {"four concealed pungs: no 碰碰胡, 三暗刻 or 不求人", "1113335557779", '9', WIN_SELF_DRAWN, nullptr,
+     {{FAN_FOUR_CONCEALED_PUNGS, 64}, {FAN_FULL_FLUSH, 24}, {FAN_NO_FLOWERS, 4}, {FAN_TERMINAL_PUNG, 1},
+      {FAN_SINGLE_WAIT, 1}, {FAN_SELF_DRAWN, 1}}},
+    {"big three dragons in all honours", "CCCFFFPPEEESS", 'P', WIN_ON_DISCARD, nullptr,
+     {{FAN_BIG_THREE_DRAGONS, 88}, {FAN_ALL_HONOURS, 64}, {FAN_FOUR_CONCEALED_PUNGS, 64},
+      {FAN_PREVALENT_WIND, 2}, {FAN_NO_FLOWERS, 4}}},
+    {"seven pairs with four 1s, a flower, self-drawn", "1111335577EE9", '9', WIN_SELF_DRAWN,
+     [](DuoFanView& v) {
+         v.flowerCount = 1;
+         v.flowers[0] = 137;
+     },
+     {{FAN_SEVEN_PAIRS, 24}, {FAN_TILE_HOG, 2}, {FAN_SELF_DRAWN, 1}, {FAN_FLOWER_TILES, 1}}},
+    {"melded hand: 全求人 rules out 单钓将, 双明杠 rules out 明杠", "5", '5', WIN_ON_DISCARD,
+     [](DuoFanView& v) {
+         duotest::AddMelds(v.chows, "123");
+         duotest::AddMelds(v.pungs, "EEE");
+         duotest::AddMelds(v.pungs, "777", 0);
+         duotest::AddMelds(v.addedKongs, "7777");
+         duotest::AddMelds(v.exposedKongs, "9999");
+     },
+     {{FAN_HALF_FLUSH, 6}, {FAN_MELDED_HAND, 6}, {FAN_TWO_MELDED_KONGS, 4}, {FAN_NO_FLOWERS, 4},
+      {FAN_PREVALENT_WIND, 2}, {FAN_TERMINAL_PUNG, 1}}},
+    {"human hand on the banker's first discard", "123456789EESS", 'E', WIN_ON_DISCARD,
+     [](DuoFanView& v) {
+         v.discardCount = 0;
+         v.drawCount = 0;
+         v.bankerDiscardCount = 1;
+         v.bankerFirstDiscard = TileOf('E');
+     },
+     {{FAN_HUMAN_HAND, 24}, {FAN_PURE_STRAIGHT, 16}, {FAN_HALF_FLUSH, 6}, {FAN_CONCEALED_HAND, 2},
+      {FAN_NO_FLOWERS, 4}, {FAN_PREVALENT_WIND, 2}}},
+};
+
+TEST(DuoWholeHands, EveryFanAndEveryExclusion) {
+    for (const WholeHand& h : kWholeHands) {
+        DuoFanView view = MidDealView(h.hand);
+        if (h.context & WIN_SELF_DRAWN) duotest::AddTiles(view.hand, std::string(1, h.winning));
+        if (h.setup) h.setup(view);
+        DuoWinRules rules;
+        FanRow row{};
+        WinDetail detail;
+        ClearWinDetail(detail);
+        int total = DuoWinEvaluator(view, rules, row).EvaluateWin(TileOf(h.winning), detail, h.context);
+        int sum = 0;
+        for (const auto& [pattern, value] : h.earned) sum += value;
+        EXPECT_EQ(Earned(row), h.earned) << h.name;
+        EXPECT_EQ(total, sum) << h.name;
+    }
 }
 
 // A scorer that counts fans and reports the scores it handed out.
