@@ -206,6 +206,21 @@ void CGameTable::RemoveUserEverywhere(int32_t userId, std::unique_ptr<TablePlaye
     users.erase(it);
 }
 
+void CGameTable::SetChairWords(int chair, int32_t wordA, int32_t userFlags, int32_t optionFlags) {
+    if (!IsValidChair(chair)) return;
+    chairWordA[chair] = wordA;
+    chairUserFlags[chair] = userFlags;
+    chairOptionFlags[chair] = optionFlags;
+}
+
+void CGameTable::StampReconnect(int chair) {
+    if (IsValidChair(chair)) chairReconnectTick[chair] = Now();
+}
+
+void CGameTable::SetReservedWord(int index, int32_t value) {
+    if (index >= 0 && index < static_cast<int>(reservedWords.size())) reservedWords[static_cast<size_t>(index)] = value;
+}
+
 int CGameTable::IsPlayer(int32_t userId) const {
     auto it = users.find(userId);
     return it != users.end() && !it->second->lookerOn;

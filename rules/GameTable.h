@@ -217,6 +217,13 @@ public:
     virtual void ReliefTable(int32_t* chance, int32_t* tiers, int32_t* reductions, int n) const;
     virtual int CollectReliefs(int32_t* ids, int32_t* amounts) const;
     virtual int FinishHandRecord(WordSpan record, int isVoid, const TitleMap& titles);
+    // Keeps a hand result until the final rows of the chairs arrive.
+    void BufferHandResult(ConstWordSpan result, int chair, int flag);
+    // 0 without a buffered result; 1 (nothing applied) when the rows are not one
+    // per chair; otherwise the rows' final numbers go into the buffered result
+    // and to the players, and 1.
+    virtual int ApplyBufferedResult(ConstWordSpan rows, const TitleMap& titles);
+    ConstWordSpan BufferedResult() const { return resultBuffer; }
 
     // --- settings, seats, countdown, owner, presence ---
     virtual int ReadKickTime() const;
@@ -256,6 +263,12 @@ public:
     virtual void GetPlayerRecordFor(int chair, WordSpan record);
     virtual void StoreNames(ConstWordSpan list);
     std::string GetStoredName(int seat) const;
+
+    // The three option words a chair's user brings (account flags and options).
+    void SetChairWords(int chair, int32_t wordA, int32_t userFlags, int32_t optionFlags);
+    // Marks the start of a chair's reconnect window.
+    void StampReconnect(int chair);
+    void SetReservedWord(int index, int32_t value);
 
     int32_t GetChairCount() const { return chairCount; }
     int32_t GetHandNumber() const { return handNumber; }

@@ -87,6 +87,43 @@ int CGameTable::FillEnterRecord(int32_t userId, ConstWordSpan result, int chair,
     return 1;
 }
 
+// --- the buffered result ---------------------------------------------------------
+
+void CGameTable::BufferHandResult(ConstWordSpan result, int chair, int flag) {
+    resultBuffer.assign(result.begin(), result.end());
+    resultChair = chair;
+    resultFlag = flag;
+}
+
+int CGameTable::ApplyBufferedResult(ConstWordSpan rows, const TitleMap& titles) {
+    if (resultBuffer.empty()) return 0;
+    if (rows.size() / RESULT_ROW_WORDS != static_cast<size_t>(chairCount)) return 1;
+    WordSpan result(resultBuffer);
+    for (int r = 0; r < chairCount; ++r) {
+        ConstWordSpan row = rows.subspan(static_cast<size_t>(r) * RESULT_ROW_WORDS, RESULT_ROW_WORDS);
+        const int c = GetWord(row, 3);
+        if (!IsValidChair(c)) continue;
+        PutWord(result, 24 + c, GetWord(row, 7));
+        PutWord(result, 32 + c, GetWord(row, 8));
+        PutWord(result, 40 + c, GetWord(row, 16));
+        PutWord(result, 48 + c, GetWord(row, 17));
+        PutWord(result, 56 + c, GetWord(row, 23));
+        PutWord(result, 64 + c, GetWord(row, 18));
+    }
+    UpdatePlayersAfterHand(result);
+    PutWord(result, 1, GetWord(result, 1) | ResultHookA(result) | ResultHookB(result));
+    StoreNextMoneyRate(result);
+    std::array<int32_t, MAX_CHAIRS> before{}, change{}, levels{};
+    for (int c = 0; c < MAX_CHAIRS; ++c) {
+        before[c] = GetWord(result, 24 + c);
+        change[c] = GetWord(result, 40 + c);
+    }
+    UpdateLevels(before.data(), change.data(), levels.data());
+    for (int c = 0; c < chairCount; ++c) PutWord(result, 64 + c, levels[c]);
+    FillLevelTitles(result, titles);
+    return 1;
+}
+
 // --- generated players ------------------------------------------------------------
 
 int CGameTable::MakeRandomPlayer(int, WordSpan record) {

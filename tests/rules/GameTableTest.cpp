@@ -236,6 +236,90 @@ TEST_F(GameTableTest, ResultRowsFromAHandResult) {
     EXPECT_EQ(header[4] & 0x100, 0x100);
 }
 
+// The framework level pays no units itself; this one scales them as a game level would.
+class PayingTable : public CGameTable {
+public:
+    using CGameTable::CGameTable;
+    int ScaleScores(WordSpan record, int32_t* score, int32_t* money) override {
+        for (int c = 0; c < chairCount; ++c) {
+            score[c] = GetWord(record, 14 + c) * baseScore;
+            money[c] = GetWord(record, 14 + c) * moneyRate;
+        }
+        return 0;
+    }
+};
+
+TEST_F(GameTableTest, MoneyGameWithFixedFees) {
+    PayingTable paying(3, 7, 1, 2, 0, 0);
+    paying.SetEnvironment(env.Environment());
+    for (int c = 0; c < 2; ++c) {
+        auto player = std::make_unique<TablePlayer>();
+        player->userId = 11 + c;
+        player->chair = c;
+        player->score = 500;
+        player->money = 1000 * (c + 1);
+        paying.SitDown(std::move(player));
+        paying.SetChairWords(c, 0, 0x4, 0);
+    }
+    paying.SetChairWords(7, 0, 0, 0);  // no such chair: ignored
+    RoundStartParams p = Params();
+    p.moneyMultiplier = 1;
+    p.feeMode = 7;
+    p.fixedFee = 5;
+    int32_t errorChair = -1;
+    ASSERT_EQ(paying.StartRound(&errorChair, p), 1);
+    std::vector<int32_t> result(GAME_RESULT_WORDS, 0);
+    result[14] = -3;
+    result[15] = 3;
+    paying.FinishHandRecord(result, 0, {});
+    // Money rate: the poorer chair's 1000 is ten hundreds, 2^3, times (room 7 / 10 + 1).
+    EXPECT_EQ(result[23], 8);
+    EXPECT_EQ(result[48], -24 - 5);
+    EXPECT_EQ(result[49], 24 - 5);
+    EXPECT_EQ(result[56], 5);
+    EXPECT_EQ(result[57], 5);
+    EXPECT_EQ(paying.ChairPlayer(0)->money, 971);
+    EXPECT_EQ(paying.ChairPlayer(1)->money, 2019);
+    EXPECT_EQ(result[104], 8);
+    EXPECT_EQ(result[105], 0);
+}
+
+TEST_F(GameTableTest, ReconnectWindowAndMarks) {
+    Seat(0, 11);
+    Seat(1, 12);
+    EXPECT_EQ(table.IsWithinReconnectWindow(0, 30), 0);
+    table.SetReservedWord(2, 1);
+    table.StampReconnect(0);
+    EXPECT_EQ(table.IsWithinReconnectWindow(0, 30), 1);
+    env.clock.Advance(30000);
+    EXPECT_EQ(table.IsWithinReconnectWindow(0, 30), 0);
+    EXPECT_EQ(table.IsWithinReconnectWindow(9, 30), 0);
+    EXPECT_EQ(table.AllOthersMarked(0), 0);
+    EXPECT_EQ(table.AllOthersMarked(-1), 0);
+}
+
+TEST_F(GameTableTest, BufferedResultTakesTheFinalRows) {
+    Seat(0, 11, 500, 1000);
+    Seat(1, 12, 400, 2000);
+    std::vector<int32_t> rows(2 * RESULT_ROW_WORDS, 0);
+    EXPECT_EQ(table.ApplyBufferedResult(rows, {}), 0);
+    std::vector<int32_t> result(GAME_RESULT_WORDS, 0);
+    table.BufferHandResult(result, -1, 0);
+    EXPECT_EQ(table.ApplyBufferedResult(std::vector<int32_t>(RESULT_ROW_WORDS, 0), {}), 1);
+    EXPECT_EQ(table.ChairPlayer(0)->score, 500);  // one row for two chairs: nothing applied
+    rows[3] = 1;
+    rows[7] = 400;
+    rows[16] = -30;
+    rows[RESULT_ROW_WORDS + 3] = 0;
+    rows[RESULT_ROW_WORDS + 7] = 500;
+    rows[RESULT_ROW_WORDS + 16] = 30;
+    EXPECT_EQ(table.ApplyBufferedResult(rows, TitleMap{{6, "lv6"}}), 1);
+    EXPECT_EQ(table.ChairPlayer(0)->score, 530);
+    EXPECT_EQ(table.ChairPlayer(1)->score, 370);
+    EXPECT_EQ(table.BufferedResult()[64], 6);  // 530 lies between the thresholds 400 and 640
+    EXPECT_EQ(table.BufferedResult()[72], 'l' | 'v' << 8 | '6' << 16);
+}
+
 TEST_F(GameTableTest, GeneratedPlayersShowTheSameValuesAgain) {
     Seat(0, 11);
     Seat(1, 12);

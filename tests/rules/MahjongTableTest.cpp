@@ -482,5 +482,45 @@ TEST_F(MahjongTableTest, RequestsFromBadChairsAreRefused) {
     EXPECT_EQ(table.CountHandTiles(0) + table.CountHandTiles(1), 27);
 }
 
+TEST_F(MahjongTableTest, RandomRequestsNeverBreakTheTable) {
+    LayWall({}, {}, {}, {});
+    int32_t errorChair = -1;
+    ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
+    SeededRandomSource random(99);
+    auto word = [&] { return static_cast<int32_t>(random.Below(260)) - 30; };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<int32_t> r(100);
+        for (int32_t& w : r) w = word();
+        if (round % 3 == 0) r[REQ_CHAIR] = random.Below(2);
+        table.ValidatePungRequest(r);
+        table.ValidateChowRequest(r);
+        table.ValidateKongRequest(r);
+        table.ValidateConcealedKongRequest(r);
+        table.ValidateAddedKongRequest(r);
+        table.ValidateFlowerRequest(r);
+        table.ValidateKongUpgradeTiles(r);
+        table.IsWinAllowed(r);
+        table.MustWaitForKongRobbing(r);
+        switch (round % 9) {
+            case 0: table.ApplyPung(r); break;
+            case 1: table.ApplyChow(r); break;
+            case 2: table.ApplyExposedKong(r); break;
+            case 3: table.ApplyConcealedKong(r); break;
+            case 4: table.ApplyAddedKong(r); break;
+            case 5: table.ApplyFlower(r); break;
+            case 6: table.DeclareWin(r); break;
+            case 7: table.Discard(r[REQ_CHAIR], r.data() + 30); break;
+            default: table.DrawTile(r[REQ_CHAIR]); table.DrawFromTail(r[REQ_CHAIR]); break;
+        }
+        int32_t done = 0;
+        table.ApplyBankerBid(r, &done);
+    }
+    std::vector<int32_t> record(TABLE_RECORD_WORDS);
+    table.FillTableInfo(record, 0, 0);
+    std::vector<int32_t> result(MAHJONG_RESULT_WORDS);
+    table.FillResultRecord(result);
+    for (int c = 0; c < 2; ++c) EXPECT_GE(table.CountHandTiles(c), 0);
+}
+
 }  // namespace
 }  // namespace rules

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace rules {
@@ -181,6 +182,80 @@ TEST(WinCheck, MergeAndUnitHelpers) {
     const WinUnit suitPung{UNIT_PUNG, {3, 3, 3, 0}, {0, 0}};
     EXPECT_EQ(IsHonourOrJokerFacePung(honourPung, -1, -1, kDuo), 1);
     EXPECT_EQ(IsHonourOrJokerFacePung(suitPung, -1, -1, kDuo), 0);
+}
+
+
+// An independent statement of a complete hand: the tiles split into groups of
+// four or three equal tiles, suit runs, and at most one pair.
+bool Splits(std::array<int, SHAPE_SLOTS> h, bool pairUsed) {
+    int s = 1;
+    while (s < SHAPE_SLOTS && h[s] == 0) ++s;
+    if (s == SHAPE_SLOTS) return true;
+    for (int size : {4, 3}) {
+        if (h[s] >= size) {
+            h[s] -= size;
+            if (Splits(h, pairUsed)) return true;
+            h[s] += size;
+        }
+    }
+    if (!pairUsed && h[s] >= 2) {
+        h[s] -= 2;
+        if (Splits(h, true)) return true;
+        h[s] += 2;
+    }
+    if (s < 30 && s % 10 <= 7 && h[s + 1] > 0 && h[s + 2] > 0) {
+        --h[s], --h[s + 1], --h[s + 2];
+        if (Splits(h, pairUsed)) return true;
+    }
+    return false;
+}
+
+TEST(WinCheck, RegularFormAgreesWithAnIndependentSplitter) {
+    static constexpr TileShape kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 31, 32, 33, 34, 35, 36, 37};
+    std::mt19937 random(20261214);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    int wins = 0, rounds = 0;
+    while (rounds < 3000) {
+        // Four groups and a pair, then, every other hand, one tile changed.
+        std::array<int, SHAPE_SLOTS> all{};
+        std::vector<TileShape> order;
+        auto add = [&](TileShape s) {
+            ++all[s];
+            order.push_back(s);
+        };
+        for (int g = 0; g < 4; ++g) {
+            if (pick(2)) {
+                const TileShape s = kinds[pick(16)];
+                for (int k = 0; k < 3; ++k) add(s);
+            } else {
+                const TileShape s = 1 + pick(7);
+                for (int k = 0; k < 3; ++k) add(s + k);
+            }
+        }
+        const TileShape pair = kinds[pick(16)];
+        add(pair);
+        add(pair);
+        if (pick(2)) {
+            const size_t at = static_cast<size_t>(pick(14));
+            --all[order[at]];
+            order[at] = kinds[pick(16)];
+            ++all[order[at]];
+        }
+        bool possible = true;
+        for (int c : all) possible &= c <= 4;
+        if (!possible) continue;
+        ++rounds;
+        const TileShape winning = order[static_cast<size_t>(pick(14))];
+        ShapeHistogram hand{};
+        for (int s = 0; s < SHAPE_SLOTS; ++s) hand[s] = all[s];
+        --hand[winning];
+        WinDetail d{};
+        const int r = CheckWinForm(hand, Tile(winning), -1, -1, kDuo, 0, d, WIN_SELF_DRAWN);
+        ASSERT_EQ(r == 8, Splits(all, false)) << "round " << rounds;
+        wins += r == 8;
+    }
+    EXPECT_GT(wins, 1000);
+    EXPECT_LT(wins, 3000);
 }
 
 }  // namespace
