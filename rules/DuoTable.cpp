@@ -153,6 +153,7 @@ DuoWinRules CDuoTable::WinRulesFor(int chair) const {
     r.tileSetFlags = tileSetFlags;
     r.winRuleWord = static_cast<uint32_t>(winRuleWord);
     r.minimumFans = minimumFans_;
+    r.stopScore = analysisStopScore_;
     r.totals = TotalRulesFor(chair);
     return r;
 }

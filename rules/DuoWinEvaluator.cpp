@@ -46,7 +46,8 @@ int DuoWinEvaluator::FindForm(const ShapeHistogram& hand, TileId tile, WinDetail
     }
     scoringTile_ = tile;
     scoringContext_ = context;
-    return CheckRegularWin(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, out, context, *this) > 0;
+    return CheckRegularWin(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, out, context, *this,
+                           rules_.stopScore) > 0;
 }
 
 int DuoWinEvaluator::TestAnyWin(TileId tile, WinDetail& detail, uint32_t context) {

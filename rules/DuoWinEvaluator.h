@@ -18,6 +18,7 @@ struct DuoWinRules {
     uint32_t tileSetFlags = DUO_TILESET_FLAGS;
     uint32_t winRuleWord = DUO_WIN_RULES;
     int32_t minimumFans = 1;
+    int32_t stopScore = ANALYSIS_STOP_SCORE;  // a split scoring this much ends the search
     FanTotalRules totals;
 };
 

@@ -569,6 +569,52 @@ TEST_F(DuoTableTest, ReadyHandTableOfTheTable) {
     EXPECT_EQ(count, 0);
 }
 
+TEST_F(DuoTableTest, RequestsWithAnyWordsLeaveTheTableSound) {
+    ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
+    table.BuildWall();
+    table.DealHands();
+    table.EnterDiscardPhase();
+    SeededRandomSource random(7);
+    auto anyWord = [&] { return static_cast<int32_t>(random.Below(300)) - 40; };
+    for (int step = 0; step < 1500; ++step) {
+        std::vector<int32_t> r(100);
+        for (int32_t& w : r) w = anyWord();
+        if (step % 2 == 0) r[REQ_CHAIR] = random.Below(2);
+        const int chair = r[REQ_CHAIR];
+        table.ValidatePungRequest(r);
+        table.ValidateChowRequest(r);
+        table.ValidateKongRequest(r);
+        table.ValidateAddedKongRequest(r);
+        table.MustWaitForWinClaims(r);
+        table.RegisterWinClaim(r);
+        table.IsWinAllowed(r);
+        table.PassClaim(r);
+        int32_t out[4 + 2];
+        table.CollectWinClaims(r, out);
+        if (step % 10 == 0) table.MustWaitForKongRobbingSinceKong(r);
+        switch (step % 8) {
+            case 0: table.ApplyPung(r); break;
+            case 1: table.ApplyConcealedKong(r); break;
+            case 2: table.ApplyFlower(r); break;
+            case 3: table.SetFlowerAsideWithReplacement(chair, r[REQ_TILE]); break;
+            case 4: table.Discard(chair, r.data() + 30); break;
+            case 5: table.MakeAutoDiscard(r); break;
+            case 6: table.DeclareWin(r); break;
+            default: table.DrawTile(chair); break;
+        }
+    }
+    std::vector<int32_t> info(6304 / 4), start(264 / 4), result(1580 / 4), shortResult(10);
+    table.FillTableInfo(info, anyWord(), 0);
+    table.FillShortTableRecord(start);
+    table.FillResultRecordFor(result, anyWord());
+    table.FillResultRecordFor(shortResult, 0);  // a short buffer only takes what fits
+    int32_t count = 0;
+    TingEntry entries[TING_MAX_ENTRIES];
+    table.BuildTingTable(anyWord(), &count, entries);
+    EXPECT_GE(count, 0);
+    for (int c = 0; c < 2; ++c) EXPECT_GE(table.CountHandTiles(c), 0);
+}
+
 TEST_F(DuoTableTest, DrawnDealLeavesNoFans) {
     int32_t errorChair = -1;
     ASSERT_EQ(table.StartRound(&errorChair, Round()), 1);
