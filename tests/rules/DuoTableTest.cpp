@@ -336,6 +336,25 @@ TEST_F(DuoTableTest, MinimumFansDecideTheWinOffer) {
     EXPECT_EQ(table.GetClaimMask(1, 17, detail, CLAIM_WIN | CLAIM_CHOW), CLAIM_CHOW);  // 9 wins, but too few fans
 }
 
+TEST_F(DuoTableTest, AnEarlyStoppedSearchCountsItsFansOnce) {
+    ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
+    DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113},
+                 {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16}, {}, {});
+    table.EnterDiscardPhase();
+    table.Discard(0, DiscardList(14).data());
+    // 65 fans: 人胡 (the banker's first discard), 三暗刻, 混一色, 小三风,
+    // 无花牌, 箭刻, 门风刻, 门前清, 幺九刻 x 3.
+    WinDetail detail{};
+    EXPECT_EQ(table.EvaluateWin(1, 14, detail, WIN_ON_DISCARD), 65);
+    EXPECT_EQ(table.FanRowOf(1)[FAN_HUMAN_HAND], 24);
+    // Ten doublings lift the first split past the stop score of the search;
+    // the kept split is scored again with its fans counted once.
+    table.SetDoublingCount(1, 10);
+    WinDetail doubled{};
+    EXPECT_EQ(table.EvaluateWin(1, 14, doubled, WIN_ON_DISCARD), (65 + 20) * 1024);
+    EXPECT_EQ(FanTiers(doubled)[7], 16);
+}
+
 TEST_F(DuoTableTest, SettlementVoidsUnbalancedScoresAndCapsMoney) {
     int32_t scores[4] = {5, 3, 0, 0};
     table.SettleWin(0, 0, 0, scores);  // no winner: only the balance check
