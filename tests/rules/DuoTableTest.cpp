@@ -118,6 +118,16 @@ protected:
     }
 
 
+    // A fresh deal in which chair 0 discards the 6 that chair 1 (WWW SS NNN
+    // CCC 7 8, waiting on 6 or 9) may chow or win with.
+    void DiscardTheSixChairOneWaitsOn() {
+        ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
+        DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113},
+                     {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16}, {}, {});
+        table.EnterDiscardPhase();
+        table.Discard(0, DiscardList(14).data());
+    }
+
     // The scripted deal: flower, pung, concealed kong, and chair 1 wins on a
     // discarded 6 (25 fans).
     void PlayDealToTheWin() {
@@ -319,13 +329,8 @@ TEST_F(DuoTableTest, FlowerDiscardsReadyHandsAndForbiddenWins) {
 }
 
 TEST_F(DuoTableTest, MinimumFansDecideTheWinOffer) {
-    int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Round()), 1);
-    // Chair 1: WWW SS NNN CCC 7 8, waiting on 6 or 9.
-    DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113},
-                 {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16}, {}, {});
-    table.EnterDiscardPhase();
-    table.Discard(0, DiscardList(14).data());
+    DiscardTheSixChairOneWaitsOn();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(table.ClaimMaskOf(1), CLAIM_CHOW | CLAIM_WIN);
     WinDetail detail{};
     EXPECT_EQ(table.TestAnyWin(1, 14, detail, WIN_ON_DISCARD), 8);
@@ -337,11 +342,8 @@ TEST_F(DuoTableTest, MinimumFansDecideTheWinOffer) {
 }
 
 TEST_F(DuoTableTest, AnEarlyStoppedSearchCountsItsFansOnce) {
-    ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
-    DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113},
-                 {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16}, {}, {});
-    table.EnterDiscardPhase();
-    table.Discard(0, DiscardList(14).data());
+    DiscardTheSixChairOneWaitsOn();
+    if (HasFatalFailure()) return;
     // 65 fans: 人胡 (the banker's first discard), 三暗刻, 混一色, 小三风,
     // 无花牌, 箭刻, 门风刻, 门前清, 幺九刻 x 3.
     WinDetail detail{};
@@ -526,13 +528,10 @@ TEST_F(DuoTableTest, DealTaskMultipliesTheSettlementOfItsWinner) {
 TEST_F(DuoTableTest, ClaimWindowTimesAndPasses) {
     PlayDealToTheWin();
     if (HasFatalFailure()) return;
-    // A fresh discard: chair 1 may chow and win; the window stays open for it.
+    // A fresh deal: chair 1 may chow and win the discarded 6.
     table.Reset(0);
-    ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
-    DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113},
-                 {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16}, {}, {});
-    table.EnterDiscardPhase();
-    table.Discard(0, DiscardList(14).data());
+    DiscardTheSixChairOneWaitsOn();
+    if (HasFatalFailure()) return;
     table.EnterClaimPhase();
     table.PassTurnToNextChair();
     EXPECT_EQ(table.HasAnswered(0), 1);
