@@ -526,10 +526,6 @@ TEST_F(DuoTableTest, DealTaskMultipliesTheSettlementOfItsWinner) {
 }
 
 TEST_F(DuoTableTest, ClaimWindowTimesAndPasses) {
-    PlayDealToTheWin();
-    if (HasFatalFailure()) return;
-    // A fresh deal: chair 1 may chow and win the discarded 6.
-    table.Reset(0);
     DiscardTheSixChairOneWaitsOn();
     if (HasFatalFailure()) return;
     table.EnterClaimPhase();
