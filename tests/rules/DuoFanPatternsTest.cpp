@@ -93,6 +93,8 @@ const PatternCase kCases[] = {
     {FAN_ALL_CHOWS, "123 234 456 678 99", '9'},
     {FAN_TILE_HOG, "111 123 456 789 55", '5', WIN_SELF_DRAWN,
      [](DuoFanView& v) { duotest::AddTiles(v.hand, "11112345678955"); }},
+    {FAN_TILE_HOG, "111 123 222 234 99", '9', WIN_SELF_DRAWN,
+     [](DuoFanView& v) { duotest::AddTiles(v.hand, "11112222343999"); }, 2},
     {FAN_TWO_CONCEALED_PUNGS, "111 222 345 678 99", '9'},
     {FAN_CONCEALED_KONG, "1111 456 789 EEE 55", '5', WIN_ON_DISCARD,
      [](DuoFanView& v) { duotest::AddMelds(v.concealedKongs, "1111"); }},
@@ -114,6 +116,8 @@ const PatternCase kCases[] = {
     {FAN_SELF_DRAWN, "123 456 789 EEE 55", '5', WIN_SELF_DRAWN},
     {FAN_FLOWER_TILES, "123 456 789 EEE 55", '5', WIN_ON_DISCARD,
      [](DuoFanView& v) { v.flowerCount = 3; v.flowers[0] = 136; v.flowers[1] = 140; v.flowers[2] = 141; }, 3},
+    {FAN_FLOWER_TILES, "123 456 789 EEE 55", '5', WIN_ON_DISCARD,
+     [](DuoFanView& v) { v.flowerCount = 5; for (int i = 0; i < 5; ++i) v.flowers[i] = 137 + i; }, 5},
 };
 
 class FanPatternTable : public ::testing::TestWithParam<PatternCase> {};

@@ -638,6 +638,7 @@ TEST_F(DuoTableTest, DrawnDealLeavesNoFans) {
     table.FillResultRecordFor(result, 0);
     for (int p = 0; p < 100; ++p) EXPECT_EQ(ByteWord(result, 952 + 4 * p), 0) << p;
     EXPECT_EQ(ByteWord(result, 1368), 0);
+    EXPECT_EQ(result[137], table.GetBanker());  // the banker stays
 }
 
 }  // namespace
