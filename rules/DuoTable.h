@@ -58,6 +58,11 @@ public:
     // a store set here is borrowed and must outlive the table.
     void SetDuoSettings(const IniStore* store) { settings_ = DuoSettingsFile(store ? store : &ownSettings_); }
     const DuoSettingsFile& Settings() const { return settings_; }
+    std::string GetSettingsPath() const { return ownSettings_.Path(); }
+    int ReadDiBaoActiveId() const { return settings_.ReadDiBaoActiveId(); }
+    int ReadSoapWelfareActive() const { return settings_.ReadSoapWelfareActive(); }
+    int ReadPaimingActive() const { return settings_.ReadPaimingActive(); }
+    int ReadSignInLevel() const { return settings_.ReadSignInLevel(); }
     // Where the table's log lines go (GBK text); standard error by default.
     void SetLogSink(std::function<void(const std::string&)> sink) { log_ = std::move(sink); }
 

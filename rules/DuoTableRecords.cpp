@@ -54,8 +54,8 @@ void ClearWords(WordSpan record, size_t from = 0) {
 }  // namespace
 
 void CDuoTable::WriteActivityWords(WordSpan record, int at) {
-    PutWord(record, at, settings_.ReadSoapWelfareActive());
-    PutWord(record, at + 1, settings_.ReadDiBaoActiveId());
+    PutWord(record, at, ReadSoapWelfareActive());
+    PutWord(record, at + 1, ReadDiBaoActiveId());
 }
 
 void CDuoTable::WriteDiscountWords(WordSpan record, int at) {
@@ -83,10 +83,10 @@ void CDuoTable::CollectChairHand(int chair, WordSpan record, int at) const {
 int CDuoTable::FillStartInfo(WordSpan record) {
     ClearWords(record);
     CMahjongTable::FillStartInfo(record);
-    PutWord(record, START_INFO_ACTIVITIES, settings_.ReadSoapWelfareActive());
-    PutWord(record, START_INFO_ACTIVITIES + 1, settings_.ReadDiBaoActiveId());
-    PutWord(record, START_INFO_ACTIVITIES + 2, settings_.ReadPaimingActive());
-    PutWord(record, START_INFO_ACTIVITIES + 3, settings_.ReadSignInLevel());
+    PutWord(record, START_INFO_ACTIVITIES, ReadSoapWelfareActive());
+    PutWord(record, START_INFO_ACTIVITIES + 1, ReadDiBaoActiveId());
+    PutWord(record, START_INFO_ACTIVITIES + 2, ReadPaimingActive());
+    PutWord(record, START_INFO_ACTIVITIES + 3, ReadSignInLevel());
     return 1;
 }
 
@@ -122,8 +122,8 @@ int CDuoTable::FillTableInfo(WordSpan record, int chair, int hideOwn) {
     PutWord(record, TI_MINIMUM_FANS, minimumFans_);
     PutWord(record, TI_MINIMUM_FANS + 1, discounts_.active);
     WriteDiscountWords(record, TI_DISCOUNTS);
-    PutWord(record, TI_PAIMING, settings_.ReadPaimingActive());
-    PutWord(record, TI_PAIMING + 1, settings_.ReadSignInLevel());
+    PutWord(record, TI_PAIMING, ReadPaimingActive());
+    PutWord(record, TI_PAIMING + 1, ReadSignInLevel());
     return 1;
 }
 
@@ -133,8 +133,8 @@ int CDuoTable::FillShortTableRecord(WordSpan record) {
     PutWord(record, RS_BANKER_CHANGES, bankerChanges_);
     PutWord(record, RS_BANKER_CHANGES + 1, bankerKept_);
     WriteActivityWords(record, RS_ACTIVITIES);
-    PutWord(record, RS_ACTIVITIES + 2, settings_.ReadPaimingActive());
-    PutWord(record, RS_ACTIVITIES + 3, settings_.ReadSignInLevel());
+    PutWord(record, RS_ACTIVITIES + 2, ReadPaimingActive());
+    PutWord(record, RS_ACTIVITIES + 3, ReadSignInLevel());
     PutWord(record, RS_MINIMUM_FANS, minimumFans_);
     PutWord(record, RS_MINIMUM_FANS + 1, discounts_.active);
     WriteDiscountWords(record, RS_DISCOUNTS);

@@ -214,6 +214,7 @@ TEST(DuoTableBasics, ConstructionMembersAndCallbacks) {
     EXPECT_EQ(first.GetDealTask().kind, -1);
     EXPECT_EQ(first.GetDealTask().multiplier, 1);
     EXPECT_EQ(first.GetMinimumFans(), 1);
+    EXPECT_EQ(first.GetSettingsPath().substr(first.GetSettingsPath().find_last_of('/') + 1), "QoMiSvr.ini");
     EXPECT_EQ(first.Discounts().discount[2], 100);
     EXPECT_EQ(first.Discounts().start[0], 0);
     EXPECT_EQ(first.ResultRecordSize(), 1580);
