@@ -211,7 +211,6 @@ private:
     void CollectChairHand(int chair, WordSpan record, int at) const;
     int32_t ActionCount() const;
     void ClearWinForbiddenOfRequester(ConstWordSpan request);
-    void WriteRecordHeader(WordSpan record);
     void WriteActivityWords(WordSpan record, int at);
     void WriteDiscountWords(WordSpan record, int at);
 

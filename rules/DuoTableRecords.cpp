@@ -71,8 +71,6 @@ void CDuoTable::WriteDiscountWords(WordSpan record, int at) {
     }
 }
 
-void CDuoTable::WriteRecordHeader(WordSpan record) { BuildStartRecord(record); }
-
 void CDuoTable::CollectChairHand(int chair, WordSpan record, int at) const {
     TileId tiles[DUO_HAND_PLACES];
     std::fill(std::begin(tiles), std::end(tiles), TILE_NONE);
@@ -92,7 +90,7 @@ int CDuoTable::FillStartInfo(WordSpan record) {
 
 int CDuoTable::FillTableInfo(WordSpan record, int chair, int hideOwn) {
     ClearWords(record);
-    WriteRecordHeader(record);
+    BuildStartRecord(record);  // the record header
     CopyMeldsToRecord(record, TI_MELD_BLOCK);
     for (int c = 0; c < chairCount; ++c) PutWord(record, TI_TILE_COUNTS + c, CountHandTiles(c));
     CollectChairHand(hideOwn ? -1 : chair, record, TI_HAND);
@@ -129,7 +127,7 @@ int CDuoTable::FillTableInfo(WordSpan record, int chair, int hideOwn) {
 
 int CDuoTable::FillShortTableRecord(WordSpan record) {
     ClearWords(record);
-    WriteRecordHeader(record);
+    BuildStartRecord(record);  // the record header
     PutWord(record, RS_BANKER_CHANGES, bankerChanges_);
     PutWord(record, RS_BANKER_CHANGES + 1, bankerKept_);
     WriteActivityWords(record, RS_ACTIVITIES);
