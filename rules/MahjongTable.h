@@ -83,6 +83,15 @@ constexpr int REQ_WIN_CONTEXT = 6;
 constexpr int REQ_ROB_KIND = 7;
 constexpr int REQ_DISCARD_LIST = 26;
 
+// A game level derives from this class and replaces what its game does
+// differently: scoring (CountFans, and the payment through ScoreHook and
+// KongScores), the wall (BuildWall, IsWallComplete, GetWallBreakPosition,
+// DrawTile, DrawFromTail), the claim rules (GetClaimMask, the Validate* checks,
+// the MustWait* windows, HasSoleClaim, IsWinAllowed), the changing operations
+// (Discard, Apply*), the win tests (TestWinForm, TestAnyWin, EvaluateWin) and
+// the records (Fill*Record, FillTableInfo, FillStartInfo). Tile colour and face
+// come from the installed callbacks unless GetTileColour and GetTileFace are
+// replaced.
 class CMahjongTable : public CGameTable {
 public:
     // Installs the six tile callbacks for the whole process.
@@ -331,6 +340,14 @@ protected:
     int OwnTilesMatchShape(ConstWordSpan request, int count, TileId tile) const;
     uint32_t SinceDiscard() const { return Now() - discardTick; }
     void FinishKongOrFlower(int chair);
+    struct KongTiles {
+        int chair;
+        int source;
+        TileId tile;
+        TileId own[3];
+    };
+    // Reads a kong request: the replacement run grows and no kong stays robbable.
+    bool BeginKong(ConstWordSpan request, KongTiles& k);
     // Claimed tile plus two hand tiles into a meld of the requesting chair; the chair, or -1.
     int MeldClaimedPair(ConstWordSpan request, int32_t handState, int32_t claimedState,
                         std::array<std::vector<MeldRecord>, MAHJONG_CHAIRS>& melds,

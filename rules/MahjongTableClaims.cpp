@@ -97,7 +97,7 @@ void CMahjongTable::RestartTurn() {
 }
 
 void CMahjongTable::PassTurnToNextChair() {
-    actingChair = NextChair(actingChair < 0 ? 0 : actingChair);
+    SetActingChair(NextChair(actingChair < 0 ? 0 : actingChair));
     RestartTurn();
 }
 
@@ -142,7 +142,7 @@ void CMahjongTable::AfterKongOrFlower(int chair) {
 }
 
 void CMahjongTable::ContinueAfterKongOrFlower(int chair) {
-    actingChair = KongGivesTurnAway(chair) ? NextChair(chair) : chair;
+    SetActingChair(KongGivesTurnAway(chair) ? NextChair(chair) : chair);
     RestartTurn();
 }
 

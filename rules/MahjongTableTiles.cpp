@@ -366,21 +366,30 @@ void CMahjongTable::FinishKongOrFlower(int chair) {
     ContinueAfterKongOrFlower(chair);
 }
 
-int CMahjongTable::ApplyExposedKong(ConstWordSpan request) {
-    const int chair = GetWord(request, REQ_CHAIR);
-    const int source = GetWord(request, REQ_SOURCE);
-    if (!IsValidChair(chair)) return 0;
-    const TileId tile = GetWord(request, REQ_TILE);
-    const TileId own[3] = {GetWord(request, 6), GetWord(request, 7), GetWord(request, 8)};
+bool CMahjongTable::BeginKong(ConstWordSpan request, KongTiles& k) {
+    k.chair = GetWord(request, REQ_CHAIR);
+    if (!IsValidChair(k.chair)) return false;
+    k.source = GetWord(request, REQ_SOURCE);
+    k.tile = GetWord(request, REQ_TILE);
+    for (int i = 0; i < 3; ++i) k.own[i] = GetWord(request, REQ_OWN_TILES + i);
     ++replacementRun;
     ClearRobbableKong();
+    return true;
+}
+
+int CMahjongTable::ApplyExposedKong(ConstWordSpan request) {
+    KongTiles k;
+    if (!BeginKong(request, k)) return 0;
+    const int chair = k.chair, source = k.source;
+    const TileId tile = k.tile;
+    const TileId* own = k.own;
     ClearClaimMasks();
-    for (TileId t : own)
-        if (t != -1) SetTileState(t, TILE_KONG_HAND);
+    for (int i = 0; i < 3; ++i)
+        if (own[i] != -1) SetTileState(own[i], TILE_KONG_HAND);
     SetTileState(tile, TILE_KONG_CLAIMED);
     exposedKongs[chair].push_back(MakeMeld(own[0], own[1], own[2], tile, source));
     RemoveFromDiscards(source, tile);
-    for (TileId t : own) RemoveTileFromHand(chair, t);
+    for (int i = 0; i < 3; ++i) RemoveTileFromHand(chair, own[i]);
     FinishKongOrFlower(chair);
     if (IsValidChair(source)) ++kongClaims[source][chair];
     AfterExposedKongHook(request);
@@ -388,17 +397,16 @@ int CMahjongTable::ApplyExposedKong(ConstWordSpan request) {
 }
 
 int CMahjongTable::ApplyConcealedKong(ConstWordSpan request) {
-    const int chair = GetWord(request, REQ_CHAIR);
-    if (!IsValidChair(chair)) return 0;
-    const TileId tile = GetWord(request, REQ_TILE);
-    const TileId own[3] = {GetWord(request, 6), GetWord(request, 7), GetWord(request, 8)};
-    ++replacementRun;
-    ClearRobbableKong();
-    for (TileId t : own)
-        if (t != -1) SetTileState(t, TILE_KONG_HAND);
+    KongTiles k;
+    if (!BeginKong(request, k)) return 0;
+    const int chair = k.chair;
+    const TileId tile = k.tile;
+    const TileId* own = k.own;
+    for (int i = 0; i < 3; ++i)
+        if (own[i] != -1) SetTileState(own[i], TILE_KONG_HAND);
     SetTileState(tile, TILE_KONG_HAND);
-    concealedKongs[chair].push_back(MakeMeld(own[0], own[1], own[2], tile, GetWord(request, REQ_SOURCE)));
-    for (TileId t : own) RemoveTileFromHand(chair, t);
+    concealedKongs[chair].push_back(MakeMeld(own[0], own[1], own[2], tile, k.source));
+    for (int i = 0; i < 3; ++i) RemoveTileFromHand(chair, own[i]);
     RemoveTileFromHand(chair, tile);
     FinishKongOrFlower(chair);
     AfterConcealedKongHook(request);
@@ -406,19 +414,18 @@ int CMahjongTable::ApplyConcealedKong(ConstWordSpan request) {
 }
 
 int CMahjongTable::ApplyAddedKong(ConstWordSpan request) {
-    const int chair = GetWord(request, REQ_CHAIR);
-    if (!IsValidChair(chair)) return 0;
-    const TileId tile = GetWord(request, REQ_TILE);
-    const TileId own[3] = {GetWord(request, 6), GetWord(request, 7), GetWord(request, 8)};
-    ++replacementRun;
-    ClearRobbableKong();
-    for (TileId t : own) {
-        const int s = GetTileState(t);
-        if (s == TILE_PUNG_HAND) SetTileState(t, TILE_KONG_HAND);
-        if (s == TILE_PUNG_CLAIMED) SetTileState(t, TILE_KONG_CLAIMED);
+    KongTiles k;
+    if (!BeginKong(request, k)) return 0;
+    const int chair = k.chair;
+    const TileId tile = k.tile;
+    const TileId* own = k.own;
+    for (int i = 0; i < 3; ++i) {
+        const int s = GetTileState(own[i]);
+        if (s == TILE_PUNG_HAND) SetTileState(own[i], TILE_KONG_HAND);
+        if (s == TILE_PUNG_CLAIMED) SetTileState(own[i], TILE_KONG_CLAIMED);
     }
     SetTileState(tile, TILE_KONG_HAND);
-    addedKongs[chair].push_back(MakeMeld(own[0], own[1], own[2], tile, GetWord(request, REQ_SOURCE)));
+    addedKongs[chair].push_back(MakeMeld(own[0], own[1], own[2], tile, k.source));
     RemoveTileFromHand(chair, tile);
     FinishKongOrFlower(chair);
     AfterAddedKongHook(request);
