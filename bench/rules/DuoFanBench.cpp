@@ -68,8 +68,7 @@ void BM_WinCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_WinCheck);
 
-void BM_FullFanCount(benchmark::State& state) {
-    const auto& hands = Hands();
+std::vector<DuoFanView> ViewsOf(const std::vector<WinningHand>& hands) {
     std::vector<DuoFanView> views(hands.size());
     for (size_t k = 0; k < hands.size(); ++k) {
         views[k].hand = hands[k].hand;
@@ -78,6 +77,12 @@ void BM_FullFanCount(benchmark::State& state) {
         views[k].tableHasMeldOrDiscard = 1;
         views[k].seatWind = 33;
     }
+    return views;
+}
+
+void BM_FullFanCount(benchmark::State& state) {
+    const auto& hands = Hands();
+    std::vector<DuoFanView> views = ViewsOf(hands);
     DuoWinRules rules;
     FanRow row{};
     WinDetail detail;
@@ -90,5 +95,29 @@ void BM_FullFanCount(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullFanCount);
+
+// The win offer after a discard that does not complete the hand: the common
+// case of the claim mask.
+void BM_WinTestWithoutWin(benchmark::State& state) {
+    const auto& hands = Hands();
+    std::vector<DuoFanView> views = ViewsOf(hands);
+    DuoWinRules rules;
+    FanRow row{};
+    WinDetail detail;
+    std::vector<TileId> misses(hands.size(), TILE_NONE);
+    for (size_t k = 0; k < hands.size(); ++k) {
+        for (TileShape s = 1; s <= 37 && misses[k] == TILE_NONE; ++s) {
+            if (s % 10 == 0 || (s > 9 && s < 31)) continue;
+            if (!DuoWinEvaluator(views[k], rules, row).TestAnyWin(TileOfShape(s), detail, WIN_ON_DISCARD))
+                misses[k] = TileOfShape(s);
+        }
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        size_t k = i++ % hands.size();
+        benchmark::DoNotOptimize(DuoWinEvaluator(views[k], rules, row).TestAnyWin(misses[k], detail, WIN_ON_DISCARD));
+    }
+}
+BENCHMARK(BM_WinTestWithoutWin);
 
 }  // namespace
