@@ -1,0 +1,123 @@
+// The win check and the full fan count of the two-player rules over a fixed
+// set of random winning hands (goals: 100 ns a win check, 5 us a fan count).
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "rules/DuoWinEvaluator.h"
+#include "rules/WinCheck.h"
+
+namespace {
+
+using namespace rules;
+
+struct WinningHand {
+    ShapeHistogram hand;  // without the winning tile
+    TileId tile;
+};
+
+TileId TileOfShape(TileShape s) { return s < 30 ? s - 1 : 108 + (s - 31); }
+
+// Four sets (chows of the suit, pungs of any kind) and a pair, no kind held
+// more than four times; the winning tile is one of the fourteen.
+std::vector<WinningHand> MakeHands(int count) {
+    std::mt19937 random(20261214);
+    std::vector<WinningHand> hands;
+    const TileShape kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 31, 32, 33, 34, 35, 36, 37};
+    while (static_cast<int>(hands.size()) < count) {
+        ShapeHistogram h{};
+        std::vector<TileShape> tiles;
+        auto add = [&](TileShape s) { ++h[s]; tiles.push_back(s); };
+        for (int set = 0; set < 4; ++set) {
+            if (random() % 2) {
+                TileShape s = 1 + random() % 7;
+                add(s), add(s + 1), add(s + 2);
+            } else {
+                TileShape s = kinds[random() % 16];
+                add(s), add(s), add(s);
+            }
+        }
+        TileShape pair = kinds[random() % 16];
+        add(pair), add(pair);
+        bool valid = true;
+        for (int32_t c : h) valid = valid && c <= 4;
+        if (!valid) continue;
+        TileShape winning = tiles[random() % tiles.size()];
+        --h[winning];
+        hands.push_back({h, TileOfShape(winning)});
+    }
+    return hands;
+}
+
+const std::vector<WinningHand>& Hands() {
+    static const std::vector<WinningHand> hands = MakeHands(256);
+    return hands;
+}
+
+void BM_WinCheck(benchmark::State& state) {
+    const auto& hands = Hands();
+    WinDetail detail;
+    size_t i = 0;
+    for (auto _ : state) {
+        const WinningHand& h = hands[i++ % hands.size()];
+        benchmark::DoNotOptimize(
+            CheckWinForm(h.hand, h.tile, TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, DUO_WIN_RULES, detail, WIN_ON_DISCARD));
+    }
+}
+BENCHMARK(BM_WinCheck);
+
+std::vector<DuoFanView> ViewsOf(const std::vector<WinningHand>& hands) {
+    std::vector<DuoFanView> views(hands.size());
+    for (size_t k = 0; k < hands.size(); ++k) {
+        views[k].hand = hands[k].hand;
+        views[k].discardCount = 3;
+        views[k].drawCount = 4;
+        views[k].tableHasMeldOrDiscard = 1;
+        views[k].seatWind = 33;
+    }
+    return views;
+}
+
+void BM_FullFanCount(benchmark::State& state) {
+    const auto& hands = Hands();
+    std::vector<DuoFanView> views = ViewsOf(hands);
+    DuoWinRules rules;
+    FanRow row{};
+    WinDetail detail;
+    size_t i = 0;
+    for (auto _ : state) {
+        size_t k = i++ % hands.size();
+        DuoWinEvaluator evaluator(views[k], rules, row);
+        ClearWinDetail(detail);
+        benchmark::DoNotOptimize(evaluator.EvaluateWin(hands[k].tile, detail, WIN_ON_DISCARD));
+    }
+}
+BENCHMARK(BM_FullFanCount);
+
+// The win offer after a discard that does not complete the hand: the common
+// case of the claim mask.
+void BM_WinTestWithoutWin(benchmark::State& state) {
+    const auto& hands = Hands();
+    std::vector<DuoFanView> views = ViewsOf(hands);
+    DuoWinRules rules;
+    FanRow row{};
+    WinDetail detail;
+    std::vector<TileId> misses(hands.size(), TILE_NONE);
+    for (size_t k = 0; k < hands.size(); ++k) {
+        for (TileShape s = 1; s <= 37 && misses[k] == TILE_NONE; ++s) {
+            if (s % 10 == 0 || (s > 9 && s < 31)) continue;
+            if (!DuoWinEvaluator(views[k], rules, row).TestAnyWin(TileOfShape(s), detail, WIN_ON_DISCARD))
+                misses[k] = TileOfShape(s);
+        }
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        size_t k = i++ % hands.size();
+        benchmark::DoNotOptimize(DuoWinEvaluator(views[k], rules, row).TestAnyWin(misses[k], detail, WIN_ON_DISCARD));
+    }
+}
+BENCHMARK(BM_WinTestWithoutWin);
+
+}  // namespace

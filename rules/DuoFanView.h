@@ -1,0 +1,87 @@
+#pragma once
+// What the fan patterns of the two-player game read about the winning chair
+// and the table, gathered once per evaluation so that the hand analysis can
+// score every split of a hand without going back to the table's arrays.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "rules/TileModel.h"
+
+namespace rules {
+
+// One meld of the chair, by the shapes of its tiles (0 where a place is unused).
+struct DuoMeld {
+    int32_t shapes[4] = {0, 0, 0, 0};
+    // Pungs only: the pung still stands as a pung (its first tile is in the
+    // pung states 10 or 30, not raised to an added kong).
+    int32_t open = 1;
+};
+
+// A chair's melds of one kind. Thirteen tiles make at most four melds.
+struct DuoMeldList {
+    static constexpr int CAPACITY = 4;
+    int32_t count = 0;
+    DuoMeld items[CAPACITY];
+
+    // Refused (false) when full.
+    bool Add(const DuoMeld& meld);
+    const DuoMeld* begin() const { return items; }
+    const DuoMeld* end() const { return items + std::clamp(count, 0, CAPACITY); }
+};
+
+constexpr int DUO_FLOWER_CAPACITY = 8;
+constexpr int DUO_TILE_SLOTS = 152;
+
+// Melds that scoring adds to a decomposition (AddExposedMelds, BuildFullHistogram).
+constexpr int MELD_MASK_PUNGS = 0x1;
+constexpr int MELD_MASK_KONGS = 0x2;
+constexpr int MELD_MASK_CHOWS = 0x4;
+constexpr int MELD_MASK_ALL = 0x7;
+
+struct DuoFanView {
+    // The chair's concealed hand (holding the winning tile when self-drawn).
+    ShapeHistogram hand{};
+    DuoMeldList pungs;           // every exposed pung, also those raised to a kong
+    DuoMeldList chows;
+    DuoMeldList exposedKongs;    // claimed from a discard
+    DuoMeldList concealedKongs;
+    DuoMeldList addedKongs;      // an exposed pung raised to a kong
+    TileId flowers[DUO_FLOWER_CAPACITY] = {};
+    int32_t flowerCount = 0;
+    int32_t discardCount = 0;    // the chair's discards still on the table
+    int32_t drawCount = 0;       // tiles the chair drew this hand
+
+    int32_t isBanker = 0;
+    TileShape seatWind = 31;
+    TileShape prevailingWind = 31;
+
+    int32_t readyDeclared = 0;
+    int32_t firstTurnReady = 0;
+    int32_t actionsAtDeclaration = 0;
+    int32_t actionsNow = 0;      // melds of every kind, flowers and discards of all chairs
+
+    int32_t tableHasMeldOrDiscard = 0;  // some chair has a pung, chow, kong or discard
+    int32_t bankerDiscardCount = 0;
+    TileId bankerFirstDiscard = TILE_NONE;
+
+    int32_t wallExhausted = 0;
+    int32_t replacementRun = 0;
+
+    // 1 for each tile id still hidden (in the wall or in a hand), and the
+    // number of hidden tiles of each shape.
+    std::array<uint8_t, DUO_TILE_SLOTS> hidden{};
+    ShapeHistogram hiddenByShape{};
+
+    int32_t HasMelds() const {
+        return pungs.count + chows.count + exposedKongs.count + concealedKongs.count + addedKongs.count > 0;
+    }
+    int32_t KongCount() const { return exposedKongs.count + concealedKongs.count + addedKongs.count; }
+};
+
+// The chair's hand with the tiles of its melds by the mask (pungs only while
+// they still stand as pungs, every kong with four tiles, chows with three).
+void BuildFullHistogram(const DuoFanView& view, ShapeHistogram& out, int meldMask);
+
+}  // namespace rules

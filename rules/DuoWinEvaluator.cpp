@@ -1,0 +1,122 @@
+#include "rules/DuoWinEvaluator.h"
+
+#include <algorithm>
+
+#include "rules/HandFunctions.h"
+
+namespace rules {
+
+namespace {
+
+constexpr uint32_t CONTEXT_BITS = WIN_ON_DISCARD | WIN_SELF_DRAWN | WIN_ROBBING_KONG;
+
+bool ValidShape(TileShape s) { return s > 0 && s < SHAPE_SLOTS; }
+
+}  // namespace
+
+DuoWinEvaluator::DuoWinEvaluator(DuoFanView& view, const DuoWinRules& rules, FanRow& row)
+    : view_(view), rules_(rules), row_(row) {}
+
+const std::array<TileId, 72>& DuoWinEvaluator::DuoTileSet() {
+    static const std::array<TileId, 72> tiles = [] {
+        std::array<TileId, 72> t{};
+        int n = 0;
+        for (TileId id = 0; id <= 35; ++id) t[n++] = id;
+        for (TileId id = 108; id <= 143; ++id) t[n++] = id;
+        return t;
+    }();
+    return tiles;
+}
+
+int DuoWinEvaluator::ScoreSplit(WinDetail& split) {
+    return CountFans(view_, scoringTile_, split, scoringContext_, row_, rules_.totals);
+}
+
+ShapeHistogram DuoWinEvaluator::HandFor(TileId tile, uint32_t context) const {
+    ShapeHistogram hand = view_.hand;
+    TileShape s = GetTileShape(tile, rules_.tileSetFlags);
+    if ((context & WIN_SELF_DRAWN) && ValidShape(s) && hand[s] > 0) --hand[s];
+    return hand;
+}
+
+int DuoWinEvaluator::FindForm(const ShapeHistogram& hand, TileId tile, WinDetail& out, uint32_t context) {
+    if (CheckSevenPairsForm(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, rules_.winRuleWord, out,
+                            context)) {
+        return 1;
+    }
+    scoringTile_ = tile;
+    scoringContext_ = context;
+    return CheckRegularWin(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, out, context, *this,
+                           rules_.stopScore) > 0;
+}
+
+int DuoWinEvaluator::TestAnyWin(TileId tile, WinDetail& detail, uint32_t context) {
+    if (!FindForm(HandFor(tile, context), tile, detail, context)) return 0;
+    WinDetail scored = detail;
+    int total = CountFans(view_, tile, scored, context, row_, rules_.totals);
+    return total >= rules_.minimumFans ? 8 : 0;
+}
+
+int DuoWinEvaluator::EvaluateWin(TileId tile, WinDetail& detail, uint32_t context) {
+    detail.formBits |= static_cast<int32_t>(context & CONTEXT_BITS);
+    WinDetail working;
+    ClearWinDetail(working);
+    if (!FindForm(HandFor(tile, context), tile, working, context)) return 0;
+    // The caller's detail lends its flag words only: its tier words belong to
+    // an earlier scoring and must not be counted again.
+    WinDetail flags = detail;
+    ClearFanTiers(flags);
+    MergeWinDetails(working, flags);
+    int total = CountFans(view_, tile, working, context, row_, rules_.totals);
+    if (total < rules_.minimumFans || total <= 0) return 0;
+    detail = working;
+    return total;
+}
+
+int DuoWinEvaluator::CountFansForWinningTile(TileId tile, WinDetail& detail, uint32_t context) {
+    WinDetail working;
+    ClearWinDetail(working);
+    if (!FindForm(HandFor(tile, context), tile, working, context)) return 0;
+    working.formBits |= static_cast<int32_t>(context & CONTEXT_BITS);
+    int total = CountHandFans(view_, tile, working, context, row_, rules_.totals);
+    if (total <= 0) return 0;
+    if (total >= rules_.minimumFans) detail = working;
+    return total;
+}
+
+int DuoWinEvaluator::BuildTingTable(const ShapeHistogram& unseen, int32_t& entryCount,
+                                    TingEntry (&entries)[TING_MAX_ENTRIES]) {
+    entryCount = 0;
+    if (view_.readyDeclared) return 0;
+    for (TileShape s = 41; s <= 48; ++s) {
+        if (view_.hand[s] > 0) return 0;
+    }
+    entries[0] = TingEntry{};
+    for (TileShape s = 0; s < SHAPE_SLOTS && entryCount < TING_MAX_ENTRIES; ++s) {
+        if (view_.hand[s] <= 0) continue;
+        TingEntry& entry = entries[entryCount];
+        --view_.hand[s];
+        uint64_t seen = 0;
+        for (TileId tile : DuoTileSet()) {
+            TileShape t = GetTileShape(tile, rules_.tileSetFlags);
+            if (!ValidShape(t) || (seen & (uint64_t{1} << t)) || unseen[t] <= 0) continue;
+            seen |= uint64_t{1} << t;
+            WinDetail detail;
+            ClearWinDetail(detail);
+            int total = CountFansForWinningTile(tile, detail, WIN_ON_DISCARD);
+            if (total <= 0) continue;
+            int k = entry.winningCount++;
+            entry.winningShapes[k] = t;
+            entry.unseen[k] = unseen[t];
+            entry.fans[k] = total;
+            entry.discardShape = s;
+            entry.minimumFans = rules_.minimumFans;
+            if (entry.winningCount == TingEntry::MAX_WINNING) break;
+        }
+        ++view_.hand[s];
+        if (entry.winningCount > 0 && ++entryCount < TING_MAX_ENTRIES) entries[entryCount] = TingEntry{};
+    }
+    return 1;
+}
+
+}  // namespace rules
