@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include "platform/LittleEndian.h"
 #include <cstdint>
 #include <memory>
 
@@ -45,15 +46,8 @@ private:
 };
 
 // Little-endian 32-bit words at any byte offset (wire and record fields).
-inline uint32_t ReadWord(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+inline uint32_t ReadWord(const uint8_t* p) { return platform::ReadLe32(p); }
 inline int32_t ReadInt(const uint8_t* p) { return static_cast<int32_t>(ReadWord(p)); }
-inline void WriteWord(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
+inline void WriteWord(uint8_t* p, uint32_t v) { platform::WriteLe32(p, v); }
 
 } // namespace net

@@ -1,4 +1,5 @@
 #include "engine/media/PackageReader.h"
+#include "platform/LittleEndian.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,20 +8,16 @@
 
 namespace {
 
-uint32_t Read32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 PackageDirEntry ParseDirEntry(const uint8_t* p) {
   PackageDirEntry e;
-  e.rs = Read32(p);
-  e.js = Read32(p + 4);
-  e.h31 = Read32(p + 8);
-  e.offset = Read32(p + 12);
-  e.size = Read32(p + 16);
-  e.extensionHash = Read32(p + 20);
-  e.reserved[0] = Read32(p + 24);
-  e.reserved[1] = Read32(p + 28);
+  e.rs = platform::ReadLe32(p);
+  e.js = platform::ReadLe32(p + 4);
+  e.h31 = platform::ReadLe32(p + 8);
+  e.offset = platform::ReadLe32(p + 12);
+  e.size = platform::ReadLe32(p + 16);
+  e.extensionHash = platform::ReadLe32(p + 20);
+  e.reserved[0] = platform::ReadLe32(p + 24);
+  e.reserved[1] = platform::ReadLe32(p + 28);
   return e;
 }
 
@@ -73,12 +70,12 @@ PackageReader::PackageReader(std::string_view path) {
 PackageReader::~PackageReader() { Clear(); }
 
 uint32_t PackageReader::DirectoryCount(const uint8_t* header) {
-  return Read32(header + PACKAGE_DIR_COUNT_OFFSET);
+  return platform::ReadLe32(header + PACKAGE_DIR_COUNT_OFFSET);
 }
 
 bool PackageReader::Parse(const uint8_t* header, const uint8_t* directory, uint64_t directoryBytes,
                           uint64_t length) {
-  const uint32_t entryCount = Read32(header + PACKAGE_ENTRY_COUNT_OFFSET);
+  const uint32_t entryCount = platform::ReadLe32(header + PACKAGE_ENTRY_COUNT_OFFSET);
   const uint32_t directoryCount = DirectoryCount(header);
   if (PACKAGE_HEADER_SIZE + directoryBytes > length) {
     status_ = PackageStatus::DirectoryPastEnd;

@@ -1,4 +1,5 @@
 #include "engine/media/PpsCodec.h"
+#include "platform/LittleEndian.h"
 
 #include <zlib.h>
 
@@ -16,17 +17,10 @@ constexpr int FORMAT_INDEX_ALPHA = 8;
 
 // ---- little-endian fields ----
 
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Read32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using platform::ReadLe16;
+using platform::ReadLe32;
+void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) { platform::WriteLe16(&out[at], v); }
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) { platform::WriteLe32(&out[at], v); }
 void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());
 }
@@ -366,13 +360,13 @@ std::vector<uint8_t> EncodePps(const ImageRecord* record, const uint8_t* extraBl
 uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
   if (data == nullptr || size < PPS_HEADER_SIZE || std::memcmp(data, "pps", 3) != 0) return 0;
   const uint8_t mode = data[3];
-  const uint32_t flags = Read32(data + 4);
-  const uint16_t frameCount = Read16(data + 8);
-  const uint16_t width = Read16(data + 10);
-  const uint16_t height = Read16(data + 12);
-  const uint32_t colourKey = Read32(data + 16);
-  const uint32_t totalDecoded = Read32(data + 20);
-  const uint16_t paletteCount = Read16(data + 28);
+  const uint32_t flags = ReadLe32(data + 4);
+  const uint16_t frameCount = ReadLe16(data + 8);
+  const uint16_t width = ReadLe16(data + 10);
+  const uint16_t height = ReadLe16(data + 12);
+  const uint32_t colourKey = ReadLe32(data + 16);
+  const uint32_t totalDecoded = ReadLe32(data + 20);
+  const uint16_t paletteCount = ReadLe16(data + 28);
 
   const FrameFormat format(flags, width, height);
   const size_t frameSize = format.FrameSize();
@@ -400,7 +394,7 @@ uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
   for (uint16_t i = 0; i < frameCount; ++i) {
     if (size - at < PPS_FRAME_RECORD_SIZE) return 0;
     const uint8_t* p = data + at;
-    const FrameRecord record{Read16(p), Read32(p + 4), Read32(p + 8), Read32(p + 12), Read32(p + 16)};
+    const FrameRecord record{ReadLe16(p), ReadLe32(p + 4), ReadLe32(p + 8), ReadLe32(p + 12), ReadLe32(p + 16)};
     at += PPS_FRAME_RECORD_SIZE;
     const uint16_t layout = PPS_FRAME_PALETTE | PPS_FRAME_ALPHA;
     if ((record.flags & layout) != format.FrameFlags() || record.decodedSize != frameSize) return 0;
@@ -422,7 +416,7 @@ uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
   }
   if (flags & PPS_FLAG_CAP_SIZES) {
     if (size - at < 4) return 0;
-    const uint32_t caps = Read32(data + at);
+    const uint32_t caps = ReadLe32(data + at);
     image.capWidth = static_cast<int16_t>(caps >> 16);
     image.capHeight = static_cast<int16_t>(caps & 0xFFFF);
   }
@@ -445,7 +439,7 @@ uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
 
 int32_t WritePpsFile(const uint8_t* pps, size_t size, const char* path) {
   if (pps == nullptr || size < PPS_HEADER_SIZE || std::memcmp(pps, "pps", 3) != 0) return 0;
-  const uint32_t length = Read32(pps + PPS_TOTAL_SIZE_OFFSET);
+  const uint32_t length = ReadLe32(pps + PPS_TOTAL_SIZE_OFFSET);
   if (length > size) return 0;
   return WriteWholeFile(path, pps, length) ? 1 : 0;
 }

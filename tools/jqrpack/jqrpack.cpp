@@ -4,6 +4,7 @@
 // the same loose file have the same key.
 
 #include <algorithm>
+#include "platform/LittleEndian.h"
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -27,9 +28,7 @@ struct PackedFile {
   std::vector<uint8_t> data;
 };
 
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) { platform::WriteLe32(&out[at], v); }
 
 std::vector<PackedFile> ReadFolder(const fs::path& folder) {
   std::vector<PackedFile> files;
