@@ -15,12 +15,18 @@ MessageBoxBackend currentBackend;
 
 std::vector<int> ButtonsOf(unsigned style) {
   switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+      return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+      return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+      return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+      return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+      return {IDRETRY, IDCANCEL};
+    default:
+      return {IDOK};
   }
 }
 
@@ -35,8 +41,7 @@ int DefaultMessageBoxAnswer(unsigned style) {
 }
 
 int HeadlessMessageBox(const MessageBoxRequest& request) {
-  std::fprintf(stderr, "[message box] %s: %s\n", Readable(request.caption).c_str(),
-               Readable(request.text).c_str());
+  std::fprintf(stderr, "[message box] %s: %s\n", Readable(request.caption).c_str(), Readable(request.text).c_str());
   return DefaultMessageBoxAnswer(request.style);
 }
 

@@ -22,8 +22,6 @@ std::string ToDiskPath(std::string_view gbkPath) {
   return GbkToUtf8(normal).value_or(normal);
 }
 
-std::string FromDiskPath(std::string_view diskPath) {
-  return Utf8ToGbk(diskPath).value_or(std::string(diskPath));
-}
+std::string FromDiskPath(std::string_view diskPath) { return Utf8ToGbk(diskPath).value_or(std::string(diskPath)); }
 
 }  // namespace platform

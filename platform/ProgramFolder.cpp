@@ -1,8 +1,8 @@
 #include "platform/ProgramFolder.h"
 
+#include <filesystem>
 #include <mutex>
 #include <system_error>
-#include <filesystem>
 
 #include "platform/PathName.h"
 

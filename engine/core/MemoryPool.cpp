@@ -29,8 +29,7 @@ BlockHeader* HeaderAt(uint8_t* data, uint32_t offset) { return reinterpret_cast<
 
 }  // namespace
 
-MemoryPool::MemoryPool(size_t itemSize, size_t count)
-    : nextChunkSize_(RoundUp((itemSize + kHeaderSize) * count)) {
+MemoryPool::MemoryPool(size_t itemSize, size_t count) : nextChunkSize_(RoundUp((itemSize + kHeaderSize) * count)) {
   if (nextChunkSize_ < kHeaderSize) nextChunkSize_ = kHeaderSize;
   AppendChunk(nextChunkSize_);
 }

@@ -34,9 +34,8 @@ void ForEachCommaPart(std::string_view text, AddPart addPart) {
 
 size_t SplitParamList(std::string_view text, std::vector<ParamValue>& list) {
   if (text.empty()) return 0;
-  ForEachCommaPart(text, [&list](std::string_view part) {
-    list.emplace_back(std::string(part), ParamValue::kTypeListItem, 0);
-  });
+  ForEachCommaPart(
+      text, [&list](std::string_view part) { list.emplace_back(std::string(part), ParamValue::kTypeListItem, 0); });
   return list.size();
 }
 

@@ -1,9 +1,9 @@
-#include "engine/core/ByteBuffer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include "engine/core/ByteBuffer.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "engine/core/MemoryPool.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <vector>
+
+#include "engine/core/MemoryPool.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "engine/core/ParamValue.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/EngineRect.h"
+#include "engine/core/ParamValue.h"
 
 namespace {
 
@@ -12,12 +11,8 @@ TEST(ParamValue, SplitParamListCases) {
     std::vector<std::string> parts;
   };
   const Case cases[] = {
-      {"a,,b,", {"a", "", "b"}},
-      {"", {}},
-      {",", {""}},
-      {"abc", {"abc"}},
-      {",x", {"", "x"}},
-      {"宋体,12", {"宋体", "12"}},
+      {"a,,b,", {"a", "", "b"}}, {"", {}},          {",", {""}},
+      {"abc", {"abc"}},          {",x", {"", "x"}}, {"宋体,12", {"宋体", "12"}},
   };
   for (const Case& c : cases) {
     std::vector<ParamValue> values;

@@ -1,10 +1,10 @@
-#include "engine/core/ZlibBuffer.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <random>
 #include <string>
+
+#include "engine/core/ZlibBuffer.h"
 
 namespace {
 

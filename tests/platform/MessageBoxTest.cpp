@@ -1,6 +1,6 @@
-#include "platform/MessageBox.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/MessageBox.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/MonotonicClock.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "platform/MonotonicClock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "platform/PathName.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/PathName.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/ProgramFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "platform/ProgramFolder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "platform/TextEncoding.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -16,9 +16,7 @@ TEST(TextEncoding, RoundTripsChineseAndAscii) {
   EXPECT_EQ(platform::GbkToUtf8(""), "");
 }
 
-TEST(TextEncoding, SourceLiteralsAreGbk) {
-  EXPECT_EQ(std::string("中文"), kGbk);
-}
+TEST(TextEncoding, SourceLiteralsAreGbk) { EXPECT_EQ(std::string("中文"), kGbk); }
 
 TEST(TextEncoding, LongTextGrowsTheOutput) {
   std::string gbk;
@@ -32,8 +30,8 @@ TEST(TextEncoding, LongTextGrowsTheOutput) {
 }
 
 TEST(TextEncoding, InvalidInputGivesNothing) {
-  EXPECT_FALSE(platform::GbkToUtf8("\xD6").has_value());          // lead byte alone
-  EXPECT_FALSE(platform::Utf8ToGbk("\xE4\xB8").has_value());       // cut sequence
+  EXPECT_FALSE(platform::GbkToUtf8("\xD6").has_value());              // lead byte alone
+  EXPECT_FALSE(platform::Utf8ToGbk("\xE4\xB8").has_value());          // cut sequence
   EXPECT_FALSE(platform::Utf8ToGbk("\xF0\x9F\x98\x80").has_value());  // no GBK spelling
 }
 
