@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/EngineLog.h"
 #include "engine/media/BlitPixels.h"
 #include "engine/media/BlitVariants.h"
 
@@ -149,7 +150,10 @@ void BlitImage(BlitSurface* surface, BlitParams* params, ImageRecord image, int3
     const bool palette = IsPaletteImage(image);
     const size_t pixelSize = palette ? ((image.flags & IMAGE_FLAG_ALPHA) ? 2 : 1) : 4;
     if (static_cast<size_t>(imageWidth) * imageHeight * pixelSize > image.pixelBytes) return;
-    if (palette && !image.palette) return;  // a palette image without its palette
+    if (palette && !image.palette) {
+        WriteDailyLog("256color pic without rgbquad!");
+        return;
+    }
 
     const EngineRect dest = DestBounds(params);
     const bool scaled = params->width != requestedWidth || params->height != requestedHeight;

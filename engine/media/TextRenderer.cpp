@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "engine/core/EngineLog.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/core/EngineText.h"
 #include "engine/media/FreeTypeGlyphSource.h"
 
 namespace {
@@ -19,14 +21,6 @@ std::string_view FaceOf(const TextStyle& style) {
     return std::string_view(style.faceName, strnlen(style.faceName, sizeof(style.faceName) - 1));
 }
 
-// The text between the first and the last double quote, when there are two.
-std::string ExtractQuoted(const std::string& text) {
-    size_t first = text.find('"');
-    size_t last = text.rfind('"');
-    if (first == std::string::npos || first == last) return text;
-    return text.substr(first + 1, last - first - 1);
-}
-
 std::string ReadTagKey(const std::string& tag, size_t& pos) {
     while (pos < tag.size() && (tag[pos] == ' ' || tag[pos] == ';')) ++pos;
     size_t start = pos;
@@ -39,18 +33,6 @@ std::string ReadTagValue(const std::string& tag, size_t& pos) {
     size_t start = pos;
     while (pos < tag.size() && tag[pos] != ';' && tag[pos] != '>') ++pos;
     return tag.substr(start, pos - start);
-}
-
-// ASCII letters lowered; the trail bytes of two-byte characters stay as they are.
-void LowerAscii(std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto byte = static_cast<uint8_t>(text[i]);
-        if (byte >= kFirstLeadByte) {
-            ++i;
-        } else if (byte >= 'A' && byte <= 'Z') {
-            text[i] = static_cast<char>(byte - 'A' + 'a');
-        }
-    }
 }
 
 }  // namespace
@@ -82,7 +64,12 @@ bool TextRenderer::Init() {
     scripts_.clear();
     scriptCursor_ = -1;
     lineStartStyle_ = TextStyle{};
-    return source_ != nullptr;
+    if (!source_) {
+        WriteDailyLog("字体创建错误，m_hBitmap==NULL||m_data==NULL");
+        ShowLastErrorBox("字体创建");
+        return false;
+    }
+    return true;
 }
 
 void TextRenderer::Destroy() {
@@ -322,7 +309,7 @@ int TextRenderer::MeasureText(int width, std::string_view text) {
 
 int TextRenderer::ParseTag(const char* tag, int length) {
     std::string text(tag, static_cast<size_t>(std::clamp(length, 0, kTagCopyBytes)));
-    LowerAscii(text);
+    LowerAsciiInPlace(text);
 
     size_t start = text.find_first_not_of(' ');
     std::string head = start == std::string::npos ? std::string() : text.substr(start, text.find(':', start) - start);
@@ -349,7 +336,7 @@ int TextRenderer::ParseTag(const char* tag, int length) {
 }
 
 bool TextRenderer::ApplyTagPair(const std::string& key, const std::string& value) {
-    const int number = std::atoi(value.c_str());
+    const int number = TextToInt(value);
     if (key == "color" || key == "c") {
         savedStyle_.colour = style_.colour;
         SetColor(static_cast<uint32_t>(number));
