@@ -70,14 +70,14 @@ int FtpPutFile(const FtpUploadRequest& request) {
   if (!curl) return 0;
   // The remote path is relative to the login folder, as FTP clients send it.
   std::string remote = platform::NormalizePath(request.remoteFolder + request.remoteFile);
-  std::string url = "ftp://" + request.server + ":" + std::to_string(request.port) + "/" +
-                    EncodedRemotePath(curl.get(), remote);
+  std::string url =
+      "ftp://" + request.server + ":" + std::to_string(request.port) + "/" + EncodedRemotePath(curl.get(), remote);
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(c, CURLOPT_USERNAME, request.user.c_str());
   curl_easy_setopt(c, CURLOPT_PASSWORD, request.password.c_str());
-  curl_easy_setopt(c, CURLOPT_FTPPORT, "-");  // active mode
+  curl_easy_setopt(c, CURLOPT_FTPPORT, "-");      // active mode
   curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);  // image (binary) type
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_READDATA, local.get());

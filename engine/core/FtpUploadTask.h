@@ -17,8 +17,8 @@ struct FtpUploadRequest {
   static constexpr size_t kAccountSize = 32;
   static constexpr uint16_t kDefaultPort = 21;
 
-  void* notifyWindow = nullptr;  // who the caller reports the result to
-  uint32_t messageId = 0;        // and with which message
+  void* notifyWindow = nullptr;   // who the caller reports the result to
+  uint32_t messageId = 0;         // and with which message
   std::atomic<uint32_t> done{0};  // 1 once the upload ended
   std::string server;             // host name or address
   uint16_t port = kDefaultPort;

@@ -1,10 +1,10 @@
-#include "engine/core/EngineFiles.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "engine/core/EngineFiles.h"
 #include "platform/MessageBox.h"
 #include "tests/engine_core/ScratchProgramFolder.h"
+#include "tests/platform/MessageBoxRecorder.h"
 
 namespace {
 
@@ -78,14 +78,10 @@ TEST_F(EngineFilesTest, MakeDirectoryChainWithoutCreateChangesNothing) {
 
 TEST_F(EngineFilesTest, MakeDirectoryChainReportsAFolderItCannotCreate) {
   ASSERT_TRUE(WriteWholeFile(Path("file"), "x", 1));
-  std::string shown;
-  platform::SetMessageBoxBackend([&shown](const platform::MessageBoxRequest& r) {
-    shown = r.text;
-    return platform::IDOK;
-  });
+  MessageBoxRecorder recorder;
   EXPECT_EQ(MakeDirectoryChain(folder_ + "/file/sub", true), 0);
-  platform::SetMessageBoxBackend({});
-  EXPECT_EQ(shown, "Build   Directory" + folder_ + "/file/sub   Fail!");
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].text, "Build   Directory" + folder_ + "/file/sub   Fail!");
 }
 
 TEST(EngineFileNames, Parts) {

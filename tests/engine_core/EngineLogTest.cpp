@@ -1,7 +1,6 @@
-#include "engine/core/EngineLog.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/core/EngineLog.h"
 #include "tests/engine_core/ScratchProgramFolder.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "engine/core/EngineText.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/core/EngineText.h"
 
 namespace {
 
@@ -10,9 +10,9 @@ TEST(EngineText, FormatDuration) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "00:00"},          {59000, "00:59"},         {59999, "00:59"},      {61000, "01:01"},
-      {3600000, "60:00"},    {3600001, "01:00:00"},    {3725000, "01:02:05"}, {36000000, "10:00:00"},
-      {360000000, "100:00:00"},
+      {0, "00:00"},          {59000, "00:59"},       {59999, "00:59"},
+      {61000, "01:01"},      {3600000, "60:00"},     {3600001, "01:00:00"},
+      {3725000, "01:02:05"}, {36000000, "10:00:00"}, {360000000, "100:00:00"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatDuration(c.ms), c.text) << c.ms;
 }
@@ -49,9 +49,13 @@ TEST(EngineText, TruncateWithDots) {
 }
 
 TEST(EngineText, LowerAsciiSkipsSecondBytes) {
-  std::string text = "ABC\xB0Z" "D";  // 0xB0 0x5A is one character
+  std::string text =
+      "ABC\xB0Z"
+      "D";  // 0xB0 0x5A is one character
   LowerAsciiInPlace(text);
-  EXPECT_EQ(text, "abc\xB0Z" "d");
+  EXPECT_EQ(text,
+            "abc\xB0Z"
+            "d");
 }
 
 TEST(EngineText, ExtractQuoted) {

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "tests/engine_core/ScratchProgramFolder.h"
 #include "tests/engine_core/TestModule.h"
+#include "tests/platform/MessageBoxRecorder.h"
 
 namespace {
 
@@ -289,11 +290,8 @@ TEST_F(GameCoreTest, MessagesForAbsentModulesWaitUntilOneIsLoaded) {
 }
 
 TEST_F(GameCoreTest, ProtectedModuleFaultDisablesReportsAndGoesOn) {
-  std::vector<platform::MessageBoxRequest> boxes;
-  platform::SetMessageBoxBackend([&boxes](const platform::MessageBoxRequest& r) {
-    boxes.push_back(r);
-    return platform::IDOK;
-  });
+  MessageBoxRecorder recorder;
+  const std::vector<platform::MessageBoxRequest>& boxes = recorder.boxes;
   int window = 0;
   core_->Start(&window);
   TestModuleLog& faultyLog = NewLog();
@@ -304,7 +302,6 @@ TEST_F(GameCoreTest, ProtectedModuleFaultDisablesReportsAndGoesOn) {
   ASSERT_EQ(core_->LoadModule(std::move(faulty), true, true), GLIMWELL_RETURN_OK);
   Load(MODULE_ID_MUSIC, nextLog);
   TickAt(11);
-  platform::SetMessageBoxBackend({});
 
   EXPECT_FALSE(raw->IsEnabled());
   EXPECT_EQ(core_->FindModule(MODULE_ID_PAINT), raw);  // stays loaded
@@ -319,17 +316,12 @@ TEST_F(GameCoreTest, ProtectedModuleFaultDisablesReportsAndGoesOn) {
 }
 
 TEST_F(GameCoreTest, FaultWithoutWindowOnlyLogs) {
-  bool shown = false;
-  platform::SetMessageBoxBackend([&shown](const platform::MessageBoxRequest&) {
-    shown = true;
-    return platform::IDOK;
-  });
+  MessageBoxRecorder recorder;
   TestModuleLog& log = NewLog();
   TestModule* module = Load(MODULE_ID_RESOURCE, log, true, true);
   module->onUpdate = [](TestModule&) { throw 7; };
   TickAt(11);
-  platform::SetMessageBoxBackend({});
-  EXPECT_FALSE(shown);
+  EXPECT_TRUE(recorder.boxes.empty());
   EXPECT_EQ(DailyLog(), DailyLine("模块:<Module1001>因故障关闭!"));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/MessageBox.h"
+#include "tests/platform/MessageBoxRecorder.h"
 
 namespace {
 
@@ -40,18 +41,15 @@ TEST(MessageBox, HeadlessBackendWritesTheTextAndAnswersTheDefault) {
 }
 
 TEST(MessageBox, InstalledBackendReceivesTheRequest) {
-  MessageBoxRequest seen;
+  MessageBoxRecorder recorder(IDCANCEL);
   int owner = 0;
-  SetMessageBoxBackend([&seen](const MessageBoxRequest& request) {
-    seen = request;
-    return IDCANCEL;
-  });
   EXPECT_EQ(MessageBox(&owner, "text", "caption", MB_OKCANCEL), IDCANCEL);
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  const MessageBoxRequest& seen = recorder.boxes[0];
   EXPECT_EQ(seen.owner, &owner);
   EXPECT_EQ(seen.text, "text");
   EXPECT_EQ(seen.caption, "caption");
   EXPECT_EQ(seen.style, MB_OKCANCEL);
-  SetMessageBoxBackend({});
 }
 
 }  // namespace
