@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/CEngineSprite.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/ManualTimer.h"
 #include "engine/media/PpsCodec.h"
@@ -341,12 +342,16 @@ TEST_F(PaintModuleTest, FileImagesAreReadAgainAfterUnloading) {
   EXPECT_EQ(PixelAt(again, 2, 1), 0xFF808080u);
 }
 
-TEST_F(PaintModuleTest, FreeImageMessageDeletesACanvasRecord) {
+TEST_F(PaintModuleTest, SpriteCanvasIsFreedThroughTheModule) {
   auto* record = new ImageRecord;
   record->pixels = new uint8_t[16]();
   record->pixelBytes = 16;
   EXPECT_EQ(paint->OnMessage(PAINT_MSG_FREE_IMAGE, reinterpret_cast<uintptr_t>(record), 0), 0);
-  // Leak and double-free checks are the sanitizer's.
+  {
+    CEngineSprite sprite;
+    sprite.Attach(core.get(), 7);
+    sprite.CreateCanvas(8, 8, 0xFF00FF, nullptr);
+  }  // the destructor hands the canvas to the module; leaks and double frees are the sanitizer's
 }
 
 TEST_F(PaintModuleTest, FrameRateAverage) {
