@@ -342,37 +342,27 @@ void CEngineSprite::DrawSlice(ImagePlacement p, bool vertical, int32_t from, int
   }
 }
 
-void CEngineSprite::DrawImageColumnFromOne(ImagePlacement p) {
+void CEngineSprite::DrawThreePartsFromOne(const ImagePlacement& p, bool vertical) {
   if (!p.image) return;
-  const auto height = static_cast<int32_t>(GetHeight());
-  const int32_t cap = p.image->capHeight + (p.height + 1) / 2;
-  const int32_t middle = p.image->height - 2 * cap;
-  if (height > 2 * cap) {
-    DrawSlice(p, true, 0, cap, 0, cap);
-    DrawSlice(p, true, cap, middle, cap, height - 2 * cap);
-    DrawSlice(p, true, p.height - cap, cap, height - cap, cap);
+  // The caps are offsets from the middle of the image.
+  const int32_t length = vertical ? p.height : p.width;
+  const int32_t extent = static_cast<int32_t>(vertical ? GetHeight() : GetWidth());
+  const int32_t cap = (vertical ? p.image->capHeight : p.image->capWidth) + (length + 1) / 2;
+  const int32_t middle = (vertical ? p.image->height : p.image->width) - 2 * cap;
+  if (extent > 2 * cap) {
+    DrawSlice(p, vertical, 0, cap, 0, cap);
+    DrawSlice(p, vertical, cap, middle, cap, extent - 2 * cap);
+    DrawSlice(p, vertical, length - cap, cap, extent - cap, cap);
   } else {
-    const int32_t half = (height + 1) / 2;
-    DrawSlice(p, true, 0, half, 0, half);
-    DrawSlice(p, true, p.height - (height - half), height - half, height - half, height - half);
+    const int32_t half = (extent + 1) / 2;
+    DrawSlice(p, vertical, 0, half, 0, half);
+    DrawSlice(p, vertical, length - (extent - half), extent - half, extent - half, extent - half);
   }
 }
 
-void CEngineSprite::DrawImageRowFromOne(ImagePlacement p) {
-  if (!p.image) return;
-  const auto width = static_cast<int32_t>(GetWidth());
-  const int32_t cap = p.image->capWidth + (p.width + 1) / 2;
-  const int32_t middle = p.image->width - 2 * cap;
-  if (width > 2 * cap) {
-    DrawSlice(p, false, 0, cap, 0, cap);
-    DrawSlice(p, false, cap, middle, cap, width - 2 * cap);
-    DrawSlice(p, false, p.width - cap, cap, width - cap, cap);
-  } else {
-    const int32_t half = (width + 1) / 2;
-    DrawSlice(p, false, 0, half, 0, half);
-    DrawSlice(p, false, p.width - (width - half), width - half, width - half, width - half);
-  }
-}
+void CEngineSprite::DrawImageColumnFromOne(ImagePlacement p) { DrawThreePartsFromOne(p, true); }
+
+void CEngineSprite::DrawImageRowFromOne(ImagePlacement p) { DrawThreePartsFromOne(p, false); }
 
 void CEngineSprite::DrawImageColumn(const ImagePlacement* top, const ImagePlacement* middle,
                                     const ImagePlacement* bottom) {

@@ -104,6 +104,8 @@ class CEngineSprite : public CEngineObject {
   void FreeCanvas();
   // Rows or columns [0, length) of `p` drawn into [at, at + size) of the canvas.
   void DrawSlice(ImagePlacement p, bool vertical, int32_t from, int32_t length, int32_t at, int32_t size);
+  // End caps drawn as they are and the middle stretched, along one axis.
+  void DrawThreePartsFromOne(const ImagePlacement& p, bool vertical);
   void DrawWrappedLine(std::string line, int32_t cy, bool lastVisible, int32_t lastDoubleByte);
 
   FrameView view_;

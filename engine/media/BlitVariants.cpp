@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/media/BlitImage.h"
 #include "engine/media/BlitPixels.h"
@@ -234,6 +235,10 @@ void RotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t lef
     const int32_t radius = BoundingRadius(w, h);
     const int32_t halfW = (w + 1) / 2, halfH = (h + 1) / 2;
     const SquareSpan span = ClipSquare(target.clip, left, top, 2 * radius);
+    // Kept between calls so that turning an image each frame allocates nothing.
+    static thread_local std::vector<uint8_t> gathered;
+    gathered.resize(std::max<size_t>(gathered.size(),
+                                     static_cast<size_t>(std::max(span.endCol - span.firstCol, 0)) * Reader::kBytes));
     for (int32_t i = span.firstRow; i < span.endRow; ++i) {
         const int64_t v = radius - i;
         const int64_t across0 = v * sine - int64_t{radius} * cosine;  // across at j = 0
@@ -242,15 +247,16 @@ void RotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t lef
         NarrowToLinearRange(across0, cosine, -int64_t{halfW} * 1024, int64_t{w - halfW} * 1024, first, end);
         NarrowToLinearRange(down0, -int64_t{sine}, int64_t{halfH - h + 1} * 1024, int64_t{halfH + 1} * 1024,
                             first, end);
+        if (first >= end) continue;
+        // The row's source pixels are gathered first, then composited like an unturned row.
         auto across = static_cast<int32_t>(across0 + int64_t{first} * cosine);
         auto down = static_cast<int32_t>(down0 - int64_t{first} * sine);
-        uint32_t* d = target.pixels + static_cast<size_t>(top + i) * target.width + left;
-        for (int32_t j = first; j < end; ++j, across += cosine, down -= sine) {
-            bool transparent;
-            const uint32_t pixel =
-                reader.At(SourcePixel<Reader>(source, halfW + (across >> 10), halfH - (down >> 10)), transparent);
-            rule(d[j], pixel, transparent);
+        uint8_t* to = gathered.data();
+        for (int32_t j = first; j < end; ++j, across += cosine, down -= sine, to += Reader::kBytes) {
+            std::memcpy(to, SourcePixel<Reader>(source, halfW + (across >> 10), halfH - (down >> 10)), Reader::kBytes);
         }
+        uint32_t* d = target.pixels + static_cast<size_t>(top + i) * target.width + left;
+        CompositeRow(reader, rule, d + first, gathered.data(), end - first);
     }
 }
 

@@ -181,6 +181,17 @@ TEST(CEngineSpriteCanvas, ColumnFromOneImageStretchesTheMiddle) {
   EXPECT_EQ(row(49), 20u);
   EXPECT_EQ(row(50), 21u);
   EXPECT_EQ(row(59), 30u);
+
+  // The same along x with the cap width.
+  Picture across(30, 1, rows);
+  across.record.capWidth = -5;
+  CEngineSprite r;
+  r.CreateCanvas(60, 2, 0xFF00FF, nullptr);
+  r.DrawImageRowFromOne(across.placement);
+  auto column = [&](int x) { return r.GetPixelColour(x, 1) >> 16; };
+  EXPECT_EQ(column(9), 10u);
+  EXPECT_EQ(column(30), 16u);
+  EXPECT_EQ(column(59), 30u);
 }
 
 TEST(CEngineSpriteCanvas, ResizeCanvasResamplesAndResetsTheKey) {
