@@ -302,7 +302,6 @@ void CEngineSprite::MaskWithImage(const ImagePlacement* mask) {
 void CEngineSprite::DrawImage(const ImagePlacement* p, int32_t x, int32_t y, int32_t w, int32_t h, double angle,
                               double alpha) {
   if (!p || !p->image || !pixels_) return;
-  const ImageRecord& record = *p->image;
   if (w == 0) w = GetCanvasWidth();
   if (w < 0) w = p->width;
   if (h == 0) h = GetCanvasHeight();
@@ -316,15 +315,7 @@ void CEngineSprite::DrawImage(const ImagePlacement* p, int32_t x, int32_t y, int
   params.width = w;
   params.height = h;
   params.radius = BoundingRadius(w, h);
-  if (record.framesPerRow > 1) {
-    ImageRecord frame;
-    ImageRecord::CutFrame(&frame, &record, p->frame);
-    BlitImage(&surface, &params, frame, p->sourceX, p->sourceY, p->width, p->height, alpha, p->colourKeyWord);
-    ImageRecord::Free(&frame);
-  } else {
-    BlitImage(&surface, &params, record, p->sourceX, p->sourceY + p->frame * record.height, p->width, p->height,
-              alpha, p->colourKeyWord);
-  }
+  BlitPlacement(&surface, &params, *p, alpha);
   view_.MarkDirty();
   ApplyColourKey();
 }

@@ -165,6 +165,23 @@ TEST(CEngineSpriteCanvas, DrawImageFillsWidthAndKeepsHeight) {
   EXPECT_EQ(s.GetPixelAlpha(0, 2), 0);
 }
 
+TEST(CEngineSpriteCanvas, FramesOfStripsAndSheets) {
+  // A strip of two 1 x 1 frames, then a sheet of two frames in one row.
+  Picture strip(1, 1, {0xFF000001, 0xFF000002});
+  strip.record.frameCount = 2;
+  strip.placement.frame = 1;
+  Picture sheet(1, 1, {0xFF000003, 0xFF000004});
+  sheet.record.frameCount = 2;
+  sheet.record.framesPerRow = 2;
+  sheet.placement.frame = 1;
+  CEngineSprite s;
+  s.CreateCanvas(2, 1, 0xFF00FF, nullptr);
+  s.DrawImage(&strip.placement, 0, 0, 1, 1, 0, 1.0);
+  s.DrawImage(&sheet.placement, 1, 0, 1, 1, 0, 1.0);
+  EXPECT_EQ(s.GetPixelColour(0, 0), 0x020000u);
+  EXPECT_EQ(s.GetPixelColour(1, 0), 0x040000u);
+}
+
 TEST(CEngineSpriteCanvas, ColumnFromOneImageStretchesTheMiddle) {
   std::vector<uint32_t> rows;
   for (uint32_t y = 0; y < 30; ++y) rows.push_back(0xFF000000u | (y + 1));
