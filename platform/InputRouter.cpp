@@ -1,11 +1,10 @@
 #include "platform/InputRouter.h"
 
 #include "platform/InputState.h"
+#include "platform/TextConvert.h"
 #include "platform/TimerClock.h"
 #include "platform/WinMessages.h"
 #include "platform/WindowApi.h"
-
-#include <iconv.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -115,33 +114,6 @@ unsigned char KeyCharacter(int virtualKey)
             return static_cast<unsigned char>(virtualKey - 'A' + 1);
         return 0;
     }
-}
-
-// UTF-8 to GBK, one character at a time so that a character GBK lacks is
-// dropped alone.
-std::string Utf8ToGbk(const std::string& utf8)
-{
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    std::string out;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        length = std::min(length, utf8.size() - i);
-        char buffer[8];
-        char* in = const_cast<char*>(utf8.data() + i);
-        std::size_t inLeft = length;
-        char* result = buffer;
-        std::size_t outLeft = sizeof buffer;
-        if (iconv(cd, &in, &inLeft, &result, &outLeft) != static_cast<std::size_t>(-1))
-            out.append(buffer, result);
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        i += length;
-    }
-    iconv_close(cd);
-    return out;
 }
 
 } // namespace
