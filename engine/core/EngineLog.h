@@ -1,0 +1,26 @@
+#pragma once
+// The engine's two text logs in the program folder, GBK text with CR LF line
+// ends. Each line opens the file, writes and closes it again, so a crash
+// loses nothing already logged; a file that cannot be opened drops the line.
+//
+//   GameRun.log           "%02d/%02d/%02d     %02d:%02d:%02d     %s\r\n"
+//   Game<yyyy><mm><dd>.log "%02d/%02d/%02d     %02d:%02d:%02d      %s\r\n"
+//
+// (year with four digits; five blanks after the date, five or six before
+// the text). The daily file is named by the local date of each line.
+
+#include <string>
+
+#include "platform/LocalTime.h"
+
+constexpr const char* kRunLogName = "GameRun.log";
+// Longest text of one line; longer formatted texts are cut.
+constexpr size_t kLogTextLimit = 1023;
+
+// Recreates GameRun.log holding the single line "GameCore Start".
+void StartRunLog();
+void WriteRunLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void WriteDailyLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// File name of the daily log for a date: "Game%d%02d%02d.log".
+std::string DailyLogName(const platform::LocalTime& date);

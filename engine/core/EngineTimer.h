@@ -1,0 +1,10 @@
+#pragma once
+// The engine clock: milliseconds since the clock started.
+
+#include <cstdint>
+
+class EngineTimer {
+ public:
+  virtual ~EngineTimer() = default;
+  virtual int64_t ElapsedMs() = 0;
+};
