@@ -9,6 +9,7 @@
 #include "platform/InputState.h"
 #include "platform/Timer.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlMessageBox.h"
 #include "tests/platform/WindowTestSupport.h"
 
 #include <algorithm>
@@ -234,6 +235,38 @@ TEST_F(SdlWindowTest, CursorsCanBeSetAndHidden)
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(TRUE), 0);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+TEST_F(SdlWindowTest, MessageBoxShowsTheStylesButtonsAndAnswersTheKeyPressed)
+{
+    InstallSdlMessageBox();
+    struct Case {
+        unsigned style;
+        const char* key;
+        int expected;
+    };
+    for (const Case c : {Case{MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, "Return", IDNO},
+                         Case{MB_OKCANCEL | MB_ICONSTOP, "Escape", IDCANCEL}, Case{MB_OK, "Return", IDOK}}) {
+        SCOPED_TRACE(c.key);
+        // Waits for the box to appear, gives it the keyboard and presses the key.
+        std::thread presser([&c] {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < give_up) {
+                const std::string info = XvfbSession::Capture({"xwininfo", "-name", "platform-box"});
+                const auto at = info.find("Window id: ");
+                if (at != std::string::npos) {
+                    const std::string id = info.substr(at + 11, info.find(' ', at + 11) - (at + 11));
+                    XvfbSession::Run({"xdotool", "windowfocus", id, "key", c.key});
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        const int answer = MessageBox(nullptr, "确定要退出游戏吗？", "platform-box", c.style);
+        presser.join();
+        EXPECT_EQ(answer, c.expected);
+    }
+    SetMessageBoxBackend({});
 }
 
 } // namespace

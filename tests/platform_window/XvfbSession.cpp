@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -100,6 +101,7 @@ std::string XvfbSession::Capture(const std::vector<std::string>& argv)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0); // "not found" while polling
     pid_t pid = Spawn(argv, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
