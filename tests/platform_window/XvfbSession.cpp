@@ -93,6 +93,10 @@ XvfbSession::~XvfbSession()
 
 int XvfbSession::Run(const std::vector<std::string>& argv) { return WaitFor(Spawn(argv, nullptr)); }
 
+pid_t XvfbSession::Start(const std::vector<std::string>& argv) { return Spawn(argv, nullptr); }
+
+int XvfbSession::Wait(pid_t pid) { return WaitFor(pid); }
+
 std::string XvfbSession::Capture(const std::vector<std::string>& argv)
 {
     int out[2];
