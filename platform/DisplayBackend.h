@@ -26,6 +26,9 @@ struct SurfaceView {
     int pitch = 0;
 };
 
+// A dirty rectangle cut to the surface; false when nothing of it is left.
+bool ClipToSurface(const RECT& rect, const SurfaceView& surface, RECT& clipped);
+
 class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
