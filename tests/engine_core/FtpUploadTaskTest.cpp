@@ -32,6 +32,7 @@ authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmw")
 FTPHandler.authorizer = authorizer
 FTPHandler.unicode_errors = "surrogateescape"  # keep undecodable path bytes
+FTPHandler.auth_failed_timeout = 0
 server = FTPServer(("127.0.0.1", 0), FTPHandler)
 print(server.address[1], flush=True)
 server.serve_forever()
