@@ -245,7 +245,8 @@ void SdlDisplay::Wake()
         return;
     SDL_Event event{};
     event.type = wakeEvent_.load();
-    SDL_PushEvent(&event);
+    if (SDL_PushEvent(&event) <= 0)
+        wakePending_ = false; // not queued: the next post tries again
 }
 
 HWND SdlDisplay::FindHandle(std::uint32_t windowId) const
