@@ -1,12 +1,12 @@
 #include "platform/InputRouter.h"
 
 #include "platform/InputState.h"
+#include "platform/TextEncoding.h"
 #include "platform/TimerClock.h"
 #include "platform/WinMessages.h"
 #include "platform/WindowApi.h"
 
-#include <iconv.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -117,31 +117,21 @@ unsigned char KeyCharacter(int virtualKey)
     }
 }
 
-// UTF-8 to GBK, one character at a time so that a character GBK lacks is
-// dropped alone.
-std::string Utf8ToGbk(const std::string& utf8)
+// Typed text as GBK, one character at a time, so that a character GBK lacks
+// (an emoji) is dropped alone.
+std::string TypedTextToGbk(const std::string& utf8)
 {
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    std::string out;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
+    std::string gbk;
+    for (std::size_t i = 0; i < utf8.size();) {
         const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        length = std::min(length, utf8.size() - i);
-        char buffer[8];
-        char* in = const_cast<char*>(utf8.data() + i);
-        std::size_t inLeft = length;
-        char* result = buffer;
-        std::size_t outLeft = sizeof buffer;
-        if (iconv(cd, &in, &inLeft, &result, &outLeft) != static_cast<std::size_t>(-1))
-            out.append(buffer, result);
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const std::size_t length =
+            std::min<std::size_t>(lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1,
+                                  utf8.size() - i);
+        if (auto character = Utf8ToGbk(std::string_view(utf8).substr(i, length)))
+            gbk += *character;
         i += length;
     }
-    iconv_close(cd);
-    return out;
+    return gbk;
 }
 
 } // namespace
@@ -201,7 +191,7 @@ void InputRouter::TextGbk(const std::string& gbk)
         PostChar(focus, static_cast<unsigned char>(c));
 }
 
-void InputRouter::TextUtf8(const std::string& utf8) { TextGbk(Utf8ToGbk(utf8)); }
+void InputRouter::TextUtf8(const std::string& utf8) { TextGbk(TypedTextToGbk(utf8)); }
 
 void InputRouter::Activate(HWND hwnd, bool active)
 {
