@@ -186,7 +186,7 @@ TEST_F(InputRouterTest, KeysPostWin32FlagsAndControlCharacters)
 TEST_F(InputRouterTest, TypedTextArrivesAsGbkBytesOneCharMessageEach)
 {
     // Input methods give UTF-8; the emoji has no GBK code and is dropped.
-    const char8_t* typed = u8"中a😀文";
+    const char8_t* typed = u8"中a\U0001F600文";
     InputRouter::TextUtf8(reinterpret_cast<const char*>(typed));
     Pump();
     std::vector<WPARAM> bytes;
