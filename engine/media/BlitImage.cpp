@@ -1,0 +1,281 @@
+#include "engine/media/BlitImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/EngineLog.h"
+#include "engine/media/BlitPixels.h"
+#include "engine/media/BlitVariants.h"
+
+namespace {
+
+bool IsPaletteImage(const ImageRecord& image) {
+    return (image.flags & (PPS_FLAG_EXTRA_BLOCK | IMAGE_FLAG_OWNS_PALETTE)) != 0;
+}
+
+EngineRect Intersect(const EngineRect& a, const EngineRect& b) {
+    EngineRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) return EngineRect{};
+    return r;
+}
+
+// The palette as 256 words 0x00RRGGBB; entries the record lacks stay black.
+void ExpandPalette(const ImageRecord& image, uint32_t* colours) {
+    std::fill(colours, colours + 256, 0u);
+    const size_t entries = std::min<size_t>(256, image.PaletteBytes() / 3);
+    for (size_t i = 0; i < entries; ++i) {
+        const uint8_t* entry = image.palette + i * 3;
+        colours[i] = entry[2] | entry[1] << 8 | static_cast<uint32_t>(entry[0]) << 16;
+    }
+}
+
+// Steps of a resampling from `from` to `to` pixels in `bits` fixed point; 0
+// when either side is below 2.
+int64_t ScaleStep(int32_t from, int32_t to, int bits) {
+    if (from < 2 || to < 2) return 0;
+    return (int64_t{from - 1} << bits) / (to - 1);
+}
+
+// Bilinear resampling of a 32-bit rectangle; the samples on its first and
+// last rows and columns are clamped to the image instead.
+std::vector<uint32_t> ScaleSmooth32(const SampleImage& image, int32_t sourceX, int32_t sourceY,
+                                    int32_t sourceWidth, int32_t sourceHeight, int32_t newWidth,
+                                    int32_t newHeight) {
+    std::vector<uint32_t> out(static_cast<size_t>(newWidth) * newHeight, 0);
+    const int64_t stepX = ScaleStep(sourceWidth, newWidth, 16);
+    const int64_t stepY = ScaleStep(sourceHeight, newHeight, 16);
+    for (int32_t y = 0; y < newHeight; ++y) {
+        const int64_t along = y * stepY;
+        const int64_t row = std::min<int64_t>(along >> 16, sourceHeight - 1);
+        const auto fy = static_cast<int32_t>(along + (int64_t{sourceY} << 16));
+        for (int32_t x = 0; x < newWidth; ++x) {
+            const int64_t across = x * stepX;
+            const int64_t col = std::min<int64_t>(across >> 16, sourceWidth - 1);
+            const auto fx = static_cast<int32_t>(across + (int64_t{sourceX} << 16));
+            const bool edge = col == 0 || row == 0 || col == sourceWidth - 1 || row == sourceHeight - 1;
+            out[static_cast<size_t>(y) * newWidth + x] =
+                edge ? SampleClamped16(image, fx, fy) : SampleBilinear16(image, fx, fy);
+        }
+    }
+    return out;
+}
+
+// The top-left corner of the square that turned variants cover.
+void SquareCorner(const BlitParams& params, int32_t* left, int32_t* top) {
+    const int32_t radius =
+        params.radius >= 1 ? params.radius : BoundingRadius(params.width, params.height);
+    *left = params.centreX - radius;
+    *top = params.centreY - radius;
+}
+
+bool IsTurned(double angle) { return std::trunc(angle) != 0; }
+
+// A drawing loop, and whether it covers the turned square instead of the box.
+struct Choice {
+    BlitVariant draw = nullptr;
+    bool turned = false;
+};
+
+Choice PickPaletteVariant(const ImageRecord& image, const BlitParams& params,
+                          const BlitSource& source) {
+    const bool smooth = params.flags & BLIT_FLAG_SMOOTH_ROTATE;
+    const bool indexAlpha = image.flags & IMAGE_FLAG_ALPHA;
+    if ((params.flags & BLIT_FLAG_INVERT) && (image.flags & IMAGE_FLAG_KEYED)) {
+        return {indexAlpha ? InvertIndexMaskRotated : InvertIndexOnlyMaskRotated, true};
+    }
+    if (indexAlpha) {
+        if (params.width != source.width || params.height != source.height) return {};
+        if (params.angle == 0) {
+            return {(params.flags & BLIT_FLAG_ON_OPAQUE) ? BlitIndexAlphaOnOpaque : BlitIndexAlpha, false};
+        }
+        return {smooth ? BlitIndexAlphaRotatedSmooth : BlitIndexAlphaRotated, true};
+    }
+    if (!IsTurned(params.angle)) return {BlitIndex, false};
+    return {smooth ? BlitIndexRotatedSmooth : BlitIndexRotated, true};
+}
+
+Choice PickRgbaVariant(const ImageRecord& image, const BlitParams& params,
+                       const BlitSource& source, double alpha) {
+    const bool smooth = params.flags & BLIT_FLAG_SMOOTH_ROTATE;
+    if ((params.flags & BLIT_FLAG_INVERT) && (image.flags & IMAGE_FLAG_KEYED)) {
+        return {InvertRgbaMaskRotated, true};
+    }
+    if (image.flags & IMAGE_FLAG_ALPHA) {
+        if (params.angle != 0) return {smooth ? BlitRgbaRotatedSmooth : BlitRgbaRotated, true};
+        if (params.width != source.width || params.height != source.height) return {};
+        return {(params.flags & BLIT_FLAG_ON_OPAQUE) ? BlitRgbaOnOpaque : BlitRgba, false};
+    }
+    if (!IsTurned(params.angle)) {
+        return {((image.flags & IMAGE_FLAG_KEYED) || alpha < 1) ? BlitKeyed : BlitOpaque, false};
+    }
+    return {smooth ? BlitRgbaRotatedSmooth : BlitKeyedRotated, true};
+}
+
+}  // namespace
+
+EngineRect DestBounds(BlitParams* params) {
+    if (params->angle == 0) {
+        const int32_t left = params->centreX - (params->width + 1) / 2;
+        const int32_t top = params->centreY - (params->height + 1) / 2;
+        return EngineRect{left, top, left + params->width, top + params->height};
+    }
+    if (params->radius < 1) params->radius = BoundingRadius(params->width, params->height);
+    return EngineRect{params->centreX - params->radius, params->centreY - params->radius,
+                      params->centreX + params->radius, params->centreY + params->radius};
+}
+
+EngineRect MakeClipRect(const BlitSurface* surface, const BlitParams* params) {
+    const EngineRect& clip = params->clip;
+    const int32_t left = clip.left + params->worldX - params->centreX;
+    const int32_t top = clip.top + params->worldY - params->centreY;
+    const EngineRect moved{left, top, left + (clip.right - clip.left), top + (clip.bottom - clip.top)};
+    return Intersect(moved, EngineRect{0, 0, surface->width, surface->height});
+}
+
+void BlitImage(BlitSurface* surface, BlitParams* params, ImageRecord image, int32_t sourceX,
+               int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, double alpha,
+               uint32_t matte) {
+    if (!surface || !surface->pixels || !params || !image.pixels) return;
+    const int32_t requestedWidth = sourceWidth, requestedHeight = sourceHeight;
+    const int32_t imageWidth = image.width;
+    int32_t imageHeight = image.height;
+    if (image.frameCount > 1) imageHeight = static_cast<uint16_t>(image.height * image.frameCount);
+
+    sourceHeight = std::min(sourceHeight, imageHeight - sourceY);
+    sourceWidth = std::min(sourceWidth, imageWidth - sourceX);
+    if (sourceWidth < 0 || sourceHeight < 0 || sourceX < 0 || sourceY < 0) return;
+
+    const bool palette = IsPaletteImage(image);
+    const size_t pixelSize = palette ? ((image.flags & IMAGE_FLAG_ALPHA) ? 2 : 1) : 4;
+    if (static_cast<size_t>(imageWidth) * imageHeight * pixelSize > image.pixelBytes) return;
+    if (palette && !image.palette) {
+        WriteDailyLog("256color pic without rgbquad!");
+        return;
+    }
+
+    const EngineRect dest = DestBounds(params);
+    const bool scaled = params->width != requestedWidth || params->height != requestedHeight;
+    if (scaled && (params->width <= 0 || params->height <= 0 || sourceWidth == 0 || sourceHeight == 0)) {
+        return;
+    }
+
+    BlitSource source{image.pixels, imageWidth, imageHeight, sourceX, sourceY, sourceWidth,
+                      sourceHeight, image.colourKey, nullptr};
+    uint32_t colours[256];
+    std::vector<uint8_t> scaledIndices;
+    std::vector<uint32_t> scaledPixels;
+    if (palette) {
+        ExpandPalette(image, colours);
+        source.palette = colours;
+        if (scaled) {
+            scaledIndices = ScalePaletteIndices(image.pixels, imageWidth, imageHeight, sourceX, sourceY,
+                                                sourceWidth, sourceHeight, params->width,
+                                                params->height, image.flags);
+            source.pixels = scaledIndices.data();
+        }
+    } else if (scaled) {
+        const SampleImage whole{reinterpret_cast<const uint32_t*>(image.pixels), imageWidth, imageHeight};
+        scaledPixels = (params->flags & BLIT_FLAG_SMOOTH_SCALE)
+                           ? ScaleSmooth32(whole, sourceX, sourceY, sourceWidth, sourceHeight,
+                                           params->width, params->height)
+                           : ScalePixels32(whole.pixels, imageWidth, imageHeight, sourceX, sourceY,
+                                           sourceWidth, sourceHeight, params->width, params->height);
+        source.pixels = reinterpret_cast<const uint8_t*>(scaledPixels.data());
+    }
+    if (scaled) {
+        source.imageWidth = source.width = params->width;
+        source.imageHeight = source.height = params->height;
+        source.x = source.y = 0;
+    }
+
+    const EngineRect clip = (params->flags & BLIT_FLAG_CLIP)
+                                ? MakeClipRect(surface, params)
+                                : EngineRect{0, 0, surface->width, surface->height};
+    const BlitTarget target{surface->pixels, surface->width, surface->height, clip};
+    const Choice choice = palette ? PickPaletteVariant(image, *params, source)
+                                  : PickRgbaVariant(image, *params, source, alpha);
+    if (!choice.draw) return;
+    int32_t left = dest.left, top = dest.top;
+    if (choice.turned) SquareCorner(*params, &left, &top);
+    choice.draw(target, source, left, top, params->angle, alpha, matte);
+}
+
+std::vector<uint8_t> ScalePaletteIndices(const uint8_t* pixels, int32_t imageWidth, int32_t,
+                                         int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
+                                         int32_t sourceHeight, int32_t newWidth, int32_t newHeight,
+                                         uint32_t imageFlags) {
+    if (newWidth <= 0 || newHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return {};
+    const size_t pixelSize = (imageFlags & IMAGE_FLAG_ALPHA) ? 2 : 1;
+    std::vector<uint8_t> out(static_cast<size_t>(newWidth) * newHeight * 2, 0);
+    const int64_t stepX = (int64_t{sourceWidth} << 10) / newWidth;
+    const int64_t stepY = (int64_t{sourceHeight} << 10) / newHeight;
+    for (int32_t y = 0; y < newHeight; ++y) {
+        const int64_t sy = std::min<int64_t>((y * stepY) >> 10, sourceHeight - 1);
+        for (int32_t x = 0; x < newWidth; ++x) {
+            const int64_t sx = std::min<int64_t>((x * stepX) >> 10, sourceWidth - 1);
+            const size_t from = (static_cast<size_t>(sourceY + sy) * imageWidth + sourceX + sx) * pixelSize;
+            std::memcpy(&out[(static_cast<size_t>(y) * newWidth + x) * pixelSize], pixels + from, pixelSize);
+        }
+    }
+    return out;
+}
+
+std::vector<uint32_t> ScalePixels32(const uint32_t* pixels, int32_t imageWidth, int32_t,
+                                    int32_t sourceX, int32_t sourceY, int32_t sourceWidth,
+                                    int32_t sourceHeight, int32_t newWidth, int32_t newHeight) {
+    if (newWidth <= 0 || newHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return {};
+    std::vector<uint32_t> out(static_cast<size_t>(newWidth) * newHeight, 0);
+    const int64_t stepX = ScaleStep(sourceWidth, newWidth, 10);
+    const int64_t stepY = ScaleStep(sourceHeight, newHeight, 10);
+    for (int32_t y = 0; y < newHeight; ++y) {
+        // Equal sizes copy the rectangle as it lies (the steps are then exact).
+        const int64_t sy = sourceHeight == newHeight
+                               ? y
+                               : std::min<int64_t>((y * stepY + 512) >> 10, sourceHeight - 1);
+        const uint32_t* row = pixels + static_cast<size_t>(sourceY + sy) * imageWidth + sourceX;
+        uint32_t* to = &out[static_cast<size_t>(y) * newWidth];
+        if (sourceWidth == newWidth) {
+            std::memcpy(to, row, static_cast<size_t>(newWidth) * sizeof(uint32_t));
+            continue;
+        }
+        for (int32_t x = 0; x < newWidth; ++x) {
+            to[x] = row[std::min<int64_t>((x * stepX + 512) >> 10, sourceWidth - 1)];
+        }
+    }
+    return out;
+}
+
+uint32_t SamplePixelClamped(const SampleImage& image, int32_t x, int32_t y) {
+    const int32_t cx = std::clamp(x, 0, image.width - 1);
+    const int32_t cy = std::clamp(y, 0, image.height - 1);
+    const uint32_t pixel = image.pixels[static_cast<size_t>(cy) * image.width + cx];
+    return (cx != x || cy != y) ? pixel & 0x00FFFFFFu : pixel;
+}
+
+uint32_t SampleClamped16(const SampleImage& image, int32_t fx, int32_t fy) {
+    return SamplePixelClamped(image, fx >> 16, fy >> 16);
+}
+
+uint32_t SampleBilinear16(const SampleImage& image, int32_t fx, int32_t fy) {
+    // Neighbours are kept inside the image; callers sample inside it anyway.
+    const int32_t x = std::clamp(fx >> 16, 0, image.width - 1);
+    const int32_t y = std::clamp(fy >> 16, 0, image.height - 1);
+    const int32_t right = std::min(x + 1, image.width - 1);
+    const int32_t below = std::min(y + 1, image.height - 1);
+    auto at = [&](int32_t px, int32_t py) { return image.pixels[static_cast<size_t>(py) * image.width + px]; };
+    return BilinearMix(at(x, y), at(right, y), at(x, below), at(right, below),
+                       static_cast<uint32_t>(fx >> 8) & 255, static_cast<uint32_t>(fy >> 8) & 255);
+}
+
+void BlendPixel(uint32_t* destination, const uint32_t* source, uint8_t alpha) {
+    const uint32_t s = *source;
+    const uint32_t a = (alpha * (s >> 24)) >> 8;
+    const uint32_t d = *destination;
+    if ((d >> 24) == 0) {
+        *destination = (s & 0x00FFFFFFu) | a << 24;
+    } else {
+        *destination = MixColour(s, d, a) | std::max(a, 255 - a) << 24;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Pixel arithmetic shared by the blitter's loops and samplers. Pixels are
+// 32-bit words 0xAARRGGBB (bytes blue, green, red, alpha in memory).
+
+#include <cstdint>
+#include <cstring>
+
+inline uint32_t LoadPixel(const uint8_t* p) {
+    uint32_t word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
+
+// (s x a + d x (255 - a)) >> 8 for blue, green and red (alpha bits 0). Each
+// channel's sum stays below 65536, so red and blue share one multiply.
+inline uint32_t MixColour(uint32_t s, uint32_t d, uint32_t a) {
+    const uint32_t na = 255 - a;
+    const uint32_t redBlue = (((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * na) >> 8) & 0x00FF00FFu;
+    const uint32_t green = (((s & 0x0000FF00u) >> 8) * a + ((d & 0x0000FF00u) >> 8) * na) & 0xFF00u;
+    return redBlue | green;
+}
+
+// Bilinear mix of four pixels with 8-bit fractions u (across) and v (down).
+inline uint32_t BilinearMix(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t u,
+                            uint32_t v) {
+    const uint32_t w11 = (u * v) >> 8;
+    const uint32_t w10 = u - w11;
+    const uint32_t w01 = v - w11;
+    const uint32_t w00 = 256 - w01 - w10 - w11;
+    const uint32_t alphaGreen =
+        (((c00 & 0xFF00FF00u) >> 8) * w00 + ((c10 & 0xFF00FF00u) >> 8) * w10 +
+         ((c01 & 0xFF00FF00u) >> 8) * w01 + ((c11 & 0xFF00FF00u) >> 8) * w11) &
+        0xFF00FF00u;
+    const uint32_t redBlue = (((c00 & 0x00FF00FFu) * w00 + (c10 & 0x00FF00FFu) * w10 +
+                               (c01 & 0x00FF00FFu) * w01 + (c11 & 0x00FF00FFu) * w11) &
+                              0xFF00FF00u) >> 8;
+    return alphaGreen | redBlue;
+}

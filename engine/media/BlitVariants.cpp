@@ -1,0 +1,378 @@
+#include "engine/media/BlitVariants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/media/BlitImage.h"
+#include "engine/media/BlitPixels.h"
+
+namespace {
+
+constexpr double kPi = 3.14159;
+constexpr int32_t kNearestScale = 1024;
+constexpr int32_t kSmoothScale = 65536;
+
+// Source formats: a pixel as a 32-bit word 0xAARRGGBB, and whether it is the
+// palette's transparent index.
+struct RgbaReader {
+    static constexpr int kBytes = 4;
+    uint32_t At(const uint8_t* p, bool& transparent) const {
+        transparent = false;
+        return LoadPixel(p);
+    }
+};
+
+struct IndexAlphaReader {
+    static constexpr int kBytes = 2;
+    const uint32_t* palette;
+    uint32_t key;
+    uint32_t At(const uint8_t* p, bool& transparent) const {
+        transparent = p[0] == key;
+        return palette[p[0]] | static_cast<uint32_t>(p[1]) << 24;
+    }
+};
+
+struct IndexReader {
+    static constexpr int kBytes = 1;
+    const uint32_t* palette;
+    uint32_t key;
+    uint32_t At(const uint8_t* p, bool& transparent) const {
+        transparent = p[0] == key;
+        return palette[p[0]] | 0xFF000000u;
+    }
+};
+
+uint32_t MatteWord(uint32_t matte) {
+    return ((matte >> 16) & 0xFF) | (matte & 0xFF00) | (matte & 0xFF) << 16;
+}
+
+int32_t ScaledAlpha(double alpha) { return std::clamp(static_cast<int32_t>(alpha * 255), 0, 255); }
+
+// Formats with per-pixel alpha. `partial` scales each pixel's alpha by A in
+// the colour formulas; a matte replaces the destination and has a threshold.
+template <bool kInclusiveThreshold, bool kOnOpaque>
+struct AlphaRule {
+    bool partial;
+    uint32_t A;
+    bool hasMatte;
+    uint32_t threshold;
+    uint32_t matteWord;
+
+    void operator()(uint32_t& d, uint32_t s, bool transparent) const {
+        const uint32_t a = s >> 24;
+        if (transparent || a == 0) return;
+        const uint32_t weight = partial ? (a * A) >> 8 : a;
+        if (hasMatte) {
+            if (kInclusiveThreshold ? a < threshold : a <= threshold) return;
+            if (kOnOpaque && (d >> 24) != 0xFF) return;
+            d = MixColour(s, matteWord, weight) | 0xFF000000u;
+            return;
+        }
+        const uint32_t da = d >> 24;
+        if (kOnOpaque) {
+            if (da == 0xFF) d = MixColour(s, d, weight) | 0xFF000000u;
+        } else if (da == 0) {
+            d = (s & 0x00FFFFFFu) | weight << 24;
+        } else {
+            d = MixColour(s, d, weight) | std::max(a, da) << 24;
+        }
+    }
+};
+
+template <bool kInclusiveThreshold, bool kOnOpaque>
+AlphaRule<kInclusiveThreshold, kOnOpaque> MakeAlphaRule(bool full, double alpha, uint32_t matte) {
+    return {!full, full ? 255u : static_cast<uint32_t>(ScaledAlpha(alpha)), matte != BLIT_NO_MATTE,
+            matte >> 24, MatteWord(matte)};
+}
+
+// Formats without per-pixel alpha: copied, or blended with the constant A.
+// 32-bit keyed pixels have alpha 0; palette pixels the transparent index.
+template <bool kIndexSource>
+struct ConstantRule {
+    bool blend;
+    uint32_t A;
+    bool hasMatte;
+    uint32_t threshold;
+    uint32_t matteWord;
+
+    void operator()(uint32_t& d, uint32_t s, bool transparent) const {
+        if (kIndexSource ? transparent : (s >> 24) == 0) return;
+        if (!blend) {
+            d = s;
+        } else if (hasMatte) {
+            if (!kIndexSource && (s >> 24) <= threshold) return;
+            d = MixColour(s, matteWord, A) | 0xFF000000u;
+        } else {
+            d = MixColour(s, d, A) | 0xFF000000u;
+        }
+    }
+};
+
+template <bool kIndexSource>
+bool MakeConstantRule(double alpha, uint32_t matte, ConstantRule<kIndexSource>* rule) {
+    if (alpha <= 0) return false;
+    *rule = {alpha < 1, static_cast<uint32_t>(ScaledAlpha(alpha)), matte != BLIT_NO_MATTE,
+             matte >> 24, MatteWord(matte)};
+    return true;
+}
+
+// Under the mask (opaque and not the transparent index) the destination
+// colour is inverted and made opaque.
+struct InvertRule {
+    void operator()(uint32_t& d, uint32_t s, bool transparent) const {
+        if (transparent || (s >> 24) == 0) return;
+        d = (~d & 0x00FFFFFFu) | 0xFF000000u;
+    }
+};
+
+template <class Reader>
+const uint8_t* SourcePixel(const BlitSource& source, int32_t x, int32_t y) {
+    return source.pixels +
+           (static_cast<size_t>(source.y + y) * source.imageWidth + source.x + x) * Reader::kBytes;
+}
+
+// The source rectangle with its top-left corner at (left, top), cut to the clip.
+template <class Reader, class Rule>
+void UnrotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t left, int32_t top,
+                   const Reader& reader, const Rule& rule) {
+    int32_t x = left, y = top, w = source.width, h = source.height, sx = 0, sy = 0;
+    const EngineRect& clip = target.clip;
+    if (x < clip.left) {
+        w -= clip.left - x;
+        sx += clip.left - x;
+        x = clip.left;
+    }
+    if (x + w >= clip.right) w = clip.right - x;
+    if (y < clip.top) {
+        h -= clip.top - y;
+        sy += clip.top - y;
+        y = clip.top;
+    }
+    if (y + h >= clip.bottom) h = clip.bottom - y;
+    if (w <= 0 || h <= 0) return;
+    for (int32_t row = 0; row < h; ++row) {
+        uint32_t* d = target.pixels + static_cast<size_t>(y + row) * target.width + x;
+        const uint8_t* s = SourcePixel<Reader>(source, sx, sy + row);
+        for (int32_t col = 0; col < w; ++col) {
+            bool transparent;
+            const uint32_t pixel = reader.At(s + col * Reader::kBytes, transparent);
+            rule(d[col], pixel, transparent);
+        }
+    }
+}
+
+// Rows and columns of the 2R x 2R square at (left, top) that lie in the clip.
+struct SquareSpan {
+    int32_t firstRow, endRow, firstCol, endCol;
+};
+
+SquareSpan ClipSquare(const EngineRect& clip, int32_t left, int32_t top, int32_t side) {
+    return {std::max(0, clip.top - top), std::min(side, clip.bottom - top),
+            std::max(0, clip.left - left), std::min(side, clip.right - left)};
+}
+
+// Nearest sampling of the source turned about the square's centre, 10-bit fixed point.
+template <class Reader, class Rule>
+void RotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t left, int32_t top,
+                 double angle, const Reader& reader, const Rule& rule) {
+    int32_t cosine, sine;
+    RotationFactors(angle, kNearestScale, &cosine, &sine);
+    const int32_t w = source.width, h = source.height;
+    const int32_t radius = BoundingRadius(w, h);
+    const int32_t halfW = (w + 1) / 2, halfH = (h + 1) / 2;
+    const SquareSpan span = ClipSquare(target.clip, left, top, 2 * radius);
+    for (int32_t i = span.firstRow; i < span.endRow; ++i) {
+        const int32_t v = radius - i;
+        const int32_t u0 = span.firstCol - radius;
+        int32_t across = u0 * cosine + v * sine;  // u x cos + v x sin
+        int32_t down = v * cosine - u0 * sine;    // v x cos - u x sin
+        uint32_t* d = target.pixels + static_cast<size_t>(top + i) * target.width + left;
+        for (int32_t j = span.firstCol; j < span.endCol; ++j, across += cosine, down -= sine) {
+            const int32_t sx = halfW + (across >> 10);
+            const int32_t sy = halfH - (down >> 10);
+            if (static_cast<uint32_t>(sx) >= static_cast<uint32_t>(w) ||
+                static_cast<uint32_t>(sy) >= static_cast<uint32_t>(h)) {
+                continue;
+            }
+            bool transparent;
+            const uint32_t pixel = reader.At(SourcePixel<Reader>(source, sx, sy), transparent);
+            rule(d[j], pixel, transparent);
+        }
+    }
+}
+
+// Bilinear sampling of the turned source, 16.16 fixed point, blended with
+// BlendPixel; edge pixels of the source are taken as they are.
+template <class Reader>
+void RotatedSmoothLoop(const BlitTarget& target, const BlitSource& source, int32_t left,
+                       int32_t top, double angle, double alpha, const Reader& reader) {
+    int32_t cosine, sine;
+    RotationFactors(angle, kSmoothScale, &cosine, &sine);
+    const int32_t w = source.width, h = source.height;
+    const int32_t radius = BoundingRadius(w, h);
+    const auto a = static_cast<uint8_t>(ScaledAlpha(alpha));
+    const SquareSpan span = ClipSquare(target.clip, left, top, 2 * radius);
+    auto word = [&](int32_t x, int32_t y) {
+        bool transparent;
+        return reader.At(SourcePixel<Reader>(source, x, y), transparent);
+    };
+    for (int32_t i = span.firstRow; i < span.endRow; ++i) {
+        const int64_t v = radius - i;
+        const int64_t u0 = span.firstCol - radius;
+        int64_t fx = int64_t{w + 1} * 32768 + u0 * cosine + v * sine;
+        int64_t fy = int64_t{h + 1} * 32768 - (v * cosine - u0 * sine);
+        uint32_t* d = target.pixels + static_cast<size_t>(top + i) * target.width + left;
+        for (int32_t j = span.firstCol; j < span.endCol; ++j, fx += cosine, fy += sine) {
+            const int64_t sx = fx >> 16;
+            const int64_t sy = fy >> 16;
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+            const auto x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy);
+            uint32_t pixel;
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+                pixel = word(x, y);
+            } else {
+                pixel = BilinearMix(word(x, y), word(x + 1, y), word(x, y + 1), word(x + 1, y + 1),
+                                    static_cast<uint32_t>(fx >> 8) & 255,
+                                    static_cast<uint32_t>(fy >> 8) & 255);
+            }
+            BlendPixel(&d[j], &pixel, a);
+        }
+    }
+}
+
+}  // namespace
+
+void RotationFactors(double angle, int32_t scale, int32_t* cosine, int32_t* sine) {
+    if (angle == 0) {
+        *cosine = scale, *sine = 0;
+    } else if (angle == 90) {
+        *cosine = 0, *sine = scale;
+    } else if (angle == 180) {
+        *cosine = -scale, *sine = 0;
+    } else if (angle == 270) {
+        *cosine = 0, *sine = -scale;
+    } else {
+        const double radians = angle * kPi / 180;
+        *cosine = static_cast<int32_t>(std::cos(radians) * scale);
+        *sine = static_cast<int32_t>(std::sin(radians) * scale);
+    }
+}
+
+int32_t BoundingRadius(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return 0;
+    const double halfW = width / 2.0, halfH = height / 2.0;
+    return static_cast<int32_t>(std::sqrt(halfW * halfW + halfH * halfH));
+}
+
+void BlitRgba(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top, double,
+              double alpha, uint32_t matte) {
+    if (alpha == 0 && matte == BLIT_NO_MATTE) return;
+    UnrotatedLoop(t, s, left, top, RgbaReader{},
+                  MakeAlphaRule<false, false>(alpha <= 0 || alpha >= 1, alpha, matte));
+}
+
+void BlitRgbaOnOpaque(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top, double,
+                      double alpha, uint32_t matte) {
+    if (alpha == 0 && matte == BLIT_NO_MATTE) return;
+    UnrotatedLoop(t, s, left, top, RgbaReader{},
+                  MakeAlphaRule<false, true>(alpha <= 0 || alpha >= 1, alpha, matte));
+}
+
+void BlitRgbaRotated(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
+                     double angle, double alpha, uint32_t matte) {
+    RotatedLoop(t, s, left, top, angle, RgbaReader{},
+                MakeAlphaRule<false, false>(alpha < 0 || alpha >= 1, alpha, matte));
+}
+
+void BlitRgbaRotatedSmooth(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
+                           double angle, double alpha, uint32_t) {
+    RotatedSmoothLoop(t, s, left, top, angle, alpha, RgbaReader{});
+}
+
+void BlitKeyed(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top, double,
+               double alpha, uint32_t matte) {
+    ConstantRule<false> rule{};
+    if (MakeConstantRule(alpha, matte, &rule)) UnrotatedLoop(t, s, left, top, RgbaReader{}, rule);
+}
+
+void BlitKeyedRotated(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
+                      double angle, double alpha, uint32_t matte) {
+    ConstantRule<false> rule{};
+    if (MakeConstantRule(alpha, matte, &rule)) {
+        RotatedLoop(t, s, left, top, angle, RgbaReader{}, rule);
+    }
+}
+
+void BlitOpaque(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top, double,
+                double, uint32_t) {
+    // Whole rows of words, alpha byte included.
+    struct CopyRule {
+        void operator()(uint32_t& d, uint32_t pixel, bool) const { d = pixel; }
+    };
+    UnrotatedLoop(t, s, left, top, RgbaReader{}, CopyRule{});
+}
+
+void InvertRgbaMaskRotated(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
+                           double angle, double alpha, uint32_t) {
+    if (alpha == 0) return;
+    RotatedLoop(t, s, left, top, angle, RgbaReader{}, InvertRule{});
+}
+
+void BlitIndexAlpha(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top, double,
+                    double alpha, uint32_t matte) {
+    if (alpha == 0 && matte == BLIT_NO_MATTE) return;
+    UnrotatedLoop(t, s, left, top, IndexAlphaReader{s.palette, s.transparentIndex},
+                  MakeAlphaRule<true, false>(alpha <= 0 || alpha >= 1, alpha, matte));
+}
+
+void BlitIndexAlphaOnOpaque(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
+                            double, double alpha, uint32_t matte) {
+    if (alpha == 0 && matte == BLIT_NO_MATTE) return;
+    UnrotatedLoop(t, s, left, top, IndexAlphaReader{s.palette, s.transparentIndex},
+                  MakeAlphaRule<true, true>(alpha <= 0 || alpha >= 1, alpha, matte));
+}
+
+void BlitIndexAlphaRotated(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
+                           double angle, double alpha, uint32_t matte) {
+    RotatedLoop(t, s, left, top, angle, IndexAlphaReader{s.palette, s.transparentIndex},
+                MakeAlphaRule<true, false>(alpha < 0 || alpha >= 1, alpha, matte));
+}
+
+void BlitIndexAlphaRotatedSmooth(const BlitTarget& t, const BlitSource& s, int32_t left,
+                                 int32_t top, double angle, double alpha, uint32_t) {
+    // No transparent index here: every index shows its colour.
+    RotatedSmoothLoop(t, s, left, top, angle, alpha, IndexAlphaReader{s.palette, 256});
+}
+
+void BlitIndex(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top, double,
+               double alpha, uint32_t matte) {
+    ConstantRule<true> rule{};
+    if (MakeConstantRule(alpha, matte, &rule)) {
+        UnrotatedLoop(t, s, left, top, IndexReader{s.palette, s.transparentIndex}, rule);
+    }
+}
+
+void BlitIndexRotated(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
+                      double angle, double alpha, uint32_t matte) {
+    ConstantRule<true> rule{};
+    if (MakeConstantRule(alpha, matte, &rule)) {
+        RotatedLoop(t, s, left, top, angle, IndexReader{s.palette, s.transparentIndex}, rule);
+    }
+}
+
+void BlitIndexRotatedSmooth(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
+                            double angle, double alpha, uint32_t) {
+    RotatedSmoothLoop(t, s, left, top, angle, alpha, IndexReader{s.palette, 256});
+}
+
+void InvertIndexMaskRotated(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
+                            double angle, double, uint32_t) {
+    RotatedLoop(t, s, left, top, angle, IndexAlphaReader{s.palette, s.transparentIndex},
+                InvertRule{});
+}
+
+void InvertIndexOnlyMaskRotated(const BlitTarget& t, const BlitSource& s, int32_t left,
+                                int32_t top, double angle, double, uint32_t) {
+    RotatedLoop(t, s, left, top, angle, IndexReader{s.palette, s.transparentIndex}, InvertRule{});
+}

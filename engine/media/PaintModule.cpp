@@ -1,0 +1,236 @@
+#include "engine/media/PaintModule.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/media/ImageFileDecoder.h"
+#include "engine/media/PpsCodec.h"
+#include "engine/media/ResourceModule.h"
+
+namespace {
+
+constexpr double kFpsWhenNoTimePassed = 999.99;
+constexpr uint32_t kFpsWindow = 100;
+
+struct ExtensionFormat {
+    const char* extension;
+    ImageFileFormat format;
+};
+// In the order the extensions are tried.
+constexpr ExtensionFormat kImageExtensions[] = {
+    {".gif", ImageFileFormat::Gif}, {".bmp", ImageFileFormat::Bmp},   {".png", ImageFileFormat::Png},
+    {".jpg", ImageFileFormat::Jpeg}, {".jpeg", ImageFileFormat::Jpeg}, {".ico", ImageFileFormat::Ico},
+    {".tif", ImageFileFormat::Tif}, {".tga", ImageFileFormat::Tga},   {".mng", ImageFileFormat::Mng},
+    {".pcx", ImageFileFormat::Pcx}, {".wbmp", ImageFileFormat::Wbmp}, {".wmf", ImageFileFormat::Wmf},
+};
+
+std::string ImageKeyString(const char* name) { return std::string(name ? name : "") + kImageTypeClass; }
+
+// Truncation toward zero, held inside the 32-bit range.
+int32_t Truncate(double value) {
+    if (!(value > INT32_MIN)) return INT32_MIN;
+    if (!(value < INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+PaintModule::PaintModule() = default;
+
+PaintModule::~PaintModule() {
+    for (auto& [key, stored] : images_) ImageRecord::Free(stored.record.get());
+}
+
+int PaintModule::Init() {
+    resources_ = dynamic_cast<ResourceModule*>(FindModule(MODULE_ID_RESOURCE));
+    return resources_ != nullptr ? 1 : 0;
+}
+
+void PaintModule::Release() {
+    for (auto& [key, stored] : images_) {
+        if (stored.loaded) FreeImageData(stored.record.get());
+        stored.loaded = false;
+    }
+}
+
+void PaintModule::Update() {
+    DispatchQueue();
+    const uint32_t now = GetLastUpdateTime();
+    const uint32_t elapsed = now - lastFrameTime_;
+    ++frameCount_;
+    const double fps = elapsed == 0 ? kFpsWhenNoTimePassed : 1000.0 / elapsed;
+    if (frameCount_ < kFpsWindow) {
+        fpsSum_ += fps;
+    } else {
+        fpsSum_ = fpsSum_ - fpsSum_ / kFpsWindow + fps;
+    }
+    lastFrameTime_ = now;
+}
+
+double PaintModule::GetAverageFps() const {
+    if (frameCount_ == 0) return 0;
+    return frameCount_ < kFpsWindow ? fpsSum_ / frameCount_ : fpsSum_ / kFpsWindow;
+}
+
+int PaintModule::OnMessage(uint32_t msg, uintptr_t p1, uintptr_t) {
+    if (msg == PAINT_MSG_DRAW_FRAME) {
+        DrawFrame(reinterpret_cast<RenderFrame*>(p1));
+    } else if (msg == PAINT_MSG_FREE_IMAGE) {
+        auto* record = reinterpret_cast<ImageRecord*>(p1);
+        FreeImageData(record);
+        delete record;
+    }
+    return 0;
+}
+
+ImageRecord* PaintModule::FindLoaded(const NameKey& key) const {
+    const auto found = images_.find(key);
+    return found != images_.end() && found->second.loaded ? found->second.record.get() : nullptr;
+}
+
+size_t PaintModule::GetStoredImageCount() const {
+    size_t count = 0;
+    for (const auto& [key, stored] : images_) count += stored.loaded;
+    return count;
+}
+
+ImageRecord* PaintModule::GetImage(const char* keyString) {
+    const NameKey key = NameKey::FromName(keyString ? keyString : "");
+    if (ImageRecord* record = FindLoaded(key)) return record;
+    if (!LoadImageByKey(&key)) return nullptr;
+    return FindLoaded(key);
+}
+
+ImagePlacement* PaintModule::GetImagePlacement(ImagePlacement* out, const char* name, int32_t frame) {
+    const std::string keyString = ImageKeyString(name);
+    ImageRecord* record = GetImage(keyString.c_str());
+    *out = ImagePlacement{};
+    out->image = record;
+    if (!record) return out;
+    out->imageId = record->id;
+    out->width = record->width;
+    out->height = record->height;
+    const int32_t frames = record->frameCount > 0 ? record->frameCount : 1;
+    out->frame = ((frame % frames) + frames) % frames;
+    out->colourKeyWord = IMAGE_DEFAULT_COLOUR_KEY;
+    out->key = NameKey::FromName(keyString);
+    return out;
+}
+
+int PaintModule::LoadImageByKey(const NameKey* key) {
+    if (!resources_ || !key || !resources_->HasResource(*key)) return 0;
+    ResourceEntry* entry = resources_->GetResourceEntry(*key);
+    if (!entry) return 0;
+    ImageRecord record;
+    const int decoded = LoadImageFile(entry->data.get(), entry->size, entry->extensionHash, &record);
+    // The resource keeps its directory entry and is read again when next needed.
+    entry->data.reset();
+    if (!decoded) return 0;
+    record.id = 0;
+    record.framesPerRow = 1;
+    record.timeStamp = 0;
+    NewImageRecord(*key, &record);
+    return 1;
+}
+
+void PaintModule::LoadImageByName(const char* keyString) {
+    const NameKey key = NameKey::FromName(keyString ? keyString : "");
+    LoadImageByKey(&key);
+}
+
+void PaintModule::AddImageCopy(const ImagePlacement* placement, const char* name) {
+    if (!placement || !placement->image) return;
+    ImageRecord record;
+    ImageRecord::Copy(placement->image, &record, true);
+    NewImageRecord(NameKey::FromName(ImageKeyString(name)), &record);
+}
+
+int PaintModule::LoadImageFile(const uint8_t* data, uint32_t size, uint32_t extensionHash,
+                               ImageRecord* out) {
+    if (extensionHash == HashExtension(".pps")) return DecodePpsImage(data, size, out);
+    for (const ExtensionFormat& known : kImageExtensions) {
+        if (extensionHash != HashExtension(known.extension)) continue;
+        if (!DecodeImageFile(data, size, known.format, out)) return 0;
+        // Icons show one picture whatever the file holds.
+        if (known.format == ImageFileFormat::Ico) out->frameCount = 1;
+        return 1;
+    }
+    return 0;
+}
+
+int PaintModule::DecodePpsImage(const uint8_t* data, uint32_t size, ImageRecord* out) {
+    if (!data || !out) return 0;
+    const uint32_t decoded = DecodePps(data, size, out);
+    if (decoded == 0) return 0;
+    if (out->flags & PPS_FLAG_EXTRA_BLOCK) {
+        ImageRecord::Free(out);
+        return 0;
+    }
+    return static_cast<int>(decoded);
+}
+
+void PaintModule::CopyImageRecord(ImageRecord* destination, const ImageRecord* source) {
+    ImageRecord::Copy(source, destination, true);
+}
+
+void PaintModule::NewImageRecord(NameKey key, ImageRecord* record) {
+    ++imageCounter_;
+    record->id = imageCounter_;
+    record->timeStamp = GetLastUpdateTime();
+    StoredImage& stored = images_[key];
+    if (stored.loaded) {
+        FreeImageData(record);  // nobody else owns these buffers
+        return;
+    }
+    if (!stored.record) stored.record = std::make_unique<ImageRecord>();
+    *stored.record = *record;
+    stored.loaded = true;
+}
+
+void PaintModule::UnloadImage(const char* name) {
+    const auto found = images_.find(NameKey::FromName(ImageKeyString(name)));
+    if (found == images_.end() || !found->second.loaded) return;
+    FreeImageData(found->second.record.get());
+    found->second.loaded = false;
+}
+
+int PaintModule::RefreshViewImage(FrameView* view) {
+    if (!view || view->GetImageId() <= 1) return 0;
+    const uint32_t now = GetLastUpdateTime();
+    if (now - view->lastRefresh < kViewRefreshInterval) return 0;
+    view->lastRefresh = now;
+
+    ImagePlacement placement;
+    view->GetPlacement(&placement);
+    ImageRecord* record = FindLoaded(placement.key);
+    if (!record) {
+        if (!LoadImageByKey(&placement.key)) return 0;
+        record = FindLoaded(placement.key);
+    }
+    // The placement takes the record's new id too, so the view is current
+    // again instead of being looked up (and skipped) on every frame.
+    placement.image = record;
+    placement.imageId = record->id;
+    view->SetPlacement(&placement);
+    return 1;
+}
+
+void PaintModule::FreeImageData(ImageRecord* record) { ImageRecord::Free(record); }
+
+BlitParams PaintModule::MakeBlitParams(const ObjectGeometry& geometry) const {
+    BlitParams params;
+    params.angle = geometry.angle;
+    params.centreX = Truncate(geometry.x - viewCentreX_ + width_ / 2);
+    params.centreY = Truncate(geometry.y - viewCentreY_ + height_ / 2);
+    params.worldX = Truncate(geometry.x);
+    params.worldY = Truncate(geometry.y);
+    params.width = Truncate(geometry.width);
+    params.height = Truncate(geometry.height);
+    if (geometry.width > 0 && geometry.height > 0) {
+        params.radius = Truncate(std::sqrt((geometry.width / 2) * (geometry.width / 2) +
+                                           (geometry.height / 2) * (geometry.height / 2)));
+    }
+    params.flags = geometry.flags;
+    params.clip = geometry.clip;
+    return params;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// Engine module 1003, the abstract half of the renderer: the image store
+// (every decoded image of the engine by NameKey), decoding of image
+// resources (.pps and the common formats), image placements for the objects
+// that show images, the frame-rate average and the paint messages. Drawing
+// frames (buffers, blitting, presenting) is left to a derived module.
+//
+// Records handed out stay at their address for the module's lifetime: an
+// unloaded image leaves an empty record (id 0, no pixels) behind, so a view
+// that still points at it draws nothing and finds the image again by its key
+// (RefreshViewImage) instead of reading freed memory.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/EngineModule.h"
+#include "engine/core/FrameView.h"
+#include "engine/core/ImagePlacement.h"
+#include "engine/core/ImageRecord.h"
+#include "engine/core/NameKey.h"
+#include "engine/core/ObjectGeometry.h"
+#include "engine/media/BlitImage.h"
+
+class ResourceModule;
+struct RenderFrame;
+struct DrawItem;
+
+constexpr uint32_t PAINT_MSG_DRAW_FRAME = 1033;  // p1: RenderFrame*, freed by DrawFrame
+constexpr uint32_t PAINT_MSG_INVALIDATE = PAINT_MSG_DRAW_FRAME;
+constexpr uint32_t PAINT_MSG_PRESENT = 1034;     // handled by the drawing module
+constexpr uint32_t PAINT_MSG_FREE_IMAGE = 1035;  // p1: ImageRecord* made with new
+
+constexpr const char* kImageTypeClass = ".imge";
+constexpr uint32_t PAINT_QUEUE_LIMIT = 999999;
+// RefreshViewImage looks for a view's image at most this often (ms).
+constexpr uint32_t kViewRefreshInterval = 1000;
+
+class PaintModule : public EngineModule {
+ public:
+  PaintModule();
+  ~PaintModule() override;
+
+  // Finds ResourceModule; 0 (the module is refused) without it.
+  int Init() override;
+  // Frees every stored image; records keep their (empty) blocks.
+  void Release() override;
+  // Dispatches the queued messages and counts the frame rate.
+  void Update() override;
+  uint32_t GetID() const override { return MODULE_ID_PAINT; }
+  const char* GetName() const override { return "PaintModule"; }
+  // Always 0 (reported as not handled), as callers expect.
+  int OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) override;
+  uint32_t GetQueueLimit() const override { return PAINT_QUEUE_LIMIT; }
+
+  virtual double GetAverageFps() const;
+  virtual void Resize(int32_t width, int32_t height) = 0;
+  // Draws one frame record and frees it.
+  virtual void DrawFrame(RenderFrame* frame) = 0;
+  virtual void DrawView(DrawItem* item, FrameView* view) = 0;
+  // Placement of image name + ".imge", frame taken modulo its frame count;
+  // image null (and every other word 0) when it cannot be had.
+  virtual ImagePlacement* GetImagePlacement(ImagePlacement* out, const char* name, int32_t frame);
+  // The stored record of a complete key string, loaded on first use; null on failure.
+  virtual ImageRecord* GetImage(const char* keyString);
+  // Decodes one image resource into the store; 1, or 0 when it is missing or undecodable.
+  virtual int LoadImageByKey(const NameKey* key);
+  virtual void LoadImageByName(const char* keyString);
+  // Stores a deep copy of the placement's record under name + ".imge".
+  virtual void AddImageCopy(const ImagePlacement* placement, const char* name);
+  virtual void DrawImage(const ImagePlacement* placement, int32_t x, int32_t y, int32_t width,
+                         int32_t height, double angle) = 0;
+  virtual void Clear(uint32_t colour) = 0;
+  virtual BlitSurface* GetSurface(BlitSurface* out) = 0;
+  virtual int32_t GetWidth() const { return width_; }
+  virtual int32_t GetHeight() const { return height_; }
+  // Decodes an image file held in memory, chosen by the hash of its
+  // lower-case extension (with the dot); nonzero on success.
+  virtual int LoadImageFile(const uint8_t* data, uint32_t size, uint32_t extensionHash, ImageRecord* out);
+  // .pps decoding; 0 for damaged data and for images with an extra block.
+  virtual int DecodePpsImage(const uint8_t* data, uint32_t size, ImageRecord* out);
+  virtual void CopyImageRecord(ImageRecord* destination, const ImageRecord* source);
+  virtual uint32_t GetImageCounter() const { return imageCounter_; }
+  // Stamps the record with the next id and the current time and stores it;
+  // under a key already stored, the first record stays and this one's
+  // buffers are freed.
+  virtual void NewImageRecord(NameKey key, ImageRecord* record);
+  // Frees the image stored under name + ".imge"; nothing when absent.
+  virtual void UnloadImage(const char* name);
+  // Rebinds a view whose record went away or was reloaded; 1 when the view
+  // now shows a current record.
+  virtual int RefreshViewImage(FrameView* view);
+  virtual void FreeImageData(ImageRecord* record);
+
+  // Other names of operations used by callers.
+  void InvalidateArea(RenderFrame* frame) { DrawFrame(frame); }
+  ImagePlacement* CreateImage(ImagePlacement* out, const char* name, int32_t frame) {
+    return GetImagePlacement(out, name, frame);
+  }
+  void LoadImage(const char* name) { UnloadImage(name); }
+
+  // The blitter's parameters for an object's geometry (window coordinates).
+  BlitParams MakeBlitParams(const ObjectGeometry& geometry) const;
+
+  uint32_t GetFrameCount() const { return frameCount_; }
+  size_t GetStoredImageCount() const;
+
+ protected:
+  ResourceModule* GetResources() const { return resources_; }
+
+  int32_t bitsPerPixel_ = 32;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  int32_t viewCentreX_ = 0;
+  int32_t viewCentreY_ = 0;
+
+ private:
+  struct StoredImage {
+    std::unique_ptr<ImageRecord> record;
+    bool loaded = false;
+  };
+  ImageRecord* FindLoaded(const NameKey& key) const;
+
+  ResourceModule* resources_ = nullptr;
+  uint32_t lastFrameTime_ = 0;
+  double fpsSum_ = 0;
+  uint32_t frameCount_ = 0;
+  uint32_t imageCounter_ = 1;
+  std::map<NameKey, StoredImage> images_;
+};
