@@ -1,0 +1,70 @@
+#pragma once
+// The screen side of the window layer. Top-level windows created on the
+// display thread (the first thread that creates one) get a counterpart in the
+// installed backend, which shows them, presents their pixels and turns device
+// input into window messages on that thread. Only the display thread touches
+// the backend, so a backend that may draw from one thread only (SDL) is safe.
+// The headless backend is installed unless another one is.
+
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace platform {
+
+class MessageQueue;
+
+// 32-bit pixels, bytes B, G, R, A in memory (0xAARRGGBB as a little-endian
+// word); pitch counted in pixels.
+struct SurfaceView {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+};
+
+class DisplayBackend {
+public:
+    virtual ~DisplayBackend() = default;
+
+    // Called once on the display thread before its first window.
+    virtual void AttachDisplayThread(MessageQueue& queue) = 0;
+    // Titles are GBK bytes; rectangles are in screen coordinates and have no
+    // frame around them (window rectangle = client rectangle).
+    virtual bool CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD exStyle) = 0;
+    virtual void DestroyWindow(HWND hwnd) = 0;
+    virtual void ShowWindow(HWND hwnd, bool shown) = 0;
+    virtual void MoveWindow(HWND hwnd, const RECT& rect) = 0;
+    virtual void SetTitle(HWND hwnd, const std::string& title) = 0;
+    // Copies the dirty rectangles (client coordinates) of the surface to the
+    // window's picture and shows the result.
+    // Answers false when the window has no counterpart here.
+    virtual bool Present(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty) = 0;
+    // The cursor image to show over the backend's windows (null = none) and
+    // whether the show-cursor counter lets it show.
+    virtual void ApplyCursor(HCURSOR cursor, bool visible) = 0;
+    // The mouse point in screen coordinates; any thread may ask.
+    virtual POINT CursorPos() = 0;
+};
+
+// Installs a backend; only while no window has a counterpart. Null reinstalls
+// the headless one.
+void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend);
+DisplayBackend& GetDisplayBackend();
+// The thread that owns the backend's windows, 0 before the first one.
+DWORD GetDisplayThreadId();
+
+// Presents a window's surface; false when the window has no counterpart in
+// the backend or the call is not made on the display thread.
+bool PresentSurface(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty);
+
+namespace detail {
+// The calling thread becomes the display thread when there is none yet;
+// answers whether it is the display thread.
+bool ClaimDisplayThread(MessageQueue& queue);
+} // namespace detail
+
+} // namespace platform

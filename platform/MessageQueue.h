@@ -1,0 +1,115 @@
+#pragma once
+// One thread's message queue: posted messages, messages sent from other threads
+// (their senders block until this thread has handled them), the quit request,
+// windows waiting for WM_PAINT and the thread's timers. A thread gets its queue
+// the first time it uses the message functions or creates a window; until then
+// posting to it fails, as on Win32.
+
+#include "platform/WinTypes.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+// The calling thread's id: small, non-zero, never reused in the process.
+DWORD GetCurrentThreadId();
+
+class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
+public:
+    // Which messages a retrieval accepts: a window (null = any; (HWND)-1 = only
+    // thread messages) and an id range (0, 0 = all).
+    struct Filter {
+        HWND hwnd = nullptr;
+        UINT first = 0;
+        UINT last = 0;
+        bool AcceptsId(UINT id) const;
+        bool Accepts(HWND target, UINT id) const;
+    };
+
+    // Hooks through which the thread that owns the display reads device events
+    // while it waits for messages: pump() turns pending events into messages,
+    // wait() blocks until an event or the time-out (ms, -1 = none), wake()
+    // interrupts wait() from any thread.
+    struct EventSource {
+        std::function<void()> pump;
+        std::function<void(int timeoutMs)> wait;
+        std::function<void()> wake;
+    };
+
+    explicit MessageQueue(DWORD threadId);
+
+    // The calling thread's queue, created on first use.
+    static std::shared_ptr<MessageQueue> Current();
+    // The queue of a thread that has one, else null.
+    static std::shared_ptr<MessageQueue> ForThread(DWORD threadId);
+    // Wakes every waiting retrieval (the manual timer clock moved).
+    static void WakeAll();
+
+    DWORD ThreadId() const { return threadId_; }
+
+    // Appends a posted message; false when the thread has ended.
+    bool Post(const MSG& msg);
+    // From another thread: queues a sent message and waits for its result,
+    // handling messages sent to the calling thread meanwhile. WM_COPYDATA's
+    // bytes are copied and stay valid while the receiver handles it. 0 when the
+    // receiving thread ends first.
+    LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void PostQuit(int exitCode);
+
+    // Handles sent messages, then takes the first accepted message in Win32
+    // order: posted, quit, paint, timer. With wait, blocks until one comes;
+    // without, answers false when there is none. remove = false leaves it queued.
+    bool Get(MSG& out, const Filter& filter, bool remove, bool wait);
+
+    UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc);
+    bool KillTimer(HWND hwnd, UINT_PTR id);
+
+    // Marks or clears a window's paint request; answers whether it was marked.
+    bool SetPaintPending(HWND hwnd, bool pending);
+    // A destroyed window's posted messages, paint request and timers go.
+    void ForgetWindow(HWND hwnd);
+
+    void SetEventSource(EventSource source);
+    // The thread ended: later posts fail, waiting senders get 0.
+    void Close();
+
+private:
+    struct SentMessage;
+    struct Timer {
+        HWND hwnd;
+        UINT_PTR id;
+        UINT period;
+        std::uint64_t due;
+        TIMERPROC proc;
+    };
+
+    void Wake();
+    void WaitForReply(const std::shared_ptr<SentMessage>& record);
+    void HandleOneSent(std::unique_lock<std::mutex>& lock);
+    void Complete(SentMessage& record, LRESULT result);
+    bool TakePosted(MSG& out, const Filter& filter, bool remove);
+    bool TakePaint(MSG& out, const Filter& filter, bool remove);
+    bool TakeTimer(MSG& out, const Filter& filter, bool remove, std::uint64_t now, std::uint64_t& nextDue);
+    void WaitLocked(std::unique_lock<std::mutex>& lock, std::uint64_t nextDue, std::uint64_t now);
+
+    const DWORD threadId_;
+    std::mutex mutex_;
+    std::condition_variable wakeup_;
+    std::deque<MSG> posted_;
+    std::deque<std::shared_ptr<SentMessage>> sent_;
+    std::vector<HWND> paintPending_;
+    std::vector<Timer> timers_;
+    UINT_PTR nextThreadTimerId_ = 1;
+    bool quit_ = false;
+    int quitCode_ = 0;
+    bool closed_ = false;
+    EventSource source_;
+};
+
+} // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/headless/HeadlessDisplay.h"
+
+#include "platform/InputRouter.h"
+
+#include <algorithm>
+
+namespace platform {
+
+HeadlessDisplay& HeadlessDisplay::Install()
+{
+    auto backend = std::make_unique<HeadlessDisplay>();
+    HeadlessDisplay& display = *backend;
+    SetDisplayBackend(std::move(backend));
+    return display;
+}
+
+void HeadlessDisplay::AttachDisplayThread(MessageQueue& queue) { (void)queue; }
+
+bool HeadlessDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD exStyle)
+{
+    std::lock_guard lock(mutex_);
+    WindowState& state = windows_[hwnd];
+    state.title = title;
+    state.rect = rect;
+    state.exStyle = exStyle;
+    return true;
+}
+
+void HeadlessDisplay::DestroyWindow(HWND hwnd)
+{
+    std::lock_guard lock(mutex_);
+    windows_.erase(hwnd);
+}
+
+void HeadlessDisplay::ShowWindow(HWND hwnd, bool shown)
+{
+    std::lock_guard lock(mutex_);
+    if (auto it = windows_.find(hwnd); it != windows_.end())
+        it->second.shown = shown;
+}
+
+void HeadlessDisplay::MoveWindow(HWND hwnd, const RECT& rect)
+{
+    std::lock_guard lock(mutex_);
+    if (auto it = windows_.find(hwnd); it != windows_.end())
+        it->second.rect = rect;
+}
+
+void HeadlessDisplay::SetTitle(HWND hwnd, const std::string& title)
+{
+    std::lock_guard lock(mutex_);
+    if (auto it = windows_.find(hwnd); it != windows_.end())
+        it->second.title = title;
+}
+
+bool HeadlessDisplay::Present(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty)
+{
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end())
+        return false;
+    WindowState& state = it->second;
+    if (state.width != surface.width || state.height != surface.height) {
+        state.width = surface.width;
+        state.height = surface.height;
+        state.picture.assign(static_cast<std::size_t>(surface.width) * surface.height, 0);
+    }
+    for (const RECT& r : dirty) {
+        const int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
+        const int right = std::min<int>(r.right, surface.width), bottom = std::min<int>(r.bottom, surface.height);
+        if (left >= right || top >= bottom)
+            continue;
+        for (int y = top; y < bottom; ++y)
+            std::copy_n(surface.pixels + static_cast<std::size_t>(y) * surface.pitch + left, right - left,
+                        state.picture.begin() + static_cast<std::ptrdiff_t>(y) * surface.width + left);
+    }
+    state.lastDirty.assign(dirty.begin(), dirty.end());
+    ++state.presentCount;
+    return true;
+}
+
+void HeadlessDisplay::ApplyCursor(HCURSOR cursor, bool visible)
+{
+    std::lock_guard lock(mutex_);
+    cursor_ = cursor;
+    cursorVisible_ = visible;
+}
+
+POINT HeadlessDisplay::CursorPos() { return InputRouter::MousePoint(); }
+
+std::optional<HeadlessDisplay::WindowState> HeadlessDisplay::State(HWND hwnd) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::uint32_t HeadlessDisplay::Pixel(HWND hwnd, int x, int y) const
+{
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || x < 0 || y < 0 || x >= it->second.width || y >= it->second.height)
+        return 0;
+    return it->second.picture[static_cast<std::size_t>(y) * it->second.width + x];
+}
+
+HCURSOR HeadlessDisplay::ShownCursor() const
+{
+    std::lock_guard lock(mutex_);
+    return cursor_;
+}
+
+bool HeadlessDisplay::CursorVisible() const
+{
+    std::lock_guard lock(mutex_);
+    return cursorVisible_;
+}
+
+} // namespace platform

@@ -1,0 +1,356 @@
+#include "platform/sdl/SdlDisplay.h"
+
+#include "platform/Cursor.h"
+#include "platform/InputRouter.h"
+#include "platform/InputState.h"
+#include "platform/MessageQueue.h"
+#include "platform/TextConvert.h"
+#include "platform/WindowApi.h"
+#include "platform/sdl/SdlKeys.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+SDL_SystemCursor SystemCursor(int id)
+{
+    switch (id) {
+    case IDC_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
+    case IDC_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
+    case IDC_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case IDC_SIZEALL: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case IDC_NO: return SDL_SYSTEM_CURSOR_NO;
+    case IDC_HAND: return SDL_SYSTEM_CURSOR_HAND;
+    case IDC_APPSTARTING: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+std::uint32_t WindowIdOf(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    default: return 0;
+    }
+}
+
+// SDL says which window has the keyboard with each key event; the window
+// layer follows it even when the window manager sent no focus change.
+void FollowKeyboardFocus(HWND hwnd)
+{
+    if (GetActiveWindow() != hwnd)
+        InputRouter::Activate(hwnd, true);
+}
+
+} // namespace
+
+SdlDisplay& SdlDisplay::Install()
+{
+    auto backend = std::make_unique<SdlDisplay>();
+    SdlDisplay& display = *backend;
+    SetDisplayBackend(std::move(backend));
+    return display;
+}
+
+SdlDisplay::~SdlDisplay()
+{
+    // SDL may only be stopped by the display thread; anywhere else its
+    // resources are left to the process's end.
+    if (!started_ || GetDisplayThreadId() != GetCurrentThreadId())
+        return;
+    for (auto& [hwnd, native] : windows_) {
+        if (native.texture != nullptr)
+            SDL_DestroyTexture(native.texture);
+        SDL_DestroyRenderer(native.renderer);
+        SDL_DestroyWindow(native.window);
+    }
+    for (auto& [handle, cursor] : cursors_)
+        SDL_FreeCursor(cursor);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlDisplay::AttachDisplayThread(MessageQueue& queue)
+{
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!started_)
+        return;
+    wakeEvent_ = SDL_RegisterEvents(1);
+    SDL_StartTextInput();
+    queue.SetEventSource(MessageQueue::EventSource{[this] { Pump(); }, [this](int timeoutMs) { Wait(timeoutMs); },
+                                                   [this] { Wake(); }});
+}
+
+bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD exStyle)
+{
+    if (!started_)
+        return false;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if ((exStyle & WS_EX_TOOLWINDOW) != 0)
+        flags |= SDL_WINDOW_SKIP_TASKBAR;
+    NativeWindow native;
+    native.window = SDL_CreateWindow(GbkToUtf8(title).c_str(), rect.left, rect.top, std::max<int>(rect.right - rect.left, 1),
+                                     std::max<int>(rect.bottom - rect.top, 1), flags);
+    if (native.window == nullptr)
+        return false;
+    native.renderer = SDL_CreateRenderer(native.window, -1, 0);
+    if (native.renderer == nullptr) {
+        SDL_DestroyWindow(native.window);
+        return false;
+    }
+    windows_[hwnd] = native;
+    return true;
+}
+
+void SdlDisplay::DestroyWindow(HWND hwnd)
+{
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end())
+        return;
+    if (it->second.texture != nullptr)
+        SDL_DestroyTexture(it->second.texture);
+    SDL_DestroyRenderer(it->second.renderer);
+    SDL_DestroyWindow(it->second.window);
+    windows_.erase(it);
+}
+
+void SdlDisplay::ShowWindow(HWND hwnd, bool shown)
+{
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end())
+        return;
+    if (shown) {
+        SDL_ShowWindow(it->second.window);
+        SDL_RaiseWindow(it->second.window);
+    } else {
+        SDL_HideWindow(it->second.window);
+    }
+}
+
+void SdlDisplay::MoveWindow(HWND hwnd, const RECT& rect)
+{
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end())
+        return;
+    SDL_SetWindowPosition(it->second.window, rect.left, rect.top);
+    SDL_SetWindowSize(it->second.window, std::max<int>(rect.right - rect.left, 1), std::max<int>(rect.bottom - rect.top, 1));
+}
+
+void SdlDisplay::SetTitle(HWND hwnd, const std::string& title)
+{
+    auto it = windows_.find(hwnd);
+    if (it != windows_.end())
+        SDL_SetWindowTitle(it->second.window, GbkToUtf8(title).c_str());
+}
+
+bool SdlDisplay::Present(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty)
+{
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || surface.width <= 0 || surface.height <= 0)
+        return false;
+    NativeWindow& native = it->second;
+    if (native.texture == nullptr || native.textureWidth != surface.width || native.textureHeight != surface.height) {
+        if (native.texture != nullptr)
+            SDL_DestroyTexture(native.texture);
+        // ARGB8888 is a 32-bit 0xAARRGGBB word: bytes B, G, R, A in memory.
+        native.texture = SDL_CreateTexture(native.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           surface.width, surface.height);
+        if (native.texture == nullptr)
+            return false;
+        native.textureWidth = surface.width;
+        native.textureHeight = surface.height;
+        // A new texture has no picture yet: all of it is uploaded once.
+        const SDL_Rect all{0, 0, surface.width, surface.height};
+        SDL_UpdateTexture(native.texture, &all, surface.pixels, surface.pitch * 4);
+    } else {
+        for (const RECT& r : dirty) {
+            const int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
+            const int right = std::min<int>(r.right, surface.width), bottom = std::min<int>(r.bottom, surface.height);
+            if (left >= right || top >= bottom)
+                continue;
+            const SDL_Rect area{left, top, right - left, bottom - top};
+            SDL_UpdateTexture(native.texture, &area,
+                              surface.pixels + static_cast<std::size_t>(top) * surface.pitch + left, surface.pitch * 4);
+        }
+    }
+    // The renderer's back buffer is not kept between frames: the whole
+    // texture (already up to date) is drawn each time.
+    SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
+    SDL_RenderPresent(native.renderer);
+    return true;
+}
+
+SDL_Cursor* SdlDisplay::CursorFor(HCURSOR cursor)
+{
+    if (auto it = cursors_.find(cursor); it != cursors_.end())
+        return it->second;
+    auto shape = GetCursorShape(cursor);
+    if (!shape)
+        return nullptr;
+    SDL_Cursor* made = nullptr;
+    if (shape->systemId != 0) {
+        made = SDL_CreateSystemCursor(SystemCursor(shape->systemId));
+    } else if (SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
+                   const_cast<std::uint32_t*>(shape->pixels.data()), shape->width, shape->height, 32, shape->width * 4,
+                   SDL_PIXELFORMAT_ARGB8888)) {
+        made = SDL_CreateColorCursor(image, shape->hotX, shape->hotY);
+        SDL_FreeSurface(image);
+    }
+    if (made != nullptr)
+        cursors_[cursor] = made;
+    return made;
+}
+
+void SdlDisplay::ApplyCursor(HCURSOR cursor, bool visible)
+{
+    if (!started_)
+        return;
+    SDL_Cursor* shown = cursor != nullptr ? CursorFor(cursor) : nullptr;
+    if (shown != nullptr)
+        SDL_SetCursor(shown);
+    SDL_ShowCursor(visible && shown != nullptr ? SDL_ENABLE : SDL_DISABLE);
+}
+
+POINT SdlDisplay::CursorPos() { return InputRouter::MousePoint(); }
+
+void SdlDisplay::Pump()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        Handle(event);
+}
+
+void SdlDisplay::Wait(int timeoutMs)
+{
+    SDL_Event event;
+    const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+    if (got)
+        Handle(event);
+}
+
+void SdlDisplay::Wake()
+{
+    if (wakePending_.exchange(true))
+        return;
+    SDL_Event event{};
+    event.type = wakeEvent_.load();
+    SDL_PushEvent(&event);
+}
+
+HWND SdlDisplay::FindHandle(std::uint32_t windowId) const
+{
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    for (const auto& [hwnd, native] : windows_)
+        if (native.window == window && window != nullptr)
+            return hwnd;
+    return nullptr;
+}
+
+void SdlDisplay::Handle(const SDL_Event& event)
+{
+    if (event.type == wakeEvent_.load()) {
+        wakePending_ = false;
+        return;
+    }
+    HWND hwnd = FindHandle(WindowIdOf(event));
+    if (hwnd == nullptr)
+        return;
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(hwnd, event);
+        break;
+    case SDL_MOUSEMOTION:
+        InputRouter::MouseMove(hwnd, event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const Uint8 b = event.button.button;
+        if (b != SDL_BUTTON_LEFT && b != SDL_BUTTON_RIGHT && b != SDL_BUTTON_MIDDLE)
+            break;
+        const auto button = b == SDL_BUTTON_LEFT    ? InputRouter::Button::Left
+                            : b == SDL_BUTTON_RIGHT ? InputRouter::Button::Right
+                                                    : InputRouter::Button::Middle;
+        InputRouter::MouseButton(hwnd, button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        int steps = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            steps = -steps;
+        if (steps != 0)
+            InputRouter::MouseWheel(hwnd, event.wheel.mouseX, event.wheel.mouseY, steps * WHEEL_DELTA);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (int key = VirtualKeyFromSdl(event.key.keysym.sym)) {
+            FollowKeyboardFocus(hwnd);
+            InputRouter::Key(key, event.type == SDL_KEYDOWN, event.key.repeat != 0, event.key.keysym.scancode);
+        }
+        break;
+    case SDL_TEXTINPUT:
+        FollowKeyboardFocus(hwnd);
+        InputRouter::TextUtf8(event.text.text);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlDisplay::HandleWindowEvent(HWND hwnd, const SDL_Event& event)
+{
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        detail::NoteWindowRect(hwnd, RECT{rect.left, rect.top, rect.left + event.window.data1, rect.top + event.window.data2},
+                               SIZE_RESTORED);
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        detail::NoteWindowRect(hwnd, RECT{event.window.data1, event.window.data2, event.window.data1 + width,
+                                          event.window.data2 + height},
+                               SIZE_RESTORED);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        detail::NoteWindowRect(hwnd, rect, SIZE_MINIMIZED);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        InputRouter::Activate(hwnd, true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        InputRouter::Activate(hwnd, false);
+        break;
+    case SDL_WINDOWEVENT_LEAVE: {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        InputRouter::SetMousePoint(POINT{x, y});
+        break;
+    }
+    case SDL_WINDOWEVENT_CLOSE:
+        PostMessage(hwnd, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace platform

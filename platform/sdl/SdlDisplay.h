@@ -1,0 +1,67 @@
+#pragma once
+// The display backend on a real screen through SDL2. Everything SDL is done on
+// the display thread: SDL is started when that thread creates its first
+// window, its events are read while the thread waits for messages (other
+// threads' posts wake it with an SDL event) and become Win32 window messages
+// through InputRouter. Each window presents through a texture of the
+// surface's size, of which only the dirty rectangles are uploaded.
+
+#include "platform/DisplayBackend.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+struct SDL_Cursor;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+class SdlDisplay : public DisplayBackend {
+public:
+    // Installs a new SDL backend (see SetDisplayBackend) and answers it.
+    static SdlDisplay& Install();
+    ~SdlDisplay() override;
+
+    void AttachDisplayThread(MessageQueue& queue) override;
+    bool CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD exStyle) override;
+    void DestroyWindow(HWND hwnd) override;
+    void ShowWindow(HWND hwnd, bool shown) override;
+    void MoveWindow(HWND hwnd, const RECT& rect) override;
+    void SetTitle(HWND hwnd, const std::string& title) override;
+    bool Present(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty) override;
+    void ApplyCursor(HCURSOR cursor, bool visible) override;
+    POINT CursorPos() override;
+
+    // Whether SDL's video started (false without a screen: windows then have
+    // no counterpart).
+    bool Started() const { return started_; }
+
+private:
+    struct NativeWindow {
+        SDL_Window* window = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        SDL_Texture* texture = nullptr;
+        int textureWidth = 0;
+        int textureHeight = 0;
+    };
+
+    void Pump();
+    void Wait(int timeoutMs);
+    void Wake();
+    void Handle(const SDL_Event& event);
+    void HandleWindowEvent(HWND hwnd, const SDL_Event& event);
+    HWND FindHandle(std::uint32_t windowId) const;
+    SDL_Cursor* CursorFor(HCURSOR cursor);
+
+    bool started_ = false;
+    std::atomic<std::uint32_t> wakeEvent_{0};
+    std::atomic<bool> wakePending_{false};
+    std::map<HWND, NativeWindow> windows_;
+    std::map<HCURSOR, SDL_Cursor*> cursors_;
+};
+
+} // namespace platform

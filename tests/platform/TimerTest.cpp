@@ -1,0 +1,181 @@
+#include "WindowTestSupport.h"
+
+#include "platform/Timer.h"
+
+#include <thread>
+
+namespace platform::test {
+namespace {
+
+class TimerTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        TimerClock::UseManual(1000);
+        ASSERT_TRUE(window.Create(0, HWND_MESSAGE));
+        window.Clear();
+    }
+    void TearDown() override
+    {
+        window.DestroyWindow();
+        WindowFixture::TearDown();
+    }
+    std::vector<WPARAM> TimerIds() const
+    {
+        std::vector<WPARAM> ids;
+        for (const Seen& s : window.Of(WM_TIMER))
+            ids.push_back(s.wParam);
+        return ids;
+    }
+
+    RecordingWindow window;
+};
+
+TEST_F(TimerTest, FiveMillisecondTimerFiresOncePerPeriodOnTheManualClock)
+{
+    HWND hwnd = window.GetSafeHwnd();
+    ASSERT_EQ(SetTimer(hwnd, 19840323, 5, nullptr), 19840323u);
+    Pump();
+    EXPECT_TRUE(TimerIds().empty());
+    TimerClock::Advance(4);
+    Pump();
+    EXPECT_TRUE(TimerIds().empty());
+    for (int i = 0; i < 3; ++i) {
+        TimerClock::Advance(i == 0 ? 1 : 5);
+        Pump();
+    }
+    EXPECT_EQ(TimerIds(), (std::vector<WPARAM>{19840323, 19840323, 19840323}));
+    auto timers = window.Of(WM_TIMER);
+    EXPECT_EQ(timers[0].lParam, 0); // no timer procedure
+}
+
+TEST_F(TimerTest, LateTimerFiresOnceNotInABurst)
+{
+    HWND hwnd = window.GetSafeHwnd();
+    SetTimer(hwnd, 1, 10, nullptr);
+    TimerClock::Advance(35); // three periods missed
+    Pump();
+    EXPECT_EQ(TimerIds().size(), 1u);
+    TimerClock::Advance(9);
+    Pump();
+    EXPECT_EQ(TimerIds().size(), 1u);
+    TimerClock::Advance(1);
+    Pump();
+    EXPECT_EQ(TimerIds().size(), 2u);
+}
+
+TEST_F(TimerTest, PostedMessagesComeBeforeDueTimers)
+{
+    HWND hwnd = window.GetSafeHwnd();
+    SetTimer(hwnd, 1, 5, nullptr);
+    TimerClock::Advance(5);
+    PostMessage(hwnd, WM_USER, 0, 0);
+    Pump();
+    EXPECT_EQ(window.Ids(), (std::vector<UINT>{WM_USER, WM_TIMER}));
+}
+
+TEST_F(TimerTest, KillTimerStopsItAndReplacingResetsThePeriod)
+{
+    HWND hwnd = window.GetSafeHwnd();
+    SetTimer(hwnd, 1, 5, nullptr);
+    SetTimer(hwnd, 2, 5, nullptr);
+    TimerClock::Advance(3);
+    SetTimer(hwnd, 2, 5, nullptr); // replaced: due 5 ms from now
+    EXPECT_TRUE(KillTimer(hwnd, 1));
+    EXPECT_FALSE(KillTimer(hwnd, 1));
+    TimerClock::Advance(2);
+    Pump();
+    EXPECT_TRUE(TimerIds().empty());
+    TimerClock::Advance(3);
+    Pump();
+    EXPECT_EQ(TimerIds(), (std::vector<WPARAM>{2}));
+}
+
+TEST_F(TimerTest, TimerProcedureIsCalledInsteadOfTheWindow)
+{
+    static HWND calledWith;
+    static UINT_PTR calledId;
+    calledWith = nullptr;
+    calledId = 0;
+    HWND hwnd = window.GetSafeHwnd();
+    SetTimer(hwnd, 7, 5, [](HWND h, UINT message, UINT_PTR id, DWORD) {
+        EXPECT_EQ(message, WM_TIMER);
+        calledWith = h;
+        calledId = id;
+    });
+    TimerClock::Advance(5);
+    Pump();
+    EXPECT_EQ(calledWith, hwnd);
+    EXPECT_EQ(calledId, 7u);
+    EXPECT_TRUE(TimerIds().empty());
+    KillTimer(hwnd, 7);
+}
+
+TEST_F(TimerTest, ThreadTimersGetTheirOwnIdsAndComeWithoutWindow)
+{
+    const UINT_PTR first = SetTimer(nullptr, 0, 5, nullptr);
+    const UINT_PTR second = SetTimer(nullptr, 0, 5, nullptr);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second);
+    TimerClock::Advance(5);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_EQ(msg.hwnd, nullptr);
+    EXPECT_TRUE(KillTimer(nullptr, first));
+    EXPECT_TRUE(KillTimer(nullptr, second));
+}
+
+TEST_F(TimerTest, DestroyingTheWindowKillsItsTimers)
+{
+    HWND hwnd = window.GetSafeHwnd();
+    SetTimer(hwnd, 1, 5, nullptr);
+    window.DestroyWindow();
+    TimerClock::Advance(5);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(SetTimer(hwnd, 1, 5, nullptr), 0u);
+}
+
+TEST_F(TimerTest, AdvancingTheClockWakesAWaitingLoop)
+{
+    std::atomic<bool> fired{false};
+    std::thread waiter([&] {
+        UINT_PTR id = SetTimer(nullptr, 0, 5, nullptr);
+        MSG msg;
+        GetMessage(&msg, nullptr, 0, 0); // blocks until the clock moves
+        fired = msg.message == WM_TIMER;
+        KillTimer(nullptr, id);
+    });
+    // Moving the clock until the waiter has its timer and sees it due.
+    while (!fired) {
+        TimerClock::Advance(5);
+        std::this_thread::yield();
+    }
+    waiter.join();
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(TimerTest, SteadyClockTimerOfFiveMillisecondsRunsWithoutFiringEarly)
+{
+    TimerClock::UseSteady();
+    HWND hwnd = window.GetSafeHwnd();
+    const std::uint64_t start = TimerClock::Now();
+    SetTimer(hwnd, 1, 5, nullptr);
+    std::vector<std::uint64_t> times;
+    MSG msg;
+    while (times.size() < 5 && GetMessage(&msg, nullptr, 0, 0)) {
+        if (msg.message == WM_TIMER)
+            times.push_back(TimerClock::Now());
+        DispatchMessage(&msg);
+    }
+    KillTimer(hwnd, 1);
+    ASSERT_EQ(times.size(), 5u);
+    // Never early: the n-th tick comes at least n periods after the start.
+    for (std::size_t i = 0; i < times.size(); ++i)
+        EXPECT_GE(times[i] - start, 5 * (i + 1));
+}
+
+} // namespace
+} // namespace platform::test

@@ -1,0 +1,240 @@
+// The SDL backend on a real X server: pixels presented to a window appear on
+// the screen where they should, and the pointer and keyboard driven by
+// xdotool reach the window as Win32 messages.
+
+#include "XvfbSession.h"
+
+#include "platform/Cursor.h"
+#include "platform/InputRouter.h"
+#include "platform/InputState.h"
+#include "platform/Timer.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "tests/platform/WindowTestSupport.h"
+
+#include <algorithm>
+#include <thread> // also brings the steady clock; <chrono> does not build with GBK literals
+
+// SDL's video start-up leaves one block of the D-Bus library allocated for
+// the life of the process; that is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace platform::test {
+namespace {
+
+constexpr int kScreenWidth = 640, kScreenHeight = 480;
+constexpr int kLeft = 100, kTop = 80, kWidth = 320, kHeight = 240;
+constexpr const char* kTitle = "platform-window-test";
+
+constexpr std::uint32_t kBlue = 0xFF0000FF, kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kYellow = 0xFFFFFF00;
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        xvfb = new XvfbSession(kScreenWidth, kScreenHeight);
+        ASSERT_TRUE(xvfb->Started()) << "Xvfb did not start";
+        display = &SdlDisplay::Install();
+        RegisterClass(WNDCLASS{CS_DBLCLKS, DefWindowProc, nullptr, "PlatformSdlTestWindow"});
+        window = new RecordingWindow;
+        ASSERT_TRUE(window->CreateEx(0, "PlatformSdlTestWindow", kTitle, WS_VISIBLE, kLeft, kTop, kWidth, kHeight,
+                                     nullptr));
+        ASSERT_TRUE(display->Started());
+        // Shown and exposed: the first paint request arrives.
+        ASSERT_TRUE(PumpUntil([] { return !window->Of(WM_PAINT).empty(); }));
+    }
+    static void TearDownTestSuite()
+    {
+        delete window;
+        window = nullptr;
+        delete xvfb;
+        xvfb = nullptr;
+    }
+
+    // Handles messages until the condition holds; false after a generous time.
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const UINT_PTR tick = SetTimer(nullptr, 0, 10, nullptr); // wakes the wait now and then
+        bool reached = done();
+        MSG msg;
+        while (!reached && std::chrono::steady_clock::now() < give_up && GetMessage(&msg, nullptr, 0, 0)) {
+            DispatchMessage(&msg);
+            reached = done();
+        }
+        KillTimer(nullptr, tick);
+        return reached;
+    }
+    static bool Xdotool(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "xdotool");
+        return XvfbSession::Run(args) == 0;
+    }
+    static std::vector<Seen> Got(UINT message) { return window->Of(message); }
+    static HWND Handle() { return window->GetSafeHwnd(); }
+
+    static XvfbSession* xvfb;
+    static SdlDisplay* display;
+    static RecordingWindow* window;
+};
+
+XvfbSession* SdlWindowTest::xvfb = nullptr;
+SdlDisplay* SdlWindowTest::display = nullptr;
+RecordingWindow* SdlWindowTest::window = nullptr;
+
+void Fill(std::vector<std::uint32_t>& surface, RECT r, std::uint32_t colour)
+{
+    for (int y = r.top; y < r.bottom; ++y)
+        std::fill_n(surface.begin() + y * kWidth + r.left, r.right - r.left, colour);
+}
+
+TEST_F(SdlWindowTest, PresentedPixelsAppearOnTheScreenAndOnlyDirtyRectanglesChange)
+{
+    std::vector<std::uint32_t> surface(kWidth * kHeight);
+    Fill(surface, RECT{0, 0, kWidth, kHeight}, kBlue);
+    Fill(surface, RECT{20, 30, 60, 50}, kRed);
+    const RECT all{0, 0, kWidth, kHeight};
+    ASSERT_TRUE(PresentSurface(Handle(), SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&all, 1}));
+
+    // Everything changes in the surface, but only one rectangle is declared dirty.
+    Fill(surface, RECT{0, 0, kWidth, kHeight}, kYellow);
+    Fill(surface, RECT{200, 100, 240, 140}, kGreen);
+    const RECT dirty{200, 100, 240, 140};
+    ASSERT_TRUE(PresentSurface(Handle(), SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&dirty, 1}));
+
+    const auto shot = xvfb->Screenshot(std::string(::testing::TempDir()) + "platform_window_shot.rgb");
+    ASSERT_FALSE(shot.empty()) << "screenshot failed";
+    auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * kScreenWidth + x) * 3;
+        return std::array<int, 3>{shot[i], shot[i + 1], shot[i + 2]};
+    };
+    using RGB = std::array<int, 3>;
+    EXPECT_EQ(at(kLeft + 40, kTop + 40), (RGB{255, 0, 0}));      // the red block
+    EXPECT_EQ(at(kLeft + 20, kTop + 30), (RGB{255, 0, 0}));      // its top left pixel
+    EXPECT_EQ(at(kLeft + 19, kTop + 30), (RGB{0, 0, 255}));      // just left of it
+    EXPECT_EQ(at(kLeft + 59, kTop + 49), (RGB{255, 0, 0}));      // its bottom right pixel
+    EXPECT_EQ(at(kLeft + 60, kTop + 49), (RGB{0, 0, 255}));      // just right of it
+    EXPECT_EQ(at(kLeft + 5, kTop + 5), (RGB{0, 0, 255}));        // not dirty: still blue, never yellow
+    EXPECT_EQ(at(kLeft + 220, kTop + 120), (RGB{0, 255, 0}));    // the dirty rectangle
+    EXPECT_EQ(at(kLeft + 239, kTop + 139), (RGB{0, 255, 0}));
+    EXPECT_EQ(at(kLeft + 240, kTop + 139), (RGB{0, 0, 255}));
+    EXPECT_EQ(at(kLeft + kWidth - 1, kTop + kHeight - 1), (RGB{0, 0, 255}));
+    EXPECT_EQ(at(kLeft - 1, kTop), (RGB{0, 0, 0}));              // outside the window: the black root
+    EXPECT_EQ(at(kLeft + kWidth, kTop + kHeight), (RGB{0, 0, 0}));
+}
+
+TEST_F(SdlWindowTest, PointerMovesClicksAndWheelBecomeMouseMessages)
+{
+    window->Clear();
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(kLeft + 50), std::to_string(kTop + 60)}));
+    ASSERT_TRUE(PumpUntil([] {
+        auto moves = Got(WM_MOUSEMOVE);
+        return !moves.empty() && moves.back().lParam == MAKELPARAM(50, 60);
+    }));
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p, (POINT{kLeft + 50, kTop + 60}));
+
+    InputRouter::Reset();
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(PumpUntil([] { return !Got(WM_LBUTTONUP).empty(); }));
+    EXPECT_EQ(Got(WM_LBUTTONDOWN).at(0).lParam, MAKELPARAM(50, 60));
+    EXPECT_EQ(Got(WM_LBUTTONDOWN).at(0).wParam, MK_LBUTTON);
+
+    InputRouter::Reset();
+    window->Clear();
+    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "50", "1"}));
+    ASSERT_TRUE(PumpUntil([] { return Got(WM_LBUTTONUP).size() == 2; }));
+    EXPECT_EQ(window->Ids({WM_SETCURSOR, WM_MOUSEMOVE, WM_PAINT, WM_TIMER, WM_ACTIVATE, WM_SETFOCUS}),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+
+    window->Clear();
+    ASSERT_TRUE(Xdotool({"click", "3"}));
+    ASSERT_TRUE(PumpUntil([] { return !Got(WM_RBUTTONUP).empty(); }));
+    EXPECT_EQ(Got(WM_RBUTTONDOWN).size(), 1u);
+
+    SetFocus(Handle());
+    ASSERT_TRUE(Xdotool({"click", "4"})); // wheel away from the user: up
+    ASSERT_TRUE(Xdotool({"click", "5"}));
+    ASSERT_TRUE(PumpUntil([] { return Got(WM_MOUSEWHEEL).size() == 2; }));
+    auto wheel = Got(WM_MOUSEWHEEL);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), WHEEL_DELTA);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[1].wParam), -WHEEL_DELTA);
+    EXPECT_EQ(wheel[0].lParam, MAKELPARAM(kLeft + 50, kTop + 60)); // screen point
+}
+
+TEST_F(SdlWindowTest, KeysAndTypedTextBecomeKeyAndGbkCharMessages)
+{
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(kLeft + 10), std::to_string(kTop + 10)}));
+    window->Clear();
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(PumpUntil([] { return !Got(WM_KEYUP).empty(); }));
+    EXPECT_EQ(Got(WM_KEYDOWN).at(0).wParam, static_cast<WPARAM>(VK_RETURN));
+    EXPECT_EQ(Got(WM_CHAR).at(0).wParam, 0x0Du);
+    EXPECT_EQ(GetFocus(), Handle());
+
+    window->Clear();
+    ASSERT_TRUE(Xdotool({"type", "--delay", "20", "ab"}));
+    ASSERT_TRUE(PumpUntil([] { return Got(WM_CHAR).size() >= 2; }));
+    EXPECT_EQ(Got(WM_CHAR)[0].wParam, static_cast<WPARAM>('a'));
+    EXPECT_EQ(Got(WM_CHAR)[1].wParam, static_cast<WPARAM>('b'));
+    EXPECT_EQ(Got(WM_KEYDOWN).at(0).wParam, static_cast<WPARAM>('A'));
+}
+
+TEST_F(SdlWindowTest, ResizingAndMovingTheXWindowSendSizeAndMove)
+{
+    const std::string id = XvfbSession::Capture({"xdotool", "search", "--name", kTitle});
+    ASSERT_FALSE(id.empty());
+    const std::string windowId = id.substr(0, id.find('\n'));
+    window->Clear();
+    ASSERT_TRUE(Xdotool({"windowsize", windowId, "400", "300"}));
+    ASSERT_TRUE(PumpUntil([] { return !Got(WM_SIZE).empty(); }));
+    EXPECT_EQ(Got(WM_SIZE).back().lParam, MAKELPARAM(400, 300));
+    RECT client;
+    GetClientRect(Handle(), &client);
+    EXPECT_EQ(client, (RECT{0, 0, 400, 300}));
+    MoveWindow(Handle(), kLeft, kTop, kWidth, kHeight, TRUE); // back, for the other tests
+}
+
+TEST_F(SdlWindowTest, OtherThreadsPostsWakeTheWaitingDisplayThread)
+{
+    window->Clear();
+    HWND hwnd = Handle();
+    std::thread poster([hwnd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        PostMessage(hwnd, WM_USER + 7, 1, 2);
+    });
+    MSG msg;
+    // No timer runs: only the post can end this wait.
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        DispatchMessage(&msg);
+        if (msg.message == WM_USER + 7)
+            break;
+    }
+    poster.join();
+    EXPECT_EQ(Got(WM_USER + 7).size(), 1u);
+}
+
+TEST_F(SdlWindowTest, FiveMillisecondTimerTicksWhileSdlWaits)
+{
+    window->Clear();
+    SetTimer(Handle(), 19840323, 5, nullptr);
+    EXPECT_TRUE(PumpUntil([] { return Got(WM_TIMER).size() >= 20; }));
+    KillTimer(Handle(), 19840323);
+}
+
+TEST_F(SdlWindowTest, CursorsCanBeSetAndHidden)
+{
+    // The screenshot does not show the pointer; this checks the SDL calls run
+    // on the display thread with standard and loaded shapes without failing.
+    std::vector<std::uint32_t> pixels(16 * 16, 0xFFFFFFFF);
+    HCURSOR made = CreateCursorFromPixels(1, 1, 16, 16, pixels.data());
+    ASSERT_NE(made, nullptr);
+    SetCursor(LoadCursor(nullptr, IDC_HAND));
+    SetCursor(made);
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+} // namespace
+} // namespace platform::test

@@ -1,0 +1,124 @@
+#include "XvfbSession.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform::test {
+namespace {
+
+// Spawns argv with the given descriptor actions; -1 when it fails.
+pid_t Spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
+int WaitFor(pid_t pid)
+{
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads what a pipe carries until it closes or, with a time-out, until a line
+// is complete.
+std::string ReadAll(int fd, int timeoutMs)
+{
+    std::string text;
+    char buffer[256];
+    for (;;) {
+        if (timeoutMs >= 0) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, timeoutMs) <= 0)
+                break;
+        }
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (timeoutMs >= 0 && text.find('\n') != std::string::npos)
+            break;
+    }
+    return text;
+}
+
+} // namespace
+
+XvfbSession::XvfbSession(int width, int height) : width_(width), height_(height)
+{
+    int report[2];
+    if (pipe(report) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, report[1], 3);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-br", "-nolisten", "tcp"}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(report[1]);
+    // The server writes its display number once it accepts connections; a
+    // generous wait, since a loaded machine may start it slowly.
+    const std::string number = server_ > 0 ? ReadAll(report[0], 30000) : std::string{};
+    close(report[0]);
+    if (number.empty() || number.find('\n') == std::string::npos)
+        return;
+    display_ = std::stoi(number);
+    setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
+XvfbSession::~XvfbSession()
+{
+    if (server_ > 0) {
+        kill(server_, SIGTERM);
+        WaitFor(server_);
+    }
+}
+
+int XvfbSession::Run(const std::vector<std::string>& argv) { return WaitFor(Spawn(argv, nullptr)); }
+
+std::string XvfbSession::Capture(const std::vector<std::string>& argv)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    pid_t pid = Spawn(argv, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text = ReadAll(out[0], -1);
+    close(out[0]);
+    WaitFor(pid);
+    return text;
+}
+
+std::vector<unsigned char> XvfbSession::Screenshot(const std::string& scratchPath) const
+{
+    if (Run({"import", "-window", "root", "-depth", "8", "rgb:" + scratchPath}) != 0)
+        return {};
+    std::ifstream file(scratchPath, std::ios::binary);
+    std::vector<unsigned char> pixels((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::remove(scratchPath.c_str());
+    if (pixels.size() != static_cast<std::size_t>(width_) * height_ * 3)
+        return {};
+    return pixels;
+}
+
+} // namespace platform::test

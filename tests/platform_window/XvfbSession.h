@@ -1,0 +1,39 @@
+#pragma once
+// Starts Xvfb on a free display number (the server picks it and reports it),
+// points DISPLAY at it, and runs X tools there with argv (no shell).
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace platform::test {
+
+class XvfbSession {
+public:
+    // An X server of width × height × 24 bits with a black root window.
+    XvfbSession(int width, int height);
+    ~XvfbSession();
+    XvfbSession(const XvfbSession&) = delete;
+    XvfbSession& operator=(const XvfbSession&) = delete;
+
+    bool Started() const { return display_ >= 0; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Runs a program to its end; answers its exit status (-1 when it could not run).
+    static int Run(const std::vector<std::string>& argv);
+    // Runs a program and answers what it wrote to its standard output.
+    static std::string Capture(const std::vector<std::string>& argv);
+
+    // The whole screen as 8-bit R, G, B triples, row by row; empty on failure.
+    std::vector<unsigned char> Screenshot(const std::string& scratchPath) const;
+
+private:
+    int width_;
+    int height_;
+    int display_ = -1;
+    pid_t server_ = -1;
+};
+
+} // namespace platform::test
