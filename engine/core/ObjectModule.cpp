@@ -13,6 +13,9 @@
 namespace {
 
 constexpr size_t kPoolBlocks = 64;
+// The waiting mark of tasks whose step became active during a task run: they
+// start at the next run.
+constexpr uint32_t kActivatedThisRun = 2;
 
 bool Intersect(const EngineRect& a, const EngineRect& b, EngineRect* out) {
   const EngineRect r = MakeRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -652,7 +655,7 @@ void ObjectModule::CancelTaskGroup(TaskGroup* node) {
 
 void ObjectModule::ActivateGroup(TaskGroup* group) {
   for (EngineTask* task = firstTask_; task != nullptr; task = task->next) {
-    if (task->group == group) task->waiting = 0;
+    if (task->group == group) task->waiting = kActivatedThisRun;
   }
   for (TaskGroup* child = group->firstChild; child != nullptr; child = child->nextSibling) ActivateGroup(child);
 }
@@ -687,6 +690,9 @@ void ObjectModule::FinishTask(EngineTask* task, bool completed) {
 void ObjectModule::RunTasks() {
   const uint32_t now = GetLastUpdateTime();
   DeliveryScope scope(*this);
+  for (EngineTask* task = firstTask_; task != nullptr; task = task->next) {
+    if (task->waiting == kActivatedThisRun) task->waiting = 0;
+  }
   EngineTask* previous = nullptr;
   EngineTask* task = firstTask_;
   while (task != nullptr) {
