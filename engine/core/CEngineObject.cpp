@@ -70,8 +70,8 @@ void CEngineObject::Move(double dx, double dy) {
   const uint32_t clipFollows = OBJECT_FLAG_CLIP_FOLLOWS | OBJECT_FLAG_CLIP;
   if ((geometry_.flags & clipFollows) == clipFollows) {
     EngineRect& clip = geometry_.clip;
-    clip = MakeRect(TruncateToInt(clip.left + dx), TruncateToInt(clip.top + dy), TruncateToInt(clip.right + dx),
-                    TruncateToInt(clip.bottom + dy));
+    clip = MakeRect(TruncateToInt(clip.left + dx), TruncateToInt(clip.top + dy),
+                    TruncateToInt(clip.right + dx), TruncateToInt(clip.bottom + dy));
   }
   ForChildren(CHILD_LINK_MOVE, [&](CEngineObject* child) { child->Move(dx, dy); });
 }
@@ -92,7 +92,8 @@ void CEngineObject::MoveZ(double dz) {
 void CEngineObject::Show() {
   geometry_.shown = 1;
   for (ChildLink& link : children_) {
-    const bool restore = (link.linkFlags & CHILD_LINK_FOLLOW_SHOW) && (link.linkFlags & CHILD_LINK_HIDDEN_BY_PARENT);
+    const bool restore =
+        (link.linkFlags & CHILD_LINK_FOLLOW_SHOW) && (link.linkFlags & CHILD_LINK_HIDDEN_BY_PARENT);
     if (!(link.linkFlags & CHILD_LINK_SHOW) && restore) link.linkFlags &= ~CHILD_LINK_HIDDEN_BY_PARENT;
     if ((link.linkFlags & CHILD_LINK_SHOW) || restore) link.child->Show();
   }
@@ -185,7 +186,8 @@ int32_t CEngineObject::AddChild(CEngineObject* child, uint32_t linkFlags) {
     }
   }
   child->SetParent(this);
-  if ((geometry_.flags & OBJECT_FLAG_TOPMOST) && geometry_.drawOrder == DRAW_ORDER_TOPMOST) child->SetTopmost();
+  if ((geometry_.flags & OBJECT_FLAG_TOPMOST) && geometry_.drawOrder == DRAW_ORDER_TOPMOST)
+    child->SetTopmost();
   children_.push_back({child, linkFlags});
   return static_cast<int32_t>(children_.size());
 }
@@ -224,7 +226,8 @@ void CEngineObject::SetParent(CEngineObject* parent) {
 void CEngineObject::BroadcastEvent(EngineEvent* ev) {
   ForChildren(CHILD_LINK_EVENTS, [&](CEngineObject* child) {
     // A handler may unlink (and so release) a later child.
-    if (std::any_of(children_.begin(), children_.end(), [child](const ChildLink& l) { return l.child == child; })) {
+    if (std::any_of(children_.begin(), children_.end(),
+                    [child](const ChildLink& l) { return l.child == child; })) {
       child->HandleEvent(ev);
     }
   });
@@ -373,7 +376,8 @@ void CEngineObject::BindEvent(uint32_t source, const EngineEvent* target) {
 
 void CEngineObject::BindEventToSelf(uint32_t source) { BindEventTo(source, id_, source, 0, 0); }
 
-void CEngineObject::BindEventTo(uint32_t source, uint32_t targetId, uint32_t eventId, uintptr_t p1, uintptr_t p2) {
+void CEngineObject::BindEventTo(uint32_t source, uint32_t targetId, uint32_t eventId, uintptr_t p1,
+                                uintptr_t p2) {
   const EngineEvent target{targetId, eventId, p1, p2};
   BindEvent(source, &target);
 }

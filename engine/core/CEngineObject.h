@@ -23,20 +23,20 @@ class GameCore;
 
 // Child-link flags: which of the parent's operations pass on to the child
 // (each through the child's own operation, so further down its links).
-constexpr uint32_t CHILD_LINK_OWNED = 0x1;        // the parent's destruction releases the child
-constexpr uint32_t CHILD_LINK_ROTATE = 0x2;       // Rotate: the child turns about the parent's centre
+constexpr uint32_t CHILD_LINK_OWNED = 0x1;   // the parent's destruction releases the child
+constexpr uint32_t CHILD_LINK_ROTATE = 0x2;  // Rotate: the child turns about the parent's centre
 constexpr uint32_t CHILD_LINK_ALPHA = 0x8;
 constexpr uint32_t CHILD_LINK_INPUT = 0x10;
 constexpr uint32_t CHILD_LINK_INVALIDATE = 0x20;
-constexpr uint32_t CHILD_LINK_SCALE = 0x40;       // Scale; Resize passes on as a scale
+constexpr uint32_t CHILD_LINK_SCALE = 0x40;  // Scale; Resize passes on as a scale
 constexpr uint32_t CHILD_LINK_SIZE = 0x80;
 constexpr uint32_t CHILD_LINK_FOLLOW_SHOW = 0x1000;  // Hide hides a shown child, Show restores it
 constexpr uint32_t CHILD_LINK_HIDDEN_BY_PARENT = 0x2000;
 constexpr uint32_t CHILD_LINK_CLIP = 0x4000;
 constexpr uint32_t CHILD_LINK_Z = 0x8000;
 constexpr uint32_t CHILD_LINK_MOVE = 0x10000;
-constexpr uint32_t CHILD_LINK_EVENTS = 0x20000;   // BroadcastEvent
-constexpr uint32_t CHILD_LINK_BINDINGS = 0x40000; // BindEvent of an input event
+constexpr uint32_t CHILD_LINK_EVENTS = 0x20000;    // BroadcastEvent
+constexpr uint32_t CHILD_LINK_BINDINGS = 0x40000;  // BindEvent of an input event
 constexpr uint32_t CHILD_LINK_SHOW = 0x80000;
 constexpr uint32_t CHILD_LINK_HIDE = 0x100000;
 constexpr uint32_t CHILD_LINK_FOLLOW_ALL = 0x1BC0EB;

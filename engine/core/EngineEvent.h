@@ -54,10 +54,12 @@ constexpr uint32_t EVENT_FOCUS_GAINED = 19840352;
 constexpr uint32_t EVENT_FOCUS_LOST = 19840353;
 constexpr uint32_t INPUT_EVENT_END = 19840354;
 
-constexpr bool IsInputEvent(uint32_t eventId) { return eventId >= INPUT_EVENT_FIRST && eventId < INPUT_EVENT_END; }
+constexpr bool IsInputEvent(uint32_t eventId) {
+  return eventId >= INPUT_EVENT_FIRST && eventId < INPUT_EVENT_END;
+}
 
 // Events of the default object handling.
-constexpr uint32_t EVENT_DRAG_MOVE = 19840372;    // a drag step, param2: InputState*
+constexpr uint32_t EVENT_DRAG_MOVE = 19840372;  // a drag step, param2: InputState*
 constexpr uint32_t EVENT_SHOW_OBJECT = 19840375;
 constexpr uint32_t EVENT_HIDE_OBJECT = 19840376;
 // These two hand over a heap block in param1, which the receiver's default

@@ -10,56 +10,56 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t IMAGE_FLAG_KEYED = 0x1;          // has a transparent colour
-constexpr uint32_t PPS_FLAG_EXTRA_BLOCK = 0x2;      // .pps image with a 32-byte extra block in palette
-constexpr uint32_t IMAGE_FLAG_OWNS_PALETTE = 0x4;   // palette is a heap block of the record
-constexpr uint32_t IMAGE_FLAG_ALPHA = 0x8;          // per-pixel alpha
-constexpr uint32_t IMAGE_FLAG_OWNS_DELAYS = 0x10;   // delays is a heap block of the record
-constexpr uint32_t PPS_FLAG_CAP_SIZES = 0x20;       // capWidth and capHeight are set
-constexpr uint32_t IMAGE_FLAG_DIRTY = 0x200;        // the shown frame or the pixels changed
+constexpr uint32_t IMAGE_FLAG_KEYED = 0x1;         // has a transparent colour
+constexpr uint32_t PPS_FLAG_EXTRA_BLOCK = 0x2;     // .pps image with a 32-byte extra block in palette
+constexpr uint32_t IMAGE_FLAG_OWNS_PALETTE = 0x4;  // palette is a heap block of the record
+constexpr uint32_t IMAGE_FLAG_ALPHA = 0x8;         // per-pixel alpha
+constexpr uint32_t IMAGE_FLAG_OWNS_DELAYS = 0x10;  // delays is a heap block of the record
+constexpr uint32_t PPS_FLAG_CAP_SIZES = 0x20;      // capWidth and capHeight are set
+constexpr uint32_t IMAGE_FLAG_DIRTY = 0x200;       // the shown frame or the pixels changed
 
 constexpr uint32_t IMAGE_DEFAULT_COLOUR_KEY = 0xFF00FF;
 constexpr uint32_t IMAGE_NO_KEY_INDEX = 256;  // palette images without a transparent index
 
 struct ImageRecord {
-    uint32_t id = 0;  // handed out by the paint module's store; 0 outside it
-    uint16_t width = 0;
-    uint16_t height = 0;
-    uint8_t* pixels = nullptr;  // owned
-    uint32_t pixelBytes = 0;
-    // 32-bit images: transparent COLORREF; palette images: transparent index.
-    uint32_t colourKey = 0;
-    uint16_t frameCount = 0;
-    uint32_t flags = 0;
-    uint8_t* palette = nullptr;  // red, green, blue per entry; null for 32-bit images
-    uint16_t paletteCount = 0;
-    uint32_t* delays = nullptr;  // frameCount delays in ms, or null
-    // Offsets from the frame's middle of the lines cutting it into end caps
-    // and a middle for three-part stretching.
-    int16_t capWidth = 0;
-    int16_t capHeight = 0;
-    // 0 or 1: frames stacked vertically; n > 1: a sheet of n frames a row
-    // (32-bit pixels only).
-    int32_t framesPerRow = 0;
-    uint32_t timeStamp = 0;  // engine time at which the store took the record
+  uint32_t id = 0;  // handed out by the paint module's store; 0 outside it
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint8_t* pixels = nullptr;  // owned
+  uint32_t pixelBytes = 0;
+  // 32-bit images: transparent COLORREF; palette images: transparent index.
+  uint32_t colourKey = 0;
+  uint16_t frameCount = 0;
+  uint32_t flags = 0;
+  uint8_t* palette = nullptr;  // red, green, blue per entry; null for 32-bit images
+  uint16_t paletteCount = 0;
+  uint32_t* delays = nullptr;  // frameCount delays in ms, or null
+  // Offsets from the frame's middle of the lines cutting it into end caps
+  // and a middle for three-part stretching.
+  int16_t capWidth = 0;
+  int16_t capHeight = 0;
+  // 0 or 1: frames stacked vertically; n > 1: a sheet of n frames a row
+  // (32-bit pixels only).
+  int32_t framesPerRow = 0;
+  uint32_t timeStamp = 0;  // engine time at which the store took the record
 
-    // 4 for 32-bit pixels (blue, green, red, alpha), 2 for index + alpha,
-    // 1 for index only.
-    uint32_t BytesPerPixel() const;
-    // Size of the palette block: 3 bytes an entry, at least the 32 bytes of
-    // a .pps extra block that the palette pointer may hold instead.
-    size_t PaletteBytes() const;
-    // Byte offset of pixel (x, y) of frame f, by the frame layout.
-    size_t PixelOffset(int32_t x, int32_t y, int32_t f) const;
-    // Whether the pixel (x, y) of frame f lies inside the pixel buffer.
-    bool HasPixel(int32_t x, int32_t y, int32_t f) const;
+  // 4 for 32-bit pixels (blue, green, red, alpha), 2 for index + alpha,
+  // 1 for index only.
+  uint32_t BytesPerPixel() const;
+  // Size of the palette block: 3 bytes an entry, at least the 32 bytes of
+  // a .pps extra block that the palette pointer may hold instead.
+  size_t PaletteBytes() const;
+  // Byte offset of pixel (x, y) of frame f, by the frame layout.
+  size_t PixelOffset(int32_t x, int32_t y, int32_t f) const;
+  // Whether the pixel (x, y) of frame f lies inside the pixel buffer.
+  bool HasPixel(int32_t x, int32_t y, int32_t f) const;
 
-    // A new one-frame 32-bit record of frame f of a sheet; the caller owns
-    // out's pixels. Parts of the frame the sheet's buffer lacks stay 0.
-    static ImageRecord* CutFrame(ImageRecord* out, const ImageRecord* sheet, int32_t f);
-    // Releases what the record owns and zeroes every field.
-    static void Free(ImageRecord* r);
-    // dst becomes a copy of src with its own delays and palette (as src's
-    // flags say) and, withPixels, its own pixels; framesPerRow 1, timeStamp 0.
-    static void Copy(const ImageRecord* src, ImageRecord* dst, bool withPixels);
+  // A new one-frame 32-bit record of frame f of a sheet; the caller owns
+  // out's pixels. Parts of the frame the sheet's buffer lacks stay 0.
+  static ImageRecord* CutFrame(ImageRecord* out, const ImageRecord* sheet, int32_t f);
+  // Releases what the record owns and zeroes every field.
+  static void Free(ImageRecord* r);
+  // dst becomes a copy of src with its own delays and palette (as src's
+  // flags say) and, withPixels, its own pixels; framesPerRow 1, timeStamp 0.
+  static void Copy(const ImageRecord* src, ImageRecord* dst, bool withPixels);
 };

@@ -15,7 +15,7 @@ struct InputState {
   int32_t y = 0;
   int32_t dx = 0;  // movement since the previous mouse point
   int32_t dy = 0;
-  uint32_t state = 0;  // INPUT_STATE_ bits
+  uint32_t state = 0;    // INPUT_STATE_ bits
   uint32_t hovered = 0;  // object ids, 0 = none
   uint32_t focus = 0;
   uint32_t keyFlags = 0;  // flags word of the latest key message

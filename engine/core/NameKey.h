@@ -19,17 +19,17 @@ uint32_t Hash31(std::string_view text);
 uint32_t HashExtension(std::string_view extension);
 
 struct NameKey {
-    uint32_t rs = 0;
-    uint32_t js = 0;
-    uint32_t h31 = 0;
+  uint32_t rs = 0;
+  uint32_t js = 0;
+  uint32_t h31 = 0;
 
-    static NameKey FromName(std::string_view keyString);
-    // The strict order of every map keyed by NameKey: rs, then js, then h31.
-    static bool Less(const NameKey& a, const NameKey& b);
+  static NameKey FromName(std::string_view keyString);
+  // The strict order of every map keyed by NameKey: rs, then js, then h31.
+  static bool Less(const NameKey& a, const NameKey& b);
 
-    // {0, 0, 0}: what a failed load answers.
-    bool IsNull() const { return rs == 0 && js == 0 && h31 == 0; }
+  // {0, 0, 0}: what a failed load answers.
+  bool IsNull() const { return rs == 0 && js == 0 && h31 == 0; }
 
-    friend bool operator==(const NameKey&, const NameKey&) = default;
-    friend bool operator<(const NameKey& a, const NameKey& b) { return Less(a, b); }
+  friend bool operator==(const NameKey&, const NameKey&) = default;
+  friend bool operator<(const NameKey& a, const NameKey& b) { return Less(a, b); }
 };

@@ -10,20 +10,20 @@
 
 // Object flags (ObjectGeometry::flags). The drawing flags travel with the
 // geometry to the blitter.
-constexpr uint32_t OBJECT_FLAG_INPUT = 0x1;            // takes part in input hit testing
-constexpr uint32_t OBJECT_FLAG_CLIP = 0x2;             // the clip rectangle is in force
-constexpr uint32_t OBJECT_FLAG_PIXEL_HIT = 0x4;        // only non-transparent pixels are hit
-constexpr uint32_t OBJECT_FLAG_ON_OPAQUE = 0x8;        // alpha images drawn only onto opaque pixels
-constexpr uint32_t OBJECT_FLAG_SMOOTH_ROTATE = 0x20;   // turned images sampled bilinearly
-constexpr uint32_t OBJECT_FLAG_TOPMOST = 0x40;         // SetTopmost applied; later children follow
-constexpr uint32_t OBJECT_FLAG_PASS_THROUGH = 0x80;    // skipped by the module's hit test
+constexpr uint32_t OBJECT_FLAG_INPUT = 0x1;           // takes part in input hit testing
+constexpr uint32_t OBJECT_FLAG_CLIP = 0x2;            // the clip rectangle is in force
+constexpr uint32_t OBJECT_FLAG_PIXEL_HIT = 0x4;       // only non-transparent pixels are hit
+constexpr uint32_t OBJECT_FLAG_ON_OPAQUE = 0x8;       // alpha images drawn only onto opaque pixels
+constexpr uint32_t OBJECT_FLAG_SMOOTH_ROTATE = 0x20;  // turned images sampled bilinearly
+constexpr uint32_t OBJECT_FLAG_TOPMOST = 0x40;        // SetTopmost applied; later children follow
+constexpr uint32_t OBJECT_FLAG_PASS_THROUGH = 0x80;   // skipped by the module's hit test
 constexpr uint32_t OBJECT_FLAG_FOCUSABLE = 0x100;
 constexpr uint32_t OBJECT_FLAG_FOCUSED = 0x200;
-constexpr uint32_t OBJECT_FLAG_CLIP_FOLLOWS = 0x400;   // Move moves the clip rectangle too
-constexpr uint32_t OBJECT_FLAG_INVERT = 0x800;         // a keyed image inverts what lies under it
-constexpr uint32_t OBJECT_FLAG_HIDDEN = 0x1000;        // neither drawn nor hit
-constexpr uint32_t OBJECT_FLAG_SMOOTH_SCALE = 0x4000;  // scaled 32-bit images resampled bilinearly
-constexpr uint32_t OBJECT_FLAG_DRAG_CONFINED = 0x8000; // cursor kept in the clip rectangle while dragging
+constexpr uint32_t OBJECT_FLAG_CLIP_FOLLOWS = 0x400;    // Move moves the clip rectangle too
+constexpr uint32_t OBJECT_FLAG_INVERT = 0x800;          // a keyed image inverts what lies under it
+constexpr uint32_t OBJECT_FLAG_HIDDEN = 0x1000;         // neither drawn nor hit
+constexpr uint32_t OBJECT_FLAG_SMOOTH_SCALE = 0x4000;   // scaled 32-bit images resampled bilinearly
+constexpr uint32_t OBJECT_FLAG_DRAG_CONFINED = 0x8000;  // cursor kept in the clip rectangle while dragging
 
 constexpr uint32_t DRAW_ORDER_MAX = 1000000;
 constexpr uint32_t DRAW_ORDER_TOPMOST = 1000100;

@@ -101,8 +101,8 @@ bool GeometryIntersectsRect(const EngineRect* r, const ObjectGeometry* g) {
 
   const int32_t cx = TruncateToInt(g->x);
   const int32_t cy = TruncateToInt(g->y);
-  const EnginePoint boxCorners[4] = {{box.left, box.top}, {box.left, box.bottom}, {box.right, box.bottom},
-                                     {box.right, box.top}};
+  const EnginePoint boxCorners[4] = {
+      {box.left, box.top}, {box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}};
   PointF turned[4];
   for (int i = 0; i < 4; ++i) {
     const EnginePoint p = RotatePoint(boxCorners[i].x, boxCorners[i].y, cx, cy, g->angle, true);

@@ -3,18 +3,21 @@
 #include <array>
 #include <utility>
 
+#include "engine/core/EngineFiles.h"
 #include "engine/core/NameKey.h"
 
 namespace {
 
 struct TypeClass {
-    std::string_view name;
-    std::array<std::string_view, 13> extensions;
+  std::string_view name;
+  std::array<std::string_view, 13> extensions;
 };
 
 // The string mapping, in the order it is searched.
 constexpr std::array<TypeClass, 8> TYPE_CLASSES = {{
-    {".imge", {".pps", ".bmp", ".png", ".gif", ".jpg", ".jpeg", ".ico", ".tga", ".tif", ".mng", ".pcx", ".wbmp", ".wmf"}},
+    {".imge",
+     {".pps", ".bmp", ".png", ".gif", ".jpg", ".jpeg", ".ico", ".tga", ".tif", ".mng", ".pcx", ".wbmp",
+      ".wmf"}},
     {".sound", {".mp3", ".wav", ".mid", ".ogg", ".sound"}},
     {".text", {".txt", ".doc"}},
     {".ini", {".ini", ".jqi"}},
@@ -26,84 +29,55 @@ constexpr std::array<TypeClass, 8> TYPE_CLASSES = {{
 
 // The hash mapping: 32 rows {extension, type class}, searched in order.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 32> HASHED_ROWS = {{
-    {".pps", ".imge"},   {".png", ".imge"},   {".jpg", ".imge"},    {".jpeg", ".imge"}, {".gif", ".imge"},
-    {".bmp", ".imge"},   {".mng", ".imge"},   {".ico", ".imge"},    {".tga", ".imge"},  {".tif", ".imge"},
-    {".pcx", ".imge"},   {".wbmp", ".imge"},  {".wmf", ".imge"},    {".mp3", ".sound"}, {".wav", ".sound"},
-    {".ogg", ".sound"},  {".mid", ".sound"},  {".lua", ".script"},  {".jqs", ".script"}, {".swf", ".flash"},
-    {".flv", ".flash"},  {".avi", ".vedio"},  {".rm", ".vedio"},    {".rmvb", ".vedio"}, {".mpeg", ".vedio"},
-    {".htm", ".http"},   {".asp", ".http"},   {".html", ".http"},   {".aspx", ".http"}, {".jsp", ".http"},
-    {".php", ".http"},   {".cgi", ".http"},
+    {".pps", ".imge"},  {".png", ".imge"},  {".jpg", ".imge"},   {".jpeg", ".imge"},  {".gif", ".imge"},
+    {".bmp", ".imge"},  {".mng", ".imge"},  {".ico", ".imge"},   {".tga", ".imge"},   {".tif", ".imge"},
+    {".pcx", ".imge"},  {".wbmp", ".imge"}, {".wmf", ".imge"},   {".mp3", ".sound"},  {".wav", ".sound"},
+    {".ogg", ".sound"}, {".mid", ".sound"}, {".lua", ".script"}, {".jqs", ".script"}, {".swf", ".flash"},
+    {".flv", ".flash"}, {".avi", ".vedio"}, {".rm", ".vedio"},   {".rmvb", ".vedio"}, {".mpeg", ".vedio"},
+    {".htm", ".http"},  {".asp", ".http"},  {".html", ".http"},  {".aspx", ".http"},  {".jsp", ".http"},
+    {".php", ".http"},  {".cgi", ".http"},
 }};
 
 struct HashedRow {
-    uint32_t extension;
-    uint32_t typeClass;
+  uint32_t extension;
+  uint32_t typeClass;
 };
 
 const std::array<HashedRow, 32>& ExtensionTypeTable() {
-    static const std::array<HashedRow, 32> table = [] {
-        std::array<HashedRow, 32> rows{};
-        for (size_t i = 0; i < rows.size(); ++i) {
-            rows[i] = {HashExtension(HASHED_ROWS[i].first), HashExtension(HASHED_ROWS[i].second)};
-        }
-        return rows;
-    }();
-    return table;
-}
-
-// Start of the name after the last folder separator. GBK aware: the trail
-// byte of a double-byte character may be 0x5C and is no separator.
-size_t TitleStart(std::string_view fileName) {
-    size_t start = 0;
-    for (size_t i = 0; i < fileName.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(fileName[i]);
-        if (c >= 0x81) {
-            ++i;
-        } else if (c == '\\' || c == '/') {
-            start = i + 1;
-        }
+  static const std::array<HashedRow, 32> table = [] {
+    std::array<HashedRow, 32> rows{};
+    for (size_t i = 0; i < rows.size(); ++i) {
+      rows[i] = {HashExtension(HASHED_ROWS[i].first), HashExtension(HASHED_ROWS[i].second)};
     }
-    return start;
-}
-
-size_t ExtensionStart(std::string_view fileName) {
-    const size_t dot = fileName.rfind('.');
-    return dot == std::string_view::npos || dot < TitleStart(fileName) ? fileName.size() : dot;
+    return rows;
+  }();
+  return table;
 }
 
 }  // namespace
 
 int AppendTypeClass(std::string& title, std::string_view extension) {
-    for (const TypeClass& typeClass : TYPE_CLASSES) {
-        for (std::string_view listed : typeClass.extensions) {
-            if (!listed.empty() && listed == extension) {
-                title += typeClass.name;
-                return 1;
-            }
-        }
+  for (const TypeClass& typeClass : TYPE_CLASSES) {
+    for (std::string_view listed : typeClass.extensions) {
+      if (!listed.empty() && listed == extension) {
+        title += typeClass.name;
+        return 1;
+      }
     }
-    title += extension;
-    return 0;
+  }
+  title += extension;
+  return 0;
 }
 
 uint32_t TypeClassOfHash(uint32_t extensionHash) {
-    for (const HashedRow& row : ExtensionTypeTable()) {
-        if (row.extension == extensionHash) return row.typeClass;
-    }
-    return extensionHash;
-}
-
-std::string LowerExtension(std::string_view fileName) {
-    std::string extension(fileName.substr(ExtensionStart(fileName)));
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
+  for (const HashedRow& row : ExtensionTypeTable()) {
+    if (row.extension == extensionHash) return row.typeClass;
+  }
+  return extensionHash;
 }
 
 std::string KeyStringOfFileName(std::string_view fileName, std::string_view title) {
-    const size_t start = TitleStart(fileName);
-    std::string keyString(title.empty() ? fileName.substr(start, ExtensionStart(fileName) - start) : title);
-    AppendTypeClass(keyString, LowerExtension(fileName));
-    return keyString;
+  std::string keyString = title.empty() ? GetFileTitle(fileName) : std::string(title);
+  AppendTypeClass(keyString, GetLowerExtension(fileName));
+  return keyString;
 }

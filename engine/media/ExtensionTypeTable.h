@@ -20,7 +20,4 @@ uint32_t TypeClassOfHash(uint32_t extensionHash);
 
 // The key string of a file name: its title (or the given one) followed by
 // the type class of its lower-cased extension ("bg.png" -> "bg.imge").
-// Folders before the last '\' or '/' are dropped.
 std::string KeyStringOfFileName(std::string_view fileName, std::string_view title = {});
-// The lower-cased extension of a file name with its dot, or empty.
-std::string LowerExtension(std::string_view fileName);

@@ -8,161 +8,156 @@
 namespace {
 
 uint32_t Read32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 PackageDirEntry ParseDirEntry(const uint8_t* p) {
-    PackageDirEntry e;
-    e.rs = Read32(p);
-    e.js = Read32(p + 4);
-    e.h31 = Read32(p + 8);
-    e.offset = Read32(p + 12);
-    e.size = Read32(p + 16);
-    e.extensionHash = Read32(p + 20);
-    e.reserved[0] = Read32(p + 24);
-    e.reserved[1] = Read32(p + 28);
-    return e;
+  PackageDirEntry e;
+  e.rs = Read32(p);
+  e.js = Read32(p + 4);
+  e.h31 = Read32(p + 8);
+  e.offset = Read32(p + 12);
+  e.size = Read32(p + 16);
+  e.extensionHash = Read32(p + 20);
+  e.reserved[0] = Read32(p + 24);
+  e.reserved[1] = Read32(p + 28);
+  return e;
 }
 
 bool ReadAt(FILE* file, uint64_t offset, uint8_t* buffer, size_t size) {
-    return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(buffer, 1, size, file) == size;
+  return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+         std::fread(buffer, 1, size, file) == size;
 }
 
 uint64_t FileLength(FILE* file) {
-    if (::fseeko(file, 0, SEEK_END) != 0) return 0;
-    const off_t length = ::ftello(file);
-    return length < 0 ? 0 : static_cast<uint64_t>(length);
+  if (::fseeko(file, 0, SEEK_END) != 0) return 0;
+  const off_t length = ::ftello(file);
+  return length < 0 ? 0 : static_cast<uint64_t>(length);
 }
 
 }  // namespace
 
 PackageReader::PackageReader(std::string_view path) {
-    if (path.size() > PACKAGE_MAX_PATH) {
-        m_status = PackageStatus::PathTooLong;
-        return;
-    }
-    std::string windowsPath(path);
-    for (char& c : windowsPath) {
-        if (c == '/') c = '\\';
-    }
-    FILE* file = OpenResourceFile(windowsPath);
-    if (file == nullptr) return;
+  if (path.size() > PACKAGE_MAX_PATH) {
+    status_ = PackageStatus::PathTooLong;
+    return;
+  }
+  std::string windowsPath(path);
+  for (char& c : windowsPath) {
+    if (c == '/') c = '\\';
+  }
+  FILE* file = OpenResourceFile(windowsPath);
+  if (file == nullptr) return;
 
-    const uint64_t length = FileLength(file);
-    std::vector<uint8_t> directory;
-    m_status = PackageStatus::TooShort;
-    if (length >= PACKAGE_HEADER_SIZE && ReadAt(file, 0, m_header, PACKAGE_HEADER_SIZE)) {
-        const uint64_t directoryBytes = uint64_t{DirectoryCount(m_header)} * PACKAGE_DIR_ENTRY_SIZE;
-        m_status = PackageStatus::DirectoryPastEnd;
-        if (directoryBytes <= length - PACKAGE_HEADER_SIZE) {
-            directory.resize(directoryBytes);
-            if (ReadAt(file, PACKAGE_HEADER_SIZE, directory.data(), directory.size())) {
-                Parse(m_header, directory.data(), directoryBytes, length);
-            }
-        }
+  const uint64_t length = FileLength(file);
+  std::vector<uint8_t> directory;
+  status_ = PackageStatus::TooShort;
+  if (length >= PACKAGE_HEADER_SIZE && ReadAt(file, 0, header_, PACKAGE_HEADER_SIZE)) {
+    const uint64_t directoryBytes = uint64_t{DirectoryCount(header_)} * PACKAGE_DIR_ENTRY_SIZE;
+    status_ = PackageStatus::DirectoryPastEnd;
+    if (directoryBytes <= length - PACKAGE_HEADER_SIZE) {
+      directory.resize(directoryBytes);
+      if (ReadAt(file, PACKAGE_HEADER_SIZE, directory.data(), directory.size())) {
+        Parse(header_, directory.data(), directoryBytes, length);
+      }
     }
-    std::fclose(file);
-    if (IsOpen()) {
-        m_path = std::move(windowsPath);
-    } else {
-        Clear();
-    }
-}
-
-PackageReader::~PackageReader() {
+  }
+  std::fclose(file);
+  if (IsOpen()) {
+    path_ = std::move(windowsPath);
+  } else {
     Clear();
+  }
 }
+
+PackageReader::~PackageReader() { Clear(); }
 
 uint32_t PackageReader::DirectoryCount(const uint8_t* header) {
-    return Read32(header + PACKAGE_DIR_COUNT_OFFSET);
+  return Read32(header + PACKAGE_DIR_COUNT_OFFSET);
 }
 
 bool PackageReader::Parse(const uint8_t* header, const uint8_t* directory, uint64_t directoryBytes,
                           uint64_t length) {
-    const uint32_t entryCount = Read32(header + PACKAGE_ENTRY_COUNT_OFFSET);
-    const uint32_t directoryCount = DirectoryCount(header);
-    if (PACKAGE_HEADER_SIZE + directoryBytes > length) {
-        m_status = PackageStatus::DirectoryPastEnd;
-        return false;
+  const uint32_t entryCount = Read32(header + PACKAGE_ENTRY_COUNT_OFFSET);
+  const uint32_t directoryCount = DirectoryCount(header);
+  if (PACKAGE_HEADER_SIZE + directoryBytes > length) {
+    status_ = PackageStatus::DirectoryPastEnd;
+    return false;
+  }
+  if (entryCount > directoryCount) {
+    status_ = PackageStatus::EntryCountPastDirectory;
+    return false;
+  }
+  std::vector<PackageDirEntry> entries(directoryCount);
+  for (uint32_t i = 0; i < directoryCount; ++i) {
+    entries[i] = ParseDirEntry(directory + size_t{i} * PACKAGE_DIR_ENTRY_SIZE);
+    if (i < entryCount && uint64_t{entries[i].offset} + entries[i].size > length) {
+      status_ = PackageStatus::EntryPastEnd;
+      return false;
     }
-    if (entryCount > directoryCount) {
-        m_status = PackageStatus::EntryCountPastDirectory;
-        return false;
-    }
-    std::vector<PackageDirEntry> entries(directoryCount);
-    for (uint32_t i = 0; i < directoryCount; ++i) {
-        entries[i] = ParseDirEntry(directory + size_t{i} * PACKAGE_DIR_ENTRY_SIZE);
-        if (i < entryCount && uint64_t{entries[i].offset} + entries[i].size > length) {
-            m_status = PackageStatus::EntryPastEnd;
-            return false;
-        }
-    }
-    std::memcpy(m_header, header, PACKAGE_HEADER_SIZE);
-    m_directory = std::move(entries);
-    m_entryCount = entryCount;
-    m_cursor = 0;
-    m_status = PackageStatus::Open;
-    return true;
+  }
+  std::memcpy(header_, header, PACKAGE_HEADER_SIZE);
+  directory_ = std::move(entries);
+  entryCount_ = entryCount;
+  cursor_ = 0;
+  status_ = PackageStatus::Open;
+  return true;
 }
 
-bool PackageReader::IsOpen() const {
-    return m_status == PackageStatus::Open;
-}
+bool PackageReader::IsOpen() const { return status_ == PackageStatus::Open; }
 
 bool PackageReader::Next(uint32_t filter) {
-    if (m_entryCount == 0 || m_cursor >= m_entryCount - 1) return false;
-    ++m_cursor;
-    if (filter == 0) return true;
-    while (m_directory[m_cursor].extensionHash != filter) {
-        if (m_cursor >= m_entryCount - 1) return false;
-        ++m_cursor;
-    }
-    return true;
+  if (entryCount_ == 0 || cursor_ >= entryCount_ - 1) return false;
+  ++cursor_;
+  if (filter == 0) return true;
+  while (directory_[cursor_].extensionHash != filter) {
+    if (cursor_ >= entryCount_ - 1) return false;
+    ++cursor_;
+  }
+  return true;
 }
 
 PackageDirEntry PackageReader::GetEntry() const {
-    return m_cursor < m_entryCount ? m_directory[m_cursor] : PackageDirEntry{};
+  return cursor_ < entryCount_ ? directory_[cursor_] : PackageDirEntry{};
 }
 
 void PackageReader::Clear() {
-    m_directory.clear();
-    std::memset(m_header, 0, sizeof m_header);
-    m_entryCount = 0;
-    m_cursor = 0;
+  directory_.clear();
+  std::memset(header_, 0, sizeof header_);
+  entryCount_ = 0;
+  cursor_ = 0;
 }
 
 bool PackageReader::ReadEntry(uint32_t index, uint8_t* buffer, uint32_t bufferSize) const {
-    if (!IsOpen() || index >= m_entryCount || bufferSize < m_directory[index].size) return false;
-    FILE* file = OpenResourceFile(m_path);
-    if (file == nullptr) return false;
-    const PackageDirEntry& entry = m_directory[index];
-    const bool read = ReadAt(file, entry.offset, buffer, entry.size);
-    std::fclose(file);
-    return read;
+  if (!IsOpen() || index >= entryCount_ || bufferSize < directory_[index].size) return false;
+  FILE* file = OpenResourceFile(path_);
+  if (file == nullptr) return false;
+  const PackageDirEntry& entry = directory_[index];
+  const bool read = ReadAt(file, entry.offset, buffer, entry.size);
+  std::fclose(file);
+  return read;
 }
 
 // Both readers fill the buffer through their own ReadEntry.
 std::unique_ptr<uint8_t[]> PackageReader::ReadEntryAlloc(uint32_t index) const {
-    if (!IsOpen() || index >= m_entryCount) return nullptr;
-    const uint32_t size = m_directory[index].size;
-    std::unique_ptr<uint8_t[]> data(new uint8_t[size]);
-    return ReadEntry(index, data.get(), size) ? std::move(data) : nullptr;
+  if (!IsOpen() || index >= entryCount_) return nullptr;
+  const uint32_t size = directory_[index].size;
+  std::unique_ptr<uint8_t[]> data(new uint8_t[size]);
+  return ReadEntry(index, data.get(), size) ? std::move(data) : nullptr;
 }
 
 MemoryPackageReader::MemoryPackageReader(const uint8_t* block, size_t size) {
-    if (block == nullptr) return;
-    m_status = PackageStatus::TooShort;
-    if (size < PACKAGE_HEADER_SIZE) return;
-    const uint64_t directoryBytes = uint64_t{DirectoryCount(block)} * PACKAGE_DIR_ENTRY_SIZE;
-    if (Parse(block, block + PACKAGE_HEADER_SIZE, directoryBytes, size)) m_block = block;
+  if (block == nullptr) return;
+  status_ = PackageStatus::TooShort;
+  if (size < PACKAGE_HEADER_SIZE) return;
+  const uint64_t directoryBytes = uint64_t{DirectoryCount(block)} * PACKAGE_DIR_ENTRY_SIZE;
+  if (Parse(block, block + PACKAGE_HEADER_SIZE, directoryBytes, size)) block_ = block;
 }
 
-bool MemoryPackageReader::IsOpen() const {
-    return m_block != nullptr;
-}
+bool MemoryPackageReader::IsOpen() const { return block_ != nullptr; }
 
 bool MemoryPackageReader::ReadEntry(uint32_t index, uint8_t* buffer, uint32_t bufferSize) const {
-    if (!IsOpen() || index >= m_entryCount || bufferSize < m_directory[index].size) return false;
-    std::memcpy(buffer, m_block + m_directory[index].offset, m_directory[index].size);
-    return true;
+  if (!IsOpen() || index >= entryCount_ || bufferSize < directory_[index].size) return false;
+  std::memcpy(buffer, block_ + directory_[index].offset, directory_[index].size);
+  return true;
 }

@@ -47,6 +47,11 @@ std::vector<uint8_t> EncodePps(const ImageRecord* record, const uint8_t* extraBl
 // they were; what it held before is not freed.
 uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out);
 
+// Writes the .pps image held in pps (size bytes) to path, as many bytes as
+// its header says; 0 when it is not a .pps image or its header claims more
+// bytes than given, else 1 when the file was written.
+int32_t WritePpsFile(const uint8_t* pps, size_t size, const char* path);
+
 // Run coding of 1-byte (RunEncode8) or 3-byte (RunEncode24) units.
 std::vector<uint8_t> RunEncode8(const uint8_t* layer, size_t length);
 std::vector<uint8_t> RunEncode24(const uint8_t* layer, size_t length);

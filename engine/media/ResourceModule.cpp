@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/EngineFiles.h"
 #include "engine/core/EngineLog.h"
 #include "engine/media/ExtensionTypeTable.h"
 #include "engine/media/PackageReader.h"
@@ -19,7 +20,7 @@ namespace {
 ResourceEntry NewEntry(std::string_view fileName, const char* title) {
   ResourceEntry entry;
   entry.key = NameKey::FromName(KeyStringOfFileName(fileName, title ? title : ""));
-  entry.extensionHash = HashExtension(LowerExtension(fileName));
+  entry.extensionHash = HashExtension(GetLowerExtension(fileName));
   entry.typeClassHash = TypeClassOfHash(entry.extensionHash);
   entry.flags = RES_FLAG_LOADED | RES_FLAG_FILE_OWNED;
   return entry;
@@ -134,8 +135,8 @@ int ResourceModule::LoadFolder(std::string_view folder) {
 int ResourceModule::ReportPackageFailure(std::string text) {
   WriteDailyLog("%s", text.c_str());
   failureTexts_.push_back(std::make_unique<std::string>(std::move(text)));
-  PostMessage(MODULE_EVENT_TARGET, MODULE_EVENT_FAULT, reinterpret_cast<uintptr_t>(failureTexts_.back()->c_str()),
-              0);
+  PostMessage(MODULE_EVENT_TARGET, MODULE_EVENT_FAULT,
+              reinterpret_cast<uintptr_t>(failureTexts_.back()->c_str()), 0);
   return 0;
 }
 

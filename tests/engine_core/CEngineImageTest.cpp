@@ -1,8 +1,8 @@
-#include "engine/core/CEngineImage.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/core/CEngineImage.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "engine/core/CEngineObject.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "engine/core/CEngineObject.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/InputState.h"
 #include "engine/core/ManualTimer.h"
@@ -272,8 +271,8 @@ TEST_F(ObjectTest, EventsAndInvalidationGoToTheObjectModule) {
   EXPECT_EQ(o->SendEvent(&noTarget), 0);
   o->SetVisible(false);
   EXPECT_FALSE(o->IsVisible());
-  EXPECT_EQ(Messages(), (std::vector<uint32_t>{OBJECT_MSG_SEND_EVENT, OBJECT_MSG_POST_EVENT,
-                                               OBJECT_MSG_OBJECT_CHANGED}));
+  EXPECT_EQ(Messages(),
+            (std::vector<uint32_t>{OBJECT_MSG_SEND_EVENT, OBJECT_MSG_POST_EVENT, OBJECT_MSG_OBJECT_CHANGED}));
   EXPECT_EQ(log_.received[0].p1, reinterpret_cast<uintptr_t>(&ev));
   EXPECT_EQ(log_.received[2].p1, reinterpret_cast<uintptr_t>(o.get()));
 }

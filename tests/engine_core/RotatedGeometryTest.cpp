@@ -1,11 +1,10 @@
-#include "engine/core/RotatedGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/core/CEngineImage.h"
 #include "engine/core/CEngineObject.h"
+#include "engine/core/RotatedGeometry.h"
 
 namespace {
 

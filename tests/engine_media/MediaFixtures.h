@@ -11,20 +11,20 @@
 #include <vector>
 
 inline std::filesystem::path MediaFixtureDir(const std::string& sub) {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / sub;
+  return std::filesystem::path(__FILE__).parent_path() / "fixtures" / sub;
 }
 
 inline std::vector<uint8_t> ReadFixture(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Every regular file of a fixture folder, in name order.
 inline std::vector<std::filesystem::path> FixtureFiles(const std::string& sub) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(MediaFixtureDir(sub))) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(MediaFixtureDir(sub))) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }

@@ -1,5 +1,3 @@
-#include "engine/media/ResourceModule.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "engine/core/GameCore.h"
 #include "engine/core/ManualTimer.h"
 #include "engine/media/ExtensionTypeTable.h"
+#include "engine/media/ResourceModule.h"
 #include "tests/engine_core/ScratchProgramFolder.h"
 #include "tests/engine_core/TestModule.h"
 #include "tests/engine_media/MediaTempDir.h"
@@ -44,7 +43,8 @@ Bytes MakePackage(const std::vector<std::tuple<std::string, std::string, std::st
 std::string Text(const uint8_t* data) { return data ? reinterpret_cast<const char*>(data) : "<null>"; }
 
 size_t OpenDescriptors() {
-  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                       std::filesystem::directory_iterator{});
 }
 
 NameKey Key(const char* keyString) { return NameKey::FromName(keyString); }
@@ -123,7 +123,8 @@ TEST_F(ResourceModuleTest, LooseFileAndPackageOrder) {
 }
 
 TEST_F(ResourceModuleTest, PackageEntriesShareOneStream) {
-  dir_.Write("p.jqr", MakePackage({{"a.imge", ".png", "A"}, {"b.sound", ".mid", "B"}, {"e.text", ".txt", ""}}));
+  dir_.Write("p.jqr",
+             MakePackage({{"a.imge", ".png", "A"}, {"b.sound", ".mid", "B"}, {"e.text", ".txt", ""}}));
   const size_t before = OpenDescriptors();
   EXPECT_EQ(module_.LoadPackage(Path("p.jqr")), 3);
   EXPECT_EQ(module_.GetOpenFileCount(), 1u);
@@ -207,7 +208,7 @@ TEST_F(ResourceModuleTest, ReleaseLeavesNoDanglingStream) {
   module_.Release();
   EXPECT_EQ(module_.GetOpenFileCount(), 0u);
   EXPECT_EQ(Text(module_.GetResourceData(Key("a.imge"))), "A");  // cached bytes stay
-  EXPECT_EQ(module_.GetResourceData(Key("b.imge")), nullptr);     // unread: nothing to read from
+  EXPECT_EQ(module_.GetResourceData(Key("b.imge")), nullptr);    // unread: nothing to read from
   EXPECT_EQ(module_.GetResourceData(key), nullptr);
   module_.FreeResource(key);
 }

@@ -1,0 +1,184 @@
+#include "platform/AudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/FluidSynthMidiSink.h"
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkFrames = 1024;
+
+std::atomic<bool> realOutput{false};
+
+}  // namespace
+
+void AudioDevice::UseRealOutput(bool real) { realOutput = real; }
+
+bool AudioDevice::IsRealOutput() { return realOutput; }
+
+AudioDevice::AudioDevice() = default;
+
+AudioDevice::~AudioDevice() { Shutdown(); }
+
+bool AudioDevice::OpenOutput(const char* driver) {
+  if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (!ok) return false;
+  // No format changes allowed: SDL converts, and the mix is always 16-bit stereo.
+  if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames, nullptr, 0) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+bool AudioDevice::Init() {
+  if (open_) return true;
+  const bool headless = !realOutput;
+  if (!OpenOutput(headless ? "dummy" : nullptr) && (headless || !OpenOutput("dummy"))) return false;
+  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+  {
+    std::lock_guard lock(mutex_);
+    mix_.assign(kChunkFrames * kChannels, 0.0f);
+    open_ = true;
+  }
+  Mix_HookMusic(&AudioDevice::MixCallback, this);
+  return true;
+}
+
+void AudioDevice::Shutdown() {
+  if (!open_) return;
+  Mix_HookMusic(nullptr, nullptr);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  std::lock_guard lock(mutex_);
+  for (auto& [handle, stream] : streams_) Mix_FreeChunk(stream.chunk);
+  streams_.clear();
+  synth_.reset();
+  synthTried_ = false;
+  open_ = false;
+}
+
+void AudioDevice::SetVolume(float volume) {
+  std::lock_guard lock(mutex_);
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float AudioDevice::GetVolume() const {
+  std::lock_guard lock(mutex_);
+  return volume_;
+}
+
+uint32_t AudioDevice::CreateStream(const uint8_t* data, uint32_t size) {
+  if (!open_ || !data || size == 0 || size > INT32_MAX) return 0;
+  SDL_RWops* source = SDL_RWFromConstMem(data, int(size));
+  if (!source) return 0;
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
+  if (!chunk) return 0;
+  std::lock_guard lock(mutex_);
+  uint32_t handle = nextHandle_;
+  while (handle == 0 || streams_.count(handle)) ++handle;
+  nextHandle_ = handle + 1;
+  Stream& stream = streams_[handle];
+  stream.chunk = chunk;
+  stream.frames = chunk->alen / (kChannels * sizeof(int16_t));
+  return handle;
+}
+
+void AudioDevice::FreeStream(uint32_t handle) {
+  std::lock_guard lock(mutex_);
+  auto it = streams_.find(handle);
+  if (it == streams_.end()) return;
+  Mix_FreeChunk(it->second.chunk);
+  streams_.erase(it);
+}
+
+bool AudioDevice::Play(uint32_t handle, bool restart) {
+  std::lock_guard lock(mutex_);
+  auto it = streams_.find(handle);
+  if (it == streams_.end()) return false;
+  Stream& stream = it->second;
+  if (restart || stream.position >= stream.frames) stream.position = 0;
+  stream.state = AUDIO_PLAYING;
+  return true;
+}
+
+bool AudioDevice::Pause(uint32_t handle) {
+  std::lock_guard lock(mutex_);
+  auto it = streams_.find(handle);
+  if (it == streams_.end() || it->second.state != AUDIO_PLAYING) return false;
+  it->second.state = AUDIO_PAUSED;
+  return true;
+}
+
+bool AudioDevice::Stop(uint32_t handle) {
+  std::lock_guard lock(mutex_);
+  auto it = streams_.find(handle);
+  if (it == streams_.end()) return false;
+  it->second.state = AUDIO_STOPPED;
+  return true;
+}
+
+uint32_t AudioDevice::IsActive(uint32_t handle) const {
+  std::lock_guard lock(mutex_);
+  auto it = streams_.find(handle);
+  return it == streams_.end() ? AUDIO_STOPPED : it->second.state;
+}
+
+bool AudioDevice::SetAttribute(uint32_t handle, uint32_t attribute, float value) {
+  std::lock_guard lock(mutex_);
+  auto it = streams_.find(handle);
+  if (it == streams_.end() || attribute != AUDIO_ATTRIB_VOL) return false;
+  it->second.volume = std::clamp(value, 0.0f, 1.0f);
+  return true;
+}
+
+// The SoundFont is loaded when MIDI music first needs it.
+MidiSink& AudioDevice::MidiOutput() {
+  if (open_ && !synthTried_) {
+    synthTried_ = true;
+    std::unique_ptr<FluidSynthMidiSink> synth = FluidSynthMidiSink::Create(kFrequency);
+    std::lock_guard lock(mutex_);
+    synth_ = std::move(synth);
+  }
+  if (synth_) return *synth_;
+  return silent_;
+}
+
+void AudioDevice::SetMidiVolume(float volume) {
+  std::lock_guard lock(mutex_);
+  midiVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void AudioDevice::MixCallback(void* device, uint8_t* stream, int length) {
+  static_cast<AudioDevice*>(device)->Mix(reinterpret_cast<int16_t*>(stream),
+                                         length / int(kChannels * sizeof(int16_t)));
+}
+
+void AudioDevice::Mix(int16_t* out, int frames) {
+  std::lock_guard lock(mutex_);
+  const size_t samples = size_t(frames) * kChannels;
+  if (mix_.size() < samples) mix_.resize(samples);
+  std::fill_n(mix_.begin(), samples, 0.0f);
+  for (auto& [handle, stream] : streams_) {
+    if (stream.state != AUDIO_PLAYING) continue;
+    const auto* pcm = reinterpret_cast<const int16_t*>(stream.chunk->abuf);
+    const uint32_t count = std::min<uint32_t>(frames, stream.frames - stream.position);
+    const float gain = stream.volume / 32768.0f;
+    for (size_t i = 0; i < size_t(count) * kChannels; ++i)
+      mix_[i] += pcm[size_t(stream.position) * kChannels + i] * gain;
+    stream.position += count;
+    if (stream.position >= stream.frames) stream.state = AUDIO_STOPPED;
+  }
+  if (synth_) synth_->AddTo(mix_.data(), frames, midiVolume_);
+  for (size_t i = 0; i < samples; ++i)
+    out[i] = int16_t(std::clamp(mix_[i] * volume_, -1.0f, 1.0f) * 32767.0f);
+}
