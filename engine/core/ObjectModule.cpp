@@ -73,7 +73,8 @@ int ObjectModule::Init() {
 
 void ObjectModule::Release() {
   ForgetTasks();
-  for (auto& [id, record] : records_) record->object->RemoveAllChildren();
+  // Each object's own list: a control forwards RemoveAllChildren to its body.
+  for (auto& [id, record] : records_) record->object->CEngineObject::RemoveAllChildren();
   {
     DeliveryScope scope(*this);
     while (!records_.empty()) RemoveObject(records_.begin()->first);
