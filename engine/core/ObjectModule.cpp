@@ -373,8 +373,11 @@ void ObjectModule::AddDirtyRect(EngineRect r) {
 void ObjectModule::InsertIntoDrawList(ObjectRecord* record) {
   record->inDrawList = true;
   const CEngineObject* object = record->object.get();
-  const auto at = std::find_if(drawList_.begin(), drawList_.end(),
-                               [object](const ObjectRecord* entry) { return DrawsBefore(object, entry->object.get()); });
+  // The list is kept in order, so the place is found by halving.
+  const auto at = std::upper_bound(drawList_.begin(), drawList_.end(), object,
+                                   [](const CEngineObject* o, const ObjectRecord* entry) {
+                                     return DrawsBefore(o, entry->object.get());
+                                   });
   drawList_.insert(at, record);
 }
 

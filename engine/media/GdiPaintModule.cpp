@@ -86,9 +86,20 @@ void GdiPaintModule::DrawFrame(RenderFrame* frame) {
   EngineRect* rects = frame->rects;
   const int32_t count = frame->rectCount;
   for (int32_t i = 0; i < count; ++i) CopyRect(&rects[i], backgroundBuffer_.data(), workBuffer_.data());
-  if (!workBuffer_.empty()) {
+  // Only the rectangles reach the screen: items are drawn no further than
+  // the rectangle around them all, so the cost follows what changed.
+  frameClip_.reset();
+  for (int32_t i = 0; i < count; ++i) {
+    const EngineRect& r = rects[i];
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    frameClip_ = frameClip_ ? MakeRect(std::min(frameClip_->left, r.left), std::min(frameClip_->top, r.top),
+                                       std::max(frameClip_->right, r.right), std::max(frameClip_->bottom, r.bottom))
+                            : r;
+  }
+  if (!workBuffer_.empty() && frameClip_) {
     for (DrawItem* item = frame->firstItem; item != nullptr; item = item->next) DrawView(item, item->graphic);
   }
+  frameClip_.reset();
   for (int32_t i = 0; i < count; ++i) CopyRect(&rects[i], workBuffer_.data(), presentBuffer_.data());
   UploadFrame(rects, count);
   if (platform::HWND window = HostWindow(GetCore())) {
@@ -114,6 +125,16 @@ void GdiPaintModule::DrawTransformed(DrawItem* item, FrameView* view) {
   view->GetPlacement(&placement);
   BlitSurface surface = Surface(workBuffer_);
   BlitParams params = MakeBlitParams(item->geometry);
+  if (frameClip_) {
+    EngineRect clip = *frameClip_;
+    if (params.flags & BLIT_FLAG_CLIP) {
+      clip = MakeRect(std::max(clip.left, params.clip.left), std::max(clip.top, params.clip.top),
+                      std::min(clip.right, params.clip.right), std::min(clip.bottom, params.clip.bottom));
+      if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+    }
+    params.clip = clip;
+    params.flags |= BLIT_FLAG_CLIP;
+  }
   BlitImage(&surface, &params, *image, placement.sourceX, placement.sourceY + placement.frame * image->height,
             placement.width, placement.height, item->geometry.alpha, placement.colourKeyWord);
 }

@@ -7,6 +7,7 @@
 // display, which updates just those parts of the window's picture.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/EngineRect.h"
@@ -56,4 +57,5 @@ class GdiPaintModule : public PaintModule {
   std::vector<uint32_t> workBuffer_;
   std::vector<uint32_t> presentBuffer_;
   std::vector<EngineRect> pending_;
+  std::optional<EngineRect> frameClip_;  // while a frame is drawn: around its rectangles
 };
