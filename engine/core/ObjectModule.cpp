@@ -1,6 +1,7 @@
 #include "engine/core/ObjectModule.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/core/CEngineImage.h"
@@ -32,6 +33,15 @@ EngineRect Union(const EngineRect& a, const EngineRect& b) {
 
 EngineRect Offset(const EngineRect& r, int32_t dx, int32_t dy) {
   return MakeRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
+}
+
+// A quick test that lets most objects of a large scene skip the exact one:
+// false only when the geometry's box (with a margin for rounding and any
+// angle) lies wholly outside r.
+bool MayMeet(const ObjectGeometry& g, const EngineRect& r) {
+  const double w = std::fabs(g.width), h = std::fabs(g.height);
+  const double reach = (g.angle == 0 ? std::max(w, h) / 2 : (w + h) / 2) + 2;
+  return g.x + reach >= r.left && g.x - reach <= r.right && g.y + reach >= r.top && g.y - reach <= r.bottom;
 }
 
 // The draw list's order: draw order, then z, then id, read from the object.
@@ -446,11 +456,14 @@ void ObjectModule::Render() {
       frame->rectCount = static_cast<int32_t>(dirty_.size());
       frame->rects = new EngineRect[dirty_.size()];
       for (size_t i = 0; i < dirty_.size(); ++i) frame->rects[i] = Offset(dirty_[i], -viewport_.left, -viewport_.top);
+      EngineRect around = dirty_.front();
+      for (const EngineRect& d : dirty_) around = Union(around, d);
       for (ObjectRecord* record : drawList_) {
         FrameView* graphic = record->inDrawList ? record->object->GetGraphic() : nullptr;
         if (graphic == nullptr) continue;
         ObjectGeometry g;
         record->object->GetGeometry(&g);
+        if (!MayMeet(g, around)) continue;
         const bool over = std::any_of(dirty_.begin(), dirty_.end(),
                                       [&g](const EngineRect& d) { return GeometryIntersectsRect(&d, &g); });
         if (over) append(record, graphic);

@@ -100,7 +100,13 @@ void GdiPaintModule::DrawFrame(RenderFrame* frame) {
     for (DrawItem* item = frame->firstItem; item != nullptr; item = item->next) DrawView(item, item->graphic);
   }
   frameClip_.reset();
-  for (int32_t i = 0; i < count; ++i) CopyRect(&rects[i], workBuffer_.data(), presentBuffer_.data());
+  if (count == 1 && rects[0] == MakeRect(0, 0, width_, height_)) {
+    // The whole frame changed: the finished frame becomes the shown one. What
+    // the work buffer holds outside later rectangles never reaches the screen.
+    workBuffer_.swap(presentBuffer_);
+  } else {
+    for (int32_t i = 0; i < count; ++i) CopyRect(&rects[i], workBuffer_.data(), presentBuffer_.data());
+  }
   UploadFrame(rects, count);
   if (platform::HWND window = HostWindow(GetCore())) {
     for (int32_t i = 0; i < count; ++i) {
