@@ -111,6 +111,7 @@ void ResourceModule::LoadFile(NameKey* outKey, std::string_view path, const char
 
 void ResourceModule::AddMemoryResource(NameKey* outKey, std::string_view name, const uint8_t* data,
                                        uint32_t size) {
+  if (data == nullptr) size = 0;
   ResourceEntry entry = NewEntry(name, nullptr);
   entry.size = size;
   entry.data = TerminatedCopy(data, size);

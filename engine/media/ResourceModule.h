@@ -9,6 +9,7 @@
 // keeps one stream, shared by its entries, until Release.
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>

@@ -109,6 +109,15 @@ TEST(HitTest, TurnedBoxesCountTheBottomEdgeNotTheRight) {
   Place(half, 50, 50, 20, 10, 180);
   EXPECT_TRUE(half.HitTest(50, 45));   // local (10, 10): ly == height
   EXPECT_FALSE(half.HitTest(40, 50));  // local (20, 5): lx == width
+
+  // At 45 degrees the corners of the square reach out along the axes.
+  CEngineObject diamond;
+  Place(diamond, 50, 50, 20, 20, 45);
+  EXPECT_TRUE(diamond.HitTest(63, 50));
+  EXPECT_FALSE(diamond.HitTest(66, 50));
+  EXPECT_FALSE(diamond.HitTest(59, 59));  // inside the bounding square, off the turned one
+  diamond.Scale(2, 2);
+  EXPECT_TRUE(diamond.HitTest(66, 50));
 }
 
 TEST(HitTest, PixelsThroughTheObjectScale) {

@@ -280,3 +280,26 @@ TEST(PpsCodec, WritePpsFileWritesWhatTheHeaderSays) {
   EXPECT_EQ(WritePpsFile(notPps.data(), notPps.size(), other.c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(other));
 }
+
+TEST(PpsCodec, HeaderFieldsAtTheirOffsets) {
+  TestImage source;
+  Fill(source, IMAGE_FLAG_OWNS_PALETTE | IMAGE_FLAG_KEYED | PPS_FLAG_CAP_SIZES, 5, 3, 2);
+  source.record.colourKey = 7;
+  const Bytes pps = EncodePps(&source.record, nullptr, PPS_MODE_RUN);
+  auto field16 = [&](size_t at) { return pps[at] | (pps[at + 1] << 8); };
+  EXPECT_EQ(Bytes(pps.begin(), pps.begin() + 4), (Bytes{'p', 'p', 's', PPS_MODE_RUN}));
+  EXPECT_EQ(Field32(pps, 4), source.record.flags);
+  EXPECT_EQ(field16(8), 2);
+  EXPECT_EQ(field16(10), 5);
+  EXPECT_EQ(field16(12), 3);
+  EXPECT_EQ(field16(14), 0);
+  EXPECT_EQ(Field32(pps, 16), 7u);
+  EXPECT_EQ(Field32(pps, 20), 5u * 3 * 2);
+  EXPECT_EQ(field16(28), 16);
+  EXPECT_EQ(field16(30), 0);
+  // The palette follows the header; the first frame record follows it.
+  EXPECT_EQ(std::memcmp(&pps[32], source.record.palette, 48), 0);
+  EXPECT_EQ(field16(32 + 48), PPS_FRAME_PALETTE);
+  // The trailer: capWidth in the high half, capHeight in the low one.
+  EXPECT_EQ(Field32(pps, pps.size() - 4), 0xFFFD0005u);
+}

@@ -240,3 +240,12 @@ TEST_F(ResourceModuleTest, MessagesAndFailureNotices) {
   EXPECT_EQ(targetLog.received[0].msg, MODULE_EVENT_FAULT);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(targetLog.received[0].p1)), expected);
 }
+
+TEST_F(ResourceModuleTest, PackageCutShortAfterLoadingReadsNothing) {
+  const auto path = dir_.Write("p.jqr", MakePackage({{"a.imge", ".png", "AAAA"}, {"b.imge", ".png", "BBBB"}}));
+  EXPECT_EQ(module_.LoadPackage(Path("p.jqr")), 2);
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 2);
+  EXPECT_EQ(Text(module_.GetResourceData(Key("a.imge"))), "AAAA");
+  EXPECT_EQ(module_.GetResourceData(Key("b.imge")), nullptr);  // a short read gives no data
+  EXPECT_TRUE(module_.HasResource(Key("b.imge")));
+}
