@@ -115,6 +115,21 @@ Choice PickRgbaVariant(const ImageRecord& image, const BlitParams& params,
 
 }  // namespace
 
+void BlitPlacement(BlitSurface* surface, BlitParams* params, const ImagePlacement& placement, double alpha) {
+    const ImageRecord* record = placement.image;
+    if (!record) return;
+    if (record->framesPerRow > 1) {
+        ImageRecord frame;
+        ImageRecord::CutFrame(&frame, record, placement.frame);
+        BlitImage(surface, params, frame, placement.sourceX, placement.sourceY, placement.width, placement.height,
+                  alpha, placement.colourKeyWord);
+        ImageRecord::Free(&frame);
+        return;
+    }
+    BlitImage(surface, params, *record, placement.sourceX, placement.sourceY + placement.frame * record->height,
+              placement.width, placement.height, alpha, placement.colourKeyWord);
+}
+
 EngineRect DestBounds(BlitParams* params) {
     if (params->angle == 0) {
         const int32_t left = params->centreX - (params->width + 1) / 2;

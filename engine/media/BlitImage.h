@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/EngineRect.h"
+#include "engine/core/ImagePlacement.h"
 #include "engine/core/ImageRecord.h"
 
 // The bits of an object's flags word that the blitter reads (the same values
@@ -61,6 +62,11 @@ struct SampleImage {
 void BlitImage(BlitSurface* surface, BlitParams* params, ImageRecord image, int32_t sourceX,
                int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, double alpha,
                uint32_t matte);
+
+// BlitImage of what a placement shows: its part of its current frame (frame
+// f starts at row f x height; a sheet's frame is cut out first), with its
+// colour key word as the matte. Nothing without an image.
+void BlitPlacement(BlitSurface* surface, BlitParams* params, const ImagePlacement& placement, double alpha);
 
 // Destination rectangle: the unrotated box, or centre +- radius when turned
 // (the radius is computed and stored when below 1).

@@ -36,3 +36,13 @@ inline uint32_t BilinearMix(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c
                               0xFF00FF00u) >> 8;
     return alphaGreen | redBlue;
 }
+
+// A source pixel with weight over a destination pixel (the source alpha a =
+// s >> 24 is not 0): a transparent destination takes the colour with the
+// weight as alpha; otherwise the colours mix and the alpha is max(a, d's).
+inline uint32_t OverPixel(uint32_t s, uint32_t d, uint32_t weight) {
+    const uint32_t da = d >> 24;
+    if (da == 0) return (s & 0x00FFFFFFu) | weight << 24;
+    const uint32_t a = s >> 24;
+    return MixColour(s, d, weight) | (a > da ? a : da) << 24;
+}

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/media/BlitImage.h"
 #include "engine/media/BlitPixels.h"
+#include "engine/media/BlitRows.h"
 
 namespace {
 
@@ -69,13 +71,10 @@ struct AlphaRule {
             d = MixColour(s, matteWord, weight) | 0xFF000000u;
             return;
         }
-        const uint32_t da = d >> 24;
-        if (kOnOpaque) {
-            if (da == 0xFF) d = MixColour(s, d, weight) | 0xFF000000u;
-        } else if (da == 0) {
-            d = (s & 0x00FFFFFFu) | weight << 24;
-        } else {
-            d = MixColour(s, d, weight) | std::max(a, da) << 24;
+        if (!kOnOpaque) {
+            d = OverPixel(s, d, weight);
+        } else if ((d >> 24) == 0xFF) {
+            d = MixColour(s, d, weight) | 0xFF000000u;
         }
     }
 };
@@ -126,6 +125,40 @@ struct InvertRule {
     }
 };
 
+// Whole words copied as they are (the opaque copy).
+struct CopyRule {
+    void operator()(uint32_t& d, uint32_t pixel, bool) const { d = pixel; }
+};
+
+// One row of an unrotated loop: the rule pixel by pixel, or a row kernel
+// where one does the same work.
+template <class Reader, class Rule>
+void CompositeRow(const Reader& reader, const Rule& rule, uint32_t* d, const uint8_t* s, int32_t count) {
+    for (int32_t col = 0; col < count; ++col) {
+        bool transparent;
+        const uint32_t pixel = reader.At(s + col * Reader::kBytes, transparent);
+        rule(d[col], pixel, transparent);
+    }
+}
+
+const uint32_t* Words(const uint8_t* s) { return reinterpret_cast<const uint32_t*>(s); }
+
+void CompositeRow(const RgbaReader& reader, const AlphaRule<false, false>& rule, uint32_t* d, const uint8_t* s,
+                  int32_t count) {
+    if (!rule.partial && !rule.hasMatte) return BlendRowFullAlpha(d, Words(s), count);
+    CompositeRow<RgbaReader, AlphaRule<false, false>>(reader, rule, d, s, count);
+}
+
+void CompositeRow(const RgbaReader& reader, const ConstantRule<false>& rule, uint32_t* d, const uint8_t* s,
+                  int32_t count) {
+    if (!rule.blend) return CopyRowWhereOpaque(d, Words(s), count);
+    CompositeRow<RgbaReader, ConstantRule<false>>(reader, rule, d, s, count);
+}
+
+void CompositeRow(const RgbaReader&, const CopyRule&, uint32_t* d, const uint8_t* s, int32_t count) {
+    std::memcpy(d, s, static_cast<size_t>(count) * 4);
+}
+
 template <class Reader>
 const uint8_t* SourcePixel(const BlitSource& source, int32_t x, int32_t y) {
     return source.pixels +
@@ -153,12 +186,7 @@ void UnrotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t l
     if (w <= 0 || h <= 0) return;
     for (int32_t row = 0; row < h; ++row) {
         uint32_t* d = target.pixels + static_cast<size_t>(y + row) * target.width + x;
-        const uint8_t* s = SourcePixel<Reader>(source, sx, sy + row);
-        for (int32_t col = 0; col < w; ++col) {
-            bool transparent;
-            const uint32_t pixel = reader.At(s + col * Reader::kBytes, transparent);
-            rule(d[col], pixel, transparent);
-        }
+        CompositeRow(reader, rule, d, SourcePixel<Reader>(source, sx, sy + row), w);
     }
 }
 
@@ -172,7 +200,32 @@ SquareSpan ClipSquare(const EngineRect& clip, int32_t left, int32_t top, int32_t
             std::max(0, clip.left - left), std::min(side, clip.right - left)};
 }
 
-// Nearest sampling of the source turned about the square's centre, 10-bit fixed point.
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Narrows [first, end) to the columns j with lower <= start + j x step < upper.
+// The turned source covers one run of each row, so its columns are found
+// with exact integer bounds instead of a test per pixel.
+void NarrowToLinearRange(int64_t start, int64_t step, int64_t lower, int64_t upper, int32_t& first,
+                         int32_t& end) {
+    int64_t from, to;
+    if (step > 0) {
+        from = CeilDiv(lower - start, step);
+        to = CeilDiv(upper - start, step);
+    } else if (step < 0) {
+        from = FloorDiv(start - upper, -step) + 1;
+        to = FloorDiv(start - lower, -step) + 1;
+    } else {
+        from = start >= lower && start < upper ? first : end;
+        to = end;
+    }
+    first = static_cast<int32_t>(std::clamp<int64_t>(from, first, end));
+    end = static_cast<int32_t>(std::clamp<int64_t>(to, first, end));
+}
+
+// Nearest sampling of the source turned about the square's centre, 10-bit
+// fixed point: sx = (w + 1) / 2 + (across >> 10), sy = (h + 1) / 2 - (down >> 10)
+// with across = u cos + v sin and down = v cos - u sin.
 template <class Reader, class Rule>
 void RotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t left, int32_t top,
                  double angle, const Reader& reader, const Rule& rule) {
@@ -182,23 +235,28 @@ void RotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t lef
     const int32_t radius = BoundingRadius(w, h);
     const int32_t halfW = (w + 1) / 2, halfH = (h + 1) / 2;
     const SquareSpan span = ClipSquare(target.clip, left, top, 2 * radius);
+    // Kept between calls so that turning an image each frame allocates nothing.
+    static thread_local std::vector<uint8_t> gathered;
+    gathered.resize(std::max<size_t>(gathered.size(),
+                                     static_cast<size_t>(std::max(span.endCol - span.firstCol, 0)) * Reader::kBytes));
     for (int32_t i = span.firstRow; i < span.endRow; ++i) {
-        const int32_t v = radius - i;
-        const int32_t u0 = span.firstCol - radius;
-        int32_t across = u0 * cosine + v * sine;  // u x cos + v x sin
-        int32_t down = v * cosine - u0 * sine;    // v x cos - u x sin
-        uint32_t* d = target.pixels + static_cast<size_t>(top + i) * target.width + left;
-        for (int32_t j = span.firstCol; j < span.endCol; ++j, across += cosine, down -= sine) {
-            const int32_t sx = halfW + (across >> 10);
-            const int32_t sy = halfH - (down >> 10);
-            if (static_cast<uint32_t>(sx) >= static_cast<uint32_t>(w) ||
-                static_cast<uint32_t>(sy) >= static_cast<uint32_t>(h)) {
-                continue;
-            }
-            bool transparent;
-            const uint32_t pixel = reader.At(SourcePixel<Reader>(source, sx, sy), transparent);
-            rule(d[j], pixel, transparent);
+        const int64_t v = radius - i;
+        const int64_t across0 = v * sine - int64_t{radius} * cosine;  // across at j = 0
+        const int64_t down0 = v * cosine + int64_t{radius} * sine;    // down at j = 0
+        int32_t first = span.firstCol, end = span.endCol;
+        NarrowToLinearRange(across0, cosine, -int64_t{halfW} * 1024, int64_t{w - halfW} * 1024, first, end);
+        NarrowToLinearRange(down0, -int64_t{sine}, int64_t{halfH - h + 1} * 1024, int64_t{halfH + 1} * 1024,
+                            first, end);
+        if (first >= end) continue;
+        // The row's source pixels are gathered first, then composited like an unturned row.
+        auto across = static_cast<int32_t>(across0 + int64_t{first} * cosine);
+        auto down = static_cast<int32_t>(down0 - int64_t{first} * sine);
+        uint8_t* to = gathered.data();
+        for (int32_t j = first; j < end; ++j, across += cosine, down -= sine, to += Reader::kBytes) {
+            std::memcpy(to, SourcePixel<Reader>(source, halfW + (across >> 10), halfH - (down >> 10)), Reader::kBytes);
         }
+        uint32_t* d = target.pixels + static_cast<size_t>(top + i) * target.width + left;
+        CompositeRow(reader, rule, d + first, gathered.data(), end - first);
     }
 }
 
@@ -219,15 +277,16 @@ void RotatedSmoothLoop(const BlitTarget& target, const BlitSource& source, int32
     };
     for (int32_t i = span.firstRow; i < span.endRow; ++i) {
         const int64_t v = radius - i;
-        const int64_t u0 = span.firstCol - radius;
-        int64_t fx = int64_t{w + 1} * 32768 + u0 * cosine + v * sine;
-        int64_t fy = int64_t{h + 1} * 32768 - (v * cosine - u0 * sine);
+        const int64_t fx0 = int64_t{w + 1} * 32768 - int64_t{radius} * cosine + v * sine;
+        const int64_t fy0 = int64_t{h + 1} * 32768 - v * cosine - int64_t{radius} * sine;
+        int32_t first = span.firstCol, end = span.endCol;
+        NarrowToLinearRange(fx0, cosine, 0, int64_t{w} << 16, first, end);
+        NarrowToLinearRange(fy0, sine, 0, int64_t{h} << 16, first, end);
+        int64_t fx = fx0 + int64_t{first} * cosine;
+        int64_t fy = fy0 + int64_t{first} * sine;
         uint32_t* d = target.pixels + static_cast<size_t>(top + i) * target.width + left;
-        for (int32_t j = span.firstCol; j < span.endCol; ++j, fx += cosine, fy += sine) {
-            const int64_t sx = fx >> 16;
-            const int64_t sy = fy >> 16;
-            if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-            const auto x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy);
+        for (int32_t j = first; j < end; ++j, fx += cosine, fy += sine) {
+            const auto x = static_cast<int32_t>(fx >> 16), y = static_cast<int32_t>(fy >> 16);
             uint32_t pixel;
             if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
                 pixel = word(x, y);
@@ -307,9 +366,6 @@ void BlitKeyedRotated(const BlitTarget& t, const BlitSource& s, int32_t left, in
 void BlitOpaque(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top, double,
                 double, uint32_t) {
     // Whole rows of words, alpha byte included.
-    struct CopyRule {
-        void operator()(uint32_t& d, uint32_t pixel, bool) const { d = pixel; }
-    };
     UnrotatedLoop(t, s, left, top, RgbaReader{}, CopyRule{});
 }
 

@@ -123,8 +123,9 @@ int PaintModule::LoadImageByKey(const NameKey* key) {
     if (!entry) return 0;
     ImageRecord record;
     const int decoded = LoadImageFile(entry->data.get(), entry->size, entry->extensionHash, &record);
-    // The resource keeps its directory entry and is read again when next needed.
-    entry->data.reset();
+    // The resource keeps its directory entry and is read again when next
+    // needed; bytes held only in memory have nowhere to be read from again.
+    if (entry->file) entry->data.reset();
     if (!decoded) return 0;
     record.id = 0;
     record.framesPerRow = 1;

@@ -240,12 +240,19 @@ void TextRenderer::DrawGlyph(uint16_t code, int byteCount) {
         lineBottom_ = lineTop_ + size;
     }
     bool space = byteCount == 1 && code == ' ';
-    if (drawingPass_ && target_ && size > 0 && advance > 0 && !(space && !style_.underline)) {
-        GlyphFont font{std::string(FaceOf(style_)), size, style_.weight, style_.italic != 0,
-                       style_.underline != 0};
-        BlendCell(glyphs_.Get(*source_, font, code, advance, size), advance, lineBottom_ - size);
+    if (drawingPass_ && target_ && source_ && size > 0 && advance > 0 && !(space && !style_.underline)) {
+        BlendCell(glyphs_.Get(*source_, CurrentFont(), code, advance, size), advance, lineBottom_ - size);
     }
     penX_ += advance;
+}
+
+const GlyphFont& TextRenderer::CurrentFont() {
+    const std::string_view face = FaceOf(style_);
+    if (font_.size != style_.size || font_.weight != style_.weight || font_.italic != (style_.italic != 0) ||
+        font_.underline != (style_.underline != 0) || font_.face != face) {
+        font_ = GlyphFont{std::string(face), style_.size, style_.weight, style_.italic != 0, style_.underline != 0};
+    }
+    return font_;
 }
 
 void TextRenderer::BlendCell(const uint8_t* cell, int cellWidth, int top) {

@@ -76,6 +76,8 @@ private:
     bool ApplyTagPair(const std::string& key, const std::string& value);
     bool BreakForNoFit(bool lineWasEmpty);
     void DrawGlyph(uint16_t code, int byteCount);
+    // The glyph source's description of the style's font (kept between glyphs).
+    const GlyphFont& CurrentFont();
     void BlendCell(const uint8_t* cell, int cellWidth, int top);
     void NextLine();
     void RewindLine();
@@ -84,6 +86,7 @@ private:
 
     std::unique_ptr<GlyphSource> source_;
     GlyphCache glyphs_;
+    GlyphFont font_;
     int halfAdvance_ = 0;
     TextStyle style_{};
     TextStyle savedStyle_{};

@@ -6,28 +6,11 @@
 #include <vector>
 
 #include "engine/media/FreeTypeGlyphSource.h"
+#include "tests/support/RecordingGlyphSource.h"
 
 namespace {
 
-// Every glyph is a solid block of one coverage value filling its cell; the
-// fonts asked for are recorded.
-class BlockGlyphs : public GlyphSource {
-public:
-    explicit BlockGlyphs(uint8_t coverage = 255) : coverage_(coverage) {}
-    void RenderGlyph(const GlyphFont& font, uint16_t code, int cellWidth, int cellHeight,
-                     uint8_t* cell) override {
-        ++renders;
-        fonts.push_back(font);
-        codes.push_back(code);
-        std::memset(cell, coverage_, static_cast<size_t>(cellWidth) * cellHeight);
-    }
-    int renders = 0;
-    std::vector<GlyphFont> fonts;
-    std::vector<uint16_t> codes;
-
-private:
-    uint8_t coverage_;
-};
+using BlockGlyphs = RecordingGlyphSource;
 
 struct Canvas {
     Canvas(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
