@@ -1,11 +1,12 @@
 #include "platform/InputRouter.h"
 
 #include "platform/InputState.h"
-#include "platform/TextConvert.h"
+#include "platform/TextEncoding.h"
 #include "platform/TimerClock.h"
 #include "platform/WinMessages.h"
 #include "platform/WindowApi.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -116,6 +117,23 @@ unsigned char KeyCharacter(int virtualKey)
     }
 }
 
+// Typed text as GBK, one character at a time, so that a character GBK lacks
+// (an emoji) is dropped alone.
+std::string TypedTextToGbk(const std::string& utf8)
+{
+    std::string gbk;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length =
+            std::min<std::size_t>(lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1,
+                                  utf8.size() - i);
+        if (auto character = Utf8ToGbk(std::string_view(utf8).substr(i, length)))
+            gbk += *character;
+        i += length;
+    }
+    return gbk;
+}
+
 } // namespace
 
 void InputRouter::MouseMove(HWND hwnd, int x, int y)
@@ -173,7 +191,7 @@ void InputRouter::TextGbk(const std::string& gbk)
         PostChar(focus, static_cast<unsigned char>(c));
 }
 
-void InputRouter::TextUtf8(const std::string& utf8) { TextGbk(Utf8ToGbk(utf8)); }
+void InputRouter::TextUtf8(const std::string& utf8) { TextGbk(TypedTextToGbk(utf8)); }
 
 void InputRouter::Activate(HWND hwnd, bool active)
 {

@@ -20,13 +20,15 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlags)
 
 LRESULT DispatchMessage(const MSG* msg)
 {
-    if (msg == nullptr || msg->hwnd == nullptr)
+    if (msg == nullptr)
         return 0;
     if (msg->message == WM_TIMER && msg->lParam != 0) {
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
         proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(TimerClock::Now()));
         return 0;
     }
+    if (msg->hwnd == nullptr)
+        return 0;
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

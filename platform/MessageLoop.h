@@ -15,7 +15,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 // the message, PM_NOREMOVE leaves it.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlags);
 // Calls the window's procedure (or, for WM_TIMER with a timer procedure in
-// lParam, that procedure); thread messages (no window) are not dispatched.
+// lParam, that procedure, also for a thread timer); other thread messages (no
+// window) are not dispatched.
 LRESULT DispatchMessage(const MSG* msg);
 // Characters already arrive as WM_CHAR from the backends: nothing to do.
 BOOL TranslateMessage(const MSG* msg);

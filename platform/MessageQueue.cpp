@@ -41,7 +41,7 @@ std::atomic<DWORD> nextThreadId{1};
 
 struct ThreadQueue {
     std::shared_ptr<MessageQueue> queue;
-    ~ThreadQueue()
+    void End()
     {
         if (!queue)
             return;
@@ -51,7 +51,9 @@ struct ThreadQueue {
         }
         detail::ForgetThreadWindows(queue->ThreadId());
         queue->Close();
+        queue.reset();
     }
+    ~ThreadQueue() { End(); }
 };
 
 thread_local ThreadQueue threadQueue;
@@ -99,6 +101,8 @@ std::shared_ptr<MessageQueue> MessageQueue::ForThread(DWORD threadId)
     auto it = registry().queues.find(threadId);
     return it == registry().queues.end() ? nullptr : it->second;
 }
+
+void MessageQueue::EndCurrentThread() { threadQueue.End(); }
 
 void MessageQueue::WakeAll()
 {

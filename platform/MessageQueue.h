@@ -48,6 +48,9 @@ public:
     static std::shared_ptr<MessageQueue> Current();
     // The queue of a thread that has one, else null.
     static std::shared_ptr<MessageQueue> ForThread(DWORD threadId);
+    // The calling thread is about to end: its queue closes now (later posts
+    // fail, waiting senders get 0) and its windows go without messages.
+    static void EndCurrentThread();
     // Wakes every waiting retrieval (the manual timer clock moved).
     static void WakeAll();
 

@@ -1,13 +1,13 @@
 #include "platform/TimerClock.h"
 
 #include "platform/MessageQueue.h"
+#include "platform/MonotonicClock.h"
 
 #include <atomic>
 
 namespace platform {
 namespace {
 
-const std::chrono::steady_clock::time_point steadyStart = std::chrono::steady_clock::now();
 std::atomic<bool> manual{false};
 std::atomic<std::uint64_t> manualNow{0};
 
@@ -17,8 +17,7 @@ std::uint64_t TimerClock::Now()
 {
     if (manual.load())
         return manualNow.load();
-    auto elapsed = std::chrono::steady_clock::now() - steadyStart;
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return MonotonicMs();
 }
 
 bool TimerClock::IsManual() { return manual.load(); }
@@ -47,8 +46,8 @@ void TimerClock::WaitUntil(std::condition_variable& condition, std::unique_lock<
 {
     if (manual.load() || dueMs == UINT64_MAX)
         condition.wait(lock);
-    else
-        condition.wait_until(lock, steadyStart + std::chrono::milliseconds(dueMs));
+    else if (const std::uint64_t now = MonotonicMs(); dueMs > now)
+        condition.wait_for(lock, std::chrono::milliseconds(dueMs - now));
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // The clock that window timers, message times and message waits run on: the
-// steady clock, or a manual clock that tests advance by hand. Advancing the
+// monotonic clock (the tick count's), or a manual clock that tests advance by hand. Advancing the
 // manual clock wakes every waiting message loop so due timers fire.
 
 #include <condition_variable>
@@ -11,7 +11,7 @@ namespace platform {
 
 class TimerClock {
 public:
-    // Milliseconds since the clock started (steady) or as set (manual).
+    // Milliseconds of the monotonic clock, or of the manual clock as set.
     static std::uint64_t Now();
     static bool IsManual();
     static void UseManual(std::uint64_t startMs = 0);

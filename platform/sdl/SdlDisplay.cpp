@@ -4,7 +4,7 @@
 #include "platform/InputRouter.h"
 #include "platform/InputState.h"
 #include "platform/MessageQueue.h"
-#include "platform/TextConvert.h"
+#include "platform/TextEncoding.h"
 #include "platform/WindowApi.h"
 #include "platform/sdl/SdlKeys.h"
 
@@ -100,7 +100,7 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
     if ((exStyle & WS_EX_TOOLWINDOW) != 0)
         flags |= SDL_WINDOW_SKIP_TASKBAR;
     NativeWindow native;
-    native.window = SDL_CreateWindow(GbkToUtf8(title).c_str(), rect.left, rect.top, std::max<int>(rect.right - rect.left, 1),
+    native.window = SDL_CreateWindow(GbkToUtf8(title).value_or(std::string{}).c_str(), rect.left, rect.top, std::max<int>(rect.right - rect.left, 1),
                                      std::max<int>(rect.bottom - rect.top, 1), flags);
     if (native.window == nullptr)
         return false;
@@ -151,7 +151,7 @@ void SdlDisplay::SetTitle(HWND hwnd, const std::string& title)
 {
     auto it = windows_.find(hwnd);
     if (it != windows_.end())
-        SDL_SetWindowTitle(it->second.window, GbkToUtf8(title).c_str());
+        SDL_SetWindowTitle(it->second.window, GbkToUtf8(title).value_or(std::string{}).c_str());
 }
 
 bool SdlDisplay::Present(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty)

@@ -9,6 +9,7 @@
 #include "platform/InputState.h"
 #include "platform/Timer.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlMessageBox.h"
 #include "tests/platform/WindowTestSupport.h"
 
 #include <algorithm>
@@ -192,6 +193,14 @@ TEST_F(SdlWindowTest, ResizingAndMovingTheXWindowSendSizeAndMove)
     RECT client;
     GetClientRect(Handle(), &client);
     EXPECT_EQ(client, (RECT{0, 0, 400, 300}));
+
+    window->Clear();
+    ASSERT_TRUE(Xdotool({"windowmove", windowId, "150", "90"}));
+    ASSERT_TRUE(PumpUntil([] { return !Got(WM_MOVE).empty(); }));
+    EXPECT_EQ(Got(WM_MOVE).back().lParam, MAKELPARAM(150, 90));
+    RECT rect;
+    GetWindowRect(Handle(), &rect);
+    EXPECT_EQ(rect, (RECT{150, 90, 550, 390}));
     MoveWindow(Handle(), kLeft, kTop, kWidth, kHeight, TRUE); // back, for the other tests
 }
 
@@ -234,6 +243,44 @@ TEST_F(SdlWindowTest, CursorsCanBeSetAndHidden)
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(TRUE), 0);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+// argv: window name, key. Polls for the window (20 s at most), focuses it and
+// presses the key; exit status 0 when it did.
+constexpr const char* kPressKeyInBox = R"py(
+import re, subprocess, sys, time
+name, key = sys.argv[1], sys.argv[2]
+for _ in range(200):
+    info = subprocess.run(["xwininfo", "-name", name], capture_output=True, text=True).stdout
+    found = re.search(r"Window id: (0x[0-9a-f]+)", info)
+    if found:
+        sys.exit(subprocess.run(["xdotool", "windowfocus", found.group(1), "key", key]).returncode)
+    time.sleep(0.1)
+sys.exit(1)
+)py";
+
+TEST_F(SdlWindowTest, MessageBoxShowsTheStylesButtonsAndAnswersTheKeyPressed)
+{
+    InstallSdlMessageBox();
+    struct Case {
+        unsigned style;
+        const char* key;
+        int expected;
+    };
+    for (const Case c : {Case{MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, "Return", IDNO},
+                         Case{MB_OKCANCEL | MB_ICONSTOP, "Escape", IDCANCEL}, Case{MB_OK, "Return", IDOK}}) {
+        SCOPED_TRACE(c.key);
+        // A helper process (not a thread: SDL shows the box in a forked child,
+        // and a thread allocating during the fork can leave the sanitizer's
+        // allocator locked in that child) waits for the box to appear, gives
+        // it the keyboard and presses the key.
+        const pid_t presser = XvfbSession::Start({"/usr/bin/python3", "-c", kPressKeyInBox, "platform-box", c.key});
+        ASSERT_GT(presser, 0);
+        const int answer = MessageBox(nullptr, "确定要退出游戏吗？", "platform-box", c.style);
+        EXPECT_EQ(XvfbSession::Wait(presser), 0);
+        EXPECT_EQ(answer, c.expected);
+    }
+    SetMessageBoxBackend({});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -92,6 +93,10 @@ XvfbSession::~XvfbSession()
 
 int XvfbSession::Run(const std::vector<std::string>& argv) { return WaitFor(Spawn(argv, nullptr)); }
 
+pid_t XvfbSession::Start(const std::vector<std::string>& argv) { return Spawn(argv, nullptr); }
+
+int XvfbSession::Wait(pid_t pid) { return WaitFor(pid); }
+
 std::string XvfbSession::Capture(const std::vector<std::string>& argv)
 {
     int out[2];
@@ -100,6 +105,7 @@ std::string XvfbSession::Capture(const std::vector<std::string>& argv)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0); // "not found" while polling
     pid_t pid = Spawn(argv, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);

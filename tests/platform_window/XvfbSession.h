@@ -23,6 +23,10 @@ public:
 
     // Runs a program to its end; answers its exit status (-1 when it could not run).
     static int Run(const std::vector<std::string>& argv);
+    // Starts a program and answers its process id (-1 when it could not);
+    // Wait collects it and answers its exit status.
+    static pid_t Start(const std::vector<std::string>& argv);
+    static int Wait(pid_t pid);
     // Runs a program and answers what it wrote to its standard output.
     static std::string Capture(const std::vector<std::string>& argv);
 

@@ -1,0 +1,19 @@
+#pragma once
+// The message box backend on a real screen: SDL's message box with the
+// style's buttons, icon and default button. The calling thread waits inside
+// SDL until the user answers: unlike a Win32 box, no messages of that thread
+// (timers, paints) are handled meanwhile. (Showing it from a helper thread
+// while the caller kept its loop running did not work reliably: SDL's X11 box
+// runs in a forked child of the whole process.)
+
+#include "platform/MessageBox.h"
+
+namespace platform {
+
+// Shows the box; when SDL cannot show one, falls back to the headless
+// backend (the text on stderr, the default answer).
+int SdlMessageBox(const MessageBoxRequest& request);
+// Makes SdlMessageBox the backend of MessageBox.
+void InstallSdlMessageBox();
+
+} // namespace platform
