@@ -20,8 +20,6 @@ std::atomic<bool> realOutput{false};
 
 void AudioDevice::UseRealOutput(bool real) { realOutput = real; }
 
-bool AudioDevice::IsRealOutput() { return realOutput; }
-
 AudioDevice::AudioDevice() = default;
 
 AudioDevice::~AudioDevice() { Shutdown(); }
@@ -53,18 +51,23 @@ bool AudioDevice::Init() {
   return true;
 }
 
+// Chunks are freed without the stream lock: Mix_FreeChunk takes SDL's audio
+// lock, under which the mixing callback takes the stream lock.
 void AudioDevice::Shutdown() {
   if (!open_) return;
   Mix_HookMusic(nullptr, nullptr);
+  std::map<uint32_t, Stream> streams;
+  {
+    std::lock_guard lock(mutex_);
+    streams.swap(streams_);
+    synth_.reset();
+    synthTried_ = false;
+    open_ = false;
+  }
+  for (auto& [handle, stream] : streams) Mix_FreeChunk(stream.chunk);
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  std::lock_guard lock(mutex_);
-  for (auto& [handle, stream] : streams_) Mix_FreeChunk(stream.chunk);
-  streams_.clear();
-  synth_.reset();
-  synthTried_ = false;
-  open_ = false;
 }
 
 void AudioDevice::SetVolume(float volume) {
@@ -94,11 +97,15 @@ uint32_t AudioDevice::CreateStream(const uint8_t* data, uint32_t size) {
 }
 
 void AudioDevice::FreeStream(uint32_t handle) {
-  std::lock_guard lock(mutex_);
-  auto it = streams_.find(handle);
-  if (it == streams_.end()) return;
-  Mix_FreeChunk(it->second.chunk);
-  streams_.erase(it);
+  Mix_Chunk* chunk;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = streams_.find(handle);
+    if (it == streams_.end()) return;
+    chunk = it->second.chunk;
+    streams_.erase(it);
+  }
+  Mix_FreeChunk(chunk);
 }
 
 bool AudioDevice::Play(uint32_t handle, bool restart) {

@@ -35,7 +35,6 @@ class AudioDevice {
   // Process-wide choice of the output that Init opens: headless until the
   // program picks the real one (as with the display backend).
   static void UseRealOutput(bool real);
-  static bool IsRealOutput();
 
   // Opens the output (SDL's dummy driver when headless, or when no other
   // driver opens). Answers false when no audio output can be had at all.

@@ -48,7 +48,7 @@ bool MidiSongConverter::Parse(std::vector<uint8_t> image) {
   const uint8_t* data = image.data();
   if (size < 8 + kHeaderLength || std::memcmp(data, "MThd", 4) != 0 || BigEndian32(data + 4) != kHeaderLength)
     return false;
-  const uint32_t format = BigEndian16(data + 8);
+  // The format word (bytes 8-9) does not matter: tracks are merged by time either way.
   const uint32_t trackCount = BigEndian16(data + 10);
   const uint32_t division = BigEndian16(data + 12);
 
@@ -64,7 +64,6 @@ bool MidiSongConverter::Parse(std::vector<uint8_t> image) {
   }
   // The vector's heap block does not move with it, so the tracks' pointers hold.
   image_ = std::move(image);
-  format_ = format;
   timeDivision_ = division;
   tracks_ = std::move(tracks);
   for (MidiTrack& track : tracks_) {
@@ -80,7 +79,7 @@ void MidiSongConverter::Unload() {
   image_.clear();
   image_.shrink_to_fit();
   tracks_.clear();
-  format_ = timeDivision_ = 0;
+  timeDivision_ = 0;
   ClearStatus();
 }
 
@@ -104,7 +103,6 @@ bool MidiSongConverter::Rewind() {
 }
 
 void MidiSongConverter::ClearStatus() {
-  progress_ = 0;
   status_ = 0;
   waiting_ = {};
 }

@@ -73,13 +73,10 @@ class MidiSongConverter {
 
   int ConvertToBuffer(uint32_t flags, MidiStreamBuffer& buffer);
 
-  uint32_t GetFormat() const { return format_; }
   uint32_t GetTrackCount() const { return uint32_t(tracks_.size()); }
   uint32_t GetTimeDivision() const { return timeDivision_; }
   uint32_t GetCurrentTempo() const { return currentTempo_; }
   uint32_t GetBufferTickLength() const { return bufferTickLength_; }
-  uint32_t GetProgress() const { return progress_; }
-  void AddProgress(uint32_t bytes) { progress_ += bytes; }
   bool IsLooped() const { return looped_; }
   void SetLooped(bool looped) { looped_ = looped; }
   // Put the current tempo at the head of the next buffer.
@@ -101,12 +98,10 @@ class MidiSongConverter {
 
   ParseErrorHandler onParseError_;
   std::vector<uint8_t> image_;
-  uint32_t format_ = 0;
   uint32_t timeDivision_ = 0;
   std::vector<MidiTrack> tracks_;
 
   bool looped_ = false;
-  uint32_t progress_ = 0;
   uint32_t currentTick_ = 0;  // tick of the last event written to the stream
   uint32_t bufferTickLength_ = 0;
   uint32_t currentTempo_ = 0;

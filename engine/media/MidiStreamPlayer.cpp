@@ -236,9 +236,8 @@ void MidiStreamPlayer::OnBufferDone(MidiHeader*) {
     FinishWhenBuffersBack();
     return;
   }
-  MidiStreamBuffer& buffer = buffers_[currentBuffer_];
-  converter_.AddProgress(buffer.bytesRecorded);
   if (!playing_ || !stream_) return;
+  MidiStreamBuffer& buffer = buffers_[currentBuffer_];
   buffer.Reset();
   if (converter_.ConvertToBuffer(0, buffer) != MIDI_CONVERT_OK) {
     // The song is over, or the rest of a track turned out damaged.

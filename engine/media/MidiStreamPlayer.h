@@ -57,9 +57,10 @@ class MidiStreamPlayer {
                              uintptr_t param2);
 
  protected:
-  // The hooks run on the stream's callback thread as well. A class that
-  // overrides them calls Stop(false) in its destructor, which closes the
-  // stream, so that no callback reaches it half destroyed.
+  // OnMidiError and OnParseError run with the player's lock held and must not
+  // call the player back; the other hooks run on the stream's callback
+  // thread. A class that overrides them calls Stop(false) in its destructor,
+  // which closes the stream, so that no callback reaches it half destroyed.
   virtual void OnMidiError(uint32_t result);
   virtual void OnParseError(uint32_t track, const char* text);
   virtual void OnStreamOpen();

@@ -72,7 +72,6 @@ class MusicModule : public EngineModule {
   // sets the MIDI music's volume.
   void SetChannelAttribute(uint32_t channel, uint32_t attribute, float value);
 
-  bool IsMuted() const { return muted_; }
   bool IsLoaded() const { return audio_.IsOpen(); }
   size_t GetPlayingCount() const;
   MidiStreamPlayer* GetMidiPlayer() const { return midiPlayer_.get(); }

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/media/MidiSongConverter.h"
+#include "tests/engine_media/MidoReference.h"
 #include "tests/support/SoundFiles.h"
 
 namespace {
@@ -17,15 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_sound::MakeSmf;
 
-struct StreamEvent {
-  uint64_t tick;
-  uint32_t word;
-  bool operator==(const StreamEvent&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const StreamEvent& event) {
-  return out << "{" << event.tick << ", 0x" << std::hex << event.word << std::dec << "}";
-}
+using StreamEvent = mido_reference::Event;
 
 // Every event of every buffer, with the ticks added up across buffers.
 std::vector<StreamEvent> ConvertAll(MidiSongConverter& converter, int* buffers = nullptr) {
@@ -54,38 +44,11 @@ std::vector<StreamEvent> ConvertAll(MidiSongConverter& converter, int* buffers =
   return events;
 }
 
-fs::path ReferenceScript() { return fs::path(__FILE__).parent_path() / "midi_reference.py"; }
-
-std::string RunReference(const std::string& mode, const fs::path& argument) {
-  const std::string command =
-      "/usr/bin/python3 '" + ReferenceScript().string() + "' " + mode + " '" + argument.string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr);
-  std::string output;
-  char chunk[4096];
-  while (size_t n = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  return output;
-}
-
 std::vector<StreamEvent> ReferenceEvents(const fs::path& file) {
-  std::istringstream lines(RunReference("read", file));
-  std::vector<StreamEvent> events;
-  StreamEvent event;
-  while (lines >> event.tick >> event.word) events.push_back(event);
-  return events;
+  return mido_reference::Events("read", file);
 }
 
-std::vector<uint8_t> ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-fs::path TempFolder() {
-  fs::path folder = fs::temp_directory_path() / ("midi_converter_" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path TempFolder() { return mido_reference::TempFolder("midi_converter_"); }
 
 const std::vector<uint8_t> kEndOfTrack = {0x00, 0xFF, 0x2F, 0x00};
 
@@ -96,17 +59,14 @@ std::vector<uint8_t> Track(std::vector<uint8_t> events, bool end = true) {
 
 TEST(MidiSongConverter, MatchesMidoOnSongsMidoWrote) {
   const fs::path folder = TempFolder();
-  std::istringstream names(RunReference("make", folder));
-  std::string name;
-  int files = 0;
-  while (names >> name) {
+  const std::vector<std::string> names = mido_reference::MakeSongs(folder);
+  EXPECT_EQ(names.size(), 6u);
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    ++files;
     MidiSongConverter converter;
-    ASSERT_TRUE(converter.Parse(ReadFile(folder / name)));
+    ASSERT_TRUE(converter.Parse(mido_reference::ReadFile(folder / name)));
     EXPECT_EQ(ConvertAll(converter), ReferenceEvents(folder / name));
   }
-  EXPECT_EQ(files, 6);
   fs::remove_all(folder);
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/media/MidiStreamPlayer.h"
 #include "platform/MidiSink.h"
+#include "tests/engine_media/MidoReference.h"
 #include "tests/support/SoundFiles.h"
 
 namespace {
@@ -92,6 +94,35 @@ TEST_F(MidiStreamPlayerTest, PlaysAgainFromTheStartAfterTheEnd) {
   At(3000000);
   EXPECT_EQ(Played(), (std::vector<Entry>{
                           {2000000, 0x403C90}, {2500000, 0x4007B0}, {2500000, 0x3C80}, {3000000, 0x403E90}}));
+}
+
+// Songs written by mido play each message when mido's tempo arithmetic says,
+// to the millisecond the clock steps by.
+TEST_F(MidiStreamPlayerTest, PlaysMidoSongsAtMidosTimes) {
+  const std::filesystem::path folder = mido_reference::TempFolder("midi_player_");
+  mido_reference::MakeSongs(folder);
+  for (const char* name : {"two_tracks.mid", "dense.mid"}) {
+    SCOPED_TRACE(name);
+    const std::vector<mido_reference::Event> expected = mido_reference::Events("times", folder / name);
+    RecordingPlayer song(sink, clock);
+    clock.Set(0);
+    sink.Clear();
+    ASSERT_TRUE(song.Load(mido_reference::ReadFile(folder / name)));
+    ASSERT_TRUE(song.Play(false));
+    for (int64_t ms = 0; ms < 60000 && song.IsPlaying(); ++ms) {
+      clock.Set(ms * 1000);
+      song.SyncStream();
+    }
+    EXPECT_FALSE(song.IsPlaying());
+    const std::vector<Entry> played = Played();
+    ASSERT_EQ(played.size(), expected.size());
+    for (size_t i = 0; i < played.size(); ++i) {
+      EXPECT_EQ(played[i].message, expected[i].word) << i;
+      EXPECT_GE(played[i].timeUs + 1, int64_t(expected[i].at)) << i;
+      EXPECT_LT(played[i].timeUs, int64_t(expected[i].at) + 1000) << i;
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(MidiStreamPlayerTest, PauseTwiceThenPlayContinuesWhereItPaused) {

@@ -4,6 +4,8 @@
   midi_reference.py make FOLDER   writes the test songs into FOLDER, one name a line
   midi_reference.py read FILE     prints mido's reading of FILE: one line per event
                                   the stream carries, "absolute-tick event-word"
+  midi_reference.py times FILE    prints when mido plays each channel message of
+                                  FILE: "microseconds message-word"
 """
 import os
 import random
@@ -112,5 +114,13 @@ def read(path):
             print(tick, event_word(message))
 
 
+def times(path):
+    seconds = 0.0
+    for message in mido.MidiFile(path):
+        seconds += message.time
+        if not (message.is_meta or message.type == 'sysex'):
+            print(round(seconds * 1000000), event_word(message) & 0xFFFFFF)
+
+
 if __name__ == '__main__':
-    {'make': make, 'read': read}[sys.argv[1]](sys.argv[2])
+    {'make': make, 'read': read, 'times': times}[sys.argv[1]](sys.argv[2])

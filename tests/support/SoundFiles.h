@@ -9,7 +9,9 @@ namespace test_sound {
 
 // frames samples of value at rate Hz.
 inline std::vector<uint8_t> MakeWave(uint32_t frames, int16_t value, uint32_t rate = 44100) {
+  const uint32_t dataBytes = frames * 2;
   std::vector<uint8_t> file;
+  file.reserve(44 + dataBytes);
   auto put32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) file.push_back(uint8_t(v >> (8 * i)));
   };
@@ -17,8 +19,9 @@ inline std::vector<uint8_t> MakeWave(uint32_t frames, int16_t value, uint32_t ra
     file.push_back(uint8_t(v));
     file.push_back(uint8_t(v >> 8));
   };
-  auto tag = [&](const char* t) { file.insert(file.end(), t, t + 4); };
-  const uint32_t dataBytes = frames * 2;
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) file.push_back(uint8_t(t[i]));
+  };
   tag("RIFF");
   put32(36 + dataBytes);
   tag("WAVE");
