@@ -212,6 +212,11 @@ CEngineImage* CEngineActor::CreateImage(const ImagePlacement* placement) {
   return objects != nullptr ? objects->CreateImage(placement, this) : nullptr;
 }
 
+CEngineSprite* CEngineActor::CreateSprite(int32_t width, int32_t height, uint32_t background) {
+  ObjectModule* objects = GetObjectModule();
+  return objects != nullptr ? objects->CreateSprite(width, height, background, this) : nullptr;
+}
+
 CEngineObject* CEngineActor::FindObjectByName(const char* name) const {
   ObjectModule* objects = GetObjectModule();
   return objects != nullptr ? objects->FindObjectByName(name) : nullptr;

@@ -17,6 +17,7 @@
 #include "platform/WinTypes.h"
 
 class CEngineImage;
+class CEngineSprite;
 class InputModule;
 class MusicModule;
 class ObjectModule;
@@ -87,6 +88,7 @@ class CEngineActor : public CEngineObject {
   // Objects, created with this actor as their creator.
   virtual CEngineObject* CreateObject();
   virtual CEngineImage* CreateImage(const ImagePlacement* placement);
+  virtual CEngineSprite* CreateSprite(int32_t width, int32_t height, uint32_t background);
   virtual CEngineObject* FindObjectByName(const char* name) const;
   virtual CEngineObject* FindObject(uint32_t id) const;
   // Deferred: hidden now, released at the next task run; else released now.

@@ -6,10 +6,12 @@
 
 #include "engine/core/CEngineImage.h"
 #include "engine/core/CEngineObject.h"
+#include "engine/core/CEngineSprite.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/InputModule.h"
 #include "engine/core/RotatedGeometry.h"
 #include "engine/media/PaintModule.h"
+#include "engine/media/TextRenderer.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ ObjectModule::DeliveryScope::~DeliveryScope() {
   }
 }
 
-ObjectModule::ObjectModule() = default;
+ObjectModule::ObjectModule() : textRenderer_(std::make_unique<TextRenderer>()) {}
 
 ObjectModule::~ObjectModule() {
   // Unloading has released everything; a module that was never loaded still
@@ -222,6 +224,19 @@ CEngineImage* ObjectModule::CreateImage(const ImagePlacement* placement, CEngine
   if (placement != nullptr) image->SetImage(placement, true);
   AddObject(image, creator);
   return image;
+}
+
+CEngineSprite* ObjectModule::CreateSprite(int32_t width, int32_t height, uint32_t background,
+                                          CEngineObject* creator) {
+  if (!textReady_) {
+    // Opened on first need: fonts are looked up only by scenes that draw text.
+    textRenderer_->Init();
+    textReady_ = true;
+  }
+  auto* sprite = new CEngineSprite;
+  sprite->CreateCanvas(width, height, background, textRenderer_.get());
+  AddObject(sprite, creator);
+  return sprite;
 }
 
 void ObjectModule::RemoveObject(uint32_t id) {

@@ -28,6 +28,8 @@
 
 class CEngineObject;
 class CEngineImage;
+class CEngineSprite;
+class TextRenderer;
 
 constexpr uint32_t OBJECT_QUEUE_LIMIT = 0x100000;
 constexpr double HIT_TEST_FLOOR_Z = -9999999.99999;
@@ -57,6 +59,9 @@ class ObjectModule : public EngineModule {
   virtual void AddObject(CEngineObject* object, CEngineObject* creator);
   virtual CEngineObject* CreateObject(CEngineObject* creator);
   virtual CEngineImage* CreateImage(const ImagePlacement* placement, CEngineObject* creator);
+  // A sprite with a canvas of that size and colour, drawing text with the
+  // module's shared text renderer.
+  virtual CEngineSprite* CreateSprite(int32_t width, int32_t height, uint32_t background, CEngineObject* creator);
   virtual void RemoveObject(uint32_t id);
   // The object under a window point, or null.
   virtual CEngineObject* HitTest(int32_t x, int32_t y);
@@ -166,6 +171,9 @@ class ObjectModule : public EngineModule {
   std::unique_ptr<MemoryPool> itemPool_;
   std::unique_ptr<MemoryPool> groupPool_;
   std::unique_ptr<MemoryPool> taskPool_;
+
+  std::unique_ptr<TextRenderer> textRenderer_;  // shared by the sprites made here
+  bool textReady_ = false;
 
   int deliveryDepth_ = 0;
   std::vector<std::unique_ptr<CEngineObject>> doomed_;

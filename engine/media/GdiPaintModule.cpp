@@ -125,8 +125,7 @@ void GdiPaintModule::DrawView(DrawItem* item, FrameView* view) {
 }
 
 void GdiPaintModule::DrawTransformed(DrawItem* item, FrameView* view) {
-  ImageRecord* image = view->GetImage();
-  if (image == nullptr) return;
+  if (view->GetImage() == nullptr) return;
   ImagePlacement placement;
   view->GetPlacement(&placement);
   BlitSurface surface = Surface(workBuffer_);
@@ -141,8 +140,7 @@ void GdiPaintModule::DrawTransformed(DrawItem* item, FrameView* view) {
     params.clip = clip;
     params.flags |= BLIT_FLAG_CLIP;
   }
-  BlitImage(&surface, &params, *image, placement.sourceX, placement.sourceY + placement.frame * image->height,
-            placement.width, placement.height, item->geometry.alpha, placement.colourKeyWord);
+  BlitPlacement(&surface, &params, placement, item->geometry.alpha);
 }
 
 void GdiPaintModule::DrawImage(const ImagePlacement* placement, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -155,9 +153,7 @@ void GdiPaintModule::DrawImage(const ImagePlacement* placement, int32_t x, int32
   params.centreY = y + height / 2;
   params.width = width;
   params.height = height;
-  BlitImage(&surface, &params, *placement->image, placement->sourceX,
-            placement->sourceY + placement->frame * placement->image->height, placement->width, placement->height,
-            1.0, placement->colourKeyWord);
+  BlitPlacement(&surface, &params, *placement, 1.0);
 }
 
 void GdiPaintModule::Clear(uint32_t colour) {

@@ -1,5 +1,6 @@
 // Dirty rectangles, the draw list and the frame records of the render pass.
 
+#include "engine/core/CEngineSprite.h"
 #include "tests/engine_core/SceneFixture.h"
 
 namespace scene_test {
@@ -137,6 +138,17 @@ TEST_F(RenderPassTest, ItemsArriveInWindowCoordinatesOfTheViewport) {
   ASSERT_EQ(paint->frames.size(), 2u);
   EXPECT_EQ(paint->frames[1].items[0].x, 300.0);
   EXPECT_EQ(paint->frames[1].items[0].y, 300.0);
+}
+
+TEST_F(RenderPassTest, SpritesAreMadeWithTheirCanvasAndDrawn) {
+  CEngineSprite* sprite = objects->CreateSprite(30, 20, 0x0000FF, nullptr);
+  EXPECT_EQ(sprite->GetWidth(), 30.0);
+  sprite->SetPosition(100, 100);
+  sprite->Show();
+  sprite->Invalidate();
+  Tick();
+  ASSERT_EQ(paint->frames.back().items.size(), 1u);
+  EXPECT_EQ(paint->frames.back().items[0].graphic, sprite->GetGraphic());
 }
 
 TEST_F(RenderPassTest, ClipRectangleLimitsTheScreenArea) {

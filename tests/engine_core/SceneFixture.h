@@ -13,6 +13,7 @@
 #include "engine/core/EngineModule.h"
 #include "engine/core/FrameView.h"
 #include "engine/core/GameCore.h"
+#include "engine/core/ImageRecord.h"
 #include "engine/core/InputModule.h"
 #include "engine/core/ManualTimer.h"
 #include "engine/core/ObjectModule.h"
@@ -39,6 +40,11 @@ class FrameRecorder : public EngineModule {
   uint32_t GetID() const override { return MODULE_ID_PAINT; }
   const char* GetName() const override { return "PaintModule"; }
   int OnMessage(uint32_t msg, uintptr_t p1, uintptr_t) override {
+    if (msg == 1035) {  // a sprite's canvas
+      auto* record = reinterpret_cast<ImageRecord*>(p1);
+      ImageRecord::Free(record);
+      delete record;
+    }
     if (msg != 1033) return 0;
     auto* frame = reinterpret_cast<RenderFrame*>(p1);
     RecordedFrame copy;
