@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/CEngineImage.h"
+#include "tests/engine_core/SolidImage.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/ManualTimer.h"
 #include "engine/core/ObjectModule.h"
@@ -19,23 +20,6 @@
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768, kObjects = 200;
-
-struct Solid {
-  Solid(int w, int h, uint32_t colour) : pixels(static_cast<size_t>(w) * h, colour) {
-    record.width = static_cast<uint16_t>(w);
-    record.height = static_cast<uint16_t>(h);
-    record.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    record.pixelBytes = static_cast<uint32_t>(pixels.size() * 4);
-    record.frameCount = 1;
-    placement.image = &record;
-    placement.width = w;
-    placement.height = h;
-    placement.colourKeyWord = 0xFF00FF;
-  }
-  std::vector<uint32_t> pixels;
-  ImageRecord record;
-  ImagePlacement placement;
-};
 
 // The engine without a window: object module and drawing paint module.
 class Scene {
@@ -66,7 +50,7 @@ class Scene {
     objects->Render();
   }
 
-  Solid tile, marker;
+  SolidImage tile, marker;
   std::unique_ptr<GameCore> core;
   ObjectModule* objects = nullptr;
   GdiPaintModule* paint = nullptr;

@@ -273,25 +273,26 @@ bool InputModule::IsInputAllowed(uint32_t id) {
 
 // ---- Keyboard and focus ----
 
-void InputModule::OnKeyDown(uint32_t code, uint32_t repeat, uint32_t flags) {
+void InputModule::KeyChange(uint32_t code, uint32_t repeat, uint32_t flags, bool down) {
   if (!enabled_) return;
-  state_.state |= INPUT_STATE_KEY;
+  if (down) {
+    state_.state |= INPUT_STATE_KEY;
+  } else {
+    state_.state &= ~INPUT_STATE_KEY;
+  }
   state_.keyFlags = flags;
-  state_.keyDown = code;
-  if (state_.keyUp == code) state_.keyUp = 0;
+  // The latest press and release; a key pressed again is no longer the released one.
+  uint32_t& latest = down ? state_.keyDown : state_.keyUp;
+  uint32_t& other = down ? state_.keyUp : state_.keyDown;
+  latest = code;
+  if (other == code) other = 0;
   state_.repeat = repeat;
-  PostFor(EVENT_KEY_DOWN, listener_, state_.focus);
+  PostFor(down ? EVENT_KEY_DOWN : EVENT_KEY_UP, listener_, state_.focus);
 }
 
-void InputModule::OnKeyUp(uint32_t code, uint32_t repeat, uint32_t flags) {
-  if (!enabled_) return;
-  state_.state &= ~INPUT_STATE_KEY;
-  state_.keyFlags = flags;
-  state_.keyUp = code;
-  if (state_.keyDown == code) state_.keyDown = 0;
-  state_.repeat = repeat;
-  PostFor(EVENT_KEY_UP, listener_, state_.focus);
-}
+void InputModule::OnKeyDown(uint32_t code, uint32_t repeat, uint32_t flags) { KeyChange(code, repeat, flags, true); }
+
+void InputModule::OnKeyUp(uint32_t code, uint32_t repeat, uint32_t flags) { KeyChange(code, repeat, flags, false); }
 
 void InputModule::OnChar(uint32_t code, uint32_t, uint32_t) {
   if (!enabled_) return;

@@ -100,6 +100,7 @@ class InputModule : public EngineModule {
   void PostFor(uint32_t eventId, uint32_t first, uint32_t second);
   void PostRecord(const EngineEvent& event, bool withState);
   void ButtonUp(uint32_t button, uint32_t upEvent, uint32_t clickEvent);
+  void KeyChange(uint32_t code, uint32_t repeat, uint32_t flags, bool down);
   void TrackWindow();
 
   InputState state_;

@@ -9,6 +9,7 @@
 
 #include "engine/core/CEngineArea.h"
 #include "engine/core/CEngineImage.h"
+#include "tests/engine_core/SolidImage.h"
 #include "engine/core/CGlimwellWnd.h"
 #include "engine/core/InputModule.h"
 #include "engine/core/ManualTimer.h"
@@ -136,29 +137,11 @@ TEST_F(HostWindowTest, CopyDataReachesTheRootOnlyWhileTheEngineRuns) {
   EXPECT_EQ(window->GetCore()->GetModuleCount(), 0u);
 }
 
-// A solid 32-bit image; the test owns the pixels.
-struct Solid {
-  Solid(int w, int h, uint32_t colour) : pixels(static_cast<size_t>(w) * h, colour) {
-    record.width = static_cast<uint16_t>(w);
-    record.height = static_cast<uint16_t>(h);
-    record.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    record.pixelBytes = static_cast<uint32_t>(pixels.size() * 4);
-    record.frameCount = 1;
-    placement.image = &record;
-    placement.width = w;
-    placement.height = h;
-    placement.colourKeyWord = 0xFF00FF;
-  }
-  std::vector<uint32_t> pixels;
-  ImageRecord record;
-  ImagePlacement placement;
-};
-
 TEST_F(HostWindowTest, InjectedClicksBecomeEngineEventsAndFramesReachTheScreen) {
   window->Start(root);
   root->SetScreenColour(0x00000000);
   root->RedrawAll();
-  Solid green(40, 30, 0xFF00FF00);
+  SolidImage green(40, 30, 0xFF00FF00);
   CEngineImage* button = root->CreateImage(&green.placement);
   button->SetPosition(200, 150);
   button->Show();

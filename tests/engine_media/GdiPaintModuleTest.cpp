@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/CEngineImage.h"
+#include "tests/engine_core/SolidImage.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/ManualTimer.h"
 #include "engine/core/ObjectModule.h"
@@ -22,24 +23,6 @@ namespace {
 constexpr uint32_t kBackdrop = 0xFF0000FF;  // blue
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr int kWidth = 100, kHeight = 80;
-
-// A solid 32-bit image record; the test owns its pixels.
-struct SolidImage {
-  SolidImage(int w, int h, uint32_t colour) : pixels(static_cast<size_t>(w) * h, colour) {
-    record.width = static_cast<uint16_t>(w);
-    record.height = static_cast<uint16_t>(h);
-    record.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    record.pixelBytes = static_cast<uint32_t>(pixels.size() * 4);
-    record.frameCount = 1;
-    placement.image = &record;
-    placement.width = w;
-    placement.height = h;
-    placement.colourKeyWord = 0xFF00FF;
-  }
-  std::vector<uint32_t> pixels;
-  ImageRecord record;
-  ImagePlacement placement;
-};
 
 class GdiPaintModuleTest : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 
 #include "engine/core/CEngineArea.h"
 #include "engine/core/CEngineImage.h"
+#include "tests/engine_core/SolidImage.h"
 #include "engine/core/CGlimwellWnd.h"
 #include "platform/MessageLoop.h"
 #include "platform/Timer.h"
@@ -40,23 +41,6 @@ class Root : public CEngineArea {
   }
   // (event id, which object: param1 of its binding)
   std::vector<std::pair<uint32_t, uint32_t>> events;
-};
-
-struct Solid {
-  Solid(int w, int h, uint32_t colour) : pixels(static_cast<size_t>(w) * h, colour) {
-    record.width = static_cast<uint16_t>(w);
-    record.height = static_cast<uint16_t>(h);
-    record.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    record.pixelBytes = static_cast<uint32_t>(pixels.size() * 4);
-    record.frameCount = 1;
-    placement.image = &record;
-    placement.width = w;
-    placement.height = h;
-    placement.colourKeyWord = 0xFF00FF;
-  }
-  std::vector<uint32_t> pixels;
-  ImageRecord record;
-  ImagePlacement placement;
 };
 
 class SceneWindowTest : public ::testing::Test {
@@ -110,7 +94,7 @@ TEST_F(SceneWindowTest, ObjectsAppearOnTheScreenAndReceiveTheirEvents) {
   root->SetScreenColour(0x00FF0000);  // COLORREF blue
   root->RedrawAll();
 
-  Solid red(60, 40, 0xFFFF0000), green(50, 50, 0xFF00FF00);
+  SolidImage red(60, 40, 0xFFFF0000), green(50, 50, 0xFF00FF00);
   CEngineImage* first = root->CreateImage(&red.placement);
   first->SetPosition(100, 100);  // covers 70..129, 80..119
   CEngineImage* second = root->CreateImage(&green.placement);
