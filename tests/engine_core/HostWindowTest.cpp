@@ -137,6 +137,22 @@ TEST_F(HostWindowTest, CopyDataReachesTheRootOnlyWhileTheEngineRuns) {
   EXPECT_EQ(window->GetCore()->GetModuleCount(), 0u);
 }
 
+TEST_F(HostWindowTest, TheListenerHearsThePointerEnterAndLeaveTheWindow) {
+  window->Start(root);
+  root->BindEventToSelf(EVENT_MOUSE_ENTER_WINDOW);
+  root->BindEventToSelf(EVENT_MOUSE_LEAVE_WINDOW);
+  root->SetInputListener(root->GetId());
+  InputRouter::SetMousePoint(POINT{900, 900});
+  Run(101);
+  InputRouter::SetMousePoint(POINT{10, 10});
+  Run(101);
+  Run(11);
+  InputRouter::SetMousePoint(POINT{900, 10});
+  Run(101);
+  Run(11);
+  EXPECT_EQ(root->events, (std::vector<uint32_t>{EVENT_MOUSE_ENTER_WINDOW, EVENT_MOUSE_LEAVE_WINDOW}));
+}
+
 TEST_F(HostWindowTest, InjectedClicksBecomeEngineEventsAndFramesReachTheScreen) {
   window->Start(root);
   root->SetScreenColour(0x00000000);

@@ -207,6 +207,37 @@ TEST_F(InputModuleTest, LosingTheWindowFocusWhileDraggingEndsEverything) {
   EXPECT_EQ(b->Ids(), (Ids{EVENT_MOUSE_ENTER, EVENT_INPUT_ACTIVATED, EVENT_MOUSE_DOWN, EVENT_FOCUS_GAINED}));
 }
 
+TEST_F(InputModuleTest, RightClicksWheelsAndTheMiddleButton) {
+  Probe* b = Button();
+  Bind(b, {EVENT_RBUTTON_DOWN, EVENT_RBUTTON_UP, EVENT_RCLICK, EVENT_MBUTTON, EVENT_WHEEL_UP, EVENT_WHEEL_DOWN});
+  b->SetFocusable(true);
+  input->OnMouseMove(100, 100, 0);
+  input->OnRButtonDown(100, 100, 0);
+  input->OnRButtonUp(100, 100, 0);
+  input->OnMButtonDown(100, 100, 0);
+  input->OnMButtonUp(100, 100, 0);
+  input->OnMouseWheel(100, 100, 120, 0);  // no focus yet: nobody but the listener
+  input->SetFocusObject(b->GetId());
+  input->OnMouseWheel(100, 100, -120, 0);
+  input->OnMouseWheel(100, 100, 0, 0);
+  Deliver();
+  EXPECT_EQ(Without(b, EVENT_BUTTON_RELEASED), (Ids{EVENT_MOUSE_ENTER, EVENT_RBUTTON_DOWN, EVENT_RBUTTON_UP,
+                                                     EVENT_RCLICK, EVENT_MBUTTON, EVENT_MBUTTON, EVENT_WHEEL_DOWN}));
+}
+
+TEST_F(InputModuleTest, DisabledInputIgnoresTheWindowButStillActivates) {
+  Probe* b = Button();
+  Bind(b, {EVENT_INPUT_ACTIVATED});
+  input->OnMouseMove(100, 100, 0);
+  core->SendMessage(MODULE_ID_INPUT, INPUT_MSG_DISABLE, 0, 0);
+  input->OnLButtonDown(100, 100, 0);
+  input->OnMouseMove(120, 100, 0);
+  Deliver();
+  EXPECT_EQ(b->Ids(), (Ids{EVENT_MOUSE_ENTER, EVENT_INPUT_ACTIVATED}));
+  core->SendMessage(MODULE_ID_INPUT, INPUT_MSG_ENABLE, 0, 0);
+  EXPECT_TRUE(input->IsInputEnabled());
+}
+
 TEST_F(InputModuleTest, AnObjectWithoutBindingsHearsNothing) {
   Probe* silent = Add(100, 100, 40, 40);
   silent->SetInputEnabled(true);
