@@ -193,7 +193,8 @@ bool ObjectModule::IsDrawable(const ObjectGeometry& geometry, EngineRect* onScre
 }
 
 void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
-  if (object == nullptr) return;
+  // A second registration would give the object two owners.
+  if (object == nullptr || (object->GetId() != 0 && FindObject(object->GetId()) == object)) return;
   auto owned = std::make_unique<ObjectRecord>();
   const uint32_t id = ++counter_;
   object->Attach(GetCore(), id);

@@ -26,6 +26,9 @@ TEST_F(ObjectModuleTest, IdsAndDepthsFollowRegistrationAndAreNeverReused) {
   EXPECT_EQ(objects->FindObject(0), nullptr);
   EXPECT_EQ(objects->FindObject(1), first);
   EXPECT_EQ(objects->GetObjectCount(), 4u);
+  objects->AddObject(first, nullptr);  // already registered: ignored
+  EXPECT_EQ(first->GetId(), 1u);
+  EXPECT_EQ(objects->GetObjectCount(), 4u);
 }
 
 TEST_F(ObjectModuleTest, NamesFindTheFirstRegisteredExactly) {
