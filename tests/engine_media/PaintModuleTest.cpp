@@ -248,6 +248,29 @@ TEST_F(PaintModuleTest, BmpTgaTifJpegIco) {
   EXPECT_EQ(PixelAt(ico, 5, 5) & 0xFFFFFF, 0x0000FFu);
 }
 
+TEST_F(PaintModuleTest, PaletteBmpAndKeyedAnimation) {
+  AddFixture("p.bmp", "palette.bmp");
+  const ImageRecord* bmp = paint->GetImage("p.imge");
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(bmp->flags, IMAGE_FLAG_OWNS_PALETTE);
+  EXPECT_EQ(bmp->colourKey, 256u);
+  ASSERT_GE(bmp->paletteCount, 4);
+  EXPECT_EQ(std::vector<uint8_t>(bmp->pixels, bmp->pixels + 4), (std::vector<uint8_t>{0, 1, 2, 3}));
+  EXPECT_EQ(std::vector<uint8_t>(bmp->palette, bmp->palette + 12),
+            (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}));
+
+  // Frames of an animation with transparent pixels: keyed 32-bit frames.
+  AddFixture("k.gif", "animation-keyed.gif");
+  const ImageRecord* gif = paint->GetImage("k.imge");
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(gif->frameCount, 2);
+  EXPECT_EQ(gif->flags, IMAGE_FLAG_KEYED | IMAGE_FLAG_OWNS_DELAYS);
+  EXPECT_EQ(PixelAt(gif, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(gif, 1, 0) >> 24, 0u);
+  EXPECT_EQ(PixelAt(gif, 1, 1), 0xFF0000FFu);
+  EXPECT_EQ(gif->delays[0], 50u);
+}
+
 TEST_F(PaintModuleTest, UndecodableDataIsAnError) {
   AddBytes("junk.png", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
   AddBytes("cut.png", [] {
