@@ -3,6 +3,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/headless/HeadlessDisplay.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -23,6 +24,13 @@ Installed& installed()
 }
 
 } // namespace
+
+bool ClipToSurface(const RECT& rect, const SurfaceView& surface, RECT& clipped)
+{
+    clipped = RECT{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, surface.width),
+                   std::min<LONG>(rect.bottom, surface.height)};
+    return clipped.left < clipped.right && clipped.top < clipped.bottom;
+}
 
 void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend)
 {

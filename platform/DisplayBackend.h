@@ -26,6 +26,9 @@ struct SurfaceView {
     int pitch = 0;
 };
 
+// A dirty rectangle cut to the surface; false when nothing of it is left.
+bool ClipToSurface(const RECT& rect, const SurfaceView& surface, RECT& clipped);
+
 class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
@@ -57,8 +60,12 @@ DisplayBackend& GetDisplayBackend();
 // The thread that owns the backend's windows, 0 before the first one.
 DWORD GetDisplayThreadId();
 
-// Presents a window's surface; false when the window has no counterpart in
-// the backend or the call is not made on the display thread.
+// Presents a window's surface: the dirty rectangles (client coordinates) are
+// copied to the window's picture, then the whole picture is shown, so an
+// empty list redraws the window as it was (what WM_PAINT after an expose
+// needs). The first present of a new size copies the whole surface. False
+// when the window has no counterpart in the backend or the call is not made
+// on the display thread.
 bool PresentSurface(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty);
 
 namespace detail {

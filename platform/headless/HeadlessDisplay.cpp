@@ -60,19 +60,22 @@ bool HeadlessDisplay::Present(HWND hwnd, const SurfaceView& surface, std::span<c
     if (it == windows_.end())
         return false;
     WindowState& state = it->second;
+    // A picture of a new size starts from the whole surface, as a new texture does.
+    const RECT all{0, 0, surface.width, surface.height};
+    std::span<const RECT> copied = dirty;
     if (state.width != surface.width || state.height != surface.height) {
         state.width = surface.width;
         state.height = surface.height;
         state.picture.assign(static_cast<std::size_t>(surface.width) * surface.height, 0);
+        copied = {&all, 1};
     }
-    for (const RECT& r : dirty) {
-        const int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
-        const int right = std::min<int>(r.right, surface.width), bottom = std::min<int>(r.bottom, surface.height);
-        if (left >= right || top >= bottom)
+    for (const RECT& r : copied) {
+        RECT area;
+        if (!ClipToSurface(r, surface, area))
             continue;
-        for (int y = top; y < bottom; ++y)
-            std::copy_n(surface.pixels + static_cast<std::size_t>(y) * surface.pitch + left, right - left,
-                        state.picture.begin() + static_cast<std::ptrdiff_t>(y) * surface.width + left);
+        for (int y = area.top; y < area.bottom; ++y)
+            std::copy_n(surface.pixels + static_cast<std::size_t>(y) * surface.pitch + area.left, area.right - area.left,
+                        state.picture.begin() + static_cast<std::ptrdiff_t>(y) * surface.width + area.left);
     }
     state.lastDirty.assign(dirty.begin(), dirty.end());
     ++state.presentCount;

@@ -175,13 +175,13 @@ bool SdlDisplay::Present(HWND hwnd, const SurfaceView& surface, std::span<const 
         SDL_UpdateTexture(native.texture, &all, surface.pixels, surface.pitch * 4);
     } else {
         for (const RECT& r : dirty) {
-            const int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
-            const int right = std::min<int>(r.right, surface.width), bottom = std::min<int>(r.bottom, surface.height);
-            if (left >= right || top >= bottom)
+            RECT clipped;
+            if (!ClipToSurface(r, surface, clipped))
                 continue;
-            const SDL_Rect area{left, top, right - left, bottom - top};
+            const SDL_Rect area{clipped.left, clipped.top, clipped.right - clipped.left, clipped.bottom - clipped.top};
             SDL_UpdateTexture(native.texture, &area,
-                              surface.pixels + static_cast<std::size_t>(top) * surface.pitch + left, surface.pitch * 4);
+                              surface.pixels + static_cast<std::size_t>(clipped.top) * surface.pitch + clipped.left,
+                              surface.pitch * 4);
         }
     }
     // The renderer's back buffer is not kept between frames: the whole
@@ -245,7 +245,8 @@ void SdlDisplay::Wake()
         return;
     SDL_Event event{};
     event.type = wakeEvent_.load();
-    SDL_PushEvent(&event);
+    if (SDL_PushEvent(&event) <= 0)
+        wakePending_ = false; // not queued: the next post tries again
 }
 
 HWND SdlDisplay::FindHandle(std::uint32_t windowId) const

@@ -47,6 +47,18 @@ TEST_F(DisplayTest, PresentHonoursThePitchOfASubSurface)
     EXPECT_EQ(display().State(window.GetSafeHwnd())->picture, (std::vector<std::uint32_t>{1, 2, 3, 4}));
 }
 
+TEST_F(DisplayTest, FirstPresentOfANewSizeTakesTheWholeSurface)
+{
+    RecordingWindow window;
+    ASSERT_TRUE(window.Create(WS_VISIBLE, nullptr, kTestClass, 2, 1));
+    std::vector<std::uint32_t> pixels = {5, 6};
+    ASSERT_TRUE(PresentSurface(window.GetSafeHwnd(), SurfaceView{pixels.data(), 2, 1, 2}, {}));
+    EXPECT_EQ(display().State(window.GetSafeHwnd())->picture, pixels);
+    pixels = {7, 8};
+    ASSERT_TRUE(PresentSurface(window.GetSafeHwnd(), SurfaceView{pixels.data(), 2, 1, 2}, {})); // nothing dirty
+    EXPECT_EQ(display().State(window.GetSafeHwnd())->picture, (std::vector<std::uint32_t>{5, 6}));
+}
+
 TEST_F(DisplayTest, PresentIsRefusedOffTheDisplayThreadAndForWindowsItDoesNotShow)
 {
     RecordingWindow top, hidden;

@@ -79,7 +79,9 @@ XvfbSession::XvfbSession(int width, int height) : width_(width), height_(height)
     if (number.empty() || number.find('\n') == std::string::npos)
         return;
     display_ = std::stoi(number);
-    setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+    std::string name = ":"; // appended, not concatenated: g++ 12 warns falsely on the latter
+    name += std::to_string(display_);
+    setenv("DISPLAY", name.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
 }
 
