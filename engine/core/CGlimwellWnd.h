@@ -1,0 +1,63 @@
+#pragma once
+// The window that hosts one engine: it owns the GameCore, builds and loads
+// the five modules, ticks the engine from a 5 ms window timer, and turns
+// window messages into module calls: paint requests to the paint module,
+// mouse and keyboard to the input module, size changes to the paint module
+// and the object module, WM_COPYDATA to the scene root. The main game window
+// derives from it.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/EngineTimer.h"
+#include "engine/core/GameCore.h"
+#include "engine/media/ResourceModule.h"
+#include "platform/Window.h"
+
+class CEngineArea;
+
+constexpr uint32_t GLIMWELL_FIRST_TIMER_ID = 19840323;
+constexpr uint32_t GLIMWELL_TICK_MS = 5;
+constexpr const char* GLIMWELL_WINDOW_CLASS = "GlimwellWnd";
+
+class CGlimwellWnd : public platform::Window {
+ public:
+  CGlimwellWnd();
+  // The engine runs on the given clock (a manual one in tests).
+  explicit CGlimwellWnd(std::unique_ptr<EngineTimer> clock);
+  ~CGlimwellWnd() override;
+
+  // Registers the window class (no class style, cursor or background) and
+  // creates the window with rect's position and size.
+  virtual platform::BOOL Create(const char* title, platform::LONG style, platform::DWORD exStyle,
+                                const platform::RECT& rect, platform::HWND parent);
+  // Loads the modules (a new ResourceModule when none is given), registers
+  // the root, lays it out, redraws and starts the 5 ms timer.
+  virtual void Start(CEngineArea* root, std::unique_ptr<ResourceModule> resources = nullptr);
+  // Passes the stored size to the paint module, the viewport and the root.
+  virtual void Resize();
+  virtual void Tick() { core_.Tick(); }
+  virtual int32_t GetWidth() const { return width_; }
+  virtual int32_t GetHeight() const { return height_; }
+
+  CEngineArea* GetRootObject() const { return root_; }
+  GameCore* GetCore() { return &core_; }
+  uint32_t GetTimerId() const { return timerId_; }
+
+  static void TimerProc(platform::HWND hwnd, platform::UINT message, platform::UINT_PTR id, platform::DWORD time);
+
+ protected:
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
+
+ private:
+  void OnSize(platform::WPARAM type, int32_t width, int32_t height);
+  void OnDestroy();
+  // Mouse and keyboard messages for the input module; false for others.
+  bool RouteInput(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
+
+  GameCore core_;
+  CEngineArea* root_ = nullptr;  // registered with the object module, which owns it
+  uint32_t timerId_ = 0;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+};

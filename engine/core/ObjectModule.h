@@ -1,0 +1,180 @@
+#pragma once
+// Engine module 1002: owns every registered engine object. It gives objects
+// their ids, finds them by id, name and screen point, delivers engine events
+// to them, destroys them, keeps the viewport, records dirty rectangles and
+// the draw list, builds one frame record per update for the paint module,
+// and runs timed tasks and task groups.
+//
+// An object removed while an event handler or a task step is running (its
+// own, or any other further up the stack) leaves the registry, the draw list
+// and the task list at once, but is deleted only when the outermost handler
+// has returned, so no caller is left with a freed object.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineEvent.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/EngineRect.h"
+#include "engine/core/EngineTask.h"
+#include "engine/core/ImagePlacement.h"
+#include "engine/core/MemoryPool.h"
+#include "engine/core/ObjectGeometry.h"
+#include "engine/core/ObjectMessages.h"
+#include "engine/core/RenderFrame.h"
+#include "platform/RecursiveLock.h"
+
+class CEngineObject;
+class CEngineImage;
+class CEngineSprite;
+class TextRenderer;
+
+constexpr uint32_t OBJECT_QUEUE_LIMIT = 0x100000;
+constexpr double HIT_TEST_FLOOR_Z = -9999999.99999;
+// Notices the task-group code posts to MODULE_EVENT_TARGET with a text in p1.
+constexpr uint32_t MODULE_EVENT_TEXT = 1002;
+
+// The release callback of OBJECT_MSG_DELIVER_AND_RELEASE: called with
+// (0, the event, 0) after delivery.
+using EventReleaseFunction = void (*)(uintptr_t, EngineEvent*, uintptr_t);
+
+class ObjectModule : public EngineModule {
+ public:
+  ObjectModule();
+  ~ObjectModule() override;
+
+  int Init() override;
+  // Forgets the tasks and destroys every registered object, root first.
+  void Release() override;
+  // Messages, then tasks, then the render pass.
+  void Update() override;
+  uint32_t GetID() const override { return MODULE_ID_OBJECT; }
+  const char* GetName() const override { return "ObjectModule"; }
+  int OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) override;
+  uint32_t GetQueueLimit() const override { return OBJECT_QUEUE_LIMIT; }
+
+  // Registry.
+  virtual void AddObject(CEngineObject* object, CEngineObject* creator);
+  virtual CEngineObject* CreateObject(CEngineObject* creator);
+  virtual CEngineImage* CreateImage(const ImagePlacement* placement, CEngineObject* creator);
+  // A sprite with a canvas of that size and colour, drawing text with the
+  // module's shared text renderer.
+  virtual CEngineSprite* CreateSprite(int32_t width, int32_t height, uint32_t background, CEngineObject* creator);
+  virtual void RemoveObject(uint32_t id);
+  // The object under a window point, or null.
+  virtual CEngineObject* HitTest(int32_t x, int32_t y);
+  // The id of the object or of its nearest focusable ancestor; 0 when none.
+  virtual uint32_t FindFocusable(uint32_t id);
+  virtual CEngineObject* FindObjectByName(const char* name);
+  virtual CEngineObject* FindObject(uint32_t id) const;
+  virtual void SetViewportSize(int32_t width, int32_t height);
+  virtual void SetViewportCentre(int32_t x, int32_t y);
+  // Whole viewport dirty, rendered at once.
+  virtual void RedrawAll();
+  virtual double GetTopZ(uint32_t drawOrder) const;
+  // Position of the object in the draw list, -1 when it is not in it.
+  virtual int32_t GetDrawIndex(uint32_t id) const;
+  virtual bool IsDrawListSorted() const;
+  virtual void SetHitTestFloorZ(double z) { floorZ_ = z; }
+  virtual void SetFullRedraw(uint32_t flag) { fullRedraw_ = flag; }
+  virtual EngineTask* AllocTask();
+  virtual TaskGroup* AllocTaskGroup();
+  virtual void ObjectChanged(CEngineObject* object);
+  // The target's HandleEvent result; 0 for an unregistered target.
+  virtual int32_t DeliverEvent(EngineEvent* event);
+  // Copies the event and delivers it on a later update; 1.
+  virtual int32_t PostEvent(const EngineEvent* event);
+  virtual int32_t NotifyEventDone(EngineEvent* event);
+
+  EngineRect GetViewport() const { return viewport_; }
+  int32_t GetViewportCentreX() const { return centreX_; }
+  int32_t GetViewportCentreY() const { return centreY_; }
+  size_t GetObjectCount() const { return records_.size(); }
+  size_t GetTaskCount() const;
+  // While the host window is minimised no frame is drawn; dirty rectangles
+  // keep collecting and are drawn once it is restored.
+  void SetWindowMinimised(bool minimised) { minimised_ = minimised; }
+
+  // Dirty rectangles and the draw list (callers hold the draw lock).
+  static EngineRect GetScreenRect(const ObjectGeometry& geometry);
+  void AddDirtyRect(EngineRect r);
+  const std::vector<EngineRect>& GetDirtyRects() const { return dirty_; }
+  void RebuildDrawList();
+  void Render();
+
+  // Tasks.
+  void AddTask(EngineTask* task);
+  void BeginTaskGroup(TaskGroup* node);
+  void NextTaskGroup(TaskGroup* node);
+  void EndTaskGroup();
+  void CancelTask(uint64_t handle);
+  void CancelTaskGroup(TaskGroup* node);
+  void CancelObjectTasks(uint32_t id);
+  void RunTasks();
+
+ private:
+  struct ObjectRecord {
+    std::unique_ptr<CEngineObject> object;
+    ObjectGeometry geometry;  // as of the last change seen
+    bool inDrawList = false;
+  };
+
+  // Counts handlers and task steps on the stack; the outermost one deletes
+  // the objects removed meanwhile.
+  class DeliveryScope {
+   public:
+    explicit DeliveryScope(ObjectModule& module) : module_(module) { ++module_.deliveryDepth_; }
+    ~DeliveryScope();
+
+   private:
+    ObjectModule& module_;
+  };
+
+  ObjectRecord* FindRecord(uint32_t id) const;
+  bool IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const;
+  void DestroyRecord(std::unique_ptr<ObjectRecord> record);
+  void InsertIntoDrawList(ObjectRecord* record);
+  void RemoveFromDrawList(ObjectRecord* record);
+  DrawItem* NewDrawItem(CEngineObject* object, FrameView* graphic) const;
+  void SendFrame(RenderFrame* frame);
+
+  bool IsGroupActive(const TaskGroup* group) const;
+  void FinishTask(EngineTask* task, bool completed);
+  void FinishGroup(TaskGroup* group);
+  void ActivateGroup(TaskGroup* group);
+  void CancelGroupTasks(TaskGroup* group);
+  void FreeGroup(TaskGroup* group);
+  void PostNotice(const char* text);
+  void ForgetTasks();
+
+  std::map<uint32_t, std::unique_ptr<ObjectRecord>> records_;  // by id: registration order
+  uint32_t counter_ = 0;
+  int32_t centreX_ = 0;
+  int32_t centreY_ = 0;
+  EngineRect viewport_;
+  double floorZ_ = HIT_TEST_FLOOR_Z;
+
+  std::vector<ObjectRecord*> drawList_;
+  std::vector<EngineRect> dirty_;
+  platform::RecursiveLock drawLock_;
+  uint32_t fullRedraw_ = 0;
+  bool minimised_ = false;
+
+  EngineTask* firstTask_ = nullptr;
+  EngineTask* lastTask_ = nullptr;
+  TaskGroup* currentGroup_ = nullptr;
+  uint64_t serial_ = 0;
+
+  std::unique_ptr<MemoryPool> eventPool_;
+  std::unique_ptr<MemoryPool> itemPool_;
+  std::unique_ptr<MemoryPool> groupPool_;
+  std::unique_ptr<MemoryPool> taskPool_;
+
+  std::unique_ptr<TextRenderer> textRenderer_;  // shared by the sprites made here
+  bool textReady_ = false;
+
+  int deliveryDepth_ = 0;
+  std::vector<std::unique_ptr<CEngineObject>> doomed_;
+};

@@ -1,0 +1,191 @@
+#include "engine/media/GdiPaintModule.h"
+
+#include <algorithm>
+
+#include "engine/core/EngineLog.h"
+#include "engine/core/GameCore.h"
+#include "platform/DisplayBackend.h"
+#include "platform/WindowApi.h"
+
+namespace {
+
+platform::HWND HostWindow(const GameCore* core) {
+  return static_cast<platform::HWND>(core != nullptr ? core->GetWindow() : nullptr);
+}
+
+platform::RECT ToRect(const EngineRect& r) { return platform::RECT{r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
+GdiPaintModule::GdiPaintModule() = default;
+
+GdiPaintModule::~GdiPaintModule() = default;
+
+int GdiPaintModule::Init() {
+  const int result = PaintModule::Init();
+  if (result != 0) WriteRunLog("GDI PaintModule Load!");
+  if (GetCore() != nullptr) GetCore()->SetCoreInt(CORE_INT_GDI_PAINT, 1);
+  return result;
+}
+
+void GdiPaintModule::Release() {
+  FreeBuffers();
+  PaintModule::Release();
+}
+
+void GdiPaintModule::FreeBuffers() {
+  backgroundBuffer_ = {};
+  workBuffer_ = {};
+  presentBuffer_ = {};
+  pending_.clear();
+}
+
+int GdiPaintModule::OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) {
+  if (msg == PAINT_MSG_PRESENT) {
+    Present(reinterpret_cast<void*>(p1));
+    return 0;
+  }
+  return PaintModule::OnMessage(msg, p1, p2);
+}
+
+void GdiPaintModule::Resize(int32_t width, int32_t height) {
+  if (width == width_ && height == height_) return;
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  FreeBuffers();
+  const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  backgroundBuffer_.assign(pixels, 0);
+  workBuffer_.assign(pixels, 0);
+  presentBuffer_.assign(pixels, 0);
+}
+
+BlitSurface GdiPaintModule::Surface(std::vector<uint32_t>& buffer) {
+  return BlitSurface{buffer.data(), width_, height_, bitsPerPixel_ / 8, 0xFF00FF};
+}
+
+void GdiPaintModule::CopyRect(EngineRect* r, const uint32_t* source, uint32_t* destination) const {
+  r->left = std::max(r->left, 0);
+  r->top = std::max(r->top, 0);
+  r->right = std::min(r->right, width_);
+  r->bottom = std::min(r->bottom, height_);
+  r->left = std::min(r->left, r->right);
+  r->top = std::min(r->top, r->bottom);
+  const size_t count = static_cast<size_t>(r->right - r->left);
+  for (int32_t y = r->top; y < r->bottom; ++y) {
+    const size_t offset = static_cast<size_t>(y) * width_ + r->left;
+    std::copy_n(source + offset, count, destination + offset);
+  }
+}
+
+void GdiPaintModule::DrawFrame(RenderFrame* frame) {
+  if (frame == nullptr) return;
+  // Items arrive in window coordinates: centring the view on the buffer puts
+  // them there whatever the viewport centre is.
+  viewCentreX_ = width_ / 2;
+  viewCentreY_ = height_ / 2;
+  EngineRect* rects = frame->rects;
+  const int32_t count = frame->rectCount;
+  for (int32_t i = 0; i < count; ++i) CopyRect(&rects[i], backgroundBuffer_.data(), workBuffer_.data());
+  // Only the rectangles reach the screen: items are drawn no further than
+  // the rectangle around them all, so the cost follows what changed.
+  frameClip_.reset();
+  for (int32_t i = 0; i < count; ++i) {
+    const EngineRect& r = rects[i];
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    frameClip_ = frameClip_ ? MakeRect(std::min(frameClip_->left, r.left), std::min(frameClip_->top, r.top),
+                                       std::max(frameClip_->right, r.right), std::max(frameClip_->bottom, r.bottom))
+                            : r;
+  }
+  if (!workBuffer_.empty() && frameClip_) {
+    for (DrawItem* item = frame->firstItem; item != nullptr; item = item->next) DrawView(item, item->graphic);
+  }
+  frameClip_.reset();
+  if (count == 1 && rects[0] == MakeRect(0, 0, width_, height_)) {
+    // The whole frame changed: the finished frame becomes the shown one. What
+    // the work buffer holds outside later rectangles never reaches the screen.
+    workBuffer_.swap(presentBuffer_);
+  } else {
+    for (int32_t i = 0; i < count; ++i) CopyRect(&rects[i], workBuffer_.data(), presentBuffer_.data());
+  }
+  UploadFrame(rects, count);
+  if (platform::HWND window = HostWindow(GetCore())) {
+    for (int32_t i = 0; i < count; ++i) {
+      const platform::RECT r = ToRect(rects[i]);
+      platform::InvalidateRect(window, &r, platform::FALSE);
+    }
+  }
+  FreeRenderFrame(frame);
+}
+
+void GdiPaintModule::DrawView(DrawItem* item, FrameView* view) {
+  if (view == nullptr) return;
+  if (!view->IsImageCurrent() && RefreshViewImage(view) == 0) return;
+  if (view->ReservedNull() != nullptr) return;
+  DrawTransformed(item, view);
+}
+
+void GdiPaintModule::DrawTransformed(DrawItem* item, FrameView* view) {
+  if (view->GetImage() == nullptr) return;
+  ImagePlacement placement;
+  view->GetPlacement(&placement);
+  BlitSurface surface = Surface(workBuffer_);
+  BlitParams params = MakeBlitParams(item->geometry);
+  if (frameClip_) {
+    EngineRect clip = *frameClip_;
+    if (params.flags & BLIT_FLAG_CLIP) {
+      clip = MakeRect(std::max(clip.left, params.clip.left), std::max(clip.top, params.clip.top),
+                      std::min(clip.right, params.clip.right), std::min(clip.bottom, params.clip.bottom));
+      if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+    }
+    params.clip = clip;
+    params.flags |= BLIT_FLAG_CLIP;
+  }
+  BlitPlacement(&surface, &params, placement, item->geometry.alpha);
+}
+
+void GdiPaintModule::DrawImage(const ImagePlacement* placement, int32_t x, int32_t y, int32_t width, int32_t height,
+                               double angle) {
+  if (placement == nullptr || placement->image == nullptr || backgroundBuffer_.empty()) return;
+  BlitSurface surface = Surface(backgroundBuffer_);
+  BlitParams params;
+  params.angle = angle;
+  params.centreX = x + width / 2;
+  params.centreY = y + height / 2;
+  params.width = width;
+  params.height = height;
+  BlitPlacement(&surface, &params, *placement, 1.0);
+}
+
+void GdiPaintModule::Clear(uint32_t colour) {
+  const uint32_t red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
+  std::fill(backgroundBuffer_.begin(), backgroundBuffer_.end(), 0xFF000000u | red << 16 | green << 8 | blue);
+}
+
+BlitSurface* GdiPaintModule::GetSurface(BlitSurface* out) {
+  *out = BlitSurface{backgroundBuffer_.data(), width_, height_, bitsPerPixel_, 0xFF00FF};
+  return out;
+}
+
+void GdiPaintModule::UploadFrame(const EngineRect* rects, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const EngineRect& r = rects[i];
+    if (r.left < r.right && r.top < r.bottom) pending_.push_back(r);
+  }
+  if (pending_.size() <= kMaxPendingRects) return;
+  EngineRect all = pending_.front();
+  for (const EngineRect& r : pending_) {
+    all = MakeRect(std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                   std::max(all.bottom, r.bottom));
+  }
+  pending_.assign(1, all);
+}
+
+void GdiPaintModule::Present(void*) {
+  platform::HWND window = HostWindow(GetCore());
+  if (window == nullptr || pending_.empty() || presentBuffer_.empty()) return;
+  std::vector<platform::RECT> dirty;
+  dirty.reserve(pending_.size());
+  for (const EngineRect& r : pending_) dirty.push_back(ToRect(r));
+  const platform::SurfaceView view{presentBuffer_.data(), width_, height_, width_};
+  if (platform::PresentSurface(window, view, dirty)) pending_.clear();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The drawing half of the paint module: three 32-bit frame buffers (the
+// backdrop, the frame under construction and the finished frame), the
+// software blitter for each frame's dirty rectangles, and presenting to the
+// host window. Only the rectangles that changed travel to the window: they
+// are collected until the window's paint request and then handed to the
+// display, which updates just those parts of the window's picture.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/EngineRect.h"
+#include "engine/core/RenderFrame.h"
+#include "engine/media/PaintModule.h"
+
+constexpr uint32_t MODULE_EVENT_UNSUPPORTED_DEPTH = 1006;
+// Beyond this many rectangles waiting for the window, they are joined into
+// their bounding rectangle.
+constexpr size_t kMaxPendingRects = 64;
+
+class GdiPaintModule : public PaintModule {
+ public:
+  GdiPaintModule();
+  ~GdiPaintModule() override;
+
+  // PaintModule's Init, the run-log line, and core value 18 set in any case.
+  int Init() override;
+  void Release() override;
+  int OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) override;
+
+  void Resize(int32_t width, int32_t height) override;
+  void DrawFrame(RenderFrame* frame) override;
+  void DrawView(DrawItem* item, FrameView* view) override;
+  void DrawImage(const ImagePlacement* placement, int32_t x, int32_t y, int32_t width, int32_t height,
+                 double angle) override;
+  void Clear(uint32_t colour) override;
+  BlitSurface* GetSurface(BlitSurface* out) override;
+
+  virtual void DrawTransformed(DrawItem* item, FrameView* view);
+  // Hands the rectangles changed since the last present to the window.
+  virtual void Present(void* dc);
+  // Queues the frame's rectangles for the window.
+  virtual void UploadFrame(const EngineRect* rects, int32_t count);
+
+  // Clamps the rectangle in place to the buffers, then copies its pixels.
+  void CopyRect(EngineRect* rect, const uint32_t* source, uint32_t* destination) const;
+
+  const std::vector<uint32_t>& GetPresentBuffer() const { return presentBuffer_; }
+  const std::vector<EngineRect>& GetPendingRects() const { return pending_; }
+
+ private:
+  BlitSurface Surface(std::vector<uint32_t>& buffer);
+  void FreeBuffers();
+
+  std::vector<uint32_t> backgroundBuffer_;
+  std::vector<uint32_t> workBuffer_;
+  std::vector<uint32_t> presentBuffer_;
+  std::vector<EngineRect> pending_;
+  std::optional<EngineRect> frameClip_;  // while a frame is drawn: around its rectangles
+};
