@@ -9,8 +9,6 @@
 #include "net/CommWaitDlg.h"
 #include "platform/Window.h"
 
-class GlyphSource;
-
 namespace net {
 
 // Dialog units of the wait dialog's 9-point "宋体" font to pixels: the font
@@ -57,11 +55,9 @@ public:
     platform::HWND GetSafeHwnd() const { return Window::GetSafeHwnd(); }
 
     // Shows, hides and draws the window as the dialog's state now is,
-    // presenting only what changed since the last call.
+    // presenting only what changed since the last call. On the window's
+    // thread only; cheap when nothing changed.
     void Repaint();
-
-    // The picture as last drawn (0xAARRGGBB words, kWidth x kHeight).
-    std::span<const std::uint32_t> Pixels() const { return surface_; }
 
 private:
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,

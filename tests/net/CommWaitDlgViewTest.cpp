@@ -64,6 +64,30 @@ std::string Bmp24(int width, int height, const std::vector<std::uint32_t>& pixel
     return out;
 }
 
+// An 8-bit BMP of one row of palette indices (0xRRGGBB palette entries).
+std::string Bmp8Row(const std::vector<std::uint8_t>& indices, const std::vector<std::uint32_t>& palette) {
+    const auto rowBytes = (indices.size() + 3) & ~size_t(3);
+    const auto offset = std::uint32_t(54 + 4 * palette.size());
+    std::string out = "BM";
+    Put32(out, std::uint32_t(offset + rowBytes));
+    Put32(out, 0);
+    Put32(out, offset);
+    Put32(out, 40);
+    Put32(out, std::uint32_t(indices.size()));
+    Put32(out, 1);
+    Put32(out, 1 | 8 << 16);
+    Put32(out, 0);
+    Put32(out, std::uint32_t(rowBytes));
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, std::uint32_t(palette.size()));
+    Put32(out, 0);
+    for (std::uint32_t entry : palette) Put32(out, entry);  // blue, green, red, 0
+    for (std::uint8_t index : indices) out.push_back(char(index));
+    out.append(rowBytes - indices.size(), '\0');
+    return out;
+}
+
 class CommWaitDlgViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -201,12 +225,16 @@ TEST_F(CommWaitDlgViewTest, BackgroundBitmapIsStretchedOverTheDialog) {
                   {175, 40, 0xFFFFFF}};
     for (const auto& place : places) EXPECT_EQ(Pixel(place.x, place.y), place.colour) << place.x << "," << place.y;
 
-    // The same picture loaded again (a new skin) repaints the whole dialog.
-    WriteFile("bg.bmp", Bmp24(1, 1, {0x123456}));
+    // The same name loaded again (a new skin) repaints the whole dialog; a
+    // palette bitmap is stretched as well: 2 x 1, blue beside yellow.
+    WriteFile("bg.bmp", Bmp8Row({1, 0}, {0xFFFF00, 0x0000FF}));
     LoadSkin("[BitmapResource]\nCommDlgBK=bg.bmp\n");
     view_->Repaint();
     EXPECT_EQ(LastDirty(), (std::vector<RECT>{{0, 0, 311, 68}}));
-    EXPECT_EQ(Pixel(310, 67), 0x123456u);
+    EXPECT_EQ(Pixel(0, 0), 0x0000FFu);
+    EXPECT_EQ(Pixel(140, 67), 0x0000FFu);
+    EXPECT_EQ(Pixel(175, 0), 0xFFFF00u);
+    EXPECT_EQ(Pixel(310, 67), 0xFFFF00u);
 }
 
 TEST_F(CommWaitDlgViewTest, ButtonFaceWithoutADecodableBitmap) {
