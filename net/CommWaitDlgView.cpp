@@ -7,6 +7,7 @@
 #include "engine/core/EngineFiles.h"
 #include "engine/media/BlitImage.h"
 #include "engine/media/ImageFileDecoder.h"
+#include "platform/Cursor.h"
 #include "platform/DisplayBackend.h"
 #include "platform/Timer.h"
 
@@ -41,6 +42,7 @@ bool CommWaitDlgView::Create() {
     if (GetSafeHwnd() != nullptr) return true;
     platform::WNDCLASS windowClass;
     windowClass.lpfnWndProc = platform::DefWindowProc;
+    windowClass.hCursor = platform::LoadCursor(nullptr, platform::IDC_ARROW);  // as a dialog's class has
     windowClass.lpszClassName = kWindowClass;
     platform::RegisterClass(windowClass);  // already registered by an earlier view: fine
     // No caption, no task-bar button, above other windows, never takes input.
@@ -63,8 +65,7 @@ bool CommWaitDlgView::Create() {
 
 void CommWaitDlgView::Destroy() {
     if (GetSafeHwnd() == nullptr) return;
-    platform::KillTimer(GetSafeHwnd(), kRepaintTimer);
-    DestroyWindow();
+    DestroyWindow();  // its timer goes with it
     shown_ = drawnAny_ = seenAny_ = false;
 }
 
