@@ -85,6 +85,7 @@ void CCommWaitDlg::SetVisible(bool visible) {
     state_.visible = visible;
     state_.stripes = bar_.Stripes();
     state_.barBase = bar_.Base();
+    ++state_.changeCount;
 }
 
 void CCommWaitDlg::ShowStatus(const std::string& text, int seconds) {
@@ -120,11 +121,18 @@ void CCommWaitDlg::LoadSkin(const std::string& skinIniPath) {
     state_.backgroundPath = bitmap.empty() ? "" : SplitPath(skinIniPath, PATH_DRIVE | PATH_DIRECTORY) + bitmap;
     state_.stripes = bar_.Stripes();
     state_.barBase = bar_.Base();
+    ++state_.skinCount;
+    ++state_.changeCount;
 }
 
 WaitDialogState CCommWaitDlg::Snapshot() const {
     std::lock_guard guard(stateLock_);
     return state_;
+}
+
+std::uint32_t CCommWaitDlg::ChangeCount() const {
+    std::lock_guard guard(stateLock_);
+    return state_.changeCount;
 }
 
 platform::LRESULT CCommWaitDlg::HandleMessage(platform::UINT message, platform::WPARAM wParam,

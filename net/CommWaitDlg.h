@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -50,6 +51,8 @@ struct WaitDialogState {
     std::string backgroundPath;              // empty: the button-face colour
     std::array<RgbColor, CColorCycleStatic::kStripes> stripes{};
     RgbColor barBase{};
+    std::uint32_t changeCount = 0;  // grows with every change of the fields above
+    std::uint32_t skinCount = 0;    // grows with every skin load (the bitmap may be new)
 };
 
 // The connection wait dialog of the relay thread: a message-only window that
@@ -73,6 +76,8 @@ public:
     // Reads the background bitmap and the bar colours from the skin ini.
     void LoadSkin(const std::string& skinIniPath);
     WaitDialogState Snapshot() const;
+    // The snapshot's changeCount without copying it (a painter's cheap check).
+    std::uint32_t ChangeCount() const;
 
     // The hall's sign answers (WM_COPYDATA) go to this handler when set.
     std::function<void(const platform::COPYDATASTRUCT&)> onCopyData;

@@ -52,6 +52,8 @@ DisplayBackend& GetDisplayBackend()
 
 DWORD GetDisplayThreadId() { return installed().displayThread.load(); }
 
+RECT GetScreenRect() { return GetDisplayBackend().ScreenRect(); }
+
 bool PresentSurface(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty)
 {
     if (GetDisplayThreadId() != GetCurrentThreadId() || surface.pixels == nullptr)

@@ -51,6 +51,8 @@ public:
     virtual void ApplyCursor(HCURSOR cursor, bool visible) = 0;
     // The mouse point in screen coordinates; any thread may ask.
     virtual POINT CursorPos() = 0;
+    // The primary screen's rectangle (for centring windows); any thread may ask.
+    virtual RECT ScreenRect() = 0;
 };
 
 // Installs a backend; only while no window has a counterpart. Null reinstalls
@@ -59,6 +61,8 @@ void SetDisplayBackend(std::unique_ptr<DisplayBackend> backend);
 DisplayBackend& GetDisplayBackend();
 // The thread that owns the backend's windows, 0 before the first one.
 DWORD GetDisplayThreadId();
+// The installed backend's screen rectangle.
+RECT GetScreenRect();
 
 // Presents a window's surface: the dirty rectangles (client coordinates) are
 // copied to the window's picture, then the whole picture is shown, so an

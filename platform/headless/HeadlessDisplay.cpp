@@ -91,6 +91,18 @@ void HeadlessDisplay::ApplyCursor(HCURSOR cursor, bool visible)
 
 POINT HeadlessDisplay::CursorPos() { return InputRouter::MousePoint(); }
 
+RECT HeadlessDisplay::ScreenRect()
+{
+    std::lock_guard lock(mutex_);
+    return screen_;
+}
+
+void HeadlessDisplay::SetScreenRect(const RECT& rect)
+{
+    std::lock_guard lock(mutex_);
+    screen_ = rect;
+}
+
 std::optional<HeadlessDisplay::WindowState> HeadlessDisplay::State(HWND hwnd) const
 {
     std::lock_guard lock(mutex_);

@@ -38,6 +38,8 @@ public:
     bool Present(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty) override;
     void ApplyCursor(HCURSOR cursor, bool visible) override;
     POINT CursorPos() override;
+    RECT ScreenRect() override;
+    void SetScreenRect(const RECT& rect);
 
     // A copy of a window's state; nothing when the window has no counterpart.
     std::optional<WindowState> State(HWND hwnd) const;
@@ -51,6 +53,7 @@ private:
     std::map<HWND, WindowState> windows_;
     HCURSOR cursor_ = nullptr;
     bool cursorVisible_ = true;
+    RECT screen_{0, 0, 1024, 768};
 };
 
 } // namespace platform

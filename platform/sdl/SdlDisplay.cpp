@@ -87,6 +87,10 @@ void SdlDisplay::AttachDisplayThread(MessageQueue& queue)
     if (!started_)
         return;
     wakeEvent_ = SDL_RegisterEvents(1);
+    if (SDL_Rect bounds; SDL_GetDisplayBounds(0, &bounds) == 0) {
+        std::lock_guard lock(screenLock_);
+        screen_ = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    }
     SDL_StartTextInput();
     queue.SetEventSource(MessageQueue::EventSource{[this] { Pump(); }, [this](int timeoutMs) { Wait(timeoutMs); },
                                                    [this] { Wake(); }});
@@ -99,6 +103,8 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if ((exStyle & WS_EX_TOOLWINDOW) != 0)
         flags |= SDL_WINDOW_SKIP_TASKBAR;
+    if ((exStyle & WS_EX_TOPMOST) != 0)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     NativeWindow native;
     native.window = SDL_CreateWindow(GbkToUtf8(title).value_or(std::string{}).c_str(), rect.left, rect.top, std::max<int>(rect.right - rect.left, 1),
                                      std::max<int>(rect.bottom - rect.top, 1), flags);
@@ -223,6 +229,12 @@ void SdlDisplay::ApplyCursor(HCURSOR cursor, bool visible)
 }
 
 POINT SdlDisplay::CursorPos() { return InputRouter::MousePoint(); }
+
+RECT SdlDisplay::ScreenRect()
+{
+    std::lock_guard lock(screenLock_);
+    return screen_;
+}
 
 void SdlDisplay::Pump()
 {

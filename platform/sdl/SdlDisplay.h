@@ -11,6 +11,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 
 struct SDL_Cursor;
 struct SDL_Renderer;
@@ -35,6 +36,8 @@ public:
     bool Present(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty) override;
     void ApplyCursor(HCURSOR cursor, bool visible) override;
     POINT CursorPos() override;
+    // The first display's bounds, read when SDL starts; 1024 x 768 before.
+    RECT ScreenRect() override;
 
     // Whether SDL's video started (false without a screen: windows then have
     // no counterpart).
@@ -62,6 +65,8 @@ private:
     std::atomic<bool> wakePending_{false};
     std::map<HWND, NativeWindow> windows_;
     std::map<HCURSOR, SDL_Cursor*> cursors_;
+    std::mutex screenLock_;
+    RECT screen_{0, 0, 1024, 768};
 };
 
 } // namespace platform

@@ -181,6 +181,11 @@ TEST_F(SdlWindowTest, KeysAndTypedTextBecomeKeyAndGbkCharMessages)
     EXPECT_EQ(Got(WM_KEYDOWN).at(0).wParam, static_cast<WPARAM>('A'));
 }
 
+TEST_F(SdlWindowTest, ScreenRectIsTheXScreen)
+{
+    EXPECT_EQ(GetScreenRect(), (RECT{0, 0, kScreenWidth, kScreenHeight}));
+}
+
 TEST_F(SdlWindowTest, ResizingAndMovingTheXWindowSendSizeAndMove)
 {
     const std::string id = XvfbSession::Capture({"xdotool", "search", "--name", kTitle});
