@@ -37,7 +37,7 @@ public:
     virtual void AttachDisplayThread(MessageQueue& queue) = 0;
     // Titles are GBK bytes; rectangles are in screen coordinates and have no
     // frame around them (window rectangle = client rectangle).
-    virtual bool CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD exStyle) = 0;
+    virtual bool CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, LONG style, DWORD exStyle) = 0;
     virtual void DestroyWindow(HWND hwnd) = 0;
     virtual void ShowWindow(HWND hwnd, bool shown) = 0;
     virtual void MoveWindow(HWND hwnd, const RECT& rect) = 0;

@@ -170,7 +170,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
 
     const bool topLevel = !messageOnly && parent == nullptr && (style & WS_CHILD) == 0;
     if (topLevel && detail::ClaimDisplayThread(*queue)) {
-        bool native = GetDisplayBackend().CreateWindow(hwnd, record->title, record->rect, exStyle);
+        bool native = GetDisplayBackend().CreateWindow(hwnd, record->title, record->rect, style, exStyle);
         Locked([&] { record->native = native; });
     }
 

@@ -16,12 +16,13 @@ HeadlessDisplay& HeadlessDisplay::Install()
 
 void HeadlessDisplay::AttachDisplayThread(MessageQueue& queue) { (void)queue; }
 
-bool HeadlessDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD exStyle)
+bool HeadlessDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, LONG style, DWORD exStyle)
 {
     std::lock_guard lock(mutex_);
     WindowState& state = windows_[hwnd];
     state.title = title;
     state.rect = rect;
+    state.style = style;
     state.exStyle = exStyle;
     return true;
 }

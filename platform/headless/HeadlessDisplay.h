@@ -17,6 +17,7 @@ public:
     struct WindowState {
         std::string title;
         RECT rect;
+        LONG style = 0;
         DWORD exStyle = 0;
         bool shown = false;
         int width = 0; // size of the picture, which follows the surface presented
@@ -30,7 +31,7 @@ public:
     static HeadlessDisplay& Install();
 
     void AttachDisplayThread(MessageQueue& queue) override;
-    bool CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD exStyle) override;
+    bool CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, LONG style, DWORD exStyle) override;
     void DestroyWindow(HWND hwnd) override;
     void ShowWindow(HWND hwnd, bool shown) override;
     void MoveWindow(HWND hwnd, const RECT& rect) override;

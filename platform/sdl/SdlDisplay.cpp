@@ -96,7 +96,7 @@ void SdlDisplay::AttachDisplayThread(MessageQueue& queue)
                                                    [this] { Wake(); }});
 }
 
-bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD exStyle)
+bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, LONG style, DWORD exStyle)
 {
     if (!started_)
         return false;
@@ -105,6 +105,9 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
         flags |= SDL_WINDOW_SKIP_TASKBAR;
     if ((exStyle & WS_EX_TOPMOST) != 0)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    // A pop-up without a caption draws its own frame (skinned windows, dialogs).
+    if ((style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0)
+        flags |= SDL_WINDOW_BORDERLESS;
     NativeWindow native;
     native.window = SDL_CreateWindow(GbkToUtf8(title).value_or(std::string{}).c_str(), rect.left, rect.top, std::max<int>(rect.right - rect.left, 1),
                                      std::max<int>(rect.bottom - rect.top, 1), flags);

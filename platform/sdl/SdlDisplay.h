@@ -28,7 +28,7 @@ public:
     ~SdlDisplay() override;
 
     void AttachDisplayThread(MessageQueue& queue) override;
-    bool CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, DWORD exStyle) override;
+    bool CreateWindow(HWND hwnd, const std::string& title, const RECT& rect, LONG style, DWORD exStyle) override;
     void DestroyWindow(HWND hwnd) override;
     void ShowWindow(HWND hwnd, bool shown) override;
     void MoveWindow(HWND hwnd, const RECT& rect) override;

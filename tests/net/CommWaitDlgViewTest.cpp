@@ -153,6 +153,9 @@ TEST_F(CommWaitDlgViewTest, ToolWindowCentredDisabledAndHiddenAtFirst) {
     EXPECT_EQ(state->exStyle & (platform::WS_EX_TOOLWINDOW | platform::WS_EX_TOPMOST),
               platform::WS_EX_TOOLWINDOW | platform::WS_EX_TOPMOST);
     EXPECT_NE(platform::GetWindowLong(window_, platform::GWL_STYLE) & platform::WS_DISABLED, 0);
+    // The display gets the style too: a caption-less pop-up is drawn without a frame.
+    EXPECT_NE(state->style & platform::WS_POPUP, 0);
+    EXPECT_EQ(state->style & platform::WS_CAPTION, 0);
     view_->Repaint();
     EXPECT_FALSE(Shown());
     EXPECT_EQ(Presents(), 0);
