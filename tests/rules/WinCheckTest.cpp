@@ -291,12 +291,14 @@ std::vector<Candidate> CandidatesAt(TileShape s, bool pairTaken, uint32_t flags)
         const TileShape groups[5][3] = {{31, 32, 33}, {31, 32, 34}, {32, 33, 34}, {31, 33, 34}, {35, 36, 37}};
         for (const auto& g : groups) list.push_back({UNIT_RUN, {g[0], g[1], g[2]}});
         for (const auto& g : groups)
-            list.insert(list.end(), {{UNIT_RUN, {0, g[1], g[2]}}, {UNIT_RUN, {g[0], 0, g[2]}}, {UNIT_RUN, {g[0], g[1], 0}}});
+            list.insert(list.end(),
+                        {{UNIT_RUN, {0, g[1], g[2]}}, {UNIT_RUN, {g[0], 0, g[2]}}, {UNIT_RUN, {g[0], g[1], 0}}});
     }
     return list;
 }
 
-bool PlainSplit(const ShapeHistogram& h, PlainPools pools, uint32_t flags, bool pairTaken, std::vector<WinUnit>& units) {
+bool PlainSplit(const ShapeHistogram& h, PlainPools pools, uint32_t flags, bool pairTaken,
+                std::vector<WinUnit>& units) {
     TileShape s = 1;
     while (s < SHAPE_SLOTS && h[s] <= 0) ++s;
     std::vector<Candidate> candidates;
