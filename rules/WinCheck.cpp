@@ -66,8 +66,9 @@ void DropLastUnit(WinDetail& out) {
 // held.
 class Splitter {
 public:
-    Splitter(ShapeHistogram& h, uint32_t flags, WinDetail& out)
-        : h_(h), flags_(flags), out_(out), held_(HeldShapes(h) & ~Bit(0)) {}
+    // held: HeldShapes(h).
+    Splitter(ShapeHistogram& h, uint64_t held, uint32_t flags, WinDetail& out)
+        : h_(h), flags_(flags), out_(out), held_(held & ~Bit(0)) {}
 
     bool Split(JokerPools pools, bool pairTaken, TileShape from = 1) {
         const TileShape s = LowestHeld(from);
@@ -170,20 +171,23 @@ private:
 };
 
 bool Split(ShapeHistogram& h, const JokerPools& pools, uint32_t flags, WinDetail& out, bool pairTaken) {
-    return Splitter(h, flags, out).Split(pools, pairTaken);
+    return Splitter(h, HeldShapes(h), flags, out).Split(pools, pairTaken);
 }
 
 // --- special forms on a hand that holds the winning tile ---------------------
 
-bool SevenPairs(const ShapeHistogram& h, JokerPools pools, uint32_t winRules, WinDetail& out) {
+bool SevenPairs(const ShapeHistogram& h, uint64_t held, JokerPools pools, uint32_t winRules, WinDetail& out) {
     if (!(winRules & WINRULE_SEVEN_PAIRS)) return false;
+    held &= ~uint64_t{1};
+    // Each kind fills a unit of two or four of at most fourteen places.
+    if (std::popcount(held) > 7) return false;
     // The hand's size, the kinds held an odd number of times (each needs a
     // joker) and any kind held more than four times.
     int total = pools.Total();
     int odd = 0;
     int overfull = 0;
-    for (uint64_t held = HeldShapes(h) & ~uint64_t{1}; held != 0; held &= held - 1) {
-        const int32_t c = h[std::countr_zero(held)];
+    for (uint64_t rest = held; rest != 0; rest &= rest - 1) {
+        const int32_t c = h[std::countr_zero(rest)];
         total += c;
         odd += c == 1 || c == 3;
         overfull += c > 4;
@@ -448,7 +452,8 @@ int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1
     TileShape s1 = 0, s2 = 0;
     GetJokerShapes(joker1, joker2, flags, &s1, &s2);
     const JokerPools pools = MakePools(pool1, pool2, s1, s2);
-    auto sevenPairs = [&] { return SevenPairs(h, pools, winRules, out); };
+    const uint64_t held = HeldShapes(h);
+    auto sevenPairs = [&] { return SevenPairs(h, held, pools, winRules, out); };
     auto knitted = [&] {
         return WithSubstituteRetry(h, tileShape, joker1, joker2, flags, out,
                                    [&](const ShapeHistogram& hh) { return Knitted(hh, pools, winRules, out); });
@@ -474,7 +479,7 @@ int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1
     // they write), so a detail without units is still clear.
     if (out.unitCount != 0) ClearWinDetail(out);
     ShapeHistogram rest = h;
-    return Split(rest, pools, flags, out, false) ? 8 : 0;
+    return Splitter(rest, held, flags, out).Split(pools, false) ? 8 : 0;
 }
 
 namespace {
