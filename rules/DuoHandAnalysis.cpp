@@ -27,7 +27,7 @@ public:
         ClearWinDetail(working_);
     }
 
-    int Run() { return Level(0); }
+    int Run() { return Level(0, 1); }
 
 private:
     int Jokers() const { return pools_[0] + pools_[1]; }
@@ -41,8 +41,9 @@ private:
     }
 
     // Takes the unit's tiles (JOKER marks a place a joker fills), adds the
-    // unit, searches on, and puts everything back.
-    int Move(int32_t kind, std::initializer_list<TileShape> members, int pairTaken) {
+    // unit, searches on from the lowest shape the unit could leave, and puts
+    // everything back.
+    int Move(int32_t kind, std::initializer_list<TileShape> members, int pairTaken, TileShape from) {
         if (working_.unitCount >= WIN_UNIT_SLOTS) return 0;
         int32_t saved[2] = {pools_[0], pools_[1]};
         int32_t places[4] = {0, 0, 0, 0};
@@ -56,7 +57,7 @@ private:
             }
         }
         AddRawUnit(working_, kind, places[0], places[1], places[2], places[3]);
-        int result = Level(pairTaken);
+        int result = Level(pairTaken, from);
         --working_.unitCount;
         for (TileShape s : members) {
             if (s != JOKER) ++hist_[s];
@@ -75,10 +76,11 @@ private:
         return score >= stop_ ? FOUND_STOP : 0;
     }
 
-    int Level(int pairTaken) {
+    // from: no shape below it is held.
+    int Level(int pairTaken, TileShape from) {
         if (depth_ > ANALYSIS_DEPTH_LIMIT) return 0;
         bool top = ++depth_ == 1;
-        int found = Search(pairTaken);
+        int found = Search(pairTaken, from);
         if (found == FOUND_STOP) {
             // A kept split hands back no tier words, as after a full search.
             if (top) ClearFanTiers(best_);
@@ -90,32 +92,35 @@ private:
         return bestScore_;
     }
 
-    int Search(int pairTaken) {
-        auto lowest = std::find_if(hist_.begin() + 1, hist_.end(), [](int32_t c) { return c > 0; });
+    int Search(int pairTaken, TileShape from) {
+        auto lowest = std::find_if(hist_.begin() + from, hist_.end(), [](int32_t c) { return c > 0; });
         if (lowest == hist_.end()) {
             if (Jokers() == 0 && pairTaken) return ScoreComplete();
-            if (Jokers() >= 3 && Move(UNIT_PUNG, {JOKER, JOKER, JOKER}, pairTaken) == FOUND_STOP) return FOUND_STOP;
-            if (!pairTaken && Jokers() >= 2 && Move(UNIT_PAIR, {JOKER, JOKER}, 1) == FOUND_STOP) return FOUND_STOP;
+            if (Jokers() >= 3 && Move(UNIT_PUNG, {JOKER, JOKER, JOKER}, pairTaken, from) == FOUND_STOP)
+                return FOUND_STOP;
+            if (!pairTaken && Jokers() >= 2 && Move(UNIT_PAIR, {JOKER, JOKER}, 1, from) == FOUND_STOP)
+                return FOUND_STOP;
             return 0;
         }
+        TileShape s = static_cast<TileShape>(lowest - hist_.begin());
         for (int k = 0; k < 2; ++k) {
             if (pools_[k] == 0) continue;
+            // A joker standing as its own face may sit below the lowest shape.
             --pools_[k];
             ++hist_[jokerShapes_[k]];
-            int found = Level(pairTaken);
+            int found = Level(pairTaken, std::max(1, std::min(s, jokerShapes_[k])));
             --hist_[jokerShapes_[k]];
             ++pools_[k];
             if (found == FOUND_STOP) return FOUND_STOP;
         }
-        TileShape s = static_cast<TileShape>(lowest - hist_.begin());
         int32_t count = *lowest;
         int jokers = Jokers();
-        if (count >= 3 && Move(UNIT_PUNG, {s, s, s}, pairTaken) == FOUND_STOP) return FOUND_STOP;
-        if (count >= 2 && jokers >= 1 && Move(UNIT_PUNG, {s, s, JOKER}, pairTaken) == FOUND_STOP) return FOUND_STOP;
-        if (jokers >= 2 && Move(UNIT_PUNG, {s, JOKER, JOKER}, pairTaken) == FOUND_STOP) return FOUND_STOP;
+        if (count >= 3 && Move(UNIT_PUNG, {s, s, s}, pairTaken, s) == FOUND_STOP) return FOUND_STOP;
+        if (count >= 2 && jokers >= 1 && Move(UNIT_PUNG, {s, s, JOKER}, pairTaken, s) == FOUND_STOP) return FOUND_STOP;
+        if (jokers >= 2 && Move(UNIT_PUNG, {s, JOKER, JOKER}, pairTaken, s) == FOUND_STOP) return FOUND_STOP;
         if (!pairTaken) {
-            if (count >= 2 && Move(UNIT_PAIR, {s, s}, 1) == FOUND_STOP) return FOUND_STOP;
-            if (jokers >= 1 && Move(UNIT_PAIR, {s, JOKER}, 1) == FOUND_STOP) return FOUND_STOP;
+            if (count >= 2 && Move(UNIT_PAIR, {s, s}, 1, s) == FOUND_STOP) return FOUND_STOP;
+            if (jokers >= 1 && Move(UNIT_PAIR, {s, JOKER}, 1, s) == FOUND_STOP) return FOUND_STOP;
         }
         if (s < 30) return SuitRuns(s, pairTaken);
         if (flags_ & TILESET_HONOUR_RUNS) return HonourRuns(s, pairTaken);
@@ -127,13 +132,15 @@ private:
     int SuitRuns(TileShape s, int pairTaken) {
         int face = s % 10;
         if (face <= 7 && Held(s + 1) && Held(s + 2) &&
-            Move(UNIT_RUN, {s, s + 1, s + 2}, pairTaken) == FOUND_STOP) {
+            Move(UNIT_RUN, {s, s + 1, s + 2}, pairTaken, s) == FOUND_STOP) {
             return FOUND_STOP;
         }
-        if (face <= 8 && Held(s + 1) && Jokers() >= 1 && Move(UNIT_RUN, {s, s + 1, JOKER}, pairTaken) == FOUND_STOP) {
+        if (face <= 8 && Held(s + 1) && Jokers() >= 1 &&
+            Move(UNIT_RUN, {s, s + 1, JOKER}, pairTaken, s) == FOUND_STOP) {
             return FOUND_STOP;
         }
-        if (face <= 7 && Held(s + 2) && Jokers() >= 1 && Move(UNIT_RUN, {s, JOKER, s + 2}, pairTaken) == FOUND_STOP) {
+        if (face <= 7 && Held(s + 2) && Jokers() >= 1 &&
+            Move(UNIT_RUN, {s, JOKER, s + 2}, pairTaken, s) == FOUND_STOP) {
             return FOUND_STOP;
         }
         return 0;
@@ -142,13 +149,14 @@ private:
     int HonourRuns(TileShape s, int pairTaken) {
         for (const auto& run : kHonourRuns) {
             if (run[0] == s && Held(run[1]) && Held(run[2]) &&
-                Move(UNIT_RUN, {run[0], run[1], run[2]}, pairTaken) == FOUND_STOP) {
+                Move(UNIT_RUN, {run[0], run[1], run[2]}, pairTaken, s) == FOUND_STOP) {
                 return FOUND_STOP;
             }
         }
         if (Jokers() < 1) return 0;
         for (const auto& pair : kHonourPairs) {
-            if (pair[0] == s && Held(pair[1]) && Move(UNIT_RUN, {pair[0], pair[1], JOKER}, pairTaken) == FOUND_STOP) {
+            if (pair[0] == s && Held(pair[1]) &&
+                Move(UNIT_RUN, {pair[0], pair[1], JOKER}, pairTaken, s) == FOUND_STOP) {
                 return FOUND_STOP;
             }
         }

@@ -1,5 +1,7 @@
 #include "rules/HandFunctions.h"
 
+#include <bit>
+
 #include "rules/TableHelpers.h"
 
 namespace rules {
@@ -232,9 +234,17 @@ int CanFormRun(const ShapeHistogram& histogram, TileShape shape, TileId joker1, 
 }
 
 int CountFlowersInHistogram(const ShapeHistogram& histogram, TileId joker1, TileId joker2, uint32_t flags) {
+    const ShapeTest flower = GetTileCallbacks().flower;
     int count = 0;
-    for (TileShape s = 0; s < SHAPE_SLOTS; ++s)
-        if (histogram[s] > 0 && GetTileCallbacks().flower(s, joker1, joker2, flags)) count += histogram[s];
+    if (flower == IsFlowerShape) {
+        // The standard set: the flowers are the shapes from 40 up.
+        for (TileShape s = 40; s < SHAPE_SLOTS; ++s) count += histogram[s] > 0 ? histogram[s] : 0;
+        return count;
+    }
+    for (uint64_t held = HeldShapes(histogram); held != 0; held &= held - 1) {
+        const TileShape s = std::countr_zero(held);
+        if (flower(s, joker1, joker2, flags)) count += histogram[s];
+    }
     return count;
 }
 

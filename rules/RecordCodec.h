@@ -18,8 +18,28 @@ class RecordWriter;
 template <class T>
 concept FieldRecord = requires(T& record, RecordWriter& visitor) { VisitFields(record, visitor); };
 
-class RecordWriter {
+// The walk writer and reader share: arrays item by item, nested records field
+// by field; the codec itself handles words and texts.
+template <class Codec>
+class FieldWalk {
 public:
+    template <class T, size_t N>
+        requires(!std::same_as<T, char>)
+    void operator()(T (&items)[N]) {
+        for (T& item : items) Self()(item);
+    }
+    template <FieldRecord T>
+    void operator()(T& record) {
+        VisitFields(record, Self());
+    }
+
+private:
+    Codec& Self() { return static_cast<Codec&>(*this); }
+};
+
+class RecordWriter : public FieldWalk<RecordWriter> {
+public:
+    using FieldWalk::operator();
     void operator()(const int32_t& value) {
         const uint32_t u = static_cast<uint32_t>(value);
         for (int k = 0; k < 4; ++k) bytes_.push_back(static_cast<uint8_t>(u >> (8 * k)));
@@ -28,23 +48,15 @@ public:
     void operator()(char (&text)[N]) {
         bytes_.insert(bytes_.end(), reinterpret_cast<const uint8_t*>(text), reinterpret_cast<const uint8_t*>(text) + N);
     }
-    template <class T, size_t N>
-        requires(!std::same_as<T, char>)
-    void operator()(T (&items)[N]) {
-        for (T& item : items) (*this)(item);
-    }
-    template <FieldRecord T>
-    void operator()(T& record) {
-        VisitFields(record, *this);
-    }
     std::vector<uint8_t> Take() { return std::move(bytes_); }
 
 private:
     std::vector<uint8_t> bytes_;
 };
 
-class RecordReader {
+class RecordReader : public FieldWalk<RecordReader> {
 public:
+    using FieldWalk::operator();
     explicit RecordReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     void operator()(int32_t& value) {
         if (!Has(4)) return;
@@ -58,15 +70,6 @@ public:
         if (!Has(N)) return;
         std::memcpy(text, bytes_.data() + at_, N);
         at_ += N;
-    }
-    template <class T, size_t N>
-        requires(!std::same_as<T, char>)
-    void operator()(T (&items)[N]) {
-        for (T& item : items) (*this)(item);
-    }
-    template <FieldRecord T>
-    void operator()(T& record) {
-        VisitFields(record, *this);
     }
     bool Ok() const { return ok_; }
     size_t Consumed() const { return at_; }

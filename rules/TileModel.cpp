@@ -1,5 +1,9 @@
 #include "rules/TileModel.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rules {
 
 namespace {
@@ -63,6 +67,22 @@ int IsWindShape(TileShape shape, uint32_t) { return shape >= 31 && shape <= 34 ?
 int IsDragonShape(TileShape shape, uint32_t) { return shape >= 35 && shape <= 37 ? shape : 0; }
 
 int IsFlowerShape(TileShape shape, TileId, TileId, uint32_t) { return shape / 10 >= 4 ? 1 : 0; }
+
+uint64_t HeldShapes(const ShapeHistogram& histogram) {
+    uint64_t held = 0;
+#if defined(__SSE2__)
+    // Four counts a compare, their sign bits gathered: no branch per slot.
+    const __m128i zero = _mm_setzero_si128();
+    for (int s = 0; s < SHAPE_SLOTS; s += 4) {
+        const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&histogram[s]));
+        const int bits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(counts, zero)));
+        held |= static_cast<uint64_t>(bits) << s;
+    }
+#else
+    for (TileShape s = 0; s < SHAPE_SLOTS; ++s) held |= static_cast<uint64_t>(histogram[s] > 0) << s;
+#endif
+    return held;
+}
 
 int IsHonourShape(TileShape shape, TileId, TileId, uint32_t flags) {
     return IsWindShape(shape, flags) || IsDragonShape(shape, flags) ? 1 : 0;

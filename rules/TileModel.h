@@ -88,6 +88,10 @@ int GetJokerShapes(TileId joker1, TileId joker2, uint32_t flags, TileShape* shap
 // Histogram slot of a shape, or -1 when the shape has no slot.
 inline int ShapeSlot(TileShape shape) { return shape >= 0 && shape < SHAPE_SLOTS ? shape : -1; }
 
+// Bit s is set when the histogram holds shape s (a count above zero); hot
+// loops visit the kinds held through it instead of all 64 slots.
+uint64_t HeldShapes(const ShapeHistogram& histogram);
+
 int AddIfNonNegative(int a, int b);
 int SetPair(int a, int b, int* outA, int* outB);
 

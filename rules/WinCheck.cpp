@@ -1,6 +1,7 @@
 #include "rules/WinCheck.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -45,12 +46,6 @@ JokerPools MakePools(int32_t pool1, int32_t pool2, TileShape shape1, TileShape s
     return pools;
 }
 
-int FirstHeldShape(const ShapeHistogram& h) {
-    for (TileShape s = 1; s < SHAPE_SLOTS; ++s)
-        if (h[s] > 0) return s;
-    return -1;
-}
-
 int TilesHeld(const ShapeHistogram& h) {
     int total = 0;
     for (TileShape s = 1; s < SHAPE_SLOTS; ++s) total += h[s] > 0 ? h[s] : 0;
@@ -62,102 +57,142 @@ void DropLastUnit(WinDetail& out) {
     out.units[out.unitCount] = WinUnit{};
 }
 
-// Takes the members out of the hand (naturals) and the pools (jokers) into
-// one unit. Answers false, changing nothing, when they are not there.
-bool TakeMembers(ShapeHistogram& h, JokerPools& pools, std::initializer_list<TileShape> members,
-                 std::array<int32_t, 4>& places) {
-    int jokers = 0;
-    for (TileShape m : members) jokers += m == JOKER;
-    if (pools.Total() < jokers) return false;
-    const ShapeHistogram saved = h;
-    size_t i = 0;
-    for (TileShape m : members) {
-        if (m != JOKER) {
-            if (ShapeSlot(m) <= 0 || h[m] <= 0) {
-                h = saved;
-                return false;
-            }
-            --h[m];
+// The depth-first split search into fours, pungs, runs and at most one pair,
+// jokers filling gaps; the first complete split wins. It works on the one
+// histogram in place: a unit's tiles are taken out while the search goes on
+// and put back when it fails, so a failed search leaves the histogram as it
+// was and a successful one leaves it emptied. No unit takes a tile below the
+// lowest one held, so each level looks on from there, in a mask of the shapes
+// held.
+class Splitter {
+public:
+    // held: HeldShapes(h).
+    Splitter(ShapeHistogram& h, uint64_t held, uint32_t flags, WinDetail& out)
+        : h_(h), flags_(flags), out_(out), held_(held & ~Bit(0)) {}
+
+    bool Split(JokerPools pools, bool pairTaken, TileShape from = 1) {
+        const TileShape s = LowestHeld(from);
+        const int jokers = pools.Total();
+        if (s < 0) {
+            if (jokers == 0) return true;
+            if (jokers >= 3 && Try(pools, pairTaken, SHAPE_SLOTS, UNIT_PUNG, {JOKER, JOKER, JOKER})) return true;
+            return !pairTaken && jokers >= 2 && Try(pools, pairTaken, SHAPE_SLOTS, UNIT_PAIR, {JOKER, JOKER});
         }
-        places[i++] = m;
+        const int32_t count = h_[s];
+        if (count >= 4 && Try(pools, pairTaken, s, UNIT_FOUR, {s, s, s, s})) return true;
+        if (count >= 3 && Try(pools, pairTaken, s, UNIT_PUNG, {s, s, s})) return true;
+        if (count >= 2 && jokers >= 1 && Try(pools, pairTaken, s, UNIT_PUNG, {s, s, JOKER})) return true;
+        if (jokers >= 2 && Try(pools, pairTaken, s, UNIT_PUNG, {s, JOKER, JOKER})) return true;
+        if (!pairTaken) {
+            if (count >= 2 && Try(pools, pairTaken, s, UNIT_PAIR, {s, s})) return true;
+            if (jokers >= 1 && Try(pools, pairTaken, s, UNIT_PAIR, {s, JOKER})) return true;
+        }
+        if (s < 30) {
+            const int face = s % 10;
+            if (face <= 7 && Try(pools, pairTaken, s, UNIT_RUN, {s, s + 1, s + 2})) return true;
+            if (jokers == 0) return false;
+            if (face <= 8 && Try(pools, pairTaken, s, UNIT_RUN, {s, s + 1, JOKER})) return true;
+            return face <= 7 && Try(pools, pairTaken, s, UNIT_RUN, {s, JOKER, s + 2});
+        }
+        if (GetTileCallbacks().honour(s, -1, -1, flags_) && (flags_ & TILESET_HONOUR_RUNS))
+            return TryHonourRuns(pools, pairTaken, s);
+        return false;
     }
-    for (i = 0; i < members.size(); ++i)
-        if (places[i] == JOKER) places[i] = pools.Take();
-    return true;
-}
 
-bool Split(ShapeHistogram& h, JokerPools pools, uint32_t flags, WinDetail& out, bool pairTaken);
+private:
+    static uint64_t Bit(TileShape s) { return uint64_t{1} << s; }
 
-// One choice of the split: the unit of these members, then the rest.
-bool TryUnit(ShapeHistogram& h, JokerPools pools, uint32_t flags, WinDetail& out, bool pairTaken, int32_t kind,
+    TileShape LowestHeld(TileShape from) const {
+        const uint64_t rest = from < SHAPE_SLOTS ? held_ >> from << from : 0;
+        return rest != 0 ? std::countr_zero(rest) : -1;
+    }
+
+    void TakeTile(TileShape s) {
+        if (--h_[s] == 0) held_ &= ~Bit(s);
+    }
+
+    void ReturnTile(TileShape s) {
+        if (++h_[s] == 1) held_ |= Bit(s);
+    }
+
+    // The unit of these members (naturals from the hand, jokers from the
+    // pools), then the rest; everything is put back when that fails.
+    bool Try(JokerPools pools, bool pairTaken, TileShape from, int32_t kind,
              std::initializer_list<TileShape> members) {
-    const ShapeHistogram saved = h;
-    std::array<int32_t, 4> places{};
-    if (!TakeMembers(h, pools, members, places)) return false;
-    if (!AddRawUnit(out, kind, places[0], places[1], places[2], places[3])) {
-        h = saved;
+        if (out_.unitCount < 0 || out_.unitCount >= WIN_UNIT_SLOTS) return false;
+        int jokers = 0;
+        for (TileShape m : members) jokers += m == JOKER;
+        if (pools.Total() < jokers) return false;
+        std::array<int32_t, 4> places{};
+        size_t taken = 0;
+        for (TileShape m : members) {
+            if (m != JOKER) {
+                if (ShapeSlot(m) <= 0 || h_[m] <= 0) {
+                    PutBack(members, taken);
+                    return false;
+                }
+                TakeTile(m);
+            }
+            places[taken++] = m;
+        }
+        for (size_t i = 0; i < members.size(); ++i)
+            if (places[i] == JOKER) places[i] = pools.Take();
+        AddRawUnit(out_, kind, places[0], places[1], places[2], places[3]);
+        if (Split(pools, pairTaken || kind == UNIT_PAIR, from)) return true;
+        DropLastUnit(out_);
+        PutBack(members, members.size());
         return false;
     }
-    if (Split(h, pools, flags, out, pairTaken || kind == UNIT_PAIR)) return true;
-    DropLastUnit(out);
-    h = saved;
-    return false;
-}
 
-bool TryHonourRuns(ShapeHistogram& h, const JokerPools& pools, uint32_t flags, WinDetail& out, bool pairTaken) {
-    static constexpr TileShape groups[5][3] = {
-        {31, 32, 33}, {31, 32, 34}, {32, 33, 34}, {31, 33, 34}, {35, 36, 37}};
-    for (const auto& g : groups)
-        if (TryUnit(h, pools, flags, out, pairTaken, UNIT_RUN, {g[0], g[1], g[2]})) return true;
-    for (const auto& g : groups) {
-        if (TryUnit(h, pools, flags, out, pairTaken, UNIT_RUN, {JOKER, g[1], g[2]})) return true;
-        if (TryUnit(h, pools, flags, out, pairTaken, UNIT_RUN, {g[0], JOKER, g[2]})) return true;
-        if (TryUnit(h, pools, flags, out, pairTaken, UNIT_RUN, {g[0], g[1], JOKER})) return true;
+    void PutBack(std::initializer_list<TileShape> members, size_t count) {
+        for (TileShape m : members) {
+            if (count-- == 0) return;
+            if (m != JOKER) ReturnTile(m);
+        }
     }
-    return false;
-}
 
-bool Split(ShapeHistogram& h, JokerPools pools, uint32_t flags, WinDetail& out, bool pairTaken) {
-    const int s = FirstHeldShape(h);
-    if (s < 0) {
-        if (pools.Total() == 0) return true;
-        if (pools.Total() >= 3 && TryUnit(h, pools, flags, out, pairTaken, UNIT_PUNG, {JOKER, JOKER, JOKER}))
-            return true;
-        return !pairTaken && pools.Total() >= 2 &&
-               TryUnit(h, pools, flags, out, pairTaken, UNIT_PAIR, {JOKER, JOKER});
-    }
-    if (TryUnit(h, pools, flags, out, pairTaken, UNIT_FOUR, {s, s, s, s})) return true;
-    if (TryUnit(h, pools, flags, out, pairTaken, UNIT_PUNG, {s, s, s})) return true;
-    if (TryUnit(h, pools, flags, out, pairTaken, UNIT_PUNG, {s, s, JOKER})) return true;
-    if (TryUnit(h, pools, flags, out, pairTaken, UNIT_PUNG, {s, JOKER, JOKER})) return true;
-    if (!pairTaken) {
-        if (TryUnit(h, pools, flags, out, pairTaken, UNIT_PAIR, {s, s})) return true;
-        if (TryUnit(h, pools, flags, out, pairTaken, UNIT_PAIR, {s, JOKER})) return true;
-    }
-    if (s < 30) {
-        const int face = s % 10;
-        if (face <= 7 && TryUnit(h, pools, flags, out, pairTaken, UNIT_RUN, {s, s + 1, s + 2})) return true;
-        if (face <= 8 && TryUnit(h, pools, flags, out, pairTaken, UNIT_RUN, {s, s + 1, JOKER})) return true;
-        if (face <= 7 && TryUnit(h, pools, flags, out, pairTaken, UNIT_RUN, {s, JOKER, s + 2})) return true;
+    bool TryHonourRuns(const JokerPools& pools, bool pairTaken, TileShape from) {
+        static constexpr TileShape groups[5][3] = {
+            {31, 32, 33}, {31, 32, 34}, {32, 33, 34}, {31, 33, 34}, {35, 36, 37}};
+        for (const auto& g : groups)
+            if (Try(pools, pairTaken, from, UNIT_RUN, {g[0], g[1], g[2]})) return true;
+        for (const auto& g : groups) {
+            if (Try(pools, pairTaken, from, UNIT_RUN, {JOKER, g[1], g[2]})) return true;
+            if (Try(pools, pairTaken, from, UNIT_RUN, {g[0], JOKER, g[2]})) return true;
+            if (Try(pools, pairTaken, from, UNIT_RUN, {g[0], g[1], JOKER})) return true;
+        }
         return false;
     }
-    if (GetTileCallbacks().honour(s, -1, -1, flags) && (flags & TILESET_HONOUR_RUNS))
-        return TryHonourRuns(h, pools, flags, out, pairTaken);
-    return false;
+
+    ShapeHistogram& h_;
+    const uint32_t flags_;
+    WinDetail& out_;
+    uint64_t held_;  // bit s: h_[s] > 0 (slot 0 is no tile)
+};
+
+bool Split(ShapeHistogram& h, const JokerPools& pools, uint32_t flags, WinDetail& out, bool pairTaken) {
+    return Splitter(h, HeldShapes(h), flags, out).Split(pools, pairTaken);
 }
 
 // --- special forms on a hand that holds the winning tile ---------------------
 
-bool SevenPairs(const ShapeHistogram& h, JokerPools pools, uint32_t winRules, WinDetail& out) {
+bool SevenPairs(const ShapeHistogram& h, uint64_t held, JokerPools pools, uint32_t winRules, WinDetail& out) {
     if (!(winRules & WINRULE_SEVEN_PAIRS)) return false;
-    const int total = TilesHeld(h) + pools.Total();
-    if (total != 12 && total != 14) return false;
+    held &= ~uint64_t{1};
+    // Each kind fills a unit of two or four of at most fourteen places.
+    if (std::popcount(held) > 7) return false;
+    // The hand's size, the kinds held an odd number of times (each needs a
+    // joker) and any kind held more than four times.
+    int total = pools.Total();
     int odd = 0;
-    for (TileShape s = 1; s < SHAPE_SLOTS; ++s) {
-        if (h[s] > 4) return false;
-        odd += h[s] == 1 || h[s] == 3;
+    int overfull = 0;
+    for (uint64_t rest = held; rest != 0; rest &= rest - 1) {
+        const int32_t c = h[std::countr_zero(rest)];
+        total += c;
+        odd += c == 1 || c == 3;
+        overfull += c > 4;
     }
-    if (odd > pools.Total()) return false;
+    if ((total != 12 && total != 14) || overfull > 0 || odd > pools.Total()) return false;
     for (TileShape s = 1; s < SHAPE_SLOTS; ++s) {
         bool added = true;
         switch (h[s]) {
@@ -417,7 +452,8 @@ int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1
     TileShape s1 = 0, s2 = 0;
     GetJokerShapes(joker1, joker2, flags, &s1, &s2);
     const JokerPools pools = MakePools(pool1, pool2, s1, s2);
-    auto sevenPairs = [&] { return SevenPairs(h, pools, winRules, out); };
+    const uint64_t held = HeldShapes(h);
+    auto sevenPairs = [&] { return SevenPairs(h, held, pools, winRules, out); };
     auto knitted = [&] {
         return WithSubstituteRetry(h, tileShape, joker1, joker2, flags, out,
                                    [&](const ShapeHistogram& hh) { return Knitted(hh, pools, winRules, out); });
@@ -439,9 +475,11 @@ int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1
     if (context & WINRULE_ALL_HONOURS) return allHonours() ? 8 : 0;
     if (context & WINRULE_TWO_FIVE_EIGHT) return twoFiveEight() ? 8 : 0;
     if (sevenPairs() || knitted() || honourKinds() || allHonours() || twoFiveEight()) return 8;
-    ClearWinDetail(out);
+    // A form that failed can only have left units behind (AddRawUnit is all
+    // they write), so a detail without units is still clear.
+    if (out.unitCount != 0) ClearWinDetail(out);
     ShapeHistogram rest = h;
-    return Split(rest, pools, flags, out, false) ? 8 : 0;
+    return Splitter(rest, held, flags, out).Split(pools, false) ? 8 : 0;
 }
 
 namespace {

@@ -24,21 +24,6 @@ public:
     int ChooseBanker() override { return handNumber == 1 ? 0 : CDuoTable::ChooseBanker(); }
 };
 
-std::vector<int32_t> Request(int chair, int source, TileId tile, std::vector<TileId> own = {}) {
-    std::vector<int32_t> r(100, 0);
-    r[REQ_CHAIR] = chair;
-    r[REQ_SOURCE] = source;
-    r[REQ_TILE] = tile;
-    for (size_t i = 0; i < own.size(); ++i) r[REQ_OWN_TILES + i] = own[i];
-    return r;
-}
-
-std::vector<TileId> DiscardList(TileId tile) {
-    std::vector<TileId> list(DISCARD_LIST_TILES, -1);
-    list[0] = tile;
-    return list;
-}
-
 int32_t ByteWord(const std::vector<int32_t>& record, int byteOffset) { return record.at(byteOffset / 4); }
 
 class DuoTableTest : public ::testing::Test {
@@ -69,16 +54,6 @@ protected:
     static DuoTableParams Params7() {
         DuoTableParams p;
         p.tableNumber = 7;
-        return p;
-    }
-
-    RoundStartParams Round() const {
-        RoundStartParams p;
-        p.minScore = -100000;
-        p.maxScore = 100000;
-        p.playerHandLimit = 100;
-        p.tableHandLimit = 100;
-        p.baseScoreParam = 2;
         return p;
     }
 
@@ -121,7 +96,7 @@ protected:
     // A fresh deal in which chair 0 discards the 6 that chair 1 (WWW SS NNN
     // CCC 7 8, waiting on 6 or 9) may chow or win with.
     void DiscardTheSixChairOneWaitsOn() {
-        ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
+        ASSERT_EQ(table.StartRound(nullptr, WideRoundParams()), 1);
         DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113},
                      {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16}, {}, {});
         table.EnterDiscardPhase();
@@ -131,7 +106,7 @@ protected:
     // The scripted deal: flower, pung, concealed kong, and chair 1 wins on a
     // discarded 6 (25 fans).
     void PlayDealToTheWin() {
-        ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
+        ASSERT_EQ(table.StartRound(nullptr, WideRoundParams()), 1);
         // Chair 0 (banker): 111 234 567 8 EE C and flower 136.
         // Chair 1: WWW SS NNN CC 7 8 F.
         const std::vector<TileId> chair0 = {0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 112, 136};
@@ -243,7 +218,7 @@ TEST_F(DuoTableTest, ClaimPriorities) {
 
 TEST_F(DuoTableTest, WallBreakAndWallCheck) {
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Round()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     EXPECT_EQ(table.GetWallStart(), 50);  // odd sum: the banker's own section
     table.SetDice(3, 3);
     EXPECT_EQ(table.GetWallBreakPosition(), 12);  // even: the other chair's section
@@ -278,7 +253,7 @@ TEST(DuoTableWallCheck, ForeignSuitOrMissingFlowerFails) {
 
 TEST_F(DuoTableTest, DealStartReadsTheSettingsAndCountsBankerChanges) {
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Round()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     EXPECT_EQ(table.GetDiscardSeconds(), 20);
     EXPECT_EQ(table.GetClaimSeconds(), 5);
     EXPECT_EQ(table.GetMoneyRate(), 50);  // 5000 / 100
@@ -288,7 +263,7 @@ TEST_F(DuoTableTest, DealStartReadsTheSettingsAndCountsBankerChanges) {
 
 TEST_F(DuoTableTest, AutoDiscardSkipsFlowers) {
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Round()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     // Wall order visits chair 0's places 2 and 3 (two flowers) before 50.
     DealFromWall({5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 136, 137}, {}, {}, {});
     std::vector<int32_t> request(100, 0);
@@ -303,7 +278,7 @@ TEST_F(DuoTableTest, AutoDiscardSkipsFlowers) {
 
 TEST_F(DuoTableTest, FlowerDiscardsReadyHandsAndForbiddenWins) {
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Round()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     // Chair 1 holds a pair of 5 and waits on 3 (1 2 ... ).
     DealFromWall({136, 4, 112, 108, 115, 109, 116, 110, 117, 111, 118, 113, 120, 114},
                  {13, 22, 0, 1, 119, 126, 133, 121, 128, 135, 127, 134, 124}, {}, {});
@@ -367,7 +342,7 @@ TEST_F(DuoTableTest, SettlementVoidsUnbalancedScoresAndCapsMoney) {
     EXPECT_EQ(log[0], "错误的记分错误，记分总和不为0!");
 
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Round()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     std::vector<int32_t> record(400, 0);
     record[14] = 2000000000;  // units far beyond any money
     record[15] = -2000000000;
@@ -382,7 +357,7 @@ TEST_F(DuoTableTest, SettlementVoidsUnbalancedScoresAndCapsMoney) {
 
 TEST_F(DuoTableTest, KongScores) {
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Round()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     DealFromWall({0, 9, 18, 27, 1, 2, 3}, {10, 19, 28, 11}, {}, {});
     table.EnterDiscardPhase();
     table.ApplyConcealedKong(Request(0, 0, 27, {0, 9, 18}));
@@ -478,7 +453,7 @@ TEST_F(DuoTableTest, WholeDealFromTheDealToTheSettlement) {
     // The next deal: the winner is banker, one change of banker, east still prevails.
     ASSERT_EQ(table.PrepareNextHand(result), 1);
     EXPECT_EQ(table.GetPreviousBanker(), 0);
-    ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
+    ASSERT_EQ(table.StartRound(nullptr, WideRoundParams()), 1);
     EXPECT_EQ(table.GetBanker(), 1);
     EXPECT_EQ(table.GetBankerChangeCounter(), 1);
     EXPECT_EQ(table.GetBankerKept(), 0);
@@ -555,7 +530,7 @@ TEST_F(DuoTableTest, ClaimWindowTimesAndPasses) {
 }
 
 TEST_F(DuoTableTest, ReadyHandTableOfTheTable) {
-    ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
+    ASSERT_EQ(table.StartRound(nullptr, WideRoundParams()), 1);
     // Chair 0: 111 234 567 8 EE + 6 and a dragon: discarding 中 leaves 1112345678EE6.
     DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 112},
                  {110, 117, 124, 109, 116, 111, 118, 125, 113, 120, 127, 15, 16}, {}, {});
@@ -585,7 +560,7 @@ TEST_F(DuoTableTest, ReadyHandTableOfTheTable) {
 }
 
 TEST_F(DuoTableTest, RequestsWithAnyWordsLeaveTheTableSound) {
-    ASSERT_EQ(table.StartRound(nullptr, Round()), 1);
+    ASSERT_EQ(table.StartRound(nullptr, WideRoundParams()), 1);
     table.BuildWall();
     table.DealHands();
     table.EnterDiscardPhase();
@@ -632,7 +607,7 @@ TEST_F(DuoTableTest, RequestsWithAnyWordsLeaveTheTableSound) {
 
 TEST_F(DuoTableTest, DrawnDealLeavesNoFans) {
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Round()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     table.SetHandEndNoPay();
     EXPECT_EQ(table.BankerWon(0, 0, 0), 1);
     std::vector<int32_t> result(1580 / 4, 0x5A5A5A5A);

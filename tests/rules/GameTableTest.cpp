@@ -21,9 +21,7 @@ protected:
     }
 
     RoundStartParams Params() const {
-        RoundStartParams p;
-        p.minScore = -100000;
-        p.maxScore = 100000;
+        RoundStartParams p = WideRoundParams();
         p.playerHandLimit = 1000;
         p.tableHandLimit = 1000;
         p.baseScoreParam = 5;

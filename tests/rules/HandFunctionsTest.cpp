@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace rules {
@@ -135,6 +136,31 @@ TEST(HandFunctions, JokerPoolsTakeJokersOut) {
     EXPECT_EQ(h[1], 1);
     EXPECT_EQ(h[6], 1);  // the substitute stands in for the joker's face
     EXPECT_EQ(h[37], 0);
+}
+
+TEST(HandFunctions, HeldShapesAndFlowerCountsAgreeWithPlainLoops) {
+    // The flower count takes a short way for the standard callbacks; an
+    // installed copy of the same rule goes the general way. Both must agree
+    // with the plain count, on histograms with empty, negative and full slots.
+    TileCallbacks copy = StandardTileCallbacks();
+    copy.flower = [](TileShape shape, TileId j1, TileId j2, uint32_t f) { return IsFlowerShape(shape, j1, j2, f); };
+    std::mt19937 random(7);
+    for (int round = 0; round < 500; ++round) {
+        ShapeHistogram h{};
+        for (int32_t& c : h) c = random() % 3 == 0 ? static_cast<int32_t>(random() % 7) - 1 : 0;
+        uint64_t held = 0;
+        int flowers = 0;
+        for (TileShape s = 0; s < SHAPE_SLOTS; ++s) {
+            if (h[s] > 0) held |= uint64_t{1} << s;
+            if (h[s] > 0 && s >= 40) flowers += h[s];
+        }
+        ASSERT_EQ(HeldShapes(h), held) << round;
+        ASSERT_EQ(CountFlowersInHistogram(h, -1, -1, kDuo), flowers) << round;
+        InstallTileCallbacks(copy);
+        const int general = CountFlowersInHistogram(h, -1, -1, kDuo);
+        InstallTileCallbacks(StandardTileCallbacks());
+        ASSERT_EQ(general, flowers) << round;
+    }
 }
 
 }  // namespace

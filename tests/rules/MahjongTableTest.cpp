@@ -25,22 +25,6 @@ public:
     using CMahjongTable::banker;
 };
 
-std::vector<int32_t> Request(int chair, int source, TileId tile, std::vector<TileId> own = {}, int32_t kind = 0) {
-    std::vector<int32_t> r(100, 0);
-    r[REQ_CHAIR] = chair;
-    r[REQ_SOURCE] = source;
-    r[REQ_TILE] = tile;
-    for (size_t i = 0; i < own.size(); ++i) r[REQ_OWN_TILES + i] = own[i];
-    r[REQ_KIND] = kind;
-    return r;
-}
-
-std::vector<TileId> DiscardList(TileId tile) {
-    std::vector<TileId> list(DISCARD_LIST_TILES, -1);
-    list[0] = tile;
-    return list;
-}
-
 class MahjongTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -97,16 +81,6 @@ protected:
     void NextChairDraws() {
         OpenClaims();
         table.EnterDiscardPhase();
-    }
-
-    RoundStartParams Params() const {
-        RoundStartParams p;
-        p.minScore = -100000;
-        p.maxScore = 100000;
-        p.playerHandLimit = 100;
-        p.tableHandLimit = 100;
-        p.baseScoreParam = 2;
-        return p;
     }
 
     TestEnvironment env;
@@ -168,7 +142,7 @@ TEST(MahjongTableBasics, BankerBidding) {
 TEST_F(MahjongTableTest, WallBreakDealAndDrawPositions) {
     LayWall({}, {}, {}, {});
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     EXPECT_EQ(table.GetWallStart(), 50);
     EXPECT_EQ(table.CountHandTiles(0), 14);
     EXPECT_EQ(table.CountHandTiles(1), 13);
@@ -190,7 +164,7 @@ TEST_F(MahjongTableTest, WholeHandWithClaimsKongAndWin) {
     const std::vector<TileId> chair1 = {119, 126, 109, 116, 123, 110, 117, 124, 7, 16, 111, 114, 17};
     LayWall(chair0, chair1, {27, 26, 34}, {10});
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     for (TileId t : chair1) ASSERT_EQ(table.IsTileInHand(1, t), 1) << t;
 
     // Chair 0 throws a dragon; chair 1 pungs it.
@@ -314,7 +288,7 @@ TEST_F(MahjongTableTest, FlowerChowKongsAndRobbingTheAddedKong) {
     const std::vector<TileId> chair1 = {0, 2, 22, 119, 126, 133, 120, 127, 134, 5, 6, 129, 7};
     LayWall(chair0, chair1, {16}, {130, 31});
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
 
     // A flower is set aside and replaced from the tail.
     std::vector<int32_t> flower = Request(0, 136, -1);
@@ -389,7 +363,7 @@ TEST_F(MahjongTableTest, AddedKongKeepsItsPung) {
     const std::vector<TileId> chair1 = {22, 119, 126, 133, 120, 127, 134, 5, 6, 129, 7, 0, 2};
     LayWall(chair0, chair1, {16, 31}, {});
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     table.Discard(0, DiscardList(110).data());
     NextChairDraws();
     EXPECT_EQ(table.DrawTile(1), 5);
@@ -420,7 +394,7 @@ TEST_F(MahjongTableTest, AddedKongKeepsItsPung) {
 TEST_F(MahjongTableTest, StartRecordAndStartInfo) {
     LayWall({}, {}, {}, {});
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     std::vector<int32_t> start(START_RECORD_WORDS, 5);
     table.FillShortTableRecord(start);
     EXPECT_EQ(start[8], 1);
@@ -469,7 +443,7 @@ TEST_F(MahjongTableTest, TestDeckHook) {
 TEST_F(MahjongTableTest, RequestsFromBadChairsAreRefused) {
     LayWall({}, {}, {}, {});
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     for (int chair : {-1, 2, 4, 1000}) {
         auto r = Request(chair, 0, 3, {1, 2});
         EXPECT_EQ(table.ValidatePungRequest(r), 0);
@@ -485,7 +459,7 @@ TEST_F(MahjongTableTest, RequestsFromBadChairsAreRefused) {
 TEST_F(MahjongTableTest, RandomRequestsNeverBreakTheTable) {
     LayWall({}, {}, {}, {});
     int32_t errorChair = -1;
-    ASSERT_EQ(table.StartRound(&errorChair, Params()), 1);
+    ASSERT_EQ(table.StartRound(&errorChair, WideRoundParams()), 1);
     SeededRandomSource random(99);
     auto word = [&] { return static_cast<int32_t>(random.Below(260)) - 30; };
     for (int round = 0; round < 3000; ++round) {

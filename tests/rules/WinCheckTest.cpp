@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -256,6 +257,160 @@ TEST(WinCheck, RegularFormAgreesWithAnIndependentSplitter) {
     }
     EXPECT_GT(wins, 1000);
     EXPECT_LT(wins, 3000);
+}
+
+// The plain statement of the split search whose first complete split the
+// checks report: at the lowest kind held, the four, the pungs with two, one,
+// no joker... in a fixed order (a 0 member is a joker, taken from the smaller
+// pool); every level copies the hand and scans all of it.
+struct PlainPools {
+    int32_t count[2];
+    TileShape shape[2];
+    int Total() const { return count[0] + count[1]; }
+    int32_t Take() {
+        const int k = count[0] > 0 && (count[1] <= 0 || count[0] <= count[1]) ? 0 : 1;
+        --count[k];
+        return -shape[k];
+    }
+};
+
+struct Candidate {
+    int32_t kind;
+    std::vector<TileShape> members;
+};
+
+std::vector<Candidate> CandidatesAt(TileShape s, bool pairTaken, uint32_t flags) {
+    std::vector<Candidate> list = {{UNIT_FOUR, {s, s, s, s}}, {UNIT_PUNG, {s, s, s}}, {UNIT_PUNG, {s, s, 0}},
+                                   {UNIT_PUNG, {s, 0, 0}}};
+    if (!pairTaken) list.insert(list.end(), {{UNIT_PAIR, {s, s}}, {UNIT_PAIR, {s, 0}}});
+    if (s < 30) {
+        if (s % 10 <= 7) list.push_back({UNIT_RUN, {s, s + 1, s + 2}});
+        if (s % 10 <= 8) list.push_back({UNIT_RUN, {s, s + 1, 0}});
+        if (s % 10 <= 7) list.push_back({UNIT_RUN, {s, 0, s + 2}});
+    } else if (s <= 37 && (flags & TILESET_HONOUR_RUNS)) {
+        const TileShape groups[5][3] = {{31, 32, 33}, {31, 32, 34}, {32, 33, 34}, {31, 33, 34}, {35, 36, 37}};
+        for (const auto& g : groups) list.push_back({UNIT_RUN, {g[0], g[1], g[2]}});
+        for (const auto& g : groups)
+            list.insert(list.end(),
+                        {{UNIT_RUN, {0, g[1], g[2]}}, {UNIT_RUN, {g[0], 0, g[2]}}, {UNIT_RUN, {g[0], g[1], 0}}});
+    }
+    return list;
+}
+
+bool PlainSplit(const ShapeHistogram& h, PlainPools pools, uint32_t flags, bool pairTaken,
+                std::vector<WinUnit>& units) {
+    TileShape s = 1;
+    while (s < SHAPE_SLOTS && h[s] <= 0) ++s;
+    std::vector<Candidate> candidates;
+    if (s < SHAPE_SLOTS) {
+        candidates = CandidatesAt(s, pairTaken, flags);
+    } else {
+        if (pools.Total() == 0) return true;
+        if (pools.Total() >= 3) candidates.push_back({UNIT_PUNG, {0, 0, 0}});
+        if (!pairTaken && pools.Total() >= 2) candidates.push_back({UNIT_PAIR, {0, 0}});
+    }
+    for (const Candidate& c : candidates) {
+        if (units.size() == WIN_UNIT_SLOTS) return false;
+        ShapeHistogram rest = h;
+        PlainPools left = pools;
+        WinUnit unit{c.kind, {0, 0, 0, 0}, {0, 0}};
+        bool there = true;
+        for (size_t i = 0; i < c.members.size() && there; ++i) {
+            const TileShape m = c.members[i];
+            if (m == 0) {
+                there = left.Total() > 0;
+                if (there) unit.places[i] = left.Take();
+            } else {
+                there = rest[m] > 0;
+                if (there) unit.places[i] = m, --rest[m];
+            }
+        }
+        if (!there) continue;
+        units.push_back(unit);
+        if (PlainSplit(rest, left, flags, pairTaken || c.kind == UNIT_PAIR, units)) return true;
+        units.pop_back();
+    }
+    return false;
+}
+
+TEST(WinCheck, SplitReportsTheFirstSplitOfThePlainSearch) {
+    static constexpr TileShape kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 19, 31, 32, 33, 34, 35, 36, 37};
+    std::mt19937 random(99);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    int wins = 0;
+    for (int round = 0; round < 4000; ++round) {
+        // Units of random kinds, a few tiles left loose, 0-3 jokers in pools.
+        ShapeHistogram h{};
+        const int tiles = pick(4) == 0 ? 1 + 3 * pick(5) : 11 + pick(6);
+        for (int n = 0; n < tiles;) {
+            const TileShape s = kinds[pick(18)];
+            const int form = pick(4);
+            if (form == 0 && s < 10 && s <= 7 && n + 3 <= tiles) {
+                ++h[s], ++h[s + 1], ++h[s + 2], n += 3;
+            } else if (form == 1 && n + 3 <= tiles) {
+                h[s] += 3, n += 3;
+            } else {
+                ++h[s], ++n;
+            }
+        }
+        const PlainPools pools{{pick(3), pick(2)}, {6, 35}};
+        const uint32_t flags = pick(2) ? TILESET_HONOUR_RUNS : kDuo;
+        const bool pairTaken = pick(4) == 0;
+        std::vector<WinUnit> expected;
+        const bool splits = PlainSplit(h, pools, flags, pairTaken, expected);
+        ShapeHistogram work = h;
+        WinDetail d{};
+        const int r = SplitHistogram(work, pools.count[0], pools.count[1], pools.shape[0], pools.shape[1], 0, flags, 0,
+                                     d, pairTaken);
+        ASSERT_EQ(r == 8, splits) << "round " << round;
+        wins += splits;
+        if (!splits) {
+            EXPECT_EQ(work, h) << "a failed search puts every tile back, round " << round;
+            expected.clear();
+        }
+        ASSERT_EQ(d.unitCount, static_cast<int32_t>(expected.size())) << "round " << round;
+        for (int i = 0; i < WIN_UNIT_SLOTS; ++i) {
+            const WinUnit want = i < d.unitCount ? expected[static_cast<size_t>(i)] : WinUnit{};
+            ASSERT_EQ(std::memcmp(&d.units[i], &want, sizeof want), 0) << "round " << round << " unit " << i;
+        }
+    }
+    EXPECT_GT(wins, 400);
+    EXPECT_LT(wins, 3600);
+}
+
+// Seven pairs against its plain rule on the generated hands of the regular
+// check: fourteen tiles, every kind held twice or four times.
+TEST(WinCheck, SevenPairsAgreesWithThePlainRule) {
+    static constexpr TileShape kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 31, 32, 33, 34, 35, 36, 37};
+    std::mt19937 random(5);
+    int wins = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::array<int, SHAPE_SLOTS> all{};
+        std::vector<TileShape> order;
+        for (int pair = 0; pair < 7; ++pair) {
+            const TileShape s = kinds[random() % 16];
+            all[s] += 2;
+            order.insert(order.end(), {s, s});
+        }
+        if (random() % 2) {
+            const size_t at = random() % 14;
+            --all[order[at]];
+            order[at] = kinds[random() % 16];
+            ++all[order[at]];
+        }
+        bool plain = true;
+        for (int c : all) plain &= c % 2 == 0 && c <= 4;
+        const TileShape winning = order[random() % 14];
+        ShapeHistogram hand{};
+        for (int s = 0; s < SHAPE_SLOTS; ++s) hand[s] = all[s];
+        --hand[winning];
+        WinDetail d{};
+        const int r = CheckSevenPairsForm(hand, Tile(winning), -1, -1, kDuo, DUO_WIN_RULES, d, WIN_SELF_DRAWN);
+        ASSERT_EQ(r == 8, plain) << "round " << round;
+        wins += r == 8;
+    }
+    EXPECT_GT(wins, 300);
+    EXPECT_LT(wins, 2700);
 }
 
 }  // namespace
