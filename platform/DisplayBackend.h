@@ -51,6 +51,12 @@ public:
     virtual void ApplyCursor(HCURSOR cursor, bool visible) = 0;
     // The mouse point in screen coordinates; any thread may ask.
     virtual POINT CursorPos() = 0;
+    // Confines the mouse to a rectangle in screen coordinates, already cut
+    // to the screen; null releases it.
+    virtual void ApplyCursorClip(const RECT* clip) = 0;
+    // The rectangle that all screens cover, in screen coordinates; any
+    // thread may ask.
+    virtual RECT ScreenRect() = 0;
 };
 
 // Installs a backend; only while no window has a counterpart. Null reinstalls

@@ -91,6 +91,24 @@ void HeadlessDisplay::ApplyCursor(HCURSOR cursor, bool visible)
 
 POINT HeadlessDisplay::CursorPos() { return InputRouter::MousePoint(); }
 
+void HeadlessDisplay::ApplyCursorClip(const RECT* clip)
+{
+    std::lock_guard lock(mutex_);
+    cursorClip_ = clip != nullptr ? std::optional<RECT>(*clip) : std::nullopt;
+}
+
+RECT HeadlessDisplay::ScreenRect()
+{
+    std::lock_guard lock(mutex_);
+    return screen_;
+}
+
+void HeadlessDisplay::SetScreenRect(const RECT& screen)
+{
+    std::lock_guard lock(mutex_);
+    screen_ = screen;
+}
+
 std::optional<HeadlessDisplay::WindowState> HeadlessDisplay::State(HWND hwnd) const
 {
     std::lock_guard lock(mutex_);
@@ -119,6 +137,12 @@ bool HeadlessDisplay::CursorVisible() const
 {
     std::lock_guard lock(mutex_);
     return cursorVisible_;
+}
+
+std::optional<RECT> HeadlessDisplay::CursorClip() const
+{
+    std::lock_guard lock(mutex_);
+    return cursorClip_;
 }
 
 } // namespace platform
