@@ -4,10 +4,12 @@
 #include "platform/MessageQueue.h"
 #include "platform/CursorFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -20,6 +22,7 @@ struct CursorTable {
     std::uint32_t nextToken = 0x20010;
     HCURSOR current = nullptr;
     int showCount = 0;
+    std::optional<RECT> clip;
 };
 
 CursorTable& table()
@@ -58,6 +61,25 @@ void Apply(HCURSOR cursor, bool visible)
 {
     if (GetDisplayThreadId() == GetCurrentThreadId())
         GetDisplayBackend().ApplyCursor(cursor, visible);
+}
+
+// Only the display thread may talk to the backend; a clip set elsewhere is
+// kept and answered by GetClipCursor but not applied.
+void ApplyClip(const std::optional<RECT>& clip)
+{
+    if (GetDisplayThreadId() == GetCurrentThreadId())
+        GetDisplayBackend().ApplyCursorClip(clip ? &*clip : nullptr);
+}
+
+// Each edge moved onto the screen; right and bottom never before left and top.
+RECT CutToScreen(const RECT& rect, const RECT& screen)
+{
+    RECT cut;
+    cut.left = std::clamp(rect.left, screen.left, screen.right);
+    cut.top = std::clamp(rect.top, screen.top, screen.bottom);
+    cut.right = std::clamp(rect.right, cut.left, screen.right);
+    cut.bottom = std::clamp(rect.bottom, cut.top, screen.bottom);
+    return cut;
 }
 
 } // namespace
@@ -167,6 +189,41 @@ BOOL GetCursorPos(POINT* point)
     if (point == nullptr)
         return FALSE;
     *point = GetDisplayBackend().CursorPos();
+    return TRUE;
+}
+
+BOOL ClipCursor(const RECT* rect)
+{
+    std::optional<RECT> clip;
+    if (rect != nullptr) {
+        if (rect->right < rect->left || rect->bottom < rect->top)
+            return FALSE;
+        const RECT screen = GetDisplayBackend().ScreenRect();
+        // A clip that covers the whole screen confines nothing; a backend
+        // that confines within a window must not keep the mouse in it.
+        if (RECT cut = CutToScreen(*rect, screen); cut != screen)
+            clip = cut;
+    }
+    {
+        std::lock_guard lock(table().mutex);
+        table().clip = clip;
+    }
+    ApplyClip(clip);
+    return TRUE;
+}
+
+BOOL GetClipCursor(RECT* rect)
+{
+    if (rect == nullptr)
+        return FALSE;
+    {
+        std::lock_guard lock(table().mutex);
+        if (table().clip) {
+            *rect = *table().clip;
+            return TRUE;
+        }
+    }
+    *rect = GetDisplayBackend().ScreenRect();
     return TRUE;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Cursors with Win32 semantics: the standard shapes, cursors loaded from .cur
 // files or made from pixels, the current cursor, the show-cursor counter (the
-// cursor shows while it is 0 or more) and the mouse position. The display
-// backend shows the current cursor over its windows.
+// cursor shows while it is 0 or more), the mouse position and the cursor clip.
+// The display backend shows the current cursor over its windows and confines
+// the mouse to the clip.
 
 #include "platform/WinTypes.h"
 
@@ -50,5 +51,14 @@ HCURSOR GetCursor();
 int ShowCursor(BOOL show);
 // The mouse point in screen coordinates, as the display backend knows it.
 BOOL GetCursorPos(POINT* point);
+
+// Confines the cursor to a rectangle in screen coordinates, cut to the
+// screen (an edge outside it moves onto it; the rectangle never turns
+// inside out). Null, or a rectangle that covers the whole screen, releases
+// the cursor. FALSE, changing nothing, for a
+// rectangle whose right or bottom lies before its left or top.
+BOOL ClipCursor(const RECT* rect);
+// The clip in force, or the whole screen while the cursor is free.
+BOOL GetClipCursor(RECT* rect);
 
 } // namespace platform

@@ -51,7 +51,11 @@ public:
     virtual void ApplyCursor(HCURSOR cursor, bool visible) = 0;
     // The mouse point in screen coordinates; any thread may ask.
     virtual POINT CursorPos() = 0;
-    // The primary screen's rectangle (for centring windows); any thread may ask.
+    // Confines the mouse to a rectangle in screen coordinates, already cut
+    // to the screen; null releases it.
+    virtual void ApplyCursorClip(const RECT* clip) = 0;
+    // The rectangle that all screens cover, in screen coordinates; any
+    // thread may ask.
     virtual RECT ScreenRect() = 0;
 };
 

@@ -8,9 +8,20 @@
 #include "engine/core/GameCore.h"
 #include "engine/core/InputState.h"
 #include "engine/core/ObjectMessages.h"
+#include "engine/core/ObjectModule.h"
 #include "engine/core/RotatedGeometry.h"
+#include "platform/Cursor.h"
+#include "platform/WindowApi.h"
+
+namespace {
+
+platform::RECT ToRect(const EngineRect& r) { return platform::RECT{r.left, r.top, r.right, r.bottom}; }
+EngineRect FromRect(const platform::RECT& r) { return MakeRect(r.left, r.top, r.right, r.bottom); }
+
+}  // namespace
 
 CEngineObject::~CEngineObject() {
+  ReleaseCursor();
   bindings_.clear();
   name_.reset();
   SetParent(nullptr);
@@ -29,6 +40,10 @@ uint32_t CEngineObject::Attach(GameCore* core, uint32_t id) {
   module_ = core != nullptr ? core->FindModule(MODULE_ID_OBJECT) : nullptr;
   id_ = id;
   return id;
+}
+
+void CEngineObject::AddObject(CEngineObject* obj) {
+  if (auto* registry = dynamic_cast<ObjectModule*>(module_)) registry->AddObject(obj, this);
 }
 
 int CEngineObject::SendToObjectModule(uint32_t msg, uintptr_t arg) {
@@ -87,6 +102,11 @@ void CEngineObject::SetZ(double z) { MoveZ(z - geometry_.z); }
 void CEngineObject::MoveZ(double dz) {
   geometry_.z = std::min(geometry_.z + dz, Z_MAX);
   ForChildren(CHILD_LINK_Z, [&](CEngineObject* child) { child->MoveZ(dz); });
+}
+
+void CEngineObject::BringToFront() {
+  auto* registry = dynamic_cast<ObjectModule*>(module_);
+  if (registry != nullptr && IsRegistered()) SetZ(registry->GetTopZ(GetDrawOrder()) + 1.0);
 }
 
 void CEngineObject::Show() {
@@ -278,8 +298,42 @@ void CEngineObject::Invalidate() {
   ForChildren(CHILD_LINK_INVALIDATE, [](CEngineObject* child) { child->Invalidate(); });
 }
 
+void CEngineObject::ConfineCursor() {
+  // A second press before the release keeps the clip saved by the first,
+  // which is the one to give back.
+  if (!savedCursorClip_) {
+    platform::RECT current;
+    platform::GetClipCursor(&current);
+    savedCursorClip_ = FromRect(current);
+  }
+  platform::POINT origin;
+  if (core_ != nullptr) platform::ClientToScreen(static_cast<platform::HWND>(core_->GetWindow()), &origin);
+  EngineRect clip;
+  GetClipRect(&clip);
+  const platform::RECT screen{clip.left + origin.x, clip.top + origin.y, clip.right + origin.x,
+                              clip.bottom + origin.y};
+  platform::ClipCursor(&screen);
+}
+
+// Only a drag that confined the cursor gives a clip back, so a release
+// without its press cannot trap the cursor in an empty rectangle; one whose
+// flags changed meanwhile still frees it.
+void CEngineObject::ReleaseCursor() {
+  if (!savedCursorClip_) return;
+  const platform::RECT saved = ToRect(*savedCursorClip_);
+  savedCursorClip_.reset();
+  platform::ClipCursor(&saved);
+}
+
 int32_t CEngineObject::HandleEvent(EngineEvent* ev) {
+  const uint32_t confined = OBJECT_FLAG_CLIP | OBJECT_FLAG_DRAG_CONFINED;
   switch (ev->eventId) {
+    case EVENT_MOUSE_DOWN:
+      if ((GetFlags() & confined) == confined) ConfineCursor();
+      break;
+    case EVENT_MOUSE_UP:
+      ReleaseCursor();
+      break;
     case EVENT_MOUSE_DRAG:
     case EVENT_DRAG_MOVE:
       if (const auto* state = reinterpret_cast<const InputState*>(ev->param2)) {

@@ -60,13 +60,17 @@ class CEngineObject {
  public:
   CEngineObject() = default;
   // Leaves the parent, unlinks the children and releases those linked as
-  // owned through the object module.
+  // owned through the object module; gives back the cursor clip of a
+  // confined drag still in progress.
   virtual ~CEngineObject();
   CEngineObject(const CEngineObject&) = delete;
   CEngineObject& operator=(const CEngineObject&) = delete;
 
   // Called by the object module when it registers the object.
   virtual uint32_t Attach(GameCore* core, uint32_t id);
+  // Registers obj with this object's object module, this object being the
+  // creator; nothing when this object has no module.
+  virtual void AddObject(CEngineObject* obj);
   // Hook run last in registration: controls and panels build their parts here.
   virtual void OnCreate() {}
   virtual uint32_t GetType() const { return OBJECT_TYPE_PLAIN; }
@@ -76,6 +80,8 @@ class CEngineObject {
   virtual void SetSize(double w, double h);
   virtual void SetZ(double z);
   virtual void MoveZ(double dz);
+  // Above every other registered object of the same draw order.
+  virtual void BringToFront();
   virtual void Show();
   virtual void Hide();
   virtual void SetAlpha(double a);
@@ -118,6 +124,8 @@ class CEngineObject {
   virtual void Invalidate();
 
   // Default event handling; derived classes call it for the ids they leave.
+  // With OBJECT_FLAG_CLIP and OBJECT_FLAG_DRAG_CONFINED the cursor is kept
+  // inside the clip rectangle from mouse down to mouse up.
   virtual int32_t HandleEvent(EngineEvent* ev);
   virtual int32_t OnTaskEventDone(EngineEvent*) { return 1; }
 
@@ -186,6 +194,8 @@ class CEngineObject {
   ChildLink* FindLink(uint32_t id);
   const ChildLink* FindLink(uint32_t id) const;
   void UnlinkChild(const CEngineObject* child);
+  void ConfineCursor();
+  void ReleaseCursor();
 
   GameCore* core_ = nullptr;
   EngineModule* module_ = nullptr;  // the object module of core_
@@ -196,4 +206,6 @@ class CEngineObject {
   std::vector<ChildLink> children_;
   std::vector<EventBinding> bindings_;
   std::optional<std::string> name_;
+  // The cursor clip in force before a confined drag; set only during one.
+  std::optional<EngineRect> savedCursorClip_;
 };

@@ -92,16 +92,22 @@ void HeadlessDisplay::ApplyCursor(HCURSOR cursor, bool visible)
 
 POINT HeadlessDisplay::CursorPos() { return InputRouter::MousePoint(); }
 
+void HeadlessDisplay::ApplyCursorClip(const RECT* clip)
+{
+    std::lock_guard lock(mutex_);
+    cursorClip_ = clip != nullptr ? std::optional<RECT>(*clip) : std::nullopt;
+}
+
 RECT HeadlessDisplay::ScreenRect()
 {
     std::lock_guard lock(mutex_);
     return screen_;
 }
 
-void HeadlessDisplay::SetScreenRect(const RECT& rect)
+void HeadlessDisplay::SetScreenRect(const RECT& screen)
 {
     std::lock_guard lock(mutex_);
-    screen_ = rect;
+    screen_ = screen;
 }
 
 std::optional<HeadlessDisplay::WindowState> HeadlessDisplay::State(HWND hwnd) const
@@ -132,6 +138,12 @@ bool HeadlessDisplay::CursorVisible() const
 {
     std::lock_guard lock(mutex_);
     return cursorVisible_;
+}
+
+std::optional<RECT> HeadlessDisplay::CursorClip() const
+{
+    std::lock_guard lock(mutex_);
+    return cursorClip_;
 }
 
 } // namespace platform

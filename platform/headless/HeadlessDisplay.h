@@ -2,6 +2,8 @@
 // The display backend of tests and of runs without a screen: windows keep
 // their presented pixels in memory, the cursor and its visibility are
 // recorded, and input is injected through InputRouter by the test itself.
+// The screen is a rectangle that tests may set; the cursor clip applied to
+// it is recorded.
 
 #include "platform/DisplayBackend.h"
 
@@ -39,8 +41,8 @@ public:
     bool Present(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty) override;
     void ApplyCursor(HCURSOR cursor, bool visible) override;
     POINT CursorPos() override;
+    void ApplyCursorClip(const RECT* clip) override;
     RECT ScreenRect() override;
-    void SetScreenRect(const RECT& rect);
 
     // A copy of a window's state; nothing when the window has no counterpart.
     std::optional<WindowState> State(HWND hwnd) const;
@@ -48,12 +50,16 @@ public:
     std::uint32_t Pixel(HWND hwnd, int x, int y) const;
     HCURSOR ShownCursor() const;
     bool CursorVisible() const;
+    // The clip last applied; nothing while the cursor is free.
+    std::optional<RECT> CursorClip() const;
+    void SetScreenRect(const RECT& screen);
 
 private:
     mutable std::mutex mutex_;
     std::map<HWND, WindowState> windows_;
     HCURSOR cursor_ = nullptr;
     bool cursorVisible_ = true;
+    std::optional<RECT> cursorClip_;
     RECT screen_{0, 0, 1024, 768};
 };
 

@@ -86,11 +86,8 @@ void SdlDisplay::AttachDisplayThread(MessageQueue& queue)
     started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!started_)
         return;
+    ReadScreenRect();
     wakeEvent_ = SDL_RegisterEvents(1);
-    if (SDL_Rect bounds; SDL_GetDisplayBounds(0, &bounds) == 0) {
-        std::lock_guard lock(screenLock_);
-        screen_ = RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
-    }
     SDL_StartTextInput();
     queue.SetEventSource(MessageQueue::EventSource{[this] { Pump(); }, [this](int timeoutMs) { Wait(timeoutMs); },
                                                    [this] { Wake(); }});
@@ -127,6 +124,8 @@ void SdlDisplay::DestroyWindow(HWND hwnd)
     auto it = windows_.find(hwnd);
     if (it == windows_.end())
         return;
+    if (clipWindow_ == hwnd)
+        clipWindow_ = nullptr;
     if (it->second.texture != nullptr)
         SDL_DestroyTexture(it->second.texture);
     SDL_DestroyRenderer(it->second.renderer);
@@ -233,9 +232,71 @@ void SdlDisplay::ApplyCursor(HCURSOR cursor, bool visible)
 
 POINT SdlDisplay::CursorPos() { return InputRouter::MousePoint(); }
 
+HWND SdlDisplay::ClipWindowFor(const RECT& clip) const
+{
+    SDL_Window* mouseWindow = SDL_GetMouseFocus();
+    HWND meets = nullptr;
+    for (const auto& [hwnd, native] : windows_) {
+        if (native.window == mouseWindow)
+            return hwnd;
+        RECT rect;
+        if (meets == nullptr && GetWindowRect(hwnd, &rect) && clip.left < rect.right && rect.left < clip.right &&
+            clip.top < rect.bottom && rect.top < clip.bottom)
+            meets = hwnd;
+    }
+    return meets;
+}
+
+void SdlDisplay::ReleaseCursorClip()
+{
+    if (auto it = windows_.find(clipWindow_); it != windows_.end())
+        SDL_SetWindowMouseRect(it->second.window, nullptr);
+    clipWindow_ = nullptr;
+}
+
+void SdlDisplay::ApplyCursorClip(const RECT* clip)
+{
+    if (!started_)
+        return;
+    ReleaseCursorClip();
+    const HWND hwnd = clip != nullptr ? ClipWindowFor(*clip) : nullptr;
+    RECT window;
+    if (hwnd == nullptr || !GetWindowRect(hwnd, &window))
+        return;
+    // Window coordinates, cut to the window. SDL takes an empty rectangle for
+    // "no confinement", so a clip that misses the window keeps its nearest pixel.
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    const SDL_Rect local{clip->left - window.left, clip->top - window.top, clip->right - clip->left,
+                         clip->bottom - clip->top};
+    const SDL_Rect whole{0, 0, width, height};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&local, &whole, &area))
+        area = SDL_Rect{std::clamp(local.x, 0, std::max(width - 1, 0)), std::clamp(local.y, 0, std::max(height - 1, 0)), 1, 1};
+    if (SDL_SetWindowMouseRect(windows_.at(hwnd).window, &area) == 0)
+        clipWindow_ = hwnd;
+}
+
+void SdlDisplay::ReadScreenRect()
+{
+    RECT all{};
+    bool first = true;
+    for (int i = 0, count = SDL_GetNumVideoDisplays(); i < count; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0)
+            continue;
+        const RECT display{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+        all = first ? display
+                    : RECT{std::min(all.left, display.left), std::min(all.top, display.top),
+                           std::max(all.right, display.right), std::max(all.bottom, display.bottom)};
+        first = false;
+    }
+    std::lock_guard lock(screenMutex_);
+    screen_ = all;
+}
+
 RECT SdlDisplay::ScreenRect()
 {
-    std::lock_guard lock(screenLock_);
+    std::lock_guard lock(screenMutex_);
     return screen_;
 }
 
@@ -277,6 +338,10 @@ void SdlDisplay::Handle(const SDL_Event& event)
 {
     if (event.type == wakeEvent_.load()) {
         wakePending_ = false;
+        return;
+    }
+    if (event.type == SDL_DISPLAYEVENT) {
+        ReadScreenRect();
         return;
     }
     HWND hwnd = FindHandle(WindowIdOf(event));

@@ -4,7 +4,9 @@
 // window, its events are read while the thread waits for messages (other
 // threads' posts wake it with an SDL event) and become Win32 window messages
 // through InputRouter. Each window presents through a texture of the
-// surface's size, of which only the dirty rectangles are uploaded.
+// surface's size, of which only the dirty rectangles are uploaded. SDL
+// confines the mouse only within one window: a cursor clip applies to the
+// window under the mouse (or else the first one it meets) and is cut to it.
 
 #include "platform/DisplayBackend.h"
 
@@ -36,7 +38,7 @@ public:
     bool Present(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty) override;
     void ApplyCursor(HCURSOR cursor, bool visible) override;
     POINT CursorPos() override;
-    // The first display's bounds, read when SDL starts; 1024 x 768 before.
+    void ApplyCursorClip(const RECT* clip) override;
     RECT ScreenRect() override;
 
     // Whether SDL's video started (false without a screen: windows then have
@@ -59,14 +61,18 @@ private:
     void HandleWindowEvent(HWND hwnd, const SDL_Event& event);
     HWND FindHandle(std::uint32_t windowId) const;
     SDL_Cursor* CursorFor(HCURSOR cursor);
+    HWND ClipWindowFor(const RECT& clip) const;
+    void ReleaseCursorClip();
+    void ReadScreenRect();
 
     bool started_ = false;
     std::atomic<std::uint32_t> wakeEvent_{0};
     std::atomic<bool> wakePending_{false};
     std::map<HWND, NativeWindow> windows_;
     std::map<HCURSOR, SDL_Cursor*> cursors_;
-    std::mutex screenLock_;
-    RECT screen_{0, 0, 1024, 768};
+    HWND clipWindow_ = nullptr; // the window whose mouse rectangle is set
+    std::mutex screenMutex_;
+    RECT screen_{0, 0, 1024, 768}; // the union of the displays' bounds, read when SDL starts
 };
 
 } // namespace platform
