@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "net/PklUtil.h"
+#include "platform/PathName.h"
 
 namespace net {
 namespace {
@@ -40,7 +41,7 @@ void WriteLineLocked(LogState& state, const std::string& text, const std::tm* wh
                   when->tm_mon + 1, when->tm_mday, when->tm_hour, when->tm_min, when->tm_sec);
     std::string line = stamp + text;
     if (state.flags & LOG_FLAG_CRLF) line += "\r\n";
-    std::FILE* file = std::fopen(FilePathLocked(state, *when).c_str(), "a");
+    std::FILE* file = std::fopen(platform::ToDiskPath(FilePathLocked(state, *when)).c_str(), "a");
     if (file == nullptr) return;  // the line is lost, as a log must never stop its caller
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);

@@ -1,21 +1,15 @@
 #include "net/PklUtil.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <uuid/uuid.h>
 
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <mutex>
+
+#include "platform/ProgramFolder.h"
 
 namespace net {
-namespace {
-
-std::mutex folderLock;
-std::string folderOverride;
-
-} // namespace
 
 std::string SplitPath(const std::string& path, int parts) {
     size_t start = 0;
@@ -41,22 +35,9 @@ std::string SplitPath(const std::string& path, int parts) {
     return result;
 }
 
-std::string GetModuleFolder() {
-    {
-        std::lock_guard guard(folderLock);
-        if (!folderOverride.empty()) return folderOverride;
-    }
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "./";
-    return SplitPath(std::string(path, size_t(n)), PATH_DRIVE | PATH_DIRECTORY);
-}
+std::string GetModuleFolder() { return platform::ProgramFolder(); }
 
-void SetModuleFolder(const std::string& folder) {
-    std::lock_guard guard(folderLock);
-    folderOverride = folder;
-    if (!folderOverride.empty() && folderOverride.back() != '/') folderOverride += '/';
-}
+void SetModuleFolder(const std::string& folder) { platform::SetProgramFolder(folder); }
 
 bool PathExists(const std::string& path, bool wantDirectory) {
     struct stat info;

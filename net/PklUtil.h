@@ -15,8 +15,8 @@ constexpr int PATH_EXTENSION = 8;
 // Splits a path ('\' or '/' separators) into drive ("C:"), directory with its
 // trailing separator, file name and extension, and returns the parts selected.
 std::string SplitPath(const std::string& path, int parts);
-// Folder of the running executable with its trailing '/', or the folder set
-// with SetModuleFolder (tests).
+// The program folder (a GBK path ending in '/'): the executable's folder, or
+// the one set with SetModuleFolder (tests); the same as platform::ProgramFolder.
 std::string GetModuleFolder();
 void SetModuleFolder(const std::string& folder);
 bool PathExists(const std::string& path, bool wantDirectory);

@@ -1,7 +1,6 @@
 #include "net/ProxySocket.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,11 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "net/Base64Coder.h"
 #include "net/PklSocket.h"
 #include "platform/AsyncSocket.h"
+#include "platform/MonotonicClock.h"
 
 namespace net {
 namespace {
@@ -308,10 +307,10 @@ bool CSyncProxySocket::SendWhole(const std::vector<uint8_t>& bytes) {
 }
 
 bool CSyncProxySocket::RunHandshake(int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const uint64_t deadline = platform::MonotonicMs() + uint64_t(std::max(timeoutMs, 0));
     auto msLeft = [&] {
-        return int(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            deadline - std::chrono::steady_clock::now()).count()));
+        const uint64_t now = platform::MonotonicMs();
+        return now >= deadline ? 0 : int(deadline - now);
     };
     if (!platform::AsyncSocket::WaitWritable(socket_, msLeft())) return false;
     int error = 0;

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/LittleEndian.h"
+
 namespace rules {
 
 class RecordWriter;
@@ -41,8 +43,9 @@ class RecordWriter : public FieldWalk<RecordWriter> {
 public:
     using FieldWalk::operator();
     void operator()(const int32_t& value) {
-        const uint32_t u = static_cast<uint32_t>(value);
-        for (int k = 0; k < 4; ++k) bytes_.push_back(static_cast<uint8_t>(u >> (8 * k)));
+        uint8_t word[4];
+        platform::WriteLe32(word, static_cast<uint32_t>(value));
+        bytes_.insert(bytes_.end(), word, word + 4);
     }
     template <size_t N>
     void operator()(char (&text)[N]) {
@@ -60,9 +63,7 @@ public:
     explicit RecordReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     void operator()(int32_t& value) {
         if (!Has(4)) return;
-        uint32_t u = 0;
-        for (int k = 0; k < 4; ++k) u |= static_cast<uint32_t>(bytes_[at_ + k]) << (8 * k);
-        value = static_cast<int32_t>(u);
+        value = static_cast<int32_t>(platform::ReadLe32(bytes_.data() + at_));
         at_ += 4;
     }
     template <size_t N>
@@ -72,7 +73,6 @@ public:
         at_ += N;
     }
     bool Ok() const { return ok_; }
-    size_t Consumed() const { return at_; }
 
 private:
     bool Has(size_t n) {

@@ -4,16 +4,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/MonotonicClock.h"
+
 namespace rules {
 
 int RandomSource::Below(int n) { return n < 1 ? 0 : static_cast<int>(Next() % static_cast<uint32_t>(n)); }
 
-// <chrono> does not compile with the GBK execution charset; the C clock does.
-uint32_t SystemTableClock::TickCount() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
-}
+uint32_t SystemTableClock::TickCount() { return platform::GetTickCount(); }
 
 int64_t SystemTableClock::CalendarTime() { return static_cast<int64_t>(std::time(nullptr)); }
 

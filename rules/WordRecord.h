@@ -25,7 +25,5 @@ void PutText(WordSpan record, int index, const char* text, int bytes);
 
 // Little-endian bytes of the words, written one by one.
 std::vector<uint8_t> WordsToBytes(ConstWordSpan words);
-// Words from little-endian bytes; a trailing partial word is ignored.
-std::vector<int32_t> BytesToWords(std::span<const uint8_t> bytes);
 
 }  // namespace rules
