@@ -1,5 +1,4 @@
 #include "engine/media/PpsCodec.h"
-#include "platform/LittleEndian.h"
 
 #include <zlib.h>
 
@@ -9,6 +8,7 @@
 
 #include "engine/core/EngineFiles.h"
 #include "engine/core/ZlibBuffer.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
