@@ -20,14 +20,6 @@ constexpr size_t kPoolBlocks = 64;
 // start at the next run.
 constexpr uint32_t kActivatedThisRun = 2;
 
-bool Intersect(const EngineRect& a, const EngineRect& b, EngineRect* out) {
-  const EngineRect r = MakeRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                                std::min(a.bottom, b.bottom));
-  if (r.left >= r.right || r.top >= r.bottom) return false;
-  *out = r;
-  return true;
-}
-
 EngineRect Union(const EngineRect& a, const EngineRect& b) {
   return MakeRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                   std::max(a.bottom, b.bottom));
@@ -189,7 +181,7 @@ CEngineObject* ObjectModule::FindObject(uint32_t id) const {
 
 bool ObjectModule::IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const {
   if (geometry.shown == 0 || (geometry.flags & OBJECT_FLAG_HIDDEN)) return false;
-  return Intersect(GetScreenRect(geometry), viewport_, onScreen);
+  return IntersectRects(GetScreenRect(geometry), viewport_, onScreen);
 }
 
 void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
@@ -374,13 +366,13 @@ EngineRect ObjectModule::GetScreenRect(const ObjectGeometry& geometry) {
   GetBoundingRect(&r, &geometry);
   if (geometry.flags & OBJECT_FLAG_CLIP) {
     EngineRect cut;
-    return Intersect(r, geometry.clip, &cut) ? cut : EngineRect{};
+    return IntersectRects(r, geometry.clip, &cut) ? cut : EngineRect{};
   }
   return r;
 }
 
 void ObjectModule::AddDirtyRect(EngineRect r) {
-  if (!Intersect(r, viewport_, &r)) return;
+  if (!IntersectRects(r, viewport_, &r)) return;
   for (EngineRect& d : dirty_) {
     const EngineRect u = Union(r, d);
     if (u == r) {

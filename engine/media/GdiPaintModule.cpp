@@ -133,9 +133,7 @@ void GdiPaintModule::DrawTransformed(DrawItem* item, FrameView* view) {
   if (frameClip_) {
     EngineRect clip = *frameClip_;
     if (params.flags & BLIT_FLAG_CLIP) {
-      clip = MakeRect(std::max(clip.left, params.clip.left), std::max(clip.top, params.clip.top),
-                      std::min(clip.right, params.clip.right), std::min(clip.bottom, params.clip.bottom));
-      if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+      if (!IntersectRects(clip, params.clip, &clip)) return;
     }
     params.clip = clip;
     params.flags |= BLIT_FLAG_CLIP;
