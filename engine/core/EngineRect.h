@@ -17,6 +17,12 @@ constexpr EngineRect MakeRect(int32_t left, int32_t top, int32_t right, int32_t 
   return EngineRect{left, top, right, bottom};
 }
 
+// The smallest rectangle holding both a and b.
+constexpr EngineRect UnionRects(const EngineRect& a, const EngineRect& b) {
+  return MakeRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                  std::max(a.bottom, b.bottom));
+}
+
 // The overlap of a and b into out (which may be a or b); false, and out left
 // as it was, when they share no pixel.
 inline bool IntersectRects(const EngineRect& a, const EngineRect& b, EngineRect* out) {

@@ -20,11 +20,6 @@ constexpr size_t kPoolBlocks = 64;
 // start at the next run.
 constexpr uint32_t kActivatedThisRun = 2;
 
-EngineRect Union(const EngineRect& a, const EngineRect& b) {
-  return MakeRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                  std::max(a.bottom, b.bottom));
-}
-
 EngineRect Offset(const EngineRect& r, int32_t dx, int32_t dy) {
   return MakeRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
 }
@@ -374,7 +369,7 @@ EngineRect ObjectModule::GetScreenRect(const ObjectGeometry& geometry) {
 void ObjectModule::AddDirtyRect(EngineRect r) {
   if (!IntersectRects(r, viewport_, &r)) return;
   for (EngineRect& d : dirty_) {
-    const EngineRect u = Union(r, d);
+    const EngineRect u = UnionRects(r, d);
     if (u == r) {
       d = r;
       return;
@@ -465,7 +460,7 @@ void ObjectModule::Render() {
       frame->rects = new EngineRect[dirty_.size()];
       for (size_t i = 0; i < dirty_.size(); ++i) frame->rects[i] = Offset(dirty_[i], -viewport_.left, -viewport_.top);
       EngineRect around = dirty_.front();
-      for (const EngineRect& d : dirty_) around = Union(around, d);
+      for (const EngineRect& d : dirty_) around = UnionRects(around, d);
       for (ObjectRecord* record : drawList_) {
         FrameView* graphic = record->inDrawList ? record->object->GetGraphic() : nullptr;
         if (graphic == nullptr) continue;

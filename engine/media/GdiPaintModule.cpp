@@ -171,10 +171,7 @@ void GdiPaintModule::UploadFrame(const EngineRect* rects, int32_t count) {
   }
   if (pending_.size() <= kMaxPendingRects) return;
   EngineRect all = pending_.front();
-  for (const EngineRect& r : pending_) {
-    all = MakeRect(std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
-                   std::max(all.bottom, r.bottom));
-  }
+  for (const EngineRect& r : pending_) all = UnionRects(all, r);
   pending_.assign(1, all);
 }
 
