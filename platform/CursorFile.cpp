@@ -1,5 +1,7 @@
 #include "platform/CursorFile.h"
 
+#include "platform/LittleEndian.h"
+
 namespace platform {
 namespace {
 
@@ -7,9 +9,8 @@ class Reader {
 public:
     Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool Has(std::size_t offset, std::size_t count) const { return offset <= size_ && count <= size_ - offset; }
-    std::uint32_t U8(std::size_t offset) const { return data_[offset]; }
-    std::uint32_t U16(std::size_t offset) const { return data_[offset] | (data_[offset + 1] << 8); }
-    std::uint32_t U32(std::size_t offset) const { return U16(offset) | (U16(offset + 2) << 16); }
+    std::uint32_t U16(std::size_t offset) const { return ReadLe16(data_ + offset); }
+    std::uint32_t U32(std::size_t offset) const { return ReadLe32(data_ + offset); }
     const std::uint8_t* At(std::size_t offset) const { return data_ + offset; }
 
 private:
@@ -37,7 +38,7 @@ std::uint32_t ReadPixel(const std::uint8_t* row, int x, int bitsPerPixel, const 
     case 24:
         return 0xFF000000u | row[x * 3] | (row[x * 3 + 1] << 8) | (row[x * 3 + 2] << 16);
     default: // 32
-        return row[x * 4] | (row[x * 4 + 1] << 8) | (row[x * 4 + 2] << 16) | (static_cast<std::uint32_t>(row[x * 4 + 3]) << 24);
+        return ReadLe32(row + x * 4);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <condition_variable>  // with the std::chrono durations its waits take
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>

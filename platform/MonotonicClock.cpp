@@ -4,8 +4,7 @@
 
 namespace platform {
 
-// <chrono> cannot be compiled with the GBK execution charset (its unit
-// suffixes hold a character GBK lacks), so the clock is read directly.
+// CLOCK_MONOTONIC in nanoseconds: the clock std::chrono::steady_clock reads.
 int64_t PerformanceCounter() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's rectangle: four signed 32-bit words, used as a Win32 RECT.
 
+#include <algorithm>
 #include <cstdint>
 
 struct EngineRect {
@@ -14,4 +15,20 @@ struct EngineRect {
 
 constexpr EngineRect MakeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return EngineRect{left, top, right, bottom};
+}
+
+// The smallest rectangle holding both a and b.
+constexpr EngineRect UnionRects(const EngineRect& a, const EngineRect& b) {
+  return MakeRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                  std::max(a.bottom, b.bottom));
+}
+
+// The overlap of a and b into out (which may be a or b); false, and out left
+// as it was, when they share no pixel.
+inline bool IntersectRects(const EngineRect& a, const EngineRect& b, EngineRect* out) {
+  const EngineRect r = MakeRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                                std::min(a.bottom, b.bottom));
+  if (r.left >= r.right || r.top >= r.bottom) return false;
+  *out = r;
+  return true;
 }

@@ -20,19 +20,6 @@ constexpr size_t kPoolBlocks = 64;
 // start at the next run.
 constexpr uint32_t kActivatedThisRun = 2;
 
-bool Intersect(const EngineRect& a, const EngineRect& b, EngineRect* out) {
-  const EngineRect r = MakeRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                                std::min(a.bottom, b.bottom));
-  if (r.left >= r.right || r.top >= r.bottom) return false;
-  *out = r;
-  return true;
-}
-
-EngineRect Union(const EngineRect& a, const EngineRect& b) {
-  return MakeRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                  std::max(a.bottom, b.bottom));
-}
-
 EngineRect Offset(const EngineRect& r, int32_t dx, int32_t dy) {
   return MakeRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
 }
@@ -189,7 +176,7 @@ CEngineObject* ObjectModule::FindObject(uint32_t id) const {
 
 bool ObjectModule::IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const {
   if (geometry.shown == 0 || (geometry.flags & OBJECT_FLAG_HIDDEN)) return false;
-  return Intersect(GetScreenRect(geometry), viewport_, onScreen);
+  return IntersectRects(GetScreenRect(geometry), viewport_, onScreen);
 }
 
 void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
@@ -374,15 +361,15 @@ EngineRect ObjectModule::GetScreenRect(const ObjectGeometry& geometry) {
   GetBoundingRect(&r, &geometry);
   if (geometry.flags & OBJECT_FLAG_CLIP) {
     EngineRect cut;
-    return Intersect(r, geometry.clip, &cut) ? cut : EngineRect{};
+    return IntersectRects(r, geometry.clip, &cut) ? cut : EngineRect{};
   }
   return r;
 }
 
 void ObjectModule::AddDirtyRect(EngineRect r) {
-  if (!Intersect(r, viewport_, &r)) return;
+  if (!IntersectRects(r, viewport_, &r)) return;
   for (EngineRect& d : dirty_) {
-    const EngineRect u = Union(r, d);
+    const EngineRect u = UnionRects(r, d);
     if (u == r) {
       d = r;
       return;
@@ -473,7 +460,7 @@ void ObjectModule::Render() {
       frame->rects = new EngineRect[dirty_.size()];
       for (size_t i = 0; i < dirty_.size(); ++i) frame->rects[i] = Offset(dirty_[i], -viewport_.left, -viewport_.top);
       EngineRect around = dirty_.front();
-      for (const EngineRect& d : dirty_) around = Union(around, d);
+      for (const EngineRect& d : dirty_) around = UnionRects(around, d);
       for (ObjectRecord* record : drawList_) {
         FrameView* graphic = record->inDrawList ? record->object->GetGraphic() : nullptr;
         if (graphic == nullptr) continue;

@@ -18,11 +18,6 @@ int Sign(double v) {
   return v > 0 ? 1 : -1;
 }
 
-bool RectsIntersect(const EngineRect& a, const EngineRect& b) {
-  return std::max(a.left, b.left) < std::min(a.right, b.right) &&
-         std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
-
 // Whether segments a-b and c-d meet, crossing or touching.
 bool SegmentsMeet(PointF a, PointF b, PointF c, PointF d) {
   const int s1 = Sign(Cross2D(a.x, a.y, b.x, b.y, c.x, c.y));
@@ -97,7 +92,7 @@ double Dot2D(double ax, double ay, double bx, double by, double cx, double cy) {
 bool GeometryIntersectsRect(const EngineRect* r, const ObjectGeometry* g) {
   EngineRect box;
   GetBoundingRect(&box, g);
-  if (g->angle == 0) return RectsIntersect(box, *r);
+  if (g->angle == 0) return IntersectRects(box, *r, &box);
 
   const int32_t cx = TruncateToInt(g->x);
   const int32_t cy = TruncateToInt(g->y);

@@ -14,13 +14,6 @@ bool IsPaletteImage(const ImageRecord& image) {
     return (image.flags & (PPS_FLAG_EXTRA_BLOCK | IMAGE_FLAG_OWNS_PALETTE)) != 0;
 }
 
-EngineRect Intersect(const EngineRect& a, const EngineRect& b) {
-    EngineRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                 std::min(a.bottom, b.bottom)};
-    if (r.left >= r.right || r.top >= r.bottom) return EngineRect{};
-    return r;
-}
-
 // The palette as 256 words 0x00RRGGBB; entries the record lacks stay black.
 void ExpandPalette(const ImageRecord& image, uint32_t* colours) {
     std::fill(colours, colours + 256, 0u);
@@ -146,7 +139,9 @@ EngineRect MakeClipRect(const BlitSurface* surface, const BlitParams* params) {
     const int32_t left = clip.left + params->worldX - params->centreX;
     const int32_t top = clip.top + params->worldY - params->centreY;
     const EngineRect moved{left, top, left + (clip.right - clip.left), top + (clip.bottom - clip.top)};
-    return Intersect(moved, EngineRect{0, 0, surface->width, surface->height});
+    EngineRect onSurface;
+    return IntersectRects(moved, EngineRect{0, 0, surface->width, surface->height}, &onSurface) ? onSurface
+                                                                                                 : EngineRect{};
 }
 
 void BlitImage(BlitSurface* surface, BlitParams* params, ImageRecord image, int32_t sourceX,

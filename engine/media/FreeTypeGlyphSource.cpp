@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -25,26 +26,11 @@ constexpr FaceAlias kFaceAliases[] = {
 
 constexpr int kBoldWeight = 600;
 
-std::string GbkNameToUtf8(const std::string& gbk) {
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-    std::string in = gbk;
-    std::vector<char> out(in.size() * 3 + 4);
-    char* inPtr = in.data();
-    size_t inLeft = in.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (done == static_cast<size_t>(-1)) return {};
-    return std::string(out.data(), outPtr);
-}
-
 std::string FamilyFor(const std::string& face) {
     for (const FaceAlias& alias : kFaceAliases) {
         if (face == alias.gbkName) return alias.family;
     }
-    std::string utf8 = GbkNameToUtf8(face);
+    std::string utf8 = platform::GbkToUtf8(face).value_or("");
     return utf8.empty() ? "sans-serif" : utf8;
 }
 

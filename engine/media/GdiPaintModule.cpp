@@ -133,9 +133,7 @@ void GdiPaintModule::DrawTransformed(DrawItem* item, FrameView* view) {
   if (frameClip_) {
     EngineRect clip = *frameClip_;
     if (params.flags & BLIT_FLAG_CLIP) {
-      clip = MakeRect(std::max(clip.left, params.clip.left), std::max(clip.top, params.clip.top),
-                      std::min(clip.right, params.clip.right), std::min(clip.bottom, params.clip.bottom));
-      if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+      if (!IntersectRects(clip, params.clip, &clip)) return;
     }
     params.clip = clip;
     params.flags |= BLIT_FLAG_CLIP;
@@ -173,10 +171,7 @@ void GdiPaintModule::UploadFrame(const EngineRect* rects, int32_t count) {
   }
   if (pending_.size() <= kMaxPendingRects) return;
   EngineRect all = pending_.front();
-  for (const EngineRect& r : pending_) {
-    all = MakeRect(std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
-                   std::max(all.bottom, r.bottom));
-  }
+  for (const EngineRect& r : pending_) all = UnionRects(all, r);
   pending_.assign(1, all);
 }
 

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/LittleEndian.h"
+
 namespace {
 
 // SDL2_image's name of a format; null where it has no decoder.
@@ -174,7 +176,7 @@ std::vector<uint32_t> ReadGifDelays(const uint8_t* data, size_t size) {
         const uint8_t block = data[at];
         if (block == 0x3B) break;
         if (block == 0x21 && at + 1 < size) {
-            if (data[at + 1] == 0xF9 && at + 5 < size) pending = data[at + 4] | data[at + 5] << 8;
+            if (data[at + 1] == 0xF9 && at + 5 < size) pending = platform::ReadLe16(data + at + 4);
             at += 2;
             if (!skipSubBlocks(at)) return {};
         } else if (block == 0x2C && at + 10 <= size) {

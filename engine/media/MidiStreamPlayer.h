@@ -1,7 +1,8 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>  // with the std::chrono durations its waits take
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>

@@ -1,10 +1,10 @@
 #include "engine/media/PackageReader.h"
-#include "platform/LittleEndian.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "engine/media/ResourceFile.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "engine/media/PpsCodec.h"
-#include "platform/LittleEndian.h"
 
 #include <zlib.h>
 
@@ -8,6 +7,8 @@
 #include <memory>
 
 #include "engine/core/EngineFiles.h"
+#include "engine/core/ZlibBuffer.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -134,10 +135,10 @@ CodedFrame EncodeFrame(const uint8_t* frame, const FrameFormat& format, uint8_t 
   }
 
   if (mode == PPS_MODE_ZLIB) {
-    coded.section1 = CompressLayer(colour.data(), colour.size());
+    coded.section1 = CompressBuffer(colour.data(), colour.size());
   } else if (mode == PPS_MODE_BEST) {
     std::vector<uint8_t> run = RunEncodeLayer(colour.data(), colour.size(), format.UnitSize());
-    std::vector<uint8_t> zipped = CompressLayer(colour.data(), colour.size());
+    std::vector<uint8_t> zipped = CompressBuffer(colour.data(), colour.size());
     const bool zlibWins = zipped.size() < run.size();
     coded.flags |= zlibWins ? PPS_FRAME_ZLIB : PPS_FRAME_RUN;
     coded.section1 = zlibWins ? std::move(zipped) : std::move(run);
@@ -146,7 +147,7 @@ CodedFrame EncodeFrame(const uint8_t* frame, const FrameFormat& format, uint8_t 
   }
   if (format.alpha) {
     coded.section2 = mode == PPS_MODE_RUN ? RunEncode8(alpha.data(), alpha.size())
-                                          : CompressLayer(alpha.data(), alpha.size());
+                                          : CompressBuffer(alpha.data(), alpha.size());
   }
   return coded;
 }
@@ -247,14 +248,6 @@ bool RunDecode(const uint8_t* coded, size_t codedSize, uint8_t* out, size_t outS
     written += bytes;
   }
   return written == outSize;
-}
-
-std::vector<uint8_t> CompressLayer(const uint8_t* layer, size_t length) {
-  uLongf size = compressBound(length);
-  std::vector<uint8_t> out(size);
-  if (compress2(out.data(), &size, layer, length, Z_DEFAULT_COMPRESSION) != Z_OK) return {};
-  out.resize(size);
-  return out;
 }
 
 void SplitLayers(const uint8_t* pixels, uint8_t* layerA, uint8_t* layerB, size_t pixelCount, int format) {

@@ -59,9 +59,6 @@ std::vector<uint8_t> RunEncode24(const uint8_t* layer, size_t length);
 // and use up the whole input.
 bool RunDecode(const uint8_t* coded, size_t codedSize, uint8_t* out, size_t outSize, size_t unitSize);
 
-// zlib stream of a layer (default level), as zlib's compress makes it.
-std::vector<uint8_t> CompressLayer(const uint8_t* layer, size_t length);
-
 // Pixel formats for the layer split: 32 = blue, green, red, alpha pixels into
 // a 3-byte colour layer and an alpha layer; 8 = index + alpha pairs into an
 // index layer and an alpha layer.

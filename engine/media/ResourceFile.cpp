@@ -32,7 +32,7 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
 
 std::string FindResourceFile(std::string_view gbkPath) {
   const std::string exact = platform::ToDiskPath(gbkPath);
-  if (exact.empty() || Exists(exact)) return exact.empty() ? std::string() : exact;
+  if (exact.empty() || Exists(exact)) return exact;
 
   std::string resolved = exact[0] == '/' ? "/" : "";
   size_t start = resolved.size();

@@ -39,23 +39,23 @@ TEST(FitTextLayoutTest, FourTwoByteCharactersTakeTwoRowsWhenLarger) {
 }
 
 TEST(FitTextLayoutTest, GivenMarginsBoundTheSize) {
-  std::string caption = "ABCD";
-  TextStyle style = Blank();
-  TextOffset at = FitTextLayout(100, 40, caption, style, 10, 5, 0);
-  // s = 2 x (100 - 20) / 4 = 40, limited to 40 - 10 = 30.
-  EXPECT_EQ(style.size, 30);
-  EXPECT_EQ(style.charSpacing, 6);
-  EXPECT_EQ(at.left, 11);
-  EXPECT_EQ(at.top, 5);
+    std::string caption = "ABCD";
+    TextStyle style = Blank();
+    TextOffset at = FitTextLayout(100, 40, caption, style, 10, 5, 0);
+    // s = 2 x (100 - 20) / 4 = 40, limited to 40 - 10 = 30.
+    EXPECT_EQ(style.size, 30);
+    EXPECT_EQ(style.charSpacing, 6);
+    EXPECT_EQ(at.left, 11);
+    EXPECT_EQ(at.top, 5);
 
-  std::string rows = "东南西北";
-  at = FitTextLayout(200, 200, rows, style, 10, 10, 0);
-  // One row 44; two rows 4 x 180 / 8 = 90, limited to 180 / 2.
-  EXPECT_EQ(style.size, 90);
-  EXPECT_EQ(style.charSpacing, 0);
-  EXPECT_EQ(style.lineSpacing, 0);
-  EXPECT_EQ(at.left, 10);
-  EXPECT_EQ(at.top, 10);
+    std::string rows = "东南西北";
+    at = FitTextLayout(200, 200, rows, style, 10, 10, 0);
+    // One row 44; two rows 4 x 180 / 8 = 90, limited to 180 / 2.
+    EXPECT_EQ(style.size, 90);
+    EXPECT_EQ(style.charSpacing, 0);
+    EXPECT_EQ(style.lineSpacing, 0);
+    EXPECT_EQ(at.left, 10);
+    EXPECT_EQ(at.top, 10);
 }
 
 TEST(FitTextLayoutTest, ShortensUntilLargeEnough) {

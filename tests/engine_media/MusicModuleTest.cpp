@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>  // std::chrono durations
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <thread>
 #include <vector>

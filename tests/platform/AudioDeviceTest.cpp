@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>  // std::chrono durations and this_thread::sleep_for
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <thread>
 #include <vector>

@@ -4,7 +4,6 @@
 // the same loose file have the same key.
 
 #include <algorithm>
-#include "platform/LittleEndian.h"
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "engine/core/NameKey.h"
 #include "engine/media/ExtensionTypeTable.h"
 #include "engine/media/PackageReader.h"
+#include "platform/LittleEndian.h"
 #include "platform/PathName.h"
 
 namespace {
