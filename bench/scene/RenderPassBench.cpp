@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/CEngineImage.h"
-#include "tests/engine_core/SolidImage.h"
+#include "engine/scene/CEngineImage.h"
+#include "tests/engine_scene/SolidImage.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/ManualTimer.h"
-#include "engine/core/ObjectModule.h"
+#include "engine/scene/ObjectModule.h"
 #include "engine/media/GdiPaintModule.h"
 #include "engine/media/ResourceModule.h"
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -52,14 +51,7 @@ std::vector<PackageDirEntry> Walk(PackageReader& reader, uint32_t filter = 0) {
   return seen;
 }
 
-std::string ToolPath() {
-  char self[4096] = {};
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  return (std::filesystem::path(std::string(self, n > 0 ? n : 0)).parent_path() /
-          "../../tools/jqrpack/jqrpack")
-      .lexically_normal()
-      .string();
-}
+std::string ToolPath() { return JQRPACK_PATH; }
 
 const std::vector<Entry> THREE = {
     {"bg.imge", ".png", "PNGDATA"},

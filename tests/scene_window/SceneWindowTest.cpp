@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/CEngineArea.h"
-#include "engine/core/CEngineImage.h"
-#include "tests/engine_core/SolidImage.h"
-#include "engine/core/CGlimwellWnd.h"
+#include "engine/scene/CEngineArea.h"
+#include "engine/scene/CEngineImage.h"
+#include "tests/engine_scene/SolidImage.h"
+#include "engine/scene/CGlimwellWnd.h"
 #include "platform/MessageLoop.h"
 #include "platform/Timer.h"
 #include "platform/sdl/SdlDisplay.h"

@@ -1,0 +1,765 @@
+#include "engine/scene/ObjectModule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/scene/CEngineImage.h"
+#include "engine/scene/CEngineObject.h"
+#include "engine/scene/CEngineSprite.h"
+#include "engine/core/GameCore.h"
+#include "engine/scene/InputModule.h"
+#include "engine/core/RotatedGeometry.h"
+#include "engine/media/PaintModule.h"
+#include "engine/media/TextRenderer.h"
+
+namespace {
+
+constexpr size_t kPoolBlocks = 64;
+// The waiting mark of tasks whose step became active during a task run: they
+// start at the next run.
+constexpr uint32_t kActivatedThisRun = 2;
+
+EngineRect Offset(const EngineRect& r, int32_t dx, int32_t dy) {
+  return MakeRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
+}
+
+// A quick test that lets most objects of a large scene skip the exact one:
+// false only when the geometry's box (with a margin for rounding and any
+// angle) lies wholly outside r.
+bool MayMeet(const ObjectGeometry& g, const EngineRect& r) {
+  const double w = std::fabs(g.width), h = std::fabs(g.height);
+  const double reach = (g.angle == 0 ? std::max(w, h) / 2 : (w + h) / 2) + 2;
+  return g.x + reach >= r.left && g.x - reach <= r.right && g.y + reach >= r.top && g.y - reach <= r.bottom;
+}
+
+// The draw list's order: draw order, then z, then id, read from the object.
+bool DrawsBefore(const CEngineObject* a, const CEngineObject* b) {
+  if (a->GetDrawOrder() != b->GetDrawOrder()) return a->GetDrawOrder() < b->GetDrawOrder();
+  if (a->GetZ() != b->GetZ()) return a->GetZ() < b->GetZ();
+  return a->GetId() < b->GetId();
+}
+
+}  // namespace
+
+ObjectModule::DeliveryScope::~DeliveryScope() {
+  if (--module_.deliveryDepth_ > 0) return;
+  // Deleting may remove (and so doom) owned children: repeat until none is left.
+  while (!module_.doomed_.empty()) {
+    std::vector<std::unique_ptr<CEngineObject>> doomed = std::move(module_.doomed_);
+    module_.doomed_.clear();
+    ++module_.deliveryDepth_;
+    doomed.clear();
+    --module_.deliveryDepth_;
+  }
+}
+
+ObjectModule::ObjectModule() : textRenderer_(std::make_unique<TextRenderer>()) {}
+
+ObjectModule::~ObjectModule() {
+  // Unloading has released everything; a module that was never loaded still
+  // owns what was added to it.
+  if (!records_.empty() || !doomed_.empty()) ObjectModule::Release();
+}
+
+int ObjectModule::Init() {
+  eventPool_ = std::make_unique<MemoryPool>(sizeof(EngineEvent), kPoolBlocks);
+  itemPool_ = std::make_unique<MemoryPool>(sizeof(DrawItem), kPoolBlocks);
+  groupPool_ = std::make_unique<MemoryPool>(sizeof(TaskGroup), kPoolBlocks);
+  taskPool_ = std::make_unique<MemoryPool>(sizeof(EngineTask), kPoolBlocks);
+  return 1;
+}
+
+void ObjectModule::Release() {
+  ForgetTasks();
+  // Each object's own list: a control forwards RemoveAllChildren to its body.
+  for (auto& [id, record] : records_) record->object->CEngineObject::RemoveAllChildren();
+  {
+    DeliveryScope scope(*this);
+    while (!records_.empty()) RemoveObject(records_.begin()->first);
+  }
+  eventPool_.reset();
+  itemPool_.reset();
+  groupPool_.reset();
+  taskPool_.reset();
+}
+
+void ObjectModule::Update() {
+  DispatchQueue();
+  RunTasks();
+  Render();
+}
+
+int ObjectModule::OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) {
+  switch (msg) {
+    case OBJECT_MSG_RELEASE_OBJECT: {
+      // The pointer may have been posted long ago: look it up rather than
+      // ask a possibly destroyed object for its id.
+      auto* object = reinterpret_cast<CEngineObject*>(p1);
+      for (const auto& [id, record] : records_) {
+        if (record->object.get() == object) {
+          RemoveObject(id);
+          break;
+        }
+      }
+      return 0;
+    }
+    case OBJECT_MSG_DELIVER_POOLED: {
+      auto* copy = reinterpret_cast<EngineEvent*>(p1);
+      DeliverEvent(copy);
+      if (eventPool_) eventPool_->Free(copy);
+      return 1;
+    }
+    case OBJECT_MSG_SEND_EVENT:
+      return DeliverEvent(reinterpret_cast<EngineEvent*>(p1));
+    case OBJECT_MSG_POST_EVENT:
+      PostEvent(reinterpret_cast<const EngineEvent*>(p1));
+      return 1;
+    case OBJECT_MSG_DELIVER_AND_RELEASE: {
+      auto* event = reinterpret_cast<EngineEvent*>(p1);
+      DeliverEvent(event);
+      if (p2 == 0) {
+        delete event;
+      } else {
+        reinterpret_cast<EventReleaseFunction>(p2)(0, event, 0);
+      }
+      return 0;
+    }
+    case OBJECT_MSG_INPUT_EVENT:
+      DeliverEvent(reinterpret_cast<EngineEvent*>(p1));
+      PostMessage(MODULE_ID_INPUT, INPUT_MSG_FREE_EVENT, p1, 0);
+      return 0;
+    case OBJECT_MSG_OBJECT_CHANGED:
+      ObjectChanged(reinterpret_cast<CEngineObject*>(p1));
+      return 0;
+    case OBJECT_MSG_ADD_TASK:
+      AddTask(reinterpret_cast<EngineTask*>(p1));
+      return 0;
+    case OBJECT_MSG_BEGIN_GROUP:
+      BeginTaskGroup(reinterpret_cast<TaskGroup*>(p1));
+      return 0;
+    case OBJECT_MSG_NEXT_GROUP:
+      NextTaskGroup(reinterpret_cast<TaskGroup*>(p1));
+      return 0;
+    case OBJECT_MSG_END_GROUP:
+      EndTaskGroup();
+      return 0;
+    case OBJECT_MSG_CANCEL_TASK:
+      // Handles travel whole: a pointer-sized parameter holds every 64-bit handle.
+      CancelTask(static_cast<uint64_t>(p1));
+      return 0;
+    case OBJECT_MSG_CANCEL_GROUP:
+      CancelTaskGroup(reinterpret_cast<TaskGroup*>(p1));
+      return 0;
+    case OBJECT_MSG_CANCEL_OBJECT_TASKS:
+      CancelObjectTasks(static_cast<uint32_t>(p1));
+      return 0;
+    case OBJECT_MSG_REDRAW_ALL:
+      RedrawAll();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// ---- Registry ----
+
+ObjectModule::ObjectRecord* ObjectModule::FindRecord(uint32_t id) const {
+  const auto found = records_.find(id);
+  return found == records_.end() ? nullptr : found->second.get();
+}
+
+CEngineObject* ObjectModule::FindObject(uint32_t id) const {
+  const ObjectRecord* record = FindRecord(id);
+  return record != nullptr ? record->object.get() : nullptr;
+}
+
+bool ObjectModule::IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const {
+  if (geometry.shown == 0 || (geometry.flags & OBJECT_FLAG_HIDDEN)) return false;
+  return IntersectRects(GetScreenRect(geometry), viewport_, onScreen);
+}
+
+void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
+  // A second registration would give the object two owners.
+  if (object == nullptr || (object->GetId() != 0 && FindObject(object->GetId()) == object)) return;
+  auto owned = std::make_unique<ObjectRecord>();
+  const uint32_t id = ++counter_;
+  object->Attach(GetCore(), id);
+  object->SetZ(id - 10000.0);
+  owned->object.reset(object);
+  object->GetGeometry(&owned->geometry);
+  ObjectRecord* record = owned.get();
+  records_.emplace(id, std::move(owned));
+
+  EngineRect onScreen;
+  if (IsDrawable(record->geometry, &onScreen)) {
+    platform::RecursiveLockGuard lock(drawLock_);
+    AddDirtyRect(onScreen);
+    InsertIntoDrawList(record);
+  }
+  if (creator != nullptr && creator->GetOwner() != nullptr) object->SetOwner(creator->GetOwner());
+  object->OnCreate();
+}
+
+CEngineObject* ObjectModule::CreateObject(CEngineObject* creator) {
+  auto* object = new CEngineObject;
+  AddObject(object, creator);
+  return object;
+}
+
+CEngineImage* ObjectModule::CreateImage(const ImagePlacement* placement, CEngineObject* creator) {
+  auto* image = new CEngineImage;
+  if (placement != nullptr) image->SetImage(placement, true);
+  AddObject(image, creator);
+  return image;
+}
+
+CEngineSprite* ObjectModule::CreateSprite(int32_t width, int32_t height, uint32_t background,
+                                          CEngineObject* creator) {
+  if (!textReady_) {
+    // Opened on first need: fonts are looked up only by scenes that draw text.
+    textRenderer_->Init();
+    textReady_ = true;
+  }
+  auto* sprite = new CEngineSprite;
+  sprite->CreateCanvas(width, height, background, textRenderer_.get());
+  AddObject(sprite, creator);
+  return sprite;
+}
+
+void ObjectModule::RemoveObject(uint32_t id) {
+  CancelObjectTasks(id);
+  const auto found = records_.find(id);
+  if (found == records_.end()) return;
+  std::unique_ptr<ObjectRecord> record = std::move(found->second);
+  records_.erase(found);
+  DestroyRecord(std::move(record));
+}
+
+void ObjectModule::DestroyRecord(std::unique_ptr<ObjectRecord> record) {
+  {
+    platform::RecursiveLockGuard lock(drawLock_);
+    ObjectGeometry geometry;
+    record->object->GetGeometry(&geometry);
+    if (geometry.shown != 0 && !(geometry.flags & OBJECT_FLAG_HIDDEN) && record->object->IsVisible()) {
+      AddDirtyRect(GetScreenRect(geometry));
+    }
+    RemoveFromDrawList(record.get());
+  }
+  if (deliveryDepth_ > 0) {
+    doomed_.push_back(std::move(record->object));
+  } else {
+    DeliveryScope scope(*this);  // owned children removed by the destructor wait for it to finish
+    record->object.reset();
+  }
+}
+
+CEngineObject* ObjectModule::HitTest(int32_t x, int32_t y) {
+  platform::RecursiveLockGuard lock(drawLock_);
+  const int32_t sx = x + viewport_.left, sy = y + viewport_.top;
+  uint32_t bestOrder = 0;
+  double bestZ = floorZ_;
+  CEngineObject* result = nullptr;
+  for (ObjectRecord* record : drawList_) {
+    CEngineObject* object = record->object.get();
+    if (!object->IsInputEnabled() || object->IsPassThrough() || !object->HitTest(sx, sy)) continue;
+    const uint32_t order = object->GetDrawOrder();
+    const double z = object->GetZ();
+    if (order > bestOrder) {
+      result = object;
+      bestOrder = order;
+      bestZ = z;
+    } else if (order == bestOrder && z > bestZ) {
+      result = object;
+      bestZ = z;
+    }
+  }
+  return result;
+}
+
+uint32_t ObjectModule::FindFocusable(uint32_t id) {
+  for (CEngineObject* object = FindObject(id); object != nullptr; object = object->GetParent()) {
+    if (object->IsFocusable()) return object->GetId();
+  }
+  return 0;
+}
+
+CEngineObject* ObjectModule::FindObjectByName(const char* name) {
+  if (name == nullptr) return nullptr;
+  const std::string_view wanted(name);
+  for (const auto& [id, record] : records_) {
+    const char* own = record->object->GetName();
+    if (own != nullptr && wanted == own) return record->object.get();
+  }
+  return nullptr;
+}
+
+double ObjectModule::GetTopZ(uint32_t drawOrder) const {
+  double top = 0.0;
+  for (const auto& [id, record] : records_) {
+    if (record->object->GetDrawOrder() == drawOrder) top = std::max(top, record->object->GetZ());
+  }
+  return top;
+}
+
+int32_t ObjectModule::GetDrawIndex(uint32_t id) const {
+  for (size_t i = 0; i < drawList_.size(); ++i) {
+    if (drawList_[i]->object->GetId() == id) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool ObjectModule::IsDrawListSorted() const {
+  return std::is_sorted(drawList_.begin(), drawList_.end(), [](const ObjectRecord* a, const ObjectRecord* b) {
+    return DrawsBefore(a->object.get(), b->object.get());
+  });
+}
+
+void ObjectModule::SetViewportCentre(int32_t x, int32_t y) {
+  viewport_ = Offset(viewport_, x - centreX_, y - centreY_);
+  centreX_ = x;
+  centreY_ = y;
+  RebuildDrawList();
+}
+
+void ObjectModule::SetViewportSize(int32_t width, int32_t height) {
+  viewport_.left = centreX_ - (width + 1) / 2;
+  viewport_.right = viewport_.left + width;
+  viewport_.top = centreY_ - (height + 1) / 2;
+  viewport_.bottom = viewport_.top + height;
+  RebuildDrawList();
+}
+
+// ---- Events ----
+
+int32_t ObjectModule::DeliverEvent(EngineEvent* event) {
+  CEngineObject* target = FindObject(event->targetId);
+  if (target == nullptr) return 0;
+  DeliveryScope scope(*this);
+  return target->HandleEvent(event);
+}
+
+int32_t ObjectModule::PostEvent(const EngineEvent* event) {
+  void* block = eventPool_ ? eventPool_->Alloc(sizeof(EngineEvent)) : nullptr;
+  if (block == nullptr) return 1;
+  auto* copy = new (block) EngineEvent(*event);
+  PostMessage(MODULE_ID_OBJECT, OBJECT_MSG_DELIVER_POOLED, reinterpret_cast<uintptr_t>(copy), 0);
+  return 1;
+}
+
+int32_t ObjectModule::NotifyEventDone(EngineEvent* event) {
+  CEngineObject* target = FindObject(event->targetId);
+  if (target == nullptr) return 0;
+  DeliveryScope scope(*this);
+  return target->OnTaskEventDone(event);
+}
+
+// ---- Dirty rectangles, draw list, render pass ----
+
+EngineRect ObjectModule::GetScreenRect(const ObjectGeometry& geometry) {
+  EngineRect r;
+  GetBoundingRect(&r, &geometry);
+  if (geometry.flags & OBJECT_FLAG_CLIP) {
+    EngineRect cut;
+    return IntersectRects(r, geometry.clip, &cut) ? cut : EngineRect{};
+  }
+  return r;
+}
+
+void ObjectModule::AddDirtyRect(EngineRect r) {
+  if (!IntersectRects(r, viewport_, &r)) return;
+  for (EngineRect& d : dirty_) {
+    const EngineRect u = UnionRects(r, d);
+    if (u == r) {
+      d = r;
+      return;
+    }
+    if (u == d) return;
+    if ((r.left == d.left && r.right == d.right) || (r.top == d.top && r.bottom == d.bottom)) {
+      d = u;
+      return;
+    }
+  }
+  dirty_.push_back(r);
+}
+
+void ObjectModule::InsertIntoDrawList(ObjectRecord* record) {
+  record->inDrawList = true;
+  const CEngineObject* object = record->object.get();
+  // The list is kept in order, so the place is found by halving.
+  const auto at = std::upper_bound(drawList_.begin(), drawList_.end(), object,
+                                   [](const CEngineObject* o, const ObjectRecord* entry) {
+                                     return DrawsBefore(o, entry->object.get());
+                                   });
+  drawList_.insert(at, record);
+}
+
+void ObjectModule::RemoveFromDrawList(ObjectRecord* record) {
+  record->inDrawList = false;
+  std::erase(drawList_, record);
+}
+
+void ObjectModule::ObjectChanged(CEngineObject* object) {
+  if (object == nullptr) return;
+  ObjectRecord* record = FindRecord(object->GetId());
+  if (record == nullptr || record->object.get() != object) return;
+  platform::RecursiveLockGuard lock(drawLock_);
+  ObjectGeometry now;
+  object->GetGeometry(&now);
+  const EngineRect newRect = GetScreenRect(now);
+  if (!GeometryEquals(&record->geometry, &now)) AddDirtyRect(GetScreenRect(record->geometry));
+  AddDirtyRect(newRect);
+  record->geometry = now;
+  EngineRect onScreen;
+  if (record->inDrawList) RemoveFromDrawList(record);
+  if (IsDrawable(now, &onScreen)) InsertIntoDrawList(record);
+}
+
+void ObjectModule::RebuildDrawList() {
+  platform::RecursiveLockGuard lock(drawLock_);
+  for (ObjectRecord* record : drawList_) record->inDrawList = false;
+  drawList_.clear();
+  for (auto& [id, record] : records_) {
+    record->object->GetGeometry(&record->geometry);
+    EngineRect onScreen;
+    if (!IsDrawable(record->geometry, &onScreen)) continue;
+    InsertIntoDrawList(record.get());
+    AddDirtyRect(onScreen);
+  }
+}
+
+DrawItem* ObjectModule::NewDrawItem(CEngineObject* object, FrameView* graphic) const {
+  void* block = itemPool_ ? itemPool_->Alloc(sizeof(DrawItem)) : nullptr;
+  if (block == nullptr) return nullptr;
+  auto* item = new (block) DrawItem{};
+  object->GetGeometry(&item->geometry);
+  item->geometry.x -= viewport_.left;
+  item->geometry.y -= viewport_.top;
+  item->graphic = graphic;
+  item->next = nullptr;
+  return item;
+}
+
+void ObjectModule::Render() {
+  if (dirty_.empty() || minimised_) return;
+  auto* frame = new RenderFrame;
+  {
+    platform::RecursiveLockGuard lock(drawLock_);
+    frame->centreX = centreX_;
+    frame->centreY = centreY_;
+    frame->itemPool = itemPool_.get();
+    DrawItem** tail = &frame->firstItem;
+    auto append = [&](ObjectRecord* record, FrameView* graphic) {
+      if (DrawItem* item = NewDrawItem(record->object.get(), graphic)) {
+        *tail = item;
+        tail = &item->next;
+      }
+    };
+    if (fullRedraw_ == 0) {
+      frame->rectCount = static_cast<int32_t>(dirty_.size());
+      frame->rects = new EngineRect[dirty_.size()];
+      for (size_t i = 0; i < dirty_.size(); ++i) frame->rects[i] = Offset(dirty_[i], -viewport_.left, -viewport_.top);
+      EngineRect around = dirty_.front();
+      for (const EngineRect& d : dirty_) around = UnionRects(around, d);
+      for (ObjectRecord* record : drawList_) {
+        FrameView* graphic = record->inDrawList ? record->object->GetGraphic() : nullptr;
+        if (graphic == nullptr) continue;
+        ObjectGeometry g;
+        record->object->GetGeometry(&g);
+        if (!MayMeet(g, around)) continue;
+        const bool over = std::any_of(dirty_.begin(), dirty_.end(),
+                                      [&g](const EngineRect& d) { return GeometryIntersectsRect(&d, &g); });
+        if (over) append(record, graphic);
+      }
+    } else {
+      frame->rectCount = 1;
+      frame->rects = new EngineRect[1]{
+          MakeRect(0, 0, viewport_.right - viewport_.left, viewport_.bottom - viewport_.top)};
+      for (ObjectRecord* record : drawList_) {
+        FrameView* graphic = record->inDrawList ? record->object->GetGraphic() : nullptr;
+        if (graphic != nullptr) append(record, graphic);
+      }
+    }
+    dirty_.clear();
+  }
+  SendFrame(frame);
+}
+
+void ObjectModule::SendFrame(RenderFrame* frame) {
+  if (FindModule(MODULE_ID_PAINT) == nullptr) {
+    FreeRenderFrame(frame);
+    return;
+  }
+  SendMessage(MODULE_ID_PAINT, PAINT_MSG_DRAW_FRAME, reinterpret_cast<uintptr_t>(frame), 0);
+}
+
+void ObjectModule::RedrawAll() {
+  {
+    platform::RecursiveLockGuard lock(drawLock_);
+    AddDirtyRect(viewport_);
+  }
+  Render();
+}
+
+// ---- Tasks ----
+
+EngineTask* ObjectModule::AllocTask() {
+  void* block = taskPool_ ? taskPool_->Alloc(sizeof(EngineTask)) : nullptr;
+  if (block == nullptr) return nullptr;
+  auto* task = new (block) EngineTask{};
+  task->handle = ++serial_;
+  return task;
+}
+
+TaskGroup* ObjectModule::AllocTaskGroup() {
+  void* block = groupPool_ ? groupPool_->Alloc(sizeof(TaskGroup)) : nullptr;
+  if (block == nullptr) return nullptr;
+  auto* group = new (block) TaskGroup{};
+  group->handle = ++serial_;
+  return group;
+}
+
+size_t ObjectModule::GetTaskCount() const {
+  size_t count = 0;
+  for (const EngineTask* task = firstTask_; task != nullptr; task = task->next) count += task->cancelled == 0;
+  return count;
+}
+
+bool ObjectModule::IsGroupActive(const TaskGroup* group) const {
+  for (; group != nullptr; group = group->parent) {
+    if (group->previousStep != nullptr) return false;
+  }
+  return true;
+}
+
+void ObjectModule::AddTask(EngineTask* task) {
+  if (task == nullptr) return;
+  task->next = nullptr;
+  task->group = currentGroup_;
+  if (currentGroup_ != nullptr) {
+    ++currentGroup_->pending;
+    task->waiting = IsGroupActive(currentGroup_) ? 0 : 1;
+  }
+  if (lastTask_ != nullptr) {
+    lastTask_->next = task;
+  } else {
+    firstTask_ = task;
+  }
+  lastTask_ = task;
+  // The object may have gone while the task was on its way: it never runs then.
+  if (task->object != nullptr && FindObject(task->objectId) != task->object) task->cancelled = 1;
+}
+
+namespace {
+
+// Replaces child in its parent's list of nested sequences (removes it when
+// replacement is null).
+void ReplaceChild(TaskGroup* parent, TaskGroup* child, TaskGroup* replacement) {
+  if (parent == nullptr) return;
+  for (TaskGroup** link = &parent->firstChild; *link != nullptr; link = &(*link)->nextSibling) {
+    if (*link != child) continue;
+    if (replacement != nullptr) {
+      replacement->nextSibling = child->nextSibling;
+      *link = replacement;
+    } else {
+      *link = child->nextSibling;
+    }
+    child->nextSibling = nullptr;
+    return;
+  }
+}
+
+bool IsOpen(const TaskGroup* group, const TaskGroup* current) {
+  for (; current != nullptr; current = current->parent) {
+    if (current == group) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ObjectModule::FreeGroup(TaskGroup* group) {
+  if (groupPool_) groupPool_->Free(group);
+}
+
+void ObjectModule::BeginTaskGroup(TaskGroup* node) {
+  if (node == nullptr) return;
+  node->parent = currentGroup_;
+  node->previousStep = nullptr;
+  node->nextStep = nullptr;
+  node->firstChild = nullptr;
+  node->nextSibling = nullptr;
+  node->pending = 0;
+  if (currentGroup_ != nullptr) {
+    ++currentGroup_->pending;
+    TaskGroup** link = &currentGroup_->firstChild;
+    while (*link != nullptr) link = &(*link)->nextSibling;
+    *link = node;
+  }
+  currentGroup_ = node;
+}
+
+void ObjectModule::NextTaskGroup(TaskGroup* node) {
+  if (node == nullptr) return;
+  if (currentGroup_ == nullptr) {
+    PostNotice("can't NextGroup without BeginGroup!");
+    FreeGroup(node);
+    return;
+  }
+  TaskGroup* current = currentGroup_;
+  if (current->pending > 0) {
+    current->nextStep = node;
+    node->previousStep = current;
+    node->parent = current->parent;
+    node->nextStep = nullptr;
+    node->firstChild = nullptr;
+    node->nextSibling = nullptr;
+  } else {
+    // An empty step is not worth waiting for: the new node takes its place.
+    const uint64_t handle = node->handle;
+    *node = *current;
+    node->handle = handle;
+    node->nextSibling = nullptr;
+    if (node->previousStep != nullptr) node->previousStep->nextStep = node;
+    ReplaceChild(node->parent, current, node);
+    FreeGroup(current);
+  }
+  node->pending = 0;
+  currentGroup_ = node;
+}
+
+void ObjectModule::EndTaskGroup() {
+  TaskGroup* current = currentGroup_;
+  if (current == nullptr) {
+    PostNotice("can't EndGroup without BeginGroup!");
+    return;
+  }
+  currentGroup_ = current->parent;
+  if (current->pending > 0) return;
+  if (current->previousStep != nullptr) {
+    current->previousStep->nextStep = nullptr;
+  } else if (current->parent != nullptr) {
+    TaskGroup* parent = current->parent;
+    if (parent->pending > 0) --parent->pending;
+    ReplaceChild(parent, current, nullptr);
+  }
+  FreeGroup(current);
+}
+
+void ObjectModule::CancelTask(uint64_t handle) {
+  for (EngineTask* task = firstTask_; task != nullptr; task = task->next) {
+    if (task->handle == handle) {
+      task->cancelled = 1;
+      return;
+    }
+  }
+}
+
+void ObjectModule::CancelObjectTasks(uint32_t id) {
+  for (EngineTask* task = firstTask_; task != nullptr; task = task->next) {
+    if (task->cancelled == 0 && task->object != nullptr && task->objectId == id) task->cancelled = 1;
+  }
+}
+
+void ObjectModule::CancelGroupTasks(TaskGroup* group) {
+  for (TaskGroup* child = group->firstChild; child != nullptr; child = child->nextSibling) CancelGroupTasks(child);
+  if (group->nextStep != nullptr) CancelGroupTasks(group->nextStep);
+  for (EngineTask* task = firstTask_; task != nullptr; task = task->next) {
+    if (task->group == group) task->cancelled = 1;
+  }
+}
+
+void ObjectModule::CancelTaskGroup(TaskGroup* node) {
+  if (node != nullptr) CancelGroupTasks(node);
+}
+
+void ObjectModule::ActivateGroup(TaskGroup* group) {
+  for (EngineTask* task = firstTask_; task != nullptr; task = task->next) {
+    if (task->group == group) task->waiting = kActivatedThisRun;
+  }
+  for (TaskGroup* child = group->firstChild; child != nullptr; child = child->nextSibling) ActivateGroup(child);
+}
+
+void ObjectModule::FinishGroup(TaskGroup* group) {
+  TaskGroup* parent = group->parent;
+  if (TaskGroup* next = group->nextStep) {
+    next->previousStep = nullptr;
+    ReplaceChild(parent, group, next);
+    ActivateGroup(next);
+  } else {
+    ReplaceChild(parent, group, nullptr);
+    if (parent != nullptr && parent->pending > 0 && --parent->pending == 0 && !IsOpen(parent, currentGroup_)) {
+      FinishGroup(parent);
+    }
+  }
+  FreeGroup(group);
+}
+
+void ObjectModule::FinishTask(EngineTask* task, bool completed) {
+  EngineEvent done = task->doneEvent;
+  if (done.eventId != 0) {
+    if (completed) DeliverEvent(&done);
+    NotifyEventDone(&done);
+  }
+  if (TaskGroup* group = task->group) {
+    if (group->pending > 0 && --group->pending == 0 && !IsOpen(group, currentGroup_)) FinishGroup(group);
+  }
+  if (taskPool_) taskPool_->Free(task);
+}
+
+void ObjectModule::RunTasks() {
+  const uint32_t now = GetLastUpdateTime();
+  DeliveryScope scope(*this);
+  for (EngineTask* task = firstTask_; task != nullptr; task = task->next) {
+    if (task->waiting == kActivatedThisRun) task->waiting = 0;
+  }
+  EngineTask* previous = nullptr;
+  EngineTask* task = firstTask_;
+  while (task != nullptr) {
+    if (task->waiting != 0) {
+      previous = task;
+      task = task->next;
+      continue;
+    }
+    bool finished = task->cancelled != 0;
+    bool completed = false;
+    if (!finished) {
+      bool run = false;
+      if (task->startTime == 0) {
+        task->startTime = task->lastRun = now;
+        run = true;
+      } else if (uint64_t{now} >= uint64_t{task->lastRun} + task->interval) {
+        task->lastRun = now;
+        run = true;
+      }
+      if (run && task->step != nullptr &&
+          task->step(task->object, task->params, GetCore(), task->lastRun - task->startTime) != 0) {
+        finished = completed = true;
+      }
+    }
+    if (!finished) {
+      previous = task;
+      task = task->next;
+      continue;
+    }
+    EngineTask* next = task->next;
+    if (previous != nullptr) {
+      previous->next = next;
+    } else {
+      firstTask_ = next;
+    }
+    if (lastTask_ == task) lastTask_ = previous;
+    FinishTask(task, completed);
+    // Finishing may have appended tasks after the old tail.
+    task = previous != nullptr ? previous->next : firstTask_;
+  }
+}
+
+void ObjectModule::ForgetTasks() {
+  firstTask_ = lastTask_ = nullptr;
+  currentGroup_ = nullptr;
+}
+
+void ObjectModule::PostNotice(const char* text) {
+  PostMessage(MODULE_EVENT_TARGET, MODULE_EVENT_TEXT, reinterpret_cast<uintptr_t>(text), 0);
+}

@@ -1,0 +1,149 @@
+// The drawing paint module with the object module's render pass: pixels of
+// drawn frames, dirty rectangles restored from the backdrop, and only the
+// changed rectangles handed to the window.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/scene/CEngineImage.h"
+#include "tests/engine_scene/SolidImage.h"
+#include "engine/core/GameCore.h"
+#include "engine/core/ManualTimer.h"
+#include "engine/scene/ObjectModule.h"
+#include "engine/media/GdiPaintModule.h"
+#include "engine/media/ResourceModule.h"
+#include "platform/MessageLoop.h"
+#include "platform/WindowApi.h"
+#include "platform/headless/HeadlessDisplay.h"
+
+namespace {
+
+constexpr uint32_t kBackdrop = 0xFF0000FF;  // blue
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr int kWidth = 100, kHeight = 80;
+
+class GdiPaintModuleTest : public ::testing::Test {
+ protected:
+  GdiPaintModuleTest() {
+    display = &platform::HeadlessDisplay::Install();
+    platform::RegisterClass(platform::WNDCLASS{0, platform::DefWindowProc, nullptr, "GdiPaintTestWindow"});
+    window = platform::CreateWindowEx(0, "GdiPaintTestWindow", "paint", platform::WS_VISIBLE, 0, 0, kWidth,
+                                      kHeight, nullptr, nullptr);
+    auto timer = std::make_unique<ManualTimer>(1000);
+    clock = timer.get();
+    core = std::make_unique<GameCore>(std::move(timer));
+    core->Start(window);
+    core->LoadModule(std::make_unique<ResourceModule>(), true, true);
+    auto objectModule = std::make_unique<ObjectModule>();
+    objects = objectModule.get();
+    core->LoadModule(std::move(objectModule), true, false);
+    auto paintModule = std::make_unique<GdiPaintModule>();
+    paint = paintModule.get();
+    EXPECT_EQ(core->LoadModule(std::move(paintModule), true, true), GLIMWELL_RETURN_OK);
+    paint->Resize(kWidth, kHeight);
+    paint->Clear(0x00FF0000);  // COLORREF blue
+    objects->SetViewportCentre(kWidth / 2, kHeight / 2);
+    objects->SetViewportSize(kWidth, kHeight);
+  }
+  ~GdiPaintModuleTest() override {
+    core.reset();
+    platform::DestroyWindow(window);
+  }
+  void Tick() {
+    clock->Advance(11);
+    core->Tick();
+  }
+  uint32_t Shown(int x, int y) const { return paint->GetPresentBuffer()[static_cast<size_t>(y) * kWidth + x]; }
+  CEngineImage* AddImage(SolidImage& image, double x, double y) {
+    CEngineImage* object = objects->CreateImage(&image.placement, nullptr);
+    object->SetPosition(x, y);
+    object->Show();
+    object->Invalidate();
+    return object;
+  }
+
+  platform::HeadlessDisplay* display = nullptr;
+  platform::HWND window = nullptr;
+  ManualTimer* clock = nullptr;
+  std::unique_ptr<GameCore> core;
+  ObjectModule* objects = nullptr;
+  GdiPaintModule* paint = nullptr;
+};
+
+TEST_F(GdiPaintModuleTest, InitMarksTheCoreAndClearFillsTheBackdropOpaque) {
+  EXPECT_EQ(core->GetCoreInt(CORE_INT_GDI_PAINT), 1);
+  BlitSurface surface;
+  paint->GetSurface(&surface);
+  EXPECT_EQ(surface.pixels[0], kBackdrop);
+  EXPECT_EQ(surface.width, kWidth);
+}
+
+TEST_F(GdiPaintModuleTest, FramesDrawObjectsOverTheBackdropInsideTheDirtyRectanglesOnly) {
+  objects->RedrawAll();
+  EXPECT_EQ(Shown(0, 0), kBackdrop);
+  SolidImage red(10, 10, kRed);
+  CEngineImage* object = AddImage(red, 30, 20);
+  Tick();
+  EXPECT_EQ(Shown(25, 15), kRed);  // the box spans 25..34, 15..24
+  EXPECT_EQ(Shown(34, 24), kRed);
+  EXPECT_EQ(Shown(35, 24), kBackdrop);
+  EXPECT_EQ(Shown(24, 15), kBackdrop);
+
+  object->Move(40, 0);
+  object->Invalidate();
+  Tick();
+  EXPECT_EQ(Shown(25, 15), kBackdrop);  // the old place is restored
+  EXPECT_EQ(Shown(65, 15), kRed);
+}
+
+TEST_F(GdiPaintModuleTest, DirtyRectanglesAreClampedAndDrawingOutsideThemStaysUnseen) {
+  SolidImage red(40, 40, kRed);
+  auto* frame = new RenderFrame;
+  frame->rectCount = 2;
+  frame->rects = new EngineRect[2]{MakeRect(-10, -10, 20, 20), MakeRect(120, 0, 90, 10)};
+  // An item spanning 0..40 drawn by hand: only 0..20 lies in a rectangle.
+  CEngineImage image;
+  image.SetImage(&red.placement, true);
+  image.SetPosition(20, 20);
+  DrawItem item{};  // no item pool: the frame does not free it
+  image.GetGeometry(&item.geometry);
+  item.graphic = image.GetGraphic();
+  frame->firstItem = &item;
+  paint->DrawFrame(frame);
+  EXPECT_EQ(Shown(19, 19), kRed);
+  EXPECT_EQ(Shown(20, 20), 0u);  // never presented: still the zeroed buffer
+  ASSERT_EQ(paint->GetPendingRects().size(), 1u);
+  EXPECT_EQ(paint->GetPendingRects()[0], MakeRect(0, 0, 20, 20));  // the crossed one became empty
+}
+
+TEST_F(GdiPaintModuleTest, ThePaintRequestHandsOnlyTheChangedRectanglesToTheWindow) {
+  objects->RedrawAll();
+  core->SendMessage(MODULE_ID_PAINT, PAINT_MSG_PRESENT, 0, 0);
+  auto state = display->State(window);
+  ASSERT_TRUE(state.has_value());
+  EXPECT_EQ(state->lastDirty, (std::vector<platform::RECT>{{0, 0, kWidth, kHeight}}));
+  EXPECT_EQ(display->Pixel(window, 50, 50), kBackdrop);
+
+  SolidImage red(10, 10, kRed);
+  AddImage(red, 50, 40);
+  Tick();
+  core->SendMessage(MODULE_ID_PAINT, PAINT_MSG_PRESENT, 0, 0);
+  state = display->State(window);
+  EXPECT_EQ(state->lastDirty, (std::vector<platform::RECT>{{45, 35, 55, 45}}));
+  EXPECT_EQ(display->Pixel(window, 50, 40), kRed);
+  EXPECT_EQ(display->Pixel(window, 44, 40), kBackdrop);
+  EXPECT_TRUE(paint->GetPendingRects().empty());
+}
+
+TEST_F(GdiPaintModuleTest, ResizingToTheSameSizeKeepsTheBuffers) {
+  objects->RedrawAll();
+  paint->Resize(kWidth, kHeight);
+  EXPECT_EQ(Shown(1, 1), kBackdrop);
+  paint->Resize(50, 50);
+  EXPECT_EQ(paint->GetPresentBuffer().size(), 2500u);
+  EXPECT_EQ(paint->GetPresentBuffer()[0], 0u);
+}
+
+}  // namespace

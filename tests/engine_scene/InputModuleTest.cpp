@@ -1,0 +1,281 @@
+// Window input turned into engine input events: hover, clicks, double
+// clicks, dragging, focus, the modal object, characters and the cursor object.
+
+#include "platform/Cursor.h"
+#include "tests/engine_scene/SceneFixture.h"
+
+namespace scene_test {
+namespace {
+
+class InputModuleTest : public SceneFixture {
+ protected:
+  InputModuleTest() {
+    Tick(101);  // the input module has had its first update
+    listener = Add(-500, -500, 1, 1);
+    input->SetInputListener(listener->GetId());
+  }
+  static void Bind(CEngineObject* object, std::initializer_list<uint32_t> events) {
+    for (uint32_t e : events) object->BindEventToSelf(e);
+  }
+  // A button at (100, 100), 40 × 40, bound to the mouse events.
+  Probe* Button(double x = 100, double y = 100) {
+    Probe* b = Add(x, y, 40, 40);
+    Bind(b, {EVENT_MOUSE_ENTER, EVENT_MOUSE_LEAVE, EVENT_MOUSE_DOWN, EVENT_MOUSE_UP, EVENT_CLICK,
+             EVENT_BUTTON_RELEASED, EVENT_MOUSE_DRAG});
+    return b;
+  }
+  // Delivers what the input module posted.
+  void Deliver() { Tick(11); }
+  static std::vector<uint32_t> Without(const Probe* p, uint32_t ignored) {
+    std::vector<uint32_t> ids;
+    for (uint32_t id : p->Ids())
+      if (id != ignored) ids.push_back(id);
+    return ids;
+  }
+  Probe* listener = nullptr;
+};
+
+using Ids = std::vector<uint32_t>;
+
+TEST_F(InputModuleTest, AClickReachesTheListenerAndTheButton) {
+  Bind(listener, {EVENT_MOUSE_DOWN, EVENT_MOUSE_UP, EVENT_BUTTON_RELEASED});
+  Probe* b = Button();
+  input->OnMouseMove(100, 100, 0);
+  input->OnLButtonDown(100, 100, 0);
+  input->OnLButtonUp(100, 100, 0);
+  Deliver();
+  EXPECT_EQ(listener->Ids(), (Ids{EVENT_MOUSE_DOWN, EVENT_MOUSE_UP, EVENT_BUTTON_RELEASED}));
+  EXPECT_EQ(b->Ids(), (Ids{EVENT_MOUSE_ENTER, EVENT_MOUSE_DOWN, EVENT_MOUSE_UP, EVENT_CLICK, EVENT_BUTTON_RELEASED}));
+  InputState state;
+  input->GetInputState(&state);
+  EXPECT_EQ(state.hovered, b->GetId());
+  EXPECT_EQ(state.state & INPUT_STATE_LBUTTON, 0u);
+}
+
+TEST_F(InputModuleTest, ReleasingOffTheButtonGivesNoClickAndTheHoverMovesOnlyAfterwards) {
+  Probe* b = Button();
+  Probe* other = Button(300, 100);
+  input->OnMouseMove(100, 100, 0);
+  input->OnLButtonDown(100, 100, 0);
+  b->onEvent = [&](EngineEvent* ev) {
+    if (ev->eventId != EVENT_MOUSE_DRAG) return;
+    const auto* s = reinterpret_cast<const InputState*>(ev->param2);
+    EXPECT_EQ(s->dx, 200);  // the state of that moment travels with the event
+    EXPECT_NE(s->state & INPUT_STATE_LBUTTON, 0u);
+  };
+  input->OnMouseMove(300, 100, 0);
+  Deliver();
+  EXPECT_TRUE(other->got.empty());
+  input->OnLButtonUp(300, 100, 0);
+  Deliver();
+  EXPECT_EQ(b->Ids(), (Ids{EVENT_MOUSE_ENTER, EVENT_MOUSE_DOWN, EVENT_MOUSE_DRAG, EVENT_MOUSE_UP, EVENT_MOUSE_LEAVE}));
+  EXPECT_EQ(other->Ids(), (Ids{EVENT_MOUSE_ENTER}));
+}
+
+TEST_F(InputModuleTest, TwoPressesAtOnePointSoonAfterAreADoubleClickForObjectsBoundToIt) {
+  Probe* bound = Button();
+  Bind(bound, {EVENT_DBLCLICK});
+  input->OnMouseMove(100, 100, 0);
+  for (int i = 0; i < 2; ++i) {
+    input->OnLButtonDown(100, 100, 0);
+    input->OnLButtonUp(100, 100, 0);
+  }
+  Deliver();
+  EXPECT_EQ(Without(bound, EVENT_BUTTON_RELEASED),
+            (Ids{EVENT_MOUSE_ENTER, EVENT_MOUSE_DOWN, EVENT_MOUSE_UP, EVENT_CLICK, EVENT_DBLCLICK, EVENT_MOUSE_UP,
+                 EVENT_CLICK}));
+
+  Probe* unbound = Button(300, 300);
+  input->OnMouseMove(300, 300, 0);
+  Tick(101);
+  for (int i = 0; i < 2; ++i) {
+    input->OnLButtonDown(300, 300, 0);
+    input->OnLButtonUp(300, 300, 0);
+  }
+  Deliver();
+  EXPECT_EQ(Without(unbound, EVENT_BUTTON_RELEASED),
+            (Ids{EVENT_MOUSE_ENTER, EVENT_MOUSE_DOWN, EVENT_MOUSE_UP, EVENT_CLICK, EVENT_MOUSE_DOWN, EVENT_MOUSE_UP,
+                 EVENT_CLICK}));
+}
+
+TEST_F(InputModuleTest, TheWindowsDoubleClickMessageGivesDownUpDoubleClickUp) {
+  Probe* b = Button();
+  Bind(b, {EVENT_DBLCLICK});
+  input->OnMouseMove(100, 100, 0);
+  input->OnLButtonDown(100, 100, 0);
+  input->OnLButtonUp(100, 100, 0);
+  input->OnLButtonDblClk(100, 100, 0);
+  input->OnLButtonUp(100, 100, 0);
+  Deliver();
+  EXPECT_EQ(Without(b, EVENT_BUTTON_RELEASED),
+            (Ids{EVENT_MOUSE_ENTER, EVENT_MOUSE_DOWN, EVENT_MOUSE_UP, EVENT_CLICK, EVENT_DBLCLICK, EVENT_MOUSE_DOWN,
+                 EVENT_MOUSE_UP, EVENT_CLICK}));
+}
+
+TEST_F(InputModuleTest, ADoubleClickNeedsTheSamePointTheSameObjectAndLittleTime) {
+  Probe* a = Button();
+  Probe* c = Button(200, 100);
+  Bind(a, {EVENT_DBLCLICK});
+  Bind(c, {EVENT_DBLCLICK});
+  auto press = [&](int x) {
+    input->OnMouseMove(x, 100, 0);
+    input->OnLButtonDown(x, 100, 0);
+    input->OnLButtonUp(x, 100, 0);
+  };
+  press(100);
+  press(200);
+  press(100);  // back at the first point, but the hover changed in between
+  Tick(600);  // too late
+  press(100);
+  Deliver();
+  for (const Probe* p : {a, c})
+    for (uint32_t id : p->Ids()) EXPECT_NE(id, EVENT_DBLCLICK);
+}
+
+TEST_F(InputModuleTest, RestingOnAnObjectGivesOneHoverAndTheNextMoveEndsIt) {
+  Probe* b = Button();
+  Bind(b, {EVENT_HOVER, EVENT_HOVER_END});
+  input->OnMouseMove(100, 100, 0);
+  for (int i = 0; i < 7; ++i) Tick(101);
+  input->OnMouseMove(101, 100, 0);
+  input->OnMouseMove(102, 100, 0);
+  Deliver();
+  EXPECT_EQ(Without(b, 0), (Ids{EVENT_MOUSE_ENTER, EVENT_HOVER, EVENT_HOVER_END}));
+}
+
+TEST_F(InputModuleTest, AModalObjectKeepsTheHoverFromObjectsOutsideIt) {
+  Probe* dialog = Button();
+  Probe* inside = Button(110, 110);
+  dialog->AddChild(inside, 0);
+  Probe* outside = Button(300, 100);
+  input->OnMouseMove(300, 100, 0);
+  input->SetModalObject(dialog->GetId());
+  input->OnMouseMove(301, 100, 0);
+  input->OnMouseMove(110, 110, 0);
+  Deliver();
+  EXPECT_EQ(outside->Ids(), (Ids{EVENT_MOUSE_ENTER, EVENT_MOUSE_LEAVE}));
+  EXPECT_EQ(inside->Ids(), (Ids{EVENT_MOUSE_ENTER}));
+  dialog->Hide();  // a modal object that is gone from view no longer holds input
+  EXPECT_TRUE(input->IsInputAllowed(outside->GetId()));
+  EXPECT_EQ(input->GetModalObject(), 0u);
+}
+
+TEST_F(InputModuleTest, DoubleByteCharactersArriveOnceAfterTheirSecondByte) {
+  Bind(listener, {EVENT_CHAR, EVENT_KEY_DOWN, EVENT_KEY_UP});
+  std::vector<uint32_t> characters;
+  listener->onEvent = [&](EngineEvent* ev) {
+    if (ev->eventId == EVENT_CHAR) characters.push_back(reinterpret_cast<const InputState*>(ev->param2)->character);
+  };
+  input->OnChar(0xD6, 1, 0);
+  input->OnChar(0xD0, 1, 0);
+  input->OnChar(0x0D, 1, 0);
+  input->OnChar('a', 1, 0);
+  input->OnKeyDown(0x41, 1, 0);
+  input->OnKeyUp(0x41, 1, 0);
+  Deliver();
+  EXPECT_EQ(characters, (std::vector<uint32_t>{0xD0D6, 'a'}));
+  InputState state;
+  input->GetInputState(&state);
+  EXPECT_EQ(state.state & INPUT_STATE_KEY, 0u);
+  EXPECT_EQ(state.keyDown, 0u);
+  EXPECT_EQ(state.keyUp, 0x41u);
+}
+
+TEST_F(InputModuleTest, LosingTheWindowFocusWhileDraggingEndsEverything) {
+  Probe* b = Button();
+  Bind(b, {EVENT_INPUT_LOST, EVENT_INPUT_ACTIVATED, EVENT_FOCUS_GAINED, EVENT_FOCUS_LOST});
+  b->SetFocusable(true);
+  input->OnMouseMove(100, 100, 0);
+  input->OnLButtonDown(100, 100, 0);
+  input->OnMouseMove(105, 100, 0);
+  Deliver();
+  EXPECT_TRUE(b->HasFocus());
+  b->got.clear();
+  const int shown = platform::ShowCursor(platform::FALSE);
+  input->OnKillFocus();
+  Deliver();
+  EXPECT_EQ(b->Ids(), (Ids{EVENT_INPUT_LOST, EVENT_MOUSE_UP, EVENT_MOUSE_LEAVE, EVENT_FOCUS_LOST}));
+  EXPECT_FALSE(b->HasFocus());
+  EXPECT_GE(platform::ShowCursor(platform::FALSE), shown);
+  platform::ShowCursor(platform::TRUE);
+  while (platform::ShowCursor(platform::FALSE) > 0) {
+  }
+  b->got.clear();
+  input->OnMouseMove(100, 100, 0);
+  input->OnLButtonDown(100, 100, 0);
+  Deliver();
+  EXPECT_EQ(b->Ids(), (Ids{EVENT_MOUSE_ENTER, EVENT_INPUT_ACTIVATED, EVENT_MOUSE_DOWN, EVENT_FOCUS_GAINED}));
+}
+
+TEST_F(InputModuleTest, RightClicksWheelsAndTheMiddleButton) {
+  Probe* b = Button();
+  Bind(b, {EVENT_RBUTTON_DOWN, EVENT_RBUTTON_UP, EVENT_RCLICK, EVENT_MBUTTON, EVENT_WHEEL_UP, EVENT_WHEEL_DOWN});
+  b->SetFocusable(true);
+  input->OnMouseMove(100, 100, 0);
+  input->OnRButtonDown(100, 100, 0);
+  input->OnRButtonUp(100, 100, 0);
+  input->OnMButtonDown(100, 100, 0);
+  input->OnMButtonUp(100, 100, 0);
+  input->OnMouseWheel(100, 100, 120, 0);  // no focus yet: nobody but the listener
+  input->SetFocusObject(b->GetId());
+  input->OnMouseWheel(100, 100, -120, 0);
+  input->OnMouseWheel(100, 100, 0, 0);
+  Deliver();
+  EXPECT_EQ(Without(b, EVENT_BUTTON_RELEASED), (Ids{EVENT_MOUSE_ENTER, EVENT_RBUTTON_DOWN, EVENT_RBUTTON_UP,
+                                                     EVENT_RCLICK, EVENT_MBUTTON, EVENT_MBUTTON, EVENT_WHEEL_DOWN}));
+}
+
+TEST_F(InputModuleTest, DisabledInputIgnoresTheWindowButStillActivates) {
+  Probe* b = Button();
+  Bind(b, {EVENT_INPUT_ACTIVATED});
+  input->OnMouseMove(100, 100, 0);
+  core->SendMessage(MODULE_ID_INPUT, INPUT_MSG_DISABLE, 0, 0);
+  input->OnLButtonDown(100, 100, 0);
+  input->OnMouseMove(120, 100, 0);
+  Deliver();
+  EXPECT_EQ(b->Ids(), (Ids{EVENT_MOUSE_ENTER, EVENT_INPUT_ACTIVATED}));
+  core->SendMessage(MODULE_ID_INPUT, INPUT_MSG_ENABLE, 0, 0);
+  EXPECT_TRUE(input->IsInputEnabled());
+}
+
+TEST_F(InputModuleTest, AnObjectWithoutBindingsHearsNothing) {
+  Probe* silent = Add(100, 100, 40, 40);
+  silent->SetInputEnabled(true);
+  input->OnMouseMove(100, 100, 0);
+  input->OnLButtonDown(100, 100, 0);
+  input->OnLButtonUp(100, 100, 0);
+  for (int i = 0; i < 7; ++i) Tick(101);
+  EXPECT_TRUE(silent->got.empty());
+  InputState state;
+  input->GetInputState(&state);
+  EXPECT_EQ(state.hovered, silent->GetId());
+}
+
+TEST_F(InputModuleTest, TheHoverFollowsObjectsAppearingUnderARestingMouse) {
+  input->OnMouseMove(100, 100, 0);
+  Probe* b = Button();
+  Tick(101);
+  Deliver();
+  EXPECT_EQ(b->Ids(), (Ids{EVENT_MOUSE_ENTER}));
+  b->Hide();
+  b->Invalidate();
+  Tick(101);
+  Deliver();
+  EXPECT_EQ(b->Ids(), (Ids{EVENT_MOUSE_ENTER, EVENT_MOUSE_LEAVE}));
+}
+
+TEST_F(InputModuleTest, TheCursorObjectAppliesTheCursorInsteadOfTheModule) {
+  platform::HCURSOR before = platform::SetCursor(nullptr);
+  input->OnSetCursor();
+  EXPECT_EQ(platform::GetCursor(), input->GetCursorHandle());
+  platform::SetCursor(nullptr);
+  Probe* cursor = Add(-500, -500, 1, 1);
+  cursor->SetName(CURSOR_OBJECT_NAME);
+  input->OnSetCursor();
+  EXPECT_EQ(platform::GetCursor(), nullptr);
+  EXPECT_EQ(cursor->Ids(), (Ids{EVENT_CURSOR_APPLY}));
+  platform::SetCursor(before);
+}
+
+}  // namespace
+}  // namespace scene_test

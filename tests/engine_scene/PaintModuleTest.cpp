@@ -1,0 +1,418 @@
+#include "engine/media/PaintModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/scene/CEngineSprite.h"
+#include "engine/core/GameCore.h"
+#include "engine/core/ManualTimer.h"
+#include "engine/media/PpsCodec.h"
+#include "engine/media/ResourceModule.h"
+#include "tests/engine_media/MediaFixtures.h"
+
+namespace {
+
+// The store and decoding only; drawing is not this module's part.
+class StoreOnlyPaintModule : public PaintModule {
+ public:
+  void Resize(int32_t w, int32_t h) override { width_ = w, height_ = h; }
+  void DrawFrame(RenderFrame*) override {}
+  void DrawView(DrawItem*, FrameView*) override {}
+  void DrawImage(const ImagePlacement*, int32_t, int32_t, int32_t, int32_t, double) override {}
+  void Clear(uint32_t) override {}
+  BlitSurface* GetSurface(BlitSurface* out) override { return out; }
+  void SetViewCentre(int32_t x, int32_t y) { viewCentreX_ = x, viewCentreY_ = y; }
+};
+
+class PaintModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto timer = std::make_unique<ManualTimer>();
+    clock = timer.get();
+    core = std::make_unique<GameCore>(std::move(timer));
+    auto res = std::make_unique<ResourceModule>();
+    resources = res.get();
+    ASSERT_EQ(core->LoadModule(std::move(res), true, false), GLIMWELL_RETURN_OK);
+    auto module = std::make_unique<StoreOnlyPaintModule>();
+    paint = module.get();
+    ASSERT_EQ(core->LoadModule(std::move(module), true, false), GLIMWELL_RETURN_OK);
+  }
+  void AddFixture(const char* resourceName, const char* fixture) {
+    AddBytes(resourceName, ReadFixture(MediaFixtureDir("images") / fixture));
+  }
+  void AddBytes(const char* resourceName, const std::vector<uint8_t>& bytes) {
+    NameKey key;
+    resources->AddMemoryResource(&key, resourceName, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_FALSE(key.IsNull());
+  }
+  // Advances the clock past the module's interval and ticks.
+  void TickAfter(int64_t ms) {
+    clock->Advance(ms);
+    core->Tick();
+  }
+
+  ManualTimer* clock = nullptr;
+  std::unique_ptr<GameCore> core;
+  ResourceModule* resources = nullptr;
+  StoreOnlyPaintModule* paint = nullptr;
+};
+
+uint32_t PixelAt(const ImageRecord* r, int x, int y) {
+  uint32_t word;
+  std::memcpy(&word, r->pixels + (static_cast<size_t>(y) * r->width + x) * 4, 4);
+  return word;
+}
+
+TEST(PaintModuleInit, RefusedWithoutResourceModule) {
+  GameCore core(std::make_unique<ManualTimer>());
+  EXPECT_EQ(core.LoadModule(std::make_unique<StoreOnlyPaintModule>(), true, false),
+            GLIMWELL_RETURN_MODULE_INITIAL_FAILD);
+}
+
+TEST_F(PaintModuleTest, FirstImageGetsIdTwoAndKeysNeedTheTypeClass) {
+  EXPECT_EQ(paint->GetImageCounter(), 1u);
+  AddFixture("bg.png", "rgba.png");
+  EXPECT_EQ(paint->GetImage("bg"), nullptr);
+  ImageRecord* record = paint->GetImage("bg.imge");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->id, 2u);
+  EXPECT_EQ(paint->GetImage("bg.imge"), record);  // stored, not decoded again
+  EXPECT_EQ(paint->GetImageCounter(), 2u);
+  EXPECT_EQ(paint->GetName(), std::string("PaintModule"));
+  EXPECT_EQ(paint->GetQueueLimit(), 999999u);
+}
+
+TEST_F(PaintModuleTest, PlacementOfAFrame) {
+  AddFixture("walk.gif", "animation.gif");
+  ImagePlacement placement;
+  paint->GetImagePlacement(&placement, "walk", 5);
+  ASSERT_NE(placement.image, nullptr);
+  EXPECT_EQ(placement.frame, 1);  // 5 mod 4
+  EXPECT_EQ(placement.imageId, placement.image->id);
+  EXPECT_EQ(placement.width, 2);
+  EXPECT_EQ(placement.height, 2);
+  EXPECT_EQ(placement.colourKeyWord, 0xFF00FFu);
+  EXPECT_EQ(placement.key, NameKey::FromName("walk.imge"));
+
+  paint->GetImagePlacement(&placement, "missing", 0);
+  EXPECT_EQ(placement.image, nullptr);
+  EXPECT_EQ(placement.imageId, 0u);
+  EXPECT_EQ(placement.width, 0);
+}
+
+TEST_F(PaintModuleTest, AnimatedGifFramesAndDelays) {
+  AddFixture("walk.gif", "animation.gif");
+  const ImageRecord* r = paint->GetImage("walk.imge");
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->frameCount, 4);
+  EXPECT_TRUE(r->flags & IMAGE_FLAG_OWNS_DELAYS);
+  ASSERT_NE(r->delays, nullptr);
+  EXPECT_EQ(r->delays[0], 100u);
+  EXPECT_EQ(r->delays[1], 200u);
+  EXPECT_EQ(r->delays[2], 40u);  // no delay in the file
+  EXPECT_EQ(r->delays[3], 300u);
+  // Frames stacked: red, lime, blue, white.
+  const uint32_t colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  for (int f = 0; f < 4; ++f) {
+    EXPECT_EQ(PixelAt(r, 1, f * 2 + 1), colours[f]) << f;
+  }
+}
+
+TEST_F(PaintModuleTest, StillGifIsAPaletteWithTransparentIndex) {
+  AddFixture("one.gif", "still.gif");
+  const ImageRecord* r = paint->GetImage("one.imge");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->frameCount, 1);
+  EXPECT_EQ(r->delays, nullptr);
+  EXPECT_FALSE(r->flags & IMAGE_FLAG_OWNS_DELAYS);
+  EXPECT_TRUE(r->flags & IMAGE_FLAG_OWNS_PALETTE);
+  EXPECT_TRUE(r->flags & IMAGE_FLAG_KEYED);
+  ASSERT_EQ(r->pixelBytes, 2u);
+  const uint8_t* red = r->palette + r->pixels[0] * 3;
+  EXPECT_EQ(red[0], 255);
+  EXPECT_EQ(red[1], 0);
+  EXPECT_EQ(red[2], 0);
+  EXPECT_EQ(r->pixels[1], r->colourKey);
+}
+
+TEST_F(PaintModuleTest, PngPalettesAndTransparency) {
+  AddFixture("key.png", "palette-key.png");
+  AddFixture("plain.png", "palette-plain.png");
+  AddFixture("alpha.png", "palette-alpha.png");
+  const ImageRecord* key = paint->GetImage("key.imge");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->flags, IMAGE_FLAG_OWNS_PALETTE | IMAGE_FLAG_KEYED);
+  EXPECT_EQ(key->colourKey, 3u);
+  EXPECT_EQ(std::vector<uint8_t>(key->pixels, key->pixels + 8), (std::vector<uint8_t>{0, 1, 2, 3, 3, 2, 1, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(key->palette, key->palette + 12),
+            (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}));
+
+  const ImageRecord* plain = paint->GetImage("plain.imge");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->colourKey, 256u);  // no transparent index
+  EXPECT_FALSE(plain->flags & IMAGE_FLAG_KEYED);
+
+  // Partly transparent palette entries: pixels with their alpha.
+  const ImageRecord* alpha = paint->GetImage("alpha.imge");
+  ASSERT_NE(alpha, nullptr);
+  ASSERT_TRUE(alpha->flags & IMAGE_FLAG_ALPHA);
+  const uint32_t expected[2][4] = {{0xFFFF0000, 0x8000FF00, 0xFF0000FF, 0x00FFFFFF},
+                                   {0x00FFFFFF, 0xFF0000FF, 0x8000FF00, 0xFFFF0000}};
+  auto colourAndAlpha = [&](int x, int y) -> uint32_t {
+    if (!(alpha->flags & IMAGE_FLAG_OWNS_PALETTE)) return PixelAt(alpha, x, y);
+    const uint8_t* pair = alpha->pixels + (y * 4 + x) * 2;
+    const uint8_t* rgb = alpha->palette + pair[0] * 3;
+    return static_cast<uint32_t>(pair[1]) << 24 | rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+  };
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(colourAndAlpha(x, y), expected[y][x]) << x << "," << y;
+  }
+}
+
+TEST_F(PaintModuleTest, TrueColourPngs) {
+  AddFixture("rgba.png", "rgba.png");
+  AddFixture("keyed.png", "rgb-key.png");
+  AddFixture("unused.png", "rgb-key-unused.png");
+  const ImageRecord* rgba = paint->GetImage("rgba.imge");
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(rgba->flags, IMAGE_FLAG_ALPHA);
+  EXPECT_EQ(PixelAt(rgba, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(rgba, 1, 0), 0x8000FF00u);
+  EXPECT_EQ(PixelAt(rgba, 2, 0) >> 24, 0u);
+
+  const ImageRecord* keyed = paint->GetImage("keyed.imge");
+  ASSERT_NE(keyed, nullptr);
+  EXPECT_EQ(keyed->flags, IMAGE_FLAG_KEYED);
+  EXPECT_EQ(keyed->colourKey, 0x00FF00u);  // COLORREF of green
+  EXPECT_EQ(PixelAt(keyed, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(keyed, 1, 0), 0x0000FF00u);
+
+  // A transparent colour that no pixel has: not keyed.
+  const ImageRecord* unused = paint->GetImage("unused.imge");
+  ASSERT_NE(unused, nullptr);
+  EXPECT_EQ(unused->flags, 0u);
+  EXPECT_EQ(PixelAt(unused, 1, 0), 0xFF0000FFu);
+}
+
+TEST_F(PaintModuleTest, BmpTgaTifJpegIco) {
+  AddFixture("b.bmp", "image.bmp");
+  AddFixture("t.tga", "image.tga");
+  AddFixture("f.tif", "image.tif");
+  AddFixture("j.jpg", "image.jpg");
+  AddFixture("i.ico", "icon.ico");
+  const ImageRecord* bmp = paint->GetImage("b.imge");
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(bmp->width, 3);
+  EXPECT_EQ(bmp->height, 2);
+  const uint32_t bmpPixels[2][3] = {{0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, {0xFFFFFFFF, 0xFF000000, 0xFF808080}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelAt(bmp, x, y), bmpPixels[y][x]) << x << "," << y;
+  }
+
+  const ImageRecord* tga = paint->GetImage("t.imge");
+  ASSERT_NE(tga, nullptr);
+  EXPECT_TRUE(tga->flags & IMAGE_FLAG_ALPHA);
+  EXPECT_EQ(PixelAt(tga, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(tga, 1, 0), 0x4000FF00u);
+  EXPECT_EQ(PixelAt(tga, 0, 1), 0xFF0000FFu);
+  EXPECT_EQ(PixelAt(tga, 1, 1) >> 24, 0u);
+
+  const ImageRecord* tif = paint->GetImage("f.imge");
+  ASSERT_NE(tif, nullptr);
+  EXPECT_EQ(PixelAt(tif, 0, 0) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(PixelAt(tif, 1, 0) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(PixelAt(tif, 0, 1) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(PixelAt(tif, 1, 1) & 0xFFFFFF, 0xFF0000u);
+
+  // JPEG is lossy: every pixel within a few steps of rgb(200, 100, 50).
+  const ImageRecord* jpg = paint->GetImage("j.imge");
+  ASSERT_NE(jpg, nullptr);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const uint32_t p = PixelAt(jpg, x, y);
+      EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 200, 3);
+      EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 100, 3);
+      EXPECT_NEAR(static_cast<int>(p & 0xFF), 50, 3);
+      EXPECT_EQ(p >> 24, 0xFFu);
+    }
+  }
+
+  const ImageRecord* ico = paint->GetImage("i.imge");
+  ASSERT_NE(ico, nullptr);
+  EXPECT_EQ(ico->frameCount, 1);
+  EXPECT_EQ(ico->width, 16);
+  EXPECT_EQ(PixelAt(ico, 5, 5) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(PaintModuleTest, PaletteBmpAndKeyedAnimation) {
+  AddFixture("p.bmp", "palette.bmp");
+  const ImageRecord* bmp = paint->GetImage("p.imge");
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(bmp->flags, IMAGE_FLAG_OWNS_PALETTE);
+  EXPECT_EQ(bmp->colourKey, 256u);
+  ASSERT_GE(bmp->paletteCount, 4);
+  EXPECT_EQ(std::vector<uint8_t>(bmp->pixels, bmp->pixels + 4), (std::vector<uint8_t>{0, 1, 2, 3}));
+  EXPECT_EQ(std::vector<uint8_t>(bmp->palette, bmp->palette + 12),
+            (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}));
+
+  // Frames of an animation with transparent pixels: keyed 32-bit frames.
+  AddFixture("k.gif", "animation-keyed.gif");
+  const ImageRecord* gif = paint->GetImage("k.imge");
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(gif->frameCount, 2);
+  EXPECT_EQ(gif->flags, IMAGE_FLAG_KEYED | IMAGE_FLAG_OWNS_DELAYS);
+  EXPECT_EQ(PixelAt(gif, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(gif, 1, 0) >> 24, 0u);
+  EXPECT_EQ(PixelAt(gif, 1, 1), 0xFF0000FFu);
+  EXPECT_EQ(gif->delays[0], 50u);
+}
+
+TEST_F(PaintModuleTest, UndecodableDataIsAnError) {
+  AddBytes("junk.png", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+  AddBytes("cut.png", [] {
+    auto bytes = ReadFixture(MediaFixtureDir("images") / "rgba.png");
+    bytes.resize(40);
+    return bytes;
+  }());
+  AddBytes("what.xyz", std::vector<uint8_t>{1, 2, 3});
+  AddBytes("old.wmf", std::vector<uint8_t>{1, 2, 3});
+  EXPECT_EQ(paint->GetImage("junk.imge"), nullptr);
+  EXPECT_EQ(paint->GetImage("cut.imge"), nullptr);
+  EXPECT_EQ(paint->GetImage("what.imge"), nullptr);
+  EXPECT_EQ(paint->GetImage("old.imge"), nullptr);
+  EXPECT_EQ(paint->GetStoredImageCount(), 0u);
+}
+
+TEST_F(PaintModuleTest, PpsImagesAndTheirExtraBlock) {
+  uint8_t pixels[2 * 4] = {1, 2, 3, 255, 4, 5, 6, 255};
+  ImageRecord source;
+  source.width = 2;
+  source.height = 1;
+  source.frameCount = 1;
+  source.pixels = pixels;
+  source.pixelBytes = sizeof(pixels);
+  source.colourKey = IMAGE_DEFAULT_COLOUR_KEY;
+  AddBytes("skin.pps", EncodePps(&source, nullptr, PPS_MODE_RAW));
+  const ImageRecord* r = paint->GetImage("skin.imge");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(PixelAt(r, 1, 0), 0xFF060504u);
+
+  source.flags = PPS_FLAG_EXTRA_BLOCK;
+  const uint8_t extra[32] = {};
+  const auto withExtra = EncodePps(&source, extra, PPS_MODE_RAW);
+  ASSERT_FALSE(withExtra.empty());
+  AddBytes("extra.pps", withExtra);
+  EXPECT_EQ(paint->GetImage("extra.imge"), nullptr);
+}
+
+TEST_F(PaintModuleTest, StoreKeepsTheFirstRecordOfAKey) {
+  AddFixture("bg.png", "rgba.png");
+  ImagePlacement placement;
+  paint->GetImagePlacement(&placement, "bg", 0);
+  ImageRecord* first = placement.image;
+  ASSERT_NE(first, nullptr);
+  paint->AddImageCopy(&placement, "copy");
+  ImageRecord* copy = paint->GetImage("copy.imge");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->pixels, first->pixels);
+  EXPECT_EQ(copy->id, 3u);
+  paint->AddImageCopy(&placement, "bg");  // key already stored: the first record stays
+  EXPECT_EQ(paint->GetImage("bg.imge"), first);
+  EXPECT_EQ(first->id, 2u);
+  paint->UnloadImage("never-loaded");
+  EXPECT_EQ(paint->GetStoredImageCount(), 2u);
+}
+
+TEST_F(PaintModuleTest, UnloadedImageLeavesNoDanglingPointer) {
+  AddFixture("bg.png", "rgba.png");
+  ImagePlacement placement;
+  paint->GetImagePlacement(&placement, "bg", 0);
+  FrameView view;
+  view.SetPlacement(&placement);
+  ASSERT_TRUE(view.IsImageCurrent());
+
+  paint->UnloadImage("bg");
+  EXPECT_EQ(paint->GetStoredImageCount(), 0u);
+  // The view's record is empty, not freed: reading it is safe and it is no longer current.
+  EXPECT_FALSE(view.IsImageCurrent());
+  EXPECT_EQ(view.ColorAt(0, 0), 0u);
+
+  TickAfter(1001);
+  EXPECT_EQ(paint->RefreshViewImage(&view), 1);  // found again by its key
+  EXPECT_TRUE(view.IsImageCurrent());
+  EXPECT_EQ(view.GetImage()->id, 3u);
+  EXPECT_EQ(view.ColorAt(0, 0), 0x0000FFu);
+  // Within a second of the last attempt nothing is looked up.
+  paint->UnloadImage("bg");
+  TickAfter(500);
+  EXPECT_EQ(paint->RefreshViewImage(&view), 0);
+  TickAfter(600);
+  EXPECT_EQ(paint->RefreshViewImage(&view), 1);
+}
+
+TEST_F(PaintModuleTest, FileImagesAreReadAgainAfterUnloading) {
+  NameKey key;
+  resources->LoadFile(&key, (MediaFixtureDir("images") / "image.bmp").string());
+  ASSERT_FALSE(key.IsNull());
+  ASSERT_NE(paint->GetImage("image.imge"), nullptr);
+  paint->UnloadImage("image");
+  const ImageRecord* again = paint->GetImage("image.imge");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(PixelAt(again, 2, 1), 0xFF808080u);
+}
+
+TEST_F(PaintModuleTest, SpriteCanvasIsFreedThroughTheModule) {
+  auto* record = new ImageRecord;
+  record->pixels = new uint8_t[16]();
+  record->pixelBytes = 16;
+  EXPECT_EQ(paint->OnMessage(PAINT_MSG_FREE_IMAGE, reinterpret_cast<uintptr_t>(record), 0), 0);
+  {
+    CEngineSprite sprite;
+    sprite.Attach(core.get(), 7);
+    sprite.CreateCanvas(8, 8, 0xFF00FF, nullptr);
+  }  // the destructor hands the canvas to the module; leaks and double frees are the sanitizer's
+}
+
+TEST_F(PaintModuleTest, FrameRateAverage) {
+  EXPECT_EQ(paint->GetAverageFps(), 0.0);
+  paint->Update();  // no time passed
+  EXPECT_DOUBLE_EQ(paint->GetAverageFps(), 999.99);
+  for (int i = 0; i < 98; ++i) TickAfter(20);  // 50 fps each
+  EXPECT_EQ(paint->GetFrameCount(), 99u);
+  EXPECT_DOUBLE_EQ(paint->GetAverageFps(), (999.99 + 98 * 50.0) / 99);
+  TickAfter(20);  // the 100th frame: the sum decays by 1%
+  const double sum = 999.99 + 98 * 50.0;
+  EXPECT_DOUBLE_EQ(paint->GetAverageFps(), (sum - sum / 100 + 50.0) / 100);
+}
+
+TEST_F(PaintModuleTest, BlitParamsFromGeometry) {
+  paint->Resize(800, 601);
+  paint->SetViewCentre(400, 300);
+  ObjectGeometry g;
+  g.x = 100.7;
+  g.y = -20.2;
+  g.width = 30.9;
+  g.height = 40.0;
+  g.angle = 15;
+  g.flags = 0x2;
+  g.clip = MakeRect(1, 2, 3, 4);
+  const BlitParams p = paint->MakeBlitParams(g);
+  EXPECT_EQ(p.centreX, 100);  // 100.7 - 400 + 400
+  EXPECT_EQ(p.centreY, -20);  // -20.2 - 300 + 300, toward zero
+  EXPECT_EQ(p.worldX, 100);
+  EXPECT_EQ(p.worldY, -20);
+  EXPECT_EQ(p.width, 30);
+  EXPECT_EQ(p.height, 40);
+  EXPECT_EQ(p.radius, static_cast<int>(std::sqrt(15.45 * 15.45 + 400.0)));
+  EXPECT_EQ(p.angle, 15);
+  EXPECT_EQ(p.flags, 0x2u);
+  EXPECT_EQ(p.clip, MakeRect(1, 2, 3, 4));
+  g.width = 0;
+  EXPECT_EQ(paint->MakeBlitParams(g).radius, 0);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// Dirty rectangles, the draw list and the frame records of the render pass.
+
+#include "engine/scene/CEngineSprite.h"
+#include "tests/engine_scene/SceneFixture.h"
+
+namespace scene_test {
+namespace {
+
+using RenderPassTest = SceneFixture;
+
+std::vector<EngineRect> Rects(std::initializer_list<EngineRect> list) { return list; }
+
+TEST_F(RenderPassTest, MovingAnObjectRedrawsItsOldAndNewAreaAsOneRectangle) {
+  Probe* p = Add(100, 100, 100, 50);
+  Tick();
+  p->Move(10, 0);
+  p->Invalidate();
+  Tick();
+  ASSERT_EQ(paint->frames.size(), 2u);
+  EXPECT_EQ(paint->frames[1].rects, Rects({MakeRect(50, 75, 160, 125)}));
+  ASSERT_EQ(paint->frames[1].items.size(), 1u);
+  EXPECT_EQ(paint->frames[1].items[0].x, 110.0);
+
+  p->Invalidate();  // unchanged: its rectangle once
+  Tick();
+  EXPECT_EQ(paint->frames[2].rects, Rects({MakeRect(60, 75, 160, 125)}));
+  Tick();
+  EXPECT_EQ(paint->frames.size(), 3u);  // nothing dirty, no frame
+}
+
+TEST_F(RenderPassTest, DirtyRectanglesMergeByContainmentAndSharedEdges) {
+  struct Case {
+    std::vector<EngineRect> added;
+    std::vector<EngineRect> expected;
+  };
+  const std::vector<Case> cases = {
+      {{MakeRect(0, 0, 50, 50), MakeRect(10, 10, 20, 20)}, {MakeRect(0, 0, 50, 50)}},
+      {{MakeRect(10, 10, 20, 20), MakeRect(0, 0, 50, 50)}, {MakeRect(0, 0, 50, 50)}},
+      {{MakeRect(0, 0, 10, 10), MakeRect(0, 100, 10, 110)}, {MakeRect(0, 0, 10, 110)}},
+      {{MakeRect(0, 0, 10, 10), MakeRect(90, 0, 100, 10)}, {MakeRect(0, 0, 100, 10)}},
+      {{MakeRect(0, 0, 10, 10), MakeRect(5, 5, 30, 30)}, {MakeRect(0, 0, 10, 10), MakeRect(5, 5, 30, 30)}},
+      {{MakeRect(900, 0, 950, 10)}, {}},
+      {{MakeRect(790, 590, 900, 700)}, {MakeRect(790, 590, 800, 600)}},
+  };
+  for (const Case& c : cases) {
+    for (const EngineRect& r : c.added) objects->AddDirtyRect(r);
+    EXPECT_EQ(objects->GetDirtyRects(), c.expected);
+    objects->Render();
+  }
+}
+
+TEST_F(RenderPassTest, AMinimisedWindowGetsNoFrameUntilItIsRestored) {
+  Probe* p = Add(100, 100, 20, 20);
+  Tick();
+  objects->SetWindowMinimised(true);
+  p->Move(0, 30);
+  p->Invalidate();
+  Tick();
+  Tick();
+  EXPECT_EQ(paint->frames.size(), 1u);
+  objects->SetWindowMinimised(false);
+  Tick();
+  ASSERT_EQ(paint->frames.size(), 2u);
+  EXPECT_EQ(paint->frames[1].rects, Rects({MakeRect(90, 90, 110, 140)}));
+}
+
+TEST_F(RenderPassTest, OnlyObjectsWithAGraphicOverADirtyRectangleGetItems) {
+  Probe* plain = Add(100, 100, 20, 20);
+  plain->drawable = false;
+  Probe* far = Add(500, 500, 20, 20);
+  Tick();
+  ASSERT_EQ(paint->frames.size(), 1u);
+  ASSERT_EQ(paint->frames[0].items.size(), 1u);
+  EXPECT_EQ(paint->frames[0].items[0].graphic, &far->view);
+
+  far->Move(1, 0);
+  far->Invalidate();
+  plain->Invalidate();
+  Tick();
+  ASSERT_EQ(paint->frames[1].items.size(), 1u);  // the plain one is in the list but has nothing to draw
+  EXPECT_NE(objects->GetDrawIndex(plain->GetId()), -1);
+}
+
+TEST_F(RenderPassTest, HidingRemovesFromTheDrawListAndRepaintsTheBackground) {
+  Probe* p = Add(100, 100, 20, 20);
+  Tick();
+  p->Hide();
+  p->Invalidate();
+  EXPECT_EQ(objects->GetDrawIndex(p->GetId()), -1);
+  Tick();
+  EXPECT_EQ(paint->frames[1].rects, Rects({MakeRect(90, 90, 110, 110)}));
+  EXPECT_TRUE(paint->frames[1].items.empty());
+  p->Show();
+  p->SetVisible(false);  // the hidden flag: the same
+  EXPECT_EQ(objects->GetDrawIndex(p->GetId()), -1);
+}
+
+TEST_F(RenderPassTest, ChangingDepthResortsTheDrawListAndItemsComeBottomToTop) {
+  Probe* a = Add(100, 100, 20, 20);
+  Probe* b = Add(105, 100, 20, 20);
+  Probe* c = Add(110, 100, 20, 20);
+  Tick();
+  EXPECT_EQ(paint->frames[0].items.size(), 3u);
+  a->SetZ(10);
+  a->Invalidate();
+  EXPECT_EQ(objects->GetDrawIndex(a->GetId()), 2);
+  EXPECT_TRUE(objects->IsDrawListSorted());
+  c->SetDrawOrder(2);
+  c->Invalidate();
+  Tick();
+  const auto& items = paint->frames[1].items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].graphic, &b->view);
+  EXPECT_EQ(items[1].graphic, &a->view);
+  EXPECT_EQ(items[2].graphic, &c->view);
+}
+
+TEST_F(RenderPassTest, RedrawAllSendsTheWholeViewportAtOnce) {
+  Add(100, 100, 20, 20);
+  Tick();
+  objects->RedrawAll();
+  ASSERT_EQ(paint->frames.size(), 2u);
+  EXPECT_EQ(paint->frames[1].rects, Rects({MakeRect(0, 0, 800, 600)}));
+  objects->SetFullRedraw(1);
+  objects->AddDirtyRect(MakeRect(0, 0, 5, 5));
+  objects->Render();
+  EXPECT_EQ(paint->frames[2].rects, Rects({MakeRect(0, 0, 800, 600)}));
+  EXPECT_EQ(paint->frames[2].items.size(), 1u);
+}
+
+TEST_F(RenderPassTest, ItemsArriveInWindowCoordinatesOfTheViewport) {
+  Add(400, 300, 20, 20);
+  Tick();
+  EXPECT_EQ(objects->GetViewport(), MakeRect(0, 0, 800, 600));
+  EXPECT_EQ(paint->frames[0].items[0].x, 400.0);
+  objects->SetViewportCentre(500, 300);
+  Tick();
+  ASSERT_EQ(paint->frames.size(), 2u);
+  EXPECT_EQ(paint->frames[1].items[0].x, 300.0);
+  EXPECT_EQ(paint->frames[1].items[0].y, 300.0);
+}
+
+TEST_F(RenderPassTest, SpritesAreMadeWithTheirCanvasAndDrawn) {
+  CEngineSprite* sprite = objects->CreateSprite(30, 20, 0x0000FF, nullptr);
+  EXPECT_EQ(sprite->GetWidth(), 30.0);
+  sprite->SetPosition(100, 100);
+  sprite->Show();
+  sprite->Invalidate();
+  Tick();
+  ASSERT_EQ(paint->frames.back().items.size(), 1u);
+  EXPECT_EQ(paint->frames.back().items[0].graphic, sprite->GetGraphic());
+}
+
+TEST_F(RenderPassTest, ClipRectangleLimitsTheScreenArea) {
+  ObjectGeometry g;
+  g.x = 100;
+  g.y = 100;
+  g.width = 40;
+  g.height = 40;
+  g.flags = OBJECT_FLAG_CLIP;
+  g.clip = MakeRect(90, 0, 200, 110);
+  EXPECT_EQ(ObjectModule::GetScreenRect(g), MakeRect(90, 80, 120, 110));
+  g.clip = MakeRect(500, 500, 600, 600);
+  EXPECT_EQ(ObjectModule::GetScreenRect(g), EngineRect{});
+}
+
+}  // namespace
+}  // namespace scene_test

@@ -1,0 +1,287 @@
+// The actor's timed tasks: each kind's values step by step, its end, and the
+// starters that refuse.
+
+#include <cstring>
+
+#include "engine/scene/CEngineActor.h"
+#include "engine/scene/CEngineImage.h"
+#include "tests/engine_scene/SceneFixture.h"
+
+namespace scene_test {
+namespace {
+
+class TimedAnimationsTest : public SceneFixture {
+ protected:
+  TimedAnimationsTest() {
+    actor = new CEngineActor;
+    objects->AddObject(actor, nullptr);
+    target = Add(0, 0, 10, 10);
+    Tick();
+  }
+  // One task run: long enough for the object module's update and a 30 ms interval.
+  void Run(int times = 1) {
+    for (int i = 0; i < times; ++i) Tick(31);
+  }
+  EngineEvent Done(uint32_t id = 80000100) const { return EngineEvent{target->GetId(), id, 0, 0}; }
+  size_t Delivered(uint32_t id = 80000100) const {
+    return std::count_if(target->got.begin(), target->got.end(), [id](const EngineEvent& e) { return e.eventId == id; });
+  }
+
+  CEngineActor* actor = nullptr;
+  Probe* target = nullptr;
+};
+
+TEST_F(TimedAnimationsTest, AFadeStepsByItsAmountIsLimitedAndEndsOneStepAfterReachingItsTarget) {
+  target->SetAlpha(0.0);
+  const EngineEvent done = Done();
+  ASSERT_NE(actor->StartFade(target, 0.1, 1.0, 10, &done), 0u);
+  std::vector<double> alphas;
+  for (int i = 0; i < 12 && Delivered() == 0; ++i) {
+    Run();
+    alphas.push_back(target->GetAlpha());
+  }
+  ASSERT_EQ(alphas.size(), 12u);
+  EXPECT_EQ(alphas[9], 0.9999999999999999);
+  EXPECT_EQ(alphas[10], 1.0);
+  EXPECT_EQ(Delivered(), 1u);
+}
+
+TEST_F(TimedAnimationsTest, FadesThatCannotReachTheirTargetAreRefused) {
+  target->SetAlpha(0.5);
+  EXPECT_EQ(actor->StartFade(target, -0.1, 0.8, 30, nullptr), 0u);
+  EXPECT_EQ(actor->StartFade(target, 0.1, 0.2, 30, nullptr), 0u);
+  EXPECT_EQ(actor->StartFade(target, 0.0, 0.5, 30, nullptr), 0u);
+  EXPECT_EQ(actor->StartFade(nullptr, 0.1, 0.8, 30, nullptr), 0u);
+  const EngineEvent done = Done();
+  actor->StartFade(target, 0.1, 0.5, 30, &done);
+  Run();
+  EXPECT_EQ(Delivered(), 1u);
+}
+
+TEST_F(TimedAnimationsTest, AnAlphaPulseCountsTheTurnsAtItsHighBound) {
+  target->SetAlpha(0.5);
+  const EngineEvent done = Done();
+  actor->StartAlphaPulse(target, 0.25, 1, 30, 1.0, 0.3, &done);
+  std::vector<double> alphas;
+  for (int i = 0; i < 3; ++i) {
+    Run();
+    alphas.push_back(target->GetAlpha());
+  }
+  EXPECT_EQ(alphas, (std::vector<double>{0.75, 1.0, 1.0}));
+  EXPECT_EQ(Delivered(), 1u);
+}
+
+TEST_F(TimedAnimationsTest, RotationsEndOnlyWithAWholeDegreeStepTowardTheTarget) {
+  const EngineEvent done = Done();
+  actor->StartRotation(target, 10, 25, 30, &done);
+  Run(3);
+  EXPECT_EQ(target->GetAngle(), 25.0);  // 10, 20, then 30 lands on 25
+  EXPECT_EQ(Delivered(), 1u);
+  actor->StartRotation(target, 0.5, 30, 30, &done);
+  Run(30);
+  EXPECT_EQ(Delivered(), 1u);  // a step below one degree never ends
+}
+
+TEST_F(TimedAnimationsTest, MovesGoBySpeedAndLandExactlyOnTheTarget) {
+  target->SetPosition(0, 0);
+  const EngineEvent done = Done();
+  actor->StartMoveTo(target, 10, 0, 3, 0, 0, &done);
+  std::vector<double> xs;
+  for (int i = 0; i < 4; ++i) {
+    Run();
+    xs.push_back(target->GetX());
+  }
+  EXPECT_EQ(xs, (std::vector<double>{3, 6, 9, 10}));
+  EXPECT_EQ(Delivered(), 1u);
+
+  target->SetPosition(0, 50);
+  actor->StartMoveTo(target, 100, 50, 2.7, -1.5, 0, nullptr);  // speed 2, acceleration 1
+  xs.clear();
+  for (int i = 0; i < 3; ++i) {
+    Run();
+    xs.push_back(target->GetX());
+  }
+  EXPECT_EQ(xs, (std::vector<double>{3, 7, 12}));
+}
+
+TEST_F(TimedAnimationsTest, TimersAndEventTimersDeliverOnTime) {
+  const EngineEvent done = Done();
+  actor->StartTimer(0, &done);
+  Run();
+  EXPECT_EQ(Delivered(), 1u);
+
+  const EngineEvent tick = Done(80000101);
+  ASSERT_NE(actor->StartEventTimer(100, 3, &tick), 0u);
+  Tick(11);  // first step: elapsed 0
+  EXPECT_EQ(Delivered(80000101), 0u);
+  Tick(250);  // elapsed 250: two periods at once
+  EXPECT_EQ(Delivered(80000101), 2u);
+  Tick(100);
+  EXPECT_EQ(Delivered(80000101), 3u);
+  Tick(500);
+  EXPECT_EQ(Delivered(80000101), 3u);
+  EXPECT_EQ(objects->GetTaskCount(), 0u);
+  EngineEvent nobody{999, 1, 0, 0};
+  EXPECT_EQ(actor->StartEventTimer(100, 3, &nobody), 0u);
+  EXPECT_EQ(actor->StartEventTimer(0, 3, &tick), 0u);
+}
+
+TEST_F(TimedAnimationsTest, ResizesSetTheStartSizeThenStepWithoutPassingTheTarget) {
+  const EngineEvent done = Done();
+  actor->StartResize(target, 100, 40, 160, 40, 25, 0, &done);
+  std::vector<double> widths;
+  for (int i = 0; i < 4; ++i) {
+    Run();
+    widths.push_back(target->GetWidth());
+  }
+  EXPECT_EQ(widths, (std::vector<double>{100, 125, 150, 160}));
+  EXPECT_EQ(target->GetHeight(), 40.0);
+  EXPECT_EQ(Delivered(), 1u);
+}
+
+TEST_F(TimedAnimationsTest, QueuedActionsHappenAtTheNextTaskRunAndCallsKeepTheirData) {
+  target->Hide();
+  actor->QueueShowHide(target, true, nullptr);
+  EXPECT_EQ(target->IsShown(), 0);
+  Run();
+  EXPECT_EQ(target->IsShown(), 1);
+
+  static int seen = 0;
+  const int value = 41;
+  ASSERT_NE(actor->QueueCall([](void* data) { std::memcpy(&seen, data, sizeof seen); }, &value, sizeof value), 0u);
+  const unsigned char big[61] = {};
+  EXPECT_EQ(actor->QueueCall([](void*) {}, big, sizeof big), 0u);
+  Run();
+  EXPECT_EQ(seen, 41);
+
+  EXPECT_NE(actor->QueueSound(std::string(31, 'a').c_str(), 1, nullptr), 0u);
+  EXPECT_EQ(actor->QueueSound(std::string(32, 'a').c_str(), 1, nullptr), 0u);
+}
+
+TEST_F(TimedAnimationsTest, AShowAfterAFadeInAGroupWaitsForTheFade) {
+  target->SetAlpha(1.0);
+  Probe* other = Add(50, 50, 5, 5);
+  other->Hide();
+  actor->BeginTaskGroup();
+  actor->StartFade(target, -0.5, 0.0, 30, nullptr);
+  actor->NextTaskGroup();
+  actor->QueueShowHide(other, true, nullptr);
+  actor->EndTaskGroup();
+  Run(3);
+  EXPECT_EQ(target->GetAlpha(), 0.0);
+  EXPECT_EQ(other->IsShown(), 0);
+  Run(2);
+  EXPECT_EQ(other->IsShown(), 1);
+}
+
+TEST_F(TimedAnimationsTest, DestroyingNowOrDeferred) {
+  Probe* later = Add(10, 10, 5, 5);
+  const uint32_t id = later->GetId();
+  actor->DestroyObject(later, true);
+  EXPECT_EQ(objects->FindObject(id), later);
+  EXPECT_EQ(later->IsShown(), 0);
+  Run();  // the task posts the release
+  EXPECT_NE(objects->FindObject(id), nullptr);
+  Run();
+  EXPECT_EQ(objects->FindObject(id), nullptr);
+
+  Probe* now = Add(10, 10, 5, 5);
+  const uint32_t nowId = now->GetId();
+  actor->DestroyObject(now, false);
+  EXPECT_EQ(objects->FindObject(nowId), nullptr);
+}
+
+// A 3-frame image whose frames last 100 ms each; the test owns the pixels.
+struct FramesImage {
+  FramesImage() : pixels(4 * 4 * 3, 0xFF00FF00u), delays{100, 100, 100} {
+    record.width = 4;
+    record.height = 4;
+    record.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    record.pixelBytes = static_cast<uint32_t>(pixels.size() * 4);
+    record.frameCount = 3;
+    record.delays = delays;
+    placement.image = &record;
+    placement.width = 4;
+    placement.height = 4;
+  }
+  std::vector<uint32_t> pixels;
+  uint32_t delays[3];
+  ImageRecord record;
+  ImagePlacement placement;
+};
+
+TEST_F(TimedAnimationsTest, FrameAnimationsSelectStepAndLoopUntilCancelled) {
+  FramesImage frames;
+  CEngineImage* image = actor->CreateImage(&frames.placement);
+  const EngineEvent done = Done();
+  actor->StartFrameAnimation(image, FRAME_ANIM_SELECT, 5, 0, 30, &done);
+  Run();
+  EXPECT_EQ(image->GetFrame(), 2);
+  EXPECT_EQ(Delivered(), 1u);
+
+  actor->StartFrameAnimation(image, FRAME_ANIM_STEP, 0, 0, 30, nullptr);  // endless
+  std::vector<int> seen;
+  for (int i = 0; i < 4; ++i) {
+    Run();
+    seen.push_back(image->GetFrame());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
+  actor->CancelObjectTasks(image->GetId());
+  Run(2);
+  EXPECT_EQ(objects->GetTaskCount(), 0u);
+
+  actor->StartFrameAnimation(image, FRAME_ANIM_LOOP, -1, 0, 30, nullptr);
+  Run(20);
+  EXPECT_EQ(objects->GetTaskCount(), 1u);
+  objects->RemoveObject(image->GetId());  // releasing the image ends it
+  Run();
+  EXPECT_EQ(objects->GetTaskCount(), 0u);
+}
+
+TEST_F(TimedAnimationsTest, AFlipTurnsThroughZeroWidthAndShowsTheOtherPictureAfterTheHalfTurn) {
+  FramesImage front, back;
+  back.placement.width = 6;
+  back.placement.imageId = 0;
+  CEngineImage* image = actor->CreateImage(&front.placement);
+  image->Resize(40, 20);
+  const EngineEvent done = Done();
+  actor->StartFlip(image, 60, 180, &back.placement, 30, &done);
+  std::vector<double> widths;
+  std::vector<int32_t> shown;
+  for (int i = 0; i < 4; ++i) {
+    Run();
+    widths.push_back(image->GetWidth());
+    shown.push_back(image->GetGraphic()->GetWidth());
+  }
+  ASSERT_EQ(widths.size(), 4u);
+  EXPECT_EQ(widths[0], 40.0);
+  EXPECT_NEAR(widths[1], 20.0, 1e-5);  // cos 60
+  EXPECT_NEAR(widths[2], 20.0, 1e-5);  // |cos 120|, the other picture
+  EXPECT_NEAR(widths[3], 40.0, 1e-5);
+  EXPECT_EQ(shown, (std::vector<int32_t>{4, 4, 6, 6}));
+  EXPECT_EQ(Delivered(), 1u);
+}
+
+TEST_F(TimedAnimationsTest, ServicesWithoutTheirModuleAnswerFailure) {
+  CEngineActor loose;  // never registered: no core at all
+  EXPECT_EQ(loose.GetCoreInt(5), -2);
+  EXPECT_EQ(loose.GetCoreText(22), nullptr);
+  EXPECT_EQ(loose.StartTimer(10, nullptr), 0u);
+  EXPECT_EQ(loose.GetScreenWidth(), 0);
+  // Registered, but this engine has no paint, resource or music module.
+  ImagePlacement placement;
+  placement.width = 9;
+  actor->GetImage(&placement, "missing", 0);
+  EXPECT_EQ(placement.image, nullptr);
+  EXPECT_EQ(placement.width, 0);
+  EXPECT_EQ(actor->PlaySound("SndThrow", 1, nullptr), 0u);
+  EXPECT_EQ(actor->LoadResourceFile("nothing.png", nullptr), 0u);
+  EXPECT_EQ(actor->GetResourceData("表情索引.text"), nullptr);
+  EXPECT_EQ(actor->SaveImage("missing", "/nonexistent/x.pps"), 0);
+  actor->SetScreenColour(0);
+  actor->SetSoundMuted(true);
+  EXPECT_EQ(actor->GetCoreInt(99), -1);
+}
+
+}  // namespace
+}  // namespace scene_test
