@@ -79,6 +79,19 @@ class SceneWindowTest : public ::testing::Test {
     const size_t i = (static_cast<size_t>(y) * kScreenWidth + x) * 3;
     return {shot[i], shot[i + 1], shot[i + 2]};
   }
+  // The window reaches the screen some frames after the scene changed, later
+  // on a loaded machine: screenshots are taken until the expected picture
+  // shows (or a generous time passes), and the last one is checked.
+  static std::vector<unsigned char> ScreenshotWhen(const std::string& name,
+                                                   const std::function<bool(const std::vector<unsigned char>&)>& ready) {
+    std::vector<unsigned char> shot;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      PumpFor(100);
+      shot = xvfb->Screenshot(std::string(::testing::TempDir()) + name);
+    } while ((shot.empty() || !ready(shot)) && std::chrono::steady_clock::now() < give_up);
+    return shot;
+  }
 
   static XvfbSession* xvfb;
 };
@@ -107,11 +120,11 @@ TEST_F(SceneWindowTest, ObjectsAppearOnTheScreenAndReceiveTheirEvents) {
     image->Show();
     image->Invalidate();
   }
-  PumpFor(400);
-
-  const auto shot = xvfb->Screenshot(std::string(::testing::TempDir()) + "scene_window_shot.rgb");
-  ASSERT_FALSE(shot.empty()) << "screenshot failed";
   using RGB = std::array<int, 3>;
+  const auto shot = ScreenshotWhen("scene_window_shot.rgb", [](const std::vector<unsigned char>& s) {
+    return At(s, kLeft + 100, kTop + 100) == RGB{255, 0, 0} && At(s, kLeft + 220, kTop + 160) == RGB{0, 255, 0};
+  });
+  ASSERT_FALSE(shot.empty()) << "screenshot failed";
   EXPECT_EQ(At(shot, kLeft + 100, kTop + 100), (RGB{255, 0, 0}));
   EXPECT_EQ(At(shot, kLeft + 70, kTop + 80), (RGB{255, 0, 0}));    // top left pixel of the red image
   EXPECT_EQ(At(shot, kLeft + 129, kTop + 119), (RGB{255, 0, 0}));  // bottom right
@@ -137,8 +150,9 @@ TEST_F(SceneWindowTest, ObjectsAppearOnTheScreenAndReceiveTheirEvents) {
   // Moving an object repaints its old and new places on the screen.
   first->Move(0, 100);
   first->Invalidate();
-  PumpFor(300);
-  const auto after = xvfb->Screenshot(std::string(::testing::TempDir()) + "scene_window_shot2.rgb");
+  const auto after = ScreenshotWhen("scene_window_shot2.rgb", [](const std::vector<unsigned char>& s) {
+    return At(s, kLeft + 100, kTop + 200) == RGB{255, 0, 0};
+  });
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(At(after, kLeft + 100, kTop + 90), (RGB{0, 0, 255}));
   EXPECT_EQ(At(after, kLeft + 100, kTop + 200), (RGB{255, 0, 0}));
