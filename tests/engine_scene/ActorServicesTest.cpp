@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/media/ResourceModule.h"
 #include "tests/engine_scene/SolidImage.h"
 #include "tests/engine_media/MediaFixtures.h"
+#include "tests/engine_media/MediaTempDir.h"
 
 namespace {
 
@@ -73,6 +76,49 @@ TEST_F(ActorServicesTest, SavedImagesAreWrittenAsPpsFiles) {
   EXPECT_EQ(actor->SaveImage("rgba", out.string().c_str()), 1);
   EXPECT_GT(std::filesystem::file_size(out), 32u);
   EXPECT_EQ(actor->SaveImage("missing", out.string().c_str()), 0);
+
+  std::ifstream file(out, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), 3u);
+  EXPECT_EQ(bytes[3], 6);  // coding mode: the smaller of run coding and zlib for each layer
+}
+
+TEST_F(ActorServicesTest, ReleasingAnImageKeepsOrFreesItsResourceBytes) {
+  const auto png = MediaFixtureDir("images") / "rgba.png";
+  actor->LoadResourceFile(png.string().c_str(), nullptr);
+  ImagePlacement placement;
+  actor->GetImage(&placement, "rgba", 0);
+  ASSERT_NE(placement.image, nullptr);
+  ASSERT_NE(actor->GetResourceData("rgba.imge"), nullptr);
+
+  actor->ReleaseImage("rgba", false);
+  EXPECT_FALSE(placement.image->id == placement.imageId && placement.image->pixels != nullptr)
+      << "the decoded image is unloaded";
+  EXPECT_NE(actor->GetResourceData("rgba.imge"), nullptr) << "the file's bytes stay for a later decode";
+  actor->GetImage(&placement, "rgba", 0);
+  ASSERT_NE(placement.image, nullptr) << "decoded again from the kept bytes";
+
+  actor->ReleaseImage("rgba", true);
+  EXPECT_EQ(actor->GetResourceData("rgba.imge"), nullptr);
+  actor->GetImage(&placement, "rgba", 0);
+  EXPECT_EQ(placement.image, nullptr);
+}
+
+TEST_F(ActorServicesTest, AFolderLoadsThroughTheResourceModule) {
+  MediaTempDir dir;
+  std::ifstream png(MediaFixtureDir("images") / "rgba.png", std::ios::binary);
+  dir.Write("skin/face.png", std::vector<uint8_t>{std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>()});
+  dir.Write("skin/notes.txt", std::string("hello"));
+  // The answer is the core's (1 only for the module's OK code), not the file
+  // count: what counts is what the folder made available.
+  actor->LoadResourceFolder((dir.Path() / "skin").string().c_str());
+  ImagePlacement placement;
+  actor->GetImage(&placement, "face", 0);
+  EXPECT_NE(placement.image, nullptr);
+  const uint8_t* text = actor->GetResourceData("notes.text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), 5), "hello");
+  EXPECT_EQ(actor->GetResourceData("notes.imge"), nullptr);  // the key names the type class too
 }
 
 TEST_F(ActorServicesTest, DrawingToTheScreenWithoutASizeFillsTheWholeScreen) {

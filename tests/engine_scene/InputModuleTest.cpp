@@ -132,6 +132,21 @@ TEST_F(InputModuleTest, ADoubleClickNeedsTheSamePointTheSameObjectAndLittleTime)
     for (uint32_t id : p->Ids()) EXPECT_NE(id, EVENT_DBLCLICK);
 }
 
+TEST_F(InputModuleTest, ASecondPressElsewhereInTheSameObjectIsNoDoubleClick) {
+  Probe* b = Button();
+  Bind(b, {EVENT_DBLCLICK});
+  input->OnMouseMove(100, 100, 0);
+  input->OnLButtonDown(100, 100, 0);
+  input->OnLButtonUp(100, 100, 0);
+  input->OnMouseMove(105, 100, 0);  // still inside the button
+  input->OnLButtonDown(105, 100, 0);
+  input->OnLButtonUp(105, 100, 0);
+  Deliver();
+  EXPECT_EQ(Without(b, EVENT_BUTTON_RELEASED),
+            (Ids{EVENT_MOUSE_ENTER, EVENT_MOUSE_DOWN, EVENT_MOUSE_UP, EVENT_CLICK, EVENT_MOUSE_DOWN, EVENT_MOUSE_UP,
+                 EVENT_CLICK}));
+}
+
 TEST_F(InputModuleTest, RestingOnAnObjectGivesOneHoverAndTheNextMoveEndsIt) {
   Probe* b = Button();
   Bind(b, {EVENT_HOVER, EVENT_HOVER_END});
@@ -223,6 +238,44 @@ TEST_F(InputModuleTest, RightClicksWheelsAndTheMiddleButton) {
   Deliver();
   EXPECT_EQ(Without(b, EVENT_BUTTON_RELEASED), (Ids{EVENT_MOUSE_ENTER, EVENT_RBUTTON_DOWN, EVENT_RBUTTON_UP,
                                                      EVENT_RCLICK, EVENT_MBUTTON, EVENT_MBUTTON, EVENT_WHEEL_DOWN}));
+}
+
+TEST_F(InputModuleTest, TheWheelGoesToTheFocusObjectNotTheHoveredOne) {
+  Probe* hovered = Button();
+  Probe* focused = Button(300, 100);
+  for (Probe* p : {hovered, focused}) {
+    Bind(p, {EVENT_WHEEL_UP, EVENT_WHEEL_DOWN});
+    p->SetFocusable(true);
+  }
+  input->SetFocusObject(focused->GetId());
+  input->OnMouseMove(100, 100, 0);
+  input->OnMouseWheel(100, 100, 120, 0);
+  input->OnMouseWheel(100, 100, -120, 0);
+  Deliver();
+  EXPECT_EQ(Without(hovered, EVENT_MOUSE_MOVE), (Ids{EVENT_MOUSE_ENTER}));
+  EXPECT_EQ(focused->Ids(), (Ids{EVENT_WHEEL_UP, EVENT_WHEEL_DOWN}));
+}
+
+TEST_F(InputModuleTest, TheHoverStaysWhileTheRightButtonIsHeld) {
+  Probe* a = Button();
+  Probe* b = Button(300, 100);
+  Bind(a, {EVENT_RBUTTON_DOWN, EVENT_RBUTTON_UP, EVENT_RBUTTON_DRAG});
+  input->OnMouseMove(100, 100, 0);
+  input->OnRButtonDown(100, 100, 0);
+  input->OnMouseMove(300, 100, 0);  // over b with the right button held
+  Tick(101);                        // the resting check of the next update must not move the hover either
+  Deliver();
+  EXPECT_EQ(Without(a, EVENT_BUTTON_RELEASED), (Ids{EVENT_MOUSE_ENTER, EVENT_RBUTTON_DOWN, EVENT_RBUTTON_DRAG}));
+  EXPECT_TRUE(b->got.empty());
+  InputState state;
+  input->GetInputState(&state);
+  EXPECT_EQ(state.hovered, a->GetId());
+
+  input->OnRButtonUp(300, 100, 0);
+  Settle();  // released: the next update finds b under the resting mouse
+  input->GetInputState(&state);
+  EXPECT_EQ(state.hovered, b->GetId());
+  EXPECT_EQ(b->Ids(), (Ids{EVENT_MOUSE_ENTER}));
 }
 
 TEST_F(InputModuleTest, DisabledInputIgnoresTheWindowButStillActivates) {

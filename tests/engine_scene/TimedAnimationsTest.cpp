@@ -2,9 +2,11 @@
 // starters that refuse.
 
 #include <cstring>
+#include <string>
 
 #include "engine/scene/CEngineActor.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/media/MusicModule.h"
 #include "tests/engine_scene/SceneFixture.h"
 
 namespace scene_test {
@@ -238,6 +240,61 @@ TEST_F(TimedAnimationsTest, FrameAnimationsSelectStepAndLoopUntilCancelled) {
   EXPECT_EQ(objects->GetTaskCount(), 0u);
 }
 
+TEST_F(TimedAnimationsTest, TimedFrameAnimationsEndByTheirDurationOnTheirModesLastFrame) {
+  // The image has three frames of 100 ms each. Runs come at elapsed 0, 31, 62 ...
+  struct Case {
+    int32_t mode, count, startFrame;
+    int runs;          // the first run whose elapsed time reaches the duration
+    int32_t endFrame;  // the frame shown at the end
+  };
+  const Case cases[] = {
+      // one whole cycle from frame 1 (300 ms): ends on the cycle's last frame, 0, not on frame 1 where 310 ms falls
+      {FRAME_ANIM_LOOP, 1, 1, 11, 0},
+      // one frame's delay from the current frame (100 ms): nothing selected, frame 1 where 124 ms falls
+      {FRAME_ANIM_FRAMES, 1, 0, 5, 1},
+      // 250 ms: frame 250 mod 3 = 1 is selected, not frame 2 where 279 ms falls
+      {FRAME_ANIM_FOR_TIME, 250, 0, 10, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    FramesImage frames;
+    CEngineImage* image = actor->CreateImage(&frames.placement);
+    image->SelectFrame(0);
+    const EngineEvent done = Done();
+    target->got.clear();
+    ASSERT_NE(actor->StartFrameAnimation(image, c.mode, c.count, c.startFrame, 999, &done), 0u);
+    int runs = 0;
+    while (Delivered() == 0 && runs < 40) {
+      Run();
+      ++runs;
+    }
+    EXPECT_EQ(runs, c.runs);
+    EXPECT_EQ(image->GetFrame(), c.endFrame);
+    actor->DestroyObject(image, false);
+  }
+}
+
+TEST_F(TimedAnimationsTest, AFrameAnimationEndsWhenItsImageWasReplaced) {
+  FramesImage frames;
+  CEngineImage* image = actor->CreateImage(&frames.placement);
+  actor->StartFrameAnimation(image, FRAME_ANIM_LOOP, -1, 0, 30, nullptr);
+  Run(3);
+  EXPECT_EQ(objects->GetTaskCount(), 1u);
+  frames.record.id = frames.placement.imageId + 1;  // the record now holds another image
+  Run();
+  EXPECT_EQ(objects->GetTaskCount(), 0u);
+}
+
+TEST_F(TimedAnimationsTest, ATimeLimitEndsOnlyOnceMoreThanItsTimeHasPassed) {
+  const EngineEvent done = Done();
+  actor->StartTimeLimit(100, &done);
+  Tick(50);
+  Tick(50);  // exactly 100 ms: not yet
+  EXPECT_EQ(Delivered(), 0u);
+  Tick(50);
+  EXPECT_EQ(Delivered(), 1u);
+}
+
 TEST_F(TimedAnimationsTest, AFlipTurnsThroughZeroWidthAndShowsTheOtherPictureAfterTheHalfTurn) {
   FramesImage front, back;
   back.placement.width = 6;
@@ -260,6 +317,64 @@ TEST_F(TimedAnimationsTest, AFlipTurnsThroughZeroWidthAndShowsTheOtherPictureAft
   EXPECT_NEAR(widths[3], 40.0, 1e-5);
   EXPECT_EQ(shown, (std::vector<int32_t>{4, 4, 6, 6}));
   EXPECT_EQ(Delivered(), 1u);
+}
+
+// Stands in for the music module: records what it is asked to play.
+class RecordingMusic : public MusicModule {
+ public:
+  struct Play {
+    std::string name;
+    uint32_t loops;
+    bool withEvent;
+    EngineEvent event;
+  };
+  int Init() override { return 1; }
+  void Release() override {}
+  void Update() override {}
+  uint32_t PlaySoundByName(std::string_view name, uint32_t loops, const EngineEvent* callerData) override {
+    plays.push_back({std::string(name), loops, callerData != nullptr, callerData ? *callerData : EngineEvent{}});
+    return 1;
+  }
+  std::vector<Play> plays;
+};
+
+TEST_F(TimedAnimationsTest, AQueuedSoundHandsItsCallersEventToTheMusicModule) {
+  auto module = std::make_unique<RecordingMusic>();
+  RecordingMusic* music = module.get();
+  ASSERT_EQ(core->LoadModule(std::move(module), true, false), GLIMWELL_RETURN_OK);
+  const EngineEvent finished{target->GetId(), 80000200, 3, 4};
+  ASSERT_NE(actor->QueueSound("SndHitButton", 2, &finished), 0u);
+  ASSERT_NE(actor->QueueSound("SndTouchButton", 1, nullptr), 0u);
+  EXPECT_TRUE(music->plays.empty());  // queued: played at the next task run
+  Run();
+  ASSERT_EQ(music->plays.size(), 2u);
+  EXPECT_EQ(music->plays[0].name, "SndHitButton");
+  EXPECT_EQ(music->plays[0].loops, 2u);
+  ASSERT_TRUE(music->plays[0].withEvent);
+  EXPECT_EQ(music->plays[0].event.targetId, finished.targetId);
+  EXPECT_EQ(music->plays[0].event.eventId, finished.eventId);
+  EXPECT_EQ(music->plays[0].event.param1, 3u);
+  EXPECT_EQ(music->plays[0].event.param2, 4u);
+  EXPECT_FALSE(music->plays[1].withEvent);
+  EXPECT_EQ(Delivered(80000200), 0u);  // the music module posts it when the sound ends, not the task
+}
+
+TEST_F(TimedAnimationsTest, CancellingATaskOrAGroupEndsItWithoutItsEvent) {
+  const EngineEvent first = Done(80000301), second = Done(80000302), grouped = Done(80000303);
+  const uint64_t handle = actor->StartTimer(1000, &first);
+  actor->StartTimer(60, &second);
+  TaskGroup* group = actor->BeginTaskGroup();
+  ASSERT_NE(group, nullptr);
+  actor->StartTimer(60, &grouped);
+  actor->EndTaskGroup();
+  Run();
+  actor->CancelTask(handle);
+  actor->CancelTaskGroup(group);
+  Run(4);
+  EXPECT_EQ(Delivered(80000301), 0u);
+  EXPECT_EQ(Delivered(80000303), 0u);
+  EXPECT_EQ(Delivered(80000302), 1u);  // the task nobody cancelled
+  EXPECT_EQ(objects->GetTaskCount(), 0u);
 }
 
 TEST_F(TimedAnimationsTest, ServicesWithoutTheirModuleAnswerFailure) {
