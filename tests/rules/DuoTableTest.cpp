@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "rules/HandFunctions.h"
+#include "rules/RulesLog.h"
 #include "tests/rules/RulesTestSupport.h"
 
 namespace rules {
@@ -38,7 +39,7 @@ protected:
         settingsFile_ = std::make_unique<IniFileStore>(DuoSettingsPath((dir_ / "qomi").string()));
         table.SetDuoSettings(settingsFile_.get());
         table.SetEnvironment(env.Environment());
-        table.SetLogSink([this](const std::string& line) { log.push_back(line); });
+        SetLogWriter([this](const std::string& line) { log.push_back(line); });
         const int32_t money[2] = {5000, 20000};
         for (int chair = 0; chair < 2; ++chair) {
             auto p = std::make_unique<TablePlayer>();
@@ -49,7 +50,10 @@ protected:
             ASSERT_GT(table.SitDown(std::move(p)), 0);
         }
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override {
+        SetLogWriter(nullptr);
+        std::filesystem::remove_all(dir_);
+    }
 
     static DuoTableParams Params7() {
         DuoTableParams p;
