@@ -202,7 +202,7 @@ int CDuoTable::DiscardTimedOut(int) {
 }
 
 int CDuoTable::HasSoleClaim(int a, int b) {
-    if (!IsValidChair(a) || ChairHasFlag32or8(a) || a == b || claimMask[a] == 0) return 0;
+    if (!IsValidChair(a) || !IsValidChair(b) || ChairHasFlag32or8(a) || a == b || claimMask[a] == 0) return 0;
     if (!(claimMask[a] & CLAIM_CHOW)) return 1;
     return a == NextChair(b) ? 1 : 0;
 }

@@ -763,8 +763,6 @@ int CGameTable::ApplyFee(int32_t money, int32_t* change, int32_t* fee) {
         else if (*change > 10000)
             due *= static_cast<int64_t>(std::ceil(*change * 0.00005));
         due = std::min<int64_t>(due, FeeCapFactor() * hundreds);
-    } else {
-        return 0;
     }
     *change = ClampToInt32(*change - due);
     *fee = ClampToInt32(due);

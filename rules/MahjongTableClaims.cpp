@@ -51,7 +51,7 @@ int CMahjongTable::GetClaimMask(int chair, TileId tile, WinDetail& detail, int k
 }
 
 int CMahjongTable::HasSoleClaim(int a, int b) {
-    if (a == b || !IsValidChair(a) || claimMask[a] == 0) return 0;
+    if (a == b || !IsValidChair(a) || !IsValidChair(b) || claimMask[a] == 0) return 0;
     for (int c = 0; c < chairCount; ++c)
         if (c != a && c != b && claimMask[c] != 0) return 0;
     if ((claimMask[a] & CLAIM_CHOW) && a != NextChair(b)) return 0;
