@@ -12,6 +12,7 @@
 
 #include "rules/HandFunctions.h"
 #include "rules/RulesLog.h"
+#include "tests/rules/DuoFanTestSupport.h"
 #include "tests/rules/RulesTestSupport.h"
 
 namespace rules {
@@ -539,6 +540,49 @@ TEST_F(DuoTableTest, ClaimWindowTimesAndPasses) {
     EXPECT_EQ(out[4], 0);  // every chair's word is written
     EXPECT_EQ(out[5], 0);
     EXPECT_EQ(table.MustWaitForKongRobbing(Request(1, 0, 14)), 0);
+}
+
+// One pattern scored on the chair's hand as the table sees it now.
+int PatternOnTable(const CDuoTable& table, int chair, int pattern, TileId tile, const char* units) {
+    const DuoFanView view = table.BuildFanView(chair);
+    const WinDetail detail = duotest::Units(units);
+    FanScoring scoring(view, detail, tile, WIN_ON_DISCARD, 0);
+    FanRow row{};
+    return RunFanPattern(pattern, scoring, row);
+}
+
+TEST_F(DuoTableTest, TheLastTileOfAKindCountsTheTilesInMelds) {
+    ASSERT_EQ(table.StartRound(nullptr, WideRoundParams()), 1);
+    // Chair 0 holds the red dragon 112; chair 1 the two red dragons 119 and 126.
+    DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 112, 136},
+                 {110, 117, 124, 109, 116, 111, 118, 125, 119, 126, 15, 16, 113}, {27}, {14, 17});
+    table.EnterDiscardPhase();
+    const TileId fourth = 133;  // still in the wall
+    const char* units = "123 456 789 111 CC";
+    table.Discard(0, DiscardList(112).data());
+    EXPECT_EQ(PatternOnTable(table, 0, FAN_LAST_OF_KIND, fourth, units), 0);  // two of them hidden in a hand
+    table.EnterClaimPhase();
+    table.PassTurnToNextChair();
+    const auto pung = Request(1, 0, 112, {119, 126});
+    ASSERT_EQ(table.ValidatePungRequest(pung), 1);
+    table.ApplyPung(pung);
+    // Now the other three lie in chair 1's pung.
+    EXPECT_EQ(PatternOnTable(table, 0, FAN_LAST_OF_KIND, fourth, units), 8);
+    EXPECT_EQ(PatternOnTable(table, 0, FAN_LAST_OF_KIND, 14, units), 0);  // a 6 still in the wall
+}
+
+TEST_F(DuoTableTest, AFlowerSetAsideIsAnActionForTheReadyHandsFirstRound) {
+    ASSERT_EQ(table.StartRound(nullptr, WideRoundParams()), 1);
+    DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 112, 136},
+                 {110, 117, 124, 109, 116, 111, 118, 125, 119, 126, 15, 16, 113}, {27}, {14, 17});
+    table.EnterDiscardPhase();
+    const char* units = "WWW SS NNN CCC 678";
+    table.DeclareReadyHand(1, 0);
+    EXPECT_EQ(PatternOnTable(table, 1, FAN_READY_FIRST_ROUND, 14, units), 0);  // no action yet
+    ASSERT_EQ(table.SetFlowerAsideWithReplacement(0, 136), 14);  // the flower, then a tile from the tail
+    EXPECT_EQ(PatternOnTable(table, 1, FAN_READY_FIRST_ROUND, 14, units), 8);
+    table.Discard(0, DiscardList(112).data());
+    EXPECT_EQ(PatternOnTable(table, 1, FAN_READY_FIRST_ROUND, 14, units), 0);  // two actions since
 }
 
 TEST_F(DuoTableTest, DiscardAndClaimTimeOutsAtTheirExactBoundaries) {
