@@ -64,6 +64,15 @@ TEST_F(GameTableTest, ChairOrder) {
     CGameTable four(1, 1, 1, 4, 0, 0);
     EXPECT_EQ(four.NextChair(0), 3);
     EXPECT_EQ(four.PrevChair(3), 0);
+    // Any chair word gives a chair, also at the ends of the range.
+    EXPECT_EQ(table.NextChair(INT32_MAX), 0);  // 2147483646 mod 2
+    EXPECT_EQ(table.PrevChair(INT32_MAX), 0);  // 2147483648 mod 2
+    EXPECT_EQ(table.NextChair(INT32_MIN), 1);  // -2147483649 mod 2
+    EXPECT_EQ(table.PrevChair(INT32_MIN), 1);  // -2147483647 mod 2
+    EXPECT_EQ(four.NextChair(INT32_MAX), 2);
+    EXPECT_EQ(four.PrevChair(INT32_MAX), 0);
+    EXPECT_EQ(four.NextChair(INT32_MIN), 3);
+    EXPECT_EQ(four.PrevChair(INT32_MIN), 1);
 }
 
 TEST_F(GameTableTest, StartRoundRefusals) {
