@@ -398,6 +398,8 @@ const VariantCase kVariants[] = {
      [](DuoFanView& v) { OneFlushHand(v, "1112345678955"); }, '1', WIN_SELF_DRAWN},
     {FAN_TILE_HOG, "2222 345 678 99 55", false, false,
      [](DuoFanView& v) { OneFlushHand(v, "1345678955"); duotest::AddMelds(v.concealedKongs, "2222"); }, '9'},
+    {FAN_TILE_HOG, "2222 123 456 789 55", false, false,  // one 2 in the hand and a kong of 2
+     [](DuoFanView& v) { OneFlushHand(v, "12345678955"); duotest::AddMelds(v.concealedKongs, "2222"); }, '9'},
 };
 
 TEST(FanPatternVariants, EveryShapeThePatternAllowsAndNoOther) {
