@@ -71,7 +71,10 @@ int CDuoTable::OutrankedByWaitingClaim(ConstWordSpan request, int claimBits) {
 }
 
 int CDuoTable::ValidatePungRequest(ConstWordSpan request) {
-    if (!RequestChairsValid(request) || OutrankedByWaitingClaim(request, CLAIM_PUNG) || ChairValue(readyHand_, GetWord(request, REQ_CHAIR))) return 0;
+    if (!RequestChairsValid(request) || OutrankedByWaitingClaim(request, CLAIM_PUNG) ||
+        ChairValue(readyHand_, GetWord(request, REQ_CHAIR))) {
+        return 0;
+    }
     return CMahjongTable::ValidatePungRequest(request);
 }
 

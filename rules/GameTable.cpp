@@ -460,7 +460,9 @@ int CGameTable::FillResultRecord(WordSpan record) {
 
 namespace {
 // Wide arithmetic: any chair word, also one a peer made up, gives a chair.
-int ChairModulo(int64_t chair, int chairCount) { return static_cast<int>((chair % chairCount + chairCount) % chairCount); }
+int ChairModulo(int64_t chair, int chairCount) {
+    return static_cast<int>((chair % chairCount + chairCount) % chairCount);
+}
 }  // namespace
 
 int CGameTable::NextChair(int chair) const { return ChairModulo(int64_t{chair} + chairCount - 1, chairCount); }
@@ -794,18 +796,19 @@ int CGameTable::SplitFee(int32_t value, int32_t* after, int32_t* fee) {
 
 int32_t CGameTable::FeeByRate(int32_t value, int32_t poorest) const {
     const int64_t held = std::max(value, 0);
+    auto rateOf = [&](int64_t base) {
+        return std::min<int64_t>(held, static_cast<int64_t>(std::ceil(startParams.feeRate * double(base) * 0.0001)));
+    };
     int64_t fee = 0;
     switch (startParams.feeMode) {
         case 7:
             fee = std::min<int64_t>(held, startParams.fixedFee);
             break;
         case 8:
-            if (poorest > 0 && poorest >= startParams.feeThreshold)
-                fee = std::min<int64_t>(held, static_cast<int64_t>(std::ceil(startParams.feeRate * double(poorest) * 0.0001)));
+            if (poorest > 0 && poorest >= startParams.feeThreshold) fee = rateOf(poorest);
             break;
         case 9:
-            if (value >= startParams.feeThreshold)
-                fee = std::min<int64_t>(held, static_cast<int64_t>(std::ceil(startParams.feeRate * double(held) * 0.0001)));
+            if (value >= startParams.feeThreshold) fee = rateOf(held);
             break;
         default:
             break;

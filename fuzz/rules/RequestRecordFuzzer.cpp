@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "rules/DuoTable.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::vector<int32_t> NextRecord(const uint8_t*& data, size_t& size) {
     std::vector<int32_t> record(kRecordWords, 0);
     const size_t take = size < kRecordBytes ? size : kRecordBytes;
     for (size_t i = 0; i + 4 <= take; i += 4)
-        record[i / 4] = static_cast<int32_t>(data[i] | data[i + 1] << 8 | data[i + 2] << 16 | uint32_t{data[i + 3]} << 24);
+        record[i / 4] = static_cast<int32_t>(platform::ReadLe32(data + i));
     data += take;
     size -= take;
     return record;
