@@ -260,6 +260,20 @@ TEST(GameTableMoney, RateFeesOfTheArrayAndOfOneChair) {
     EXPECT_EQ(table.ComputeFeeByRate(values, after, fees), 50 + 50 + 3);
     EXPECT_EQ(after[2], 0);
 
+    // With partial starts only the chairs that came with a user and money pay mode 8.
+    MoneyTable partial(1, 1, 1, 3, 0, 0);
+    partial.SetChairWords(0, 0, 0, 0x1000);
+    partial.startParams = table.startParams;
+    partial.startParams.feeMode = 8;
+    partial.chairInfo[0][0] = 11;
+    partial.chairInfo[0][6] = 2000;
+    partial.chairInfo[1][0] = 12;
+    partial.chairInfo[1][6] = 0;  // came without money
+    EXPECT_EQ(partial.ComputeFeeByRate(richer, after, fees), 5);
+    EXPECT_EQ(fees[0], 5);
+    EXPECT_EQ(fees[1], 0);
+    EXPECT_EQ(fees[2], 0);  // no user
+
     // One chair: mode 8 takes the poorest from the money the chairs came with.
     table.chairInfo[0][6] = 2000;
     table.chairInfo[1][6] = 450;
