@@ -1,7 +1,6 @@
 #include "rules/DuoTable.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -47,14 +46,6 @@ int CDuoTable::TileFace(TileId tile, uint32_t) { return GetTileIdFace(tile); }
 
 TileCallbacks CDuoTable::DuoTileCallbacks() {
     return TileCallbacks{TileColour, TileFace, IsFlowerShape, IsHonourShape, IsJokerShape, JokerSubstituteShape};
-}
-
-void CDuoTable::Log(const std::string& line) const {
-    if (log_) {
-        log_(line);
-    } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
-    }
 }
 
 void CDuoTable::Reset(int full) {

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,8 +62,6 @@ public:
     int ReadSoapWelfareActive() const { return settings_.ReadSoapWelfareActive(); }
     int ReadPaimingActive() const { return settings_.ReadPaimingActive(); }
     int ReadSignInLevel() const { return settings_.ReadSignInLevel(); }
-    // Where the table's log lines go (GBK text); standard error by default.
-    void SetLogSink(std::function<void(const std::string&)> sink) { log_ = std::move(sink); }
 
     // --- reset and the deal ---
     void Reset(int full) override;
@@ -214,11 +211,9 @@ private:
     void WriteActivityWords(WordSpan record, int at);
     void WriteDiscountWords(WordSpan record, int at);
 
-    void Log(const std::string& line) const;
 
     IniFileStore ownSettings_;
     DuoSettingsFile settings_;
-    std::function<void(const std::string&)> log_;
     int32_t previousBanker_ = 0;
     int32_t analysisStopScore_ = ANALYSIS_STOP_SCORE;
     // The claim window: who has answered and which claims wait for a better one.

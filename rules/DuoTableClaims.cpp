@@ -2,16 +2,16 @@
 // permission to win.
 
 #include <algorithm>
-#include <cstdio>
 
 #include "rules/DuoTable.h"
 #include "rules/HandFunctions.h"
+#include "rules/RulesLog.h"
 
 namespace rules {
 
 int CDuoTable::GetClaimPriority(int chair, int discardingChair, int claimBits) const {
     // With two chairs every claim comes from the next chair: one point lower.
-    int next = chair == (discardingChair + 1) % 2 ? 1 : 0;
+    const int next = IsValidChair(discardingChair) && chair == (discardingChair + 1) % 2 ? 1 : 0;
     if (claimBits & CLAIM_WIN) return (tileSetFlags & TILESET_MULTI_WINNERS) ? 400 : 400 - next;
     if (claimBits & CLAIM_KONG) return 300 - next;
     if (claimBits & CLAIM_PUNG) return 200 - next;
@@ -71,12 +71,15 @@ int CDuoTable::OutrankedByWaitingClaim(ConstWordSpan request, int claimBits) {
 }
 
 int CDuoTable::ValidatePungRequest(ConstWordSpan request) {
-    if (OutrankedByWaitingClaim(request, CLAIM_PUNG) || ChairValue(readyHand_, GetWord(request, REQ_CHAIR))) return 0;
+    if (!RequestChairsValid(request) || OutrankedByWaitingClaim(request, CLAIM_PUNG) ||
+        ChairValue(readyHand_, GetWord(request, REQ_CHAIR))) {
+        return 0;
+    }
     return CMahjongTable::ValidatePungRequest(request);
 }
 
 int CDuoTable::ValidateKongRequest(ConstWordSpan request) {
-    if (OutrankedByWaitingClaim(request, CLAIM_KONG)) return 0;
+    if (!RequestChairsValid(request) || OutrankedByWaitingClaim(request, CLAIM_KONG)) return 0;
     return CMahjongTable::ValidateKongRequest(request);
 }
 
@@ -86,7 +89,7 @@ int CDuoTable::ValidateChowRequest(ConstWordSpan request) {
 }
 
 int CDuoTable::ValidateAddedKongRequest(ConstWordSpan request) {
-    if (OutrankedByWaitingClaim(request, CLAIM_KONG)) return 0;
+    if (!RequestChairsValid(request) || OutrankedByWaitingClaim(request, CLAIM_KONG)) return 0;
     return CMahjongTable::ValidateAddedKongRequest(request);
 }
 
@@ -106,6 +109,7 @@ int CDuoTable::RegisterAndWait(int chair, int priority, uint32_t since) {
 // A claim waits while another chair (neither the claimer nor the discarder)
 // holds a claim of higher priority; with two chairs there never is one.
 int CDuoTable::WaitForHigherClaim(ConstWordSpan request, int claimBits) {
+    if (!RequestChairsValid(request)) return 0;
     const int claimer = GetWord(request, REQ_CHAIR);
     const int source = GetWord(request, REQ_SOURCE);
     const int priority = GetClaimPriority(claimer, source, claimBits);
@@ -122,7 +126,7 @@ int CDuoTable::MustWaitForKongRobbing(ConstWordSpan request) { return WaitForHig
 
 int CDuoTable::RegisterWinClaim(ConstWordSpan request) {
     if ((state & STATE_REFUSE_REQUESTS) || (GetWord(request, REQ_WIN_CONTEXT) & WIN_SELF_DRAWN) ||
-        !(tileSetFlags & TILESET_MULTI_WINNERS)) {
+        !(tileSetFlags & TILESET_MULTI_WINNERS) || !RequestChairsValid(request)) {
         return 0;
     }
     const int claimer = GetWord(request, REQ_CHAIR);
@@ -135,7 +139,7 @@ int CDuoTable::RegisterWinClaim(ConstWordSpan request) {
 }
 
 int CDuoTable::MustWaitForKongRobbingSinceKong(ConstWordSpan request) {
-    if (!(tileSetFlags & TILESET_ROB_ADDED_KONG)) return 0;
+    if (!(tileSetFlags & TILESET_ROB_ADDED_KONG) || !RequestChairsValid(request)) return 0;
     const int claimer = GetWord(request, REQ_CHAIR);
     const int source = GetWord(request, REQ_SOURCE);
     const TileId tile = GetWord(request, REQ_TILE);
@@ -160,7 +164,7 @@ int CDuoTable::CollectWinClaims(ConstWordSpan request, int32_t* out) {
     // Every chair's word is written, so none keeps what the caller's buffer held.
     for (int c = 0; c < chairCount; ++c) out[4 + c] = 0;
     const uint32_t allowed = a != b ? TILESET_WIN_ON_KONGED_DISCARD : TILESET_ROB_ADDED_KONG;
-    if (!(tileSetFlags & allowed)) return 0;
+    if (!(tileSetFlags & allowed) || !RequestChairsValid(request)) return 0;
     int count = 0;
     for (int c = 0; c < chairCount; ++c) {
         if (c == a || c == b) continue;
@@ -201,7 +205,7 @@ int CDuoTable::DiscardTimedOut(int) {
 }
 
 int CDuoTable::HasSoleClaim(int a, int b) {
-    if (!IsValidChair(a) || ChairHasFlag32or8(a) || a == b || claimMask[a] == 0) return 0;
+    if (!IsValidChair(a) || !IsValidChair(b) || ChairHasFlag32or8(a) || a == b || claimMask[a] == 0) return 0;
     if (!(claimMask[a] & CLAIM_CHOW)) return 1;
     return a == NextChair(b) ? 1 : 0;
 }
@@ -209,9 +213,7 @@ int CDuoTable::HasSoleClaim(int a, int b) {
 int CDuoTable::IsWinAllowed(ConstWordSpan request) {
     const int chair = GetWord(request, REQ_CHAIR);
     if (ChairValue(winForbidden_, chair)) {
-        char line[64];
-        std::snprintf(line, sizeof line, "当前不准胡牌,Chair:%d", chair);
-        Log(line);
+        LogPrintf("当前不准胡牌,Chair:%d", chair);
         return 0;
     }
     return CMahjongTable::IsWinAllowed(request);

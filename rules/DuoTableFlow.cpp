@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "rules/DuoTable.h"
+#include "rules/RulesLog.h"
 
 namespace rules {
 
@@ -163,7 +164,7 @@ int CDuoTable::SettleWin(int, int, int, int32_t* scores) {
     int64_t sum = 0;
     for (int c = 0; c < chairCount; ++c) sum += scores[c];
     if (sum != 0) {
-        Log("错误的记分错误，记分总和不为0!");
+        LogPrintf("错误的记分错误，记分总和不为0!");
         std::fill_n(scores, chairCount, 0);
     }
     return 0;

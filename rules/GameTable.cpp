@@ -345,12 +345,13 @@ int CGameTable::StartRound(int32_t* errorChair, const RoundStartParams& p) {
         if (chairPlayer[c]->score < p.minScore) return refuse(c, START_SCORE_LOW);
         if (chairPlayer[c]->score > p.maxScore) return refuse(c, START_SCORE_HIGH);
     }
-    for (int c = 0; c < chairCount; ++c) {
-        if (!chairPlayer[c]) continue;
-        ++chairPlayer[c]->handsPlayed;
-        if (!chairPlayer[c]->away && chairPlayer[c]->handsPlayed > p.playerHandLimit)
+    // Every seated player's hand is counted before any refusal, so a refusal
+    // never leaves the later chairs uncounted.
+    for (int c = 0; c < chairCount; ++c)
+        if (chairPlayer[c]) ++chairPlayer[c]->handsPlayed;
+    for (int c = 0; c < chairCount; ++c)
+        if (chairPlayer[c] && !chairPlayer[c]->away && chairPlayer[c]->handsPlayed > p.playerHandLimit)
             return refuse(c, START_PLAYER_HAND_LIMIT);
-    }
     if (handNumber > p.tableHandLimit) return START_TABLE_HAND_LIMIT;
 
     CopyPlayersToChairInfo(0);
@@ -457,8 +458,15 @@ int CGameTable::FillResultRecord(WordSpan record) {
 
 // --- sides and chairs --------------------------------------------------------
 
-int CGameTable::NextChair(int chair) const { return ((chair + chairCount - 1) % chairCount + chairCount) % chairCount; }
-int CGameTable::PrevChair(int chair) const { return ((chair + 1) % chairCount + chairCount) % chairCount; }
+namespace {
+// Wide arithmetic: any chair word, also one a peer made up, gives a chair.
+int ChairModulo(int64_t chair, int chairCount) {
+    return static_cast<int>((chair % chairCount + chairCount) % chairCount);
+}
+}  // namespace
+
+int CGameTable::NextChair(int chair) const { return ChairModulo(int64_t{chair} + chairCount - 1, chairCount); }
+int CGameTable::PrevChair(int chair) const { return ChairModulo(int64_t{chair} + 1, chairCount); }
 
 void CGameTable::SetSidesByChair() {
     for (int c = 0; c < chairCount; ++c) chairSide[c] = c;
@@ -726,13 +734,11 @@ int CGameTable::ComputeFee(int32_t* change, int32_t* fees) {
         int64_t shortfall = 0;
         for (int c = 0; c < chairCount; ++c) {
             if (!ChairPlays(c)) continue;
-            const int64_t after = static_cast<int64_t>(change[c]) + chairPlayer[c]->money;
-            const int64_t fee = std::clamp<int64_t>(after, 0, startParams.fixedFee);
-            change[c] = ClampToInt32(change[c] - fee);
-            fees[c] = ClampToInt32(fees[c] + fee);
+            const int32_t fee = ApplyFee(chairPlayer[c]->money, &change[c], &fees[c]);
             total += fee;
             shortfall += startParams.fixedFee - fee;
         }
+        // What the poor chairs could not pay comes from the winners, in chair order.
         for (int c = 0; c < chairCount && shortfall > 0; ++c) {
             if (change[c] <= 0) continue;
             const int64_t take = std::min<int64_t>(change[c], shortfall);
@@ -742,47 +748,78 @@ int CGameTable::ComputeFee(int32_t* change, int32_t* fees) {
             shortfall -= take;
         }
     } else if (mode == 6) {
-        for (int c = 0; c < chairCount; ++c) {
-            if (change[c] <= 0) continue;
-            const int64_t hundreds = change[c] / 100;
-            int64_t fee = change[c] < 101 ? 0 : hundreds * startParams.feeFactor;
-            if (change[c] > 100000)
-                fee *= 5;
-            else if (change[c] > 10000)
-                fee *= static_cast<int64_t>(std::ceil(change[c] * 0.00005));
-            fee = std::min<int64_t>(fee, FeeCapFactor() * hundreds);
-            change[c] = ClampToInt32(change[c] - fee);
-            fees[c] = ClampToInt32(fee);
-            total += fee;
-        }
+        for (int c = 0; c < chairCount; ++c) total += ApplyFee(0, &change[c], &fees[c]);
     }
     return ClampToInt32(total);
 }
 
+int CGameTable::ApplyFee(int32_t money, int32_t* change, int32_t* fee) {
+    int64_t due = 0;
+    if (startParams.feeMode == 1) {
+        due = std::clamp<int64_t>(static_cast<int64_t>(*change) + money, 0, std::max(startParams.fixedFee, 0));
+    } else if (startParams.feeMode == 6 && *change > 0) {
+        const int64_t hundreds = *change / 100;
+        due = *change < 101 ? 0 : hundreds * startParams.feeFactor;
+        if (*change > 100000)
+            due *= 5;
+        else if (*change > 10000)
+            due *= static_cast<int64_t>(std::ceil(*change * 0.00005));
+        due = std::min<int64_t>(due, FeeCapFactor() * hundreds);
+    }
+    *change = ClampToInt32(*change - due);
+    *fee = ClampToInt32(due);
+    return *fee;
+}
+
 int CGameTable::ComputeFeeByRate(const int32_t* values, int32_t* after, int32_t* fees) {
     int64_t total = 0;
-    const int mode = startParams.feeMode;
     const int32_t poorest = SmallestPositive(values, chairCount);
     const bool partial = IsPartialStartAllowed();
     for (int c = 0; c < chairCount; ++c) {
-        int64_t fee = 0;
-        const int64_t value = std::max(values[c], 0);
-        if (mode == 7) {
-            fee = std::min<int64_t>(value, startParams.fixedFee);
-        } else if (mode == 9 && values[c] >= startParams.feeThreshold) {
-            fee = std::min<int64_t>(value, static_cast<int64_t>(std::ceil(startParams.feeRate * value * 0.0001)));
-        } else if (mode == 8 && poorest >= startParams.feeThreshold && poorest > 0) {
-            const bool pays = !partial || (chairInfo[c][0] != 0 && chairInfo[c][6] >= 1);
-            if (pays)
-                fee = std::min<int64_t>(value,
-                                        static_cast<int64_t>(std::ceil(startParams.feeRate * double(poorest) * 0.0001)));
-        }
-        fee = std::max<int64_t>(fee, 0);
-        fees[c] = ClampToInt32(fee);
-        after[c] = ClampToInt32(values[c] - fee);
+        // With partial starts only the chairs that came with a player and money pay the poorest's rate.
+        const bool pays = startParams.feeMode != 8 || !partial || (chairInfo[c][0] != 0 && chairInfo[c][6] >= 1);
+        const int32_t fee = pays ? FeeByRate(values[c], poorest) : 0;
+        fees[c] = fee;
+        after[c] = ClampToInt32(static_cast<int64_t>(values[c]) - fee);
         total += fee;
     }
     return ClampToInt32(total);
+}
+
+int CGameTable::SplitFee(int32_t value, int32_t* after, int32_t* fee) {
+    std::array<int32_t, MAX_CHAIRS> money{};
+    for (int c = 0; c < chairCount; ++c) money[c] = chairInfo[c][6];
+    *fee = FeeByRate(value, SmallestPositive(money.data(), chairCount));
+    *after = ClampToInt32(static_cast<int64_t>(value) - *fee);
+    return *fee;
+}
+
+int32_t CGameTable::FeeByRate(int32_t value, int32_t poorest) const {
+    const int64_t held = std::max(value, 0);
+    auto rateOf = [&](int64_t base) {
+        return std::min<int64_t>(held, static_cast<int64_t>(std::ceil(startParams.feeRate * double(base) * 0.0001)));
+    };
+    int64_t fee = 0;
+    switch (startParams.feeMode) {
+        case 7:
+            fee = std::min<int64_t>(held, startParams.fixedFee);
+            break;
+        case 8:
+            if (poorest > 0 && poorest >= startParams.feeThreshold) fee = rateOf(poorest);
+            break;
+        case 9:
+            if (value >= startParams.feeThreshold) fee = rateOf(held);
+            break;
+        default:
+            break;
+    }
+    return ClampToInt32(std::max<int64_t>(fee, 0));
+}
+
+int CGameTable::NoExtraScores(int, int32_t* x, int32_t* y, int32_t* z) const {
+    for (int32_t* out : {x, y, z})
+        if (out) *out = 0;
+    return 0;
 }
 
 int CGameTable::CheckZeroSum(int32_t* values, int32_t* fees, int64_t total) {

@@ -199,6 +199,14 @@ public:
     virtual void CapLossesByMoney(const int32_t* money, int32_t* change);
     virtual int ComputeFee(int32_t* change, int32_t* fees);
     virtual int ComputeFeeByRate(const int32_t* values, int32_t* after, int32_t* fees);
+    // One chair's fee of ComputeFee: taken from *change (money is the chair's
+    // money before the hand, read by the fixed fee); *fee receives it.
+    virtual int ApplyFee(int32_t money, int32_t* change, int32_t* fee);
+    // One chair's fee of ComputeFeeByRate on a value; *after = value - fee.
+    // The rate of the poorest is that of the smallest positive money the
+    // chairs came to the hand with.
+    virtual int SplitFee(int32_t value, int32_t* after, int32_t* fee);
+    virtual int NoExtraScores(int a, int32_t* x, int32_t* y, int32_t* z) const;
     virtual int FeeCapFactor() const { return 5; }
     virtual int CheckZeroSum(int32_t* values, int32_t* fees, int64_t total);
     virtual void UpdatePlayersAfterHand(ConstWordSpan result);
@@ -285,6 +293,8 @@ protected:
     int ChairSeated(int chair) const { return IsValidChair(chair) && chairPlayer[chair] != nullptr; }
     // Seated, not away and present.
     int ChairPlays(int chair) const;
+    // The fee rules of modes 7, 8 and 9 for one value, given the poorest's money.
+    int32_t FeeByRate(int32_t value, int32_t poorest) const;
     void MakeHandId();
     void FillRowHeader(WordSpan header, int rows, int32_t d, int32_t flags) const;
     // Entries of a seat list: count (word 2, at most the room the list has), presence, entry words.

@@ -125,7 +125,7 @@ public:
     int ScaleScores(WordSpan record, int32_t* scoreChanges, int32_t* moneyChanges) override;
     int LossForValue(int) const override { return -8; }
 
-    // --- records (6.120) ---
+    // --- records ---
     virtual int BuildStartRecord(WordSpan record);
     virtual void CopyMeldsToRecord(WordSpan record, int at = 0) const;
     virtual int MakeAutoDiscard(WordSpan request);
@@ -337,6 +337,9 @@ protected:
     void RemoveFromDiscards(int source, TileId tile);
     bool JokerLockRunning() const;
     int OwnTilesInHand(ConstWordSpan request, int count) const;
+    // A claim request names two chairs, the claimer and the discarder; both
+    // must be chairs of the table before any turn arithmetic uses them.
+    bool RequestChairsValid(ConstWordSpan request) const;
     int OwnTilesMatchShape(ConstWordSpan request, int count, TileId tile) const;
     uint32_t SinceDiscard() const { return Now() - discardTick; }
     void FinishKongOrFlower(int chair);

@@ -51,7 +51,7 @@ int CMahjongTable::GetClaimMask(int chair, TileId tile, WinDetail& detail, int k
 }
 
 int CMahjongTable::HasSoleClaim(int a, int b) {
-    if (a == b || !IsValidChair(a) || claimMask[a] == 0) return 0;
+    if (a == b || !IsValidChair(a) || !IsValidChair(b) || claimMask[a] == 0) return 0;
     for (int c = 0; c < chairCount; ++c)
         if (c != a && c != b && claimMask[c] != 0) return 0;
     if ((claimMask[a] & CLAIM_CHOW) && a != NextChair(b)) return 0;
@@ -172,7 +172,7 @@ bool WindowOpen(uint32_t since, int32_t claimSeconds) {
 }  // namespace
 
 int CMahjongTable::MustWaitForWinClaims(ConstWordSpan request) {
-    if (!WindowOpen(SinceDiscard(), claimSeconds)) return 0;
+    if (!RequestChairsValid(request) || !WindowOpen(SinceDiscard(), claimSeconds)) return 0;
     const int chair = GetWord(request, REQ_CHAIR);
     for (int c = 0; c < chairCount; ++c)
         if (c != chair && (claimMask[c] & CLAIM_WIN)) return 1;
@@ -180,7 +180,7 @@ int CMahjongTable::MustWaitForWinClaims(ConstWordSpan request) {
 }
 
 int CMahjongTable::MustWaitForHigherClaims(ConstWordSpan request) {
-    if (!WindowOpen(SinceDiscard(), claimSeconds)) return 0;
+    if (!RequestChairsValid(request) || !WindowOpen(SinceDiscard(), claimSeconds)) return 0;
     const int chair = GetWord(request, REQ_CHAIR);
     for (int c = 0; c < chairCount; ++c)
         if (c != chair && (claimMask[c] & (CLAIM_PUNG | CLAIM_KONG | CLAIM_WIN))) return 1;
@@ -202,11 +202,13 @@ int AnyRobber(Table& table, ConstWordSpan request, int chairCount) {
 }  // namespace
 
 int CMahjongTable::MustWaitForKongRobbing(ConstWordSpan request) {
-    return WindowOpen(SinceDiscard(), claimSeconds) && AnyRobber(*this, request, chairCount);
+    return RequestChairsValid(request) && WindowOpen(SinceDiscard(), claimSeconds) &&
+           AnyRobber(*this, request, chairCount);
 }
 
 int CMahjongTable::MustWaitForKongRobbingSinceKong(ConstWordSpan request) {
-    return WindowOpen(Now() - kongTick, claimSeconds) && AnyRobber(*this, request, chairCount);
+    return RequestChairsValid(request) && WindowOpen(Now() - kongTick, claimSeconds) &&
+           AnyRobber(*this, request, chairCount);
 }
 
 // --- the robbable kong ----------------------------------------------------------------------
@@ -245,6 +247,10 @@ int CMahjongTable::ClearClaimMasks() {
 
 // --- request checks ------------------------------------------------------------------------
 
+bool CMahjongTable::RequestChairsValid(ConstWordSpan request) const {
+    return IsValidChair(GetWord(request, REQ_CHAIR)) && IsValidChair(GetWord(request, REQ_SOURCE));
+}
+
 bool CMahjongTable::JokerLockRunning() const {
     return (tileSetFlags & TILESET_JOKER_LOCK) && jokerStreakChair != -1 && jokerStreakCount != 0;
 }
@@ -274,7 +280,7 @@ int CMahjongTable::DiscardClaimable(ConstWordSpan request, int ownTiles) {
     const int chair = GetWord(request, REQ_CHAIR);
     const int source = GetWord(request, REQ_SOURCE);
     const TileId tile = GetWord(request, REQ_TILE);
-    if (!IsValidChair(chair) || (state & STATE_REFUSE_REQUESTS) || !(state & STATE_CLAIM_PHASE)) return 0;
+    if (!RequestChairsValid(request) || (state & STATE_REFUSE_REQUESTS) || !(state & STATE_CLAIM_PHASE)) return 0;
     if (chair == source || !OwnTilesInHand(request, ownTiles)) return 0;
     return GetTileOwner(tile) == source && GetTileState(tile) == TILE_DISCARDED && !JokerLockRunning();
 }
@@ -293,7 +299,7 @@ int CMahjongTable::ValidateChowRequest(ConstWordSpan request) {
     const int chair = GetWord(request, REQ_CHAIR);
     const int source = GetWord(request, REQ_SOURCE);
     const TileId tile = GetWord(request, REQ_TILE);
-    if (!IsValidChair(chair) || chair != actingChair || (state & STATE_REFUSE_REQUESTS)) return 0;
+    if (!RequestChairsValid(request) || chair != actingChair || (state & STATE_REFUSE_REQUESTS)) return 0;
     if (!(state & STATE_CLAIM_PHASE) || chair == source || chair != NextChair(source)) return 0;
     if (!OwnTilesInHand(request, 2)) return 0;
     if (GetTileOwner(tile) != source || GetTileState(tile) != TILE_DISCARDED || JokerLockRunning()) return 0;

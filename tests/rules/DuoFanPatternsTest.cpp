@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "tests/rules/DuoFanTestSupport.h"
 
@@ -122,6 +124,68 @@ const PatternCase kCases[] = {
 
 class FanPatternTable : public ::testing::TestWithParam<PatternCase> {};
 
+// The patterns whose entry rules each pattern out, by number, as the rules of
+// the game list them (门前清 yields to 九莲宝灯 only on a discard, which is how
+// its case wins).
+const std::vector<int> kNotWith[FAN_PATTERN_COUNT] = {
+    {}, {}, {}, {}, {}, {}, {}, {}, {}, {},  // 0-9
+    {}, {}, {}, {}, {},                      // 10-14
+    {6},                 // 15 三元七对子: 大七星
+    {6},                 // 16 四喜七对子: 大七星
+    {},                  // 17
+    {4},                 // 18 三杠: 四杠
+    {}, {},              // 19, 20
+    {9},                 // 21 混幺九: 字一色
+    {},                  // 22
+    {3, 11},             // 23 清一色: 九莲宝灯, 双龙会
+    {14, 12, 25},        // 24 三同顺: 四节高, 四同顺, 三节高
+    {12, 14, 24},        // 25 三节高: 四同顺, 四节高, 三同顺
+    {1, 7},              // 26 大三风: 大四喜, 小四喜
+    {}, {},              // 27, 28
+    {17},                // 29 三步高: 四步高
+    {10},                // 30 三暗刻: 四暗刻
+    {}, {}, {}, {}, {}, {},  // 31-36
+    {1, 9, 10, 14, 21},  // 37 碰碰胡: 大四喜, 字一色, 四暗刻, 四节高, 混幺九
+    {}, {},              // 38, 39
+    {4, 18},             // 40 双暗杠: 四杠, 三杠
+    {2, 8},              // 41 双箭刻: 大三元, 小三元
+    {},                  // 42
+    {9, 21},             // 43 全带幺: 字一色, 混幺九
+    {10, 3},             // 44 不求人: 四暗刻, 九莲宝灯
+    {4, 18},             // 45 双明杠: 四杠, 三杠
+    {}, {}, {}, {}, {},  // 46-50
+    {36},                // 51 和绝张: 抢杠胡
+    {2, 8, 41},          // 52 箭刻: 大三元, 小三元, 双箭刻
+    {}, {},              // 53, 54
+    {10, 3},             // 55 门前清: 四暗刻, 九莲宝灯 (on a discard)
+    {11},                // 56 平胡: 双龙会
+    {12},                // 57 四归一: 四同顺
+    {10, 30, 40},        // 58 双暗刻: 四暗刻, 三暗刻, 双暗杠
+    {4, 18},             // 59 暗杠: 四杠, 三杠
+    {},                  // 60
+    {11, 12, 24},        // 61 一般高: 双龙会, 四同顺, 三同顺
+    {62, 28, 5},         // 62 连六: itself, 清龙, 连七对
+    {11, 28},            // 63 老少副: 双龙会, 清龙
+    {1, 3, 7, 9, 21},    // 64 幺九刻: 大四喜, 九莲宝灯, 小四喜, 字一色, 混幺九
+    {4, 18, 45},         // 65 明杠: 四杠, 三杠, 双明杠
+    {23},                // 66 无字: 清一色
+    {}, {},              // 67, 68
+    {4, 39},             // 69 单钓将: 四杠, 全求人
+    {33, 35, 44},        // 70 自摸: 妙手回春, 杠上开花, 不求人
+    {},                  // 71
+};
+
+bool RulesOut(int pattern, int other) {
+    const std::vector<int>& list = kNotWith[pattern];
+    return std::find(list.begin(), list.end(), other) != list.end();
+}
+
+// 四同顺 and 连六 read the 七对 entry to choose their form, and 双龙会 clears
+// it: for them it is an input, not an exclusion.
+bool ReadsSevenPairsEntry(int pattern) {
+    return pattern == FAN_QUADRUPLE_CHOW || pattern == FAN_SHORT_STRAIGHT;
+}
+
 FanRow RowFor(const PatternCase& c) {
     FanRow row{};
     // 连六 on seven pairs reads the 七对 entry that the counter writes first.
@@ -140,13 +204,18 @@ TEST_P(FanPatternTable, EarnsItsValueAndYieldsToItsExclusions) {
     EXPECT_EQ(RunFanPattern(c.pattern, scoring, row), 8) << c.units;
     EXPECT_EQ(row[c.pattern], FanPatternValues[c.pattern] * c.count) << c.units;
 
-    for (int8_t other : FanExclusions(c.pattern)) {
-        if (other < 0) break;
+    // Every other entry set in turn: those of the pattern's list rule it out,
+    // no other entry does.
+    for (int other = 0; other < FAN_PATTERN_COUNT; ++other) {
         if (other == c.pattern) continue;  // 连六 reads its own entry: ShortStraightIsNeverWrittenTwice
-        FanRow excluded = RowFor(c);
-        excluded[other] = 1;
-        EXPECT_EQ(RunFanPattern(c.pattern, scoring, excluded), 0) << c.units << " not with " << int(other);
-        EXPECT_EQ(excluded[c.pattern], 0);
+        if (other == FAN_SEVEN_PAIRS && ReadsSevenPairsEntry(c.pattern)) continue;
+        FanRow withOther = RowFor(c);
+        withOther[other] = 1;
+        const bool ruledOut = RulesOut(c.pattern, other);
+        EXPECT_EQ(RunFanPattern(c.pattern, scoring, withOther), ruledOut ? 0 : 8)
+            << c.units << (ruledOut ? " not with " : " with ") << other;
+        EXPECT_EQ(withOther[c.pattern], ruledOut ? 0 : FanPatternValues[c.pattern] * c.count)
+            << c.units << " with " << other;
     }
 }
 
@@ -233,6 +302,117 @@ TEST(FanPatternTiers, PatternsFallIntoTheirValueTiers) {
         EXPECT_EQ(kTierValue[FanTierOfPattern(p)], FanPatternValues[p]) << p;
     }
     EXPECT_EQ(FanTierOfPattern(0), 0);
+}
+
+
+// Each pattern's shapes in every position the rules allow, and the near
+// shapes they do not.
+struct VariantCase {
+    int pattern;
+    const char* units;
+    bool earns;
+    bool sevenPairs = false;
+    std::function<void(DuoFanView&)> setup = nullptr;
+    char winning = '5';
+    uint32_t context = WIN_ON_DISCARD;
+};
+
+void OneFlushHand(DuoFanView& v, const char* tiles) { duotest::AddTiles(v.hand, tiles); }
+
+const VariantCase kVariants[] = {
+    // 连六: chows at s and s + 3 for every s, either order; or six pairs in a row.
+    {FAN_SHORT_STRAIGHT, "123 456 EEE SSS NN", true},
+    {FAN_SHORT_STRAIGHT, "234 567 EEE SSS NN", true},
+    {FAN_SHORT_STRAIGHT, "EEE 345 SSS 678 NN", true},
+    {FAN_SHORT_STRAIGHT, "789 EEE SSS 456 NN", true},
+    {FAN_SHORT_STRAIGHT, "123 567 EEE SSS NN", false},
+    {FAN_SHORT_STRAIGHT, "123 345 EEE SSS NN", false},
+    {FAN_SHORT_STRAIGHT, "11 22 33 44 55 66 EE", true, true},
+    {FAN_SHORT_STRAIGHT, "22 33 44 55 66 77 EE", true, true},
+    {FAN_SHORT_STRAIGHT, "EE 33 44 55 66 77 88", true, true},
+    {FAN_SHORT_STRAIGHT, "44 55 66 77 88 99 EE", true, true},
+    {FAN_SHORT_STRAIGHT, "11 22 33 44 55 77 EE", false, true},
+    // 三步高: one step (s = 1 ... 5) or two steps (s = 1 ... 3).
+    {FAN_THREE_SHIFTED_CHOWS, "123 234 345 EEE NN", true},
+    {FAN_THREE_SHIFTED_CHOWS, "234 345 456 EEE NN", true},
+    {FAN_THREE_SHIFTED_CHOWS, "345 456 567 EEE NN", true},
+    {FAN_THREE_SHIFTED_CHOWS, "456 567 678 EEE NN", true},
+    {FAN_THREE_SHIFTED_CHOWS, "678 EEE 567 456 NN", true},
+    {FAN_THREE_SHIFTED_CHOWS, "567 678 789 EEE NN", true},
+    {FAN_THREE_SHIFTED_CHOWS, "123 345 567 EEE NN", true},
+    {FAN_THREE_SHIFTED_CHOWS, "234 456 678 EEE NN", true},
+    {FAN_THREE_SHIFTED_CHOWS, "789 567 345 EEE NN", true},
+    {FAN_THREE_SHIFTED_CHOWS, "123 234 456 EEE NN", false},
+    {FAN_THREE_SHIFTED_CHOWS, "123 456 789 EEE NN", false},
+    {FAN_THREE_SHIFTED_CHOWS, "123 345 678 EEE NN", false},
+    // 四步高: one step (s = 1 ... 4) or 1, 3, 5, 7.
+    {FAN_FOUR_SHIFTED_CHOWS, "123 234 345 456 EE", true},
+    {FAN_FOUR_SHIFTED_CHOWS, "234 345 456 567 EE", true},
+    {FAN_FOUR_SHIFTED_CHOWS, "345 456 567 678 EE", true},
+    {FAN_FOUR_SHIFTED_CHOWS, "789 678 567 456 EE", true},
+    {FAN_FOUR_SHIFTED_CHOWS, "123 345 567 789 EE", true},
+    {FAN_FOUR_SHIFTED_CHOWS, "567 123 789 345 EE", true},
+    {FAN_FOUR_SHIFTED_CHOWS, "123 234 345 567 EE", false},
+    {FAN_FOUR_SHIFTED_CHOWS, "123 234 456 678 EE", false},
+    {FAN_FOUR_SHIFTED_CHOWS, "123 345 567 EEE 99", false},
+    // 九莲宝灯: faces 1 and 9 three times each, 2 ... 8 at least once, in one
+    // suit, wherever the units hold them; no melds.
+    {FAN_NINE_GATES, "111 234 567 99 789", true},
+    {FAN_NINE_GATES, "11 123 456 789 99", true},
+    {FAN_NINE_GATES, "111 999 22 33 44 55 66 77", false},  // no 8
+    {FAN_NINE_GATES, "111 999 22 33 44 55 66 88", false},  // no 7
+    {FAN_NINE_GATES, "111 999 22 33 44 55 77 88", false},  // no 6
+    {FAN_NINE_GATES, "111 999 22 33 44 66 77 88", false},  // no 5
+    {FAN_NINE_GATES, "111 999 22 33 55 66 77 88", false},  // no 4
+    {FAN_NINE_GATES, "111 999 22 44 55 66 77 88", false},  // no 3
+    {FAN_NINE_GATES, "111 999 33 44 55 66 77 88", false},  // no 2
+    {FAN_NINE_GATES, "11 234 567 888 999", false},         // 1 twice
+    {FAN_NINE_GATES, "111 234 567 678 99", false},         // 9 twice
+    {FAN_NINE_GATES, "111 234 567 99 789", false, false,
+     [](DuoFanView& v) { duotest::AddMelds(v.chows, "789"); }},  // with a meld
+    {FAN_NINE_GATES, "111 234 567 EE 999", false},          // honours: not one colour
+    // 小于五: every tile of every unit; 大于五: every unit's first tile.
+    {FAN_LOWER_FOUR, "123 234 111 444 33", true, false, nullptr, '3'},
+    {FAN_LOWER_FOUR, "345 234 111 444 33", false, false, nullptr, '3'},
+    {FAN_LOWER_FOUR, "123 345 111 444 33", false, false, nullptr, '3'},
+    {FAN_LOWER_FOUR, "123 234 345 444 33", false, false, nullptr, '3'},
+    {FAN_LOWER_FOUR, "123 234 111 345 33", false, false, nullptr, '3'},
+    {FAN_LOWER_FOUR, "123 234 111 444 55", false, false, nullptr, '3'},
+    {FAN_LOWER_FOUR, "123 234 111 EEE 33", false, false, nullptr, '3'},
+    {FAN_UPPER_FOUR, "678 678 789 666 99", true, false, nullptr, '9'},
+    {FAN_UPPER_FOUR, "567 678 789 666 99", false, false, nullptr, '9'},
+    {FAN_UPPER_FOUR, "678 567 789 666 99", false, false, nullptr, '9'},
+    {FAN_UPPER_FOUR, "678 678 567 666 99", false, false, nullptr, '9'},
+    {FAN_UPPER_FOUR, "678 678 789 555 99", false, false, nullptr, '9'},
+    {FAN_UPPER_FOUR, "678 678 789 666 55", false, false, nullptr, '9'},
+    {FAN_UPPER_FOUR, "678 678 789 CCC 99", false, false, nullptr, '9'},
+    // 四归一: the hand with the pung and chow melds and the tile won on a
+    // discard; kongs are not counted.
+    {FAN_TILE_HOG, "111 +123 456 789 55", true, false,
+     [](DuoFanView& v) { OneFlushHand(v, "1114567895"); duotest::AddMelds(v.chows, "123"); }},
+    {FAN_TILE_HOG, "333 456 789 11", true, false,
+     [](DuoFanView& v) { OneFlushHand(v, "34567891"); duotest::AddMelds(v.pungs, "333"); }, '1'},
+    {FAN_TILE_HOG, "111 123 456 789 55", true, false,
+     [](DuoFanView& v) { OneFlushHand(v, "1112345678955"); }, '1'},
+    {FAN_TILE_HOG, "111 123 456 789 55", false, false,
+     [](DuoFanView& v) { OneFlushHand(v, "1112345678955"); }, '1', WIN_SELF_DRAWN},
+    {FAN_TILE_HOG, "2222 345 678 99 55", false, false,
+     [](DuoFanView& v) { OneFlushHand(v, "1345678955"); duotest::AddMelds(v.concealedKongs, "2222"); }, '9'},
+    {FAN_TILE_HOG, "2222 123 456 789 55", false, false,  // one 2 in the hand and a kong of 2
+     [](DuoFanView& v) { OneFlushHand(v, "12345678955"); duotest::AddMelds(v.concealedKongs, "2222"); }, '9'},
+};
+
+TEST(FanPatternVariants, EveryShapeThePatternAllowsAndNoOther) {
+    for (const VariantCase& c : kVariants) {
+        DuoFanView view = MidDealView();
+        if (c.setup) c.setup(view);
+        WinDetail detail = Units(c.units, c.sevenPairs);
+        FanScoring scoring(view, detail, TileOf(c.winning), c.context, 0);
+        FanRow row{};
+        if (c.sevenPairs) row[FAN_SEVEN_PAIRS] = 24;  // written before the other patterns run
+        EXPECT_EQ(RunFanPattern(c.pattern, scoring, row), c.earns ? 8 : 0) << c.pattern << ": " << c.units;
+        EXPECT_EQ(row[c.pattern] != 0, c.earns) << c.pattern << ": " << c.units;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "rules/HandFunctions.h"
+#include "rules/RulesLog.h"
+#include "tests/rules/DuoFanTestSupport.h"
 #include "tests/rules/RulesTestSupport.h"
 
 namespace rules {
@@ -22,6 +24,8 @@ public:
     explicit ScriptedDuoTable(const DuoTableParams& p) : CDuoTable(p) {}
     void RollDice() override { SetDice(3, 4); }
     int ChooseBanker() override { return handNumber == 1 ? 0 : CDuoTable::ChooseBanker(); }
+    // The chair flags that mark a chair absent (0x20) or timed out (0x8).
+    void MarkChair(int chair, int32_t flags) { chairFlags[chair] = flags; }
 };
 
 int32_t ByteWord(const std::vector<int32_t>& record, int byteOffset) { return record.at(byteOffset / 4); }
@@ -38,7 +42,7 @@ protected:
         settingsFile_ = std::make_unique<IniFileStore>(DuoSettingsPath((dir_ / "qomi").string()));
         table.SetDuoSettings(settingsFile_.get());
         table.SetEnvironment(env.Environment());
-        table.SetLogSink([this](const std::string& line) { log.push_back(line); });
+        SetLogWriter([this](const std::string& line) { log.push_back(line); });
         const int32_t money[2] = {5000, 20000};
         for (int chair = 0; chair < 2; ++chair) {
             auto p = std::make_unique<TablePlayer>();
@@ -49,7 +53,10 @@ protected:
             ASSERT_GT(table.SitDown(std::move(p)), 0);
         }
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override {
+        SetLogWriter(nullptr);
+        std::filesystem::remove_all(dir_);
+    }
 
     static DuoTableParams Params7() {
         DuoTableParams p;
@@ -93,13 +100,19 @@ protected:
     }
 
 
-    // A fresh deal in which chair 0 discards the 6 that chair 1 (WWW SS NNN
-    // CCC 7 8, waiting on 6 or 9) may chow or win with.
-    void DiscardTheSixChairOneWaitsOn() {
+    // A fresh deal in which chair 1 holds WWW SS NNN CCC 7 8 (waiting on 6
+    // or 9) and chair 0, the banker, holds two 6s (tiles 5 and 14).
+    void DealChairOneWaitingOnSix() {
         ASSERT_EQ(table.StartRound(nullptr, WideRoundParams()), 1);
         DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113},
                      {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16}, {}, {});
         table.EnterDiscardPhase();
+    }
+
+    // Chair 0 then discards the 6 that chair 1 may chow or win with.
+    void DiscardTheSixChairOneWaitsOn() {
+        DealChairOneWaitingOnSix();
+        if (HasFatalFailure()) return;
         table.Discard(0, DiscardList(14).data());
     }
 
@@ -527,6 +540,146 @@ TEST_F(DuoTableTest, ClaimWindowTimesAndPasses) {
     EXPECT_EQ(out[4], 0);  // every chair's word is written
     EXPECT_EQ(out[5], 0);
     EXPECT_EQ(table.MustWaitForKongRobbing(Request(1, 0, 14)), 0);
+}
+
+// One pattern scored on the chair's hand as the table sees it now.
+int PatternOnTable(const CDuoTable& table, int chair, int pattern, TileId tile, const char* units) {
+    const DuoFanView view = table.BuildFanView(chair);
+    const WinDetail detail = duotest::Units(units);
+    FanScoring scoring(view, detail, tile, WIN_ON_DISCARD, 0);
+    FanRow row{};
+    return RunFanPattern(pattern, scoring, row);
+}
+
+TEST_F(DuoTableTest, TheLastTileOfAKindCountsTheTilesInMelds) {
+    ASSERT_EQ(table.StartRound(nullptr, WideRoundParams()), 1);
+    // Chair 0 holds the red dragon 112; chair 1 the two red dragons 119 and 126.
+    DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 112, 136},
+                 {110, 117, 124, 109, 116, 111, 118, 125, 119, 126, 15, 16, 113}, {27}, {14, 17});
+    table.EnterDiscardPhase();
+    const TileId fourth = 133;  // still in the wall
+    const char* units = "123 456 789 111 CC";
+    table.Discard(0, DiscardList(112).data());
+    EXPECT_EQ(PatternOnTable(table, 0, FAN_LAST_OF_KIND, fourth, units), 0);  // two of them hidden in a hand
+    table.EnterClaimPhase();
+    table.PassTurnToNextChair();
+    const auto pung = Request(1, 0, 112, {119, 126});
+    ASSERT_EQ(table.ValidatePungRequest(pung), 1);
+    table.ApplyPung(pung);
+    // Now the other three lie in chair 1's pung.
+    EXPECT_EQ(PatternOnTable(table, 0, FAN_LAST_OF_KIND, fourth, units), 8);
+    EXPECT_EQ(PatternOnTable(table, 0, FAN_LAST_OF_KIND, 14, units), 0);  // a 6 still in the wall
+}
+
+TEST_F(DuoTableTest, AFlowerSetAsideIsAnActionForTheReadyHandsFirstRound) {
+    ASSERT_EQ(table.StartRound(nullptr, WideRoundParams()), 1);
+    DealFromWall({0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 112, 136},
+                 {110, 117, 124, 109, 116, 111, 118, 125, 119, 126, 15, 16, 113}, {27}, {14, 17});
+    table.EnterDiscardPhase();
+    const char* units = "WWW SS NNN CCC 678";
+    table.DeclareReadyHand(1, 0);
+    EXPECT_EQ(PatternOnTable(table, 1, FAN_READY_FIRST_ROUND, 14, units), 0);  // no action yet
+    ASSERT_EQ(table.SetFlowerAsideWithReplacement(0, 136), 14);  // the flower, then a tile from the tail
+    EXPECT_EQ(PatternOnTable(table, 1, FAN_READY_FIRST_ROUND, 14, units), 8);
+    table.Discard(0, DiscardList(112).data());
+    EXPECT_EQ(PatternOnTable(table, 1, FAN_READY_FIRST_ROUND, 14, units), 0);  // two actions since
+}
+
+TEST_F(DuoTableTest, DiscardAndClaimTimeOutsAtTheirExactBoundaries) {
+    DiscardTheSixChairOneWaitsOn();
+    if (HasFatalFailure()) return;
+    table.EnterClaimPhase();
+    ASSERT_EQ(table.GetActingChair(), 0);
+    ASSERT_NE(table.ClaimMaskOf(1), 0);  // chair 1 still holds its offer
+    // Claim time-out 5 s from the settings, plus 2 s.
+    table.RestartTurn();
+    env.clock.Advance(7000);
+    int32_t elapsed = -1;
+    EXPECT_EQ(table.ClaimTimedOut(0, &elapsed), 0);
+    EXPECT_EQ(elapsed, 7000);
+    env.clock.Advance(1);
+    EXPECT_EQ(table.ClaimTimedOut(0, &elapsed), 1);
+    EXPECT_EQ(elapsed, 7001);
+    // Discard time-out 20 s from the settings, plus 3 s.
+    table.RestartTurn();
+    env.clock.Advance(23000);
+    EXPECT_EQ(table.DiscardTimedOut(0), 0);
+    env.clock.Advance(1);
+    EXPECT_EQ(table.DiscardTimedOut(0), 1);
+}
+
+TEST_F(DuoTableTest, AReadyHandIsNeitherOfferedNorAllowedAChow) {
+    DiscardTheSixChairOneWaitsOn();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(table.ClaimMaskOf(1), CLAIM_CHOW | CLAIM_WIN);
+    table.EnterClaimPhase();
+    table.PassTurnToNextChair();
+    const auto chow = Request(1, 0, 14, {15, 16});
+    ASSERT_EQ(table.ValidateChowRequest(chow), 1);
+    table.DeclareReadyHand(1, 0);
+    EXPECT_EQ(table.ValidateChowRequest(chow), 0);
+    // The other 6 of chair 0: the ready chair is offered the win only.
+    table.Discard(0, DiscardList(5).data());
+    EXPECT_EQ(table.ClaimMaskOf(1), CLAIM_WIN);
+    table.EnterClaimPhase();
+    EXPECT_EQ(table.ValidateChowRequest(Request(1, 0, 5, {15, 16})), 0);
+}
+
+TEST_F(DuoTableTest, AnAbsentOrTimedOutChairIsOfferedNothing) {
+    DealChairOneWaitingOnSix();
+    if (HasFatalFailure()) return;
+    // Either 6 of chair 0 would offer chair 1 a chow and the win.
+    const TileId sixes[] = {14, 5};
+    const int32_t flags[] = {0x20, 0x8};
+    for (int k = 0; k < 2; ++k) {
+        table.MarkChair(1, flags[k]);
+        table.Discard(0, DiscardList(sixes[k]).data());
+        EXPECT_EQ(table.ClaimMaskOf(1), 0) << flags[k];
+        EXPECT_EQ(table.HasAnswered(1), 1) << flags[k];
+        EXPECT_EQ(table.ClaimFlagsOf(1) & 0x20, 0) << flags[k];
+        EXPECT_EQ(table.HasSoleClaim(1, 0), 0) << flags[k];
+    }
+}
+
+TEST_F(DuoTableTest, DrawingClearsOnlyTheDrawersWinForbiddenFlag) {
+    DealChairOneWaitingOnSix();
+    if (HasFatalFailure()) return;
+    table.SetWinForbidden(1, 1);
+    table.DrawTile(0);
+    EXPECT_EQ(table.IsWinForbidden(1), 1);
+    table.DrawTile(1);
+    EXPECT_EQ(table.IsWinForbidden(1), 0);
+}
+
+TEST_F(DuoTableTest, ClaimRequestsWithHostileChairWordsAreRefused) {
+    DiscardTheSixChairOneWaitsOn();
+    if (HasFatalFailure()) return;
+    table.EnterClaimPhase();
+    table.PassTurnToNextChair();
+    ASSERT_EQ(table.ValidateChowRequest(Request(1, 0, 14, {15, 16})), 1);
+    const int32_t hostile[] = {INT32_MAX, INT32_MAX - 1, INT32_MIN, INT32_MIN + 1, -1, 2, 8, 1 << 30, -(1 << 30)};
+    for (int word : {REQ_CHAIR, REQ_SOURCE}) {
+        for (int32_t value : hostile) {
+            auto r = Request(1, 0, 14, {15, 16});
+            r[word] = value;
+            const std::string what = (word == REQ_CHAIR ? "chair " : "source ") + std::to_string(value);
+            EXPECT_EQ(table.ValidateChowRequest(r), 0) << what;
+            EXPECT_EQ(table.ValidatePungRequest(r), 0) << what;
+            EXPECT_EQ(table.ValidateKongRequest(r), 0) << what;
+            EXPECT_EQ(table.ValidateAddedKongRequest(r), 0) << what;
+            EXPECT_EQ(table.MustWaitForWinClaims(r), 0) << what;
+            EXPECT_EQ(table.MustWaitForKongRobbing(r), 0) << what;
+            EXPECT_EQ(table.MustWaitForKongRobbingSinceKong(r), 0) << what;
+            EXPECT_EQ(table.RegisterWinClaim(r), 0) << what;
+            int32_t out[4 + 2] = {};
+            EXPECT_EQ(table.CollectWinClaims(r, out), 0) << what;
+            auto win = Request(r[REQ_CHAIR], r[REQ_SOURCE], 14, {WIN_ON_DISCARD});
+            EXPECT_EQ(table.IsWinAllowed(win), 0) << what;
+            EXPECT_EQ(table.HasSoleClaim(r[REQ_CHAIR], r[REQ_SOURCE]), 0) << what;
+            EXPECT_EQ(table.GetClaimPriority(r[REQ_CHAIR], r[REQ_SOURCE], CLAIM_CHOW) % 100, 0) << what;
+        }
+    }
+    EXPECT_EQ(table.RegisteredPriority(0) + table.RegisteredPriority(1), 0);
 }
 
 TEST_F(DuoTableTest, ReadyHandTableOfTheTable) {

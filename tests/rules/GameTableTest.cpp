@@ -64,6 +64,15 @@ TEST_F(GameTableTest, ChairOrder) {
     CGameTable four(1, 1, 1, 4, 0, 0);
     EXPECT_EQ(four.NextChair(0), 3);
     EXPECT_EQ(four.PrevChair(3), 0);
+    // Any chair word gives a chair, also at the ends of the range.
+    EXPECT_EQ(table.NextChair(INT32_MAX), 0);  // 2147483646 mod 2
+    EXPECT_EQ(table.PrevChair(INT32_MAX), 0);  // 2147483648 mod 2
+    EXPECT_EQ(table.NextChair(INT32_MIN), 1);  // -2147483649 mod 2
+    EXPECT_EQ(table.PrevChair(INT32_MIN), 1);  // -2147483647 mod 2
+    EXPECT_EQ(four.NextChair(INT32_MAX), 2);
+    EXPECT_EQ(four.PrevChair(INT32_MAX), 0);
+    EXPECT_EQ(four.NextChair(INT32_MIN), 3);
+    EXPECT_EQ(four.PrevChair(INT32_MIN), 1);
 }
 
 TEST_F(GameTableTest, StartRoundRefusals) {
@@ -83,6 +92,26 @@ TEST_F(GameTableTest, StartRoundRefusals) {
     p = Params();
     p.tableHandLimit = 2;
     EXPECT_EQ(table.StartRound(&errorChair, p), START_TABLE_HAND_LIMIT);
+}
+
+TEST_F(GameTableTest, EveryPlayerIsCountedBeforeTheHandLimitRefuses) {
+    Seat(0, 11);
+    Seat(1, 12);
+    RoundStartParams p = Params();
+    p.playerHandLimit = 5;
+    table.ChairPlayer(0)->handsPlayed = 5;
+    int32_t errorChair = -1;
+    EXPECT_EQ(table.StartRound(&errorChair, p), START_PLAYER_HAND_LIMIT);
+    EXPECT_EQ(errorChair, 0);
+    EXPECT_EQ(table.ChairPlayer(0)->handsPlayed, 6);
+    EXPECT_EQ(table.ChairPlayer(1)->handsPlayed, 1);  // counted although chair 0 refused first
+
+    table.ChairPlayer(0)->handsPlayed = 0;
+    table.ChairPlayer(1)->handsPlayed = 5;
+    EXPECT_EQ(table.StartRound(&errorChair, p), START_PLAYER_HAND_LIMIT);
+    EXPECT_EQ(errorChair, 1);
+    EXPECT_EQ(table.ChairPlayer(0)->handsPlayed, 1);
+    EXPECT_EQ(table.ChairPlayer(1)->handsPlayed, 6);
 }
 
 TEST_F(GameTableTest, StartRoundOpensTheHand) {
@@ -122,6 +151,7 @@ TEST_F(GameTableTest, KickTimeAndSeatNames) {
 class MoneyTable : public CGameTable {
 public:
     using CGameTable::CGameTable;
+    using CGameTable::chairInfo;
     using CGameTable::startParams;
     int Relief() { return ReliefForLoss(-100); }
 };
@@ -155,6 +185,126 @@ TEST(GameTableMoney, FeeModes) {
     EXPECT_EQ(table.ComputeFeeByRate(values, after, fees), 0 + 10 + 124);
     EXPECT_EQ(fees[0], 0);
     EXPECT_EQ(after[2], 12345 - 124);
+}
+
+TEST(GameTableMoney, FixedFeeTakesWhatAChairCanPayAndTheRestFromTheWinners) {
+    MoneyTable table(1, 1, 1, 3, 0, 0);
+    const int32_t money[3] = {10, 1000, 1000};
+    for (int c = 0; c < 3; ++c) {
+        auto p = std::make_unique<TablePlayer>();
+        p->userId = 20 + c;
+        p->chair = c;
+        p->money = money[c];
+        ASSERT_GT(table.SitDown(std::move(p)), 0);
+    }
+    table.startParams.feeMode = 1;
+    table.startParams.fixedFee = 20;
+    int32_t change[3] = {-5, 50, -45};
+    int32_t fees[3] = {};
+    // Chair 0 can pay 10 - 5 = 5 of its 20; the missing 15 come from chair 1, the only winner.
+    EXPECT_EQ(table.ComputeFee(change, fees), 5 + 20 + 20 + 15);
+    EXPECT_EQ(change[0], -10);
+    EXPECT_EQ(change[1], 50 - 20 - 15);
+    EXPECT_EQ(change[2], -65);
+    EXPECT_EQ(fees[0], 5);
+    EXPECT_EQ(fees[1], 35);
+    EXPECT_EQ(fees[2], 20);
+}
+
+struct OneChairFeeCase {
+    int mode;
+    int32_t money, change;
+    int32_t fee, changeAfter;
+};
+
+TEST(GameTableMoney, OneChairFeeOfTheFixedAndPerHundredModes) {
+    const OneChairFeeCase cases[] = {
+        {1, 1000, 100, 20, 80},   // the whole fixed fee
+        {1, 30, -20, 10, -30},    // only what is left after the loss
+        {1, 10, -15, 0, -15},     // nothing left
+        {6, 0, 100, 0, 100},      // up to 100 no fee
+        {6, 0, 101, 2, 99},       // one hundred, factor 2
+        {6, 0, 10000, 200, 9800},        // 100 hundreds * 2
+        {6, 0, 30000, 1200, 28800},      // 300 hundreds * 2 * ceil(1.5), under 5 * 300
+        {6, 0, 200000, 10000, 190000},   // above 100000: 2000 hundreds * 2 * 5, capped at 5 * 2000
+        {6, 0, -500, 0, -500},    // a loss pays no fee
+        {0, 1000, 100, 0, 100},   // no fee mode
+    };
+    for (const OneChairFeeCase& c : cases) {
+        MoneyTable table(1, 1, 1, 2, 0, 0);
+        table.startParams.feeMode = c.mode;
+        table.startParams.fixedFee = 20;
+        table.startParams.feeFactor = 2;
+        int32_t change = c.change, fee = -1;
+        EXPECT_EQ(table.ApplyFee(c.money, &change, &fee), c.fee) << c.mode << " " << c.change;
+        EXPECT_EQ(fee, c.fee) << c.mode << " " << c.change;
+        EXPECT_EQ(change, c.changeAfter) << c.mode << " " << c.change;
+    }
+}
+
+TEST(GameTableMoney, RateFeesOfTheArrayAndOfOneChair) {
+    MoneyTable table(1, 1, 1, 3, 0, 0);
+    table.startParams.feeRate = 100;  // 1 %
+    table.startParams.feeThreshold = 400;
+    table.startParams.fixedFee = 50;
+    const int32_t values[3] = {2000, 500, 3};
+    int32_t after[3] = {}, fees[3] = {};
+
+    table.startParams.feeMode = 8;  // 1 % of the poorest (3 is below the threshold)
+    EXPECT_EQ(table.ComputeFeeByRate(values, after, fees), 0);
+    const int32_t richer[3] = {2000, 500, 450};
+    EXPECT_EQ(table.ComputeFeeByRate(richer, after, fees), 5 + 5 + 5);  // ceil(4.5)
+    EXPECT_EQ(after[0], 1995);
+
+    table.startParams.feeMode = 7;
+    EXPECT_EQ(table.ComputeFeeByRate(values, after, fees), 50 + 50 + 3);
+    EXPECT_EQ(after[2], 0);
+
+    // With partial starts only the chairs that came with a user and money pay mode 8.
+    MoneyTable partial(1, 1, 1, 3, 0, 0);
+    partial.SetChairWords(0, 0, 0, 0x1000);
+    partial.startParams = table.startParams;
+    partial.startParams.feeMode = 8;
+    partial.chairInfo[0][0] = 11;
+    partial.chairInfo[0][6] = 2000;
+    partial.chairInfo[1][0] = 12;
+    partial.chairInfo[1][6] = 0;  // came without money
+    EXPECT_EQ(partial.ComputeFeeByRate(richer, after, fees), 5);
+    EXPECT_EQ(fees[0], 5);
+    EXPECT_EQ(fees[1], 0);
+    EXPECT_EQ(fees[2], 0);  // no user
+
+    // One chair: mode 8 takes the poorest from the money the chairs came with.
+    table.chairInfo[0][6] = 2000;
+    table.chairInfo[1][6] = 450;
+    table.chairInfo[2][6] = 0;  // an empty chair is not the poorest
+    int32_t one = -1, fee = -1;
+    table.startParams.feeMode = 8;
+    EXPECT_EQ(table.SplitFee(3000, &one, &fee), 5);
+    EXPECT_EQ(one, 2995);
+    EXPECT_EQ(fee, 5);
+    EXPECT_EQ(table.SplitFee(3, &one, &fee), 3);  // never more than the value
+    EXPECT_EQ(one, 0);
+    table.chairInfo[1][6] = 399;  // the poorest is below the threshold
+    EXPECT_EQ(table.SplitFee(3000, &one, &fee), 0);
+    EXPECT_EQ(one, 3000);
+    table.startParams.feeMode = 9;
+    EXPECT_EQ(table.SplitFee(1001, &one, &fee), 11);  // ceil(10.01)
+    EXPECT_EQ(table.SplitFee(399, &one, &fee), 0);    // below the threshold
+    table.startParams.feeMode = 7;
+    EXPECT_EQ(table.SplitFee(30, &one, &fee), 30);
+    EXPECT_EQ(table.SplitFee(3000, &one, &fee), 50);
+    EXPECT_EQ(one, 2950);
+}
+
+TEST(GameTableMoney, NoExtraScoresClearsItsThreeOutputs) {
+    MoneyTable table(1, 1, 1, 2, 0, 0);
+    int32_t x = 7, y = 8, z = 9;
+    EXPECT_EQ(table.NoExtraScores(5, &x, &y, &z), 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(z, 0);
+    EXPECT_EQ(table.NoExtraScores(5, nullptr, nullptr, nullptr), 0);
 }
 
 TEST(GameTableMoney, ReliefNeverWorsensALoss) {
