@@ -2,7 +2,7 @@
 // A fresh folder under the system's temporary folder, removed with its
 // contents at the end of the test.
 
-#include <cstdlib>
+#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,6 +40,5 @@ class ScratchFolder {
 
 // A program built beside the test program.
 inline std::string HelperProgram(const std::string& name) {
-  const char* folder = std::getenv("TEST_BINARY_DIR");
-  return std::string(folder ? folder : ".") + "/helpers/" + name;
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "helpers" / name).string();
 }
