@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "net/GameCommThread.h"
 #include "net/PklLog.h"
@@ -29,6 +30,13 @@ std::atomic<CGameApp*> currentApp{nullptr};
 
 const char* const HALL_PROMPT =
     "该程序必须从游戏大厅中启动,是否启动游戏大厅？\r\n\r\n(rizez2.0)";
+
+// Relay threads that did not stop in time. Never destroyed: such a thread
+// may still end on its own and must find its object.
+std::vector<std::unique_ptr<net::CGameCommThread>>& AbandonedCommThreads() {
+  static auto* threads = new std::vector<std::unique_ptr<net::CGameCommThread>>;
+  return *threads;
+}
 
 int ScreenWidth() {
   const platform::RECT screen = platform::GetScreenRect();
@@ -126,7 +134,7 @@ void CGameApp::StopCommThread(int timeoutMs) {
   }
   // The thread is still busy: it keeps its object and ends with the process.
   stopper.detach();
-  commThread_.release();
+  AbandonedCommThreads().push_back(std::move(commThread_));
 }
 
 bool CGameApp::ConnectServer() {

@@ -82,11 +82,26 @@ TEST(CrashDumpWriter, AFolderWhereNoFileCanBeCreatedLeavesNoFileAndTheProcessSti
   EXPECT_TRUE(DumpFiles(scratch.Path()).empty());
 }
 
-TEST(CrashDumpWriter, DumpFileNameFollowsThePattern) {
-  static shell::CCrashDumpWriter writer(true);
-  char name[512];
-  writer.GetDumpFileName(name, sizeof name, "/opt/qomi/", "qomi", "ManualKillProcess");
-  EXPECT_TRUE(MatchesDumpName(name, "/opt/qomi/qomi.", "_ManualKillProcess.dmp")) << name;
+struct RequestCase {
+  const char* mode;
+  int status;
+  const char* suffix;
+};
+
+class DumpOnRequestTest : public testing::TestWithParam<RequestCase> {};
+
+TEST_P(DumpOnRequestTest, IsNamedByItsKind) {
+  ScratchFolder scratch;
+  EXPECT_EQ(RunCrashChild(scratch.Path(), GetParam().mode), GetParam().status);
+  const auto files = DumpFiles(scratch.Path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(MatchesDumpName(files[0], "crash_child.", GetParam().suffix)) << files[0];
+  EXPECT_NE(scratch.Read(files[0]).find("report on request"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DumpOnRequestTest,
+                         testing::Values(RequestCase{"manual", shell::CCrashDumpWriter::KILLED_EXIT_STATUS,
+                                                     "_ManualKillProcess.dmp"},
+                                         RequestCase{"ask", 0, "_Manual.dmp"}));
 
 }  // namespace

@@ -1,8 +1,13 @@
 // Installs the crash-dump writer with its program folder set to argv[1] and
-// then fails on purpose as argv[2] says: "segv", "terminate" or "second"
-// (a second writer, not quiet, is constructed before the fault).
+// then does as argv[2] says:
+//   "segv", "terminate": fails on purpose;
+//   "second": constructs a second writer (not quiet) first, then faults;
+//   "manual": writes a report on request and ends the process;
+//   "ask": with a writer that is not quiet, writes a report on request after
+//          asking (the headless box answers Yes) and goes on (exit status 0).
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "platform/ProgramFolder.h"
 #include "shell/CrashDumpWriter.h"
@@ -23,12 +28,15 @@ int* volatile nowhere = reinterpret_cast<int*>(16);
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   platform::SetProgramFolder(argv[1]);
-  static shell::CCrashDumpWriter writer(true);
-  if (std::strcmp(argv[2], "second") == 0) {
+  const std::string mode = argv[2];
+  static shell::CCrashDumpWriter writer(mode != "ask");
+  if (mode == "second") {
     static shell::CCrashDumpWriter second(false);
     if (shell::CCrashDumpWriter::Registered() != &writer) return 3;
   }
-  if (std::strcmp(argv[2], "terminate") == 0) CrashOnPurposeByTerminate();
+  if (mode == "manual") writer.WriteDump(nullptr, true, true);
+  if (mode == "ask") return writer.WriteDump(nullptr, true, false) == 1 ? 0 : 4;
+  if (mode == "terminate") CrashOnPurposeByTerminate();
   CrashOnPurposeBySegv();
   return 0;
 }
