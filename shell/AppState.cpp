@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/LittleEndian.h"
 
@@ -252,8 +253,14 @@ void AppState::OnUserResult(std::span<const int32_t> words, const char* levelNam
 
 void AppState::OnRoundResult(const RoundResult& result) {
   roundResult_ = result;
+  if (IsMatchMode()) {
+    for (int i = 0; i < std::min(std::max(0, result.matchCount), MATCH_RECORD_COUNT); ++i) {
+      matchRecords_[size_t(i)].score = result.base[i] + result.scoreDelta[i];
+      matchRecords_[size_t(i)].silver = result.base[i] + result.silverDelta[i];
+    }
+  }
   for (int c = 0; c < std::min(GetChairCount(), SEAT_COUNT); ++c) {
-    if (!IsSeatTaken(c) || (result.untouchedChairs >> c & 1) != 0) continue;
+    if (IsMatchMode() || !IsSeatTaken(c) || (result.untouchedChairs >> c & 1) != 0) continue;
     PlayerRecord& seat = seats_[size_t(c)];
     seat.levelId = result.levelIds[c];
     SetFieldText(seat.levelName, result.levelNames[c], sizeof result.levelNames[c]);
@@ -327,6 +334,159 @@ int AppState::SetMemberFlag(int32_t userId, int chair, bool on) {
   if (flags == record->flags) return 0;
   record->flags = flags;
   return 1;
+}
+
+}  // namespace shell
+
+namespace shell {
+
+namespace {
+
+constexpr size_t MATCH_TABLE_BYTES = 61 * 4;
+constexpr size_t MATCH_RECORD_BYTES = 288;
+constexpr size_t MATCH_ENTERED_RECORD_WORDS = 65;
+constexpr size_t MATCH_STATE_WORDS = 17;
+constexpr size_t SEAT_NAME_BYTES = 52;
+constexpr int32_t WEALTH_SILVER = 0;
+constexpr int32_t WEALTH_SCORE = 1;
+
+int32_t SpanWord(std::span<const int32_t> record, size_t i) { return i < record.size() ? record[i] : 0; }
+
+}  // namespace
+
+void AppState::SetWealth(int chair, int32_t kind, int32_t value) {
+  if (!IsSeatTaken(chair)) return;
+  if (IsMatchMode()) {
+    MatchRecord& match = matchRecords_[size_t(chair)];
+    (kind == WEALTH_SILVER ? match.silver : match.score) = value;
+  } else {
+    PlayerRecord& seat = seats_[size_t(chair)];
+    (kind == WEALTH_SILVER ? seat.silver : seat.score) = value;
+  }
+}
+
+void AppState::OnUserSilver(std::span<const int32_t> record) {
+  const int chair = SpanWord(record, 1);
+  if (SpanWord(record, 2) == 0 || !IsSeatTaken(chair)) return;
+  SetWealth(chair, WEALTH_SILVER, SpanWord(record, 4));
+  NotifyUserListBar();
+  RefreshUserDetail();
+  OnUserSilverChanged(record);
+}
+
+void AppState::OnUserScore(std::span<const int32_t> record) {
+  const int chair = SpanWord(record, 1);
+  if (SpanWord(record, 2) < 0 || !IsSeatTaken(chair)) return;
+  SetWealth(chair, WEALTH_SCORE, SpanWord(record, 4));
+  NotifyUserListBar();
+  RefreshUserDetail();
+}
+
+void AppState::ApplyDepositChange(std::span<const int32_t> record, size_t chairWord) {
+  const int chair = SpanWord(record, chairWord);
+  if (SpanWord(record, 1) != 2 || !IsSeatTaken(chair) || seats_[size_t(chair)].userId != SpanWord(record, 0))
+    return;
+  const int32_t kind = SpanWord(record, 2);
+  if (SpanWord(record, 3) == GetGameId() && (kind == WEALTH_SILVER || kind == WEALTH_SCORE)) {
+    SetWealth(chair, kind, SpanWord(record, 6));
+    NotifyUserListBar();
+  }
+}
+
+void AppState::OnUserDepositChange(std::span<const int32_t> record) {
+  ApplyDepositChange(record, 28);
+  const int chair = SpanWord(record, 28);
+  if (IsSeatTaken(chair) && seats_[size_t(chair)].userId == SpanWord(record, 0)) OnUserDepositChanged(record);
+}
+
+void AppState::OnUserDepositChangeEx(std::span<const int32_t> record) {
+  ApplyDepositChange(record, 38);
+  OnUserWealthChanged(record);
+}
+
+void AppState::SetSeatNames(std::span<const uint8_t> names) {
+  for (int c = 0; c < std::min(GetChairCount(), SEAT_COUNT); ++c) {
+    const size_t at = size_t(c) * SEAT_NAME_BYTES;
+    if (!IsSeatTaken(c) || at >= names.size()) continue;
+    SetFieldText(seats_[size_t(c)].name, reinterpret_cast<const char*>(names.data() + at),
+                 std::min(SEAT_NAME_BYTES, names.size() - at));
+  }
+  OnSeatNamesChanged(names);
+}
+
+bool AppState::OnMatchTableInfo(std::span<const uint8_t> record) {
+  if (!rules::DecodeRecord(record, matchTable_)) return false;
+  const int count = std::min(std::max(0, matchTable_.recordCount), MATCH_RECORD_COUNT);
+  matchRecords_.fill(MatchRecord{});
+  bool whole = true;
+  int taken = 0;
+  for (; taken < count; ++taken) {
+    const size_t at = MATCH_TABLE_BYTES + size_t(taken) * MATCH_RECORD_BYTES;
+    if (at > record.size() || !rules::DecodeRecord(record.subspan(at), matchRecords_[size_t(taken)])) {
+      matchRecords_[size_t(taken)] = MatchRecord{};
+      whole = false;
+      break;
+    }
+  }
+  room_.roomId = matchTable_.roomId;
+  table_.tableNo = matchTable_.tableNo;
+  table_.playerCount = taken;
+  ClearSeats();
+  for (int i = 0; i < taken; ++i) SetSeatFromMatchRecord(matchRecords_[size_t(i)], i, matchTable_.tableNo);
+  return whole;
+}
+
+bool AppState::OnMatchEntered(std::span<const uint8_t> record) {
+  if (record.size() < (MATCH_ENTERED_RECORD_WORDS + MATCH_STATE_WORDS) * 4) return false;
+  if (cmdLine_.chair == -1) cmdLine_.chair = 0;
+  MatchRecord entered{};
+  std::vector<uint8_t> bytes(MATCH_RECORD_BYTES, 0);
+  std::copy_n(record.begin(), MATCH_ENTERED_RECORD_WORDS * 4, bytes.begin());
+  rules::DecodeRecord(bytes, entered);
+  for (size_t i = 0; i < MATCH_STATE_WORDS; ++i) matchState_[i] = WordAt(record, MATCH_ENTERED_RECORD_WORDS + i);
+  entered.word66 = WordAt(record, 74);
+  matchRecords_[0] = entered;
+  SetSeatFromMatchRecord(entered, 0, cmdLine_.tableNo);
+  return true;
+}
+
+void AppState::SetSeatFromMatchRecord(const MatchRecord& m, int chair, int32_t tableNo) {
+  if (chair < 0 || chair >= SEAT_COUNT) return;
+  PlayerRecord& seat = seats_[size_t(chair)];
+  seat.userId = m.userId;
+  seat.flags = m.flags;
+  SetFieldText(seat.name, m.name, sizeof m.name);
+  SetFieldText(seat.nickname, m.nickname, sizeof m.nickname);
+  seat.word17 = m.word2;
+  seat.word18 = m.word3;
+  seat.character = m.word4;
+  seat.silver = m.silver;
+  seat.dropped = m.dropped;
+  seat.won = m.results[0];
+  seat.lost = m.results[1];
+  seat.drawn = m.results[2];
+  seat.played = m.results[3];
+  seat.seconds = m.seconds;
+  seat.tableNo = tableNo;
+  seat.chair = chair;
+  seat.lookerOn = seat.word38 = seat.word39 = seat.word40 = seat.word41 = 0;
+  seat.tail[0] = 0;  // word 42
+  if (m.userId != 0 && m.userId == GetMyUserId()) {
+    cmdLine_.chair = chair;
+    cmdLine_.tableNo = tableNo;
+  }
+}
+
+const MatchRecord* AppState::FindMatchRecord(int32_t userId) const {
+  for (const MatchRecord& match : matchRecords_)
+    if (userId != 0 && match.userId == userId) return &match;
+  return nullptr;
+}
+
+int32_t AppState::GetMatchRecordValue(int chair) const {
+  if (!IsMatchMode() || chair < 0 || chair >= MATCH_RECORD_COUNT) return -1;
+  const MatchRecord& match = matchRecords_[size_t(chair)];
+  return match.hasValue != 0 ? match.value : -1;
 }
 
 }  // namespace shell

@@ -35,6 +35,9 @@ class AppState {
   // Chairs at a table of this game.
   virtual int GetChairCount() const { return 2; }
 
+  bool IsMatchMode() const { return matchMode_; }
+  void SetMatchMode(bool on) { matchMode_ = on; }
+
   // --- launch parameters
   CmdLineBlock& CmdLine() { return cmdLine_; }
   const CmdLineBlock& CmdLine() const { return cmdLine_; }
@@ -107,6 +110,34 @@ class AppState {
   int32_t TotalScore(int chair) const { return totals_[size_t(chair)]; }
   int32_t RoundCounter() const { return roundCounter_; }
 
+  // word 1 chair, word 2 non-zero, word 4 the seat's silver.
+  void OnUserSilver(std::span<const int32_t> record);
+  // word 1 chair, word 2 not negative, word 4 the seat's score.
+  void OnUserScore(std::span<const int32_t> record);
+  // word 0 user id, word 1 must be 2, word 2 kind (0 silver, 1 score), word 3
+  // game id, word 6 value; the chair in word 28 (Ex: word 38).
+  void OnUserDepositChange(std::span<const int32_t> record);
+  void OnUserDepositChangeEx(std::span<const int32_t> record);
+  // 8 names of 52 bytes.
+  void SetSeatNames(std::span<const uint8_t> names);
+
+  // --- match (tournament) rooms
+  MatchTableBlock& MatchTable() { return matchTable_; }
+  MatchRecord& Match(int index) { return matchRecords_[size_t(index)]; }
+  // The match table block followed by its match records.
+  bool OnMatchTableInfo(std::span<const uint8_t> record);
+  // The enter-match reply: my match record (65 words) and the match state (17 words).
+  bool OnMatchEntered(std::span<const uint8_t> record);
+  void SetSeatFromMatchRecord(const MatchRecord& match, int chair, int32_t tableNo);
+  const MatchRecord* FindMatchRecord(int32_t userId) const;
+  // Word 24 of the chair's match record when its word 22 is set, else -1.
+  int32_t GetMatchRecordValue(int chair) const;
+  int32_t GetMatchWord1() const { return matchTable_.matchWord; }
+  int32_t MatchState() const { return matchState_[2]; }
+  bool IsMatchBeforeStart() const { return MatchState() < 500; }
+  bool IsMatchStarted() const { return MatchState() >= 500; }
+  bool IsMatchEnded() const { return MatchState() >= 600; }
+
   UserListBlock& UserList() { return userList_; }
   void SortUserList();
   // user id, chair, character number: 1 when stored for a seated player.
@@ -120,11 +151,19 @@ class AppState {
   virtual void NotifyUserListBarReset() {}
   virtual void RefreshUserDetail() {}
   virtual void OnUserListSorted() {}
+  virtual void OnUserSilverChanged(std::span<const int32_t> /*record*/) {}
+  virtual void OnUserDepositChanged(std::span<const int32_t> /*record*/) {}
+  virtual void OnUserWealthChanged(std::span<const int32_t> /*record*/) {}
+  virtual void OnSeatNamesChanged(std::span<const uint8_t> /*names*/) {}
 
  private:
   PlayerRecord* FindSeat(int32_t userId);
   const PlayerRecord* FindLookerOn(int32_t userId) const;
   void ClearSeats();
+  // Sets silver (kind 0) or score (kind 1) of a chair's seat, or of its match
+  // record in match mode.
+  void SetWealth(int chair, int32_t kind, int32_t value);
+  void ApplyDepositChange(std::span<const int32_t> record, size_t chairWord);
   bool FillSeatsFrom(std::span<const uint8_t> records, int count, bool byOwnChair);
 
   CmdLineBlock cmdLine_{};
@@ -132,6 +171,10 @@ class AppState {
   TableBlock table_{};
   std::array<PlayerRecord, SEAT_COUNT> seats_{};
   std::array<PlayerRecord, LOOKER_ON_COUNT> lookersOn_{};
+  std::array<MatchRecord, MATCH_RECORD_COUNT> matchRecords_{};
+  MatchTableBlock matchTable_{};
+  std::array<int32_t, 17> matchState_{};
+  bool matchMode_ = false;
   UserListBlock userList_{};
   RoundResult roundResult_{};
   std::array<std::array<int32_t, SCORE_RING_ROUNDS>, SEAT_COUNT> scoreRing_{};

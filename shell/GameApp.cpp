@@ -56,7 +56,7 @@ CGameApp::CGameApp(std::string appName, int defaultPort, int versionMajor, int v
   CGameApp* none = nullptr;
   currentApp.compare_exchange_strong(none, this);
   smallScreen_ = ScreenWidth() <= SMALL_SCREEN_WIDTH;
-  matchMode_ = ReadMatchSwitch(ProgramIni());
+  SetMatchMode(ReadMatchSwitch(ProgramIni()));
   skinIniPath_ = GetSkinIniPath();
   colors_.Load(skinIniPath_);
 }

@@ -75,7 +75,6 @@ class CGameApp : public AppState {
   bool IsOffline() const { return offline_; }
   bool IsReplayMode() const { return replay_; }
   void SetReplayMode(bool on);
-  bool IsMatchMode() const { return matchMode_; }
   bool IsGameRunning() const { return gameRunning_; }
   void SetGameRunning() { gameRunning_ = true; }
   void ClearGameRunning() { gameRunning_ = false; }
@@ -146,7 +145,6 @@ class CGameApp : public AppState {
   int defaultPort_;
   int versionMajor_;
   int versionMinor_;
-  bool matchMode_ = false;
   bool gameRunning_ = false;
   bool relaunchOnExit_ = false;
   bool disconnectedInGame_ = false;
