@@ -10,6 +10,8 @@
 #include "platform/MessageLoop.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/ProgramFolder.h"
+#include "platform/DisplayBackend.h"
+#include "platform/headless/HeadlessDisplay.h"
 #include "shell/DuoApp.h"
 
 namespace {
@@ -92,6 +94,7 @@ class TestApp : public shell::CDuoApp {
   }
   void CloseMainWindow() override { log_.push_back("close"); }
   void InstallCrashDumpWriter() override { log_.push_back("crash writer"); }
+  void PostInitDone() override { log_.push_back("init done"); }
 
  private:
   Log& log_;
@@ -217,6 +220,24 @@ TEST_F(StartupTest, EnteringFailsWithTheTextThenClosesTheWindow) {
   const Log expected = {"enter table", "wait 2000 showing 桌子已满。", "close"};
   EXPECT_EQ(log_, expected);
   app_->ExitInstance();
+}
+
+TEST_F(StartupTest, ReplayModeStartsWithoutHallOrServerAndInitsAtOnce) {
+  app_->SetReplayMode(true);
+  EXPECT_TRUE(app_->IsOffline());
+  EXPECT_EQ(app_->Run(), 0);
+  const Log expected = {"crash writer", "main window", "hall window 4660", "init done"};
+  EXPECT_EQ(log_, expected);
+  EXPECT_EQ(app_->GetTablePlayerCount(), 2);
+}
+
+TEST(SmallScreen, IsAScreenOfAtMost800PixelsWide) {
+  platform::HeadlessDisplay& display = platform::HeadlessDisplay::Install();
+  display.SetScreenRect({0, 0, 800, 600});
+  EXPECT_TRUE(shell::CDuoApp().IsSmallScreen());
+  display.SetScreenRect({0, 0, 801, 600});
+  EXPECT_FALSE(shell::CDuoApp().IsSmallScreen());
+  platform::SetDisplayBackend(nullptr);
 }
 
 }  // namespace
