@@ -49,7 +49,10 @@ class RecordingLink : public shell::ServerLink {
     return entersTable;
   }
   bool RequestEnterMatch(std::string&) override { return true; }
-  bool RequestQuitTable(int32_t, int32_t) override { return true; }
+  bool RequestQuitTable(int32_t user, int32_t chair) override {
+    log_.push_back("quit table " + std::to_string(user) + " " + std::to_string(chair));
+    return true;
+  }
   void Disconnect() override { log_.push_back("disconnect"); }
 
  private:
@@ -220,6 +223,25 @@ TEST_F(StartupTest, EnteringFailsWithTheTextThenClosesTheWindow) {
   const Log expected = {"enter table", "wait 2000 showing 桌子已满。", "close"};
   EXPECT_EQ(log_, expected);
   app_->ExitInstance();
+}
+
+TEST_F(StartupTest, TextAndQuitShowsTheTextForFiveSecondsThenCloses) {
+  app_->SetCommandLineText(NINE_FIELDS);
+  ASSERT_TRUE(app_->InitInstance());
+  log_.clear();
+  app_->ShowTextAndQuit("比赛结束");
+  const Log expected = {"wait 5000 showing 比赛结束", "close"};
+  EXPECT_EQ(log_, expected);
+  app_->ExitInstance();
+}
+
+TEST_F(StartupTest, QuittingTheTableSendsTheNoticeThenDisconnects) {
+  app_->SetCommandLineText(NINE_FIELDS);
+  ASSERT_EQ(app_->Run(), 0);
+  log_.clear();
+  EXPECT_TRUE(app_->QuitTable());
+  const Log expected = {"quit table 777 1", "disconnect"};
+  EXPECT_EQ(log_, expected);
 }
 
 TEST_F(StartupTest, ReplayModeStartsWithoutHallOrServerAndInitsAtOnce) {
