@@ -27,12 +27,16 @@ endif()
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 
-# project_library(<target> [DEPS <targets or imported libs>...])
-# Every .cpp below the calling folder belongs to the library; headers are included
+# project_library(<target> [DEPS <targets or imported libs>...] [EXCLUDE <subfolders>...])
+# Every .cpp below the calling folder belongs to the library, but for the
+# subfolders named in EXCLUDE (a program's own sources); headers are included
 # by their path from the project root ("engine/core/GameCore.h").
 function(project_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  foreach(folder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")

@@ -1,0 +1,24 @@
+#pragma once
+// Starting other programs: always with an argument vector handed to the new
+// program as it is, never through a shell, so that no character of an
+// argument can start another command or split an argument in two.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// True when the path names an existing regular file that we may execute.
+bool IsExecutableFile(const std::string& diskPath);
+
+// Starts the program at diskPath with argv[0] = diskPath followed by `args`,
+// in the caller's environment, without waiting for it. Answers the child's
+// process id, or -1 when it could not be started. The child is not waited
+// for; ReapChild collects it when the caller cares.
+int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& args);
+
+// Waits for a child started by SpawnProcess and answers its exit status
+// (128 + signal number when a signal ended it), or -1.
+int WaitForChild(int pid);
+
+}  // namespace platform

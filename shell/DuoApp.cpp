@@ -1,0 +1,54 @@
+#include "shell/DuoApp.h"
+
+#include "platform/IniFile.h"
+#include "platform/WindowApi.h"
+#include "shell/CrashDumpWriter.h"
+#include "shell/ProgramPaths.h"
+
+namespace shell {
+
+bool CDuoApp::InitInstance() {
+  InstallCrashDumpWriter();
+  LoadGameSettings();
+  if (!CGameApp::InitInstance()) return false;
+  if (!CreateMainFrame()) return false;
+  if (IsReplayMode()) {
+    Table().playerCount = 2;
+    PostInitDone();
+  }
+  // Otherwise the hall's init record posts the init-done message.
+  return true;
+}
+
+int CDuoApp::ExitInstance() {
+  SaveGameSettings();
+  return CMahjongApp::ExitInstance();
+}
+
+void CDuoApp::LoadGameSettings() { settings_.Load(ProgramIni()); }
+
+bool CDuoApp::SaveGameSettings() {
+  platform::IniFile ini = ProgramIni();
+  return settings_.Save(ini);
+}
+
+void CDuoApp::OnSubsidyConfig(bool success, const std::string& error, int claimArgument,
+                              std::span<const uint8_t> configuration) {
+  if (GetPromptTarget() != nullptr)
+    PromptSubsidyConfig(*GetPromptTarget(), success, error, claimArgument, configuration);
+}
+
+void CDuoApp::OnSubsidyResult(bool success, const std::string& error, int destination, int amount) {
+  if (GetPromptTarget() != nullptr) PromptSubsidyResult(*GetPromptTarget(), success, error, destination, amount);
+}
+
+void CDuoApp::InstallCrashDumpWriter() {
+  // Lives until the process ends: the crash handler may need it at any time.
+  static CCrashDumpWriter writer(true);
+}
+
+void CDuoApp::PostInitDone() {
+  platform::PostMessage(reinterpret_cast<platform::HWND>(GetMainWindow()), WM_FRAME_INIT_DONE, 0, 0);
+}
+
+}  // namespace shell

@@ -1,0 +1,41 @@
+#pragma once
+// The two-player game's application: its settings, its own start-up and exit
+// steps and the subsidy prompts of this game.
+
+#include "shell/GameSettings.h"
+#include "shell/MahjongApp.h"
+
+namespace shell {
+
+class CDuoApp : public CMahjongApp {
+ public:
+  CDuoApp() = default;
+
+  bool InitInstance() override;
+  int ExitInstance() override;
+
+  GameSettings& Settings() { return settings_; }
+  void LoadGameSettings();
+  bool SaveGameSettings();
+
+  bool IsQuickCatchOn() const override { return settings_.quickCatch != 0; }
+  bool IsKeepSilence() const override { return settings_.keepSilence != 0; }
+  bool IsRejectKanPaiAsk() const override { return settings_.rejectKanPaiAsk != 0; }
+  bool IsSoundEffectOn() const override { return settings_.soundEffect != 0; }
+  int GetRechargeAmountForRoom() const { return GetRechargeAmount(Room().rechargeValue); }
+
+  void OnSubsidyConfig(bool success, const std::string& error, int claimArgument,
+                       std::span<const uint8_t> configuration) override;
+  void OnSubsidyResult(bool success, const std::string& error, int destination, int amount) override;
+
+ protected:
+  // The process-wide crash-dump writer, quiet; the first one installed stays.
+  virtual void InstallCrashDumpWriter();
+  // Posts WM_FRAME_INIT_DONE to the main window.
+  virtual void PostInitDone();
+
+ private:
+  GameSettings settings_;
+};
+
+}  // namespace shell

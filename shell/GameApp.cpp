@@ -1,0 +1,293 @@
+#include "shell/GameApp.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "net/GameCommThread.h"
+#include "net/PklLog.h"
+#include "net/PklSocket.h"
+#include "platform/AudioDevice.h"
+#include "platform/DisplayBackend.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageLoop.h"
+#include "platform/ProcessSpawn.h"
+#include "platform/WindowApi.h"
+#include "shell/CommandLine.h"
+#include "shell/ProgramPaths.h"
+
+namespace shell {
+
+namespace {
+
+constexpr uint32_t LOG_FLAGS = 0xA001D;
+constexpr int WAIT_PAINT_MS = 40;
+
+std::atomic<CGameApp*> currentApp{nullptr};
+
+const char* const HALL_PROMPT =
+    "该程序必须从游戏大厅中启动,是否启动游戏大厅？\r\n\r\n(rizez2.0)";
+
+// Relay threads that did not stop in time. Never destroyed: such a thread
+// may still end on its own and must find its object.
+std::vector<std::unique_ptr<net::CGameCommThread>>& AbandonedCommThreads() {
+  static auto* threads = new std::vector<std::unique_ptr<net::CGameCommThread>>;
+  return *threads;
+}
+
+int ScreenWidth() {
+  const platform::RECT screen = platform::GetScreenRect();
+  return screen.right - screen.left;
+}
+
+}  // namespace
+
+CGameApp* GetGameApp() { return currentApp.load(); }
+
+CGameApp::CGameApp(std::string appName, int defaultPort, int versionMajor, int versionMinor)
+    : appName_(std::move(appName)),
+      defaultPort_(defaultPort),
+      versionMajor_(versionMajor),
+      versionMinor_(versionMinor),
+      programPath_(OwnProgramPath()) {
+  CGameApp* none = nullptr;
+  currentApp.compare_exchange_strong(none, this);
+  smallScreen_ = ScreenWidth() <= SMALL_SCREEN_WIDTH;
+  SetMatchMode(ReadMatchSwitch(ProgramIni()));
+  skinIniPath_ = GetSkinIniPath();
+  colors_.Load(skinIniPath_);
+}
+
+CGameApp::~CGameApp() {
+  if (relaunchOnExit_) RelaunchSelf();
+  CGameApp* self = this;
+  currentApp.compare_exchange_strong(self, nullptr);
+}
+
+int CGameApp::Run() {
+  if (InitInstance()) {
+    platform::MSG msg{};
+    while (platform::GetMessage(&msg, nullptr, 0, 0)) {
+      platform::TranslateMessage(&msg);
+      platform::DispatchMessage(&msg);
+    }
+  }
+  return ExitInstance();
+}
+
+bool CGameApp::InitInstance() {
+  net::LogInit("Game", LOG_FLAGS);
+  if (!ParseCommandLine()) return false;
+  if (!net::RegisterSocketWindowClass()) {
+    AskUser("Windows通信端口初始化失败。", platform::MB_ICONSTOP);
+    return false;
+  }
+  if (!StartCommThread()) {
+    AskUser("通讯线程创建失败。", platform::MB_ICONSTOP);
+    return false;
+  }
+  return ConnectServer();
+}
+
+int CGameApp::ExitInstance() {
+  try {
+    net::LogShutdown();
+  } catch (...) {
+    // Closing the log must not stop the rest of the exit.
+  }
+  net::UnregisterSocketWindowClass();
+  StopCommThread();
+  return 0;
+}
+
+bool CGameApp::ParseCommandLine() {
+  if (offline_) return true;
+  if (ParseCommandLineText(commandLineText_, CmdLine(), Room())) return true;
+  if (AskUser(HALL_PROMPT, platform::MB_YESNO | platform::MB_ICONINFORMATION) == platform::IDYES) StartHall();
+  return false;
+}
+
+bool CGameApp::StartCommThread() {
+  auto thread = std::make_unique<net::CGameCommThread>();
+  if (!thread->CreateThread()) return false;
+  if (!skinIniPath_.empty()) thread->PostSkinIniPath(skinIniPath_);
+  commThread_ = std::move(thread);
+  return true;
+}
+
+void CGameApp::StopCommThread(int timeoutMs) {
+  if (!commThread_) return;
+  net::CGameCommThread* thread = commThread_.get();
+  auto stopped = std::make_shared<std::promise<void>>();
+  std::future<void> done = stopped->get_future();
+  std::thread stopper([thread, stopped] {
+    thread->Stop();
+    stopped->set_value();
+  });
+  if (done.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready) {
+    stopper.join();
+    commThread_.reset();
+    return;
+  }
+  // The thread is still busy: it keeps its object and ends with the process.
+  stopper.detach();
+  AbandonedCommThreads().push_back(std::move(commThread_));
+}
+
+bool CGameApp::ConnectServer() {
+  if (offline_) return true;
+  SetStatusText("正在连接游戏服务器......", true);
+  bool proxyFailed = false;
+  bool connected = false;
+  if (serverLink_ != nullptr) {
+    serverLink_->LoadProxySettings(GetHallIniPath());
+    serverLink_->InitCodec();
+    serverLink_->SetNotifyThread(commThread_ ? commThread_->GetThreadId() : 0);
+    connected = serverLink_->ConnectServer("", GetServerAddress(), GetServerPort(), proxyFailed);
+  }
+  if (!connected) {
+    const std::string text = proxyFailed ? "无法连接代理服务器【" + serverLink_->GetProxyHost() +
+                                               "】，请检查设置是否正确。"
+                                         : std::string("无法连接游戏服务器，请稍后再试。");
+    SetStatusText(text, true);
+    WaitOnUiThread(CONNECT_FAILED_WAIT_MS);
+    ReportStateToHall();
+    return false;
+  }
+  std::string text;
+  if (!serverLink_->RequestCheckVersion(text, newerMajor_, newerMinor_)) {
+    SetStatusText(text, true);
+    WaitOnUiThread(VERSION_FAILED_WAIT_MS);
+    ReportStateToHall();
+    return false;
+  }
+  SetStatusText("", false);
+  return true;
+}
+
+bool CGameApp::CreateMainFrame() {
+  mainWindow_ = mainFrameFactory_ ? mainFrameFactory_(*this) : 0;
+  if (mainWindow_ == 0) return false;
+  AudioDevice::UseRealOutput(realOutput_);
+  if (hall_ != nullptr) hall_->AnnounceGameWindow(mainWindow_);
+  return true;
+}
+
+void CGameApp::CloseServerConnection() {
+  if (serverLink_ != nullptr) serverLink_->Disconnect();
+}
+
+bool CGameApp::EnterGame() { return IsMatchMode() ? EnterMatch() : EnterTable(); }
+
+bool CGameApp::EnterTable() {
+  if (offline_) return true;
+  std::string text;
+  if (serverLink_ == nullptr || !serverLink_->RequestEnterGame(text)) {
+    SetStatusText(text, true);
+    WaitOnUiThread(ENTER_FAILED_WAIT_MS);
+    CloseMainWindow();
+    return false;
+  }
+  SetStatusText("", false);
+  StartPulseTimer();
+  return true;
+}
+
+bool CGameApp::EnterMatch() {
+  if (offline_) return true;
+  std::string text;
+  if (serverLink_ == nullptr || !serverLink_->RequestEnterMatch(text)) {
+    SetStatusText(text, true);
+    WaitOnUiThread(ENTER_FAILED_WAIT_MS);
+    CloseMainWindow();
+    return false;
+  }
+  SetStatusText("", false);
+  return true;
+}
+
+bool CGameApp::QuitTable() {
+  const bool sent = serverLink_ != nullptr && serverLink_->RequestQuitTable(GetMyUserId(), GetMyChair());
+  CloseServerConnection();
+  return sent;
+}
+
+void CGameApp::StartHall() { StartHallProgram(); }
+
+bool CGameApp::RelaunchSelf() {
+  CmdLine().relaunch = 1;
+  CmdLine().lookerOn = 0;
+  return platform::SpawnProcess(programPath_, {BuildRelaunchCommandLine(CmdLine(), Room())}) > 0;
+}
+
+bool CGameApp::RelaunchSelfWith(const std::string& text) {
+  CmdLine().relaunch = 1;
+  CmdLine().lookerOn = 0;
+  return platform::SpawnProcess(programPath_, {text}) > 0;
+}
+
+void CGameApp::SetStatusText(const std::string& text, bool show) {
+  if (commThread_) commThread_->PostStatus(show ? text : std::string(), 0);
+}
+
+void CGameApp::ShowStatusTextFor(const std::string& text, int seconds) {
+  if (commThread_) commThread_->PostStatus(text, seconds);
+}
+
+void CGameApp::ShowTextAndQuit(const std::string& text) {
+  SetStatusText(text, true);
+  WaitOnUiThread(TEXT_AND_QUIT_WAIT_MS);
+  SetStatusText("", false);
+  CloseMainWindow();
+}
+
+void CGameApp::SetReplayMode(bool on) {
+  replay_ = on;
+  if (on) offline_ = true;
+}
+
+void CGameApp::OnSilverTooLow(std::span<const int32_t> reply) {
+  if (promptTarget_ != nullptr) PromptSilverTooLow(*promptTarget_, IsSafeBoxRoom(), reply);
+}
+
+void CGameApp::OnSilverTooHigh(std::span<const int32_t> reply) {
+  if (promptTarget_ != nullptr) PromptSilverTooHigh(*promptTarget_, IsSafeBoxRoom(), reply);
+}
+
+void CGameApp::OnSubsidyConfig(bool success, const std::string& error, int, std::span<const uint8_t>) {
+  if (promptTarget_ != nullptr) PromptSubsidyConfigPlain(*promptTarget_, success, error);
+}
+
+void CGameApp::OnSubsidyResult(bool success, const std::string& error, int, int amount) {
+  if (promptTarget_ != nullptr) PromptSubsidyResultPlain(*promptTarget_, success, error, amount);
+}
+
+void CGameApp::WaitOnUiThread(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+    if (waitPainter_) waitPainter_();
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        deadline - now, std::chrono::milliseconds(WAIT_PAINT_MS)));
+  }
+}
+
+int CGameApp::AskUser(const std::string& text, unsigned style) {
+  return platform::MessageBox(nullptr, text, "", style);
+}
+
+void CGameApp::CloseMainWindow() {
+  if (mainWindow_ != 0) {
+    platform::PostMessage(reinterpret_cast<platform::HWND>(mainWindow_), platform::WM_CLOSE, 0, 0);
+  } else {
+    platform::PostQuitMessage(0);
+  }
+}
+
+void CGameApp::ReportStateToHall() {
+  if (hall_ != nullptr && !relaunchOnExit_) hall_->ReportStateToHall(0);
+}
+
+}  // namespace shell

@@ -1,0 +1,171 @@
+#pragma once
+// The application object at the framework level shared by the platform's
+// games: launch parameters, the state of the room and table (AppState), the
+// relay thread with its wait dialog, the connection and version check, and
+// the start-up and exit sequences. One object a process; every part reaches
+// it through GetGameApp.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/AppPrompts.h"
+#include "shell/AppState.h"
+#include "shell/GameSettings.h"
+#include "shell/ServerLink.h"
+
+namespace net {
+class CGameCommThread;
+}
+
+namespace shell {
+
+class CGameApp : public AppState {
+ public:
+  static constexpr uint32_t WM_FRAME_INIT_DONE = 34225;
+  static constexpr int CONNECT_FAILED_WAIT_MS = 2000;
+  static constexpr int VERSION_FAILED_WAIT_MS = 3000;
+  static constexpr int ENTER_FAILED_WAIT_MS = 2000;
+  static constexpr int TEXT_AND_QUIT_WAIT_MS = 5000;
+  static constexpr int COMM_THREAD_STOP_MS = 1000;
+  static constexpr int SMALL_SCREEN_WIDTH = 800;
+
+  CGameApp(std::string appName, int defaultPort, int versionMajor, int versionMinor);
+  ~CGameApp() override;
+  CGameApp(const CGameApp&) = delete;
+  CGameApp& operator=(const CGameApp&) = delete;
+
+  // InitInstance, the message loop when it succeeded, ExitInstance: the
+  // process's exit code.
+  int Run();
+  // TRUE runs the message loop; FALSE ends the process (ExitInstance still runs).
+  virtual bool InitInstance();
+  // The process's exit code.
+  virtual int ExitInstance();
+
+  // --- start-up steps
+  bool ParseCommandLine();
+  bool StartCommThread();
+  // Asks the relay thread to stop and waits for it up to `timeoutMs`; a
+  // thread that does not stop is left to end with the process, never killed.
+  void StopCommThread(int timeoutMs = COMM_THREAD_STOP_MS);
+  bool ConnectServer();
+  // Creates and shows the main window with its scene root.
+  virtual bool CreateMainFrame();
+  void CloseServerConnection();
+
+  // --- entering the game once the hall's init record is in
+  bool EnterGame();
+  bool EnterTable();
+  bool EnterMatch();
+  bool QuitTable();
+
+  // --- processes
+  void StartHall();
+  bool RelaunchSelf();
+  bool RelaunchSelfWith(const std::string& text);
+
+  // --- the wait dialog
+  void SetStatusText(const std::string& text, bool show);
+  void ShowStatusTextFor(const std::string& text, int seconds);
+  void ShowTextAndQuit(const std::string& text);
+
+  // --- flags and values
+  bool IsOffline() const { return offline_; }
+  bool IsReplayMode() const { return replay_; }
+  void SetReplayMode(bool on);
+  bool IsGameRunning() const { return gameRunning_; }
+  void SetGameRunning() { gameRunning_ = true; }
+  void ClearGameRunning() { gameRunning_ = false; }
+  bool IsRelaunchOnExit() const { return relaunchOnExit_; }
+  void SetRelaunchOnExit() { relaunchOnExit_ = true; }
+  bool IsSmallScreen() const { return smallScreen_; }
+  int32_t NewerVersionMajor() const { return newerMajor_; }
+  int32_t NewerVersionMinor() const { return newerMinor_; }
+  const std::string& GetAppName() const { return appName_; }
+  int GetVersionMajor() const { return versionMajor_; }
+  int GetVersionMinor() const { return versionMinor_; }
+  int GetDefaultPort() const { return defaultPort_; }
+  const SkinColors& Colors() const { return colors_; }
+  const std::string& SkinIniPath() const { return skinIniPath_; }
+  int GetReservedValue(int) const { return 0; }
+
+  // --- settings the framework answers 0 for
+  virtual bool IsQuickCatchOn() const { return false; }
+  virtual bool IsKeepSilence() const { return false; }
+  virtual bool IsRejectKanPaiAsk() const { return false; }
+  virtual bool IsSoundEffectOn() const { return false; }
+  virtual bool PlaySoundResource(int /*id*/, unsigned /*flags*/) { return false; }
+
+  // --- replies answered with a prompt (nothing without a scene root)
+  void OnSilverTooLow(std::span<const int32_t> reply);
+  void OnSilverTooHigh(std::span<const int32_t> reply);
+  virtual void OnSubsidyConfig(bool success, const std::string& error, int claimArgument,
+                               std::span<const uint8_t> configuration);
+  virtual void OnSubsidyResult(bool success, const std::string& error, int destination, int amount);
+
+  // --- what the start-up is wired to
+  // The hall's text (the program's arguments).
+  void SetCommandLineText(std::string text) { commandLineText_ = std::move(text); }
+  void SetServerLink(ServerLink* link) { serverLink_ = link; }
+  ServerLink* GetServerLink() const { return serverLink_; }
+  void SetHallNotifier(HallNotifier* hall) { hall_ = hall; }
+  // The scene root once it exists, null before.
+  void SetPromptTarget(PromptTarget* target) { promptTarget_ = target; }
+  PromptTarget* GetPromptTarget() const { return promptTarget_; }
+  // Makes the main window and its scene root: its window token, 0 on failure.
+  using MainFrameFactory = std::function<uintptr_t(CGameApp&)>;
+  void SetMainFrameFactory(MainFrameFactory factory) { mainFrameFactory_ = std::move(factory); }
+  uintptr_t GetMainWindow() const { return mainWindow_; }
+  // Repaints the wait dialog while the UI thread waits.
+  void SetWaitPainter(std::function<void()> painter) { waitPainter_ = std::move(painter); }
+  // The program started again by the relaunch (this program by default).
+  void SetProgramPath(std::string path) { programPath_ = std::move(path); }
+  // Whether the sound device may switch to real output once the window exists.
+  void SetRealOutput(bool real) { realOutput_ = real; }
+  net::CGameCommThread* CommThread() const { return commThread_.get(); }
+
+ protected:
+  // Blocks the UI thread for the time while the wait dialog keeps painting.
+  virtual void WaitOnUiThread(int ms);
+  // Asks the user; the platform message box by default.
+  virtual int AskUser(const std::string& text, unsigned style);
+  // Posts WM_CLOSE to the main window (or ends the message loop without one).
+  virtual void CloseMainWindow();
+  // The main window's pulse request every 60 s once the table is entered.
+  virtual void StartPulseTimer() {}
+  void ReportStateToHall();
+
+  bool offline_ = false;
+  bool replay_ = false;
+
+ private:
+  std::string appName_;
+  int defaultPort_;
+  int versionMajor_;
+  int versionMinor_;
+  bool gameRunning_ = false;
+  bool relaunchOnExit_ = false;
+  bool disconnectedInGame_ = false;
+  bool smallScreen_ = false;
+  bool realOutput_ = false;
+  int32_t newerMajor_ = 0;
+  int32_t newerMinor_ = 0;
+  std::string skinIniPath_;
+  SkinColors colors_;
+  std::string commandLineText_;
+  std::string programPath_;
+  ServerLink* serverLink_ = nullptr;
+  HallNotifier* hall_ = nullptr;
+  PromptTarget* promptTarget_ = nullptr;
+  MainFrameFactory mainFrameFactory_;
+  std::function<void()> waitPainter_;
+  uintptr_t mainWindow_ = 0;
+  std::unique_ptr<net::CGameCommThread> commThread_;
+};
+
+// The process's application object, null outside its lifetime.
+CGameApp* GetGameApp();
+
+}  // namespace shell

@@ -1,0 +1,35 @@
+#pragma once
+// The client's own files beside the executable and the files it shares with
+// the game hall. Paths are GBK texts with '/' separators; folders end in '/'.
+
+#include <string>
+
+namespace platform {
+class IniFile;
+}
+
+namespace shell {
+
+constexpr const char* APP_NAME = "qomi";
+constexpr const char* HALL_INI_NAME = "DizoViro";
+
+std::string GetExeDir();
+// "qomi.ini" in the program folder.
+std::string GetIniPath();
+platform::IniFile ProgramIni();
+// "temp/" under the program folder, created when missing.
+std::string GetTempDir();
+// [SKIN] Path when that file exists; else "skins/skin.ini" beside the program
+// when it exists; else empty.
+std::string GetSkinIniPath();
+// The hall's "DizoViro.ini" with the proxy settings.
+std::string GetHallIniPath();
+std::string GetPortraitDir();
+std::string GetCharacterDir(int characterId);
+std::string GetUserDataPath(int userId);
+// [ADVERT] WWW3 without blanks around it, else the room's advert page.
+std::string GetAdvertWindowUrl(const std::string& webHost, int gameId);
+// [ADVERT] Pay without blanks around it, or empty.
+std::string GetPayUrl();
+
+}  // namespace shell

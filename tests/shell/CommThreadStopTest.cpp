@@ -1,0 +1,85 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "ScratchFolder.h"
+#include "net/GameCommThread.h"
+#include "platform/ProgramFolder.h"
+#include "shell/DuoApp.h"
+
+namespace {
+
+// Keeps the relay thread busy: it blocks opening a pipe that no one writes.
+class BlockingSkin {
+ public:
+  explicit BlockingSkin(const std::string& path) : path_(path) { mkfifo(path.c_str(), 0600); }
+  // Lets every open of the pipe through until no reader waits any longer.
+  void Release() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int idle = 0;
+    while (idle < 20 && std::chrono::steady_clock::now() < deadline) {
+      const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      idle = fd < 0 ? idle + 1 : 0;
+      if (fd >= 0) close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(CommThreadStop, AThreadThatDoesNotStopInTimeIsLeftRunningAndExitGoesOn) {
+  ScratchFolder folder;
+  platform::SetProgramFolder(folder.Path());
+  {
+    shell::CDuoApp app;
+    ASSERT_TRUE(app.StartCommThread());
+    const BlockingSkin skin(folder.Path() + "skin.fifo");
+    app.CommThread()->PostSkinIniPath(folder.Path() + "skin.fifo");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const auto start = std::chrono::steady_clock::now();
+    app.StopCommThread(200);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    EXPECT_EQ(app.CommThread(), nullptr);
+    skin.Release();  // the thread now reads its quit message and ends by itself
+  }
+  platform::SetProgramFolder("");
+}
+
+TEST(CommThreadStop, AThreadThatStopsIsJoined) {
+  shell::CDuoApp app;
+  ASSERT_TRUE(app.StartCommThread());
+  const auto start = std::chrono::steady_clock::now();
+  app.StopCommThread();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  EXPECT_EQ(app.CommThread(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class WaitingApp : public shell::CDuoApp {
+ public:
+  using shell::CDuoApp::WaitOnUiThread;
+};
+
+TEST(UiThreadWait, KeepsTheWaitDialogPaintingForTheWholeTime) {
+  WaitingApp app;
+  int paints = 0;
+  app.SetWaitPainter([&paints] { ++paints; });
+  const auto start = std::chrono::steady_clock::now();
+  app.WaitOnUiThread(400);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  EXPECT_GE(paints, 5);  // one every 40 ms
+}
+
+}  // namespace
