@@ -293,7 +293,13 @@ void TestGameServer::AnswerFrameworkDefaults() {
 
 void TestGameServer::Serve() {
     bool accepted = false;
-    while (!stop_ && !accepted) accepted = Accept(50);
+    while (!stop_) {
+        pollfd fd = {listener_, POLLIN, 0};
+        if (poll(&fd, 1, 50) != 1) continue;
+        // A client through a proxy greets only after the proxy has answered it.
+        accepted = Accept(5000);
+        break;
+    }
     {
         std::lock_guard<std::mutex> lock(stateLock_);
         accepted_ = accepted;
