@@ -308,6 +308,7 @@ TEST_F(NotifySinkTest, PushedNotificationsReachTheirHandlersAndABadOneLosesNothi
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(DispatchNext());
     EXPECT_EQ(app_.log.calls, (Lines{"SetNoticeText:notice", "SubSystem:80000060:notice", "OnKong229197:8"}));
     EXPECT_EQ(sink_.GetLastNotify().id, 229197u);
+    EXPECT_NE(LogText().find("notification 211030 does not fit its layout (72 bytes), dropped"), std::string::npos);
     // The connection still carries requests.
     std::string text;
     uint32_t balance[8] = {};

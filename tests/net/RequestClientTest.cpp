@@ -294,6 +294,7 @@ TEST_F(RequestClientTest, TableRequestsReportUnansweredAs10100) {
     server_->SetReply(229080, {10, {}, 0, true});
     client_.shortTimeouts[229080] = 1;
     EXPECT_EQ(client_.RequestWin(text, record), 10100u);
+    EXPECT_NE(LogText().find("ProcoessRequest Faild,ReQuestid:229080,nResponse:1030"), std::string::npos);
     server_->SetReply(229080, {229999, {}});
     EXPECT_EQ(client_.RequestWin(text, record), 229999u);
     uint32_t result[8] = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "net/MahjongNotifySink.h"
 #include "net/MahjongRequestClient.h"
+#include "net/PklLog.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
 #include "tests/support/RecordingGameApp.h"
@@ -95,6 +97,12 @@ protected:
         sink_.Dispatch(n.id, n.data.data(), uint32_t(n.data.size()));
         sink_.RecordNotify(n.id, n.data.data(), uint32_t(n.data.size()));
         return true;
+    }
+    // Today's lines of the socket library's log.
+    static std::string LogText() {
+        std::time_t now = std::time(nullptr);
+        std::ifstream log(net::LogFilePath(*std::localtime(&now)));
+        return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     }
     void DrainNotifications() {
         PostedNotification n;
