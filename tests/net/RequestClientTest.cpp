@@ -6,6 +6,10 @@
 #include <atomic>
 #include <functional>
 
+#include "net/CommWaitDlgView.h"
+#include "net/GameCommThread.h"
+#include "platform/headless/HeadlessDisplay.h"
+#include "tests/support/RecordingGlyphSource.h"
 #include "tests/support/RequestClientFixture.h"
 
 namespace {
@@ -517,6 +521,30 @@ TEST_F(RequestClientTest, WaitRunsInSlicesWithoutDispatchingNotifications) {
     testsupport::PostedNotification n;
     ASSERT_TRUE(NextNotification(n, 1000));
     EXPECT_EQ(n.id, 211230u);
+}
+
+TEST_F(RequestClientTest, WaitDialogAnimatesWhileARequestWaits) {
+    platform::HeadlessDisplay& display = platform::HeadlessDisplay::Install();
+    net::CGameCommThread relay;
+    ASSERT_TRUE(relay.CreateThread());
+    {
+        net::CommWaitDlgView view(relay.WaitDialog(), std::make_unique<RecordingGlyphSource>());
+        ASSERT_TRUE(view.Create());
+        relay.PostStatus("正在进入游戏", 0);
+        for (int i = 0; i < 1000 && !relay.WaitDialogSnapshot().visible; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        view.Repaint();
+        int before = display.State(view.GetSafeHwnd())->presentCount;
+        client_.SetWaitHook([&] { view.Repaint(); });
+        server_->SetReply(201140, {10, {1}, 900});
+        EXPECT_EQ(client_.Request201140(), 1);
+        // The bar steps every 200 ms on the relay thread; each step reached the screen.
+        EXPECT_GE(display.State(view.GetSafeHwnd())->presentCount - before, 3);
+        client_.SetWaitHook(nullptr);
+    }
+    relay.Stop();
+    platform::SetDisplayBackend(nullptr);
 }
 
 TEST_F(RequestClientTest, WholeFrameworkConversation) {
