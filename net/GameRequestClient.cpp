@@ -146,8 +146,8 @@ int CGameRequestClient::ConnectServer(const std::string& name, const std::string
     return connected ? 1 : 0;
 }
 
-bool CGameRequestClient::RunSliced(const std::function<bool()>& send) {
-    if (!waitHook_) return send();
+bool CGameRequestClient::RunSliced(const std::function<bool()>& send, bool wait) {
+    if (!wait || !waitHook_) return send();
     auto pending = std::async(std::launch::async, send);
     while (pending.wait_for(std::chrono::milliseconds(kWaitSliceMs)) != std::future_status::ready) {
         waitHook_();
@@ -177,9 +177,8 @@ int CGameRequestClient::SendAndWait(std::string& text, uint32_t requestId, const
     int timeoutMs = GetRequestTimeout(requestId) * 1000;
     uint32_t start = platform::GetTickCount();
 
-    bool sent = RunSliced([&] {
-        return SendRequest(header, body, &answer, &timedOut, timeoutMs, 0, 0, true);
-    });
+    bool sent = RunSliced([&] { return SendRequest(header, body, &answer, &timedOut, timeoutMs, 0, 0, true); },
+                          wait);
     if (!sent) {
         FreeMessageBody(&answer);
         if (timedOut) {

@@ -174,7 +174,9 @@ protected:
     int SendOnly(uint32_t requestId, const RequestRecord& record);
 
 private:
-    bool RunSliced(const std::function<bool()>& send);
+    // Runs the exchange; a waited one on a helper thread while this thread
+    // runs the wait hook every slice.
+    bool RunSliced(const std::function<bool()>& send, bool wait);
     int SendTextBlock(uint32_t requestId, const std::string& text);
     int SendUserAndGame(uint32_t requestId);
     void SendMatchNameBlock(uint32_t requestId);

@@ -242,7 +242,7 @@ TEST_F(RequestClientTest, VersionCheckAnswersByMajorThenMinor) {
     };
     for (const VersionCase& v : cases) {
         SCOPED_TRACE(v.major * 100 + v.minor);
-        server_->SetReply(201001, {10, PayloadBuilder(28).Word(0, v.major).Word(4, v.minor).Bytes()});
+        server_->SetReply(201001, {10, testsupport::TestGameServer::VersionReply(v.major, v.minor)});
         std::string text;
         int major = -1, minor = -1;
         EXPECT_EQ(client_.RequestCheckVersion(text, &major, &minor), v.result);

@@ -284,8 +284,13 @@ ScriptedReply TestGameServer::ReplyFor(uint32_t requestId) {
     return found == script_.end() ? ScriptedReply{} : found->second;
 }
 
+std::vector<uint8_t> TestGameServer::VersionReply(uint32_t major, uint32_t minor) {
+    return PayloadBuilder(28).Word(0, major).Word(4, minor).Bytes();
+}
+
 void TestGameServer::AnswerFrameworkDefaults() {
-    SetReply(201001, {10, PayloadBuilder(28).Word(0, 8).Word(4, 1).Bytes()});
+    SetReply(201001, {10, VersionReply(8, 1)});
+    SetReply(201220, {210500, PayloadBuilder(68 * 4).Word(0, 501).Bytes()});
     SetReply(200110, {210200, PayloadBuilder(64).Word(0, 0x5354).Word(60, 0x454E).Bytes()});
     SetReply(200040, {10, PayloadBuilder(32).Word(0, 1000).Word(4, 2000).Word(28, 7).Bytes()});
     SetReply(201125, {0, {}});

@@ -96,8 +96,11 @@ public:
     bool StartServing();
     void StopServing();
     void SetReply(uint32_t requestId, const ScriptedReply& reply);
+    // The version reply: seven words, the first two the server's version.
+    static std::vector<uint8_t> VersionReply(uint32_t major, uint32_t minor);
     // Answers for the framework conversation: version 8.1, enter game 210200
-    // with a start-data block, the safe box with a balance, leave allowed.
+    // with a start-data block, enter match 210500, the safe box with a balance,
+    // leave allowed.
     void AnswerFrameworkDefaults();
     // The next request with this id not yet taken, waiting up to timeoutMs.
     bool TakeRequest(uint32_t requestId, WireMessage& message, int timeoutMs = 5000);
