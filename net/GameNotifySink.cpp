@@ -93,7 +93,6 @@ constexpr size_t kRefreshHeadBytes = 64;
 constexpr size_t kTableEnteredHeadBytes = 68;
 constexpr size_t kMatchRecordValueOffsets[3] = {188, 192, 184};
 
-Bytes View(const PayloadReader& data) { return Bytes(data.data(), data.size()); }
 
 void PutWord(uint8_t* record, size_t offset, uint32_t value) { platform::WriteLe32(record + offset, value); }
 
@@ -122,13 +121,16 @@ void CGameNotifySink::SendEvent(IEventTarget* target, uint32_t eventId, uintptr_
     if (target) target->HandleEvent(eventId, param1, param2);
 }
 
+void CGameNotifySink::SendDataEvent(IEventTarget* target, uint32_t eventId, const Payload& data) {
+    SendEvent(target, eventId, reinterpret_cast<uintptr_t>(data.data()), data.size());
+}
+
 void CGameNotifySink::SendDataEvent(uint32_t eventId, const Payload& data, bool mainGameFirst) {
     if (!app_) return;
-    auto param1 = reinterpret_cast<uintptr_t>(data.data());
-    IEventTarget* first = mainGameFirst ? static_cast<IEventTarget*>(app_->GetMainGame()) : app_->GetSubSystem();
-    IEventTarget* second = mainGameFirst ? app_->GetSubSystem() : static_cast<IEventTarget*>(app_->GetMainGame());
-    SendEvent(first, eventId, param1, data.size());
-    SendEvent(second, eventId, param1, data.size());
+    IEventTarget* mainGame = app_->GetMainGame();
+    IEventTarget* subSystem = app_->GetSubSystem();
+    SendDataEvent(mainGameFirst ? mainGame : subSystem, eventId, data);
+    SendDataEvent(mainGameFirst ? subSystem : mainGame, eventId, data);
 }
 
 void CGameNotifySink::ShowQuitBox(const std::string& text, int seconds, uint32_t style, const std::string& face) {
@@ -153,12 +155,12 @@ bool CGameNotifySink::OnPlayerCalled(const Payload& data) {
 }
 
 bool CGameNotifySink::On201210(const Payload& data) {
-    if (app_) SendEvent(app_->GetSubSystem(), EVT_TEXT_201210, reinterpret_cast<uintptr_t>(data.data()), data.size());
+    if (app_) SendDataEvent(app_->GetSubSystem(), EVT_TEXT_201210, data);
     return true;
 }
 
 bool CGameNotifySink::OnExitRequest(const Payload& data) {
-    if (IGameFrame* frame = app_ ? app_->GetGameFrame() : nullptr) frame->ShowExitRequestDialog(View(data));
+    if (IGameFrame* frame = app_ ? app_->GetGameFrame() : nullptr) frame->ShowExitRequestDialog(data.Span());
     return true;
 }
 
@@ -254,7 +256,7 @@ bool CGameNotifySink::OnPlayerRefresh(const Payload& data) {
         return false;
     }
     if (!app_) return true;
-    app_->OnTablePlayers(View(data));
+    app_->OnTablePlayers(data.Span());
     if (IGameFrame* frame = app_->GetGameFrame()) frame->OnTableAssigned();
     size_t tail = kRefreshHeadBytes + kServerPlayerBytes * data.Word(8);
     return OnPlayerRefreshTail(PayloadReader(data.data() + tail, data.size() - tail));
@@ -339,7 +341,7 @@ bool CGameNotifySink::OnTimedText(const Payload& data) {
 }
 
 bool CGameNotifySink::OnRoundInfo(const Payload& data) {
-    if (app_ && app_->OnMatchTableInfo(View(data))) {
+    if (app_ && app_->OnMatchTableInfo(data.Span())) {
         if (IGameFrame* frame = app_->GetGameFrame()) frame->OnMatchRound();
         app_->SetGameRunning();
     }
@@ -372,24 +374,24 @@ bool CGameNotifySink::OnMatchEnded(const Payload& data) {
     if (!app_) return true;
     app_->SetMatchState(600);
     SendEvent(app_->GetSubSystem(), EVT_MATCH_ENDED, 0, 0);
-    if (IGameFrame* frame = app_->GetGameFrame()) frame->OnMatchEndedNotice(View(data));
+    if (IGameFrame* frame = app_->GetGameFrame()) frame->OnMatchEndedNotice(data.Span());
     return true;
 }
 
 bool CGameNotifySink::On211191(const Payload& data) {
-    if (IGameFrame* frame = app_ ? app_->GetGameFrame() : nullptr) frame->OnMatchResultNotice(View(data));
+    if (IGameFrame* frame = app_ ? app_->GetGameFrame() : nullptr) frame->OnMatchResultNotice(data.Span());
     return true;
 }
 
 bool CGameNotifySink::OnMatchStarted(const Payload& data) {
     if (!app_) return true;
     app_->SetMatchState(500);
-    if (IGameFrame* frame = app_->GetGameFrame()) frame->OnMatchBegin(View(data));
+    if (IGameFrame* frame = app_->GetGameFrame()) frame->OnMatchBegin(data.Span());
     return true;
 }
 
 bool CGameNotifySink::On211200(const Payload& data) {
-    if (app_) SendEvent(app_->GetSubSystem(), EVT_SUBSYSTEM_211200, reinterpret_cast<uintptr_t>(data.data()), data.size());
+    if (app_) SendDataEvent(app_->GetSubSystem(), EVT_SUBSYSTEM_211200, data);
     return true;
 }
 
@@ -434,7 +436,7 @@ bool CGameNotifySink::OnEliminationFull(const Payload& data) {
 }
 
 bool CGameNotifySink::OnTablesLeft(const Payload& data) {
-    if (IGameFrame* frame = app_ ? app_->GetGameFrame() : nullptr) frame->OnTablesLeft(View(data));
+    if (IGameFrame* frame = app_ ? app_->GetGameFrame() : nullptr) frame->OnTablesLeft(data.Span());
     return true;
 }
 
@@ -444,7 +446,7 @@ bool CGameNotifySink::OnRoundTimeout(const Payload&) {
 }
 
 bool CGameNotifySink::On211241(const Payload& data) {
-    if (IGameFrame* frame = app_ ? app_->GetGameFrame() : nullptr) frame->OnMatchUserDetail(View(data));
+    if (IGameFrame* frame = app_ ? app_->GetGameFrame() : nullptr) frame->OnMatchUserDetail(data.Span());
     return true;
 }
 
@@ -491,27 +493,27 @@ bool CGameNotifySink::OnResultPrompt(const Payload& data) {
 }
 
 bool CGameNotifySink::On211430(const Payload& data) {
-    if (app_ && app_->SetUserState(View(data))) SendDataEvent(EVT_USER_STATE, data);
+    if (app_ && app_->SetUserState(data.Span())) SendDataEvent(EVT_USER_STATE, data);
     return true;
 }
 
 bool CGameNotifySink::On211440(const Payload& data) {
-    if (app_ && app_->SetUserReady(View(data))) SendDataEvent(EVT_USER_READY, data);
+    if (app_ && app_->SetUserReady(data.Span())) SendDataEvent(EVT_USER_READY, data);
     return true;
 }
 
 bool CGameNotifySink::On211510(const Payload& data) {
-    if (app_) app_->OnUserResult(View(data));
+    if (app_) app_->OnUserResult(data.Span());
     return true;
 }
 
 bool CGameNotifySink::On211600(const Payload& data) {
-    if (app_) app_->OnUserSilver(View(data));
+    if (app_) app_->OnUserSilver(data.Span());
     return true;
 }
 
 bool CGameNotifySink::On211601(const Payload& data) {
-    if (app_) app_->OnUserScore(View(data));
+    if (app_) app_->OnUserScore(data.Span());
     return true;
 }
 
@@ -522,7 +524,7 @@ bool CGameNotifySink::On211700(const Payload& data) {
         return false;
     }
     if (!app_) return true;
-    app_->OnTableEntered(View(data));
+    app_->OnTableEntered(data.Span());
     if (IGameFrame* frame = app_->GetGameFrame()) frame->OnTableChanged();
     return true;
 }
@@ -541,22 +543,22 @@ bool CGameNotifySink::On211900(const Payload& data) {
 }
 
 bool CGameNotifySink::On211910(const Payload& data) {
-    if (app_) app_->SetSeatNames(View(data));
+    if (app_) app_->SetSeatNames(data.Span());
     return true;
 }
 
 bool CGameNotifySink::On211920(const Payload& data) {
-    if (app_) SendEvent(app_->GetMainGame(), EVT_MATCH_211920, reinterpret_cast<uintptr_t>(data.data()), data.size());
+    if (app_) SendDataEvent(app_->GetMainGame(), EVT_MATCH_211920, data);
     return true;
 }
 
 bool CGameNotifySink::On211930(const Payload& data) {
-    if (app_) app_->OnUserDepositChange(View(data));
+    if (app_) app_->OnUserDepositChange(data.Span());
     return true;
 }
 
 bool CGameNotifySink::On211931(const Payload& data) {
-    if (app_) app_->OnUserDepositChangeEx(View(data));
+    if (app_) app_->OnUserDepositChangeEx(data.Span());
     return true;
 }
 

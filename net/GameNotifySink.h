@@ -181,6 +181,8 @@ protected:
 private:
     // Event to MainGame and then SubSystem (or the reverse) with the data.
     void SendDataEvent(uint32_t eventId, const Payload& data, bool mainGameFirst = true);
+    // param1 the data, param2 its size.
+    void SendDataEvent(IEventTarget* target, uint32_t eventId, const Payload& data);
     void SendEvent(IEventTarget* target, uint32_t eventId, uintptr_t param1, uintptr_t param2);
     void ShowQuitBox(const std::string& text, int seconds, uint32_t style = 1, const std::string& face = {});
     bool ShowUserQuitBox(const Payload& data, const char* format);

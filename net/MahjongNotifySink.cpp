@@ -4,11 +4,6 @@
 #include "platform/MonotonicClock.h"
 
 namespace net {
-namespace {
-
-Bytes View(const PayloadReader& data) { return Bytes(data.data(), data.size()); }
-
-} // namespace
 
 IMahjongTableView* CMahjongNotifySink::TableView() const {
     return GetApp() ? GetApp()->GetMainGame() : nullptr;
@@ -51,7 +46,7 @@ void CMahjongNotifySink::RecordNotify(uint32_t notificationId, const uint8_t* da
 
 bool CMahjongNotifySink::OnPlayerStarted(const Payload& data) {
     if (!data.Has(16)) return false;
-    if (IGameData* store = GetApp() ? GetApp()->GetGameData() : nullptr) store->MarkChairStarted(View(data));
+    if (IGameData* store = GetApp() ? GetApp()->GetGameData() : nullptr) store->MarkChairStarted(data.Span());
     if (IMahjongTableView* view = TableView()) view->OnPlayerStarted(data.Int(12));
     return true;
 }
@@ -69,59 +64,59 @@ bool CMahjongNotifySink::On211300(const Payload&) {
 }
 
 bool CMahjongNotifySink::OnTileDiscarded(const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->OnTileDiscarded(View(data));
+    if (IMahjongTableView* view = TableView()) view->OnTileDiscarded(data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::OnTileDrawn(const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->OnTileDrawn(View(data));
+    if (IMahjongTableView* view = TableView()) view->OnTileDrawn(data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::On229165(const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->On229165(View(data));
+    if (IMahjongTableView* view = TableView()) view->On229165(data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::OnPung(const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->OnPung(View(data));
+    if (IMahjongTableView* view = TableView()) view->OnPung(data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::OnChow(const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->OnChow(View(data));
+    if (IMahjongTableView* view = TableView()) view->OnChow(data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::On229180(const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->On229180(View(data));
+    if (IMahjongTableView* view = TableView()) view->On229180(data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::On229185(const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->On229185(View(data));
+    if (IMahjongTableView* view = TableView()) view->On229185(data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::On229190(const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->On229190(View(data));
+    if (IMahjongTableView* view = TableView()) view->On229190(data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::OnKong(uint32_t notificationId, const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->OnKong(notificationId, View(data));
+    if (IMahjongTableView* view = TableView()) view->OnKong(notificationId, data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::OnFlower(const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->OnFlower(View(data));
+    if (IMahjongTableView* view = TableView()) view->OnFlower(data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::OnTableMessage(const Payload& data) {
     // The inner message id is word 2.
     if (!data.Has(12)) return false;
-    if (IMahjongTableView* view = TableView()) view->OnTableMessage(View(data));
+    if (IMahjongTableView* view = TableView()) view->OnTableMessage(data.Span());
     return true;
 }
 
@@ -129,17 +124,17 @@ bool CMahjongNotifySink::OnSeeCardsAsked(const Payload& data) {
     if (!data.Has(4)) return false;
     IGameApp* app = GetApp();
     if (!app || app->IsRejectKanPaiAsk() || app->GetUserWord41(data.Word(0)) != 0) return true;
-    if (IMahjongTableView* view = TableView()) view->OnSeeCardsAsked(View(data));
+    if (IMahjongTableView* view = TableView()) view->OnSeeCardsAsked(data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::OnSeeCardsAnswered(const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->OnSeeCardsAnswered(View(data));
+    if (IMahjongTableView* view = TableView()) view->OnSeeCardsAnswered(data.Span());
     return true;
 }
 
 bool CMahjongNotifySink::OnHandsShown(const Payload& data) {
-    if (IMahjongTableView* view = TableView()) view->OnHandsShown(View(data));
+    if (IMahjongTableView* view = TableView()) view->OnHandsShown(data.Span());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ public:
     std::string Text(size_t offset, size_t width = SIZE_MAX) const;
     size_t size() const { return size_; }
     const uint8_t* data() const { return data_; }
+    std::span<const uint8_t> Span() const { return {data_, size_}; }
 
 private:
     const uint8_t* data_;
