@@ -19,8 +19,11 @@
 
 #include "net/AesCipher.h"
 #include "net/GameChannel.h"
+#include "net/GameRequestClient.h"
+#include "net/PklLog.h"
 #include "net/ProxySocket.h"
 #include "tests/support/Loopback.h"
+#include "tests/support/RecordingGameApp.h"
 #include "tests/support/TestGameServer.h"
 
 extern char** environ;
@@ -310,6 +313,64 @@ TEST_F(ProxyServers, GameChannelOverASocks5Tunnel) {
     ASSERT_TRUE(server.Send(answer));
     EXPECT_EQ(reply.get(), 10u);
     channel.Close();
+}
+
+// The request client with the hall's [PROXY] settings, through every proxy
+// kind, against the serving test game server.
+TEST_F(ProxyServers, RequestClientThroughEachProxyKind) {
+    struct Kind {
+        const char* name;
+        int type;
+        int port;
+        std::string user, password;
+        std::string host;
+    };
+    const Kind kinds[] = {
+        {"socks4", net::PROXY_SOCKS4, dantePort_, "", "", "127.0.0.1"},
+        {"socks4a", net::PROXY_SOCKS4A, sshSocksPort_, "", "", "localhost"},
+        {"socks5", net::PROXY_SOCKS5, dantePort_, "", "", "127.0.0.1"},
+        {"socks5 with password", net::PROXY_SOCKS5, microsocksPort_, kUser, kPassword, "127.0.0.1"},
+        {"http connect", net::PROXY_HTTP, tinyproxyPort_, kUser, kPassword, "127.0.0.1"},
+    };
+    fs::path keys = *dir_ / "keys.ini", hall = *dir_ / "DizoViro.ini";
+    Write(keys, "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n");
+    testsupport::Key key;
+    ASSERT_TRUE(testsupport::TestGameServer::KeyFromSettings(keys.string(), 2, key));
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        testsupport::TestGameServer server(key);
+        server.AnswerFrameworkDefaults();
+        server.StartServing();
+        Write(hall, "[PROXY]\nNeed=1\nHost=127.0.0.1\nPort=" + std::to_string(kind.port) + "\nSock=" +
+                        std::to_string(kind.type) + "\nUser=" + kind.user + "\npwd=" + kind.password + "\n");
+        testsupport::RecordingGameApp app;
+        net::CGameRequestClient client;
+        client.SetApp(&app);
+        client.LoadProxySettings(hall.string());
+        ASSERT_TRUE(client.LoadKeyTable(keys.string()));
+        client.InitCodec();
+        int proxyFailed = 0;
+        ASSERT_EQ(client.ConnectServer("", kind.host, server.Port(), &proxyFailed), 1);
+        EXPECT_EQ(proxyFailed, 0);
+        std::string text;
+        EXPECT_EQ(client.RequestCheckVersion(text, nullptr, nullptr), 1) << text;
+        client.Disconnect();
+        server.StopServing();
+    }
+    // A refused proxy login is a proxy failure, and the password stays out of the log.
+    testsupport::TestGameServer server(key);
+    Write(hall, "[PROXY]\nNeed=1\nHost=127.0.0.1\nPort=" + std::to_string(microsocksPort_) +
+                    "\nSock=3\nUser=" + kUser + "\npwd=not-the-password\n");
+    net::CGameRequestClient client;
+    client.LoadProxySettings(hall.string());
+    int proxyFailed = 0;
+    EXPECT_EQ(client.ConnectServer("", "127.0.0.1", server.Port(), &proxyFailed), 0);
+    EXPECT_EQ(proxyFailed, 1);
+    EXPECT_EQ(client.GetProxyHost(), "127.0.0.1");
+    std::time_t now = std::time(nullptr);
+    std::ifstream log(net::LogFilePath(*std::localtime(&now)));
+    std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(lines.find("not-the-password"), std::string::npos);
 }
 
 // Scripted fakes: one connection, replies written piece by piece.

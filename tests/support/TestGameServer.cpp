@@ -99,7 +99,22 @@ bool DecodeStage(const Key& key, std::vector<uint8_t>& bytes, std::string& fault
 
 TestGameServer::TestGameServer(const Key& key) : key_(key) { listener_ = ListenOnLoopback(&port_); }
 
+PayloadBuilder& PayloadBuilder::Word(size_t offset, uint32_t value) {
+    if (bytes_.size() < offset + 4) bytes_.resize(offset + 4, 0);
+    for (int i = 0; i < 4; ++i) bytes_[offset + size_t(i)] = uint8_t(value >> (8 * i));
+    return *this;
+}
+
+PayloadBuilder& PayloadBuilder::Text(size_t offset, const std::string& text, bool terminate) {
+    size_t end = offset + text.size() + (terminate ? 1 : 0);
+    if (bytes_.size() < end) bytes_.resize(end, 0);
+    std::memcpy(&bytes_[offset], text.data(), text.size());
+    if (terminate) bytes_[offset + text.size()] = 0;
+    return *this;
+}
+
 TestGameServer::~TestGameServer() {
+    StopServing();
     if (client_ >= 0) close(client_);
     if (listener_ >= 0) close(listener_);
 }
@@ -225,6 +240,7 @@ std::vector<std::vector<uint8_t>> TestGameServer::Encode(const WireMessage& mess
 }
 
 bool TestGameServer::Send(const WireMessage& message, const SendOptions& options) {
+    std::lock_guard<std::mutex> lock(sendLock_);
     for (const auto& packet : Encode(message, options)) {
         if (!SendBytes(packet)) return false;
     }
@@ -244,6 +260,112 @@ void TestGameServer::CloseWithReset() {
     setsockopt(client_, SOL_SOCKET, SO_LINGER, &option, sizeof option);
     close(client_);
     client_ = -1;
+}
+
+bool TestGameServer::StartServing() {
+    stop_ = false;
+    serving_ = std::thread([this] { Serve(); });
+    return true;
+}
+
+void TestGameServer::StopServing() {
+    stop_ = true;
+    if (serving_.joinable()) serving_.join();
+}
+
+void TestGameServer::SetReply(uint32_t requestId, const ScriptedReply& reply) {
+    std::lock_guard<std::mutex> lock(stateLock_);
+    script_[requestId] = reply;
+}
+
+ScriptedReply TestGameServer::ReplyFor(uint32_t requestId) {
+    std::lock_guard<std::mutex> lock(stateLock_);
+    auto found = script_.find(requestId);
+    return found == script_.end() ? ScriptedReply{} : found->second;
+}
+
+std::vector<uint8_t> TestGameServer::VersionReply(uint32_t major, uint32_t minor) {
+    return PayloadBuilder(28).Word(0, major).Word(4, minor).Bytes();
+}
+
+void TestGameServer::AnswerFrameworkDefaults() {
+    SetReply(201001, {10, VersionReply(8, 1)});
+    SetReply(201220, {210500, PayloadBuilder(68 * 4).Word(0, 501).Bytes()});
+    SetReply(200110, {210200, PayloadBuilder(64).Word(0, 0x5354).Word(60, 0x454E).Bytes()});
+    SetReply(200040, {10, PayloadBuilder(32).Word(0, 1000).Word(4, 2000).Word(28, 7).Bytes()});
+    SetReply(201125, {0, {}});
+}
+
+void TestGameServer::Serve() {
+    bool accepted = false;
+    while (!stop_) {
+        pollfd fd = {listener_, POLLIN, 0};
+        if (poll(&fd, 1, 50) != 1) continue;
+        // A client through a proxy greets only after the proxy has answered it.
+        accepted = Accept(5000);
+        break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(stateLock_);
+        accepted_ = accepted;
+    }
+    received_.notify_all();
+    while (!stop_) {
+        pollfd fd = {client_, POLLIN, 0};
+        if (poll(&fd, 1, 50) != 1) continue;
+        WireMessage request;
+        if (!ReadMessage(request, 2000)) break;
+        {
+            std::lock_guard<std::mutex> lock(stateLock_);
+            requests_.push_back(request);
+            taken_.push_back(false);
+        }
+        received_.notify_all();
+        if (!request.replyWanted) continue;
+        ScriptedReply answer = ReplyFor(request.MessageId());
+        if (answer.silent) continue;
+        for (int waited = 0; waited < answer.delayMs && !stop_; waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        WireMessage reply;
+        reply.kind = 2;
+        reply.serial = request.serial;
+        reply.header[1] = answer.code;
+        reply.data = answer.data;
+        if (!Send(reply)) break;
+    }
+}
+
+bool TestGameServer::TakeRequest(uint32_t requestId, WireMessage& message, int timeoutMs) {
+    std::unique_lock<std::mutex> lock(stateLock_);
+    auto find = [&] {
+        for (size_t i = 0; i < requests_.size(); ++i) {
+            if (!taken_[i] && requests_[i].MessageId() == requestId) {
+                taken_[i] = true;
+                message = requests_[i];
+                return true;
+            }
+        }
+        return false;
+    };
+    return received_.wait_for(lock, std::chrono::milliseconds(timeoutMs), find);
+}
+
+std::vector<WireMessage> TestGameServer::Received() {
+    std::lock_guard<std::mutex> lock(stateLock_);
+    return requests_;
+}
+
+bool TestGameServer::Push(uint32_t notificationId, const std::vector<uint8_t>& data) {
+    {
+        std::unique_lock<std::mutex> lock(stateLock_);
+        if (!received_.wait_for(lock, std::chrono::seconds(5), [&] { return accepted_; })) return false;
+    }
+    WireMessage message;
+    message.serial = ++pushSerial_;
+    message.header[1] = notificationId;
+    message.data = data;
+    return Send(message);
 }
 
 } // namespace testsupport

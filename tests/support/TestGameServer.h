@@ -6,8 +6,13 @@
 // step from the test's thread.
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -29,6 +34,27 @@ struct SendOptions {
     size_t maxChunk = 4000;
     bool withCrc = true;
     bool corruptCrc = false;
+};
+
+// How the serving thread answers one request id.
+struct ScriptedReply {
+    uint32_t code = 10;
+    std::vector<uint8_t> data;
+    int delayMs = 0;       // before the answer
+    bool silent = false;   // no answer at all
+};
+
+// Payloads written field by field at the documented offsets, with the
+// server's own little-endian writer.
+class PayloadBuilder {
+public:
+    explicit PayloadBuilder(size_t size = 0) : bytes_(size, 0) {}
+    PayloadBuilder& Word(size_t offset, uint32_t value);
+    PayloadBuilder& Text(size_t offset, const std::string& text, bool terminate = true);
+    std::vector<uint8_t> Bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
 };
 
 class TestGameServer {
@@ -63,7 +89,28 @@ public:
     void CloseGracefully();
     void CloseWithReset();
 
+    // Serving from a thread of its own: accepts the client, then reads every
+    // message, records it and answers waited requests from the script
+    // (requests without an entry get code 10 and no data). Notifications may
+    // be pushed from the test's thread meanwhile.
+    bool StartServing();
+    void StopServing();
+    void SetReply(uint32_t requestId, const ScriptedReply& reply);
+    // The version reply: seven words, the first two the server's version.
+    static std::vector<uint8_t> VersionReply(uint32_t major, uint32_t minor);
+    // Answers for the framework conversation: version 8.1, enter game 210200
+    // with a start-data block, enter match 210500, the safe box with a balance,
+    // leave allowed.
+    void AnswerFrameworkDefaults();
+    // The next request with this id not yet taken, waiting up to timeoutMs.
+    bool TakeRequest(uint32_t requestId, WireMessage& message, int timeoutMs = 5000);
+    std::vector<WireMessage> Received();
+    // A notification (data message, serial of its own).
+    bool Push(uint32_t notificationId, const std::vector<uint8_t>& data);
+
 private:
+    void Serve();
+    ScriptedReply ReplyFor(uint32_t requestId);
     bool ReadExact(uint8_t* out, size_t size, int timeoutMs);
     bool Fail(const std::string& text);
 
@@ -75,6 +122,17 @@ private:
     std::string greeting_;
     std::string fault_;
     std::vector<std::vector<uint8_t>> lastPackets_;
+
+    std::mutex sendLock_;  // one message at a time on the stream
+    std::thread serving_;
+    std::atomic<bool> stop_{false};
+    std::mutex stateLock_;
+    std::condition_variable received_;
+    bool accepted_ = false;
+    std::vector<WireMessage> requests_;
+    std::vector<bool> taken_;
+    std::map<uint32_t, ScriptedReply> script_;
+    uint32_t pushSerial_ = 0x10000;
 };
 
 } // namespace testsupport
