@@ -167,9 +167,9 @@ struct HandGroups {
 constexpr uint32_t EMPTY_GROUP = SPLITS_WITHOUT_PAIR | PUNG_CHOW_WITHOUT_PAIR;
 
 // False when the table does not cover the hand.
-bool ReadGroups(const ShapeHistogram& hand, uint32_t flags, HandGroups& groups) {
+bool ReadGroups(const ShapeHistogram& hand, uint64_t held, uint32_t flags, HandGroups& groups) {
     if (flags & TILESET_HONOUR_RUNS) return false;
-    const uint64_t held = HeldShapes(hand) & ~uint64_t{1};
+    held &= ~uint64_t{1};
     // Shapes 10 and 20 are no face of a suit; the search alone knows them.
     if (held & (uint64_t{1} << 10 | uint64_t{1} << 20)) return false;
     SuitKey keys[3] = {0, 0, 0};
@@ -233,9 +233,9 @@ int PackedCount(PackedUnits units) {
 
 }  // namespace
 
-int SplitFromTable(const ShapeHistogram& hand, bool pairTaken, uint32_t flags, WinDetail& out) {
+int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, uint32_t flags, WinDetail& out) {
     HandGroups groups;
-    if (!ReadGroups(hand, flags, groups)) return TABLE_NOT_COVERED;
+    if (!ReadGroups(hand, held, flags, groups)) return TABLE_NOT_COVERED;
     // Whether the groups from g on split without a pair (rest[g][0]) and with
     // at most one (rest[g][1]).
     bool rest[5][2] = {};
@@ -273,9 +273,9 @@ int SplitFromTable(const ShapeHistogram& hand, bool pairTaken, uint32_t flags, W
     return 1;
 }
 
-int HasPungChowPairSplit(const ShapeHistogram& hand, uint32_t flags) {
+int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags) {
     HandGroups groups;
-    if (!ReadGroups(hand, flags, groups)) return TABLE_NOT_COVERED;
+    if (!ReadGroups(hand, held, flags, groups)) return TABLE_NOT_COVERED;
     // Exactly one group holds the pair; every other splits without one.
     int pairGroups = 0;
     int pairGroup = -1;

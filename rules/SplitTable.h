@@ -18,14 +18,14 @@ namespace rules {
 
 constexpr int TABLE_NOT_COVERED = -1;
 
-// Whether the hand (no jokers) splits into fours, pungs, chows and at most one
-// pair (none when pairTaken): 1 when it does, with the units of the search's
-// first split appended to out as the search appends them; 0 when it does not
-// (out unchanged); TABLE_NOT_COVERED.
-int SplitFromTable(const ShapeHistogram& hand, bool pairTaken, uint32_t flags, WinDetail& out);
+// Whether the hand (no jokers; held: HeldShapes(hand)) splits into fours,
+// pungs, chows and at most one pair (none when pairTaken): 1 when it does,
+// with the units of the search's first split appended to out as the search
+// appends them; 0 when it does not (out unchanged); TABLE_NOT_COVERED.
+int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, uint32_t flags, WinDetail& out);
 
 // Whether the hand (no jokers) splits into pungs and chows with exactly one
 // pair and no four: 1, 0 or TABLE_NOT_COVERED.
-int HasPungChowPairSplit(const ShapeHistogram& hand, uint32_t flags);
+int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags);
 
 }  // namespace rules

@@ -176,7 +176,7 @@ private:
 bool SplitHand(const ShapeHistogram& h, uint64_t held, const JokerPools& pools, uint32_t flags, WinDetail& out,
                bool pairTaken) {
     if (pools.pool1 == 0 && pools.pool2 == 0) {
-        const int answer = SplitFromTable(h, pairTaken, flags, out);
+        const int answer = SplitFromTable(h, held, pairTaken, flags, out);
         if (answer != TABLE_NOT_COVERED) return answer == 1;
     }
     ShapeHistogram rest = h;
@@ -307,7 +307,8 @@ struct WaitRule {
 // hand must split completely. The wait's unit comes last.
 bool TryWait(const WaitHand& w, const WaitRule& rule, std::initializer_list<TileShape> members, size_t tileIndex,
              TileId joker1, TileId joker2, uint32_t flags, uint32_t context, WinDetail& out) {
-    if (CountFlowersInHistogram(w.hand, joker1, joker2, flags) > 0) return false;
+    const uint64_t held = HeldShapes(w.hand);
+    if (HoldsFlowers(w.hand, held, joker1, joker2, flags)) return false;
     ShapeHistogram hand = w.hand;
     JokerPools pools = w.pools;
     std::array<int32_t, 4> places{};
@@ -462,12 +463,12 @@ int SplitHistogram(ShapeHistogram& histogram, int32_t pool1, int32_t pool2, Tile
 
 int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1, TileId joker2,
                   TileShape tileShape, uint32_t flags, uint32_t winRules, WinDetail& out, uint32_t context) {
-    if (CountFlowersInHistogram(h, joker1, joker2, flags) > 0) return 0;
+    const uint64_t held = HeldShapes(h);
+    if (HoldsFlowers(h, held, joker1, joker2, flags)) return 0;
     ClearWinDetail(out);
     TileShape s1 = 0, s2 = 0;
     GetJokerShapes(joker1, joker2, flags, &s1, &s2);
     const JokerPools pools = MakePools(pool1, pool2, s1, s2);
-    const uint64_t held = HeldShapes(h);
     auto sevenPairs = [&] { return SevenPairs(h, held, pools, winRules, out); };
     auto knitted = [&] {
         return WithSubstituteRetry(h, tileShape, joker1, joker2, flags, out,

@@ -90,7 +90,7 @@ TEST(SplitTable, AgreesWithTheSearchOnTwoMillionHands) {
             AddRawUnit(fromTable, UNIT_PUNG, 31, 31, 31);
             AddRawUnit(searched, UNIT_PUNG, 31, 31, 31);
         }
-        const int answer = SplitFromTable(h, pairTaken, kDuo, fromTable);
+        const int answer = SplitFromTable(h, HeldShapes(h), pairTaken, kDuo, fromTable);
         ShapeHistogram work = h;
         const int search = SplitHistogram(work, 0, 0, 0, 0, 0, kDuo, 0, searched, pairTaken);
         ASSERT_NE(answer, TABLE_NOT_COVERED) << "round " << round;
@@ -128,7 +128,7 @@ TEST(SplitTable, PungChowPairSplitAgreesWithThePlainRule) {
     constexpr int kHands = 1000000;
     for (int round = 0; round < kHands; ++round) {
         ShapeHistogram h = maker.Next();
-        const int answer = HasPungChowPairSplit(h, kDuo);
+        const int answer = HasPungChowPairSplit(h, HeldShapes(h), kDuo);
         ASSERT_NE(answer, TABLE_NOT_COVERED) << "round " << round;
         ASSERT_EQ(answer == 1, PlainPungChowPair(h, false)) << "round " << round;
         splits += answer;
@@ -158,8 +158,8 @@ TEST(SplitTable, ExamplesOfBothForms) {
         ShapeHistogram h{};
         for (TileShape s : c.tiles) ++h[s];
         WinDetail d{};
-        EXPECT_EQ(SplitFromTable(h, false, kDuo, d), c.split ? 1 : 0) << c.tiles.size();
-        EXPECT_EQ(HasPungChowPairSplit(h, kDuo), c.pungChowPair ? 1 : 0) << c.tiles.size();
+        EXPECT_EQ(SplitFromTable(h, HeldShapes(h), false, kDuo, d), c.split ? 1 : 0) << c.tiles.size();
+        EXPECT_EQ(HasPungChowPairSplit(h, HeldShapes(h), kDuo), c.pungChowPair ? 1 : 0) << c.tiles.size();
     }
 }
 
@@ -167,7 +167,7 @@ TEST(SplitTable, LeavesWhatItDoesNotCoverToTheSearch) {
     ShapeHistogram fine{};
     fine[31] = 3;
     WinDetail d{};
-    ASSERT_EQ(SplitFromTable(fine, false, kDuo, d), 1);
+    ASSERT_EQ(SplitFromTable(fine, HeldShapes(fine), false, kDuo, d), 1);
 
     ShapeHistogram fifteen{};
     fifteen[1] = fifteen[2] = fifteen[3] = fifteen[4] = fifteen[5] = 3;
@@ -177,17 +177,17 @@ TEST(SplitTable, LeavesWhatItDoesNotCoverToTheSearch) {
     noFace[10] = 2;
     for (const ShapeHistogram& h : {fifteen, five, noFace}) {
         d = WinDetail{};
-        EXPECT_EQ(SplitFromTable(h, false, kDuo, d), TABLE_NOT_COVERED);
-        EXPECT_EQ(HasPungChowPairSplit(h, kDuo), TABLE_NOT_COVERED);
+        EXPECT_EQ(SplitFromTable(h, HeldShapes(h), false, kDuo, d), TABLE_NOT_COVERED);
+        EXPECT_EQ(HasPungChowPairSplit(h, HeldShapes(h), kDuo), TABLE_NOT_COVERED);
         EXPECT_EQ(d.unitCount, 0);
     }
     d = WinDetail{};
-    EXPECT_EQ(SplitFromTable(fine, false, kDuo | TILESET_HONOUR_RUNS, d), TABLE_NOT_COVERED);
-    EXPECT_EQ(HasPungChowPairSplit(fine, TILESET_HONOUR_RUNS), TABLE_NOT_COVERED);
+    EXPECT_EQ(SplitFromTable(fine, HeldShapes(fine), false, kDuo | TILESET_HONOUR_RUNS, d), TABLE_NOT_COVERED);
+    EXPECT_EQ(HasPungChowPairSplit(fine, HeldShapes(fine), TILESET_HONOUR_RUNS), TABLE_NOT_COVERED);
     // A split that would overfill the detail's eight unit slots.
     d = WinDetail{};
     for (int i = 0; i < WIN_UNIT_SLOTS; ++i) AddRawUnit(d, UNIT_PAIR, 35, 35);
-    EXPECT_EQ(SplitFromTable(fine, false, kDuo, d), TABLE_NOT_COVERED);
+    EXPECT_EQ(SplitFromTable(fine, HeldShapes(fine), false, kDuo, d), TABLE_NOT_COVERED);
     EXPECT_EQ(d.unitCount, WIN_UNIT_SLOTS);
 }
 
