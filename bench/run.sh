@@ -15,18 +15,18 @@ build="$root/build/bench"
 core=${1:-2}
 out="$build/results"
 
-# The programs: "<tag> <program> [NAME=value ...]", one line a run. The tag
-# prefixes the benchmark names of that run; the settings go into its
-# environment.
+# The programs: "<tag> <program> [NAME=value ...] [--option ...]", one line a
+# run. The tag prefixes the benchmark names of that run; NAME=value settings go
+# into its environment, --options to the program.
 runs=(
   "rules bench/rules/duo_fan_bench"
   "rules bench/rules/rules_bench"
   "net bench/net/net_bench"
   # OpenSSL without AES-NI (CPUID.1:ECX bit 25) and carry-less multiplication
   # (bit 1): its SSSE3 vector-permutation AES.
-  "net-noaesni bench/net/net_bench OPENSSL_ia32cap=~0x200000200000000"
+  "net-noaesni bench/net/net_bench OPENSSL_ia32cap=~0x200000200000000 --benchmark_filter=OpenSsl"
   # ... and without SSSE3 (bit 9) too: its plain table AES.
-  "net-tables bench/net/net_bench OPENSSL_ia32cap=~0x200020200000000"
+  "net-tables bench/net/net_bench OPENSSL_ia32cap=~0x200020200000000 --benchmark_filter=OpenSsl"
 )
 
 # The comparisons: "<ours> <other> <label>", one line each.
@@ -66,13 +66,23 @@ medians="$out/medians.txt"
 : >"$medians"
 failed=0
 for run in "${runs[@]}"; do
-  read -r tag program settings <<<"$run"
+  read -r tag program rest <<<"$run"
+  settings=()
+  options=()
+  for word in $rest; do
+    if [[ $word == --* ]]; then options+=("$word"); else settings+=("$word"); fi
+  done
+  [[ -n ${BENCH_FILTER:-} ]] && options+=("--benchmark_filter=$BENCH_FILTER")
   csv="$out/$tag-$(basename "$program").csv"
-  echo "running $tag: $program ${settings:-}" >&2
-  # shellcheck disable=SC2086
-  env ${settings:-} taskset -c "$core" "$build/$program" --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_filter="${BENCH_FILTER:-.}" \
-    --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null
+  log="$out/$tag-$(basename "$program").log"
+  echo "running $tag: $program $rest" >&2
+  if ! env "${settings[@]}" taskset -c "$core" "$build/$program" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true "${options[@]}" \
+    --benchmark_out="$csv" --benchmark_out_format=csv >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "bench/run.sh: $program failed" >&2
+    exit 1
+  fi
   # The median rows, CPU time in nanoseconds; error rows as ERROR.
   awk -F, -v tag="$tag" '
     function ns(value, unit) { return unit == "us" ? value * 1e3 : unit == "ms" ? value * 1e6 : unit == "s" ? value * 1e9 : value }

@@ -212,17 +212,17 @@ bool ReadGroups(const ShapeHistogram& hand, uint64_t held, uint32_t flags, HandG
     return true;
 }
 
+// Appends a unit as AddRawUnit does; the caller has made sure it fits.
+void AppendUnit(WinDetail& out, int32_t kind, TileShape s) {
+    WinUnit& unit = out.units[out.unitCount++];
+    unit = WinUnit{kind, {s, kind == UNIT_RUN ? s + 1 : s, 0, 0}, {0, 0}};
+    if (kind != UNIT_PAIR) unit.places[2] = kind == UNIT_RUN ? s + 2 : s;
+    if (kind == UNIT_FOUR) unit.places[3] = s;
+}
+
 void AddPackedUnits(PackedUnits units, TileShape base, WinDetail& out) {
-    for (; units != 0; units >>= UNIT_BITS) {
-        const int32_t kind = kPackedKinds[units >> 4 & 3];
-        const TileShape s = base + static_cast<TileShape>(units & 0xF);
-        switch (kind) {
-            case UNIT_FOUR: AddRawUnit(out, kind, s, s, s, s); break;
-            case UNIT_PUNG: AddRawUnit(out, kind, s, s, s); break;
-            case UNIT_PAIR: AddRawUnit(out, kind, s, s); break;
-            default: AddRawUnit(out, kind, s, s + 1, s + 2); break;
-        }
-    }
+    for (; units != 0; units >>= UNIT_BITS)
+        AppendUnit(out, kPackedKinds[units >> 4 & 3], base + static_cast<TileShape>(units & 0xF));
 }
 
 int PackedCount(PackedUnits units) {
@@ -264,11 +264,7 @@ int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, ui
     for (int suit = 0; suit < 3; ++suit) AddPackedUnits(chosen[suit], 10 * suit, out);
     for (uint64_t rest = groups.honours; rest != 0; rest &= rest - 1) {
         const TileShape s = std::countr_zero(rest);
-        switch (hand[s]) {
-            case 2: AddRawUnit(out, UNIT_PAIR, s, s); break;
-            case 3: AddRawUnit(out, UNIT_PUNG, s, s, s); break;
-            default: AddRawUnit(out, UNIT_FOUR, s, s, s, s); break;
-        }
+        AppendUnit(out, hand[s] == 2 ? UNIT_PAIR : hand[s] == 3 ? UNIT_PUNG : UNIT_FOUR, s);
     }
     return 1;
 }
