@@ -1,6 +1,7 @@
 #include "rules/DuoWinEvaluator.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "rules/HandFunctions.h"
 
@@ -11,6 +12,15 @@ namespace {
 constexpr uint32_t CONTEXT_BITS = WIN_ON_DISCARD | WIN_SELF_DRAWN | WIN_ROBBING_KONG;
 
 bool ValidShape(TileShape s) { return s > 0 && s < SHAPE_SLOTS; }
+
+// Seven pairs hold every kind an even number of times: with two kinds held an
+// odd number of times, no winning tile completes them.
+bool SevenPairsOutOfReach(const ShapeHistogram& hand) {
+    int odd = 0;
+    for (uint64_t held = HeldShapes(hand) & ~uint64_t{1}; held != 0; held &= held - 1)
+        odd += hand[std::countr_zero(held)] & 1;
+    return odd >= 2;
+}
 
 }  // namespace
 
@@ -47,7 +57,13 @@ ShapeHistogram DuoWinEvaluator::HandFor(TileId tile, uint32_t context) const {
 
 int DuoWinEvaluator::FindForm(const ShapeHistogram& hand, TileId tile, WinDetail& out, uint32_t context) {
     keptFromSearch_ = false;
-    if (CheckSevenPairsForm(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, rules_.winRuleWord, out,
+    // Most hands tested cannot be seven pairs. Without jokers and with the
+    // standard flowers the seven-pairs check refuses exactly the hands the
+    // regular check refuses and otherwise only clears out, as the regular
+    // check does too: it can then be left out.
+    const bool plain = !(rules_.tileSetFlags & TILESET_JOKERS) && GetTileCallbacks().flower == IsFlowerShape;
+    if (!(plain && SevenPairsOutOfReach(hand)) &&
+        CheckSevenPairsForm(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, rules_.winRuleWord, out,
                             context)) {
         return 1;
     }

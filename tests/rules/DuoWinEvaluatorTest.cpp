@@ -75,5 +75,61 @@ TEST(DuoWinEvaluatorScoring, KeptSplitScoresAsIfScoredAnew) {
     EXPECT_GT(wins, 5000);
 }
 
+// What the evaluator's form search stands for: the seven-pairs check, then
+// the regular check scoring every split.
+class FanScorer : public SplitScorer {
+public:
+    FanScorer(const DuoFanView& view, TileId tile, uint32_t context) : view_(view), tile_(tile), context_(context) {}
+    int ScoreSplit(WinDetail& split) override { return CountFans(view_, tile_, split, context_, row_, FanTotalRules{}); }
+
+private:
+    const DuoFanView& view_;
+    TileId tile_;
+    uint32_t context_;
+    FanRow row_{};
+};
+
+TEST(DuoWinEvaluatorScoring, FormSearchLeavesTheDetailAsBothChecksDo) {
+    static constexpr TileShape kKinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 31, 32, 33, 34, 35, 36, 37};
+    std::mt19937 random(9);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    int sevenPairs = 0;
+    for (int round = 0; round < 20000; ++round) {
+        DuoFanView view = duotest::MidDealView();
+        // Loose tiles, or pairs with one tile alone (seven pairs within reach).
+        if (pick(2)) {
+            for (int n = 0; n < 13; ++n) ++view.hand[kKinds[pick(16)]];
+        } else {
+            for (int n = 0; n < 6; ++n) view.hand[kKinds[pick(16)]] += 2;
+            ++view.hand[kKinds[pick(16)]];
+        }
+        const TileShape shape = kKinds[pick(16)];
+        const TileId tile = shape < 30 ? shape - 1 : 108 + (shape - 31);
+        DuoWinRules rules;
+        if (pick(4) == 0) rules.tileSetFlags |= TILESET_NO_DISCARD_WIN;
+        const uint32_t context = pick(4) ? WIN_ON_DISCARD : WIN_ROBBING_KONG;
+
+        WinDetail lent;
+        ClearWinDetail(lent);
+        lent.formBits = 0x40;
+        AddRawUnit(lent, UNIT_PUNG, 5, 5, 5);
+        WinDetail actual = lent;
+        FanRow row{};
+        DuoWinEvaluator(view, rules, row).TestAnyWin(tile, actual, context);
+
+        WinDetail expected = lent;
+        FanScorer scorer(view, tile, context);
+        if (CheckSevenPairsForm(view.hand, tile, TILE_NONE, TILE_NONE, rules.tileSetFlags, rules.winRuleWord, expected,
+                                context)) {
+            ++sevenPairs;
+        } else {
+            CheckRegularWin(view.hand, tile, TILE_NONE, TILE_NONE, rules.tileSetFlags, expected, context, scorer,
+                            rules.stopScore);
+        }
+        ASSERT_EQ(std::memcmp(&actual, &expected, sizeof expected), 0) << "round " << round;
+    }
+    EXPECT_GT(sevenPairs, 100);
+}
+
 }  // namespace
 }  // namespace rules
