@@ -88,7 +88,10 @@ for run in "${runs[@]}"; do
     function ns(value, unit) { return unit == "us" ? value * 1e3 : unit == "ms" ? value * 1e6 : unit == "s" ? value * 1e9 : value }
     /^"?BM_|^"/ {
       name = $1; gsub(/"/, "", name)
-      if ($9 == "true") { sub(/_median$/, "", name); print tag ":" name, "ERROR"; next }
+      if ($9 == "true") {
+        if (!(name in failed)) { failed[name] = 1; print tag ":" name, "ERROR"; print tag ":" name ": " $10 > "/dev/stderr" }
+        next
+      }
       if (name !~ /_median$/) next
       sub(/_median$/, "", name)
       printf "%s:%s %.1f\n", tag, name, ns($4, $5)
