@@ -96,6 +96,11 @@ uint32_t CCrc32::UpdateCrc(const void* data, size_t length, uint32_t value) cons
         length -= folded;
     }
 #endif
+    return UpdateCrcByTable(p, length, value);
+}
+
+uint32_t CCrc32::UpdateCrcByTable(const void* data, size_t length, uint32_t value) const {
+    auto p = static_cast<const uint8_t*>(data);
     while (length >= 8) {
         uint32_t low = value ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
                                 uint32_t(p[3]) << 24);

@@ -24,6 +24,9 @@ public:
 
     // Continues a running (uncomplemented) value over the bytes.
     uint32_t UpdateCrc(const void* data, size_t length, uint32_t value) const;
+    // The same through the tables alone (eight bytes a step), as on a
+    // processor without carry-less multiplication.
+    uint32_t UpdateCrcByTable(const void* data, size_t length, uint32_t value) const;
     // CRC-32 of the block; 0 for a null pointer or an empty block.
     uint32_t Compute(const void* data, size_t length) const;
 

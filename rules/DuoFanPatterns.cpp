@@ -38,7 +38,9 @@ using Exclusions = std::array<int8_t, FAN_MAX_EXCLUSIONS + 1>;
 bool IsWind(TileShape s) { return s >= 31 && s <= 34; }
 bool IsDragon(TileShape s) { return s >= 35 && s <= 37; }
 bool IsHonour(TileShape s) { return s >= 31 && s <= 37; }
-bool IsSuit(TileShape s) { return s >= 1 && s <= 29 && s % 10 != 0; }
+// Shapes 1-9, 11-19 and 21-29, a bit each.
+constexpr uint64_t kSuitShapes = 0x3FEFFBFE;
+bool IsSuit(TileShape s) { return static_cast<uint32_t>(s) < 64 && (kSuitShapes >> s & 1); }
 int Face(TileShape s) { return s % 10; }
 int SuitOf(TileShape s) { return s / 10; }
 bool IsTerminal(TileShape s) { return IsSuit(s) && (Face(s) == 1 || Face(s) == 9); }
@@ -52,7 +54,7 @@ bool IsExposedChow(const WinUnit& u) { return u.kind == UNIT_RUN && u.spare[0] !
 
 const WinUnit* UnitsBegin(const FanScoring& s) { return s.detail.units; }
 const WinUnit* UnitsEnd(const FanScoring& s) {
-    return s.detail.units + std::clamp(s.detail.unitCount, 0, WIN_UNIT_SLOTS);
+    return s.detail.units + s.unitCount;
 }
 
 template <typename Pred>
@@ -191,7 +193,7 @@ int BigFourWinds(const FanScoring& s, FanRow&) {
 int BigThreeDragons(const FanScoring& s, FanRow&) { return PungsOf(s, IsDragon) >= 3; }
 
 int NineGates(const FanScoring& s, FanRow&) {
-    if (s.view.HasMelds() || std::popcount(ColoursOfUnits(s)) != 1) return 0;
+    if (s.view.HasMelds() || std::popcount(s.unitColours) != 1) return 0;
     int faces[3][10] = {};
     for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
         if (!IsSuit(u->places[0]) || SuitOf(u->places[0]) > 2) continue;
@@ -207,10 +209,10 @@ int NineGates(const FanScoring& s, FanRow&) {
     return 0;
 }
 
-int FourKongs(const FanScoring& s, FanRow&) { return CountFourTileUnits(s.detail) == 4; }
+int FourKongs(const FanScoring& s, FanRow&) { return s.fourTileUnits == 4; }
 
 int SevenShiftedPairs(const FanScoring& s, FanRow&) {
-    if (!(s.detail.formBits & WINRULE_SEVEN_PAIRS) || std::popcount(ColoursOfUnits(s)) != 1) return 0;
+    if (!(s.detail.formBits & WINRULE_SEVEN_PAIRS) || std::popcount(s.unitColours) != 1) return 0;
     unsigned faces = 0;
     int pairs = 0;
     for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
@@ -293,12 +295,12 @@ int FourShiftedPungs(const FanScoring& s, FanRow&) {
 int FourShiftedChows(const FanScoring& s, FanRow&) {
     if (s.view.pungs.count + s.view.KongCount() != 0) return 0;
     if (!AllUnits(s, [](const WinUnit& u) { return u.kind == UNIT_RUN || u.kind == UNIT_PAIR; })) return 0;
-    auto starts = ChowStartsBySuit(s);
+    const auto& starts = s.chowStarts;
     if (AnySuitHasRun(starts, 1, 4, 1, 4)) return 1;
     return std::any_of(starts.begin(), starts.end(), [](unsigned set) { return HasFaces(set, {1, 3, 5, 7}); });
 }
 
-int ThreeKongs(const FanScoring& s, FanRow&) { return CountFourTileUnits(s.detail) == 3; }
+int ThreeKongs(const FanScoring& s, FanRow&) { return s.fourTileUnits == 3; }
 
 int EarthlyHand(const FanScoring& s, FanRow&) {
     const DuoFanView& v = s.view;
@@ -322,11 +324,11 @@ bool FirstUnitIsRegular(const FanScoring& s) {
     return s.detail.unitCount < 1 || !IsSpecialForm(s.detail.units[0]);
 }
 int FullFlush(const FanScoring& s, FanRow&) {
-    unsigned colours = ColoursOfUnits(s);
+    unsigned colours = s.unitColours;
     return FirstUnitIsRegular(s) && std::popcount(colours) == 1 && (colours & 0x7u);
 }
 int HalfFlush(const FanScoring& s, FanRow&) {
-    unsigned colours = ColoursOfUnits(s);
+    unsigned colours = s.unitColours;
     return FirstUnitIsRegular(s) && std::popcount(colours) == 2 && (colours & 0x8u) && (colours & 0x7u);
 }
 
@@ -371,7 +373,7 @@ int PureStraight(const FanScoring& s, FanRow&) {
 }
 
 int ThreeShiftedChows(const FanScoring& s, FanRow&) {
-    auto starts = ChowStartsBySuit(s);
+    const auto& starts = s.chowStarts;
     return AnySuitHasRun(starts, 1, 5, 1, 3) || AnySuitHasRun(starts, 1, 3, 2, 3);
 }
 
@@ -404,7 +406,7 @@ int MeldedHand(const FanScoring& s, FanRow&) {
     return (s.context & WIN_ON_DISCARD) && HandTileCount(s.view) == 1 && s.view.concealedKongs.count == 0;
 }
 int TwoConcealedKongs(const FanScoring& s, FanRow&) {
-    return CountFourTileUnits(s.detail) - s.view.exposedKongs.count - s.view.addedKongs.count == 2;
+    return s.fourTileUnits - s.view.exposedKongs.count - s.view.addedKongs.count == 2;
 }
 int TwoDragonPungs(const FanScoring& s, FanRow&) { return PungsOf(s, IsDragon) == 2; }
 int LittleThreeWinds(const FanScoring& s, FanRow&) {
@@ -503,11 +505,11 @@ int ShortStraight(const FanScoring& s, FanRow& row) {
         }
         return AnySuitHasRun(faces, 1, 4, 1, 6);
     }
-    return AnySuitHasRun(ChowStartsBySuit(s), 1, 4, 3, 2);
+    return AnySuitHasRun(s.chowStarts, 1, 4, 3, 2);
 }
 
 int TwoTerminalChows(const FanScoring& s, FanRow&) {
-    auto starts = ChowStartsBySuit(s);
+    const auto& starts = s.chowStarts;
     return std::any_of(starts.begin(), starts.end(), [](unsigned set) { return HasFaces(set, {1, 7}); });
 }
 
@@ -647,18 +649,28 @@ int WritePattern(int pattern, int count, FanRow& row) {
     return 8;
 }
 
+int WriteUnlessExcluded(int pattern, int count, const FanScoring& s, FanRow& row) {
+    return Excluded(pattern, s, row) ? 0 : WritePattern(pattern, count, row);
+}
+
 }  // namespace
 
 FanScoring::FanScoring(const DuoFanView& view, const WinDetail& detail, TileId tile, uint32_t context, int assume)
-    : view(view), detail(detail), tile(tile), tileShape(GetTileShape(tile, 0)), context(context), assume(assume) {
+    : view(view), detail(detail), tile(tile), tileShape(GetTileShape(tile, 0)), context(context), assume(assume),
+      unitCount(std::clamp(detail.unitCount, 0, WIN_UNIT_SLOTS)) {
     BuildFullHistogram(view, full, MELD_MASK_ALL);
     if (!(context & WIN_SELF_DRAWN) && tileShape > 0 && tileShape < SHAPE_SLOTS) ++full[tileShape];
     concealedPungs = CountUnits(*this, IsPungOrKong) - view.pungs.count - view.exposedKongs.count;
+    unitColours = ColoursOfUnits(*this);
+    chowStarts = ChowStartsBySuit(*this);
+    fourTileUnits = CountFourTileUnits(detail);
 }
 
 int RunFanPattern(int pattern, const FanScoring& scoring, FanRow& row) {
-    if (pattern < 0 || pattern >= FAN_PATTERN_COUNT || Excluded(pattern, scoring, row)) return 0;
-    return WritePattern(pattern, kPatterns[pattern].test(scoring, row), row);
+    if (pattern < 0 || pattern >= FAN_PATTERN_COUNT) return 0;
+    // Most tests find nothing: the exclusions are only read for a match.
+    const int count = kPatterns[pattern].test(scoring, row);
+    return count > 0 ? WriteUnlessExcluded(pattern, count, scoring, row) : 0;
 }
 
 int ScoreSevenPairsKind(const FanScoring& scoring, FanRow& row) {
@@ -677,11 +689,17 @@ const std::array<int8_t, FAN_MAX_EXCLUSIONS + 1>& FanExclusions(int pattern) {
 int FanTierOfPattern(int pattern) {
     // First pattern of each tier from the highest value down.
     static constexpr int kTierStarts[] = {1, 7, 12, 17, 22, 28, 31, 33, 37, 43, 52, 61, 72};
+    static constexpr auto kTiers = [] {
+        std::array<int8_t, FAN_PATTERN_COUNT> tiers{};
+        for (int pattern = 1; pattern < FAN_PATTERN_COUNT; ++pattern) {
+            int k = 0;
+            while (pattern >= kTierStarts[k + 1]) ++k;
+            tiers[pattern] = static_cast<int8_t>(12 - k);
+        }
+        return tiers;
+    }();
     if (pattern <= 0) return 0;
-    for (int k = 0; k < 12; ++k) {
-        if (pattern < kTierStarts[k + 1]) return 12 - k;
-    }
-    return -1;
+    return pattern < FAN_PATTERN_COUNT ? kTiers[pattern] : -1;
 }
 
 }  // namespace rules

@@ -99,13 +99,20 @@ struct FanScoring {
     int assume;              // 1 when scoring the fans a hand would score (ready-hand and heavenly-ready)
     ShapeHistogram full;     // hand, melds and (unless self-drawn) the winning tile
     int concealedPungs;      // pung and kong units less exposed pungs and claimed kongs
+    // Read by several tests each, so gathered once from the units:
+    unsigned unitColours;                // a bit per colour (shape / 10) shown by any unit's tiles
+    std::array<unsigned, 3> chowStarts;  // per suit, a bit per first face of the chow units
+    int fourTileUnits;                   // CountFourTileUnits(detail)
+    int unitCount;                       // detail.unitCount within 0-WIN_UNIT_SLOTS
 
     FanScoring(const DuoFanView& view, const WinDetail& detail, TileId tile, uint32_t context, int assume);
 };
 
-// Runs one pattern: nothing when an entry of its exclusions is already set;
-// otherwise its test, which writes the pattern's value (times its count) into
-// the row. Answers 8 when it matched, else 0.
+// Runs one pattern: its test, and when it matched and no entry of its
+// exclusions is set, writes the pattern's value (times its count) into the
+// row. Answers 8 when it wrote, else 0. (The tests that write other entries
+// themselves have no exclusions, so testing before looking at the exclusions
+// changes no row.)
 int RunFanPattern(int pattern, const FanScoring& scoring, FanRow& row);
 
 // The seven-pairs family decides one entry (连七对, 大七星, 四喜七对子,

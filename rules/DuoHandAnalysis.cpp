@@ -4,6 +4,7 @@
 
 #include "rules/DuoFanCounter.h"
 #include "rules/HandFunctions.h"
+#include "rules/SplitTable.h"
 
 namespace rules {
 
@@ -186,8 +187,11 @@ int CheckRegularWin(const ShapeHistogram& histogram, TileId tile, TileId joker1,
     GetJokerShapes(joker1, joker2, flags, &jokerShape1, &jokerShape2);
     int32_t pool2 = 0;
     int32_t pool1 = PrepareJokerPools(copy, tile, joker1, joker2, &tileShape, flags, 0, &pool2);
-    if (CountFlowersInHistogram(copy, joker1, joker2, flags) > 0) return 0;
+    const uint64_t held = HeldShapes(copy);
+    if (HoldsFlowers(copy, held, joker1, joker2, flags)) return 0;
     ClearWinDetail(best);
+    // Most hands tested do not win: the table answers those without a search.
+    if (pool1 == 0 && pool2 == 0 && HasPungChowPairSplit(copy, held, flags) == 0) return 0;
     Analysis analysis(copy, pool1, pool2, jokerShape1, jokerShape2, flags, best, scorer, stopScore);
     return analysis.Run();
 }

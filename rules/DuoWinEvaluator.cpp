@@ -1,6 +1,7 @@
 #include "rules/DuoWinEvaluator.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "rules/HandFunctions.h"
 
@@ -11,6 +12,15 @@ namespace {
 constexpr uint32_t CONTEXT_BITS = WIN_ON_DISCARD | WIN_SELF_DRAWN | WIN_ROBBING_KONG;
 
 bool ValidShape(TileShape s) { return s > 0 && s < SHAPE_SLOTS; }
+
+// Seven pairs hold every kind an even number of times: with two kinds held an
+// odd number of times, no winning tile completes them.
+bool SevenPairsOutOfReach(const ShapeHistogram& hand) {
+    int odd = 0;
+    for (uint64_t held = HeldShapes(hand) & ~uint64_t{1}; held != 0; held &= held - 1)
+        odd += hand[std::countr_zero(held)] & 1;
+    return odd >= 2;
+}
 
 }  // namespace
 
@@ -29,7 +39,13 @@ const std::array<TileId, 72>& DuoWinEvaluator::DuoTileSet() {
 }
 
 int DuoWinEvaluator::ScoreSplit(WinDetail& split) {
-    return CountFans(view_, scoringTile_, split, scoringContext_, row_, rules_.totals);
+    const int total = CountFans(view_, scoringTile_, split, scoringContext_, row_, rules_.totals);
+    // The search keeps the first split of the highest total above 0, as here.
+    if (total > bestTotal_) {
+        bestTotal_ = total;
+        bestRow_ = row_;
+    }
+    return total;
 }
 
 ShapeHistogram DuoWinEvaluator::HandFor(TileId tile, uint32_t context) const {
@@ -40,20 +56,41 @@ ShapeHistogram DuoWinEvaluator::HandFor(TileId tile, uint32_t context) const {
 }
 
 int DuoWinEvaluator::FindForm(const ShapeHistogram& hand, TileId tile, WinDetail& out, uint32_t context) {
-    if (CheckSevenPairsForm(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, rules_.winRuleWord, out,
+    keptFromSearch_ = false;
+    // Most hands tested cannot be seven pairs. Without jokers and with the
+    // standard flowers the seven-pairs check refuses exactly the hands the
+    // regular check refuses and otherwise only clears out, as the regular
+    // check does too: it can then be left out.
+    const bool plain = !(rules_.tileSetFlags & TILESET_JOKERS) && GetTileCallbacks().flower == IsFlowerShape;
+    if (!(plain && SevenPairsOutOfReach(hand)) &&
+        CheckSevenPairsForm(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, rules_.winRuleWord, out,
                             context)) {
         return 1;
     }
     scoringTile_ = tile;
     scoringContext_ = context;
-    return CheckRegularWin(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, out, context, *this,
-                           rules_.stopScore) > 0;
+    bestTotal_ = 0;
+    keptFromSearch_ = CheckRegularWin(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, out, context,
+                                      *this, rules_.stopScore) > 0;
+    return keptFromSearch_;
+}
+
+int DuoWinEvaluator::ScoreKeptSplit(WinDetail& split, TileId tile, uint32_t context) {
+    // Scoring the search's best split again gives what its scoring gave, unless
+    // the split would now gain melds (fewer than five units) or the flag words
+    // lent to it carry the seven-pairs bit: then it is scored anew.
+    if (keptFromSearch_ && split.unitCount >= 5 && !(split.formBits & WINRULE_SEVEN_PAIRS)) {
+        row_ = bestRow_;
+        SumFanTiers(row_, split);
+        return bestTotal_;
+    }
+    return CountFans(view_, tile, split, context, row_, rules_.totals);
 }
 
 int DuoWinEvaluator::TestAnyWin(TileId tile, WinDetail& detail, uint32_t context) {
     if (!FindForm(HandFor(tile, context), tile, detail, context)) return 0;
     WinDetail scored = detail;
-    int total = CountFans(view_, tile, scored, context, row_, rules_.totals);
+    int total = ScoreKeptSplit(scored, tile, context);
     return total >= rules_.minimumFans ? 8 : 0;
 }
 
@@ -67,7 +104,7 @@ int DuoWinEvaluator::EvaluateWin(TileId tile, WinDetail& detail, uint32_t contex
     WinDetail flags = detail;
     ClearFanTiers(flags);
     MergeWinDetails(working, flags);
-    int total = CountFans(view_, tile, working, context, row_, rules_.totals);
+    int total = ScoreKeptSplit(working, tile, context);
     if (total < rules_.minimumFans || total <= 0) return 0;
     detail = working;
     return total;

@@ -65,12 +65,18 @@ private:
     ShapeHistogram HandFor(TileId tile, uint32_t context) const;
     // Seven pairs, else the best regular split, into out; 0 when neither fits.
     int FindForm(const ShapeHistogram& hand, TileId tile, WinDetail& out, uint32_t context);
+    // Scores the split FindForm kept (its tier words clear, flag words added).
+    int ScoreKeptSplit(WinDetail& split, TileId tile, uint32_t context);
 
     DuoFanView& view_;
     const DuoWinRules& rules_;
     FanRow& row_;
     TileId scoringTile_ = TILE_NONE;
     uint32_t scoringContext_ = 0;
+    // The search's best split as scored: FindForm kept it when keptFromSearch_.
+    bool keptFromSearch_ = false;
+    int bestTotal_ = 0;
+    FanRow bestRow_;
 };
 
 }  // namespace rules

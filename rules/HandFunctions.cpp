@@ -248,4 +248,10 @@ int CountFlowersInHistogram(const ShapeHistogram& histogram, TileId joker1, Tile
     return count;
 }
 
+bool HoldsFlowers(const ShapeHistogram& histogram, uint64_t held, TileId joker1, TileId joker2, uint32_t flags) {
+    // The standard set: the flowers are the shapes from 40 up.
+    if (GetTileCallbacks().flower == IsFlowerShape) return (held >> 40) != 0;
+    return CountFlowersInHistogram(histogram, joker1, joker2, flags) > 0;
+}
+
 }  // namespace rules

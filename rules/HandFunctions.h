@@ -40,5 +40,7 @@ int PrepareJokerPools(ShapeHistogram& histogram, TileId tile, TileId joker1, Til
                       uint32_t flags, int keepJokers, int32_t* pool2Out);
 int CanFormRun(const ShapeHistogram& histogram, TileShape shape, TileId joker1, TileId joker2, uint32_t flags);
 int CountFlowersInHistogram(const ShapeHistogram& histogram, TileId joker1, TileId joker2, uint32_t flags);
+// Whether the histogram holds a flower; held: HeldShapes(histogram).
+bool HoldsFlowers(const ShapeHistogram& histogram, uint64_t held, TileId joker1, TileId joker2, uint32_t flags);
 
 }  // namespace rules

@@ -71,12 +71,15 @@ int IsFlowerShape(TileShape shape, TileId, TileId, uint32_t) { return shape / 10
 uint64_t HeldShapes(const ShapeHistogram& histogram) {
     uint64_t held = 0;
 #if defined(__SSE2__)
-    // Four counts a compare, their sign bits gathered: no branch per slot.
+    // Sixteen counts narrowed to bytes (saturating, so every sign is kept) and
+    // compared at once: no branch per slot.
     const __m128i zero = _mm_setzero_si128();
-    for (int s = 0; s < SHAPE_SLOTS; s += 4) {
-        const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&histogram[s]));
-        const int bits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(counts, zero)));
-        held |= static_cast<uint64_t>(bits) << s;
+    auto load = [&](int s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&histogram[s])); };
+    for (int s = 0; s < SHAPE_SLOTS; s += 16) {
+        const __m128i low = _mm_packs_epi32(load(s), load(s + 4));
+        const __m128i high = _mm_packs_epi32(load(s + 8), load(s + 12));
+        const int bits = _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_packs_epi16(low, high), zero));
+        held |= static_cast<uint64_t>(static_cast<uint16_t>(bits)) << s;
     }
 #else
     for (TileShape s = 0; s < SHAPE_SLOTS; ++s) held |= static_cast<uint64_t>(histogram[s] > 0) << s;

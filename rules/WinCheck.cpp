@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "rules/HandFunctions.h"
+#include "rules/SplitTable.h"
 
 namespace rules {
 
@@ -170,8 +171,16 @@ private:
     uint64_t held_;  // bit s: h_[s] > 0 (slot 0 is no tile)
 };
 
-bool Split(ShapeHistogram& h, const JokerPools& pools, uint32_t flags, WinDetail& out, bool pairTaken) {
-    return Splitter(h, HeldShapes(h), flags, out).Split(pools, pairTaken);
+// The split of a hand: from the table when it covers the hand (no jokers),
+// else by the search on a copy.
+bool SplitHand(const ShapeHistogram& h, uint64_t held, const JokerPools& pools, uint32_t flags, WinDetail& out,
+               bool pairTaken) {
+    if (pools.pool1 == 0 && pools.pool2 == 0) {
+        const int answer = SplitFromTable(h, held, pairTaken, flags, out);
+        if (answer != TABLE_NOT_COVERED) return answer == 1;
+    }
+    ShapeHistogram rest = h;
+    return Splitter(rest, held, flags, out).Split(pools, pairTaken);
 }
 
 // --- special forms on a hand that holds the winning tile ---------------------
@@ -237,10 +246,15 @@ bool AllHonours(const ShapeHistogram& h, uint32_t flags, uint32_t winRules, WinD
     return AddRawUnit(out, UNIT_ALL_HONOURS, 0);
 }
 
-bool TwoFiveEight(const ShapeHistogram& h, uint32_t winRules, WinDetail& out) {
-    if (!(winRules & WINRULE_TWO_FIVE_EIGHT) || TilesHeld(h) == 0) return false;
-    for (TileShape s = 1; s < SHAPE_SLOTS; ++s)
-        if (h[s] > 0 && !IsTwoFiveEight(s)) return false;
+// held: HeldShapes of the hand.
+bool TwoFiveEight(uint64_t held, uint32_t winRules, WinDetail& out) {
+    static const uint64_t twoFiveEight = [] {
+        uint64_t shapes = 0;
+        for (TileShape s = 1; s < SHAPE_SLOTS; ++s) shapes |= static_cast<uint64_t>(IsTwoFiveEight(s) != 0) << s;
+        return shapes;
+    }();
+    held &= ~uint64_t{1};
+    if (!(winRules & WINRULE_TWO_FIVE_EIGHT) || held == 0 || (held & ~twoFiveEight) != 0) return false;
     return AddRawUnit(out, UNIT_TWO_FIVE_EIGHT, 0);
 }
 
@@ -293,7 +307,8 @@ struct WaitRule {
 // hand must split completely. The wait's unit comes last.
 bool TryWait(const WaitHand& w, const WaitRule& rule, std::initializer_list<TileShape> members, size_t tileIndex,
              TileId joker1, TileId joker2, uint32_t flags, uint32_t context, WinDetail& out) {
-    if (CountFlowersInHistogram(w.hand, joker1, joker2, flags) > 0) return false;
+    const uint64_t held = HeldShapes(w.hand);
+    if (HoldsFlowers(w.hand, held, joker1, joker2, flags)) return false;
     ShapeHistogram hand = w.hand;
     JokerPools pools = w.pools;
     std::array<int32_t, 4> places{};
@@ -318,7 +333,7 @@ bool TryWait(const WaitHand& w, const WaitRule& rule, std::initializer_list<Tile
         if (rule.waitBit == WAIT_PAIR && (context & WIN_ROBBING_KONG) && (flags & 0x4000)) return false;
     }
     ClearWinDetail(out);
-    if (!Split(hand, pools, flags, out, rule.pairTaken)) {
+    if (!SplitHand(hand, HeldShapes(hand), pools, flags, out, rule.pairTaken)) {
         ClearWinDetail(out);
         return false;
     }
@@ -442,17 +457,18 @@ int IsHonourOrJokerFacePung(const WinUnit& unit, TileId joker1, TileId joker2, u
 
 int SplitHistogram(ShapeHistogram& histogram, int32_t pool1, int32_t pool2, TileShape jokerShape1,
                    TileShape jokerShape2, TileShape, uint32_t flags, uint32_t, WinDetail& out, int pairTaken) {
-    return Split(histogram, MakePools(pool1, pool2, jokerShape1, jokerShape2), flags, out, pairTaken != 0) ? 8 : 0;
+    const JokerPools pools = MakePools(pool1, pool2, jokerShape1, jokerShape2);
+    return Splitter(histogram, HeldShapes(histogram), flags, out).Split(pools, pairTaken != 0) ? 8 : 0;
 }
 
 int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1, TileId joker2,
                   TileShape tileShape, uint32_t flags, uint32_t winRules, WinDetail& out, uint32_t context) {
-    if (CountFlowersInHistogram(h, joker1, joker2, flags) > 0) return 0;
+    const uint64_t held = HeldShapes(h);
+    if (HoldsFlowers(h, held, joker1, joker2, flags)) return 0;
     ClearWinDetail(out);
     TileShape s1 = 0, s2 = 0;
     GetJokerShapes(joker1, joker2, flags, &s1, &s2);
     const JokerPools pools = MakePools(pool1, pool2, s1, s2);
-    const uint64_t held = HeldShapes(h);
     auto sevenPairs = [&] { return SevenPairs(h, held, pools, winRules, out); };
     auto knitted = [&] {
         return WithSubstituteRetry(h, tileShape, joker1, joker2, flags, out,
@@ -467,7 +483,7 @@ int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1
         return WithSubstituteRetry(h, tileShape, joker1, joker2, flags, out,
                                    [&](const ShapeHistogram& hh) { return AllHonours(hh, flags, winRules, out); });
     };
-    auto twoFiveEight = [&] { return TwoFiveEight(h, winRules, out); };
+    auto twoFiveEight = [&] { return TwoFiveEight(held, winRules, out); };
 
     if (context & WINRULE_SEVEN_PAIRS) return sevenPairs() ? 8 : 0;
     if (context & WINRULE_KNITTED) return knitted() ? 8 : 0;
@@ -478,8 +494,7 @@ int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1
     // A form that failed can only have left units behind (AddRawUnit is all
     // they write), so a detail without units is still clear.
     if (out.unitCount != 0) ClearWinDetail(out);
-    ShapeHistogram rest = h;
-    return Splitter(rest, held, flags, out).Split(pools, false) ? 8 : 0;
+    return SplitHand(h, held, pools, flags, out, false) ? 8 : 0;
 }
 
 namespace {

@@ -76,6 +76,9 @@ int CheckWinKeepingJokers(const ShapeHistogram& histogram, TileId tile, TileId j
                           uint32_t winRules, WinDetail& out, uint32_t context);
 int CheckWinForms(ShapeHistogram& histogramWithTile, int32_t pool1, int32_t pool2, TileId joker1, TileId joker2,
                   TileShape tileShape, uint32_t flags, uint32_t winRules, WinDetail& out, uint32_t context);
+// The depth-first split search itself (the checks ask the split table first):
+// 8 with the first complete split in out and the histogram emptied, else 0
+// with the histogram as it was.
 int SplitHistogram(ShapeHistogram& histogram, int32_t pool1, int32_t pool2, TileShape jokerShape1,
                    TileShape jokerShape2, TileShape tileShape, uint32_t flags, uint32_t winRules, WinDetail& out,
                    int pairTaken);

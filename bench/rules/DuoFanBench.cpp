@@ -1,5 +1,7 @@
 // The win check and the full fan count of the two-player rules over a fixed
-// set of random winning hands (goals: 100 ns a win check, 5 us a fan count).
+// set of random winning hands, and the same hands with a tile that does not
+// complete them (goals: 50 ns a win check or win test, winning or not; 2 us a
+// fan count).
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +69,34 @@ void BM_WinCheck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WinCheck);
+
+// Per hand, the lowest tile of the two-player set that does not complete it.
+std::vector<TileId> MissingTiles(const std::vector<WinningHand>& hands) {
+    std::vector<TileId> misses(hands.size(), TILE_NONE);
+    WinDetail detail;
+    for (size_t k = 0; k < hands.size(); ++k) {
+        for (TileShape s = 1; s <= 37 && misses[k] == TILE_NONE; ++s) {
+            if (s % 10 == 0 || (s > 9 && s < 31)) continue;
+            if (!CheckWinForm(hands[k].hand, TileOfShape(s), TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, DUO_WIN_RULES,
+                              detail, WIN_ON_DISCARD))
+                misses[k] = TileOfShape(s);
+        }
+    }
+    return misses;
+}
+
+void BM_WinCheckWithoutWin(benchmark::State& state) {
+    const auto& hands = Hands();
+    const std::vector<TileId> misses = MissingTiles(hands);
+    WinDetail detail;
+    size_t i = 0;
+    for (auto _ : state) {
+        size_t k = i++ % hands.size();
+        benchmark::DoNotOptimize(CheckWinForm(hands[k].hand, misses[k], TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS,
+                                              DUO_WIN_RULES, detail, WIN_ON_DISCARD));
+    }
+}
+BENCHMARK(BM_WinCheckWithoutWin);
 
 std::vector<DuoFanView> ViewsOf(const std::vector<WinningHand>& hands) {
     std::vector<DuoFanView> views(hands.size());

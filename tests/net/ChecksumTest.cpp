@@ -49,6 +49,17 @@ TEST(Crc32, RunningValueSplitsAnywhere) {
     }
 }
 
+// On a processor with carry-less multiplication the tables only see short
+// tails; they must stand on their own for every length.
+TEST(Crc32, TablePathMatchesZlib) {
+    net::CCrc32 crc;
+    auto data = RandomData(4096, 3);
+    for (size_t length : {1u, 7u, 8u, 63u, 64u, 1000u, 4096u}) {
+        EXPECT_EQ(~crc.UpdateCrcByTable(data.data(), length, 0xFFFFFFFFu), ::crc32(0, data.data(), uInt(length)))
+            << length;
+    }
+}
+
 TEST(Crc32, ReflectBits) {
     EXPECT_EQ(net::CCrc32::ReflectBits(0x1, 8), 0x80u);
     EXPECT_EQ(net::CCrc32::ReflectBits(0x04C11DB7, 32), 0xEDB88320u);

@@ -156,10 +156,19 @@ TEST(HandFunctions, HeldShapesAndFlowerCountsAgreeWithPlainLoops) {
         }
         ASSERT_EQ(HeldShapes(h), held) << round;
         ASSERT_EQ(CountFlowersInHistogram(h, -1, -1, kDuo), flowers) << round;
+        ASSERT_EQ(HoldsFlowers(h, held, -1, -1, kDuo), flowers > 0) << round;
         InstallTileCallbacks(copy);
         const int general = CountFlowersInHistogram(h, -1, -1, kDuo);
+        const bool holds = HoldsFlowers(h, held, -1, -1, kDuo);
         InstallTileCallbacks(StandardTileCallbacks());
         ASSERT_EQ(general, flowers) << round;
+        ASSERT_EQ(holds, flowers > 0) << round;
+    }
+    // Each shape alone: the flowers start at 40.
+    for (TileShape s = 0; s < SHAPE_SLOTS; ++s) {
+        ShapeHistogram h{};
+        h[s] = 1;
+        EXPECT_EQ(HoldsFlowers(h, HeldShapes(h), -1, -1, kDuo), s >= 40) << s;
     }
 }
 

@@ -110,6 +110,10 @@ TEST(WinCheck, SpecialFormsByRuleBits) {
     EXPECT_EQ(CheckWinForm(Hand({1, 2, 7, 11, 14, 17, 21, 24, 27, 31, 32, 33, 34}), 112, -1, -1, 0, WINRULE_KNITTED, d,
                            WIN_ON_DISCARD),
               0);
+    // One tile off 2, 5 and 8 breaks that form.
+    EXPECT_EQ(CheckWinForm(Hand({2, 5, 8, 12, 25}), FindTileIdByShape(9, 0), -1, -1, 0, WINRULE_TWO_FIVE_EIGHT, d,
+                           WIN_ON_DISCARD),
+              0);
     // The rules class may forbid the all-honours and 2-5-8 forms.
     const ShapeHistogram honours = Hand({31, 31, 31, 32, 33});
     EXPECT_EQ(CanWin(honours, Tile(34), -1, -1, 0, WINRULE_ALL_HONOURS, d, WIN_ON_DISCARD, 0x2), 0);

@@ -1,0 +1,287 @@
+#include "rules/SplitTable.h"
+
+#include <array>
+#include <bit>
+#include <vector>
+
+namespace rules {
+
+namespace {
+
+constexpr int FACES = 9;
+constexpr int MAX_TILES = 14;
+constexpr int MAX_KIND_COUNT = 4;
+constexpr int FIRST_HONOUR = 30;
+
+// A suit's counts, three bits a face (face 1 lowest): the table's key.
+using SuitKey = uint32_t;
+int CountAt(SuitKey key, int face) { return static_cast<int>(key >> (3 * (face - 1)) & 7); }
+SuitKey KeyWith(SuitKey key, int face, int count) { return key + (static_cast<SuitKey>(count) << (3 * (face - 1))); }
+
+// What a suit pattern allows.
+constexpr uint32_t SPLITS_WITHOUT_PAIR = 0x1;  // into fours, pungs and chows
+constexpr uint32_t SPLITS_WITH_PAIR = 0x2;     // into those and one pair
+constexpr uint32_t FIRST_SPLIT_HAS_PAIR = 0x4;  // the search, a pair allowed, finds a split with the pair first
+constexpr uint32_t PUNG_CHOW_WITHOUT_PAIR = 0x8;  // into pungs and chows only
+constexpr uint32_t PUNG_CHOW_WITH_PAIR = 0x10;    // into pungs and chows and one pair
+
+// A split's units, six bits each from the lowest: the kind's index (bits 4-5)
+// and the first face (bits 0-3, never 0, so a zero field ends the list).
+using PackedUnits = uint32_t;
+constexpr int UNIT_BITS = 6;
+constexpr int32_t kPackedKinds[4] = {UNIT_FOUR, UNIT_PUNG, UNIT_PAIR, UNIT_RUN};
+
+int TilesOf(SuitKey key) {
+    int total = 0;
+    for (int face = 1; face <= FACES; ++face) total += CountAt(key, face);
+    return total;
+}
+
+PackedUnits Pack(const WinDetail& split) {
+    PackedUnits packed = 0;
+    for (int i = 0; i < split.unitCount; ++i) {
+        int kindIndex = 0;
+        while (kPackedKinds[kindIndex] != split.units[i].kind) ++kindIndex;
+        packed |= static_cast<PackedUnits>(kindIndex << 4 | split.units[i].places[0]) << (UNIT_BITS * i);
+    }
+    return packed;
+}
+
+// An open-addressed hash table: the slots (key and allows) apart from the
+// splits, so that the hands that do not split, the common case, read 256 KB.
+class SuitTable {
+public:
+    SuitTable() : slots_(CAPACITY, 0), splits_(CAPACITY) {
+        AddUnitsFrom(0, 0, 0, false);
+        AddPairs();
+        for (uint32_t i = 0; i < CAPACITY; ++i)
+            if (slots_[i] != 0) FindFirstSplits(i);
+    }
+
+    // The slot of the pattern, its allows bits into allows; -1 when the
+    // pattern does not split at all.
+    int Find(SuitKey key, uint32_t& allows) const {
+        for (uint32_t i = Hash(key);; i = (i + 1) & (CAPACITY - 1)) {
+            const uint32_t slot = slots_[i];
+            if ((slot & KEY_MASK) == key) {
+                allows = slot >> KEY_BITS;
+                return static_cast<int>(i);
+            }
+            if (slot == 0) return -1;
+        }
+    }
+    PackedUnits WithoutPair(int slot) const { return static_cast<PackedUnits>(splits_[slot]); }
+    PackedUnits First(int slot) const { return static_cast<PackedUnits>(splits_[slot] >> 32); }
+
+private:
+    // About 35,500 patterns of at most fourteen tiles: the table stays half full.
+    static constexpr uint32_t CAPACITY = 1u << 16;
+    static constexpr int KEY_BITS = 3 * FACES;
+    static constexpr uint32_t KEY_MASK = (1u << KEY_BITS) - 1;
+
+    static uint32_t Hash(SuitKey key) { return (key * 0x9E3779B1u) >> 16; }
+
+    // The slot of a key, taken when the key is new (slot 0: free; the empty
+    // suit is never stored).
+    uint32_t& Slot(SuitKey key) {
+        uint32_t i = Hash(key);
+        while (slots_[i] != 0 && (slots_[i] & KEY_MASK) != key) i = (i + 1) & (CAPACITY - 1);
+        slots_[i] |= key;
+        return slots_[i];
+    }
+    void Allow(SuitKey key, uint32_t allows) { Slot(key) |= allows << KEY_BITS; }
+
+    // Every pattern that fours, pungs and chows make: unit u of the list
+    // (a four, a pung, a chow at each face in turn) and those after it.
+    void AddUnitsFrom(SuitKey counts, int tiles, int from, bool withFour) {
+        if (counts != 0) Allow(counts, SPLITS_WITHOUT_PAIR | (withFour ? 0 : PUNG_CHOW_WITHOUT_PAIR));
+        for (int u = from; u < 3 * FACES; ++u) {
+            const int face = 1 + u / 3;
+            const int shape = u % 3;  // 0 four, 1 pung, 2 chow
+            if (shape == 2) {
+                if (face > 7 || tiles + 3 > MAX_TILES) continue;
+                if (CountAt(counts, face) == MAX_KIND_COUNT || CountAt(counts, face + 1) == MAX_KIND_COUNT ||
+                    CountAt(counts, face + 2) == MAX_KIND_COUNT)
+                    continue;
+                AddUnitsFrom(KeyWith(KeyWith(KeyWith(counts, face, 1), face + 1, 1), face + 2, 1), tiles + 3, u,
+                             withFour);
+            } else {
+                const int size = shape == 0 ? 4 : 3;
+                if (tiles + size > MAX_TILES || CountAt(counts, face) + size > MAX_KIND_COUNT) continue;
+                AddUnitsFrom(KeyWith(counts, face, size), tiles + size, u, withFour || shape == 0);
+            }
+        }
+    }
+
+    // Each pattern without a pair (and the empty suit) with a pair added.
+    void AddPairs() {
+        std::vector<uint32_t> withoutPair = {(SPLITS_WITHOUT_PAIR | PUNG_CHOW_WITHOUT_PAIR) << KEY_BITS};
+        for (uint32_t slot : slots_)
+            if ((slot >> KEY_BITS) & SPLITS_WITHOUT_PAIR) withoutPair.push_back(slot);
+        for (uint32_t slot : withoutPair) {
+            const SuitKey key = slot & KEY_MASK;
+            if (TilesOf(key) + 2 > MAX_TILES) continue;
+            const uint32_t pungChow = (slot >> KEY_BITS) & PUNG_CHOW_WITHOUT_PAIR ? PUNG_CHOW_WITH_PAIR : 0;
+            for (int face = 1; face <= FACES; ++face)
+                if (CountAt(key, face) + 2 <= MAX_KIND_COUNT) Allow(KeyWith(key, face, 2), SPLITS_WITH_PAIR | pungChow);
+        }
+    }
+
+    // The splits the search finds first, taken from the search itself.
+    void FindFirstSplits(uint32_t i) {
+        ShapeHistogram suit{};
+        for (int face = 1; face <= FACES; ++face) suit[face] = CountAt(slots_[i] & KEY_MASK, face);
+        WinDetail split;
+        PackedUnits withoutPair = 0;
+        if ((slots_[i] >> KEY_BITS) & SPLITS_WITHOUT_PAIR) {
+            ShapeHistogram work = suit;
+            ClearWinDetail(split);
+            SplitHistogram(work, 0, 0, 0, 0, 0, 0, 0, split, 1);
+            withoutPair = Pack(split);
+        }
+        ShapeHistogram work = suit;
+        ClearWinDetail(split);
+        SplitHistogram(work, 0, 0, 0, 0, 0, 0, 0, split, 0);
+        splits_[i] = withoutPair | uint64_t{Pack(split)} << 32;
+        for (int k = 0; k < split.unitCount; ++k)
+            if (split.units[k].kind == UNIT_PAIR) slots_[i] |= FIRST_SPLIT_HAS_PAIR << KEY_BITS;
+    }
+
+    std::vector<uint32_t> slots_;  // key, allows << KEY_BITS
+    std::vector<uint64_t> splits_;  // withoutPair, first << 32
+};
+
+const SuitTable& Table() {
+    static const SuitTable table;
+    return table;
+}
+
+// A hand in four groups (three suits, then the honours and every other shape
+// from 30 up, which split only into fours, pungs and pairs of one kind).
+struct HandGroups {
+    uint32_t allows[4] = {};
+    int slots[3] = {-1, -1, -1};  // the suits' table slots (-1: empty suit)
+    uint64_t honours = 0;  // bit s: shape s (30 up) held
+};
+
+constexpr uint32_t EMPTY_GROUP = SPLITS_WITHOUT_PAIR | PUNG_CHOW_WITHOUT_PAIR;
+
+// False when the table does not cover the hand.
+bool ReadGroups(const ShapeHistogram& hand, uint64_t held, uint32_t flags, HandGroups& groups) {
+    if (flags & TILESET_HONOUR_RUNS) return false;
+    held &= ~uint64_t{1};
+    // Shapes 10 and 20 are no face of a suit; the search alone knows them.
+    if (held & (uint64_t{1} << 10 | uint64_t{1} << 20)) return false;
+    SuitKey keys[3] = {0, 0, 0};
+    int tiles = 0;
+    bool overfull = false;
+    for (int suit = 0; suit < 3; ++suit) {
+        for (uint64_t faces = held >> (10 * suit) & 0x3FE; faces != 0; faces &= faces - 1) {
+            const int face = std::countr_zero(faces);
+            const int count = hand[10 * suit + face];
+            tiles += count;
+            overfull |= count > MAX_KIND_COUNT;
+            keys[suit] = KeyWith(keys[suit], face, count);
+        }
+    }
+    int honourPairs = 0;
+    bool honoursSplit = true;
+    bool honourFour = false;
+    for (uint64_t rest = held >> FIRST_HONOUR << FIRST_HONOUR; rest != 0; rest &= rest - 1) {
+        const int count = hand[std::countr_zero(rest)];
+        tiles += count;
+        overfull |= count > MAX_KIND_COUNT;
+        honoursSplit &= count != 1;
+        honourPairs += count == 2;
+        honourFour |= count == 4;
+    }
+    if (overfull) return false;
+    if (tiles > MAX_TILES) return false;
+    for (int suit = 0; suit < 3; ++suit) {
+        if (keys[suit] == 0) {
+            groups.allows[suit] = EMPTY_GROUP;
+            continue;
+        }
+        groups.slots[suit] = Table().Find(keys[suit], groups.allows[suit]);
+    }
+    groups.honours = held >> FIRST_HONOUR << FIRST_HONOUR;
+    if (honoursSplit && honourPairs <= 1) {
+        const uint32_t fours = honourFour ? 0 : (honourPairs ? PUNG_CHOW_WITH_PAIR : PUNG_CHOW_WITHOUT_PAIR);
+        groups.allows[3] = (honourPairs ? SPLITS_WITH_PAIR | FIRST_SPLIT_HAS_PAIR : SPLITS_WITHOUT_PAIR) | fours;
+    }
+    return true;
+}
+
+// Appends a unit as AddRawUnit does; the caller has made sure it fits.
+void AppendUnit(WinDetail& out, int32_t kind, TileShape s) {
+    WinUnit& unit = out.units[out.unitCount++];
+    unit = WinUnit{kind, {s, kind == UNIT_RUN ? s + 1 : s, 0, 0}, {0, 0}};
+    if (kind != UNIT_PAIR) unit.places[2] = kind == UNIT_RUN ? s + 2 : s;
+    if (kind == UNIT_FOUR) unit.places[3] = s;
+}
+
+void AddPackedUnits(PackedUnits units, TileShape base, WinDetail& out) {
+    for (; units != 0; units >>= UNIT_BITS)
+        AppendUnit(out, kPackedKinds[units >> 4 & 3], base + static_cast<TileShape>(units & 0xF));
+}
+
+int PackedCount(PackedUnits units) {
+    int n = 0;
+    for (; units != 0; units >>= UNIT_BITS) ++n;
+    return n;
+}
+
+}  // namespace
+
+int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, uint32_t flags, WinDetail& out) {
+    HandGroups groups;
+    if (!ReadGroups(hand, held, flags, groups)) return TABLE_NOT_COVERED;
+    // Whether the groups from g on split without a pair (rest[g][0]) and with
+    // at most one (rest[g][1]).
+    bool rest[5][2] = {};
+    rest[4][0] = rest[4][1] = true;
+    for (int g = 3; g >= 0; --g) {
+        const bool without = groups.allows[g] & SPLITS_WITHOUT_PAIR;
+        const bool with = groups.allows[g] & SPLITS_WITH_PAIR;
+        rest[g][0] = without && rest[g + 1][0];
+        rest[g][1] = (without && rest[g + 1][1]) || (with && rest[g + 1][0]);
+    }
+    if (!rest[0][pairTaken ? 0 : 1]) return 0;
+    // The search goes through the groups in order and keeps, in each, the
+    // first split after which the later groups can still split: its very
+    // first one while the pair is free and the rest splits without, else its
+    // first without a pair.
+    PackedUnits chosen[3];
+    int units = std::popcount(groups.honours);
+    for (int suit = 0; suit < 3; ++suit) {
+        const bool takeFirst = !pairTaken && rest[suit + 1][0];
+        const int slot = groups.slots[suit];
+        chosen[suit] = slot < 0 ? 0 : takeFirst ? Table().First(slot) : Table().WithoutPair(slot);
+        if (takeFirst && (groups.allows[suit] & FIRST_SPLIT_HAS_PAIR)) pairTaken = true;
+        units += PackedCount(chosen[suit]);
+    }
+    if (out.unitCount < 0 || out.unitCount + units > WIN_UNIT_SLOTS) return TABLE_NOT_COVERED;
+    for (int suit = 0; suit < 3; ++suit) AddPackedUnits(chosen[suit], 10 * suit, out);
+    for (uint64_t rest = groups.honours; rest != 0; rest &= rest - 1) {
+        const TileShape s = std::countr_zero(rest);
+        AppendUnit(out, hand[s] == 2 ? UNIT_PAIR : hand[s] == 3 ? UNIT_PUNG : UNIT_FOUR, s);
+    }
+    return 1;
+}
+
+int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags) {
+    HandGroups groups;
+    if (!ReadGroups(hand, held, flags, groups)) return TABLE_NOT_COVERED;
+    // Exactly one group holds the pair; every other splits without one.
+    int pairGroups = 0;
+    int pairGroup = -1;
+    for (int g = 0; g < 4; ++g)
+        if (!(groups.allows[g] & PUNG_CHOW_WITHOUT_PAIR)) pairGroup = g, ++pairGroups;
+    if (pairGroups > 1) return 0;
+    if (pairGroups == 1) return (groups.allows[pairGroup] & PUNG_CHOW_WITH_PAIR) ? 1 : 0;
+    for (int g = 0; g < 4; ++g)
+        if (groups.allows[g] & PUNG_CHOW_WITH_PAIR) return 1;
+    return 0;
+}
+
+}  // namespace rules

@@ -1,0 +1,31 @@
+#pragma once
+// Hand splits answered from a table instead of a search. A suit splits on its
+// own (no unit crosses suits), so a table over every pattern of counts a suit
+// can hold lists, per pattern, whether it splits with and without its pair and
+// which split the depth-first search would find first; honours split only one
+// way. A hand is then answered by combining four entries.
+//
+// The table covers hands without jokers of at most fourteen tiles, no kind held
+// more than four times and honour runs not allowed; anything else is answered
+// TABLE_NOT_COVERED and left to the search.
+
+#include <cstdint>
+
+#include "rules/TileModel.h"
+#include "rules/WinCheck.h"
+
+namespace rules {
+
+constexpr int TABLE_NOT_COVERED = -1;
+
+// Whether the hand (no jokers; held: HeldShapes(hand)) splits into fours,
+// pungs, chows and at most one pair (none when pairTaken): 1 when it does,
+// with the units of the search's first split appended to out as the search
+// appends them; 0 when it does not (out unchanged); TABLE_NOT_COVERED.
+int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, uint32_t flags, WinDetail& out);
+
+// Whether the hand (no jokers) splits into pungs and chows with exactly one
+// pair and no four: 1, 0 or TABLE_NOT_COVERED.
+int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags);
+
+}  // namespace rules

@@ -1,0 +1,195 @@
+#include "rules/SplitTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace rules {
+namespace {
+
+constexpr uint32_t kDuo = DUO_TILESET_FLAGS;
+constexpr TileShape kKinds[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 18,
+                                19, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37};
+constexpr int kKindCount = static_cast<int>(std::size(kKinds));
+
+// Hands the table covers: up to fourteen tiles, none held more than four
+// times. Half are built from units (most near a split), half are loose tiles.
+class HandMaker {
+public:
+    explicit HandMaker(uint32_t seed) : random_(seed) {}
+
+    ShapeHistogram Next() {
+        for (;;) {
+            ShapeHistogram h{};
+            int tiles = 0;
+            if (Pick(2)) {
+                const int units = Pick(5);
+                for (int u = 0; u < units; ++u) AddUnit(h, tiles);
+                if (Pick(4)) h[Kind()] += 2, tiles += 2;
+                if (Pick(2) && tiles > 0) ChangeOneTile(h);
+            } else {
+                tiles = 1 + Pick(14);
+                for (int n = 0; n < tiles; ++n) ++h[kKinds[Pick(kKindCount)]];
+            }
+            if (Fits(h)) return h;
+        }
+    }
+
+    int Pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+
+private:
+    // Mostly one suit, so that long runs and shared faces are common.
+    TileShape Kind() { return Pick(3) ? kKinds[Pick(9)] : kKinds[Pick(kKindCount)]; }
+
+    void AddUnit(ShapeHistogram& h, int& tiles) {
+        const TileShape s = Kind();
+        const int form = Pick(7);
+        if (form == 0) {
+            h[s] += 4, tiles += 4;
+        } else if (form <= 3 || s > 30 || s % 10 > 7) {
+            h[s] += 3, tiles += 3;
+        } else {
+            ++h[s], ++h[s + 1], ++h[s + 2], tiles += 3;
+        }
+    }
+
+    void ChangeOneTile(ShapeHistogram& h) {
+        TileShape s = kKinds[Pick(kKindCount)];
+        while (h[s] == 0) s = kKinds[Pick(kKindCount)];
+        --h[s];
+        ++h[kKinds[Pick(kKindCount)]];
+    }
+
+    static bool Fits(const ShapeHistogram& h) {
+        int tiles = 0;
+        for (int32_t c : h) {
+            if (c > 4) return false;
+            tiles += c;
+        }
+        return tiles <= 14;
+    }
+
+    std::mt19937 random_;
+};
+
+// The table must give exactly what the split search gives: the answer and
+// every word of the units, for the pair free and taken.
+TEST(SplitTable, AgreesWithTheSearchOnTwoMillionHands) {
+    HandMaker maker(20261214);
+    int splits = 0;
+    constexpr int kHands = 2000000;
+    for (int round = 0; round < kHands; ++round) {
+        const ShapeHistogram h = maker.Next();
+        const bool pairTaken = maker.Pick(4) == 0;
+        WinDetail fromTable{};
+        WinDetail searched{};
+        // Units already in the detail (a wait's checks start empty, others may not).
+        const int before = maker.Pick(8) == 0 ? 2 : 0;
+        for (int i = 0; i < before; ++i) {
+            AddRawUnit(fromTable, UNIT_PUNG, 31, 31, 31);
+            AddRawUnit(searched, UNIT_PUNG, 31, 31, 31);
+        }
+        const int answer = SplitFromTable(h, HeldShapes(h), pairTaken, kDuo, fromTable);
+        ShapeHistogram work = h;
+        const int search = SplitHistogram(work, 0, 0, 0, 0, 0, kDuo, 0, searched, pairTaken);
+        ASSERT_NE(answer, TABLE_NOT_COVERED) << "round " << round;
+        ASSERT_EQ(answer == 1, search == 8) << "round " << round;
+        ASSERT_EQ(std::memcmp(&fromTable, &searched, sizeof searched), 0) << "round " << round;
+        splits += answer;
+    }
+    // Both outcomes are common.
+    EXPECT_GT(splits, kHands / 5);
+    EXPECT_LT(splits, kHands * 4 / 5);
+}
+
+// Pungs and chows with exactly one pair and no four: the form the scoring
+// search of the two-player game looks for.
+bool PlainPungChowPair(ShapeHistogram& h, bool pairTaken) {
+    TileShape s = 1;
+    while (s < SHAPE_SLOTS && h[s] <= 0) ++s;
+    if (s == SHAPE_SLOTS) return pairTaken;
+    auto tryUnit = [&](std::initializer_list<TileShape> members, bool pair) {
+        for (TileShape m : members)
+            if (h[m] <= 0) return false;
+        for (TileShape m : members) --h[m];
+        const bool found = PlainPungChowPair(h, pairTaken || pair);
+        for (TileShape m : members) ++h[m];
+        return found;
+    };
+    if (h[s] >= 3 && tryUnit({s, s, s}, false)) return true;
+    if (!pairTaken && h[s] >= 2 && tryUnit({s, s}, true)) return true;
+    return s < 30 && s % 10 <= 7 && tryUnit({s, s + 1, s + 2}, false);
+}
+
+TEST(SplitTable, PungChowPairSplitAgreesWithThePlainRule) {
+    HandMaker maker(7);
+    int splits = 0;
+    constexpr int kHands = 1000000;
+    for (int round = 0; round < kHands; ++round) {
+        ShapeHistogram h = maker.Next();
+        const int answer = HasPungChowPairSplit(h, HeldShapes(h), kDuo);
+        ASSERT_NE(answer, TABLE_NOT_COVERED) << "round " << round;
+        ASSERT_EQ(answer == 1, PlainPungChowPair(h, false)) << "round " << round;
+        splits += answer;
+    }
+    EXPECT_GT(splits, kHands / 10);
+    EXPECT_LT(splits, kHands * 9 / 10);
+}
+
+TEST(SplitTable, ExamplesOfBothForms) {
+    struct Case {
+        std::vector<TileShape> tiles;
+        bool split;          // fours, pungs, chows, at most one pair
+        bool pungChowPair;   // pungs, chows, exactly one pair
+    };
+    const Case cases[] = {
+        {{1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 5}, true, true},
+        {{1, 1, 1, 1, 5, 5, 5, 5, 9, 9, 9, 31, 31, 31}, true, false},  // two fours
+        {{31, 31, 31, 31, 35, 35}, true, false},                      // an honour four
+        {{1, 1, 1, 1, 2, 3, 35, 35}, true, true},                     // pung and chow
+        {{2, 3, 4, 6, 7, 8}, true, false},                            // no pair
+        {{1, 1, 2, 2, 3, 3, 35, 35}, true, true},
+        {{1, 1, 35, 35}, false, false},                               // two pairs
+        {{1, 2, 4, 35, 35}, false, false},
+        {{}, true, false},
+    };
+    for (const Case& c : cases) {
+        ShapeHistogram h{};
+        for (TileShape s : c.tiles) ++h[s];
+        WinDetail d{};
+        EXPECT_EQ(SplitFromTable(h, HeldShapes(h), false, kDuo, d), c.split ? 1 : 0) << c.tiles.size();
+        EXPECT_EQ(HasPungChowPairSplit(h, HeldShapes(h), kDuo), c.pungChowPair ? 1 : 0) << c.tiles.size();
+    }
+}
+
+TEST(SplitTable, LeavesWhatItDoesNotCoverToTheSearch) {
+    ShapeHistogram fine{};
+    fine[31] = 3;
+    WinDetail d{};
+    ASSERT_EQ(SplitFromTable(fine, HeldShapes(fine), false, kDuo, d), 1);
+
+    ShapeHistogram fifteen{};
+    fifteen[1] = fifteen[2] = fifteen[3] = fifteen[4] = fifteen[5] = 3;
+    ShapeHistogram five{};
+    five[7] = 5;
+    ShapeHistogram noFace{};
+    noFace[10] = 2;
+    for (const ShapeHistogram& h : {fifteen, five, noFace}) {
+        d = WinDetail{};
+        EXPECT_EQ(SplitFromTable(h, HeldShapes(h), false, kDuo, d), TABLE_NOT_COVERED);
+        EXPECT_EQ(HasPungChowPairSplit(h, HeldShapes(h), kDuo), TABLE_NOT_COVERED);
+        EXPECT_EQ(d.unitCount, 0);
+    }
+    d = WinDetail{};
+    EXPECT_EQ(SplitFromTable(fine, HeldShapes(fine), false, kDuo | TILESET_HONOUR_RUNS, d), TABLE_NOT_COVERED);
+    EXPECT_EQ(HasPungChowPairSplit(fine, HeldShapes(fine), TILESET_HONOUR_RUNS), TABLE_NOT_COVERED);
+    // A split that would overfill the detail's eight unit slots.
+    d = WinDetail{};
+    for (int i = 0; i < WIN_UNIT_SLOTS; ++i) AddRawUnit(d, UNIT_PAIR, 35, 35);
+    EXPECT_EQ(SplitFromTable(fine, HeldShapes(fine), false, kDuo, d), TABLE_NOT_COVERED);
+    EXPECT_EQ(d.unitCount, WIN_UNIT_SLOTS);
+}
+
+}  // namespace
+}  // namespace rules
