@@ -391,8 +391,10 @@ TEST_F(GameChannelTest, UnhandledMessagesAreBoundedPerConnection) {
         ASSERT_EQ(n.body.MessageId(), 300100 + i);
     }
     for (uint32_t i = 1; i <= fitting + 2; ++i) server_->Send(Notify(i, 300200 + i, data), compressed);
+    // Returns at the client's end of the stream; the long wait only matters
+    // to slow (sanitizer) builds, which must not start handling too early.
     WireMessage none;
-    EXPECT_FALSE(server_->ReadMessage(none, kWaitMs));  // the client ended the stream
+    EXPECT_FALSE(server_->ReadMessage(none, 60000));
     for (uint32_t i = 1; i <= fitting; ++i) {
         ASSERT_TRUE(NextNotification(n));
         ASSERT_EQ(n.body.MessageId(), 300200 + i);
