@@ -10,8 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <thread>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "net/PacketCodec.h"
 #include "net/PklLog.h"
@@ -116,7 +117,15 @@ bool CPklSocket::SetCodecParams(const uint8_t* key, int keyBits, uint32_t cipher
     return true;
 }
 
-bool CPklSocket::IsConnected() const { return IsSocketConnected(socket_); }
+bool CPklSocket::IsConnected() const {
+    auto socket = Descriptor();
+    return socket && IsSocketConnected(socket->Get());
+}
+
+std::shared_ptr<platform::SocketDescriptor> CPklSocket::Descriptor() const {
+    std::lock_guard guard(socketLock_);
+    return socket_;
+}
 
 bool CPklSocket::Connect(const std::string& host, int port, int connectTimeoutSec,
                          platform::HWND ownerWindow, platform::DWORD ownerThread,
@@ -146,12 +155,19 @@ bool CPklSocket::Start(int socket, platform::HWND ownerWindow, platform::DWORD o
     greetingWait_ = greetingWait;
     quit_ = false;
     dropped_ = false;
-    socket_ = socket;
+    readError_ = 0;
+    {
+        std::lock_guard guard(socketLock_);
+        socket_ = std::make_shared<platform::SocketDescriptor>(socket);
+    }
+    socketNumber_ = socket;
     SetObjectId(NextObjectId());
-    bool started = (skipConnect || ConnectSocket(host, port, connectTimeoutSec)) &&
-                   AddConnection(host, port) &&
+    // Senders find the connection record only once the greeting is out, so no
+    // message can go ahead of it.
+    bool started = (skipConnect || ConnectSocket(socket, host, port, connectTimeoutSec)) &&
                    (greetingWait || SendRaw(greeting, greetingLength)) &&
-                   network_.Start(socket_, [this](uint32_t event, int error) {
+                   AddConnection(host, port) &&
+                   network_.Start(socket, [this](uint32_t event, int error) {
                        OnSocketEvent(event, error);
                    });
     if (started && greetingWait) {
@@ -162,19 +178,19 @@ bool CPklSocket::Start(int socket, platform::HWND ownerWindow, platform::DWORD o
     return started;
 }
 
-bool CPklSocket::ConnectSocket(const std::string& host, int port, int timeoutSec) {
+bool CPklSocket::ConnectSocket(int socket, const std::string& host, int port, int timeoutSec) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(uint16_t(port));
     if (!ResolveAddress(host, port, &address.sin_addr.s_addr)) return false;
-    int flags = fcntl(socket_, F_GETFL);
-    fcntl(socket_, F_SETFL, flags | O_NONBLOCK);
-    if (::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
+    int flags = fcntl(socket, F_GETFL);
+    fcntl(socket, F_SETFL, flags | O_NONBLOCK);
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
     if (errno != EINPROGRESS) return false;
-    if (!platform::AsyncSocket::WaitWritable(socket_, timeoutSec * 1000)) return false;
+    if (!platform::AsyncSocket::WaitWritable(socket, timeoutSec * 1000)) return false;
     int error = 0;
     socklen_t size = sizeof error;
-    return getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    return getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
 bool CPklSocket::AddConnection(const std::string& host, int port) {
@@ -210,10 +226,14 @@ void CPklSocket::Close() {
     quit_ = true;
     MarkConnectionsClosed();  // wakes every waiting request
     network_.Stop();          // joins: the records are never freed under the thread
-    if (socket_ >= 0) {
-        ::close(socket_);
-        socket_ = -1;
+    std::shared_ptr<platform::SocketDescriptor> socket;
+    {
+        std::lock_guard guard(socketLock_);
+        socket.swap(socket_);
     }
+    // Wakes a sender still waiting for room; the last holder closes it.
+    if (socket) socket->Shutdown();
+    socketNumber_ = -1;
     SetObjectId(0);
     for (int round = 0; round < kCloseWaitRounds && pendingRequests_.load() > 0; ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -234,17 +254,24 @@ void CPklSocket::OnSocketEvent(uint32_t event, int error) {
     if (event == platform::FD_READ) {
         if (!OnReadable()) NotifyConnectionEvent(SOCKET_EVENT_ERROR);
     } else if (event == platform::FD_CLOSE && !dropped_) {
-        NotifyConnectionEvent(error ? SOCKET_EVENT_ERROR : SOCKET_EVENT_CLOSED);
+        NotifyConnectionEvent(error || readError_ ? SOCKET_EVENT_ERROR : SOCKET_EVENT_CLOSED);
     }
 }
 
 bool CPklSocket::OnReadable() {
     auto record = FindConnection({}, 0);
+    auto socket = Descriptor();
+    if (!socket) return true;
     uint8_t block[kReadBlockSize];
     bool ok = true;
     for (;;) {
-        ssize_t n = ::recv(socket_, block, sizeof block, MSG_DONTWAIT);
-        if (n <= 0) break;  // errors and the close arrive as FD_CLOSE
+        ssize_t n = ::recv(socket->Get(), block, sizeof block, MSG_DONTWAIT);
+        if (n <= 0) {
+            // A reset right behind data is handed to this read, and the close
+            // event that follows then finds no error left: keep it for that.
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) readError_ = errno;
+            break;
+        }
         if (!record || dropped_ || OnRawData(*record, block, size_t(n))) continue;
         if (greetingWait_ && !record->firstReadSeen) continue;  // the peer's greeting
         // Packets are cut after every block, so the buffer never holds more
@@ -284,7 +311,7 @@ bool CPklSocket::ProcessIncoming(const uint8_t* bytes, size_t length) {
 
 CPklSocket::ReadResult CPklSocket::ProcessBuffer(ConnectionRecord& record) {
     CByteBuffer& buffer = record.receiveBuffer;
-    while (buffer.Length() > kLengthWordBytes) {
+    while (buffer.Length() > kLengthWordBytes && !dropped_) {
         int32_t length = ReadInt(buffer.Data());
         // Judged from the length word alone, before buffering the packet: a
         // length no packet can have ends the stream instead of waiting for it.
@@ -339,7 +366,7 @@ bool CPklSocket::HandleDataFragment(const FragmentHeader& h, const uint8_t* chun
     record.reassemblyIndex = h.index;
     AppendFragment(record.reassemblyBuffer, h, chunkWithLength, chunkLength);
     if (h.last) {
-        DeliverMessage(record.reassemblyBuffer);
+        DeliverMessage(record, record.reassemblyBuffer);
         record.reassemblySerial = 0;
         record.reassemblyIndex = 0;
         record.reassemblyBuffer.Clear();
@@ -374,7 +401,7 @@ void CPklSocket::AppendFragment(CByteBuffer& buffer, const FragmentHeader& h,
     if (h.index == 1) {
         buffer.Clear();
         uint8_t local[kLocalHeaderBytes] = {};
-        WriteWord(local, uint32_t(socket_));
+        WriteWord(local, uint32_t(socketNumber_.load()));
         WriteWord(local + 4, h.serial);
         WriteWord(local + 8, h.replyWanted);
         WriteWord(local + 12, uint32_t(GetObjectId()));
@@ -390,10 +417,21 @@ bool CPklSocket::Decode(const CByteBuffer& bytes, SocketNotifyHeader** header,
                          keyBits_, cipherFlags_, compressionFlags_, maxChunk_);
 }
 
-bool CPklSocket::DeliverMessage(const CByteBuffer& bytes) {
+bool CPklSocket::DeliverMessage(ConnectionRecord& record, const CByteBuffer& bytes) {
     SocketNotifyHeader* header;
     SocketNotifyBody* body;
     if (!Decode(bytes, &header, &body)) return false;
+    // Each message may inflate to kMaxMessageBytes: without a bound on what
+    // waits for the owner, a small flood would hold a thousand times its size.
+    const size_t share = sizeof *header + sizeof *body + size_t(body->length);
+    if (record.heldBytes->load() + share > kMaxHeldBytes) {
+        FreeNotifyRecords(header, body);
+        EndStreamWithError("messages waiting for their owner pass the bound");
+        return false;
+    }
+    *record.heldBytes += share;
+    header->heldBytes = record.heldBytes;
+    header->heldShare = share;
     PostToOwner(header, body);
     return true;
 }
@@ -429,7 +467,7 @@ bool CPklSocket::PostToOwner(SocketNotifyHeader* header, SocketNotifyBody* body)
 void CPklSocket::NotifyConnectionEvent(uint32_t event) {
     if (ownerWindow_ == nullptr && ownerThread_ == 0) return;
     auto* header = new SocketNotifyHeader;
-    header->socket = socket_;
+    header->socket = socketNumber_.load();
     header->objectId = GetObjectId();
     auto* body = new SocketNotifyBody;
     body->messageHeader[1] = event;
@@ -438,7 +476,7 @@ void CPklSocket::NotifyConnectionEvent(uint32_t event) {
 
 void CPklSocket::DropConnection() {
     if (dropped_.exchange(true)) return;
-    if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
+    if (auto socket = Descriptor()) socket->Shutdown();
 }
 
 void CPklSocket::ExpectReply(uint32_t serial) {
@@ -507,7 +545,7 @@ bool CPklSocket::SendRequest(const SocketNotifyHeader& header, const SocketNotif
 
 bool CPklSocket::SendFragments(ConnectionRecord& record, CByteBuffer& chunks, uint32_t serial,
                                bool replyWanted, bool crc) {
-    if (record.closedCount > 0 || socket_ <= 0 || dropped_ || !IsConnected()) return false;
+    if (record.closedCount > 0 || dropped_ || !IsConnected()) return false;
     FragmentHeader h;
     h.kind = FRAGMENT_KIND_DATA;
     h.serial = serial;
@@ -534,7 +572,7 @@ bool CPklSocket::SendFragments(ConnectionRecord& record, CByteBuffer& chunks, ui
 }
 
 bool CPklSocket::SendRaw(const void* data, int length) {
-    if (socket_ <= 0 || length < 0) return false;
+    if (length < 0) return false;
     CByteBuffer packet;
     packet.AppendWord(uint32_t(length));
     packet.Append(data, size_t(length));
@@ -542,13 +580,15 @@ bool CPklSocket::SendRaw(const void* data, int length) {
 }
 
 bool CPklSocket::SendAll(const uint8_t* bytes, size_t length) {
+    auto socket = Descriptor();  // held until the send is over
+    if (!socket) return false;
     size_t sent = 0;
     while (sent < length && !quit_) {
-        ssize_t n = ::send(socket_, bytes + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t n = ::send(socket->Get(), bytes + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += size_t(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!platform::AsyncSocket::WaitWritable(socket_, kSendWaitMs)) break;
+            if (!platform::AsyncSocket::WaitWritable(socket->Get(), kSendWaitMs)) break;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
@@ -562,8 +602,14 @@ bool CPklSocket::SendAll(const uint8_t* bytes, size_t length) {
 }
 
 void CPklSocket::BreakStream(const char* what, size_t partsSent) {
+    char reason[64];
+    std::snprintf(reason, sizeof reason, "send of a %s broken after %zu parts", what, partsSent);
+    EndStreamWithError(reason);
+}
+
+void CPklSocket::EndStreamWithError(const char* reason) {
     if (dropped_) return;
-    LogPrintf("send of a %s broken after %zu parts; connection dropped", what, partsSent);
+    LogPrintf("%s; connection dropped", reason);
     DropConnection();
     NotifyConnectionEvent(SOCKET_EVENT_ERROR);
 }

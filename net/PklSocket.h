@@ -10,6 +10,7 @@
 #include "net/ByteBuffer.h"
 #include "net/WireFormat.h"
 #include "platform/AsyncSocket.h"
+#include "platform/SocketDescriptor.h"
 #include "platform/WinTypes.h"
 
 namespace net {
@@ -25,6 +26,8 @@ struct ConnectionRecord {
     uint32_t reassemblySerial = 0;
     uint32_t reassemblyIndex = 0;
     bool firstReadSeen = false;
+    // Bytes held by the messages posted to the owner and not yet freed.
+    std::shared_ptr<std::atomic<size_t>> heldBytes = std::make_shared<std::atomic<size_t>>(0);
 
     std::mutex replyLock;
     std::condition_variable replyArrived;
@@ -81,7 +84,7 @@ public:
                              uint32_t cipherFlags, uint32_t compressionFlags, bool crc,
                              const std::string& host = {}, int port = 0);
 
-    int GetSocketHandle() const { return socket_; }
+    int GetSocketHandle() const { return socketNumber_.load(); }
     int GetObjectId() const { return objectId_.load(); }
     int SetObjectId(int id) { return objectId_.exchange(id); }
     bool IsConnected() const;
@@ -100,6 +103,10 @@ public:
     static constexpr int kReadBlockSize = 4096;
     static constexpr int kSendWaitMs = 1000;
     static constexpr int kCloseWaitRounds = 30;  // × 100 ms for callers still inside a request
+    // What the messages posted and not yet handled by the owner may hold
+    // together: far above any real backlog, and the most a server flooding a
+    // busy owner can make the client keep. Past it the connection ends.
+    static constexpr size_t kMaxHeldBytes = 32 * 1024 * 1024;
 
 protected:
     // A subclass may consume raw bytes itself (true); false here.
@@ -111,7 +118,8 @@ private:
     bool Start(int socket, platform::HWND ownerWindow, platform::DWORD ownerThread,
                bool greetingWait, const void* greeting, int greetingLength, int greetingTimeoutMs,
                const std::string& host, int port, int connectTimeoutSec, bool skipConnect);
-    bool ConnectSocket(const std::string& host, int port, int timeoutSec);
+    bool ConnectSocket(int socket, const std::string& host, int port, int timeoutSec);
+    std::shared_ptr<platform::SocketDescriptor> Descriptor() const;
     std::shared_ptr<ConnectionRecord> FindConnection(const std::string& host, int port);
     void MarkConnectionsClosed();
     void FreeConnections();
@@ -127,14 +135,16 @@ private:
                              size_t chunkLength, ConnectionRecord& record);
     void AppendFragment(CByteBuffer& buffer, const FragmentHeader& h, const uint8_t* chunkWithLength,
                         size_t chunkLength);
-    bool DeliverMessage(const CByteBuffer& bytes);
+    bool DeliverMessage(ConnectionRecord& record, const CByteBuffer& bytes);
     void DeliverReply(ConnectionRecord& record, uint32_t serial);
     bool Decode(const CByteBuffer& bytes, SocketNotifyHeader** header, SocketNotifyBody** body);
     void NotifyConnectionEvent(uint32_t event);
     bool PostToOwner(SocketNotifyHeader* header, SocketNotifyBody* body);
     void DropConnection();
     static void ExpectReplyLocked(ConnectionRecord& record, uint32_t serial);
-    // A send stopped half-way: ends the stream and reports the error once.
+    // Ends the stream and reports the error once, with the reason in the log.
+    void EndStreamWithError(const char* reason);
+    // A send stopped half-way.
     void BreakStream(const char* what, size_t partsSent);
 
     bool SendFragments(ConnectionRecord& record, CByteBuffer& chunks, uint32_t serial,
@@ -152,13 +162,18 @@ private:
     const bool alwaysCrc_;
     const int32_t maxChunk_;
 
-    int socket_ = -1;
+    // Senders take their own reference for the length of a send: the socket is
+    // closed only once none uses it.
+    mutable std::mutex socketLock_;
+    std::shared_ptr<platform::SocketDescriptor> socket_;
+    std::atomic<int> socketNumber_{-1};  // what the records carry; -1 when closed
     std::atomic<int> objectId_{0};
     platform::HWND ownerWindow_ = nullptr;
     platform::DWORD ownerThread_ = 0;
     bool greetingWait_ = false;
     std::atomic<bool> quit_{false};
     std::atomic<bool> dropped_{false};  // a protocol error or a broken send ended the stream
+    int readError_ = 0;                 // network thread: the error a read took from the close
     platform::AsyncSocket network_;
 
     std::mutex objectLock_;  // guards the connection map

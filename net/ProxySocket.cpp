@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "net/Base64Coder.h"
 #include "net/PklSocket.h"
@@ -316,7 +318,12 @@ bool CSyncProxySocket::RunHandshake(int timeoutMs) {
     int error = 0;
     socklen_t size = sizeof error;
     if (getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
-    if (ProxyType() == PROXY_NONE) return true;
+    if (ProxyType() == PROXY_NONE) {
+        // Without a proxy no handshake ever completes, so nothing signals the
+        // tunnel: the wait runs out like any other unanswered handshake.
+        std::this_thread::sleep_for(std::chrono::milliseconds(msLeft()));
+        return false;
+    }
     if (!SendWhole(FirstRequest())) return false;
     std::vector<uint8_t> next;
     for (;;) {

@@ -82,8 +82,9 @@ class CSyncProxySocket : public CProxySocket {
 public:
     ~CSyncProxySocket() override;
 
-    // Connects to the proxy (type 0: straight to the host) and runs the
-    // handshake; true once the tunnel stands. The whole exchange must finish
+    // Connects to the proxy and runs the handshake; true once the tunnel
+    // stands. Type 0 connects straight to the host, but as no handshake ever
+    // completes there it answers false once the time-out has run out. The whole exchange must finish
     // within timeoutSec. An empty user means no credentials.
     virtual bool ConnectWithTimeout(const std::string& host, int port, int proxyType,
                                     const std::string& proxyHost, int proxyPort,

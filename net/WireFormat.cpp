@@ -52,6 +52,7 @@ void CopyMessageBody(SocketNotifyBody* destination, const SocketNotifyBody& sour
 }
 
 void FreeNotifyRecords(SocketNotifyHeader* header, SocketNotifyBody* body) {
+    if (header != nullptr && header->heldBytes) *header->heldBytes -= header->heldShare;
     delete header;
     if (body != nullptr) FreeMessageBody(body);
     delete body;

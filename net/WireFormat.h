@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "net/ByteBuffer.h"
 
@@ -48,13 +50,18 @@ struct FragmentHeader {
     void Write(uint8_t* p) const;
 };
 
-// The header record of WM_SOCKET_NOTIFY (24 bytes on the documented layout).
+// The header record of WM_SOCKET_NOTIFY (its six words are the documented
+// layout).
 struct SocketNotifyHeader {
     int32_t socket = -1;
     uint32_t serial = 0;
     uint32_t replyWanted = 0;
     int32_t objectId = 0;
     uint32_t reserved[2] = {};
+    // The count of bytes held by its connection's posted messages, and this
+    // message's share of it, given back by FreeNotifyRecords.
+    std::shared_ptr<std::atomic<size_t>> heldBytes;
+    size_t heldShare = 0;
 };
 
 // The body record: the plain message's header, its length and its data (a heap
@@ -71,7 +78,8 @@ struct SocketNotifyBody {
 void FreeMessageBody(SocketNotifyBody* body);
 // Copies the body and gives the destination a fresh data block.
 void CopyMessageBody(SocketNotifyBody* destination, const SocketNotifyBody& source);
-// Frees a posted pair: the header, the body's data and the body.
+// Frees a posted pair: the header, the body's data and the body; gives the
+// message's share of its connection's held bytes back.
 void FreeNotifyRecords(SocketNotifyHeader* header, SocketNotifyBody* body);
 
 // Packet length rule: L = 24, or 57 <= L <= maxChunk + 56.

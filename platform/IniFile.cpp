@@ -1,6 +1,9 @@
 #include "platform/IniFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <limits>
 
@@ -34,16 +37,38 @@ bool NamesEqual(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
+// The file's lines; nullopt when it holds more than `limit` bytes (it may
+// have grown since its size was looked at).
+std::optional<std::vector<std::string>> ReadLines(const std::string& path, uintmax_t limit) {
     std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
+    std::string text;
+    char piece[16384];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<size_t>(in.gcount()));
+        if (text.size() > limit) return std::nullopt;
+    }
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        start = end + 1;
     }
     return lines;
 }
+
+int64_t NowNs() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// File times advance in steps of the kernel's clock tick: a file modified
+// less than this long ago could change again without a new time, so its
+// lines are not kept until it is older.
+constexpr int64_t kSettleNs = 1'000'000'000;
 
 // "[name]" -> name; nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {
@@ -114,9 +139,61 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
+IniFile& IniFile::operator=(const IniFile& other) {
+    if (this != &other) {
+        path_ = other.path_;
+        Remember({}, nullptr);
+    }
+    return *this;
+}
+
+IniFile::Stamp IniFile::StampOf(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return {};
+    return {true, uint64_t(info.st_dev), uint64_t(info.st_ino), uint64_t(info.st_size),
+            int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+std::shared_ptr<const IniFile::Contents> IniFile::Load() const {
+    const Stamp stamp = StampOf(path_);
+    {
+        std::lock_guard guard(cacheLock_);
+        if (cached_ && stamp == cachedStamp_) return cached_;
+    }
+    auto contents = std::make_shared<Contents>();
+    if (stamp.exists) {
+        auto lines = stamp.size <= kMaxFileBytes ? ReadLines(path_, kMaxFileBytes) : std::nullopt;
+        if (lines) {
+            contents->lines = std::move(*lines);
+        } else {
+            std::fprintf(stderr, "ini file %s is larger than %ju bytes: not read\n", path_.c_str(),
+                         kMaxFileBytes);
+            contents->refused = true;
+        }
+    }
+    Remember(stamp, contents);
+    return contents;
+}
+
+void IniFile::Remember(const Stamp& stamp, std::shared_ptr<const Contents> contents) const {
+    std::lock_guard guard(cacheLock_);
+    cachedStamp_ = stamp;
+    bool settled = !stamp.exists || stamp.modifiedNs < NowNs() - kSettleNs;
+    cached_ = settled ? std::move(contents) : nullptr;
+}
+
+bool IniFile::Save(std::vector<std::string> lines) {
+    if (!WriteLines(path_, lines)) {
+        Remember({}, nullptr);
+        return false;
+    }
+    Remember(StampOf(path_), std::make_shared<const Contents>(Contents{false, std::move(lines)}));
+    return true;
+}
+
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
     std::optional<std::string> found;
-    ForEachKey(ReadLines(path_), section, [&](size_t, const KeyLine& kv) {
+    ForEachKey(Load()->lines, section, [&](size_t, const KeyLine& kv) {
         if (!NamesEqual(kv.key, key)) return false;
         found = std::string(Unquote(kv.value));
         return true;
@@ -154,7 +231,7 @@ int IniFile::GetInt(std::string_view section, std::string_view key, int def) con
 
 std::vector<std::string> IniFile::GetKeys(std::string_view section) const {
     std::vector<std::string> keys;
-    ForEachKey(ReadLines(path_), section, [&](size_t, const KeyLine& kv) {
+    ForEachKey(Load()->lines, section, [&](size_t, const KeyLine& kv) {
         keys.emplace_back(kv.key);
         return false;
     });
@@ -163,7 +240,9 @@ std::vector<std::string> IniFile::GetKeys(std::string_view section) const {
 
 bool IniFile::Update(std::string_view section, std::string_view key,
                      std::optional<std::string_view> value) {
-    std::vector<std::string> lines = ReadLines(path_);
+    auto contents = Load();
+    if (contents->refused) return false;  // never rewrite what was not read
+    std::vector<std::string> lines = contents->lines;
     std::string newLine = value ? std::string(key) + "=" + std::string(*value) : std::string();
 
     size_t keyLine = 0;
@@ -174,7 +253,7 @@ bool IniFile::Update(std::string_view section, std::string_view key,
     if (hasKey) {
         if (value) lines[keyLine] = newLine;
         else lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(keyLine));
-        return WriteLines(path_, lines);
+        return Save(std::move(lines));
     }
     if (!value) return true;  // nothing to delete
 
@@ -198,7 +277,7 @@ bool IniFile::Update(std::string_view section, std::string_view key,
         lines.push_back(std::move(header));
         lines.push_back(newLine);
     }
-    return WriteLines(path_, lines);
+    return Save(std::move(lines));
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

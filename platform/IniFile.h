@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,11 +21,20 @@ namespace platform {
 //  - a missing file, section or key answers the caller's default;
 //  - writing creates the file and the section as needed and keeps every
 //    other line as it was.
-// Every call reads the file again, so writes by others are seen at once.
+// The file is read once and its lines kept until the file changes on disk
+// (another size, time or file) or is written through this object, so writes
+// by others are still seen at the next call. A file larger than kMaxFileBytes
+// is refused with a log line: it reads as missing and is never written.
 // Texts are the file's own bytes (GBK); the path is the name on disk.
 class IniFile {
 public:
+    // Settings files are a few kilobytes; this is far above any of them.
+    static constexpr uintmax_t kMaxFileBytes = 1024 * 1024;
+
     explicit IniFile(std::string path);
+    // A copy reads the file afresh.
+    IniFile(const IniFile& other) : path_(other.path_) {}
+    IniFile& operator=(const IniFile& other);
 
     const std::string& Path() const { return path_; }
 
@@ -43,11 +55,32 @@ public:
     static int ParseInt(std::string_view value);
 
 private:
+    // What identifies one version of the file on disk.
+    struct Stamp {
+        bool exists = false;
+        uint64_t device = 0, inode = 0, size = 0;
+        int64_t modifiedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Contents {
+        bool refused = false;  // too large to read
+        std::vector<std::string> lines;
+    };
+
+    static Stamp StampOf(const std::string& path);
+    // The file's lines, read again only when the file changed.
+    std::shared_ptr<const Contents> Load() const;
+    void Remember(const Stamp& stamp, std::shared_ptr<const Contents> contents) const;
+    // Writes the lines and keeps them as the file's contents.
+    bool Save(std::vector<std::string> lines);
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     bool Update(std::string_view section, std::string_view key,
                 std::optional<std::string_view> value);
 
     std::string path_;
+    mutable std::mutex cacheLock_;
+    mutable Stamp cachedStamp_;
+    mutable std::shared_ptr<const Contents> cached_;
 };
 
 }  // namespace platform

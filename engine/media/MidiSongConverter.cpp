@@ -51,6 +51,9 @@ bool MidiSongConverter::Parse(std::vector<uint8_t> image) {
   // The format word (bytes 8-9) does not matter: tracks are merged by time either way.
   const uint32_t trackCount = BigEndian16(data + 10);
   const uint32_t division = BigEndian16(data + 12);
+  // Every track takes at least its 8-byte chunk header: a count the file
+  // cannot hold is refused before anything is allocated for it.
+  if (trackCount > (size - 8 - kHeaderLength) / 8) return false;
 
   std::vector<MidiTrack> tracks(trackCount);
   size_t offset = 8 + kHeaderLength;
@@ -66,11 +69,9 @@ bool MidiSongConverter::Parse(std::vector<uint8_t> image) {
   image_ = std::move(image);
   timeDivision_ = division;
   tracks_ = std::move(tracks);
-  for (MidiTrack& track : tracks_) {
-    if (!ResetTrack(track)) {
-      Unload();
-      return false;
-    }
+  if (!Rewind()) {
+    Unload();
+    return false;
   }
   return true;
 }
@@ -79,6 +80,7 @@ void MidiSongConverter::Unload() {
   image_.clear();
   image_.shrink_to_fit();
   tracks_.clear();
+  trackQueue_ = {};
   timeDivision_ = 0;
   ClearStatus();
 }
@@ -99,7 +101,31 @@ bool MidiSongConverter::Rewind() {
   for (MidiTrack& track : tracks_) {
     if (!ResetTrack(track)) return false;
   }
+  QueueTracks();
   return true;
+}
+
+void MidiSongConverter::QueueTracks() {
+  std::vector<TrackOrder> order;
+  for (uint32_t i = 0; i < tracks_.size(); ++i) {
+    if (!tracks_[i].finished) order.emplace_back(tracks_[i].nextTick, i);
+  }
+  trackQueue_ = decltype(trackQueue_)(std::greater<>(), std::move(order));
+}
+
+bool MidiSongConverter::NextTrack(uint32_t& index) {
+  while (!trackQueue_.empty()) {
+    const auto [tick, candidate] = trackQueue_.top();
+    const MidiTrack& track = tracks_[candidate];
+    if (!track.finished && track.nextTick == tick) {
+      index = candidate;
+      return true;
+    }
+    // Read past by a direct GetTrackEvent: queued again where it stands now.
+    trackQueue_.pop();
+    if (!track.finished) trackQueue_.emplace(track.nextTick, candidate);
+  }
+  return false;
 }
 
 void MidiSongConverter::ClearStatus() {
@@ -260,20 +286,16 @@ int MidiSongConverter::ConvertToBuffer(uint32_t flags, MidiStreamBuffer& buffer)
     }
   }
   for (;;) {
-    bool found = false;
     uint32_t next = 0;
-    for (uint32_t i = 0; i < tracks_.size(); ++i) {
-      if (!tracks_[i].finished && (!found || tracks_[i].nextTick < tracks_[next].nextTick)) {
-        found = true;
-        next = i;
-      }
-    }
-    if (!found) {
+    if (!NextTrack(next)) {
       status_ |= STATUS_DONE;
       return MIDI_CONVERT_OK;
     }
     MidiEvent event;
-    if (!GetTrackEvent(next, event)) {
+    const bool read = GetTrackEvent(next, event);
+    trackQueue_.pop();
+    if (!tracks_[next].finished) trackQueue_.emplace(tracks_[next].nextTick, next);
+    if (!read) {
       // What came before the damage still plays; the next call reports it.
       status_ |= STATUS_STUCK;
       return buffer.bytesRecorded ? MIDI_CONVERT_OK : MIDI_CONVERT_CORRUPT;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <queue>
+#include <utility>
 #include <vector>
 
 #include "platform/MidiStream.h"
@@ -92,6 +94,10 @@ class MidiSongConverter {
   enum : uint32_t { STATUS_DONE = 1, STATUS_STUCK = 2, STATUS_WAITING = 4 };
 
   bool ResetTrack(MidiTrack& track);
+  void QueueTracks();
+  // The unfinished track whose next event comes first, the lowest index on a
+  // tie; false when every track is done.
+  bool NextTrack(uint32_t& index);
   bool ReadLongData(uint32_t index, MidiEvent& event, const char* lengthError, const char* dataError);
   void Fail(uint32_t track, const char* text);
   static void WriteStreamEvent(MidiStreamBuffer& buffer, uint32_t delta, uint32_t word);
@@ -100,6 +106,10 @@ class MidiSongConverter {
   std::vector<uint8_t> image_;
   uint32_t timeDivision_ = 0;
   std::vector<MidiTrack> tracks_;
+  // The unfinished tracks by (next tick, index), so that merging costs
+  // log(tracks) per event however many tracks a file declares.
+  using TrackOrder = std::pair<uint32_t, uint32_t>;
+  std::priority_queue<TrackOrder, std::vector<TrackOrder>, std::greater<>> trackQueue_;
 
   bool looped_ = false;
   uint32_t currentTick_ = 0;  // tick of the last event written to the stream

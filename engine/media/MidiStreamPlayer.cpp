@@ -27,8 +27,13 @@ void MidiStreamPlayer::OnStreamOpen() {}
 void MidiStreamPlayer::OnStreamClose() {}
 
 bool MidiStreamPlayer::Load(std::vector<uint8_t> image) {
+  // Reading the file costs time in proportion to its size: done before the
+  // lock is taken, so the stream's callbacks never wait for it.
+  MidiSongConverter song([this](uint32_t track, const char* text) { OnParseError(track, text); });
+  if (!song.Parse(std::move(image))) return false;
   Lock lock(mutex_);
-  if (converter_.IsLoaded() || !converter_.Parse(std::move(image))) return false;
+  if (converter_.IsLoaded()) return false;
+  converter_ = std::move(song);
   channelVolumes_.fill(100);
   if (!SetupStreamBuffers(lock)) {
     CloseStream(lock);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -175,9 +176,12 @@ TEST(MidiSongConverter, RefusesDamagedHeadersAndChunks) {
       {"track chunk cut in its length", std::vector<uint8_t>(good.begin(), good.begin() + 18)},
       {"first delta cut", MakeSmf({{0x80}})},
   };
+  cases.push_back({"more tracks than the file can hold", good});
   cases[2].file[0] = 'X';
   cases[3].file[7] = 7;
   cases[4].file[14] = 'X';
+  cases.back().file[10] = 0xFF;
+  cases.back().file[11] = 0xFF;
   for (const Case& c : cases) {
     MidiSongConverter converter;
     EXPECT_FALSE(converter.Parse(c.file)) << c.what;
@@ -186,6 +190,35 @@ TEST(MidiSongConverter, RefusesDamagedHeadersAndChunks) {
   MidiSongConverter converter;
   ASSERT_TRUE(converter.Parse(good));
   EXPECT_FALSE(converter.Parse(good)) << "a second song";
+}
+
+TEST(MidiSongConverter, MergesTheMostTracksAFileMayDeclareInTimeOrder) {
+  // 65535 one-note tracks at scattered ticks: merged by tick, the lower track
+  // first on a tie, and without a scan of every track for every event.
+  constexpr uint32_t kTracks = 65535;
+  struct Note {
+    uint32_t tick;
+    uint32_t track;
+  };
+  std::vector<Note> notes;
+  std::vector<std::vector<uint8_t>> tracks;
+  for (uint32_t i = 0; i < kTracks; ++i) {
+    const uint32_t tick = i * 7919 % 1000;
+    notes.push_back({tick, i});
+    tracks.push_back(Track({uint8_t(0x80 | tick >> 7), uint8_t(tick & 0x7F), 0x90, uint8_t(i % 128), uint8_t(1 + i / 128 % 127)}));
+  }
+  std::vector<uint8_t> file = MakeSmf(tracks);
+  file[10] = uint8_t(kTracks >> 8);
+  file[11] = uint8_t(kTracks);
+  std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.tick < b.tick; });
+  std::vector<StreamEvent> expected;
+  for (const Note& n : notes) {
+    expected.push_back({n.tick, 0x90u | (n.track % 128) << 8 | (1 + n.track / 128 % 127) << 16});
+  }
+  MidiSongConverter converter;
+  ASSERT_TRUE(converter.Parse(file));
+  EXPECT_EQ(converter.GetTrackCount(), kTracks);
+  EXPECT_EQ(ConvertAll(converter), expected);
 }
 
 TEST(MidiSongConverter, DamagedEventsStopTheSongWithoutReadingPastIt) {

@@ -284,6 +284,45 @@ TEST_F(GameChannelTest, TimedOutRequestThenLateAndStaleReplies) {
     EXPECT_EQ(Data(body), std::vector<uint8_t>{2});
 }
 
+TEST_F(GameChannelTest, RepeatedReplyFragmentIsTakenOnce) {
+    bool timedOut = false;
+    auto pending = Request(201030, {}, kWaitMs, &timedOut);
+    WireMessage request;
+    ASSERT_TRUE(server_->ReadMessage(request, kWaitMs));
+    std::vector<uint8_t> data(100);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i);
+    testsupport::SendOptions small;
+    small.cipherFlags = 0;
+    small.maxChunk = 60;
+    auto packets = server_->Encode(Reply(request.serial, 31, data), small);
+    ASSERT_EQ(packets.size(), 3u);
+    for (size_t i : {0, 1, 1, 2}) ASSERT_TRUE(server_->SendBytes(packets[i]));
+    auto [ok, body] = pending.get();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(body.MessageId(), 31u);
+    EXPECT_EQ(Data(body), data);
+    Notification n;
+    EXPECT_FALSE(NextNotification(n, 200)) << "a repeat is no error";
+}
+
+TEST_F(GameChannelTest, CodecParamsWithoutKeyTakeSlotZero) {
+    channel_.Close();
+    testsupport::Key key;
+    ASSERT_TRUE(testsupport::TestGameServer::KeyFromSettings(settings_.string(), 0, key));
+    server_ = std::make_unique<testsupport::TestGameServer>(key);
+    channel_.SetCodecParams(nullptr, 0, net::CODEC_FLAG_AES, 0);
+    Connect();
+    bool timedOut = false;
+    auto pending = Request(201040, {4, 5}, kWaitMs, &timedOut);
+    WireMessage request;
+    ASSERT_TRUE(server_->ReadMessage(request, kWaitMs)) << server_->FaultText();
+    EXPECT_EQ(request.data, (std::vector<uint8_t>{4, 5}));
+    ASSERT_TRUE(server_->Send(Reply(request.serial, 41)));
+    auto [ok, body] = pending.get();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(body.MessageId(), 41u);
+}
+
 TEST_F(GameChannelTest, ConcurrentRequestsEachGetTheirOwnReply) {
     bool timedOutA = false, timedOutB = false;
     auto a = Request(201010, {1}, kWaitMs, &timedOutA);
@@ -335,6 +374,58 @@ TEST_F(GameChannelTest, OrderlyCloseAndResetAreToldApart) {
     EXPECT_EQ(n.header.objectId, channel_.GetObjectId());
 }
 
+TEST_F(GameChannelTest, UnhandledMessagesAreBoundedPerConnection) {
+    // About 1 KB on the wire inflates to 1 MiB; the owner handles nothing
+    // until the server is done.
+    testsupport::SendOptions compressed;
+    compressed.compressionFlags = net::CODEC_FLAG_ZLIB;
+    const std::vector<uint8_t> data(1024 * 1024, 0x5A);
+    const uint32_t share = uint32_t(sizeof(net::SocketNotifyHeader) + sizeof(net::SocketNotifyBody) + data.size());
+    const uint32_t fitting = uint32_t(net::CPklSocket::kMaxHeldBytes / share);
+    ASSERT_EQ(fitting, 31u);
+    Notification n;
+    // Messages handled give their bytes back: the next ones have the whole bound.
+    for (uint32_t i = 1; i <= fitting; ++i) ASSERT_TRUE(server_->Send(Notify(i, 300100 + i, data), compressed));
+    for (uint32_t i = 1; i <= fitting; ++i) {
+        ASSERT_TRUE(NextNotification(n));
+        ASSERT_EQ(n.body.MessageId(), 300100 + i);
+    }
+    for (uint32_t i = 1; i <= fitting + 2; ++i) server_->Send(Notify(i, 300200 + i, data), compressed);
+    // Returns at the client's end of the stream; the long wait only matters
+    // to slow (sanitizer) builds, which must not start handling too early.
+    WireMessage none;
+    EXPECT_FALSE(server_->ReadMessage(none, 60000));
+    for (uint32_t i = 1; i <= fitting; ++i) {
+        ASSERT_TRUE(NextNotification(n));
+        ASSERT_EQ(n.body.MessageId(), 300200 + i);
+        EXPECT_EQ(n.data.size(), data.size());
+    }
+    ASSERT_TRUE(NextNotification(n));
+    EXPECT_EQ(n.body.MessageId(), net::SOCKET_EVENT_ERROR);
+    EXPECT_FALSE(NextNotification(n, 200)) << "one report only";
+}
+
+TEST_F(GameChannelTest, ResetRightBehindDataIsAnError) {
+    // Data and reset reach the client together: its read takes the data and
+    // then the reset, which must still end as an error, not as a close.
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(server_->Send(Notify(1, 300010, std::vector<uint8_t>(3000, 7))));
+        server_->CloseWithReset();
+        Notification n;
+        ASSERT_TRUE(NextNotification(n));
+        if (n.body.MessageId() == 300010u) {
+            ASSERT_TRUE(NextNotification(n));
+        }
+        EXPECT_EQ(n.body.MessageId(), net::SOCKET_EVENT_ERROR) << "round " << round;
+        channel_.Close();
+        DrainNotifications();
+        testsupport::Key key;
+        ASSERT_TRUE(testsupport::TestGameServer::KeyFromSettings(settings_.string(), 2, key));
+        server_ = std::make_unique<testsupport::TestGameServer>(key);
+        Connect();
+    }
+}
+
 TEST_F(GameChannelTest, SendThatCannotCompleteEndsTheStream) {
     int port = 0;
     int listener = testsupport::ListenOnLoopback(&port);
@@ -379,6 +470,48 @@ TEST(PklSocketGreetingWait, StartsOnlyOnceThePeerHasSpoken) {
         close(peer.get());
         close(listener);
     }
+}
+
+TEST(PklSocketGreeting, GoesOutBeforeAnyMessage) {
+    // Other threads send all the while the connection is made. The greeting
+    // is long enough to fill the socket's buffers and the peer reads late, so
+    // a message let out before the greeting is whole would land inside it.
+    const std::vector<char> greeting(16 * 1024 * 1024, 'g');
+    int port = 0;
+    int listener = testsupport::ListenOnLoopback(&port);
+    for (int round = 0; round < 2; ++round) {
+        auto peer = std::async(std::launch::async, [&] {
+            int client = accept(listener, nullptr, nullptr);
+            std::this_thread::sleep_for(50ms);
+            uint8_t length[4] = {};
+            std::vector<char> text(greeting.size());
+            bool whole = recv(client, length, sizeof length, MSG_WAITALL) == 4 &&
+                         net::ReadWord(length) == greeting.size() &&
+                         recv(client, text.data(), text.size(), MSG_WAITALL) == ssize_t(text.size()) &&
+                         text == greeting;
+            close(client);
+            return whole;
+        });
+        net::CPklSocket socket(nullptr, 0, 0, 0, false, 4000);
+        std::atomic<bool> stop{false};
+        auto sendAllTheTime = [&] {
+            // From the moment the connection is under way (Connect first
+            // closes, and a close waits for callers inside a request).
+            while (!stop && socket.GetObjectId() == 0) std::this_thread::yield();
+            net::SocketNotifyHeader header;
+            net::SocketNotifyBody body;
+            while (!stop) socket.SendRequest(header, body, nullptr, nullptr, 0, 0, 0, false);
+        };
+        std::thread senders[2] = {std::thread(sendAllTheTime), std::thread(sendAllTheTime)};
+        bool connected = socket.Connect("127.0.0.1", port, 5, nullptr, 0, false, greeting.data(),
+                                        int(greeting.size()), 0);
+        bool whole = peer.get();
+        stop = true;
+        for (auto& sender : senders) sender.join();
+        EXPECT_TRUE(connected);
+        EXPECT_TRUE(whole) << "round " << round << ": a message went out inside the greeting";
+    }
+    close(listener);
 }
 
 TEST(GameChannelKeys, DefaultTableAndSlotSelection) {

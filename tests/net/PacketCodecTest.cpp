@@ -156,6 +156,25 @@ TEST(PacketCodec, RefusesBrokenFrames) {
     EXPECT_FALSE(codec.Run(shortBuffer, net::CODEC_DECODE));
 }
 
+TEST(PacketCodec, RefusesACompressionFrameWhosePayloadLengthDisagrees) {
+    CByteBuffer plain = Buffer(std::vector<uint8_t>(300, 'z'));
+    net::CPacketCodec codec(nullptr, 0, 0, net::CODEC_FLAG_ZLIB);
+    ASSERT_TRUE(codec.Run(plain, net::CODEC_ENCODE));
+    const std::vector<uint8_t> good = Bytes(plain);
+    // The cipher stage is off: its pass-through frame, then the compression frame.
+    ASSERT_EQ(net::ReadWord(good.data() + 20), net::CODEC_FLAG_ZLIB);
+    const uint32_t payload = net::ReadWord(good.data() + 36);
+    ASSERT_EQ(payload, good.size() - 40);
+    CByteBuffer intact = Buffer(good);
+    ASSERT_TRUE(codec.Run(intact, net::CODEC_DECODE));
+    for (uint32_t stated : {payload - 1, payload + 1, 0u}) {
+        std::vector<uint8_t> bad = good;
+        net::WriteWord(bad.data() + 36, stated);
+        CByteBuffer buffer = Buffer(bad);
+        EXPECT_FALSE(codec.Run(buffer, net::CODEC_DECODE)) << stated;
+    }
+}
+
 TEST(PacketCodec, SplitAndJoinChunks) {
     for (size_t size : {1u, 3999u, 4000u, 4001u, 8000u, 8001u}) {
         std::vector<uint8_t> data(size);

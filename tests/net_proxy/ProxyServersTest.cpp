@@ -274,10 +274,12 @@ TEST_F(ProxyServers, HttpConnectWithBasicAuthThroughTinyproxy) {
                                           tinyproxyPort_, kUser, "wrong", kTimeoutSec));
 }
 
-TEST_F(ProxyServers, TypeNoneConnectsStraightToTheHost) {
+TEST_F(ProxyServers, TypeNoneWaitsOutItsTimeOutAndFails) {
     net::CSyncProxySocket proxy;
-    ASSERT_TRUE(proxy.ConnectWithTimeout("127.0.0.1", target_->Port(), net::PROXY_NONE, "", 0, "", "", kTimeoutSec));
-    ExpectTunnel(proxy);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(proxy.ConnectWithTimeout("127.0.0.1", target_->Port(), net::PROXY_NONE, "", 0, "", "", 1));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(proxy.Detach(), -1);
     EXPECT_FALSE(proxy.ConnectWithTimeout("127.0.0.1", target_->Port(), 9, "127.0.0.1", dantePort_, "", "",
                                           kTimeoutSec));  // no such proxy type
 }

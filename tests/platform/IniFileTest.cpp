@@ -1,7 +1,10 @@
 #include "platform/IniFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +89,54 @@ TEST_F(IniFileTest, WriteCreatesTheFile) {
     EXPECT_EQ(ini.GetInt("FIXDEPOSIT", "bAutoFix", 0), 1);
     platform::IniFile unwritable((dir_ / "no" / "such" / "dir.ini").string());
     EXPECT_FALSE(unwritable.WriteString("A", "b", "c"));
+}
+
+// Gives the file a modification time `secondsAgo` before a fixed moment.
+void SetModifiedAgo(const std::string& path, int secondsAgo) {
+    static const time_t base = time(nullptr);
+    timespec times[2] = {{base - secondsAgo, 0}, {base - secondsAgo, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(IniFileTest, ReadsOnceUntilTheFileChanges) {
+    Write("[A]\nk=1\n");
+    SetModifiedAgo(path_, 10);
+    platform::IniFile ini(path_);
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 1);
+    // Rewritten in place with the same size and time: nothing tells it apart,
+    // so the lines read before still answer.
+    Write("[A]\nk=2\n");
+    SetModifiedAgo(path_, 10);
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 1);
+    SetModifiedAgo(path_, 9);
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 2);
+    // A file just written is read at every call until it is older than the
+    // file times' resolution: a second change in the same tick is still seen.
+    Write("[A]\nk=3\n");
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 3);
+    Write("[A]\nk=4\n");
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 4);
+    // Another object's write, and this object's own, are seen at once.
+    EXPECT_TRUE(platform::IniFile(path_).WriteInt("A", "k", 5));
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 5);
+    EXPECT_TRUE(ini.WriteInt("A", "k", 6));
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 6);
+    std::filesystem::remove(path_);
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 0);
+}
+
+TEST_F(IniFileTest, RefusesAFileAboveTheSizeBound) {
+    std::string text = "[A]\nk=1\n";
+    text.resize(platform::IniFile::kMaxFileBytes + 1, ';');
+    Write(text);
+    platform::IniFile ini(path_);
+    EXPECT_EQ(ini.GetInt("A", "k", 7), 7);
+    EXPECT_TRUE(ini.GetKeys("A").empty());
+    EXPECT_FALSE(ini.WriteInt("A", "k", 2));
+    EXPECT_EQ(Read(), text) << "a refused file is never rewritten";
+    text.resize(platform::IniFile::kMaxFileBytes);
+    Write(text);
+    EXPECT_EQ(ini.GetInt("A", "k", 7), 1);
 }
 
 }  // namespace
