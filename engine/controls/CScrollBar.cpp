@@ -71,6 +71,8 @@ void CScrollBar::MakeEndButton(const ImagePlacement* placement, uint32_t eventId
   const EngineEvent click{owner_, eventId, 0, 0};
   button->Create(placement, &click, 0, OBJECT_FLAG_PIXEL_HIT);
   button->SetZ(track_->GetZ() + 0.1);
+  // A button added to a bar already on screen shows with it.
+  if (track_->IsShown()) button->Show();
   track_->AddChild(button, CHILD_LINK_FOLLOW_NO_SCALE);
   Layout(position_, page_, total_, -1.0);
 }

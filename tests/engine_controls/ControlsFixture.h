@@ -167,6 +167,15 @@ class ControlsFixture : public ::testing::Test {
   uint32_t Shown(int x, int y) const {
     return paint->GetPresentBuffer()[static_cast<size_t>(y) * kScreenWidth + x];
   }
+  // Whether two BGRA words differ by at most 1 in each byte: sprites blend
+  // their opaque pixels onto the screen with that much rounding.
+  static bool Near(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+      if (d > 1 || d < -1) return false;
+    }
+    return true;
+  }
   // Registers a copy of the image under name for GetImage.
   void AddImage(const char* name, const StripImage& image) { paint->AddImageCopy(&image.placement, name); }
 
