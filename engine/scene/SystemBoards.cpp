@@ -184,7 +184,8 @@ void CEngineActor::ShowStatsOverlay(bool show) {
   o->BringToFront();
   o->Show();
   o->Invalidate();
-  StartTask(o, 1000, nullptr, 0, StatsOverlayStep, nullptr);
+  const uint8_t noParams = 0;
+  StartTask(o, 1000, &noParams, 0, StatsOverlayStep, nullptr);
 }
 
 int CEngineActor::StatsOverlayStep(CEngineObject* overlay, void*, GameCore* core, uint32_t) {

@@ -167,12 +167,13 @@ class ControlsFixture : public ::testing::Test {
   uint32_t Shown(int x, int y) const {
     return paint->GetPresentBuffer()[static_cast<size_t>(y) * kScreenWidth + x];
   }
-  // Whether two BGRA words differ by at most 1 in each byte: sprites blend
-  // their opaque pixels onto the screen with that much rounding.
-  static bool Near(uint32_t a, uint32_t b) {
+  // Whether two BGRA words differ by at most `by` in each byte: sprites
+  // blend their opaque pixels onto the screen with a little rounding.
+  static bool Near(uint32_t a, uint32_t b) { return NearBy(a, b, 1); }
+  static bool NearBy(uint32_t a, uint32_t b, int by) {
     for (int shift = 0; shift < 32; shift += 8) {
       const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-      if (d > 1 || d < -1) return false;
+      if (d > by || d < -by) return false;
     }
     return true;
   }
