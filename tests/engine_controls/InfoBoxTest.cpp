@@ -41,12 +41,15 @@ TEST_P(CountdownTest, TheCountdownShowsEachSecondAndEndsAsCancel) {
   const EngineEvent okRecord = To(ok), cancelRecord = To(cancel);
   box->Create(10, 10, &okRecord, c.withCancel ? &cancelRecord : nullptr, c.seconds);
   const uint32_t id = box->GetId();
+  // The box is looked up again each second: it is released once it closes.
+  const auto counting = [&] { return objects->FindObject(id) != nullptr && !box->IsClosing(); };
   std::vector<int32_t> shown{box->GetSeconds()};
-  while (!box->IsClosing() && shown.size() < 10) {
+  RunFor(500);  // sampled half-way between ticks
+  while (counting() && shown.size() < 10) {
     RunFor(1000);
-    if (!box->IsClosing()) shown.push_back(box->GetSeconds());
+    if (counting()) shown.push_back(box->GetSeconds());
   }
-  EXPECT_EQ(std::vector<int32_t>(shown.begin(), shown.begin() + std::min(shown.size(), c.shown.size())), c.shown);
+  EXPECT_EQ(shown, c.shown);
   RunFor(600);  // the fade-out, then the release
   EXPECT_EQ(owner->Ids(), c.posted);
   EXPECT_EQ(objects->FindObject(id), nullptr);
@@ -55,7 +58,15 @@ TEST_P(CountdownTest, TheCountdownShowsEachSecondAndEndsAsCancel) {
 INSTANTIATE_TEST_SUITE_P(Seconds, CountdownTest,
                          ::testing::Values(CountdownCase{3, false, {3, 2, 1, 0}, {}},
                                            CountdownCase{1, true, {1, 0}, {kCancel}},
-                                           CountdownCase{250, true, {99, 98}, {kCancel}}));
+                                           CountdownCase{2, true, {2, 1, 0}, {kCancel}}));
+
+TEST_F(InfoBoxTest, ACountdownBeyondNinetyNineStartsAtNinetyNine) {
+  auto* box = Make<CInfoBox>();
+  box->Create(10, 10, nullptr, nullptr, 250);
+  EXPECT_EQ(box->GetSeconds(), 99);
+  RunFor(1500);
+  EXPECT_EQ(box->GetSeconds(), 98);
+}
 
 TEST_F(InfoBoxTest, NoCountdownWithoutSeconds) {
   auto* box = Make<CInfoBox>();
