@@ -105,6 +105,17 @@ TEST_F(ProgressBarTest, ASecondRunReplacesTheFirstAndSetValueSilencesIt) {
   EXPECT_EQ(bar->GetValue(), 1.0);  // it kept stepping, silently
 }
 
+TEST_F(ProgressBarTest, AStepOfAReplacedRunChangesNothing) {
+  CProgressBar* bar = Bar(0.0);
+  bar->StartTimedRun(1.0, 0.25, 100, nullptr);
+  RunFor(50);
+  bar->StartTimedRun(1.0, 0.25, 300, nullptr);
+  RunFor(150);  // the first run's step falls due here
+  EXPECT_EQ(bar->GetValue(), 0.0);
+  RunFor(200);
+  EXPECT_EQ(bar->GetValue(), 0.25);
+}
+
 TEST_F(ProgressBarTest, DraggingTheThumbReportsPixelsAndReleasingReportsTheValue) {
   CProgressBar* bar = Bar(0.25);
   Slider(bar);
