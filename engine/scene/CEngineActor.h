@@ -145,15 +145,32 @@ class CEngineActor : public CEngineObject {
   // Copies size bytes of data (at most 60; more is refused) for function.
   virtual uint64_t QueueCall(QueuedCallFunction function, const void* data, uint32_t size);
 
+  // System boards. The message box and the details box need the message
+  // box control installed (CInfoBoxBase.h); without it they show nothing.
+  virtual void ShowMessageBox(const char* text, const EngineEvent* ok, const EngineEvent* cancel, int32_t seconds);
+  virtual void ShowSystemDetails();
+  virtual void ShowStatsOverlay(bool show);
+  // A null text shows the board with its previous content.
+  virtual void ShowSystemBoard(const char* text, int32_t seconds);
+  virtual void CloseSystemBoard();
+  virtual CEngineObject* FindSystemBoard() const;
+  // A blurred black copy of the object's outline just under it, as its
+  // owned child; null for an object that shows no graphic.
+  virtual CEngineSprite* CreateShadow(CEngineObject* object);
+  static int StatsOverlayStep(CEngineObject* overlay, void* params, GameCore* core, uint32_t elapsed);
+
   // Other names of operations used by callers.
   void BindObjectEvent(uint32_t sourceEventId, const EngineEvent* target) { BindListenerEvent(sourceEventId, target); }
   void UnbindObjectEvent(uint32_t sourceEventId) { UnbindListenerEvent(sourceEventId); }
   void EnableSound(bool muted) { SetSoundMuted(muted); }
 
+ protected:
+  // Fills and posts a task of a kind of the caller's own; 0 when there is no
+  // task block.
+  uint64_t StartTask(CEngineObject* object, uint32_t interval, const void* params, size_t size,
+                     int (*step)(CEngineObject*, void*, GameCore*, uint32_t), const EngineEvent* done);
+
  private:
   EngineModule* Module(uint32_t id) const;
   void PostToObjects(uint32_t msg, uintptr_t p1) const;
-  // Fills and posts a task; 0 when there is no task block.
-  uint64_t StartTask(CEngineObject* object, uint32_t interval, const void* params, size_t size,
-                     int (*step)(CEngineObject*, void*, GameCore*, uint32_t), const EngineEvent* done);
 };

@@ -30,6 +30,9 @@ CEngineObject* CEngineBlock::GetBody() const { return body_ != nullptr ? body_ :
 // Setters and the child list: the body's when there is one.
 void CEngineBlock::SetInputEnabled(bool on) { body_ ? body_->SetInputEnabled(on) : CEngineObject::SetInputEnabled(on); }
 void CEngineBlock::SetDraggable(bool on) { body_ ? body_->SetDraggable(on) : CEngineObject::SetDraggable(on); }
+void CEngineBlock::SetFocusable(bool on) {
+  on ? CEngineObject::AddFlags(OBJECT_FLAG_FOCUSABLE) : CEngineObject::RemoveFlags(OBJECT_FLAG_FOCUSABLE);
+}
 void CEngineBlock::SetFlags(uint32_t f) { body_ ? body_->SetFlags(f) : CEngineObject::SetFlags(f); }
 void CEngineBlock::AddFlags(uint32_t f) { body_ ? body_->AddFlags(f) : CEngineObject::AddFlags(f); }
 void CEngineBlock::RemoveFlags(uint32_t f) { body_ ? body_->RemoveFlags(f) : CEngineObject::RemoveFlags(f); }

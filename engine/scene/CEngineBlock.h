@@ -29,6 +29,9 @@ class CEngineBlock : public CEngineActor {
 
   void SetInputEnabled(bool on) override;
   void SetDraggable(bool on) override;
+  // The block itself takes the keyboard focus, not its body: focus given to
+  // any part of the control (the nearest focusable ancestor) stays with it.
+  void SetFocusable(bool on) override;
   void SetFlags(uint32_t f) override;
   void AddFlags(uint32_t f) override;
   void RemoveFlags(uint32_t f) override;

@@ -1,0 +1,193 @@
+#pragma once
+// A headless engine for control tests: a core on a manual clock with the
+// resource, object, drawing paint, recording music and input modules. Tests
+// build controls, drive real mouse and key input through the input module,
+// and read what owners receive and what was drawn.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameCore.h"
+#include "engine/core/ManualTimer.h"
+#include "engine/media/GdiPaintModule.h"
+#include "engine/media/MusicModule.h"
+#include "engine/media/ResourceModule.h"
+#include "engine/scene/CEngineActor.h"
+#include "engine/scene/InputModule.h"
+#include "engine/scene/ObjectModule.h"
+#include "platform/WindowApi.h"
+#include "platform/headless/HeadlessDisplay.h"
+
+namespace controls_test {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+constexpr uint32_t kBackdrop = 0xFF000000;
+
+// Records the sounds asked for instead of playing them.
+class RecordingMusic : public MusicModule {
+ public:
+  int Init() override { return 1; }
+  void Release() override {}
+  void Update() override { DispatchQueue(); }
+  uint32_t PlaySoundByName(std::string_view name, uint32_t, const EngineEvent*) override {
+    played.emplace_back(name);
+    return 1;
+  }
+  std::vector<std::string> played;
+};
+
+// An owner that records what it receives and may act on it.
+class Owner : public CEngineActor {
+ public:
+  int32_t HandleEvent(EngineEvent* ev) override {
+    got.push_back(*ev);
+    if (onEvent) onEvent(ev);
+    return 1;
+  }
+  std::vector<uint32_t> Ids() const {
+    std::vector<uint32_t> ids;
+    for (const EngineEvent& e : got) ids.push_back(e.eventId);
+    return ids;
+  }
+  size_t Count(uint32_t id) const {
+    size_t n = 0;
+    for (const EngineEvent& e : got) n += e.eventId == id ? 1 : 0;
+    return n;
+  }
+  std::vector<EngineEvent> got;
+  std::function<void(EngineEvent*)> onEvent;
+};
+
+// Frames of width x height stacked vertically, frame f filled with colours[f]
+// (BGRA words; 0x00FF00FF is transparent).
+struct StripImage {
+  StripImage(int w, int h, std::vector<uint32_t> colours) {
+    for (uint32_t c : colours) pixels.insert(pixels.end(), static_cast<size_t>(w) * h, c);
+    record.width = static_cast<uint16_t>(w);
+    record.height = static_cast<uint16_t>(h);
+    record.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    record.pixelBytes = static_cast<uint32_t>(pixels.size() * 4);
+    record.frameCount = static_cast<uint16_t>(colours.size());
+    placement.image = &record;
+    placement.width = w;
+    placement.height = h;
+    placement.colourKeyWord = 0xFF00FF;
+  }
+  StripImage(const StripImage&) = delete;
+  StripImage& operator=(const StripImage&) = delete;
+  uint32_t& At(int x, int y, int frame = 0) {
+    return pixels[(static_cast<size_t>(frame) * record.height + y) * record.width + x];
+  }
+
+  std::vector<uint32_t> pixels;
+  ImageRecord record;
+  ImagePlacement placement;
+};
+
+class ControlsFixture : public ::testing::Test {
+ protected:
+  ControlsFixture() {
+    platform::HeadlessDisplay::Install();
+    platform::RegisterClass(platform::WNDCLASS{0, platform::DefWindowProc, nullptr, "ControlsTestWindow"});
+    window = platform::CreateWindowEx(0, "ControlsTestWindow", "controls", platform::WS_VISIBLE, 0, 0, kScreenWidth,
+                                      kScreenHeight, nullptr, nullptr);
+    auto timer = std::make_unique<ManualTimer>(1000);
+    clock = timer.get();
+    core = std::make_unique<GameCore>(std::move(timer));
+    core->Start(window);
+    core->LoadModule(std::make_unique<ResourceModule>(), true, true);
+    auto objectModule = std::make_unique<ObjectModule>();
+    objects = objectModule.get();
+    core->LoadModule(std::move(objectModule), true, false);
+    auto paintModule = std::make_unique<GdiPaintModule>();
+    paint = paintModule.get();
+    core->LoadModule(std::move(paintModule), true, true);
+    auto musicModule = std::make_unique<RecordingMusic>();
+    music = musicModule.get();
+    core->LoadModule(std::move(musicModule), true, false);
+    auto inputModule = std::make_unique<InputModule>();
+    input = inputModule.get();
+    core->LoadModule(std::move(inputModule), true, false);
+    paint->Resize(kScreenWidth, kScreenHeight);
+    paint->Clear(0);
+    objects->SetViewportCentre(kScreenWidth / 2, kScreenHeight / 2);
+    objects->SetViewportSize(kScreenWidth, kScreenHeight);
+    owner = new Owner;
+    objects->AddObject(owner, nullptr);
+    Tick(101);  // the input module has had its first update
+  }
+  ~ControlsFixture() override {
+    core.reset();
+    platform::DestroyWindow(window);
+  }
+
+  void Tick(int64_t ms = 11) {
+    clock->Advance(ms);
+    core->Tick();
+  }
+  // Runs ticks for about ms of engine time, 10 ms apart.
+  void RunFor(int64_t ms) {
+    for (int64_t t = 0; t < ms; t += 10) Tick(10);
+  }
+  // A control registered with the owner as creator.
+  template <typename T>
+  T* Make() {
+    auto* control = new T;
+    owner->AddObject(control);
+    return control;
+  }
+  void MoveTo(int x, int y) {
+    input->OnMouseMove(x, y, 0);
+    Tick();
+  }
+  void Press(int x, int y) {
+    input->OnMouseMove(x, y, 0);
+    input->OnLButtonDown(x, y, 0);
+    Tick();
+  }
+  void Release(int x, int y) {
+    input->OnMouseMove(x, y, 0);
+    input->OnLButtonUp(x, y, 0);
+    Tick();
+  }
+  void ClickAt(int x, int y) {
+    Press(x, y);
+    Release(x, y);
+  }
+  void KeyDown(uint32_t code) {
+    input->OnKeyDown(code, 1, 0);
+    Tick();
+  }
+  // The pixel on screen after the last frame (BGRA word).
+  uint32_t Shown(int x, int y) const {
+    return paint->GetPresentBuffer()[static_cast<size_t>(y) * kScreenWidth + x];
+  }
+  // Whether two BGRA words differ by at most `by` in each byte: sprites
+  // blend their opaque pixels onto the screen with a little rounding.
+  static bool Near(uint32_t a, uint32_t b) { return NearBy(a, b, 1); }
+  static bool NearBy(uint32_t a, uint32_t b, int by) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+      if (d > by || d < -by) return false;
+    }
+    return true;
+  }
+  // Registers a copy of the image under name for GetImage.
+  void AddImage(const char* name, const StripImage& image) { paint->AddImageCopy(&image.placement, name); }
+
+  platform::HWND window = nullptr;
+  ManualTimer* clock = nullptr;
+  std::unique_ptr<GameCore> core;
+  ObjectModule* objects = nullptr;
+  GdiPaintModule* paint = nullptr;
+  RecordingMusic* music = nullptr;
+  InputModule* input = nullptr;
+  Owner* owner = nullptr;
+};
+
+}  // namespace controls_test
