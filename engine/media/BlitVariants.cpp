@@ -143,20 +143,75 @@ void CompositeRow(const Reader& reader, const Rule& rule, uint32_t* d, const uin
 
 const uint32_t* Words(const uint8_t* s) { return reinterpret_cast<const uint32_t*>(s); }
 
+// The row kernels' work for a rule without a matte: the full or faded alpha
+// blend, or the copy or constant mix of pixels whose alpha is not 0.
+void AlphaKernel(bool partial, uint32_t A, uint32_t* d, const uint32_t* s, int32_t count) {
+    if (partial) return BlendRowFadedAlpha(d, s, count, A);
+    BlendRowFullAlpha(d, s, count);
+}
+
+void ConstantKernel(bool blend, uint32_t A, uint32_t* d, const uint32_t* s, int32_t count) {
+    if (blend) return MixRowWhereOpaque(d, s, count, A);
+    CopyRowWhereOpaque(d, s, count);
+}
+
 void CompositeRow(const RgbaReader& reader, const AlphaRule<false, false>& rule, uint32_t* d, const uint8_t* s,
                   int32_t count) {
-    if (!rule.partial && !rule.hasMatte) return BlendRowFullAlpha(d, Words(s), count);
+    if (!rule.hasMatte) return AlphaKernel(rule.partial, rule.A, d, Words(s), count);
     CompositeRow<RgbaReader, AlphaRule<false, false>>(reader, rule, d, s, count);
 }
 
 void CompositeRow(const RgbaReader& reader, const ConstantRule<false>& rule, uint32_t* d, const uint8_t* s,
                   int32_t count) {
-    if (!rule.blend) return CopyRowWhereOpaque(d, Words(s), count);
+    if (!rule.blend || !rule.hasMatte) return ConstantKernel(rule.blend, rule.A, d, Words(s), count);
     CompositeRow<RgbaReader, ConstantRule<false>>(reader, rule, d, s, count);
+}
+
+// Palette rows without a matte go through the 32-bit kernels in chunks: each
+// pixel becomes its word, and the transparent index a word with alpha 0 (which
+// every such rule skips, as it skips the transparent index).
+constexpr int32_t kChunk = 256;
+
+template <class Reader, class Kernel>
+void PaletteRowAsWords(const Reader& reader, uint32_t* d, const uint8_t* s, int32_t count, Kernel kernel) {
+    uint32_t words[kChunk];
+    for (int32_t done = 0; done < count; done += kChunk) {
+        const int32_t n = std::min(kChunk, count - done);
+        for (int32_t i = 0; i < n; ++i) {
+            bool transparent;
+            const uint32_t word = reader.At(s + (done + i) * Reader::kBytes, transparent);
+            words[i] = transparent ? 0 : word;
+        }
+        kernel(d + done, words, n);
+    }
+}
+
+void CompositeRow(const IndexAlphaReader& reader, const AlphaRule<true, false>& rule, uint32_t* d, const uint8_t* s,
+                  int32_t count) {
+    if (rule.hasMatte) return CompositeRow<IndexAlphaReader, AlphaRule<true, false>>(reader, rule, d, s, count);
+    PaletteRowAsWords(reader, d, s, count, [&](uint32_t* to, const uint32_t* words, int32_t n) {
+        AlphaKernel(rule.partial, rule.A, to, words, n);
+    });
+}
+
+void CompositeRow(const IndexReader& reader, const ConstantRule<true>& rule, uint32_t* d, const uint8_t* s,
+                  int32_t count) {
+    if (rule.blend && rule.hasMatte) return CompositeRow<IndexReader, ConstantRule<true>>(reader, rule, d, s, count);
+    PaletteRowAsWords(reader, d, s, count, [&](uint32_t* to, const uint32_t* words, int32_t n) {
+        ConstantKernel(rule.blend, rule.A, to, words, n);
+    });
 }
 
 void CompositeRow(const RgbaReader&, const CopyRule&, uint32_t* d, const uint8_t* s, int32_t count) {
     std::memcpy(d, s, static_cast<size_t>(count) * 4);
+}
+
+// Scratch rows kept between calls so that drawing allocates nothing once
+// they have grown to the widest row seen.
+uint8_t* ScratchRow(std::vector<uint32_t>& scratch, int32_t pixels, int bytesPerPixel) {
+    const size_t words = (static_cast<size_t>(std::max(pixels, 0)) * bytesPerPixel + 3) / 4;
+    if (scratch.size() < words) scratch.resize(words);
+    return reinterpret_cast<uint8_t*>(scratch.data());
 }
 
 template <class Reader>
@@ -184,9 +239,12 @@ void UnrotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t l
     }
     if (y + h >= clip.bottom) h = clip.bottom - y;
     if (w <= 0 || h <= 0) return;
+    static thread_local std::vector<uint32_t> scratch;
+    uint8_t* made = source.rows ? ScratchRow(scratch, w, Reader::kBytes) : nullptr;
     for (int32_t row = 0; row < h; ++row) {
         uint32_t* d = target.pixels + static_cast<size_t>(y + row) * target.width + x;
-        CompositeRow(reader, rule, d, SourcePixel<Reader>(source, sx, sy + row), w);
+        if (made) source.rows->Row(sy + row, sx, w, made);
+        CompositeRow(reader, rule, d, made ? made : SourcePixel<Reader>(source, sx, sy + row), w);
     }
 }
 
@@ -235,10 +293,8 @@ void RotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t lef
     const int32_t radius = BoundingRadius(w, h);
     const int32_t halfW = (w + 1) / 2, halfH = (h + 1) / 2;
     const SquareSpan span = ClipSquare(target.clip, left, top, 2 * radius);
-    // Kept between calls so that turning an image each frame allocates nothing.
-    static thread_local std::vector<uint8_t> gathered;
-    gathered.resize(std::max<size_t>(gathered.size(),
-                                     static_cast<size_t>(std::max(span.endCol - span.firstCol, 0)) * Reader::kBytes));
+    static thread_local std::vector<uint32_t> scratch;
+    uint8_t* const gathered = ScratchRow(scratch, span.endCol - span.firstCol, Reader::kBytes);
     for (int32_t i = span.firstRow; i < span.endRow; ++i) {
         const int64_t v = radius - i;
         const int64_t across0 = v * sine - int64_t{radius} * cosine;  // across at j = 0
@@ -251,12 +307,12 @@ void RotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t lef
         // The row's source pixels are gathered first, then composited like an unturned row.
         auto across = static_cast<int32_t>(across0 + int64_t{first} * cosine);
         auto down = static_cast<int32_t>(down0 - int64_t{first} * sine);
-        uint8_t* to = gathered.data();
+        uint8_t* to = gathered;
         for (int32_t j = first; j < end; ++j, across += cosine, down -= sine, to += Reader::kBytes) {
             std::memcpy(to, SourcePixel<Reader>(source, halfW + (across >> 10), halfH - (down >> 10)), Reader::kBytes);
         }
         uint32_t* d = target.pixels + static_cast<size_t>(top + i) * target.width + left;
-        CompositeRow(reader, rule, d + first, gathered.data(), end - first);
+        CompositeRow(reader, rule, d + first, gathered, end - first);
     }
 }
 
