@@ -35,13 +35,19 @@ struct IndexAlphaReader {
     }
 };
 
+// Index-only pixels read through a table of 256 words made once a call: the
+// palette colour with alpha 0xFF, and 0 for the transparent index (no
+// palette word with alpha 0xFF is 0).
 struct IndexReader {
     static constexpr int kBytes = 1;
-    const uint32_t* palette;
-    uint32_t key;
+    uint32_t words[256];
+    IndexReader(const uint32_t* palette, uint32_t key) {
+        for (uint32_t i = 0; i < 256; ++i) words[i] = i == key ? 0 : palette[i] | 0xFF000000u;
+    }
     uint32_t At(const uint8_t* p, bool& transparent) const {
-        transparent = p[0] == key;
-        return palette[p[0]] | 0xFF000000u;
+        const uint32_t word = words[p[0]];
+        transparent = word == 0;
+        return word;
     }
 };
 
@@ -197,6 +203,14 @@ void CompositeRow(const IndexAlphaReader& reader, const AlphaRule<true, false>& 
 void CompositeRow(const IndexReader& reader, const ConstantRule<true>& rule, uint32_t* d, const uint8_t* s,
                   int32_t count) {
     if (rule.blend && rule.hasMatte) return CompositeRow<IndexReader, ConstantRule<true>>(reader, rule, d, s, count);
+    if (!rule.blend) {
+        // The copy needs no second pass: each word that is not 0 is the pixel.
+        for (int32_t i = 0; i < count; ++i) {
+            const uint32_t word = reader.words[s[i]];
+            if (word != 0) d[i] = word;
+        }
+        return;
+    }
     PaletteRowAsWords(reader, d, s, count, [&](uint32_t* to, const uint32_t* words, int32_t n) {
         ConstantKernel(rule.blend, rule.A, to, words, n);
     });
@@ -461,7 +475,7 @@ void BlitIndex(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t t
                double alpha, uint32_t matte) {
     ConstantRule<true> rule{};
     if (MakeConstantRule(alpha, matte, &rule)) {
-        UnrotatedLoop(t, s, left, top, IndexReader{s.palette, s.transparentIndex}, rule);
+        UnrotatedLoop(t, s, left, top, IndexReader(s.palette, s.transparentIndex), rule);
     }
 }
 
@@ -469,13 +483,13 @@ void BlitIndexRotated(const BlitTarget& t, const BlitSource& s, int32_t left, in
                       double angle, double alpha, uint32_t matte) {
     ConstantRule<true> rule{};
     if (MakeConstantRule(alpha, matte, &rule)) {
-        RotatedLoop(t, s, left, top, angle, IndexReader{s.palette, s.transparentIndex}, rule);
+        RotatedLoop(t, s, left, top, angle, IndexReader(s.palette, s.transparentIndex), rule);
     }
 }
 
 void BlitIndexRotatedSmooth(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
                             double angle, double alpha, uint32_t) {
-    RotatedSmoothLoop(t, s, left, top, angle, alpha, IndexReader{s.palette, 256});
+    RotatedSmoothLoop(t, s, left, top, angle, alpha, IndexReader(s.palette, 256));
 }
 
 void InvertIndexMaskRotated(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
@@ -486,5 +500,5 @@ void InvertIndexMaskRotated(const BlitTarget& t, const BlitSource& s, int32_t le
 
 void InvertIndexOnlyMaskRotated(const BlitTarget& t, const BlitSource& s, int32_t left,
                                 int32_t top, double angle, double, uint32_t) {
-    RotatedLoop(t, s, left, top, angle, IndexReader{s.palette, s.transparentIndex}, InvertRule{});
+    RotatedLoop(t, s, left, top, angle, IndexReader(s.palette, s.transparentIndex), InvertRule{});
 }
