@@ -184,11 +184,13 @@ void BlitPlacement(BlitSurface* surface, BlitParams* params, const ImagePlacemen
     const ImageRecord* record = placement.image;
     if (!record) return;
     if (record->framesPerRow > 1) {
+        // The frame is cut into a buffer kept between calls.
+        static thread_local std::vector<uint8_t> cut;
+        cut.resize(std::max(cut.size(), static_cast<size_t>(record->width) * record->height * 4));
         ImageRecord frame;
-        ImageRecord::CutFrame(&frame, record, placement.frame);
+        ImageRecord::CutFrameInto(&frame, record, placement.frame, cut.data());
         BlitImage(surface, params, frame, placement.sourceX, placement.sourceY, placement.width, placement.height,
                   alpha, placement.colourKeyWord);
-        ImageRecord::Free(&frame);
         return;
     }
     BlitImage(surface, params, *record, placement.sourceX, placement.sourceY + placement.frame * record->height,
