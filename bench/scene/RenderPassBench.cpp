@@ -81,7 +81,6 @@ BENCHMARK(BM_WholeSceneRedrawn);
 void BM_TableSceneRedrawn(benchmark::State& state) {
   TableScene scene;
   for (auto _ : state) scene.objects->RedrawAll();
-  state.counters["objects"] = static_cast<double>(scene.ObjectCount());
 }
 BENCHMARK(BM_TableSceneRedrawn);
 

@@ -108,7 +108,6 @@ class TableScene {
       text->Show();
       text->Invalidate();
       ++row;
-      ++count_;
     }
     objects->Render();
   }
@@ -119,11 +118,8 @@ class TableScene {
     image->Show();
     image->Invalidate();
     images.push_back(image);
-    ++count_;
     return image;
   }
-
-  int ObjectCount() const { return count_; }
 
   AlphaArt backdrop, upright, flat;
   std::unique_ptr<GameCore> core;
@@ -131,7 +127,4 @@ class TableScene {
   GdiPaintModule* paint = nullptr;
   std::vector<CEngineImage*> images;
   CEngineImage* lifted = nullptr;
-
- private:
-  int count_ = 0;
 };

@@ -205,6 +205,7 @@ void CompositeRow(const IndexReader& reader, const ConstantRule<true>& rule, uin
     if (rule.blend && rule.hasMatte) return CompositeRow<IndexReader, ConstantRule<true>>(reader, rule, d, s, count);
     if (!rule.blend) {
         // The copy needs no second pass: each word that is not 0 is the pixel.
+#pragma GCC unroll 8
         for (int32_t i = 0; i < count; ++i) {
             const uint32_t word = reader.words[s[i]];
             if (word != 0) d[i] = word;
