@@ -68,18 +68,19 @@ for run in "${runs[@]}"; do
     --benchmark_report_aggregates_only=true --benchmark_filter="${BENCH_FILTER:-.}" \
     --benchmark_out="$csv" --benchmark_out_format=csv >/dev/null
   # The median rows, CPU time in nanoseconds; error rows as ERROR; counters
-  # (kilobytes) of the memory benchmark after its time.
+  # (kilobytes) of the memory benchmark after its time. Columns are found by
+  # the names in the header row, which follows the run's context lines.
   awk -F, -v tag="$tag" '
     function ns(value, unit) { return unit == "us" ? value * 1e3 : unit == "ms" ? value * 1e6 : unit == "s" ? value * 1e9 : value }
-    NR == 1 { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); column[h] = i } ; next }
+    /^name,/ { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
     /^"/ {
       name = $1; gsub(/"/, "", name)
-      if ($column["error_occurred"] == "true") { sub(/_median$/, "", name); print tag ":" name, "ERROR"; next }
+      if ($col["error_occurred"] == "true") { sub(/_median$/, "", name); print tag ":" name, "ERROR"; next }
       if (name !~ /_median$/) next
       sub(/_median$/, "", name)
       extra = ""
-      if ("scene_kB" in column) extra = sprintf("  (scene %.0f kB, process %.0f kB)", $column["scene_kB"], $column["process_kB"])
-      printf "%s:%s %.1f%s\n", tag, name, ns($column["cpu_time"], $column["time_unit"]), extra
+      if ("scene_kB" in col) extra = sprintf("  (scene %.0f kB, process %.0f kB)", $col["scene_kB"], $col["process_kB"])
+      printf "%s:%s %.1f%s\n", tag, name, ns($col["cpu_time"], $col["time_unit"]), extra
     }' "$csv" >>"$medians"
 done
 
@@ -123,7 +124,7 @@ for line in "${goals[@]}"; do
     met=FAILED
     failed=1
   else
-    met=$(awk -v r="$r" -v l="$least" 'BEGIN { print r >= l ? "yes" : "no" }')
+    met=$(awk -v r="$r" -v l="$least" 'BEGIN { print (r >= l ? "yes" : "no") }')
   fi
   printf '%-40s %-28s %6s %6s %4s\n' "${ours#*:}" "${other#*:}" "$r" "$least" "$met"
 done
