@@ -340,13 +340,5 @@ uint32_t SampleBilinear16(const SampleImage& image, int32_t fx, int32_t fy) {
 }
 
 void BlendPixel(uint32_t* destination, const uint32_t* source, uint8_t alpha) {
-    const uint32_t s = *source;
-    // The wide weight keeps a full alpha exact: 255 with alpha 255 stays 255.
-    const uint32_t a = ((s >> 24) * WideWeight(alpha)) >> 8;
-    const uint32_t d = *destination;
-    if ((d >> 24) == 0) {
-        *destination = (s & 0x00FFFFFFu) | a << 24;
-    } else {
-        *destination = MixColour(s, d, a) | std::max(a, 255 - a) << 24;
-    }
+    *destination = SmoothBlend(*source, *destination, alpha);
 }

@@ -52,3 +52,14 @@ inline uint32_t OverPixel(uint32_t s, uint32_t d, uint32_t weight) {
     const uint32_t a = s >> 24;
     return MixColour(s, d, weight) | (a > da ? a : da) << 24;
 }
+
+// The smooth rotation's blend (BlendPixel): the weight is the source alpha
+// scaled by the wide form of the call's alpha; a transparent destination
+// takes the colour with the weight as alpha, any other the mix with alpha
+// max(weight, 255 - weight). A full weight takes the source exactly.
+inline uint32_t SmoothBlend(uint32_t s, uint32_t d, uint32_t alpha) {
+    const uint32_t a = ((s >> 24) * WideWeight(alpha)) >> 8;
+    if ((d >> 24) == 0) return (s & 0x00FFFFFFu) | a << 24;
+    if (a == 255) return s | 0xFF000000u;
+    return MixColour(s, d, a) | (a > 255 - a ? a : 255 - a) << 24;
+}

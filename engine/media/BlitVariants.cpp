@@ -366,7 +366,7 @@ void RotatedSmoothLoop(const BlitTarget& target, const BlitSource& source, int32
                                     static_cast<uint32_t>(fx >> 8) & 255,
                                     static_cast<uint32_t>(fy >> 8) & 255);
             }
-            BlendPixel(&d[j], &pixel, a);
+            d[j] = SmoothBlend(pixel, d[j], a);
         }
     }
 }

@@ -32,7 +32,11 @@ TEST(BlitFastPathTest, RowKernelsMatchThePixelRules) {
     UseRowKernelLevel(static_cast<RowKernelLevel>(round % 3));
     const auto count = static_cast<int32_t>(random() % 70);
     const std::vector<uint32_t> source = RandomPixels(random, count);
-    const std::vector<uint32_t> start = RandomPixels(random, count);
+    std::vector<uint32_t> start = RandomPixels(random, count);
+    // Opaque destinations, as on a drawn frame, take their own path.
+    if (round % 4 == 0) {
+      for (uint32_t& p : start) p |= 0xFF000000u;
+    }
     const uint32_t weight = random() % 3 == 0 ? 255 : random() & 0xFF;
     std::vector<uint32_t> blended = start, expectedBlend = start, copied = start, expectedCopy = start;
     std::vector<uint32_t> faded = start, expectedFade = start, mixed = start, expectedMix = start;
