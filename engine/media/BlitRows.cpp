@@ -97,7 +97,16 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* d, const uint32_t* s
             StoreAvx2(d + i, src);
             continue;
         }
-        StoreAvx2(d + i, OverAvx2(src, LoadAvx2(d + i), _mm256_srli_epi32(src, 24)));
+        const __m256i dst = LoadAvx2(d + i);
+        if (_mm256_testc_si256(dst, alphaMask)) {
+            // An opaque destination (the usual case) stays opaque: the mix
+            // with alpha 0xFF, or the destination under a transparent source.
+            const __m256i srcClear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), _mm256_setzero_si256());
+            const __m256i mixed = _mm256_or_si256(MixAvx2(src, dst, _mm256_srli_epi32(src, 24)), alphaMask);
+            StoreAvx2(d + i, _mm256_blendv_epi8(mixed, dst, srcClear));
+            continue;
+        }
+        StoreAvx2(d + i, OverAvx2(src, dst, _mm256_srli_epi32(src, 24)));
     }
     BlendTail(d + i, s + i, count - i);
 }
