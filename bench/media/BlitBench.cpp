@@ -1,18 +1,31 @@
-// The software blitter beside pixman and SDL2 doing the same work in the
-// same run: alpha blits, colour-key blits, turned blits (nearest and
-// smooth) and a full 1024 x 768 frame (backdrop plus 100 alpha sprites).
-// After the runs a table gives each library's time over ours (above 1: we
-// are faster).
+// The software blitter beside pixman and SDL2 doing the same work in the same
+// run, for every kind of blit the client draws: per-pixel alpha (skin sprites
+// with an opaque body, soft images with partial alpha everywhere, a hundred
+// small sprites), colour key, nearest scaling, constant alpha (faded keyed
+// and faded alpha images), turned nearest and smooth, palette images, and a
+// 1024 x 768 frame (backdrop plus 100 alpha sprites).
+//
+// Before timing, each benchmark draws once with ours and once with the other
+// library onto the same backdrop and compares the pixels: every channel
+// within the rounding the two blend rules allow (ours (s x w + d x (256 - w))
+// >> 8, theirs premultiplied with division by 255), and for turned and
+// scaled blits, whose sampling positions differ by design, nearly every
+// pixel. A benchmark whose check fails reports an error instead of a time.
+//
+// bench/run-blit.sh runs this pinned to one core and prints the ratios.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <random>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/media/BlitImage.h"
@@ -20,29 +33,43 @@
 namespace {
 
 constexpr int kScreenW = 1024, kScreenH = 768;
-constexpr int kSpriteSide = 256;
-constexpr int kSmallSide = 64;
-constexpr int kFrameSprites = 100;
-constexpr double kTurn = 30;
+constexpr int kSide = 256, kScaledSide = 384, kSmallSide = 64, kSprites = 100;
+constexpr double kTurn = 30, kFade = 0.5;
 
-// A sprite as skins have them: an opaque body, a soft edge, transparent corners.
-std::vector<uint32_t> MakeSprite(int side, bool binaryAlpha) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(side) * side);
-  std::mt19937 random(side);
+using Pixels = std::vector<uint32_t>;
+
+// Colour that changes slowly across the image (so that a sample taken one
+// pixel away differs by little, as in real artwork), with the given alpha.
+uint32_t Artwork(int x, int y, uint32_t alpha) {
+  const auto r = static_cast<uint32_t>(64 + (x * 3 / 4 + y / 4) % 160);
+  const auto g = static_cast<uint32_t>(40 + (y * 3 / 4) % 200);
+  const auto b = static_cast<uint32_t>(200 - (x + y) / 4 % 180);
+  return alpha << 24 | r << 16 | g << 8 | b;
+}
+
+enum class Shape {
+  Sprite,  // opaque body, soft edge, transparent corners
+  Soft,    // partial alpha everywhere (glows, shadows)
+  Keyed,   // opaque or transparent
+};
+
+Pixels MakeImage(int side, Shape shape) {
+  Pixels pixels(static_cast<size_t>(side) * side);
   const double centre = (side - 1) / 2.0, body = side * 0.40, edge = side * 0.48;
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       const double d = std::hypot(x - centre, y - centre);
       uint32_t a = d < body ? 255 : d < edge ? static_cast<uint32_t>(255 * (edge - d) / (edge - body)) : 0;
-      if (binaryAlpha) a = a >= 128 ? 255 : 0;
-      pixels[static_cast<size_t>(y) * side + x] = a << 24 | (random() & 0xFFFFFF);
+      if (shape == Shape::Soft) a = 1 + static_cast<uint32_t>(253 * std::max(0.0, 1 - d / (side * 0.72)));
+      if (shape == Shape::Keyed) a = a >= 128 ? 255 : 0;
+      pixels[static_cast<size_t>(y) * side + x] = Artwork(x, y, a);
     }
   }
   return pixels;
 }
 
-std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& pixels) {
-  std::vector<uint32_t> out(pixels.size());
+Pixels Premultiplied(const Pixels& pixels) {
+  Pixels out(pixels.size());
   for (size_t i = 0; i < pixels.size(); ++i) {
     const uint32_t p = pixels[i], a = p >> 24;
     auto channel = [&](int shift) { return (((p >> shift) & 0xFF) * a + 127) / 255 << shift; };
@@ -51,250 +78,444 @@ std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& pixels) {
   return out;
 }
 
-ImageRecord RecordOf(std::vector<uint32_t>& pixels, int width, int height, uint32_t flags) {
+// An opaque backdrop with some texture, so that blends mix varied colours.
+Pixels Backdrop() {
+  Pixels pixels(static_cast<size_t>(kScreenW) * kScreenH);
+  for (int y = 0; y < kScreenH; ++y) {
+    for (int x = 0; x < kScreenW; ++x) pixels[static_cast<size_t>(y) * kScreenW + x] = Artwork(y, x, 255);
+  }
+  return pixels;
+}
+
+ImageRecord RecordOf(const void* pixels, size_t bytes, int width, int height, uint32_t flags) {
   ImageRecord record;
   record.width = static_cast<uint16_t>(width);
   record.height = static_cast<uint16_t>(height);
   record.frameCount = 1;
   record.flags = flags;
-  record.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-  record.pixelBytes = static_cast<uint32_t>(pixels.size() * 4);
+  record.pixels = static_cast<uint8_t*>(const_cast<void*>(pixels));
+  record.pixelBytes = static_cast<uint32_t>(bytes);
   record.colourKey = 0xFF00FF;
   return record;
 }
 
+// The screen, with each library's view of it made once.
 struct Screen {
-  std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kScreenW) * kScreenH, 0xFF336699);
+  Screen() : pixels(Backdrop()) {
+    pixman = pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, pixels.data(), kScreenW * 4);
+    sdl = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kScreenW, kScreenH, 32, kScreenW * 4,
+                                             SDL_PIXELFORMAT_ARGB8888);
+  }
+  ~Screen() {
+    pixman_image_unref(pixman);
+    SDL_FreeSurface(sdl);
+  }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
   BlitSurface View() { return BlitSurface{pixels.data(), kScreenW, kScreenH, 4, 0xFF00FF}; }
-  pixman_image_t* Pixman() {
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, pixels.data(), kScreenW * 4);
-  }
-  SDL_Surface* Sdl() {
-    return SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kScreenW, kScreenH, 32, kScreenW * 4,
-                                              SDL_PIXELFORMAT_ARGB8888);
-  }
+
+  Pixels pixels;
+  pixman_image_t* pixman;
+  SDL_Surface* sdl;
 };
 
-// Sprite positions of the frame, spread over the screen.
-SDL_Point SpriteAt(int i) { return {(i * 97) % (kScreenW - kSmallSide), (i * 61) % (kScreenH - kSmallSide)}; }
+using Draw = std::function<void(Screen&)>;
 
-void Ours(benchmark::State& state, uint32_t flags, double angle, uint32_t imageFlags, bool binary) {
-  Screen screen;
-  std::vector<uint32_t> sprite = MakeSprite(kSpriteSide, binary);
-  const ImageRecord record = RecordOf(sprite, kSpriteSide, kSpriteSide, imageFlags);
-  BlitSurface surface = screen.View();
-  for (auto _ : state) {
+// How close the two results must be.
+struct Agreement {
+  int channelTolerance;       // per channel, on the pixels that must agree
+  double mayDifferFraction;   // of all pixels, for sampling that differs by design
+};
+
+// -------------------------------------------------------------------------
+// Ours.
+
+struct OursBlit {
+  ImageRecord record;
+  int width, height;  // destination size
+  double angle = 0, alpha = 1;
+  uint32_t flags = 0;
+  int centreX = kScreenW / 2, centreY = kScreenH / 2;
+
+  void operator()(Screen& screen) const {
+    BlitSurface surface = screen.View();
     BlitParams params;
     params.angle = angle;
-    params.centreX = kScreenW / 2;
-    params.centreY = kScreenH / 2;
-    params.width = params.height = kSpriteSide;
+    params.centreX = params.worldX = centreX;
+    params.centreY = params.worldY = centreY;
+    params.width = width;
+    params.height = height;
     params.flags = flags;
-    BlitImage(&surface, &params, record, 0, 0, kSpriteSide, kSpriteSide, 1.0, BLIT_NO_MATTE);
-    benchmark::DoNotOptimize(screen.pixels.data());
+    BlitImage(&surface, &params, record, 0, 0, record.width, record.height, alpha, BLIT_NO_MATTE);
   }
-  state.SetItemsProcessed(state.iterations() * kSpriteSide * kSpriteSide);
+};
+
+// The top-left corner our blitter gives an unturned w x h box at the centre.
+int BoxLeft(int w) { return kScreenW / 2 - (w + 1) / 2; }
+int BoxTop(int h) { return kScreenH / 2 - (h + 1) / 2; }
+
+// -------------------------------------------------------------------------
+// pixman: premultiplied sources, OVER; constant alpha as a solid mask.
+
+struct PixmanImage {
+  explicit PixmanImage(Pixels data, pixman_format_code_t format = PIXMAN_a8r8g8b8, int side = kSide)
+      : pixels(std::move(data)) {
+    image = pixman_image_create_bits(format, side, side, pixels.data(), side * 4);
+  }
+  ~PixmanImage() { pixman_image_unref(image); }
+  Pixels pixels;
+  pixman_image_t* image;
+};
+
+Draw PixmanOver(std::shared_ptr<PixmanImage> source, int width, int height, double fade = 1) {
+  std::shared_ptr<pixman_image_t> mask;
+  if (fade < 1) {
+    const auto level = static_cast<uint16_t>(fade * 65535);
+    const pixman_color_t colour{level, level, level, level};
+    mask.reset(pixman_image_create_solid_fill(&colour), pixman_image_unref);
+  }
+  return [source, mask, width, height](Screen& screen) {
+    pixman_image_composite32(PIXMAN_OP_OVER, source->image, mask.get(), screen.pixman, 0, 0, 0, 0,
+                             BoxLeft(width), BoxTop(height), width, height);
+  };
 }
 
-void Pixman(benchmark::State& state, double angle, pixman_filter_t filter, bool binary) {
-  Screen screen;
-  std::vector<uint32_t> sprite = Premultiplied(MakeSprite(kSpriteSide, binary));
-  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSpriteSide, kSpriteSide, sprite.data(),
-                                                 kSpriteSide * 4);
-  pixman_image_t* dst = screen.Pixman();
-  int size = kSpriteSide;
-  if (angle != 0) {
-    // Destination to source: turn back about the sprite's centre.
-    const double radians = angle * M_PI / 180, half = kSpriteSide / 2.0;
-    size = static_cast<int>(std::ceil(kSpriteSide * std::sqrt(2.0)));
-    pixman_f_transform f;
-    pixman_f_transform_init_translate(&f, -size / 2.0, -size / 2.0);
-    pixman_f_transform_rotate(&f, nullptr, std::cos(radians), std::sin(radians));
-    pixman_f_transform_translate(&f, nullptr, half, half);
-    pixman_transform t;
-    pixman_transform_from_pixman_f_transform(&t, &f);
-    pixman_image_set_transform(src, &t);
-    pixman_image_set_filter(src, filter, nullptr, 0);
-  }
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, kScreenW / 2 - size / 2,
-                             kScreenH / 2 - size / 2, size, size);
-    benchmark::DoNotOptimize(screen.pixels.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kSpriteSide * kSpriteSide);
-  pixman_image_unref(src);
-  pixman_image_unref(dst);
+// Destination to source: turn back by the angle about the sprite's centre
+// (our angles are counter-clockwise on screen).
+Draw PixmanTurned(std::shared_ptr<PixmanImage> source, pixman_filter_t filter) {
+  const double radians = kTurn * M_PI / 180, half = kSide / 2.0;
+  const int size = 2 * static_cast<int>(std::sqrt(2.0) * half);
+  pixman_f_transform f;
+  pixman_f_transform_init_translate(&f, -size / 2.0, -size / 2.0);
+  pixman_f_transform_rotate(&f, nullptr, std::cos(radians), std::sin(radians));
+  pixman_f_transform_translate(&f, nullptr, half, half);
+  pixman_transform t;
+  pixman_transform_from_pixman_f_transform(&t, &f);
+  pixman_image_set_transform(source->image, &t);
+  pixman_image_set_filter(source->image, filter, nullptr, 0);
+  return [source, size](Screen& screen) {
+    pixman_image_composite32(PIXMAN_OP_OVER, source->image, nullptr, screen.pixman, 0, 0, 0, 0,
+                             kScreenW / 2 - size / 2, kScreenH / 2 - size / 2, size, size);
+  };
 }
 
-void Sdl(benchmark::State& state, bool colourKey) {
-  Screen screen;
-  std::vector<uint32_t> sprite = MakeSprite(kSpriteSide, colourKey);
-  if (colourKey) {
-    for (uint32_t& p : sprite) p = (p >> 24) ? (p | 0xFF000000u) : 0xFFFF00FFu;
-  }
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(sprite.data(), kSpriteSide, kSpriteSide, 32,
-                                                        kSpriteSide * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (colourKey) {
-    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-    SDL_SetColorKey(src, SDL_TRUE, 0xFFFF00FFu);
-  } else {
-    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-  }
-  SDL_Surface* dst = screen.Sdl();
-  for (auto _ : state) {
-    SDL_Rect at{kScreenW / 2 - kSpriteSide / 2, kScreenH / 2 - kSpriteSide / 2, kSpriteSide, kSpriteSide};
-    SDL_BlitSurface(src, nullptr, dst, &at);
-    benchmark::DoNotOptimize(screen.pixels.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kSpriteSide * kSpriteSide);
-  SDL_FreeSurface(src);
-  SDL_FreeSurface(dst);
+// Nearest scaling that samples where ours does: destination x takes source
+// round(x x (w - 1) / (W - 1)).
+Draw PixmanScaled(std::shared_ptr<PixmanImage> source) {
+  const double k = (kSide - 1.0) / (kScaledSide - 1.0);
+  pixman_f_transform f;
+  pixman_f_transform_init_scale(&f, k, k);
+  pixman_f_transform_translate(&f, nullptr, 0.5 - 0.5 * k, 0.5 - 0.5 * k);
+  pixman_transform t;
+  pixman_transform_from_pixman_f_transform(&t, &f);
+  pixman_image_set_transform(source->image, &t);
+  pixman_image_set_filter(source->image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  return PixmanOver(source, kScaledSide, kScaledSide);
 }
 
-void SdlTurned(benchmark::State& state, SDL_ScaleMode mode) {
-  Screen screen;
-  std::vector<uint32_t> sprite = MakeSprite(kSpriteSide, false);
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(sprite.data(), kSpriteSide, kSpriteSide, 32,
-                                                        kSpriteSide * 4, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* dst = screen.Sdl();
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(dst);
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, src);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, mode);
-  for (auto _ : state) {
-    SDL_Rect at{kScreenW / 2 - kSpriteSide / 2, kScreenH / 2 - kSpriteSide / 2, kSpriteSide, kSpriteSide};
-    SDL_RenderCopyEx(renderer, texture, nullptr, &at, -kTurn, nullptr, SDL_FLIP_NONE);
-    SDL_RenderFlush(renderer);
-    benchmark::DoNotOptimize(screen.pixels.data());
+// -------------------------------------------------------------------------
+// SDL2 surfaces and its software renderer.
+
+struct SdlImage {
+  explicit SdlImage(Pixels data, int side = kSide) : pixels(std::move(data)) {
+    surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_ARGB8888);
   }
-  state.SetItemsProcessed(state.iterations() * kSpriteSide * kSpriteSide);
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(src);
-  SDL_FreeSurface(dst);
+  ~SdlImage() { SDL_FreeSurface(surface); }
+  Pixels pixels;
+  SDL_Surface* surface;
+};
+
+Draw SdlBlit(std::shared_ptr<SdlImage> source, int width, int height) {
+  return [source, width, height](Screen& screen) {
+    SDL_Rect at{BoxLeft(width), BoxTop(height), width, height};
+    if (width == source->surface->w) {
+      SDL_BlitSurface(source->surface, nullptr, screen.sdl, &at);
+    } else {
+      SDL_BlitScaled(source->surface, nullptr, screen.sdl, &at);
+    }
+  };
 }
 
-// A frame: the backdrop copied whole, then 100 alpha sprites of 64 x 64.
-void OursFrame(benchmark::State& state) {
-  Screen screen;
-  std::vector<uint32_t> backdrop(screen.pixels.size(), 0xFF204060);
-  std::vector<uint32_t> sprite = MakeSprite(kSmallSide, false);
-  const ImageRecord whole = RecordOf(backdrop, kScreenW, kScreenH, 0);
-  const ImageRecord small = RecordOf(sprite, kSmallSide, kSmallSide, IMAGE_FLAG_ALPHA);
-  BlitSurface surface = screen.View();
-  for (auto _ : state) {
+struct SdlRenderer {
+  explicit SdlRenderer(Screen& screen, SDL_Surface* image, SDL_ScaleMode mode) {
+    renderer = SDL_CreateSoftwareRenderer(screen.sdl);
+    texture = SDL_CreateTextureFromSurface(renderer, image);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, mode);
+  }
+  ~SdlRenderer() {
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+  }
+  SDL_Renderer* renderer;
+  SDL_Texture* texture;
+};
+
+// -------------------------------------------------------------------------
+// The comparison cases.
+
+struct Sides {
+  Draw ours;
+  Draw pixman;  // empty where pixman has no such operation
+  Draw sdl;     // empty where SDL2 has none
+  Agreement agreement;
+  int64_t pixels;  // destination pixels a call covers
+};
+
+// An alpha image drawn as it is, or faded.
+Sides AlphaCase(Shape shape, double fade) {
+  const Pixels image = MakeImage(kSide, shape);
+  auto kept = std::make_shared<Pixels>(image);
+  OursBlit ours{RecordOf(kept->data(), kept->size() * 4, kSide, kSide, IMAGE_FLAG_ALPHA), kSide, kSide};
+  ours.alpha = fade;
+  auto sdl = std::make_shared<SdlImage>(image);
+  SDL_SetSurfaceBlendMode(sdl->surface, SDL_BLENDMODE_BLEND);
+  if (fade < 1) SDL_SetSurfaceAlphaMod(sdl->surface, static_cast<uint8_t>(fade * 255));
+  return {[kept, ours](Screen& s) { ours(s); },
+          PixmanOver(std::make_shared<PixmanImage>(Premultiplied(image)), kSide, kSide, fade),
+          SdlBlit(sdl, kSide, kSide), {3, 0}, int64_t{kSide} * kSide};
+}
+
+// A keyed image (keyed pixels have alpha 0) copied, or blended at a constant alpha.
+Sides KeyedCase(double fade) {
+  const Pixels image = MakeImage(kSide, Shape::Keyed);
+  auto kept = std::make_shared<Pixels>(image);
+  OursBlit ours{RecordOf(kept->data(), kept->size() * 4, kSide, kSide, IMAGE_FLAG_KEYED), kSide, kSide};
+  ours.alpha = fade;
+  Pixels keyed = image;
+  for (uint32_t& p : keyed) p = (p >> 24) ? p : 0xFFFF00FFu;
+  auto sdl = std::make_shared<SdlImage>(keyed);
+  SDL_SetSurfaceBlendMode(sdl->surface, fade < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetColorKey(sdl->surface, SDL_TRUE, 0xFFFF00FFu);
+  if (fade < 1) SDL_SetSurfaceAlphaMod(sdl->surface, static_cast<uint8_t>(fade * 255));
+  return {[kept, ours](Screen& s) { ours(s); },
+          PixmanOver(std::make_shared<PixmanImage>(Premultiplied(image)), kSide, kSide, fade),
+          SdlBlit(sdl, kSide, kSide), {fade < 1 ? 3 : 0, 0}, int64_t{kSide} * kSide};
+}
+
+Sides ScaledCase() {
+  const Pixels image = MakeImage(kSide, Shape::Sprite);
+  auto kept = std::make_shared<Pixels>(image);
+  OursBlit ours{RecordOf(kept->data(), kept->size() * 4, kSide, kSide, IMAGE_FLAG_ALPHA), kScaledSide, kScaledSide};
+  auto sdl = std::make_shared<SdlImage>(image);
+  SDL_SetSurfaceBlendMode(sdl->surface, SDL_BLENDMODE_BLEND);
+  // pixman samples where ours does up to its 16-bit steps; SDL's own steps
+  // differ by a pixel in places, which the gentle artwork shows as small
+  // differences, except on the soft edge.
+  return {[kept, ours](Screen& s) { ours(s); }, PixmanScaled(std::make_shared<PixmanImage>(Premultiplied(image))),
+          SdlBlit(sdl, kScaledSide, kScaledSide), {8, 0.02}, int64_t{kScaledSide} * kScaledSide};
+}
+
+Sides TurnedCase(bool smooth) {
+  const Pixels image = MakeImage(kSide, Shape::Sprite);
+  auto kept = std::make_shared<Pixels>(image);
+  OursBlit ours{RecordOf(kept->data(), kept->size() * 4, kSide, kSide, IMAGE_FLAG_ALPHA), kSide, kSide};
+  ours.angle = kTurn;
+  ours.flags = smooth ? BLIT_FLAG_SMOOTH_ROTATE : 0;
+  auto sdlImage = std::make_shared<SdlImage>(image);
+  const SDL_ScaleMode mode = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  std::shared_ptr<SdlRenderer> renderer;
+  const Screen* rendererScreen = nullptr;
+  Draw sdl = [sdlImage, renderer, rendererScreen, mode](Screen& screen) mutable {
+    // One renderer a screen, made at the screen's first call.
+    if (rendererScreen != &screen) {
+      renderer.reset();
+      renderer = std::make_shared<SdlRenderer>(screen, sdlImage->surface, mode);
+      rendererScreen = &screen;
+    }
+    SDL_Rect at{BoxLeft(kSide), BoxTop(kSide), kSide, kSide};
+    SDL_RenderCopyEx(renderer->renderer, renderer->texture, nullptr, &at, -kTurn, nullptr, SDL_FLIP_NONE);
+    SDL_RenderFlush(renderer->renderer);
+  };
+  // Our pivot and fixed-point sines differ from the others' by design: the
+  // turned artwork must agree closely on nearly every pixel.
+  return {[kept, ours](Screen& s) { ours(s); },
+          PixmanTurned(std::make_shared<PixmanImage>(Premultiplied(image)),
+                       smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST),
+          sdl, {12, 0.05}, int64_t{kSide} * kSide};
+}
+
+// A 256-colour image with a transparent index: ours reads the indices;
+// pixman composites its indexed format (the transparent entry has alpha 0);
+// SDL2 blits its 8-bit surface with a colour key.
+Sides PaletteCase() {
+  auto indices = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(kSide) * kSide);
+  auto rgb = std::make_shared<std::vector<uint8_t>>(256 * 3);
+  const Pixels shape = MakeImage(kSide, Shape::Keyed);
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t c = Artwork(i, i, 255);
+    (*rgb)[i * 3] = static_cast<uint8_t>(c >> 16), (*rgb)[i * 3 + 1] = static_cast<uint8_t>(c >> 8);
+    (*rgb)[i * 3 + 2] = static_cast<uint8_t>(c);
+  }
+  for (size_t i = 0; i < indices->size(); ++i) {
+    (*indices)[i] = (shape[i] >> 24) ? static_cast<uint8_t>(1 + (i % kSide + i / kSide) % 255) : 0;
+  }
+  ImageRecord record = RecordOf(indices->data(), indices->size(), kSide, kSide, IMAGE_FLAG_OWNS_PALETTE | IMAGE_FLAG_KEYED);
+  record.palette = rgb->data();
+  record.paletteCount = 256;
+  record.colourKey = 0;
+  OursBlit ours{record, kSide, kSide};
+
+  auto indexed = std::make_shared<pixman_indexed_t>();
+  indexed->color = false;
+  for (int i = 0; i < 256; ++i) {
+    indexed->rgba[i] = i == 0 ? 0 : 0xFF000000u | (*rgb)[i * 3] << 16 | (*rgb)[i * 3 + 1] << 8 | (*rgb)[i * 3 + 2];
+  }
+  auto pixmanImage = std::shared_ptr<pixman_image_t>(
+      pixman_image_create_bits(PIXMAN_c8, kSide, kSide, reinterpret_cast<uint32_t*>(indices->data()), kSide),
+      pixman_image_unref);
+  pixman_image_set_indexed(pixmanImage.get(), indexed.get());
+  Draw pixman = [indices, indexed, pixmanImage](Screen& screen) {
+    pixman_image_composite32(PIXMAN_OP_OVER, pixmanImage.get(), nullptr, screen.pixman, 0, 0, 0, 0, BoxLeft(kSide),
+                             BoxTop(kSide), kSide, kSide);
+  };
+
+  auto surface = std::shared_ptr<SDL_Surface>(
+      SDL_CreateRGBSurfaceWithFormatFrom(indices->data(), kSide, kSide, 8, kSide, SDL_PIXELFORMAT_INDEX8),
+      SDL_FreeSurface);
+  SDL_Color colours[256];
+  for (int i = 0; i < 256; ++i) colours[i] = {(*rgb)[i * 3], (*rgb)[i * 3 + 1], (*rgb)[i * 3 + 2], 255};
+  SDL_SetPaletteColors(surface->format->palette, colours, 0, 256);
+  SDL_SetColorKey(surface.get(), SDL_TRUE, 0);
+  Draw sdl = [indices, surface](Screen& screen) {
+    SDL_Rect at{BoxLeft(kSide), BoxTop(kSide), kSide, kSide};
+    SDL_BlitSurface(surface.get(), nullptr, screen.sdl, &at);
+  };
+  return {[indices, rgb, ours](Screen& s) { ours(s); }, pixman, sdl, {0, 0}, int64_t{kSide} * kSide};
+}
+
+// Sprite positions of the frame, spread over the screen.
+int SpriteX(int i) { return (i * 97) % (kScreenW - kSmallSide); }
+int SpriteY(int i) { return (i * 61) % (kScreenH - kSmallSide); }
+
+// 100 alpha sprites of 64 x 64, with or without the backdrop copied first.
+Sides SpritesCase(bool withBackdrop) {
+  const Pixels sprite = MakeImage(kSmallSide, Shape::Sprite);
+  auto kept = std::make_shared<Pixels>(sprite);
+  auto back = std::make_shared<Pixels>(Backdrop());
+  for (uint32_t& p : *back) p ^= 0x00302010;
+  const ImageRecord small = RecordOf(kept->data(), kept->size() * 4, kSmallSide, kSmallSide, IMAGE_FLAG_ALPHA);
+  const ImageRecord whole = RecordOf(back->data(), back->size() * 4, kScreenW, kScreenH, 0);
+  Draw ours = [kept, back, small, whole, withBackdrop](Screen& screen) {
+    BlitSurface surface = screen.View();
     BlitParams params;
-    params.centreX = kScreenW / 2, params.centreY = kScreenH / 2;
-    params.width = kScreenW, params.height = kScreenH;
-    BlitImage(&surface, &params, whole, 0, 0, kScreenW, kScreenH, 1.0, BLIT_NO_MATTE);
-    for (int i = 0; i < kFrameSprites; ++i) {
-      const SDL_Point at = SpriteAt(i);
-      params.centreX = at.x + kSmallSide / 2, params.centreY = at.y + kSmallSide / 2;
-      params.width = params.height = kSmallSide;
+    if (withBackdrop) {
+      params.centreX = kScreenW / 2, params.centreY = kScreenH / 2;
+      params.width = kScreenW, params.height = kScreenH;
+      BlitImage(&surface, &params, whole, 0, 0, kScreenW, kScreenH, 1.0, BLIT_NO_MATTE);
+    }
+    params.width = params.height = kSmallSide;
+    for (int i = 0; i < kSprites; ++i) {
+      params.centreX = SpriteX(i) + kSmallSide / 2, params.centreY = SpriteY(i) + kSmallSide / 2;
       BlitImage(&surface, &params, small, 0, 0, kSmallSide, kSmallSide, 1.0, BLIT_NO_MATTE);
     }
-    benchmark::DoNotOptimize(screen.pixels.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kScreenW * kScreenH);
+  };
+  auto pixmanSprite = std::make_shared<PixmanImage>(Premultiplied(sprite), PIXMAN_a8r8g8b8, kSmallSide);
+  auto pixmanBack = std::shared_ptr<pixman_image_t>(
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, back->data(), kScreenW * 4), pixman_image_unref);
+  Draw pixman = [pixmanSprite, pixmanBack, back, withBackdrop](Screen& screen) {
+    if (withBackdrop) {
+      pixman_image_composite32(PIXMAN_OP_SRC, pixmanBack.get(), nullptr, screen.pixman, 0, 0, 0, 0, 0, 0, kScreenW,
+                               kScreenH);
+    }
+    for (int i = 0; i < kSprites; ++i) {
+      pixman_image_composite32(PIXMAN_OP_OVER, pixmanSprite->image, nullptr, screen.pixman, 0, 0, 0, 0, SpriteX(i),
+                               SpriteY(i), kSmallSide, kSmallSide);
+    }
+  };
+  auto sdlSprite = std::make_shared<SdlImage>(sprite, kSmallSide);
+  SDL_SetSurfaceBlendMode(sdlSprite->surface, SDL_BLENDMODE_BLEND);
+  auto sdlBack = std::shared_ptr<SDL_Surface>(
+      SDL_CreateRGBSurfaceWithFormatFrom(back->data(), kScreenW, kScreenH, 32, kScreenW * 4, SDL_PIXELFORMAT_ARGB8888),
+      SDL_FreeSurface);
+  SDL_SetSurfaceBlendMode(sdlBack.get(), SDL_BLENDMODE_NONE);
+  Draw sdl = [sdlSprite, sdlBack, back, withBackdrop](Screen& screen) {
+    if (withBackdrop) SDL_BlitSurface(sdlBack.get(), nullptr, screen.sdl, nullptr);
+    for (int i = 0; i < kSprites; ++i) {
+      SDL_Rect at{SpriteX(i), SpriteY(i), kSmallSide, kSmallSide};
+      SDL_BlitSurface(sdlSprite->surface, nullptr, screen.sdl, &at);
+    }
+  };
+  // Where sprites overlap, each library's rounding adds up.
+  return {ours, pixman, sdl, {6, 0}, withBackdrop ? int64_t{kScreenW} * kScreenH : int64_t{kSprites} * kSmallSide * kSmallSide};
 }
 
-void PixmanFrame(benchmark::State& state) {
+// -------------------------------------------------------------------------
+// The check before timing, and the benchmarks.
+
+// Empty when the two screens agree as the case allows; else what differs.
+std::string Disagreement(const Pixels& ours, const Pixels& other, const Agreement& agreement, int64_t drawn) {
+  size_t differing = 0, worst = 0;
+  int worstChannel = 0;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    // Colour channels only: the frame reaches the screen opaque, and SDL2
+    // rounds the alpha of an opaque destination below 255.
+    int channel = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      channel = std::max(channel, std::abs(static_cast<int>((ours[i] >> shift) & 0xFF) -
+                                           static_cast<int>((other[i] >> shift) & 0xFF)));
+    }
+    if (channel > agreement.channelTolerance) {
+      if (channel > worstChannel) worstChannel = channel, worst = i;
+      ++differing;
+    }
+  }
+  if (differing <= agreement.mayDifferFraction * static_cast<double>(drawn)) return {};
+  char text[200];
+  std::snprintf(text, sizeof(text), "%zu pixels differ by more than %d (worst at %zu, %d: ours %08X, other %08X)",
+                differing, agreement.channelTolerance, worst, worstChannel, ours[worst], other[worst]);
+  return text;
+}
+
+enum class Side { Ours, Pixman, Sdl };
+
+void Run(benchmark::State& state, const std::string& name, const std::function<Sides()>& make, Side side) {
+  const Sides sides = make();
+  const Draw& draw = side == Side::Ours ? sides.ours : side == Side::Pixman ? sides.pixman : sides.sdl;
+  if (side != Side::Ours) {
+    Screen ours, other;
+    sides.ours(ours);
+    draw(other);
+    const std::string why = Disagreement(ours.pixels, other.pixels, sides.agreement, sides.pixels);
+    if (!why.empty()) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+      state.SkipWithError(("result differs from ours: " + why).c_str());
+      return;
+    }
+  }
   Screen screen;
-  std::vector<uint32_t> backdrop(screen.pixels.size(), 0xFF204060);
-  std::vector<uint32_t> sprite = Premultiplied(MakeSprite(kSmallSide, false));
-  pixman_image_t* back = pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, backdrop.data(), kScreenW * 4);
-  pixman_image_t* small = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSmallSide, kSmallSide, sprite.data(),
-                                                   kSmallSide * 4);
-  pixman_image_t* dst = screen.Pixman();
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, back, nullptr, dst, 0, 0, 0, 0, 0, 0, kScreenW, kScreenH);
-    for (int i = 0; i < kFrameSprites; ++i) {
-      const SDL_Point at = SpriteAt(i);
-      pixman_image_composite32(PIXMAN_OP_OVER, small, nullptr, dst, 0, 0, 0, 0, at.x, at.y, kSmallSide, kSmallSide);
-    }
+    draw(screen);
     benchmark::DoNotOptimize(screen.pixels.data());
+    benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kScreenW * kScreenH);
-  pixman_image_unref(back);
-  pixman_image_unref(small);
-  pixman_image_unref(dst);
+  state.SetItemsProcessed(state.iterations() * sides.pixels);
 }
 
-void SdlFrame(benchmark::State& state) {
-  Screen screen;
-  std::vector<uint32_t> backdrop(screen.pixels.size(), 0xFF204060);
-  std::vector<uint32_t> sprite = MakeSprite(kSmallSide, false);
-  SDL_Surface* back = SDL_CreateRGBSurfaceWithFormatFrom(backdrop.data(), kScreenW, kScreenH, 32, kScreenW * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
-  SDL_SetSurfaceBlendMode(back, SDL_BLENDMODE_NONE);
-  SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom(sprite.data(), kSmallSide, kSmallSide, 32, kSmallSide * 4,
-                                                          SDL_PIXELFORMAT_ARGB8888);
-  SDL_SetSurfaceBlendMode(small, SDL_BLENDMODE_BLEND);
-  SDL_Surface* dst = screen.Sdl();
-  for (auto _ : state) {
-    SDL_BlitSurface(back, nullptr, dst, nullptr);
-    for (int i = 0; i < kFrameSprites; ++i) {
-      const SDL_Point at = SpriteAt(i);
-      SDL_Rect rect{at.x, at.y, kSmallSide, kSmallSide};
-      SDL_BlitSurface(small, nullptr, dst, &rect);
-    }
-    benchmark::DoNotOptimize(screen.pixels.data());
+void Register(const std::string& name, std::function<Sides()> make, bool pixman = true, bool sdl = true) {
+  for (const auto& [side, suffix, wanted] : {std::tuple{Side::Ours, "_Ours", true}, std::tuple{Side::Pixman, "_Pixman", pixman},
+                                              std::tuple{Side::Sdl, "_Sdl", sdl}}) {
+    const std::string full = "BM_" + name + suffix;
+    if (wanted) benchmark::RegisterBenchmark(full.c_str(), Run, full, make, side);
   }
-  state.SetItemsProcessed(state.iterations() * kScreenW * kScreenH);
-  SDL_FreeSurface(back);
-  SDL_FreeSurface(small);
-  SDL_FreeSurface(dst);
 }
-
-// Keeps each run's time so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      // With repetitions, the median stands for the run.
-      if (!run.aggregate_name.empty() && run.aggregate_name != "median") continue;
-      times_[run.run_name.str()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    std::printf("\n%-16s %14s %14s\n", "operation", "pixman/ours", "SDL2/ours");
-    for (const char* op : {"Alpha", "ColourKey", "TurnedNearest", "TurnedSmooth", "Frame1024x768"}) {
-      auto ratio = [&](const std::string& other) {
-        const auto ours = times_.find(std::string(op) + "/ours"), theirs = times_.find(std::string(op) + other);
-        return ours == times_.end() || theirs == times_.end() ? 0.0 : theirs->second / ours->second;
-      };
-      std::printf("%-16s %14.2f %14.2f\n", op, ratio("/pixman"), ratio("/SDL2"));
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using benchmark::RegisterBenchmark;
-  RegisterBenchmark("Alpha/ours", Ours, 0u, 0.0, IMAGE_FLAG_ALPHA, false);
-  RegisterBenchmark("Alpha/pixman", Pixman, 0.0, PIXMAN_FILTER_NEAREST, false);
-  RegisterBenchmark("Alpha/SDL2", Sdl, false);
-  RegisterBenchmark("ColourKey/ours", Ours, 0u, 0.0, IMAGE_FLAG_KEYED, true);
-  RegisterBenchmark("ColourKey/pixman", Pixman, 0.0, PIXMAN_FILTER_NEAREST, true);
-  RegisterBenchmark("ColourKey/SDL2", Sdl, true);
-  RegisterBenchmark("TurnedNearest/ours", Ours, 0u, kTurn, IMAGE_FLAG_ALPHA, false);
-  RegisterBenchmark("TurnedNearest/pixman", Pixman, kTurn, PIXMAN_FILTER_NEAREST, false);
-  RegisterBenchmark("TurnedNearest/SDL2", SdlTurned, SDL_ScaleModeNearest);
-  RegisterBenchmark("TurnedSmooth/ours", Ours, BLIT_FLAG_SMOOTH_ROTATE, kTurn, IMAGE_FLAG_ALPHA, false);
-  RegisterBenchmark("TurnedSmooth/pixman", Pixman, kTurn, PIXMAN_FILTER_BILINEAR, false);
-  RegisterBenchmark("TurnedSmooth/SDL2", SdlTurned, SDL_ScaleModeLinear);
-  RegisterBenchmark("Frame1024x768/ours", OursFrame);
-  RegisterBenchmark("Frame1024x768/pixman", PixmanFrame);
-  RegisterBenchmark("Frame1024x768/SDL2", SdlFrame);
+  Register("AlphaSprite256", [] { return AlphaCase(Shape::Sprite, 1); });
+  Register("AlphaSoft256", [] { return AlphaCase(Shape::Soft, 1); });
+  Register("Sprites64x100", [] { return SpritesCase(false); });
+  Register("ColourKey256", [] { return KeyedCase(1); });
+  Register("Scaled256To384", [] { return ScaledCase(); });
+  Register("FadedKeyed256", [] { return KeyedCase(kFade); });
+  Register("FadedAlpha256", [] { return AlphaCase(Shape::Sprite, kFade); });
+  Register("TurnedNearest256", [] { return TurnedCase(false); });
+  Register("TurnedSmooth256", [] { return TurnedCase(true); });
+  Register("Palette256", [] { return PaletteCase(); });
+  Register("Frame1024x768", [] { return SpritesCase(true); });
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

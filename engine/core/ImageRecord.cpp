@@ -32,6 +32,10 @@ bool ImageRecord::HasPixel(int32_t x, int32_t y, int32_t f) const {
 }
 
 ImageRecord* ImageRecord::CutFrame(ImageRecord* out, const ImageRecord* sheet, int32_t f) {
+  return CutFrameInto(out, sheet, f, new uint8_t[static_cast<size_t>(sheet->width) * sheet->height * 4]);
+}
+
+ImageRecord* ImageRecord::CutFrameInto(ImageRecord* out, const ImageRecord* sheet, int32_t f, uint8_t* pixels) {
   *out = ImageRecord{};
   out->width = sheet->width;
   out->height = sheet->height;
@@ -42,7 +46,8 @@ ImageRecord* ImageRecord::CutFrame(ImageRecord* out, const ImageRecord* sheet, i
   out->frameCount = 1;
   out->framesPerRow = 1;
   out->pixelBytes = static_cast<uint32_t>(out->width) * out->height * 4;
-  out->pixels = new uint8_t[out->pixelBytes]();
+  out->pixels = pixels;
+  if (out->pixelBytes > 0) std::memset(out->pixels, 0, out->pixelBytes);
 
   const size_t n = static_cast<size_t>(std::max(sheet->framesPerRow, 1));
   const size_t rowBytes = static_cast<size_t>(sheet->width) * 4;

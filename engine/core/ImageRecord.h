@@ -57,6 +57,9 @@ struct ImageRecord {
   // A new one-frame 32-bit record of frame f of a sheet; the caller owns
   // out's pixels. Parts of the frame the sheet's buffer lacks stay 0.
   static ImageRecord* CutFrame(ImageRecord* out, const ImageRecord* sheet, int32_t f);
+  // The same record over `pixels` (width x height x 4 bytes, which the
+  // caller keeps), so that drawing a sheet's frame needs no allocation.
+  static ImageRecord* CutFrameInto(ImageRecord* out, const ImageRecord* sheet, int32_t f, uint8_t* pixels);
   // Releases what the record owns and zeroes every field.
   static void Free(ImageRecord* r);
   // dst becomes a copy of src with its own delays and palette (as src's

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/EngineLog.h"
 #include "engine/media/BlitPixels.h"
@@ -31,28 +32,99 @@ int64_t ScaleStep(int32_t from, int32_t to, int bits) {
     return (int64_t{from - 1} << bits) / (to - 1);
 }
 
-// Bilinear resampling of a 32-bit rectangle; the samples on its first and
-// last rows and columns are clamped to the image instead.
-std::vector<uint32_t> ScaleSmooth32(const SampleImage& image, int32_t sourceX, int32_t sourceY,
-                                    int32_t sourceWidth, int32_t sourceHeight, int32_t newWidth,
-                                    int32_t newHeight) {
-    std::vector<uint32_t> out(static_cast<size_t>(newWidth) * newHeight, 0);
-    const int64_t stepX = ScaleStep(sourceWidth, newWidth, 16);
-    const int64_t stepY = ScaleStep(sourceHeight, newHeight, 16);
-    for (int32_t y = 0; y < newHeight; ++y) {
-        const int64_t along = y * stepY;
-        const int64_t row = std::min<int64_t>(along >> 16, sourceHeight - 1);
-        const auto fy = static_cast<int32_t>(along + (int64_t{sourceY} << 16));
-        for (int32_t x = 0; x < newWidth; ++x) {
-            const int64_t across = x * stepX;
-            const int64_t col = std::min<int64_t>(across >> 16, sourceWidth - 1);
-            const auto fx = static_cast<int32_t>(across + (int64_t{sourceX} << 16));
-            const bool edge = col == 0 || row == 0 || col == sourceWidth - 1 || row == sourceHeight - 1;
-            out[static_cast<size_t>(y) * newWidth + x] =
-                edge ? SampleClamped16(image, fx, fy) : SampleBilinear16(image, fx, fy);
+// The source rectangle of a resampling and the size it is resampled to.
+struct ScaleArea {
+    int32_t imageWidth, sourceX, sourceY, sourceWidth, sourceHeight, newWidth, newHeight;
+};
+
+// Nearest resampling of 32-bit pixels: 10-bit steps with rounding; a side
+// whose size does not change is taken as it lies.
+class NearestRows32 final : public SourceRows {
+ public:
+    NearestRows32(const uint32_t* pixels, const ScaleArea& area)
+        : pixels_(pixels), area_(area), stepX_(ScaleStep(area.sourceWidth, area.newWidth, 10)),
+          stepY_(ScaleStep(area.sourceHeight, area.newHeight, 10)) {}
+
+    void Row(int32_t y, int32_t x, int32_t count, uint8_t* out) const override {
+        const int64_t sy = area_.sourceHeight == area_.newHeight
+                               ? y
+                               : std::min<int64_t>((y * stepY_ + 512) >> 10, area_.sourceHeight - 1);
+        const uint32_t* row = pixels_ + static_cast<size_t>(area_.sourceY + sy) * area_.imageWidth + area_.sourceX;
+        auto* to = reinterpret_cast<uint32_t*>(out);
+        if (area_.sourceWidth == area_.newWidth) {
+            std::memcpy(to, row + x, static_cast<size_t>(count) * sizeof(uint32_t));
+            return;
+        }
+        const int64_t last = area_.sourceWidth - 1;
+        int64_t along = x * stepX_ + 512;
+        for (int32_t i = 0; i < count; ++i, along += stepX_) to[i] = row[std::min(along >> 10, last)];
+    }
+
+ private:
+    const uint32_t* pixels_;
+    ScaleArea area_;
+    int64_t stepX_, stepY_;
+};
+
+// Bilinear resampling of 32-bit pixels (16.16 steps); the samples on the
+// rectangle's first and last rows and columns are clamped to the image
+// instead.
+class SmoothRows32 final : public SourceRows {
+ public:
+    SmoothRows32(const SampleImage& image, const ScaleArea& area)
+        : image_(image), area_(area), stepX_(ScaleStep(area.sourceWidth, area.newWidth, 16)),
+          stepY_(ScaleStep(area.sourceHeight, area.newHeight, 16)) {}
+
+    void Row(int32_t y, int32_t x, int32_t count, uint8_t* out) const override {
+        const int64_t along = y * stepY_;
+        const int64_t row = std::min<int64_t>(along >> 16, area_.sourceHeight - 1);
+        const auto fy = static_cast<int32_t>(along + (int64_t{area_.sourceY} << 16));
+        const bool edgeRow = row == 0 || row == area_.sourceHeight - 1;
+        auto* to = reinterpret_cast<uint32_t*>(out);
+        for (int32_t i = 0; i < count; ++i) {
+            const int64_t across = (x + i) * stepX_;
+            const int64_t col = std::min<int64_t>(across >> 16, area_.sourceWidth - 1);
+            const auto fx = static_cast<int32_t>(across + (int64_t{area_.sourceX} << 16));
+            const bool edge = edgeRow || col == 0 || col == area_.sourceWidth - 1;
+            to[i] = edge ? SampleClamped16(image_, fx, fy) : SampleBilinear16(image_, fx, fy);
         }
     }
-    return out;
+
+ private:
+    SampleImage image_;
+    ScaleArea area_;
+    int64_t stepX_, stepY_;
+};
+
+// Nearest resampling of palette pixels (1 or 2 bytes each): 10-bit steps of
+// source size / new size, truncated.
+class PaletteRows final : public SourceRows {
+ public:
+    PaletteRows(const uint8_t* pixels, const ScaleArea& area, size_t pixelSize)
+        : pixels_(pixels), area_(area), pixelSize_(pixelSize),
+          stepX_((int64_t{area.sourceWidth} << 10) / area.newWidth),
+          stepY_((int64_t{area.sourceHeight} << 10) / area.newHeight) {}
+
+    void Row(int32_t y, int32_t x, int32_t count, uint8_t* out) const override {
+        const int64_t sy = std::min<int64_t>((y * stepY_) >> 10, area_.sourceHeight - 1);
+        const uint8_t* row =
+            pixels_ + (static_cast<size_t>(area_.sourceY + sy) * area_.imageWidth + area_.sourceX) * pixelSize_;
+        for (int32_t i = 0; i < count; ++i) {
+            const int64_t sx = std::min<int64_t>(((x + i) * stepX_) >> 10, area_.sourceWidth - 1);
+            std::memcpy(out + static_cast<size_t>(i) * pixelSize_, row + sx * pixelSize_, pixelSize_);
+        }
+    }
+
+ private:
+    const uint8_t* pixels_;
+    ScaleArea area_;
+    size_t pixelSize_;
+    int64_t stepX_, stepY_;
+};
+
+// Every row of a resampling, one after another.
+void FillRows(const SourceRows& rows, int32_t width, int32_t height, size_t pixelSize, uint8_t* out) {
+    for (int32_t y = 0; y < height; ++y) rows.Row(y, 0, width, out + static_cast<size_t>(y) * width * pixelSize);
 }
 
 // The top-left corner of the square that turned variants cover.
@@ -112,11 +184,13 @@ void BlitPlacement(BlitSurface* surface, BlitParams* params, const ImagePlacemen
     const ImageRecord* record = placement.image;
     if (!record) return;
     if (record->framesPerRow > 1) {
+        // The frame is cut into a buffer kept between calls.
+        static thread_local std::vector<uint8_t> cut;
+        cut.resize(std::max(cut.size(), static_cast<size_t>(record->width) * record->height * 4));
         ImageRecord frame;
-        ImageRecord::CutFrame(&frame, record, placement.frame);
+        ImageRecord::CutFrameInto(&frame, record, placement.frame, cut.data());
         BlitImage(surface, params, frame, placement.sourceX, placement.sourceY, placement.width, placement.height,
                   alpha, placement.colourKeyWord);
-        ImageRecord::Free(&frame);
         return;
     }
     BlitImage(surface, params, *record, placement.sourceX, placement.sourceY + placement.frame * record->height,
@@ -174,27 +248,26 @@ void BlitImage(BlitSurface* surface, BlitParams* params, ImageRecord image, int3
     BlitSource source{image.pixels, imageWidth, imageHeight, sourceX, sourceY, sourceWidth,
                       sourceHeight, image.colourKey, nullptr};
     uint32_t colours[256];
-    std::vector<uint8_t> scaledIndices;
-    std::vector<uint32_t> scaledPixels;
     if (palette) {
         ExpandPalette(image, colours);
         source.palette = colours;
-        if (scaled) {
-            scaledIndices = ScalePaletteIndices(image.pixels, imageWidth, imageHeight, sourceX, sourceY,
-                                                sourceWidth, sourceHeight, params->width,
-                                                params->height, image.flags);
-            source.pixels = scaledIndices.data();
-        }
-    } else if (scaled) {
-        const SampleImage whole{reinterpret_cast<const uint32_t*>(image.pixels), imageWidth, imageHeight};
-        scaledPixels = (params->flags & BLIT_FLAG_SMOOTH_SCALE)
-                           ? ScaleSmooth32(whole, sourceX, sourceY, sourceWidth, sourceHeight,
-                                           params->width, params->height)
-                           : ScalePixels32(whole.pixels, imageWidth, imageHeight, sourceX, sourceY,
-                                           sourceWidth, sourceHeight, params->width, params->height);
-        source.pixels = reinterpret_cast<const uint8_t*>(scaledPixels.data());
     }
+    // Scaled images are resampled row by row while they are drawn; only a
+    // turned one, read anywhere, is resampled whole into a buffer kept
+    // between calls.
+    const ScaleArea area{imageWidth, sourceX, sourceY, sourceWidth, sourceHeight, params->width, params->height};
+    const SampleImage whole{reinterpret_cast<const uint32_t*>(image.pixels), imageWidth, imageHeight};
+    std::optional<NearestRows32> nearest;
+    std::optional<SmoothRows32> smooth;
+    std::optional<PaletteRows> indices;
     if (scaled) {
+        if (palette) {
+            source.rows = &indices.emplace(image.pixels, area, pixelSize);
+        } else if (params->flags & BLIT_FLAG_SMOOTH_SCALE) {
+            source.rows = &smooth.emplace(whole, area);
+        } else {
+            source.rows = &nearest.emplace(whole.pixels, area);
+        }
         source.imageWidth = source.width = params->width;
         source.imageHeight = source.height = params->height;
         source.x = source.y = 0;
@@ -209,6 +282,15 @@ void BlitImage(BlitSurface* surface, BlitParams* params, ImageRecord image, int3
     if (!choice.draw) return;
     int32_t left = dest.left, top = dest.top;
     if (choice.turned) SquareCorner(*params, &left, &top);
+    if (choice.turned && source.rows) {
+        static thread_local std::vector<uint32_t> resampled;
+        const size_t bytes = static_cast<size_t>(source.width) * source.height * pixelSize;
+        if (resampled.size() * 4 < bytes) resampled.resize((bytes + 3) / 4);
+        auto* out = reinterpret_cast<uint8_t*>(resampled.data());
+        FillRows(*source.rows, source.width, source.height, pixelSize, out);
+        source.pixels = out;
+        source.rows = nullptr;
+    }
     choice.draw(target, source, left, top, params->angle, alpha, matte);
 }
 
@@ -219,16 +301,9 @@ std::vector<uint8_t> ScalePaletteIndices(const uint8_t* pixels, int32_t imageWid
     if (newWidth <= 0 || newHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return {};
     const size_t pixelSize = (imageFlags & IMAGE_FLAG_ALPHA) ? 2 : 1;
     std::vector<uint8_t> out(static_cast<size_t>(newWidth) * newHeight * 2, 0);
-    const int64_t stepX = (int64_t{sourceWidth} << 10) / newWidth;
-    const int64_t stepY = (int64_t{sourceHeight} << 10) / newHeight;
-    for (int32_t y = 0; y < newHeight; ++y) {
-        const int64_t sy = std::min<int64_t>((y * stepY) >> 10, sourceHeight - 1);
-        for (int32_t x = 0; x < newWidth; ++x) {
-            const int64_t sx = std::min<int64_t>((x * stepX) >> 10, sourceWidth - 1);
-            const size_t from = (static_cast<size_t>(sourceY + sy) * imageWidth + sourceX + sx) * pixelSize;
-            std::memcpy(&out[(static_cast<size_t>(y) * newWidth + x) * pixelSize], pixels + from, pixelSize);
-        }
-    }
+    const PaletteRows rows(pixels, {imageWidth, sourceX, sourceY, sourceWidth, sourceHeight, newWidth, newHeight},
+                           pixelSize);
+    FillRows(rows, newWidth, newHeight, pixelSize, out.data());
     return out;
 }
 
@@ -237,23 +312,8 @@ std::vector<uint32_t> ScalePixels32(const uint32_t* pixels, int32_t imageWidth, 
                                     int32_t sourceHeight, int32_t newWidth, int32_t newHeight) {
     if (newWidth <= 0 || newHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return {};
     std::vector<uint32_t> out(static_cast<size_t>(newWidth) * newHeight, 0);
-    const int64_t stepX = ScaleStep(sourceWidth, newWidth, 10);
-    const int64_t stepY = ScaleStep(sourceHeight, newHeight, 10);
-    for (int32_t y = 0; y < newHeight; ++y) {
-        // Equal sizes copy the rectangle as it lies (the steps are then exact).
-        const int64_t sy = sourceHeight == newHeight
-                               ? y
-                               : std::min<int64_t>((y * stepY + 512) >> 10, sourceHeight - 1);
-        const uint32_t* row = pixels + static_cast<size_t>(sourceY + sy) * imageWidth + sourceX;
-        uint32_t* to = &out[static_cast<size_t>(y) * newWidth];
-        if (sourceWidth == newWidth) {
-            std::memcpy(to, row, static_cast<size_t>(newWidth) * sizeof(uint32_t));
-            continue;
-        }
-        for (int32_t x = 0; x < newWidth; ++x) {
-            to[x] = row[std::min<int64_t>((x * stepX + 512) >> 10, sourceWidth - 1)];
-        }
-    }
+    const NearestRows32 rows(pixels, {imageWidth, sourceX, sourceY, sourceWidth, sourceHeight, newWidth, newHeight});
+    FillRows(rows, newWidth, newHeight, sizeof(uint32_t), reinterpret_cast<uint8_t*>(out.data()));
     return out;
 }
 
@@ -280,12 +340,5 @@ uint32_t SampleBilinear16(const SampleImage& image, int32_t fx, int32_t fy) {
 }
 
 void BlendPixel(uint32_t* destination, const uint32_t* source, uint8_t alpha) {
-    const uint32_t s = *source;
-    const uint32_t a = (alpha * (s >> 24)) >> 8;
-    const uint32_t d = *destination;
-    if ((d >> 24) == 0) {
-        *destination = (s & 0x00FFFFFFu) | a << 24;
-    } else {
-        *destination = MixColour(s, d, a) | std::max(a, 255 - a) << 24;
-    }
+    *destination = SmoothBlend(*source, *destination, alpha);
 }

@@ -11,12 +11,18 @@ inline uint32_t LoadPixel(const uint8_t* p) {
     return word;
 }
 
-// (s x a + d x (255 - a)) >> 8 for blue, green and red (alpha bits 0). Each
-// channel's sum stays below 65536, so red and blue share one multiply.
+// The 8-bit weight a widened to 0..256 so that 0 keeps the destination and
+// 255 takes the source exactly (a plain 255 - a would darken every opaque
+// pixel by one level).
+inline uint32_t WideWeight(uint32_t a) { return a + (a >> 7); }
+
+// (s x w + d x (256 - w)) >> 8 with w = WideWeight(a) for blue, green and red
+// (alpha bits 0). Each channel's sum stays below 65536, so red and blue share
+// one multiply.
 inline uint32_t MixColour(uint32_t s, uint32_t d, uint32_t a) {
-    const uint32_t na = 255 - a;
-    const uint32_t redBlue = (((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * na) >> 8) & 0x00FF00FFu;
-    const uint32_t green = (((s & 0x0000FF00u) >> 8) * a + ((d & 0x0000FF00u) >> 8) * na) & 0xFF00u;
+    const uint32_t w = WideWeight(a), nw = 256 - w;
+    const uint32_t redBlue = (((s & 0x00FF00FFu) * w + (d & 0x00FF00FFu) * nw) >> 8) & 0x00FF00FFu;
+    const uint32_t green = (((s & 0x0000FF00u) >> 8) * w + ((d & 0x0000FF00u) >> 8) * nw) & 0xFF00u;
     return redBlue | green;
 }
 
@@ -45,4 +51,15 @@ inline uint32_t OverPixel(uint32_t s, uint32_t d, uint32_t weight) {
     if (da == 0) return (s & 0x00FFFFFFu) | weight << 24;
     const uint32_t a = s >> 24;
     return MixColour(s, d, weight) | (a > da ? a : da) << 24;
+}
+
+// The smooth rotation's blend (BlendPixel): the weight is the source alpha
+// scaled by the wide form of the call's alpha; a transparent destination
+// takes the colour with the weight as alpha, any other the mix with alpha
+// max(weight, 255 - weight). A full weight takes the source exactly.
+inline uint32_t SmoothBlend(uint32_t s, uint32_t d, uint32_t alpha) {
+    const uint32_t a = ((s >> 24) * WideWeight(alpha)) >> 8;
+    if ((d >> 24) == 0) return (s & 0x00FFFFFFu) | a << 24;
+    if (a == 255) return s | 0xFF000000u;
+    return MixColour(s, d, a) | (a > 255 - a ? a : 255 - a) << 24;
 }

@@ -13,5 +13,11 @@ RowKernelLevel GetRowKernelLevel();
 // Per-pixel alpha onto the destination at full weight: pixels with alpha 0
 // are skipped, the rest go through OverPixel(s, d, s >> 24).
 void BlendRowFullAlpha(uint32_t* destination, const uint32_t* source, int32_t count);
+// Per-pixel alpha faded by the constant weight (0..255): pixels with alpha 0
+// are skipped, the rest go through OverPixel(s, d, (a x weight) >> 8).
+void BlendRowFadedAlpha(uint32_t* destination, const uint32_t* source, int32_t count, uint32_t weight);
 // Copies the source pixels whose alpha byte is not 0 as whole words.
 void CopyRowWhereOpaque(uint32_t* destination, const uint32_t* source, int32_t count);
+// The source pixels whose alpha byte is not 0 mixed with the constant weight
+// (0..255): MixColour(s, d, weight) with alpha 0xFF.
+void MixRowWhereOpaque(uint32_t* destination, const uint32_t* source, int32_t count, uint32_t weight);

@@ -35,13 +35,19 @@ struct IndexAlphaReader {
     }
 };
 
+// Index-only pixels read through a table of 256 words made once a call: the
+// palette colour with alpha 0xFF, and 0 for the transparent index (no
+// palette word with alpha 0xFF is 0).
 struct IndexReader {
     static constexpr int kBytes = 1;
-    const uint32_t* palette;
-    uint32_t key;
+    uint32_t words[256];
+    IndexReader(const uint32_t* palette, uint32_t key) {
+        for (uint32_t i = 0; i < 256; ++i) words[i] = i == key ? 0 : palette[i] | 0xFF000000u;
+    }
     uint32_t At(const uint8_t* p, bool& transparent) const {
-        transparent = p[0] == key;
-        return palette[p[0]] | 0xFF000000u;
+        const uint32_t word = words[p[0]];
+        transparent = word == 0;
+        return word;
     }
 };
 
@@ -143,20 +149,84 @@ void CompositeRow(const Reader& reader, const Rule& rule, uint32_t* d, const uin
 
 const uint32_t* Words(const uint8_t* s) { return reinterpret_cast<const uint32_t*>(s); }
 
+// The row kernels' work for a rule without a matte: the full or faded alpha
+// blend, or the copy or constant mix of pixels whose alpha is not 0.
+void AlphaKernel(bool partial, uint32_t A, uint32_t* d, const uint32_t* s, int32_t count) {
+    if (partial) return BlendRowFadedAlpha(d, s, count, A);
+    BlendRowFullAlpha(d, s, count);
+}
+
+void ConstantKernel(bool blend, uint32_t A, uint32_t* d, const uint32_t* s, int32_t count) {
+    if (blend) return MixRowWhereOpaque(d, s, count, A);
+    CopyRowWhereOpaque(d, s, count);
+}
+
 void CompositeRow(const RgbaReader& reader, const AlphaRule<false, false>& rule, uint32_t* d, const uint8_t* s,
                   int32_t count) {
-    if (!rule.partial && !rule.hasMatte) return BlendRowFullAlpha(d, Words(s), count);
+    if (!rule.hasMatte) return AlphaKernel(rule.partial, rule.A, d, Words(s), count);
     CompositeRow<RgbaReader, AlphaRule<false, false>>(reader, rule, d, s, count);
 }
 
 void CompositeRow(const RgbaReader& reader, const ConstantRule<false>& rule, uint32_t* d, const uint8_t* s,
                   int32_t count) {
-    if (!rule.blend) return CopyRowWhereOpaque(d, Words(s), count);
+    if (!rule.blend || !rule.hasMatte) return ConstantKernel(rule.blend, rule.A, d, Words(s), count);
     CompositeRow<RgbaReader, ConstantRule<false>>(reader, rule, d, s, count);
+}
+
+// Palette rows without a matte go through the 32-bit kernels in chunks: each
+// pixel becomes its word, and the transparent index a word with alpha 0 (which
+// every such rule skips, as it skips the transparent index).
+constexpr int32_t kChunk = 256;
+
+template <class Reader, class Kernel>
+void PaletteRowAsWords(const Reader& reader, uint32_t* d, const uint8_t* s, int32_t count, Kernel kernel) {
+    uint32_t words[kChunk];
+    for (int32_t done = 0; done < count; done += kChunk) {
+        const int32_t n = std::min(kChunk, count - done);
+        for (int32_t i = 0; i < n; ++i) {
+            bool transparent;
+            const uint32_t word = reader.At(s + (done + i) * Reader::kBytes, transparent);
+            words[i] = transparent ? 0 : word;
+        }
+        kernel(d + done, words, n);
+    }
+}
+
+void CompositeRow(const IndexAlphaReader& reader, const AlphaRule<true, false>& rule, uint32_t* d, const uint8_t* s,
+                  int32_t count) {
+    if (rule.hasMatte) return CompositeRow<IndexAlphaReader, AlphaRule<true, false>>(reader, rule, d, s, count);
+    PaletteRowAsWords(reader, d, s, count, [&](uint32_t* to, const uint32_t* words, int32_t n) {
+        AlphaKernel(rule.partial, rule.A, to, words, n);
+    });
+}
+
+void CompositeRow(const IndexReader& reader, const ConstantRule<true>& rule, uint32_t* d, const uint8_t* s,
+                  int32_t count) {
+    if (rule.blend && rule.hasMatte) return CompositeRow<IndexReader, ConstantRule<true>>(reader, rule, d, s, count);
+    if (!rule.blend) {
+        // The copy needs no second pass: each word that is not 0 is the pixel.
+#pragma GCC unroll 8
+        for (int32_t i = 0; i < count; ++i) {
+            const uint32_t word = reader.words[s[i]];
+            if (word != 0) d[i] = word;
+        }
+        return;
+    }
+    PaletteRowAsWords(reader, d, s, count, [&](uint32_t* to, const uint32_t* words, int32_t n) {
+        ConstantKernel(rule.blend, rule.A, to, words, n);
+    });
 }
 
 void CompositeRow(const RgbaReader&, const CopyRule&, uint32_t* d, const uint8_t* s, int32_t count) {
     std::memcpy(d, s, static_cast<size_t>(count) * 4);
+}
+
+// Scratch rows kept between calls so that drawing allocates nothing once
+// they have grown to the widest row seen.
+uint8_t* ScratchRow(std::vector<uint32_t>& scratch, int32_t pixels, int bytesPerPixel) {
+    const size_t words = (static_cast<size_t>(std::max(pixels, 0)) * bytesPerPixel + 3) / 4;
+    if (scratch.size() < words) scratch.resize(words);
+    return reinterpret_cast<uint8_t*>(scratch.data());
 }
 
 template <class Reader>
@@ -184,9 +254,12 @@ void UnrotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t l
     }
     if (y + h >= clip.bottom) h = clip.bottom - y;
     if (w <= 0 || h <= 0) return;
+    static thread_local std::vector<uint32_t> scratch;
+    uint8_t* made = source.rows ? ScratchRow(scratch, w, Reader::kBytes) : nullptr;
     for (int32_t row = 0; row < h; ++row) {
         uint32_t* d = target.pixels + static_cast<size_t>(y + row) * target.width + x;
-        CompositeRow(reader, rule, d, SourcePixel<Reader>(source, sx, sy + row), w);
+        if (made) source.rows->Row(sy + row, sx, w, made);
+        CompositeRow(reader, rule, d, made ? made : SourcePixel<Reader>(source, sx, sy + row), w);
     }
 }
 
@@ -235,10 +308,8 @@ void RotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t lef
     const int32_t radius = BoundingRadius(w, h);
     const int32_t halfW = (w + 1) / 2, halfH = (h + 1) / 2;
     const SquareSpan span = ClipSquare(target.clip, left, top, 2 * radius);
-    // Kept between calls so that turning an image each frame allocates nothing.
-    static thread_local std::vector<uint8_t> gathered;
-    gathered.resize(std::max<size_t>(gathered.size(),
-                                     static_cast<size_t>(std::max(span.endCol - span.firstCol, 0)) * Reader::kBytes));
+    static thread_local std::vector<uint32_t> scratch;
+    uint8_t* const gathered = ScratchRow(scratch, span.endCol - span.firstCol, Reader::kBytes);
     for (int32_t i = span.firstRow; i < span.endRow; ++i) {
         const int64_t v = radius - i;
         const int64_t across0 = v * sine - int64_t{radius} * cosine;  // across at j = 0
@@ -251,12 +322,12 @@ void RotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t lef
         // The row's source pixels are gathered first, then composited like an unturned row.
         auto across = static_cast<int32_t>(across0 + int64_t{first} * cosine);
         auto down = static_cast<int32_t>(down0 - int64_t{first} * sine);
-        uint8_t* to = gathered.data();
+        uint8_t* to = gathered;
         for (int32_t j = first; j < end; ++j, across += cosine, down -= sine, to += Reader::kBytes) {
             std::memcpy(to, SourcePixel<Reader>(source, halfW + (across >> 10), halfH - (down >> 10)), Reader::kBytes);
         }
         uint32_t* d = target.pixels + static_cast<size_t>(top + i) * target.width + left;
-        CompositeRow(reader, rule, d + first, gathered.data(), end - first);
+        CompositeRow(reader, rule, d + first, gathered, end - first);
     }
 }
 
@@ -295,7 +366,7 @@ void RotatedSmoothLoop(const BlitTarget& target, const BlitSource& source, int32
                                     static_cast<uint32_t>(fx >> 8) & 255,
                                     static_cast<uint32_t>(fy >> 8) & 255);
             }
-            BlendPixel(&d[j], &pixel, a);
+            d[j] = SmoothBlend(pixel, d[j], a);
         }
     }
 }
@@ -405,7 +476,7 @@ void BlitIndex(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t t
                double alpha, uint32_t matte) {
     ConstantRule<true> rule{};
     if (MakeConstantRule(alpha, matte, &rule)) {
-        UnrotatedLoop(t, s, left, top, IndexReader{s.palette, s.transparentIndex}, rule);
+        UnrotatedLoop(t, s, left, top, IndexReader(s.palette, s.transparentIndex), rule);
     }
 }
 
@@ -413,13 +484,13 @@ void BlitIndexRotated(const BlitTarget& t, const BlitSource& s, int32_t left, in
                       double angle, double alpha, uint32_t matte) {
     ConstantRule<true> rule{};
     if (MakeConstantRule(alpha, matte, &rule)) {
-        RotatedLoop(t, s, left, top, angle, IndexReader{s.palette, s.transparentIndex}, rule);
+        RotatedLoop(t, s, left, top, angle, IndexReader(s.palette, s.transparentIndex), rule);
     }
 }
 
 void BlitIndexRotatedSmooth(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
                             double angle, double alpha, uint32_t) {
-    RotatedSmoothLoop(t, s, left, top, angle, alpha, IndexReader{s.palette, 256});
+    RotatedSmoothLoop(t, s, left, top, angle, alpha, IndexReader(s.palette, 256));
 }
 
 void InvertIndexMaskRotated(const BlitTarget& t, const BlitSource& s, int32_t left, int32_t top,
@@ -430,5 +501,5 @@ void InvertIndexMaskRotated(const BlitTarget& t, const BlitSource& s, int32_t le
 
 void InvertIndexOnlyMaskRotated(const BlitTarget& t, const BlitSource& s, int32_t left,
                                 int32_t top, double angle, double, uint32_t) {
-    RotatedLoop(t, s, left, top, angle, IndexReader{s.palette, s.transparentIndex}, InvertRule{});
+    RotatedLoop(t, s, left, top, angle, IndexReader(s.palette, s.transparentIndex), InvertRule{});
 }

@@ -16,6 +16,17 @@ struct BlitTarget {
     EngineRect clip;
 };
 
+// Rows of a resampled source, made while drawing so that scaling needs no
+// buffer of the whole result: Row writes row y, columns x .. x + count - 1,
+// in the source's pixel format.
+class SourceRows {
+ public:
+    virtual void Row(int32_t y, int32_t x, int32_t count, uint8_t* out) const = 0;
+
+ protected:
+    ~SourceRows() = default;
+};
+
 struct BlitSource {
     const uint8_t* pixels = nullptr;  // 4, 2 (index, alpha) or 1 (index) bytes a pixel
     int32_t imageWidth = 0;           // pixels a row of the buffer
@@ -23,6 +34,9 @@ struct BlitSource {
     int32_t x = 0, y = 0, width = 0, height = 0;  // the source rectangle
     uint32_t transparentIndex = 256;  // palette images; 256: none
     const uint32_t* palette = nullptr;  // palette images: 256 words 0x00RRGGBB
+    // When set, the unrotated variants read the rectangle's rows through it
+    // instead of from pixels (the rotated ones always read pixels).
+    const SourceRows* rows = nullptr;
 };
 
 // (left, top): the destination rectangle's top-left corner; rotated variants

@@ -178,9 +178,8 @@ void GdiPaintModule::UploadFrame(const EngineRect* rects, int32_t count) {
 void GdiPaintModule::Present(void*) {
   platform::HWND window = HostWindow(GetCore());
   if (window == nullptr || pending_.empty() || presentBuffer_.empty()) return;
-  std::vector<platform::RECT> dirty;
-  dirty.reserve(pending_.size());
-  for (const EngineRect& r : pending_) dirty.push_back(ToRect(r));
+  presentRects_.clear();
+  for (const EngineRect& r : pending_) presentRects_.push_back(ToRect(r));
   const platform::SurfaceView view{presentBuffer_.data(), width_, height_, width_};
-  if (platform::PresentSurface(window, view, dirty)) pending_.clear();
+  if (platform::PresentSurface(window, view, presentRects_)) pending_.clear();
 }

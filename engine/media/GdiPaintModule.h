@@ -13,6 +13,7 @@
 #include "engine/core/EngineRect.h"
 #include "engine/core/RenderFrame.h"
 #include "engine/media/PaintModule.h"
+#include "platform/WinTypes.h"
 
 constexpr uint32_t MODULE_EVENT_UNSUPPORTED_DEPTH = 1006;
 // Beyond this many rectangles waiting for the window, they are joined into
@@ -57,5 +58,6 @@ class GdiPaintModule : public PaintModule {
   std::vector<uint32_t> workBuffer_;
   std::vector<uint32_t> presentBuffer_;
   std::vector<EngineRect> pending_;
+  std::vector<platform::RECT> presentRects_;  // kept so that presenting allocates nothing once grown
   std::optional<EngineRect> frameClip_;  // while a frame is drawn: around its rectangles
 };

@@ -3,6 +3,7 @@
 // the same rules, bit for bit, on random images, angles and clips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -31,18 +32,54 @@ TEST(BlitFastPathTest, RowKernelsMatchThePixelRules) {
     UseRowKernelLevel(static_cast<RowKernelLevel>(round % 3));
     const auto count = static_cast<int32_t>(random() % 70);
     const std::vector<uint32_t> source = RandomPixels(random, count);
-    const std::vector<uint32_t> start = RandomPixels(random, count);
+    std::vector<uint32_t> start = RandomPixels(random, count);
+    // Opaque destinations, as on a drawn frame, take their own path.
+    if (round % 4 == 0) {
+      for (uint32_t& p : start) p |= 0xFF000000u;
+    }
+    const uint32_t weight = random() % 3 == 0 ? 255 : random() & 0xFF;
     std::vector<uint32_t> blended = start, expectedBlend = start, copied = start, expectedCopy = start;
+    std::vector<uint32_t> faded = start, expectedFade = start, mixed = start, expectedMix = start;
     BlendRowFullAlpha(blended.data(), source.data(), count);
     CopyRowWhereOpaque(copied.data(), source.data(), count);
+    BlendRowFadedAlpha(faded.data(), source.data(), count, weight);
+    MixRowWhereOpaque(mixed.data(), source.data(), count, weight);
     for (int32_t i = 0; i < count; ++i) {
       const uint32_t s = source[i], a = s >> 24;
       if (a == 0) continue;
       expectedBlend[i] = OverPixel(s, expectedBlend[i], a);
       expectedCopy[i] = s;
+      expectedFade[i] = OverPixel(s, expectedFade[i], (a * weight) >> 8);
+      expectedMix[i] = MixColour(s, expectedMix[i], weight) | 0xFF000000u;
     }
     ASSERT_EQ(blended, expectedBlend) << round;
     ASSERT_EQ(copied, expectedCopy) << round;
+    ASSERT_EQ(faded, expectedFade) << round;
+    ASSERT_EQ(mixed, expectedMix) << round;
+  }
+  UseRowKernelLevel(best);
+}
+
+// Weight 0 keeps the destination and weight 255 takes the source, exactly,
+// for every pair of channel values; at every kernel level a run of opaque
+// pixels is the source word for word.
+TEST(BlitFastPathTest, FullAndZeroWeightsAreExact) {
+  for (uint32_t s = 0; s < 256; ++s) {
+    for (uint32_t d = 0; d < 256; ++d) {
+      const uint32_t source = s << 16 | (255 - s) << 8 | s, destination = d << 16 | d << 8 | (255 - d);
+      ASSERT_EQ(MixColour(source, destination, 255), source) << s << " " << d;
+      ASSERT_EQ(MixColour(source, destination, 0), destination) << s << " " << d;
+    }
+  }
+  const RowKernelLevel best = GetRowKernelLevel();
+  std::mt19937 random(3);
+  for (int level = 0; level < 3; ++level) {
+    UseRowKernelLevel(static_cast<RowKernelLevel>(level));
+    std::vector<uint32_t> source(37), row(37);
+    for (uint32_t& p : source) p = 0xFF000000u | (random() & 0xFFFFFF);
+    for (uint32_t& p : row) p = random();
+    BlendRowFullAlpha(row.data(), source.data(), 37);
+    ASSERT_EQ(row, source) << level;
   }
   UseRowKernelLevel(best);
 }
@@ -163,6 +200,200 @@ TEST(BlitFastPathTest, UnrotatedBlitsMatchThePixelRules) {
       }
     }
     ASSERT_EQ(blended, expected) << round;
+  }
+}
+
+// Scaled blits are resampled row by row while drawing; they must show what
+// resampling the whole rectangle first (as stated: nearest 10-bit steps with
+// rounding, bilinear inside and clamped on the edges, palette steps
+// truncated) and drawing that would show, turned or not.
+struct ScaleCase {
+  int32_t imageW, imageH, x, y, w, h, newW, newH;
+};
+
+ScaleCase RandomScale(std::mt19937& random) {
+  ScaleCase c;
+  c.imageW = 1 + random() % 30;
+  c.imageH = 1 + random() % 30;
+  c.x = random() % c.imageW;
+  c.y = random() % c.imageH;
+  c.w = 1 + random() % (c.imageW - c.x);
+  c.h = 1 + random() % (c.imageH - c.y);
+  c.newW = 1 + random() % 50;
+  c.newH = 1 + random() % 50;
+  if (c.newW == c.w && c.newH == c.h) ++c.newW;
+  return c;
+}
+
+std::vector<uint32_t> StatedNearest(const std::vector<uint32_t>& image, const ScaleCase& c) {
+  auto step = [](int64_t from, int64_t to) { return from < 2 || to < 2 ? 0 : ((from - 1) << 10) / (to - 1); };
+  const int64_t sx = step(c.w, c.newW), sy = step(c.h, c.newH);
+  std::vector<uint32_t> out;
+  for (int64_t y = 0; y < c.newH; ++y) {
+    const int64_t row = c.h == c.newH ? y : std::min<int64_t>((y * sy + 512) >> 10, c.h - 1);
+    for (int64_t x = 0; x < c.newW; ++x) {
+      const int64_t col = c.w == c.newW ? x : std::min<int64_t>((x * sx + 512) >> 10, c.w - 1);
+      out.push_back(image[(c.y + row) * c.imageW + c.x + col]);
+    }
+  }
+  return out;
+}
+
+std::vector<uint32_t> StatedSmooth(const std::vector<uint32_t>& image, const ScaleCase& c) {
+  auto step = [](int64_t from, int64_t to) { return from < 2 || to < 2 ? 0 : ((from - 1) << 16) / (to - 1); };
+  const int64_t sx = step(c.w, c.newW), sy = step(c.h, c.newH);
+  const SampleImage whole{image.data(), c.imageW, c.imageH};
+  std::vector<uint32_t> out;
+  for (int64_t y = 0; y < c.newH; ++y) {
+    for (int64_t x = 0; x < c.newW; ++x) {
+      const int64_t col = std::min<int64_t>((x * sx) >> 16, c.w - 1), row = std::min<int64_t>((y * sy) >> 16, c.h - 1);
+      const auto fx = static_cast<int32_t>(x * sx + (int64_t{c.x} << 16));
+      const auto fy = static_cast<int32_t>(y * sy + (int64_t{c.y} << 16));
+      const bool edge = col == 0 || row == 0 || col == c.w - 1 || row == c.h - 1;
+      out.push_back(edge ? SampleClamped16(whole, fx, fy) : SampleBilinear16(whole, fx, fy));
+    }
+  }
+  return out;
+}
+
+ImageRecord Record(const void* pixels, size_t bytes, int32_t w, int32_t h, uint32_t flags) {
+  ImageRecord record;
+  record.width = static_cast<uint16_t>(w);
+  record.height = static_cast<uint16_t>(h);
+  record.frameCount = 1;
+  record.flags = flags;
+  record.pixels = static_cast<uint8_t*>(const_cast<void*>(pixels));
+  record.pixelBytes = static_cast<uint32_t>(bytes);
+  record.colourKey = 0xFF00FF;
+  return record;
+}
+
+TEST(BlitFastPathTest, ScaledBlitsMatchTheWholeResampling) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    const ScaleCase c = RandomScale(random);
+    const bool smooth = round % 3 == 1;
+    const double angle = round % 4 == 3 ? 33.0 : 0.0;
+    const uint32_t flags = (round % 2 ? IMAGE_FLAG_ALPHA : IMAGE_FLAG_KEYED);
+    const std::vector<uint32_t> image = RandomPixels(random, static_cast<size_t>(c.imageW) * c.imageH);
+    const std::vector<uint32_t> expectedSource = smooth ? StatedSmooth(image, c) : StatedNearest(image, c);
+    const std::vector<uint32_t> start = RandomPixels(random, 64 * 64);
+    BlitParams params;
+    params.angle = angle;
+    params.centreX = params.worldX = static_cast<int32_t>(random() % 64);
+    params.centreY = params.worldY = static_cast<int32_t>(random() % 64);
+    params.width = c.newW;
+    params.height = c.newH;
+    params.flags = (smooth ? BLIT_FLAG_SMOOTH_SCALE : 0) | BLIT_FLAG_CLIP;
+    params.clip = MakeRect(static_cast<int32_t>(random() % 20), 3, 60, 64);
+    BlitParams expectedParams = params;
+
+    std::vector<uint32_t> drawn = start, expected = start;
+    BlitSurface surface{drawn.data(), 64, 64, 4, 0xFF00FF};
+    BlitImage(&surface, &params, Record(image.data(), image.size() * 4, c.imageW, c.imageH, flags), c.x, c.y, c.w,
+              c.h, 1.0, BLIT_NO_MATTE);
+    BlitSurface reference{expected.data(), 64, 64, 4, 0xFF00FF};
+    BlitImage(&reference, &expectedParams,
+              Record(expectedSource.data(), expectedSource.size() * 4, c.newW, c.newH, flags), 0, 0, c.newW, c.newH,
+              1.0, BLIT_NO_MATTE);
+    ASSERT_EQ(drawn, expected) << "round " << round;
+  }
+}
+
+TEST(BlitFastPathTest, ScaledPaletteBlitsMatchTheWholeResampling) {
+  std::mt19937 random(9);
+  std::vector<uint8_t> rgb(256 * 3);
+  for (uint8_t& b : rgb) b = static_cast<uint8_t>(random());
+  for (int round = 0; round < 200; ++round) {
+    const ScaleCase c = RandomScale(random);
+    const bool withAlpha = round % 2;
+    const size_t size = withAlpha ? 2 : 1;
+    std::vector<uint8_t> image(static_cast<size_t>(c.imageW) * c.imageH * size);
+    for (uint8_t& b : image) b = static_cast<uint8_t>(random() % 4 == 0 ? 0 : random());
+    // As stated: steps (size << 10) / new size, truncated.
+    const int64_t sx = (int64_t{c.w} << 10) / c.newW, sy = (int64_t{c.h} << 10) / c.newH;
+    std::vector<uint8_t> resampled;
+    for (int64_t y = 0; y < c.newH; ++y) {
+      for (int64_t x = 0; x < c.newW; ++x) {
+        const int64_t col = std::min<int64_t>((x * sx) >> 10, c.w - 1), row = std::min<int64_t>((y * sy) >> 10, c.h - 1);
+        const size_t from = ((c.y + row) * c.imageW + c.x + col) * size;
+        resampled.insert(resampled.end(), image.begin() + from, image.begin() + from + size);
+      }
+    }
+    const uint32_t flags = IMAGE_FLAG_OWNS_PALETTE | (withAlpha ? IMAGE_FLAG_ALPHA : IMAGE_FLAG_KEYED);
+    ImageRecord record = Record(image.data(), image.size(), c.imageW, c.imageH, flags);
+    ImageRecord expectedRecord = Record(resampled.data(), resampled.size(), c.newW, c.newH, flags);
+    for (ImageRecord* r : {&record, &expectedRecord}) {
+      r->palette = rgb.data();
+      r->paletteCount = 256;
+      r->colourKey = 0;
+    }
+    const std::vector<uint32_t> start = RandomPixels(random, 64 * 64);
+    BlitParams params;
+    params.angle = round % 4 == 3 ? 200.0 : 0.0;
+    params.centreX = params.worldX = static_cast<int32_t>(random() % 64);
+    params.centreY = params.worldY = static_cast<int32_t>(random() % 64);
+    params.width = c.newW;
+    params.height = c.newH;
+    BlitParams expectedParams = params;
+    const double alpha = round % 5 == 0 ? 0.6 : 1.0;
+    std::vector<uint32_t> drawn = start, expected = start;
+    BlitSurface surface{drawn.data(), 64, 64, 4, 0xFF00FF};
+    BlitImage(&surface, &params, record, c.x, c.y, c.w, c.h, alpha, BLIT_NO_MATTE);
+    BlitSurface reference{expected.data(), 64, 64, 4, 0xFF00FF};
+    BlitImage(&reference, &expectedParams, expectedRecord, 0, 0, c.newW, c.newH, alpha, BLIT_NO_MATTE);
+    ASSERT_EQ(drawn, expected) << "round " << round;
+  }
+}
+
+// Palette rows and faded or constant-alpha rows go through the row kernels;
+// they must do what the per-pixel rules say.
+TEST(BlitFastPathTest, PaletteAndFadedRowsMatchThePixelRules) {
+  std::mt19937 random(13);
+  std::vector<uint8_t> rgb(256 * 3);
+  for (uint8_t& b : rgb) b = static_cast<uint8_t>(random());
+  uint32_t palette[256];
+  for (int i = 0; i < 256; ++i) palette[i] = rgb[i * 3 + 2] | rgb[i * 3 + 1] << 8 | static_cast<uint32_t>(rgb[i * 3]) << 16;
+  for (int round = 0; round < 200; ++round) {
+    const int32_t w = 1 + random() % 300, h = 1 + random() % 3;
+    const double alpha = round % 3 == 0 ? 1.0 : (random() % 1000) / 1000.0;
+    const uint32_t A = std::clamp(static_cast<int32_t>(alpha * 255), 0, 255);
+    const uint32_t key = random() % 2 ? random() % 256 : 256;
+    std::vector<uint8_t> indices(static_cast<size_t>(w) * h * 2);
+    for (uint8_t& b : indices) b = static_cast<uint8_t>(random() % 3 == 0 ? key : random());
+    const std::vector<uint32_t> words = RandomPixels(random, static_cast<size_t>(w) * h);
+    const std::vector<uint32_t> start = RandomPixels(random, static_cast<size_t>(w) * h);
+    const EngineRect clip = MakeRect(0, 0, w, h);
+    auto run = [&](BlitVariant variant, const void* pixels, std::vector<uint32_t>& out) {
+      const BlitSource source{static_cast<const uint8_t*>(pixels), w, h, 0, 0, w, h, key, palette};
+      variant(BlitTarget{out.data(), w, h, clip}, source, 0, 0, 0, alpha, BLIT_NO_MATTE);
+    };
+    std::vector<uint32_t> index = start, indexAlpha = start, rgba = start, keyed = start;
+    run(BlitIndex, indices.data(), index);
+    run(BlitIndexAlpha, indices.data(), indexAlpha);
+    run(BlitRgba, words.data(), rgba);
+    run(BlitKeyed, words.data(), keyed);
+    std::vector<uint32_t> eIndex = start, eIndexAlpha = start, eRgba = start, eKeyed = start;
+    const bool full = alpha >= 1;
+    for (size_t i = 0; i < start.size(); ++i) {
+      if (indices[i] != key && alpha > 0) {
+        const uint32_t s = palette[indices[i]] | 0xFF000000u;
+        eIndex[i] = full ? s : MixColour(s, eIndex[i], A) | 0xFF000000u;
+      }
+      const uint32_t pi = indices[i * 2], pa = indices[i * 2 + 1];
+      if (pi != key && pa != 0 && alpha > 0) {
+        eIndexAlpha[i] = OverPixel(palette[pi] | pa << 24, eIndexAlpha[i], full ? pa : (pa * A) >> 8);
+      }
+      const uint32_t s = words[i], a = s >> 24;
+      if (a != 0 && alpha > 0) {
+        eRgba[i] = OverPixel(s, eRgba[i], full ? a : (a * A) >> 8);
+        eKeyed[i] = full ? s : MixColour(s, eKeyed[i], A) | 0xFF000000u;
+      }
+    }
+    ASSERT_EQ(index, eIndex) << round;
+    ASSERT_EQ(indexAlpha, eIndexAlpha) << round;
+    ASSERT_EQ(rgba, eRgba) << round;
+    ASSERT_EQ(keyed, eKeyed) << round;
   }
 }
 

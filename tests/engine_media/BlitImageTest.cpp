@@ -191,10 +191,12 @@ TEST(BlitImageTest, KeyedCopyAndConstantAlpha) {
     EXPECT_EQ(half.At(1, 0), 0xFF633118u);
     EXPECT_EQ(half.At(0, 0), 0xFF000000u);
 
-    // Matte white with threshold 0x80: (s x 127 + 255 x 128) >> 8.
+    // Matte white with threshold 0x80: (s x 127 + 255 x 129) >> 8: blue
+    // (6350 + 32895) >> 8 = 153, green (12700 + 32895) >> 8 = 178, red
+    // (25400 + 32895) >> 8 = 227.
     Surface matte(2, 1, 0xFF000000);
     Blit(matte, Params(1, 1, 2, 1), image, 0.5, 0x80FFFFFF);
-    EXPECT_EQ(matte.At(1, 0), 0xFFE2B198u);
+    EXPECT_EQ(matte.At(1, 0), 0xFFE3B299u);
     Surface zero(2, 1, 0xFF000000);
     Blit(zero, Params(1, 1, 2, 1), image, 0.0);
     EXPECT_EQ(zero.Changed(0xFF000000), 0);
@@ -208,17 +210,17 @@ TEST(BlitImageTest, PerPixelAlphaRules) {
     s.At(3, 0) = 0x400000FF;  // alpha 64
     Blit(s, Params(2, 1, 4, 1), image);
     EXPECT_EQ(s.At(0, 0), 0x80102030u);  // over alpha 0: copied
-    // red 255 x 128 >> 8 = 127, blue 255 x 127 >> 8 = 126, alpha max(128, 255)
-    EXPECT_EQ(s.At(1, 0), 0xFF7F007Eu);
+    // a = 128 weighs 129: red 255 x 129 >> 8 = 128, blue 255 x 127 >> 8 = 126, alpha max(128, 255)
+    EXPECT_EQ(s.At(1, 0), 0xFF80007Eu);
     EXPECT_EQ(s.At(2, 0), 0xFF0000FFu);  // source alpha 0 skipped
-    EXPECT_EQ(s.At(3, 0), 0xFFFE0000u);  // a = 255: (255 x 255) >> 8, alpha 255
+    EXPECT_EQ(s.At(3, 0), 0xFFFF0000u);  // a = 255 weighs 256: the source exactly, alpha 255
 
     // Alpha 0.5 (A = 127): an opaque pixel over alpha 0 stores (255 x 127) >> 8 = 126.
     Surface partial(4, 1);
     partial.At(3, 0) = 0x400000FF;
     Blit(partial, Params(2, 1, 4, 1), image, 0.5);
     EXPECT_EQ(partial.At(3, 0) >> 24, 0xFFu);            // max(255, 64) from the stored a
-    EXPECT_EQ(partial.At(3, 0) & 0xFFFFFF, 0x7D0080u);  // red 255 x 126 >> 8, blue 255 x 129 >> 8
+    EXPECT_EQ(partial.At(3, 0) & 0xFFFFFF, 0x7D0081u);  // red 255 x 126 >> 8, blue 255 x 130 >> 8
     EXPECT_EQ(partial.At(0, 0), 0x3F102030u);           // (128 x 127) >> 8 = 63
 
     Surface none(4, 1);
@@ -250,7 +252,7 @@ TEST(BlitImageTest, OnOpaqueWritesOnlyOpaquePixels) {
     s.At(0, 0) = 0xFF0000FF;
     s.At(1, 0) = 0xFE0000FF;
     Blit(s, Params(2, 1, 3, 1, 0, BLIT_FLAG_ON_OPAQUE), image);
-    EXPECT_EQ(s.At(0, 0), 0xFF7F007Eu);
+    EXPECT_EQ(s.At(0, 0), 0xFF80007Eu);  // weight 129: red 32895 >> 8, blue 32385 >> 8
     EXPECT_EQ(s.At(1, 0), 0xFE0000FFu);
     EXPECT_EQ(s.At(2, 0), 0u);
 }
@@ -306,9 +308,9 @@ TEST(BlitImageTest, SmoothRotationUsesBlendPixel) {
     Surface s(4, 4, 0xFF000000);
     s.At(2, 2) = 0;  // alpha 0 destination takes the colour unblended
     Blit(s, Params(2, 2, 3, 3, 180, BLIT_FLAG_SMOOTH_ROTATE), image);
-    // a = (255 x 255) >> 8 = 254; over black (255 x 254) >> 8 = 253, alpha max(254, 1).
-    EXPECT_EQ(s.At(3, 3), 0xFEFDFDFDu);
-    EXPECT_EQ(s.At(2, 2), 0xFEFFFFFFu);
+    // a = (255 x 256) >> 8 = 255, which weighs 256: white exactly, alpha max(255, 0).
+    EXPECT_EQ(s.At(3, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(s.At(2, 2), 0xFFFFFFFFu);
     EXPECT_EQ(s.At(1, 1), 0xFF000000u);
 }
 
@@ -367,8 +369,8 @@ TEST(BlitImageTest, PaletteIndexImages) {
     // With a matte every index but the transparent one is blended over it.
     Surface matte(3, 1);
     Blit(matte, Params(2, 1, 3, 1), image, 0.5, 0xFF0000FF);
-    EXPECT_EQ(matte.At(0, 0), 0xFFFE0000u);  // red over red: (255 x 127 + 255 x 128) >> 8
-    EXPECT_EQ(matte.At(2, 0), 0xFF7F007Eu);
+    EXPECT_EQ(matte.At(0, 0), 0xFFFF0000u);  // red over red: (255 x 127 + 255 x 129) >> 8
+    EXPECT_EQ(matte.At(2, 0), 0xFF80007Eu);  // blue 255 x 127 >> 8, red 255 x 129 >> 8
     EXPECT_EQ(matte.At(1, 0), 0u);
 
     // An index past the palette reads black instead of past the palette.
@@ -385,7 +387,7 @@ TEST(BlitImageTest, PaletteIndexAlphaImages) {
     s.At(1, 0) = 0xFF0000FF;
     Blit(s, Params(2, 1, 3, 1), image);
     EXPECT_EQ(s.At(0, 0), 0xFFFF0000u);
-    EXPECT_EQ(s.At(1, 0), 0xFF007F7Eu);  // green x 128 over blue x 127
+    EXPECT_EQ(s.At(1, 0), 0xFF00807Eu);  // green 255 x 129 >> 8 over blue 255 x 127 >> 8
     EXPECT_EQ(s.At(2, 0), 0u);           // alpha 0 skipped
 
     // Scaled 2x: indices 0 0 1 1 (step 512).
@@ -409,10 +411,10 @@ TEST(BlitImageTest, PaletteRotations) {
     EXPECT_EQ(s.At(3, 3), N(1, 1));
     EXPECT_EQ(s.Changed(), 4);
 
-    // Smooth: index-only pixels count as opaque; BlendPixel over alpha 0 keeps a = 254.
+    // Smooth: index-only pixels count as opaque; BlendPixel over alpha 0 keeps a = 255.
     Surface smooth(4, 4);
     Blit(smooth, Params(2, 2, 3, 3, 180, BLIT_FLAG_SMOOTH_ROTATE), image);
-    EXPECT_EQ(smooth.At(3, 3), 0xFE000005u);
+    EXPECT_EQ(smooth.At(3, 3), 0xFF000005u);
 }
 
 TEST(BlitImageTest, InvertUnderKeyedMasks) {
@@ -461,7 +463,10 @@ TEST(BlitImageTest, SamplersAndBlendPixel) {
     uint32_t d = 0xFF000000;
     const uint32_t s = 0xFFFFFFFF;
     BlendPixel(&d, &s, 255);
-    EXPECT_EQ(d, 0xFEFDFDFDu);  // a = 254 leaves 1/256 of the destination
+    EXPECT_EQ(d, 0xFFFFFFFFu);  // a = 255 takes the source exactly
+    d = 0xFF000000;
+    BlendPixel(&d, &s, 128);
+    EXPECT_EQ(d, 0x80808080u);  // a = (255 x 129) >> 8 = 128 weighs 129: 255 x 129 >> 8 = 128, alpha max(128, 127)
 }
 
 TEST(BlitImageTest, ScalePixels32ForCanvasResizing) {
@@ -490,14 +495,14 @@ TEST(BlitImageTest, IndexAlphaTurnedAndOnOpaque) {
 
     Surface smooth(4, 4, 0xFF000000);
     Blit(smooth, Params(2, 2, 3, 3, 180, BLIT_FLAG_SMOOTH_ROTATE), image);
-    // Over opaque black: blue (5 x 254) >> 8 = 4, alpha max(254, 1).
-    EXPECT_EQ(smooth.At(3, 3), 0xFE000004u);
+    // Over opaque black: a = 255 weighs 256, blue 5 exactly, alpha max(255, 0).
+    EXPECT_EQ(smooth.At(3, 3), 0xFF000005u);
 
     Surface opaque(3, 3);
     opaque.At(0, 0) = 0xFF00FF00;
     Blit(opaque, Params(2, 2, 3, 3, 0, BLIT_FLAG_ON_OPAQUE), image);
-    // Full weight 255 over opaque green: blue (1 x 255) >> 8 = 0, green (255 x 0) >> 8 = 0.
-    EXPECT_EQ(opaque.At(0, 0), 0xFF000000u);
+    // Full weight 255 (wide 256) over opaque green: blue 1 and green 0 exactly.
+    EXPECT_EQ(opaque.At(0, 0), 0xFF000001u);
     EXPECT_EQ(opaque.Changed(), 1);
 }
 
