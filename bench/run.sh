@@ -2,13 +2,13 @@
 # Builds the benchmarks optimised (build/bench), runs every benchmark program
 # pinned to one core with five repetitions, and prints the median CPU time of
 # each benchmark, then the comparisons: the other side's median divided by
-# ours (above 1: we are faster), and the goals in nanoseconds.
+# ours (above 1: we are faster), and the goals (nanoseconds or ratios).
 #
 #   bench/run.sh [core]        (default core 2; BENCH_FILTER narrows the runs)
 #
 # Exits non-zero when a build or a run fails, when a benchmark reports an
-# error (its check that both sides give the same result failed) or when a
-# compared benchmark is missing.
+# error (its check that both sides give the same result or pixels failed) or
+# when a compared benchmark is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
@@ -27,6 +27,15 @@ runs=(
   "net-noaesni bench/net/net_bench OPENSSL_ia32cap=~0x200000200000000 --benchmark_filter=OpenSsl"
   # ... and without SSSE3 (bit 9) too: its plain table AES.
   "net-tables bench/net/net_bench OPENSSL_ia32cap=~0x200020200000000 --benchmark_filter=OpenSsl"
+  "media bench/media/blit_bench"
+  "media bench/media/text_bench"
+  "media bench/media/midi_convert_bench"
+  "media bench/media/pps_codec_bench"
+  "scene bench/scene/scene_bench"
+  "scene bench/scene/scene_memory_bench"
+  "scene bench/scene/present_bench"
+  "scene-sdl bench/scene/present_bench BENCH_DISPLAY=sdl"
+  "controls bench/controls/controls_bench"
 )
 
 # The comparisons: "<ours> <other> <label>", one line each.
@@ -47,16 +56,34 @@ comparisons=(
   "net:BM_AesCall/256 net-tables:BM_OpenSslEcbCall/256 AES call with key 256 B vs OpenSSL tables"
   "net:BM_AesBulk/4096 net-tables:BM_OpenSslEcbBulk/4096 AES 4 KB vs OpenSSL tables"
 )
-
-# The goals: "<benchmark> <most nanoseconds>", one line each.
-goals=(
-  "rules:BM_WinCheck 50"
-  "rules:BM_WinCheckWithoutWin 50"
-  "rules:BM_WinTestWithoutWin 50"
-  "rules:BM_FullFanCount 2000"
+for op in AlphaSprite256 AlphaSoft256 Sprites64x100 ColourKey256 Scaled256To384 FadedKeyed256 FadedAlpha256 \
+          TurnedNearest256 TurnedSmooth256 Palette256 Frame1024x768; do
+  comparisons+=("media:BM_${op}_Ours media:BM_${op}_Pixman $op vs pixman")
+  comparisons+=("media:BM_${op}_Ours media:BM_${op}_Sdl $op vs SDL2")
+done
+comparisons+=(
+  "media:BM_TextLineCached media:BM_TextLineUncached line of Chinese text: uncached / cached"
+  "scene:BM_PresentDirtyRects scene:BM_PresentWholeFrame present headless: whole frame / dirty rects"
+  "scene-sdl:BM_PresentDirtyRects scene-sdl:BM_PresentWholeFrame present SDL2: whole frame / dirty rects"
+  "scene:BM_TableSceneRedrawn scene:BM_FrameCopy table scene repaint: frame memcpy / repaint"
 )
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF >/dev/null
+# The goals, one line each: "ns <benchmark> <most nanoseconds>", or
+# "ratio <ours> <other> <least ratio of other / ours>".
+goals=(
+  "ns rules:BM_WinCheck 50"
+  "ns rules:BM_WinCheckWithoutWin 50"
+  "ns rules:BM_WinTestWithoutWin 50"
+  "ns rules:BM_FullFanCount 2000"
+  "ratio media:BM_AlphaSprite256_Ours media:BM_AlphaSprite256_Pixman 1.2"
+  "ratio media:BM_AlphaSoft256_Ours media:BM_AlphaSoft256_Pixman 1.2"
+  "ratio media:BM_Sprites64x100_Ours media:BM_Sprites64x100_Pixman 1.2"
+  "ratio media:BM_Frame1024x768_Ours media:BM_Frame1024x768_Pixman 1.2"
+  "ratio scene:BM_TableSceneRedrawn scene:BM_FrameCopy 0.333"
+  "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
+)
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTS=OFF >/dev/null
 programs=$(for run in "${runs[@]}"; do read -r _ program _ <<<"$run"; basename "$program"; done | sort -u)
 # shellcheck disable=SC2086
 cmake --build "$build" --target $programs -j4 >/dev/null
@@ -83,18 +110,24 @@ for run in "${runs[@]}"; do
     echo "bench/run.sh: $program failed" >&2
     exit 1
   fi
-  # The median rows, CPU time in nanoseconds; error rows as ERROR.
+  # The median rows, CPU time in nanoseconds; error rows as ERROR; the
+  # memory benchmark's counters (kilobytes) after its time. Columns are found
+  # by the names in the header row, which follows the run's context lines.
   awk -F, -v tag="$tag" '
     function ns(value, unit) { return unit == "us" ? value * 1e3 : unit == "ms" ? value * 1e6 : unit == "s" ? value * 1e9 : value }
-    /^"?BM_|^"/ {
+    /^name,/ { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
+    /^"/ {
       name = $1; gsub(/"/, "", name)
-      if ($9 == "true") {
-        if (!(name in failed)) { failed[name] = 1; print tag ":" name, "ERROR"; print tag ":" name ": " $10 > "/dev/stderr" }
+      if ($col["error_occurred"] == "true") {
+        sub(/_(median|mean|stddev|cv)$/, "", name)
+        if (!(name in failed)) { failed[name] = 1; print tag ":" name, "ERROR"; print tag ":" name ": " $col["error_message"] > "/dev/stderr" }
         next
       }
       if (name !~ /_median$/) next
       sub(/_median$/, "", name)
-      printf "%s:%s %.1f\n", tag, name, ns($4, $5)
+      extra = ""
+      if ("scene_kB" in col && $col["scene_kB"] != "") extra = sprintf("  (scene %.0f kB, process %.0f kB)", $col["scene_kB"], $col["process_kB"])
+      printf "%s:%s %.1f%s\n", tag, name, ns($col["cpu_time"], $col["time_unit"]), extra
     }' "$csv" >>"$medians"
 done
 
@@ -103,44 +136,57 @@ median() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found
 echo
 echo "Median CPU time of 5 repetitions, pinned to core $core ($(date -u '+%Y-%m-%d %H:%M UTC'))"
 printf '%-48s %14s\n' benchmark "ns"
-while read -r name value; do
-  printf '%-48s %14s\n' "$name" "$value"
+while read -r name value rest; do
+  printf '%-48s %14s %s\n' "$name" "$value" "$rest"
   [[ $value == ERROR ]] && failed=1
 done <"$medians"
 
 echo
+# other / ours for two medians; FAILED when either is missing or failed.
+ratio() {
+  local a b
+  a=$(median "$1")
+  b=$(median "$2")
+  if [[ $a =~ ^[0-9.]+$ && $b =~ ^[0-9.]+$ ]]; then awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", b / a }'; else echo FAILED; fi
+}
+
 echo "Comparisons (other / ours; above 1: ours is faster)"
-printf '%-58s %12s %12s %8s\n' comparison "ours ns" "other ns" ratio
+printf '%-62s %12s %12s %8s\n' comparison "ours ns" "other ns" ratio
 for line in "${comparisons[@]}"; do
   read -r ours other label <<<"$line"
-  a=$(median "$ours")
-  b=$(median "$other")
-  if [[ $a =~ ^[0-9.]+$ && $b =~ ^[0-9.]+$ ]]; then
-    ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", b / a }')
-  elif [[ -n ${BENCH_FILTER:-} && ($a == MISSING || $b == MISSING) ]]; then
-    continue
-  else
-    ratio="FAILED"
+  r=$(ratio "$ours" "$other")
+  if [[ $r == FAILED ]]; then
+    [[ -n ${BENCH_FILTER:-} ]] && continue
     failed=1
   fi
-  printf '%-58s %12s %12s %8s\n' "$label" "$a" "$b" "$ratio"
+  printf '%-62s %12s %12s %8s\n' "$label" "$(median "$ours")" "$(median "$other")" "$r"
 done
 
 echo
 echo "Goals"
-printf '%-48s %12s %10s %6s\n' benchmark "median ns" "goal ns" met
+printf '%-62s %12s %10s %6s\n' goal value limit met
 for line in "${goals[@]}"; do
-  read -r name limit <<<"$line"
-  value=$(median "$name")
-  if [[ $value =~ ^[0-9.]+$ ]]; then
-    met=$(awk -v v="$value" -v l="$limit" 'BEGIN { print v <= l ? "yes" : "no" }')
-  elif [[ -n ${BENCH_FILTER:-} && $value == MISSING ]]; then
-    continue
+  read -r kind first second third <<<"$line"
+  if [[ $kind == ns ]]; then
+    label="$first (ns, at most)"
+    value=$(median "$first")
+    limit=$second
+    [[ $value =~ ^[0-9.]+$ ]] || value=FAILED
+    test='v <= l'
   else
-    met="FAILED"
-    failed=1
+    label="${second#*:} / ${first#*:} (at least)"
+    value=$(ratio "$first" "$second")
+    limit=$third
+    test='v >= l'
   fi
-  printf '%-48s %12s %10s %6s\n' "$name" "$value" "$limit" "$met"
+  if [[ $value == FAILED ]]; then
+    [[ -n ${BENCH_FILTER:-} ]] && continue
+    met=FAILED
+    failed=1
+  else
+    met=$(awk -v v="$value" -v l="$limit" "BEGIN { print ($test) ? \"yes\" : \"no\" }")
+  fi
+  printf '%-62s %12s %10s %6s\n' "$label" "$value" "$limit" "$met"
 done
 
 if [[ $failed -ne 0 ]]; then

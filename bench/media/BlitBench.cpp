@@ -12,7 +12,7 @@
 // scaled blits, whose sampling positions differ by design, nearly every
 // pixel. A benchmark whose check fails reports an error instead of a time.
 //
-// bench/run-blit.sh runs this pinned to one core and prints the ratios.
+// bench/run.sh runs this pinned to one core and prints the ratios.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
