@@ -9,9 +9,12 @@
 #include "net/MahjongNotifySink.h"
 #include "net/MahjongRequestClient.h"
 #include "net/GameRequestClient.h"
+#include "engine/core/EngineLog.h"
 #include "platform/LittleEndian.h"
+#include "platform/LocalTime.h"
 #include "platform/MessageLoop.h"
 #include "platform/ProgramFolder.h"
+#include "rules/RulesLog.h"
 #include "shell/GameAppServices.h"
 #include "shell/RequestClientLink.h"
 #include "tests/support/TestGameServer.h"
@@ -80,6 +83,12 @@ TEST_F(ServerStartupTest, AMatchingVersionConnectsChecksThenCreatesTheMainWindow
   EXPECT_NE(folder_.Read("qomi.ini").find("[GAMESET]"), std::string::npos);
   EXPECT_NE(folder_.Read("qomi.ini").find("Slot2="), std::string::npos);
   EXPECT_EQ(app_.CommThread(), nullptr);
+}
+
+TEST_F(ServerStartupTest, TheRulesModelLogsToTheDailyLogBesideTheProgram) {
+  ASSERT_EQ(app_.Run(), 0);
+  rules::LogPrintf("chair %d has no tiles", 1);
+  EXPECT_NE(folder_.Read(DailyLogName(platform::GetLocalTime())).find("chair 1 has no tiles"), std::string::npos);
 }
 
 TEST_F(ServerStartupTest, ANewerServerShowsTheTooOldTextAndTellsTheHallWithoutAMainWindow) {
