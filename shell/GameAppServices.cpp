@@ -83,7 +83,7 @@ void GameAppServices::CopyUserRecordOut(const uint8_t* record, uint8_t* out) {
 
 void GameAppServices::FillUserRecord(uint8_t* seatRecord, net::Bytes compact) {
   CompactPlayerRecord server{};
-  std::memcpy(&server, compact.data(), std::min(compact.size(), sizeof server));
+  if (!compact.empty()) std::memcpy(&server, compact.data(), std::min(compact.size(), sizeof server));
   PlayerRecord player;
   app_.FillUserRecord(server, player);
   std::memcpy(seatRecord, &player, sizeof player);
