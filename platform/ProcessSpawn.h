@@ -12,7 +12,8 @@ namespace platform {
 bool IsExecutableFile(const std::string& diskPath);
 
 // Starts the program at diskPath with argv[0] = diskPath followed by `args`,
-// in the caller's environment, without waiting for it. Answers the child's
+// in the caller's environment, without waiting for it, with no signal blocked
+// and every signal at its default action. Answers the child's
 // process id, or -1 when it could not be started. The child is not waited
 // for; ReapChild collects it when the caller cares.
 int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& args);

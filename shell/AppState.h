@@ -51,6 +51,13 @@ class AppState {
   int GetServerPort() const { return cmdLine_.port != 0 ? cmdLine_.port : DEFAULT_SERVER_PORT; }
   std::string GetWindowTitle() const;
 
+  // The server's notice text of the table.
+  const std::string& GetNoticeText() const { return noticeText_; }
+  void SetNoticeText(std::string text) { noticeText_ = std::move(text); }
+  // The enter-game request's result word.
+  int32_t GetEnterResult() const { return enterResult_; }
+  void SetEnterResult(int32_t value) { enterResult_ = value; }
+
   // --- room and table
   RoomBlock& Room() { return room_; }
   const RoomBlock& Room() const { return room_; }
@@ -137,6 +144,7 @@ class AppState {
   bool IsMatchBeforeStart() const { return MatchState() < 500; }
   bool IsMatchStarted() const { return MatchState() >= 500; }
   bool IsMatchEnded() const { return MatchState() >= 600; }
+  void SetMatchState(int32_t state) { matchState_[2] = state; }
 
   UserListBlock& UserList() { return userList_; }
   void SortUserList();
@@ -175,6 +183,8 @@ class AppState {
   MatchTableBlock matchTable_{};
   std::array<int32_t, 17> matchState_{};
   bool matchMode_ = false;
+  int32_t enterResult_ = 0;
+  std::string noticeText_;
   UserListBlock userList_{};
   RoundResult roundResult_{};
   std::array<std::array<int32_t, SCORE_RING_ROUNDS>, SEAT_COUNT> scoreRing_{};

@@ -1,7 +1,9 @@
 #include "shell/DuoApp.h"
 
+#include "engine/core/EngineLog.h"
 #include "platform/IniFile.h"
 #include "platform/WindowApi.h"
+#include "rules/RulesLog.h"
 #include "shell/CrashDumpWriter.h"
 #include "shell/ProgramPaths.h"
 
@@ -9,6 +11,8 @@ namespace shell {
 
 bool CDuoApp::InitInstance() {
   InstallCrashDumpWriter();
+  // The rules model's lines go to the daily log beside the program.
+  rules::SetLogWriter([](const std::string& line) { WriteDailyLog("%s", line.c_str()); });
   LoadGameSettings();
   if (!CGameApp::InitInstance()) return false;
   if (!CreateMainFrame()) return false;

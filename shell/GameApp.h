@@ -111,6 +111,10 @@ class CGameApp : public AppState {
   void SetServerLink(ServerLink* link) { serverLink_ = link; }
   ServerLink* GetServerLink() const { return serverLink_; }
   void SetHallNotifier(HallNotifier* hall) { hall_ = hall; }
+  // Passes the server's value on to the hall (nothing without a hall link).
+  void RelayToHall(uint32_t value) {
+    if (hall_ != nullptr) hall_->RelayToHall(mainWindow_, value);
+  }
   // The scene root once it exists, null before.
   void SetPromptTarget(PromptTarget* target) { promptTarget_ = target; }
   PromptTarget* GetPromptTarget() const { return promptTarget_; }

@@ -35,6 +35,8 @@ class HallNotifier {
   virtual void ReportStateToHall(uintptr_t gameWindow) = 0;
   // The relay thread relays to this window from now on, and the hall learns it.
   virtual void AnnounceGameWindow(uintptr_t gameWindow) = 0;
+  // A value the game server asks to pass on to the hall, from the game window.
+  virtual void RelayToHall(uintptr_t gameWindow, uint32_t value) = 0;
 };
 
 }  // namespace shell

@@ -1,6 +1,8 @@
 #include "platform/ProcessSpawn.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,29 @@ TEST(ProcessSpawn, ReportsTheChildsExitStatus) {
   // The argument reaches the program as one argument: no shell splits or runs it.
   EXPECT_EQ(platform::WaitForChild(platform::SpawnProcess("/usr/bin/test", {"a b; exit 5", "=", "a b; exit 5"})), 0);
   EXPECT_EQ(platform::SpawnProcess("/nonexistent/program", {}), -1);
+}
+
+TEST(ProcessSpawn, TheChildDoesNotInheritBlockedSignals) {
+  sigset_t term, previous;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &term, &previous);
+  const int blocked = platform::SpawnProcess("/bin/sleep", {"10"});
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  ASSERT_GT(blocked, 0);
+  kill(blocked, SIGTERM);
+  EXPECT_EQ(platform::WaitForChild(blocked), 128 + SIGTERM);
+}
+
+TEST(ProcessSpawn, TheChildDoesNotInheritIgnoredSignals) {
+  struct sigaction ignore {}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &previous);
+  const int child = platform::SpawnProcess("/bin/sleep", {"10"});
+  sigaction(SIGINT, &previous, nullptr);
+  ASSERT_GT(child, 0);
+  kill(child, SIGINT);
+  EXPECT_EQ(platform::WaitForChild(child), 128 + SIGINT);
 }
 
 }  // namespace

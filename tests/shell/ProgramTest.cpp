@@ -1,13 +1,23 @@
 // The client program as the hall starts it, without a screen.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
+#include <memory>
 
 #include "ScratchFolder.h"
+#include "net/GameRequestClient.h"
 #include "platform/ProcessSpawn.h"
+#include "tests/support/TestGameServer.h"
 
 namespace {
+
+using testsupport::TestGameServer;
 
 class ProgramTest : public testing::Test {
  protected:
@@ -16,11 +26,44 @@ class ProgramTest : public testing::Test {
     std::filesystem::copy_file(QOMI_PROGRAM, program_);
     setenv("QOMI_HEADLESS", "1", 1);
   }
-  void TearDown() override { unsetenv("QOMI_HEADLESS"); }
-  int Run(const std::string& text) { return platform::WaitForChild(platform::SpawnProcess(program_, {text})); }
+  void TearDown() override {
+    if (server_) server_->StopServing();
+    unsetenv("QOMI_HEADLESS");
+  }
+  int Start(const std::string& text) { return platform::SpawnProcess(program_, {text}); }
+  int Run(const std::string& text) { return platform::WaitForChild(Start(text)); }
+  // The child's exit status, or -1 (the child killed) when it has not ended
+  // within the time.
+  static int WaitAtMost(int pid, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // A serving game server sharing the game key with the program's ini, and
+  // the hall's text that points the program at it.
+  std::string StartServer(uint32_t versionMajor) {
+    folder_.Write("qomi.ini", "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n");
+    testsupport::Key key;
+    EXPECT_TRUE(TestGameServer::KeyFromSettings(folder_.Path() + "qomi.ini", 2, key));
+    server_ = std::make_unique<TestGameServer>(key);
+    server_->AnswerFrameworkDefaults();
+    server_->SetReply(net::REQ_CHECK_VERSION, {10, TestGameServer::VersionReply(versionMajor, 1)});
+    EXPECT_TRUE(server_->StartServing());
+    return "\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Zhang San|" + std::to_string(server_->Port()) + "\"";
+  }
 
   ScratchFolder folder_;
   const std::string program_ = folder_.Path() + "qomi";
+  std::unique_ptr<TestGameServer> server_;
 };
 
 TEST_F(ProgramTest, WithoutTheHallsTextItEndsCleanlyAfterThePromptAndSavesItsSettings) {
@@ -35,6 +78,22 @@ TEST_F(ProgramTest, SettingsSurviveARunUnchanged) {
   EXPECT_NE(ini.find("QuickCatch=1"), std::string::npos) << ini;
   EXPECT_NE(ini.find("KeepSilence=1"), std::string::npos) << ini;
   EXPECT_NE(ini.find("RejectKanPaiAsk=0"), std::string::npos) << ini;
+}
+
+TEST_F(ProgramTest, FromTheHallsTextItPassesTheVersionCheckAndEndsInOrderWhenAskedTo) {
+  const int pid = Start(StartServer(8));
+  testsupport::WireMessage check;
+  ASSERT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 20000));
+  // The session's end: the message loop ends and the exit runs in full.
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(WaitAtMost(pid, std::chrono::seconds(20)), 0);
+  EXPECT_NE(folder_.Read("qomi.ini").find("[GAMESET]"), std::string::npos);
+}
+
+TEST_F(ProgramTest, AVersionTooOldEndsItOnItsOwnAfterTheCheck) {
+  EXPECT_EQ(Run(StartServer(9)), 0);
+  testsupport::WireMessage check;
+  EXPECT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 0));
 }
 
 }  // namespace

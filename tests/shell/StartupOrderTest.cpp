@@ -12,11 +12,13 @@
 #include "platform/ProgramFolder.h"
 #include "platform/DisplayBackend.h"
 #include "platform/headless/HeadlessDisplay.h"
-#include "shell/DuoApp.h"
+#include "RecordingApp.h"
 
 namespace {
 
-using Log = std::vector<std::string>;
+using testshell::Log;
+using testshell::RecordingHall;
+using testshell::TestApp;
 
 // Stands in for the request client: records each call in the shared log.
 class RecordingLink : public shell::ServerLink {
@@ -54,50 +56,6 @@ class RecordingLink : public shell::ServerLink {
     return true;
   }
   void Disconnect() override { log_.push_back("disconnect"); }
-
- private:
-  Log& log_;
-};
-
-class RecordingHall : public shell::HallNotifier {
- public:
-  explicit RecordingHall(Log& log) : log_(log) {}
-  void ReportStateToHall(uintptr_t window) override { log_.push_back("hall state " + std::to_string(window)); }
-  void AnnounceGameWindow(uintptr_t window) override { log_.push_back("hall window " + std::to_string(window)); }
-
- private:
-  Log& log_;
-};
-
-// The application with the user's answers, the waits and the closing
-// recorded instead of shown, slept and posted.
-class TestApp : public shell::CDuoApp {
- public:
-  explicit TestApp(Log& log) : log_(log) {}
-  int answer = platform::IDNO;
-
- protected:
-  // Records the wait with the text the relay thread's wait dialog shows by then.
-  void WaitOnUiThread(int ms) override {
-    std::string shown;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (CommThread() && std::chrono::steady_clock::now() < deadline) {
-      const auto state = CommThread()->WaitDialogSnapshot();
-      if (state.visible && state.statusText.find("正在连接") == std::string::npos) {
-        shown = state.statusText;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    log_.push_back("wait " + std::to_string(ms) + " showing " + shown);
-  }
-  int AskUser(const std::string& text, unsigned) override {
-    log_.push_back("ask " + text);
-    return answer;
-  }
-  void CloseMainWindow() override { log_.push_back("close"); }
-  void InstallCrashDumpWriter() override { log_.push_back("crash writer"); }
-  void PostInitDone() override { log_.push_back("init done"); }
 
  private:
   Log& log_;
