@@ -1,5 +1,6 @@
 #include "shell/DuoApp.h"
 
+#include "engine/controls/CInfoBox.h"
 #include "engine/core/EngineLog.h"
 #include "platform/IniFile.h"
 #include "platform/WindowApi.h"
@@ -13,6 +14,8 @@ bool CDuoApp::InitInstance() {
   InstallCrashDumpWriter();
   // The rules model's lines go to the daily log beside the program.
   rules::SetLogWriter([](const std::string& line) { WriteDailyLog("%s", line.c_str()); });
+  // The actor's message and details boxes are info boxes of the controls library.
+  CInfoBox::Install();
   LoadGameSettings();
   if (!CGameApp::InitInstance()) return false;
   if (!CreateMainFrame()) return false;
