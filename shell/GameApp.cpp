@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/CommWaitDlgView.h"
 #include "net/GameCommThread.h"
 #include "net/PklLog.h"
 #include "net/PklSocket.h"
@@ -115,10 +116,23 @@ bool CGameApp::StartCommThread() {
   if (!thread->CreateThread()) return false;
   if (!skinIniPath_.empty()) thread->PostSkinIniPath(skinIniPath_);
   commThread_ = std::move(thread);
+  if (realOutput_ && !waitPainter_) ShowWaitDialog();
   return true;
 }
 
+void CGameApp::ShowWaitDialog() {
+  auto view = std::make_unique<net::CommWaitDlgView>(commThread_->WaitDialog());
+  if (!view->Create()) return;
+  waitView_ = std::move(view);
+  net::CommWaitDlgView* shown = waitView_.get();
+  waitPainter_ = [shown] { shown->Repaint(); };
+}
+
 void CGameApp::StopCommThread(int timeoutMs) {
+  if (waitView_) {
+    waitPainter_ = nullptr;
+    waitView_.reset();
+  }
   if (!commThread_) return;
   net::CGameCommThread* thread = commThread_.get();
   auto stopped = std::make_shared<std::promise<void>>();

@@ -17,6 +17,7 @@
 
 namespace net {
 class CGameCommThread;
+class CommWaitDlgView;
 }
 
 namespace shell {
@@ -47,6 +48,8 @@ class CGameApp : public AppState {
   // --- start-up steps
   bool ParseCommandLine();
   bool StartCommThread();
+  // The relay thread's wait dialog on the screen, painted while the UI thread waits.
+  void ShowWaitDialog();
   // Asks the relay thread to stop and waits for it up to `timeoutMs`; a
   // thread that does not stop is left to end with the process, never killed.
   void StopCommThread(int timeoutMs = COMM_THREAD_STOP_MS);
@@ -122,8 +125,12 @@ class CGameApp : public AppState {
   using MainFrameFactory = std::function<uintptr_t(CGameApp&)>;
   void SetMainFrameFactory(MainFrameFactory factory) { mainFrameFactory_ = std::move(factory); }
   uintptr_t GetMainWindow() const { return mainWindow_; }
-  // Repaints the wait dialog while the UI thread waits.
+  // Repaints the wait dialog while the UI thread waits. With real output the
+  // application shows the relay thread's wait dialog itself.
   void SetWaitPainter(std::function<void()> painter) { waitPainter_ = std::move(painter); }
+  void PaintWaitDialog() {
+    if (waitPainter_) waitPainter_();
+  }
   // The program started again by the relaunch (this program by default).
   void SetProgramPath(std::string path) { programPath_ = std::move(path); }
   // Whether the sound device may switch to real output once the window exists.
@@ -167,6 +174,7 @@ class CGameApp : public AppState {
   std::function<void()> waitPainter_;
   uintptr_t mainWindow_ = 0;
   std::unique_ptr<net::CGameCommThread> commThread_;
+  std::unique_ptr<net::CommWaitDlgView> waitView_;  // on the screen, with real output only
 };
 
 // The process's application object, null outside its lifetime.

@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   net::CMahjongNotifySink notifySink;
   shell::GameAppServices services(theApp, &requestClient, &notifySink);
   requestClient.SetApp(&services);
+  // A request waited for on the UI thread keeps the wait dialog painting.
+  requestClient.SetWaitHook([] { theApp.PaintWaitDialog(); });
   notifySink.SetApp(&services);
   shell::RequestClientLink serverLink(requestClient);
   theApp.SetServerLink(&serverLink);

@@ -8,7 +8,10 @@
 
 #include "ScratchFolder.h"
 #include "net/GameCommThread.h"
+#include "platform/DisplayBackend.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WindowApi.h"
+#include "platform/headless/HeadlessDisplay.h"
 #include "shell/DuoApp.h"
 
 namespace {
@@ -69,8 +72,30 @@ namespace {
 
 class WaitingApp : public shell::CDuoApp {
  public:
+  using shell::CDuoApp::StartCommThread;
+  using shell::CDuoApp::StopCommThread;
   using shell::CDuoApp::WaitOnUiThread;
 };
+
+TEST(UiThreadWait, WithAScreenTheRelayThreadsWaitDialogIsShownAndGoesWithTheThread) {
+  platform::HeadlessDisplay::Install();
+  {
+    WaitingApp app;
+    app.SetRealOutput(true);
+    ASSERT_TRUE(app.StartCommThread());
+    EXPECT_NE(platform::FindWindow("CommWaitDlgView", nullptr), nullptr);
+    app.PaintWaitDialog();  // paints the dialog's window, not a stand-in
+    app.StopCommThread();
+    EXPECT_EQ(platform::FindWindow("CommWaitDlgView", nullptr), nullptr);
+  }
+  {
+    WaitingApp app;  // without a screen nothing is shown
+    ASSERT_TRUE(app.StartCommThread());
+    EXPECT_EQ(platform::FindWindow("CommWaitDlgView", nullptr), nullptr);
+    app.StopCommThread();
+  }
+  platform::SetDisplayBackend(nullptr);
+}
 
 TEST(UiThreadWait, KeepsTheWaitDialogPaintingForTheWholeTime) {
   WaitingApp app;
