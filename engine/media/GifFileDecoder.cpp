@@ -49,6 +49,12 @@ size_t CountGifFrames(const uint8_t* data, size_t size) {
   return frames;
 }
 
+// giflib's text for an error code; it has none for some codes.
+const char* GifError(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : "damaged data";
+}
+
 struct GifSource {
   const uint8_t* data;
   size_t size;
@@ -111,7 +117,7 @@ class GifDecoder {
 
  private:
   bool Fail(const char* text = nullptr) {
-    note_.Add(text ? text : GifErrorString(gif_->Error));
+    note_.Add(text ? text : GifError(gif_->Error));
     return false;
   }
 
@@ -242,7 +248,7 @@ bool DecodeGifFile(const uint8_t* data, size_t size, DecodedImage& image, Decode
   int error = 0;
   GifPtr gif(DGifOpen(&source, ReadGifBytes, &error));
   if (!gif) {
-    note.Add(GifErrorString(error));
+    note.Add(GifError(error));
     return false;
   }
   return GifDecoder(gif.get(), frames, image, note).Decode();
