@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <tiffio.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -124,9 +125,15 @@ SdlFormat FindSdlFormat(ImageFileFormat format) {
   }
 }
 
+// libtiff, which SDL2_image uses for TIFF, writes its warnings and errors to
+// stderr, once per damaged tag; SDL2_image's own error text is what we log.
 void StartDecoders() {
   static std::once_flag once;
-  std::call_once(once, [] { IMG_Init(IMG_INIT_TIF); });
+  std::call_once(once, [] {
+    TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandler(nullptr);
+    IMG_Init(IMG_INIT_TIF);
+  });
 }
 
 struct SurfaceFree {

@@ -212,7 +212,7 @@ TEST(PpsCodec, SingleFrameHasNoDelayNorDelta) {
 // pixel buffer exists, and nothing writes one.
 TEST(PpsCodec, ReservedModesAreRefused) {
   TestImage source;
-  Fill(source, IMAGE_FLAG_ALPHA, 4, 4, 2);
+  Fill(source, 0, 4, 4, 2);  // no alpha layer: the run-coded colour layer alone would decode
   Bytes pps = EncodePps(&source.record, nullptr, PPS_MODE_RUN);
   for (uint8_t mode : {0, 2, 7, 255}) {
     EXPECT_TRUE(EncodePps(&source.record, nullptr, mode).empty()) << int{mode};
