@@ -69,6 +69,46 @@ Bytes Gif(uint32_t width, uint32_t height, uint32_t frames) {
   return gif;
 }
 
+// LZW data of a 2-bit GIF image that clears the table before every index,
+// so every code stays 3 bits wide: clear (4), index, ..., end (5).
+Bytes LzwOfIndices(const std::vector<uint8_t>& indices) {
+  std::vector<uint8_t> codes;
+  for (uint8_t index : indices) codes.insert(codes.end(), {4, index});
+  codes.push_back(5);
+  Bytes packed((codes.size() * 3 + 7) / 8, 0);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    for (int bit = 0; bit < 3; ++bit) {
+      if (codes[i] >> bit & 1) packed[(i * 3 + bit) / 8] |= 1 << ((i * 3 + bit) % 8);
+    }
+  }
+  Bytes out = {2, static_cast<uint8_t>(packed.size())};
+  out.insert(out.end(), packed.begin(), packed.end());
+  out.push_back(0);
+  return out;
+}
+
+struct GifFrame {
+  uint8_t disposal;
+  int transparent;  // -1: none
+  uint8_t left, width;
+  std::vector<uint8_t> indices;  // one row
+};
+
+// A 2 x 1 screen over the palette black, red, green, blue, with the frames.
+Bytes AnimatedGif(const std::vector<GifFrame>& frames) {
+  Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x81, 0, 0};
+  Append(gif, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
+  for (const GifFrame& f : frames) {
+    const uint8_t packed = static_cast<uint8_t>(f.disposal << 2 | (f.transparent >= 0 ? 1 : 0));
+    Append(gif, {0x21, 0xF9, 4, packed, 0, 0, static_cast<uint8_t>(f.transparent >= 0 ? f.transparent : 0), 0});
+    Append(gif, {0x2C, f.left, 0, 0, 0, f.width, 0, 1, 0, 0});
+    const Bytes lzw = LzwOfIndices(f.indices);
+    gif.insert(gif.end(), lzw.begin(), lzw.end());
+  }
+  gif.push_back(0x3B);
+  return gif;
+}
+
 // A baseline JPEG header claiming the size, with no scan after it.
 Bytes Jpeg(uint32_t width, uint32_t height) {
   Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8};
@@ -232,4 +272,34 @@ TEST(ImageFileDecoder, SignatureChoosesTheDecoder) {
                                  ImageFileFormat::Mng, ImageFileFormat::Wmf}) {
     EXPECT_FALSE(Decodes(junk, format));
   }
+}
+
+// Frames drawn over the previous ones, then disposed of as each says:
+// kept (1), cleared to transparent (2) or restored to what was before (3).
+TEST(ImageFileDecoder, AnimatedGifFramesFollowTheirDisposal) {
+  const Bytes gif = AnimatedGif({
+      {1, -1, 0, 2, {1, 1}},  // red, red; kept
+      {2, 0, 1, 1, {3}},      // blue over the right one; then cleared
+      {3, 0, 0, 1, {2}},      // green over the left one; then undone
+      {0, 0, 0, 2, {0, 0}},   // all transparent: shows what is left
+  });
+  ImageRecord r;
+  ASSERT_TRUE(DecodeImageFile(gif.data(), gif.size(), ImageFileFormat::Gif, &r));
+  ASSERT_EQ(r.frameCount, 4);
+  ASSERT_EQ(r.width, 2);
+  ASSERT_EQ(r.height, 1);
+  const uint32_t expected[4][2] = {{0xFFFF0000, 0xFFFF0000},
+                                   {0xFFFF0000, 0xFF0000FF},
+                                   {0xFF00FF00, 0x00000000},
+                                   {0xFFFF0000, 0x00000000}};
+  for (int f = 0; f < 4; ++f) {
+    for (int x = 0; x < 2; ++x) {
+      const uint8_t* p = r.pixels + (f * 2 + x) * 4;
+      const uint32_t word = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+      EXPECT_EQ(word, expected[f][x]) << "frame " << f << ", x " << x;
+    }
+  }
+  EXPECT_EQ(r.flags, IMAGE_FLAG_KEYED | IMAGE_FLAG_OWNS_DELAYS);
+  EXPECT_EQ(r.delays[0], kDefaultFrameDelay);
+  ImageRecord::Free(&r);
 }
