@@ -9,11 +9,15 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/engine_media/BoundedChild.h"
+#include "platform/ProgramFolder.h"
 #include "tests/engine_media/MediaFixtures.h"
+#include "tests/engine_media/MediaTempDir.h"
 
 namespace {
 
@@ -302,4 +306,26 @@ TEST(ImageFileDecoder, AnimatedGifFramesFollowTheirDisposal) {
   EXPECT_EQ(r.flags, IMAGE_FLAG_KEYED | IMAGE_FLAG_OWNS_DELAYS);
   EXPECT_EQ(r.delays[0], kDefaultFrameDelay);
   ImageRecord::Free(&r);
+}
+
+// Each decoded or refused file costs at most one log line, however many
+// warnings its decoder raised (the 45-byte PNG once raised millions).
+TEST(ImageFileDecoder, AFileIsLoggedOnceWhateverItsDecoderSays) {
+  MediaTempDir dir;
+  const std::string previous = platform::ProgramFolder();
+  platform::SetProgramFolder(dir.Path().string());
+  Bytes noisy = Png(3, 2, 2);
+  Bytes times;
+  for (int i = 0; i < 50; ++i) PngChunk(times, "tIME", {0x07, 0xE6, 1, 2, 3, 4, 5});  // duplicates warn
+  noisy.insert(noisy.begin() + 33, times.begin(), times.end());
+  EXPECT_TRUE(Decodes(noisy, ImageFileFormat::Png));
+  EXPECT_FALSE(Decodes(ReadFixture(MediaFixtureDir("hostile") / "png-45-bytes-hang.png"), ImageFileFormat::Png));
+  platform::SetProgramFolder(previous);
+
+  size_t lines = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    std::ifstream log(entry.path());
+    for (std::string line; std::getline(log, line);) ++lines;
+  }
+  EXPECT_EQ(lines, 2u);
 }
