@@ -15,7 +15,9 @@ bool DecodedImage::AllocatePixels(uint32_t w, uint32_t h, uint32_t frameCount, u
   height = static_cast<uint16_t>(h);
   frames = static_cast<uint16_t>(frameCount);
   bytesPerPixel = pixelSize;
-  pixels.reset(new uint8_t[FrameBytes() * frames]());
+  // Not zeroed: every decoder writes every row before it answers true, and
+  // pages a short or damaged file never reaches are never touched.
+  pixels.reset(new uint8_t[FrameBytes() * frames]);
   return true;
 }
 

@@ -29,8 +29,8 @@ struct DecodedImage {
   uint16_t paletteCount = 0;
   std::unique_ptr<uint32_t[]> delays;  // one per frame, in ms
 
-  // Zeroed pixels for frames of width x height; false, allocating nothing,
-  // when the image would exceed the limit.
+  // Pixels (not zeroed) for frames of width x height; false, allocating
+  // nothing, when the image would exceed the limit.
   bool AllocatePixels(uint32_t width, uint32_t height, uint32_t frames, uint32_t bytesPerPixel);
   size_t RowBytes() const { return static_cast<size_t>(width) * bytesPerPixel; }
   size_t FrameBytes() const { return RowBytes() * height; }
