@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <fstream>
-#include <string>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace platform {
