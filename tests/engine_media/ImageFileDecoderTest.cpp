@@ -329,3 +329,10 @@ TEST(ImageFileDecoder, AFileIsLoggedOnceWhateverItsDecoderSays) {
   }
   EXPECT_EQ(lines, 2u);
 }
+
+// A JPEG that ends early is refused, not padded out with grey.
+TEST(ImageFileDecoder, TruncatedJpegIsRefused) {
+  const Bytes jpeg = ReadFixture(MediaFixtureDir("images") / "image.jpg");
+  ASSERT_TRUE(Decodes(jpeg, ImageFileFormat::Jpeg));
+  EXPECT_FALSE(Decodes(Bytes(jpeg.begin(), jpeg.end() - 4), ImageFileFormat::Jpeg));  // inside the scan
+}
