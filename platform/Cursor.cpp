@@ -3,13 +3,15 @@
 #include "platform/DisplayBackend.h"
 #include "platform/MessageQueue.h"
 #include "platform/CursorFile.h"
+#include "platform/PathName.h"
+#include "platform/ProgramFolder.h"
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -19,6 +21,7 @@ struct CursorTable {
     std::mutex mutex;
     std::map<std::uint32_t, std::shared_ptr<const CursorShape>> shapes;
     std::map<int, HCURSOR> system;
+    std::map<int, HCURSOR> program;
     std::uint32_t nextToken = 0x20010;
     HCURSOR current = nullptr;
     int showCount = 0;
@@ -82,11 +85,34 @@ RECT CutToScreen(const RECT& rect, const RECT& screen)
     return cut;
 }
 
+// The program's cursor of a resource number, loaded from its file once.
+HCURSOR LoadProgramCursor(int cursorId)
+{
+    {
+        std::lock_guard lock(table().mutex);
+        auto it = table().program.find(cursorId);
+        if (it != table().program.end())
+            return it->second;
+    }
+    HCURSOR cursor = LoadCursorFromFile(ProgramFolder() + "cursors/" + std::to_string(cursorId) + ".cur");
+    if (cursor == nullptr)
+        return nullptr;
+    std::lock_guard lock(table().mutex);
+    return table().program.emplace(cursorId, cursor).first->second;
+}
+
 } // namespace
+
+const void* ProgramInstance()
+{
+    static const char instance = 0;
+    return &instance;
+}
 
 HCURSOR LoadCursor(const void* instance, int cursorId)
 {
-    (void)instance;
+    if (instance == ProgramInstance())
+        return LoadProgramCursor(cursorId);
     if (!IsStandard(cursorId))
         return nullptr;
     {
@@ -123,10 +149,16 @@ HCURSOR LoadCursorFromBytes(const std::uint8_t* data, std::size_t size)
 
 HCURSOR LoadCursorFromFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(ToDiskPath(path), std::ios::binary | std::ios::ate);
     if (!file)
         return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::streamoff size = file.tellg();
+    if (size <= 0 || static_cast<std::uint64_t>(size) > kMaxCursorFileBytes)
+        return nullptr;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
+        return nullptr;
     return LoadCursorFromBytes(bytes.data(), bytes.size());
 }
 

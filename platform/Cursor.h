@@ -33,11 +33,22 @@ struct CursorShape {
     std::vector<std::uint32_t> pixels; // BGRA words, width × height, top row first
 };
 
-// A standard cursor (the instance is ignored); null for an unknown id. The
-// same id always answers the same handle.
+// Cursor files larger than this are refused unread (a 256 x 256 cursor of
+// 32-bit pixels takes about 260 KB).
+constexpr std::size_t kMaxCursorFileBytes = 1u << 20;
+
+// The program's own resources, as the instance argument of LoadCursor. Its
+// cursors are shipped as files "cursors/<number>.cur" in the program folder.
+const void* ProgramInstance();
+
+// With a null instance a standard cursor; with ProgramInstance() the
+// program's cursor of that resource number. Null for an unknown id or a
+// missing or damaged file. The same id always answers the same handle.
 HCURSOR LoadCursor(const void* instance, int cursorId);
 // A cursor from a .cur file (the first image of the file: 1, 4, 8, 24 or
-// 32 bits a pixel with its mask); null when the file is missing or damaged.
+// 32 bits a pixel with its mask); null when the file is missing, damaged or
+// too large. The path is the program's GBK text with '\' or '/'
+// separators, converted for the disk like every file name of the program.
 HCURSOR LoadCursorFromFile(const std::string& path);
 HCURSOR LoadCursorFromBytes(const std::uint8_t* data, std::size_t size);
 HCURSOR CreateCursorFromPixels(int hotX, int hotY, int width, int height, const std::uint32_t* bgra);

@@ -1,8 +1,10 @@
 #include "engine/media/PaintModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "engine/core/EngineLog.h"
 #include "engine/media/ImageFileDecoder.h"
 #include "engine/media/PpsCodec.h"
 #include "engine/media/ResourceModule.h"
@@ -25,6 +27,14 @@ constexpr ExtensionFormat kImageExtensions[] = {
 };
 
 std::string ImageKeyString(const char* name) { return std::string(name ? name : "") + kImageTypeClass; }
+
+// What a decoded record holds on the heap.
+size_t RecordBytes(const ImageRecord& record) {
+    size_t bytes = record.pixelBytes;
+    if (record.flags & IMAGE_FLAG_OWNS_PALETTE) bytes += record.PaletteBytes();
+    if (record.flags & IMAGE_FLAG_OWNS_DELAYS) bytes += record.frameCount * sizeof(uint32_t);
+    return bytes;
+}
 
 // Truncation toward zero, held inside the 32-bit range.
 int32_t Truncate(double value) {
@@ -51,6 +61,7 @@ void PaintModule::Release() {
         if (stored.loaded) FreeImageData(stored.record.get());
         stored.loaded = false;
     }
+    storedBytes_ = 0;
 }
 
 void PaintModule::Update() {
@@ -131,7 +142,7 @@ int PaintModule::LoadImageByKey(const NameKey* key) {
     record.framesPerRow = 1;
     record.timeStamp = 0;
     NewImageRecord(*key, &record);
-    return 1;
+    return FindLoaded(*key) != nullptr ? 1 : 0;  // the budget may have refused it
 }
 
 void PaintModule::LoadImageByName(const char* keyString) {
@@ -183,14 +194,23 @@ void PaintModule::NewImageRecord(NameKey key, ImageRecord* record) {
         FreeImageData(record);  // nobody else owns these buffers
         return;
     }
+    const size_t bytes = RecordBytes(*record);
+    if (bytes > imageBudget_ - std::min(storedBytes_, imageBudget_)) {
+        WriteDailyLog("image refused: the stored images hold %zu bytes, %zu more would exceed the budget of %zu",
+                      storedBytes_, bytes, imageBudget_);
+        FreeImageData(record);
+        return;
+    }
     if (!stored.record) stored.record = std::make_unique<ImageRecord>();
     *stored.record = *record;
     stored.loaded = true;
+    storedBytes_ += bytes;
 }
 
 void PaintModule::UnloadImage(const char* name) {
     const auto found = images_.find(NameKey::FromName(ImageKeyString(name)));
     if (found == images_.end() || !found->second.loaded) return;
+    storedBytes_ -= RecordBytes(*found->second.record);
     FreeImageData(found->second.record.get());
     found->second.loaded = false;
 }

@@ -36,6 +36,11 @@ constexpr const char* kImageTypeClass = ".imge";
 constexpr uint32_t PAINT_QUEUE_LIMIT = 999999;
 // RefreshViewImage looks for a view's image at most this often (ms).
 constexpr uint32_t kViewRefreshInterval = 1000;
+// Bytes the stored images may hold together (pixels, palettes, delays). A
+// skin's images need some tens of MiB; the bound keeps a damaged or hostile
+// package (entries that alias the same bytes, images at the size limit) from
+// taking the machine's memory.
+constexpr size_t kPaintImageBudget = 256u << 20;
 
 class PaintModule : public EngineModule {
  public:
@@ -83,7 +88,8 @@ class PaintModule : public EngineModule {
   virtual void CopyImageRecord(ImageRecord* destination, const ImageRecord* source);
   virtual uint32_t GetImageCounter() const { return imageCounter_; }
   // Stamps the record with the next id and the current time and stores it;
-  // under a key already stored, the first record stays and this one's
+  // under a key already stored, or when it would take the stored images
+  // beyond the budget (logged), the first record stays and this one's
   // buffers are freed.
   virtual void NewImageRecord(NameKey key, ImageRecord* record);
   // Frees the image stored under name + ".imge"; nothing when absent.
@@ -105,6 +111,9 @@ class PaintModule : public EngineModule {
 
   uint32_t GetFrameCount() const { return frameCount_; }
   size_t GetStoredImageCount() const;
+  // What the stored images hold, against the budget (tests lower it).
+  size_t GetStoredImageBytes() const { return storedBytes_; }
+  void SetImageBudget(size_t bytes) { imageBudget_ = bytes; }
 
  protected:
   ResourceModule* GetResources() const { return resources_; }
@@ -125,6 +134,8 @@ class PaintModule : public EngineModule {
   ResourceModule* resources_ = nullptr;
   uint32_t lastFrameTime_ = 0;
   double fpsSum_ = 0;
+  size_t storedBytes_ = 0;
+  size_t imageBudget_ = kPaintImageBudget;
   uint32_t frameCount_ = 0;
   uint32_t imageCounter_ = 1;
   std::map<NameKey, StoredImage> images_;

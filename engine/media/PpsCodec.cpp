@@ -97,7 +97,9 @@ std::vector<uint8_t> RunEncodeUnits(const uint8_t* layer, size_t length, size_t 
   return out;
 }
 
-bool IsLayeredMode(uint8_t mode) { return mode >= PPS_MODE_RUN && mode <= PPS_MODE_BEST; }
+bool IsKnownMode(uint8_t mode) {
+  return mode == PPS_MODE_RAW || (mode >= PPS_MODE_RUN && mode <= PPS_MODE_BEST);
+}
 
 bool Inflate(const uint8_t* src, size_t srcSize, uint8_t* dst, size_t dstSize) {
   uLongf length = dstSize;
@@ -124,7 +126,6 @@ CodedFrame EncodeFrame(const uint8_t* frame, const FrameFormat& format, uint8_t 
     coded.section1.assign(frame, frame + format.FrameSize());
     return coded;
   }
-  if (!IsLayeredMode(mode)) return coded;  // reserved modes store nothing
 
   std::vector<uint8_t> colour(format.ColourLayerSize());
   std::vector<uint8_t> alpha(format.pixelCount);
@@ -154,10 +155,7 @@ CodedFrame EncodeFrame(const uint8_t* frame, const FrameFormat& format, uint8_t 
 
 // The frame as the decoder will restore it, the base of the next frame's delta.
 void RestoreAsDecoded(std::vector<uint8_t>& frame, const FrameFormat& format, uint8_t mode) {
-  if (mode == PPS_MODE_RAW) return;
-  if (!IsLayeredMode(mode)) {
-    std::fill(frame.begin(), frame.end(), 0);
-  } else if (!format.palette && !format.alpha) {
+  if (mode != PPS_MODE_RAW && !format.palette && !format.alpha) {
     for (size_t i = 3; i < frame.size(); i += 4) frame[i] = 0xFF;
   }
 }
@@ -183,7 +181,6 @@ bool DecodeFrame(const uint8_t* section1, const uint8_t* section2, const FrameRe
     std::memcpy(dst, section1, format.FrameSize());
     return true;
   }
-  if (!IsLayeredMode(mode)) return true;  // reserved modes: the frame stays zero
 
   const bool colourZlib = mode == PPS_MODE_ZLIB || (mode == PPS_MODE_BEST && (record.flags & PPS_FRAME_ZLIB));
   const bool alphaZlib = mode != PPS_MODE_RUN;
@@ -283,6 +280,7 @@ std::vector<uint8_t> EncodePps(const ImageRecord* record, const uint8_t* extraBl
   const FrameFormat format(record->flags, record->width, record->height);
   const size_t frameSize = format.FrameSize();
   const size_t totalDecoded = frameSize * record->frameCount;
+  if (!IsKnownMode(mode)) return {};
   if (totalDecoded > record->pixelBytes || (totalDecoded > 0 && record->pixels == nullptr)) return {};
 
   std::vector<uint8_t> out(PPS_HEADER_SIZE, 0);
@@ -363,6 +361,8 @@ uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
 
   const FrameFormat format(flags, width, height);
   const size_t frameSize = format.FrameSize();
+  // A reserved mode has no pixels to give: refused before anything is allocated.
+  if (!IsKnownMode(mode)) return 0;
   if (totalDecoded == 0 || totalDecoded > PPS_MAX_DECODED_BYTES) return 0;
   if (static_cast<uint64_t>(frameSize) * frameCount != totalDecoded) return 0;
 
@@ -400,7 +400,7 @@ uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
       for (size_t b = 0; b < frameSize; ++b) frame[b] ^= previous[b];
       // The delta carries no alpha for 32-bit frames without an alpha
       // layer: they stay opaque whatever the previous frame held.
-      if (IsLayeredMode(mode) && !format.palette && !format.alpha) {
+      if (mode != PPS_MODE_RAW && !format.palette && !format.alpha) {
         for (size_t b = 3; b < frameSize; b += 4) frame[b] = 0xFF;
       }
     }

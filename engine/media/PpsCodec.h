@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "engine/core/ImageRecord.h"
+#include "engine/media/ImageFileDecoder.h"
 
-// Coding modes (header byte 3). 2 is reserved: such frames decode to zeros.
+// Coding modes (header byte 3). 2 and any other value are reserved: such
+// files are neither written nor read.
 constexpr uint8_t PPS_MODE_RAW = 1;
 constexpr uint8_t PPS_MODE_RUN = 3;
 constexpr uint8_t PPS_MODE_RUN_ZALPHA = 4;
@@ -32,13 +34,14 @@ constexpr size_t PPS_HEADER_SIZE = 32;
 constexpr size_t PPS_FRAME_RECORD_SIZE = 20;
 constexpr size_t PPS_EXTRA_BLOCK_SIZE = 32;
 constexpr size_t PPS_TOTAL_SIZE_OFFSET = 24;
-// Decoded images above this size are refused: far beyond any screen-sized
-// animation, and it keeps a forged header from asking for gigabytes.
-constexpr size_t PPS_MAX_DECODED_BYTES = 256u << 20;
+// Decoded images above this size are refused, as image files are: far
+// beyond any skin's images, and it keeps a forged header from asking for
+// gigabytes.
+constexpr size_t PPS_MAX_DECODED_BYTES = kMaxDecodedImageBytes;
 
 // The whole .pps image of a record; extraBlock (32 bytes, null for zeros) is
-// stored when the record has PPS_FLAG_EXTRA_BLOCK. Empty when the record's
-// pixel buffer is smaller than its frames.
+// stored when the record has PPS_FLAG_EXTRA_BLOCK. Empty for a reserved
+// mode and when the record's pixel buffer is smaller than its frames.
 std::vector<uint8_t> EncodePps(const ImageRecord* record, const uint8_t* extraBlock, uint8_t mode);
 
 // Fills out from a .pps buffer and answers the decoded pixel byte count; 0

@@ -27,7 +27,7 @@ platform::HCURSOR CEngineCursor::LoadCursorFile(const char* file, uint32_t id) {
 
 platform::HCURSOR CEngineCursor::LoadCursorResource(uint32_t resourceId, uint32_t id) {
   if (cursors_.count(id) != 0) return nullptr;
-  return Store(platform::LoadCursor(nullptr, static_cast<int>(resourceId & 0xFFFF)), id);
+  return Store(platform::LoadCursor(platform::ProgramInstance(), static_cast<int>(resourceId & 0xFFFF)), id);
 }
 
 platform::HCURSOR CEngineCursor::LoadSystemCursor(uint32_t idc, uint32_t id) {
@@ -57,7 +57,7 @@ void CEngineCursor::UseSystemCursor(uint32_t idc) {
 }
 
 void CEngineCursor::UseResourceCursor(uint32_t resourceId) {
-  SetCursorHandle(platform::LoadCursor(nullptr, static_cast<int>(resourceId & 0xFFFF)));
+  SetCursorHandle(platform::LoadCursor(platform::ProgramInstance(), static_cast<int>(resourceId & 0xFFFF)));
 }
 
 int32_t CEngineCursor::HandleEvent(EngineEvent* ev) {

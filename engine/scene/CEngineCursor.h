@@ -23,8 +23,8 @@ class CEngineCursor : public CEngineActor {
   // Each stores a loaded cursor under an unused id and answers it; 0 when the
   // id is taken or nothing loads.
   virtual platform::HCURSOR LoadCursorFile(const char* file, uint32_t id);
-  // The program carries no cursor resources of its own: resource numbers
-  // name the standard cursors.
+  // The program's own cursor of that resource number (a file shipped in
+  // the program folder).
   virtual platform::HCURSOR LoadCursorResource(uint32_t resourceId, uint32_t id);
   virtual platform::HCURSOR LoadSystemCursor(uint32_t idc, uint32_t id);
   virtual platform::HCURSOR FindCursor(uint32_t id) const;

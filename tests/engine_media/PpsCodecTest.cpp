@@ -208,13 +208,19 @@ TEST(PpsCodec, SingleFrameHasNoDelayNorDelta) {
   EXPECT_EQ(pps[PPS_HEADER_SIZE] & PPS_FRAME_XOR, 0);
 }
 
-TEST(PpsCodec, ReservedModeDecodesToZeroFrames) {
+// A reserved mode carries no pixels: such a file is refused before its
+// pixel buffer exists, and nothing writes one.
+TEST(PpsCodec, ReservedModesAreRefused) {
   TestImage source;
-  Fill(source, IMAGE_FLAG_ALPHA, 4, 4, 2);
-  const Bytes pps = EncodePps(&source.record, nullptr, 2);
-  TestImage decoded;
-  ASSERT_EQ(DecodePps(pps.data(), pps.size(), &decoded.record), 4u * 4 * 4 * 2);
-  EXPECT_EQ(Bytes(decoded.record.pixels, decoded.record.pixels + decoded.record.pixelBytes), Bytes(128, 0));
+  Fill(source, 0, 4, 4, 2);  // no alpha layer: the run-coded colour layer alone would decode
+  Bytes pps = EncodePps(&source.record, nullptr, PPS_MODE_RUN);
+  for (uint8_t mode : {0, 2, 7, 255}) {
+    EXPECT_TRUE(EncodePps(&source.record, nullptr, mode).empty()) << int{mode};
+    pps[3] = mode;
+    TestImage decoded;
+    EXPECT_EQ(DecodePps(pps.data(), pps.size(), &decoded.record), 0u) << int{mode};
+    EXPECT_EQ(decoded.record.pixels, nullptr);
+  }
 }
 
 TEST(PpsCodec, NotPpsOrEmpty) {

@@ -1,8 +1,12 @@
 // Blocks forwarding to their body, areas and their hooks, and the cursor object.
 
+#include <filesystem>
+#include <string>
+
 #include "engine/scene/CEngineArea.h"
 #include "engine/scene/CEngineBlock.h"
 #include "engine/scene/CEngineCursor.h"
+#include "platform/ProgramFolder.h"
 #include "tests/engine_scene/SceneFixture.h"
 
 namespace scene_test {
@@ -155,6 +159,43 @@ TEST_F(CursorTest, StoredCursorsWinAndIdsAreNotReplaced) {
   cursor->HandleEvent(&hand);
   EXPECT_EQ(platform::GetCursor(), platform::LoadCursor(nullptr, platform::IDC_CROSS));
   platform::DestroyCursor(custom);
+}
+
+// The table's cursors: the program's resources 288 (normal) and 291 (hand),
+// files shipped in the program folder.
+TEST_F(CursorTest, ProgramCursorResourcesLoadUnderTheirIds) {
+  auto* cursor = new CEngineCursor;
+  objects->AddObject(cursor, nullptr);
+  const std::string previous = platform::ProgramFolder();
+  platform::SetProgramFolder(PROGRAM_FILES_DIR);
+  platform::HCURSOR normal = cursor->LoadCursorResource(288, CURSOR_ID_NORMAL);
+  platform::HCURSOR hand = cursor->LoadCursorResource(0x10000 | 291, CURSOR_ID_HAND);  // a 16-bit number
+  EXPECT_EQ(cursor->LoadCursorResource(288, CURSOR_ID_HAND), nullptr);  // id taken
+  platform::SetProgramFolder(previous);
+  ASSERT_NE(normal, nullptr);
+  ASSERT_NE(hand, nullptr);
+  EXPECT_EQ(normal, platform::LoadCursor(platform::ProgramInstance(), 288));
+  EXPECT_EQ(hand, platform::LoadCursor(platform::ProgramInstance(), 291));
+  EngineEvent handEvent{cursor->GetId(), EVENT_CURSOR_HAND, 0, 0};
+  cursor->HandleEvent(&handEvent);
+  EXPECT_EQ(platform::GetCursor(), hand);
+  cursor->UseResourceCursor(288);
+  EXPECT_EQ(platform::GetCursor(), normal);
+}
+
+// Cursor file names are GBK texts with Windows separators.
+TEST_F(CursorTest, CursorFileNamesAreConvertedForTheDisk) {
+  auto* cursor = new CEngineCursor;
+  objects->AddObject(cursor, nullptr);
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / reinterpret_cast<const char*>(u8"鼠标");
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(std::filesystem::path(PROGRAM_FILES_DIR) / "cursors" / "291.cur",
+                             folder / reinterpret_cast<const char*>(u8"手.cur"),
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string gbkPath = std::string(::testing::TempDir()) + "鼠标\\手.cur";
+  EXPECT_NE(cursor->LoadCursorFile(gbkPath.c_str(), 5), nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

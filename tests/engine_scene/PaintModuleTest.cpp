@@ -13,20 +13,9 @@
 #include "engine/media/PpsCodec.h"
 #include "engine/media/ResourceModule.h"
 #include "tests/engine_media/MediaFixtures.h"
+#include "tests/engine_media/StoreOnlyPaintModule.h"
 
 namespace {
-
-// The store and decoding only; drawing is not this module's part.
-class StoreOnlyPaintModule : public PaintModule {
- public:
-  void Resize(int32_t w, int32_t h) override { width_ = w, height_ = h; }
-  void DrawFrame(RenderFrame*) override {}
-  void DrawView(DrawItem*, FrameView*) override {}
-  void DrawImage(const ImagePlacement*, int32_t, int32_t, int32_t, int32_t, double) override {}
-  void Clear(uint32_t) override {}
-  BlitSurface* GetSurface(BlitSurface* out) override { return out; }
-  void SetViewCentre(int32_t x, int32_t y) { viewCentreX_ = x, viewCentreY_ = y; }
-};
 
 class PaintModuleTest : public ::testing::Test {
  protected:

@@ -3,7 +3,9 @@
 #include "platform/Cursor.h"
 #include "platform/CursorFile.h"
 #include "platform/InputRouter.h"
+#include "platform/ProgramFolder.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace platform::test {
@@ -121,6 +123,71 @@ TEST_F(CursorTest, LoadedCursorFileBecomesAShape)
     EXPECT_TRUE(DestroyCursor(cursor));
     EXPECT_FALSE(GetCursorShape(cursor));
     std::remove(path.c_str());
+}
+
+// Cursor paths are the program's GBK texts with Windows separators, like
+// every file name it opens.
+TEST_F(CursorTest, CursorFilePathsAreConvertedForTheDisk)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
+                                         reinterpret_cast<const char*>(u8"光标测试");
+    std::filesystem::create_directories(folder);
+    const auto bytes = TrueColourCursor();
+    std::ofstream(folder / reinterpret_cast<const char*>(u8"手形.cur"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string gbkPath = std::string(::testing::TempDir()) + "光标测试\\手形.cur";
+    HCURSOR cursor = LoadCursorFromFile(gbkPath);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(GetCursorShape(cursor)->hotX, 1);
+    DestroyCursor(cursor);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(CursorTest, OversizedCursorFilesAreRefusedUnread)
+{
+    const std::string path = std::string(::testing::TempDir()) + "platform_cursor_big.cur";
+    auto bytes = TrueColourCursor();
+    bytes.resize(kMaxCursorFileBytes, 0); // still a good cursor, at the bound
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    HCURSOR atBound = LoadCursorFromFile(path);
+    EXPECT_NE(atBound, nullptr);
+    DestroyCursor(atBound);
+    std::ofstream(path, std::ios::binary | std::ios::app).put(0);
+    EXPECT_EQ(LoadCursorFromFile(path), nullptr);
+    std::remove(path.c_str());
+}
+
+// The program's own cursors ship as files beside it; 288 is the arrow with
+// its hot spot at the tip, 291 the hand with its hot spot on the finger.
+TEST_F(CursorTest, ProgramCursorsComeFromTheProgramFolder)
+{
+    const std::string previous = ProgramFolder();
+    SetProgramFolder(PROGRAM_FILES_DIR);
+    HCURSOR arrow = LoadCursor(ProgramInstance(), 288);
+    HCURSOR hand = LoadCursor(ProgramInstance(), 291);
+    EXPECT_EQ(LoadCursor(ProgramInstance(), 999), nullptr);
+    SetProgramFolder(previous);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(LoadCursor(ProgramInstance(), 288), arrow); // kept, not read again
+    EXPECT_NE(LoadCursor(nullptr, IDC_ARROW), arrow);
+
+    struct Point {
+        int x, y;
+        std::uint32_t pixel;
+    };
+    const auto arrowShape = GetCursorShape(arrow);
+    ASSERT_EQ(arrowShape->width, 32);
+    ASSERT_EQ(arrowShape->height, 32);
+    EXPECT_EQ(arrowShape->hotX, 0);
+    EXPECT_EQ(arrowShape->hotY, 0);
+    for (const Point p : {Point{0, 0, 0xFF000000}, Point{1, 2, 0xFFFFFFFF}, Point{2, 0, 0}, Point{20, 20, 0}})
+        EXPECT_EQ(arrowShape->pixels[p.y * 32 + p.x], p.pixel) << p.x << "," << p.y;
+    const auto handShape = GetCursorShape(hand);
+    EXPECT_EQ(handShape->hotX, 5);
+    EXPECT_EQ(handShape->hotY, 0);
+    for (const Point p : {Point{5, 0, 0xFF000000}, Point{5, 1, 0xFFFFFFFF}, Point{0, 0, 0}})
+        EXPECT_EQ(handShape->pixels[p.y * 32 + p.x], p.pixel) << p.x << "," << p.y;
 }
 
 TEST_F(CursorTest, StandardCursorsAreSharedHandles)

@@ -1,0 +1,255 @@
+// GIF through giflib's record interface, one row at a time into our own
+// buffers. The frames are counted by a walk over the block structure before
+// anything is decoded, so that width x height x frames is checked against
+// the limit before the pixels exist. One frame gives a palette image of that
+// frame; two or more give 32-bit frames of the logical screen, each drawn
+// over the previous ones as the frames' disposal methods say.
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/media/ImageFormatDecoders.h"
+
+namespace {
+
+constexpr uint8_t kExtensionIntroducer = 0x21;
+constexpr uint8_t kImageSeparator = 0x2C;
+constexpr uint8_t kTrailer = 0x3B;
+constexpr size_t kScreenDescriptorEnd = 13;
+constexpr size_t kImageDescriptorSize = 10;
+
+size_t ColourTableBytes(uint8_t packed) { return (packed & 0x80) ? 3u << ((packed & 7) + 1) : 0; }
+
+// Skips a chain of data sub-blocks; false when it runs past the end.
+bool SkipSubBlocks(const uint8_t* data, size_t size, size_t& at) {
+  while (at < size && data[at] != 0) at += data[at] + 1u;
+  return at++ < size;
+}
+
+// The number of images in the file, read from its block structure alone.
+size_t CountGifFrames(const uint8_t* data, size_t size) {
+  if (size < kScreenDescriptorEnd) return 0;
+  size_t at = kScreenDescriptorEnd + ColourTableBytes(data[10]);
+  size_t frames = 0;
+  while (at < size && data[at] != kTrailer) {
+    if (data[at] == kExtensionIntroducer) {
+      at += 2;
+    } else if (data[at] == kImageSeparator && size - at >= kImageDescriptorSize) {
+      at += kImageDescriptorSize + ColourTableBytes(data[at + 9]) + 1;  // and the LZW code size
+      ++frames;
+    } else {
+      break;
+    }
+    if (!SkipSubBlocks(data, size, at)) break;
+  }
+  return frames;
+}
+
+// giflib's text for an error code; it has none for some codes.
+const char* GifError(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : "damaged data";
+}
+
+struct GifSource {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+int ReadGifBytes(GifFileType* gif, GifByteType* to, int count) {
+  auto* source = static_cast<GifSource*>(gif->UserData);
+  const size_t n = std::min(static_cast<size_t>(count), source->size - source->at);
+  std::memcpy(to, source->data + source->at, n);
+  source->at += n;
+  return static_cast<int>(n);
+}
+
+struct GifClose {
+  void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+};
+using GifPtr = std::unique_ptr<GifFileType, GifClose>;
+
+// Walks the rows of a frame in file order (interlaced frames in four passes).
+template <typename OnRow>
+bool ReadFrameRows(GifFileType* gif, std::vector<GifByteType>& line, OnRow onRow) {
+  const GifImageDesc& desc = gif->Image;
+  line.resize(desc.Width);
+  static constexpr int kOffsets[] = {0, 4, 2, 1};
+  static constexpr int kSteps[] = {8, 8, 4, 2};
+  const int passes = desc.Interlace ? 4 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int step = desc.Interlace ? kSteps[pass] : 1;
+    for (int y = desc.Interlace ? kOffsets[pass] : 0; y < desc.Height; y += step) {
+      if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
+      onRow(y, line.data());
+    }
+  }
+  return true;
+}
+
+class GifDecoder {
+ public:
+  GifDecoder(GifFileType* gif, size_t frameCount, DecodedImage& image, DecodeNote& note)
+      : gif_(gif), frameCount_(frameCount), image_(image), note_(note) {}
+
+  bool Decode() {
+    if (frameCount_ >= 2 && !StartAnimation()) return false;
+    for (;;) {
+      GifRecordType type;
+      if (DGifGetRecordType(gif_, &type) != GIF_OK) {
+        // Files often end without their trailer; what came before counts.
+        if (decoded_ > 0 && decoded_ == frameCount_) break;
+        return Fail();
+      }
+      if (type == TERMINATE_RECORD_TYPE) break;
+      if (type == EXTENSION_RECORD_TYPE && !ReadExtension()) return Fail();
+      if (type == IMAGE_DESC_RECORD_TYPE && !ReadImage()) return Fail();
+    }
+    if (decoded_ != frameCount_) return Fail("fewer images than blocks");
+    if (frameCount_ >= 2) image_.flags |= anyTransparent_ ? IMAGE_FLAG_KEYED : 0;
+    return true;
+  }
+
+ private:
+  bool Fail(const char* text = nullptr) {
+    note_.Add(text ? text : GifError(gif_->Error));
+    return false;
+  }
+
+  bool StartAnimation() {
+    if (!image_.AllocatePixels(gif_->SWidth, gif_->SHeight, static_cast<uint32_t>(frameCount_), 4)) {
+      return Fail("image too large");
+    }
+    image_.delays.reset(new uint32_t[frameCount_]());
+    image_.colourKey = IMAGE_DEFAULT_COLOUR_KEY;
+    canvas_.assign(image_.FrameBytes(), 0);
+    return true;
+  }
+
+  bool ReadExtension() {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif_, &code, &block) != GIF_OK) return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
+        DGifExtensionToGCB(block[0], block + 1, &control_) != GIF_OK) {
+      return false;
+    }
+    while (block != nullptr) {
+      if (DGifGetExtensionNext(gif_, &block) != GIF_OK) return false;
+    }
+    return true;
+  }
+
+  bool ReadImage() {
+    if (DGifGetImageDesc(gif_) != GIF_OK) return false;
+    const GifImageDesc& desc = gif_->Image;
+    const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif_->SColorMap;
+    if (decoded_ >= frameCount_) return Fail("more images than blocks");
+    if (!FitsImageLimit(desc.Width, desc.Height, 1, 1)) return Fail("image too large");
+    if (colours == nullptr || colours->ColorCount < 1 || colours->ColorCount > 256) {
+      return Fail("image without colour table");
+    }
+    const bool read = frameCount_ == 1 ? ReadStill(*colours) : ReadAnimationFrame(*colours);
+    control_ = GraphicsControlBlock{};
+    control_.TransparentColor = NO_TRANSPARENT_COLOR;
+    ++decoded_;
+    return read;
+  }
+
+  bool ReadStill(const ColorMapObject& colours) {
+    const GifImageDesc& desc = gif_->Image;
+    if (!image_.AllocatePixels(desc.Width, desc.Height, 1, 1)) return Fail("image too large");
+    const int key = control_.TransparentColor;
+    bool keyUsed = false;
+    auto store = [&](int y, const GifByteType* row) {
+      std::memcpy(image_.Row(0, y), row, desc.Width);
+      if (key >= 0 && !keyUsed) keyUsed = std::memchr(row, key, desc.Width) != nullptr;
+    };
+    if (!ReadFrameRows(gif_, line_, store)) return false;
+    image_.paletteCount = static_cast<uint16_t>(colours.ColorCount);
+    image_.palette.reset(new uint8_t[colours.ColorCount * 3]);
+    for (int i = 0; i < colours.ColorCount; ++i) {
+      image_.palette[i * 3] = colours.Colors[i].Red;
+      image_.palette[i * 3 + 1] = colours.Colors[i].Green;
+      image_.palette[i * 3 + 2] = colours.Colors[i].Blue;
+    }
+    image_.colourKey = key >= 0 ? static_cast<uint32_t>(key) : IMAGE_NO_KEY_INDEX;
+    image_.flags = keyUsed ? IMAGE_FLAG_KEYED : 0;
+    return true;
+  }
+
+  // Draws the frame's opaque pixels over the canvas, copies the canvas out
+  // as the frame, then disposes of the frame's area as it asks.
+  bool ReadAnimationFrame(const ColorMapObject& colours) {
+    const GifImageDesc& desc = gif_->Image;
+    const int disposal = control_.DisposalMode;
+    const int key = control_.TransparentColor;
+    std::vector<uint8_t> before;
+    if (disposal == DISPOSE_PREVIOUS) before = canvas_;
+    auto draw = [&](int y, const GifByteType* row) {
+      const int canvasY = desc.Top + y;
+      if (canvasY >= image_.height) return;
+      uint8_t* to = canvas_.data() + static_cast<size_t>(canvasY) * image_.RowBytes();
+      for (int x = 0; x < desc.Width && desc.Left + x < image_.width; ++x) {
+        if (row[x] == key) continue;
+        uint8_t* pixel = to + (desc.Left + x) * 4;
+        const bool known = row[x] < colours.ColorCount;
+        pixel[0] = known ? colours.Colors[row[x]].Blue : 0;
+        pixel[1] = known ? colours.Colors[row[x]].Green : 0;
+        pixel[2] = known ? colours.Colors[row[x]].Red : 0;
+        pixel[3] = 0xFF;
+      }
+    };
+    if (!ReadFrameRows(gif_, line_, draw)) return false;
+
+    std::memcpy(image_.Row(static_cast<uint32_t>(decoded_), 0), canvas_.data(), canvas_.size());
+    for (size_t i = 3; i < canvas_.size() && !anyTransparent_; i += 4) anyTransparent_ = canvas_[i] == 0;
+    const uint32_t delay = static_cast<uint32_t>(control_.DelayTime) * 10;
+    image_.delays[decoded_] = delay > 0 ? delay : kDefaultFrameDelay;
+
+    if (disposal == DISPOSE_BACKGROUND) ClearArea(desc);
+    if (disposal == DISPOSE_PREVIOUS) canvas_ = std::move(before);
+    return true;
+  }
+
+  void ClearArea(const GifImageDesc& desc) {
+    for (int y = desc.Top; y < desc.Top + desc.Height && y < image_.height; ++y) {
+      for (int x = desc.Left; x < desc.Left + desc.Width && x < image_.width; ++x) {
+        std::memset(canvas_.data() + y * image_.RowBytes() + x * 4, 0, 4);
+      }
+    }
+  }
+
+  GifFileType* gif_;
+  size_t frameCount_;
+  DecodedImage& image_;
+  DecodeNote& note_;
+  GraphicsControlBlock control_{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+  size_t decoded_ = 0;
+  bool anyTransparent_ = false;
+  std::vector<uint8_t> canvas_;  // the logical screen, 32-bit
+  std::vector<GifByteType> line_;
+};
+
+}  // namespace
+
+bool DecodeGifFile(const uint8_t* data, size_t size, DecodedImage& image, DecodeNote& note) {
+  const size_t frames = CountGifFrames(data, size);
+  if (frames == 0) {
+    note.Add("no image in the file");
+    return false;
+  }
+  GifSource source{data, size, 0};
+  int error = 0;
+  GifPtr gif(DGifOpen(&source, ReadGifBytes, &error));
+  if (!gif) {
+    note.Add(GifError(error));
+    return false;
+  }
+  return GifDecoder(gif.get(), frames, image, note).Decode();
+}

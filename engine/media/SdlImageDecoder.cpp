@@ -1,0 +1,243 @@
+// The rarer formats through SDL2_image. SDL2_image allocates a surface of
+// the size a header claims before it reads any pixel, so each file's header
+// is read here first and refused when its size exceeds the limit.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <tiffio.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "engine/media/ImageFormatDecoders.h"
+#include "platform/LittleEndian.h"
+
+using platform::ReadLe16;
+using platform::ReadLe32;
+
+namespace {
+
+// Every surface SDL2_image makes has at most 4 bytes a pixel.
+constexpr uint32_t kSurfacePixelSize = 4;
+constexpr size_t kBmpFileHeaderSize = 14;
+constexpr size_t kBmpCoreHeaderSize = 12;
+constexpr size_t kIconEntrySize = 16;
+constexpr size_t kTgaHeaderSize = 18;
+constexpr size_t kPcxHeaderSize = 128;
+
+bool SideFits(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && FitsImageLimit(width, height, 1, kSurfacePixelSize);
+}
+
+int64_t Signed32(const uint8_t* p) { return static_cast<int32_t>(ReadLe32(p)); }
+
+// A bitmap information header (the one in a .bmp after its file header, or
+// an icon's image): width and height, negative heights for top-down rows.
+bool BitmapInfoFits(const uint8_t* info, size_t available) {
+  if (available < 4) return false;
+  const uint32_t headerSize = ReadLe32(info);
+  if (headerSize == kBmpCoreHeaderSize && available >= kBmpCoreHeaderSize) {
+    return SideFits(ReadLe16(info + 4), ReadLe16(info + 6));
+  }
+  if (headerSize < 16 || available < 16) return false;
+  return SideFits(Signed32(info + 4), std::llabs(Signed32(info + 8)));
+}
+
+bool BmpFits(const uint8_t* data, size_t size) {
+  return size > kBmpFileHeaderSize && BitmapInfoFits(data + kBmpFileHeaderSize, size - kBmpFileHeaderSize);
+}
+
+// Every image of the icon directory, by the directory's sizes and by those
+// of the bitmap each entry points at (which SDL2_image believes).
+bool IconFits(const uint8_t* data, size_t size) {
+  if (size < 6) return false;
+  const uint32_t count = ReadLe16(data + 4);
+  if (count == 0 || (size - 6) / kIconEntrySize < count) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* entry = data + 6 + i * kIconEntrySize;
+    const uint32_t offset = ReadLe32(entry + 12);
+    if (offset >= size || !BitmapInfoFits(data + offset, size - offset)) return false;
+  }
+  return true;
+}
+
+// The image size from a TGA header; uncompressed pixels must all be there.
+bool TgaFits(const uint8_t* data, size_t size) {
+  if (size < kTgaHeaderSize) return false;
+  const uint32_t width = ReadLe16(data + 12);
+  const uint32_t height = ReadLe16(data + 14);
+  const uint32_t bitsPerPixel = data[16];
+  if (!SideFits(width, height)) return false;
+  const uint8_t type = data[2];
+  const bool compressed = type & 8;
+  const uint64_t colourMapBytes = data[1] ? uint64_t{ReadLe16(data + 5)} * ((data[7] + 7) / 8) : 0;
+  const uint64_t pixelBytes = uint64_t{width} * height * ((bitsPerPixel + 7) / 8);
+  return compressed || kTgaHeaderSize + data[0] + colourMapBytes + pixelBytes <= size;
+}
+
+// Width and height tags of the first image file directory.
+bool TiffFits(const uint8_t* data, size_t size) {
+  if (size < 8) return false;
+  const bool big = data[0] == 'M';
+  auto u16 = [&](size_t at) -> uint32_t { return big ? (data[at] << 8 | data[at + 1]) : ReadLe16(data + at); };
+  auto u32 = [&](size_t at) -> uint32_t { return big ? (u16(at) << 16 | u16(at + 2)) : ReadLe32(data + at); };
+  const size_t directory = u32(4);
+  if (directory > size - 2) return false;
+  const uint32_t count = u16(directory);
+  if ((size - directory - 2) / 12 < count) return false;
+  uint64_t width = 0, height = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t at = directory + 2 + i * 12;
+    const uint32_t tag = u16(at);
+    const uint32_t type = u16(at + 2);
+    const uint64_t value = type == 3 ? u16(at + 8) : type == 4 ? u32(at + 8) : 0;
+    if (tag == 256) width = value;
+    if (tag == 257) height = value;
+  }
+  return SideFits(width, height);
+}
+
+bool PcxFits(const uint8_t* data, size_t size) {
+  if (size < kPcxHeaderSize) return false;
+  const int64_t width = int64_t{ReadLe16(data + 8)} - ReadLe16(data + 4) + 1;
+  const int64_t height = int64_t{ReadLe16(data + 10)} - ReadLe16(data + 6) + 1;
+  return SideFits(width, height);
+}
+
+// SDL2_image's loader of one format (never its guessing loader, which would
+// hand data that looks like another format to a loader we never checked)
+// and our header check for it; null where there is no decoder.
+struct SdlFormat {
+  SDL_Surface* (*load)(SDL_RWops*);
+  bool (*fits)(const uint8_t*, size_t);
+};
+
+SdlFormat FindSdlFormat(ImageFileFormat format) {
+  switch (format) {
+    case ImageFileFormat::Bmp: return {IMG_LoadBMP_RW, BmpFits};
+    case ImageFileFormat::Ico: return {IMG_LoadICO_RW, IconFits};
+    case ImageFileFormat::Tif: return {IMG_LoadTIF_RW, TiffFits};
+    case ImageFileFormat::Tga: return {IMG_LoadTGA_RW, TgaFits};
+    case ImageFileFormat::Pcx: return {IMG_LoadPCX_RW, PcxFits};
+    default: return {nullptr, nullptr};
+  }
+}
+
+// libtiff, which SDL2_image uses for TIFF, writes its warnings and errors to
+// stderr, once per damaged tag; SDL2_image's own error text is what we log.
+void StartDecoders() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandler(nullptr);
+    IMG_Init(IMG_INIT_TIF);
+  });
+}
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// The surface as 32-bit pixels (blue, green, red, alpha). Images without
+// alpha get alpha 0 on the colour key's pixels and 0xFF elsewhere; answers
+// whether any pixel is transparent, or false when conversion fails.
+bool CopyTrueColour(SDL_Surface* surface, DecodedImage& image, bool keepAlpha, bool keyed, uint32_t keyColour,
+                    bool& transparent) {
+  SurfacePtr converted(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!converted) return false;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    auto* from = static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch;
+    uint8_t* row = image.Row(0, y);
+    std::memcpy(row, from, image.RowBytes());
+    for (uint8_t* pixel = row; pixel < row + image.RowBytes(); pixel += 4) {
+      if (!keepAlpha) {
+        const uint32_t colour = pixel[2] | pixel[1] << 8 | static_cast<uint32_t>(pixel[0]) << 16;
+        pixel[3] = keyed && colour == keyColour ? 0 : 0xFF;
+      }
+      transparent |= pixel[3] == 0;
+    }
+  }
+  return true;
+}
+
+bool FromTrueColourSurface(SDL_Surface* surface, DecodedImage& image) {
+  if (!image.AllocatePixels(surface->w, surface->h, 1, 4)) return false;
+  Uint32 key = 0;
+  const bool keyed = SDL_GetColorKey(surface, &key) == 0;
+  if (keyed) {
+    Uint8 r, g, b;
+    SDL_GetRGB(key, surface->format, &r, &g, &b);
+    image.colourKey = r | g << 8 | static_cast<uint32_t>(b) << 16;
+    SDL_SetColorKey(surface, SDL_FALSE, 0);  // converting must keep the key's colour
+  }
+  const bool alpha = surface->format->Amask != 0;
+  bool transparent = false;
+  if (!CopyTrueColour(surface, image, alpha, keyed, image.colourKey, transparent)) return false;
+  image.flags = (alpha ? IMAGE_FLAG_ALPHA : 0) | (keyed && (alpha || transparent) ? IMAGE_FLAG_KEYED : 0);
+  return true;
+}
+
+bool FromPaletteSurface(SDL_Surface* surface, DecodedImage& image) {
+  const SDL_Palette* palette = surface->format->palette;
+  if (!palette || palette->ncolors < 1 || palette->ncolors > 256) return false;
+  Uint32 key = 0;
+  const bool keyed = SDL_GetColorKey(surface, &key) == 0 && key < 256;
+  // Partly transparent palette entries (other than the key) give index + alpha pixels.
+  bool alpha = false;
+  for (int i = 0; i < palette->ncolors; ++i) {
+    if (palette->colors[i].a != 255 && !(keyed && static_cast<Uint32>(i) == key)) alpha = true;
+  }
+  if (!image.AllocatePixels(surface->w, surface->h, 1, alpha ? 2 : 1)) return false;
+  bool transparent = false;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    auto* from = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+    uint8_t* to = image.Row(0, y);
+    for (uint32_t x = 0; x < image.width; ++x, to += image.bytesPerPixel) {
+      to[0] = from[x];
+      if (alpha) to[1] = from[x] < palette->ncolors ? palette->colors[from[x]].a : 0;
+      transparent |= keyed && from[x] == key;
+    }
+  }
+  image.paletteCount = static_cast<uint16_t>(palette->ncolors);
+  image.palette.reset(new uint8_t[palette->ncolors * 3]);
+  for (int i = 0; i < palette->ncolors; ++i) {
+    image.palette[i * 3] = palette->colors[i].r;
+    image.palette[i * 3 + 1] = palette->colors[i].g;
+    image.palette[i * 3 + 2] = palette->colors[i].b;
+  }
+  image.colourKey = keyed ? key : IMAGE_NO_KEY_INDEX;
+  image.flags = (alpha ? IMAGE_FLAG_ALPHA : 0) | (keyed && (alpha || transparent) ? IMAGE_FLAG_KEYED : 0);
+  return true;
+}
+
+}  // namespace
+
+bool DecodeSdlImageFile(const uint8_t* data, size_t size, ImageFileFormat format, DecodedImage& image,
+                        DecodeNote& note) {
+  const SdlFormat sdl = FindSdlFormat(format);
+  if (!sdl.load) {
+    note.Add("no decoder for this format");
+    return false;
+  }
+  if (size > INT32_MAX || !sdl.fits(data, size)) {
+    note.Add("damaged header or image too large");
+    return false;
+  }
+  StartDecoders();
+  SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+  if (!source) return false;
+  SurfacePtr surface(sdl.load(source));
+  SDL_RWclose(source);
+  if (!surface) {
+    note.Add(IMG_GetError());
+    return false;
+  }
+  const bool decoded = surface->format->format == SDL_PIXELFORMAT_INDEX8 ? FromPaletteSurface(surface.get(), image)
+                                                                          : FromTrueColourSurface(surface.get(), image);
+  if (!decoded) note.Add("unusable pixel format");
+  image.frames = 1;
+  return decoded;
+}

@@ -1,0 +1,338 @@
+// The image file decoders on damaged and oversized files: each header is
+// refused before any pixel buffer exists (checked in a forked child with a
+// memory bound), every chunk is checked, and data is decoded as what its
+// signature says it is.
+
+#include "engine/media/ImageFileDecoder.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/engine_media/BoundedChild.h"
+#include "platform/ProgramFolder.h"
+#include "tests/engine_media/MediaFixtures.h"
+#include "tests/engine_media/MediaTempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint64_t kMemoryBound = 32u << 20;
+constexpr auto kTimeBound = 20s;
+
+void Append(Bytes& b, std::initializer_list<uint8_t> bytes) { b.insert(b.end(), bytes); }
+void Le16(Bytes& b, uint32_t v) { Append(b, {uint8_t(v), uint8_t(v >> 8)}); }
+void Le32(Bytes& b, uint32_t v) { Append(b, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
+void Be32(Bytes& b, uint32_t v) { Append(b, {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}); }
+
+// PNG chunks with their CRC computed by zlib.
+void PngChunk(Bytes& png, const char* type, const Bytes& data) {
+  Be32(png, static_cast<uint32_t>(data.size()));
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  png.insert(png.end(), body.begin(), body.end());
+  Be32(png, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+// An 8-bit RGB PNG of the given size whose image data holds `rows` zero rows.
+Bytes Png(uint32_t width, uint32_t height, uint32_t rows) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  Be32(header, width);
+  Be32(header, height);
+  Append(header, {8, 2, 0, 0, 0});
+  PngChunk(png, "IHDR", header);
+  const Bytes raw(static_cast<size_t>(rows) * (1 + width * 3), 0);
+  Bytes packed(compressBound(static_cast<uLong>(raw.size())));
+  uLongf length = static_cast<uLongf>(packed.size());
+  compress(packed.data(), &length, raw.data(), static_cast<uLong>(raw.size()));
+  packed.resize(length);
+  PngChunk(png, "IDAT", packed);
+  PngChunk(png, "IEND", {});
+  return png;
+}
+
+// A GIF of a width x height screen holding `frames` one-pixel images.
+Bytes Gif(uint32_t width, uint32_t height, uint32_t frames) {
+  Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+  Le16(gif, width);
+  Le16(gif, height);
+  Append(gif, {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // two colours
+  for (uint32_t i = 0; i < frames; ++i) {
+    Append(gif, {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0});  // 1 x 1 at 0, 0
+    Append(gif, {2, 2, 0x44, 0x01, 0});                 // LZW: clear, 0, end
+  }
+  gif.push_back(0x3B);
+  return gif;
+}
+
+// LZW data of a 2-bit GIF image that clears the table before every index,
+// so every code stays 3 bits wide: clear (4), index, ..., end (5).
+Bytes LzwOfIndices(const std::vector<uint8_t>& indices) {
+  std::vector<uint8_t> codes;
+  for (uint8_t index : indices) codes.insert(codes.end(), {4, index});
+  codes.push_back(5);
+  Bytes packed((codes.size() * 3 + 7) / 8, 0);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    for (int bit = 0; bit < 3; ++bit) {
+      if (codes[i] >> bit & 1) packed[(i * 3 + bit) / 8] |= 1 << ((i * 3 + bit) % 8);
+    }
+  }
+  Bytes out = {2, static_cast<uint8_t>(packed.size())};
+  out.insert(out.end(), packed.begin(), packed.end());
+  out.push_back(0);
+  return out;
+}
+
+struct GifFrame {
+  uint8_t disposal;
+  int transparent;  // -1: none
+  uint8_t left, width;
+  std::vector<uint8_t> indices;  // one row
+};
+
+// A 2 x 1 screen over the palette black, red, green, blue, with the frames.
+Bytes AnimatedGif(const std::vector<GifFrame>& frames) {
+  Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x81, 0, 0};
+  Append(gif, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
+  for (const GifFrame& f : frames) {
+    const uint8_t packed = static_cast<uint8_t>(f.disposal << 2 | (f.transparent >= 0 ? 1 : 0));
+    Append(gif, {0x21, 0xF9, 4, packed, 0, 0, static_cast<uint8_t>(f.transparent >= 0 ? f.transparent : 0), 0});
+    Append(gif, {0x2C, f.left, 0, 0, 0, f.width, 0, 1, 0, 0});
+    const Bytes lzw = LzwOfIndices(f.indices);
+    gif.insert(gif.end(), lzw.begin(), lzw.end());
+  }
+  gif.push_back(0x3B);
+  return gif;
+}
+
+// A baseline JPEG header claiming the size, with no scan after it.
+Bytes Jpeg(uint32_t width, uint32_t height) {
+  Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8};
+  Append(jpeg, {uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width), 1, 1, 0x11, 0});
+  Append(jpeg, {0xFF, 0xD9});
+  return jpeg;
+}
+
+Bytes Bmp(int32_t width, int32_t height) {
+  Bytes bmp = {'B', 'M'};
+  Le32(bmp, 54);
+  Le32(bmp, 0);
+  Le32(bmp, 54);
+  Le32(bmp, 40);
+  Le32(bmp, static_cast<uint32_t>(width));
+  Le32(bmp, static_cast<uint32_t>(height));
+  Le16(bmp, 1);
+  Le16(bmp, 24);
+  bmp.resize(54, 0);
+  return bmp;
+}
+
+// An icon whose one entry claims 16 x 16 but whose bitmap claims the size.
+Bytes Icon(int32_t width, int32_t height) {
+  Bytes ico = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
+  Le32(ico, 40);
+  Le32(ico, 22);
+  Le32(ico, 40);
+  Le32(ico, static_cast<uint32_t>(width));
+  Le32(ico, static_cast<uint32_t>(height * 2));
+  Le16(ico, 1);
+  Le16(ico, 32);
+  ico.resize(22 + 40, 0);
+  return ico;
+}
+
+Bytes Tiff(uint32_t width, uint32_t height) {
+  Bytes tif = {'I', 'I', 42, 0};
+  Le32(tif, 8);
+  Le16(tif, 2);
+  for (uint32_t tag : {256u, 257u}) {
+    Le16(tif, tag);
+    Le16(tif, 4);  // LONG
+    Le32(tif, 1);
+    Le32(tif, tag == 256 ? width : height);
+  }
+  Le32(tif, 0);
+  return tif;
+}
+
+Bytes Tga(uint32_t width, uint32_t height, uint8_t type) {
+  Bytes tga = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Le16(tga, width);
+  Le16(tga, height);
+  Append(tga, {32, 0x28});
+  tga.resize(64, 0);
+  return tga;
+}
+
+Bytes Pcx(uint32_t width, uint32_t height) {
+  Bytes pcx = {0x0A, 5, 1, 8, 0, 0, 0, 0};
+  Le16(pcx, width - 1);
+  Le16(pcx, height - 1);
+  pcx.resize(128 + 64, 0);
+  pcx[65] = 3;  // planes
+  pcx[66] = static_cast<uint8_t>(width);
+  pcx[67] = static_cast<uint8_t>(width >> 8);
+  return pcx;
+}
+
+bool Decodes(const Bytes& data, ImageFileFormat format) {
+  ImageRecord record;
+  const bool decoded = DecodeImageFile(data.data(), data.size(), format, &record);
+  ImageRecord::Free(&record);
+  return decoded;
+}
+
+}  // namespace
+
+// 6000 x 6000 x 4 bytes is 137 MB, above the limit; every header claiming it
+// is refused quickly and without taking the memory.
+TEST(ImageFileDecoder, OversizedHeadersAreRefusedBeforeAllocating) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    ImageFileFormat format;
+  };
+  const Case cases[] = {
+      {"PNG", Png(6000, 6000, 1), ImageFileFormat::Png},
+      {"PNG wider than the record", Png(70000, 1, 1), ImageFileFormat::Png},
+      {"GIF screen x frames", Gif(1000, 1000, 20), ImageFileFormat::Gif},
+      {"GIF frame", [] {
+         Bytes gif = Gif(1, 1, 1);
+         gif[13 + 6 + 5] = 0x28, gif[13 + 6 + 6] = 0x23;  // the image 9000 wide
+         gif[13 + 6 + 7] = 0x28, gif[13 + 6 + 8] = 0x23;  // and high (one byte a pixel)
+         return gif;
+       }(), ImageFileFormat::Gif},
+      {"JPEG", Jpeg(6000, 6000), ImageFileFormat::Jpeg},
+      {"BMP", Bmp(6000, 6000), ImageFileFormat::Bmp},
+      {"BMP top-down", Bmp(6000, -6000), ImageFileFormat::Bmp},
+      {"ICO", Icon(6000, 6000), ImageFileFormat::Ico},
+      {"TIFF", Tiff(6000, 6000), ImageFileFormat::Tif},
+      {"TGA run-coded", Tga(6000, 6000, 10), ImageFileFormat::Tga},
+      {"TGA short of its pixels", Tga(100, 100, 2), ImageFileFormat::Tga},
+      {"PCX", Pcx(6000, 6000), ImageFileFormat::Pcx},
+      // Data without a signature is only taken for a format without one.
+      {"PNM named TGA", [] {
+         const std::string pnm = "P6\n30000 30000\n255\n";
+         Bytes data(pnm.begin(), pnm.end());
+         data.resize(64, 0);
+         return data;
+       }(), ImageFileFormat::Tga},
+  };
+  for (const Case& c : cases) {
+    const ChildRun run = RunBounded([&] { return Decodes(c.data, c.format) ? 1 : 0; }, kTimeBound);
+    EXPECT_TRUE(run.finished) << c.name;
+    EXPECT_EQ(run.exitCode, 0) << c.name << " was not refused";
+    EXPECT_LT(run.addedPeakBytes, kMemoryBound) << c.name;
+  }
+}
+
+// The same headers at a size within the limit get as far as decoding: the
+// refusals above are the limit's, not the builders'.
+TEST(ImageFileDecoder, SmallVersionsOfTheTestFilesDecode) {
+  EXPECT_TRUE(Decodes(Png(3, 2, 2), ImageFileFormat::Png));
+  EXPECT_TRUE(Decodes(Gif(4, 4, 3), ImageFileFormat::Gif));
+  EXPECT_TRUE(Decodes(Gif(1, 1, 1), ImageFileFormat::Gif));
+}
+
+TEST(ImageFileDecoder, DamagedPngChunksAreErrors) {
+  const Bytes good = Png(3, 2, 2);
+  ASSERT_TRUE(Decodes(good, ImageFileFormat::Png));
+  // A flipped bit in any chunk's CRC (IHDR, IDAT, IEND) ends the decoding.
+  for (size_t crcAt : {size_t{29}, good.size() - 16, good.size() - 1}) {
+    Bytes bad = good;
+    bad[crcAt] ^= 1;
+    EXPECT_FALSE(Decodes(bad, ImageFileFormat::Png)) << crcAt;
+  }
+  // So does a CRC error in an ancillary chunk.
+  Bytes withText(good.begin(), good.begin() + 33);
+  PngChunk(withText, "tEXt", {'k', 0, 'v'});
+  withText[withText.size() - 1] ^= 1;
+  withText.insert(withText.end(), good.begin() + 33, good.end());
+  EXPECT_FALSE(Decodes(withText, ImageFileFormat::Png));
+  // Every truncation is refused, never retried.
+  for (size_t length = 1; length < good.size(); ++length) {
+    EXPECT_FALSE(Decodes(Bytes(good.begin(), good.begin() + length), ImageFileFormat::Png)) << length;
+  }
+}
+
+TEST(ImageFileDecoder, SignatureChoosesTheDecoder) {
+  const Bytes png = ReadFixture(MediaFixtureDir("images") / "rgba.png");
+  ImageRecord record;
+  ASSERT_TRUE(DecodeImageFile(png.data(), png.size(), ImageFileFormat::Bmp, &record));
+  EXPECT_EQ(record.width, 3);
+  EXPECT_EQ(record.flags, IMAGE_FLAG_ALPHA);
+  ImageRecord::Free(&record);
+  const Bytes junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+  for (ImageFileFormat format : {ImageFileFormat::Png, ImageFileFormat::Gif, ImageFileFormat::Jpeg,
+                                 ImageFileFormat::Bmp, ImageFileFormat::Ico, ImageFileFormat::Tif,
+                                 ImageFileFormat::Mng, ImageFileFormat::Wmf}) {
+    EXPECT_FALSE(Decodes(junk, format));
+  }
+}
+
+// Frames drawn over the previous ones, then disposed of as each says:
+// kept (1), cleared to transparent (2) or restored to what was before (3).
+TEST(ImageFileDecoder, AnimatedGifFramesFollowTheirDisposal) {
+  const Bytes gif = AnimatedGif({
+      {1, -1, 0, 2, {1, 1}},  // red, red; kept
+      {2, 0, 1, 1, {3}},      // blue over the right one; then cleared
+      {3, 0, 0, 1, {2}},      // green over the left one; then undone
+      {0, 0, 0, 2, {0, 0}},   // all transparent: shows what is left
+  });
+  ImageRecord r;
+  ASSERT_TRUE(DecodeImageFile(gif.data(), gif.size(), ImageFileFormat::Gif, &r));
+  ASSERT_EQ(r.frameCount, 4);
+  ASSERT_EQ(r.width, 2);
+  ASSERT_EQ(r.height, 1);
+  const uint32_t expected[4][2] = {{0xFFFF0000, 0xFFFF0000},
+                                   {0xFFFF0000, 0xFF0000FF},
+                                   {0xFF00FF00, 0x00000000},
+                                   {0xFFFF0000, 0x00000000}};
+  for (int f = 0; f < 4; ++f) {
+    for (int x = 0; x < 2; ++x) {
+      const uint8_t* p = r.pixels + (f * 2 + x) * 4;
+      const uint32_t word = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+      EXPECT_EQ(word, expected[f][x]) << "frame " << f << ", x " << x;
+    }
+  }
+  EXPECT_EQ(r.flags, IMAGE_FLAG_KEYED | IMAGE_FLAG_OWNS_DELAYS);
+  EXPECT_EQ(r.delays[0], kDefaultFrameDelay);
+  ImageRecord::Free(&r);
+}
+
+// Each decoded or refused file costs at most one log line, however many
+// warnings its decoder raised (the 45-byte PNG once raised millions).
+TEST(ImageFileDecoder, AFileIsLoggedOnceWhateverItsDecoderSays) {
+  MediaTempDir dir;
+  const std::string previous = platform::ProgramFolder();
+  platform::SetProgramFolder(dir.Path().string());
+  Bytes noisy = Png(3, 2, 2);
+  Bytes times;
+  for (int i = 0; i < 50; ++i) PngChunk(times, "tIME", {0x07, 0xE6, 1, 2, 3, 4, 5});  // duplicates warn
+  noisy.insert(noisy.begin() + 33, times.begin(), times.end());
+  EXPECT_TRUE(Decodes(noisy, ImageFileFormat::Png));
+  EXPECT_FALSE(Decodes(ReadFixture(MediaFixtureDir("hostile") / "png-45-bytes-hang.png"), ImageFileFormat::Png));
+  platform::SetProgramFolder(previous);
+
+  size_t lines = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    std::ifstream log(entry.path());
+    for (std::string line; std::getline(log, line);) ++lines;
+  }
+  EXPECT_EQ(lines, 2u);
+}
+
+// A JPEG that ends early is refused, not padded out with grey.
+TEST(ImageFileDecoder, TruncatedJpegIsRefused) {
+  const Bytes jpeg = ReadFixture(MediaFixtureDir("images") / "image.jpg");
+  ASSERT_TRUE(Decodes(jpeg, ImageFileFormat::Jpeg));
+  EXPECT_FALSE(Decodes(Bytes(jpeg.begin(), jpeg.end() - 4), ImageFileFormat::Jpeg));  // inside the scan
+}
