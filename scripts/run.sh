@@ -6,7 +6,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --parallel "$(nproc)"
-if [[ -x "$build/shell/qomi" ]]; then
-  exec "$build/shell/qomi" "$@"
-fi
-echo "run: built in $build; the client's start-up is not part of this build yet."
+exec "$build/shell/qomi" "$@"
