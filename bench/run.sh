@@ -48,11 +48,19 @@ comparisons=(
   "net:BM_AesBulk/4096 net-tables:BM_OpenSslEcbBulk/4096 AES 4 KB vs OpenSSL tables"
 )
 
-# The goals: "<benchmark> <most nanoseconds>", one line each.
+# The goals: "<benchmark> <most nanoseconds>", one line each. The 50 ns goal
+# is the yes-or-no win test, winning or not: any form the rule word allows
+# (BM_WinTest*), the two-player forms (BM_DuoWinForm*) and a win offer refused
+# (BM_DuoTestAnyWinWithoutWin). The full check, which fills the detail the
+# scoring needs, has a goal of its own.
 goals=(
-  "rules:BM_WinCheck 50"
-  "rules:BM_WinCheckWithoutWin 50"
+  "rules:BM_WinTest 50"
   "rules:BM_WinTestWithoutWin 50"
+  "rules:BM_DuoWinForm 50"
+  "rules:BM_DuoWinFormWithoutWin 50"
+  "rules:BM_DuoTestAnyWinWithoutWin 50"
+  "rules:BM_WinCheckDetail 150"
+  "rules:BM_WinCheckDetailWithoutWin 150"
   "rules:BM_FullFanCount 2000"
 )
 
