@@ -1,5 +1,6 @@
 #include "rules/SplitTable.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <vector>
@@ -177,14 +178,19 @@ bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint
     SuitKey keys[3] = {0, 0, 0};
     int tiles = 0;
     bool overfull = false;
+    // Every face of a suit held, read without a branch per face: the number
+    // of kinds held varies from hand to hand and would be mispredicted.
     for (int suit = 0; suit < 3; ++suit) {
-        for (uint64_t faces = held >> (10 * suit) & 0x3FE; faces != 0; faces &= faces - 1) {
-            const int face = std::countr_zero(faces);
-            const int count = hand[10 * suit + face] + (10 * suit + face == extra);
+        const int base = 10 * suit;
+        if ((held >> base & 0x3FE) == 0) continue;
+        SuitKey key = 0;
+        for (int face = 1; face <= FACES; ++face) {
+            const int count = std::max(hand[base + face] + (base + face == extra), 0);
             tiles += count;
             overfull |= count > MAX_KIND_COUNT;
-            keys[suit] = KeyWith(keys[suit], face, count);
+            key |= static_cast<SuitKey>(count & 7) << (3 * (face - 1));
         }
+        keys[suit] = key;
     }
     int honourPairs = 0;
     bool honoursSplit = true;

@@ -501,14 +501,13 @@ bool IsSevenPairsWithTile(const ShapeHistogram& h, TileShape extra, uint64_t hel
     held &= ~uint64_t{1};
     if (std::popcount(held) > 7) return false;
     int total = 0;
-    bool even = true;
     for (uint64_t rest = held; rest != 0; rest &= rest - 1) {
         const TileShape s = std::countr_zero(rest);
         const int32_t c = h[s] + (s == extra);
+        if (c != 2 && c != 4) return false;
         total += c;
-        even &= c == 2 || c == 4;
     }
-    return even && (total == 12 || total == 14);
+    return total == 12 || total == 14;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "rules/DuoWinEvaluator.h"
 #include "rules/HandFunctions.h"
@@ -167,6 +169,39 @@ TEST(WinTest, FollowsTheRuleWordAndTheContext) {
     EXPECT_EQ(IsWinningTile(pairs, tile, TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS | TILESET_NO_KONG_ROB_WIN,
                             DUO_WIN_RULES, WIN_ROBBING_KONG),
               0);
+}
+
+// Edge hands the random ones rarely hold, each answered as the full check does.
+TEST(WinTest, EdgeHandsAnswerAsTheFullCheck) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<TileShape, int32_t>> counts;
+        TileShape tile;
+        int expected;
+    };
+    const Case cases[] = {
+        // Six pairs, twelve tiles with the winning one: the pairs form counts them.
+        {"six pairs", {{1, 2}, {3, 2}, {5, 2}, {7, 2}, {31, 2}, {33, 1}}, 33, 8},
+        {"six pairs and a single", {{1, 2}, {3, 2}, {5, 2}, {7, 2}, {31, 2}, {33, 1}, {35, 1}}, 33, 0},
+        // A count of -1 that the tile makes 0 is no kind held.
+        {"minus one made zero", {{1, 2}, {3, 2}, {5, 2}, {7, 2}, {9, 2}, {33, 2}, {35, 2}, {31, -1}}, 31, 8},
+        // Five of a kind: the table does not cover it, the search answers.
+        {"five of a kind", {{1, 5}, {2, 1}, {4, 1}, {5, 3}, {31, 2}}, 31, 0},
+        {"five of a kind and a run", {{1, 5}, {2, 1}, {3, 1}, {5, 3}, {31, 2}}, 31, 8},
+        {"four and a pung", {{1, 4}, {2, 1}, {3, 1}, {5, 3}, {31, 2}}, 31, 8},
+    };
+    for (const Case& c : cases) {
+        ShapeHistogram h{};
+        for (auto [s, n] : c.counts) h[s] = n;
+        const TileId tile = TileOf(c.tile);
+        WinDetail detail{};
+        EXPECT_EQ(IsWinningTile(h, tile, TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, DUO_WIN_RULES, WIN_ON_DISCARD),
+                  c.expected)
+            << c.what;
+        EXPECT_EQ(CheckWinForm(h, tile, TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, DUO_WIN_RULES, detail, WIN_ON_DISCARD),
+                  c.expected)
+            << c.what;
+    }
 }
 
 // Pungs and chows with exactly one pair (no four), the two-player regular
