@@ -102,7 +102,8 @@ DuoWinEvaluator::FormAnswer DuoWinEvaluator::QuickForm(TileId tile, uint32_t con
     // The checks see the hand without a self-drawn tile, then with the winning
     // tile: the same hand when both are the tile's own slot.
     const TileShape added = WinningTileSlot(tile, flags);
-    const TileShape s = GetTileShape(tile, flags);
+    // The tile's shape is its slot whenever it has one.
+    const TileShape s = added != 0 ? added : GetTileShape(tile, flags);
     const bool takenOut = (context & WIN_SELF_DRAWN) && ValidShape(s) && view_.hand[s] > 0;
     if (takenOut && s != added) return FormAnswer::UNKNOWN;
     const TileShape extra = takenOut ? 0 : added;
