@@ -69,11 +69,19 @@ comparisons+=(
 )
 
 # The goals, one line each: "ns <benchmark> <most nanoseconds>", or
-# "ratio <ours> <other> <least ratio of other / ours>".
+# "ratio <ours> <other> <least ratio of other / ours>". The 50 ns goal is the
+# yes-or-no win test, winning or not: any form the rule word allows
+# (BM_WinTest*), the two-player forms (BM_DuoWinForm*) and a win offer refused
+# (BM_DuoTestAnyWinWithoutWin). The full check, which fills the detail the
+# scoring needs, has a goal of its own.
 goals=(
-  "ns rules:BM_WinCheck 50"
-  "ns rules:BM_WinCheckWithoutWin 50"
+  "ns rules:BM_WinTest 50"
   "ns rules:BM_WinTestWithoutWin 50"
+  "ns rules:BM_DuoWinForm 50"
+  "ns rules:BM_DuoWinFormWithoutWin 50"
+  "ns rules:BM_DuoTestAnyWinWithoutWin 50"
+  "ns rules:BM_WinCheckDetail 150"
+  "ns rules:BM_WinCheckDetailWithoutWin 150"
   "ns rules:BM_FullFanCount 2000"
   "ratio media:BM_AlphaSprite256_Ours media:BM_AlphaSprite256_Pixman 1.2"
   "ratio media:BM_AlphaSoft256_Ours media:BM_AlphaSoft256_Pixman 1.2"

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "rules/HandFunctions.h"
+#include "rules/SplitTable.h"
 
 namespace rules {
 
@@ -21,6 +22,12 @@ bool SevenPairsOutOfReach(const ShapeHistogram& hand) {
         odd += hand[std::countr_zero(held)] & 1;
     return odd >= 2;
 }
+
+// Any split at all ends the search: the scorer of a yes-or-no test.
+class FirstSplit final : public SplitScorer {
+public:
+    int ScoreSplit(WinDetail&) override { return 1; }
+};
 
 }  // namespace
 
@@ -87,7 +94,51 @@ int DuoWinEvaluator::ScoreKeptSplit(WinDetail& split, TileId tile, uint32_t cont
     return CountFans(view_, tile, split, context, row_, rules_.totals);
 }
 
+DuoWinEvaluator::FormAnswer DuoWinEvaluator::QuickForm(TileId tile, uint32_t context) const {
+    const uint32_t flags = rules_.tileSetFlags;
+    if ((flags & TILESET_NO_DISCARD_WIN) && (context & WIN_ON_DISCARD)) return FormAnswer::REFUSED;
+    if ((flags & TILESET_NO_KONG_ROB_WIN) && (context & WIN_ROBBING_KONG)) return FormAnswer::REFUSED;
+    if ((flags & TILESET_JOKERS) || GetTileCallbacks().flower != IsFlowerShape) return FormAnswer::UNKNOWN;
+    // The checks see the hand without a self-drawn tile, then with the winning
+    // tile: the same hand when both are the tile's own slot.
+    const TileShape added = WinningTileSlot(tile, flags);
+    // The tile's shape is its slot whenever it has one.
+    const TileShape s = added != 0 ? added : GetTileShape(tile, flags);
+    const bool takenOut = (context & WIN_SELF_DRAWN) && ValidShape(s) && view_.hand[s] > 0;
+    if (takenOut && s != added) return FormAnswer::UNKNOWN;
+    const TileShape extra = takenOut ? 0 : added;
+    const uint64_t held = HeldShapesWithTile(view_.hand, extra);
+    if (held >> 40) return FormAnswer::REFUSED;  // a flower
+    if ((rules_.winRuleWord & WINRULE_SEVEN_PAIRS) && IsSevenPairsWithTile(view_.hand, extra, held))
+        return FormAnswer::FITS;
+    const int split = HasPungChowPairSplit(view_.hand, held, flags, extra);
+    if (split == TABLE_NOT_COVERED) return FormAnswer::UNKNOWN;
+    return split ? FormAnswer::FITS : FormAnswer::NONE;
+}
+
+int DuoWinEvaluator::HasWinForm(TileId tile, uint32_t context) {
+    const FormAnswer quick = QuickForm(tile, context);
+    if (quick != FormAnswer::UNKNOWN) return quick == FormAnswer::FITS ? 1 : 0;
+    const ShapeHistogram hand = HandFor(tile, context);
+    WinDetail detail;
+    if (CheckSevenPairsForm(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, rules_.winRuleWord, detail,
+                            context))
+        return 1;
+    FirstSplit scorer;
+    const int split =
+        CheckRegularWin(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, detail, context, scorer, 1);
+    return split > 0 ? 1 : 0;
+}
+
 int DuoWinEvaluator::TestAnyWin(TileId tile, WinDetail& detail, uint32_t context) {
+    // Most hands tested do not win: they are answered before any copy or
+    // scoring, the detail left as the checks would leave it.
+    const FormAnswer quick = QuickForm(tile, context);
+    if (quick == FormAnswer::REFUSED) return 0;
+    if (quick == FormAnswer::NONE) {
+        ClearWinDetail(detail);
+        return 0;
+    }
     if (!FindForm(HandFor(tile, context), tile, detail, context)) return 0;
     WinDetail scored = detail;
     int total = ScoreKeptSplit(scored, tile, context);
@@ -96,6 +147,8 @@ int DuoWinEvaluator::TestAnyWin(TileId tile, WinDetail& detail, uint32_t context
 
 int DuoWinEvaluator::EvaluateWin(TileId tile, WinDetail& detail, uint32_t context) {
     detail.formBits |= static_cast<int32_t>(context & CONTEXT_BITS);
+    const FormAnswer quick = QuickForm(tile, context);
+    if (quick == FormAnswer::REFUSED || quick == FormAnswer::NONE) return 0;
     WinDetail working;
     ClearWinDetail(working);
     if (!FindForm(HandFor(tile, context), tile, working, context)) return 0;
@@ -111,6 +164,8 @@ int DuoWinEvaluator::EvaluateWin(TileId tile, WinDetail& detail, uint32_t contex
 }
 
 int DuoWinEvaluator::CountFansForWinningTile(TileId tile, WinDetail& detail, uint32_t context) {
+    const FormAnswer quick = QuickForm(tile, context);
+    if (quick == FormAnswer::REFUSED || quick == FormAnswer::NONE) return 0;
     WinDetail working;
     ClearWinDetail(working);
     if (!FindForm(HandFor(tile, context), tile, working, context)) return 0;

@@ -56,10 +56,23 @@ public:
     // holds a flower, else 1.
     int BuildTingTable(const ShapeHistogram& unseen, int32_t& entryCount, TingEntry (&entries)[TING_MAX_ENTRIES]);
 
+    // Whether the hand wins with the tile in a form of the two-player game
+    // (seven pairs, or pungs and chows with one pair), before any scoring: 1
+    // or 0. Without jokers the hand is read in place and split from the table.
+    int HasWinForm(TileId tile, uint32_t context);
+
     // The 72 tile ids of the two-player set in ascending order.
     static const std::array<TileId, 72>& DuoTileSet();
 
 private:
+    // What the form checks would find, known without scoring or copies.
+    enum class FormAnswer {
+        REFUSED,  // refused before any check (the detail is left untouched)
+        NONE,     // no form fits (the checks clear the detail)
+        FITS,
+        UNKNOWN,  // jokers, other flower rules or a hand the table does not cover
+    };
+    FormAnswer QuickForm(TileId tile, uint32_t context) const;
     int ScoreSplit(WinDetail& split) override;
     // The hand copy the checks start from: with a self-drawn tile taken out.
     ShapeHistogram HandFor(TileId tile, uint32_t context) const;

@@ -169,20 +169,27 @@ int NextWallTailPosition(int tailBase, int avoid, int wallSize, int32_t* tailCou
     return position;
 }
 
+TileShape WinningTileSlot(TileId tile, uint32_t flags) {
+    const auto& callbacks = GetTileCallbacks();
+    const int colour = callbacks.colour(tile, flags);
+    const int face = callbacks.face(tile, flags);
+    const int slot = ShapeSlot(colour * 10 + face);
+    return colour != -1 && face != 0 && slot > 0 ? slot : 0;
+}
+
+uint64_t HeldShapesWithTile(const ShapeHistogram& histogram, TileShape extra) {
+    const uint64_t held = HeldShapes(histogram);
+    // Slot 0 is no tile; a count of -1 made 0 by the tile stays unheld.
+    return extra > 0 && histogram[extra] >= 0 ? held | uint64_t{1} << extra : held;
+}
+
 int PrepareJokerPools(ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2, TileShape* tileShapeOut,
                       uint32_t flags, int keepJokers, int32_t* pool2Out) {
     TileShape jokerShape1 = 0, jokerShape2 = 0;
     GetJokerShapes(joker1, joker2, flags, &jokerShape1, &jokerShape2);
-    const auto& callbacks = GetTileCallbacks();
-    const int colour = callbacks.colour(tile, flags);
-    const int face = callbacks.face(tile, flags);
-    const int tileSlot = ShapeSlot(colour * 10 + face);
-    if (colour != -1 && face != 0 && tileSlot >= 0) {
-        ++histogram[tileSlot];
-        *tileShapeOut = tileSlot;
-    } else {
-        *tileShapeOut = 0;
-    }
+    const TileShape tileSlot = WinningTileSlot(tile, flags);
+    if (tileSlot > 0) ++histogram[tileSlot];
+    *tileShapeOut = tileSlot;
     int pool1 = 0;
     *pool2Out = 0;
     if (!(flags & TILESET_JOKERS)) return 0;

@@ -36,6 +36,10 @@ int GetConcealedKongTiles(const TileId* hand, int n, TileId joker1, TileId joker
 int IsTwoFiveEight(TileShape shape);
 int NextWallTailPosition(int tailBase, int avoid, int wallSize, int32_t* tailCount, int32_t* hit);
 
+// The histogram slot a winning tile is counted in (0: the tile has none).
+TileShape WinningTileSlot(TileId tile, uint32_t flags);
+// HeldShapes of the histogram with one more tile in slot extra (0: none).
+uint64_t HeldShapesWithTile(const ShapeHistogram& histogram, TileShape extra);
 int PrepareJokerPools(ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2, TileShape* tileShapeOut,
                       uint32_t flags, int keepJokers, int32_t* pool2Out);
 int CanFormRun(const ShapeHistogram& histogram, TileShape shape, TileId joker1, TileId joker2, uint32_t flags);

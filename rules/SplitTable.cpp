@@ -1,5 +1,6 @@
 #include "rules/SplitTable.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <vector>
@@ -166,8 +167,10 @@ struct HandGroups {
 
 constexpr uint32_t EMPTY_GROUP = SPLITS_WITHOUT_PAIR | PUNG_CHOW_WITHOUT_PAIR;
 
-// False when the table does not cover the hand.
-bool ReadGroups(const ShapeHistogram& hand, uint64_t held, uint32_t flags, HandGroups& groups) {
+// False when the table does not cover the hand. extra: the shape of one more
+// tile counted with the hand (0: none), so that a hand and a winning tile are
+// read without a copy.
+bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags, HandGroups& groups) {
     if (flags & TILESET_HONOUR_RUNS) return false;
     held &= ~uint64_t{1};
     // Shapes 10 and 20 are no face of a suit; the search alone knows them.
@@ -175,20 +178,26 @@ bool ReadGroups(const ShapeHistogram& hand, uint64_t held, uint32_t flags, HandG
     SuitKey keys[3] = {0, 0, 0};
     int tiles = 0;
     bool overfull = false;
+    // Every face of a suit held, read without a branch per face: the number
+    // of kinds held varies from hand to hand and would be mispredicted.
     for (int suit = 0; suit < 3; ++suit) {
-        for (uint64_t faces = held >> (10 * suit) & 0x3FE; faces != 0; faces &= faces - 1) {
-            const int face = std::countr_zero(faces);
-            const int count = hand[10 * suit + face];
+        const int base = 10 * suit;
+        if ((held >> base & 0x3FE) == 0) continue;
+        SuitKey key = 0;
+        for (int face = 1; face <= FACES; ++face) {
+            const int count = std::max(hand[base + face] + (base + face == extra), 0);
             tiles += count;
             overfull |= count > MAX_KIND_COUNT;
-            keys[suit] = KeyWith(keys[suit], face, count);
+            key |= static_cast<SuitKey>(count & 7) << (3 * (face - 1));
         }
+        keys[suit] = key;
     }
     int honourPairs = 0;
     bool honoursSplit = true;
     bool honourFour = false;
     for (uint64_t rest = held >> FIRST_HONOUR << FIRST_HONOUR; rest != 0; rest &= rest - 1) {
-        const int count = hand[std::countr_zero(rest)];
+        const int s = std::countr_zero(rest);
+        const int count = hand[s] + (s == extra);
         tiles += count;
         overfull |= count > MAX_KIND_COUNT;
         honoursSplit &= count != 1;
@@ -231,21 +240,28 @@ int PackedCount(PackedUnits units) {
     return n;
 }
 
+// Whether the groups from g on split without a pair (rest[g][0]) and with at
+// most one (rest[g][1]).
+struct GroupRests {
+    bool rest[5][2] = {};
+    explicit GroupRests(const HandGroups& groups) {
+        rest[4][0] = rest[4][1] = true;
+        for (int g = 3; g >= 0; --g) {
+            const bool without = groups.allows[g] & SPLITS_WITHOUT_PAIR;
+            const bool with = groups.allows[g] & SPLITS_WITH_PAIR;
+            rest[g][0] = without && rest[g + 1][0];
+            rest[g][1] = (without && rest[g + 1][1]) || (with && rest[g + 1][0]);
+        }
+    }
+};
+
 }  // namespace
 
 int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, uint32_t flags, WinDetail& out) {
     HandGroups groups;
-    if (!ReadGroups(hand, held, flags, groups)) return TABLE_NOT_COVERED;
-    // Whether the groups from g on split without a pair (rest[g][0]) and with
-    // at most one (rest[g][1]).
-    bool rest[5][2] = {};
-    rest[4][0] = rest[4][1] = true;
-    for (int g = 3; g >= 0; --g) {
-        const bool without = groups.allows[g] & SPLITS_WITHOUT_PAIR;
-        const bool with = groups.allows[g] & SPLITS_WITH_PAIR;
-        rest[g][0] = without && rest[g + 1][0];
-        rest[g][1] = (without && rest[g + 1][1]) || (with && rest[g + 1][0]);
-    }
+    if (!ReadGroups(hand, 0, held, flags, groups)) return TABLE_NOT_COVERED;
+    const GroupRests rests(groups);
+    const auto& rest = rests.rest;
     if (!rest[0][pairTaken ? 0 : 1]) return 0;
     // The search goes through the groups in order and keeps, in each, the
     // first split after which the later groups can still split: its very
@@ -269,9 +285,15 @@ int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, ui
     return 1;
 }
 
-int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags) {
+int SplitsWithTile(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags) {
     HandGroups groups;
-    if (!ReadGroups(hand, held, flags, groups)) return TABLE_NOT_COVERED;
+    if (!ReadGroups(hand, extra, held, flags, groups)) return TABLE_NOT_COVERED;
+    return GroupRests(groups).rest[0][1] ? 1 : 0;
+}
+
+int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags, TileShape extra) {
+    HandGroups groups;
+    if (!ReadGroups(hand, extra, held, flags, groups)) return TABLE_NOT_COVERED;
     // Exactly one group holds the pair; every other splits without one.
     int pairGroups = 0;
     int pairGroup = -1;

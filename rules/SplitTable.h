@@ -24,8 +24,14 @@ constexpr int TABLE_NOT_COVERED = -1;
 // appends them; 0 when it does not (out unchanged); TABLE_NOT_COVERED.
 int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, uint32_t flags, WinDetail& out);
 
-// Whether the hand (no jokers) splits into pungs and chows with exactly one
-// pair and no four: 1, 0 or TABLE_NOT_COVERED.
-int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags);
+// Whether the hand (no jokers) and one more tile of shape extra (0: none)
+// split into fours, pungs, chows and at most one pair: 1, 0 or
+// TABLE_NOT_COVERED. held: HeldShapes of the hand with that tile.
+int SplitsWithTile(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags);
+
+// Whether the hand (no jokers) and one more tile of shape extra (0: none)
+// split into pungs and chows with exactly one pair and no four: 1, 0 or
+// TABLE_NOT_COVERED. held: HeldShapes of the hand with that tile.
+int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags, TileShape extra = 0);
 
 }  // namespace rules

@@ -497,6 +497,46 @@ int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1
     return SplitHand(h, held, pools, flags, out, false) ? 8 : 0;
 }
 
+bool IsSevenPairsWithTile(const ShapeHistogram& h, TileShape extra, uint64_t held) {
+    held &= ~uint64_t{1};
+    if (std::popcount(held) > 7) return false;
+    int total = 0;
+    for (uint64_t rest = held; rest != 0; rest &= rest - 1) {
+        const TileShape s = std::countr_zero(rest);
+        const int32_t c = h[s] + (s == extra);
+        if (c != 2 && c != 4) return false;
+        total += c;
+    }
+    return total == 12 || total == 14;
+}
+
+namespace {
+// The forms a rule word or a context may ask for beyond seven pairs and the
+// regular split; the lean test leaves them to the full check.
+constexpr uint32_t OTHER_FORMS = WINRULE_KNITTED | WINRULE_HONOUR_KINDS | WINRULE_ALL_HONOURS | WINRULE_TWO_FIVE_EIGHT;
+
+bool LeanTestApplies(uint32_t flags, uint32_t winRules, uint32_t context) {
+    return !(flags & TILESET_JOKERS) && !(winRules & OTHER_FORMS) && !(context & (OTHER_FORMS | WINRULE_SEVEN_PAIRS)) &&
+           GetTileCallbacks().flower == IsFlowerShape;
+}
+}  // namespace
+
+int IsWinningTile(const ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2, uint32_t flags,
+                  uint32_t winRules, uint32_t context) {
+    if (LeanTestApplies(flags, winRules, context)) {
+        if ((flags & TILESET_NO_DISCARD_WIN) && (context & WIN_ON_DISCARD)) return 0;
+        if ((flags & TILESET_NO_KONG_ROB_WIN) && (context & WIN_ROBBING_KONG)) return 0;
+        const TileShape extra = WinningTileSlot(tile, flags);
+        const uint64_t held = HeldShapesWithTile(histogram, extra);
+        if (held >> 40) return 0;  // a flower
+        if ((winRules & WINRULE_SEVEN_PAIRS) && IsSevenPairsWithTile(histogram, extra, held)) return 8;
+        const int split = SplitsWithTile(histogram, extra, held, flags);
+        if (split != TABLE_NOT_COVERED) return split ? 8 : 0;
+    }
+    WinDetail detail;
+    return CheckWinForm(histogram, tile, joker1, joker2, flags, winRules, detail, context);
+}
+
 namespace {
 int TryWithJokersKept(const ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2, uint32_t flags,
                       uint32_t winRules, WinDetail& out, uint32_t context) {

@@ -72,6 +72,16 @@ int IsHonourOrJokerFacePung(const WinUnit& unit, TileId joker1, TileId joker2, u
 
 int CheckWinForm(const ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2, uint32_t flags,
                  uint32_t winRules, WinDetail& out, uint32_t context);
+// The answer of CheckWinForm (8 or 0) without its detail: for hands without
+// jokers, with no form chosen in the context and at most the seven-pairs form
+// besides the regular one, the hand is read in place and split from the table;
+// every other case asks CheckWinForm. The yes-or-no test of who may win.
+int IsWinningTile(const ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2, uint32_t flags,
+                  uint32_t winRules, uint32_t context);
+// Seven pairs without jokers: the hand and one more tile of shape extra (0:
+// none) hold twelve or fourteen tiles, every kind twice or four times. held:
+// HeldShapesWithTile.
+bool IsSevenPairsWithTile(const ShapeHistogram& histogram, TileShape extra, uint64_t held);
 int CheckWinKeepingJokers(const ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2, uint32_t flags,
                           uint32_t winRules, WinDetail& out, uint32_t context);
 int CheckWinForms(ShapeHistogram& histogramWithTile, int32_t pool1, int32_t pool2, TileId joker1, TileId joker2,

@@ -1,7 +1,8 @@
-// The win check and the full fan count of the two-player rules over a fixed
+// The win tests and the full fan count of the two-player rules over a fixed
 // set of random winning hands, and the same hands with a tile that does not
-// complete them (goals: 50 ns a win check or win test, winning or not; 2 us a
-// fan count).
+// complete them (goals: 50 ns a yes-or-no win test, winning or not, and a win
+// offer that is refused; 2 us a fan count). The full check, which fills the
+// detail for scoring, is measured too.
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,8 @@ const std::vector<WinningHand>& Hands() {
     return hands;
 }
 
-void BM_WinCheck(benchmark::State& state) {
+// The full check, which fills the detail the scoring needs.
+void BM_WinCheckDetail(benchmark::State& state) {
     const auto& hands = Hands();
     WinDetail detail;
     size_t i = 0;
@@ -68,7 +70,7 @@ void BM_WinCheck(benchmark::State& state) {
             CheckWinForm(h.hand, h.tile, TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, DUO_WIN_RULES, detail, WIN_ON_DISCARD));
     }
 }
-BENCHMARK(BM_WinCheck);
+BENCHMARK(BM_WinCheckDetail);
 
 // Per hand, the lowest tile of the two-player set that does not complete it.
 std::vector<TileId> MissingTiles(const std::vector<WinningHand>& hands) {
@@ -85,7 +87,7 @@ std::vector<TileId> MissingTiles(const std::vector<WinningHand>& hands) {
     return misses;
 }
 
-void BM_WinCheckWithoutWin(benchmark::State& state) {
+void BM_WinCheckDetailWithoutWin(benchmark::State& state) {
     const auto& hands = Hands();
     const std::vector<TileId> misses = MissingTiles(hands);
     WinDetail detail;
@@ -96,7 +98,39 @@ void BM_WinCheckWithoutWin(benchmark::State& state) {
                                               DUO_WIN_RULES, detail, WIN_ON_DISCARD));
     }
 }
-BENCHMARK(BM_WinCheckWithoutWin);
+BENCHMARK(BM_WinCheckDetailWithoutWin);
+
+// The yes-or-no win test over the hands with these tiles, after checking once
+// that it answers as the full check does.
+void RunWinTest(benchmark::State& state, const std::vector<TileId>& tiles) {
+    const auto& hands = Hands();
+    WinDetail detail;
+    for (size_t k = 0; k < hands.size(); ++k) {
+        const int full = CheckWinForm(hands[k].hand, tiles[k], TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, DUO_WIN_RULES,
+                                      detail, WIN_ON_DISCARD);
+        if (IsWinningTile(hands[k].hand, tiles[k], TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, DUO_WIN_RULES,
+                          WIN_ON_DISCARD) != full) {
+            state.SkipWithError("the win test and the full check differ");
+            return;
+        }
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        size_t k = i++ % hands.size();
+        benchmark::DoNotOptimize(IsWinningTile(hands[k].hand, tiles[k], TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS,
+                                               DUO_WIN_RULES, WIN_ON_DISCARD));
+    }
+}
+
+void BM_WinTest(benchmark::State& state) {
+    std::vector<TileId> tiles;
+    for (const WinningHand& h : Hands()) tiles.push_back(h.tile);
+    RunWinTest(state, tiles);
+}
+BENCHMARK(BM_WinTest);
+
+void BM_WinTestWithoutWin(benchmark::State& state) { RunWinTest(state, MissingTiles(Hands())); }
+BENCHMARK(BM_WinTestWithoutWin);
 
 std::vector<DuoFanView> ViewsOf(const std::vector<WinningHand>& hands) {
     std::vector<DuoFanView> views(hands.size());
@@ -126,28 +160,69 @@ void BM_FullFanCount(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFanCount);
 
-// The win offer after a discard that does not complete the hand: the common
-// case of the claim mask.
-void BM_WinTestWithoutWin(benchmark::State& state) {
-    const auto& hands = Hands();
-    std::vector<DuoFanView> views = ViewsOf(hands);
-    DuoWinRules rules;
+// Per hand, the lowest tile of the two-player set that the evaluator does not
+// let win.
+std::vector<TileId> TilesWithoutWin(std::vector<DuoFanView>& views, const DuoWinRules& rules) {
     FanRow row{};
     WinDetail detail;
-    std::vector<TileId> misses(hands.size(), TILE_NONE);
-    for (size_t k = 0; k < hands.size(); ++k) {
+    std::vector<TileId> misses(views.size(), TILE_NONE);
+    for (size_t k = 0; k < views.size(); ++k) {
         for (TileShape s = 1; s <= 37 && misses[k] == TILE_NONE; ++s) {
             if (s % 10 == 0 || (s > 9 && s < 31)) continue;
             if (!DuoWinEvaluator(views[k], rules, row).TestAnyWin(TileOfShape(s), detail, WIN_ON_DISCARD))
                 misses[k] = TileOfShape(s);
         }
     }
+    return misses;
+}
+
+// The win offer after a discard that does not complete the hand: the common
+// case of the claim mask.
+void BM_DuoTestAnyWinWithoutWin(benchmark::State& state) {
+    std::vector<DuoFanView> views = ViewsOf(Hands());
+    DuoWinRules rules;
+    FanRow row{};
+    WinDetail detail;
+    const std::vector<TileId> misses = TilesWithoutWin(views, rules);
     size_t i = 0;
     for (auto _ : state) {
-        size_t k = i++ % hands.size();
+        size_t k = i++ % views.size();
         benchmark::DoNotOptimize(DuoWinEvaluator(views[k], rules, row).TestAnyWin(misses[k], detail, WIN_ON_DISCARD));
     }
 }
-BENCHMARK(BM_WinTestWithoutWin);
+BENCHMARK(BM_DuoTestAnyWinWithoutWin);
+
+// The two-player yes-or-no test (seven pairs, or pungs and chows with a
+// pair), after checking once that it agrees with the evaluator's forms.
+void RunDuoWinForm(benchmark::State& state, bool winning) {
+    const auto& hands = Hands();
+    std::vector<DuoFanView> views = ViewsOf(hands);
+    DuoWinRules rules;
+    FanRow row{};
+    std::vector<TileId> tiles = TilesWithoutWin(views, rules);
+    if (winning)
+        for (size_t k = 0; k < hands.size(); ++k) tiles[k] = hands[k].tile;
+    for (size_t k = 0; k < hands.size(); ++k) {
+        WinDetail detail;
+        ClearWinDetail(detail);
+        const bool full = DuoWinEvaluator(views[k], rules, row).CountFansForWinningTile(tiles[k], detail,
+                                                                                          WIN_ON_DISCARD) > 0;
+        if ((DuoWinEvaluator(views[k], rules, row).HasWinForm(tiles[k], WIN_ON_DISCARD) != 0) != full) {
+            state.SkipWithError("the form test and the evaluator differ");
+            return;
+        }
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        size_t k = i++ % hands.size();
+        benchmark::DoNotOptimize(DuoWinEvaluator(views[k], rules, row).HasWinForm(tiles[k], WIN_ON_DISCARD));
+    }
+}
+
+void BM_DuoWinForm(benchmark::State& state) { RunDuoWinForm(state, true); }
+BENCHMARK(BM_DuoWinForm);
+
+void BM_DuoWinFormWithoutWin(benchmark::State& state) { RunDuoWinForm(state, false); }
+BENCHMARK(BM_DuoWinFormWithoutWin);
 
 }  // namespace
