@@ -3,8 +3,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -51,11 +49,7 @@ bool IsWebAddress(std::string_view address) {
 }
 
 bool OpenWebAddress(std::string_view address) {
-  if (!IsWebAddress(address)) {
-    std::fprintf(stderr, "link refused, not a web address: %.*s\n", static_cast<int>(std::min<size_t>(address.size(), 200)),
-                 address.data());
-    return false;
-  }
+  if (!IsWebAddress(address)) return false;
   std::string program;
   BrowserStarter starter;
   {

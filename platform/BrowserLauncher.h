@@ -15,7 +15,7 @@ using BrowserStarter = std::function<bool(const std::string& program, const std:
 // Whether the address starts with "http://" or "https://" (any case) and
 // holds no control characters.
 bool IsWebAddress(std::string_view address);
-// Refuses (false, with a log line) anything that is not a web address.
+// Refuses (false) anything that is not a web address; the caller logs it.
 bool OpenWebAddress(std::string_view address);
 // The program that opens addresses; "xdg-open" unless configured.
 void SetBrowserProgram(std::string program);

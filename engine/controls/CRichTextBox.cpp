@@ -192,7 +192,13 @@ void CRichTextBox::ClearText() {
 
 void CRichTextBox::OpenUrl(const char* url) {
   if (url == nullptr) return;
-  if (!platform::OpenWebAddress(url)) WriteRunLog("link refused: %.200s", url);
+  if (platform::OpenWebAddress(url)) return;
+  // The address came from outside: log it without its control characters.
+  std::string shown(url, strnlen(url, 200));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  WriteRunLog("link not opened (only http and https addresses are): %s", shown.c_str());
 }
 
 std::string CRichTextBox::TextOfRuns(const TextRun* from, const TextRun* to) const {
