@@ -22,6 +22,7 @@ class CInlineElement : public CEngineBlock {
  public:
   int32_t HandleEvent(EngineEvent* ev) override;
 
+  using CEngineActor::CreateImage;
   // Register the element (AddObject) first. Width or height 0 keep the
   // image's own size. Each answers the element's id.
   virtual uint32_t CreateImage(ImagePlacement placement, int32_t width, int32_t height);
