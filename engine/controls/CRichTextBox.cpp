@@ -6,6 +6,7 @@
 
 #include "engine/controls/CHyperlink.h"
 #include "engine/controls/CInlineElement.h"
+#include "engine/controls/CScrollBar.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/MemoryPool.h"
 #include "engine/scene/CEngineSprite.h"
@@ -27,6 +28,17 @@ int32_t CRichTextBox::HandleEvent(EngineEvent* ev) {
     case EVENT_CORE_NOTIFY:
     case CMD_APPEND_OWNED:
       AppendOwnedText(reinterpret_cast<char*>(ev->param1));
+      return 1;
+    case CMD_REDRAW:
+      Redraw(true);
+      return 1;
+    case EVENT_WHEEL_UP:
+    case EVENT_SCROLL_LINE_UP:
+      ScrollLineUp();
+      return 1;
+    case EVENT_WHEEL_DOWN:
+    case EVENT_SCROLL_LINE_DOWN:
+      ScrollLineDown();
       return 1;
     case CMD_CLEAR:
       ClearText();

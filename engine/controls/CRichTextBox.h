@@ -68,9 +68,25 @@ class CRichTextBox : public CEngineBlock {
   virtual int32_t GetViewHeight() const { return viewHeight_; }
   virtual double GetTopZ() const;
   EngineRect GetViewRect() const;
-  virtual void FitToContent() {}
-  virtual void RequestRedraw() {}
+  virtual void FitToContent();
+  // Coalesced: one redraw 5 ms after the first request.
+  virtual void RequestRedraw();
+  void Refresh(int32_t) { RequestRedraw(); }
+  // Renders the visible runs; with `reuse`, runs that stayed fully visible
+  // since the last redraw are copied from it instead of rendered again.
+  virtual void Redraw(bool reuse);
+  void ScrollTo(int32_t offset);
+  void ScrollUp();
+  void ScrollDown();
+  void ScrollToEnd();
+  void ScrollToTop();
+  virtual void ScrollLineUp() { ScrollUp(); }
+  virtual void ScrollLineDown() { ScrollDown(); }
   void ReleasePlacedObjects();
+  // Character runs of the last redraw: rendered through the font engine, and copied from the cache.
+  int32_t GetRenderedRuns() const { return renderedRuns_; }
+  int32_t GetCopiedRuns() const { return copiedRuns_; }
+  bool IsRedrawPending() const { return redrawPending_; }
 
   // --- operations (CRichTextBox.cpp) ---
   virtual void SetMaxLines(int32_t lines);
@@ -166,6 +182,10 @@ class CRichTextBox : public CEngineBlock {
   int32_t PlaceLine(TextRun* first, TextRun* end, int32_t left, int32_t top, int32_t height);
   void ForgetRun(const TextRun* run);
   void DestroyEmbeddedObjects();
+  void DrawRun(TextRun* run, bool reuse);
+  bool CopyRunFromCache(const TextRun* run);
+  // The end of the content for scrolling: the offset that shows its last line at the bottom.
+  int32_t LastPageOffset() const { return topOffset_ + contentHeight_ - viewHeight_; }
   // Appends `text` run by run in the current format, as a link when links are on.
   void AppendLinkText(const std::string& text, const std::string& url, const std::string& imageName);
   int32_t ApplyLinkKey(const std::string& tag, const char* key, bool withItems);
@@ -215,6 +235,11 @@ class CRichTextBox : public CEngineBlock {
   int32_t lastRedrawOffset_ = 0;
   std::vector<uint32_t> placedObjects_;
   LayoutPoint redrawFrom_;
+  bool redrawPending_ = false;
+  uint32_t redrawTime_ = 0;
+  std::vector<uint32_t> redrawCache_;
+  int32_t renderedRuns_ = 0;
+  int32_t copiedRuns_ = 0;
 
   // interaction
   uint32_t hoveredLinkId_ = 0;

@@ -64,6 +64,7 @@ void CRichTextBox::ResizeView(int32_t width, int32_t height) {
   }
   TrimToMaxLines();
   FitToContent();
+  Redraw(false);
 }
 
 void CRichTextBox::ReleasePlacedObjects() {
@@ -77,4 +78,168 @@ void CRichTextBox::ReleasePlacedObjects() {
   }
   placedObjects_.clear();
   textSurface_->Invalidate();
+}
+
+void CRichTextBox::RequestRedraw() {
+  if (redrawPending_) return;
+  if (flags_ & RTB_FLAG_IMMEDIATE) {
+    Redraw(true);
+    return;
+  }
+  redrawPending_ = true;
+  const EngineEvent done{GetId(), CMD_REDRAW, 0, 0};
+  StartTimer(5, &done);
+}
+
+void CRichTextBox::Redraw(bool reuse) {
+  redrawPending_ = false;
+  if (textSurface_ == nullptr || textSurface_->GetPixels() == nullptr) return;
+  if (flags_ & RTB_FLAG_CARET) reuse = false;
+  redrawTime_ = GetTime();
+  renderedRuns_ = copiedRuns_ = 0;
+  const int32_t moved = scrollY_ - lastRedrawOffset_;
+  reuse = reuse && moved > -viewHeight_ && moved < viewHeight_;
+  if (reuse) {
+    const size_t count = static_cast<size_t>(viewWidth_) * viewHeight_;
+    redrawCache_.resize(count);
+    std::copy(textSurface_->GetPixels(), textSurface_->GetPixels() + count, redrawCache_.begin());
+  }
+  ReleasePlacedObjects();
+  LayoutPoint visited = redrawFrom_;
+  for (TextRun* r = FirstRunAtY(scrollY_); r != nullptr && r->y < scrollY_ + viewHeight_; r = r->next) {
+    if (r->x + r->width >= scrollX_ && r->x < scrollX_ + viewWidth_) DrawRun(r, reuse);
+    visited = {r->x, r->y};
+  }
+  redrawFrom_ = visited;
+  Invalidate();
+  lastRedrawOffset_ = scrollY_;
+}
+
+bool CRichTextBox::CopyRunFromCache(const TextRun* r) {
+  const bool drawnBefore = r->x <= redrawFrom_.x && r->y <= redrawFrom_.lineTop;
+  const bool wasInside = lastRedrawOffset_ <= r->y && r->Bottom() < lastRedrawOffset_ + viewHeight_;
+  const bool isInside = scrollY_ <= r->y && r->Bottom() < scrollY_ + viewHeight_;
+  if (!drawnBefore || !wasInside || !isInside) return false;
+  // Columns outside the canvas (a run wider than the view) are not copied.
+  const int32_t from = std::max(r->x, 0), to = std::min(r->x + static_cast<int32_t>(r->width), viewWidth_);
+  uint32_t* pixels = textSurface_->GetPixels();
+  for (int32_t i = 0; i < r->height && from < to; ++i) {
+    const size_t source = static_cast<size_t>(r->y - lastRedrawOffset_ + i) * viewWidth_;
+    const size_t target = static_cast<size_t>(r->y - scrollY_ + i) * viewWidth_;
+    std::copy(redrawCache_.begin() + static_cast<ptrdiff_t>(source + from),
+              redrawCache_.begin() + static_cast<ptrdiff_t>(source + to), pixels + target + from);
+  }
+  return true;
+}
+
+void CRichTextBox::DrawRun(TextRun* r, bool reuse) {
+  if (r->IsHidden()) return;
+  if (r->IsObject()) {
+    auto* object = dynamic_cast<CInlineElement*>(FindObject(r->objectId));
+    if (object == nullptr) return;
+    object->SetClipRectAndRedraw(GetViewRect());
+    if (IsShown()) object->ShowAndRedraw(redrawTime_);
+    object->SetZ(textSurface_->GetZ() + 0.001);
+    const double left = textSurface_->GetLeft(), top = textSurface_->GetTop();
+    object->SetPosition(static_cast<int32_t>(left + r->x - scrollX_ + (r->width + 1) / 2),
+                        static_cast<int32_t>(top + r->y - scrollY_ + (r->height + 1) / 2));
+    object->Invalidate();
+    textSurface_->AddChild(object, CHILD_LINK_FOLLOW_BASIC);
+    placedObjects_.push_back(object->GetId());
+    return;
+  }
+  if (reuse && CopyRunFromCache(r)) {
+    ++copiedRuns_;
+    return;
+  }
+  textSurface_->SetItalic(r->flags & RUN_FLAG_ITALIC);
+  textSurface_->SetFont(r->height, (r->flags & RUN_FLAG_BOLD) ? 700 : 400, r->face);
+  textSurface_->SetUnderline(r->flags & RUN_FLAG_UNDERLINE);
+  textSurface_->SetTextColour(r->colour, 1.0);
+  char text[3] = {r->text[0], (r->flags & RUN_FLAG_DOUBLE_BYTE) ? r->text[1] : '\0', '\0'};
+  if (flags_ & RTB_FLAG_PASSWORD) {
+    text[0] = '*';
+    if (text[1] != '\0') text[1] = '*';
+  }
+  textSurface_->DrawText(r->x - scrollX_, r->y - scrollY_, text);
+  ++renderedRuns_;
+}
+
+void CRichTextBox::ScrollTo(int32_t offset) {
+  if (IsSingleLine()) {
+    scrollX_ = std::max(offset, 0);
+    if (contentWidth_ < viewWidth_) {
+      scrollX_ = 0;
+    } else if (scrollX_ + viewWidth_ > contentWidth_) {
+      scrollX_ = contentWidth_ - viewWidth_;
+    }
+  } else {
+    scrollY_ = std::max(offset, topOffset_);
+    if (contentHeight_ < viewHeight_) {
+      scrollY_ = topOffset_;
+    } else if (topOffset_ + contentHeight_ <= scrollY_ + viewHeight_) {
+      scrollY_ = LastPageOffset();
+    }
+  }
+  RequestRedraw();
+}
+
+void CRichTextBox::ScrollUp() {
+  if (IsSingleLine()) {
+    if (scrollX_ > 0) ScrollTo(scrollX_ - viewWidth_);
+    return;
+  }
+  if (scrollY_ <= topOffset_) return;
+  if (const TextRun* r = FirstRunAtY(scrollY_)) ScrollTo(std::max(scrollY_ - 3 * (r->Bottom() - r->lineTop), topOffset_));
+}
+
+void CRichTextBox::ScrollDown() {
+  if (IsSingleLine()) {
+    if (viewWidth_ <= contentWidth_) ScrollTo(scrollX_ + viewWidth_);
+    return;
+  }
+  if (viewHeight_ > contentHeight_) return;
+  if (const TextRun* r = FirstRunAtY(scrollY_)) {
+    ScrollTo(std::min(scrollY_ + 3 * (r->Bottom() - r->lineTop), LastPageOffset()));
+  }
+}
+
+void CRichTextBox::ScrollToEnd() {
+  if (IsSingleLine()) {
+    if (contentWidth_ < viewWidth_) return;
+    scrollX_ = contentWidth_ - viewWidth_;
+  } else {
+    if (contentHeight_ < viewHeight_) return;
+    scrollY_ = LastPageOffset();
+  }
+  RequestRedraw();
+}
+
+void CRichTextBox::ScrollToTop() {
+  if (scrollY_ == topOffset_) return;
+  scrollY_ = topOffset_;
+  RequestRedraw();
+}
+
+void CRichTextBox::FitToContent() {
+  if (flags_ & RTB_FLAG_AUTO_HEIGHT) {
+    if (contentHeight_ < GetScreenHeight() - GetHeight() && contentHeight_ != viewHeight_ && contentHeight_ > 0) {
+      const auto top = static_cast<int32_t>(GetTop());
+      ResizeView(viewWidth_, contentHeight_);
+      SetPosition(GetX(), top + GetHeight() / 2);
+      Invalidate();
+    }
+    return;
+  }
+  if (!(flags_ & RTB_FLAG_FOLLOW_END)) return;
+  if (!IsSingleLine()) {
+    if (caretRun_ == nullptr) {
+      ScrollToEnd();
+    } else if (scrollY_ + viewHeight_ <= caretRun_->lineTop + caretRun_->height || caretRun_->lineTop < scrollY_) {
+      ScrollTo(caretRun_->lineTop);
+    }
+    return;
+  }
+  const int32_t end = caretRun_ != nullptr ? caretRun_->x + caretRun_->width : contentWidth_;
+  if (end - scrollX_ >= viewWidth_) scrollX_ = end - viewWidth_ + 2;
 }
