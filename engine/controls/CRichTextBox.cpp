@@ -8,6 +8,7 @@
 #include "engine/controls/CInlineElement.h"
 #include "engine/controls/CScrollBar.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/InputState.h"
 #include "engine/core/MemoryPool.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/BrowserLauncher.h"
@@ -40,6 +41,31 @@ int32_t CRichTextBox::HandleEvent(EngineEvent* ev) {
     case EVENT_SCROLL_LINE_DOWN:
       ScrollLineDown();
       return 1;
+    case EVENT_MOUSE_MOVE:
+    case EVENT_MOUSE_DOWN:
+    case EVENT_MOUSE_UP:
+    case EVENT_MOUSE_DRAG:
+    case EVENT_DBLCLICK: {
+      const auto* state = reinterpret_cast<const InputState*>(ev->param2);
+      if (state == nullptr) return 1;
+      if (ev->eventId == EVENT_MOUSE_MOVE) OnMouseMove(state->x, state->y);
+      if (ev->eventId == EVENT_MOUSE_DOWN) OnMouseDown(state->x, state->y);
+      if (ev->eventId == EVENT_MOUSE_UP) OnMouseUp(state->x, state->y);
+      if (ev->eventId == EVENT_MOUSE_DRAG && (flags_ & RTB_FLAG_SELECTABLE)) OnMouseDrag(state->x, state->y);
+      if (ev->eventId == EVENT_DBLCLICK) OnDoubleClick(state->x, state->y);
+      return 1;
+    }
+    case EVENT_KEY_DOWN:
+      if (const auto* state = reinterpret_cast<const InputState*>(ev->param2)) OnKeyDown(state->keyDown, state->keyFlags);
+      return 1;
+    case EVENT_FOCUS_LOST:
+      OnFocusOut();
+      return 1;
+    case CMD_COPY:
+      CopySelection();
+      return 1;
+    case CMD_POINT:
+      return 1;
     case CMD_CLEAR:
       ClearText();
       return 1;
@@ -67,9 +93,6 @@ void CRichTextBox::SetLinkStyle(bool on) {
   }
 }
 
-void CRichTextBox::ClearSelection() {
-  selStart_ = selEnd_ = nullptr;
-}
 
 void CRichTextBox::AppendOwnedText(char* text) {
   // The block is ours whatever happens to it.
@@ -77,8 +100,7 @@ void CRichTextBox::AppendOwnedText(char* text) {
   if (owned != nullptr) AppendText(owned.get());
 }
 
-void CRichTextBox::AppendText(const char* markup) {
-  if (markup == nullptr || markup[0] == '\0') return;
+void CRichTextBox::PrepareAppend() {
   if (selStart_ != nullptr || !(flags_ & RTB_FLAG_CARET)) {
     if (selStart_ != nullptr && (flags_ & RTB_FLAG_CARET)) {
       RemoveRuns(selStart_, selEnd_);
@@ -87,7 +109,23 @@ void CRichTextBox::AppendText(const char* markup) {
       caretRun_ = nullptr;
     }
   }
+}
+
+void CRichTextBox::AppendText(const char* markup) {
+  if (markup == nullptr || markup[0] == '\0') return;
+  PrepareAppend();
   ParseMarkup(markup);
+  FitToContent();
+  RequestRedraw();
+}
+
+void CRichTextBox::AppendPlainText(const char* text) {
+  if (text == nullptr || text[0] == '\0') return;
+  PrepareAppend();
+  appendFirst_ = appendLast_ = nullptr;
+  appendCount_ = 0;
+  for (size_t i = 0; text[i] != '\0';) i += text[i] == '\r' ? 1 : static_cast<size_t>(MakeCharRun(text + i));
+  FinishAppend();
   FitToContent();
   RequestRedraw();
 }
@@ -200,6 +238,7 @@ void CRichTextBox::ClearText() {
     textSurface_->Invalidate();
   }
   pool_->Reset();
+  if (caret_ != nullptr && caret_->IsShown()) PlaceCaret(nullptr);
 }
 
 void CRichTextBox::OpenUrl(const char* url) {

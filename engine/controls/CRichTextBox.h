@@ -109,8 +109,37 @@ class CRichTextBox : public CEngineBlock {
   void SetMaxFontSize(int32_t size) { maxFontSize_ = size; }
   void SetLinkStyle(bool on);
   void ClearSelection();
+  // Inserts text as it is: tags and '#' codes stay literal (pasted text).
+  void AppendPlainText(const char* text);
 
+  // --- interaction (CRichTextInput.cpp) ---
+  void SetSelectable(bool on);
+  void SelectRange(TextRun* from, TextRun* to);
+  void SelectAll();
+  void SelectWordAt(int32_t x, int32_t y);
+  void UpdateSelectionFromPoints();
+  void CopySelection();
+  void PasteClipboard();
+  virtual void OnMouseMove(int32_t x, int32_t y);
+  virtual void OnMouseDrag(int32_t x, int32_t y);
+  virtual void OnMouseDown(int32_t x, int32_t y);
+  virtual void OnMouseUp(int32_t, int32_t) { dragging_ = false; }
+  virtual void OnKeyDown(uint32_t key, uint32_t keyData);
+  virtual void OnDoubleClick(int32_t x, int32_t y);
+  virtual void OnFocusOut();
+  virtual void CreateCaret();
+  virtual void PlaceCaret(TextRun* run);
+  virtual void HideCaret();
+  virtual void ShowHandCursor();
+  virtual void ShowArrowCursor();
+  // Screen point to content point, in place.
+  virtual void ViewToContent(int32_t& x, int32_t& y) const;
+  CEngineSprite* GetSelectionSurface() const { return selection_; }
+  CEngineSprite* GetCaret() const { return caret_; }
+  bool IsDragging() const { return dragging_; }
   // --- markup (CRichTextMarkup.cpp) ---
+  // Drops a selection or the caret position as an append requires.
+  void PrepareAppend();
   virtual void ParseMarkup(const char* text);
   virtual int32_t ParseFormatTag(const std::string& tag);
   virtual int32_t ParseObjectTag(const std::string& tag);
@@ -242,7 +271,12 @@ class CRichTextBox : public CEngineBlock {
   int32_t copiedRuns_ = 0;
 
   // interaction
+  CEngineSprite* selection_ = nullptr;
+  CEngineSprite* caret_ = nullptr;
   uint32_t hoveredLinkId_ = 0;
+  int32_t anchorX_ = 0, anchorY_ = 0;
+  int32_t dragX_ = 0, dragY_ = 0;
+  bool dragging_ = false;
 
   // markup parse state
   const char* parseText_ = nullptr;

@@ -20,6 +20,18 @@ void CRichTextBox::Create(int32_t width, int32_t height, uint32_t flags, int32_t
   SetFocusable(true);
   textSurface_->BindEventTo(EVENT_MOUSE_MOVE, GetId(), EVENT_MOUSE_MOVE, 0, 0);
   for (uint32_t e : {EVENT_FOCUS_LOST, EVENT_WHEEL_UP, EVENT_WHEEL_DOWN}) BindEventTo(e, GetId(), e, 0, 0);
+  if (flags & RTB_FLAG_SELECTABLE) {
+    SetSelectable(true);
+    selection_ = CreateSprite(10, 10, 0xFF00FF);
+    if (selection_ != nullptr) {
+      selection_->SetZ(textSurface_->GetZ() + 0.01);
+      selection_->SetTextColour(0x7CA781, 1.0);
+      selection_->Show();
+      selection_->AddFlags(OBJECT_FLAG_INVERT);
+      textSurface_->AddChild(selection_, 0x19C0A2);
+      if (flags & RTB_FLAG_CARET) CreateCaret();
+    }
+  }
   ResizeView(width, height);
   AddFontFace("宋体");
   AddFontFace("黑体");
@@ -46,6 +58,12 @@ void CRichTextBox::ResizeView(int32_t width, int32_t height) {
   textSurface_->ResizeCanvas(width, height);
   textSurface_->Resize(width, height);
   textSurface_->Clear();
+  if (selection_ != nullptr) {
+    selection_->SetPosition(textSurface_->GetX(), textSurface_->GetY());
+    selection_->ResizeCanvas(width, height);
+    selection_->Resize(width, height);
+    selection_->Clear();
+  }
   if (firstRun_ == nullptr) {
     contentWidth_ = contentHeight_ = 0;
     scrollY_ = topOffset_;
@@ -96,6 +114,7 @@ void CRichTextBox::Redraw(bool reuse) {
   if (textSurface_ == nullptr || textSurface_->GetPixels() == nullptr) return;
   if (flags_ & RTB_FLAG_CARET) reuse = false;
   redrawTime_ = GetTime();
+  if (caret_ != nullptr && caret_->IsShown()) PlaceCaret(caretRun_);
   renderedRuns_ = copiedRuns_ = 0;
   const int32_t moved = scrollY_ - lastRedrawOffset_;
   reuse = reuse && moved > -viewHeight_ && moved < viewHeight_;
@@ -113,6 +132,7 @@ void CRichTextBox::Redraw(bool reuse) {
   redrawFrom_ = visited;
   Invalidate();
   lastRedrawOffset_ = scrollY_;
+  if (selStart_ != nullptr) SelectRange(selStart_, selEnd_);
 }
 
 bool CRichTextBox::CopyRunFromCache(const TextRun* r) {
