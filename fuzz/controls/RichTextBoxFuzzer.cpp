@@ -10,53 +10,10 @@
 
 #include "engine/controls/CHyperlink.h"
 #include "engine/controls/CRichTextBox.h"
-#include "engine/core/GameCore.h"
-#include "engine/core/ManualTimer.h"
-#include "engine/media/GdiPaintModule.h"
-#include "engine/media/ResourceModule.h"
-#include "engine/scene/InputModule.h"
-#include "engine/scene/ObjectModule.h"
 #include "platform/BrowserLauncher.h"
-#include "platform/WindowApi.h"
-#include "platform/headless/HeadlessDisplay.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
-
-struct Engine {
-  Engine() {
-    platform::HeadlessDisplay::Install();
-    platform::RegisterClass(platform::WNDCLASS{0, platform::DefWindowProc, nullptr, "RichTextFuzzWindow"});
-    window = platform::CreateWindowEx(0, "RichTextFuzzWindow", "fuzz", platform::WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                                      nullptr);
-    auto timer = std::make_unique<ManualTimer>(1000);
-    clock = timer.get();
-    core = std::make_unique<GameCore>(std::move(timer));
-    core->Start(window);
-    core->LoadModule(std::make_unique<ResourceModule>(), true, true);
-    auto objectModule = std::make_unique<ObjectModule>();
-    objects = objectModule.get();
-    core->LoadModule(std::move(objectModule), true, false);
-    auto paint = std::make_unique<GdiPaintModule>();
-    paint->Resize(640, 480);
-    core->LoadModule(std::move(paint), true, true);
-    core->LoadModule(std::make_unique<InputModule>(), true, false);
-    objects->SetViewportCentre(320, 240);
-    objects->SetViewportSize(640, 480);
-    root = new CEngineActor;
-    objects->AddObject(root, nullptr);
-    // Links clicked by the fuzzer must not start programs.
-    platform::SetBrowserStarter([](const std::string&, const std::string&) { return true; });
-  }
-  void Tick() {
-    clock->Advance(11);
-    core->Tick();
-  }
-  platform::HWND window = nullptr;
-  ManualTimer* clock = nullptr;
-  std::unique_ptr<GameCore> core;
-  ObjectModule* objects = nullptr;
-  CEngineActor* root = nullptr;
-};
 
 void Check(bool ok) {
   if (!ok) __builtin_trap();
@@ -81,7 +38,10 @@ void CheckList(const CRichTextBox& box) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4 || size > 64 * 1024) return 0;
-  static Engine engine;
+  static HeadlessEngine engine(640, 480);
+  // Links clicked by the fuzzer must not start programs.
+  static const bool noBrowser = (platform::SetBrowserStarter([](const std::string&, const std::string&) { return true; }), true);
+  (void)noBrowser;
   constexpr uint32_t kFlagChoices[] = {0, RTB_FLAG_LINKS, RTB_FLAG_SINGLE_LINE, RTB_FLAG_CARET | RTB_FLAG_LINKS,
                                        RTB_FLAG_URL_LOAD | RTB_FLAG_LINKS, RTB_FLAG_AUTO_HEIGHT | RTB_FLAG_FOLLOW_END};
   const uint32_t flags = kFlagChoices[data[0] % 6];
