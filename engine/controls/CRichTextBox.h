@@ -109,8 +109,12 @@ class CRichTextBox : public CEngineBlock {
   void SetMaxFontSize(int32_t size) { maxFontSize_ = size; }
   void SetLinkStyle(bool on);
   void ClearSelection();
-  // Inserts text as it is: tags and '#' codes stay literal (pasted text).
-  void AppendPlainText(const char* text);
+  // Inserts text as it is: tags and '#' codes stay literal (pasted and typed text).
+  virtual void AppendPlainText(const char* text);
+  virtual void Backspace();
+  virtual void DeleteForward();
+  void CaretLeft();
+  void CaretRight();
 
   // --- interaction (CRichTextInput.cpp) ---
   void SetSelectable(bool on);

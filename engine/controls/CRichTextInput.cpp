@@ -294,3 +294,84 @@ void CRichTextBox::HideCaret() {
   caret_->Hide();
   caret_->Invalidate();
 }
+
+void CRichTextBox::Backspace() {
+  if (firstRun_ == nullptr) return;
+  if (selStart_ != nullptr) {
+    RemoveRuns(selStart_, selEnd_);
+    ClearSelection();
+    PlaceCaret(caretRun_);
+  } else {
+    if (caret_ == nullptr || !caret_->IsShown() || caretRun_ == firstRun_) return;
+    TextRun* p = PrevRun(caretRun_);
+    if (p == nullptr) return;
+    if (scrollX_ > 0) scrollX_ = std::max(scrollX_ - p->width, 0);
+    RemoveRuns(p, p->next);
+  }
+  RecountRuns();
+  RequestRedraw();
+}
+
+void CRichTextBox::DeleteForward() {
+  if (firstRun_ == nullptr) return;
+  if (selStart_ != nullptr) {
+    RemoveRuns(selStart_, selEnd_);
+    ClearSelection();
+    PlaceCaret(caretRun_);
+  } else {
+    if (caret_ == nullptr || !caret_->IsShown() || caretRun_ == nullptr) return;
+    RemoveRuns(caretRun_, caretRun_->next);
+  }
+  RecountRuns();
+  RequestRedraw();
+}
+
+void CRichTextBox::CaretLeft() {
+  if (dragging_) return;
+  if (selStart_ != nullptr) {
+    TextRun* start = selStart_;
+    ClearSelection();
+    PlaceCaret(start);
+    return;
+  }
+  if (caret_ == nullptr || !caret_->IsShown() || caretRun_ == firstRun_) return;
+  caretRun_ = PrevRun(caretRun_);
+  if (caretRun_ == nullptr) return;
+  if (caretRun_->x < scrollX_) {
+    scrollX_ = caretRun_->x;
+    RequestRedraw();
+  } else if (caretRun_->y < scrollY_) {
+    ScrollUp();
+  } else {
+    PlaceCaret(caretRun_);
+  }
+}
+
+void CRichTextBox::CaretRight() {
+  if (dragging_) return;
+  if (selStart_ != nullptr) {
+    TextRun* end = selEnd_;
+    ClearSelection();
+    PlaceCaret(end);
+    return;
+  }
+  if (caret_ == nullptr || !caret_->IsShown() || caretRun_ == nullptr) return;
+  caretRun_ = caretRun_->next;
+  if (caretRun_ == nullptr) {
+    ScrollToEnd();
+    PlaceCaret(nullptr);
+    return;
+  }
+  if (IsSingleLine()) {
+    if (scrollX_ + viewWidth_ < caretRun_->x + 2 + caretRun_->width) {
+      scrollX_ = caretRun_->x - 1 + caretRun_->width - viewWidth_;
+      RequestRedraw();
+    } else {
+      PlaceCaret(caretRun_);
+    }
+  } else if (scrollY_ + viewHeight_ < caretRun_->Bottom()) {
+    ScrollDown();
+  } else {
+    PlaceCaret(caretRun_);
+  }
+}
