@@ -63,6 +63,19 @@ TEST_F(RichTextViewTest, ScrollingByOneLineCopiesTheRunsThatStayedAndMatchesAFul
   EXPECT_EQ(Pixels(box), reused);
 }
 
+TEST_F(RichTextViewTest, ScrollingByPartOfALineRendersTheLinesCutByTheEdges) {
+  CRichTextBox* box = Lines();
+  box->ScrollTo(40);
+  RunFor(60);
+  for (int offset : {48, 37, 45}) {
+    box->ScrollTo(offset);
+    RunFor(60);
+    const auto reused = Pixels(box);
+    box->Redraw(false);
+    EXPECT_EQ(Pixels(box), reused) << offset;
+  }
+}
+
 TEST_F(RichTextViewTest, ABoxWithACaretNeverReusesPixels) {
   CRichTextBox* box = Box(200, 100, RTB_FLAG_CARET);
   for (int i = 0; i < 20; ++i) box->AppendText("some text\n");
