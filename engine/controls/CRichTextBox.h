@@ -67,6 +67,12 @@ class CRichTextBox : public CEngineBlock {
   virtual int32_t GetViewWidth() const { return viewWidth_; }
   virtual int32_t GetViewHeight() const { return viewHeight_; }
   virtual double GetTopZ() const;
+  virtual void RedrawBackground();
+  virtual void ResizeBackground(int32_t width, int32_t height);
+  virtual void SetBackgroundColour(uint32_t colour);
+  virtual void SetBackgroundImage(const char* name);
+  CEngineSprite* GetBackground() const { return background_; }
+  void SetCaretColour(uint32_t colour);
   EngineRect GetViewRect() const;
   virtual void FitToContent();
   // Coalesced: one redraw 5 ms after the first request.
@@ -103,7 +109,10 @@ class CRichTextBox : public CEngineBlock {
   virtual void FreeRun(TextRun* run);
   virtual void ClearText();
   virtual void OpenUrl(const char* url);
-  void SetTextColour(uint32_t colour) { format_.colour = colour; }
+  void SetTextColour(uint32_t colour) {
+    format_.colour = colour;
+    SetCaretColour(colour);
+  }
   void SetFontSize(int32_t size) { format_.fontSize = size; }
   void SetLineSpacing(int32_t n) { spacingFactor_ = -static_cast<double>(n < 0 ? -static_cast<int64_t>(n) : n); }
   void SetMaxFontSize(int32_t size) { maxFontSize_ = size; }
@@ -261,6 +270,7 @@ class CRichTextBox : public CEngineBlock {
   int32_t word_ = 0;
   int32_t viewWidth_ = 0;
   int32_t viewHeight_ = 0;
+  std::string backgroundImage_;
   int32_t textOffsetX_ = 0;
   int32_t textOffsetY_ = 0;
   int32_t scrollX_ = 0;

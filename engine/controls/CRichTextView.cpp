@@ -263,3 +263,40 @@ void CRichTextBox::FitToContent() {
   const int32_t end = caretRun_ != nullptr ? caretRun_->x + caretRun_->width : contentWidth_;
   if (end - scrollX_ >= viewWidth_) scrollX_ = end - viewWidth_ + 2;
 }
+
+void CRichTextBox::RedrawBackground() {
+  if (background_ == nullptr) return;
+  background_->Clear();
+  if (flags_ & RTB_FLAG_BACK_IMAGE) {
+    ImagePlacement placement;
+    GetImage(&placement, backgroundImage_.c_str(), 0);
+    background_->DrawImage(&placement, 0, 0, 0, 0, 0.0, 1.0);
+  }
+  background_->Invalidate();
+}
+
+void CRichTextBox::ResizeBackground(int32_t width, int32_t height) {
+  if (background_ == nullptr) return;
+  background_->ResizeCanvas(width, height);
+  background_->Resize(width, height);
+  RedrawBackground();
+}
+
+void CRichTextBox::SetBackgroundColour(uint32_t colour) {
+  flags_ = (flags_ & ~RTB_FLAG_BACK_IMAGE) | RTB_FLAG_BACK_COLOUR;
+  if (background_ != nullptr) background_->SetBackgroundColour(colour);
+  RedrawBackground();
+}
+
+void CRichTextBox::SetBackgroundImage(const char* name) {
+  if (background_ != nullptr) background_->SetBackgroundColour(0xFF00FF);
+  flags_ = (flags_ & ~RTB_FLAG_BACK_COLOUR) | RTB_FLAG_BACK_IMAGE;
+  backgroundImage_ = name != nullptr ? name : "";
+  RedrawBackground();
+}
+
+void CRichTextBox::SetCaretColour(uint32_t colour) {
+  if (caret_ == nullptr) return;
+  caret_->SetBackgroundColour(colour);
+  caret_->Clear();
+}
