@@ -66,6 +66,11 @@ int32_t CRichTextBox::HandleEvent(EngineEvent* ev) {
       return 1;
     case CMD_POINT:
       return 1;
+    case EVENT_SCROLL_CHANGED:
+      if (const auto* state = reinterpret_cast<const ScrollState*>(ev->param1)) {
+        ScrollTo(topOffset_ + static_cast<int32_t>(state->position));
+      }
+      return 0;
     case CMD_CLEAR:
       ClearText();
       return 1;
@@ -238,6 +243,7 @@ void CRichTextBox::ClearText() {
     textSurface_->Invalidate();
   }
   pool_->Reset();
+  UpdateScrollBar();
   if (caret_ != nullptr && caret_->IsShown()) PlaceCaret(nullptr);
 }
 

@@ -22,6 +22,7 @@
 
 class CEngineSprite;
 class CHyperlink;
+class CScrollBar;
 class CInlineElement;
 class MemoryPool;
 
@@ -67,6 +68,10 @@ class CRichTextBox : public CEngineBlock {
   virtual int32_t GetViewWidth() const { return viewWidth_; }
   virtual int32_t GetViewHeight() const { return viewHeight_; }
   virtual double GetTopZ() const;
+  // A vertical bar (horizontal in single-line mode) skinned from the core texts.
+  virtual void CreateScrollBar();
+  virtual void UpdateScrollBar();
+  CScrollBar* GetVerticalScrollBar() const { return vBar_; }
   virtual void RedrawBackground();
   virtual void ResizeBackground(int32_t width, int32_t height);
   virtual void SetBackgroundColour(uint32_t colour);
@@ -271,6 +276,8 @@ class CRichTextBox : public CEngineBlock {
   int32_t viewWidth_ = 0;
   int32_t viewHeight_ = 0;
   std::string backgroundImage_;
+  CScrollBar* vBar_ = nullptr;
+  bool vBarShown_ = false;
   int32_t textOffsetX_ = 0;
   int32_t textOffsetY_ = 0;
   int32_t scrollX_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/controls/CInlineElement.h"
+#include "engine/controls/CScrollBar.h"
 #include "engine/controls/CRichTextBox.h"
 #include "engine/core/GameCore.h"
 #include "engine/scene/CEngineSprite.h"
@@ -32,6 +33,10 @@ void CRichTextBox::Create(int32_t width, int32_t height, uint32_t flags, int32_t
       if (flags & RTB_FLAG_CARET) CreateCaret();
     }
   }
+  if (flags & RTB_FLAG_SCROLL_BAR) {
+    CreateScrollBar();
+    UpdateScrollBar();
+  }
   ResizeView(width, height);
   AddFontFace("宋体");
   AddFontFace("黑体");
@@ -52,9 +57,22 @@ EngineRect CRichTextBox::GetViewRect() const {
 
 void CRichTextBox::ResizeView(int32_t width, int32_t height) {
   if (textSurface_ == nullptr || width <= 0 || height <= 0) return;
-  viewWidth_ = width;
-  viewHeight_ = height;
-  textSurface_->SetPosition(GetX() + textOffsetX_, GetY() + textOffsetY_);
+  if ((flags_ & RTB_FLAG_SCROLL_BAR) && vBar_ != nullptr && vBarShown_) {
+    // The bar takes its width from the right of the view.
+    const auto bar = static_cast<int32_t>(vBar_->GetWidth());
+    viewWidth_ = width - bar;
+    viewHeight_ = height;
+    textSurface_->SetPosition(GetX() + textOffsetX_ - bar / 2.0, GetY() + textOffsetY_);
+    vBar_->SetPosition(textSurface_->GetX() + static_cast<uint32_t>(viewWidth_) / 2 + bar / 2.0, textSurface_->GetY());
+    vBar_->Resize(bar, height);
+    vBar_->Invalidate();
+  } else {
+    viewWidth_ = width;
+    viewHeight_ = height;
+    textSurface_->SetPosition(GetX() + textOffsetX_, GetY() + textOffsetY_);
+  }
+  width = viewWidth_;
+  height = viewHeight_;
   textSurface_->ResizeCanvas(width, height);
   textSurface_->Resize(width, height);
   textSurface_->Clear();
@@ -133,6 +151,7 @@ void CRichTextBox::Redraw(bool reuse) {
   Invalidate();
   lastRedrawOffset_ = scrollY_;
   if (selStart_ != nullptr) SelectRange(selStart_, selEnd_);
+  UpdateScrollBar();
 }
 
 bool CRichTextBox::CopyRunFromCache(const TextRun* r) {
@@ -299,4 +318,48 @@ void CRichTextBox::SetCaretColour(uint32_t colour) {
   if (caret_ == nullptr) return;
   caret_->SetBackgroundColour(colour);
   caret_->Clear();
+}
+
+void CRichTextBox::CreateScrollBar() {
+  if (vBar_ != nullptr || background_ == nullptr) return;
+  auto skin = [this](uint32_t offset) {
+    ImagePlacement placement;
+    GetImage(&placement, GetCoreText(CORE_TEXT_SCROLLBAR_FIRST + offset), 0);
+    return placement;
+  };
+  const ImagePlacement track = skin(0), thumb = skin(1), pattern = skin(2), up = skin(3), down = skin(4);
+  vBar_ = new CScrollBar;
+  AddObject(vBar_);
+  vBar_->Create(GetId(), track.width, 100, 1, 0);
+  background_->AddChild(vBar_, 0x190A3);
+  vBar_->SetTrackImage(&track);
+  vBar_->SetThumbImage(&thumb);
+  vBar_->SetThumbPattern(&pattern);
+  vBar_->CreateUpButton(&up);
+  vBar_->CreateDownButton(&down);
+  vBar_->Hide();
+}
+
+void CRichTextBox::UpdateScrollBar() {
+  if (!(flags_ & RTB_FLAG_SCROLL_BAR) || vBar_ == nullptr || IsSingleLine()) return;
+  const int32_t position = scrollY_ - topOffset_;
+  const auto bar = static_cast<int32_t>(vBar_->GetWidth());
+  if (static_cast<uint32_t>(contentHeight_) > static_cast<uint32_t>(viewHeight_)) {
+    if (!vBarShown_) {
+      vBar_->SetZ(background_->GetZ() + 0.2);
+      vBarShown_ = true;
+      vBar_->Show();
+      vBar_->Invalidate();
+      ResizeView(viewWidth_, viewHeight_);
+    }
+    vBar_->Layout(position, viewHeight_, contentHeight_, format_.fontSize);
+  } else {
+    if (vBarShown_) {
+      vBarShown_ = false;
+      vBar_->Hide();
+      vBar_->Invalidate();
+      ResizeView(viewWidth_ + bar, viewHeight_);
+    }
+    vBar_->Layout(position, contentHeight_, contentHeight_, format_.fontSize);
+  }
 }

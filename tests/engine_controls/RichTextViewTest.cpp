@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/controls/CScrollBar.h"
+#include "engine/core/GameCore.h"
 #include "engine/scene/CEngineSprite.h"
 #include "tests/engine_controls/RichTextFixture.h"
 
@@ -114,6 +116,21 @@ TEST_F(RichTextViewTest, AfterDroppedLinesTheEndIsStillTheLastLine) {
   EXPECT_EQ(box->GetScrollY(), box->GetTopOffset() + box->GetContentHeight() - 100);
   box->ScrollTo(0);
   EXPECT_EQ(box->GetScrollY(), box->GetTopOffset());
+}
+
+TEST_F(RichTextViewTest, TheScrollBarAppearsWithContentHigherThanTheViewAndTakesItsWidth) {
+  StripImage part(12, 12, {0xFF304050});
+  for (uint32_t i = 0; i < 5; ++i) AddImage(owner->GetCoreText(CORE_TEXT_SCROLLBAR_FIRST + i), part);
+  CRichTextBox* box = Box(200, 100, RTB_FLAG_SCROLL_BAR);
+  ASSERT_NE(box->GetVerticalScrollBar(), nullptr);
+  EXPECT_FALSE(box->GetVerticalScrollBar()->IsShown());
+  for (int i = 0; i < 20; ++i) box->AppendText("line\n");
+  RunFor(60);
+  EXPECT_TRUE(box->GetVerticalScrollBar()->IsShown());
+  EXPECT_EQ(box->GetViewWidth(), 188);
+  box->ClearText();
+  EXPECT_FALSE(box->GetVerticalScrollBar()->IsShown());
+  EXPECT_EQ(box->GetViewWidth(), 200);
 }
 
 TEST_F(RichTextViewTest, ThePasswordModeDrawsStars) {
