@@ -89,6 +89,10 @@ int32_t CEditBox::HandleEditKey(uint32_t key, uint32_t) {
     case kVkDown:
       if ((GetBoxFlags() & RTB_FLAG_SINGLE_LINE) && (GetBoxFlags() & RTB_FLAG_HISTORY) && !history_.empty()) {
         RecallHistory(key == kVkUp ? -1 : 1);
+      } else if (key == kVkUp) {
+        CaretUp();
+      } else {
+        CaretDown();
       }
       return 1;
     case kVkDelete:

@@ -94,6 +94,12 @@ class CRichTextBox : public CEngineBlock {
   virtual void ScrollLineUp() { ScrollUp(); }
   virtual void ScrollLineDown() { ScrollDown(); }
   void ReleasePlacedObjects();
+  // Tells embedded objects the view size and takes their new sizes into their runs.
+  void RefitObjects();
+  // Clips the text surface and the placed objects to the view.
+  void UpdateClip();
+  void SetPosition(double x, double y) override;
+  void Move(double dx, double dy) override;
   // Character runs of the last redraw: rendered through the font engine, and copied from the cache.
   int32_t GetRenderedRuns() const { return renderedRuns_; }
   int32_t GetCopiedRuns() const { return copiedRuns_; }
@@ -129,6 +135,8 @@ class CRichTextBox : public CEngineBlock {
   virtual void DeleteForward();
   void CaretLeft();
   void CaretRight();
+  void CaretUp();
+  void CaretDown();
 
   // --- interaction (CRichTextInput.cpp) ---
   void SetSelectable(bool on);

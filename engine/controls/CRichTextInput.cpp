@@ -375,3 +375,55 @@ void CRichTextBox::CaretRight() {
     PlaceCaret(caretRun_);
   }
 }
+
+void CRichTextBox::CaretUp() {
+  if (firstRun_ == nullptr || dragging_) return;
+  if (selStart_ != nullptr) {
+    TextRun* start = selStart_;
+    ClearSelection();
+    PlaceCaret(start);
+  }
+  if (caret_ == nullptr || !caret_->IsShown()) return;
+  int32_t x = 0, y = 0;
+  if (TextRun* c = caretRun_) {
+    if (c->lineTop == topOffset_) return;
+    // Up to the lowest pixel of the line above.
+    const TextRun* here = FirstRunAtY(c->lineTop);
+    y = c->lineTop;
+    while (y > topOffset_ && FirstRunAtY(y) == here) --y;
+    x = c->x;
+  } else {
+    x = (lastRun_->flags & RUN_FLAG_LINE_BREAK) ? 0 : lastRun_->x + lastRun_->width;
+    y = lastRun_->lineTop;
+  }
+  TextRun* target = InsertionPointAt(x, y);
+  if (target == nullptr) target = LineEndRun(FirstRunAtY(y));
+  if (target == nullptr) return;
+  if (target->lineTop < scrollY_) ScrollUp();
+  if (target->lineTop >= scrollY_) PlaceCaret(target);
+}
+
+void CRichTextBox::CaretDown() {
+  if (firstRun_ == nullptr || dragging_) return;
+  if (selStart_ != nullptr) {
+    TextRun* end = selEnd_;
+    ClearSelection();
+    PlaceCaret(end);
+  }
+  if (caret_ == nullptr || !caret_->IsShown() || caretRun_ == nullptr) return;
+  const TextRun* c = caretRun_;
+  const TextRun* next = c->next;
+  while (next != nullptr && next->lineTop == c->lineTop) next = next->next;
+  TextRun* target = nullptr;
+  if (next != nullptr) {
+    target = InsertionPointAt(c->x, next->lineTop);
+    if (target == nullptr) target = LineEndRun(FirstRunAtY(next->lineTop));
+    if (target == nullptr) return;
+  }
+  if (target == nullptr) {
+    ScrollToEnd();
+  } else if (scrollY_ + viewHeight_ <= target->Bottom()) {
+    ScrollDown();
+  }
+  PlaceCaret(target);
+}

@@ -82,6 +82,8 @@ void CRichTextBox::ResizeView(int32_t width, int32_t height) {
     selection_->Resize(width, height);
     selection_->Clear();
   }
+  RefitObjects();
+  UpdateClip();
   if (firstRun_ == nullptr) {
     contentWidth_ = contentHeight_ = 0;
     scrollY_ = topOffset_;
@@ -362,4 +364,35 @@ void CRichTextBox::UpdateScrollBar() {
     }
     vBar_->Layout(position, contentHeight_, contentHeight_, format_.fontSize);
   }
+}
+
+void CRichTextBox::RefitObjects() {
+  for (TextRun* r = firstRun_; r != nullptr; r = r->next) {
+    if (!r->IsObject()) continue;
+    auto* object = dynamic_cast<CInlineElement*>(FindObject(r->objectId));
+    if (object == nullptr) continue;
+    EngineEvent fit{object->GetId(), EVENT_FIT_VIEW, static_cast<uintptr_t>(viewWidth_), static_cast<uintptr_t>(viewHeight_)};
+    object->HandleEvent(&fit);
+    r->width = static_cast<uint16_t>(std::clamp(object->GetWidthInt(), 0, 65535));
+    r->height = static_cast<uint16_t>(std::clamp(object->GetHeightInt(), 0, 65535));
+  }
+}
+
+void CRichTextBox::UpdateClip() {
+  if (textSurface_ == nullptr) return;
+  const EngineRect view = GetViewRect();
+  textSurface_->SetClipRect(view);
+  for (uint32_t id : placedObjects_) {
+    if (auto* object = dynamic_cast<CInlineElement*>(FindObject(id))) object->SetClipRectAndRedraw(view);
+  }
+}
+
+void CRichTextBox::SetPosition(double x, double y) {
+  CEngineBlock::SetPosition(x, y);
+  UpdateClip();
+}
+
+void CRichTextBox::Move(double dx, double dy) {
+  CEngineBlock::Move(dx, dy);
+  UpdateClip();
 }

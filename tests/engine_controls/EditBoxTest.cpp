@@ -8,6 +8,7 @@
 #include "engine/controls/CEditBox.h"
 #include "engine/controls/CInlineElement.h"
 #include "engine/core/InputState.h"
+#include "engine/scene/CEngineSprite.h"
 #include "platform/Clipboard.h"
 #include "tests/engine_controls/RichTextFixture.h"
 
@@ -171,6 +172,29 @@ TEST_F(EditBoxTest, BackspaceAndDeleteRemoveAroundTheCaret) {
   EXPECT_EQ(Text(edit), "c");
   Key(edit, 8);
   EXPECT_EQ(Text(edit), "c");
+}
+
+TEST_F(EditBoxTest, UpAndDownMoveTheCaretBetweenLines) {
+  auto* edit = Make<CEditBox>();
+  edit->Create(200, 100, 0);
+  edit->SetFontSize(12);
+  edit->TakeFocus();
+  Type(edit, "abcd");
+  Key(edit, 13);
+  Type(edit, "ef");
+  // From the end, Up first goes before the last line's last character, then
+  // to the same x on the line above; Down comes back.
+  Key(edit, 38);
+  ASSERT_NE(edit->GetCaretRun(), nullptr);
+  EXPECT_EQ(std::string(edit->GetCaretRun()->text), "f");
+  Key(edit, 38);
+  ASSERT_NE(edit->GetCaretRun(), nullptr);
+  EXPECT_EQ(std::string(edit->GetCaretRun()->text), "b");
+  Key(edit, 40);
+  ASSERT_NE(edit->GetCaretRun(), nullptr);
+  EXPECT_EQ(std::string(edit->GetCaretRun()->text), "f");
+  Type(edit, "X");
+  EXPECT_EQ(Text(edit), "abcd\neXf");
 }
 
 }  // namespace
