@@ -23,6 +23,7 @@ class CEditBox : public CRichTextBox {
   void AppendPlainText(const char* text) override;
   void OnMouseDown(int32_t x, int32_t y) override;
 
+  using CRichTextBox::Create;
   // Register the box (AddObject) first.
   virtual void Create(int32_t width, int32_t height, uint32_t flags);
   // The submit event carries a heap text block in param1 (the receiver owns

@@ -21,6 +21,7 @@ class CFramedEditBox : public CEditBox {
   void FocusNext() override;
   void TakeFocus() override;
 
+  using CEditBox::Create;
   // Register the box (AddObject) first.
   virtual void Create(int32_t width, int32_t height, bool multiLine);
   // The hint is markup; what it shows becomes the saved text.

@@ -160,6 +160,11 @@ void CRichTextBox::AppendObject(CInlineElement* object) {
 void CRichTextBox::RemoveRuns(TextRun* from, TextRun* to) {
   if (from == nullptr) return;
   if (to == from) to = from->next;
+  // A `to` that does not follow `from` (a reversed range) would free the
+  // rest of the text and link a kept run after the end: remove nothing.
+  const TextRun* r = from;
+  while (r != nullptr && r != to) r = r->next;
+  if (r != to) return;
   TextRun* before = DetachRuns(from);
   TextRun* rest = FreeRuns(from, to);
   ReattachRuns(rest);

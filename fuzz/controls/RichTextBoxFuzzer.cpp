@@ -73,6 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (CHyperlink* link = box->FindLinkOfRun(r)) (void)link;
       if (step % 3 == 2) box->RemoveRuns(r, r->next);
     }
+    if (flags & RTB_FLAG_CARET) {
+      box->SelectRange(box->RunAtIndex(step % 5), box->RunAtIndex(step % 7));
+      box->CopySelection();
+      if (step % 2 == 0) box->Backspace(); else box->DeleteForward();
+      box->CaretUp();
+      box->CaretLeft();
+      box->CaretDown();
+      box->CaretRight();
+      box->PasteClipboard();
+    }
     if (step % 4 == 3) {
       box->HideRun(step);
       box->RelayoutAll();
@@ -82,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++step;
     begin = end + 1;
   }
+  box->ScrollToEnd();
+  box->Redraw(true);
+  box->ScrollTo(box->GetScrollY() - 13);
+  box->Redraw(true);
   box->ClearText();
   CheckList(*box);
   engine.root->DestroyObject(box, true);

@@ -228,6 +228,17 @@ TEST_F(RichTextLayoutTest, RemovingRunsClosesTheGap) {
   EXPECT_EQ(std::string(box->GetCaretRun()->text), "c");
 }
 
+TEST_F(RichTextLayoutTest, AReversedRangeRemovesNothing) {
+  CRichTextBox* box = Box();
+  box->AppendText("abcd");
+  const auto runs = List(box);
+  box->RemoveRuns(runs[2], runs[0]);
+  EXPECT_EQ(box->TextOfRuns(box->GetFirstRun(), nullptr), "abcd");
+  EXPECT_EQ(box->GetRunCount(), 4);
+  box->RemoveRuns(runs[1], runs[3]);
+  EXPECT_EQ(box->TextOfRuns(box->GetFirstRun(), nullptr), "ad");
+}
+
 TEST_F(RichTextLayoutTest, SingleLineRunsSitOnePixelAboveTheBottom) {
   CRichTextBox* box = Box(50, 20, RTB_FLAG_SINGLE_LINE);
   box->AppendText(std::string(12, 'a').c_str());
