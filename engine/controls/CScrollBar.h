@@ -72,6 +72,7 @@ class CScrollBar : public CEngineBlock {
 
   // Other names callers use.
   void SetScrollPos(double step) { SetLineStep(step); }
+  void SetRange(double length) { SetMinThumbLength(length); }
 
   double GetPosition() const { return position_; }
   double GetPage() const { return page_; }

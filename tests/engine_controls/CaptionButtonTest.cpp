@@ -144,6 +144,18 @@ TEST_F(PopupMenuTest, RowsAreEnabledByTheEventTheirOwnClickBindingTargets) {
   EXPECT_TRUE(owner->got.empty());
 }
 
+TEST_F(PopupMenuTest, RowsOfOddHeightRoundTheirHalfUp) {
+  auto* menu = Make<CPopupMenu>();
+  menu->Create(101, 21, 12, 0xFFFFFF);
+  menu->SetPosition(152.5, 100);  // its left edge at 100 once 105 wide
+  menu->AddItem("a", nullptr, 0);
+  menu->AddItem("b", nullptr, 0);
+  EXPECT_EQ(menu->GetHeight(), 46);
+  EXPECT_EQ(menu->GetItem(0)->GetY() - menu->GetTop(), 13);  // 2 + (21 + 1) / 2
+  EXPECT_EQ(menu->GetItem(1)->GetY() - menu->GetTop(), 34);
+  EXPECT_EQ(menu->GetItem(0)->GetX() - menu->GetLeft(), 53);
+}
+
 TEST_F(PopupMenuTest, AMenuWithoutRowsHides) {
   auto* menu = Make<CPopupMenu>();
   menu->Create(200, 20, 12, 0xFFFFFF);

@@ -176,6 +176,27 @@ TEST_F(ImageButtonTest, AButtonReleasedFromInsideItsOwnClickHandlerIsSafe) {
   EXPECT_EQ(Shown(100, 100), kBackdrop);
 }
 
+TEST_F(ImageButtonTest, AOneFrameImageShowsInEveryLookAndStrangeSoundIndexesAreIgnored) {
+  StripImage single(40, 20, {kHover});
+  auto* b = Make<CImageButton>();
+  const EngineEvent click{owner->GetId(), kClick, 0, 0};
+  b->Create(&single.placement, &click, 0, 0);
+  b->SetSound(-1, "SndTouchButton");
+  b->SetSound(BUTTON_SOUND_COUNT, "SndTouchButton");
+  b->SetPosition(100, 100);
+  b->Show();
+  b->Invalidate();
+  Tick();
+  Press(100, 100);
+  EXPECT_EQ(Shown(100, 100), kHover);
+  Release(100, 100);
+  b->Enable(false);
+  Tick();
+  EXPECT_EQ(Shown(100, 100), kHover);
+  EXPECT_EQ(owner->got.size(), 1u);
+  EXPECT_TRUE(music->played.empty());
+}
+
 TEST_F(ImageButtonTest, CaptionTextIsDrawnOverTheImageAndFollowsIt) {
   CImageButton* b = Button();
   b->SetCaptionText("OK", 0x0000FF, 14);

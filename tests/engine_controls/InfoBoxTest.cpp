@@ -116,6 +116,16 @@ TEST_F(InfoBoxTest, PressingOkWhileFadingInStillReleasesTheBox) {
   EXPECT_EQ(objects->FindObject(id), nullptr);
 }
 
+TEST_F(InfoBoxTest, AClosingBoxPostsNoSecondRecord) {
+  auto* box = Make<CInfoBox>();
+  const EngineEvent okRecord = To(ok), cancelRecord = To(cancel);
+  box->Create(10, 10, &okRecord, &cancelRecord, 0);
+  box->GetOkButton()->OnClick();
+  box->GetCancelButton()->OnClick();
+  RunFor(600);
+  EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kOk}));
+}
+
 TEST_F(InfoBoxTest, ALongMessageWidensInStepsOfFiftyAndKeepsEmptyLines) {
   std::string text = "a\n";  // then an empty line and 18 more
   for (int i = 0; i < 18; ++i) text += "\nb";

@@ -51,6 +51,16 @@ TEST_F(BlockTest, TheBodyAnswersWhatItsLinkFollows) {
   EXPECT_FALSE(block->HitTest(80, 80));
 }
 
+TEST_F(BlockTest, TheBlockItselfTakesTheFocusGivenToItsBody) {
+  block->SetBody(body, CHILD_LINK_FOLLOW_ALL);
+  block->SetFocusable(true);
+  EXPECT_FALSE(body->IsFocusable());
+  EXPECT_EQ(objects->FindFocusable(body->GetId()), block->GetId());
+  EXPECT_EQ(objects->FindFocusable(block->GetId()), block->GetId());
+  block->SetFocusable(false);
+  EXPECT_EQ(objects->FindFocusable(body->GetId()), 0u);
+}
+
 TEST_F(BlockTest, ChildrenAndBindingsGoToTheBody) {
   block->SetBody(body, CHILD_LINK_FOLLOW_ALL);
   Probe* c = Add(0, 0, 1, 1);
