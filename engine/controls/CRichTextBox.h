@@ -1,0 +1,315 @@
+#pragma once
+// The engine's text control. Text arrives as markup and is held as a singly
+// linked list of runs (one per character, line feed or embedded object),
+// each with its own size, colour, face, style and laid-out position. Runs
+// are laid out once when they arrive; appending continues from the stored
+// layout point, and old lines are dropped by moving the content's top
+// offset, so a long-running chat box never re-lays out its whole text.
+//
+// The run model and layout live in CRichTextRuns.cpp, the markup in
+// CRichTextMarkup.cpp, the view in CRichTextView.cpp and the operations and
+// input in CRichTextBox.cpp.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/controls/TextRun.h"
+#include "engine/core/EngineRect.h"
+#include "engine/scene/CEngineBlock.h"
+
+class CEngineSprite;
+class CHyperlink;
+class CScrollBar;
+class CInlineElement;
+class MemoryPool;
+
+constexpr uint32_t RTB_FLAG_SCROLL_BAR = 0x1;
+constexpr uint32_t RTB_FLAG_FOLLOW_END = 0x2;
+constexpr uint32_t RTB_FLAG_SELECTABLE = 0x4;
+constexpr uint32_t RTB_FLAG_EXTRA = 0x8;
+constexpr uint32_t RTB_FLAG_BACK_IMAGE = 0x100;
+constexpr uint32_t RTB_FLAG_BACK_COLOUR = 0x200;
+constexpr uint32_t RTB_FLAG_LINKS = 0x400;
+constexpr uint32_t RTB_FLAG_URL_LOAD = 0x800;
+constexpr uint32_t RTB_FLAG_SINGLE_LINE = 0x2000;
+constexpr uint32_t RTB_FLAG_CARET = 0x4000;
+constexpr uint32_t RTB_FLAG_AUTO_HEIGHT = 0x8000;
+constexpr uint32_t RTB_FLAG_PASSWORD = 0x10000;
+constexpr uint32_t RTB_FLAG_IMMEDIATE = 0x20000;
+constexpr uint32_t RTB_FLAG_HIDE_ON_BLUR = 0x80000;
+
+constexpr uint32_t CMD_REDRAW = 80000002;
+constexpr uint32_t CMD_COPY = 80000003;
+constexpr uint32_t CMD_POINT = 80000004;
+constexpr uint32_t CMD_CLEAR = 80000005;
+constexpr uint32_t CMD_APPEND_OWNED = 80000008;
+
+constexpr int32_t FACE_TABLE_SIZE = 20;
+
+struct LayoutPoint {
+  int32_t x = 0;
+  int32_t lineTop = 0;
+};
+
+class CRichTextBox : public CEngineBlock {
+ public:
+  CRichTextBox();
+  ~CRichTextBox() override;
+
+  int32_t HandleEvent(EngineEvent* ev) override;
+
+  // --- view (CRichTextView.cpp) ---
+  // Register the box (AddObject) first.
+  virtual void Create(int32_t width, int32_t height, uint32_t flags, int32_t word);
+  virtual void ResizeView(int32_t width, int32_t height);
+  virtual int32_t GetViewWidth() const { return viewWidth_; }
+  virtual int32_t GetViewHeight() const { return viewHeight_; }
+  virtual double GetTopZ() const;
+  // A vertical bar (horizontal in single-line mode) skinned from the core texts.
+  virtual void CreateScrollBar();
+  virtual void UpdateScrollBar();
+  CScrollBar* GetVerticalScrollBar() const { return vBar_; }
+  virtual void RedrawBackground();
+  virtual void ResizeBackground(int32_t width, int32_t height);
+  virtual void SetBackgroundColour(uint32_t colour);
+  virtual void SetBackgroundImage(const char* name);
+  CEngineSprite* GetBackground() const { return background_; }
+  void SetCaretColour(uint32_t colour);
+  EngineRect GetViewRect() const;
+  virtual void FitToContent();
+  // Coalesced: one redraw 5 ms after the first request.
+  virtual void RequestRedraw();
+  void Refresh(int32_t) { RequestRedraw(); }
+  // Renders the visible runs; with `reuse`, runs that stayed fully visible
+  // since the last redraw are copied from it instead of rendered again.
+  virtual void Redraw(bool reuse);
+  void ScrollTo(int32_t offset);
+  void ScrollUp();
+  void ScrollDown();
+  void ScrollToEnd();
+  void ScrollToTop();
+  virtual void ScrollLineUp() { ScrollUp(); }
+  virtual void ScrollLineDown() { ScrollDown(); }
+  void ReleasePlacedObjects();
+  // Tells embedded objects the view size and takes their new sizes into their runs.
+  void RefitObjects();
+  // Clips the text surface and the placed objects to the view.
+  void UpdateClip();
+  void SetPosition(double x, double y) override;
+  void Move(double dx, double dy) override;
+  // Character runs of the last redraw: rendered through the font engine, and copied from the cache.
+  int32_t GetRenderedRuns() const { return renderedRuns_; }
+  int32_t GetCopiedRuns() const { return copiedRuns_; }
+  bool IsRedrawPending() const { return redrawPending_; }
+
+  // --- operations (CRichTextBox.cpp) ---
+  virtual void SetMaxLines(int32_t lines);
+  virtual void AppendOwnedText(char* text);
+  virtual void AppendText(const char* markup);
+  virtual void AppendObject(CInlineElement* object);
+  virtual void RemoveRuns(TextRun* from, TextRun* to);
+  virtual void RemoveRun(int32_t index);
+  virtual void RemoveRunAndNext(TextRun* run) { RemoveRuns(run, run != nullptr ? run->next : nullptr); }
+  virtual void RemoveObject(uint32_t objectId, bool destroy);
+  virtual void HideRun(int32_t index);
+  virtual void ShowRun(int32_t index);
+  virtual void ShowAllRuns();
+  virtual void FreeRun(TextRun* run);
+  virtual void ClearText();
+  virtual void OpenUrl(const char* url);
+  void SetTextColour(uint32_t colour) {
+    format_.colour = colour;
+    SetCaretColour(colour);
+  }
+  void SetFontSize(int32_t size) { format_.fontSize = size; }
+  void SetLineSpacing(int32_t n) { spacingFactor_ = -static_cast<double>(n < 0 ? -static_cast<int64_t>(n) : n); }
+  void SetMaxFontSize(int32_t size) { maxFontSize_ = size; }
+  void SetLinkStyle(bool on);
+  void ClearSelection();
+  // Inserts text as it is: tags and '#' codes stay literal (pasted and typed text).
+  virtual void AppendPlainText(const char* text);
+  virtual void Backspace();
+  virtual void DeleteForward();
+  void CaretLeft();
+  void CaretRight();
+  void CaretUp();
+  void CaretDown();
+
+  // --- interaction (CRichTextInput.cpp) ---
+  void SetSelectable(bool on);
+  void SelectRange(TextRun* from, TextRun* to);
+  void SelectAll();
+  void SelectWordAt(int32_t x, int32_t y);
+  void UpdateSelectionFromPoints();
+  void CopySelection();
+  void PasteClipboard();
+  virtual void OnMouseMove(int32_t x, int32_t y);
+  virtual void OnMouseDrag(int32_t x, int32_t y);
+  virtual void OnMouseDown(int32_t x, int32_t y);
+  virtual void OnMouseUp(int32_t, int32_t) { dragging_ = false; }
+  virtual void OnKeyDown(uint32_t key, uint32_t keyData);
+  virtual void OnDoubleClick(int32_t x, int32_t y);
+  virtual void OnFocusOut();
+  virtual void CreateCaret();
+  virtual void PlaceCaret(TextRun* run);
+  virtual void HideCaret();
+  virtual void ShowHandCursor();
+  virtual void ShowArrowCursor();
+  // Screen point to content point, in place.
+  virtual void ViewToContent(int32_t& x, int32_t& y) const;
+  CEngineSprite* GetSelectionSurface() const { return selection_; }
+  CEngineSprite* GetCaret() const { return caret_; }
+  bool IsDragging() const { return dragging_; }
+  // --- markup (CRichTextMarkup.cpp) ---
+  // Drops a selection or the caret position as an append requires.
+  void PrepareAppend();
+  virtual void ParseMarkup(const char* text);
+  virtual int32_t ParseFormatTag(const std::string& tag);
+  virtual int32_t ParseObjectTag(const std::string& tag);
+  virtual int32_t OnUrlLoad(const char* text, const char* url, int32_t flag, const char* extra);
+  virtual void TrimToMaxLines();
+  TextRun* MakeObjectRun(CInlineElement* object);
+  void AppendRun(TextRun* run);
+  void FinishAppend();
+  void RecountRuns();
+  static TextRun* NextShownRun(TextRun* run);
+
+  // --- runs and layout (CRichTextRuns.cpp) ---
+  int32_t MakeCharRun(const char* text);
+  const char* FindFace(const char* name);
+  virtual int32_t AddFontFace(const char* name);
+  virtual LayoutPoint LayoutRuns(int32_t startX, int32_t startTop, TextRun* start, int32_t count);
+  TextRun* DetachRuns(TextRun* run);
+  TextRun* FreeRuns(TextRun* from, TextRun* to);
+  void ReattachRuns(TextRun* chain);
+  void RelayoutAll();
+  void RemoveFirstLine();
+  TextRun* RunAtPoint(int32_t px, int32_t py) const;
+  TextRun* InsertionPointAt(int32_t px, int32_t py) const;
+  TextRun* SelectionEndAt(int32_t px, int32_t py) const;
+  TextRun* FirstRunAtY(int32_t y) const;
+  TextRun* LineEndRun(TextRun* run) const;
+  TextRun* RunAtIndex(int32_t index) const;
+  TextRun* LastRun() const;
+  TextRun* PrevRun(TextRun* run) const;
+  void AddLink(TextRun* first, uint32_t objectId);
+  CEngineObject* GetLinkObject(TextRun* first) const;
+  CHyperlink* FindLinkOfRun(TextRun* run) const;
+  virtual int32_t GetRunCount() const { return runCount_; }
+  int32_t GetContentHeight() const { return contentHeight_; }
+
+  // Read access for owners and tests.
+  TextRun* GetFirstRun() const { return firstRun_; }
+  TextRun* GetCaretRun() const { return caretRun_; }
+  void SetCaretRun(TextRun* run) { caretRun_ = run; }
+  TextRun* GetSelectionStart() const { return selStart_; }
+  TextRun* GetSelectionEnd() const { return selEnd_; }
+  void SetSelection(TextRun* from, TextRun* to) {
+    selStart_ = from;
+    selEnd_ = to;
+  }
+  int32_t GetLineCount() const { return lineCount_; }
+  int32_t GetContentWidth() const { return contentWidth_; }
+  int32_t GetTopOffset() const { return topOffset_; }
+  int32_t GetScrollY() const { return scrollY_; }
+  int32_t GetScrollX() const { return scrollX_; }
+  uint32_t GetBoxFlags() const { return flags_; }
+  const RichTextFormat& GetFormat() const { return format_; }
+  LayoutPoint GetLayoutPoint() const { return layoutPoint_; }
+  int32_t GetFaceCount() const { return faceCount_; }
+  const char* GetFaceEntry(int32_t i) const { return faces_[i]; }
+  CEngineSprite* GetTextSurface() const { return textSurface_; }
+  // The text of the runs from `from` up to `to` (null: the end), objects by their text forms.
+  std::string TextOfRuns(const TextRun* from, const TextRun* to) const;
+
+ protected:
+  // Line top of the line after one at `top` that is `height` high.
+  int32_t NextLineTop(int32_t top, int32_t height) const;
+  // The gap below a line of the given height (hit tests and selection).
+  int32_t LineGap(int32_t lineHeight) const;
+  bool Fits(int32_t x, const TextRun* run) const { return x + run->width + run->advance <= viewWidth_; }
+  bool IsSingleLine() const { return (flags_ & RTB_FLAG_SINGLE_LINE) != 0; }
+  bool VerticallyOn(const TextRun* r, int32_t py) const;
+  // Bottom-aligns the shown runs from `first` up to `end` on a line; answers the right end.
+  int32_t PlaceLine(TextRun* first, TextRun* end, int32_t left, int32_t top, int32_t height);
+  void ForgetRun(const TextRun* run);
+  void DestroyEmbeddedObjects();
+  void DrawRun(TextRun* run, bool reuse);
+  bool CopyRunFromCache(const TextRun* run);
+  // The end of the content for scrolling: the offset that shows its last line at the bottom.
+  int32_t LastPageOffset() const { return topOffset_ + contentHeight_ - viewHeight_; }
+  // Appends `text` run by run in the current format, as a link when links are on.
+  void AppendLinkText(const std::string& text, const std::string& url, const std::string& imageName);
+  int32_t ApplyLinkKey(const std::string& tag, const char* key, bool withItems);
+  int32_t ApplyUrlLoad(const std::string& tag);
+  int32_t ApplyColourLetter(char letter);
+  int32_t MakeImageElement(const std::string& value, bool animation);
+  int32_t MakeButtonElement(const std::string& value);
+
+  // runs and layout
+  int32_t maxLines_ = 1000;
+  int32_t lineCount_ = 0;
+  int32_t runCount_ = 0;
+  int32_t maxFontSize_ = 1000;
+  int32_t minParagraphGap_ = 0;
+  double spacingFactor_ = 0.2;
+  int32_t charSpacing_ = 0;
+  std::map<const TextRun*, uint32_t> linkMap_;
+  TextRun* appendFirst_ = nullptr;
+  TextRun* appendLast_ = nullptr;
+  int32_t appendCount_ = 0;
+  int32_t topOffset_ = 0;
+  int32_t contentHeight_ = 0;
+  int32_t contentWidth_ = 0;
+  std::unique_ptr<MemoryPool> pool_;
+  RichTextFormat format_;
+  LayoutPoint layoutPoint_;
+  int32_t openLineHeight_ = 0;
+  TextRun* firstRun_ = nullptr;
+  TextRun* lastRun_ = nullptr;
+  TextRun* caretRun_ = nullptr;
+  TextRun* selStart_ = nullptr;
+  TextRun* selEnd_ = nullptr;
+  char faces_[FACE_TABLE_SIZE][FACE_NAME_SIZE] = {};
+  int32_t faceCount_ = 0;
+
+  // view
+  CEngineSprite* background_ = nullptr;
+  CEngineSprite* textSurface_ = nullptr;
+  uint32_t flags_ = 0x202;
+  int32_t word_ = 0;
+  int32_t viewWidth_ = 0;
+  int32_t viewHeight_ = 0;
+  std::string backgroundImage_;
+  CScrollBar* vBar_ = nullptr;
+  bool vBarShown_ = false;
+  int32_t textOffsetX_ = 0;
+  int32_t textOffsetY_ = 0;
+  int32_t scrollX_ = 0;
+  int32_t scrollY_ = 0;
+  int32_t lastRedrawOffset_ = 0;
+  std::vector<uint32_t> placedObjects_;
+  LayoutPoint redrawFrom_;
+  bool redrawPending_ = false;
+  uint32_t redrawTime_ = 0;
+  std::vector<uint32_t> redrawCache_;
+  int32_t renderedRuns_ = 0;
+  int32_t copiedRuns_ = 0;
+
+  // interaction
+  CEngineSprite* selection_ = nullptr;
+  CEngineSprite* caret_ = nullptr;
+  uint32_t hoveredLinkId_ = 0;
+  int32_t anchorX_ = 0, anchorY_ = 0;
+  int32_t dragX_ = 0, dragY_ = 0;
+  bool dragging_ = false;
+
+  // markup parse state
+  const char* parseText_ = nullptr;
+  size_t parseLength_ = 0;
+  size_t parsePos_ = 0;
+  size_t nextClose_ = 0;  // index of the next '>' at or after the read position, or the length
+};

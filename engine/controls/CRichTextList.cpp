@@ -1,0 +1,79 @@
+#include "engine/controls/CRichTextList.h"
+
+#include <algorithm>
+
+int32_t CRichTextList::HandleEvent(EngineEvent* ev) {
+  if (ev->eventId == CMD_ROW_CLICKED) {
+    // Only rows of this list select: the pointer is checked against the runs.
+    CListRow* clicked = nullptr;
+    for (const TextRun* r = GetFirstRun(); r != nullptr; r = r->next) {
+      if (CListRow* row = RowOf(r); row != nullptr && reinterpret_cast<uintptr_t>(row) == ev->param1) clicked = row;
+    }
+    if (clicked != nullptr) SelectRow(clicked);
+    return 1;
+  }
+  return CRichTextBox::HandleEvent(ev);
+}
+
+void CRichTextList::ClearText() {
+  selected_ = nullptr;
+  CRichTextBox::ClearText();
+}
+
+CListRow* CRichTextList::RowOf(const TextRun* run) const {
+  if (run == nullptr || !run->IsObject()) return nullptr;
+  return dynamic_cast<CListRow*>(FindObject(run->objectId));
+}
+
+CListRow* CRichTextList::AddRow(CListRow* row, const void* data, size_t size, const ImagePlacement* placement,
+                                int32_t width, int32_t height) {
+  if (row == nullptr) return nullptr;
+  AddObject(row);
+  row->Create(GetId(), placement, std::min(width, GetViewWidth()), height);
+  row->SetData(data, size);
+  row->SetIndex(GetRunCount());
+  AppendObject(row);
+  return row;
+}
+
+void CRichTextList::SelectRow(CListRow* row) {
+  if (row == selected_) {
+    if (selected_ != nullptr) selected_->SetSelected(false);
+    selected_ = nullptr;
+  } else {
+    if (selected_ != nullptr) selected_->SetSelected(false);
+    selected_ = row;
+    if (row != nullptr) row->SetSelected(true);
+  }
+  LayoutRows();
+}
+
+void CRichTextList::LayoutRows() {
+  TextRun* selectedRun = nullptr;
+  for (TextRun* r = firstRun_; r != nullptr; r = r->next) {
+    CListRow* row = RowOf(r);
+    if (row == nullptr) continue;
+    r->height = static_cast<uint16_t>(std::clamp(row->GetHeightInt(), 0, 65535));
+    if (row->IsSelected()) selectedRun = r;
+  }
+  RelayoutAll();
+  if (selectedRun != nullptr) {
+    if (static_cast<uint32_t>(selectedRun->Bottom()) > static_cast<uint32_t>(scrollY_ + viewHeight_)) {
+      ScrollTo(selectedRun->Bottom() - viewHeight_);
+    } else if (selectedRun->y < scrollY_) {
+      ScrollTo(selectedRun->y);
+    }
+  }
+  RequestRedraw();
+}
+
+void CRichTextList::RemoveRow(int32_t index) {
+  if (selected_ != nullptr && selected_->GetIndex() == index) selected_ = nullptr;
+  RemoveRun(index);
+  int32_t position = 0;
+  for (TextRun* r = firstRun_; r != nullptr; r = r->next) {
+    if (CListRow* row = RowOf(r)) row->SetIndex(position);
+    ++position;
+  }
+  RequestRedraw();
+}

@@ -1,0 +1,398 @@
+// The view: surfaces, view size and the placing of embedded objects.
+
+#include <algorithm>
+
+#include "engine/controls/CInlineElement.h"
+#include "engine/controls/CScrollBar.h"
+#include "engine/controls/CRichTextBox.h"
+#include "engine/core/GameCore.h"
+#include "engine/scene/CEngineSprite.h"
+
+void CRichTextBox::Create(int32_t width, int32_t height, uint32_t flags, int32_t word) {
+  Resize(width, height);
+  background_ = CreateSprite(width, height, 0xFFFFFF);
+  textSurface_ = CreateSprite(width, height, 0xFF00FF);
+  if (background_ == nullptr || textSurface_ == nullptr) return;
+  textSurface_->SetZ(background_->GetZ() + 0.01);
+  SetBody(background_, CHILD_LINK_FOLLOW_ALL);
+  background_->AddChild(textSurface_, CHILD_LINK_FOLLOW_BASIC);
+  word_ = word;
+  flags_ = flags;
+  SetFocusable(true);
+  textSurface_->BindEventTo(EVENT_MOUSE_MOVE, GetId(), EVENT_MOUSE_MOVE, 0, 0);
+  for (uint32_t e : {EVENT_FOCUS_LOST, EVENT_WHEEL_UP, EVENT_WHEEL_DOWN}) BindEventTo(e, GetId(), e, 0, 0);
+  if (flags & RTB_FLAG_SELECTABLE) {
+    SetSelectable(true);
+    selection_ = CreateSprite(10, 10, 0xFF00FF);
+    if (selection_ != nullptr) {
+      selection_->SetZ(textSurface_->GetZ() + 0.01);
+      selection_->SetTextColour(0x7CA781, 1.0);
+      selection_->Show();
+      selection_->AddFlags(OBJECT_FLAG_INVERT);
+      textSurface_->AddChild(selection_, 0x19C0A2);
+      if (flags & RTB_FLAG_CARET) CreateCaret();
+    }
+  }
+  if (flags & RTB_FLAG_SCROLL_BAR) {
+    CreateScrollBar();
+    UpdateScrollBar();
+  }
+  ResizeView(width, height);
+  AddFontFace("宋体");
+  AddFontFace("黑体");
+  AddFontFace("幼圆");
+  SetFontSize(GetCoreInt(CORE_INT_TEXT_SIZE));
+  ClearText();
+}
+
+double CRichTextBox::GetTopZ() const { return textSurface_ != nullptr ? textSurface_->GetZ() + 0.01 : GetZ(); }
+
+EngineRect CRichTextBox::GetViewRect() const {
+  if (textSurface_ == nullptr) return {};
+  const double x = textSurface_->GetX(), y = textSurface_->GetY();
+  const auto halfW = static_cast<uint32_t>(viewWidth_ + 1) / 2, halfH = static_cast<uint32_t>(viewHeight_ + 1) / 2;
+  return MakeRect(static_cast<int32_t>(x - halfW), static_cast<int32_t>(y - halfH), static_cast<int32_t>(x + halfW),
+                  static_cast<int32_t>(y + halfH));
+}
+
+void CRichTextBox::ResizeView(int32_t width, int32_t height) {
+  if (textSurface_ == nullptr || width <= 0 || height <= 0) return;
+  if ((flags_ & RTB_FLAG_SCROLL_BAR) && vBar_ != nullptr && vBarShown_) {
+    // The bar takes its width from the right of the view.
+    const auto bar = static_cast<int32_t>(vBar_->GetWidth());
+    viewWidth_ = width - bar;
+    viewHeight_ = height;
+    textSurface_->SetPosition(GetX() + textOffsetX_ - bar / 2.0, GetY() + textOffsetY_);
+    vBar_->SetPosition(textSurface_->GetX() + static_cast<uint32_t>(viewWidth_) / 2 + bar / 2.0, textSurface_->GetY());
+    vBar_->Resize(bar, height);
+    vBar_->Invalidate();
+  } else {
+    viewWidth_ = width;
+    viewHeight_ = height;
+    textSurface_->SetPosition(GetX() + textOffsetX_, GetY() + textOffsetY_);
+  }
+  width = viewWidth_;
+  height = viewHeight_;
+  textSurface_->ResizeCanvas(width, height);
+  textSurface_->Resize(width, height);
+  textSurface_->Clear();
+  if (selection_ != nullptr) {
+    selection_->SetPosition(textSurface_->GetX(), textSurface_->GetY());
+    selection_->ResizeCanvas(width, height);
+    selection_->Resize(width, height);
+    selection_->Clear();
+  }
+  RefitObjects();
+  UpdateClip();
+  if (firstRun_ == nullptr) {
+    contentWidth_ = contentHeight_ = 0;
+    scrollY_ = topOffset_;
+    return;
+  }
+  TextRun* top = FirstRunAtY(scrollY_);
+  layoutPoint_ = {0, topOffset_};
+  openLineHeight_ = 0;
+  lineCount_ = 0;
+  layoutPoint_ = LayoutRuns(layoutPoint_.x, layoutPoint_.lineTop, firstRun_, runCount_);
+  // The run that was at the top stays there; an offset below the content starts over at the top.
+  scrollY_ = top != nullptr ? top->y : topOffset_;
+  if (lastRun_ != nullptr) {
+    contentHeight_ = lastRun_->Bottom() - topOffset_;
+    contentWidth_ = IsSingleLine() ? std::max(contentWidth_, lastRun_->x + lastRun_->width) : viewWidth_;
+  }
+  TrimToMaxLines();
+  FitToContent();
+  Redraw(false);
+}
+
+void CRichTextBox::ReleasePlacedObjects() {
+  if (textSurface_ == nullptr) return;
+  textSurface_->Clear();
+  for (uint32_t id : placedObjects_) {
+    if (auto* object = dynamic_cast<CInlineElement*>(FindObject(id))) {
+      object->HideAndRedraw();
+      textSurface_->RemoveChild(id);
+    }
+  }
+  placedObjects_.clear();
+  textSurface_->Invalidate();
+}
+
+void CRichTextBox::RequestRedraw() {
+  if (redrawPending_) return;
+  if (flags_ & RTB_FLAG_IMMEDIATE) {
+    Redraw(true);
+    return;
+  }
+  redrawPending_ = true;
+  const EngineEvent done{GetId(), CMD_REDRAW, 0, 0};
+  StartTimer(5, &done);
+}
+
+void CRichTextBox::Redraw(bool reuse) {
+  redrawPending_ = false;
+  if (textSurface_ == nullptr || textSurface_->GetPixels() == nullptr) return;
+  if (flags_ & RTB_FLAG_CARET) reuse = false;
+  redrawTime_ = GetTime();
+  if (caret_ != nullptr && caret_->IsShown()) PlaceCaret(caretRun_);
+  renderedRuns_ = copiedRuns_ = 0;
+  const int32_t moved = scrollY_ - lastRedrawOffset_;
+  reuse = reuse && moved > -viewHeight_ && moved < viewHeight_;
+  if (reuse) {
+    const size_t count = static_cast<size_t>(viewWidth_) * viewHeight_;
+    redrawCache_.resize(count);
+    std::copy(textSurface_->GetPixels(), textSurface_->GetPixels() + count, redrawCache_.begin());
+  }
+  ReleasePlacedObjects();
+  LayoutPoint visited = redrawFrom_;
+  for (TextRun* r = FirstRunAtY(scrollY_); r != nullptr && r->y < scrollY_ + viewHeight_; r = r->next) {
+    if (r->x + r->width >= scrollX_ && r->x < scrollX_ + viewWidth_) DrawRun(r, reuse);
+    visited = {r->x, r->y};
+  }
+  redrawFrom_ = visited;
+  Invalidate();
+  lastRedrawOffset_ = scrollY_;
+  if (selStart_ != nullptr) SelectRange(selStart_, selEnd_);
+  UpdateScrollBar();
+}
+
+bool CRichTextBox::CopyRunFromCache(const TextRun* r) {
+  const bool drawnBefore = r->x <= redrawFrom_.x && r->y <= redrawFrom_.lineTop;
+  const bool wasInside = lastRedrawOffset_ <= r->y && r->Bottom() < lastRedrawOffset_ + viewHeight_;
+  const bool isInside = scrollY_ <= r->y && r->Bottom() < scrollY_ + viewHeight_;
+  if (!drawnBefore || !wasInside || !isInside) return false;
+  // Columns outside the canvas (a run wider than the view) are not copied.
+  const int32_t from = std::max(r->x, 0), to = std::min(r->x + static_cast<int32_t>(r->width), viewWidth_);
+  uint32_t* pixels = textSurface_->GetPixels();
+  for (int32_t i = 0; i < r->height && from < to; ++i) {
+    const size_t source = static_cast<size_t>(r->y - lastRedrawOffset_ + i) * viewWidth_;
+    const size_t target = static_cast<size_t>(r->y - scrollY_ + i) * viewWidth_;
+    std::copy(redrawCache_.begin() + static_cast<ptrdiff_t>(source + from),
+              redrawCache_.begin() + static_cast<ptrdiff_t>(source + to), pixels + target + from);
+  }
+  return true;
+}
+
+void CRichTextBox::DrawRun(TextRun* r, bool reuse) {
+  if (r->IsHidden()) return;
+  if (r->IsObject()) {
+    auto* object = dynamic_cast<CInlineElement*>(FindObject(r->objectId));
+    if (object == nullptr) return;
+    object->SetClipRectAndRedraw(GetViewRect());
+    if (IsShown()) object->ShowAndRedraw(redrawTime_);
+    object->SetZ(textSurface_->GetZ() + 0.001);
+    const double left = textSurface_->GetLeft(), top = textSurface_->GetTop();
+    object->SetPosition(static_cast<int32_t>(left + r->x - scrollX_ + (r->width + 1) / 2),
+                        static_cast<int32_t>(top + r->y - scrollY_ + (r->height + 1) / 2));
+    object->Invalidate();
+    textSurface_->AddChild(object, CHILD_LINK_FOLLOW_BASIC);
+    placedObjects_.push_back(object->GetId());
+    return;
+  }
+  if (reuse && CopyRunFromCache(r)) {
+    ++copiedRuns_;
+    return;
+  }
+  textSurface_->SetItalic(r->flags & RUN_FLAG_ITALIC);
+  textSurface_->SetFont(r->height, (r->flags & RUN_FLAG_BOLD) ? 700 : 400, r->face);
+  textSurface_->SetUnderline(r->flags & RUN_FLAG_UNDERLINE);
+  textSurface_->SetTextColour(r->colour, 1.0);
+  char text[3] = {r->text[0], (r->flags & RUN_FLAG_DOUBLE_BYTE) ? r->text[1] : '\0', '\0'};
+  if (flags_ & RTB_FLAG_PASSWORD) {
+    text[0] = '*';
+    if (text[1] != '\0') text[1] = '*';
+  }
+  textSurface_->DrawText(r->x - scrollX_, r->y - scrollY_, text);
+  ++renderedRuns_;
+}
+
+void CRichTextBox::ScrollTo(int32_t offset) {
+  if (IsSingleLine()) {
+    scrollX_ = std::max(offset, 0);
+    if (contentWidth_ < viewWidth_) {
+      scrollX_ = 0;
+    } else if (scrollX_ + viewWidth_ > contentWidth_) {
+      scrollX_ = contentWidth_ - viewWidth_;
+    }
+  } else {
+    scrollY_ = std::max(offset, topOffset_);
+    if (contentHeight_ < viewHeight_) {
+      scrollY_ = topOffset_;
+    } else if (topOffset_ + contentHeight_ <= scrollY_ + viewHeight_) {
+      scrollY_ = LastPageOffset();
+    }
+  }
+  RequestRedraw();
+}
+
+void CRichTextBox::ScrollUp() {
+  if (IsSingleLine()) {
+    if (scrollX_ > 0) ScrollTo(scrollX_ - viewWidth_);
+    return;
+  }
+  if (scrollY_ <= topOffset_) return;
+  if (const TextRun* r = FirstRunAtY(scrollY_)) ScrollTo(std::max(scrollY_ - 3 * (r->Bottom() - r->lineTop), topOffset_));
+}
+
+void CRichTextBox::ScrollDown() {
+  if (IsSingleLine()) {
+    if (viewWidth_ <= contentWidth_) ScrollTo(scrollX_ + viewWidth_);
+    return;
+  }
+  if (viewHeight_ > contentHeight_) return;
+  if (const TextRun* r = FirstRunAtY(scrollY_)) {
+    ScrollTo(std::min(scrollY_ + 3 * (r->Bottom() - r->lineTop), LastPageOffset()));
+  }
+}
+
+void CRichTextBox::ScrollToEnd() {
+  if (IsSingleLine()) {
+    if (contentWidth_ < viewWidth_) return;
+    scrollX_ = contentWidth_ - viewWidth_;
+  } else {
+    if (contentHeight_ < viewHeight_) return;
+    scrollY_ = LastPageOffset();
+  }
+  RequestRedraw();
+}
+
+void CRichTextBox::ScrollToTop() {
+  if (scrollY_ == topOffset_) return;
+  scrollY_ = topOffset_;
+  RequestRedraw();
+}
+
+void CRichTextBox::FitToContent() {
+  if (flags_ & RTB_FLAG_AUTO_HEIGHT) {
+    if (contentHeight_ < GetScreenHeight() - GetHeight() && contentHeight_ != viewHeight_ && contentHeight_ > 0) {
+      const auto top = static_cast<int32_t>(GetTop());
+      ResizeView(viewWidth_, contentHeight_);
+      SetPosition(GetX(), top + GetHeight() / 2);
+      Invalidate();
+    }
+    return;
+  }
+  if (!(flags_ & RTB_FLAG_FOLLOW_END)) return;
+  if (!IsSingleLine()) {
+    if (caretRun_ == nullptr) {
+      ScrollToEnd();
+    } else if (scrollY_ + viewHeight_ <= caretRun_->lineTop + caretRun_->height || caretRun_->lineTop < scrollY_) {
+      ScrollTo(caretRun_->lineTop);
+    }
+    return;
+  }
+  const int32_t end = caretRun_ != nullptr ? caretRun_->x + caretRun_->width : contentWidth_;
+  if (end - scrollX_ >= viewWidth_) scrollX_ = end - viewWidth_ + 2;
+}
+
+void CRichTextBox::RedrawBackground() {
+  if (background_ == nullptr) return;
+  background_->Clear();
+  if (flags_ & RTB_FLAG_BACK_IMAGE) {
+    ImagePlacement placement;
+    GetImage(&placement, backgroundImage_.c_str(), 0);
+    background_->DrawImage(&placement, 0, 0, 0, 0, 0.0, 1.0);
+  }
+  background_->Invalidate();
+}
+
+void CRichTextBox::ResizeBackground(int32_t width, int32_t height) {
+  if (background_ == nullptr) return;
+  background_->ResizeCanvas(width, height);
+  background_->Resize(width, height);
+  RedrawBackground();
+}
+
+void CRichTextBox::SetBackgroundColour(uint32_t colour) {
+  flags_ = (flags_ & ~RTB_FLAG_BACK_IMAGE) | RTB_FLAG_BACK_COLOUR;
+  if (background_ != nullptr) background_->SetBackgroundColour(colour);
+  RedrawBackground();
+}
+
+void CRichTextBox::SetBackgroundImage(const char* name) {
+  if (background_ != nullptr) background_->SetBackgroundColour(0xFF00FF);
+  flags_ = (flags_ & ~RTB_FLAG_BACK_COLOUR) | RTB_FLAG_BACK_IMAGE;
+  backgroundImage_ = name != nullptr ? name : "";
+  RedrawBackground();
+}
+
+void CRichTextBox::SetCaretColour(uint32_t colour) {
+  if (caret_ == nullptr) return;
+  caret_->SetBackgroundColour(colour);
+  caret_->Clear();
+}
+
+void CRichTextBox::CreateScrollBar() {
+  if (vBar_ != nullptr || background_ == nullptr) return;
+  auto skin = [this](uint32_t offset) {
+    ImagePlacement placement;
+    GetImage(&placement, GetCoreText(CORE_TEXT_SCROLLBAR_FIRST + offset), 0);
+    return placement;
+  };
+  const ImagePlacement track = skin(0), thumb = skin(1), pattern = skin(2), up = skin(3), down = skin(4);
+  vBar_ = new CScrollBar;
+  AddObject(vBar_);
+  vBar_->Create(GetId(), track.width, 100, 1, 0);
+  background_->AddChild(vBar_, 0x190A3);
+  vBar_->SetTrackImage(&track);
+  vBar_->SetThumbImage(&thumb);
+  vBar_->SetThumbPattern(&pattern);
+  vBar_->CreateUpButton(&up);
+  vBar_->CreateDownButton(&down);
+  vBar_->Hide();
+}
+
+void CRichTextBox::UpdateScrollBar() {
+  if (!(flags_ & RTB_FLAG_SCROLL_BAR) || vBar_ == nullptr || IsSingleLine()) return;
+  const int32_t position = scrollY_ - topOffset_;
+  const auto bar = static_cast<int32_t>(vBar_->GetWidth());
+  if (static_cast<uint32_t>(contentHeight_) > static_cast<uint32_t>(viewHeight_)) {
+    if (!vBarShown_) {
+      vBar_->SetZ(background_->GetZ() + 0.2);
+      vBarShown_ = true;
+      vBar_->Show();
+      vBar_->Invalidate();
+      ResizeView(viewWidth_, viewHeight_);
+    }
+    vBar_->Layout(position, viewHeight_, contentHeight_, format_.fontSize);
+  } else {
+    if (vBarShown_) {
+      vBarShown_ = false;
+      vBar_->Hide();
+      vBar_->Invalidate();
+      ResizeView(viewWidth_ + bar, viewHeight_);
+    }
+    vBar_->Layout(position, contentHeight_, contentHeight_, format_.fontSize);
+  }
+}
+
+void CRichTextBox::RefitObjects() {
+  for (TextRun* r = firstRun_; r != nullptr; r = r->next) {
+    if (!r->IsObject()) continue;
+    auto* object = dynamic_cast<CInlineElement*>(FindObject(r->objectId));
+    if (object == nullptr) continue;
+    EngineEvent fit{object->GetId(), EVENT_FIT_VIEW, static_cast<uintptr_t>(viewWidth_), static_cast<uintptr_t>(viewHeight_)};
+    object->HandleEvent(&fit);
+    r->width = static_cast<uint16_t>(std::clamp(object->GetWidthInt(), 0, 65535));
+    r->height = static_cast<uint16_t>(std::clamp(object->GetHeightInt(), 0, 65535));
+  }
+}
+
+void CRichTextBox::UpdateClip() {
+  if (textSurface_ == nullptr) return;
+  const EngineRect view = GetViewRect();
+  textSurface_->SetClipRect(view);
+  for (uint32_t id : placedObjects_) {
+    if (auto* object = dynamic_cast<CInlineElement*>(FindObject(id))) object->SetClipRectAndRedraw(view);
+  }
+}
+
+void CRichTextBox::SetPosition(double x, double y) {
+  CEngineBlock::SetPosition(x, y);
+  UpdateClip();
+}
+
+void CRichTextBox::Move(double dx, double dy) {
+  CEngineBlock::Move(dx, dy);
+  UpdateClip();
+}

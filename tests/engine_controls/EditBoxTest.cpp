@@ -1,0 +1,201 @@
+// The edit box: typed characters and keys, the byte limit, the history,
+// hints, password mode, submit events and who owns the submitted text.
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/controls/CEditBox.h"
+#include "engine/controls/CInlineElement.h"
+#include "engine/core/InputState.h"
+#include "engine/scene/CEngineSprite.h"
+#include "platform/Clipboard.h"
+#include "tests/engine_controls/RichTextFixture.h"
+
+namespace controls_test {
+namespace {
+
+constexpr uint32_t kSubmit = 70100;
+
+class EditBoxTest : public RichTextFixture {
+ protected:
+  CEditBox* Edit(uint32_t flags = RTB_FLAG_SINGLE_LINE) {
+    auto* edit = Make<CEditBox>();
+    edit->Create(200, 20, flags);
+    edit->SetPosition(400, 300);
+    edit->Show();
+    return edit;
+  }
+  static void Type(CEditBox* edit, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      InputState state;
+      const auto lead = static_cast<unsigned char>(text[i]);
+      state.character = lead;
+      if (lead >= 0x81 && i + 1 < text.size()) state.character |= static_cast<uint32_t>(static_cast<unsigned char>(text[++i])) << 8;
+      EngineEvent ev{edit->GetId(), EVENT_CHAR, 0, reinterpret_cast<uintptr_t>(&state)};
+      edit->HandleEvent(&ev);
+    }
+  }
+  static void Key(CEditBox* edit, uint32_t key) {
+    InputState state;
+    state.keyDown = key;
+    EngineEvent ev{edit->GetId(), EVENT_KEY_DOWN, 0, reinterpret_cast<uintptr_t>(&state)};
+    edit->HandleEvent(&ev);
+  }
+  static std::string Text(const CEditBox* edit) {
+    std::unique_ptr<char[]> text(edit->GetText());
+    return text.get();
+  }
+};
+
+TEST_F(EditBoxTest, TheByteLimitKeepsWholeCharacters) {
+  CEditBox* edit = Edit();
+  edit->SetMaxLength(10);
+  Type(edit, "abcdefghijk");
+  EXPECT_EQ(Text(edit), "abcdefghij");
+  edit->ClearText();
+  Type(edit, "abcdefghi\xd6\xd0");
+  EXPECT_EQ(Text(edit), "abcdefghi");
+  EXPECT_EQ(edit->GetTextLength(), 9);
+  for (int limit : {0, -5}) {
+    edit->ClearText();
+    edit->SetMaxLength(limit);
+    Type(edit, std::string(40, 'x'));
+    EXPECT_EQ(edit->GetTextLength(), 40);
+  }
+}
+
+TEST_F(EditBoxTest, TypedAndPastedTextIsNeverMarkup) {
+  CEditBox* edit = Edit();
+  Type(edit, "#r<c=255>x<z=pic>");
+  EXPECT_EQ(Text(edit), "#r<c=255>x<z=pic>");
+  ASSERT_TRUE(platform::SetClipboardText("<e=b>#g"));
+  edit->Paste();
+  EXPECT_EQ(Text(edit), "#r<c=255>x<z=pic><e=b>#g");
+  for (const RunView& r : Runs(edit)) EXPECT_EQ(r.flags & RUN_FLAG_BOLD, 0u);
+}
+
+TEST_F(EditBoxTest, UpAndDownWalkTheHistoryRoundTheEnds) {
+  CEditBox* edit = Edit(RTB_FLAG_SINGLE_LINE | RTB_FLAG_HISTORY);
+  edit->SetSubmitEvent(owner->GetId(), kSubmit, false);
+  owner->onEvent = [](EngineEvent* ev) { delete[] reinterpret_cast<char*>(ev->param1); };
+  for (const char* line : {"a", "b", "c"}) {
+    edit->ClearText();
+    Type(edit, line);
+    Key(edit, 13);
+  }
+  std::vector<std::string> shown;
+  for (uint32_t key : {38u, 38u, 38u, 40u}) {
+    Key(edit, key);
+    shown.push_back(Text(edit));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"b", "a", "c", "a"}));
+  EXPECT_NE(edit->GetSelectionStart(), nullptr);
+}
+
+TEST_F(EditBoxTest, EnterSubmitsTheTextToTheOwnerWhoOwnsIt) {
+  CEditBox* edit = Edit();
+  edit->SetSubmitEvent(owner->GetId(), kSubmit, true);
+  std::string got;
+  owner->onEvent = [&](EngineEvent* ev) {
+    std::unique_ptr<char[]> text(reinterpret_cast<char*>(ev->param1));
+    got = text.get();
+  };
+  Type(edit, "hi \xd6\xd0");
+  Key(edit, 13);
+  EXPECT_EQ(got, "hi \xd6\xd0");
+  ASSERT_EQ(owner->Count(kSubmit), 1u);
+  EXPECT_EQ(owner->got.back().param2, reinterpret_cast<uintptr_t>(edit));
+  EXPECT_FALSE(edit->IsShown());
+}
+
+TEST_F(EditBoxTest, ATextNobodyReceivesIsFreed) {
+  CEditBox* edit = Edit(RTB_FLAG_SINGLE_LINE | RTB_FLAG_CHANGE_EVENTS);
+  edit->SetSubmitEvent(123456, kSubmit, false);
+  Type(edit, "abc");  // three change events to a target that does not exist
+  EXPECT_EQ(Text(edit), "abc");
+}
+
+TEST_F(EditBoxTest, EnterInAMultiLineBoxBreaksTheLine) {
+  CEditBox* edit = Edit(0);
+  Type(edit, "a");
+  Key(edit, 13);
+  Type(edit, "b");
+  EXPECT_EQ(Text(edit), "a\nb");
+}
+
+TEST_F(EditBoxTest, PasswordBoxesReadBackTheirRealText) {
+  CEditBox* edit = Edit();
+  edit->SetPasswordMode(true);
+  Type(edit, "pw\xd6\xd0");
+  EXPECT_EQ(Text(edit), "pw\xd6\xd0");
+  EXPECT_TRUE(edit->GetBoxFlags() & RTB_FLAG_PASSWORD);
+}
+
+TEST_F(EditBoxTest, ObjectsReadBackAsAControlMarkOfSixBytes) {
+  StripImage pic(10, 10, {0xFF102030});
+  AddImage("pic", pic);
+  CEditBox* edit = Edit();
+  edit->AppendText("a<z=pic>");
+  EXPECT_EQ(Text(edit), "a<z=pic>");
+  auto* element = new CInlineElement;
+  edit->AddObject(element);
+  ImagePlacement p;
+  edit->GetImage(&p, "pic", 0);
+  element->CreateImage(p, 0, 0);
+  edit->AppendObject(element);
+  EXPECT_EQ(Text(edit), "a<z=pic>[控件]");
+  EXPECT_EQ(edit->GetTextLength(), 14);
+}
+
+TEST_F(EditBoxTest, TheHintGoesAtTheFirstKey) {
+  CEditBox* edit = Edit();
+  edit->SetHintText("type here", 0x808080);
+  EXPECT_TRUE(edit->IsHintShown());
+  EXPECT_EQ(edit->GetFirstRun()->colour, 0x808080u);
+  Key(edit, 37);
+  EXPECT_FALSE(edit->IsHintShown());
+  EXPECT_EQ(Text(edit), "");
+}
+
+TEST_F(EditBoxTest, BackspaceAndDeleteRemoveAroundTheCaret) {
+  CEditBox* edit = Edit();
+  edit->TakeFocus();
+  Type(edit, "abcd");
+  Key(edit, 8);
+  EXPECT_EQ(Text(edit), "abc");
+  Key(edit, 37);
+  Key(edit, 37);
+  Key(edit, 46);
+  EXPECT_EQ(Text(edit), "ac");
+  Key(edit, 8);
+  EXPECT_EQ(Text(edit), "c");
+  Key(edit, 8);
+  EXPECT_EQ(Text(edit), "c");
+}
+
+TEST_F(EditBoxTest, UpAndDownMoveTheCaretBetweenLines) {
+  auto* edit = Make<CEditBox>();
+  edit->Create(200, 100, 0);
+  edit->SetFontSize(12);
+  edit->TakeFocus();
+  Type(edit, "abcd");
+  Key(edit, 13);
+  Type(edit, "ef");
+  // From the end, Up first goes before the last line's last character, then
+  // to the same x on the line above; Down comes back.
+  Key(edit, 38);
+  ASSERT_NE(edit->GetCaretRun(), nullptr);
+  EXPECT_EQ(std::string(edit->GetCaretRun()->text), "f");
+  Key(edit, 38);
+  ASSERT_NE(edit->GetCaretRun(), nullptr);
+  EXPECT_EQ(std::string(edit->GetCaretRun()->text), "b");
+  Key(edit, 40);
+  ASSERT_NE(edit->GetCaretRun(), nullptr);
+  EXPECT_EQ(std::string(edit->GetCaretRun()->text), "f");
+  Type(edit, "X");
+  EXPECT_EQ(Text(edit), "abcd\neXf");
+}
+
+}  // namespace
+}  // namespace controls_test

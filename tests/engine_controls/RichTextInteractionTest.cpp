@@ -1,0 +1,149 @@
+// Selection, copying and pasting through the clipboard (the in-process one
+// of headless runs), link hovering and clicking with real mouse input, the
+// caret, and text blocks handed over in events.
+
+#include <cstring>
+#include <string>
+
+#include "engine/controls/CHyperlink.h"
+#include "engine/controls/CInlineElement.h"
+#include "engine/scene/CEngineSprite.h"
+#include "platform/BrowserLauncher.h"
+#include "platform/Clipboard.h"
+#include "tests/engine_controls/RichTextFixture.h"
+
+namespace controls_test {
+namespace {
+
+constexpr uint32_t kSelectable = RTB_FLAG_SELECTABLE;
+// The text surface of a 200 x 100 box centred at (400, 300) starts here.
+constexpr int kLeft = 300, kTop = 250;
+
+class RichTextInteractionTest : public RichTextFixture {
+ protected:
+  RichTextInteractionTest() : pic(16, 10, {0xFF112233}) {
+    AddImage("pic", pic);
+    platform::SetClipboardText("");
+  }
+  static std::string Clip() { return platform::GetClipboardText().value_or(""); }
+  StripImage pic;
+};
+
+TEST_F(RichTextInteractionTest, SelectAllCopiesTheTextWithObjectsByTheirTextForms) {
+  CRichTextBox* box = Box(200, 100, kSelectable);
+  box->AppendText("a<z=pic>\xd6\xd0\nb");
+  box->SelectAll();
+  EXPECT_EQ(box->GetSelectionStart(), box->GetFirstRun());
+  box->CopySelection();
+  EXPECT_EQ(Clip(), "a[图片]\xd6\xd0\nb");
+}
+
+TEST_F(RichTextInteractionTest, DraggingSelectsFromTheAnchorToThePointer) {
+  CRichTextBox* box = Box(200, 100, kSelectable);
+  box->AppendText("hello world");
+  // Press on the left half of 'e' (x 6..11), drag to the right half of 'o' (x 24..29).
+  box->OnMouseDown(kLeft + 7, kTop + 3);
+  box->OnMouseDrag(kLeft + 28, kTop + 3);
+  box->OnMouseUp(kLeft + 28, kTop + 3);
+  EXPECT_EQ(box->TextOfRuns(box->GetSelectionStart(), box->GetSelectionEnd()), "ello");
+  box->CopySelection();
+  EXPECT_EQ(Clip(), "ello");
+  // Dragging backwards selects the same range.
+  box->OnMouseDown(kLeft + 28, kTop + 3);
+  box->OnMouseDrag(kLeft + 7, kTop + 3);
+  EXPECT_EQ(box->TextOfRuns(box->GetSelectionStart(), box->GetSelectionEnd()), "ello");
+}
+
+TEST_F(RichTextInteractionTest, DoubleClicksSelectAWordOrOneChineseCharacter) {
+  CRichTextBox* box = Box(200, 100, kSelectable);
+  box->AppendText("one two\xd6\xd0\xce\xc4 three");
+  box->OnDoubleClick(kLeft + 26, kTop + 3);  // inside "two..."
+  EXPECT_EQ(box->TextOfRuns(box->GetSelectionStart(), box->GetSelectionEnd()), "two\xd6\xd0\xce\xc4");
+  box->ClearSelection();
+  box->OnMouseDown(kLeft + 45, kTop + 3);  // the anchor before the Chinese characters (x 42..53)
+  box->OnMouseUp(kLeft + 45, kTop + 3);
+  box->OnDoubleClick(kLeft + 45, kTop + 3);
+  EXPECT_EQ(box->TextOfRuns(box->GetSelectionStart(), box->GetSelectionEnd()), "\xd6\xd0");
+  box->OnDoubleClick(kLeft + 80, kTop + 3);  // the last word runs to the end
+  EXPECT_EQ(box->TextOfRuns(box->GetSelectionStart(), box->GetSelectionEnd()), "three");
+}
+
+TEST_F(RichTextInteractionTest, PasswordBoxesCopyNothing) {
+  CRichTextBox* box = Box(200, 100, kSelectable | RTB_FLAG_PASSWORD);
+  box->AppendText("secret");
+  box->SelectAll();
+  box->CopySelection();
+  EXPECT_EQ(Clip(), "");
+}
+
+TEST_F(RichTextInteractionTest, PastedTextStaysLiteral) {
+  CRichTextBox* box = Box(200, 100, kSelectable | RTB_FLAG_CARET | RTB_FLAG_LINKS);
+  ASSERT_TRUE(platform::SetClipboardText("<c=255>a#rb<url=http://x>\r\n\xd6\xd0"));
+  box->PasteClipboard();
+  EXPECT_EQ(box->TextOfRuns(box->GetFirstRun(), nullptr), "<c=255>a#rb<url=http://x>\n\xd6\xd0");
+  for (const RunView& r : Runs(box)) EXPECT_EQ(r.colour, kPlain) << r.text;
+  Tick();
+  EXPECT_EQ(box->FindLinkOfRun(box->GetFirstRun()), nullptr);
+}
+
+TEST_F(RichTextInteractionTest, PastingReplacesTheSelectionAtTheCaret) {
+  CRichTextBox* box = Box(200, 100, kSelectable | RTB_FLAG_CARET);
+  box->AppendText("abcd");
+  const auto runs = List(box);
+  box->SelectRange(runs[1], runs[3]);
+  ASSERT_TRUE(platform::SetClipboardText("XY"));
+  box->PasteClipboard();
+  EXPECT_EQ(box->TextOfRuns(box->GetFirstRun(), nullptr), "aXYd");
+  EXPECT_EQ(box->GetSelectionStart(), nullptr);
+}
+
+TEST_F(RichTextInteractionTest, TheClipboardKeepsGbkTextAndRefusesBrokenText) {
+  ASSERT_TRUE(platform::SetClipboardText("\xd6\xd0\xce\xc4 ok"));
+  EXPECT_EQ(platform::GetClipboardText(), std::optional<std::string>("\xd6\xd0\xce\xc4 ok"));
+  EXPECT_FALSE(platform::SetClipboardText("\xd6"));
+}
+
+TEST_F(RichTextInteractionTest, TheCaretStandsBeforeThePressedCharacterHalf) {
+  CRichTextBox* box = Box(200, 100, kSelectable | RTB_FLAG_CARET);
+  box->AppendText("abc");
+  const auto runs = List(box);
+  box->OnMouseDown(kLeft + 7, kTop + 3);
+  EXPECT_EQ(box->GetCaretRun(), runs[1]);
+  box->OnMouseDown(kLeft + 10, kTop + 3);
+  EXPECT_EQ(box->GetCaretRun(), runs[2]);
+  ASSERT_NE(box->GetCaret(), nullptr);
+  EXPECT_TRUE(box->GetCaret()->IsShown());
+  EXPECT_EQ(static_cast<int>(box->GetCaret()->GetLeft()), kLeft + 12);
+  EXPECT_EQ(static_cast<int>(box->GetCaret()->GetHeight()), 12);
+}
+
+TEST_F(RichTextInteractionTest, MovingOverALinkAndPressingItOpensItsAddress) {
+  std::vector<std::string> opened;
+  platform::SetBrowserStarter([&](const std::string&, const std::string& a) {
+    opened.push_back(a);
+    return true;
+  });
+  CRichTextBox* box = Box(200, 100, kSelectable | RTB_FLAG_LINKS);
+  box->Show();
+  box->AppendText("go <url_text=https://example.org/x y,here> now");
+  RunFor(60);
+  MoveTo(kLeft + 20, kTop + 5);
+  Press(kLeft + 20, kTop + 5);
+  Release(kLeft + 20, kTop + 5);
+  RunFor(30);
+  platform::SetBrowserStarter(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/x y"});
+}
+
+TEST_F(RichTextInteractionTest, AHandedOverTextBlockIsAppendedAndFreed) {
+  CRichTextBox* box = Box();
+  char* block = new char[8];
+  std::strcpy(block, "#rhi");
+  EngineEvent ev{box->GetId(), CMD_APPEND_OWNED, reinterpret_cast<uintptr_t>(block), 0};
+  box->SendEvent(&ev);
+  EXPECT_EQ(box->TextOfRuns(box->GetFirstRun(), nullptr), "hi");
+  EXPECT_EQ(box->GetFirstRun()->colour, 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace controls_test

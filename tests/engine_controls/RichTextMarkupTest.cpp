@@ -1,0 +1,247 @@
+// The markup as tables of input against the runs it makes, with their
+// colours, style bits and heights; links, embedded objects and the url_load
+// hook.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "engine/controls/CHyperlink.h"
+#include "engine/controls/CInlineElement.h"
+#include "platform/BrowserLauncher.h"
+#include "tests/engine_controls/RichTextFixture.h"
+
+namespace controls_test {
+namespace {
+
+constexpr uint32_t S = RUN_FLAG_SINGLE_BYTE;
+constexpr uint32_t kBlue = 0xFF0000, kRed = 0x0000FF, kYellow = 0x00FFFF;
+constexpr uint32_t kLink = RUN_FLAG_UNDERLINE | RUN_FLAG_LINK;
+
+struct MarkupCase {
+  const char* markup;
+  std::vector<RunView> runs;
+};
+
+// Plain single-byte characters of `text` in the box's own format.
+std::vector<RunView> Plain(const std::string& text) {
+  std::vector<RunView> out;
+  for (char c : text) out.push_back({std::string(1, c), kPlain, c == '\n' ? S | RUN_FLAG_LINE_BREAK : S, 12});
+  return out;
+}
+
+std::vector<RunView> operator+(std::vector<RunView> a, const std::vector<RunView>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class RichTextMarkupTest : public RichTextFixture {
+ protected:
+  void Check(const std::vector<MarkupCase>& cases, uint32_t flags) {
+    for (const MarkupCase& c : cases) {
+      CRichTextBox* box = Box(400, 200, flags);
+      box->SetMaxFontSize(30);
+      box->AppendText(c.markup);
+      EXPECT_EQ(Runs(box), c.runs) << "markup: " << c.markup;
+      EXPECT_EQ(box->GetFormat().colour, kPlain) << "format restored after: " << c.markup;
+    }
+  }
+};
+
+TEST_F(RichTextMarkupTest, FormatTagsEscapesAndColourLetters) {
+  Check({
+            {"<c=255>ab<>c", {{"a", 255, S, 12}, {"b", 255, S, 12}, {"c", kPlain, S, 12}}},
+            {"#rab", {{"a", kRed, S, 12}, {"b", kRed, S, 12}}},
+            {"#Ya", {{"a", kYellow, S, 12}}},
+            {"#qa", Plain("#qa")},
+            {"#12", Plain("#12")},
+            {"#<c=255>", Plain("<c=255>")},
+            {"##", Plain("#")},
+            {"#>#/", Plain(">/")},
+            {"ab#", Plain("ab#")},
+            {"<c=255", Plain("<c=255")},
+            {"<foo>x", Plain("<foo>x")},
+            {"<c=255,s=240>a", {{"a", 255, S, 12}}},
+            {"<c=65280>#ya", {{"a", kYellow, S, 12}}},
+            {"<color=FF8000>a", {{"a", 0x0080FF, S, 12}}},
+            {"<color=zz8>a", {{"a", 0x008000, S, 12}}},
+            {"<size=5000>a", {{"a", kPlain, S, 30}}},
+            {"<size=x>a", {{"a", kPlain, S, 0}}},
+            {"<size=-40>a", {{"a", kPlain, S, 0}}},
+            {"<size=20>a<>b", {{"a", kPlain, S, 20}, {"b", kPlain, S, 12}}},
+            {"<e=u,e=i>a", {{"a", kPlain, S | RUN_FLAG_UNDERLINE | RUN_FLAG_ITALIC, 12}}},
+            {"<face=bold>a", {{"a", kPlain, S | RUN_FLAG_BOLD, 12}}},
+            {"<notify c=255>a", Plain("a")},
+            {"a\r\nb", Plain("a\nb")},
+            {"<url_text=http://x>", Plain("<url_text=http://x>")},
+            {"<url_text=http://x,hi>", Plain("hi")},
+            {"<url_btn=http://x,pic>", Plain("<url_btn=http://x,pic>")},
+            {"<z=missing>a", Plain("a")},
+            {"<>a", Plain("a")},
+            {"<#w>a", {{"a", 0xFFFFFF, S, 12}}},
+            {"\xb0\xa1<c=255>\xb0", {{"\xb0\xa1", kPlain, RUN_FLAG_DOUBLE_BYTE, 12}, {"\xb0", 255, S, 12}}},
+        },
+        0);
+}
+
+TEST_F(RichTextMarkupTest, FaceValuesEndAtSemicolonAndLongNamesAreCut) {
+  CRichTextBox* box = Box();
+  box->AppendText("<face=黑体;e=b>a");
+  const TextRun* a = box->GetFirstRun();
+  EXPECT_EQ(a->face, box->GetFaceEntry(1));
+  EXPECT_EQ(a->flags, S | RUN_FLAG_BOLD);
+  box->AppendText(("<face=" + std::string(60, 'F') + ">b").c_str());
+  EXPECT_EQ(std::string(box->GetFaceEntry(2)), std::string(31, 'F'));
+}
+
+TEST_F(RichTextMarkupTest, LinksAreBlueUnderlinedAndMarkedAtBothEnds) {
+  Check({
+            {"<url_text=http://x,hi>!",
+             {{"h", kBlue, S | kLink | RUN_FLAG_LINK_START, 12},
+              {"i", kBlue, S | kLink | RUN_FLAG_LINK_END, 12},
+              {"!", kPlain, S, 12}}},
+            {"<url=h>", {{"h", kBlue, S | kLink | RUN_FLAG_LINK_START | RUN_FLAG_LINK_END, 12}}},
+            {"<url=http://a;c=255>b",
+             std::vector<RunView>{{"h", kBlue, S | kLink | RUN_FLAG_LINK_START, 12}} +
+                 std::vector<RunView>{{"t", kBlue, S | kLink, 12},
+                                      {"t", kBlue, S | kLink, 12},
+                                      {"p", kBlue, S | kLink, 12},
+                                      {":", kBlue, S | kLink, 12},
+                                      {"/", kBlue, S | kLink, 12},
+                                      {"/", kBlue, S | kLink, 12},
+                                      {"a", kBlue, S | kLink | RUN_FLAG_LINK_END, 12},
+                                      {"b", 255, S, 12}}},
+        },
+        RTB_FLAG_LINKS);
+}
+
+TEST_F(RichTextMarkupTest, ALinkFindsItsObjectFromAnyOfItsRuns) {
+  CRichTextBox* box = Box(400, 200, RTB_FLAG_LINKS);
+  box->AppendText("a<url_text=http://one,xy>b<url_text=http://two,z>");
+  const auto runs = List(box);
+  auto* first = box->FindLinkOfRun(runs[2]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetUrl(), "http://one");
+  EXPECT_EQ(box->FindLinkOfRun(runs[1]), first);
+  ASSERT_NE(box->FindLinkOfRun(runs[4]), nullptr);
+  EXPECT_EQ(box->FindLinkOfRun(runs[4])->GetUrl(), "http://two");
+  box->ClearText();
+  Tick();
+  EXPECT_EQ(box->GetRunCount(), 0);
+}
+
+class EmbeddedObjectTest : public RichTextFixture {
+ protected:
+  EmbeddedObjectTest() : pic(16, 10, {0xFF112233, 0xFF445566}) { AddImage("pic", pic); }
+  StripImage pic;
+};
+
+TEST_F(EmbeddedObjectTest, ImagesAndAnimationsBecomeObjectRunsWithTheirTextForms) {
+  CRichTextBox* box = Box();
+  box->AppendText("a<z=pic>b<m=pic>c<z=pic,1,30,20>");
+  const auto runs = List(box);
+  ASSERT_EQ(runs.size(), 6u);
+  EXPECT_EQ(runs[1]->flags, RUN_FLAG_OBJECT);
+  EXPECT_EQ(runs[1]->width, 16);
+  EXPECT_EQ(runs[1]->height, 10);
+  EXPECT_EQ(runs[5]->width, 30);
+  EXPECT_EQ(runs[5]->height, 20);
+  EXPECT_EQ(box->TextOfRuns(runs[0], nullptr), "a[图片]b[动画]c[图片]");
+  const uint32_t id = runs[1]->objectId;
+  box->RemoveObject(id, false);
+  RunFor(50);
+  EXPECT_NE(box->FindObject(id), nullptr);
+  const uint32_t other = List(box)[2]->objectId;
+  box->RemoveObject(other, true);
+  RunFor(50);
+  EXPECT_EQ(box->FindObject(other), nullptr);
+}
+
+TEST_F(EmbeddedObjectTest, ButtonsNeedLinksAndCarryTheirUrl) {
+  CRichTextBox* box = Box(400, 200, RTB_FLAG_LINKS);
+  box->AppendText("<url_btn=http://go,pic>");
+  const TextRun* run = box->GetFirstRun();
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->flags, RUN_FLAG_OBJECT | RUN_FLAG_BUTTON);
+  EXPECT_EQ(box->TextOfRuns(run, nullptr), "http://go");
+}
+
+class UrlLoadBox : public CRichTextBox {
+ public:
+  int32_t OnUrlLoad(const char* text, const char* url, int32_t flag, const char* extra) override {
+    calls.push_back(std::string(text) + "|" + url + "|" + std::to_string(flag) + "|" + (extra ? extra : "null"));
+    return answer;
+  }
+  std::vector<std::string> calls;
+  int32_t answer = 1;
+};
+
+TEST_F(RichTextMarkupTest, UrlLoadOnlyCallsTheHook) {
+  auto* box = Make<UrlLoadBox>();
+  box->Create(200, 100, RTB_FLAG_URL_LOAD, 0);
+  box->AppendText("<url_load=http://u,txt,TRUE,ex>");
+  box->AppendText("<url_load=http://u,txt>");
+  box->AppendText("<url_load=http://u>");
+  EXPECT_EQ(box->calls, (std::vector<std::string>{"txt|http://u|1|ex", "txt|http://u|0|null"}));
+  EXPECT_EQ(box->TextOfRuns(box->GetFirstRun(), nullptr), "<url_load=http://u>");
+}
+
+class LinkOpeningTest : public RichTextFixture {
+ protected:
+  LinkOpeningTest() {
+    platform::SetBrowserStarter([this](const std::string& program, const std::string& address) {
+      opened.emplace_back(program, address);
+      return true;
+    });
+  }
+  ~LinkOpeningTest() override { platform::SetBrowserStarter(nullptr); }
+  std::vector<std::pair<std::string, std::string>> opened;
+};
+
+TEST_F(LinkOpeningTest, AClickedLinkOpensItsWebAddressAsOneArgument) {
+  CRichTextBox* box = Box(400, 200, RTB_FLAG_LINKS);
+  box->AppendText("<url_text=http://example.com/a b?x=1&y=$(rm),go>");
+  box->FindLinkOfRun(box->GetFirstRun())->FireClick(0, 0);
+  Tick();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, "xdg-open");
+  EXPECT_EQ(opened[0].second, "http://example.com/a b?x=1&y=$(rm)");
+}
+
+TEST_F(LinkOpeningTest, OnlyHttpAndHttpsAreOpened) {
+  CRichTextBox* box = Box();
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "-a", "http://", "ftp://x", "http://a\nb"}) {
+    box->OpenUrl(url);
+  }
+  EXPECT_TRUE(opened.empty());
+  box->OpenUrl("HTTPS://Example.com");
+  box->OpenUrl("http://x");
+  EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST(BrowserLauncherTest, TheRealStarterPassesTheAddressAsOneArgumentWithoutAShell) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qomi-browser-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path script = dir / "browser", out = dir / "args";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << out.string() << ".tmp\" && mv \""
+                        << out.string() << ".tmp\" \"" << out.string() << "\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  platform::SetBrowserProgram(script.string());
+  const std::string address = "http://x/a b;touch " + (dir / "pwned").string() + "&$(id)";
+  EXPECT_TRUE(platform::OpenWebAddress(address));
+  for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  platform::SetBrowserProgram("xdg-open");
+  std::string got;
+  std::getline(std::ifstream(out), got);
+  EXPECT_EQ(got, "1|" + address);
+  EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace controls_test

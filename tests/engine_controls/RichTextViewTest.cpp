@@ -1,0 +1,161 @@
+// The view: coalesced redraws, the pixel cache on small scrolls (checked
+// against a full render), scrolling bounds, wheel steps, password drawing
+// and growing to the content.
+
+#include <string>
+
+#include "engine/controls/CScrollBar.h"
+#include "engine/core/GameCore.h"
+#include "engine/scene/CEngineSprite.h"
+#include "tests/engine_controls/RichTextFixture.h"
+
+namespace controls_test {
+namespace {
+
+class CountingBox : public CRichTextBox {
+ public:
+  void Redraw(bool reuse) override {
+    ++redraws;
+    CRichTextBox::Redraw(reuse);
+  }
+  int redraws = 0;
+};
+
+class RichTextViewTest : public RichTextFixture {
+ protected:
+  static std::vector<uint32_t> Pixels(const CRichTextBox* box) {
+    const CEngineSprite* s = box->GetTextSurface();
+    const uint32_t* p = s->GetPixels();
+    return {p, p + static_cast<size_t>(s->GetCanvasWidth()) * s->GetCanvasHeight()};
+  }
+  // Twenty lines of 14-pixel text (line pitch 16) in a 200 x 100 view.
+  CRichTextBox* Lines(int count = 20) {
+    CRichTextBox* box = Box(200, 100);
+    box->SetFontSize(14);
+    for (int i = 0; i < count; ++i) box->AppendText(("line " + std::to_string(i) + " <c=255>red<>\n").c_str());
+    Tick();
+    return box;
+  }
+};
+
+TEST_F(RichTextViewTest, TenAppendsInOneTickCostOneRedraw) {
+  auto* box = Make<CountingBox>();
+  box->Create(200, 100, 0, 0);
+  const int before = box->redraws;
+  for (int i = 0; i < 10; ++i) box->AppendText("hello\n");
+  EXPECT_EQ(box->redraws, before);
+  EXPECT_TRUE(box->IsRedrawPending());
+  RunFor(50);
+  EXPECT_EQ(box->redraws, before + 1);
+  EXPECT_FALSE(box->IsRedrawPending());
+}
+
+TEST_F(RichTextViewTest, ScrollingByOneLineCopiesTheRunsThatStayedAndMatchesAFullRender) {
+  CRichTextBox* box = Lines();
+  box->ScrollToEnd();
+  RunFor(60);
+  const int top = box->GetScrollY();
+  box->ScrollTo(top - 16);
+  RunFor(60);
+  EXPECT_GT(box->GetCopiedRuns(), 0);
+  EXPECT_LT(box->GetRenderedRuns(), box->GetCopiedRuns());
+  const auto reused = Pixels(box);
+  box->Redraw(false);
+  EXPECT_EQ(box->GetCopiedRuns(), 0);
+  EXPECT_EQ(Pixels(box), reused);
+}
+
+TEST_F(RichTextViewTest, ScrollingByPartOfALineRendersTheLinesCutByTheEdges) {
+  CRichTextBox* box = Lines();
+  box->ScrollTo(40);
+  RunFor(60);
+  for (int offset : {48, 37, 45}) {
+    box->ScrollTo(offset);
+    RunFor(60);
+    const auto reused = Pixels(box);
+    box->Redraw(false);
+    EXPECT_EQ(Pixels(box), reused) << offset;
+  }
+}
+
+TEST_F(RichTextViewTest, ABoxWithACaretNeverReusesPixels) {
+  CRichTextBox* box = Box(200, 100, RTB_FLAG_CARET);
+  for (int i = 0; i < 20; ++i) box->AppendText("some text\n");
+  box->ScrollToEnd();
+  RunFor(60);
+  box->ScrollTo(box->GetScrollY() - 16);
+  RunFor(60);
+  EXPECT_EQ(box->GetCopiedRuns(), 0);
+}
+
+TEST_F(RichTextViewTest, ScrollOffsetsStayInsideTheContent) {
+  CRichTextBox* box = Lines();
+  // 20 lines: the last line's bottom is 19 * 16 + 14 = 318.
+  ASSERT_EQ(box->GetContentHeight(), 318);
+  box->ScrollTo(-50);
+  EXPECT_EQ(box->GetScrollY(), 0);
+  box->ScrollTo(5000);
+  EXPECT_EQ(box->GetScrollY(), 218);
+  box->ScrollTo(0);
+  box->ScrollDown();
+  EXPECT_EQ(box->GetScrollY(), 42);
+  box->ScrollUp();
+  EXPECT_EQ(box->GetScrollY(), 0);
+  CRichTextBox* small = Lines(2);
+  small->ScrollTo(30);
+  EXPECT_EQ(small->GetScrollY(), 0);
+  small->ScrollToEnd();
+  EXPECT_EQ(small->GetScrollY(), 0);
+}
+
+TEST_F(RichTextViewTest, AfterDroppedLinesTheEndIsStillTheLastLine) {
+  CRichTextBox* box = Lines();
+  box->SetMaxLines(10);
+  ASSERT_GT(box->GetTopOffset(), 0);
+  box->ScrollToEnd();
+  EXPECT_EQ(box->GetScrollY(), box->GetTopOffset() + box->GetContentHeight() - 100);
+  box->ScrollTo(0);
+  EXPECT_EQ(box->GetScrollY(), box->GetTopOffset());
+}
+
+TEST_F(RichTextViewTest, TheScrollBarAppearsWithContentHigherThanTheViewAndTakesItsWidth) {
+  StripImage part(12, 12, {0xFF304050});
+  for (uint32_t i = 0; i < 5; ++i) AddImage(owner->GetCoreText(CORE_TEXT_SCROLLBAR_FIRST + i), part);
+  CRichTextBox* box = Box(200, 100, RTB_FLAG_SCROLL_BAR);
+  ASSERT_NE(box->GetVerticalScrollBar(), nullptr);
+  EXPECT_FALSE(box->GetVerticalScrollBar()->IsShown());
+  for (int i = 0; i < 20; ++i) box->AppendText("line\n");
+  RunFor(60);
+  EXPECT_TRUE(box->GetVerticalScrollBar()->IsShown());
+  EXPECT_EQ(box->GetViewWidth(), 188);
+  box->ClearText();
+  EXPECT_FALSE(box->GetVerticalScrollBar()->IsShown());
+  EXPECT_EQ(box->GetViewWidth(), 200);
+}
+
+TEST_F(RichTextViewTest, ThePasswordModeDrawsStars) {
+  CRichTextBox* secret = Box(200, 40, RTB_FLAG_PASSWORD);
+  secret->AppendText("ab\xb0\xa1");
+  CRichTextBox* stars = Box(200, 40);
+  stars->AppendText("****");
+  RunFor(60);
+  EXPECT_EQ(Pixels(secret), Pixels(stars));
+  EXPECT_NE(Pixels(secret), std::vector<uint32_t>(Pixels(secret).size(), Pixels(secret)[0]));
+}
+
+TEST_F(RichTextViewTest, AnAutoHeightBoxGrowsToItsLines) {
+  CRichTextBox* box = Box(200, 20, RTB_FLAG_AUTO_HEIGHT);
+  box->SetFontSize(14);
+  box->AppendText("a\nb\nc");
+  EXPECT_EQ(box->GetViewHeight(), 46);
+}
+
+TEST_F(RichTextViewTest, AFollowingBoxShowsTheEnd) {
+  CRichTextBox* box = Box(200, 100, RTB_FLAG_FOLLOW_END);
+  box->SetFontSize(14);
+  for (int i = 0; i < 20; ++i) box->AppendText("x\n");
+  EXPECT_EQ(box->GetScrollY(), box->GetTopOffset() + box->GetContentHeight() - 100);
+}
+
+}  // namespace
+}  // namespace controls_test
