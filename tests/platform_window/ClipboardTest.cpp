@@ -11,6 +11,8 @@
 #include <future>
 #include <thread>
 
+#include <unistd.h>
+
 #include "XvfbSession.h"
 #include "platform/Clipboard.h"
 
@@ -50,12 +52,19 @@ TEST_F(ClipboardTest, ProgramTextReachesOtherClientsAsUtf8) {
 }
 
 TEST_F(ClipboardTest, OtherClientsTextArrivesAsGbk) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "qomi-clipboard-test.txt";
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("qomi-clipboard-test-" + std::to_string(::getpid()) + ".txt");
   std::ofstream(file) << kUtf8;
   const pid_t xclip = XvfbSession::Start({"xclip", "-quiet", "-loops", "1", "-i", "-selection", "clipboard", file.string()});
   ASSERT_GT(xclip, 0);
-  for (int i = 0; i < 200 && !SDL_HasClipboardText(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(GetClipboardText(), std::optional<std::string>(kGbk));
+  // xclip serves one request and ends: ask until it owns the selection (it
+  // may take a while on a loaded machine), and only with the read itself.
+  std::optional<std::string> text;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(text = GetClipboardText()) && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(text, std::optional<std::string>(kGbk));
   XvfbSession::Wait(xclip);
   std::filesystem::remove(file);
 }
