@@ -9,13 +9,7 @@
 #include <vector>
 
 #include "engine/controls/CImageButton.h"
-#include "engine/core/GameCore.h"
-#include "engine/core/ManualTimer.h"
-#include "engine/media/GdiPaintModule.h"
-#include "engine/media/ResourceModule.h"
-#include "engine/scene/CEngineActor.h"
-#include "engine/scene/InputModule.h"
-#include "engine/scene/ObjectModule.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace {
 
@@ -47,51 +41,24 @@ struct ButtonSkin {
 class Board {
  public:
   Board() {
-    auto timer = std::make_unique<ManualTimer>(1000);
-    clock = timer.get();
-    core = std::make_unique<GameCore>(std::move(timer));
-    core->LoadModule(std::make_unique<ResourceModule>(), true, true);
-    auto objectModule = std::make_unique<ObjectModule>();
-    objects = objectModule.get();
-    core->LoadModule(std::move(objectModule), true, false);
-    auto paintModule = std::make_unique<GdiPaintModule>();
-    paint = paintModule.get();
-    core->LoadModule(std::move(paintModule), true, true);
-    auto inputModule = std::make_unique<InputModule>();
-    input = inputModule.get();
-    core->LoadModule(std::move(inputModule), true, false);
-    paint->Resize(kWidth, kHeight);
-    paint->Clear(0x00202020);
-    objects->SetViewportCentre(kWidth / 2, kHeight / 2);
-    objects->SetViewportSize(kWidth, kHeight);
-    root = new CEngineActor;
-    objects->AddObject(root, nullptr);
+    engine.paint->Clear(0x00202020);
     for (int i = 0; i < kColumns * kRows; ++i) {
       auto* button = new CImageButton;
-      root->AddObject(button);
-      const EngineEvent click{root->GetId(), 80000001, static_cast<uintptr_t>(i), 0};
+      engine.root->AddObject(button);
+      const EngineEvent click{engine.root->GetId(), 80000001, static_cast<uintptr_t>(i), 0};
       button->Create(&skin.placement, &click, 0, 0);
       button->SetPosition(Centre(i).first, Centre(i).second);
       button->Show();
       button->Invalidate();
     }
-    Tick(101);
+    engine.Tick(101);
   }
   static std::pair<int, int> Centre(int i) {
     return {60 + (i % kColumns) * (kButtonWidth + 10), 40 + (i / kColumns) * (kButtonHeight + 10)};
   }
-  void Tick(int64_t ms) {
-    clock->Advance(ms);
-    core->Tick();
-  }
 
   ButtonSkin skin;
-  ManualTimer* clock = nullptr;
-  std::unique_ptr<GameCore> core;
-  ObjectModule* objects = nullptr;
-  GdiPaintModule* paint = nullptr;
-  InputModule* input = nullptr;
-  CEngineActor* root = nullptr;
+  HeadlessEngine engine{kWidth, kHeight};
 };
 
 // Each move goes onto the next button: one leave, one enter, two buttons redrawn.
@@ -100,8 +67,8 @@ void BM_HoverMovesAcrossTheBoard(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     const auto [x, y] = Board::Centre(i);
-    board.input->OnMouseMove(x, y, 0);
-    board.Tick(11);
+    board.engine.input->OnMouseMove(x, y, 0);
+    board.engine.Tick(11);
     i = (i + 1) % (kColumns * kRows);
   }
 }
@@ -113,9 +80,9 @@ void BM_MoveWithinOneButton(benchmark::State& state) {
   const auto [x, y] = Board::Centre(55);
   int dx = 1;
   for (auto _ : state) {
-    board.input->OnMouseMove(x + dx, y, 0);
+    board.engine.input->OnMouseMove(x + dx, y, 0);
     dx = -dx;
-    board.Tick(11);
+    board.engine.Tick(11);
   }
 }
 BENCHMARK(BM_MoveWithinOneButton);
@@ -123,7 +90,7 @@ BENCHMARK(BM_MoveWithinOneButton);
 // The whole board redrawn: what a move would cost without dirty rectangles.
 void BM_WholeBoardRedrawn(benchmark::State& state) {
   Board board;
-  for (auto _ : state) board.objects->RedrawAll();
+  for (auto _ : state) board.engine.objects->RedrawAll();
 }
 BENCHMARK(BM_WholeBoardRedrawn);
 

@@ -1,6 +1,5 @@
 #pragma once
-// A headless engine for control tests: a core on a manual clock with the
-// resource, object, drawing paint, recording music and input modules. Tests
+// A headless engine for control tests (with a recording music module). Tests
 // build controls, drive real mouse and key input through the input module,
 // and read what owners receive and what was drawn.
 
@@ -11,16 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameCore.h"
-#include "engine/core/ManualTimer.h"
-#include "engine/media/GdiPaintModule.h"
 #include "engine/media/MusicModule.h"
-#include "engine/media/ResourceModule.h"
 #include "engine/scene/CEngineActor.h"
-#include "engine/scene/InputModule.h"
-#include "engine/scene/ObjectModule.h"
-#include "platform/WindowApi.h"
-#include "platform/headless/HeadlessDisplay.h"
+#include "tests/support/HeadlessEngine.h"
 
 namespace controls_test {
 
@@ -92,44 +84,13 @@ struct StripImage {
 class ControlsFixture : public ::testing::Test {
  protected:
   ControlsFixture() {
-    platform::HeadlessDisplay::Install();
-    platform::RegisterClass(platform::WNDCLASS{0, platform::DefWindowProc, nullptr, "ControlsTestWindow"});
-    window = platform::CreateWindowEx(0, "ControlsTestWindow", "controls", platform::WS_VISIBLE, 0, 0, kScreenWidth,
-                                      kScreenHeight, nullptr, nullptr);
-    auto timer = std::make_unique<ManualTimer>(1000);
-    clock = timer.get();
-    core = std::make_unique<GameCore>(std::move(timer));
-    core->Start(window);
-    core->LoadModule(std::make_unique<ResourceModule>(), true, true);
-    auto objectModule = std::make_unique<ObjectModule>();
-    objects = objectModule.get();
-    core->LoadModule(std::move(objectModule), true, false);
-    auto paintModule = std::make_unique<GdiPaintModule>();
-    paint = paintModule.get();
-    core->LoadModule(std::move(paintModule), true, true);
-    auto musicModule = std::make_unique<RecordingMusic>();
-    music = musicModule.get();
-    core->LoadModule(std::move(musicModule), true, false);
-    auto inputModule = std::make_unique<InputModule>();
-    input = inputModule.get();
-    core->LoadModule(std::move(inputModule), true, false);
-    paint->Resize(kScreenWidth, kScreenHeight);
-    paint->Clear(0);
-    objects->SetViewportCentre(kScreenWidth / 2, kScreenHeight / 2);
-    objects->SetViewportSize(kScreenWidth, kScreenHeight);
+    engine.paint->Clear(0);
     owner = new Owner;
     objects->AddObject(owner, nullptr);
     Tick(101);  // the input module has had its first update
   }
-  ~ControlsFixture() override {
-    core.reset();
-    platform::DestroyWindow(window);
-  }
 
-  void Tick(int64_t ms = 11) {
-    clock->Advance(ms);
-    core->Tick();
-  }
+  void Tick(int64_t ms = 11) { engine.Tick(ms); }
   // Runs ticks for about ms of engine time, 10 ms apart.
   void RunFor(int64_t ms) {
     for (int64_t t = 0; t < ms; t += 10) Tick(10);
@@ -180,13 +141,14 @@ class ControlsFixture : public ::testing::Test {
   // Registers a copy of the image under name for GetImage.
   void AddImage(const char* name, const StripImage& image) { paint->AddImageCopy(&image.placement, name); }
 
-  platform::HWND window = nullptr;
-  ManualTimer* clock = nullptr;
-  std::unique_ptr<GameCore> core;
-  ObjectModule* objects = nullptr;
-  GdiPaintModule* paint = nullptr;
-  RecordingMusic* music = nullptr;
-  InputModule* input = nullptr;
+  RecordingMusic* music = new RecordingMusic;  // owned by the engine from here on
+  HeadlessEngine engine{kScreenWidth, kScreenHeight, std::unique_ptr<EngineModule>(music)};
+  platform::HWND window = engine.window;
+  ManualTimer* clock = engine.clock;
+  GameCore* core = engine.core.get();
+  ObjectModule* objects = engine.objects;
+  GdiPaintModule* paint = engine.paint;
+  InputModule* input = engine.input;
   Owner* owner = nullptr;
 };
 

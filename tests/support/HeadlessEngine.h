@@ -1,7 +1,8 @@
 #pragma once
 // A headless engine core on a manual clock with the resource, object,
-// drawing paint and input modules, and a root actor to add objects to: for
-// fuzz targets and benchmarks that drive engine controls outside GoogleTest.
+// drawing paint and input modules (and a music module when one is given, in
+// its place between paint and input), and a root actor to add objects to: for
+// tests, fuzz targets and benchmarks that drive engine controls.
 
 #include <memory>
 
@@ -16,7 +17,7 @@
 #include "platform/headless/HeadlessDisplay.h"
 
 struct HeadlessEngine {
-  HeadlessEngine(int width, int height) {
+  HeadlessEngine(int width, int height, std::unique_ptr<EngineModule> music = nullptr) {
     platform::HeadlessDisplay::Install();
     platform::RegisterClass(platform::WNDCLASS{0, platform::DefWindowProc, nullptr, "HeadlessEngineWindow"});
     window = platform::CreateWindowEx(0, "HeadlessEngineWindow", "engine", platform::WS_VISIBLE, 0, 0, width, height,
@@ -30,9 +31,13 @@ struct HeadlessEngine {
     objects = objectModule.get();
     core->LoadModule(std::move(objectModule), true, false);
     auto paintModule = std::make_unique<GdiPaintModule>();
-    paintModule->Resize(width, height);
+    paint = paintModule.get();
+    paint->Resize(width, height);
     core->LoadModule(std::move(paintModule), true, true);
-    core->LoadModule(std::make_unique<InputModule>(), true, false);
+    if (music) core->LoadModule(std::move(music), true, false);
+    auto inputModule = std::make_unique<InputModule>();
+    input = inputModule.get();
+    core->LoadModule(std::move(inputModule), true, false);
     objects->SetViewportCentre(width / 2, height / 2);
     objects->SetViewportSize(width, height);
     root = new CEngineActor;
@@ -51,5 +56,7 @@ struct HeadlessEngine {
   ManualTimer* clock = nullptr;
   std::unique_ptr<GameCore> core;
   ObjectModule* objects = nullptr;
+  GdiPaintModule* paint = nullptr;
+  InputModule* input = nullptr;
   CEngineActor* root = nullptr;
 };
