@@ -17,6 +17,7 @@
 #include "engine/scene/CGlimwellWnd.h"
 #include "platform/MessageLoop.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "tests/platform_window/MessagePump.h"
 #include "tests/platform_window/XvfbSession.h"
 
 // SDL's video start-up leaves one block of the D-Bus library allocated for
@@ -27,6 +28,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace {
 
 using namespace platform;
+using test::PumpFor;
+using test::PumpUntil;
 using test::XvfbSession;
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
@@ -86,27 +89,9 @@ class ControlsWindowTest : public ::testing::Test {
     delete xvfb;
     xvfb = nullptr;
   }
-  static bool PumpUntil(const std::function<bool()>& done, int seconds = 20) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    bool reached = done();
-    MSG msg;
-    while (!reached && std::chrono::steady_clock::now() < give_up && GetMessage(&msg, nullptr, 0, 0)) {
-      DispatchMessage(&msg);
-      reached = done();
-    }
-    return reached;
-  }
-  static void PumpFor(int ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    PumpUntil([&] { return std::chrono::steady_clock::now() >= until; });
-  }
-  static bool Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    return XvfbSession::Run(args) == 0;
-  }
   // Moves the pointer to a point of the window's client area.
   static bool PointTo(int x, int y) {
-    return Xdotool({"mousemove", std::to_string(kLeft + x), std::to_string(kTop + y)});
+    return XvfbSession::Xdotool({"mousemove", std::to_string(kLeft + x), std::to_string(kTop + y)});
   }
   static std::array<int, 3> At(const std::vector<unsigned char>& shot, int x, int y) {
     const size_t i = (static_cast<size_t>(kTop + y) * kScreenWidth + kLeft + x) * 3;
@@ -171,7 +156,7 @@ TEST_F(ControlsWindowTest, AButtonOpensAMenuWhoseRowsReportAndAScrollBarReportsP
   PumpFor(100);
   shot = Shot();
   EXPECT_EQ(At(shot, 100, 60), (RGB{0, 255, 0}));  // the hover look
-  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   ASSERT_TRUE(PumpUntil([&] { return !root->events.empty(); }));
   PumpFor(200);
   EXPECT_TRUE(menu->IsShown());
@@ -181,21 +166,21 @@ TEST_F(ControlsWindowTest, AButtonOpensAMenuWhoseRowsReportAndAScrollBarReportsP
   EXPECT_GE(At(shot, 61, 101)[1], 254);          // the menu's margin
 
   ASSERT_TRUE(PointTo(100, 132));  // the middle row
-  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   ASSERT_TRUE(PumpUntil([&] { return root->events.size() >= 2; }));
   EXPECT_EQ(root->events, (std::vector<uint32_t>{kOpenMenu, kRowBase + 1}));
   PumpFor(100);
   EXPECT_TRUE(menu->IsShown());
 
   ASSERT_TRUE(PointTo(250, 330));  // outside: the focus leaves the menu
-  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   ASSERT_TRUE(PumpUntil([&] { return !menu->IsShown(); }));
   PumpFor(200);
   shot = Shot();
   EXPECT_EQ(At(shot, 64, 125), (RGB{0, 0, 0}));  // the backdrop again
 
   ASSERT_TRUE(PointTo(400, 250));  // 3/4 down the track
-  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   ASSERT_TRUE(PumpUntil([&] { return !root->positions.empty(); }));
   EXPECT_EQ(root->positions[0], 300);
   PumpFor(100);
@@ -204,13 +189,13 @@ TEST_F(ControlsWindowTest, AButtonOpensAMenuWhoseRowsReportAndAScrollBarReportsP
 
   // Drag the thumb (from y = 250 to 300) up by 20 pixels: 20 x 300 / 150 = 40 less.
   ASSERT_TRUE(PointTo(400, 270));
-  ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousedown", "1"}));
   PumpFor(100);
   ASSERT_TRUE(PointTo(400, 260));
   PumpFor(100);
   ASSERT_TRUE(PointTo(400, 250));
   ASSERT_TRUE(PumpUntil([&] { return bar->GetPosition() <= 260.0; }));
-  ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"mouseup", "1"}));
   PumpFor(100);
   EXPECT_EQ(bar->GetPosition(), 260);
   EXPECT_EQ(root->positions.back(), 260);

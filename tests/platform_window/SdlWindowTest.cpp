@@ -2,6 +2,7 @@
 // the screen where they should, and the pointer and keyboard driven by
 // xdotool reach the window as Win32 messages.
 
+#include "MessagePump.h"
 #include "XvfbSession.h"
 
 #include "platform/Cursor.h"
@@ -51,25 +52,6 @@ protected:
         xvfb = nullptr;
     }
 
-    // Handles messages until the condition holds; false after a generous time.
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        const UINT_PTR tick = SetTimer(nullptr, 0, 10, nullptr); // wakes the wait now and then
-        bool reached = done();
-        MSG msg;
-        while (!reached && std::chrono::steady_clock::now() < give_up && GetMessage(&msg, nullptr, 0, 0)) {
-            DispatchMessage(&msg);
-            reached = done();
-        }
-        KillTimer(nullptr, tick);
-        return reached;
-    }
-    static bool Xdotool(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "xdotool");
-        return XvfbSession::Run(args) == 0;
-    }
     static std::vector<Seen> Got(UINT message) { return window->Of(message); }
     static HWND Handle() { return window->GetSafeHwnd(); }
 
@@ -126,7 +108,7 @@ TEST_F(SdlWindowTest, PresentedPixelsAppearOnTheScreenAndOnlyDirtyRectanglesChan
 TEST_F(SdlWindowTest, PointerMovesClicksAndWheelBecomeMouseMessages)
 {
     window->Clear();
-    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(kLeft + 50), std::to_string(kTop + 60)}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kLeft + 50), std::to_string(kTop + 60)}));
     ASSERT_TRUE(PumpUntil([] {
         auto moves = Got(WM_MOUSEMOVE);
         return !moves.empty() && moves.back().lParam == MAKELPARAM(50, 60);
@@ -136,26 +118,26 @@ TEST_F(SdlWindowTest, PointerMovesClicksAndWheelBecomeMouseMessages)
     EXPECT_EQ(p, (POINT{kLeft + 50, kTop + 60}));
 
     InputRouter::Reset();
-    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
     ASSERT_TRUE(PumpUntil([] { return !Got(WM_LBUTTONUP).empty(); }));
     EXPECT_EQ(Got(WM_LBUTTONDOWN).at(0).lParam, MAKELPARAM(50, 60));
     EXPECT_EQ(Got(WM_LBUTTONDOWN).at(0).wParam, MK_LBUTTON);
 
     InputRouter::Reset();
     window->Clear();
-    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "50", "1"}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"click", "--repeat", "2", "--delay", "50", "1"}));
     ASSERT_TRUE(PumpUntil([] { return Got(WM_LBUTTONUP).size() == 2; }));
     EXPECT_EQ(window->Ids({WM_SETCURSOR, WM_MOUSEMOVE, WM_PAINT, WM_TIMER, WM_ACTIVATE, WM_SETFOCUS}),
               (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
 
     window->Clear();
-    ASSERT_TRUE(Xdotool({"click", "3"}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"click", "3"}));
     ASSERT_TRUE(PumpUntil([] { return !Got(WM_RBUTTONUP).empty(); }));
     EXPECT_EQ(Got(WM_RBUTTONDOWN).size(), 1u);
 
     SetFocus(Handle());
-    ASSERT_TRUE(Xdotool({"click", "4"})); // wheel away from the user: up
-    ASSERT_TRUE(Xdotool({"click", "5"}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"click", "4"})); // wheel away from the user: up
+    ASSERT_TRUE(XvfbSession::Xdotool({"click", "5"}));
     ASSERT_TRUE(PumpUntil([] { return Got(WM_MOUSEWHEEL).size() == 2; }));
     auto wheel = Got(WM_MOUSEWHEEL);
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), WHEEL_DELTA);
@@ -165,16 +147,16 @@ TEST_F(SdlWindowTest, PointerMovesClicksAndWheelBecomeMouseMessages)
 
 TEST_F(SdlWindowTest, KeysAndTypedTextBecomeKeyAndGbkCharMessages)
 {
-    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(kLeft + 10), std::to_string(kTop + 10)}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kLeft + 10), std::to_string(kTop + 10)}));
     window->Clear();
-    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"key", "Return"}));
     ASSERT_TRUE(PumpUntil([] { return !Got(WM_KEYUP).empty(); }));
     EXPECT_EQ(Got(WM_KEYDOWN).at(0).wParam, static_cast<WPARAM>(VK_RETURN));
     EXPECT_EQ(Got(WM_CHAR).at(0).wParam, 0x0Du);
     EXPECT_EQ(GetFocus(), Handle());
 
     window->Clear();
-    ASSERT_TRUE(Xdotool({"type", "--delay", "20", "ab"}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "20", "ab"}));
     ASSERT_TRUE(PumpUntil([] { return Got(WM_CHAR).size() >= 2; }));
     EXPECT_EQ(Got(WM_CHAR)[0].wParam, static_cast<WPARAM>('a'));
     EXPECT_EQ(Got(WM_CHAR)[1].wParam, static_cast<WPARAM>('b'));
@@ -192,7 +174,7 @@ TEST_F(SdlWindowTest, ResizingAndMovingTheXWindowSendSizeAndMove)
     ASSERT_FALSE(id.empty());
     const std::string windowId = id.substr(0, id.find('\n'));
     window->Clear();
-    ASSERT_TRUE(Xdotool({"windowsize", windowId, "400", "300"}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"windowsize", windowId, "400", "300"}));
     ASSERT_TRUE(PumpUntil([] { return !Got(WM_SIZE).empty(); }));
     EXPECT_EQ(Got(WM_SIZE).back().lParam, MAKELPARAM(400, 300));
     RECT client;
@@ -200,7 +182,7 @@ TEST_F(SdlWindowTest, ResizingAndMovingTheXWindowSendSizeAndMove)
     EXPECT_EQ(client, (RECT{0, 0, 400, 300}));
 
     window->Clear();
-    ASSERT_TRUE(Xdotool({"windowmove", windowId, "150", "90"}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"windowmove", windowId, "150", "90"}));
     ASSERT_TRUE(PumpUntil([] { return !Got(WM_MOVE).empty(); }));
     EXPECT_EQ(Got(WM_MOVE).back().lParam, MAKELPARAM(150, 90));
     RECT rect;

@@ -97,6 +97,12 @@ int XvfbSession::Run(const std::vector<std::string>& argv) { return WaitFor(Spaw
 
 pid_t XvfbSession::Start(const std::vector<std::string>& argv) { return Spawn(argv, nullptr); }
 
+bool XvfbSession::Xdotool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "xdotool");
+    return Run(args) == 0;
+}
+
 int XvfbSession::Wait(pid_t pid) { return WaitFor(pid); }
 
 std::string XvfbSession::Capture(const std::vector<std::string>& argv)

@@ -29,6 +29,8 @@ public:
     static int Wait(pid_t pid);
     // Runs a program and answers what it wrote to its standard output.
     static std::string Capture(const std::vector<std::string>& argv);
+    // Runs xdotool with these arguments; true when it succeeded.
+    static bool Xdotool(std::vector<std::string> args);
 
     // The whole screen as 8-bit R, G, B triples, row by row; empty on failure.
     std::vector<unsigned char> Screenshot(const std::string& scratchPath) const;

@@ -18,6 +18,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/Timer.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "tests/platform_window/MessagePump.h"
 #include "tests/platform_window/XvfbSession.h"
 
 // SDL's video start-up leaves one block of the D-Bus library allocated for
@@ -27,6 +28,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace {
 
 using namespace platform;
+using test::PumpFor;
+using test::PumpUntil;
 using test::XvfbSession;
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
@@ -55,26 +58,6 @@ class SceneWindowTest : public ::testing::Test {
     xvfb = nullptr;
   }
 
-  // Runs the message loop (and with it the engine's 5 ms tick) until the
-  // condition holds; false after a generous time.
-  static bool PumpUntil(const std::function<bool()>& done, int seconds = 20) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    bool reached = done();
-    MSG msg;
-    while (!reached && std::chrono::steady_clock::now() < give_up && GetMessage(&msg, nullptr, 0, 0)) {
-      DispatchMessage(&msg);
-      reached = done();
-    }
-    return reached;
-  }
-  static void PumpFor(int ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    PumpUntil([&] { return std::chrono::steady_clock::now() >= until; });
-  }
-  static bool Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    return XvfbSession::Run(args) == 0;
-  }
   static std::array<int, 3> At(const std::vector<unsigned char>& shot, int x, int y) {
     const size_t i = (static_cast<size_t>(y) * kScreenWidth + x) * 3;
     return {shot[i], shot[i + 1], shot[i + 2]};
@@ -134,15 +117,15 @@ TEST_F(SceneWindowTest, ObjectsAppearOnTheScreenAndReceiveTheirEvents) {
   EXPECT_EQ(At(shot, kLeft + 5, kTop + 5), (RGB{0, 0, 255}));
 
   // Start from the empty backdrop, whatever the pointer did while the window opened.
-  ASSERT_TRUE(Xdotool({"mousemove", std::to_string(kLeft + 300), std::to_string(kTop + 20)}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kLeft + 300), std::to_string(kTop + 20)}));
   PumpFor(300);
   root->events.clear();
-  ASSERT_TRUE(Xdotool({"mousemove", std::to_string(kLeft + 100), std::to_string(kTop + 100)}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kLeft + 100), std::to_string(kTop + 100)}));
   ASSERT_TRUE(PumpUntil([&] { return !root->events.empty(); }));
-  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   ASSERT_TRUE(PumpUntil([&] { return root->events.size() >= 2; }));
-  ASSERT_TRUE(Xdotool({"mousemove", std::to_string(kLeft + 220), std::to_string(kTop + 160)}));
-  ASSERT_TRUE(Xdotool({"click", "1"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kLeft + 220), std::to_string(kTop + 160)}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   ASSERT_TRUE(PumpUntil([&] { return root->events.size() >= 5; }));
   using Seen = std::vector<std::pair<uint32_t, uint32_t>>;
   EXPECT_EQ(root->events, (Seen{{kEntered, 1}, {kClicked, 1}, {kLeft_, 1}, {kEntered, 2}, {kClicked, 2}}));
