@@ -70,8 +70,17 @@ function(project_tests name)
 endfunction()
 
 # project_bench(<name> SOURCES <files>... [LIBS <targets>...])
+# With the tests, each benchmark program also runs once as a test, briefly:
+# every comparison checks before timing that both sides agree, and that
+# check must hold in every build. No time is judged there (bench/run.sh
+# measures). Leaks of the font library are not the benchmarks' concern.
 function(project_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  if(BUILD_TESTS)
+    add_test(NAME bench_${name} COMMAND ${name} --benchmark_min_time=0.001)
+    set_tests_properties(bench_${name} PROPERTIES LABELS bench ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
+      FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+  endif()
 endfunction()
