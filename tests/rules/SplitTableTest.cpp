@@ -5,13 +5,12 @@
 #include <cstring>
 #include <random>
 
+#include "tests/rules/HandShapes.h"
+
 namespace rules {
 namespace {
 
 constexpr uint32_t kDuo = DUO_TILESET_FLAGS;
-constexpr TileShape kKinds[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 18,
-                                19, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37};
-constexpr int kKindCount = static_cast<int>(std::size(kKinds));
 
 // Hands the table covers: up to fourteen tiles, none held more than four
 // times. Half are built from units (most near a split), half are loose tiles.
@@ -101,25 +100,6 @@ TEST(SplitTable, AgreesWithTheSearchOnTwoMillionHands) {
     // Both outcomes are common.
     EXPECT_GT(splits, kHands / 5);
     EXPECT_LT(splits, kHands * 4 / 5);
-}
-
-// Pungs and chows with exactly one pair and no four: the form the scoring
-// search of the two-player game looks for.
-bool PlainPungChowPair(ShapeHistogram& h, bool pairTaken) {
-    TileShape s = 1;
-    while (s < SHAPE_SLOTS && h[s] <= 0) ++s;
-    if (s == SHAPE_SLOTS) return pairTaken;
-    auto tryUnit = [&](std::initializer_list<TileShape> members, bool pair) {
-        for (TileShape m : members)
-            if (h[m] <= 0) return false;
-        for (TileShape m : members) --h[m];
-        const bool found = PlainPungChowPair(h, pairTaken || pair);
-        for (TileShape m : members) ++h[m];
-        return found;
-    };
-    if (h[s] >= 3 && tryUnit({s, s, s}, false)) return true;
-    if (!pairTaken && h[s] >= 2 && tryUnit({s, s}, true)) return true;
-    return s < 30 && s % 10 <= 7 && tryUnit({s, s + 1, s + 2}, false);
 }
 
 TEST(SplitTable, PungChowPairSplitAgreesWithThePlainRule) {

@@ -12,12 +12,11 @@
 #include "rules/HandFunctions.h"
 #include "rules/WinCheck.h"
 
+#include "tests/rules/HandShapes.h"
+
 namespace rules {
 namespace {
 
-constexpr TileShape kKinds[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 15, 16, 17, 18,
-                                19, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37};
-constexpr int kKindCount = static_cast<int>(std::size(kKinds));
 constexpr uint32_t kContexts[] = {WIN_ON_DISCARD, WIN_SELF_DRAWN, WIN_ROBBING_KONG};
 
 // A tile of the shape: copy 0-3 of a suit or honour kind; flowers are single.
@@ -202,25 +201,6 @@ TEST(WinTest, EdgeHandsAnswerAsTheFullCheck) {
                   c.expected)
             << c.what;
     }
-}
-
-// Pungs and chows with exactly one pair (no four), the two-player regular
-// form, by a plain search.
-bool PlainPungChowPair(ShapeHistogram& h, bool pairTaken) {
-    TileShape s = 1;
-    while (s < SHAPE_SLOTS && h[s] <= 0) ++s;
-    if (s == SHAPE_SLOTS) return pairTaken;
-    auto tryUnit = [&](std::initializer_list<TileShape> members, bool pair) {
-        for (TileShape m : members)
-            if (h[m] <= 0) return false;
-        for (TileShape m : members) --h[m];
-        const bool found = PlainPungChowPair(h, pairTaken || pair);
-        for (TileShape m : members) ++h[m];
-        return found;
-    };
-    if (h[s] >= 3 && tryUnit({s, s, s}, false)) return true;
-    if (!pairTaken && h[s] >= 2 && tryUnit({s, s}, true)) return true;
-    return s < 30 && s % 10 <= 7 && tryUnit({s, s + 1, s + 2}, false);
 }
 
 // The two-player form test, and the evaluator's answers where the form test
