@@ -155,6 +155,8 @@ public:
     virtual bool PrepareEnterRequest(RequestRecord& player);
     virtual bool FillEnterRequest(RequestRecord& block);
     virtual bool FillEnterRequestEx(RequestRecord& block);
+    // The player's own record from the application; null without one.
+    const uint8_t* MyUserRecord() const;
     virtual void StoreEnterData(const std::vector<uint8_t>& reply);
     virtual void StoreEnterReply(const std::vector<uint8_t>& reply);
     virtual void StoreEnterExtra(const std::vector<uint8_t>& reply);

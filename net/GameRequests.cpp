@@ -126,10 +126,15 @@ int CGameRequestClient::RequestCheckVersion(std::string& text, int* serverMajor,
     return 0;
 }
 
-bool CGameRequestClient::FillEnterRequest(RequestRecord& block) {
+const uint8_t* CGameRequestClient::MyUserRecord() const {
     IGameApp* app = GetApp();
-    const uint8_t* me = app ? app->FindUser(app->GetMyUserId()) : nullptr;
+    return app ? app->FindUser(app->GetMyUserId()) : nullptr;
+}
+
+bool CGameRequestClient::FillEnterRequest(RequestRecord& block) {
+    const uint8_t* me = MyUserRecord();
     if (!me) return false;
+    IGameApp* app = GetApp();
     block.PutBytes(0, me, 8);
     block.PutWord(8, app->GetGameId());
     block.PutWord(12, app->GetRoomId());
@@ -143,9 +148,9 @@ bool CGameRequestClient::FillEnterRequest(RequestRecord& block) {
 }
 
 bool CGameRequestClient::PrepareEnterRequest(RequestRecord& player) {
-    IGameApp* app = GetApp();
-    const uint8_t* me = app ? app->FindUser(app->GetMyUserId()) : nullptr;
+    const uint8_t* me = MyUserRecord();
     if (!me) return false;
+    IGameApp* app = GetApp();
     uint8_t compact[kCompactPlayerBytes] = {};
     app->CopyUserRecordOut(me, compact);
     player.PutBytes(0, compact, sizeof compact);
@@ -153,9 +158,9 @@ bool CGameRequestClient::PrepareEnterRequest(RequestRecord& player) {
 }
 
 bool CGameRequestClient::FillEnterRequestEx(RequestRecord& block) {
-    IGameApp* app = GetApp();
-    const uint8_t* me = app ? app->FindUser(app->GetMyUserId()) : nullptr;
+    const uint8_t* me = MyUserRecord();
     if (!me) return false;
+    IGameApp* app = GetApp();
     block.PutBytes(0, me, 8);
     block.PutWord(8, app->GetGameId());
     block.PutWord(12, app->GetMatchWord1());
