@@ -17,8 +17,8 @@
 #include "engine/scene/CGlimwellWnd.h"
 #include "platform/MessageLoop.h"
 #include "platform/sdl/SdlDisplay.h"
-#include "tests/platform_window/MessagePump.h"
-#include "tests/platform_window/XvfbSession.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/XvfbSession.h"
 
 // SDL's video start-up leaves one block of the D-Bus library allocated for
 // the life of the process; fontconfig keeps a few from parsing its

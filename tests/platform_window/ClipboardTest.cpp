@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "XvfbSession.h"
+#include "tests/support/XvfbSession.h"
 #include "platform/Clipboard.h"
 
 namespace platform::test {

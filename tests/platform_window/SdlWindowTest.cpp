@@ -2,8 +2,8 @@
 // the screen where they should, and the pointer and keyboard driven by
 // xdotool reach the window as Win32 messages.
 
-#include "MessagePump.h"
-#include "XvfbSession.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/XvfbSession.h"
 
 #include "platform/Cursor.h"
 #include "platform/InputRouter.h"

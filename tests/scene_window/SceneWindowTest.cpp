@@ -18,8 +18,8 @@
 #include "platform/MessageLoop.h"
 #include "platform/Timer.h"
 #include "platform/sdl/SdlDisplay.h"
-#include "tests/platform_window/MessagePump.h"
-#include "tests/platform_window/XvfbSession.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/XvfbSession.h"
 
 // SDL's video start-up leaves one block of the D-Bus library allocated for
 // the life of the process; that is not ours to free.

@@ -1,4 +1,4 @@
-#include "XvfbSession.h"
+#include "tests/support/XvfbSession.h"
 
 #include <fstream>
 #include <iterator>
