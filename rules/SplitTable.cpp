@@ -5,6 +5,10 @@
 #include <bit>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rules {
 
 namespace {
@@ -167,6 +171,110 @@ struct HandGroups {
 
 constexpr uint32_t EMPTY_GROUP = SPLITS_WITHOUT_PAIR | PUNG_CHOW_WITHOUT_PAIR;
 
+// A suit's counts read at once: its table key (three bits a face), its
+// number of tiles and whether a count lies outside 0 to 4 (the key is then
+// meaningless). extra: a face (1 to 9) counted once more, 0 for none.
+struct SuitCounts {
+    SuitKey key = 0;
+    int tiles = 0;
+    bool outOfRange = false;
+};
+
+#if defined(__SSE2__)
+SuitCounts ReadSuit(const int32_t* faces, int extra) {
+    auto load = [&](int f) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(faces + f)); };
+    // Faces 1 to 8 as sixteen-bit words (saturating, so a sign is kept).
+    const __m128i words = _mm_packs_epi32(load(0), load(4));
+    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(words, _mm_set1_epi16(MAX_KIND_COUNT)),
+                                         _mm_cmplt_epi16(words, _mm_setzero_si128()));
+    // Each pair of faces weighed into one word: faces 1-4 and 5-8 give the low
+    // and high twelve bits of the key.
+    const __m128i weighed = _mm_madd_epi16(words, _mm_setr_epi16(1, 8, 64, 512, 1, 8, 64, 512));
+    const __m128i pairs = _mm_add_epi32(weighed, _mm_shuffle_epi32(weighed, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128i summed = _mm_madd_epi16(words, _mm_set1_epi16(1));
+    const __m128i tiles = _mm_add_epi32(summed, _mm_shuffle_epi32(summed, _MM_SHUFFLE(1, 0, 3, 2)));
+    const int32_t ninth = faces[8];
+    SuitCounts suit;
+    suit.key = static_cast<SuitKey>(_mm_cvtsi128_si32(pairs)) |
+               static_cast<SuitKey>(_mm_cvtsi128_si32(_mm_srli_si128(pairs, 8))) << 12 |
+               static_cast<SuitKey>(ninth & 7) << 24;
+    suit.tiles = _mm_cvtsi128_si32(tiles) + _mm_cvtsi128_si32(_mm_srli_si128(tiles, 4)) + ninth;
+    suit.outOfRange = _mm_movemask_epi8(outside) != 0 || ninth < 0 || ninth > MAX_KIND_COUNT;
+    if (extra != 0) {
+        const int32_t count = faces[extra - 1] + 1;
+        suit.key += SuitKey{1} << (3 * (extra - 1));
+        ++suit.tiles;
+        suit.outOfRange |= count > MAX_KIND_COUNT;
+    }
+    return suit;
+}
+#else
+SuitCounts ReadSuit(const int32_t* faces, int extra) {
+    SuitCounts suit;
+    for (int face = 1; face <= FACES; ++face) {
+        const int32_t count = faces[face - 1] + (face == extra);
+        suit.tiles += count;
+        suit.outOfRange |= count < 0 || count > MAX_KIND_COUNT;
+        suit.key |= static_cast<SuitKey>(count & 7) << (3 * (face - 1));
+    }
+    return suit;
+}
+#endif
+
+// The kinds from 30 up (honours, and any other shape there), which split only
+// into fours, pungs and pairs of one kind: read at once for 30 to 37.
+struct HonourCounts {
+    int tiles = 0;
+    int pairs = 0;         // kinds held twice (more than one may be given as 2)
+    bool single = false;   // a kind held once: no split
+    bool four = false;     // a kind held four times
+    bool outOfRange = false;
+};
+
+void CountHonour(int32_t count, HonourCounts& honours) {
+    honours.tiles += count;
+    honours.outOfRange |= count > MAX_KIND_COUNT;
+    honours.single |= count == 1;
+    honours.pairs += count == 2;
+    honours.four |= count == 4;
+}
+
+constexpr int VECTOR_HONOURS = 8;  // shapes 30 to 37
+
+HonourCounts ReadHonours(const ShapeHistogram& hand, TileShape extra, uint64_t held) {
+    HonourCounts honours;
+    uint64_t rest = held >> FIRST_HONOUR << FIRST_HONOUR;
+#if defined(__SSE2__)
+    const __m128i lanes = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+    auto load = [&](int s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&hand[s])); };
+    __m128i words = _mm_packs_epi32(load(FIRST_HONOUR), load(FIRST_HONOUR + 4));
+    // The extra tile, then only the kinds held (an unheld slot counts nothing).
+    const int extraLane = extra - FIRST_HONOUR;
+    if (extraLane >= 0 && extraLane < VECTOR_HONOURS)
+        words = _mm_add_epi16(words, _mm_and_si128(_mm_cmpeq_epi16(lanes, _mm_set1_epi16(int16_t(1 << extraLane))),
+                                                   _mm_set1_epi16(1)));
+    const __m128i heldLanes = _mm_set1_epi16(static_cast<int16_t>(rest >> FIRST_HONOUR & 0xFF));
+    words = _mm_and_si128(words, _mm_cmpeq_epi16(_mm_and_si128(heldLanes, lanes), lanes));
+    auto lanesEqual = [&](int count) { return _mm_movemask_epi8(_mm_cmpeq_epi16(words, _mm_set1_epi16(int16_t(count)))); };
+    const __m128i summed = _mm_madd_epi16(words, _mm_set1_epi16(1));
+    const __m128i halves = _mm_add_epi32(summed, _mm_shuffle_epi32(summed, _MM_SHUFFLE(1, 0, 3, 2)));
+    honours.tiles = _mm_cvtsi128_si32(halves) + _mm_cvtsi128_si32(_mm_srli_si128(halves, 4));
+    honours.outOfRange = _mm_movemask_epi8(_mm_cmpgt_epi16(words, _mm_set1_epi16(MAX_KIND_COUNT))) != 0;
+    honours.single = lanesEqual(1) != 0;
+    // Whether no, one or more kinds are pairs is all a split asks.
+    const int pairLanes = lanesEqual(2) & 0x5555;
+    honours.pairs = pairLanes == 0 ? 0 : (pairLanes & (pairLanes - 1)) == 0 ? 1 : 2;
+    honours.four = lanesEqual(4) != 0;
+    rest >>= FIRST_HONOUR + VECTOR_HONOURS;
+    rest <<= FIRST_HONOUR + VECTOR_HONOURS;
+#endif
+    for (; rest != 0; rest &= rest - 1) {
+        const int s = std::countr_zero(rest);
+        CountHonour(hand[s] + (s == extra), honours);
+    }
+    return honours;
+}
+
 // False when the table does not cover the hand. extra: the shape of one more
 // tile counted with the hand (0: none), so that a hand and a winning tile are
 // read without a copy.
@@ -178,32 +286,18 @@ bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint
     SuitKey keys[3] = {0, 0, 0};
     int tiles = 0;
     bool overfull = false;
-    // Every face of a suit held, read without a branch per face: the number
-    // of kinds held varies from hand to hand and would be mispredicted.
     for (int suit = 0; suit < 3; ++suit) {
         const int base = 10 * suit;
         if ((held >> base & 0x3FE) == 0) continue;
-        SuitKey key = 0;
-        for (int face = 1; face <= FACES; ++face) {
-            const int count = std::max(hand[base + face] + (base + face == extra), 0);
-            tiles += count;
-            overfull |= count > MAX_KIND_COUNT;
-            key |= static_cast<SuitKey>(count & 7) << (3 * (face - 1));
-        }
-        keys[suit] = key;
+        const int extraFace = extra > base && extra < base + 10 ? extra - base : 0;
+        const SuitCounts counts = ReadSuit(&hand[base + 1], extraFace);
+        keys[suit] = counts.key;
+        tiles += counts.tiles;
+        overfull |= counts.outOfRange;
     }
-    int honourPairs = 0;
-    bool honoursSplit = true;
-    bool honourFour = false;
-    for (uint64_t rest = held >> FIRST_HONOUR << FIRST_HONOUR; rest != 0; rest &= rest - 1) {
-        const int s = std::countr_zero(rest);
-        const int count = hand[s] + (s == extra);
-        tiles += count;
-        overfull |= count > MAX_KIND_COUNT;
-        honoursSplit &= count != 1;
-        honourPairs += count == 2;
-        honourFour |= count == 4;
-    }
+    const HonourCounts honours = ReadHonours(hand, extra, held);
+    tiles += honours.tiles;
+    overfull |= honours.outOfRange;
     if (overfull) return false;
     if (tiles > MAX_TILES) return false;
     for (int suit = 0; suit < 3; ++suit) {
@@ -214,9 +308,9 @@ bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint
         groups.slots[suit] = Table().Find(keys[suit], groups.allows[suit]);
     }
     groups.honours = held >> FIRST_HONOUR << FIRST_HONOUR;
-    if (honoursSplit && honourPairs <= 1) {
-        const uint32_t fours = honourFour ? 0 : (honourPairs ? PUNG_CHOW_WITH_PAIR : PUNG_CHOW_WITHOUT_PAIR);
-        groups.allows[3] = (honourPairs ? SPLITS_WITH_PAIR | FIRST_SPLIT_HAS_PAIR : SPLITS_WITHOUT_PAIR) | fours;
+    if (!honours.single && honours.pairs <= 1) {
+        const uint32_t fours = honours.four ? 0 : (honours.pairs ? PUNG_CHOW_WITH_PAIR : PUNG_CHOW_WITHOUT_PAIR);
+        groups.allows[3] = (honours.pairs ? SPLITS_WITH_PAIR | FIRST_SPLIT_HAS_PAIR : SPLITS_WITHOUT_PAIR) | fours;
     }
     return true;
 }

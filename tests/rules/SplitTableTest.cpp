@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "rules/HandFunctions.h"
 #include "tests/rules/HandShapes.h"
 
 namespace rules {
@@ -112,6 +113,18 @@ TEST(SplitTable, PungChowPairSplitAgreesWithThePlainRule) {
         ASSERT_NE(answer, TABLE_NOT_COVERED) << "round " << round;
         ASSERT_EQ(answer == 1, PlainPungChowPair(h, false)) << "round " << round;
         splits += answer;
+        // One more tile read in place answers as the hand that holds it; a
+        // fifth tile of a kind or a fifteenth tile is left to the search.
+        const TileShape extra = kKinds[maker.Pick(kKindCount)];
+        ShapeHistogram withTile = h;
+        ++withTile[extra];
+        int tiles = 0;
+        for (int32_t c : withTile) tiles += c;
+        const int inPlace = HasPungChowPairSplit(h, HeldShapesWithTile(h, extra), kDuo, extra);
+        if (withTile[extra] > 4 || tiles > 14)
+            ASSERT_EQ(inPlace, TABLE_NOT_COVERED) << "round " << round;
+        else
+            ASSERT_EQ(inPlace == 1, PlainPungChowPair(withTile, false)) << "round " << round;
     }
     EXPECT_GT(splits, kHands / 10);
     EXPECT_LT(splits, kHands * 9 / 10);
