@@ -1,5 +1,6 @@
 #include "panels/PanelDialogs.h"
 
+#include "panels/CDuoMessageBox.h"
 #include "panels/CExitRequestDlg.h"
 #include "panels/CForceQuitReasonDlg.h"
 #include "panels/CSkinMessageBox.h"
@@ -26,7 +27,14 @@ const char* NameOrNull(const std::string& name) { return name.empty() ? nullptr 
 }  // namespace
 
 CEngineBlock* PanelDialogs::BuildMessageBox(CEngineActor* creator, const shell::MessageBoxSpec& spec) {
-  auto* box = Register<CSkinMessageBox>(creator);
+  CSkinMessageBox* box = nullptr;
+  if (spec.recharge != nullptr) {
+    auto* duo = Register<CDuoMessageBox>(creator);
+    if (duo != nullptr) duo->SetRechargeEvent(*spec.recharge);
+    box = duo;
+  } else {
+    box = Register<CSkinMessageBox>(creator);
+  }
   if (box == nullptr) return nullptr;
   box->Build(spec.text.c_str(), spec.ok, spec.cancel, spec.seconds, spec.style, NameOrNull(spec.face),
              NameOrNull(spec.okImage), NameOrNull(spec.cancelImage));

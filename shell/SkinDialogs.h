@@ -21,6 +21,9 @@ constexpr uint32_t BOX_STYLE_TWO_BUTTONS = 0x01;
 constexpr uint32_t BOX_STYLE_TIMEOUT_CANCELS = 0x04;
 constexpr uint32_t BOX_STYLE_FACE = 0x10;
 constexpr uint32_t BOX_STYLE_FACE_LOOPS = 0x20;
+// Every one of these bits: the recharge box's OK button recharges too, and it
+// has no close button.
+constexpr uint32_t BOX_STYLE_RECHARGE_ONLY = 0x4C4B8B9;
 
 // Everything a message box is built from. Null events send nothing; empty
 // image names take the box's defaults.
@@ -36,6 +39,9 @@ struct MessageBoxSpec {
   // Opened when the box is confirmed; empty: none.
   std::string link;
   int32_t linkKind = 0;
+  // Not null: the game's recharge box, whose second button (with the
+  // two-button style) sends this record and then cancels the box.
+  const EngineEvent* recharge = nullptr;
 };
 
 // Each operation creates a box, registers it with `creator` (AddObject) and

@@ -39,6 +39,7 @@ class ScreensFixture : public ControlsFixture {
     AddSkin("系统通知框模板", FrameTemplate(2));
     AddFlat("系统信息框_确定", kButtonWidth, kButtonHeight, 0xFF10A010, 4);
     AddFlat("系统信息框_取消", kButtonWidth, kButtonHeight, 0xFFA01010, 4);
+    AddFlat("系统信息框_充值", kButtonWidth, kButtonHeight, 0xFFC08010, 4);
     AddFlat("系统信息框_关闭", kCloseSide, kCloseSide, 0xFF1010A0, 4);
     AddFlat("系统通知框_按钮", kButtonWidth, kButtonHeight, 0xFF20C0C0, 4);
     AddFlat("系统通知框_头像背景", 40, 40, 0xFF808080, 1);

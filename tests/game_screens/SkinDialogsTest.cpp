@@ -247,6 +247,54 @@ TEST_F(ForcedQuitTest, CancelAndCloseSendNoText) {
   for (const EngineEvent& e : owner->got) EXPECT_EQ(e, (EngineEvent{owner->GetId(), kCancel, 0, 0}));
 }
 
+class RechargeBoxTest : public SkinDialogsTest {
+ protected:
+  static constexpr uint32_t kRecharge = 71003;
+  CSkinMessageBox* RechargeBox(uint32_t style, int seconds) {
+    const EngineEvent ok = Ok(), cancel = Cancel(), recharge{owner->GetId(), kRecharge, 0, 0};
+    shell::MessageBoxSpec spec;
+    spec.text = "silver";
+    spec.ok = &ok;
+    spec.cancel = &cancel;
+    spec.seconds = seconds;
+    spec.style = style;
+    spec.face = "jqf打牌";
+    spec.recharge = &recharge;
+    auto* box = static_cast<CSkinMessageBox*>(shell::GetSkinDialogs()->BuildMessageBox(owner, spec));
+    Place(box);
+    return box;
+  }
+};
+
+TEST_F(RechargeBoxTest, TheSecondButtonRechargesThenCancels) {
+  CSkinMessageBox* box = RechargeBox(53, 10);
+  ASSERT_NE(box->GetCloseButton(), nullptr);
+  Click(box->GetCancelButton());
+  EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kRecharge, kCancel}));
+  owner->got.clear();
+  Click(RechargeBox(53, 10)->GetCloseButton());
+  EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kCancel}));
+}
+
+TEST_F(RechargeBoxTest, ARechargeOnlyBoxRechargesFromBothButtonsAndHasNoClose) {
+  CSkinMessageBox* box = RechargeBox(80001213, 0);
+  EXPECT_EQ(box->GetCloseButton(), nullptr);
+  Click(box->GetOkButton());
+  EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kRecharge, kCancel}));
+}
+
+TEST_F(RechargeBoxTest, AOneButtonBoxCountsDownToACancelThatSendsNothing) {
+  CSkinMessageBox* box = RechargeBox(52, 30);
+  const uint32_t id = box->GetId();
+  EXPECT_EQ(box->GetCancelButton(), nullptr);  // a one-button box keeps no Cancel record
+  RunSeconds(30);
+  EXPECT_TRUE(Alive(id));
+  RunSeconds(1);
+  RunFor(100);  // the release is deferred to the next task run
+  EXPECT_FALSE(Alive(id));
+  EXPECT_TRUE(owner->got.empty());
+}
+
 TEST_F(SkinDialogsTest, TheFactoryBuildsEachBoxRegisteredWithItsCreator) {
   shell::SkinDialogFactory* dialogs = shell::GetSkinDialogs();
   ASSERT_NE(dialogs, nullptr);
