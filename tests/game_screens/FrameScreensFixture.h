@@ -25,6 +25,7 @@ namespace screens_test {
 // The frame with its parts readable by the tests.
 struct ProbeFrame : shell::CDuoGameFrame {
   using CDuoGameFrame::CDuoGameFrame;
+  using CGameFrame::autoPlayAnimation_;
   using CGameFrame::countdownTask_;
   using CGameFrame::countdownText_;
   using CGameFrame::detailBoard_;
@@ -48,6 +49,10 @@ struct RecordingRequests : net::CGameRequestClient {
   int Request201221() override { return Note(201221); }
   int Request201230(uint32_t userId) override { return Note(201230, userId); }
   int RequestExitReply(uint32_t requester, uint32_t agree) override { return Note(201213, requester, agree); }
+  int RequestLeaveGame(std::string&, uint32_t userId, int32_t chair) override {
+    Note(201180, userId, uint32_t(chair));
+    return 0;
+  }
   int Note(uint32_t id, uint32_t a = 0, uint32_t b = 0) {
     sent.push_back({id, a, b});
     return 1;
@@ -86,6 +91,31 @@ struct RecordingLink : shell::ServerLink {
   int enterMatch = 0;
 };
 
+// The panels' dialogs, keeping every box they build.
+struct KeepingDialogs : panels::PanelDialogs {
+  CEngineBlock* BuildMessageBox(CEngineActor* creator, const shell::MessageBoxSpec& spec) override {
+    return Keep(PanelDialogs::BuildMessageBox(creator, spec));
+  }
+  CEngineBlock* BuildExitRequest(CEngineActor* creator, const std::string& name, const std::string& reason,
+                                 const std::string& face, const EngineEvent& agree, const EngineEvent& refuse,
+                                 int32_t seconds) override {
+    return Keep(PanelDialogs::BuildExitRequest(creator, name, reason, face, agree, refuse, seconds));
+  }
+  CEngineBlock* Keep(CEngineBlock* box) {
+    boxes.push_back(box);
+    return box;
+  }
+  std::vector<CEngineBlock*> boxes;
+};
+
+struct RecordingHall : shell::HallNotifier {
+  void ReportStateToHall(uintptr_t) override {}
+  void AnnounceGameWindow(uintptr_t) override {}
+  void RelayToHall(uintptr_t, uint32_t) override {}
+  void RequestPlayerDetail(int32_t userId) override { asked.push_back(userId); }
+  std::vector<int32_t> asked;
+};
+
 struct ScreensApp : shell::CGameApp {
   ScreensApp() : shell::CGameApp("qomi", 21475, 1, 0) {}
   void SetOffline(bool on) { offline_ = on; }
@@ -110,10 +140,13 @@ struct RecordingChild : Base {
 class FrameScreensTest : public ScreensFixture {
  protected:
   FrameScreensTest() {
+    shell::InstallSkinDialogs(&dialogs);
     app.SetServerLink(&link);
+    app.SetHallNotifier(&hall);
     window.workArea = window.window = MakeRect(0, 0, controls_test::kScreenWidth, controls_test::kScreenHeight);
   }
   ~FrameScreensTest() override {
+    shell::InstallSkinDialogs(nullptr);
     shell::InstallTableViewFactory(nullptr);
     shell::InstallSidePanelFactory(nullptr);
   }
@@ -158,6 +191,8 @@ class FrameScreensTest : public ScreensFixture {
   RecordingLink link;
   RecordingRequests requests;
   RecordingPages pages;
+  RecordingHall hall;
+  KeepingDialogs dialogs;
   gameframe::FakeFrameWindow window;
   ProbeFrame* frame = nullptr;  // owned by the engine
   std::vector<EngineEvent> mainGameGot, subSystemGot;
