@@ -8,6 +8,7 @@ namespace {
 
 TEST(GameFrameCreate, NamesItselfAndBothChildren) {
   FrameFixture f(MakeRect(0, 0, 1366, 728));
+  f.Start();
   EXPECT_STREQ(f.frame->GetName(), "GameFrame");
   ASSERT_NE(f.frame->GetMainGame(), nullptr);
   ASSERT_NE(f.frame->GetSubSystem(), nullptr);
