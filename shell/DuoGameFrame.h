@@ -36,7 +36,7 @@ class CDuoGameFrame : public CMahjongGameFrame {
   void ShowRechargeMessageBox(const std::string& text, const EngineEvent* ok, const EngineEvent* cancel, int seconds,
                               uint32_t style, const std::string& face) override;
 
- private:
+ protected:
   // Redraws one back piece: canvas and object size, centre; z 1000.
   void DrawBackPiece(CEngineSprite* piece, const char* image, int32_t canvasW, int32_t canvasH, int32_t objectW,
                      int32_t objectH, double x, double y);
