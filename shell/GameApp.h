@@ -22,6 +22,9 @@ class CommWaitDlgView;
 
 namespace shell {
 
+class CGameFrameWnd;
+class HallPeer;
+
 class CGameApp : public AppState {
  public:
   static constexpr uint32_t WM_FRAME_INIT_DONE = 34225;
@@ -31,6 +34,9 @@ class CGameApp : public AppState {
   static constexpr int TEXT_AND_QUIT_WAIT_MS = 5000;
   static constexpr int COMM_THREAD_STOP_MS = 1000;
   static constexpr int SMALL_SCREEN_WIDTH = 800;
+  static constexpr int URL_OPENING_SECONDS = 15;
+  static constexpr size_t URL_SHOWN_CHARS = 32;
+  static constexpr size_t URL_MAX_CHARS = 1023;
 
   CGameApp(std::string appName, int defaultPort, int versionMajor, int versionMinor);
   ~CGameApp() override;
@@ -70,6 +76,11 @@ class CGameApp : public AppState {
   bool RelaunchSelfWith(const std::string& text);
 
   // --- the wait dialog
+  // Opens a web page in the user's browser (with the hall's signature when
+  // asked for) on a worker thread, the wait dialog saying so meanwhile.
+  // False when there is no main window or the address is too long.
+  bool OpenUrl(const std::string& url, bool withSign);
+
   void SetStatusText(const std::string& text, bool show);
   void ShowStatusTextFor(const std::string& text, int seconds);
   void ShowTextAndQuit(const std::string& text);
@@ -84,6 +95,8 @@ class CGameApp : public AppState {
   bool IsRelaunchOnExit() const { return relaunchOnExit_; }
   void SetRelaunchOnExit() { relaunchOnExit_ = true; }
   bool IsSmallScreen() const { return smallScreen_; }
+  bool IsDisconnectedInGame() const { return disconnectedInGame_; }
+  void SetDisconnectedInGame(bool on) { disconnectedInGame_ = on; }
   int32_t NewerVersionMajor() const { return newerMajor_; }
   int32_t NewerVersionMinor() const { return newerMinor_; }
   const std::string& GetAppName() const { return appName_; }
@@ -118,6 +131,12 @@ class CGameApp : public AppState {
   void RelayToHall(uint32_t value) {
     if (hall_ != nullptr) hall_->RelayToHall(mainWindow_, value);
   }
+  // The hall that started the client (null without one).
+  void SetHallPeer(HallPeer* hall) { hallPeer_ = hall; }
+  HallPeer* GetHallPeer() const { return hallPeer_; }
+  // The state record to the hall (nothing without a hall link or once the
+  // program is to start again); window 0 before the game window exists.
+  void ReportStateToHall(uintptr_t gameWindow = 0);
   // The scene root once it exists, null before.
   void SetPromptTarget(PromptTarget* target) { promptTarget_ = target; }
   PromptTarget* GetPromptTarget() const { return promptTarget_; }
@@ -125,6 +144,8 @@ class CGameApp : public AppState {
   using MainFrameFactory = std::function<uintptr_t(CGameApp&)>;
   void SetMainFrameFactory(MainFrameFactory factory) { mainFrameFactory_ = std::move(factory); }
   uintptr_t GetMainWindow() const { return mainWindow_; }
+  // The main window's object, null before it exists or after it is gone.
+  CGameFrameWnd* GetMainFrame() const;
   // Repaints the wait dialog while the UI thread waits. With real output the
   // application shows the relay thread's wait dialog itself.
   void SetWaitPainter(std::function<void()> painter) { waitPainter_ = std::move(painter); }
@@ -145,8 +166,7 @@ class CGameApp : public AppState {
   // Posts WM_CLOSE to the main window (or ends the message loop without one).
   virtual void CloseMainWindow();
   // The main window's pulse request every 60 s once the table is entered.
-  virtual void StartPulseTimer() {}
-  void ReportStateToHall();
+  virtual void StartPulseTimer();
 
   bool offline_ = false;
   bool replay_ = false;
@@ -169,6 +189,7 @@ class CGameApp : public AppState {
   std::string programPath_;
   ServerLink* serverLink_ = nullptr;
   HallNotifier* hall_ = nullptr;
+  HallPeer* hallPeer_ = nullptr;
   PromptTarget* promptTarget_ = nullptr;
   MainFrameFactory mainFrameFactory_;
   std::function<void()> waitPainter_;
