@@ -221,7 +221,7 @@ void CGameFrame::LeaveGame() {
     ShowMessageBox(refusal, nullptr, nullptr, BOX_SECONDS, 0, std::string());
     return;
   }
-  App().ReportStateToHall();
+  App().ReportStateToHall(App().GetMainWindow());
   App().StopCommThread();
   Window().PostClose();
 }
