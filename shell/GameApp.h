@@ -22,6 +22,9 @@ class CommWaitDlgView;
 
 namespace shell {
 
+class CGameFrameWnd;
+class HallPeer;
+
 class CGameApp : public AppState {
  public:
   static constexpr uint32_t WM_FRAME_INIT_DONE = 34225;
@@ -31,6 +34,10 @@ class CGameApp : public AppState {
   static constexpr int TEXT_AND_QUIT_WAIT_MS = 5000;
   static constexpr int COMM_THREAD_STOP_MS = 1000;
   static constexpr int SMALL_SCREEN_WIDTH = 800;
+  static constexpr int MAX_EXIT_REQUESTS = 2;
+  static constexpr int URL_OPENING_SECONDS = 15;
+  static constexpr size_t URL_SHOWN_CHARS = 32;
+  static constexpr size_t URL_MAX_CHARS = 1023;
 
   CGameApp(std::string appName, int defaultPort, int versionMajor, int versionMinor);
   ~CGameApp() override;
@@ -70,6 +77,11 @@ class CGameApp : public AppState {
   bool RelaunchSelfWith(const std::string& text);
 
   // --- the wait dialog
+  // Opens a web page in the user's browser (with the hall's signature when
+  // asked for) on a worker thread, the wait dialog saying so meanwhile.
+  // False when there is no main window or the address is too long.
+  bool OpenUrl(const std::string& url, bool withSign);
+
   void SetStatusText(const std::string& text, bool show);
   void ShowStatusTextFor(const std::string& text, int seconds);
   void ShowTextAndQuit(const std::string& text);
@@ -84,6 +96,23 @@ class CGameApp : public AppState {
   bool IsRelaunchOnExit() const { return relaunchOnExit_; }
   void SetRelaunchOnExit() { relaunchOnExit_ = true; }
   bool IsSmallScreen() const { return smallScreen_; }
+  // My exit requests of the forced-quit flow: how many went out, and the
+  // tick count (ms) of the last one, 0 when none is pending (a refusal
+  // clears it).
+  int ExitRequestCount() const { return exitRequestCount_; }
+  uint32_t LastExitRequestTime() const { return lastExitRequestTime_; }
+  void NoteExitRequestSent(uint32_t ticks) {
+    ++exitRequestCount_;
+    lastExitRequestTime_ = ticks;
+  }
+  void SetLastExitRequestTime(uint32_t ticks) { lastExitRequestTime_ = ticks; }
+  // Whether leaving a running game asks the others first: the room allows
+  // it and fewer than two requests went out.
+  bool UseForcedQuit() const {
+    return !IsRoomOption(ROOM_OPTION_NO_FORCED_QUIT) && exitRequestCount_ < MAX_EXIT_REQUESTS;
+  }
+  bool IsDisconnectedInGame() const { return disconnectedInGame_; }
+  void SetDisconnectedInGame(bool on) { disconnectedInGame_ = on; }
   int32_t NewerVersionMajor() const { return newerMajor_; }
   int32_t NewerVersionMinor() const { return newerMinor_; }
   const std::string& GetAppName() const { return appName_; }
@@ -118,6 +147,16 @@ class CGameApp : public AppState {
   void RelayToHall(uint32_t value) {
     if (hall_ != nullptr) hall_->RelayToHall(mainWindow_, value);
   }
+  // The hall's detail record of a player, asked for (nothing without a hall link).
+  void RequestPlayerDetail(int32_t userId) {
+    if (hall_ != nullptr) hall_->RequestPlayerDetail(userId);
+  }
+  // The hall that started the client (null without one).
+  void SetHallPeer(HallPeer* hall) { hallPeer_ = hall; }
+  HallPeer* GetHallPeer() const { return hallPeer_; }
+  // The state record to the hall (nothing without a hall link or once the
+  // program is to start again); window 0 before the game window exists.
+  void ReportStateToHall(uintptr_t gameWindow = 0);
   // The scene root once it exists, null before.
   void SetPromptTarget(PromptTarget* target) { promptTarget_ = target; }
   PromptTarget* GetPromptTarget() const { return promptTarget_; }
@@ -125,6 +164,8 @@ class CGameApp : public AppState {
   using MainFrameFactory = std::function<uintptr_t(CGameApp&)>;
   void SetMainFrameFactory(MainFrameFactory factory) { mainFrameFactory_ = std::move(factory); }
   uintptr_t GetMainWindow() const { return mainWindow_; }
+  // The main window's object, null before it exists or after it is gone.
+  CGameFrameWnd* GetMainFrame() const;
   // Repaints the wait dialog while the UI thread waits. With real output the
   // application shows the relay thread's wait dialog itself.
   void SetWaitPainter(std::function<void()> painter) { waitPainter_ = std::move(painter); }
@@ -138,6 +179,11 @@ class CGameApp : public AppState {
   net::CGameCommThread* CommThread() const { return commThread_.get(); }
 
  protected:
+  // Changes the scene root is told of, once it exists.
+  void RefreshUserDetail() override;
+  void OnUserSilverChanged(std::span<const int32_t> record) override;
+  void OnUserDepositChanged(std::span<const int32_t> record) override;
+  void OnSeatNamesChanged(std::span<const uint8_t> names) override;
   // Blocks the UI thread for the time while the wait dialog keeps painting.
   virtual void WaitOnUiThread(int ms);
   // Asks the user; the platform message box by default.
@@ -145,8 +191,7 @@ class CGameApp : public AppState {
   // Posts WM_CLOSE to the main window (or ends the message loop without one).
   virtual void CloseMainWindow();
   // The main window's pulse request every 60 s once the table is entered.
-  virtual void StartPulseTimer() {}
-  void ReportStateToHall();
+  virtual void StartPulseTimer();
 
   bool offline_ = false;
   bool replay_ = false;
@@ -160,6 +205,8 @@ class CGameApp : public AppState {
   bool relaunchOnExit_ = false;
   bool disconnectedInGame_ = false;
   bool smallScreen_ = false;
+  int exitRequestCount_ = 0;
+  uint32_t lastExitRequestTime_ = 0;
   bool realOutput_ = false;
   int32_t newerMajor_ = 0;
   int32_t newerMinor_ = 0;
@@ -169,6 +216,7 @@ class CGameApp : public AppState {
   std::string programPath_;
   ServerLink* serverLink_ = nullptr;
   HallNotifier* hall_ = nullptr;
+  HallPeer* hallPeer_ = nullptr;
   PromptTarget* promptTarget_ = nullptr;
   MainFrameFactory mainFrameFactory_;
   std::function<void()> waitPainter_;
