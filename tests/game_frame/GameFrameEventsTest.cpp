@@ -119,6 +119,31 @@ TEST(GameFrameEvents, PagesOpenThroughTheHallOrDirectlyOffline) {
                                                     "hall http://shop.example/props 1", "recharge", "recharge"}));
 }
 
+// The advert page's browser is a real window: hidden while the areas move.
+struct FakeAdvertBar : CEngineActor, shell::AdvertBarView {
+  void LoadAdvertPage() override { calls.push_back("load"); }
+  bool IsAdvertShown() override { return shown; }
+  void HideBrowser() override { calls.push_back("hide"); }
+  void ShowBrowser() override { calls.push_back("show"); }
+  bool shown = true;
+  std::vector<std::string> calls;
+};
+
+TEST(GameFrameEvents, LayoutHidesTheShownAdvertBrowserMeanwhile) {
+  FrameFixture f(MakeRect(0, 0, 1366, 728));
+  TestFrame& frame = f.Start();
+  auto* advert = new FakeAdvertBar;
+  advert->SetName("AdvertBar");
+  frame.GetSubSystem()->AddObject(advert);
+  frame.Layout();
+  EXPECT_EQ(advert->calls, (std::vector<std::string>{"hide", "show"}));
+  advert->calls.clear();
+  advert->shown = false;
+  frame.Layout();
+  frame.LoadAdvertPage();
+  EXPECT_EQ(advert->calls, std::vector<std::string>{"load"});
+}
+
 TEST(GameFrameEvents, UnknownEventsGoToTheDefaultHandling) {
   FrameFixture f(MakeRect(0, 0, 1366, 728));
   TestFrame& frame = f.Start();
