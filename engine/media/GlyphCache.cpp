@@ -12,8 +12,7 @@ uint64_t GlyphCache::FontNumber(const GlyphFont& font) {
     for (lastFont_ = 0; lastFont_ < fonts_.size(); ++lastFont_) {
         if (fonts_[lastFont_] == font) return lastFont_;
     }
-    // Font numbers have 16 bits in the key.
-    if (fonts_.size() > 0xFFFF) Clear();
+    if (fonts_.size() >= kFontLimit) Clear();
     lastFont_ = fonts_.size();
     fonts_.push_back(font);
     bytes_ += sizeof(GlyphFont) + font.face.size();
@@ -34,6 +33,8 @@ GlyphCache::Cell GlyphCache::Render(GlyphSource& source, const GlyphFont& font, 
     }
     return cell;
 }
+
+static_assert(GlyphCache::kFontLimit <= 0x10000, "font numbers have 16 bits in the key");
 
 const GlyphCache::Cell& GlyphCache::Get(GlyphSource& source, const GlyphFont& font, uint16_t code, int cellWidth,
                                         int cellHeight) {

@@ -16,6 +16,8 @@ class GlyphCache {
 public:
     // Upper bound of the cached bytes; the cache starts over beyond it.
     static constexpr size_t kByteLimit = 16u << 20;
+    // Fonts known at once (each font change searches them); the cache starts over beyond it.
+    static constexpr size_t kFontLimit = 1024;
 
     // The columns first .. end - 1 of a row hold all its coverage (first == end: none).
     struct RowSpan {
@@ -33,6 +35,7 @@ public:
                     int cellHeight);
     void Clear();
     size_t Size() const { return cells_.size(); }
+    size_t FontCount() const { return fonts_.size(); }
 
 private:
     // The number of `font` in fonts_, added when new. Text changes font

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/media/FreeTypeGlyphSource.h"
+#include "engine/media/GlyphCache.h"
 #include "tests/support/RecordingGlyphSource.h"
 
 namespace {
@@ -105,12 +106,15 @@ TEST_F(TextRendererTest, BlendsOverOpaqueAndTransparentTargets) {
     EXPECT_EQ(other.At(1, 0), 0xFF404040u);
 }
 
-// Column c of every glyph cell has coverage (base + c) mod 256, base set by the test.
+// Column c of every glyph cell has coverage (base + c) mod 256, base set by
+// the test; base 256 covers every column fully.
+uint32_t CoverageOf(int base, uint32_t column) { return base == 256 ? 255 : (base + column) & 0xFF; }
+
 class LevelGlyphs : public GlyphSource {
 public:
     void RenderGlyph(const GlyphFont&, uint16_t, int cellWidth, int cellHeight, uint8_t* cell) override {
         for (int r = 0; r < cellHeight; ++r) {
-            for (int c = 0; c < cellWidth; ++c) cell[r * cellWidth + c] = static_cast<uint8_t>(base + c);
+            for (int c = 0; c < cellWidth; ++c) cell[r * cellWidth + c] = static_cast<uint8_t>(CoverageOf(base, c));
         }
     }
     int base = 0;
@@ -131,7 +135,7 @@ TEST(TextBlendTest, GlyphsBlendExactlyAsThePlainRuleForEveryLevel) {
         for (uint32_t colour : {0x00FF7Fu, 0xFF0180u}) {
             for (uint32_t opacity : {255u, 128u}) {
                 for (bool transparent : {false, true}) {
-                    for (int base = 0; base < 256; ++base) {
+                    for (int base = 0; base <= 256; ++base) {
                         source->base = base;
                         renderer.Destroy();  // the cached cell of the last base must not be reused
                         TextStyle style = MakeStyle(width, colour);
@@ -143,7 +147,7 @@ TEST(TextBlendTest, GlyphsBlendExactlyAsThePlainRuleForEveryLevel) {
                         for (uint32_t d = 0; d < target.size(); ++d) target[d] = alpha | d * 0x010101u;
                         renderer.DrawRichText(target.data(), width, 1, 0, 0, "\xd6\xd0");
                         for (uint32_t d = 0; d < target.size(); ++d) {
-                            const uint32_t raw = (base + d) & 0xFF, a = (raw * opacity + 127) / 255;
+                            const uint32_t raw = CoverageOf(base, d), a = (raw * opacity + 127) / 255;
                             uint32_t want = alpha | d * 0x010101u;
                             if (raw != 0 && transparent) {
                                 want = (colour >> 16 & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16 | a << 24;
@@ -328,6 +332,33 @@ TEST_F(TextRendererTest, GlyphsAreRenderedOncePerFontAndCharacter) {
     EXPECT_EQ(glyphs->renders, 1);
     Draw(canvas, 0, 0, "<italic>a");
     EXPECT_EQ(glyphs->renders, 2);
+}
+
+TEST(GlyphCacheTest, StartsOverBeyondItsBytesOrFontsAndNeverMixesCells) {
+    // Each cell is filled with a number of its font, so a cell of the wrong font shows.
+    class NumberedGlyphs : public GlyphSource {
+    public:
+        void RenderGlyph(const GlyphFont& font, uint16_t, int cellWidth, int cellHeight, uint8_t* cell) override {
+            ++renders;
+            std::memset(cell, font.size % 251, static_cast<size_t>(cellWidth) * cellHeight);
+        }
+        int renders = 0;
+    } source;
+    GlyphCache cache;
+    for (int size = 1; size <= 3000; ++size) {
+        const GlyphFont font{"宋体", size, 400, false, false};
+        ASSERT_EQ(cache.Get(source, font, 'a', 1, 1).coverage[0], size % 251) << size;
+        ASSERT_LE(cache.FontCount(), GlyphCache::kFontLimit);
+    }
+    cache.Clear();
+    const GlyphFont big{"宋体", 300, 400, false, false};
+    for (uint16_t code = 0; code < 400; ++code) {
+        cache.Get(source, big, code, 300, 300);
+        ASSERT_LE(cache.Size() * 300 * 300, GlyphCache::kByteLimit);
+    }
+    const int renders = source.renders;
+    cache.Get(source, big, 399, 300, 300);
+    EXPECT_EQ(source.renders, renders);  // the latest cell is still there
 }
 
 TEST_F(TextRendererTest, StyleFaceIsCutWithoutSplittingACharacter) {
