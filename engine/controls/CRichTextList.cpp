@@ -19,8 +19,8 @@ int32_t CRichTextList::HandleEvent(EngineEvent* ev) {
 
 void CRichTextList::CreateScrollBar() {
   if (GetBackground() == nullptr) return;
-  const char* const names[] = {"ScrollBar_VertBack", "ScrollBar_VertBtn", "ScrollBar_VertPattern", "ScrollBar_VertUpBtn",
-                               "ScrollBar_VertDownBtn"};
+  const char* const names[] = {"ScrollBar_VertBack", "ScrollBar_VertBtn", "ScrollBar_VertPattern",
+                               "ScrollBar_VertUpBtn", "ScrollBar_VertDownBtn"};
   ScrollBarSkin skin;
   for (size_t i = 0; i < skin.size(); ++i) GetImage(&skin[i], names[i], 0);
   // The thumb's width is the bar's thickness.

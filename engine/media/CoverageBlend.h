@@ -36,7 +36,8 @@ inline __m128i DivideBy255Lanes(__m128i x) {
 // spread over their lanes: the mix in the colour lanes, max(alpha, a) in the alpha lanes.
 inline __m128i MixTwo(__m128i pixels, __m128i weights, __m128i colour) {
     const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), weights);
-    const __m128i mixed = DivideBy255Lanes(_mm_add_epi16(_mm_mullo_epi16(colour, weights), _mm_mullo_epi16(pixels, inverse)));
+    const __m128i mixed =
+        DivideBy255Lanes(_mm_add_epi16(_mm_mullo_epi16(colour, weights), _mm_mullo_epi16(pixels, inverse)));
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     return _mm_or_si128(_mm_andnot_si128(alphaLanes, mixed), _mm_and_si128(alphaLanes, _mm_max_epi16(pixels, weights)));
 }

@@ -147,7 +147,9 @@ TEST_F(RichTextListTest, TheListsBarIsSkinnedByItsOwnImageNames) {
   StripImage track(14, 14, {0xFF111111}), thumb(9, 9, {0xFF222222});
   AddImage("ScrollBar_VertBack", track);
   AddImage("ScrollBar_VertBtn", thumb);
-  for (const char* name : {"ScrollBar_VertPattern", "ScrollBar_VertUpBtn", "ScrollBar_VertDownBtn"}) AddImage(name, thumb);
+  for (const char* name : {"ScrollBar_VertPattern", "ScrollBar_VertUpBtn", "ScrollBar_VertDownBtn"}) {
+    AddImage(name, thumb);
+  }
   // Boxes take their skin from the core texts (a box's bar would be 0 wide now); the list does not.
   owner->SetCoreText(CORE_TEXT_SCROLLBAR_FIRST, "NoSuchTrack");
   auto* list = Make<CRichTextList>();
