@@ -40,6 +40,7 @@ class CListRow : public CInlineElement {
 
   bool IsSelected() const { return selected_; }
   CEngineImage* GetRowImage() const { return image_; }
+  CEngineSprite* GetCaptionSurface() const { return caption_; }
 
  private:
   void ShowFrame(uint32_t frame);

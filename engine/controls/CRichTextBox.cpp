@@ -35,10 +35,12 @@ int32_t CRichTextBox::HandleEvent(EngineEvent* ev) {
       return 1;
     case EVENT_WHEEL_UP:
     case EVENT_SCROLL_LINE_UP:
+    case EVENT_SCROLL_LINE_LEFT:  // single-line boxes scroll by a view width either way
       ScrollLineUp();
       return 1;
     case EVENT_WHEEL_DOWN:
     case EVENT_SCROLL_LINE_DOWN:
+    case EVENT_SCROLL_LINE_RIGHT:
       ScrollLineDown();
       return 1;
     case EVENT_MOUSE_MOVE:
@@ -68,7 +70,8 @@ int32_t CRichTextBox::HandleEvent(EngineEvent* ev) {
       return 1;
     case EVENT_SCROLL_CHANGED:
       if (const auto* state = reinterpret_cast<const ScrollState*>(ev->param1)) {
-        ScrollTo(topOffset_ + static_cast<int32_t>(state->position));
+        // The horizontal bar's position is the offset itself; the vertical one's counts from the top offset.
+        ScrollTo((IsSingleLine() ? 0 : topOffset_) + static_cast<int32_t>(state->position));
       }
       return 0;
     case CMD_CLEAR:

@@ -10,6 +10,7 @@
 // CRichTextMarkup.cpp, the view in CRichTextView.cpp and the operations and
 // input in CRichTextBox.cpp.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,9 +19,11 @@
 
 #include "engine/controls/TextRun.h"
 #include "engine/core/EngineRect.h"
+#include "engine/core/ImagePlacement.h"
 #include "engine/scene/CEngineBlock.h"
 
 class CEngineSprite;
+class FrameView;
 class CHyperlink;
 class CScrollBar;
 class CInlineElement;
@@ -64,7 +67,12 @@ class CRichTextBox : public CEngineBlock {
   // --- view (CRichTextView.cpp) ---
   // Register the box (AddObject) first.
   virtual void Create(int32_t width, int32_t height, uint32_t flags, int32_t word);
+  // Hook of RTB_FLAG_EXTRA: derived boxes make an extra object here (extra_).
+  virtual void CreateExtra() {}
+  // The space for the view, scroll bar included.
   virtual void ResizeView(int32_t width, int32_t height);
+  // Moves the text surface inside the box (offsets from the box's centre).
+  void SetTextOffset(int32_t x, int32_t y);
   virtual int32_t GetViewWidth() const { return viewWidth_; }
   virtual int32_t GetViewHeight() const { return viewHeight_; }
   virtual double GetTopZ() const;
@@ -72,10 +80,13 @@ class CRichTextBox : public CEngineBlock {
   virtual void CreateScrollBar();
   virtual void UpdateScrollBar();
   CScrollBar* GetVerticalScrollBar() const { return vBar_; }
+  CScrollBar* GetHorizontalScrollBar() const { return hBar_; }
   virtual void RedrawBackground();
   virtual void ResizeBackground(int32_t width, int32_t height);
   virtual void SetBackgroundColour(uint32_t colour);
   virtual void SetBackgroundImage(const char* name);
+  // Until the next RedrawBackground.
+  virtual void DrawOnBackground(const FrameView* view, int32_t x, int32_t y, int32_t width, int32_t height);
   CEngineSprite* GetBackground() const { return background_; }
   void SetCaretColour(uint32_t colour);
   EngineRect GetViewRect() const;
@@ -100,6 +111,8 @@ class CRichTextBox : public CEngineBlock {
   void UpdateClip();
   void SetPosition(double x, double y) override;
   void Move(double dx, double dy) override;
+  // The view keeps its share of the box.
+  void Scale(double fx, double fy) override;
   // Character runs of the last redraw: rendered through the font engine, and copied from the cache.
   int32_t GetRenderedRuns() const { return renderedRuns_; }
   int32_t GetCopiedRuns() const { return copiedRuns_; }
@@ -140,6 +153,8 @@ class CRichTextBox : public CEngineBlock {
 
   // --- interaction (CRichTextInput.cpp) ---
   void SetSelectable(bool on);
+  // The box is dragged by its text: the argument is not used.
+  void SetDraggable(bool on) override;
   void SelectRange(TextRun* from, TextRun* to);
   void SelectAll();
   void SelectWordAt(int32_t x, int32_t y);
@@ -233,6 +248,18 @@ class CRichTextBox : public CEngineBlock {
   bool Fits(int32_t x, const TextRun* run) const { return x + run->width + run->advance <= viewWidth_; }
   bool IsSingleLine() const { return (flags_ & RTB_FLAG_SINGLE_LINE) != 0; }
   bool VerticallyOn(const TextRun* r, int32_t py) const;
+  // Stores the flags and makes the surfaces, bindings and bars they ask for.
+  void ApplyFlags(uint32_t flags);
+  // A bar of the box (owned, a child of the background), not yet skinned.
+  CScrollBar* MakeScrollBar(int32_t orientation, int32_t width, int32_t height);
+  // Track, thumb, thumb pattern, then the up and down (left and right) buttons; hides the bar.
+  using ScrollBarSkin = std::array<ImagePlacement, 5>;
+  void SkinScrollBar(CScrollBar* bar, const ScrollBarSkin& skin);
+  // Shows or hides one bar as the content needs and lays it out.
+  void UpdateBar(bool vertical);
+  // The view's size with a shown bar's room counted in (what ResizeView takes).
+  int32_t OuterViewWidth() const;
+  int32_t OuterViewHeight() const;
   // Bottom-aligns the shown runs from `first` up to `end` on a line; answers the right end.
   int32_t PlaceLine(TextRun* first, TextRun* end, int32_t left, int32_t top, int32_t height);
   void ForgetRun(const TextRun* run);
@@ -285,7 +312,10 @@ class CRichTextBox : public CEngineBlock {
   int32_t viewHeight_ = 0;
   std::string backgroundImage_;
   CScrollBar* vBar_ = nullptr;
+  CScrollBar* hBar_ = nullptr;
+  CEngineObject* extra_ = nullptr;
   bool vBarShown_ = false;
+  bool hBarShown_ = false;
   int32_t textOffsetX_ = 0;
   int32_t textOffsetY_ = 0;
   int32_t scrollX_ = 0;

@@ -123,6 +123,10 @@ void CRichTextBox::OnKeyDown(uint32_t key, uint32_t) {
   if (!dragging_ && key == kKeyC && platform::GetKeyState(platform::VK_CONTROL) < 0) CopySelection();
 }
 
+void CRichTextBox::SetDraggable(bool) {
+  if (textSurface_ != nullptr) textSurface_->BindEventTo(EVENT_MOUSE_DRAG, GetId(), EVENT_DRAG_MOVE, 0, 0);
+}
+
 void CRichTextBox::OnFocusOut() {
   caretRun_ = nullptr;
   HideCaret();

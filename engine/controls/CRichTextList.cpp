@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/controls/CScrollBar.h"
+
 int32_t CRichTextList::HandleEvent(EngineEvent* ev) {
   if (ev->eventId == CMD_ROW_CLICKED) {
     // Only rows of this list select: the pointer is checked against the runs.
@@ -13,6 +15,25 @@ int32_t CRichTextList::HandleEvent(EngineEvent* ev) {
     return 1;
   }
   return CRichTextBox::HandleEvent(ev);
+}
+
+void CRichTextList::CreateScrollBar() {
+  if (GetBackground() == nullptr) return;
+  const char* const names[] = {"ScrollBar_VertBack", "ScrollBar_VertBtn", "ScrollBar_VertPattern",
+                               "ScrollBar_VertUpBtn", "ScrollBar_VertDownBtn"};
+  ScrollBarSkin skin;
+  for (size_t i = 0; i < skin.size(); ++i) GetImage(&skin[i], names[i], 0);
+  // The thumb's width is the bar's thickness.
+  const int32_t thickness = skin[1].width;
+  if (IsSingleLine()) {
+    if (hBar_ == nullptr) {
+      hBar_ = MakeScrollBar(SCROLL_BAR_HORIZONTAL, 100, thickness);
+      hBar_->Hide();
+    }
+  } else if (vBar_ == nullptr) {
+    vBar_ = MakeScrollBar(SCROLL_BAR_VERTICAL, thickness, 100);
+    SkinScrollBar(vBar_, skin);
+  }
 }
 
 void CRichTextList::ClearText() {

@@ -13,6 +13,8 @@ class CRichTextList : public CRichTextBox {
  public:
   int32_t HandleEvent(EngineEvent* ev) override;
   void ClearText() override;
+  // The list's bar has skin images of its own names, whatever the core texts say.
+  void CreateScrollBar() override;
 
   // The caller makes the row (any CListRow); the list registers it and owns it from then on.
   virtual CListRow* AddRow(CListRow* row, const void* data, size_t size, const ImagePlacement* placement,

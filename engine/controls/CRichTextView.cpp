@@ -8,6 +8,11 @@
 #include "engine/core/GameCore.h"
 #include "engine/scene/CEngineSprite.h"
 
+namespace {
+// The horizontal bar's five skin names follow the vertical bar's.
+constexpr uint32_t kHorizontalSkinFirst = CORE_TEXT_SCROLLBAR_FIRST + 5;
+}  // namespace
+
 void CRichTextBox::Create(int32_t width, int32_t height, uint32_t flags, int32_t word) {
   Resize(width, height);
   background_ = CreateSprite(width, height, 0xFFFFFF);
@@ -17,11 +22,21 @@ void CRichTextBox::Create(int32_t width, int32_t height, uint32_t flags, int32_t
   SetBody(background_, CHILD_LINK_FOLLOW_ALL);
   background_->AddChild(textSurface_, CHILD_LINK_FOLLOW_BASIC);
   word_ = word;
+  ApplyFlags(flags);
+  ResizeView(width, height);
+  AddFontFace("宋体");
+  AddFontFace("黑体");
+  AddFontFace("幼圆");
+  SetFontSize(GetCoreInt(CORE_INT_TEXT_SIZE));
+  ClearText();
+}
+
+void CRichTextBox::ApplyFlags(uint32_t flags) {
   flags_ = flags;
   SetFocusable(true);
   textSurface_->BindEventTo(EVENT_MOUSE_MOVE, GetId(), EVENT_MOUSE_MOVE, 0, 0);
   for (uint32_t e : {EVENT_FOCUS_LOST, EVENT_WHEEL_UP, EVENT_WHEEL_DOWN}) BindEventTo(e, GetId(), e, 0, 0);
-  if (flags & RTB_FLAG_SELECTABLE) {
+  if ((flags & RTB_FLAG_SELECTABLE) && selection_ == nullptr) {
     SetSelectable(true);
     selection_ = CreateSprite(10, 10, 0xFF00FF);
     if (selection_ != nullptr) {
@@ -36,13 +51,33 @@ void CRichTextBox::Create(int32_t width, int32_t height, uint32_t flags, int32_t
   if (flags & RTB_FLAG_SCROLL_BAR) {
     CreateScrollBar();
     UpdateScrollBar();
+  } else {
+    for (CScrollBar** bar : {&vBar_, &hBar_}) {
+      if (*bar != nullptr) DestroyObject(*bar, true);
+      *bar = nullptr;
+    }
+    vBarShown_ = hBarShown_ = false;
   }
-  ResizeView(width, height);
-  AddFontFace("宋体");
-  AddFontFace("黑体");
-  AddFontFace("幼圆");
-  SetFontSize(GetCoreInt(CORE_INT_TEXT_SIZE));
-  ClearText();
+  if (flags & RTB_FLAG_EXTRA) {
+    CreateExtra();
+  } else if (extra_ != nullptr) {
+    DestroyObject(extra_, true);
+    extra_ = nullptr;
+  }
+}
+
+void CRichTextBox::SetTextOffset(int32_t x, int32_t y) {
+  textOffsetX_ = x;
+  textOffsetY_ = y;
+  ResizeView(OuterViewWidth(), OuterViewHeight());
+}
+
+int32_t CRichTextBox::OuterViewWidth() const {
+  return viewWidth_ + (vBarShown_ && vBar_ != nullptr ? static_cast<int32_t>(vBar_->GetWidth()) : 0);
+}
+
+int32_t CRichTextBox::OuterViewHeight() const {
+  return viewHeight_ + (hBarShown_ && hBar_ != nullptr ? static_cast<int32_t>(hBar_->GetHeight()) : 0);
 }
 
 double CRichTextBox::GetTopZ() const { return textSurface_ != nullptr ? textSurface_->GetZ() + 0.01 : GetZ(); }
@@ -66,10 +101,24 @@ void CRichTextBox::ResizeView(int32_t width, int32_t height) {
     vBar_->SetPosition(textSurface_->GetX() + static_cast<uint32_t>(viewWidth_) / 2 + bar / 2.0, textSurface_->GetY());
     vBar_->Resize(bar, height);
     vBar_->Invalidate();
+  } else if ((flags_ & RTB_FLAG_SCROLL_BAR) && hBar_ != nullptr && hBarShown_) {
+    // The bar takes its height from the bottom of the view.
+    const auto bar = static_cast<int32_t>(hBar_->GetHeight());
+    viewWidth_ = width;
+    viewHeight_ = height - bar;
+    textSurface_->SetPosition(GetX(), GetY() - bar / 2.0);
+    hBar_->SetPosition(textSurface_->GetX(), textSurface_->GetY() + viewHeight_ / 2.0 + bar / 2.0);
+    hBar_->Resize(width, bar);
+    hBar_->Invalidate();
   } else {
     viewWidth_ = width;
     viewHeight_ = height;
     textSurface_->SetPosition(GetX() + textOffsetX_, GetY() + textOffsetY_);
+  }
+  if (viewWidth_ <= 0 || viewHeight_ <= 0) {
+    // A bar thicker than the space leaves no view to draw into.
+    viewWidth_ = std::max(viewWidth_, 1);
+    viewHeight_ = std::max(viewHeight_, 1);
   }
   width = viewWidth_;
   height = viewHeight_;
@@ -266,7 +315,7 @@ void CRichTextBox::FitToContent() {
   if (flags_ & RTB_FLAG_AUTO_HEIGHT) {
     if (contentHeight_ < GetScreenHeight() - GetHeight() && contentHeight_ != viewHeight_ && contentHeight_ > 0) {
       const auto top = static_cast<int32_t>(GetTop());
-      ResizeView(viewWidth_, contentHeight_);
+      ResizeView(OuterViewWidth(), contentHeight_);
       SetPosition(GetX(), top + GetHeight() / 2);
       Invalidate();
     }
@@ -322,48 +371,75 @@ void CRichTextBox::SetCaretColour(uint32_t colour) {
   caret_->Clear();
 }
 
+CScrollBar* CRichTextBox::MakeScrollBar(int32_t orientation, int32_t width, int32_t height) {
+  auto* bar = new CScrollBar;
+  AddObject(bar);
+  bar->Create(GetId(), width, height, orientation, 0);
+  background_->AddChild(bar, 0x190A3);
+  return bar;
+}
+
+void CRichTextBox::SkinScrollBar(CScrollBar* bar, const ScrollBarSkin& skin) {
+  bar->SetTrackImage(&skin[0]);
+  bar->SetThumbImage(&skin[1]);
+  bar->SetThumbPattern(&skin[2]);
+  if (bar == vBar_) {
+    bar->CreateUpButton(&skin[3]);
+    bar->CreateDownButton(&skin[4]);
+  } else {
+    bar->CreateLeftButton(&skin[3]);
+    bar->CreateRightButton(&skin[4]);
+  }
+  bar->Hide();
+}
+
 void CRichTextBox::CreateScrollBar() {
-  if (vBar_ != nullptr || background_ == nullptr) return;
-  auto skin = [this](uint32_t offset) {
-    ImagePlacement placement;
-    GetImage(&placement, GetCoreText(CORE_TEXT_SCROLLBAR_FIRST + offset), 0);
-    return placement;
+  if (background_ == nullptr) return;
+  // Five core texts name a bar's images: track, thumb, thumb pattern and the two end buttons.
+  auto skinFrom = [this](uint32_t first) {
+    ScrollBarSkin skin;
+    for (uint32_t i = 0; i < skin.size(); ++i) GetImage(&skin[i], GetCoreText(first + i), 0);
+    return skin;
   };
-  const ImagePlacement track = skin(0), thumb = skin(1), pattern = skin(2), up = skin(3), down = skin(4);
-  vBar_ = new CScrollBar;
-  AddObject(vBar_);
-  vBar_->Create(GetId(), track.width, 100, 1, 0);
-  background_->AddChild(vBar_, 0x190A3);
-  vBar_->SetTrackImage(&track);
-  vBar_->SetThumbImage(&thumb);
-  vBar_->SetThumbPattern(&pattern);
-  vBar_->CreateUpButton(&up);
-  vBar_->CreateDownButton(&down);
-  vBar_->Hide();
+  if (IsSingleLine()) {
+    if (hBar_ != nullptr) return;
+    const ScrollBarSkin skin = skinFrom(kHorizontalSkinFirst);
+    hBar_ = MakeScrollBar(SCROLL_BAR_HORIZONTAL, 100, skin[0].height);
+    SkinScrollBar(hBar_, skin);
+  } else if (vBar_ == nullptr) {
+    const ScrollBarSkin skin = skinFrom(CORE_TEXT_SCROLLBAR_FIRST);
+    vBar_ = MakeScrollBar(SCROLL_BAR_VERTICAL, skin[0].width, 100);
+    SkinScrollBar(vBar_, skin);
+  }
 }
 
 void CRichTextBox::UpdateScrollBar() {
-  if (!(flags_ & RTB_FLAG_SCROLL_BAR) || vBar_ == nullptr || IsSingleLine()) return;
-  const int32_t position = scrollY_ - topOffset_;
-  const auto bar = static_cast<int32_t>(vBar_->GetWidth());
-  if (static_cast<uint32_t>(contentHeight_) > static_cast<uint32_t>(viewHeight_)) {
-    if (!vBarShown_) {
-      vBar_->SetZ(background_->GetZ() + 0.2);
-      vBarShown_ = true;
-      vBar_->Show();
-      vBar_->Invalidate();
-      ResizeView(viewWidth_, viewHeight_);
+  if (!(flags_ & RTB_FLAG_SCROLL_BAR)) return;
+  if (vBar_ != nullptr) UpdateBar(true);
+  if (hBar_ != nullptr) UpdateBar(false);
+}
+
+void CRichTextBox::UpdateBar(bool vertical) {
+  CScrollBar* bar = vertical ? vBar_ : hBar_;
+  bool& shown = vertical ? vBarShown_ : hBarShown_;
+  const int32_t& page = vertical ? viewHeight_ : viewWidth_;
+  const int32_t& total = vertical ? contentHeight_ : contentWidth_;
+  const bool needed = static_cast<uint32_t>(total) > static_cast<uint32_t>(page);
+  if (needed != shown) {
+    // Measured before the change: a shown bar takes its room from the view, a hidden one gives it back.
+    const int32_t width = OuterViewWidth(), height = OuterViewHeight();
+    shown = needed;
+    if (needed) {
+      bar->SetZ(background_->GetZ() + 0.2);
+      bar->Show();
+    } else {
+      bar->Hide();
     }
-    vBar_->Layout(position, viewHeight_, contentHeight_, format_.fontSize);
-  } else {
-    if (vBarShown_) {
-      vBarShown_ = false;
-      vBar_->Hide();
-      vBar_->Invalidate();
-      ResizeView(viewWidth_ + bar, viewHeight_);
-    }
-    vBar_->Layout(position, contentHeight_, contentHeight_, format_.fontSize);
+    bar->Invalidate();
+    ResizeView(width, height);
   }
+  const int32_t position = vertical ? scrollY_ - topOffset_ : scrollX_;
+  bar->Layout(position, needed ? page : total, total, format_.fontSize);
 }
 
 void CRichTextBox::RefitObjects() {
@@ -385,6 +461,20 @@ void CRichTextBox::UpdateClip() {
   for (uint32_t id : placedObjects_) {
     if (auto* object = dynamic_cast<CInlineElement*>(FindObject(id))) object->SetClipRectAndRedraw(view);
   }
+}
+
+void CRichTextBox::DrawOnBackground(const FrameView* view, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (background_ == nullptr || view == nullptr) return;
+  ImagePlacement placement;
+  view->GetPlacement(&placement);
+  background_->DrawImage(&placement, x, y, width, height, 0.0, 1.0);
+  background_->Invalidate();
+}
+
+void CRichTextBox::Scale(double fx, double fy) {
+  const int32_t width = OuterViewWidth(), height = OuterViewHeight();
+  CEngineBlock::Scale(fx, fy);
+  ResizeView(static_cast<int32_t>(width * fx), static_cast<int32_t>(height * fy));
 }
 
 void CRichTextBox::SetPosition(double x, double y) {

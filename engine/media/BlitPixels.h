@@ -11,6 +11,28 @@ inline uint32_t LoadPixel(const uint8_t* p) {
     return word;
 }
 
+// x / 255 rounded to the nearest level, for any x up to 255 x 255 (a mix of
+// two 8-bit levels whose weights add up to 255). Exact, where >> 8 would
+// leave full coverage one level short.
+inline uint32_t DivideBy255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// The exact mix of two 8-bit levels: (c x a + d x (255 - a)) / 255, rounded.
+inline uint32_t MixLevel(uint32_t c, uint32_t d, uint32_t a) { return DivideBy255(c * a + d * (255 - a)); }
+
+// MixLevel of blue, green and red at once (alpha bits 0). Each channel's
+// sum stays below 65536, so red and blue share one multiply.
+inline uint32_t MixPixel(uint32_t s, uint32_t d, uint32_t a) {
+    const uint32_t na = 255 - a;
+    uint32_t redBlue = (s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * na + 0x00800080u;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t green = ((s >> 8) & 0xFFu) * a + ((d >> 8) & 0xFFu) * na + 0x80u;
+    green = (green + (green >> 8)) >> 8;
+    return redBlue | green << 8;
+}
+
 // The 8-bit weight a widened to 0..256 so that 0 keeps the destination and
 // 255 takes the source exactly (a plain 255 - a would darken every opaque
 // pixel by one level).

@@ -7,6 +7,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/EngineText.h"
+#include "engine/media/CoverageBlend.h"
 #include "engine/media/FreeTypeGlyphSource.h"
 
 namespace {
@@ -255,33 +256,22 @@ const GlyphFont& TextRenderer::CurrentFont() {
     return font_;
 }
 
-void TextRenderer::BlendCell(const uint8_t* cell, int cellWidth, int top) {
+void TextRenderer::BlendCell(const GlyphCache::Cell& cell, int cellWidth, int top) {
     const int size = style_.size;
     const uint32_t opacity = std::min<uint32_t>(style_.opacity, 255);
+    const uint32_t colour = uint32_t{blendBlue_} | uint32_t{blendGreen_} << 8 | uint32_t{blendRed_} << 16;
     const int firstRow = std::max(0, -top);
     const int endRow = std::min(size, targetHeight_ - top);
-    const int firstCol = std::max(0, -penX_);
-    const int endCol = std::min(cellWidth, targetWidth_ - penX_);
     for (int r = firstRow; r < endRow; ++r) {
-        const uint8_t* coverage = cell + r * cellWidth;
-        auto* row = reinterpret_cast<uint8_t*>(target_ + static_cast<ptrdiff_t>(top + r) * targetWidth_);
-        for (int c = firstCol; c < endCol; ++c) {
-            uint32_t a = coverage[c];
-            if (a == 0) continue;
-            if (opacity != 255) a = a * opacity >> 8;
-            uint8_t* pixel = row + static_cast<ptrdiff_t>(penX_ + c) * 4;
-            if (pixel[3] != 0) {
-                pixel[0] = static_cast<uint8_t>((blendBlue_ * a + pixel[0] * (255 - a)) >> 8);
-                pixel[1] = static_cast<uint8_t>((blendGreen_ * a + pixel[1] * (255 - a)) >> 8);
-                pixel[2] = static_cast<uint8_t>((blendRed_ * a + pixel[2] * (255 - a)) >> 8);
-                pixel[3] = static_cast<uint8_t>(std::max<uint32_t>(pixel[3], a));
-            } else {
-                pixel[0] = blendBlue_;
-                pixel[1] = blendGreen_;
-                pixel[2] = blendRed_;
-                pixel[3] = static_cast<uint8_t>(a);
-            }
-        }
+        const GlyphCache::RowSpan span = cell.rows[static_cast<size_t>(r)];
+        const int firstCol = std::max<int>(span.first, -penX_);
+        const int lastCol = std::min(cellWidth, targetWidth_ - penX_);
+        if (firstCol >= std::min<int>(span.end, lastCol)) continue;
+        // Whole fours blend fastest; the uncovered columns added stay as they are.
+        const int endCol = std::min(firstCol + (span.end - firstCol + 3) / 4 * 4, lastCol);
+        BlendCoverageRow(target_ + static_cast<ptrdiff_t>(top + r) * targetWidth_ + penX_ + firstCol,
+                         cell.coverage.data() + static_cast<ptrdiff_t>(r) * cellWidth + firstCol, endCol - firstCol,
+                         colour, opacity);
     }
 }
 
@@ -321,6 +311,9 @@ int TextRenderer::ParseTag(const char* tag, int length) {
     size_t start = text.find_first_not_of(' ');
     std::string head = start == std::string::npos ? std::string() : text.substr(start, text.find(':', start) - start);
     if (head == "script") {
+        // Nothing runs the scripts; keep only the latest few so that text
+        // from outside cannot grow the list without limit.
+        if (scripts_.size() >= kMaxScripts) scripts_.erase(scripts_.begin());
         scripts_.push_back(text);
         scriptCursor_ = 0;
         return 1;

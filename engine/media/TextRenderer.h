@@ -40,6 +40,8 @@ class TextRenderer {
 public:
     static constexpr int kMaxSize = 300;
     static constexpr uint32_t kInitialColour = 0xFF7D327D;
+    // The script list keeps the latest this many "script:" tags (each at most 255 bytes).
+    static constexpr size_t kMaxScripts = 64;
 
     // Without a source, Init opens the font-backed one (FreeType with fontconfig).
     explicit TextRenderer(std::unique_ptr<GlyphSource> source = nullptr);
@@ -78,7 +80,7 @@ private:
     void DrawGlyph(uint16_t code, int byteCount);
     // The glyph source's description of the style's font (kept between glyphs).
     const GlyphFont& CurrentFont();
-    void BlendCell(const uint8_t* cell, int cellWidth, int top);
+    void BlendCell(const GlyphCache::Cell& cell, int cellWidth, int top);
     void NextLine();
     void RewindLine();
     void StopAndRestore();

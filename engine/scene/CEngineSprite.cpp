@@ -8,6 +8,7 @@
 
 #include "engine/core/GameCore.h"
 #include "engine/media/BlitImage.h"
+#include "engine/media/BlitPixels.h"
 #include "engine/media/BlitVariants.h"
 #include "engine/media/PaintModule.h"
 
@@ -255,7 +256,6 @@ void CEngineSprite::SetColourKey(uint32_t key) {
 void CEngineSprite::Tint(uint32_t colour, double amount) {
   if (!pixels_) return;
   const auto a = static_cast<uint32_t>(std::clamp(static_cast<int32_t>(255 * amount), 0, 255));
-  const uint32_t inv = 255 - a;
   const uint32_t k[3] = {BlueOf(colour), GreenOf(colour), RedOf(colour)};
   const size_t count = static_cast<size_t>(GetCanvasWidth()) * GetCanvasHeight();
   for (size_t i = 0; i < count; ++i) {
@@ -263,7 +263,7 @@ void CEngineSprite::Tint(uint32_t colour, double amount) {
     uint32_t out = pixels_[i] & 0xFF000000u;
     for (int c = 0; c < 3; ++c) {
       const uint32_t channel = (pixels_[i] >> (8 * c)) & 0xFF;
-      out |= ((channel * inv + k[c] * a) >> 8) << (8 * c);
+      out |= MixLevel(k[c], channel, a) << (8 * c);
     }
     pixels_[i] = out;
   }

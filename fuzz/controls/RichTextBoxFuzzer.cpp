@@ -1,5 +1,6 @@
 // Markup appended to a rich text box on a headless engine. The first bytes
-// choose the box's flags, view width and line limit; the rest is split at
+// choose the box's flags, view width and line limit (and at the end a text
+// offset and a scale); the rest is split at
 // NUL bytes into separate appends. After each append the run list must be
 // consistent with the box's counters, and hit tests and removals must stay
 // inside it.
@@ -43,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool noBrowser = (platform::SetBrowserStarter([](const std::string&, const std::string&) { return true; }), true);
   (void)noBrowser;
   constexpr uint32_t kFlagChoices[] = {0, RTB_FLAG_LINKS, RTB_FLAG_SINGLE_LINE, RTB_FLAG_CARET | RTB_FLAG_LINKS,
-                                       RTB_FLAG_URL_LOAD | RTB_FLAG_LINKS, RTB_FLAG_AUTO_HEIGHT | RTB_FLAG_FOLLOW_END};
-  const uint32_t flags = kFlagChoices[data[0] % 6];
+                                       RTB_FLAG_URL_LOAD | RTB_FLAG_LINKS, RTB_FLAG_AUTO_HEIGHT | RTB_FLAG_FOLLOW_END,
+                                       RTB_FLAG_SINGLE_LINE | RTB_FLAG_SCROLL_BAR | RTB_FLAG_FOLLOW_END,
+                                       RTB_FLAG_SCROLL_BAR | RTB_FLAG_FOLLOW_END};
+  const uint32_t flags = kFlagChoices[data[0] % 8];
   const int width = 1 + data[1] % 200;
   const int maxLines = data[2] % 8;
   auto* box = new CRichTextBox;
@@ -94,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   box->ScrollToEnd();
   box->Redraw(true);
+  box->SetTextOffset(data[1] % 9 - 4, data[2] % 9 - 4);
+  box->Scale(0.5 + data[3] % 4 * 0.5, 1.5 - data[3] % 3 * 0.5);
+  CheckList(*box);
   box->ScrollTo(box->GetScrollY() - 13);
   box->Redraw(true);
   box->ClearText();

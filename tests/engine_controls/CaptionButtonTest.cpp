@@ -46,8 +46,8 @@ TEST_P(CaptionLookTest, EachLookHasItsBorderAndBackground) {
 INSTANTIATE_TEST_SUITE_P(Looks, CaptionLookTest,
                          ::testing::Values(LookCase{"normal", 0, 0x000000, kBack},
                                            LookCase{"hover", 1, 0xFFFFFF, kBack},
-                                           LookCase{"pressed", 2, 0xFFFFFF, 0x7F0040},   // darkened by half
-                                           LookCase{"disabled", 3, 0x000000, 0xCB0066}),  // by a fifth
+                                           LookCase{"pressed", 2, 0xFFFFFF, 0x800040},   // darkened by half
+                                           LookCase{"disabled", 3, 0x000000, 0xCC0066}),  // by a fifth
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(CaptionButtonTest, PointerLooksAndTheClickEvent) {
@@ -56,7 +56,7 @@ TEST_F(CaptionButtonTest, PointerLooksAndTheClickEvent) {
   MoveTo(100, 100);
   EXPECT_EQ(s->GetPixelColour(0, 0), 0xFFFFFFu);
   Press(100, 100);
-  EXPECT_EQ(s->GetPixelColour(2, 2), 0x7F0040u);
+  EXPECT_EQ(s->GetPixelColour(2, 2), 0x800040u);
   Release(100, 100);
   EXPECT_EQ(s->GetPixelColour(2, 2), kBack);
   EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kClick}));
@@ -70,7 +70,7 @@ TEST_F(CaptionButtonTest, DisabledItIgnoresThePointerUntilEnabled) {
   MoveTo(100, 100);
   ClickAt(100, 100);
   EXPECT_TRUE(owner->got.empty());
-  EXPECT_EQ(b->GetTextSurface()->GetPixelColour(2, 2), 0xCB0066u);
+  EXPECT_EQ(b->GetTextSurface()->GetPixelColour(2, 2), 0xCC0066u);
   b->Enable(true);
   EXPECT_EQ(b->GetTextSurface()->GetPixelColour(2, 2), kBack);
   b->SetCaption("Cancel");

@@ -10,6 +10,7 @@
 #include "engine/core/InputState.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/Clipboard.h"
+#include "platform/InputState.h"
 #include "tests/engine_controls/RichTextFixture.h"
 
 namespace controls_test {
@@ -146,6 +147,40 @@ TEST_F(EditBoxTest, ObjectsReadBackAsAControlMarkOfSixBytes) {
   edit->AppendObject(element);
   EXPECT_EQ(Text(edit), "a<z=pic>[控件]");
   EXPECT_EQ(edit->GetTextLength(), 14);
+}
+
+TEST_F(EditBoxTest, TabMovesTheTypingOnAndEscapeLetsGo) {
+  CEditBox* first = Edit();
+  CEditBox* second = Edit();
+  second->SetPosition(400, 340);
+  first->SetNextEdit(second);
+  first->TakeFocus();
+  Tick();
+  auto typeKey = [this](uint32_t character) {
+    input->OnChar(character, 1, 0);
+    Tick();
+  };
+  typeKey('a');
+  KeyDown(9);  // Tab
+  typeKey('b');
+  EXPECT_EQ(Text(first), "a");
+  EXPECT_EQ(Text(second), "b");
+  KeyDown(27);  // Escape
+  typeKey('c');
+  EXPECT_EQ(Text(first), "a");
+  EXPECT_EQ(Text(second), "b");
+}
+
+TEST_F(EditBoxTest, CtrlVPastesPlainTextAndVAloneDoesNot) {
+  CEditBox* edit = Edit();
+  edit->TakeFocus();
+  ASSERT_TRUE(platform::SetClipboardText("<c=255>#rx"));
+  Key(edit, 'V');
+  EXPECT_EQ(Text(edit), "");
+  platform::detail::SetKeyDown(platform::VK_CONTROL, true);
+  Key(edit, 'V');
+  platform::detail::SetKeyDown(platform::VK_CONTROL, false);
+  EXPECT_EQ(Text(edit), "<c=255>#rx");
 }
 
 TEST_F(EditBoxTest, TheHintGoesAtTheFirstKey) {

@@ -66,5 +66,20 @@ TEST_F(FramedEditBoxTest, TheFrameFollowsTheMouseUnlessItIsTransparent) {
   EXPECT_EQ(field->GetPixelColour(5, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST_F(FramedEditBoxTest, WithABackgroundImageNoFrameIsEverDrawn) {
+  StripImage field(120, 26, {0xFF203040});
+  AddImage("field", field);
+  CFramedEditBox* box = Framed();
+  box->SetBackgroundImage("field");
+  CEngineSprite* back = box->GetBackground();
+  EXPECT_EQ(back->GetPixelColour(0, 0) & 0xFFFFFF, 0x403020u);
+  EngineEvent enter{box->GetId(), EVENT_MOUSE_ENTER, 0, 0};
+  box->HandleEvent(&enter);
+  EXPECT_EQ(back->GetPixelColour(0, 0) & 0xFFFFFF, 0x403020u);
+  EngineEvent leave{box->GetId(), EVENT_MOUSE_LEAVE, 0, 0};
+  box->HandleEvent(&leave);
+  EXPECT_EQ(back->GetPixelColour(0, 0) & 0xFFFFFF, 0x403020u);
+}
+
 }  // namespace
 }  // namespace controls_test

@@ -7,9 +7,12 @@
 
 #include "engine/controls/CHyperlink.h"
 #include "engine/controls/CInlineElement.h"
+#include "engine/core/InputState.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/Clipboard.h"
+#include "platform/InputState.h"
+#include "platform/WinMessages.h"
 #include "tests/engine_controls/RichTextFixture.h"
 
 namespace controls_test {
@@ -74,6 +77,58 @@ TEST_F(RichTextInteractionTest, PasswordBoxesCopyNothing) {
   box->SelectAll();
   box->CopySelection();
   EXPECT_EQ(Clip(), "");
+}
+
+TEST_F(RichTextInteractionTest, CtrlCCopiesTheSelectionButNotWhileDragging) {
+  CRichTextBox* box = Box(200, 100, kSelectable);
+  box->AppendText("hello");
+  auto pressC = [box] {
+    InputState state;
+    state.keyDown = 'C';
+    EngineEvent ev{box->GetId(), EVENT_KEY_DOWN, 0, reinterpret_cast<uintptr_t>(&state)};
+    box->HandleEvent(&ev);
+  };
+  box->SelectAll();
+  pressC();
+  EXPECT_EQ(Clip(), "");  // C alone
+  platform::detail::SetKeyDown(platform::VK_CONTROL, true);
+  box->OnMouseDown(kLeft + 7, kTop + 3);
+  box->OnMouseDrag(kLeft + 28, kTop + 3);
+  pressC();
+  EXPECT_EQ(Clip(), "");  // the button is still down
+  box->OnMouseUp(kLeft + 28, kTop + 3);
+  pressC();
+  platform::detail::SetKeyDown(platform::VK_CONTROL, false);
+  EXPECT_EQ(Clip(), "ello");
+}
+
+TEST_F(RichTextInteractionTest, AHideOnBlurBoxHidesWhenTheFocusGoesElsewhere) {
+  CRichTextBox* hiding = Box(200, 100, kSelectable | RTB_FLAG_HIDE_ON_BLUR);
+  CRichTextBox* staying = Box(200, 100, kSelectable);
+  CRichTextBox* other = Box(200, 100, kSelectable);
+  for (CRichTextBox* box : {hiding, staying, other}) box->Show();
+  for (CRichTextBox* box : {hiding, staying}) {
+    owner->SetFocus(box->GetId());
+    Tick();
+    owner->SetFocus(other->GetId());
+    Tick();
+  }
+  EXPECT_FALSE(hiding->IsShown());
+  EXPECT_TRUE(staying->IsShown());
+}
+
+TEST_F(RichTextInteractionTest, ADraggableBoxMovesWithItsText) {
+  CRichTextBox* box = Box(200, 100);
+  box->Show();
+  box->SetDraggable(true);
+  box->AppendText("drag me");
+  RunFor(30);
+  Press(kLeft + 10, kTop + 5);
+  input->OnMouseMove(kLeft + 40, kTop + 25, platform::MK_LBUTTON);
+  Tick();
+  Release(kLeft + 40, kTop + 25);
+  EXPECT_EQ(box->GetX(), 430);
+  EXPECT_EQ(box->GetY(), 320);
 }
 
 TEST_F(RichTextInteractionTest, PastedTextStaysLiteral) {

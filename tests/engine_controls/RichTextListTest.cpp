@@ -3,6 +3,8 @@
 // selected row kept in view, and a press on a row selecting it.
 
 #include "engine/controls/CRichTextList.h"
+#include "engine/controls/CScrollBar.h"
+#include "engine/core/GameCore.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "tests/engine_controls/RichTextFixture.h"
@@ -115,6 +117,51 @@ TEST_F(RichTextListTest, PressingARowSelectsIt) {
   Press(400, 200 + 25);
   Release(400, 200 + 25);
   EXPECT_EQ(list->GetSelectedRow(), second);
+}
+
+TEST_F(RichTextListTest, ACaptionIsDrawnCentredAtTheRowTextSizeUnlessGivenOne) {
+  CRichTextList* list = List();
+  CListRow* row = Add(list);
+  CEngineSprite* caption = row->GetCaptionSurface();
+  ASSERT_NE(caption, nullptr);
+  // What the caption should look like, drawn on a plain sprite of the row's size.
+  auto expected = [&](int32_t size, uint32_t colour) {
+    CEngineSprite* sample = owner->CreateSprite(100, 20, 0xFF00FF);
+    sample->SetTextColour(colour, 1.0);
+    sample->SetFont(size, 400, "宋体");
+    sample->DrawTextCentred(50, 10, "\xb5\xda row");
+    std::vector<uint32_t> pixels(sample->GetPixels(), sample->GetPixels() + 100 * 20);
+    owner->DestroyObject(sample, false);
+    return pixels;
+  };
+  auto shown = [&] { return std::vector<uint32_t>(caption->GetPixels(), caption->GetPixels() + 100 * 20); };
+  ASSERT_EQ(core->GetCoreInt(CORE_INT_ROW_TEXT_SIZE), 12);
+  row->SetCaption("\xb5\xda row", 0x0000FF, 0);
+  EXPECT_EQ(shown(), expected(12, 0x0000FF));
+  row->SetCaption("\xb5\xda row", 0xFF00FF, 16);  // the transparent colour keeps the last one
+  EXPECT_EQ(shown(), expected(16, 0x0000FF));
+  EXPECT_NE(expected(16, 0x0000FF), expected(12, 0x0000FF));
+}
+
+TEST_F(RichTextListTest, TheListsBarIsSkinnedByItsOwnImageNames) {
+  StripImage track(14, 14, {0xFF111111}), thumb(9, 9, {0xFF222222});
+  AddImage("ScrollBar_VertBack", track);
+  AddImage("ScrollBar_VertBtn", thumb);
+  for (const char* name : {"ScrollBar_VertPattern", "ScrollBar_VertUpBtn", "ScrollBar_VertDownBtn"}) {
+    AddImage(name, thumb);
+  }
+  // Boxes take their skin from the core texts (a box's bar would be 0 wide now); the list does not.
+  owner->SetCoreText(CORE_TEXT_SCROLLBAR_FIRST, "NoSuchTrack");
+  auto* list = Make<CRichTextList>();
+  list->Create(100, 60, RTB_FLAG_SCROLL_BAR, 0);
+  list->SetPosition(400, 300);
+  for (int i = 0; i < 5; ++i) Add(list);
+  RunFor(60);
+  CScrollBar* bar = list->GetVerticalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsShown());
+  EXPECT_EQ(bar->GetWidth(), 9);  // as thick as the thumb image
+  EXPECT_EQ(list->GetViewWidth(), 91);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/controls/CScrollBar.h"
+#include "engine/core/FrameView.h"
 #include "engine/core/GameCore.h"
 #include "engine/scene/CEngineSprite.h"
 #include "tests/engine_controls/RichTextFixture.h"
@@ -131,6 +132,91 @@ TEST_F(RichTextViewTest, TheScrollBarAppearsWithContentHigherThanTheViewAndTakes
   box->ClearText();
   EXPECT_FALSE(box->GetVerticalScrollBar()->IsShown());
   EXPECT_EQ(box->GetViewWidth(), 200);
+}
+
+TEST_F(RichTextViewTest, ASingleLineBoxShowsAHorizontalBarBelowItsTextAndScrollsWithIt) {
+  StripImage part(10, 10, {0xFF304050});
+  for (uint32_t i = 0; i < 5; ++i) AddImage(owner->GetCoreText(CORE_TEXT_SCROLLBAR_FIRST + 5 + i), part);
+  CRichTextBox* box = Box(100, 40, RTB_FLAG_SINGLE_LINE | RTB_FLAG_SCROLL_BAR);
+  CScrollBar* bar = box->GetHorizontalScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(box->GetVerticalScrollBar(), nullptr);
+  EXPECT_FALSE(bar->IsShown());
+  box->AppendText(std::string(30, 'x').c_str());  // 30 x 6 = 180 pixels
+  RunFor(60);
+  EXPECT_TRUE(bar->IsShown());
+  EXPECT_EQ(box->GetViewWidth(), 100);
+  EXPECT_EQ(box->GetViewHeight(), 30);
+  // The text moves up by half the bar; the bar sits under it, as wide as the box.
+  EXPECT_EQ(box->GetTextSurface()->GetY(), 295);
+  EXPECT_EQ(bar->GetY(), 315);
+  EXPECT_EQ(bar->GetWidth(), 80);  // the track between two 10-pixel buttons
+  EXPECT_EQ(bar->GetHeight(), 10);
+  // The bar's position is the horizontal offset; its right button steps by a view width.
+  ScrollState state{50, 100, 180};
+  EngineEvent moved{box->GetId(), EVENT_SCROLL_CHANGED, reinterpret_cast<uintptr_t>(&state), 0};
+  box->HandleEvent(&moved);
+  EXPECT_EQ(box->GetScrollX(), 50);
+  EngineEvent left{box->GetId(), EVENT_SCROLL_LINE_LEFT, 0, 0};
+  box->HandleEvent(&left);
+  EXPECT_EQ(box->GetScrollX(), 0);
+  EngineEvent right{box->GetId(), EVENT_SCROLL_LINE_RIGHT, 0, 0};
+  box->HandleEvent(&right);
+  EXPECT_EQ(box->GetScrollX(), 80);  // at most content width - view width
+  box->ClearText();
+  EXPECT_FALSE(bar->IsShown());
+  EXPECT_EQ(box->GetViewHeight(), 40);
+  EXPECT_EQ(box->GetTextSurface()->GetY(), 300);
+}
+
+TEST_F(RichTextViewTest, TextOffsetsAndScalingKeepTheBarsRoomCountedOnce) {
+  StripImage part(12, 12, {0xFF304050});
+  for (uint32_t i = 0; i < 5; ++i) AddImage(owner->GetCoreText(CORE_TEXT_SCROLLBAR_FIRST + i), part);
+  CRichTextBox* box = Box(200, 100, RTB_FLAG_SCROLL_BAR);
+  box->SetTextOffset(10, -5);
+  EXPECT_EQ(box->GetTextSurface()->GetX(), 410);
+  EXPECT_EQ(box->GetTextSurface()->GetY(), 295);
+  EXPECT_EQ(box->GetViewWidth(), 200);
+  for (int i = 0; i < 20; ++i) box->AppendText("line\n");
+  RunFor(60);
+  ASSERT_TRUE(box->GetVerticalScrollBar()->IsShown());
+  EXPECT_EQ(box->GetViewWidth(), 188);
+  box->SetTextOffset(0, 0);
+  EXPECT_EQ(box->GetViewWidth(), 188);
+  EXPECT_EQ(box->GetTextSurface()->GetX(), 394);  // left of the bar by half its width
+  box->Scale(1.5, 0.5);
+  EXPECT_EQ(box->GetWidth(), 300);
+  EXPECT_EQ(box->GetViewWidth(), 288);
+  EXPECT_EQ(box->GetViewHeight(), 50);
+}
+
+TEST_F(RichTextViewTest, DrawingOnTheBackgroundLastsUntilItIsRedrawn) {
+  StripImage red(4, 3, {0xFFFF0000});
+  FrameView view;
+  view.SetPlacement(&red.placement);
+  CRichTextBox* box = Box(200, 100);
+  CEngineSprite* back = box->GetBackground();
+  box->DrawOnBackground(&view, 10, 5, 8, 6);
+  EXPECT_EQ(back->GetPixelColour(10, 5), 0x0000FFu);
+  EXPECT_EQ(back->GetPixelColour(17, 10), 0x0000FFu);
+  EXPECT_EQ(back->GetPixelColour(18, 10), 0xFFFFFFu);
+  box->RedrawBackground();
+  EXPECT_EQ(back->GetPixelColour(10, 5), 0xFFFFFFu);
+}
+
+class ExtraBox : public CRichTextBox {
+ public:
+  void CreateExtra() override { ++extras; }
+  int extras = 0;
+};
+
+TEST_F(RichTextViewTest, TheExtraFlagCallsTheHookOnce) {
+  auto* plain = Make<ExtraBox>();
+  plain->Create(100, 40, 0, 0);
+  EXPECT_EQ(plain->extras, 0);
+  auto* extra = Make<ExtraBox>();
+  extra->Create(100, 40, RTB_FLAG_EXTRA, 0);
+  EXPECT_EQ(extra->extras, 1);
 }
 
 TEST_F(RichTextViewTest, ThePasswordModeDrawsStars) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/media/FreeTypeGlyphSource.h"
+#include "engine/media/GlyphCache.h"
 #include "tests/support/RecordingGlyphSource.h"
 
 namespace {
@@ -85,8 +87,8 @@ TEST_F(TextRendererTest, CharactersAdvanceHalfAndFullSize) {
 TEST_F(TextRendererTest, BlendsOverOpaqueAndTransparentTargets) {
     Canvas canvas(20, 12, 0x80102030);  // alpha 128
     Draw(canvas, 0, 0, "a");
-    // Full coverage: (255 x c + t x 0) >> 8, alpha max(128, 255).
-    EXPECT_EQ(canvas.At(0, 0), 0xFFFE0000u);
+    // Full coverage takes the colour exactly, alpha max(128, 255).
+    EXPECT_EQ(canvas.At(0, 0), 0xFFFF0000u);
     EXPECT_EQ(canvas.At(6, 0), 0x80102030u);
 
     auto halfSource = std::make_unique<BlockGlyphs>(128);
@@ -98,10 +100,69 @@ TEST_F(TextRendererTest, BlendsOverOpaqueAndTransparentTargets) {
     Canvas other(20, 12);
     other.pixels[1] = 0xFF000000;  // opaque black
     half.DrawRichText(other.pixels.data(), other.width, other.height, 0, 0, "a");
-    // a = 128 x 128 >> 8 = 64; alpha-0 target takes the colour unblended.
+    // a = 128 x 128 / 255 = 64.25, rounded 64; alpha-0 target takes the colour unblended.
     EXPECT_EQ(other.At(0, 0), 0x40FFFFFFu);
-    // Over black: (255 x 64 + 0) >> 8 = 63, alpha stays 255.
-    EXPECT_EQ(other.At(1, 0), 0xFF3F3F3Fu);
+    // Over black: 255 x 64 / 255 = 64, alpha stays 255.
+    EXPECT_EQ(other.At(1, 0), 0xFF404040u);
+}
+
+// Column c of every glyph cell has coverage (base + c) mod 256, base set by
+// the test; base 256 covers every column fully.
+uint32_t CoverageOf(int base, uint32_t column) { return base == 256 ? 255 : (base + column) & 0xFF; }
+
+class LevelGlyphs : public GlyphSource {
+public:
+    void RenderGlyph(const GlyphFont&, uint16_t, int cellWidth, int cellHeight, uint8_t* cell) override {
+        for (int r = 0; r < cellHeight; ++r) {
+            for (int c = 0; c < cellWidth; ++c) cell[r * cellWidth + c] = static_cast<uint8_t>(CoverageOf(base, c));
+        }
+    }
+    int base = 0;
+};
+
+// The plain rule: c x a + d x (255 - a) over 255, rounded to the nearest level.
+uint32_t PlainMix(uint32_t c, uint32_t d, uint32_t a) { return (c * a + d * (255 - a) + 127) / 255; }
+
+TEST(TextBlendTest, GlyphsBlendExactlyAsThePlainRuleForEveryLevel) {
+    auto owned = std::make_unique<LevelGlyphs>();
+    LevelGlyphs* source = owned.get();
+    TextRenderer renderer(std::move(owned));
+    ASSERT_TRUE(renderer.Init());
+    // One two-byte character as wide as the one-row target: column d holds
+    // level d and gets coverage base + d, so that the bases meet every pair
+    // of coverage and level. 255 columns leave an odd end to blend too.
+    for (int width : {256, 255}) {
+        for (uint32_t colour : {0x00FF7Fu, 0xFF0180u}) {
+            for (uint32_t opacity : {255u, 128u}) {
+                for (bool transparent : {false, true}) {
+                    for (int base = 0; base <= 256; ++base) {
+                        source->base = base;
+                        renderer.Destroy();  // the cached cell of the last base must not be reused
+                        TextStyle style = MakeStyle(width, colour);
+                        style.wrap = 0;
+                        style.opacity = opacity;
+                        renderer.ApplyStyle(style);
+                        const uint32_t alpha = transparent ? 0 : 0xFF000000u;
+                        std::vector<uint32_t> target(static_cast<size_t>(width));
+                        for (uint32_t d = 0; d < target.size(); ++d) target[d] = alpha | d * 0x010101u;
+                        renderer.DrawRichText(target.data(), width, 1, 0, 0, "\xd6\xd0");
+                        for (uint32_t d = 0; d < target.size(); ++d) {
+                            const uint32_t raw = CoverageOf(base, d), a = (raw * opacity + 127) / 255;
+                            uint32_t want = alpha | d * 0x010101u;
+                            if (raw != 0 && transparent) {
+                                want = (colour >> 16 & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16 | a << 24;
+                            } else if (raw != 0) {
+                                want = 0xFF000000u | PlainMix(colour >> 16 & 0xFF, d, a) |
+                                       PlainMix(colour >> 8 & 0xFF, d, a) << 8 | PlainMix(colour & 0xFF, d, a) << 16;
+                            }
+                            ASSERT_EQ(target[d], want) << "colour " << colour << " opacity " << opacity << " base "
+                                                       << base << " level " << d << " width " << width;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(TextRendererTest, SpaceAdvancesAndRaisesLineButDrawsOnlyUnderlined) {
@@ -239,6 +300,15 @@ TEST_F(TextRendererTest, ScriptAndCommentTagsDrawNothing) {
     EXPECT_EQ(renderer->GetMeasuredRight(), 12);
 }
 
+TEST_F(TextRendererTest, TheScriptListKeepsOnlyTheLatestTags) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "<script:" + std::to_string(i) + ">";
+    Canvas canvas(100, 20);
+    Draw(canvas, 0, 0, text.c_str());
+    ASSERT_EQ(renderer->GetScripts().size(), TextRenderer::kMaxScripts);
+    EXPECT_EQ(renderer->GetScripts().back(), "script:999");
+}
+
 TEST_F(TextRendererTest, SpacingAndMargins) {
     TextStyle style = MakeStyle(12);
     style.charSpacing = 2;
@@ -262,6 +332,33 @@ TEST_F(TextRendererTest, GlyphsAreRenderedOncePerFontAndCharacter) {
     EXPECT_EQ(glyphs->renders, 1);
     Draw(canvas, 0, 0, "<italic>a");
     EXPECT_EQ(glyphs->renders, 2);
+}
+
+TEST(GlyphCacheTest, StartsOverBeyondItsBytesOrFontsAndNeverMixesCells) {
+    // Each cell is filled with a number of its font, so a cell of the wrong font shows.
+    class NumberedGlyphs : public GlyphSource {
+    public:
+        void RenderGlyph(const GlyphFont& font, uint16_t, int cellWidth, int cellHeight, uint8_t* cell) override {
+            ++renders;
+            std::memset(cell, font.size % 251, static_cast<size_t>(cellWidth) * cellHeight);
+        }
+        int renders = 0;
+    } source;
+    GlyphCache cache;
+    for (int size = 1; size <= 3000; ++size) {
+        const GlyphFont font{"宋体", size, 400, false, false};
+        ASSERT_EQ(cache.Get(source, font, 'a', 1, 1).coverage[0], size % 251) << size;
+        ASSERT_LE(cache.FontCount(), GlyphCache::kFontLimit);
+    }
+    cache.Clear();
+    const GlyphFont big{"宋体", 300, 400, false, false};
+    for (uint16_t code = 0; code < 400; ++code) {
+        cache.Get(source, big, code, 300, 300);
+        ASSERT_LE(cache.Size() * 300 * 300, GlyphCache::kByteLimit);
+    }
+    const int renders = source.renders;
+    cache.Get(source, big, 399, 300, 300);
+    EXPECT_EQ(source.renders, renders);  // the latest cell is still there
 }
 
 TEST_F(TextRendererTest, StyleFaceIsCutWithoutSplittingACharacter) {

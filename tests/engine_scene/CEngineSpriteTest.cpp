@@ -122,6 +122,21 @@ TEST(CEngineSpriteCanvas, RectanglesAndLines) {
   EXPECT_EQ(CountOpaque(vertical), 5);
 }
 
+TEST(CEngineSpriteCanvas, TintMixesExactlyAsThePlainRuleForEveryLevel) {
+  // The plain rule: colour x a + pixel x (255 - a) over 255, rounded to the nearest level.
+  auto plain = [](uint32_t c, uint32_t d, uint32_t a) { return (c * a + d * (255 - a) + 127) / 255; };
+  for (uint32_t a = 0; a < 256; ++a) {
+    CEngineSprite s;
+    s.CreateCanvas(256, 1, 0x000000, nullptr);
+    for (uint32_t d = 0; d < 256; ++d) s.GetPixels()[d] = 0xFF000000u | d * 0x010101u;
+    s.Tint(0x30FF00, (a + 0.5) / 255);
+    for (uint32_t d = 0; d < 256; ++d) {
+      const uint32_t want = plain(0x30, d, a) | plain(0xFF, d, a) << 8 | plain(0x00, d, a) << 16;
+      ASSERT_EQ(s.GetPixels()[d] & 0xFFFFFFu, want) << "a " << a << " d " << d;
+    }
+  }
+}
+
 TEST(CEngineSpriteCanvas, BordersTintDarkenInvertMask) {
   CEngineSprite s;
   s.CreateCanvas(5, 4, 0xFF00FF, nullptr);
@@ -136,7 +151,7 @@ TEST(CEngineSpriteCanvas, BordersTintDarkenInvertMask) {
   CEngineSprite black;
   black.CreateCanvas(3, 1, 0x000000, nullptr);
   black.Tint(0x0000FF, 1.0);
-  EXPECT_EQ(black.GetPixelColour(0, 0), 0x0000FEu);  // (255 x 255) >> 8
+  EXPECT_EQ(black.GetPixelColour(0, 0), 0x0000FFu);  // a full tint takes the colour exactly
   black.Darken();
   EXPECT_EQ(black.GetPixelColour(0, 0), 0x00007Fu);
   black.InvertRect(0, 0, 1, 0);
