@@ -323,6 +323,17 @@ void CReplayPanel::CancelPlayTimer() {
     timerTask_ = 0;
 }
 
+void CReplayPanel::SchedulePlayTimer(uint32_t gap) {
+    CancelPlayTimer();
+    // Counted from when the record shown now was due, not from when the
+    // engine got round to it, so that lateness does not add up over a game.
+    dueAt_ += std::min(gap, maxGap_);
+    const uint32_t now = GetTime();
+    const uint32_t wait = int32_t(dueAt_ - now) > 0 ? dueAt_ - now : 0;
+    const EngineEvent tick{GetId(), REPLAY_EVENT_PLAY_TIMER, 0, 0};
+    timerTask_ = StartTimer(wait, &tick);
+}
+
 void CReplayPanel::OnPlayTimer() {
     for (;;) {
         const int64_t t = Step();
@@ -332,10 +343,7 @@ void CReplayPanel::OnPlayTimer() {
             lastScheduled_ = t;
             continue;
         }
-        CancelPlayTimer();
-        const uint32_t gap = std::min(uint32_t(t - lastScheduled_), maxGap_);
-        const EngineEvent tick{GetId(), REPLAY_EVENT_PLAY_TIMER, 0, 0};
-        timerTask_ = StartTimer(gap, &tick);
+        SchedulePlayTimer(uint32_t(t - lastScheduled_));
         lastScheduled_ = t;
         return;
     }
@@ -353,13 +361,12 @@ void CReplayPanel::TogglePlayStop() {
     const int64_t next = uint32_t(index_) < GetRecordCount() ? RecordTimeAt(image_.GetCursor()) : REPLAY_STEP_END;
     if (next == REPLAY_STEP_END) return;
     lastScheduled_ = next;
+    dueAt_ = GetTime();
     if (next <= int64_t(currentTime_)) {
         OnPlayTimer();
         return;
     }
-    CancelPlayTimer();
-    const EngineEvent tick{GetId(), REPLAY_EVENT_PLAY_TIMER, 0, 0};
-    timerTask_ = StartTimer(std::min(uint32_t(next) - currentTime_, maxGap_), &tick);
+    SchedulePlayTimer(uint32_t(next) - currentTime_);
 }
 
 void CReplayPanel::Rewind() {

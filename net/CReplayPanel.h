@@ -140,6 +140,9 @@ private:
     CImageButton* CreateButton(const char* image, uint32_t clickEvent, double centreX);
     void SetPlayImage(const char* image);
     void CancelPlayTimer();
+    // The playback timer for the next record, gap ms (at most the maximal
+    // gap) after the record shown now was due.
+    void SchedulePlayTimer(uint32_t gap);
     // The time of the event record at the read position, or REPLAY_STEP_END.
     int64_t RecordTimeAt(size_t offset) const;
     // Dispatches the record at offset; false when none fits there.
@@ -157,6 +160,7 @@ private:
     bool playing_ = false;
     int64_t lastScheduled_ = 0;
     uint64_t timerTask_ = 0;
+    uint32_t dueAt_ = 0;  // engine time the record shown last was due
     uint32_t maxGap_ = REPLAY_DEFAULT_MAX_GAP;
 
     CEngineSprite* board_ = nullptr;

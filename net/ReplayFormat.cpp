@@ -78,9 +78,8 @@ ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> 
     if (!BodyLengthFits(bodyLength, packed.size(), layout)) return ReplayFault::BodyLength;
 
     std::vector<uint8_t> body;
-    if (UncompressBuffer(body, bodyLength, packed.data(), packed.size()) != Z_OK || body.size() != bodyLength) {
-        return ReplayFault::BadCompression;
-    }
+    if (UncompressBuffer(body, bodyLength, packed.data(), packed.size()) != Z_OK) return ReplayFault::BadCompression;
+    if (body.size() != bodyLength) return ReplayFault::BodyLength;  // the stream ended early
 
     std::vector<uint8_t> image;
     image.reserve(layout.headerBytes + body.size());

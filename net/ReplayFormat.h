@@ -79,8 +79,8 @@ enum class ReplayFault {
     Ok,
     HeaderTooShort,   // the file is shorter than its header
     WrongGame,        // another game's file, or the other layout
-    BodyLength,       // the stated body length does not fit the file
-    BadCompression,   // the body does not inflate to the stated length
+    BodyLength,       // the stated body length is more than the file holds
+    BadCompression,   // the body does not inflate (damaged, or longer than stated)
     PlayerCount,      // more players than the table has seats or the body holds
     Chair,            // the recording player's chair is not a seat of the table
     EventRecord,      // an event record runs past the body, or fewer records than counted
