@@ -26,12 +26,12 @@ bool NameFieldIs(std::span<const uint8_t> field, std::string_view name) {
     return field[name.size()] == 0;
 }
 
-bool BodyLengthFits(uint64_t bodyLength, size_t packedBytes, const ReplayLayout& layout) {
+}  // namespace
+
+bool ReplayBodyLengthFits(const ReplayLayout& layout, uint64_t bodyLength, size_t packedBytes) {
     if (bodyLength < layout.tableBlockBytes || bodyLength > REPLAY_MAX_BODY_BYTES) return false;
     return bodyLength <= uint64_t(packedBytes) * REPLAY_MAX_INFLATE_RATIO + REPLAY_INFLATE_SLACK;
 }
-
-}  // namespace
 
 const char* ReplayFaultText(ReplayFault fault) {
     switch (fault) {
@@ -75,7 +75,7 @@ ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> 
 
     const uint32_t bodyLength = Word(file, layout.bodyLength);
     const std::span<const uint8_t> packed = file.subspan(layout.headerBytes);
-    if (!BodyLengthFits(bodyLength, packed.size(), layout)) return ReplayFault::BodyLength;
+    if (!ReplayBodyLengthFits(layout, bodyLength, packed.size())) return ReplayFault::BodyLength;
 
     std::vector<uint8_t> body;
     if (UncompressBuffer(body, bodyLength, packed.data(), packed.size()) != Z_OK) return ReplayFault::BadCompression;

@@ -74,6 +74,10 @@ constexpr uint64_t REPLAY_INFLATE_SLACK = 64;
 // And an absolute ceiling, far above any recorded game.
 constexpr uint64_t REPLAY_MAX_BODY_BYTES = 256ull << 20;
 
+// Whether a body of that length can be inflated from packedBytes stored
+// bytes (and holds at least the table block).
+bool ReplayBodyLengthFits(const ReplayLayout& layout, uint64_t bodyLength, size_t packedBytes);
+
 // Why a file was refused (or Ok).
 enum class ReplayFault {
     Ok,

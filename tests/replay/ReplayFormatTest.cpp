@@ -79,6 +79,17 @@ TEST(ReplayFormat, SafeNamesStayOneFolderLevel) {
     for (const auto& [name, safe] : cases) EXPECT_EQ(net::ReplaySafeName(name), safe) << name;
 }
 
+TEST(ReplayFormat, TheBodyLengthIsBoundedByWhatTheFileHolds) {
+    const auto& a = net::kReplayLayoutA;
+    // zlib packs at most about 1032 bytes into one: nothing above is allocated.
+    EXPECT_TRUE(net::ReplayBodyLengthFits(a, 1032 * 100 + 64, 100));
+    EXPECT_FALSE(net::ReplayBodyLengthFits(a, 1032 * 100 + 65, 100));
+    EXPECT_FALSE(net::ReplayBodyLengthFits(a, 215, 100));  // shorter than the table block
+    EXPECT_TRUE(net::ReplayBodyLengthFits(a, 216, 1));
+    EXPECT_FALSE(net::ReplayBodyLengthFits(a, 0xFFFFFFFF, size_t(1) << 40));  // past the absolute ceiling
+    EXPECT_FALSE(net::ReplayBodyLengthFits(net::kReplayLayoutB, 251, 100));
+}
+
 TEST(ReplayFormat, EventRecordsMustLieEndToEnd) {
     const auto& layout = net::kReplayLayoutA;
     std::vector<uint8_t> image(layout.FirstEventOffset(0), 0);

@@ -183,6 +183,9 @@ TEST_F(ReplayPanelTest, IndependentFixtureLoadsWithTheVersionWarning) {
     EXPECT_STREQ(reinterpret_cast<const char*>(&seat[20]), "玩家1");
     EXPECT_STREQ(reinterpret_cast<const char*>(&seat[52]), "nick1");
     EXPECT_STREQ(reinterpret_cast<const char*>(&seat[88]), "高手");
+    // A text without its zero byte is cut to keep one inside the field.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&player_.app.seats[0][88]), 16),
+              std::string("ABCDEFGHIJKLMNO\0", 16));
     // The round start brings the snapshot with it; the snapshot record
     // itself is then met again in order, as it lies among the events.
     while (panel->Step() != net::REPLAY_STEP_END) {
