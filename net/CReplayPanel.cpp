@@ -253,8 +253,14 @@ size_t CReplayPanel::GetFirstEventOffset() const {
 
 // Playback.
 
+size_t CReplayPanel::SkipSnapshot(size_t offset) const {
+    EventRecordView snapshot;
+    if (offset != HeaderWord(layout_.snapshotOffset) || !EventRecordAt(image_, offset, snapshot)) return offset;
+    return offset + REPLAY_EVENT_HEAD_BYTES + snapshot.length;
+}
+
 void CReplayPanel::ResetReadPosition() {
-    image_.Seek(GetFirstEventOffset());
+    image_.Seek(SkipSnapshot(GetFirstEventOffset()));
     index_ = 0;
     currentTime_ = 0;
 }
@@ -285,7 +291,7 @@ int64_t CReplayPanel::Step() {
         EventRecordAt(image_, snapshotOffset, snapshot)) {
         DispatchRecord(snapshot.type, snapshot.payload, snapshot.length);
     }
-    image_.Seek(at + REPLAY_EVENT_HEAD_BYTES + record.length);
+    image_.Seek(SkipSnapshot(at + REPLAY_EVENT_HEAD_BYTES + record.length));
     const uint32_t last = GetLastTime();
     if (last != 0 && progress_) progress_->SetValue(double(record.elapsed) / double(last));
     ++index_;

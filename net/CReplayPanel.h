@@ -143,6 +143,9 @@ private:
     // The playback timer for the next record, gap ms (at most the maximal
     // gap) after the record shown now was due.
     void SchedulePlayTimer(uint32_t gap);
+    // The snapshot record lies among the event records but is none of them:
+    // the offset after it when it starts at offset, else offset.
+    size_t SkipSnapshot(size_t offset) const;
     // The time of the event record at the read position, or REPLAY_STEP_END.
     int64_t RecordTimeAt(size_t offset) const;
     // Dispatches the record at offset; false when none fits there.

@@ -186,11 +186,11 @@ TEST_F(ReplayPanelTest, IndependentFixtureLoadsWithTheVersionWarning) {
     // A text without its zero byte is cut to keep one inside the field.
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&player_.app.seats[0][88]), 16),
               std::string("ABCDEFGHIJKLMNO\0", 16));
-    // The round start brings the snapshot with it; the snapshot record
-    // itself is then met again in order, as it lies among the events.
+    // The round start brings the snapshot with it; where the snapshot lies
+    // among the events it is passed over, and every counted event plays.
     while (panel->Step() != net::REPLAY_STEP_END) {
     }
-    EXPECT_EQ(panel->Types(), (std::vector<uint32_t>{kDrawn, kRoundStart, kHandsShown, kHandsShown, kDiscarded}));
+    EXPECT_EQ(panel->Types(), (std::vector<uint32_t>{kDrawn, kRoundStart, kHandsShown, kDiscarded, kPung}));
 }
 
 TEST_F(ReplayPanelTest, ARefusedFileLeavesTheLoadedReplayAsItWas) {
@@ -274,7 +274,7 @@ TEST_F(ReplayPanelTest, StoppingHaltsTheClockAndPlayResumesWithTheNextGap) {
 
 TEST_F(ReplayPanelTest, TheRoundStartBringsTheSnapshotInPlayingAndSeeking) {
     GameSpy* panel =
-        Load(Record<net::CGameReplay>({{0, kDrawn, 1}, {100, kRoundStart, 2}, {100, kDrawn, 3}}, 2));
+        Load(Record<net::CGameReplay>({{0, kDrawn, 1}, {100, kRoundStart, 2}, {100, kDrawn, 3}}, 0));
     ASSERT_NE(panel->GetSnapshotRecord(), nullptr);
     panel->TogglePlayStop();
     RunFor(300);
