@@ -423,6 +423,12 @@ void CReplayPanel::OnCreate() {
     DrawBoard();
 }
 
+void CReplayPanel::PlaceOnBoard(CEngineObject* control) {
+    // A control's z is its body's, which need not be the block's own: move
+    // the whole control by the difference.
+    control->MoveZ(board_->GetZ() + kControlDepth - control->GetZ());
+}
+
 CImageButton* CReplayPanel::CreateButton(const char* image, uint32_t clickEvent, double centreX) {
     auto* button = new CImageButton;
     AddObject(button);
@@ -431,7 +437,7 @@ CImageButton* CReplayPanel::CreateButton(const char* image, uint32_t clickEvent,
     const EngineEvent click{GetId(), clickEvent, 0, 0};
     button->Create(&placement, &click, 0, kImageButtonObjectFlags);
     button->SetPosition(centreX, board_->GetY());
-    button->SetZ(board_->GetZ() + kControlDepth);
+    PlaceOnBoard(button);
     AddChild(button, CHILD_LINK_FOLLOW_ALL);
     const EngineEvent hover{GetId(), REPLAY_EVENT_HOVER, button->GetId(), 0};
     const EngineEvent hoverEnd{GetId(), REPLAY_EVENT_HOVER_END, button->GetId(), 0};
@@ -469,7 +475,7 @@ void CReplayPanel::CreateControls() {
     // The thumb makes the bar a slider: it reports drags and presses here.
     progress_->SetThumbImage(thumb, GetId());
     progress_->SetPosition(buttons_[REPLAY_BUTTON_NEXT]->GetRight() + back.width / 2.0 + 10, board_->GetY());
-    progress_->SetZ(board_->GetZ() + kControlDepth);
+    PlaceOnBoard(progress_);
     AddChild(progress_, CHILD_LINK_FOLLOW_ALL);
 
     buttons_[REPLAY_BUTTON_FILE] = CreateButton("Rep_btnOpenFile", REPLAY_EVENT_OPEN_FILE, board_->GetRight() - 30);

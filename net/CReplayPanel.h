@@ -138,6 +138,8 @@ protected:
 private:
     void CreateControls();
     CImageButton* CreateButton(const char* image, uint32_t clickEvent, double centreX);
+    // Puts a control just above the board.
+    void PlaceOnBoard(CEngineObject* control);
     void SetPlayImage(const char* image);
     void CancelPlayTimer();
     // The playback timer for the next record, gap ms (at most the maximal

@@ -9,6 +9,7 @@
 #include "engine/core/EngineFiles.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/LittleEndian.h"
+#include "tests/engine_controls/ControlsFixture.h"
 #include "tests/replay/ReplayFixture.h"
 #include "tests/support/TestGameServer.h"
 
@@ -406,6 +407,40 @@ TEST_F(ReplayPanelTest, DraggingTheBoardMovesEveryControl) {
     EXPECT_EQ(panel->GetButton(net::REPLAY_BUTTON_PLAY)->GetX(), playX + 40);
     EXPECT_EQ(panel->GetProgressBar()->GetX(), barX + 40);
     EXPECT_EQ(panel->GetButton(net::REPLAY_BUTTON_FILE)->GetY(), panel->GetBoard()->GetY());
+}
+
+TEST_F(ReplayPanelTest, ControlsAreLaidOutOnTheSkinnedBoard) {
+    using controls_test::StripImage;
+    StripImage board{400, 40, {0xFF334455}};
+    StripImage button{20, 20, {0xFF00A000, 0xFF00B000, 0xFF00C000, 0xFF808080}};
+    StripImage bar{100, 8, {0xFF202020, 0xFF00C0C0}};
+    StripImage thumb{6, 10, {0xFFFFFFFF}};
+    engine_.paint->AddImageCopy(&board.placement, "Rep_bitBoard");
+    for (const char* name : {"Rep_btnPlay", "Rep_btnStop", "Rep_btnReset", "Rep_btnPreStep", "Rep_btnNextStep",
+                             "Rep_btnOpenFile"}) {
+        engine_.paint->AddImageCopy(&button.placement, name);
+    }
+    engine_.paint->AddImageCopy(&bar.placement, "Rep_Rrogressbar");
+    engine_.paint->AddImageCopy(&thumb.placement, "Rep_btnSlider");
+
+    auto* panel = MakePanel<GameSpy>(player_);  // centred at (400, 500): the board spans x 200 to 600
+    EXPECT_EQ(panel->GetBoard()->GetWidth(), 400);
+    EXPECT_EQ(panel->GetBoard()->GetHeight(), 40);
+    const std::pair<net::ReplayButton, double> centres[] = {
+        {net::REPLAY_BUTTON_PLAY, 230},  // left + 30
+        {net::REPLAY_BUTTON_RESTART, 255},  // right edge of the one before + 15
+        {net::REPLAY_BUTTON_PREV, 280},
+        {net::REPLAY_BUTTON_NEXT, 305},
+        {net::REPLAY_BUTTON_FILE, 570},  // right - 30
+    };
+    for (const auto& [which, x] : centres) {
+        EXPECT_EQ(panel->GetButton(which)->GetX(), x) << which;
+        EXPECT_EQ(panel->GetButton(which)->GetY(), 500) << which;
+        EXPECT_NEAR(panel->GetButton(which)->GetZ(), panel->GetBoard()->GetZ() + 0.01, 1e-9) << which;
+    }
+    EXPECT_EQ(panel->GetProgressBar()->GetX(), 315 + 50 + 10);  // next's right edge + half the bar + 10
+    EXPECT_NEAR(panel->GetProgressBar()->GetZ(), panel->GetBoard()->GetZ() + 0.01, 1e-9);
+    EXPECT_EQ(panel->GetProgressBar()->GetWidth(), 100);
 }
 
 }  // namespace
