@@ -247,7 +247,7 @@ bool CGameNotifySink::OnLookerOnLeft(const Payload& data) {
 
 bool CGameNotifySink::OnHallRelay(const Payload& data) {
     if (!data.Has(4)) return false;
-    if (app_) app_->PostHallRelay(data.Word(0));
+    if (app_ && !playback_) app_->PostHallRelay(data.Word(0));
     return true;
 }
 
@@ -483,10 +483,14 @@ bool CGameNotifySink::OnSubSystemText(const Payload& data) {
 bool CGameNotifySink::OnResultPrompt(const Payload& data) {
     if (!data.Has(32)) return false;
     if (!app_) return true;
-    if (CGameRequestClient* client = app_->GetRequestClient()) client->Disconnect();
     std::string text = data.Text(32);
     size_t bar = text.find('|');
     std::string message = bar == std::string::npos ? std::string() : text.substr(0, bar);
+    if (playback_) {
+        app_->ShowTwoButtonBox(message, {}, 0, 60, 1, "查看成绩", "退出");
+        return true;
+    }
+    if (CGameRequestClient* client = app_->GetRequestClient()) client->Disconnect();
     std::string link = bar == std::string::npos ? text : text.substr(bar + 1);
     app_->ShowTwoButtonBox(message, link, 1, 60, 1, "查看成绩", "退出");
     return true;

@@ -108,6 +108,11 @@ public:
     virtual void RecordNotify(uint32_t notificationId, const uint8_t* data, uint32_t size);
     const NotifyRecord& GetLastNotify() const { return last_; }
     void SetApp(IGameApp* app) { app_ = app; }
+    // On while a replay plays recorded notifications through the sink: the
+    // effects that belong to a live table are left out (nothing goes to the
+    // hall, to the server or to a web link).
+    void SetPlayback(bool on) { playback_ = on; }
+    bool IsPlayback() const { return playback_; }
 
     using Payload = PayloadReader;
 
@@ -190,6 +195,7 @@ private:
 
     IGameApp* app_ = nullptr;
     NotifyRecord last_;
+    bool playback_ = false;
 };
 
 } // namespace net

@@ -1,11 +1,13 @@
 #include "platform/ProcessSpawn.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 extern char** environ;
@@ -18,7 +20,12 @@ bool IsExecutableFile(const std::string& diskPath) {
   return S_ISREG(info.st_mode) && access(diskPath.c_str(), X_OK) == 0;
 }
 
-int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& args) {
+namespace {
+
+// posix_spawn with the argument vector, a clean signal state and the given
+// file actions (or none); the child's id or -1.
+int Spawn(const std::string& diskPath, const std::vector<std::string>& args,
+          const posix_spawn_file_actions_t* actions) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
   argv.push_back(const_cast<char*>(diskPath.c_str()));
@@ -35,9 +42,42 @@ int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& ar
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int failed = posix_spawn(&pid, diskPath.c_str(), nullptr, &attributes, argv.data(), environ);
+  const int failed = posix_spawn(&pid, diskPath.c_str(), actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   return failed != 0 ? -1 : pid;
+}
+
+}  // namespace
+
+int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& args) {
+  return Spawn(diskPath, args, nullptr);
+}
+
+int RunForOutput(const std::string& diskPath, const std::vector<std::string>& args, std::string& output,
+                 size_t maxOutput) {
+  output.clear();
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  const int pid = Spawn(diskPath, args, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (pid < 0) {
+    close(pipeEnds[0]);
+    return -1;
+  }
+  char chunk[4096];
+  for (;;) {
+    const ssize_t got = read(pipeEnds[0], chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    // Past the limit the rest is read and dropped, so the child never blocks.
+    output.append(chunk, std::min(size_t(got), maxOutput - std::min(maxOutput, output.size())));
+  }
+  close(pipeEnds[0]);
+  return WaitForChild(pid);
 }
 
 int WaitForChild(int pid) {

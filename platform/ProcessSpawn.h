@@ -18,6 +18,12 @@ bool IsExecutableFile(const std::string& diskPath);
 // for; ReapChild collects it when the caller cares.
 int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& args);
 
+// Runs the program as SpawnProcess does with its standard output on a pipe,
+// keeps at most maxOutput bytes of that output, waits for it to end and
+// answers its exit status as WaitForChild does (-1 when it did not start).
+int RunForOutput(const std::string& diskPath, const std::vector<std::string>& args, std::string& output,
+                 size_t maxOutput);
+
 // Waits for a child started by SpawnProcess and answers its exit status
 // (128 + signal number when a signal ended it), or -1.
 int WaitForChild(int pid);

@@ -1,78 +1,31 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <future>
 
 #include "engine/core/EngineFiles.h"
 #include "tests/engine_core/ScratchProgramFolder.h"
 #include "engine/core/FtpUploadTask.h"
-
-extern char** environ;
+#include "tests/support/FtpTestServer.h"
 
 namespace {
-
-// A real FTP server (Debian's pyftpdlib) on loopback, serving a scratch
-// folder to one user; it stores the path bytes it receives unchanged.
-constexpr const char* kServerScript = R"(
-import logging, sys
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.log import config_logging
-from pyftpdlib.servers import FTPServer
-config_logging(level=logging.ERROR)
-root, user, password = sys.argv[1:4]
-authorizer = DummyAuthorizer()
-authorizer.add_user(user, password, root, perm="elradfmw")
-FTPHandler.authorizer = authorizer
-FTPHandler.unicode_errors = "surrogateescape"  # keep undecodable path bytes
-FTPHandler.auth_failed_timeout = 0
-server = FTPServer(("127.0.0.1", 0), FTPHandler)
-print(server.address[1], flush=True)
-server.serve_forever()
-)";
 
 class FtpUploadTaskTest : public ScratchProgramFolder {
  protected:
   void SetUp() override {
     ScratchProgramFolder::SetUp();
     std::filesystem::create_directories(folder_ + "/served/up");
-    StartServer();
+    server_ = std::make_unique<testsupport::FtpTestServer>(folder_ + "/served", "player", "s3cret");
+    port_ = server_->Port();
+    ASSERT_NE(port_, 0) << "the FTP server did not start";
   }
 
   void TearDown() override {
-    if (serverPid_ > 0) {
-      kill(serverPid_, SIGTERM);
-      waitpid(serverPid_, nullptr, 0);
-    }
+    server_.reset();
     ScratchProgramFolder::TearDown();
-  }
-
-  void StartServer() {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string root = folder_ + "/served";
-    const char* argv[] = {"/usr/bin/python3", "-c", kServerScript, root.c_str(), "player", "s3cret", nullptr};
-    int spawned = posix_spawn(&serverPid_, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    ASSERT_EQ(spawned, 0);
-    FILE* reader = fdopen(out[0], "r");
-    ASSERT_NE(reader, nullptr);
-    int port = 0;
-    ASSERT_EQ(std::fscanf(reader, "%d", &port), 1) << "the FTP server did not start";
-    std::fclose(reader);
-    port_ = static_cast<uint16_t>(port);
   }
 
   std::string WriteLocal(const std::string& name, const std::string& data) {
@@ -101,7 +54,7 @@ class FtpUploadTaskTest : public ScratchProgramFolder {
     return outcome.get();
   }
 
-  pid_t serverPid_ = -1;
+  std::unique_ptr<testsupport::FtpTestServer> server_;
   uint16_t port_ = 0;
   int window_ = 0;
 };

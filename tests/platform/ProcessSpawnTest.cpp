@@ -63,4 +63,16 @@ TEST(ProcessSpawn, TheChildDoesNotInheritIgnoredSignals) {
   EXPECT_EQ(platform::WaitForChild(child), 128 + SIGINT);
 }
 
+TEST(ProcessSpawn, RunForOutputKeepsTheOutputUpToItsLimit) {
+  std::string output;
+  EXPECT_EQ(platform::RunForOutput("/usr/bin/printf", {"%s|%s", "a b", "$(c)"}, output, 100), 0);
+  EXPECT_EQ(output, "a b|$(c)");
+  // Past the limit the child still runs to its end; the rest is dropped.
+  EXPECT_EQ(platform::RunForOutput("/usr/bin/head", {"-c", "100000", "/dev/zero"}, output, 10), 0);
+  EXPECT_EQ(output, std::string(10, '\0'));
+  EXPECT_EQ(platform::RunForOutput("/bin/false", {}, output, 10), 1);
+  EXPECT_EQ(platform::RunForOutput("/nonexistent/program", {}, output, 10), -1);
+  EXPECT_TRUE(output.empty());
+}
+
 }  // namespace

@@ -1,0 +1,228 @@
+// The replay file: the header fields at their offsets, names and texts cut
+// to their fields, safe path names, and files written by an independent
+// writer (Python's zlib) read back exactly or refused with their fault.
+
+#include <zlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "net/ReplayFormat.h"
+#include "platform/LittleEndian.h"
+#include "tests/replay/ReplayFixture.h"
+
+namespace replay_test {
+namespace {
+
+using net::ReplayFault;
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t Le(const std::vector<uint8_t>& bytes, size_t at) { return platform::ReadLe32(&bytes[at]); }
+
+TEST(ReplayFormat, DateAndTimeWords) {
+    EXPECT_EQ(net::ReplayDateWord(2021, 3, 7), 20210307u);
+    EXPECT_EQ(net::ReplayTimeWord(14, 5, 9), 140509u);
+    EXPECT_EQ(net::ReplayDateWord(2021, 1, 5), 20210105u);
+    EXPECT_EQ(net::ReplayTimeWord(0, 5, 9), 509u);
+}
+
+TEST(ReplayFormat, LayoutsPinTheirOffsets) {
+    EXPECT_EQ(net::kReplayLayoutA.FirstEventOffset(2), 324u + 192 * 2);
+    EXPECT_EQ(net::kReplayLayoutB.FirstEventOffset(2), 424u + 180 * 2);
+    EXPECT_EQ(net::kReplayLayoutA.FirstEventOffset(0), 324u);
+    EXPECT_EQ(net::kReplayLayoutB.FirstEventOffset(0), 424u);
+}
+
+TEST(ReplayFormat, TextsAreCutInsideTheirFieldWithoutSplittingACharacter) {
+    struct Case {
+        std::string text;
+        size_t field;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"qomi", 10, "qomi"},
+        {"abcdefghij", 10, "abcdefghi"},
+        {"\xB8\xDF\xCA\xD6\xB8\xDF", 6, "\xB8\xDF\xCA\xD6"},  // 3 characters, room for 2
+        {"a\xB8\xDF\xCA\xD6", 5, "a\xB8\xDF"},
+        {"", 4, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> field(c.field + 2, 0xEE);
+        net::WriteReplayText(field.data(), c.field, c.text);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(field.data())), c.kept) << c.text;
+        for (size_t i = c.kept.size(); i < c.field; ++i) EXPECT_EQ(field[i], 0) << c.text << " byte " << i;
+        EXPECT_EQ(field[c.field], 0xEE) << "written past the field: " << c.text;
+    }
+}
+
+TEST(ReplayFormat, SafeNamesStayOneFolderLevel) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"qomi", "qomi"},
+        {"../../etc", "______etc"},
+        {"a/b\\c", "a_b_c"},
+        {"..", "__"},
+        {".", "_"},
+        {"", "_"},
+        {"x\ty\n", "x_y_"},
+        {"a.b", "a.b"},
+        // A double-byte character whose second byte is '\' stays whole.
+        {"\xD5\x5C" "b", "\xD5\x5C" "b"},
+        // A lead byte before '/' is no character: both become '_'.
+        {"\xD5/", "__"},
+        {"\x7F", "_"},
+    };
+    for (const auto& [name, safe] : cases) EXPECT_EQ(net::ReplaySafeName(name), safe) << name;
+}
+
+TEST(ReplayFormat, TheBodyLengthIsBoundedByWhatTheFileHolds) {
+    const auto& a = net::kReplayLayoutA;
+    // zlib packs at most about 1032 bytes into one: nothing above is allocated.
+    EXPECT_TRUE(net::ReplayBodyLengthFits(a, 1032 * 100 + 64, 100));
+    EXPECT_FALSE(net::ReplayBodyLengthFits(a, 1032 * 100 + 65, 100));
+    EXPECT_FALSE(net::ReplayBodyLengthFits(a, 215, 100));  // shorter than the table block
+    EXPECT_TRUE(net::ReplayBodyLengthFits(a, 216, 1));
+    EXPECT_FALSE(net::ReplayBodyLengthFits(a, 0xFFFFFFFF, size_t(1) << 40));  // past the absolute ceiling
+    EXPECT_FALSE(net::ReplayBodyLengthFits(net::kReplayLayoutB, 251, 100));
+}
+
+TEST(ReplayFormat, EventRecordsMustLieEndToEnd) {
+    const auto& layout = net::kReplayLayoutA;
+    std::vector<uint8_t> image(layout.FirstEventOffset(0), 0);
+    auto add = [&image](uint32_t length) {
+        size_t at = image.size();
+        image.resize(at + 12 + length, 0);
+        platform::WriteLe32(&image[at + 8], length);
+        return uint32_t(at);
+    };
+    add(4);
+    const uint32_t second = add(0);
+    EXPECT_TRUE(net::CheckEventRecords(layout, image, 0, 2, net::REPLAY_NO_SNAPSHOT));
+    EXPECT_TRUE(net::CheckEventRecords(layout, image, 0, 1, second));
+    EXPECT_FALSE(net::CheckEventRecords(layout, image, 0, 3, net::REPLAY_NO_SNAPSHOT));
+    EXPECT_FALSE(net::CheckEventRecords(layout, image, 0, 2, second + 1));
+    image.push_back(0);  // a stray byte after the last record
+    EXPECT_FALSE(net::CheckEventRecords(layout, image, 0, 2, net::REPLAY_NO_SNAPSHOT));
+    image.pop_back();
+    platform::WriteLe32(&image[second + 8], 1);  // its payload runs past the body
+    EXPECT_FALSE(net::CheckEventRecords(layout, image, 0, 2, net::REPLAY_NO_SNAPSHOT));
+    platform::WriteLe32(&image[second + 8], 0xFFFFFFF8);  // and far past, wrapping a 32-bit sum
+    EXPECT_FALSE(net::CheckEventRecords(layout, image, 0, 2, net::REPLAY_NO_SNAPSHOT));
+}
+
+class ReplayFixtureFiles : public ReplayFixture {
+protected:
+    void SetUp() override {
+        ReplayFixture::SetUp();
+        dir_ = MakeFixtures();
+    }
+    ReplayFault Read(const std::string& name, const net::ReplayLayout& layout, net::ReplayImage& image) {
+        const std::vector<uint8_t> file = ReadBytes(dir_ + name);
+        EXPECT_FALSE(file.empty()) << name;
+        return net::ReadReplayFile(layout, file, "qomi", 2, image);
+    }
+    std::string dir_;
+};
+
+TEST_F(ReplayFixtureFiles, FormatAIsReadFieldByField) {
+    net::ReplayImage image;
+    ASSERT_EQ(Read("a_game.kvrep", net::kReplayLayoutA, image), ReplayFault::Ok);
+    const std::vector<uint8_t>& b = image.bytes;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[0]), 6), std::string("KvRep\0", 6));
+    EXPECT_STREQ(reinterpret_cast<const char*>(&b[6]), "qomi");
+    EXPECT_EQ(Le(b, 16), 77u);
+    EXPECT_EQ(image.fileMajor, 8u);
+    EXPECT_EQ(image.fileMinor, 0u);
+    EXPECT_EQ(image.recordCount, 4u);
+    EXPECT_EQ(image.playerCount, 2u);
+    EXPECT_EQ(Le(b, 56), 1200u);
+    EXPECT_EQ(Le(b, 68), 501u);
+    EXPECT_EQ(Le(b, 72), 1u);
+    EXPECT_EQ(Le(b, 76), 20210307u);
+    EXPECT_EQ(Le(b, 80), 140509u);
+    EXPECT_EQ(Le(b, 88), 141010u);
+    // The body: table block at 108, players at 324, events at 708.
+    EXPECT_EQ(b.size(), 108 + Le(b, 64));
+    EXPECT_EQ(Le(b, 108), 33u);
+    EXPECT_EQ(Le(b, 108 + 64), 0x80u);
+    EXPECT_EQ(Le(b, 324 + 192), 500u);  // the second player's user id
+    EXPECT_STREQ(reinterpret_cast<const char*>(&b[324 + 192 + 28]), "\xCD\xE6\xBC\xD2" "1");
+    EXPECT_EQ(Le(b, 708), 0u);
+    EXPECT_EQ(Le(b, 708 + 4), 229160u);
+    EXPECT_EQ(Le(b, 708 + 8), 8u);
+    // The snapshot follows the second event (8 + 4 payload bytes in).
+    EXPECT_EQ(Le(b, 60), 708u + 12 + 8 + 12 + 4);
+    EXPECT_EQ(Le(b, Le(b, 60) + 4), 229580u);
+}
+
+TEST_F(ReplayFixtureFiles, FormatBIsReadFieldByField) {
+    net::ReplayImage image;
+    ASSERT_EQ(Read("b_match.kvrep", net::kReplayLayoutB, image), ReplayFault::Ok);
+    const std::vector<uint8_t>& b = image.bytes;
+    // "KvRep" runs straight into the name.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[0]), 10), std::string("KvRepqomi\0", 10));
+    EXPECT_EQ(image.fileMajor, 8u);
+    EXPECT_EQ(image.fileMinor, 1u);
+    EXPECT_EQ(Le(b, 48), 4u);
+    EXPECT_EQ(Le(b, 64), 601u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&b[72]), "\xB4\xBA\xBC\xBE\xC8\xFC");
+    EXPECT_EQ(Le(b, 136), 20210105u);
+    EXPECT_EQ(Le(b, 140), 509u);
+    EXPECT_EQ(Le(b, 152), 0x5151u);
+    EXPECT_EQ(Le(b, 172 + 12), 2u);
+    EXPECT_EQ(Le(b, 424 + 180), 602u);
+    EXPECT_EQ(Le(b, 784 + 4), 229160u);
+}
+
+TEST_F(ReplayFixtureFiles, EachLayoutRefusesTheOther) {
+    net::ReplayImage image;
+    EXPECT_EQ(Read("a_game.kvrep", net::kReplayLayoutB, image), ReplayFault::WrongGame);
+    EXPECT_TRUE(image.bytes.empty());
+    EXPECT_EQ(Read("b_match.kvrep", net::kReplayLayoutA, image), ReplayFault::WrongGame);
+}
+
+TEST_F(ReplayFixtureFiles, DamagedFilesAreRefusedWithTheirFault) {
+    const std::pair<const char*, ReplayFault> cases[] = {
+        {"truncated_header.kvrep", ReplayFault::HeaderTooShort},
+        {"wrong_game.kvrep", ReplayFault::WrongGame},
+        {"players_over_seats.kvrep", ReplayFault::PlayerCount},
+        {"players_past_body.kvrep", ReplayFault::PlayerCount},
+        {"body_past_file.kvrep", ReplayFault::BodyLength},
+        {"body_length_huge.kvrep", ReplayFault::BodyLength},
+        {"body_length_over_ratio.kvrep", ReplayFault::BodyLength},
+        {"body_length_over_stream.kvrep", ReplayFault::BodyLength},
+        {"body_length_short.kvrep", ReplayFault::BadCompression},
+        {"bad_zlib.kvrep", ReplayFault::BadCompression},
+        {"count_over_records.kvrep", ReplayFault::EventRecord},
+        {"event_past_body.kvrep", ReplayFault::EventRecord},
+        {"snapshot_inside_record.kvrep", ReplayFault::SnapshotOffset},
+        {"snapshot_past_image.kvrep", ReplayFault::SnapshotOffset},
+        {"chair_past_seats.kvrep", ReplayFault::Chair},
+    };
+    for (const auto& [name, fault] : cases) {
+        net::ReplayImage image;
+        EXPECT_EQ(Read(name, net::kReplayLayoutA, image), fault) << name;
+        EXPECT_TRUE(image.bytes.empty()) << name;
+        EXPECT_STRNE(net::ReplayFaultText(fault), "") << name;
+    }
+}
+
+TEST(ReplayFormat, OurFileInflatesWithZlibItself) {
+    std::vector<uint8_t> image(net::kReplayLayoutA.headerBytes, 0x11);
+    for (int i = 0; i < 5000; ++i) image.push_back(uint8_t(i % 7));
+    const std::vector<uint8_t> file = net::BuildReplayFile(net::kReplayLayoutA, image);
+    ASSERT_GT(file.size(), 108u);
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 108, file.begin()));
+    std::vector<uint8_t> body(5000);
+    uLongf produced = body.size();
+    ASSERT_EQ(uncompress(body.data(), &produced, file.data() + 108, file.size() - 108), Z_OK);
+    EXPECT_EQ(produced, 5000u);
+    EXPECT_TRUE(std::equal(body.begin(), body.end(), image.begin() + 108));
+}
+
+}  // namespace
+}  // namespace replay_test
