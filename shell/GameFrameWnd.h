@@ -70,8 +70,6 @@ class CGameFrameWnd : public CGlimwellWnd {
   virtual void OnDisconnected();
   // A partner's departure record (word 3 the chair).
   virtual void OnPartnerQuit(std::span<const uint8_t> record);
-  // Whether timer 3 closes the window after a partner left (on by default).
-  void SetPartnerQuitHandling(bool on) { partnerQuitHandling_ = on; }
   void ShowNoticeText(const std::string& text);
   // Opens the address in the user's browser on a worker thread; the answer
   // comes back as WM_FRAME_URL_OPENED.
@@ -79,7 +77,6 @@ class CGameFrameWnd : public CGlimwellWnd {
 
   // The running timer's id (1, 2, 3 or 5), 0 when it does not run.
   platform::UINT_PTR TimerId(platform::UINT_PTR timer);
-  uint32_t LastNotifyTick() const { return lastNotifyTick_; }
   size_t NoticeJobCount() const { return noticeJobs_.size(); }
 
  protected:
@@ -113,8 +110,7 @@ class CGameFrameWnd : public CGlimwellWnd {
   platform::UINT_PTR partnerQuitTimer_ = 0;
   platform::UINT_PTR pulseTimer_ = 0;
   std::vector<std::unique_ptr<NoticeDownload>> noticeJobs_;
-  uint32_t lastNotifyTick_ = 0;
-  bool partnerQuitHandling_ = true;
+  uint32_t lastNotifyTick_ = 0;  // when the last socket notification came
   bool connectionClosed_ = false;
 };
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "ScratchFolder.h"
+#include "tests/shell/ScratchFolder.h"
 #include "engine/scene/CEngineArea.h"
 #include "net/MahjongNotifySink.h"
 #include "net/MahjongRequestClient.h"

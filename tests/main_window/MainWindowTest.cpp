@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, ThePulseComesEverySixtySecondsAndARestartBeginsThePeriodA
   EXPECT_EQ(std::count(log_.begin(), log_.end(), "pulse"), 2);
 }
 
-TEST_F(MainWindowTest, AFailedEnterStartsNoPulseAndASuccessfulOneDoes) {
+TEST_F(MainWindowTest, WithoutASceneRootInitDoneEntersTheGameAndStartsThePulse) {
   CreateWindow(false);
   ASSERT_TRUE(platform::PostMessage(Hwnd(), CGameFrameWnd::WM_FRAME_INIT_DONE, 0, 0));
   Pump();

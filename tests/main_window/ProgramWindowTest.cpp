@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "ScratchFolder.h"
+#include "tests/shell/ScratchFolder.h"
 #include "net/GameRequestClient.h"
 #include "platform/ProcessSpawn.h"
 #include "tests/support/TestGameServer.h"
