@@ -32,6 +32,9 @@ class GameFrameCalls;
 class CGameFrameWnd : public CGlimwellWnd {
  public:
   static constexpr platform::UINT WM_FRAME_INIT_DONE = 34225;
+  // wParam: a chat line for the side panel. It carries a pointer, so it is
+  // only ever posted within the process: no message from outside (the hall's
+  // transport) is turned into it.
   static constexpr platform::UINT WM_FRAME_SUBSYSTEM_EVENT = 34229;
   static constexpr platform::UINT WM_FRAME_NOTICE_READY = NoticeDownload::WM_FRAME_NOTICE_READY;
   static constexpr platform::UINT WM_FRAME_URL_OPENED = 34328;
