@@ -32,6 +32,9 @@ class GameFrameCalls;
 class CGameFrameWnd : public CGlimwellWnd {
  public:
   static constexpr platform::UINT WM_FRAME_INIT_DONE = 34225;
+  // wParam: a chat line for the side panel. It carries a pointer, so it is
+  // only ever posted within the process: no message from outside (the hall's
+  // transport) is turned into it.
   static constexpr platform::UINT WM_FRAME_SUBSYSTEM_EVENT = 34229;
   static constexpr platform::UINT WM_FRAME_NOTICE_READY = NoticeDownload::WM_FRAME_NOTICE_READY;
   static constexpr platform::UINT WM_FRAME_URL_OPENED = 34328;
@@ -70,8 +73,6 @@ class CGameFrameWnd : public CGlimwellWnd {
   virtual void OnDisconnected();
   // A partner's departure record (word 3 the chair).
   virtual void OnPartnerQuit(std::span<const uint8_t> record);
-  // Whether timer 3 closes the window after a partner left (on by default).
-  void SetPartnerQuitHandling(bool on) { partnerQuitHandling_ = on; }
   void ShowNoticeText(const std::string& text);
   // Opens the address in the user's browser on a worker thread; the answer
   // comes back as WM_FRAME_URL_OPENED.
@@ -79,7 +80,6 @@ class CGameFrameWnd : public CGlimwellWnd {
 
   // The running timer's id (1, 2, 3 or 5), 0 when it does not run.
   platform::UINT_PTR TimerId(platform::UINT_PTR timer);
-  uint32_t LastNotifyTick() const { return lastNotifyTick_; }
   size_t NoticeJobCount() const { return noticeJobs_.size(); }
 
  protected:
@@ -113,8 +113,7 @@ class CGameFrameWnd : public CGlimwellWnd {
   platform::UINT_PTR partnerQuitTimer_ = 0;
   platform::UINT_PTR pulseTimer_ = 0;
   std::vector<std::unique_ptr<NoticeDownload>> noticeJobs_;
-  uint32_t lastNotifyTick_ = 0;
-  bool partnerQuitHandling_ = true;
+  uint32_t lastNotifyTick_ = 0;  // when the last socket notification came
   bool connectionClosed_ = false;
 };
 

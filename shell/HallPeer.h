@@ -2,7 +2,8 @@
 // What the main window and the application need of the link to the hall
 // that started the client: whether the hall still runs, the records it sends
 // to the game window, and its signature on web addresses. The hall link
-// implements it.
+// implements it; it hands the window the hall's copy-data records only,
+// never a window message that came from outside.
 
 #include <string>
 

@@ -35,7 +35,6 @@ class NoticeDownload {
   void Start();
   // Whether the page was accepted and stored whole in the local file.
   bool Downloaded() const { return downloaded_.load(); }
-  const std::string& Url() const { return url_; }
   const std::string& LocalFile() const { return localFile_; }
 
   // The local file's text, the file deleted; nothing when it cannot be read.

@@ -1,0 +1,195 @@
+// The match notice page fetched from a real HTTP server (python3's) and
+// shown in the side panel, and web addresses opened through the browser
+// starter on a worker thread.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "MainWindowFixture.h"
+#include "net/GameCommThread.h"
+#include "platform/BrowserLauncher.h"
+#include "platform/ProcessSpawn.h"
+
+namespace mainwindow {
+namespace {
+
+int FreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+bool Accepts(int port) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(uint16_t(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(s);
+  return ok;
+}
+
+// python3's HTTP server over a folder of its own, on loopback.
+class HttpServer {
+ public:
+  HttpServer() : port_(FreePort()) {
+    pid_ = platform::SpawnProcess("/usr/bin/python3", {"-m", "http.server", std::to_string(port_), "--bind",
+                                                        "127.0.0.1", "--directory", pages_.Path()});
+    for (int i = 0; i < 500 && pid_ > 0 && !Accepts(port_); ++i) usleep(10000);
+  }
+  ~HttpServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      platform::WaitForChild(pid_);
+    }
+  }
+  bool Started() const { return pid_ > 0 && Accepts(port_); }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  void Page(const std::string& name, const std::string& bytes) { pages_.Write(name, bytes); }
+
+ private:
+  ScratchFolder pages_;
+  int port_;
+  int pid_ = -1;
+};
+
+constexpr int GAME_ID = 30;
+constexpr int ROOM_NUMBER = 5;
+
+class NoticeTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Started());
+    CreateWindow();
+    app_.CmdLine().gameId = GAME_ID;
+    app_.Room().roomNumber = ROOM_NUMBER;
+    shell::SetFieldText(app_.Room().noticeHost, server_.Host());
+  }
+  std::string LocalFile() const { return folder_.Path() + "temp/5_30.txt"; }
+  bool Exists(const std::string& path) const { return std::filesystem::exists(path); }
+
+  HttpServer server_;
+};
+
+TEST_F(NoticeTest, APageWithTheMarkerInCapitalsIsShownAndItsFileDeleted) {
+  server_.Page("notify/game/30.txt", "<NOTIFY>今晚八点比赛开始");
+  window_->StartNoticeTimer(1);
+  Advance(1000);
+  ASSERT_TRUE(PumpUntil([this] { return !subSystem_->texts.empty(); }));
+  EXPECT_EQ(subSystem_->texts, (std::vector<std::string>{"80000072 <NOTIFY>今晚八点比赛开始"}));
+  EXPECT_FALSE(Exists(LocalFile()));
+}
+
+struct RefusedPage {
+  const char* name;
+  std::string bytes;  // empty: no page at all
+};
+
+class RefusedNoticeTest : public NoticeTest, public testing::WithParamInterface<RefusedPage> {};
+
+TEST_P(RefusedNoticeTest, IsNeverShownAndItsFileIsLeftUnread) {
+  if (!GetParam().bytes.empty()) server_.Page("notify/game/30.txt", GetParam().bytes);
+  window_->StartNoticeTimer(1);
+  Advance(1000);
+  window_->StartNoticeTimer(0);
+  ASSERT_TRUE(PumpUntil([this] { return Exists(LocalFile()); }));
+  // The job's answer comes after the file was made; give it the time.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_TRUE(subSystem_->texts.empty());
+  EXPECT_TRUE(Exists(LocalFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RefusedNoticeTest,
+                         testing::Values(RefusedPage{"StartsWithABlank", " <notify>比赛"},
+                                         RefusedPage{"ShorterThanTheMarker", "<notif"},
+                                         RefusedPage{"Missing", ""},
+                                         RefusedPage{"TooLong", "<notify>" + std::string(300 * 1024, 'x')}),
+                         [](const testing::TestParamInfo<RefusedPage>& info) { return std::string(info.param.name); });
+
+TEST_F(NoticeTest, AnOlderLongerFileIsCutToTheNewPage) {
+  folder_.Write("temp/5_30.txt", "<notify>an old and much longer notice text");
+  server_.Page("notify/game/30.txt", "<notify>new");
+  window_->StartNoticeTimer(1);
+  Advance(1000);
+  ASSERT_TRUE(PumpUntil([this] { return !subSystem_->texts.empty(); }));
+  EXPECT_EQ(subSystem_->texts, (std::vector<std::string>{"80000072 <notify>new"}));
+}
+
+TEST_F(MainWindowTest, ClosingDuringADownloadWaitsForNothingLong) {
+  // A server that accepts and never answers: the window's end cancels the job.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t size = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  CreateWindow();
+  shell::SetFieldText(app_.Room().noticeHost, "127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+  window_->StartNoticeTimer(1);
+  Advance(1000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto start = std::chrono::steady_clock::now();
+  window_->DestroyWindow();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(window_->NoticeJobCount(), 0u);
+  close(listener);
+}
+
+class LinkTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    platform::SetBrowserStarter([this](const std::string& program, const std::string& address) {
+      std::lock_guard lock(mutex_);
+      started_.push_back(program + " " + address);
+      return true;
+    });
+    ASSERT_TRUE(app_.StartCommThread());
+    CreateWindow();
+  }
+  void TearDown() override { platform::SetBrowserStarter(nullptr); }
+  std::vector<std::string> Started() {
+    std::lock_guard lock(mutex_);
+    return started_;
+  }
+  bool DialogShown() { return app_.CommThread()->WaitDialogSnapshot().visible; }
+
+  std::mutex mutex_;
+  std::vector<std::string> started_;
+};
+
+TEST_F(LinkTest, AnAddressOpensSignedAsOneArgumentAndTheWaitTextGoesAfterwards) {
+  ASSERT_TRUE(app_.OpenUrl("http://shop.example/clothes?id=3", true));
+  ASSERT_TRUE(PumpUntil([this] { return !Started().empty(); }));
+  EXPECT_EQ(Started(), (std::vector<std::string>{"xdg-open http://shop.example/clothes?id=3&sign=abc"}));
+  ASSERT_TRUE(PumpUntil([this] { return !DialogShown(); }));
+}
+
+TEST_F(LinkTest, OnlyWebAddressesGoOut) {
+  ASSERT_TRUE(app_.OpenUrl("file:///etc/passwd", false));
+  ASSERT_TRUE(PumpUntil([this] { return app_.CommThread()->WaitDialogSnapshot().statusText.find("正在打开file:///etc/passwd") == 0; }));
+  ASSERT_TRUE(PumpUntil([this] { return !DialogShown(); }));
+  EXPECT_TRUE(Started().empty());
+}
+
+TEST_F(LinkTest, AnAddressTooLongIsNotCut) {
+  EXPECT_FALSE(app_.OpenUrl("http://x.example/" + std::string(1100, 'a'), false));
+  EXPECT_FALSE(app_.OpenUrl("http://x.example/" + std::string(1006, 'a'), true));  // the signature makes it too long
+  EXPECT_TRUE(Started().empty());
+}
+
+}  // namespace
+}  // namespace mainwindow

@@ -1,0 +1,90 @@
+// The whole program under Xvfb, started with the hall's text: its main window
+// comes up over the whole work area once the program is connected to the
+// test game server, and the session ends in order.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "tests/shell/ScratchFolder.h"
+#include "net/GameRequestClient.h"
+#include "platform/ProcessSpawn.h"
+#include "tests/support/TestGameServer.h"
+#include "tests/support/XvfbSession.h"
+
+namespace {
+
+using platform::test::XvfbSession;
+using testsupport::TestGameServer;
+
+constexpr int SCREEN_WIDTH = 800;
+constexpr int SCREEN_HEIGHT = 600;
+constexpr const char* TITLE = "Main Window Test";
+
+// The child's exit status, or -1 (the child killed) when it has not ended in time.
+int WaitAtMost(int pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The id of the visible window with the title, empty until there is one.
+std::string FindWindow(std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string found = XvfbSession::Capture({"xdotool", "search", "--onlyvisible", "--name", TITLE});
+    if (!found.empty()) return found.substr(0, found.find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return {};
+}
+
+TEST(ProgramWindowTest, ConnectedToTheServerItShowsItsWindowOverTheWholeWorkArea) {
+  XvfbSession xvfb(SCREEN_WIDTH, SCREEN_HEIGHT);
+  ASSERT_TRUE(xvfb.Started());
+  ScratchFolder folder;
+  const std::string program = folder.Path() + "qomi";
+  std::filesystem::copy_file(QOMI_PROGRAM, program);
+  folder.Write("qomi.ini", "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n");
+  testsupport::Key key;
+  ASSERT_TRUE(TestGameServer::KeyFromSettings(folder.Path() + "qomi.ini", 2, key));
+  TestGameServer server(key);
+  server.AnswerFrameworkDefaults();
+  ASSERT_TRUE(server.StartServing());
+
+  // fontconfig (when the wait dialog first draws text) and D-Bus (under
+  // SDL's video) lose a few blocks of their own; the program's leak check is
+  // not about them.
+  folder.Write("leaks.supp", "leak:libfontconfig.so\nleak:libdbus-1.so\n");
+  setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "leaks.supp").c_str(), 1);
+  const int pid = platform::SpawnProcess(program, {"\"30|127.0.0.1|5|1234|0|777|3|1|0|0|" + std::string(TITLE) + "|" +
+                                                   std::to_string(server.Port()) + "\""});
+  unsetenv("LSAN_OPTIONS");
+  ASSERT_GT(pid, 0);
+  testsupport::WireMessage check;
+  EXPECT_TRUE(server.TakeRequest(net::REQ_CHECK_VERSION, check, 20000));
+  const std::string window = FindWindow(std::chrono::seconds(20));
+  ASSERT_FALSE(window.empty());
+  const std::string geometry = XvfbSession::Capture({"xdotool", "getwindowgeometry", window});
+  EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
+
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(WaitAtMost(pid, std::chrono::seconds(20)), 0);
+  server.StopServing();
+}
+
+}  // namespace
