@@ -513,6 +513,24 @@ void Character(SkinCanvas& c, bool whole) {
   c.Line(cx - w * 0.05, h * 0.255, cx + w * 0.05, h * 0.255, 1.5, {170, 70, 60});
 }
 
+// The splitter's fold arrow on a wooden tab: frame 0 normal, frame 1 hover.
+void Arrow(SkinCanvas& c, const SkinEntry& e) {
+  const double w = c.Width(), h = c.Height();
+  const bool left = e.Option("dir", "right") == "left";
+  for (int f = 0; f < c.Frames(); ++f) {
+    c.SelectFrame(f);
+    const Rgba ink = f == 1 ? kGoldLight : kGold;
+    c.RoundRect(0, 0, w, h, w / 2, kWoodDark);
+    c.RoundRectGradient(1, 1, w - 1, h - 1, w / 2 - 1, Shade(kWood, f == 1 ? 0.2 : 0.05), kWoodDark);
+    const double cy = h / 2, reach = w * 0.3;
+    if (left) {
+      c.Polygon({w / 2 + reach, cy - reach * 2, w / 2 - reach, cy, w / 2 + reach, cy + reach * 2}, ink);
+    } else {
+      c.Polygon({w / 2 - reach, cy - reach * 2, w / 2 + reach, cy, w / 2 - reach, cy + reach * 2}, ink);
+    }
+  }
+}
+
 using Painter = std::function<void(SkinCanvas&, const SkinEntry&, TextRenderer&)>;
 
 const std::map<std::string, Painter>& Painters() {
@@ -531,6 +549,7 @@ const std::map<std::string, Painter>& Painters() {
       {"badge", Badge},
       {"face", Face},
       {"tag", Tag},
+      {"arrow", [](SkinCanvas& c, const SkinEntry& e, TextRenderer&) { Arrow(c, e); }},
       {"progress", [](SkinCanvas& c, const SkinEntry&, TextRenderer&) { Progress(c); }},
       {"figure", [](SkinCanvas& c, const SkinEntry&, TextRenderer&) { Character(c, true); }},
       {"portrait", [](SkinCanvas& c, const SkinEntry&, TextRenderer&) { Character(c, false); }},
