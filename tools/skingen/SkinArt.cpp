@@ -220,6 +220,13 @@ void ButtonIcon(SkinCanvas& c, const std::string& icon, double cx, double cy, do
     c.RoundRectBorder(cx - r, cy - r + 3, cx + r - 3, cy + r, 1, 1.5, ink);
   } else if (icon == "min") {
     c.Line(cx - r, cy + r - 1, cx + r, cy + r - 1, 2, ink);
+  } else if (icon == "up" || icon == "down" || icon == "left" || icon == "right") {
+    const double s = icon == "up" || icon == "left" ? -1 : 1;
+    if (icon == "up" || icon == "down") {
+      c.Polygon({cx - r, cy - s * r * 0.5, cx + r, cy - s * r * 0.5, cx, cy + s * r * 0.6}, ink);
+    } else {
+      c.Polygon({cx - s * r * 0.5, cy - r, cx + s * r * 0.6, cy, cx - s * r * 0.5, cy + r}, ink);
+    }
   } else if (icon == "play") {
     c.Polygon({cx - r * 0.6, cy - r, cx + r, cy, cx - r * 0.6, cy + r}, ink);
   } else if (icon == "stop") {
@@ -513,6 +520,37 @@ void Character(SkinCanvas& c, bool whole) {
   c.Line(cx - w * 0.05, h * 0.255, cx + w * 0.05, h * 0.255, 1.5, {170, 70, 60});
 }
 
+// Scroll bar parts: part=track (a groove), thumb (frames: normal, hover,
+// pressed) or grip (ridges laid on the thumb); dir=v or h.
+void Scroll(SkinCanvas& c, const SkinEntry& e) {
+  const double w = c.Width(), h = c.Height();
+  const bool vertical = e.Option("dir", "v") == "v";
+  const std::string part = e.Option("part", "track");
+  const double radius = std::min(w, h) / 2;
+  if (part == "track") {
+    c.RoundRect(0, 0, w, h, radius, {40, 26, 14});
+    c.RoundRectGradient(1, 1, w - 1, h - 1, radius - 1, {70, 46, 24}, {96, 64, 34});
+    return;
+  }
+  if (part == "grip") {
+    for (int i = -1; i <= 1; ++i) {
+      const double at = (vertical ? h : w) / 2 + i * 3;
+      if (vertical) {
+        c.Line(1, at, w - 1, at, 1, kGoldDark);
+      } else {
+        c.Line(at, 1, at, h - 1, 1, kGoldDark);
+      }
+    }
+    return;
+  }
+  for (int f = 0; f < c.Frames(); ++f) {
+    c.SelectFrame(f);
+    const double lift = f == 1 ? 0.2 : f == 2 ? -0.12 : 0.0;
+    c.RoundRect(0, 0, w, h, radius, kGoldDark);
+    c.RoundRectGradient(1, 1, w - 1, h - 1, radius - 1, Shade(kGoldLight, lift), Shade(kGold, lift));
+  }
+}
+
 // The splitter's fold arrow on a wooden tab: frame 0 normal, frame 1 hover.
 void Arrow(SkinCanvas& c, const SkinEntry& e) {
   const double w = c.Width(), h = c.Height();
@@ -549,6 +587,7 @@ const std::map<std::string, Painter>& Painters() {
       {"badge", Badge},
       {"face", Face},
       {"tag", Tag},
+      {"scroll", [](SkinCanvas& c, const SkinEntry& e, TextRenderer&) { Scroll(c, e); }},
       {"arrow", [](SkinCanvas& c, const SkinEntry& e, TextRenderer&) { Arrow(c, e); }},
       {"progress", [](SkinCanvas& c, const SkinEntry&, TextRenderer&) { Progress(c); }},
       {"figure", [](SkinCanvas& c, const SkinEntry&, TextRenderer&) { Character(c, true); }},
