@@ -31,6 +31,7 @@ class CGameApp : public AppState {
   static constexpr int TEXT_AND_QUIT_WAIT_MS = 5000;
   static constexpr int COMM_THREAD_STOP_MS = 1000;
   static constexpr int SMALL_SCREEN_WIDTH = 800;
+  static constexpr int MAX_EXIT_REQUESTS = 2;
 
   CGameApp(std::string appName, int defaultPort, int versionMajor, int versionMinor);
   ~CGameApp() override;
@@ -54,6 +55,8 @@ class CGameApp : public AppState {
   // thread that does not stop is left to end with the process, never killed.
   void StopCommThread(int timeoutMs = COMM_THREAD_STOP_MS);
   bool ConnectServer();
+  // The state record to the hall (nothing without a hall link).
+  void ReportStateToHall();
   // Creates and shows the main window with its scene root.
   virtual bool CreateMainFrame();
   void CloseServerConnection();
@@ -84,6 +87,21 @@ class CGameApp : public AppState {
   bool IsRelaunchOnExit() const { return relaunchOnExit_; }
   void SetRelaunchOnExit() { relaunchOnExit_ = true; }
   bool IsSmallScreen() const { return smallScreen_; }
+  // My exit requests of the forced-quit flow: how many went out, and the
+  // tick count (ms) of the last one, 0 when none is pending (a refusal
+  // clears it).
+  int ExitRequestCount() const { return exitRequestCount_; }
+  uint32_t LastExitRequestTime() const { return lastExitRequestTime_; }
+  void NoteExitRequestSent(uint32_t ticks) {
+    ++exitRequestCount_;
+    lastExitRequestTime_ = ticks;
+  }
+  void SetLastExitRequestTime(uint32_t ticks) { lastExitRequestTime_ = ticks; }
+  // Whether leaving a running game asks the others first: the room allows
+  // it and fewer than two requests went out.
+  bool UseForcedQuit() const {
+    return !IsRoomOption(ROOM_OPTION_NO_FORCED_QUIT) && exitRequestCount_ < MAX_EXIT_REQUESTS;
+  }
   int32_t NewerVersionMajor() const { return newerMajor_; }
   int32_t NewerVersionMinor() const { return newerMinor_; }
   const std::string& GetAppName() const { return appName_; }
@@ -146,7 +164,6 @@ class CGameApp : public AppState {
   virtual void CloseMainWindow();
   // The main window's pulse request every 60 s once the table is entered.
   virtual void StartPulseTimer() {}
-  void ReportStateToHall();
 
   bool offline_ = false;
   bool replay_ = false;
@@ -160,6 +177,8 @@ class CGameApp : public AppState {
   bool relaunchOnExit_ = false;
   bool disconnectedInGame_ = false;
   bool smallScreen_ = false;
+  int exitRequestCount_ = 0;
+  uint32_t lastExitRequestTime_ = 0;
   bool realOutput_ = false;
   int32_t newerMajor_ = 0;
   int32_t newerMinor_ = 0;

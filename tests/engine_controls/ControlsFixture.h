@@ -13,8 +13,11 @@
 #include "engine/media/MusicModule.h"
 #include "engine/scene/CEngineActor.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/support/StripImage.h"
 
 namespace controls_test {
+
+using testsupport::StripImage;
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
@@ -53,32 +56,6 @@ class Owner : public CEngineActor {
   }
   std::vector<EngineEvent> got;
   std::function<void(EngineEvent*)> onEvent;
-};
-
-// Frames of width x height stacked vertically, frame f filled with colours[f]
-// (BGRA words; 0x00FF00FF is transparent).
-struct StripImage {
-  StripImage(int w, int h, std::vector<uint32_t> colours) {
-    for (uint32_t c : colours) pixels.insert(pixels.end(), static_cast<size_t>(w) * h, c);
-    record.width = static_cast<uint16_t>(w);
-    record.height = static_cast<uint16_t>(h);
-    record.pixels = reinterpret_cast<uint8_t*>(pixels.data());
-    record.pixelBytes = static_cast<uint32_t>(pixels.size() * 4);
-    record.frameCount = static_cast<uint16_t>(colours.size());
-    placement.image = &record;
-    placement.width = w;
-    placement.height = h;
-    placement.colourKeyWord = 0xFF00FF;
-  }
-  StripImage(const StripImage&) = delete;
-  StripImage& operator=(const StripImage&) = delete;
-  uint32_t& At(int x, int y, int frame = 0) {
-    return pixels[(static_cast<size_t>(frame) * record.height + y) * record.width + x];
-  }
-
-  std::vector<uint32_t> pixels;
-  ImageRecord record;
-  ImagePlacement placement;
 };
 
 class ControlsFixture : public ::testing::Test {
