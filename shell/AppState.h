@@ -9,6 +9,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "shell/AppStateRecords.h"
 
@@ -141,6 +142,26 @@ class AppState {
   int32_t GetMatchRecordValue(int chair) const;
   int32_t GetMatchWord1() const { return matchTable_.matchWord; }
   int32_t MatchState() const { return matchState_[2]; }
+  // Word i (0-16) of the match state block (word 8 seconds to the start,
+  // 9 rank points wanted for the next level, 11 players signed up); 0 past it.
+  int32_t MatchStateWord(size_t i) const { return i < matchState_.size() ? matchState_[i] : 0; }
+  void SetMatchStateWord(size_t i, int32_t value) {
+    if (i < matchState_.size()) matchState_[i] = value;
+  }
+  MatchRecord* FindMatchRecord(int32_t userId) {
+    return const_cast<MatchRecord*>(std::as_const(*this).FindMatchRecord(userId));
+  }
+  // The match's sign-up fee (kind 1 silver, 2 玉贝), the award page address,
+  // and my match result (status and final rank).
+  MatchFee& SignUpFee() { return signUpFee_; }
+  const std::string& AwardPageAddress() const { return awardPageAddress_; }
+  void SetAwardPageAddress(std::string address) { awardPageAddress_ = std::move(address); }
+  int32_t MatchResultStatus() const { return matchResultStatus_; }
+  int32_t FinalRank() const { return finalRank_; }
+  void SetMatchResult(int32_t status, int32_t rank) {
+    matchResultStatus_ = status;
+    finalRank_ = rank;
+  }
   bool IsMatchBeforeStart() const { return MatchState() < 500; }
   bool IsMatchStarted() const { return MatchState() >= 500; }
   bool IsMatchEnded() const { return MatchState() >= 600; }
@@ -190,6 +211,10 @@ class AppState {
   std::array<std::array<int32_t, SCORE_RING_ROUNDS>, SEAT_COUNT> scoreRing_{};
   std::array<int32_t, SEAT_COUNT> totals_{};
   int32_t roundCounter_ = 0;
+  MatchFee signUpFee_{};
+  std::string awardPageAddress_;
+  int32_t matchResultStatus_ = 0;
+  int32_t finalRank_ = 0;
   std::map<int32_t, std::string> levelNames_;
 };
 

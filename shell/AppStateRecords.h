@@ -180,6 +180,12 @@ struct MatchRecord {
   int32_t tail[5];
 };
 
+// The sign-up fee of a match: kind 1 silver, 2 玉贝; an amount of 0 shows no fee.
+struct MatchFee {
+  int32_t kind;
+  int32_t amount;
+};
+
 // The match table block (61 words).
 struct MatchTableBlock {
   int32_t roomId;

@@ -136,6 +136,10 @@ class CGameApp : public AppState {
   void RelayToHall(uint32_t value) {
     if (hall_ != nullptr) hall_->RelayToHall(mainWindow_, value);
   }
+  // The hall's detail record of a player, asked for (nothing without a hall link).
+  void RequestPlayerDetail(int32_t userId) {
+    if (hall_ != nullptr) hall_->RequestPlayerDetail(userId);
+  }
   // The scene root once it exists, null before.
   void SetPromptTarget(PromptTarget* target) { promptTarget_ = target; }
   PromptTarget* GetPromptTarget() const { return promptTarget_; }

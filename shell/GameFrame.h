@@ -242,6 +242,14 @@ class CGameFrame : public CEngineArea, public PromptTarget, public net::IGameFra
   // Opens a page of the shop or pay server: directly offline, else through
   // the hall (links_.pages is set).
   void OpenServerPage(const std::string& url);
+  // Steps of the tournament screens and the detail board.
+  void ShowClosingBoard(const char* board);
+  void ShowSignUpBoard(const char* board, int32_t feeGap);
+  bool CreateResultDialog();
+  void DrawResultPortrait();
+  CImageButton* AddResultButton(const char* image, uint32_t eventId, double x, double y);
+  void ShowResultShade(const EngineRect& area);
+  CEngineSprite* MakeDetailBoard(double z);
 
   // --- fields, in their documented order
   GameFrameLinks links_;

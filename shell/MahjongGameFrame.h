@@ -37,6 +37,8 @@ class CMahjongGameFrame : public CGameFrame {
   void PlaceTableObjects();
   void DrawCaption(int32_t barHeight);
   void PlaceFrameButtons(int32_t barHeight);
+  // Shown on my own board while my score is negative (never to a looker-on).
+  void ShowClearScoreButton(int32_t userId);
 
   CImageButton* clearScoreButton_ = nullptr;
 };

@@ -37,6 +37,8 @@ class HallNotifier {
   virtual void AnnounceGameWindow(uintptr_t gameWindow) = 0;
   // A value the game server asks to pass on to the hall, from the game window.
   virtual void RelayToHall(uintptr_t gameWindow, uint32_t value) = 0;
+  // Asks the hall for a player's detail record; it answers later, if at all.
+  virtual void RequestPlayerDetail(int32_t /*userId*/) {}
 };
 
 }  // namespace shell

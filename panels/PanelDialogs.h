@@ -1,0 +1,22 @@
+#pragma once
+// The side panels' boxes offered to the scene root (shell/SkinDialogs.h).
+
+#include "shell/SkinDialogs.h"
+
+namespace panels {
+
+class PanelDialogs : public shell::SkinDialogFactory {
+ public:
+  CEngineBlock* BuildMessageBox(CEngineActor* creator, const shell::MessageBoxSpec& spec) override;
+  CEngineBlock* BuildExitRequest(CEngineActor* creator, const std::string& name, const std::string& reason,
+                                 const std::string& face, const EngineEvent& agree, const EngineEvent& refuse,
+                                 int32_t seconds) override;
+  CEngineBlock* BuildForcedQuitReason(CEngineActor* creator, const std::string& message, const EngineEvent& ok,
+                                      const EngineEvent& cancel, int32_t inputLines, int32_t maxBytes,
+                                      const std::string& title) override;
+};
+
+// Installs the one factory of the process; run once at program start.
+void InstallPanelDialogs();
+
+}  // namespace panels
