@@ -1,6 +1,7 @@
 // The resource lookup tells an observer every name asked for and whether it
 // was found; a missing name is logged and the caller goes on without it.
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +11,7 @@
 #include "platform/ProgramFolder.h"
 #include "tests/shell/ScratchFolder.h"
 #include "tests/skin/SkinFixture.h"
+#include "tests/skin/SceneRootRun.h"
 #include "tests/skin/SkinNameRecorder.h"
 
 namespace {
@@ -80,5 +82,36 @@ TEST_F(SkinNameRegistry, WithoutAnObserverLookupsGoOnAsBefore) {
   engine.root->GetImage(&placement, "Frame_Top", 0);
   EXPECT_NE(placement.image, nullptr);
 }
+
+}  // namespace
+
+namespace {
+
+// A player's own pictures ("Character<n>Type<t>") come from the hall's
+// folder, not the skin: a player without them falls back to character 0,
+// which must be found.
+bool IsOwnCharacterPicture(const std::string& name) {
+  int character = 0, type = 0;
+  char tail[8] = {};
+  return std::sscanf(name.c_str(), "Character%dType%d%7s", &character, &type, tail) == 3 &&
+         std::string(tail) == ".imge" && character != 0;
+}
+
+// Every skin name the scene root asks for in a headless run, in both modes,
+// is in the drawn skin.
+class SceneRootNames : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SceneRootNames, EverySkinNameTheSceneRootAsksForIsInTheSkin) {
+  skin_test::SceneRootRun run(GetParam());
+  run.Run();
+  std::vector<std::string> missing = run.Recorder().Missing();
+  std::erase_if(missing, IsOwnCharacterPicture);
+  EXPECT_EQ(missing, std::vector<std::string>{});
+  EXPECT_TRUE(run.Recorder().Names().count("Character0Type3.imge"));
+  EXPECT_GT(run.Recorder().Names().size(), GetParam() ? 70u : 40u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SceneRootNames, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Match" : "Table"; });
 
 }  // namespace

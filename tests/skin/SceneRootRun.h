@@ -1,0 +1,39 @@
+#pragma once
+// A headless run of the scene root over the default skin: the frame is
+// created in its own program folder (the skin's packages and the hall's
+// default character beside it), laid out at two window sizes, and shown its
+// boards, boxes, detail board and, in match mode, every tournament screen.
+// A recorder attached before the frame exists hears every skin name the
+// run asks for.
+
+#include <memory>
+
+#include "tests/game_frame/FrameFixture.h"
+#include "tests/shell/ScratchFolder.h"
+#include "tests/skin/SkinNameRecorder.h"
+
+namespace skin_test {
+
+class SceneRootRun {
+ public:
+  explicit SceneRootRun(bool matchMode);
+  ~SceneRootRun();
+
+  // Creates the frame and drives every screen the run covers.
+  void Run();
+  const SkinNameRecorder& Recorder() const { return *recorder_; }
+
+ private:
+  void ShowBoxesAndBoards();
+  void ShowTournamentScreens();
+  void Tick(int times = 3);
+
+  ScratchFolder program_;
+  gameframe::FakeFrameWindow window_;
+  gameframe::TestApp app_;
+  std::unique_ptr<HeadlessEngine> engine_;
+  std::unique_ptr<SkinNameRecorder> recorder_;
+  shell::CDuoGameFrame* frame_ = nullptr;  // owned by the engine
+};
+
+}  // namespace skin_test
