@@ -348,8 +348,8 @@ void Template(SkinCanvas& c, const SkinEntry& e) {
 }
 
 // A picture of words on a plate or on nothing (plate=none); several frames
-// animate it: anim=dots adds a dot a frame, anim=zoom grows the text,
-// anim=glow pulses its outline.
+// animate it: anim=dots adds a dot a frame, anim=zoom grows the text from
+// 60% of its size, anim=glow pulses its outline.
 void Banner(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
   const int w = c.Width(), h = c.Height();
   const std::string plate = e.Option("plate", "wood");
@@ -375,7 +375,8 @@ void Banner(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
     if (anim == "dots") {
       shown.back() += std::string(static_cast<size_t>(f % 4), '.');
     } else if (anim == "zoom" && c.Frames() > 1) {
-      t.size = std::max(9, t.size * (f + 2) / (c.Frames() + 1));
+      // From 60% to the full size: whichever frame the picture rests on reads.
+      t.size = std::max(9, t.size * (6 * (c.Frames() - 1) + 4 * f) / (10 * (c.Frames() - 1)));
     } else if (anim == "glow") {
       t.outline = Mix(WithAlpha(kWoodDark, 230), WithAlpha({255, 140, 40}, 230), (f % 2) ? 1.0 : 0.3);
     }
@@ -504,13 +505,14 @@ void Character(SkinCanvas& c, bool whole) {
     return;
   }
   const double cx = w / 2;
-  c.Polygon({cx - w * 0.36, h * 0.96, cx - w * 0.2, h * 0.3, cx + w * 0.2, h * 0.3, cx + w * 0.36, h * 0.96}, robe);
+  c.Polygon({cx - w * 0.32, h * 0.96, cx - w * 0.2, h * 0.3, cx + w * 0.2, h * 0.3, cx + w * 0.32, h * 0.96}, robe);
   c.Polygon({cx - w * 0.06, h * 0.3, cx + w * 0.06, h * 0.3, cx, h * 0.5}, kGold);
   c.Line(cx - w * 0.3, h * 0.62, cx + w * 0.3, h * 0.62, 5, kGold);
-  c.Line(cx - w * 0.2, h * 0.32, cx - w * 0.4, h * 0.58, w * 0.12, robe);
-  c.Line(cx + w * 0.2, h * 0.32, cx + w * 0.4, h * 0.58, w * 0.12, robe);
-  c.Disc(cx - w * 0.4, h * 0.6, w * 0.06, skin);
-  c.Disc(cx + w * 0.4, h * 0.6, w * 0.06, skin);
+  // Arms close to the body: boards write their text beside the figure.
+  c.Line(cx - w * 0.2, h * 0.32, cx - w * 0.3, h * 0.58, w * 0.11, robe);
+  c.Line(cx + w * 0.2, h * 0.32, cx + w * 0.3, h * 0.58, w * 0.11, robe);
+  c.Disc(cx - w * 0.3, h * 0.6, w * 0.06, skin);
+  c.Disc(cx + w * 0.3, h * 0.6, w * 0.06, skin);
   c.Disc(cx, h * 0.2, w * 0.17, skin);
   c.Polygon({cx - w * 0.18, h * 0.18, cx - w * 0.1, h * 0.07, cx + w * 0.1, h * 0.07, cx + w * 0.18, h * 0.18, cx,
              h * 0.12},
