@@ -2,8 +2,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "engine/core/EngineLog.h"
 #include "engine/media/MusicModule.h"
 #include "panels/PanelDialogs.h"
 #include "platform/LittleEndian.h"
@@ -25,11 +28,14 @@ std::vector<uint8_t> Record(size_t bytes, std::initializer_list<std::pair<size_t
 
 }  // namespace
 
-SceneRootRun::SceneRootRun(bool matchMode) {
+SceneRootRun::SceneRootRun(bool matchMode, bool withSkin) {
   // The program folder of the run holds the drawn skin and names the folder
   // with the hall's default character in its machine file.
-  std::filesystem::create_directory_symlink(std::filesystem::path(ProgramDir()) / "skins", program_.Path() + "skins");
-  program_.Write("wqtz.ini", "[SYSTEM]\r\nExePath=" + ProgramDir() + "hall/hall.exe\r\n");
+  if (withSkin) {
+    std::filesystem::create_directory_symlink(std::filesystem::path(ProgramDir()) / "skins",
+                                              program_.Path() + "skins");
+    program_.Write("wqtz.ini", "[SYSTEM]\r\nExePath=" + ProgramDir() + "hall/hall.exe\r\n");
+  }
   platform::SetProgramFolder(program_.Path());
   panels::InstallPanelDialogs();
   window_.workArea = kWorkArea;
@@ -46,6 +52,11 @@ SceneRootRun::~SceneRootRun() {
   recorder_.reset();
   engine_.reset();
   platform::SetProgramFolder("");
+}
+
+std::string SceneRootRun::RunLog() const {
+  std::ifstream in(program_.Path() + kRunLogName, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void SceneRootRun::Tick(int times) {

@@ -4,7 +4,8 @@
 // default character beside it), laid out at two window sizes, and shown its
 // boards, boxes, detail board and, in match mode, every tournament screen.
 // A recorder attached before the frame exists hears every skin name the
-// run asks for.
+// run asks for. Without the skin the same run shows what the client does
+// when its skin files are missing.
 
 #include <memory>
 
@@ -16,12 +17,14 @@ namespace skin_test {
 
 class SceneRootRun {
  public:
-  explicit SceneRootRun(bool matchMode);
+  SceneRootRun(bool matchMode, bool withSkin = true);
   ~SceneRootRun();
 
   // Creates the frame and drives every screen the run covers.
   void Run();
   const SkinNameRecorder& Recorder() const { return *recorder_; }
+  // The run's GameRun.log.
+  std::string RunLog() const;
 
  private:
   void ShowBoxesAndBoards();

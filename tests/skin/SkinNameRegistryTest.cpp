@@ -1,6 +1,7 @@
 // The resource lookup tells an observer every name asked for and whether it
 // was found; a missing name is logged and the caller goes on without it.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -109,6 +110,20 @@ TEST_P(SceneRootNames, EverySkinNameTheSceneRootAsksForIsInTheSkin) {
   EXPECT_EQ(missing, std::vector<std::string>{});
   EXPECT_TRUE(run.Recorder().Names().count("Character0Type3.imge"));
   EXPECT_GT(run.Recorder().Names().size(), GetParam() ? 70u : 40u);
+}
+
+// Without any skin file the scene root still builds and shows everything,
+// on its fallbacks, and the run log names what was missing.
+TEST(SceneRootWithoutSkin, RunsOnFallbacksAndLogsTheMissingNames) {
+  skin_test::SceneRootRun run(true, false);
+  run.Run();
+  const std::vector<std::string> missing = run.Recorder().Missing();
+  for (const char* name : {"Frame_Top.imge", "bit_systemboard.imge", "MatchResultDlg.imge", "Snd_msg.sound"}) {
+    EXPECT_NE(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
+  }
+  const std::string log = run.RunLog();
+  EXPECT_NE(log.find("\"Frame_Top\""), std::string::npos);
+  EXPECT_NE(log.find("\"Snd_msg\""), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SceneRootNames, ::testing::Values(false, true),
