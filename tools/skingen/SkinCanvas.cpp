@@ -93,17 +93,6 @@ SkinCanvas::SkinCanvas(int width, int height, int frames)
       pixels_(static_cast<size_t>(width) * height * frames * 4, 0),
       delays_(static_cast<size_t>(frames), 0) {}
 
-void SkinCanvas::CopyFrame(int from, int to) {
-  const size_t frameBytes = static_cast<size_t>(width_) * height_ * 4;
-  std::copy_n(pixels_.begin() + static_cast<ptrdiff_t>(from * frameBytes), frameBytes,
-              pixels_.begin() + static_cast<ptrdiff_t>(to * frameBytes));
-}
-
-Rgba SkinCanvas::Pixel(int x, int y) const {
-  const uint8_t* p = At(x, y, frame_);
-  return {p[2], p[1], p[0], p[3]};
-}
-
 void SkinCanvas::FillRect(int x0, int y0, int x1, int y1, Rgba colour) {
   for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y) {
     for (int x = std::max(x0, 0); x < std::min(x1, width_); ++x) {

@@ -45,9 +45,7 @@ class SkinCanvas {
   // Later drawing goes to frame f.
   void SelectFrame(int f) { frame_ = f; }
   void SetDelay(int f, uint32_t ms) { delays_[f] = ms; }
-  void CopyFrame(int from, int to);
 
-  Rgba Pixel(int x, int y) const;
   // Replaces pixels (no blending).
   void FillRect(int x0, int y0, int x1, int y1, Rgba colour);
   // Blends a top-to-bottom (or left-to-right) gradient over the rectangle.
