@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "net/PklLog.h"
 #include "net/WireFormat.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
@@ -15,6 +16,10 @@ char* HeapCopy(const std::string& text) {
     auto* copy = new char[text.size() + 1];
     std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
+}
+
+void FreeNotify(platform::WPARAM wParam, platform::LPARAM lParam) {
+    FreeNotifyRecords(reinterpret_cast<SocketNotifyHeader*>(wParam), reinterpret_cast<SocketNotifyBody*>(lParam));
 }
 
 } // namespace
@@ -66,12 +71,38 @@ bool CGameCommThread::PostSkinIniPath(const std::string& path) {
 }
 
 void CGameCommThread::Relay(platform::WPARAM wParam, platform::LPARAM lParam) {
-    if (relayWindow_ != nullptr &&
-        platform::PostMessage(relayWindow_, WM_SOCKET_NOTIFY, wParam, lParam)) {
-        return;  // the main window owns the records now
+    if (relayWindow_ == nullptr) {
+        Hold(wParam, lParam);
+        return;
     }
-    FreeNotifyRecords(reinterpret_cast<SocketNotifyHeader*>(wParam),
-                      reinterpret_cast<SocketNotifyBody*>(lParam));
+    if (!platform::PostMessage(relayWindow_, WM_SOCKET_NOTIFY, wParam, lParam)) FreeNotify(wParam, lParam);
+    // otherwise the main window owns the records now
+}
+
+void CGameCommThread::Hold(platform::WPARAM wParam, platform::LPARAM lParam) {
+    if (held_.size() < kMaxHeldNotifications) {
+        held_.emplace_back(wParam, lParam);
+        return;
+    }
+    // A window that never comes must not cost unbounded memory; what is held
+    // keeps its order, later ones are dropped.
+    if (droppedHeld_++ == 0) LogPrintf("relay: no main window yet, notifications beyond %zu dropped", held_.size());
+    FreeNotify(wParam, lParam);
+}
+
+void CGameCommThread::SetRelayWindow(platform::HWND window) {
+    relayWindow_ = window;
+    if (window == nullptr) return;
+    while (!held_.empty()) {
+        const auto [wParam, lParam] = held_.front();
+        held_.pop_front();
+        Relay(wParam, lParam);
+    }
+}
+
+void CGameCommThread::FreeHeld() {
+    for (const auto& [wParam, lParam] : held_) FreeNotify(wParam, lParam);
+    held_.clear();
 }
 
 void CGameCommThread::Run(std::atomic<int>* started) {
@@ -94,7 +125,7 @@ void CGameCommThread::Run(std::atomic<int>* started) {
             Relay(msg.wParam, msg.lParam);
             break;
         case WM_COMM_SET_RELAY:
-            relayWindow_ = reinterpret_cast<platform::HWND>(msg.wParam);
+            SetRelayWindow(reinterpret_cast<platform::HWND>(msg.wParam));
             break;
         case WM_COMM_STATUS: {
             std::unique_ptr<char[]> text(reinterpret_cast<char*>(msg.wParam));
@@ -108,11 +139,11 @@ void CGameCommThread::Run(std::atomic<int>* started) {
         case WM_COMM_QUIT:
             dialogWindow_ = nullptr;
             dialog_.Destroy();
+            FreeHeld();
             // Records and texts still queued for us are freed, not leaked.
             while (platform::PeekMessage(&msg, reinterpret_cast<platform::HWND>(-1), 0, 0, platform::PM_REMOVE)) {
                 if (msg.message == WM_SOCKET_NOTIFY) {
-                    FreeNotifyRecords(reinterpret_cast<SocketNotifyHeader*>(msg.wParam),
-                                      reinterpret_cast<SocketNotifyBody*>(msg.lParam));
+                    FreeNotify(msg.wParam, msg.lParam);
                 } else if (msg.message == WM_COMM_STATUS) {
                     delete[] reinterpret_cast<char*>(msg.wParam);
                 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
+#include <deque>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "net/CommWaitDlg.h"
 #include "platform/WinTypes.h"
@@ -11,12 +13,16 @@ namespace net {
 // The relay thread: owner thread of the game connection, it re-posts every
 // WM_SOCKET_NOTIFY to the main window (the relay window), and it hosts the
 // wait dialog, whose state it keeps while the UI thread is blocked in a
-// request. Other threads talk to it only by posting.
+// request. Other threads talk to it only by posting. Notifications that come
+// before the main window exists (the server may push right after the version
+// check) are held, up to kMaxHeldNotifications, and relayed in their order
+// once the relay window is set.
 class CGameCommThread {
 public:
     static constexpr platform::UINT WM_COMM_SET_RELAY = 34125;  // wParam: relay window
     static constexpr platform::UINT WM_COMM_QUIT = 34126;
     static constexpr platform::UINT WM_COMM_STATUS = 34128;     // wParam: heap text or 0; lParam: seconds
+    static constexpr size_t kMaxHeldNotifications = 1024;
 
     CGameCommThread() = default;
     ~CGameCommThread();
@@ -45,11 +51,16 @@ public:
 private:
     void Run(std::atomic<int>* started);
     void Relay(platform::WPARAM wParam, platform::LPARAM lParam);
+    void Hold(platform::WPARAM wParam, platform::LPARAM lParam);
+    void SetRelayWindow(platform::HWND window);
+    void FreeHeld();
 
     std::thread thread_;
     std::atomic<platform::DWORD> threadId_{0};
     std::atomic<platform::HWND> dialogWindow_{nullptr};
     platform::HWND relayWindow_ = nullptr;  // touched only by the thread
+    std::deque<std::pair<platform::WPARAM, platform::LPARAM>> held_;  // likewise
+    size_t droppedHeld_ = 0;
     CCommWaitDlg dialog_;
 };
 

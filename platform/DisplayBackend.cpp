@@ -54,6 +54,16 @@ DWORD GetDisplayThreadId() { return installed().displayThread.load(); }
 
 RECT GetScreenRect() { return GetDisplayBackend().ScreenRect(); }
 
+RECT GetWorkArea() { return GetDisplayBackend().WorkArea(); }
+
+bool FlashWindow(HWND hwnd)
+{
+    if (GetDisplayThreadId() != GetCurrentThreadId())
+        return false;
+    GetDisplayBackend().FlashWindow(hwnd);
+    return true;
+}
+
 bool PresentSurface(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty)
 {
     if (GetDisplayThreadId() != GetCurrentThreadId() || surface.pixels == nullptr)

@@ -57,6 +57,12 @@ public:
     // The rectangle that all screens cover, in screen coordinates; any
     // thread may ask.
     virtual RECT ScreenRect() = 0;
+    // The part of the primary screen that windows may fill (without panels
+    // and docks), in screen coordinates; any thread may ask.
+    virtual RECT WorkArea() { return ScreenRect(); }
+    // Draws the user's attention to the window once (a taskbar flash) when
+    // it is not the focused one; display thread only.
+    virtual void FlashWindow(HWND /*hwnd*/) {}
 };
 
 // Installs a backend; only while no window has a counterpart. Null reinstalls
@@ -67,6 +73,10 @@ DisplayBackend& GetDisplayBackend();
 DWORD GetDisplayThreadId();
 // The installed backend's screen rectangle.
 RECT GetScreenRect();
+// The installed backend's work area.
+RECT GetWorkArea();
+// Flashes a top-level window of the display thread; false elsewhere.
+bool FlashWindow(HWND hwnd);
 
 // Presents a window's surface: the dirty rectangles (client coordinates) are
 // copied to the window's picture, then the whole picture is shown, so an

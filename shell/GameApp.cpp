@@ -18,6 +18,9 @@
 #include "platform/ProcessSpawn.h"
 #include "platform/WindowApi.h"
 #include "shell/CommandLine.h"
+#include "shell/GameFrame.h"
+#include "shell/GameFrameWnd.h"
+#include "shell/HallPeer.h"
 #include "shell/ProgramPaths.h"
 
 namespace shell {
@@ -186,6 +189,8 @@ bool CGameApp::CreateMainFrame() {
   mainWindow_ = mainFrameFactory_ ? mainFrameFactory_(*this) : 0;
   if (mainWindow_ == 0) return false;
   AudioDevice::UseRealOutput(realOutput_);
+  // Notifications held by the relay thread until now follow in their order.
+  if (commThread_) commThread_->PostRelayWindow(reinterpret_cast<platform::HWND>(mainWindow_));
   if (hall_ != nullptr) hall_->AnnounceGameWindow(mainWindow_);
   return true;
 }
@@ -241,6 +246,28 @@ bool CGameApp::RelaunchSelfWith(const std::string& text) {
   CmdLine().relaunch = 1;
   CmdLine().lookerOn = 0;
   return platform::SpawnProcess(programPath_, {text}) > 0;
+}
+
+CGameFrameWnd* CGameApp::GetMainFrame() const {
+  return dynamic_cast<CGameFrameWnd*>(platform::Window::FromHandle(reinterpret_cast<platform::HWND>(mainWindow_)));
+}
+
+void CGameApp::StartPulseTimer() {
+  if (CGameFrameWnd* frame = GetMainFrame()) frame->StartPulseTimer();
+}
+
+bool CGameApp::OpenUrl(const std::string& url, bool withSign) {
+  CGameFrameWnd* frame = GetMainFrame();
+  if (frame == nullptr) return false;
+  ShowStatusTextFor("正在打开" + url.substr(0, URL_SHOWN_CHARS) + "...", URL_OPENING_SECONDS);
+  const std::string address = hallPeer_ != nullptr ? hallPeer_->BuildSignedUrl(url, withSign) : url;
+  // A cut address would open another page than the one asked for.
+  if (address.size() > URL_MAX_CHARS) {
+    SetStatusText("", false);
+    return false;
+  }
+  frame->StartUrlOpener(address);
+  return true;
 }
 
 void CGameApp::SetStatusText(const std::string& text, bool show) {
@@ -300,8 +327,24 @@ void CGameApp::CloseMainWindow() {
   }
 }
 
-void CGameApp::ReportStateToHall() {
-  if (hall_ != nullptr && !relaunchOnExit_) hall_->ReportStateToHall(0);
+void CGameApp::ReportStateToHall(uintptr_t gameWindow) {
+  if (hall_ != nullptr && !relaunchOnExit_) hall_->ReportStateToHall(gameWindow);
+}
+
+void CGameApp::RefreshUserDetail() {
+  if (CGameFrame* frame = CGameFrame::Current()) frame->RefreshUserDetail();
+}
+
+void CGameApp::OnUserSilverChanged(std::span<const int32_t> record) {
+  if (CGameFrame* frame = CGameFrame::Current()) frame->OnUserSilverChanged(record);
+}
+
+void CGameApp::OnUserDepositChanged(std::span<const int32_t> record) {
+  if (CGameFrame* frame = CGameFrame::Current()) frame->OnUserDepositChanged(record);
+}
+
+void CGameApp::OnSeatNamesChanged(std::span<const uint8_t> names) {
+  if (CGameFrame* frame = CGameFrame::Current()) frame->OnSeatNamesChanged(names);
 }
 
 }  // namespace shell

@@ -22,6 +22,9 @@ class CommWaitDlgView;
 
 namespace shell {
 
+class CGameFrameWnd;
+class HallPeer;
+
 class CGameApp : public AppState {
  public:
   static constexpr uint32_t WM_FRAME_INIT_DONE = 34225;
@@ -32,6 +35,9 @@ class CGameApp : public AppState {
   static constexpr int COMM_THREAD_STOP_MS = 1000;
   static constexpr int SMALL_SCREEN_WIDTH = 800;
   static constexpr int MAX_EXIT_REQUESTS = 2;
+  static constexpr int URL_OPENING_SECONDS = 15;
+  static constexpr size_t URL_SHOWN_CHARS = 32;
+  static constexpr size_t URL_MAX_CHARS = 1023;
 
   CGameApp(std::string appName, int defaultPort, int versionMajor, int versionMinor);
   ~CGameApp() override;
@@ -55,8 +61,6 @@ class CGameApp : public AppState {
   // thread that does not stop is left to end with the process, never killed.
   void StopCommThread(int timeoutMs = COMM_THREAD_STOP_MS);
   bool ConnectServer();
-  // The state record to the hall (nothing without a hall link).
-  void ReportStateToHall();
   // Creates and shows the main window with its scene root.
   virtual bool CreateMainFrame();
   void CloseServerConnection();
@@ -73,6 +77,11 @@ class CGameApp : public AppState {
   bool RelaunchSelfWith(const std::string& text);
 
   // --- the wait dialog
+  // Opens a web page in the user's browser (with the hall's signature when
+  // asked for) on a worker thread, the wait dialog saying so meanwhile.
+  // False when there is no main window or the address is too long.
+  bool OpenUrl(const std::string& url, bool withSign);
+
   void SetStatusText(const std::string& text, bool show);
   void ShowStatusTextFor(const std::string& text, int seconds);
   void ShowTextAndQuit(const std::string& text);
@@ -102,6 +111,8 @@ class CGameApp : public AppState {
   bool UseForcedQuit() const {
     return !IsRoomOption(ROOM_OPTION_NO_FORCED_QUIT) && exitRequestCount_ < MAX_EXIT_REQUESTS;
   }
+  bool IsDisconnectedInGame() const { return disconnectedInGame_; }
+  void SetDisconnectedInGame(bool on) { disconnectedInGame_ = on; }
   int32_t NewerVersionMajor() const { return newerMajor_; }
   int32_t NewerVersionMinor() const { return newerMinor_; }
   const std::string& GetAppName() const { return appName_; }
@@ -140,6 +151,12 @@ class CGameApp : public AppState {
   void RequestPlayerDetail(int32_t userId) {
     if (hall_ != nullptr) hall_->RequestPlayerDetail(userId);
   }
+  // The hall that started the client (null without one).
+  void SetHallPeer(HallPeer* hall) { hallPeer_ = hall; }
+  HallPeer* GetHallPeer() const { return hallPeer_; }
+  // The state record to the hall (nothing without a hall link or once the
+  // program is to start again); window 0 before the game window exists.
+  void ReportStateToHall(uintptr_t gameWindow = 0);
   // The scene root once it exists, null before.
   void SetPromptTarget(PromptTarget* target) { promptTarget_ = target; }
   PromptTarget* GetPromptTarget() const { return promptTarget_; }
@@ -147,6 +164,8 @@ class CGameApp : public AppState {
   using MainFrameFactory = std::function<uintptr_t(CGameApp&)>;
   void SetMainFrameFactory(MainFrameFactory factory) { mainFrameFactory_ = std::move(factory); }
   uintptr_t GetMainWindow() const { return mainWindow_; }
+  // The main window's object, null before it exists or after it is gone.
+  CGameFrameWnd* GetMainFrame() const;
   // Repaints the wait dialog while the UI thread waits. With real output the
   // application shows the relay thread's wait dialog itself.
   void SetWaitPainter(std::function<void()> painter) { waitPainter_ = std::move(painter); }
@@ -160,6 +179,11 @@ class CGameApp : public AppState {
   net::CGameCommThread* CommThread() const { return commThread_.get(); }
 
  protected:
+  // Changes the scene root is told of, once it exists.
+  void RefreshUserDetail() override;
+  void OnUserSilverChanged(std::span<const int32_t> record) override;
+  void OnUserDepositChanged(std::span<const int32_t> record) override;
+  void OnSeatNamesChanged(std::span<const uint8_t> names) override;
   // Blocks the UI thread for the time while the wait dialog keeps painting.
   virtual void WaitOnUiThread(int ms);
   // Asks the user; the platform message box by default.
@@ -167,7 +191,7 @@ class CGameApp : public AppState {
   // Posts WM_CLOSE to the main window (or ends the message loop without one).
   virtual void CloseMainWindow();
   // The main window's pulse request every 60 s once the table is entered.
-  virtual void StartPulseTimer() {}
+  virtual void StartPulseTimer();
 
   bool offline_ = false;
   bool replay_ = false;
@@ -192,6 +216,7 @@ class CGameApp : public AppState {
   std::string programPath_;
   ServerLink* serverLink_ = nullptr;
   HallNotifier* hall_ = nullptr;
+  HallPeer* hallPeer_ = nullptr;
   PromptTarget* promptTarget_ = nullptr;
   MainFrameFactory mainFrameFactory_;
   std::function<void()> waitPainter_;

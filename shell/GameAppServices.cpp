@@ -7,6 +7,8 @@
 
 #include "platform/LittleEndian.h"
 #include "shell/ClientUtils.h"
+#include "shell/GameFrame.h"
+#include "shell/GameView.h"
 
 namespace shell {
 
@@ -148,6 +150,18 @@ void GameAppServices::OnUserDepositChangeEx(net::Bytes data) { app_.OnUserDeposi
 
 void GameAppServices::ShowQuitBox(const std::string& text, int seconds, uint32_t style, const std::string& face) {
   if (PromptTarget* target = app_.GetPromptTarget()) target->ShowQuitBox(text, seconds, style, face);
+}
+
+net::IGameFrame* GameAppServices::GetGameFrame() { return CGameFrame::Current(); }
+
+net::IMahjongTableView* GameAppServices::GetMainGame() {
+  CGameFrame* frame = CGameFrame::Current();
+  return frame != nullptr ? dynamic_cast<net::IMahjongTableView*>(frame->GetMainGame()) : nullptr;
+}
+
+net::IEventTarget* GameAppServices::GetSubSystem() {
+  CGameFrame* frame = CGameFrame::Current();
+  return frame != nullptr ? dynamic_cast<net::IEventTarget*>(frame->GetSubSystem()) : nullptr;
 }
 
 }  // namespace shell

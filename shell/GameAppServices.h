@@ -109,9 +109,10 @@ class GameAppServices : public net::IGameApp {
   void ShowServerMessageBox(const std::string&) override {}
   void ClearActiveTableFlag() override {}
   net::IGameData* GetGameData() override { return nullptr; }
-  net::IGameFrame* GetGameFrame() override { return nullptr; }
-  net::IMahjongTableView* GetMainGame() override { return nullptr; }
-  net::IEventTarget* GetSubSystem() override { return nullptr; }
+  // The scene root and those of its children that take the sink's calls.
+  net::IGameFrame* GetGameFrame() override;
+  net::IMahjongTableView* GetMainGame() override;
+  net::IEventTarget* GetSubSystem() override;
 
   // The main window and the hall.
   bool HasMainWindow() const override { return app_.GetMainWindow() != 0; }

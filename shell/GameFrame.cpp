@@ -66,6 +66,9 @@ CGameFrame::CGameFrame(const GameFrameLinks& links) : links_(links) {
 
 CGameFrame::~CGameFrame() {
   if (currentFrame == this) currentFrame = nullptr;
+  // The engine releases the frame with the window: the application's
+  // prompts must not reach it afterwards.
+  if (App().GetPromptTarget() == this) App().SetPromptTarget(nullptr);
 }
 
 CGameFrame* CGameFrame::Current() { return currentFrame; }
@@ -115,6 +118,10 @@ void CGameFrame::OnInitDone() {
   if (mainGame_ != nullptr) mainGame_->OnInitDone();
   if (subSystem_ != nullptr) subSystem_->OnInitDone();
   App().EnterGame();
+}
+
+void CGameFrame::LoadAdvertPage() {
+  if (auto* advert = dynamic_cast<AdvertBarView*>(FindObjectByName(ADVERT_BAR_NAME))) advert->LoadAdvertPage();
 }
 
 void CGameFrame::SetMainGame(CGameView* view) {

@@ -31,6 +31,7 @@
 #include "net/GameScreens.h"
 #include "shell/AppPrompts.h"
 #include "shell/AppStateRecords.h"
+#include "shell/GameFrameCalls.h"
 
 class CEngineImage;
 class CEngineSprite;
@@ -64,7 +65,7 @@ struct GameFrameLinks {
   PageOpener* pages = nullptr;
 };
 
-class CGameFrame : public CEngineArea, public PromptTarget, public net::IGameFrame {
+class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCalls, public net::IGameFrame {
  public:
   static constexpr int32_t NORMAL_HEIGHT = 600;
   static constexpr int32_t NORMAL_WIDTH_SMALL = 800;
@@ -190,8 +191,10 @@ class CGameFrame : public CEngineArea, public PromptTarget, public net::IGameFra
   bool CheckMaximized();
   bool IsMaximized() const { return maximized_; }
   bool IsFilled() const { return filled_; }
-  void ShowQuitBoard();
+  void ShowQuitBoard() override;
   void ShowForceQuitDialog();
+  // The side panel's advert bar loads its page (the main window asks after OnInitDone).
+  void LoadAdvertPage() override;
   // The tournament screens and the detail board.
   void ShowMatchWaiting(int32_t kind, int32_t unused);
   void HideMatchWaiting();

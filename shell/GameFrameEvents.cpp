@@ -18,6 +18,7 @@
 #include "shell/GameFrameSkinNames.h"
 #include "shell/GameView.h"
 #include "shell/PageOpener.h"
+#include "shell/SkinDialogs.h"
 
 namespace shell {
 
@@ -34,6 +35,7 @@ constexpr int32_t QUIT_BOARD_OK_X = 145;
 constexpr int32_t QUIT_BOARD_CANCEL_X = 200;
 constexpr double BUTTON_Z_ABOVE_BOARD = 0.1;
 constexpr uint32_t COLOUR_KEY = 0x00FF00FF;
+constexpr int32_t FORCE_QUIT_INPUT_LINES = 3;
 constexpr double DETAIL_FADE_STEP = 0.2;
 
 constexpr const char* NO_QUIT_TEXT =
@@ -219,7 +221,7 @@ void CGameFrame::LeaveGame() {
     ShowMessageBox(refusal, nullptr, nullptr, BOX_SECONDS, 0, std::string());
     return;
   }
-  App().ReportStateToHall();
+  App().ReportStateToHall(App().GetMainWindow());
   App().StopCommThread();
   Window().PostClose();
 }
@@ -319,6 +321,27 @@ void CDuoGameFrame::OpenRecharge() {
   if (links_.pages != nullptr) links_.pages->OpenWebRecharge();
 }
 
-void CGameFrame::ShowForceQuitDialog() {}
+void CGameFrame::ShowForceQuitDialog() {
+  if (forceQuitDialog_ != nullptr && forceQuitDialog_->IsShown()) return;
+  SkinDialogFactory* dialogs = GetSkinDialogs();
+  if (dialogs == nullptr) return;
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "游戏还没结束，强退操作将扣除大量%s。输入理由请求其他玩家同意。（最多30个汉字，最多请求2次）",
+                App().IsSilverRoom() ? "银两" : "积分");
+  const EngineEvent ok{GetId(), EVENT_FORCE_QUIT_OK, 0, 0};
+  const EngineEvent cancel{GetId(), EVENT_FORCE_QUIT_CANCEL, 0, 0};
+  CEngineBlock* dialog =
+      dialogs->BuildForcedQuitReason(this, text, ok, cancel, FORCE_QUIT_INPUT_LINES, FORCE_QUIT_REASON_BYTES, "请求强退");
+  if (dialog == nullptr) return;
+  dialog->SetDraggable(true);
+  dialog->SetZ(BOX_Z_BASE);
+  PlaySound(SKIN_SOUND_HI, 1, nullptr);
+  dialog->Show();
+  const EngineRect r = GetMainGameRect();
+  dialog->SetPosition((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  dialog->Invalidate();
+  forceQuitDialog_ = dialog;
+}
 
 }  // namespace shell

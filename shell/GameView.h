@@ -30,6 +30,7 @@ class CGameView : public CEngineArea {
 class AdvertBarView {
  public:
   virtual ~AdvertBarView() = default;
+  virtual void LoadAdvertPage() = 0;
   virtual bool IsAdvertShown() = 0;
   virtual void HideBrowser() = 0;
   virtual void ShowBrowser() = 0;

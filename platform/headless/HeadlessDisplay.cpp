@@ -110,6 +110,26 @@ void HeadlessDisplay::SetScreenRect(const RECT& screen)
     screen_ = screen;
 }
 
+RECT HeadlessDisplay::WorkArea()
+{
+    std::lock_guard lock(mutex_);
+    return workArea_.value_or(screen_);
+}
+
+void HeadlessDisplay::SetWorkArea(const RECT& area)
+{
+    std::lock_guard lock(mutex_);
+    workArea_ = area;
+}
+
+void HeadlessDisplay::FlashWindow(HWND hwnd)
+{
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(hwnd);
+    if (it != windows_.end())
+        ++it->second.flashCount;
+}
+
 std::optional<HeadlessDisplay::WindowState> HeadlessDisplay::State(HWND hwnd) const
 {
     std::lock_guard lock(mutex_);

@@ -27,6 +27,7 @@ public:
         std::vector<std::uint32_t> picture;
         int presentCount = 0;
         std::vector<RECT> lastDirty;
+        int flashCount = 0;
     };
 
     // Installs a new headless backend (see SetDisplayBackend) and answers it.
@@ -43,6 +44,9 @@ public:
     POINT CursorPos() override;
     void ApplyCursorClip(const RECT* clip) override;
     RECT ScreenRect() override;
+    // The screen unless a test set a work area of its own.
+    RECT WorkArea() override;
+    void FlashWindow(HWND hwnd) override;
 
     // A copy of a window's state; nothing when the window has no counterpart.
     std::optional<WindowState> State(HWND hwnd) const;
@@ -53,6 +57,7 @@ public:
     // The clip last applied; nothing while the cursor is free.
     std::optional<RECT> CursorClip() const;
     void SetScreenRect(const RECT& screen);
+    void SetWorkArea(const RECT& area);
 
 private:
     mutable std::mutex mutex_;
@@ -61,6 +66,7 @@ private:
     bool cursorVisible_ = true;
     std::optional<RECT> cursorClip_;
     RECT screen_{0, 0, 1024, 768};
+    std::optional<RECT> workArea_;
 };
 
 } // namespace platform

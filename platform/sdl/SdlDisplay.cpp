@@ -290,14 +290,30 @@ void SdlDisplay::ReadScreenRect()
                            std::max(all.right, display.right), std::max(all.bottom, display.bottom)};
         first = false;
     }
+    SDL_Rect usable;
+    const bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
     std::lock_guard lock(screenMutex_);
     screen_ = all;
+    workArea_ = haveUsable ? RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h} : all;
 }
 
 RECT SdlDisplay::ScreenRect()
 {
     std::lock_guard lock(screenMutex_);
     return screen_;
+}
+
+RECT SdlDisplay::WorkArea()
+{
+    std::lock_guard lock(screenMutex_);
+    return workArea_;
+}
+
+void SdlDisplay::FlashWindow(HWND hwnd)
+{
+    auto it = windows_.find(hwnd);
+    if (it != windows_.end())
+        SDL_FlashWindow(it->second.window, SDL_FLASH_BRIEFLY);
 }
 
 void SdlDisplay::Pump()

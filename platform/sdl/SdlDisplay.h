@@ -40,6 +40,9 @@ public:
     POINT CursorPos() override;
     void ApplyCursorClip(const RECT* clip) override;
     RECT ScreenRect() override;
+    // The primary display's usable bounds.
+    RECT WorkArea() override;
+    void FlashWindow(HWND hwnd) override;
 
     // Whether SDL's video started (false without a screen: windows then have
     // no counterpart).
@@ -73,6 +76,7 @@ private:
     HWND clipWindow_ = nullptr; // the window whose mouse rectangle is set
     std::mutex screenMutex_;
     RECT screen_{0, 0, 1024, 768}; // the union of the displays' bounds, read when SDL starts
+    RECT workArea_{0, 0, 1024, 768}; // the primary display's usable bounds, read with it
 };
 
 } // namespace platform

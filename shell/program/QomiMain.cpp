@@ -2,6 +2,7 @@
 // one argument.
 
 #include <cstdlib>
+#include <memory>
 
 #include "net/MahjongNotifySink.h"
 #include "net/MahjongRequestClient.h"
@@ -13,7 +14,10 @@
 #include "rules/DuoTable.h"
 #include "shell/CommandLine.h"
 #include "shell/DuoApp.h"
+#include "shell/DuoGameFrame.h"
 #include "shell/GameAppServices.h"
+#include "shell/MainFrame.h"
+#include "shell/PlatformFrameWindow.h"
 #include "shell/QuitSignalWatcher.h"
 #include "shell/RequestClientLink.h"
 
@@ -24,31 +28,10 @@ namespace {
 rules::CDuoTable rulesModel{rules::DuoTableParams{}};
 shell::CDuoApp theApp;
 
-constexpr const char* MAIN_WINDOW_CLASS = "QomiMainWindow";
-
 // QOMI_HEADLESS=1 runs without a screen or sound (tests of the whole program).
 bool WantsScreen() {
   const char* headless = std::getenv("QOMI_HEADLESS");
   return headless == nullptr || headless[0] == '\0' || headless[0] == '0';
-}
-
-platform::LRESULT MainWindowProc(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
-                                 platform::LPARAM lParam) {
-  if (message == platform::WM_DESTROY) platform::PostQuitMessage(0);
-  return platform::DefWindowProc(window, message, wParam, lParam);
-}
-
-// The main window: closing it ends the message loop.
-uintptr_t CreateMainWindow(shell::CGameApp& app) {
-  platform::WNDCLASS windowClass;
-  windowClass.lpfnWndProc = MainWindowProc;
-  windowClass.lpszClassName = MAIN_WINDOW_CLASS;
-  platform::RegisterClass(windowClass);
-  const platform::HWND window = platform::CreateWindowEx(
-      0, MAIN_WINDOW_CLASS, app.GetWindowTitle().c_str(), platform::WS_OVERLAPPEDWINDOW | platform::WS_VISIBLE,
-      platform::CW_USEDEFAULT, platform::CW_USEDEFAULT, platform::CW_USEDEFAULT, platform::CW_USEDEFAULT, nullptr,
-      nullptr);
-  return reinterpret_cast<uintptr_t>(window);
 }
 
 }  // namespace
@@ -74,7 +57,24 @@ int main(int argc, char** argv) {
   notifySink.SetApp(&services);
   shell::RequestClientLink serverLink(requestClient);
   theApp.SetServerLink(&serverLink);
-  theApp.SetMainFrameFactory(CreateMainWindow);
+  // The main window lives until the program ends; the message loop ends with it.
+  std::unique_ptr<shell::CMainFrame> mainFrame;
+  shell::PlatformFrameWindow frameWindow;
+  theApp.SetMainFrameFactory([&](shell::CGameApp& app) -> uintptr_t {
+    mainFrame = std::make_unique<shell::CMainFrame>(app, services);
+    // The scene root; the engine owns it once the window starts it.
+    auto* sceneRoot = new shell::CDuoGameFrame(shell::GameFrameLinks{&app, &requestClient, &frameWindow, nullptr});
+    mainFrame->SetGameFrame(sceneRoot);
+    app.SetPromptTarget(sceneRoot);
+    if (!mainFrame->CreateAndShow(app.GetWindowTitle(), sceneRoot)) {
+      // No window, so the engine never took the scene root.
+      mainFrame->SetGameFrame(nullptr);
+      delete sceneRoot;
+      return 0;
+    }
+    frameWindow.SetWindow(mainFrame->GetSafeHwnd());
+    return reinterpret_cast<uintptr_t>(mainFrame->GetSafeHwnd());
+  });
   theApp.SetCommandLineText(shell::CommandLineFromArguments(argc, argv));
   return theApp.Run();
 }

@@ -28,6 +28,9 @@ const LayoutCase kCases[] = {
     // 1366 is at least 1280: 282 wide; 1366 - 282 - 1 = 1083, less the splitter 1073.
     {"wide", MakeRect(0, 0, 1366, 728), false, 282, MakeRect(1, 25, 1073, 724), MakeRect(1083, 25, 1365, 724),
      1078, 375, 699},
+    // Exactly 1280 is wide already: 282, not 2 × 1280 / 9 = 284.
+    {"wide from 1280", MakeRect(0, 0, 1280, 720), false, 282, MakeRect(1, 25, 987, 716), MakeRect(997, 25, 1279, 716),
+     992, 371, 691},
     // 2 × 1200 / 9 = 266; 1200 - 266 - 1 = 933.
     {"two ninths", MakeRect(0, 0, 1200, 800), false, 266, MakeRect(1, 25, 923, 796), MakeRect(933, 25, 1199, 796),
      928, 411, 771},

@@ -17,6 +17,7 @@
 #include "shell/GameAppServices.h"
 #include "shell/GameFrameEvents.h"
 #include "shell/GameView.h"
+#include "shell/SkinDialogs.h"
 #include "tests/game_frame/FrameFixture.h"
 #include "tests/shell/ScratchFolder.h"
 #include "tests/support/TestGameServer.h"
@@ -46,6 +47,33 @@ struct RecordingPanel : CEngineArea {
   std::vector<std::string> chat;
 };
 
+// The skinned boxes as plain registered blocks; the forced-quit prompt's
+// arguments are kept.
+struct RecordingDialogs : shell::SkinDialogFactory {
+  CEngineBlock* BuildMessageBox(CEngineActor*, const shell::MessageBoxSpec&) override { return nullptr; }
+  CEngineBlock* BuildExitRequest(CEngineActor*, const std::string&, const std::string&, const std::string&,
+                                 const EngineEvent&, const EngineEvent&, int32_t) override {
+    return nullptr;
+  }
+  CEngineBlock* BuildForcedQuitReason(CEngineActor* creator, const std::string& message, const EngineEvent& ok,
+                                      const EngineEvent& cancel, int32_t lines, int32_t maxBytes,
+                                      const std::string& title) override {
+    auto* box = new CEngineBlock;
+    creator->AddObject(box);
+    box->Resize(300, 200);
+    prompts.push_back(Prompt{message, ok, cancel, lines, maxBytes, title, box});
+    return box;
+  }
+  struct Prompt {
+    std::string message;
+    EngineEvent ok, cancel;
+    int32_t lines, maxBytes;
+    std::string title;
+    CEngineBlock* box;
+  };
+  std::vector<Prompt> prompts;
+};
+
 class LeaveFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,10 +98,12 @@ class LeaveFlow : public ::testing::Test {
     f_.app.CmdLine().chair = 1;
     f_.requests = &client_;
     shell::InstallSidePanelFactory([this] { return panel_ = new RecordingPanel; });
+    shell::InstallSkinDialogs(&dialogs_);
     f_.Start();
   }
   void TearDown() override {
     shell::InstallSidePanelFactory(nullptr);
+    shell::InstallSkinDialogs(nullptr);
     client_.Disconnect();
     server_->StopServing();
     platform::SetProgramFolder("");
@@ -109,6 +139,7 @@ class LeaveFlow : public ::testing::Test {
   net::CMahjongNotifySink sink_;
   shell::GameAppServices services_{f_.app, &client_, &sink_};
   RecordingPanel* panel_ = nullptr;
+  RecordingDialogs dialogs_;
 };
 
 TEST_F(LeaveFlow, ALookerOnLeavesWithoutTheLeaveCheck) {
@@ -220,6 +251,40 @@ TEST_F(LeaveFlow, TheAnswerToAnotherPlayersExitRequest) {
   ASSERT_GE(answer.data.size(), 24u);
   EXPECT_EQ(platform::ReadLe32(answer.data.data() + 16), 502u);
   EXPECT_EQ(platform::ReadLe32(answer.data.data() + 20), 1u);
+}
+
+TEST_F(LeaveFlow, WhileExitRequestsAreAllowedTheReasonPromptIsOfferedOnce) {
+  AllowLeaveCheck();
+  f_.app.SetGameRunning();
+  f_.frame->OnExitRequest();
+  ASSERT_EQ(dialogs_.prompts.size(), 1u);
+  const RecordingDialogs::Prompt& prompt = dialogs_.prompts[0];
+  EXPECT_EQ(prompt.message,
+            "游戏还没结束，强退操作将扣除大量积分。输入理由请求其他玩家同意。（最多30个汉字，最多请求2次）");
+  EXPECT_EQ(prompt.ok, (EngineEvent{f_.frame->GetId(), shell::EVENT_FORCE_QUIT_OK, 0, 0}));
+  EXPECT_EQ(prompt.cancel, (EngineEvent{f_.frame->GetId(), shell::EVENT_FORCE_QUIT_CANCEL, 0, 0}));
+  EXPECT_EQ(prompt.maxBytes, 60);
+  EXPECT_EQ(prompt.title, "请求强退");
+  EXPECT_TRUE(prompt.box->IsShown());
+  EXPECT_EQ(prompt.box->GetZ(), 90000.0);
+  // Centred on the table (1, 25, 1366 - 282 - 1, 724) without a splitter image.
+  EXPECT_EQ(prompt.box->GetX(), (1 + 1083) / 2);
+  EXPECT_EQ(prompt.box->GetY(), (25 + 724) / 2);
+  EXPECT_TRUE(f_.frame->boxes.empty());
+
+  // Shown already: not again. Cancelled: the next attempt builds a new one.
+  f_.frame->ShowForceQuitDialog();
+  EXPECT_EQ(dialogs_.prompts.size(), 1u);
+  Send(shell::EVENT_FORCE_QUIT_CANCEL);
+  f_.frame->ShowForceQuitDialog();
+  EXPECT_EQ(dialogs_.prompts.size(), 2u);
+}
+
+TEST_F(LeaveFlow, InASilverRoomTheReasonPromptNamesSilver) {
+  f_.app.Room().roomType = 0x4;
+  f_.frame->ShowForceQuitDialog();
+  ASSERT_EQ(dialogs_.prompts.size(), 1u);
+  EXPECT_NE(dialogs_.prompts[0].message.find("扣除大量银两。"), std::string::npos);
 }
 
 TEST_F(LeaveFlow, CloseButtonsAskTheWindowToClose) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "net/GameCommThread.h"
 #include "net/WireFormat.h"
@@ -49,30 +50,63 @@ protected:
     net::CGameCommThread relay_;
 };
 
-TEST_F(GameCommThreadTest, NotificationsBeforeTheRelayWindowAreFreedThenRelayed) {
-    PostNotify(relay_.GetThreadId(), 211040);  // no relay window yet: freed unread
-
+platform::HWND MakeRelayWindow() {
     platform::WNDCLASS windowClass;
     windowClass.lpfnWndProc = platform::DefWindowProc;
     windowClass.lpszClassName = "RelayTestWindow";
     platform::RegisterClass(windowClass);
-    platform::HWND window = platform::CreateWindowEx(0, "RelayTestWindow", "", 0, 0, 0, 0, 0,
-                                                     platform::HWND_MESSAGE, nullptr);
+    return platform::CreateWindowEx(0, "RelayTestWindow", "", 0, 0, 0, 0, 0, platform::HWND_MESSAGE, nullptr);
+}
+
+// The ids of the notifications relayed to the window so far, their records freed.
+std::vector<uint32_t> TakeRelayed(platform::HWND window, size_t expected) {
+    std::vector<uint32_t> ids;
+    platform::MSG msg{};
+    Eventually([&] {
+        while (platform::PeekMessage(&msg, window, net::WM_SOCKET_NOTIFY, net::WM_SOCKET_NOTIFY, platform::PM_REMOVE)) {
+            auto* body = reinterpret_cast<net::SocketNotifyBody*>(msg.lParam);
+            ids.push_back(body->MessageId());
+            EXPECT_EQ(body->data[2], 3);
+            net::FreeNotifyRecords(reinterpret_cast<net::SocketNotifyHeader*>(msg.wParam), body);
+        }
+        return ids.size() >= expected;
+    });
+    return ids;
+}
+
+TEST_F(GameCommThreadTest, NotificationsBeforeTheRelayWindowAreHeldAndRelayedInTheirOrder) {
+    PostNotify(relay_.GetThreadId(), 211040);  // no relay window yet: held
+    PostNotify(relay_.GetThreadId(), 211041);
+    PostNotify(relay_.GetThreadId(), 211042);
+
+    platform::HWND window = MakeRelayWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(relay_.PostRelayWindow(window));
     PostNotify(relay_.GetThreadId(), 222170);
 
-    platform::MSG msg{};
-    ASSERT_TRUE(Eventually([&] {
-        return platform::PeekMessage(&msg, window, net::WM_SOCKET_NOTIFY, net::WM_SOCKET_NOTIFY, platform::PM_REMOVE);
-    }));
-    auto* header = reinterpret_cast<net::SocketNotifyHeader*>(msg.wParam);
-    auto* body = reinterpret_cast<net::SocketNotifyBody*>(msg.lParam);
-    EXPECT_EQ(body->MessageId(), 222170u);
-    EXPECT_EQ(body->data[2], 3);
-    net::FreeNotifyRecords(header, body);
+    EXPECT_EQ(TakeRelayed(window, 4), (std::vector<uint32_t>{211040, 211041, 211042, 222170}));
     platform::DestroyWindow(window);
     PostNotify(relay_.GetThreadId(), 229160);  // still queued at Stop: freed there
+}
+
+TEST_F(GameCommThreadTest, HeldNotificationsAreBoundedAndTheFirstOnesKept) {
+    const size_t posted = net::CGameCommThread::kMaxHeldNotifications + 5;
+    for (size_t i = 0; i < posted; ++i) PostNotify(relay_.GetThreadId(), uint32_t(300000 + i));
+    platform::HWND window = MakeRelayWindow();
+    ASSERT_TRUE(relay_.PostRelayWindow(window));
+    PostNotify(relay_.GetThreadId(), 1);
+
+    const std::vector<uint32_t> ids = TakeRelayed(window, net::CGameCommThread::kMaxHeldNotifications + 1);
+    ASSERT_EQ(ids.size(), net::CGameCommThread::kMaxHeldNotifications + 1);
+    for (size_t i = 0; i < net::CGameCommThread::kMaxHeldNotifications; ++i) ASSERT_EQ(ids[i], 300000 + i);
+    EXPECT_EQ(ids.back(), 1u);  // the dropped ones never come
+    platform::DestroyWindow(window);
+}
+
+TEST_F(GameCommThreadTest, HeldNotificationsAreFreedWhenTheThreadStopsWithoutAWindow) {
+    PostNotify(relay_.GetThreadId(), 211040);
+    PostNotify(relay_.GetThreadId(), 211041);
+    relay_.Stop();  // the sanitizer's leak check sees anything not freed
 }
 
 TEST_F(GameCommThreadTest, StatusShowsUntilHiddenOrItsSecondsRunOut) {
