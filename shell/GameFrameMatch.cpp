@@ -97,12 +97,8 @@ void CGameFrame::OnEnterReplyPlayers() { SendToChildren(EVENT_ENTER_REPLY_PLAYER
 void CGameFrame::OnEnterReplyTable() { SendToChildren(EVENT_ENTER_REPLY_TABLE); }
 
 void CGameFrame::OnMatchEntered() {
-  StartCountdown();
-  const auto signedUp = static_cast<uintptr_t>(App().MatchStateWord(STATE_WORD_SIGNED_UP));
-  SendToMainGame(EVENT_MATCH_ENTERED);
-  SendToMainGame(EVENT_SIGNED_UP_COUNT, signedUp);
-  SendToSubSystem(EVENT_MATCH_ENTERED);
-  SendToSubSystem(EVENT_SIGNED_UP_COUNT, signedUp);
+  // The button goes up before the countdown's first step, which takes it
+  // down again in the last minute.
   if (App().IsMatchBeforeStart() && withdrawButton_ != nullptr) {
     const EngineRect r = GetMainGameRect();
     withdrawButton_->Enable(true);
@@ -110,6 +106,12 @@ void CGameFrame::OnMatchEntered() {
                                  r.bottom - withdrawButton_->GetHeight() * 0.5);
     ShowObject(withdrawButton_);
   }
+  StartCountdown();
+  const auto signedUp = static_cast<uintptr_t>(App().MatchStateWord(STATE_WORD_SIGNED_UP));
+  SendToMainGame(EVENT_MATCH_ENTERED);
+  SendToMainGame(EVENT_SIGNED_UP_COUNT, signedUp);
+  SendToSubSystem(EVENT_MATCH_ENTERED);
+  SendToSubSystem(EVENT_SIGNED_UP_COUNT, signedUp);
   SendToSubSystem(EVENT_CLEAR_CHAT);
   ShowMatchWelcome();
 }

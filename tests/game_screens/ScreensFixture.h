@@ -55,8 +55,12 @@ class ScreensFixture : public ControlsFixture {
     AddImage(name.c_str(), *image);
     skins[name] = std::move(image);
   }
-  void AddFlat(const std::string& name, int w, int h, uint32_t colour, int frames) {
-    AddSkin(name, std::make_unique<StripImage>(w, h, std::vector<uint32_t>(size_t(frames), colour)));
+  // With a delay, each frame shows that many ms (an animation that ends).
+  void AddFlat(const std::string& name, int w, int h, uint32_t colour, int frames, uint32_t delayMs = 0) {
+    auto image = std::make_unique<StripImage>(w, h, std::vector<uint32_t>(size_t(frames), colour));
+    delays.emplace_back(size_t(frames), delayMs);
+    if (delayMs != 0) image->record.delays = delays.back().data();
+    AddSkin(name, std::move(image));
   }
   // Clicks the middle of an object.
   void Click(const CEngineObject* object) {
@@ -73,6 +77,7 @@ class ScreensFixture : public ControlsFixture {
   void RunSeconds(int seconds) { RunFor(int64_t(seconds) * 1000); }
 
   std::map<std::string, std::unique_ptr<StripImage>> skins;
+  std::vector<std::vector<uint32_t>> delays;
   std::vector<std::string> opened;
 };
 
