@@ -59,6 +59,18 @@ std::string SceneRootRun::RunLog() const {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void SceneRootRun::SaveScreen(const std::string& path) {
+  engine_->objects->RedrawAll();
+  Tick();
+  const std::vector<uint32_t>& shown = engine_->paint->GetPresentBuffer();
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << kWorkArea.right << " " << kWorkArea.bottom << "\n255\n";
+  for (size_t i = 0; i < shown.size() && i < size_t(kWorkArea.right) * kWorkArea.bottom; ++i) {
+    const uint32_t p = shown[i];
+    out.put(char((p >> 16) & 0xFF)).put(char((p >> 8) & 0xFF)).put(char(p & 0xFF));
+  }
+}
+
 void SceneRootRun::Tick(int times) {
   for (int i = 0; i < times; ++i) engine_->Tick(40);
 }

@@ -25,6 +25,9 @@ class SceneRootRun {
   const SkinNameRecorder& Recorder() const { return *recorder_; }
   // The run's GameRun.log.
   std::string RunLog() const;
+  // Redraws the whole window and writes what it shows as a PPM picture, for
+  // people to look at the skin in use.
+  void SaveScreen(const std::string& path);
 
  private:
   void ShowBoxesAndBoards();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -105,6 +106,10 @@ class SceneRootNames : public ::testing::TestWithParam<bool> {};
 TEST_P(SceneRootNames, EverySkinNameTheSceneRootAsksForIsInTheSkin) {
   skin_test::SceneRootRun run(GetParam());
   run.Run();
+  // Kept in the build folder: the skin as the player sees it.
+  if (const char* folder = std::getenv("TEST_BINARY_DIR")) {
+    run.SaveScreen(std::string(folder) + (GetParam() ? "/scene-root-match.ppm" : "/scene-root-table.ppm"));
+  }
   std::vector<std::string> missing = run.Recorder().Missing();
   std::erase_if(missing, IsOwnCharacterPicture);
   EXPECT_EQ(missing, std::vector<std::string>{});
