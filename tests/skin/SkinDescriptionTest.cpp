@@ -31,6 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"[skins/a.jqr]\nA wood 0x4\n", "line 2: malformed size 0x4"},
         BadCase{"[skins/a.jqr]\nA wood 4x4x0\n", "line 2: malformed size 4x4x0"},
         BadCase{"[skins/a.jqr]\nA wood 5000x4\n", "line 2: malformed size 5000x4"},
+        BadCase{"[skins/a.jqr]\nA wood 4096x4096x2\n", "line 2: malformed size 4096x4096x2"},
         BadCase{"[skins/a.jqr]\nA wood\n", "line 2: a picture needs its size WxH[xFrames]"},
         BadCase{"[skins/a.jqr]\nA wood tone=light\n", "line 2: a picture needs its size WxH[xFrames]"},
         BadCase{"[skins/a.jqr]\nA button 4x4x4 label=\"open\n", "line 2: open quote"},

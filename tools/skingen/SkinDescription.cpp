@@ -1,6 +1,7 @@
 #include "tools/skingen/SkinDescription.h"
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -10,6 +11,9 @@ namespace {
 
 constexpr int kMaxSide = 4096;
 constexpr int kMaxFrames = 64;
+// Pixels of all frames of one picture: far above any skin picture, and it
+// keeps a slip in the description from asking for gigabytes.
+constexpr int64_t kMaxPixels = 4 << 20;
 
 bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -68,7 +72,8 @@ bool ParseSize(std::string_view text, SkinEntry* entry) {
   entry->height = parts[1];
   entry->frames = parts.size() == 3 ? parts[2] : 1;
   return entry->width > 0 && entry->width <= kMaxSide && entry->height > 0 && entry->height <= kMaxSide &&
-         entry->frames > 0 && entry->frames <= kMaxFrames;
+         entry->frames > 0 && entry->frames <= kMaxFrames &&
+         int64_t{entry->width} * entry->height * entry->frames <= kMaxPixels;
 }
 
 class Parser {
