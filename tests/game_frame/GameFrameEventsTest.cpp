@@ -119,6 +119,61 @@ TEST(GameFrameEvents, PagesOpenThroughTheHallOrDirectlyOffline) {
                                                     "hall http://shop.example/props 1", "recharge", "recharge"}));
 }
 
+// Init done: the table view, then the side panel, then the application
+// enters the game (here without a server: the request is not answered).
+TEST(GameFrameEvents, InitDoneReachesTheTableViewThenTheSidePanel) {
+  std::vector<std::string> order;
+  struct View : shell::CGameView {
+    void OnInitDone() override { order->push_back("MainGame"); }
+    std::vector<std::string>* order;
+  };
+  struct Panel : CEngineArea {
+    void OnInitDone() override { order->push_back("SubSystem"); }
+    std::vector<std::string>* order;
+  };
+  shell::InstallTableViewFactory([&order] {
+    auto* v = new View;
+    v->order = &order;
+    return v;
+  });
+  shell::InstallSidePanelFactory([&order] {
+    auto* p = new Panel;
+    p->order = &order;
+    return p;
+  });
+  FrameFixture f(MakeRect(0, 0, 1366, 728));
+  TestFrame& frame = f.Start();
+  shell::InstallTableViewFactory(nullptr);
+  shell::InstallSidePanelFactory(nullptr);
+  frame.OnInitDone();
+  EXPECT_EQ(order, (std::vector<std::string>{"MainGame", "SubSystem"}));
+}
+
+// The advert page's browser is a real window: hidden while the areas move.
+struct FakeAdvertBar : CEngineActor, shell::AdvertBarView {
+  void LoadAdvertPage() override { calls.push_back("load"); }
+  bool IsAdvertShown() override { return shown; }
+  void HideBrowser() override { calls.push_back("hide"); }
+  void ShowBrowser() override { calls.push_back("show"); }
+  bool shown = true;
+  std::vector<std::string> calls;
+};
+
+TEST(GameFrameEvents, LayoutHidesTheShownAdvertBrowserMeanwhile) {
+  FrameFixture f(MakeRect(0, 0, 1366, 728));
+  TestFrame& frame = f.Start();
+  auto* advert = new FakeAdvertBar;
+  advert->SetName("AdvertBar");
+  frame.GetSubSystem()->AddObject(advert);
+  frame.Layout();
+  EXPECT_EQ(advert->calls, (std::vector<std::string>{"hide", "show"}));
+  advert->calls.clear();
+  advert->shown = false;
+  frame.Layout();
+  frame.LoadAdvertPage();
+  EXPECT_EQ(advert->calls, std::vector<std::string>{"load"});
+}
+
 TEST(GameFrameEvents, UnknownEventsGoToTheDefaultHandling) {
   FrameFixture f(MakeRect(0, 0, 1366, 728));
   TestFrame& frame = f.Start();

@@ -118,6 +118,38 @@ TEST_F(Sizing, DraggingTheFilledWindowRestoresItUnderTheCursor) {
   EXPECT_EQ(f.window.calls, std::vector<std::string>{"SetWindowPos 158,0,1208,600"});
 }
 
+// The title bar's own mouse input, through the engine's input module: a
+// double click restores, a press and drag moves the window.
+TEST_F(Sizing, TitleBarDoubleClickAndDragByRealInput) {
+  TestFrame& frame = f.Start();
+  InputModule* input = f.engine->input;
+  f.engine->Tick(101);
+  input->OnMouseMove(600, 10, 0);
+  f.engine->Tick();
+  input->OnLButtonDown(600, 10, 0);
+  input->OnLButtonUp(600, 10, 0);
+  input->OnLButtonDblClk(600, 10, 0);
+  input->OnLButtonUp(600, 10, 0);
+  f.engine->Tick();
+  EXPECT_FALSE(frame.IsMaximized());
+  ASSERT_FALSE(f.window.calls.empty());
+  EXPECT_EQ(f.window.calls.back(), "SetWindowPos 100,100,1150,700");
+
+  f.window.calls.clear();
+  f.engine->Tick(1000);  // long enough apart not to make a double click
+  f.window.cursorX = 700;  // the press point on the screen: 100 + 600, 100 + 10
+  f.window.cursorY = 110;
+  input->OnLButtonDown(600, 10, 0);
+  f.engine->Tick();
+  f.window.cursorX = 730;
+  f.window.cursorY = 150;
+  input->OnMouseMove(630, 50, INPUT_STATE_LBUTTON);
+  f.engine->Tick();
+  input->OnLButtonUp(630, 50, 0);
+  f.engine->Tick();
+  EXPECT_EQ(f.window.calls, std::vector<std::string>{"MoveWindow 130,140,1180,740"});
+}
+
 class NarrowSizing : public Sizing {
  protected:
   NarrowSizing() : Sizing(MakeRect(0, 0, 1024, 738)) {}
