@@ -6,6 +6,7 @@
 
 #include "net/MahjongNotifySink.h"
 #include "net/MahjongRequestClient.h"
+#include "panels/PanelDialogs.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
 #include "platform/WindowApi.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
   const platform::DWORD uiThread = platform::GetCurrentThreadId();
   shell::QuitSignalWatcher quitSignals([uiThread] { platform::PostThreadMessage(uiThread, platform::WM_QUIT, 0, 0); });
 
+  // The scene root's skinned boxes come from the side panels' library.
+  panels::InstallPanelDialogs();
   if (WantsScreen()) {
     platform::SdlDisplay::Install();
     platform::InstallSdlMessageBox();

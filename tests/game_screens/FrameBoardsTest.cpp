@@ -38,7 +38,7 @@ class FrameBoardsTest : public FrameScreensTest {
     std::strcpy(seat.name, name);
     seat.chair = chair;
   }
-  size_t Flashes() const { return size_t(std::count(window.calls.begin(), window.calls.end(), "Flash")); }
+  size_t Flashes() const { return size_t(std::count(frameWindow.calls.begin(), frameWindow.calls.end(), "Flash")); }
 };
 
 TEST_F(FrameBoardsTest, WithoutItsPictureTheSystemBoardShowsNothing) {

@@ -137,13 +137,26 @@ struct RecordingChild : Base {
   std::vector<std::string>* lines = nullptr;
 };
 
-class FrameScreensTest : public ScreensFixture {
+// What the frame is linked to: built before the engine and released after
+// it, as the frame (which the engine releases) reaches them to the last.
+struct FrameLinks {
+  ScreensApp app;
+  RecordingLink link;
+  RecordingRequests requests;
+  RecordingPages pages;
+  RecordingHall hall;
+  KeepingDialogs dialogs;
+  gameframe::FakeFrameWindow frameWindow;
+};
+
+class FrameScreensTest : protected FrameLinks, public ScreensFixture {
  protected:
   FrameScreensTest() {
     shell::InstallSkinDialogs(&dialogs);
     app.SetServerLink(&link);
     app.SetHallNotifier(&hall);
-    window.workArea = window.window = MakeRect(0, 0, controls_test::kScreenWidth, controls_test::kScreenHeight);
+    frameWindow.workArea = MakeRect(0, 0, controls_test::kScreenWidth, controls_test::kScreenHeight);
+    frameWindow.window = frameWindow.workArea;
   }
   ~FrameScreensTest() override {
     shell::InstallSkinDialogs(nullptr);
@@ -165,7 +178,7 @@ class FrameScreensTest : public ScreensFixture {
       panel->lines = &chatLines;
       return panel;
     });
-    frame = new ProbeFrame(shell::GameFrameLinks{&app, &requests, &window, &pages});
+    frame = new ProbeFrame(shell::GameFrameLinks{&app, &requests, &frameWindow, &pages});
     objects->AddObject(frame, nullptr);
     frame->Layout();
     Tick();
@@ -183,17 +196,10 @@ class FrameScreensTest : public ScreensFixture {
   EngineRect MainGameRect() const { return shell::CGameFrame::GetMainGameRect(); }
   size_t Closes() const {
     size_t n = 0;
-    for (const std::string& call : window.calls) n += call == "PostClose" ? 1 : 0;
+    for (const std::string& call : frameWindow.calls) n += call == "PostClose" ? 1 : 0;
     return n;
   }
 
-  ScreensApp app;
-  RecordingLink link;
-  RecordingRequests requests;
-  RecordingPages pages;
-  RecordingHall hall;
-  KeepingDialogs dialogs;
-  gameframe::FakeFrameWindow window;
   ProbeFrame* frame = nullptr;  // owned by the engine
   std::vector<EngineEvent> mainGameGot, subSystemGot;
   std::vector<std::string> chatLines;

@@ -38,8 +38,8 @@ class PlayerDetailTest : public FrameScreensTest {
   CEngineObject* Board() const { return frame->detailBoard_; }
   // The board's centre after a card at (x, y) in an offline game.
   std::pair<double, double> CardAt(int32_t userId, int x, int y) {
-    window.cursorX = x;
-    window.cursorY = y;
+    frameWindow.cursorX = x;
+    frameWindow.cursorY = y;
     frame->ShowPlayerCard(userId, x, y);
     return {Board()->GetX(), Board()->GetY()};
   }

@@ -229,10 +229,15 @@ TEST_F(ForcedQuitTest, TheInputLinesAddToTheTextAreaAndTheBoxSitsOnItsBottom) {
 }
 
 TEST_F(ForcedQuitTest, OkHandsOverTheTypedTextCutToTheLimit) {
-  CForceQuitReasonDlg* box = Prompt();
-  box->GetInputBox()->AppendPlainText(std::string(80, 'x').c_str());
-  Click(box->GetOkButton());
-  EXPECT_EQ(TakeText(), std::string(60, 'x'));
+  const std::pair<std::string, std::string> cases[] = {{"a", "a"}, {"家里有事", "家里有事"},
+                                                       {std::string(80, 'x'), std::string(60, 'x')}};
+  for (const auto& [typed, sent] : cases) {
+    owner->got.clear();
+    CForceQuitReasonDlg* box = Prompt();
+    box->GetInputBox()->AppendPlainText(typed.c_str());
+    Click(box->GetOkButton());
+    EXPECT_EQ(TakeText(), sent);
+  }
 }
 
 TEST_F(ForcedQuitTest, AnEmptyReasonIsSentAsAnEmptyText) {
