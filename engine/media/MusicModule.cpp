@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/EngineFiles.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/ObjectMessages.h"
 #include "engine/media/MidiStreamPlayer.h"
 #include "engine/media/ResourceModule.h"
@@ -62,8 +63,20 @@ NameKey MusicModule::SoundKey(std::string_view name) {
 }
 
 uint32_t MusicModule::PlaySoundByName(std::string_view name, uint32_t loops, const EngineEvent* callerData) {
+  const NameKey key = SoundKey(name);
+  NoteSoundLookup(name, key);
   if (!IsLoaded() || muted_) return 0;
-  return PlaySound(SoundKey(name), loops, callerData);
+  return PlaySound(key, loops, callerData);
+}
+
+void MusicModule::NoteSoundLookup(std::string_view name, NameKey key) {
+  if (!resources_) return;
+  const bool found = resources_->HasResource(key);
+  resources_->NoteLookup(GetFileTitle(name) + ".sound", found);
+  // Once a name: a missing button sound would otherwise log every hover.
+  if (!found && missingLogged_.insert(key).second) {
+    WriteRunLog("sound \"%s\" does not exist", std::string(name).c_str());
+  }
 }
 
 uint32_t MusicModule::PlaySound(NameKey key, uint32_t loops, const EngineEvent* callerData) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include "engine/core/EngineEvent.h"
@@ -83,6 +84,8 @@ class MusicModule : public EngineModule {
   };
 
   static NameKey SoundKey(std::string_view name);
+  // Tells the resource module's observer of the lookup; logs a missing name once.
+  void NoteSoundLookup(std::string_view name, NameKey key);
   void AppendRecord(uint32_t channel, uint32_t loops, const EngineEvent* callerData);
   // Unlinks the record, posts its completion event and frees it.
   void FinishRecord(PlayingRecord** link);
@@ -96,6 +99,7 @@ class MusicModule : public EngineModule {
   MemoryPool pool_{sizeof(PlayingRecord), 32};
   ResourceModule* resources_ = nullptr;
   std::map<NameKey, Sound> sounds_;
+  std::set<NameKey> missingLogged_;
   MidiSink* midiOutput_;
   const MidiClock* midiClock_;
   // After the audio device: goes first, while the synthesiser is there.

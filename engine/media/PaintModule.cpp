@@ -106,10 +106,12 @@ size_t PaintModule::GetStoredImageCount() const {
 }
 
 ImageRecord* PaintModule::GetImage(const char* keyString) {
-    const NameKey key = NameKey::FromName(keyString ? keyString : "");
-    if (ImageRecord* record = FindLoaded(key)) return record;
-    if (!LoadImageByKey(&key)) return nullptr;
-    return FindLoaded(key);
+    const char* name = keyString ? keyString : "";
+    const NameKey key = NameKey::FromName(name);
+    ImageRecord* record = FindLoaded(key);
+    if (record == nullptr && LoadImageByKey(&key)) record = FindLoaded(key);
+    if (resources_) resources_->NoteLookup(name, record != nullptr);
+    return record;
 }
 
 ImagePlacement* PaintModule::GetImagePlacement(ImagePlacement* out, const char* name, int32_t frame) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +87,16 @@ class ResourceModule : public EngineModule {
   int LoadPackageFromMemory(const uint8_t* block, size_t size);
 
   bool HasResource(NameKey key) const;
+
+  // Told of every resource asked for by name: its key string (such as
+  // "Frame_Top.imge") and whether it was there. A run's list of the skin
+  // names it needs is taken with it.
+  using LookupObserver = std::function<void(std::string_view keyString, bool found)>;
+  void SetLookupObserver(LookupObserver observer) { lookupObserver_ = std::move(observer); }
+  // Called by the modules that look resources up by name.
+  void NoteLookup(std::string_view keyString, bool found) const {
+    if (lookupObserver_) lookupObserver_(keyString, found);
+  }
   // The entry with its bytes read; null when absent or unreadable.
   ResourceEntry* GetResourceEntry(NameKey key);
   uint8_t* GetResourceData(NameKey key);
@@ -111,4 +122,5 @@ class ResourceModule : public EngineModule {
   std::vector<std::shared_ptr<ResourceStream>> openFiles_;
   // Texts posted with failure notices, kept while a notice may be read.
   std::vector<std::unique_ptr<std::string>> failureTexts_;
+  LookupObserver lookupObserver_;
 };

@@ -1,7 +1,5 @@
 // Builds a ".jqr" resource package from the regular files of one folder (not
-// its sub-folders, as the resource module's folder load). Each file is filed
-// under the key of its GBK title and type class, so that a package entry and
-// the same loose file have the same key.
+// its sub-folders, as the resource module's folder load), in name order.
 
 #include <algorithm>
 #include <cstdint>
@@ -12,23 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EngineFiles.h"
-#include "engine/core/NameKey.h"
-#include "engine/media/ExtensionTypeTable.h"
-#include "engine/media/PackageReader.h"
-#include "platform/LittleEndian.h"
 #include "platform/PathName.h"
+#include "tools/jqrpack/PackageBuilder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct PackedFile {
-  std::string gbkName;
-  std::vector<uint8_t> data;
-};
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) { platform::WriteLe32(&out[at], v); }
 
 std::vector<PackedFile> ReadFolder(const fs::path& folder) {
   std::vector<PackedFile> files;
@@ -41,28 +28,6 @@ std::vector<PackedFile> ReadFolder(const fs::path& folder) {
   std::sort(files.begin(), files.end(),
             [](const PackedFile& a, const PackedFile& b) { return a.gbkName < b.gbkName; });
   return files;
-}
-
-// Header, directory, then the files' bytes in directory order. Empty when
-// the package would not fit the format's 32-bit offsets.
-std::vector<uint8_t> BuildPackage(const std::vector<PackedFile>& files) {
-  const size_t count = files.size();
-  std::vector<uint8_t> out(PACKAGE_HEADER_SIZE + count * PACKAGE_DIR_ENTRY_SIZE, 0);
-  Put32(out, PACKAGE_ENTRY_COUNT_OFFSET, static_cast<uint32_t>(count));
-  Put32(out, PACKAGE_DIR_COUNT_OFFSET, static_cast<uint32_t>(count));
-  for (size_t i = 0; i < count; ++i) {
-    if (out.size() + files[i].data.size() > UINT32_MAX) return {};
-    const NameKey key = NameKey::FromName(KeyStringOfFileName(files[i].gbkName));
-    const size_t at = PACKAGE_HEADER_SIZE + i * PACKAGE_DIR_ENTRY_SIZE;
-    Put32(out, at, key.rs);
-    Put32(out, at + 4, key.js);
-    Put32(out, at + 8, key.h31);
-    Put32(out, at + 12, static_cast<uint32_t>(out.size()));
-    Put32(out, at + 16, static_cast<uint32_t>(files[i].data.size()));
-    Put32(out, at + 20, HashExtension(GetLowerExtension(files[i].gbkName)));
-    out.insert(out.end(), files[i].data.begin(), files[i].data.end());
-  }
-  return out;
 }
 
 }  // namespace

@@ -1,0 +1,244 @@
+// The skin drawn beside the program: every described file is there, every
+// picture decodes at its described size, every sound is a wave, the
+// message box frames work as frames, buttons have four looks, the program
+// finds the skin ini, and drawing again gives the same bytes.
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "engine/controls/CFramedPanel.h"
+#include "engine/core/ImageRecord.h"
+#include "engine/media/ImageFileDecoder.h"
+#include "engine/media/PackageReader.h"
+#include "engine/media/ResourceModule.h"
+#include "platform/PathName.h"
+#include "platform/ProgramFolder.h"
+#include "shell/GameSettings.h"
+#include "shell/ProgramPaths.h"
+#include "tests/shell/ScratchFolder.h"
+#include "tests/skin/SkinFixture.h"
+
+extern char** environ;
+
+namespace {
+
+using skin_test::Description;
+using skin_test::ProgramDir;
+
+struct SkinEngine : ::testing::Test {
+  void SetUp() override { skin_test::LoadSkinPackages(engine); }
+  ImagePlacement Image(const std::string& name, int frame = 0) {
+    ImagePlacement placement;
+    engine.paint->GetImagePlacement(&placement, name.c_str(), frame);
+    return placement;
+  }
+  HeadlessEngine engine{skin_test::kScreenWidth, skin_test::kScreenHeight};
+};
+
+// Pixel (x, y) of frame f as 0xAARRGGBB.
+uint32_t PixelOf(const ImageRecord* image, int x, int y, int f) {
+  const uint8_t* p = image->pixels + image->PixelOffset(x, y, f);
+  return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+double Luminance(double r, double g, double b) {
+  const auto linear = [](double c) {
+    c /= 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+TEST(GeneratedSkin, EveryDescribedFileIsBesideTheProgram) {
+  ASSERT_FALSE(Description().files.empty());
+  for (const SkinFile& file : Description().files) {
+    const std::string path = ProgramDir() + file.path;
+    switch (file.type) {
+      case SkinFileType::Package: {
+        PackageReader reader(path);
+        ASSERT_TRUE(reader.IsOpen()) << file.path;
+        EXPECT_EQ(reader.GetEntryCount(), file.entries.size()) << file.path;
+        break;
+      }
+      case SkinFileType::Ini:
+        EXPECT_FALSE(skin_test::ReadProgramFile(file.path).empty()) << file.path;
+        break;
+      case SkinFileType::Folder:
+        for (const SkinEntry& entry : file.entries) {
+          EXPECT_FALSE(skin_test::ReadProgramFile(file.path + entry.name).empty()) << file.path << entry.name;
+        }
+        break;
+    }
+  }
+}
+
+TEST_F(SkinEngine, EveryPackedPictureDecodesAtItsDescribedSizeAndEverySoundIsAWave) {
+  auto* resources = static_cast<ResourceModule*>(engine.core->FindModule(MODULE_ID_RESOURCE));
+  size_t pictures = 0, sounds = 0;
+  for (const SkinFile& file : Description().files) {
+    for (const SkinEntry& entry : file.entries) {
+      if (file.type != SkinFileType::Package) continue;
+      if (IsSoundKind(entry.kind)) {
+        const uint8_t* data = resources->GetResourceData(NameKey::FromName(entry.name + ".sound"));
+        ASSERT_NE(data, nullptr) << entry.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), 4), "RIFF") << entry.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data) + 8, 4), "WAVE") << entry.name;
+        ++sounds;
+        continue;
+      }
+      const ImagePlacement image = Image(entry.name);
+      ASSERT_NE(image.image, nullptr) << entry.name;
+      EXPECT_EQ(image.width, entry.width) << entry.name;
+      EXPECT_EQ(image.height, entry.height) << entry.name;
+      EXPECT_EQ(image.image->frameCount, entry.frames) << entry.name;
+      ++pictures;
+    }
+  }
+  EXPECT_GT(pictures, 50u);
+  EXPECT_GT(sounds, 5u);
+}
+
+TEST(GeneratedSkin, LoosePicturesDecodeAsTheirExtensionSays) {
+  for (const SkinFile& file : Description().files) {
+    if (file.type != SkinFileType::Folder) continue;
+    for (const SkinEntry& entry : file.entries) {
+      const std::string bytes = skin_test::ReadProgramFile(file.path + entry.name);
+      const ImageFileFormat format =
+          entry.name.ends_with(".bmp") ? ImageFileFormat::Bmp : ImageFileFormat::Png;
+      ImageRecord image;
+      ASSERT_TRUE(DecodeImageFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format, &image))
+          << entry.name;
+      EXPECT_EQ(image.width, entry.width) << entry.name;
+      EXPECT_EQ(image.height, entry.height) << entry.name;
+      ImageRecord::Free(&image);
+    }
+  }
+}
+
+// A message box finds its frame pieces by the clear hole of the template
+// and fills the hole with the template's second frame; its title is drawn
+// 6 pixels down in a 12-pixel font, so the top edge must hold 18 pixels.
+TEST_F(SkinEngine, MessageBoxTemplatesFrameAContentAreaWithRoomForTheTitle) {
+  int templates = 0;
+  for (const SkinFile& file : Description().files) {
+    for (const SkinEntry& entry : file.entries) {
+      if (entry.kind != "template") continue;
+      ++templates;
+      const ImagePlacement frame = Image(entry.name, 0);
+      const ImagePlacement paper = Image(entry.name, 1);
+      ASSERT_NE(frame.image, nullptr) << entry.name;
+      auto* panel = new CFramedPanel;
+      engine.root->AddObject(panel);
+      panel->CreateWithParts(&frame, &paper, 238, 56);
+      const FramePieces& pieces = panel->GetSourcePieces();
+      const EngineRect& inner = pieces[FRAME_PIECE_INNER];
+      EXPECT_GT(inner.left, 0) << entry.name;
+      EXPECT_LT(inner.right, entry.width) << entry.name;
+      EXPECT_GE(inner.top, 18) << entry.name;
+      EXPECT_LT(inner.bottom, entry.height) << entry.name;
+      const EngineRect content = panel->GetContentRect();
+      EXPECT_EQ(content.right - content.left, 238) << entry.name;
+      EXPECT_EQ(content.bottom - content.top, 56) << entry.name;
+      // The paper is opaque where the hole is clear.
+      const int cx = (inner.left + inner.right) / 2, cy = (inner.top + inner.bottom) / 2;
+      EXPECT_EQ(PixelOf(frame.image, cx, cy, 0) >> 24, 0u) << entry.name;
+      EXPECT_EQ(PixelOf(frame.image, cx, cy, 1) >> 24, 0xFFu) << entry.name;
+    }
+  }
+  EXPECT_EQ(templates, 2);
+}
+
+TEST_F(SkinEngine, EveryButtonShowsFourDifferentLooks) {
+  int buttons = 0;
+  for (const SkinFile& file : Description().files) {
+    for (const SkinEntry& entry : file.entries) {
+      if (entry.kind != "button") continue;
+      ++buttons;
+      const ImagePlacement image = Image(entry.name);
+      ASSERT_NE(image.image, nullptr) << entry.name;
+      std::set<std::vector<uint32_t>> looks;
+      for (int f = 0; f < 4; ++f) {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < entry.height; ++y) {
+          for (int x = 0; x < entry.width; ++x) pixels.push_back(PixelOf(image.image, x, y, f));
+        }
+        looks.insert(pixels);
+      }
+      EXPECT_EQ(looks.size(), 4u) << entry.name;
+    }
+  }
+  EXPECT_GT(buttons, 30);
+}
+
+// The caption's text colour comes from the skin ini and is drawn over the
+// title bar: it must read there (contrast of at least 4.5 : 1).
+TEST_F(SkinEngine, TheProgramFindsTheSkinIniAndTheTitleReadsOnTheTitleBar) {
+  platform::SetProgramFolder(ProgramDir());
+  const std::string iniPath = shell::GetSkinIniPath();
+  platform::SetProgramFolder("");
+  EXPECT_EQ(iniPath, ProgramDir() + "skins/skin.ini");
+  shell::SkinColors colours;
+  colours.Load(iniPath);
+
+  const ImagePlacement bar = Image("Frame_Top");
+  ASSERT_NE(bar.image, nullptr);
+  double r = 0, g = 0, b = 0;
+  const int count = bar.width * bar.height;
+  for (int y = 0; y < bar.height; ++y) {
+    for (int x = 0; x < bar.width; ++x) {
+      const uint32_t p = PixelOf(bar.image, x, y, 0);
+      r += (p >> 16) & 0xFF;
+      g += (p >> 8) & 0xFF;
+      b += p & 0xFF;
+    }
+  }
+  const double barLight = Luminance(r / count, g / count, b / count);
+  const uint32_t text = colours.titleText;
+  const double textLight = Luminance(text & 0xFF, (text >> 8) & 0xFF, (text >> 16) & 0xFF);
+  EXPECT_GE((std::max(barLight, textLight) + 0.05) / (std::min(barLight, textLight) + 0.05), 4.5);
+}
+
+TEST(GeneratedSkin, TheWaitDialogBackgroundIsBesideTheSkinIni) {
+  const std::string ini = skin_test::ReadProgramFile("skins/skin.ini");
+  const size_t key = ini.find("CommDlgBK=");
+  ASSERT_NE(key, std::string::npos);
+  const std::string name = ini.substr(key + 10, ini.find('\r', key) - key - 10);
+  const std::string bytes = skin_test::ReadProgramFile("skins/" + name);
+  ImageRecord image;
+  ASSERT_TRUE(DecodeImageFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ImageFileFormat::Bmp,
+                              &image));
+  ImageRecord::Free(&image);
+}
+
+// Run once more into a scratch folder: the build's skin must come out byte
+// for byte, so the skin does not change from build to build.
+TEST(GeneratedSkin, DrawingAgainGivesTheSameBytes) {
+  ScratchFolder scratch;
+  std::vector<std::string> args = {SKINGEN_PATH, SKIN_DESCRIPTION_PATH, scratch.Path()};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (const auto& drawn : fs::recursive_directory_iterator(scratch.Path())) {
+    if (!drawn.is_regular_file()) continue;
+    ++files;
+    const std::string relative = platform::FromDiskPath(fs::relative(drawn.path(), scratch.Path()).string());
+    std::ifstream in(drawn.path(), std::ios::binary);
+    const std::string again{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(again == skin_test::ReadProgramFile(relative)) << relative;
+  }
+  EXPECT_GT(files, 15);
+}
+
+}  // namespace

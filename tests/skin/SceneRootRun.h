@@ -1,0 +1,45 @@
+#pragma once
+// A headless run of the scene root over the default skin: the frame is
+// created in its own program folder (the skin's packages and the hall's
+// default character beside it), laid out at two window sizes, and shown its
+// boards, boxes, detail board and, in match mode, every tournament screen.
+// A recorder attached before the frame exists hears every skin name the
+// run asks for. Without the skin the same run shows what the client does
+// when its skin files are missing.
+
+#include <memory>
+
+#include "tests/game_frame/FrameFixture.h"
+#include "tests/shell/ScratchFolder.h"
+#include "tests/skin/SkinNameRecorder.h"
+
+namespace skin_test {
+
+class SceneRootRun {
+ public:
+  SceneRootRun(bool matchMode, bool withSkin = true);
+  ~SceneRootRun();
+
+  // Creates the frame and drives every screen the run covers.
+  void Run();
+  const SkinNameRecorder& Recorder() const { return *recorder_; }
+  // The run's GameRun.log.
+  std::string RunLog() const;
+  // Redraws the whole window and writes what it shows as a PPM picture, for
+  // people to look at the skin in use.
+  void SaveScreen(const std::string& path);
+
+ private:
+  void ShowBoxesAndBoards();
+  void ShowTournamentScreens();
+  void Tick(int times = 3);
+
+  ScratchFolder program_;
+  gameframe::FakeFrameWindow window_;
+  gameframe::TestApp app_;
+  std::unique_ptr<HeadlessEngine> engine_;
+  std::unique_ptr<SkinNameRecorder> recorder_;
+  shell::CDuoGameFrame* frame_ = nullptr;  // owned by the engine
+};
+
+}  // namespace skin_test
