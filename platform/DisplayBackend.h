@@ -57,6 +57,10 @@ public:
     // The rectangle that all screens cover, in screen coordinates; any
     // thread may ask.
     virtual RECT ScreenRect() = 0;
+    // The window system's id of a window's counterpart (an X11 window), for
+    // programs of ours that place a window of their own inside it; 0 when
+    // there is none.
+    virtual std::uint32_t NativeWindowId(HWND /*hwnd*/) { return 0; }
 };
 
 // Installs a backend; only while no window has a counterpart. Null reinstalls

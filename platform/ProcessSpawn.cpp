@@ -1,5 +1,6 @@
 #include "platform/ProcessSpawn.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ bool IsExecutableFile(const std::string& diskPath) {
   return S_ISREG(info.st_mode) && access(diskPath.c_str(), X_OK) == 0;
 }
 
-int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& args) {
+int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& args, int handOver) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
   argv.push_back(const_cast<char*>(diskPath.c_str()));
@@ -34,9 +35,19 @@ int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& ar
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // dup2 onto another number leaves the copy open across exec; a descriptor
+  // that already has the number is copied away first, since dup2 onto itself
+  // would leave its close-on-exec mark.
+  int copy = -1;
+  if (handOver == kHandOverDescriptor) handOver = copy = fcntl(handOver, F_DUPFD_CLOEXEC, kHandOverDescriptor + 1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (handOver >= 0) posix_spawn_file_actions_adddup2(&actions, handOver, kHandOverDescriptor);
   pid_t pid = -1;
-  const int failed = posix_spawn(&pid, diskPath.c_str(), nullptr, &attributes, argv.data(), environ);
+  const int failed = posix_spawn(&pid, diskPath.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  if (copy >= 0) close(copy);
   return failed != 0 ? -1 : pid;
 }
 

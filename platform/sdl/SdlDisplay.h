@@ -40,6 +40,7 @@ public:
     POINT CursorPos() override;
     void ApplyCursorClip(const RECT* clip) override;
     RECT ScreenRect() override;
+    std::uint32_t NativeWindowId(HWND hwnd) override;
 
     // Whether SDL's video started (false without a screen: windows then have
     // no counterpart).
