@@ -65,6 +65,9 @@ struct ViewProcess {
     // the client has already allowed that address.
     std::string substitute;
     SoupSession* session = nullptr;
+    // The post being sent; a later navigation of the client cancels it, so
+    // that its answer cannot replace the later page.
+    GCancellable* post = nullptr;
 };
 
 void Send(ViewProcess& process, FrameWriter frame)
@@ -156,8 +159,9 @@ void OnPostAnswered(GObject* source, GAsyncResult* result, gpointer data)
     GError* error = nullptr;
     GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
     if (body == nullptr) {
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
         g_error_free(error);
-        Send(*process, std::move(FrameWriter(Kind::LoadFailed).Bytes(*address)));
+        if (!cancelled) Send(*process, std::move(FrameWriter(Kind::LoadFailed).Bytes(*address)));
         return;
     }
     SoupMessageHeaders* headers = soup_message_get_response_headers(message);
@@ -178,8 +182,17 @@ void OnPostAnswered(GObject* source, GAsyncResult* result, gpointer data)
     g_bytes_unref(body);
 }
 
+void CancelPost(ViewProcess& process)
+{
+    if (process.post == nullptr) return;
+    g_cancellable_cancel(process.post);
+    g_object_unref(process.post);
+    process.post = nullptr;
+}
+
 void SendPost(ViewProcess& process, const PostJob& job)
 {
+    CancelPost(process);
     SoupMessage* message = soup_message_new("POST", job.address.c_str());
     if (message == nullptr) {
         Send(process, std::move(FrameWriter(Kind::LoadFailed).Bytes(job.address)));
@@ -197,7 +210,8 @@ void SendPost(ViewProcess& process, const PostJob& job)
     GBytes* body = g_bytes_new(job.body.data(), job.body.size());
     soup_message_set_request_body_from_bytes(message, contentType.c_str(), body);
     g_bytes_unref(body);
-    soup_session_send_and_read_async(process.session, message, G_PRIORITY_DEFAULT, nullptr, OnPostAnswered,
+    process.post = g_cancellable_new();
+    soup_session_send_and_read_async(process.session, message, G_PRIORITY_DEFAULT, process.post, OnPostAnswered,
                                      new std::string(job.address));
     g_object_unref(message);
 }
@@ -222,6 +236,7 @@ void Decide(ViewProcess& process, std::uint32_t serial, bool allow)
 void Navigate(ViewProcess& process, const std::string& address, const std::string& headerText, bool hasPost,
               const std::string& post)
 {
+    CancelPost(process);
     auto headers = ParseHeaders(headerText);
     if (hasPost) {
         Ask(process, address, PostJob{address, std::move(headers), post});
@@ -348,6 +363,7 @@ int main(int argc, char** argv)
             g_object_unref(*decision);
         }
     }
+    CancelPost(process);
     if (process.window != nullptr) gtk_widget_destroy(process.window);
     g_object_unref(process.session);
     return 0;
