@@ -75,14 +75,8 @@ void Send(ViewProcess& process, FrameWriter frame)
     if (!platform::webview::SendFrame(process.fd, frame)) gtk_main_quit();
 }
 
-bool IsTokenChar(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-// "Name: value" lines separated by CR LF or LF; lines that are not a header
-// are left out, so no text of the caller can add a request line of its own.
+// "Name: value" lines separated by CR LF or LF. A line without a name, or
+// whose name or value could break the request apart, is left out.
 std::vector<std::pair<std::string, std::string>> ParseHeaders(const std::string& text)
 {
     std::vector<std::pair<std::string, std::string>> headers;
@@ -96,11 +90,8 @@ std::vector<std::pair<std::string, std::string>> ParseHeaders(const std::string&
         const std::size_t colon = line.find(':');
         if (colon == 0 || colon == std::string::npos) continue;
         std::string name = line.substr(0, colon);
-        bool valid = true;
-        for (char c : name) valid = valid && IsTokenChar(c);
         std::string value = line.substr(colon + 1);
-        for (char c : value) valid = valid && c != '\r' && c != '\0';
-        if (!valid) continue;
+        if (name.find_first_of(" \t\r") != std::string::npos || value.find('\r') != std::string::npos) continue;
         value.erase(0, value.find_first_not_of(" \t"));
         headers.emplace_back(std::move(name), std::move(value));
     }

@@ -87,6 +87,9 @@ protected:
         ASSERT_TRUE(xvfb->Started()) << "Xvfb did not start";
         SdlDisplay::Install();
         SetWebViewProgram(WEBVIEW_PROGRAM);
+        // Any misuse of GTK or the network library ends the program, so the
+        // tests see it.
+        setenv("G_DEBUG", "fatal-criticals", 1);
         RegisterClass(WNDCLASS{0, DefWindowProc, nullptr, kClass});
         window = new RecordingWindow;
         // What the view uncovers (moved, hidden) is exposed and painted again.
@@ -206,11 +209,13 @@ TEST_F(WebViewWindowTest, PostDataAndHeadersArriveAtTheServer)
     EXPECT_NE(server->Find("\"/short\"").find("\"body\": \"name=%\""), std::string::npos);
 
     // Extra headers go with a GET too; a line that is no header is dropped.
-    ASSERT_TRUE(view->Navigate(server->Base() + "/get", 0, {}, "X-Extra: 42\r\nnot a header\r\n"));
+    ASSERT_TRUE(view->Navigate(server->Base() + "/get", 0, {}, "X-Extra: 42\r\nnot a header\r\nBad Name: 1\r\nX-Split: a\rInjected: 1\r\n"));
     ASSERT_TRUE(PumpUntil([&] { return !server->Find("\"/get\"").empty(); }));
     const std::string get = server->Find("\"/get\"");
     EXPECT_NE(get.find("\"method\": \"GET\""), std::string::npos) << get;
     EXPECT_NE(get.find("\"x-extra\": \"42\""), std::string::npos) << get;
+    EXPECT_EQ(get.find("injected"), std::string::npos) << get; // no header smuggled in
+    EXPECT_EQ(get.find("bad name"), std::string::npos) << get;
 }
 
 TEST_F(WebViewWindowTest, AClickedLinkReachesTheHookAndOpensSignedInTheView)
@@ -242,6 +247,7 @@ TEST_F(WebViewWindowTest, ACancelledNavigationNeverReachesTheServer)
     ASSERT_TRUE(view->Navigate(blocked));
     ASSERT_TRUE(PumpUntil([&] { return !view->asked.empty(); }));
     EXPECT_EQ(view->asked.at(0), blocked);
+    PumpFor(1500); // time enough for an allowed request to go out
     // A later allowed navigation arrives; the refused one never did.
     ASSERT_TRUE(view->Navigate(server->Base() + "/marker"));
     ASSERT_TRUE(PumpUntil([&] { return !server->Find("\"/marker\"").empty(); }));
