@@ -24,6 +24,9 @@ constexpr const char* kNotifierClass = "WebViewNotifier";
 constexpr UINT WM_WEBVIEW_INBOX = WM_APP + 0x3A0;
 // How long a closed program gets to end before it is killed.
 constexpr int kEndWaitMs = 2000;
+// The program shows pages from anywhere: one that sends far more than the
+// owner thread takes is cut off rather than let fill the client's memory.
+constexpr std::size_t kMaxQueuedFrames = 4096;
 
 std::mutex gProgramMutex;
 std::string gProgram;
@@ -176,9 +179,12 @@ void WebViewProcess::ReadLoop()
         open = n > 0 && receiver.Feed(buffer, static_cast<std::size_t>(n));
         std::lock_guard<std::mutex> lock(inbox_->mutex);
         while (auto frame = receiver.Next()) inbox_->frames.push_back(std::move(*frame));
+        open = open && inbox_->frames.size() <= kMaxQueuedFrames;
         inbox_->ended = !open;
         PostMessage(notifier_->GetSafeHwnd(), WM_WEBVIEW_INBOX, 0, 0);
     }
+    // A program cut off learns it at once, as if the client had closed.
+    shutdown(fd_, SHUT_RDWR);
 }
 
 void WebViewProcess::HandleInbox()
