@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/IniFile.h"
 #include "platform/TextEncoding.h"
 #include "shell/ProgramPaths.h"
 #include "shell/WebAddress.h"
 #include "shell/WebLinkHandler.h"
-#include "platform/IniFile.h"
 
 namespace shell {
 namespace {
