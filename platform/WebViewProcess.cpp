@@ -158,6 +158,7 @@ void WebViewProcess::Close()
     close(fd_);
     fd_ = -1;
     EndChild(pid_);
+    pid_ = -1;
     inbox_.reset();
 }
 

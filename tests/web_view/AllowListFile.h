@@ -16,7 +16,7 @@ inline constexpr const char* kProgramKeyHex = "716f6d692d646f6d61696e2d6c697374"
 
 // One file: its name in the test folder and its items as make_domain_dat.py
 // takes them (a host, "raw:<hex>", "junk:<hex>").
-struct AllowListSpec {
+struct AllowListToWrite {
   std::string name;
   std::vector<std::string> items;
   std::string keyHex = kProgramKeyHex;
@@ -25,14 +25,14 @@ struct AllowListSpec {
 inline std::string AllowListPath(const std::string& name) { return ::testing::TempDir() + name; }
 
 // Writes all the files in one run of the script.
-inline void WriteAllowLists(const std::vector<AllowListSpec>& specs) {
+inline void WriteAllowLists(const std::vector<AllowListToWrite>& files) {
   std::vector<std::string> argv{"python3",
                                 std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tests/web_view/make_domain_dat.py"};
-  for (const AllowListSpec& spec : specs) {
+  for (const AllowListToWrite& file : files) {
     if (argv.size() > 2) argv.push_back("--");
-    argv.push_back(spec.keyHex);
-    argv.push_back(AllowListPath(spec.name));
-    argv.insert(argv.end(), spec.items.begin(), spec.items.end());
+    argv.push_back(file.keyHex);
+    argv.push_back(AllowListPath(file.name));
+    argv.insert(argv.end(), file.items.begin(), file.items.end());
   }
   ASSERT_EQ(platform::test::XvfbSession::Run(argv), 0) << "make_domain_dat.py failed";
 }
