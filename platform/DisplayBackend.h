@@ -63,6 +63,10 @@ public:
     // Draws the user's attention to the window once (a taskbar flash) when
     // it is not the focused one; display thread only.
     virtual void FlashWindow(HWND /*hwnd*/) {}
+    // The window system's id of a window's counterpart (an X11 window), for
+    // programs of ours that place a window of their own inside it; 0 when
+    // there is none.
+    virtual std::uint32_t NativeWindowId(HWND /*hwnd*/) { return 0; }
 };
 
 // Installs a backend; only while no window has a counterpart. Null reinstalls

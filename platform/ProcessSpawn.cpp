@@ -49,8 +49,20 @@ int Spawn(const std::string& diskPath, const std::vector<std::string>& args,
 
 }  // namespace
 
-int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& args) {
-  return Spawn(diskPath, args, nullptr);
+int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& args, int handOver) {
+  if (handOver < 0) return Spawn(diskPath, args, nullptr);
+  // dup2 onto another number leaves the copy open across exec; a descriptor
+  // that already has the number is copied away first, since dup2 onto itself
+  // would leave its close-on-exec mark.
+  int copy = -1;
+  if (handOver == kHandOverDescriptor) handOver = copy = fcntl(handOver, F_DUPFD_CLOEXEC, kHandOverDescriptor + 1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, handOver, kHandOverDescriptor);
+  const int pid = Spawn(diskPath, args, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  if (copy >= 0) close(copy);
+  return pid;
 }
 
 int RunForOutput(const std::string& diskPath, const std::vector<std::string>& args, std::string& output,

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+constexpr int kHandOverDescriptor = 3;
+
 // True when the path names an existing regular file that we may execute.
 bool IsExecutableFile(const std::string& diskPath);
 
@@ -15,8 +17,10 @@ bool IsExecutableFile(const std::string& diskPath);
 // in the caller's environment, without waiting for it, with no signal blocked
 // and every signal at its default action. Answers the child's
 // process id, or -1 when it could not be started. The child is not waited
-// for; ReapChild collects it when the caller cares.
-int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& args);
+// for; WaitForChild collects it when the caller cares. A `handOver` descriptor
+// (0 or more) becomes descriptor 3 of the new program; no other descriptor
+// marked close-on-exec reaches it.
+int SpawnProcess(const std::string& diskPath, const std::vector<std::string>& args, int handOver = -1);
 
 // Runs the program as SpawnProcess does with its standard output on a pipe,
 // keeps at most maxOutput bytes of that output, waits for it to end and

@@ -7,6 +7,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/WindowApi.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlNativeWindow.h"
 
 #include <SDL.h>
 
@@ -117,6 +118,14 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
     }
     windows_[hwnd] = native;
     return true;
+}
+
+std::uint32_t SdlDisplay::NativeWindowId(HWND hwnd)
+{
+    const auto it = windows_.find(hwnd);
+    if (it == windows_.end())
+        return 0;
+    return X11WindowOf(it->second.window);
 }
 
 void SdlDisplay::DestroyWindow(HWND hwnd)

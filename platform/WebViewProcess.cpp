@@ -1,0 +1,227 @@
+#include "platform/WebViewProcess.h"
+
+#include "platform/DisplayBackend.h"
+#include "platform/MessageQueue.h"
+#include "platform/ProcessSpawn.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WebViewProtocol.h"
+#include "platform/Window.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+namespace {
+
+constexpr const char* kNotifierClass = "WebViewNotifier";
+constexpr UINT WM_WEBVIEW_INBOX = WM_APP + 0x3A0;
+// How long a closed program gets to end before it is killed.
+constexpr int kEndWaitMs = 2000;
+// The program shows pages from anywhere: one that sends far more than the
+// owner thread takes is cut off rather than let fill the client's memory.
+constexpr std::size_t kMaxQueuedFrames = 4096;
+
+std::mutex gProgramMutex;
+std::string gProgram;
+
+void EndChild(int pid)
+{
+    for (int waited = 0; waited < kEndWaitMs; waited += 10) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) return;
+        usleep(10 * 1000);
+    }
+    kill(pid, SIGKILL);
+    WaitForChild(pid);
+}
+
+// Without a native window to sit in, the view is a window of its own over
+// the rectangle, placed in screen coordinates.
+RECT OnScreen(HWND parent, const RECT& rect)
+{
+    POINT origin{0, 0};
+    ClientToScreen(parent, &origin);
+    return RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y};
+}
+
+} // namespace
+
+void SetWebViewProgram(std::string diskPath)
+{
+    std::lock_guard<std::mutex> lock(gProgramMutex);
+    gProgram = std::move(diskPath);
+}
+
+std::string GetWebViewProgram()
+{
+    std::lock_guard<std::mutex> lock(gProgramMutex);
+    return gProgram.empty() ? ProgramFolder() + "qomi-webview" : gProgram;
+}
+
+// What the reader thread has received, for the owner thread to handle.
+struct WebViewProcess::Inbox {
+    std::mutex mutex;
+    std::deque<webview::Frame> frames;
+    bool ended = false;
+    std::thread reader;
+};
+
+// A message-only window on the owner thread that the reader thread wakes.
+class WebViewProcess::Notifier : public Window {
+public:
+    explicit Notifier(WebViewProcess& owner) : owner_(owner) {}
+    ~Notifier() override { DestroyWindow(); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_WEBVIEW_INBOX) return Window::WindowProc(message, wParam, lParam);
+        owner_.HandleInbox();
+        return 0;
+    }
+
+private:
+    WebViewProcess& owner_;
+};
+
+WebViewProcess::WebViewProcess(Handlers handlers) : handlers_(std::move(handlers)) {}
+
+WebViewProcess::~WebViewProcess() { Close(); }
+
+bool WebViewProcess::Start(HWND parent, const RECT& rect)
+{
+    if (fd_ >= 0 || !IsWindow(parent)) return false;
+    RegisterClass(WNDCLASS{0, DefWindowProc, nullptr, kNotifierClass}); // already registered: fine
+    auto notifier = std::make_unique<Notifier>(*this);
+    if (!notifier->CreateEx(0, kNotifierClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE)) return false;
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+    const int pid = SpawnProcess(GetWebViewProgram(), {std::to_string(kHandOverDescriptor)}, pair[1]);
+    close(pair[1]);
+    if (pid < 0) {
+        close(pair[0]);
+        return false;
+    }
+    fd_ = pair[0];
+    pid_ = pid;
+    parent_ = parent;
+    notifier_ = std::move(notifier);
+    inbox_ = std::make_unique<Inbox>();
+    inbox_->reader = std::thread([this] { ReadLoop(); });
+    const std::uint32_t nativeParent = GetDisplayThreadId() == GetCurrentThreadId()
+                                           ? GetDisplayBackend().NativeWindowId(parent) : 0;
+    nativeParent_ = nativeParent != 0;
+    const RECT place = nativeParent_ ? rect : OnScreen(parent, rect);
+    webview::FrameWriter create(webview::Kind::Create);
+    create.Number(place.left).Number(place.top).Number(place.right - place.left).Number(place.bottom - place.top);
+    return webview::SendFrame(fd_, create.Number(nativeParent));
+}
+
+bool WebViewProcess::Navigate(const std::string& address, const std::string& headers, const std::string* postData)
+{
+    if (!Running()) return false;
+    webview::FrameWriter frame(webview::Kind::Navigate);
+    frame.Bytes(address).Bytes(headers).Number(postData != nullptr).Bytes(postData ? *postData : std::string());
+    return webview::SendFrame(fd_, frame);
+}
+
+bool WebViewProcess::Show(bool shown)
+{
+    if (!Running()) return false;
+    webview::FrameWriter frame(shown ? webview::Kind::Show : webview::Kind::Hide);
+    return webview::SendFrame(fd_, frame);
+}
+
+bool WebViewProcess::Move(const RECT& rect)
+{
+    if (!Running()) return false;
+    const RECT place = nativeParent_ ? rect : OnScreen(parent_, rect);
+    webview::FrameWriter frame(webview::Kind::Move);
+    frame.Number(place.left).Number(place.top).Number(place.right - place.left).Number(place.bottom - place.top);
+    return webview::SendFrame(fd_, frame);
+}
+
+void WebViewProcess::Close()
+{
+    if (fd_ < 0) return;
+    shutdown(fd_, SHUT_RDWR); // the program reads the end; the reader wakes
+    inbox_->reader.join();
+    notifier_.reset();
+    close(fd_);
+    fd_ = -1;
+    EndChild(pid_);
+    pid_ = -1;
+    inbox_.reset();
+}
+
+bool WebViewProcess::Running() const
+{
+    if (fd_ < 0) return false;
+    std::lock_guard<std::mutex> lock(inbox_->mutex);
+    return !inbox_->ended;
+}
+
+void WebViewProcess::ReadLoop()
+{
+    webview::FrameReceiver receiver;
+    std::uint8_t buffer[16384];
+    bool open = true;
+    while (open) {
+        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        open = n > 0 && receiver.Feed(buffer, static_cast<std::size_t>(n));
+        std::lock_guard<std::mutex> lock(inbox_->mutex);
+        while (auto frame = receiver.Next()) inbox_->frames.push_back(std::move(*frame));
+        open = open && inbox_->frames.size() <= kMaxQueuedFrames;
+        inbox_->ended = !open;
+        PostMessage(notifier_->GetSafeHwnd(), WM_WEBVIEW_INBOX, 0, 0);
+    }
+    // A program cut off learns it at once, as if the client had closed.
+    shutdown(fd_, SHUT_RDWR);
+}
+
+void WebViewProcess::HandleInbox()
+{
+    for (;;) {
+        webview::Frame frame;
+        {
+            std::lock_guard<std::mutex> lock(inbox_->mutex);
+            if (inbox_->frames.empty()) break;
+            frame = std::move(inbox_->frames.front());
+            inbox_->frames.pop_front();
+        }
+        webview::FrameReader reader(frame.body);
+        switch (frame.kind) {
+        case webview::Kind::AskNavigate: {
+            const auto serial = reader.Number();
+            const auto address = reader.Bytes();
+            if (!address) break;
+            const bool allow = handlers_.beforeNavigate ? handlers_.beforeNavigate(*address) : true;
+            webview::FrameWriter answer(webview::Kind::Decide);
+            webview::SendFrame(fd_, answer.Number(*serial).Number(allow));
+            break;
+        }
+        case webview::Kind::Loaded:
+        case webview::Kind::LoadFailed: {
+            const auto address = reader.Bytes();
+            const auto& handler = frame.kind == webview::Kind::Loaded ? handlers_.loaded : handlers_.loadFailed;
+            if (address && handler) handler(*address);
+            break;
+        }
+        default: break;
+        }
+    }
+    if (endReported_ || Running()) return;
+    endReported_ = true;
+    if (handlers_.ended) handlers_.ended();
+}
+
+} // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+// The client's side of one web view: starts the web view program over a
+// rectangle of a window of ours, drives it over a socket pair and hands its
+// questions and reports to handlers on the thread that started it. Before
+// every navigation the program waits for `beforeNavigate` to allow or cancel
+// it. The program ends when this object closes the socket or the client
+// ends; when the program ends on its own (killed, crashed), `ended` is told
+// and every later call answers false: nothing of the client depends on it.
+
+#include "platform/WinTypes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// The web view program; "qomi-webview" in the program folder unless set.
+void SetWebViewProgram(std::string diskPath);
+std::string GetWebViewProgram();
+
+class WebViewProcess {
+public:
+    struct Handlers {
+        // True allows the navigation to the address (UTF-8, as the page has it).
+        std::function<bool(const std::string& address)> beforeNavigate;
+        std::function<void(const std::string& address)> loaded;
+        std::function<void(const std::string& address)> loadFailed;
+        std::function<void()> ended;
+    };
+
+    explicit WebViewProcess(Handlers handlers);
+    // Ends the program and waits for it (it is killed when it lingers).
+    ~WebViewProcess();
+    WebViewProcess(const WebViewProcess&) = delete;
+    WebViewProcess& operator=(const WebViewProcess&) = delete;
+
+    // Starts the program with a hidden view over `rect` of the parent's
+    // client area; the handlers are called on the calling thread, from its
+    // message loop. A handler must not close or destroy this object.
+    bool Start(HWND parent, const RECT& rect);
+    // No post data makes an ordinary GET; headers are "Name: value" lines.
+    bool Navigate(const std::string& address, const std::string& headers, const std::string* postData);
+    bool Show(bool shown);
+    bool Move(const RECT& rect);
+    void Close();
+
+    bool Running() const;
+    // The program's process id, -1 when none was started.
+    int ProcessId() const { return pid_; }
+
+private:
+    class Notifier;
+    struct Inbox;
+
+    bool SendPlace(unsigned kind, const RECT& rect);
+    void ReadLoop();
+    void HandleInbox();
+
+    Handlers handlers_;
+    HWND parent_ = nullptr;
+    bool nativeParent_ = false;
+    bool endReported_ = false;
+    int fd_ = -1;
+    int pid_ = -1;
+    std::unique_ptr<Inbox> inbox_;
+    std::unique_ptr<Notifier> notifier_;
+};
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// Web addresses as the HTML views judge them: the host an address goes to,
+// whether an allow-list of hosts and domains admits it, and query texts
+// appended to an address. Plain text work, so it is tested without a browser.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell {
+
+// Letter case ignored, ASCII only (the texts are GBK or URL bytes).
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+std::string ToLowerAscii(std::string_view text);
+
+// The host (with its port) of an http or https address, lower-cased; empty
+// for any other scheme and for an address without a host. The host ends at
+// the first '/', '?', '#' or '\\', and user information before an '@' is
+// not part of it, so a text such as "a.com#.b.com" cannot pass as b.com.
+std::string HostOfWebAddress(std::string_view address);
+
+// Whether the list (lower-case entries) admits the host: it holds the host
+// itself, its parent domain (what follows its first '.') or its last two
+// labels. A port stays part of the host and of its domains.
+bool IsHostOnList(const std::string& host, const std::vector<std::string>& list);
+
+// The address followed by "?" and the query when it has no "?" yet, else
+// by "&" and the query; an empty query leaves the address as it is.
+std::string AppendUrlQuery(const std::string& url, const std::string& query);
+
+} // namespace shell

@@ -1,0 +1,40 @@
+#pragma once
+// Allow-list files for the tests, written by Python's own AES.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/XvfbSession.h"
+
+namespace shell::test {
+
+// The key of the program ("qomi-domain-list") as hex.
+inline constexpr const char* kProgramKeyHex = "716f6d692d646f6d61696e2d6c697374";
+
+// One file: its name in the test folder and its items as make_domain_dat.py
+// takes them (a host, "raw:<hex>", "junk:<hex>").
+struct AllowListToWrite {
+  std::string name;
+  std::vector<std::string> items;
+  std::string keyHex = kProgramKeyHex;
+};
+
+inline std::string AllowListPath(const std::string& name) { return ::testing::TempDir() + name; }
+
+// Writes all the files in one run of the script.
+inline void WriteAllowLists(const std::vector<AllowListToWrite>& files) {
+  std::vector<std::string> argv{"python3",
+                                std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tests/web_view/make_domain_dat.py"};
+  for (const AllowListToWrite& file : files) {
+    if (argv.size() > 2) argv.push_back("--");
+    argv.push_back(file.keyHex);
+    argv.push_back(AllowListPath(file.name));
+    argv.insert(argv.end(), file.items.begin(), file.items.end());
+  }
+  ASSERT_EQ(platform::test::XvfbSession::Run(argv), 0) << "make_domain_dat.py failed";
+}
+
+}  // namespace shell::test

@@ -1,0 +1,72 @@
+#pragma once
+// The test's HTTP server (record_server.py), started on loopback for the
+// life of the object; what it received is read back from its log.
+
+#include "tests/support/XvfbSession.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform::test {
+
+class RecordServer {
+public:
+    RecordServer()
+        : folder_(::testing::TempDir() + "web_view_server_" + std::to_string(getpid()) + "/"),
+          portFile_(folder_ + "port"), logFile_(folder_ + "requests.log")
+    {
+        XvfbSession::Run({"mkdir", "-p", folder_});
+        std::remove(portFile_.c_str());
+        std::remove(logFile_.c_str());
+        pid_ = XvfbSession::Start({"python3", std::string(std::getenv("PROJECT_SOURCE_DIR")) +
+                                                  "/tests/web_view/record_server.py", portFile_, logFile_});
+        for (int i = 0; i < 500 && port_ == 0; ++i) {
+            std::ifstream file(portFile_);
+            if (!(file >> port_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~RecordServer()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            XvfbSession::Wait(pid_);
+        }
+    }
+
+    int Port() const { return port_; }
+    // "http://127.0.0.1:<port>"
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // One JSON line per request received so far.
+    std::vector<std::string> Requests() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream file(logFile_);
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        return lines;
+    }
+    // The first request line that holds `text`, or empty.
+    std::string Find(const std::string& text) const
+    {
+        for (const std::string& line : Requests())
+            if (line.find(text) != std::string::npos) return line;
+        return {};
+    }
+
+private:
+    std::string folder_;
+    std::string portFile_;
+    std::string logFile_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+} // namespace platform::test

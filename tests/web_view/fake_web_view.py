@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Stands in for the web view program where the test is about the client's
+side of the socket (descriptor 3). FLOOD sends frames far faster than any
+client handles them, writes "sent" to DONE_FILE and waits for the end of
+the socket; ASK asks about
+an address and writes the client's answer (serial allow) to ANSWER_FILE.
+
+usage: fake_web_view.py 3, with FAKE_WEB_VIEW=flood:DONE_FILE or ask:ANSWER_FILE
+"""
+import os
+import socket
+import struct
+
+
+def frame(kind, body):
+    return struct.pack("<IB", len(body) + 1, kind) + body
+
+
+def text(value):
+    return struct.pack("<I", len(value)) + value
+
+
+def main():
+    sock = socket.socket(fileno=int(os.sys.argv[1]))
+    mode = os.environ.get("FAKE_WEB_VIEW", "")
+    if mode.startswith("flood:"):
+        loaded = frame(65, text(b"http://a.com/"))
+        try:
+            sock.sendall(loaded * 100000)
+        except OSError:
+            pass
+        with open(mode[6:], "w") as f:
+            f.write("sent")
+    elif mode.startswith("ask:"):
+        sock.sendall(frame(64, struct.pack("<I", 41) + text(b"http://a.com/x")))
+        received = b""
+        while True:
+            chunk = sock.recv(4096)
+            if not chunk:
+                break
+            received += chunk
+            # The first frame is Create; a Decide (kind 6) answer follows.
+            at = 0
+            while len(received) - at >= 5:
+                length, kind = struct.unpack_from("<IB", received, at)
+                if len(received) - at - 4 < length:
+                    break
+                if kind == 6:
+                    serial, allow = struct.unpack_from("<II", received, at + 5)
+                    with open(mode[4:], "w") as f:
+                        f.write("%d %d" % (serial, allow))
+                at += 4 + length
+    while sock.recv(4096):
+        pass
+
+
+main()
