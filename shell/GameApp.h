@@ -22,6 +22,8 @@ class CommWaitDlgView;
 
 namespace shell {
 
+class CHallLink;
+
 class CGameApp : public AppState {
  public:
   static constexpr uint32_t WM_FRAME_INIT_DONE = 34225;
@@ -82,6 +84,9 @@ class CGameApp : public AppState {
   void SetGameRunning() { gameRunning_ = true; }
   void ClearGameRunning() { gameRunning_ = false; }
   bool IsRelaunchOnExit() const { return relaunchOnExit_; }
+  // The connection dropped while a game ran (the hall's state record says so).
+  bool IsDisconnectedInGame() const { return disconnectedInGame_; }
+  void SetDisconnectedInGame() { disconnectedInGame_ = true; }
   void SetRelaunchOnExit() { relaunchOnExit_ = true; }
   bool IsSmallScreen() const { return smallScreen_; }
   int32_t NewerVersionMajor() const { return newerMajor_; }
@@ -114,6 +119,16 @@ class CGameApp : public AppState {
   void SetServerLink(ServerLink* link) { serverLink_ = link; }
   ServerLink* GetServerLink() const { return serverLink_; }
   void SetHallNotifier(HallNotifier* hall) { hall_ = hall; }
+  // The hall link, which also becomes the hall notifier; null without one.
+  void SetHallLink(CHallLink* link);
+  CHallLink* GetHallLink() const { return hallLink_; }
+  // The hall link's operations for the other parts: an empty sign, no
+  // page opened (0), the url unsigned and no room switch without a link.
+  std::string RequestHallSign();
+  std::string BuildSignedUrl(const std::string& url, bool withSign);
+  int OpenUrlInHall(const std::string& url, int flag);
+  void SwitchToPrevRoom();
+  void SwitchToNextRoom();
   // Passes the server's value on to the hall (nothing without a hall link).
   void RelayToHall(uint32_t value) {
     if (hall_ != nullptr) hall_->RelayToHall(mainWindow_, value);
@@ -137,9 +152,10 @@ class CGameApp : public AppState {
   void SetRealOutput(bool real) { realOutput_ = real; }
   net::CGameCommThread* CommThread() const { return commThread_.get(); }
 
- protected:
   // Blocks the UI thread for the time while the wait dialog keeps painting.
   virtual void WaitOnUiThread(int ms);
+
+ protected:
   // Asks the user; the platform message box by default.
   virtual int AskUser(const std::string& text, unsigned style);
   // Posts WM_CLOSE to the main window (or ends the message loop without one).
@@ -169,6 +185,7 @@ class CGameApp : public AppState {
   std::string programPath_;
   ServerLink* serverLink_ = nullptr;
   HallNotifier* hall_ = nullptr;
+  CHallLink* hallLink_ = nullptr;
   PromptTarget* promptTarget_ = nullptr;
   MainFrameFactory mainFrameFactory_;
   std::function<void()> waitPainter_;

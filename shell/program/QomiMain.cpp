@@ -1,10 +1,13 @@
 // The client program: started by the game hall with its launch text as the
 // one argument.
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "net/MahjongNotifySink.h"
 #include "net/MahjongRequestClient.h"
+#include "platform/IniFile.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
 #include "platform/WindowApi.h"
@@ -14,6 +17,8 @@
 #include "shell/CommandLine.h"
 #include "shell/DuoApp.h"
 #include "shell/GameAppServices.h"
+#include "shell/HallLink.h"
+#include "shell/ProgramPaths.h"
 #include "shell/QuitSignalWatcher.h"
 #include "shell/RequestClientLink.h"
 
@@ -35,6 +40,8 @@ bool WantsScreen() {
 platform::LRESULT MainWindowProc(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) {
   if (message == platform::WM_DESTROY) platform::PostQuitMessage(0);
+  if (message == platform::WM_COPYDATA && lParam != 0 && theApp.GetHallLink() != nullptr)
+    theApp.GetHallLink()->OnCopyData(*reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
   return platform::DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -74,6 +81,9 @@ int main(int argc, char** argv) {
   notifySink.SetApp(&services);
   shell::RequestClientLink serverLink(requestClient);
   theApp.SetServerLink(&serverLink);
+  // The hall is the process that started us.
+  shell::CHallLink hallLink(theApp, net::ReadHallKey(shell::ProgramIni()), getppid());
+  theApp.SetHallLink(&hallLink);
   theApp.SetMainFrameFactory(CreateMainWindow);
   theApp.SetCommandLineText(shell::CommandLineFromArguments(argc, argv));
   return theApp.Run();
