@@ -24,6 +24,8 @@ Commands:
   init-game <window> <user> <table> <chair>  a one-player game init record
   user <window> <kind> <user> <table> <chair> a player record (kinds 4, 7)
   quit <window> <user> <table> <chair>       a partner's departure (kind 6)
+  mark <window>                    send an empty kind-13 record and wait for its answer:
+                                   "answered" then shows everything before it was delivered
   die                              end at once, as a crashed hall
 With --session it starts the client itself (the rest of the arguments), answers
 its game-ready message with a one-player init record, and ends when it ends.
@@ -238,6 +240,9 @@ class Hall:
         elif name == "quit":
             window, user, table, chair = (int(a) for a in args)
             self.send_record(window, 6, self.cipher.encipher(words(self.token, user, table, chair, size=16)))
+        elif name == "mark":
+            self.sequence += 1
+            self.write(SEND, int(args[0]), WM_COPYDATA, self.token, self.sequence, 13)
         elif name == "die":
             os._exit(3)
         elif name:
