@@ -254,14 +254,14 @@ def main():
     parser.add_argument("--token", type=int, default=random.randrange(0x40000001, 0x7FFFFFFF, 2))
     parser.add_argument("--key", help="the hall key, 32 hexadecimal digits")
     parser.add_argument("--ini", help="the client's ini with [HALL] Key")
-    parser.add_argument("--session", nargs="+", metavar=("PROGRAM", "FIELDS"),
-                        help="start PROGRAM with a command line of this hall for a game server "
-                             "given as HOST PORT, and serve it")
+    parser.add_argument("--session", nargs=3, metavar=("PROGRAM", "HOST", "PORT"),
+                        help="start PROGRAM with a command line of this hall for the game server "
+                             "at HOST PORT, and serve it until it ends")
     options = parser.parse_args()
     key = options.key or (key_from_ini(options.ini) if options.ini else DEFAULT_KEY)
     session = None
     if options.session:
-        program, host, port = options.session[0], options.session[1], options.session[2]
+        program, host, port = options.session
         user, table, chair = 777, 3, 0
         session = (user, table, chair)
     hall = Hall(options.token, Cipherer(key), session)
