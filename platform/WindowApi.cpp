@@ -151,6 +151,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         auto it = state().classes.find(FoldCase(className));
         if (it == state().classes.end())
             return nullptr;
+        // The hall's token names the hall, never one of ours.
+        while (detail::HallTransportFor(TokenToHandle(state().nextToken)))
+            state().nextToken += 2;
         record->handle = TokenToHandle(state().nextToken);
         state().nextToken += 2;
         record->windowClass = it->second;
@@ -224,19 +227,18 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                            DWORD_PTR* result)
 {
     (void)flags;
-    if (!Find(hwnd)) {
+    LRESULT answer = 0;
+    if (auto hall = detail::HallTransportFor(hwnd)) {
         // Only records go to the hall by send: every other message would carry
         // words meant for this process.
-        auto hall = detail::HallTransportFor(hwnd);
-        LRESULT answer = 0;
-        if (!hall || message != WM_COPYDATA || lParam == 0 ||
+        if (message != WM_COPYDATA || lParam == 0 ||
             !hall->SendCopyData(wParam, *reinterpret_cast<const COPYDATASTRUCT*>(lParam), timeoutMs, &answer))
             return FALSE;
-        if (result != nullptr)
-            *result = static_cast<DWORD_PTR>(answer);
-        return TRUE;
+    } else if (Find(hwnd)) {
+        answer = SendMessage(hwnd, message, wParam, lParam);
+    } else {
+        return FALSE;
     }
-    const LRESULT answer = SendMessage(hwnd, message, wParam, lParam);
     if (result != nullptr)
         *result = static_cast<DWORD_PTR>(answer);
     return TRUE;
@@ -246,15 +248,15 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COPYDATA)
         return FALSE;
+    if (auto hall = detail::HallTransportFor(hwnd))
+        return hall->Post(message, wParam, lParam) ? TRUE : FALSE;
     std::shared_ptr<MessageQueue> queue;
     if (hwnd == nullptr) {
         queue = MessageQueue::Current();
     } else {
         auto record = Find(hwnd);
-        if (!record) {
-            auto hall = detail::HallTransportFor(hwnd);
-            return hall && hall->Post(message, wParam, lParam) ? TRUE : FALSE;
-        }
+        if (!record)
+            return FALSE;
         queue = MessageQueue::ForThread(record->threadId);
     }
     return queue && queue->Post(MSG{hwnd, message, wParam, lParam, 0, {}}) ? TRUE : FALSE;
@@ -299,10 +301,9 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
 
 BOOL IsWindow(HWND hwnd)
 {
-    if (Find(hwnd))
-        return TRUE;
-    auto hall = detail::HallTransportFor(hwnd);
-    return hall && hall->IsAlive() ? TRUE : FALSE;
+    if (auto hall = detail::HallTransportFor(hwnd))
+        return hall->IsAlive() ? TRUE : FALSE;
+    return Find(hwnd) ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND hwnd)

@@ -83,13 +83,16 @@ platform::HWND CHallLink::HallWindow() {
 
 platform::HWND CHallLink::MainWindow() const { return reinterpret_cast<platform::HWND>(app_.GetMainWindow()); }
 
-bool CHallLink::IsHallAlive() { return !app_.IsOffline() && platform::IsWindow(HallWindow()); }
+bool CHallLink::IsHallAlive() {
+  HallWindow();
+  return transport_ && transport_->IsAlive();
+}
 
 void CHallLink::AnnounceGameWindow(uintptr_t gameWindow) {
   const auto window = reinterpret_cast<platform::HWND>(gameWindow);
   net::CGameCommThread* relay = app_.CommThread();
   if (relay != nullptr) relay->PostRelayWindow(window);
-  if (app_.IsOffline() || !IsHallAlive()) return;
+  if (!IsHallAlive()) return;
   // The windows the hall learns of, and the only ones it may address.
   transport_->ExposeWindow(window);
   if (relay != nullptr && relay->WaitDialogWindow() != nullptr) {
@@ -104,7 +107,7 @@ void CHallLink::AnnounceGameWindow(uintptr_t gameWindow) {
 }
 
 void CHallLink::ReportStateToHall(uintptr_t gameWindow) {
-  if (app_.IsOffline() || !IsHallAlive()) return;
+  if (!IsHallAlive()) return;
   const bool dropped = app_.IsDisconnectedInGame();
   const std::vector<uint8_t> record = WordsRecord(
       GAME_DATA_STATE_BYTES,
