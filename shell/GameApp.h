@@ -84,11 +84,10 @@ class CGameApp : public AppState {
   void SetGameRunning() { gameRunning_ = true; }
   void ClearGameRunning() { gameRunning_ = false; }
   bool IsRelaunchOnExit() const { return relaunchOnExit_; }
-  // The connection dropped while a game ran (the hall's state record says so).
-  bool IsDisconnectedInGame() const { return disconnectedInGame_; }
-  void SetDisconnectedInGame() { disconnectedInGame_ = true; }
   void SetRelaunchOnExit() { relaunchOnExit_ = true; }
   bool IsSmallScreen() const { return smallScreen_; }
+  bool IsDisconnectedInGame() const { return disconnectedInGame_; }
+  void SetDisconnectedInGame(bool on) { disconnectedInGame_ = on; }
   int32_t NewerVersionMajor() const { return newerMajor_; }
   int32_t NewerVersionMinor() const { return newerMinor_; }
   const std::string& GetAppName() const { return appName_; }

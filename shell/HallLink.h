@@ -18,6 +18,7 @@
 #include "net/HallDataCipher.h"
 #include "platform/WinTypes.h"
 #include "shell/AppStateRecords.h"
+#include "shell/HallPeer.h"
 #include "shell/ServerLink.h"
 
 namespace net {
@@ -90,7 +91,7 @@ class HallEvents {
   virtual void ShowPlayerDetail(const PlayerRecord& record) = 0;
 };
 
-class CHallLink : public HallNotifier {
+class CHallLink : public HallNotifier, public HallPeer {
  public:
   static constexpr int SIGN_WAIT_MS = 6000;
   static constexpr platform::UINT HALL_SEND_TIMEOUT_MS = 5000;
@@ -111,15 +112,15 @@ class CHallLink : public HallNotifier {
   void AnnounceGameWindow(uintptr_t gameWindow) override;
   void RelayToHall(uintptr_t gameWindow, uint32_t value) override;
 
-  // The main window's one-second check: false once the hall has gone.
-  bool IsHallAlive();
-  // The main window's WM_COPYDATA: the hall's records.
-  void OnCopyData(const platform::COPYDATASTRUCT& data);
+  // HallPeer: the main window's one-second check (false once the hall has
+  // gone) and its WM_COPYDATA (the hall's records).
+  bool IsHallAlive() override;
+  void OnCopyData(const platform::COPYDATASTRUCT& data) override;
 
   // The hall's sign text, empty when it does not answer within 6 s.
   std::string RequestHallSign();
   // The url; with withSign, "uid=%d&sign=%s" appended.
-  std::string BuildSignedUrl(const std::string& url, bool withSign);
+  std::string BuildSignedUrl(const std::string& url, bool withSign) override;
   // 0 when the hall is not there, else 1.
   int OpenUrlInHall(const std::string& url, int flag);
   void SwitchToPrevRoom();

@@ -209,7 +209,7 @@ TEST_F(HallLinkTest, TheStateRecordArrivesPlainAndWhole) {
     const Bytes expected = std::move(Bytes(188).Word(0, int32_t(Token(window_))).Word(1, kUser).Word(2, kTable)
                                          .Word(3, kChair).Word(7, kGame));
     EXPECT_EQ(Take("record 2 "), "record 2 " + std::to_string(Token(window_)) + " " + expected.Hex());
-    app_.SetDisconnectedInGame();
+    app_.SetDisconnectedInGame(true);
     link_.ReportStateToHall(0);
     const Bytes dropped = std::move(Bytes(188).Word(1, kUser).Word(2, kTable).Word(3, kChair).Word(6, 1).Word(7, kGame));
     EXPECT_EQ(Take("record 5 "), "record 5 0 " + dropped.Hex());
