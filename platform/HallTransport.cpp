@@ -55,17 +55,6 @@ bool PeerIs(int fd, int pid)
     return peer.uid == getuid() && peer.pid == pid;
 }
 
-std::mutex installedMutex;
-std::shared_ptr<HallTransport> installed;
-
-std::shared_ptr<HallTransport> Installed()
-{
-    std::lock_guard lock(installedMutex);
-    return installed;
-}
-
-} // namespace
-
 std::vector<std::uint8_t> EncodeHallFrame(const HallFrame& frame)
 {
     std::vector<std::uint8_t> bytes(HALL_FRAME_HEAD_BYTES + frame.data.size());
@@ -76,6 +65,17 @@ std::vector<std::uint8_t> EncodeHallFrame(const HallFrame& frame)
     std::copy(frame.data.begin(), frame.data.end(), bytes.begin() + HALL_FRAME_HEAD_BYTES);
     return bytes;
 }
+
+std::mutex installedMutex;
+std::shared_ptr<HallTransport> installed;
+
+std::shared_ptr<HallTransport> Installed()
+{
+    std::lock_guard lock(installedMutex);
+    return installed;
+}
+
+} // namespace
 
 std::string HallTransport::SocketName(std::uint32_t hallToken) { return "qomi-hall-" + std::to_string(hallToken); }
 

@@ -54,8 +54,6 @@ struct HallFrame {
     std::vector<std::uint8_t> data;
 };
 
-std::vector<std::uint8_t> EncodeHallFrame(const HallFrame& frame);
-
 class HallTransport {
 public:
     // The socket's name (the abstract namespace's leading NUL left out).

@@ -5,6 +5,7 @@
 #include "net/GameCommThread.h"
 #include "net/HallSignQueries.h"
 #include "net/PklLog.h"
+#include "platform/Cursor.h"
 #include "platform/HallTransport.h"
 #include "platform/LittleEndian.h"
 #include "platform/MessageQueue.h"
@@ -152,6 +153,7 @@ std::string CHallLink::RequestHallSign() {
   if (!IsHallAlive()) return {};
   net::CGameCommThread* relay = app_.CommThread();
   const platform::HWND dialog = relay != nullptr ? relay->WaitDialogWindow() : nullptr;
+  const platform::HCURSOR before = platform::SetCursor(platform::LoadCursor(nullptr, platform::IDC_WAIT));
   const uint32_t reference = signQueries_->Add(app_.GetMyUserId());
   platform::PostMessage(HallWindow(), WM_HALL_SIGN_REQUEST, reinterpret_cast<platform::WPARAM>(dialog),
                         platform::LPARAM(reference));
@@ -160,6 +162,7 @@ std::string CHallLink::RequestHallSign() {
   platform::MessageQueue::Current()->WaitHandlingSent(
       [&] { return signQueries_->IsSignalled(reference); },
       std::chrono::steady_clock::now() + std::chrono::milliseconds(SIGN_WAIT_MS));
+  platform::SetCursor(before);
   // The query stays listed: a late answer finds it and only stores its text.
   return signQueries_->Close(reference);
 }
