@@ -336,7 +336,9 @@ TEST_F(HallLinkTest, TheHallsDeathIsSeenWithinASecond) {
 }
 
 TEST_F(HallLinkTest, MessagesTheHallMayNotSendAreRefused) {
-    Send(shell::HALL_DATA_INIT, GameInit({Player(kUser, kChair)}, {}));
+    hall_.Command("init-game " + std::to_string(Token(window_)) + " 777 3 1");
+    Settle();
+    ASSERT_TRUE(Received(shell::CGameApp::WM_FRAME_INIT_DONE));
     messages_.clear();
     const std::string window = std::to_string(Token(window_));
     // A posted message: the hall posts nothing to us.
@@ -369,6 +371,26 @@ TEST_F(HallLinkTest, AThirdProcessHoldingTheHallsNameIsNotTakenForTheHall) {
     EXPECT_EQ(link.OpenUrlInHall("http://example.test/", 1), 0);
     EXPECT_FALSE(squatter.Take("connected", 2000).empty());
     EXPECT_FALSE(squatter.Take("disconnected", 2000).empty());
+}
+
+class MatchLinkTest : public HallLinkTest {
+protected:
+    void SetUp() override {
+        app_.SetMatchMode(true);
+        HallLinkTest::SetUp();
+    }
+};
+
+TEST_F(MatchLinkTest, TheMatchWindowIsAnnouncedWithMyUserAndTheMatchRecordSeatsMeAtChairZero) {
+    EXPECT_EQ(Take("post 37144"), "post 37144 " + std::to_string(Token(window_)) + " 777");
+    hall_.Command("init-match " + std::to_string(Token(window_)) + " 777 3 45 Spring Cup");
+    Settle();
+    EXPECT_TRUE(Received(shell::CGameApp::WM_FRAME_INIT_DONE));
+    EXPECT_EQ(app_.GetMyChair(), 0);
+    EXPECT_EQ(app_.Seat(0).userId, kUser);
+    EXPECT_EQ(app_.GetTableNo(), kTable);
+    EXPECT_EQ(app_.GetMatchText(), "Spring Cup");
+    EXPECT_EQ(platform::GetWindowText(window_), "Spring Cup");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ Commands:
   sign answer <user> <text> | sign late <ms> <user> <text> | sign silent
                                    how sign requests are answered (the user id put in)
   init-game <window> <user> <table> <chair>  a one-player game init record
+  init-match <window> <user> <table> <period> <name>  a match init record
   user <window> <kind> <user> <table> <chair> a player record (kinds 4, 7)
   quit <window> <user> <table> <chair>       a partner's departure (kind 6)
   mark <window>                    send an empty kind-13 record and wait for its answer:
@@ -116,6 +117,17 @@ def game_init_record(user, table, chair):
     table_block = words(table, 0, 1, 0, size=44 * 4)
     levels = bytes(90 * 4)
     return room + table_block + player_record(user, table, chair) + levels
+
+
+def match_init_record(user, table, notice_period, match_name):
+    room = words(5, size=111 * 4)
+    room = room[:72 * 4] + struct.pack("<i", notice_period) + room[73 * 4:]
+    into_table = bytes(32 * 4)  # words 111-142, replaced by the table block after them
+    table_block = words(table, 0, 1, 0, size=44 * 4)
+    match_block = bytearray(370 * 4)
+    name = match_name.encode()[:127]
+    match_block[18 * 4:18 * 4 + len(name)] = name
+    return room + into_table + table_block + player_record(user, table, 0) + bytes(match_block)
 
 
 class Hall:
@@ -234,6 +246,10 @@ class Hall:
         elif name == "init-game":
             window, user, table, chair = (int(a) for a in args)
             self.send_record(window, 1, self.cipher.encipher(game_init_record(user, table, chair)))
+        elif name == "init-match":
+            window, user, table, period = (int(a) for a in args[:4])
+            record = match_init_record(user, table, period, " ".join(args[4:]))
+            self.send_record(window, 1, self.cipher.encipher(record))
         elif name == "user":
             window, kind, user, table, chair = (int(a) for a in args)
             self.send_record(window, kind, self.cipher.encipher(player_record(user, table, chair, kind == 4)))
