@@ -10,6 +10,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/MessageLoop.h"
 #include "platform/WindowApi.h"
+#include "rules/RecordCodec.h"
 #include "shell/GameApp.h"
 #include "shell/HallLink.h"
 #include "tests/support/MessagePump.h"
@@ -282,7 +283,7 @@ TEST_F(HallLinkTest, SwitchingOnFromTheLastRoomAsksForNoRoomAndCloses) {
 TEST_F(HallLinkTest, PlayerRecordsAndDeparturesReachTheTable) {
     Send(shell::HALL_DATA_INIT, GameInit({Player(kUser, kChair)}, {}));
     Send(shell::HALL_DATA_USER, Player(902, -1, 1));
-    EXPECT_EQ(app_.LookerOn(0).userId, 902);
+    EXPECT_EQ(rules::EncodeRecord(app_.LookerOn(0)), Player(902, -1, 1).Get());  // every byte
     EXPECT_EQ(app_.Table().lookerOnCount, 1);
     EXPECT_EQ(events_.arrived, std::vector<int32_t>{902});
     Send(shell::HALL_DATA_PLAYER_DETAIL, Player(900, 0));
