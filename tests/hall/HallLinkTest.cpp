@@ -186,6 +186,11 @@ protected:
         ASSERT_FALSE(Take("answered ").empty());
         platform::test::PumpFor(20);
     }
+    // How the hall answers sign requests from now on.
+    void SetSign(const std::string& how) {
+        hall_.Command("sign " + how);
+        ASSERT_FALSE(hall_.Take("sign-set", 5000).empty());
+    }
     static uint32_t Token(platform::HWND window) { return platform::HandleToToken(window); }
     bool Received(platform::UINT message) const {
         return std::find(messages_.begin(), messages_.end(), message) != messages_.end();
@@ -301,7 +306,7 @@ TEST_F(HallLinkTest, PlayerRecordsAndDeparturesReachTheTable) {
 }
 
 TEST_F(HallLinkTest, TheSignQueryIsAnsweredThroughTheWaitDialog) {
-    hall_.Command("sign answer 777 a1b2c3");
+    SetSign("answer 777 a1b2c3");
     EXPECT_EQ(link_.BuildSignedUrl("http://example.test/p?a=1", true), "http://example.test/p?a=1&uid=777&sign=a1b2c3");
     const std::string request = Take("post 37132 ");
     EXPECT_NE(request.find(" " + std::to_string(Token(app_.CommThread()->WaitDialogWindow())) + " "), std::string::npos)
@@ -310,19 +315,19 @@ TEST_F(HallLinkTest, TheSignQueryIsAnsweredThroughTheWaitDialog) {
 }
 
 TEST_F(HallLinkTest, AnAnswerForAnotherUserWakesTheQueryWithoutText) {
-    hall_.Command("sign answer 778 a1b2c3");
+    SetSign("answer 778 a1b2c3");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link_.RequestHallSign(), "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST_F(HallLinkTest, AnUnansweredQueryGivesUpAfterSixSecondsAndALateAnswerDoesNoHarm) {
-    hall_.Command("sign late 6300 777 late");
+    SetSign("late 6300 777 late");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link_.RequestHallSign(), "");
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5900));
     platform::test::PumpFor(600);
-    hall_.Command("sign answer 777 second");
+    SetSign("answer 777 second");
     EXPECT_EQ(link_.RequestHallSign(), "second");
 }
 

@@ -20,7 +20,8 @@ Commands:
   send-plain <window> <kind> <hex> send a record as it is
   frame <kind> <target> <message> <w> <l> <data kind> <hex>   any frame
   sign answer <user> <text> | sign late <ms> <user> <text> | sign silent
-                                   how sign requests are answered (the user id put in)
+                                   how sign requests are answered (the user id put in);
+                                   reports "sign-set" once in force
   init-game <window> <user> <table> <chair>  a one-player game init record
   init-match <window> <user> <table> <period> <name>  a match init record
   user <window> <kind> <user> <table> <chair> a player record (kinds 4, 7)
@@ -152,8 +153,12 @@ class Hall:
         if client is None:
             report("error", "no client")
             return
-        with self.write_lock:
-            client.sendall(HEAD.pack(kind, target, message, w & 0xFFFFFFFF, l & 0xFFFFFFFF, data_kind, len(data)) + data)
+        try:
+            with self.write_lock:
+                client.sendall(HEAD.pack(kind, target, message, w & 0xFFFFFFFF, l & 0xFFFFFFFF, data_kind, len(data))
+                               + data)
+        except OSError as error:
+            report("error", "client gone:", error)
 
     def send_record(self, window, kind, data):
         self.write(COPY_DATA, window, WM_COPYDATA, self.token, 0, kind, data)
@@ -243,6 +248,7 @@ class Hall:
             else:
                 delay = int(args.pop(1)) if args[0] == "late" else 0
                 self.sign = {"delay": delay, "user": int(args[1]), "text": " ".join(args[2:])}
+            report("sign-set")
         elif name == "init-game":
             window, user, table, chair = (int(a) for a in args)
             self.send_record(window, 1, self.cipher.encipher(game_init_record(user, table, chair)))
