@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "net/PklLog.h"
 #include "net/PklUtil.h"
 #include "platform/IniFile.h"
 #include "platform/Timer.h"
@@ -152,12 +153,20 @@ platform::LRESULT CCommWaitDlg::HandleMessage(platform::UINT message, platform::
         return 0;
     }
     case platform::WM_COPYDATA:
-        if (onCopyData && lParam != 0) onCopyData(*reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
+        if (lParam != 0) OnCopyData(*reinterpret_cast<const platform::COPYDATASTRUCT*>(lParam));
         break;
     default:
         break;
     }
     return platform::DefWindowProc(window_, message, wParam, lParam);
+}
+
+void CCommWaitDlg::OnCopyData(const platform::COPYDATASTRUCT& record) {
+    const std::shared_ptr<CHallSignQueries> queries = signQueries_.load();
+    if (record.dwData != HALL_DATA_SIGN_REPLY || queries == nullptr || record.lpData == nullptr) return;
+    const auto* bytes = static_cast<const uint8_t*>(record.lpData);
+    if (!queries->OnSignReply({bytes, record.cbData}))
+        LogPrintf("hall sign answer of %u bytes dropped", unsigned(record.cbData));
 }
 
 } // namespace net

@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "net/HallSignQueries.h"
 #include "platform/WinTypes.h"
 
 namespace net {
@@ -79,8 +81,10 @@ public:
     // The snapshot's changeCount without copying it (a painter's cheap check).
     std::uint32_t ChangeCount() const;
 
-    // The hall's sign answers (WM_COPYDATA) go to this handler when set.
-    std::function<void(const platform::COPYDATASTRUCT&)> onCopyData;
+    // The application's sign queries, which the hall's sign answers
+    // (WM_COPYDATA kind 14) answer; without them the answers are dropped.
+    // From any thread.
+    void SetSignQueries(std::shared_ptr<CHallSignQueries> queries) { signQueries_.store(std::move(queries)); }
 
 private:
     static platform::LRESULT WindowProc(platform::HWND window, platform::UINT message,
@@ -88,6 +92,7 @@ private:
     platform::LRESULT HandleMessage(platform::UINT message, platform::WPARAM wParam,
                                     platform::LPARAM lParam);
     void SetVisible(bool visible);
+    void OnCopyData(const platform::COPYDATASTRUCT& record);
 
     platform::HWND window_ = nullptr;
     platform::UINT_PTR autoHideTimer_ = 0;
@@ -95,6 +100,7 @@ private:
     WaitDialogState state_;
     CColorCycleStatic bar_;
     std::string skinIniPath_;
+    std::atomic<std::shared_ptr<CHallSignQueries>> signQueries_;
 };
 
 // "r g b" as three decimal numbers; false when the text holds fewer.

@@ -192,6 +192,19 @@ void MessageQueue::WaitForReply(const std::shared_ptr<SentMessage>& record)
     }
 }
 
+bool MessageQueue::WaitHandlingSent(const std::function<bool()>& ready,
+                                    std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock lock(mutex_);
+    while (!ready()) {
+        if (!sent_.empty())
+            HandleOneSent(lock);
+        else if (wakeup_.wait_until(lock, deadline) == std::cv_status::timeout)
+            return ready();
+    }
+    return true;
+}
+
 void MessageQueue::HandleOneSent(std::unique_lock<std::mutex>& lock)
 {
     auto record = sent_.front();

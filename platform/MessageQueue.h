@@ -7,6 +7,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -63,6 +64,12 @@ public:
     // bytes are copied and stay valid while the receiver handles it. 0 when the
     // receiving thread ends first.
     LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The owner thread waits until ready() answers true or the deadline
+    // passes, handling messages sent to it meanwhile (so a peer that delivers
+    // to this thread cannot stall the wait). ready() runs under the queue's
+    // lock and must not post to it; whoever makes it true wakes the queue
+    // afterwards (WakeAll). Answers ready()'s last answer.
+    bool WaitHandlingSent(const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline);
     void PostQuit(int exitCode);
 
     // Handles sent messages, then takes the first accepted message in Win32

@@ -16,6 +16,7 @@ using LONG = std::int32_t;
 using BOOL = int;
 using UINT_PTR = std::uintptr_t;
 using ULONG_PTR = std::uintptr_t;
+using DWORD_PTR = std::uintptr_t;
 using LONG_PTR = std::intptr_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;

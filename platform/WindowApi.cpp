@@ -2,6 +2,7 @@
 
 #include "platform/Cursor.h"
 #include "platform/DisplayBackend.h"
+#include "platform/HallTransport.h"
 #include "platform/InputState.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
@@ -150,6 +151,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         auto it = state().classes.find(FoldCase(className));
         if (it == state().classes.end())
             return nullptr;
+        // The hall's token names the hall, never one of ours.
+        while (detail::HallTransportFor(TokenToHandle(state().nextToken)))
+            state().nextToken += 2;
         record->handle = TokenToHandle(state().nextToken);
         state().nextToken += 2;
         record->windowClass = it->second;
@@ -219,10 +223,33 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return queue ? queue->Send(hwnd, message, wParam, lParam) : 0;
 }
 
+LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                           DWORD_PTR* result)
+{
+    (void)flags;
+    LRESULT answer = 0;
+    if (auto hall = detail::HallTransportFor(hwnd)) {
+        // Only records go to the hall by send: every other message would carry
+        // words meant for this process.
+        if (message != WM_COPYDATA || lParam == 0 ||
+            !hall->SendCopyData(wParam, *reinterpret_cast<const COPYDATASTRUCT*>(lParam), timeoutMs, &answer))
+            return FALSE;
+    } else if (Find(hwnd)) {
+        answer = SendMessage(hwnd, message, wParam, lParam);
+    } else {
+        return FALSE;
+    }
+    if (result != nullptr)
+        *result = static_cast<DWORD_PTR>(answer);
+    return TRUE;
+}
+
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COPYDATA)
         return FALSE;
+    if (auto hall = detail::HallTransportFor(hwnd))
+        return hall->Post(message, wParam, lParam) ? TRUE : FALSE;
     std::shared_ptr<MessageQueue> queue;
     if (hwnd == nullptr) {
         queue = MessageQueue::Current();
@@ -272,7 +299,12 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
     return proc != nullptr ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-BOOL IsWindow(HWND hwnd) { return Find(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd)
+{
+    if (auto hall = detail::HallTransportFor(hwnd))
+        return hall->IsAlive() ? TRUE : FALSE;
+    return Find(hwnd) ? TRUE : FALSE;
+}
 
 BOOL IsWindowVisible(HWND hwnd)
 {
@@ -340,19 +372,24 @@ std::string GetWindowText(HWND hwnd)
 HWND FindWindow(const char* className, const char* windowName)
 {
     const std::string folded = FoldCase(className);
-    std::lock_guard lock(state().mutex);
     HWND found = nullptr;
-    std::uint32_t foundToken = UINT32_MAX;
-    for (auto& [token, record] : state().windows) {
-        if (record->destroying || token >= foundToken)
-            continue;
-        if (className != nullptr && FoldCase(record->windowClass->name.c_str()) != folded)
-            continue;
-        if (windowName != nullptr && record->title != windowName)
-            continue;
-        found = record->handle; // the oldest match, so the answer does not depend on hashing
-        foundToken = token;
+    {
+        std::lock_guard lock(state().mutex);
+        std::uint32_t foundToken = UINT32_MAX;
+        for (auto& [token, record] : state().windows) {
+            if (record->destroying || token >= foundToken)
+                continue;
+            if (className != nullptr && FoldCase(record->windowClass->name.c_str()) != folded)
+                continue;
+            if (windowName != nullptr && record->title != windowName)
+                continue;
+            found = record->handle; // the oldest match, so the answer does not depend on hashing
+            foundToken = token;
+        }
     }
+    // The hall's main window lives in the hall's process.
+    if (found == nullptr && className != nullptr && folded == FoldCase(HALL_WINDOW_CLASS) && windowName == nullptr)
+        return detail::ConnectedHall();
     return found;
 }
 

@@ -38,6 +38,13 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
 BOOL DestroyWindow(HWND hwnd);
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends and waits at most timeoutMs for the answer (a window of this process
+// always answers: the time-out matters for the hall, which gets only
+// WM_COPYDATA records this way). FALSE when the window is gone, the message
+// cannot go, or the time ran out; the answer in *result otherwise.
+LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                           DWORD_PTR* result);
+constexpr UINT SMTO_NORMAL = 0x0000;
 // FALSE for a window that does not exist or whose thread has ended, and for
 // WM_COPYDATA (its record must be sent). A null window posts to the calling
 // thread as a thread message.
@@ -47,6 +54,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The hall's token (platform/HallTransport.h) is a window while the hall is
+// connected; posts to it and WM_COPYDATA sent to it with a time-out go there.
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
 // Sends WM_SHOWWINDOW when the visibility changes; answers the previous one.

@@ -1,9 +1,25 @@
 #!/usr/bin/env bash
-# Sets up and builds the client optimised, then starts it with the given arguments.
+# Sets up and builds the client optimised, then starts it.
+#   scripts/run.sh                       a local session: the test game server and
+#                                        the test hall on this machine, the client under them
+#   scripts/run.sh "<hall command line>" the client as the hall's child
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --parallel "$(nproc)"
-exec "$build/shell/qomi" "$@"
+client="$build/shell/qomi"
+if [ $# -gt 0 ]; then
+  exec "$client" "$@"
+fi
+
+# The server tells its port on its first line; it ends with the session.
+coproc SERVER { exec "$build/tests/support/test_game_server" --ini "$build/shell/qomi.ini"; }
+server_pid=$SERVER_PID
+trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+read -r _ port <&"${SERVER[0]}"
+# The hall starts the client with a hall command line for that server and
+# serves it until it ends.
+python3 "$root/tests/support/test_hall.py" --ini "$build/shell/qomi.ini" \
+  --session "$client" 127.0.0.1 "$port" </dev/null

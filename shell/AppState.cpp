@@ -489,4 +489,25 @@ int32_t AppState::GetMatchRecordValue(int chair) const {
   return match.hasValue != 0 ? match.value : -1;
 }
 
+void AppState::SetMatchBlock(std::span<const uint8_t> block) {
+  matchBlock_.fill(0);
+  std::copy_n(block.begin(), std::min(block.size(), matchBlock_.size()), matchBlock_.begin());
+}
+
+namespace {
+
+// The NUL-terminated text from a byte offset of a block, never past its end.
+template <size_t N>
+std::string BlockText(const std::array<uint8_t, N>& block, size_t offset) {
+  const auto* start = block.data() + offset;
+  const auto* end = std::find(start, block.data() + N, uint8_t{0});
+  return std::string(start, end);
+}
+
+}  // namespace
+
+std::string AppState::GetMatchText() const { return BlockText(matchBlock_, 18 * 4); }
+
+std::string AppState::GetSecondMatchText() const { return BlockText(matchBlock_, 50 * 4); }
+
 }  // namespace shell

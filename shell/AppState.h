@@ -167,6 +167,12 @@ class AppState {
   bool IsMatchEnded() const { return MatchState() >= 600; }
   void SetMatchState(int32_t state) { matchState_[2] = state; }
 
+  // The match block of the hall's match init record (370 words).
+  void SetMatchBlock(std::span<const uint8_t> block);
+  // Its text at word 18 (the match name) and at word 50.
+  std::string GetMatchText() const;
+  std::string GetSecondMatchText() const;
+
   UserListBlock& UserList() { return userList_; }
   void SortUserList();
   // user id, chair, character number: 1 when stored for a seated player.
@@ -203,6 +209,7 @@ class AppState {
   std::array<MatchRecord, MATCH_RECORD_COUNT> matchRecords_{};
   MatchTableBlock matchTable_{};
   std::array<int32_t, 17> matchState_{};
+  std::array<uint8_t, MATCH_BLOCK_BYTES> matchBlock_{};
   bool matchMode_ = false;
   int32_t enterResult_ = 0;
   std::string noticeText_;

@@ -16,6 +16,7 @@ constexpr int LOOKER_ON_COUNT = 64;
 constexpr int MATCH_RECORD_COUNT = 8;
 constexpr int USER_LIST_CAPACITY = 100;
 constexpr int SCORE_RING_ROUNDS = 30;
+constexpr size_t MATCH_BLOCK_BYTES = 370 * 4;
 
 // Launch parameters (57 words).
 struct CmdLineBlock {

@@ -21,6 +21,7 @@
 #include "shell/GameFrame.h"
 #include "shell/GameFrameWnd.h"
 #include "shell/HallPeer.h"
+#include "shell/HallLink.h"
 #include "shell/ProgramPaths.h"
 
 namespace shell {
@@ -235,6 +236,29 @@ bool CGameApp::QuitTable() {
 }
 
 void CGameApp::StartHall() { StartHallProgram(); }
+
+void CGameApp::SetHallLink(CHallLink* link) {
+  hallLink_ = link;
+  hall_ = link;
+}
+
+std::string CGameApp::RequestHallSign() { return hallLink_ != nullptr ? hallLink_->RequestHallSign() : ""; }
+
+std::string CGameApp::BuildSignedUrl(const std::string& url, bool withSign) {
+  return hallLink_ != nullptr ? hallLink_->BuildSignedUrl(url, withSign) : url;
+}
+
+int CGameApp::OpenUrlInHall(const std::string& url, int flag) {
+  return hallLink_ != nullptr ? hallLink_->OpenUrlInHall(url, flag) : 0;
+}
+
+void CGameApp::SwitchToPrevRoom() {
+  if (hallLink_ != nullptr) hallLink_->SwitchToPrevRoom();
+}
+
+void CGameApp::SwitchToNextRoom() {
+  if (hallLink_ != nullptr) hallLink_->SwitchToNextRoom();
+}
 
 bool CGameApp::RelaunchSelf() {
   CmdLine().relaunch = 1;

@@ -24,6 +24,7 @@ namespace shell {
 
 class CGameFrameWnd;
 class HallPeer;
+class CHallLink;
 
 class CGameApp : public AppState {
  public:
@@ -143,6 +144,16 @@ class CGameApp : public AppState {
   void SetServerLink(ServerLink* link) { serverLink_ = link; }
   ServerLink* GetServerLink() const { return serverLink_; }
   void SetHallNotifier(HallNotifier* hall) { hall_ = hall; }
+  // The hall link, which also becomes the hall notifier; null without one.
+  void SetHallLink(CHallLink* link);
+  CHallLink* GetHallLink() const { return hallLink_; }
+  // The hall link's operations for the other parts: an empty sign, no
+  // page opened (0), the url unsigned and no room switch without a link.
+  std::string RequestHallSign();
+  std::string BuildSignedUrl(const std::string& url, bool withSign);
+  int OpenUrlInHall(const std::string& url, int flag);
+  void SwitchToPrevRoom();
+  void SwitchToNextRoom();
   // Passes the server's value on to the hall (nothing without a hall link).
   void RelayToHall(uint32_t value) {
     if (hall_ != nullptr) hall_->RelayToHall(mainWindow_, value);
@@ -178,14 +189,15 @@ class CGameApp : public AppState {
   void SetRealOutput(bool real) { realOutput_ = real; }
   net::CGameCommThread* CommThread() const { return commThread_.get(); }
 
+  // Blocks the UI thread for the time while the wait dialog keeps painting.
+  virtual void WaitOnUiThread(int ms);
+
  protected:
   // Changes the scene root is told of, once it exists.
   void RefreshUserDetail() override;
   void OnUserSilverChanged(std::span<const int32_t> record) override;
   void OnUserDepositChanged(std::span<const int32_t> record) override;
   void OnSeatNamesChanged(std::span<const uint8_t> names) override;
-  // Blocks the UI thread for the time while the wait dialog keeps painting.
-  virtual void WaitOnUiThread(int ms);
   // Asks the user; the platform message box by default.
   virtual int AskUser(const std::string& text, unsigned style);
   // Posts WM_CLOSE to the main window (or ends the message loop without one).
@@ -217,6 +229,7 @@ class CGameApp : public AppState {
   ServerLink* serverLink_ = nullptr;
   HallNotifier* hall_ = nullptr;
   HallPeer* hallPeer_ = nullptr;
+  CHallLink* hallLink_ = nullptr;
   PromptTarget* promptTarget_ = nullptr;
   MainFrameFactory mainFrameFactory_;
   std::function<void()> waitPainter_;

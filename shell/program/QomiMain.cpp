@@ -1,12 +1,15 @@
 // The client program: started by the game hall with its launch text as the
 // one argument.
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 
 #include "net/MahjongNotifySink.h"
 #include "net/MahjongRequestClient.h"
 #include "panels/PanelDialogs.h"
+#include "platform/IniFile.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
 #include "platform/WindowApi.h"
@@ -17,8 +20,10 @@
 #include "shell/DuoApp.h"
 #include "shell/DuoGameFrame.h"
 #include "shell/GameAppServices.h"
+#include "shell/HallLink.h"
 #include "shell/MainFrame.h"
 #include "shell/PlatformFrameWindow.h"
+#include "shell/ProgramPaths.h"
 #include "shell/QuitSignalWatcher.h"
 #include "shell/RequestClientLink.h"
 
@@ -60,6 +65,10 @@ int main(int argc, char** argv) {
   notifySink.SetApp(&services);
   shell::RequestClientLink serverLink(requestClient);
   theApp.SetServerLink(&serverLink);
+  // The hall is the process that started us.
+  shell::CHallLink hallLink(theApp, net::ReadHallKey(shell::ProgramIni()), getppid());
+  theApp.SetHallLink(&hallLink);
+  theApp.SetHallPeer(&hallLink);
   // The main window lives until the program ends; the message loop ends with it.
   std::unique_ptr<shell::CMainFrame> mainFrame;
   shell::PlatformFrameWindow frameWindow;

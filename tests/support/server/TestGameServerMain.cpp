@@ -1,0 +1,58 @@
+// The test game server as a program of its own, for a local session: it
+// listens on 127.0.0.1, writes "port <number>" on its standard output, serves
+// one client with the framework's default answers (version check, entering
+// the game, the pulse) and runs until it is told to end (SIGTERM or SIGINT).
+//
+//   test_game_server [--ini <the client's qomi.ini>]
+//
+// The game key is slot 2 of [NETKEYS] in that ini when it names one, else the
+// client's default for that slot.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tests/support/TestGameServer.h"
+
+namespace {
+
+constexpr const char* kDefaultGameKey = "22e79278b77b742aa693834a969ba288";
+constexpr int kGameSlot = 2;
+
+testsupport::Key DefaultKey() {
+    testsupport::Key key{};
+    for (size_t i = 0; i < key.size(); ++i) key[i] = uint8_t(std::stoi(std::string(kDefaultGameKey + 2 * i, 2), nullptr, 16));
+    return key;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testsupport::Key key = DefaultKey();
+    if (argc == 3 && std::strcmp(argv[1], "--ini") == 0) {
+        testsupport::Key configured{};
+        if (testsupport::TestGameServer::KeyFromSettings(argv[2], kGameSlot, configured)) key = configured;
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: %s [--ini <qomi.ini>]\n", argv[0]);
+        return 2;
+    }
+    // Wait for the end signal with it blocked, so no thread takes it first.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+
+    testsupport::TestGameServer server(key);
+    if (server.Port() == 0) return 1;
+    server.AnswerFrameworkDefaults();
+    server.StartServing();
+    std::printf("port %d\n", server.Port());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&ending, &signal);
+    server.StopServing();
+    return 0;
+}

@@ -1,0 +1,307 @@
+#!/usr/bin/env python3
+"""A game hall for tests and local sessions.
+
+It listens on the hall transport (a Unix-domain stream socket in the abstract
+namespace named "qomi-hall-<token>"), starts the client with a hall command
+line, and speaks the link's frames and records on its own: the records are
+written field by field here and enciphered with the cryptography package's
+AES, sharing no code with the client.
+
+Driven by lines on stdin, it reports on stdout, one line each:
+  ready <token>                    listening
+  connected <pid>                  the client connected (its process id)
+  spawned <pid> / exited <status>  the client it started / its end
+  post <message> <wParam> <lParam> a message the client posted
+  record <kind> <wParam> <hex>     a record the client sent (deciphered)
+  answered <sequence> <result>     the client's answer to a send
+Commands:
+  spawn <program> <command line>   start the client (the rest of the line is one argument)
+  send <window> <kind> <hex>       encipher and send a record (copy data)
+  send-plain <window> <kind> <hex> send a record as it is
+  frame <kind> <target> <message> <w> <l> <data kind> <hex>   any frame
+  sign answer <user> <text> | sign late <ms> <user> <text> | sign silent
+                                   how sign requests are answered (the user id put in);
+                                   reports "sign-set" once in force
+  init-game <window> <user> <table> <chair>  a one-player game init record
+  init-match <window> <user> <table> <period> <name>  a match init record
+  user <window> <kind> <user> <table> <chair> a player record (kinds 4, 7)
+  quit <window> <user> <table> <chair>       a partner's departure (kind 6)
+  mark <window>                    send an empty kind-13 record and wait for its answer:
+                                   "answered" then shows everything before it was delivered
+  die                              end at once, as a crashed hall
+With --session it starts the client itself (the rest of the arguments), answers
+its game-ready message with a one-player init record, and ends when it ends.
+"""
+
+import argparse
+import os
+import random
+import socket
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+
+DEFAULT_KEY = "5a1c9e07d3b2468f0e6a7c3159b4d28e"
+
+POST, COPY_DATA, SEND, ANSWER = 1, 2, 3, 4
+HEAD = struct.Struct("<7I")
+WM_COPYDATA = 0x004A
+WM_HALL_GAME_READY = 37125
+WM_HALL_GAME_READY_MATCH = 37144
+WM_HALL_SIGN_REQUEST = 37132
+ENCIPHERED_FROM_CLIENT = {11, 15}
+
+out_lock = threading.Lock()
+
+
+def report(*words):
+    with out_lock:
+        sys.stdout.write(" ".join(str(w) for w in words) + "\n")
+        sys.stdout.flush()
+
+
+def key_from_ini(path):
+    """[HALL] Key of the client's ini, else the default."""
+    section = None
+    try:
+        with open(path, "rb") as ini:
+            for raw in ini.read().decode("latin-1").splitlines():
+                line = raw.strip()
+                if line.startswith("[") and line.endswith("]"):
+                    section = line[1:-1].strip().lower()
+                elif "=" in line and section == "hall":
+                    name, value = line.split("=", 1)
+                    if name.strip().lower() == "key" and len(value.strip()) == 32:
+                        return value.strip()
+    except OSError:
+        pass
+    return DEFAULT_KEY
+
+
+class Cipherer:
+    def __init__(self, hex_key):
+        self.key = bytes.fromhex(hex_key)
+
+    def encipher(self, plain):
+        padded = plain + bytes(-len(plain) % 16)
+        e = Cipher(algorithms.AES(self.key), modes.ECB()).encryptor()
+        return e.update(padded) + e.finalize()
+
+    def decipher(self, data):
+        whole = len(data) - len(data) % 16
+        d = Cipher(algorithms.AES(self.key), modes.ECB()).decryptor()
+        return d.update(data[:whole]) + d.finalize() + bytes(len(data) - whole)
+
+
+def words(*values, size):
+    data = b"".join(struct.pack("<i", v) for v in values)
+    return data + bytes(size - len(data))
+
+
+def player_record(user, table, chair, looker_on=0, name="player"):
+    record = bytearray(320)
+    struct.pack_into("<i", record, 0, user)
+    record[20:20 + len(name)] = name.encode()
+    struct.pack_into("<i", record, 20 * 4, 1000)  # silver
+    struct.pack_into("<i", record, 35 * 4, table)
+    struct.pack_into("<i", record, 36 * 4, chair)
+    struct.pack_into("<i", record, 37 * 4, looker_on)
+    return bytes(record)
+
+
+def game_init_record(user, table, chair):
+    room = words(5, size=111 * 4)
+    table_block = words(table, 0, 1, 0, size=44 * 4)
+    levels = bytes(90 * 4)
+    return room + table_block + player_record(user, table, chair) + levels
+
+
+def match_init_record(user, table, notice_period, match_name):
+    room = words(5, size=111 * 4)
+    room = room[:72 * 4] + struct.pack("<i", notice_period) + room[73 * 4:]
+    into_table = bytes(32 * 4)  # words 111-142, replaced by the table block after them
+    table_block = words(table, 0, 1, 0, size=44 * 4)
+    match_block = bytearray(370 * 4)
+    name = match_name.encode()[:127]
+    match_block[18 * 4:18 * 4 + len(name)] = name
+    return room + into_table + table_block + player_record(user, table, 0) + bytes(match_block)
+
+
+class Hall:
+    def __init__(self, token, cipher, session):
+        self.token = token
+        self.cipher = cipher
+        self.session = session
+        self.client = None
+        self.client_lock = threading.Lock()
+        self.write_lock = threading.Lock()
+        self.sign = {"delay": 0, "user": session[0] if session else 0, "text": "local-sign"}
+        self.child = None
+        self.sequence = 0x1000
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind("\0qomi-hall-%d" % token)
+        self.listener.listen(4)
+
+    # --- the transport
+    def write(self, kind, target, message, w, l, data_kind, data=b""):
+        with self.client_lock:
+            client = self.client
+        if client is None:
+            report("error", "no client")
+            return
+        try:
+            with self.write_lock:
+                client.sendall(HEAD.pack(kind, target, message, w & 0xFFFFFFFF, l & 0xFFFFFFFF, data_kind, len(data))
+                               + data)
+        except OSError as error:
+            report("error", "client gone:", error)
+
+    def send_record(self, window, kind, data):
+        self.write(COPY_DATA, window, WM_COPYDATA, self.token, 0, kind, data)
+
+    def accept_loop(self):
+        while True:
+            connection, _ = self.listener.accept()
+            creds = connection.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, struct.calcsize("3i"))
+            pid = struct.unpack("3i", creds)[0]
+            with self.client_lock:
+                self.client = connection
+            report("connected", pid)
+            threading.Thread(target=self.read_loop, args=(connection,), daemon=True).start()
+
+    def read_loop(self, connection):
+        def exact(n):
+            data = b""
+            while len(data) < n:
+                chunk = connection.recv(n - len(data))
+                if not chunk:
+                    raise EOFError
+                data += chunk
+            return data
+
+        try:
+            while True:
+                kind, target, message, w, l, data_kind, length = HEAD.unpack(exact(HEAD.size))
+                data = exact(length)
+                self.on_frame(kind, message, w, l, data_kind, data)
+        except (EOFError, OSError):
+            report("disconnected")
+
+    def on_frame(self, kind, message, w, l, data_kind, data):
+        if kind == POST:
+            report("post", message, w, l)
+            if message == WM_HALL_SIGN_REQUEST:
+                self.answer_sign(w, l)
+            elif self.session and message in (WM_HALL_GAME_READY, WM_HALL_GAME_READY_MATCH):
+                self.send_record(w, 1, self.cipher.encipher(game_init_record(*self.session)))
+        elif kind in (COPY_DATA, SEND):
+            plain = self.cipher.decipher(data) if data_kind in ENCIPHERED_FROM_CLIENT else data
+            report("record", data_kind, w, plain.hex())
+            if kind == SEND:
+                self.write(ANSWER, w, 0, 1, l, 0)
+        elif kind == ANSWER:
+            report("answered", l, w)
+
+    def answer_sign(self, dialog, reference):
+        if self.sign is None:
+            return
+        text = self.sign["text"].encode()[:255]
+        record = bytearray(words(self.sign["user"], size=272))
+        record[8:8 + len(text)] = text
+        struct.pack_into("<I", record, 268, reference)
+        enciphered = self.cipher.encipher(bytes(record))
+        threading.Timer(self.sign["delay"] / 1000.0, self.send_record, (dialog, 14, enciphered)).start()
+
+    # --- the client process
+    def spawn(self, program, text):
+        # The client writes nothing to our report lines.
+        self.child = subprocess.Popen([program, text], stdin=subprocess.DEVNULL, stdout=sys.stderr)
+        report("spawned", self.child.pid)
+        threading.Thread(target=self.watch_child, daemon=True).start()
+
+    def watch_child(self):
+        status = self.child.wait()
+        report("exited", status)
+        if self.session:
+            os._exit(0)
+
+    # --- commands
+    def command(self, line):
+        parts = line.split(" ")
+        name, args = parts[0], parts[1:]
+        if name == "spawn":
+            self.spawn(args[0], " ".join(args[1:]))
+        elif name == "send":
+            self.send_record(int(args[0]), int(args[1]), self.cipher.encipher(bytes.fromhex(args[2] if len(args) > 2 else "")))
+        elif name == "send-plain":
+            self.send_record(int(args[0]), int(args[1]), bytes.fromhex(args[2] if len(args) > 2 else ""))
+        elif name == "frame":
+            numbers = [int(a) for a in args[:6]]
+            self.write(*numbers, bytes.fromhex(args[6] if len(args) > 6 else ""))
+        elif name == "sign":
+            if args[0] == "silent":
+                self.sign = None
+            else:
+                delay = int(args.pop(1)) if args[0] == "late" else 0
+                self.sign = {"delay": delay, "user": int(args[1]), "text": " ".join(args[2:])}
+            report("sign-set")
+        elif name == "init-game":
+            window, user, table, chair = (int(a) for a in args)
+            self.send_record(window, 1, self.cipher.encipher(game_init_record(user, table, chair)))
+        elif name == "init-match":
+            window, user, table, period = (int(a) for a in args[:4])
+            record = match_init_record(user, table, period, " ".join(args[4:]))
+            self.send_record(window, 1, self.cipher.encipher(record))
+        elif name == "user":
+            window, kind, user, table, chair = (int(a) for a in args)
+            self.send_record(window, kind, self.cipher.encipher(player_record(user, table, chair, kind == 4)))
+        elif name == "quit":
+            window, user, table, chair = (int(a) for a in args)
+            self.send_record(window, 6, self.cipher.encipher(words(self.token, user, table, chair, size=16)))
+        elif name == "mark":
+            self.sequence += 1
+            self.write(SEND, int(args[0]), WM_COPYDATA, self.token, self.sequence, 13)
+        elif name == "die":
+            os._exit(3)
+        elif name:
+            report("error", "unknown command", name)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--token", type=int, default=random.randrange(0x40000001, 0x7FFFFFFF, 2))
+    parser.add_argument("--key", help="the hall key, 32 hexadecimal digits")
+    parser.add_argument("--ini", help="the client's ini with [HALL] Key")
+    parser.add_argument("--session", nargs=3, metavar=("PROGRAM", "HOST", "PORT"),
+                        help="start PROGRAM with a command line of this hall for the game server "
+                             "at HOST PORT, and serve it until it ends")
+    options = parser.parse_args()
+    key = options.key or (key_from_ini(options.ini) if options.ini else DEFAULT_KEY)
+    session = None
+    if options.session:
+        program, host, port = options.session
+        user, table, chair = 777, 3, 0
+        session = (user, table, chair)
+    hall = Hall(options.token, Cipherer(key), session)
+    threading.Thread(target=hall.accept_loop, daemon=True).start()
+    report("ready", options.token)
+    if session:
+        text = "%d|%s|%d|%d|0|%d|%d|%d|0|0|Local player|%s" % (30, host, 5, options.token, user, table, chair, port)
+        hall.spawn(program, text)
+    for line in sys.stdin:
+        hall.command(line.rstrip("\n"))
+    if session:
+        # stdin closed (run in the background): serve until the client ends.
+        while True:
+            time.sleep(3600)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except KeyboardInterrupt:
+        sys.exit(130)
