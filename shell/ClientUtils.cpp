@@ -113,11 +113,6 @@ COLORREF ParseColorText(const std::string& text, COLORREF defaultColor) {
   return RGB(channels[0], channels[1], channels[2]);
 }
 
-std::string AppendUrlQuery(const std::string& url, const std::string& query) {
-  if (query.empty()) return url;
-  return url + (url.find('?') == std::string::npos ? "?" : "&") + query;
-}
-
 std::string FormatInt(int number) { return std::to_string(number); }
 
 std::string FormatIpAddress(uint32_t addressNetworkOrder) { return net::AddressToText(addressNetworkOrder); }

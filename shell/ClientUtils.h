@@ -45,10 +45,6 @@ std::string GetWealthTitle(int32_t wealth);
 // an empty text gives the default.
 COLORREF ParseColorText(const std::string& text, COLORREF defaultColor);
 
-// The url followed by '?' and the query when it has no '?', else by '&' and
-// the query; an empty query leaves the url as it is.
-std::string AppendUrlQuery(const std::string& url, const std::string& query);
-
 std::string FormatInt(int number);
 std::string FormatIpAddress(uint32_t addressNetworkOrder);
 // The first IPv4 address of the local host name (network byte order), or 0.

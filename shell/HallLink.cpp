@@ -12,8 +12,8 @@
 #include "platform/Timer.h"
 #include "platform/WindowApi.h"
 #include "rules/RecordCodec.h"
-#include "shell/ClientUtils.h"
 #include "shell/GameApp.h"
+#include "shell/WebAddress.h"
 
 namespace shell {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "net/GameRequestClient.h"
+#include "tests/support/ForeignLeaks.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/TestHallProcess.h"
 
@@ -32,6 +33,8 @@ protected:
         server_->AnswerFrameworkDefaults();
         ASSERT_TRUE(server_->StartServing());
         setenv("QOMI_HEADLESS", "1", 1);
+        // The hall starts the client: it inherits the suppression.
+        testsupport::SuppressForeignLeaks(folder_);
         hall_ = std::make_unique<testsupport::TestHallProcess>(std::vector<std::string>{"--ini", folder_ + "qomi.ini"});
         ASSERT_TRUE(hall_->Started());
     }
@@ -43,6 +46,7 @@ protected:
         hall_.reset();
         if (server_) server_->StopServing();
         unsetenv("QOMI_HEADLESS");
+        testsupport::EndForeignLeakSuppression();
         std::filesystem::remove_all(folder_);
     }
 

@@ -14,6 +14,7 @@
 #include "tests/shell/ScratchFolder.h"
 #include "net/GameRequestClient.h"
 #include "platform/ProcessSpawn.h"
+#include "tests/support/ForeignLeaks.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/XvfbSession.h"
 
@@ -65,14 +66,10 @@ TEST(ProgramWindowTest, ConnectedToTheServerItShowsItsWindowOverTheWholeWorkArea
   server.AnswerFrameworkDefaults();
   ASSERT_TRUE(server.StartServing());
 
-  // fontconfig (when the wait dialog first draws text) and D-Bus (under
-  // SDL's video) lose a few blocks of their own; the program's leak check is
-  // not about them.
-  folder.Write("leaks.supp", "leak:libfontconfig.so\nleak:libdbus-1.so\n");
-  setenv("LSAN_OPTIONS", ("suppressions=" + folder.Path() + "leaks.supp").c_str(), 1);
+  testsupport::SuppressForeignLeaks(folder.Path());
   const int pid = platform::SpawnProcess(program, {"\"30|127.0.0.1|5|1234|0|777|3|1|0|0|" + std::string(TITLE) + "|" +
                                                    std::to_string(server.Port()) + "\""});
-  unsetenv("LSAN_OPTIONS");
+  testsupport::EndForeignLeakSuppression();
   ASSERT_GT(pid, 0);
   testsupport::WireMessage check;
   EXPECT_TRUE(server.TakeRequest(net::REQ_CHECK_VERSION, check, 20000));

@@ -13,6 +13,7 @@
 #include "ScratchFolder.h"
 #include "net/GameRequestClient.h"
 #include "platform/ProcessSpawn.h"
+#include "tests/support/ForeignLeaks.h"
 #include "tests/support/TestGameServer.h"
 
 namespace {
@@ -25,15 +26,12 @@ class ProgramTest : public testing::Test {
     // A copy, so that its ini and logs land in the scratch folder beside it.
     std::filesystem::copy_file(QOMI_PROGRAM, program_);
     setenv("QOMI_HEADLESS", "1", 1);
-    // The frame's caption draws text: fontconfig keeps (and loses track of)
-    // a few blocks of its configuration once per process; they are not ours.
-    folder_.Write("lsan.supp", "leak:libfontconfig.so\n");
-    setenv("LSAN_OPTIONS", ("suppressions=" + folder_.Path() + "lsan.supp").c_str(), 1);
+    testsupport::SuppressForeignLeaks(folder_.Path());
   }
   void TearDown() override {
     if (server_) server_->StopServing();
     unsetenv("QOMI_HEADLESS");
-    unsetenv("LSAN_OPTIONS");
+    testsupport::EndForeignLeakSuppression();
   }
   int Start(const std::string& text) { return platform::SpawnProcess(program_, {text}); }
   int Run(const std::string& text) { return platform::WaitForChild(Start(text)); }
