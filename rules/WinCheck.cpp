@@ -1,10 +1,16 @@
 #include "rules/WinCheck.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
+#include <utility>
 
 #include "rules/HandFunctions.h"
 #include "rules/SplitTable.h"
@@ -377,7 +383,28 @@ int SpecialForm(const ShapeHistogram& histogram, TileId tile, TileId joker1, Til
 
 }  // namespace
 
-void ClearWinDetail(WinDetail& detail) { detail = WinDetail{}; }
+#if defined(__SSE2__)
+// Sixteen zero bytes at each of the blocks: a sequence of plain stores (a
+// loop or one memset is turned into a string instruction, whose start-up
+// costs more than the rest of a claim check).
+template <size_t... Block>
+void ZeroBlocks(unsigned char* bytes, std::index_sequence<Block...>) {
+    const __m128i zero = _mm_setzero_si128();
+    (_mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16 * Block), zero), ...);
+}
+#endif
+
+void ClearWinDetail(WinDetail& detail) {
+    // The claim checks clear a detail for every hand that does not win.
+    static_assert(std::is_trivially_copyable_v<WinDetail>);
+    auto* bytes = reinterpret_cast<unsigned char*>(&detail);
+    size_t cleared = 0;
+#if defined(__SSE2__)
+    ZeroBlocks(bytes, std::make_index_sequence<sizeof(WinDetail) / 16>{});
+    cleared = sizeof(WinDetail) / 16 * 16;
+#endif
+    std::memset(bytes + cleared, 0, sizeof(WinDetail) - cleared);
+}
 
 int AddRawUnit(WinDetail& out, int32_t kind, int32_t p0, int32_t p1, int32_t p2, int32_t p3) {
     if (out.unitCount < 0 || out.unitCount >= WIN_UNIT_SLOTS) return 0;

@@ -29,6 +29,14 @@ TEST(WinCheck, WinDetailLayout) {
     EXPECT_EQ(sizeof(WinUnit), 28u);
 }
 
+TEST(WinCheck, ClearingADetailZeroesEveryWordUpToTheLast) {
+    WinDetail detail;
+    std::memset(&detail, 0xA5, sizeof detail);
+    ClearWinDetail(detail);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&detail);
+    for (size_t i = 0; i < sizeof detail; ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
+}
+
 TEST(WinCheck, SingleWaitOnFourPungsListsPairLast) {
     const ShapeHistogram h = Hand({1, 1, 1, 4, 4, 4, 7, 7, 7, 31, 31, 31, 35});
     WinDetail d{};
