@@ -14,6 +14,7 @@
 #include "tests/shell/ScratchFolder.h"
 #include "net/GameRequestClient.h"
 #include "platform/ProcessSpawn.h"
+#include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/XvfbSession.h"
@@ -26,21 +27,6 @@ using testsupport::TestGameServer;
 constexpr int SCREEN_WIDTH = 800;
 constexpr int SCREEN_HEIGHT = 600;
 constexpr const char* TITLE = "Main Window Test";
-
-// The child's exit status, or -1 (the child killed) when it has not ended in time.
-int WaitAtMost(int pid, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // The id of the visible window with the title, empty until there is one.
 std::string FindWindow(std::chrono::seconds limit) {
@@ -80,7 +66,7 @@ TEST(ProgramWindowTest, ConnectedToTheServerItShowsItsWindowOverTheWholeWorkArea
   EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
 
   ASSERT_EQ(kill(pid, SIGTERM), 0);
-  EXPECT_EQ(WaitAtMost(pid, std::chrono::seconds(20)), 0);
+  EXPECT_EQ(testsupport::WaitAtMost(pid, std::chrono::seconds(20)), 0);
   server.StopServing();
 }
 

@@ -13,6 +13,7 @@
 #include "ScratchFolder.h"
 #include "net/GameRequestClient.h"
 #include "platform/ProcessSpawn.h"
+#include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/TestGameServer.h"
 
@@ -35,22 +36,6 @@ class ProgramTest : public testing::Test {
   }
   int Start(const std::string& text) { return platform::SpawnProcess(program_, {text}); }
   int Run(const std::string& text) { return platform::WaitForChild(Start(text)); }
-  // The child's exit status, or -1 (the child killed) when it has not ended
-  // within the time.
-  static int WaitAtMost(int pid, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
   // A serving game server sharing the game key with the program's ini, and
   // the hall's text that points the program at it.
   std::string StartServer(uint32_t versionMajor) {
@@ -89,7 +74,7 @@ TEST_F(ProgramTest, FromTheHallsTextItPassesTheVersionCheckAndEndsInOrderWhenAsk
   ASSERT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 20000));
   // The session's end: the message loop ends and the exit runs in full.
   ASSERT_EQ(kill(pid, SIGTERM), 0);
-  EXPECT_EQ(WaitAtMost(pid, std::chrono::seconds(20)), 0);
+  EXPECT_EQ(testsupport::WaitAtMost(pid, std::chrono::seconds(20)), 0);
   EXPECT_NE(folder_.Read("qomi.ini").find("[GAMESET]"), std::string::npos);
 }
 
