@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +27,16 @@ inline void WriteLe32(uint8_t* p, uint32_t v) {
     p[1] = static_cast<uint8_t>(v >> 8);
     p[2] = static_cast<uint8_t>(v >> 16);
     p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+inline void AppendLe16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+inline void AppendLe32(std::vector<uint8_t>& out, uint32_t v) {
+    AppendLe16(out, static_cast<uint16_t>(v));
+    AppendLe16(out, static_cast<uint16_t>(v >> 16));
 }
 
 }  // namespace platform

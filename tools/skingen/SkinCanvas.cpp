@@ -9,6 +9,7 @@
 #include "engine/core/ImageRecord.h"
 #include "engine/media/PpsCodec.h"
 #include "engine/media/TextRenderer.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ uint32_t NextRandom(uint32_t& state) {
   return state >> 8;
 }
 
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, static_cast<uint16_t>(v));
-  Put16(out, static_cast<uint16_t>(v >> 16));
-}
 void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
 }
@@ -317,20 +310,20 @@ std::vector<uint8_t> SkinCanvas::EncodeBmp(Rgba background) const {
   const uint32_t rowBytes = (static_cast<uint32_t>(width_) * 3 + 3) & ~3u;
   const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height_);
   std::vector<uint8_t> out{'B', 'M'};
-  Put32(out, 54 + imageBytes);
-  Put32(out, 0);
-  Put32(out, 54);
-  Put32(out, 40);
-  Put32(out, static_cast<uint32_t>(width_));
-  Put32(out, static_cast<uint32_t>(height_));  // bottom-up rows
-  Put16(out, 1);
-  Put16(out, 24);
-  Put32(out, 0);
-  Put32(out, imageBytes);
-  Put32(out, 2835);
-  Put32(out, 2835);
-  Put32(out, 0);
-  Put32(out, 0);
+  platform::AppendLe32(out, 54 + imageBytes);
+  platform::AppendLe32(out, 0);
+  platform::AppendLe32(out, 54);
+  platform::AppendLe32(out, 40);
+  platform::AppendLe32(out, static_cast<uint32_t>(width_));
+  platform::AppendLe32(out, static_cast<uint32_t>(height_));  // bottom-up rows
+  platform::AppendLe16(out, 1);
+  platform::AppendLe16(out, 24);
+  platform::AppendLe32(out, 0);
+  platform::AppendLe32(out, imageBytes);
+  platform::AppendLe32(out, 2835);
+  platform::AppendLe32(out, 2835);
+  platform::AppendLe32(out, 0);
+  platform::AppendLe32(out, 0);
   for (int y = height_ - 1; y >= 0; --y) {
     const size_t rowStart = out.size();
     for (int x = 0; x < width_; ++x) {

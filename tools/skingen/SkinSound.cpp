@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/LittleEndian.h"
+
 namespace {
 
 constexpr int kRate = 22050;
@@ -45,15 +47,6 @@ double Voice(const std::string& wave, double frequency, double t, double length)
   return attack * std::max(release, 0.0) * std::exp(-t * 2.0) * std::sin(phase);
 }
 
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, static_cast<uint16_t>(v));
-  Put16(out, static_cast<uint16_t>(v >> 16));
-}
-
 }  // namespace
 
 std::vector<uint8_t> DrawSkinSound(const SkinEntry& entry, std::string* error) {
@@ -75,17 +68,17 @@ std::vector<uint8_t> DrawSkinSound(const SkinEntry& entry, std::string* error) {
   }
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out{'R', 'I', 'F', 'F'};
-  Put32(out, 36 + dataBytes);
+  platform::AppendLe32(out, 36 + dataBytes);
   out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(out, 16);
-  Put16(out, 1);  // PCM
-  Put16(out, 1);  // mono
-  Put32(out, kRate);
-  Put32(out, kRate * 2);
-  Put16(out, 2);
-  Put16(out, 16);
+  platform::AppendLe32(out, 16);
+  platform::AppendLe16(out, 1);  // PCM
+  platform::AppendLe16(out, 1);  // mono
+  platform::AppendLe32(out, kRate);
+  platform::AppendLe32(out, kRate * 2);
+  platform::AppendLe16(out, 2);
+  platform::AppendLe16(out, 16);
   out.insert(out.end(), {'d', 'a', 't', 'a'});
-  Put32(out, dataBytes);
-  for (int16_t sample : samples) Put16(out, static_cast<uint16_t>(sample));
+  platform::AppendLe32(out, dataBytes);
+  for (int16_t sample : samples) platform::AppendLe16(out, static_cast<uint16_t>(sample));
   return out;
 }
