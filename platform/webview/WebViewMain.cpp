@@ -31,9 +31,14 @@
 #include <variant>
 #include <vector>
 
-// GTK, WebKit and fontconfig keep allocations for the life of the process;
-// they are not this program's to free.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// GTK, WebKit and the libraries under them keep allocations for the life of
+// the process; they are not this program's to free. Named here rather than
+// switching the leak check off, since a test run may switch it on.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libgtk-3.so\nleak:libgdk-3.so\n"
+         "leak:libwebkit2gtk-4.1.so\nleak:libjavascriptcoregtk-4.1.so\nleak:libsoup-3.0.so\nleak:libsoup-2.4.so\n"
+         "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libpango\nleak:libcairo\nleak:libharfbuzz\n";
+}
 
 namespace {
 

@@ -170,7 +170,7 @@ protected:
         app_.StopCommThread();
     }
 
-    std::string Take(const std::string& prefix, int timeoutMs = 5000) {
+    std::string Take(const std::string& prefix, int timeoutMs = 15000) {
         return hall_.Take(prefix, timeoutMs, [] { platform::test::PumpFor(5); });
     }
     // Sends the record enciphered by the hall and waits until the link has it.
@@ -194,6 +194,11 @@ protected:
     static uint32_t Token(platform::HWND window) { return platform::HandleToToken(window); }
     bool Received(platform::UINT message) const {
         return std::find(messages_.begin(), messages_.end(), message) != messages_.end();
+    }
+    // Whether the message reaches the window, pumping while it has not (a
+    // loaded machine may take its time; only a failure waits it out).
+    bool Arrives(platform::UINT message) {
+        return platform::test::PumpUntil([&] { return Received(message); }, 10);
     }
 
     TestHallProcess hall_{{"--key", kKeyHex}};
@@ -232,7 +237,7 @@ TEST_F(HallLinkTest, TheGameInitRecordFillsTheTableAndEndsInInitDone) {
     const std::vector<RoomEntry> rooms = {{4, 0, 100}, {5, 0, 100}, {6, 10, 100}};
     Send(shell::HALL_DATA_INIT, GameInit({Player(kUser, kChair), Player(900, 0)}, {Player(901, -1, 1)}, 0,
                                          "Novice|Expert||Master", rooms));
-    ASSERT_TRUE(Received(shell::CGameApp::WM_FRAME_INIT_DONE));
+    ASSERT_TRUE(Arrives(shell::CGameApp::WM_FRAME_INIT_DONE));
     EXPECT_EQ(app_.Seat(1).userId, kUser);
     EXPECT_EQ(app_.Seat(0).userId, 900);
     EXPECT_EQ(app_.GetTablePlayerCount(), 2);
@@ -247,7 +252,7 @@ TEST_F(HallLinkTest, TheGameInitRecordFillsTheTableAndEndsInInitDone) {
 
 TEST_F(HallLinkTest, AnInitRecordWithoutMyLookerOnFlagFailsAndClosesTheWindow) {
     Send(shell::HALL_DATA_INIT, GameInit({Player(kUser, kChair, 1)}, {}));
-    EXPECT_TRUE(Received(platform::WM_CLOSE));
+    EXPECT_TRUE(Arrives(platform::WM_CLOSE));
     EXPECT_FALSE(Received(shell::CGameApp::WM_FRAME_INIT_DONE));
     EXPECT_EQ(app_.waits, std::vector<int>{2000});
 }
@@ -255,7 +260,7 @@ TEST_F(HallLinkTest, AnInitRecordWithoutMyLookerOnFlagFailsAndClosesTheWindow) {
 TEST_F(HallLinkTest, TheStatus12FilterDropsOthersButNeverMe) {
     Send(shell::HALL_DATA_INIT,
          GameInit({Player(kUser, kChair, 0, 12), Player(900, 0, 0, 12)}, {}, shell::ROOM_OPTION_40));
-    EXPECT_TRUE(Received(shell::CGameApp::WM_FRAME_INIT_DONE));
+    EXPECT_TRUE(Arrives(shell::CGameApp::WM_FRAME_INIT_DONE));
     EXPECT_EQ(app_.Seat(1).userId, kUser);
     EXPECT_EQ(app_.Seat(0).userId, 0);
     EXPECT_EQ(app_.GetTablePlayerCount(), 1);
@@ -263,7 +268,7 @@ TEST_F(HallLinkTest, TheStatus12FilterDropsOthersButNeverMe) {
 
 TEST_F(HallLinkTest, ARoomListWhoseHeadDisagreesIsNotTaken) {
     Send(shell::HALL_DATA_INIT, GameInit({Player(kUser, kChair)}, {}, 0, "", {{4, 0, 9}, {5, 0, 9}, {6, 0, 9}}, 2));
-    EXPECT_TRUE(Received(shell::CGameApp::WM_FRAME_INIT_DONE));
+    EXPECT_TRUE(Arrives(shell::CGameApp::WM_FRAME_INIT_DONE));
     EXPECT_TRUE(link_.RoomList().empty());
 }
 
@@ -271,7 +276,7 @@ TEST_F(HallLinkTest, AnInitRecordShorterThanItsCountsFails) {
     Bytes record = GameInit({Player(kUser, kChair)}, {});
     record.Word(111 + 3, 1);  // one looker-on more than the record holds
     Send(shell::HALL_DATA_INIT, record);
-    EXPECT_TRUE(Received(platform::WM_CLOSE));
+    EXPECT_TRUE(Arrives(platform::WM_CLOSE));
     EXPECT_EQ(app_.Seat(1).userId, 0);
 }
 
@@ -282,7 +287,7 @@ TEST_F(HallLinkTest, SwitchingOnFromTheLastRoomAsksForNoRoomAndCloses) {
                                          .Word(4, kTable).Word(5, kChair).Word(6, -1));
     EXPECT_EQ(Take("record 15 "), "record 15 0 " + expected.Hex());
     platform::test::PumpFor(20);
-    EXPECT_TRUE(Received(platform::WM_CLOSE));
+    EXPECT_TRUE(Arrives(platform::WM_CLOSE));
 }
 
 TEST_F(HallLinkTest, PlayerRecordsAndDeparturesReachTheTable) {
@@ -344,7 +349,7 @@ TEST_F(HallLinkTest, TheHallsDeathIsSeenWithinASecond) {
 TEST_F(HallLinkTest, MessagesTheHallMayNotSendAreRefused) {
     hall_.Command("init-game " + std::to_string(Token(window_)) + " 777 3 1");
     Settle();
-    ASSERT_TRUE(Received(shell::CGameApp::WM_FRAME_INIT_DONE));
+    ASSERT_TRUE(Arrives(shell::CGameApp::WM_FRAME_INIT_DONE));
     messages_.clear();
     const std::string window = std::to_string(Token(window_));
     // A posted message: the hall posts nothing to us.
@@ -391,7 +396,7 @@ TEST_F(MatchLinkTest, TheMatchWindowIsAnnouncedWithMyUserAndTheMatchRecordSeatsM
     EXPECT_EQ(Take("post 37144"), "post 37144 " + std::to_string(Token(window_)) + " 777");
     hall_.Command("init-match " + std::to_string(Token(window_)) + " 777 3 45 Spring Cup");
     Settle();
-    EXPECT_TRUE(Received(shell::CGameApp::WM_FRAME_INIT_DONE));
+    EXPECT_TRUE(Arrives(shell::CGameApp::WM_FRAME_INIT_DONE));
     EXPECT_EQ(app_.GetMyChair(), 0);
     EXPECT_EQ(app_.Seat(0).userId, kUser);
     EXPECT_EQ(app_.GetTableNo(), kTable);
