@@ -14,6 +14,24 @@ if [ $# -gt 0 ]; then
   exec "$client" "$@"
 fi
 
+# The machine file the client shares with the hall names the hall program;
+# the hall folder beside it holds the shared pictures the build draws
+# (hall/Share/...). The test hall runs from the sources, so the named program
+# is never there and the client never starts a hall of its own. Other keys of
+# the file (the machine id) are kept.
+python3 - "$build/shell/wqtz.ini" "$build/shell/hall/hall" <<'PY'
+import configparser, sys
+path, hall = sys.argv[1], sys.argv[2]
+ini = configparser.ConfigParser(interpolation=None)
+ini.optionxform = str
+ini.read(path)
+if not ini.has_section("SYSTEM"):
+    ini.add_section("SYSTEM")
+ini.set("SYSTEM", "ExePath", hall)
+with open(path, "w") as out:
+    ini.write(out, space_around_delimiters=False)
+PY
+
 # The server tells its port on its first line; it ends with the session.
 coproc SERVER { exec "$build/tests/support/test_game_server" --ini "$build/shell/qomi.ini"; }
 server_pid=$SERVER_PID

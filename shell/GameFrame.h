@@ -153,6 +153,7 @@ class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCall
   virtual void QueryShownUser();
   virtual void ShowMatchPlayerBoard(net::Bytes summary);
   virtual void ShowPlayerDetail(const PlayerRecord& record) = 0;
+  void ShowHallPlayerDetail(const PlayerRecord& record) override;
   virtual void RefreshUserDetail();
   virtual void ShowMatchWelcome();
   void ShowSystemTextBoard(const std::string& text, uint32_t colour, int fontSize) override;
@@ -165,7 +166,7 @@ class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCall
   void OnTableAssigned() override;
   void OnPlayerSeated(uint8_t* seatRecord) override;
   void OnPlayerLeftSeat(uint8_t* seatRecord) override;
-  virtual void OnLookerOnArrived(uint8_t* userRecord);
+  void OnLookerOnArrived(uint8_t* userRecord) override;
   void OnLookerOnLeft(uint8_t* userRecord) override;
   void ShowExitRequestDialog(net::Bytes data) override = 0;
   void OnTableChanged() override;
@@ -207,6 +208,7 @@ class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCall
   void OpenExchangePage();
   void SlideInNotice(CEngineObject* notice);
   void ShowUserDetail(int32_t userId, bool hideFirst);
+  void PlaceDetailBoardAtCursor(int32_t userId);
 
   // The area rectangle of MainGame (the frame's own without one) and of
   // SubSystem, of the current scene root; zeros without one.

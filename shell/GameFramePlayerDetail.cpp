@@ -177,10 +177,7 @@ void CGameFrame::ShowUserDetail(int32_t userId, bool hideFirst) {
     const PlayerRecord* record = App().FindUser(userId);
     if (record == nullptr) return;
     ShowPlayerDetail(*record);
-    int32_t x = 0, y = 0;
-    Window().GetCursorPos(x, y);
-    const EngineRect window = Window().GetWindowRect();
-    PlaceUserDetailBoard(userId, x - window.left, y - window.top);
+    PlaceDetailBoardAtCursor(userId);
     return;
   }
   if (hideFirst && detailBoard_ != nullptr) {
@@ -188,6 +185,20 @@ void CGameFrame::ShowUserDetail(int32_t userId, bool hideFirst) {
     detailBoard_->Invalidate();
   }
   App().RequestPlayerDetail(userId);
+}
+
+void CGameFrame::ShowHallPlayerDetail(const PlayerRecord& record) {
+  // A board that shows this player already stays where the user put it.
+  const bool shownAlready = detailBoard_ != nullptr && detailBoard_->IsShown() && shownUserId_ == record.userId;
+  ShowPlayerDetail(record);
+  if (!shownAlready) PlaceDetailBoardAtCursor(record.userId);
+}
+
+void CGameFrame::PlaceDetailBoardAtCursor(int32_t userId) {
+  int32_t x = 0, y = 0;
+  Window().GetCursorPos(x, y);
+  const EngineRect window = Window().GetWindowRect();
+  PlaceUserDetailBoard(userId, x - window.left, y - window.top);
 }
 
 }  // namespace shell

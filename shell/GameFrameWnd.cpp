@@ -262,6 +262,14 @@ void CGameFrameWnd::OnPartnerQuit(std::span<const uint8_t> record) {
   StartTimer(TIMER_PARTNER_QUIT, PARTNER_QUIT_MS);
 }
 
+void CGameFrameWnd::OnLookerOnArrived(PlayerRecord& record) {
+  if (frame_ != nullptr) frame_->OnLookerOnArrived(reinterpret_cast<uint8_t*>(&record));
+}
+
+void CGameFrameWnd::ShowPlayerDetail(const PlayerRecord& record) {
+  if (frame_ != nullptr) frame_->ShowHallPlayerDetail(record);
+}
+
 platform::LRESULT CGameFrameWnd::WindowProc(platform::UINT message, platform::WPARAM wParam,
                                             platform::LPARAM lParam) {
   switch (message) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/scene/CGlimwellWnd.h"
+#include "shell/HallLink.h"
 #include "shell/NoticeDownload.h"
 
 namespace net {
@@ -29,7 +30,7 @@ namespace shell {
 class CGameApp;
 class GameFrameCalls;
 
-class CGameFrameWnd : public CGlimwellWnd {
+class CGameFrameWnd : public CGlimwellWnd, public HallEvents {
  public:
   static constexpr platform::UINT WM_FRAME_INIT_DONE = 34225;
   // wParam: a chat line for the side panel. It carries a pointer, so it is
@@ -71,8 +72,11 @@ class CGameFrameWnd : public CGlimwellWnd {
   // 0 or less starts nothing.
   void StartNoticeTimer(int seconds);
   virtual void OnDisconnected();
-  // A partner's departure record (word 3 the chair).
-  virtual void OnPartnerQuit(std::span<const uint8_t> record);
+  // HallEvents: a partner's departure record (word 3 the chair) closes the
+  // window after a while; lookers-on and player details go to the scene root.
+  void OnPartnerQuit(std::span<const uint8_t> record) override;
+  void OnLookerOnArrived(PlayerRecord& record) override;
+  void ShowPlayerDetail(const PlayerRecord& record) override;
   void ShowNoticeText(const std::string& text);
   // Opens the address in the user's browser on a worker thread; the answer
   // comes back as WM_FRAME_URL_OPENED.

@@ -128,9 +128,9 @@ void CHallLink::RequestPlayerDetail(int32_t userId) {
   platform::PostMessage(HallWindow(), WM_HALL_PLAYER_DETAIL, app_.GetMainWindow(), userId);
 }
 
-void CHallLink::PostToHallClass(platform::UINT message) {
+bool CHallLink::PostToHallClass(platform::UINT message) {
   const platform::HWND hall = platform::FindWindow(platform::HALL_WINDOW_CLASS, nullptr);
-  if (hall != nullptr) platform::PostMessage(hall, message, platform::WPARAM(app_.GetMyUserId()), 0);
+  return hall != nullptr && platform::PostMessage(hall, message, platform::WPARAM(app_.GetMyUserId()), 0) != 0;
 }
 
 bool CHallLink::SendRecord(uintptr_t window, uint32_t kind, std::span<const uint8_t> record) {

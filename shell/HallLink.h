@@ -83,7 +83,8 @@ class HallEvents {
   virtual ~HallEvents() = default;
   // The main window's partner-quit handling (on from its creation).
   virtual bool IsPartnerQuitHandled() const { return true; }
-  virtual void OnLookerOnArrived(const PlayerRecord& record) = 0;
+  // The application's looker-on record the hall's record was taken into.
+  virtual void OnLookerOnArrived(PlayerRecord& record) = 0;
   // The deciphered kind-6 record.
   virtual void OnPartnerQuit(std::span<const uint8_t> record) = 0;
   // The detail board of the player, placed at the cursor unless it shows
@@ -131,8 +132,8 @@ class CHallLink : public HallNotifier, public HallPeer {
   // WM_HALL_PLAYER_DETAIL for the user (not offline).
   void RequestPlayerDetail(int32_t userId);
   // WM_HALL_CHANGE_CLOTHING or WM_HALL_BECOME_MEMBER to the window of the
-  // hall's class, when there is one.
-  void PostToHallClass(platform::UINT message);
+  // hall's class, when there is one; false when none took it.
+  bool PostToHallClass(platform::UINT message);
 
   // The init record, game layout or match layout (deciphered): true when applied.
   bool OnHallGameInit(std::span<const uint8_t> record);

@@ -59,4 +59,8 @@ std::string GetAdvertWindowUrl(const std::string& webHost, int gameId) {
 
 std::string GetPayUrl() { return TrimmedSetting("ADVERT", "Pay"); }
 
+std::string GetShopHost() { return TrimmedSetting("WEB", "ShopHost"); }
+
+std::string GetPayHost() { return TrimmedSetting("WEB", "PayHost"); }
+
 }  // namespace shell

@@ -31,5 +31,8 @@ std::string GetUserDataPath(int userId);
 std::string GetAdvertWindowUrl(const std::string& webHost, int gameId);
 // [ADVERT] Pay without blanks around it, or empty.
 std::string GetPayUrl();
+// [WEB] ShopHost and PayHost without blanks around them, or empty.
+std::string GetShopHost();
+std::string GetPayHost();
 
 }  // namespace shell

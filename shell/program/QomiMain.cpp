@@ -17,6 +17,7 @@
 #include "platform/sdl/SdlMessageBox.h"
 #include "rules/DuoTable.h"
 #include "shell/CommandLine.h"
+#include "shell/AppLinks.h"
 #include "shell/DuoApp.h"
 #include "shell/DuoGameFrame.h"
 #include "shell/GameAppServices.h"
@@ -69,13 +70,17 @@ int main(int argc, char** argv) {
   shell::CHallLink hallLink(theApp, net::ReadHallKey(shell::ProgramIni()), getppid());
   theApp.SetHallLink(&hallLink);
   theApp.SetHallPeer(&hallLink);
+  // Links of pages and boxes, and the frame's page buttons, go through the application.
+  shell::AppLinks links(theApp);
+  shell::AppPageOpener pages(theApp);
   // The main window lives until the program ends; the message loop ends with it.
   std::unique_ptr<shell::CMainFrame> mainFrame;
   shell::PlatformFrameWindow frameWindow;
   theApp.SetMainFrameFactory([&](shell::CGameApp& app) -> uintptr_t {
     mainFrame = std::make_unique<shell::CMainFrame>(app, services);
+    hallLink.SetEvents(mainFrame.get());
     // The scene root; the engine owns it once the window starts it.
-    auto* sceneRoot = new shell::CDuoGameFrame(shell::GameFrameLinks{&app, &requestClient, &frameWindow, nullptr});
+    auto* sceneRoot = new shell::CDuoGameFrame(shell::GameFrameLinks{&app, &requestClient, &frameWindow, &pages});
     mainFrame->SetGameFrame(sceneRoot);
     app.SetPromptTarget(sceneRoot);
     if (!mainFrame->CreateAndShow(app.GetWindowTitle(), sceneRoot)) {

@@ -72,6 +72,28 @@ TEST_F(PlayerDetailTest, OnlineTheHallIsAskedAndTheBoardHiddenUntilItAnswers) {
   EXPECT_FALSE(Shown(Board()));
 }
 
+TEST_F(PlayerDetailTest, TheHallsAnswerOpensTheBoardAtTheCursorUnlessItShowsThatPlayerAlready) {
+  Start(false);
+  const EngineRect r = MainGameRect();
+  const int cx = r.left + (r.right - r.left) / 2, cy = r.top + (r.bottom - r.top) / 2;
+  frameWindow.cursorX = cx + 100;
+  frameWindow.cursorY = cy + 50;
+  frame->ShowHallPlayerDetail(app.Seat(1));
+  ASSERT_TRUE(Shown(Board()));
+  const std::pair<double, double> placed{cx + 100 - kBoardW * 0.5, cy + 50 - kBoardH * 0.5};
+  EXPECT_EQ(std::make_pair(Board()->GetX(), Board()->GetY()), placed);
+  EXPECT_EQ(frame->shownUserId_, 777);
+  // The user moved the cursor away: the same player's answer leaves the board.
+  frameWindow.cursorX = cx + 150;
+  frame->ShowHallPlayerDetail(app.Seat(1));
+  EXPECT_EQ(std::make_pair(Board()->GetX(), Board()->GetY()), placed);
+  // Another player's answer moves it to the cursor.
+  frame->ShowHallPlayerDetail(app.Seat(0));
+  EXPECT_EQ(Board()->GetX(), cx + 150 - kBoardW * 0.5);
+  EXPECT_EQ(frame->shownUserId_, 501);
+  EXPECT_TRUE(hall.asked.empty());
+}
+
 TEST_F(PlayerDetailTest, ARefreshRedrawsTheShownBoardWithoutHidingIt) {
   Start(false);
   frame->ShowPlayerDetail(app.Seat(1));

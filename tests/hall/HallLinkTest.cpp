@@ -112,7 +112,7 @@ public:
 
 class EventRecorder : public shell::HallEvents {
 public:
-    void OnLookerOnArrived(const shell::PlayerRecord& record) override { arrived.push_back(record.userId); }
+    void OnLookerOnArrived(shell::PlayerRecord& record) override { arrived.push_back(record.userId); }
     void OnPartnerQuit(std::span<const uint8_t> record) override { quitRecords.push_back({record.begin(), record.end()}); }
     void ShowPlayerDetail(const shell::PlayerRecord& record) override { details.push_back(record.userId); }
     std::vector<int32_t> arrived;

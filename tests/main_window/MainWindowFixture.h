@@ -139,6 +139,12 @@ class RecordingFrame : public shell::GameFrameCalls {
   void OnInitDone() override { log_.push_back("frame init done"); }
   void LoadAdvertPage() override { log_.push_back("advert page"); }
   void ShowQuitBoard() override { log_.push_back("quit board"); }
+  void OnLookerOnArrived(uint8_t* userRecord) override {
+    log_.push_back("frame looker-on " + std::to_string(reinterpret_cast<shell::PlayerRecord*>(userRecord)->userId));
+  }
+  void ShowHallPlayerDetail(const shell::PlayerRecord& record) override {
+    log_.push_back("frame detail " + std::to_string(record.userId));
+  }
 
  private:
   Log& log_;

@@ -168,6 +168,26 @@ TEST_F(MainWindowTest, AShortPartnerRecordIsIgnored) {
   EXPECT_EQ(window_->TimerId(CGameFrameWnd::TIMER_PARTNER_QUIT), 0u);
 }
 
+TEST_F(MainWindowTest, TheHallsLookersOnAndPlayerDetailsReachTheSceneRoot) {
+  CreateWindow();
+  shell::HallEvents& events = *window_;
+  app_.LookerOn(3).userId = 42;
+  events.OnLookerOnArrived(app_.LookerOn(3));
+  shell::PlayerRecord detail{};
+  detail.userId = 43;
+  events.ShowPlayerDetail(detail);
+  EXPECT_TRUE(Logged("frame looker-on 42"));
+  EXPECT_TRUE(Logged("frame detail 43"));
+}
+
+TEST_F(MainWindowTest, WithoutASceneRootTheHallsRecordsGoNowhere) {
+  CreateWindow(false);
+  shell::HallEvents& events = *window_;
+  events.OnLookerOnArrived(app_.LookerOn(0));
+  events.ShowPlayerDetail(app_.Seat(0));
+  EXPECT_TRUE(log_.empty());
+}
+
 TEST_F(MainWindowTest, TheTimersStopWithTheWindow) {
   CreateWindow();
   window_->StartPulseTimer();

@@ -13,6 +13,9 @@
 #include "net/GameCommThread.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/ProcessSpawn.h"
+#include "shell/AppLinks.h"
+#include "shell/FixHtmlView.h"
+#include "shell/SkinDialogs.h"
 
 namespace mainwindow {
 namespace {
@@ -183,6 +186,67 @@ TEST_F(LinkTest, OnlyWebAddressesGoOut) {
   ASSERT_TRUE(PumpUntil([this] { return app_.CommThread()->WaitDialogSnapshot().statusText.find("正在打开file:///etc/passwd") == 0; }));
   ASSERT_TRUE(PumpUntil([this] { return !DialogShown(); }));
   EXPECT_TRUE(Started().empty());
+}
+
+// A page view whose allow-list admits one host.
+class ShopView : public shell::CFixHtmlView {
+ public:
+  int LoadAllowList(std::vector<std::string>& list) override {
+    list = {"shop.example"};
+    return 1;
+  }
+};
+
+TEST_F(LinkTest, APageLinkToAnAllowedHostIsSignedByTheHallAndOpenedThroughTheApplication) {
+  shell::AppLinks links(app_);
+  ShopView view;
+  shell::CWebLinkHandler allowed(&view, "kvtnew://shop.example/clothes?id=3");
+  EXPECT_EQ(allowed.Open(), 1);
+  // Each opening ends before the next, so no answer is left queued.
+  ASSERT_TRUE(PumpUntil([this] { return Started().size() == 1 && !DialogShown(); }));
+  shell::CWebLinkHandler other(&view, "kvtnew://other.example/page?a=1");
+  other.Open();
+  ASSERT_TRUE(PumpUntil([this] { return Started().size() == 2; }));
+  EXPECT_EQ(Started(), (std::vector<std::string>{"xdg-open http://shop.example/clothes?id=3&sign=abc",
+                                                 "xdg-open http://other.example/page?a=1"}));
+  ASSERT_TRUE(PumpUntil([this] { return !DialogShown(); }));
+  EXPECT_EQ(links.BuildSignedUrl("http://shop.example/?a=1", true), "http://shop.example/?a=1&sign=abc");
+  // Without the hall's window nothing takes a message for the hall.
+  EXPECT_FALSE(links.PostToHall(shell::CWebLinkHandler::WM_HALL_CHANGE_CLOTHING, 0, 0));
+}
+
+TEST_F(LinkTest, TheLinksAreTheApplicationsOnlyWhileItsLinksObjectLives) {
+  {
+    shell::AppLinks links(app_);
+    EXPECT_EQ(shell::GetWebLinkActions(), &links);
+  }
+  EXPECT_EQ(shell::GetWebLinkActions(), nullptr);
+  shell::OpenBoxLink("http://shop.example/box?a=1", 1);
+  EXPECT_EQ(Started(), (std::vector<std::string>{"xdg-open http://shop.example/box?a=1"}));
+}
+
+TEST_F(LinkTest, ABoxLinkIsSignedByTheHallWhenItsKindAsks) {
+  shell::AppLinks links(app_);
+  shell::OpenBoxLink("http://shop.example/box?a=1", 1);
+  shell::OpenBoxLink("http://shop.example/box?a=2", 0);
+  EXPECT_EQ(Started(), (std::vector<std::string>{"xdg-open http://shop.example/box?a=1&sign=abc",
+                                                 "xdg-open http://shop.example/box?a=2"}));
+}
+
+TEST_F(LinkTest, TheFramesPagesOpenUnsignedWebAddressesOnlyAndTheHostsAreSettings) {
+  shell::AppPageOpener pages(app_);
+  EXPECT_EQ(pages.ShopHost(), "");
+  folder_.Write("qomi.ini", "[WEB]\nShopHost = shop.example \nPayHost=pay.example\n");
+  EXPECT_EQ(pages.ShopHost(), "shop.example");
+  EXPECT_EQ(pages.PayHost(), "pay.example");
+  pages.OpenUrl("file:///etc/passwd", 0);
+  EXPECT_FALSE(DialogShown());
+  pages.OpenUrl("http://pay.example/?u=1", 0);
+  ASSERT_TRUE(PumpUntil([this] { return !Started().empty(); }));
+  EXPECT_EQ(Started(), (std::vector<std::string>{"xdg-open http://pay.example/?u=1"}));
+  ASSERT_TRUE(PumpUntil([this] { return !DialogShown(); }));
+  // Without a hall link the hall opens nothing.
+  pages.OpenUrlInHall("shop.example", 1);
 }
 
 TEST_F(LinkTest, AnAddressTooLongIsNotCut) {
