@@ -163,6 +163,9 @@ protected:
             return reinterpret_cast<uintptr_t>(window_);
         });
         ASSERT_TRUE(app_.CreateMainFrame());
+        // The hall takes the connection on a thread of its own: until it
+        // has, what a test asks it to send would find no client.
+        ASSERT_FALSE(Take("connected ").empty());
     }
     void TearDown() override {
         windowLink = nullptr;
