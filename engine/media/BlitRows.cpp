@@ -13,7 +13,9 @@ namespace {
 
 uint32_t Load(const uint32_t* s) { return LoadPixel(reinterpret_cast<const uint8_t*>(s)); }
 
-void BlendTail(uint32_t* d, const uint32_t* s, int32_t count) {
+// The per-pixel rules; every row kernel below takes (destination, source,
+// count, weight) so that one loop over rows serves them all.
+void BlendTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pixel = Load(s + i);
         if (pixel >> 24) d[i] = OverPixel(pixel, d[i], pixel >> 24);
@@ -27,7 +29,7 @@ void FadeTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
     }
 }
 
-void CopyTail(uint32_t* d, const uint32_t* s, int32_t count) {
+void CopyTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pixel = Load(s + i);
         if (pixel >> 24) d[i] = pixel;
@@ -41,54 +43,67 @@ void MixTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
     }
 }
 
+using RowKernel = void (*)(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight);
+
+template <RowKernel kRow>
+void EachRow(const PixelRows& rows, uint32_t weight) {
+    uint32_t* d = rows.destination;
+    const uint32_t* s = rows.source;
+    for (int32_t y = 0; y < rows.height; ++y, d += rows.destinationStride, s += rows.sourceStride) {
+        kRow(d, s, rows.width, weight);
+    }
+}
+
 #ifdef BLIT_ROWS_X86
 
-// Eight pixels at a time. MixAvx2 gives (s x w + d x (256 - w)) >> 8 per
-// colour byte in 16-bit lanes (at most 65280, so exact), w being the wide
-// form of each pixel's weight (32-bit lanes, 0..255); the alpha byte is 0.
-__attribute__((target("avx2"))) inline __m256i MixAvx2(__m256i src, __m256i dst, __m256i weight) {
+#define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+// The mix (s x w + d x (256 - w)) >> 8 of each colour byte is computed as
+// (d x 256 + (s - d) x w) >> 8: that sum is the mix before the shift (0 ..
+// 65280), so 16-bit lanes that wrap on the way still end exact, with one
+// multiply a lane. w is the wide form of each pixel's weight (0..256) in
+// the low half of its 32-bit lane. The alpha byte comes out undefined.
+AVX2_INLINE __m256i MixColoursAvx2(__m256i src, __m256i dst, __m256i weight) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i wide = _mm256_add_epi32(weight, _mm256_srli_epi32(weight, 7));
-    const __m256i pair = _mm256_or_si256(wide, _mm256_slli_epi32(wide, 16));
-    const __m256i full = _mm256_set1_epi16(256);
-    const __m256i wLo = _mm256_unpacklo_epi32(pair, pair);
-    const __m256i wHi = _mm256_unpackhi_epi32(pair, pair);
-    const __m256i lo = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), wLo),
-                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(full, wLo))),
-        8);
-    const __m256i hi = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), wHi),
-                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(full, wHi))),
-        8);
-    return _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
+    // The weight in the four 16-bit lanes of each pixel, as unpacking lays
+    // out the low and the high two pixels of each 128-bit half.
+    const __m256i wLo = _mm256_shuffle_epi8(wide, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
+                                                                   0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m256i wHi = _mm256_shuffle_epi8(wide, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13,
+                                                                   12, 13, 8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13,
+                                                                   12, 13, 12, 13));
+    const __m256i dLo = _mm256_unpacklo_epi8(dst, zero), dHi = _mm256_unpackhi_epi8(dst, zero);
+    const __m256i lo = _mm256_add_epi16(_mm256_slli_epi16(dLo, 8),
+                                        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(src, zero), dLo), wLo));
+    const __m256i hi = _mm256_add_epi16(_mm256_slli_epi16(dHi, 8),
+                                        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(src, zero), dHi), wHi));
+    return _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
 }
 
-__attribute__((target("avx2"))) inline __m256i LoadAvx2(const uint32_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
+AVX2_INLINE __m256i LoadAvx2(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
-__attribute__((target("avx2"))) inline void StoreAvx2(uint32_t* p, __m256i v) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
+AVX2_INLINE void StoreAvx2(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+AVX2_INLINE __m256i AlphaMaskAvx2() { return _mm256_set1_epi32(static_cast<int>(0xFF000000u)); }
 
 // OverPixel for eight pixels with the given weights: a transparent
 // destination takes the colour with the weight as alpha, any other the mix
 // with alpha max(a, its own); a transparent source leaves the destination.
-__attribute__((target("avx2"))) inline __m256i OverAvx2(__m256i src, __m256i dst, __m256i weight) {
+AVX2_INLINE __m256i OverAvx2(__m256i src, __m256i dst, __m256i weight) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i mixed = _mm256_or_si256(MixAvx2(src, dst, weight), _mm256_and_si256(alphaMask, _mm256_max_epu8(src, dst)));
+    const __m256i alphaMask = AlphaMaskAvx2();
+    const __m256i mixed = _mm256_blendv_epi8(MixColoursAvx2(src, dst, weight), _mm256_max_epu8(src, dst), alphaMask);
     const __m256i copied = _mm256_or_si256(_mm256_andnot_si256(alphaMask, src), _mm256_slli_epi32(weight, 24));
     const __m256i dstClear = _mm256_cmpeq_epi32(_mm256_and_si256(dst, alphaMask), zero);
     const __m256i srcClear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero);
     return _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, copied, dstClear), dst, srcClear);
 }
 
-// Runs of eight pixels that are all transparent are skipped and, where the
-// rule allows, runs that are all opaque are copied.
-__attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count) {
-    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+// Runs of eight pixels that are all transparent are skipped and runs that
+// are all opaque copied.
+AVX2_INLINE void BlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
+    const __m256i alphaMask = AlphaMaskAvx2();
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i src = LoadAvx2(s + i);
@@ -98,21 +113,20 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* d, const uint32_t* s
             continue;
         }
         const __m256i dst = LoadAvx2(d + i);
+        const __m256i weight = _mm256_srli_epi32(src, 24);
         if (_mm256_testc_si256(dst, alphaMask)) {
-            // An opaque destination (the usual case) stays opaque: the mix
-            // with alpha 0xFF, or the destination under a transparent source.
-            const __m256i srcClear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), _mm256_setzero_si256());
-            const __m256i mixed = _mm256_or_si256(MixAvx2(src, dst, _mm256_srli_epi32(src, 24)), alphaMask);
-            StoreAvx2(d + i, _mm256_blendv_epi8(mixed, dst, srcClear));
+            // An opaque destination (the usual case) stays opaque, and a
+            // transparent source pixel's weight 0 gives it back unchanged.
+            StoreAvx2(d + i, _mm256_or_si256(MixColoursAvx2(src, dst, weight), alphaMask));
             continue;
         }
-        StoreAvx2(d + i, OverAvx2(src, dst, _mm256_srli_epi32(src, 24)));
+        StoreAvx2(d + i, OverAvx2(src, dst, weight));
     }
-    BlendTail(d + i, s + i, count - i);
+    BlendTail(d + i, s + i, count - i, 0);
 }
 
-__attribute__((target("avx2"))) void FadeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
-    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+AVX2_INLINE void FadeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
+    const __m256i alphaMask = AlphaMaskAvx2();
     const __m256i factor = _mm256_set1_epi32(static_cast<int>(weight));
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -125,9 +139,9 @@ __attribute__((target("avx2"))) void FadeRowAvx2(uint32_t* d, const uint32_t* s,
     FadeTail(d + i, s + i, count - i, weight);
 }
 
-__attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t count) {
+AVX2_INLINE void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i alphaMask = AlphaMaskAvx2();
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i src = LoadAvx2(s + i);
@@ -139,12 +153,12 @@ __attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* d, const uint32_t* s,
         }
         StoreAvx2(d + i, _mm256_blendv_epi8(src, LoadAvx2(d + i), clear));
     }
-    CopyTail(d + i, s + i, count - i);
+    CopyTail(d + i, s + i, count - i, 0);
 }
 
-__attribute__((target("avx2"))) void MixRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
+AVX2_INLINE void MixRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i alphaMask = AlphaMaskAvx2();
     const __m256i factor = _mm256_set1_epi32(static_cast<int>(weight));
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -152,10 +166,20 @@ __attribute__((target("avx2"))) void MixRowAvx2(uint32_t* d, const uint32_t* s, 
         if (_mm256_testz_si256(src, alphaMask)) continue;
         const __m256i dst = LoadAvx2(d + i);
         const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero);
-        const __m256i mixed = _mm256_or_si256(MixAvx2(src, dst, factor), alphaMask);
+        const __m256i mixed = _mm256_or_si256(MixColoursAvx2(src, dst, factor), alphaMask);
         StoreAvx2(d + i, _mm256_blendv_epi8(mixed, dst, clear));
     }
     MixTail(d + i, s + i, count - i, weight);
+}
+
+// The rows loop compiled for AVX2, so that the row kernel is inlined into it.
+template <RowKernel kRow>
+__attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t weight) {
+    uint32_t* d = rows.destination;
+    const uint32_t* s = rows.source;
+    for (int32_t y = 0; y < rows.height; ++y, d += rows.destinationStride, s += rows.sourceStride) {
+        kRow(d, s, rows.width, weight);
+    }
 }
 
 // Four pixels at a time, the same steps as the eight-pixel kernels (SSE2
@@ -164,28 +188,27 @@ inline __m128i Select(__m128i mask, __m128i whenSet, __m128i otherwise) {
     return _mm_or_si128(_mm_and_si128(mask, whenSet), _mm_andnot_si128(mask, otherwise));
 }
 
-inline __m128i MixSse2(__m128i src, __m128i dst, __m128i weight) {
+// MixColoursAvx2's steps on four pixels; the weights are spread by
+// unpacking (SSE2 has no byte shuffle).
+inline __m128i MixColoursSse2(__m128i src, __m128i dst, __m128i weight) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i wide = _mm_add_epi32(weight, _mm_srli_epi32(weight, 7));
     const __m128i pair = _mm_or_si128(wide, _mm_slli_epi32(wide, 16));
-    const __m128i full = _mm_set1_epi16(256);
-    const __m128i wLo = _mm_unpacklo_epi32(pair, pair);
-    const __m128i wHi = _mm_unpackhi_epi32(pair, pair);
-    const __m128i lo = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), wLo),
-                      _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(full, wLo))),
-        8);
-    const __m128i hi = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), wHi),
-                      _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(full, wHi))),
-        8);
-    return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+    const __m128i wLo = _mm_unpacklo_epi32(pair, pair), wHi = _mm_unpackhi_epi32(pair, pair);
+    const __m128i dLo = _mm_unpacklo_epi8(dst, zero), dHi = _mm_unpackhi_epi8(dst, zero);
+    const __m128i lo =
+        _mm_add_epi16(_mm_slli_epi16(dLo, 8), _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(src, zero), dLo), wLo));
+    const __m128i hi =
+        _mm_add_epi16(_mm_slli_epi16(dHi, 8), _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(src, zero), dHi), wHi));
+    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
 }
+
+inline __m128i AlphaMaskSse2() { return _mm_set1_epi32(static_cast<int>(0xFF000000u)); }
 
 inline __m128i OverSse2(__m128i src, __m128i dst, __m128i weight) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i mixed = _mm_or_si128(MixSse2(src, dst, weight), _mm_and_si128(alphaMask, _mm_max_epu8(src, dst)));
+    const __m128i alphaMask = AlphaMaskSse2();
+    const __m128i mixed = Select(alphaMask, _mm_max_epu8(src, dst), MixColoursSse2(src, dst, weight));
     const __m128i copied = _mm_or_si128(_mm_andnot_si128(alphaMask, src), _mm_slli_epi32(weight, 24));
     const __m128i dstClear = _mm_cmpeq_epi32(_mm_and_si128(dst, alphaMask), zero);
     const __m128i srcClear = _mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), zero);
@@ -203,7 +226,7 @@ inline int FullMask(__m128i src) {
 __m128i LoadSse2(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void StoreSse2(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count) {
+void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i src = LoadSse2(s + i);
@@ -214,7 +237,7 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count) {
         }
         StoreSse2(d + i, OverSse2(src, LoadSse2(d + i), _mm_srli_epi32(src, 24)));
     }
-    BlendTail(d + i, s + i, count - i);
+    BlendTail(d + i, s + i, count - i, 0);
 }
 
 void FadeRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
@@ -229,7 +252,7 @@ void FadeRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight)
     FadeTail(d + i, s + i, count - i, weight);
 }
 
-void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t count) {
+void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i src = LoadSse2(s + i);
@@ -242,11 +265,10 @@ void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t count) {
         const __m128i mask = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128());
         StoreSse2(d + i, Select(mask, LoadSse2(d + i), src));
     }
-    CopyTail(d + i, s + i, count - i);
+    CopyTail(d + i, s + i, count - i, 0);
 }
 
 void MixRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i factor = _mm_set1_epi32(static_cast<int>(weight));
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -254,7 +276,7 @@ void MixRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) 
         if (ClearMask(src) == 0xF) continue;
         const __m128i dst = LoadSse2(d + i);
         const __m128i mask = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128());
-        StoreSse2(d + i, Select(mask, dst, _mm_or_si128(MixSse2(src, dst, factor), alphaMask)));
+        StoreSse2(d + i, Select(mask, dst, _mm_or_si128(MixColoursSse2(src, dst, factor), AlphaMaskSse2())));
     }
     MixTail(d + i, s + i, count - i, weight);
 }
@@ -280,34 +302,32 @@ void UseRowKernelLevel(RowKernelLevel level) { Level() = std::min(level, BestLev
 
 RowKernelLevel GetRowKernelLevel() { return Level(); }
 
-void BlendRowFullAlpha(uint32_t* destination, const uint32_t* source, int32_t count) {
+namespace {
+
+// The rows through the best kernel the chosen level has.
+template <RowKernel kScalar, RowKernel kSse2, RowKernel kAvx2>
+void RunRows(const PixelRows& rows, uint32_t weight) {
 #ifdef BLIT_ROWS_X86
-    if (Level() == RowKernelLevel::Avx2) return BlendRowAvx2(destination, source, count);
-    if (Level() == RowKernelLevel::Sse2) return BlendRowSse2(destination, source, count);
+    if (Level() == RowKernelLevel::Avx2) return EachRowAvx2<kAvx2>(rows, weight);
+    if (Level() == RowKernelLevel::Sse2) return EachRow<kSse2>(rows, weight);
 #endif
-    BlendTail(destination, source, count);
+    EachRow<kScalar>(rows, weight);
 }
 
-void BlendRowFadedAlpha(uint32_t* destination, const uint32_t* source, int32_t count, uint32_t weight) {
-#ifdef BLIT_ROWS_X86
-    if (Level() == RowKernelLevel::Avx2) return FadeRowAvx2(destination, source, count, weight);
-    if (Level() == RowKernelLevel::Sse2) return FadeRowSse2(destination, source, count, weight);
+#ifndef BLIT_ROWS_X86
+// Without vector kernels every level runs the per-pixel rules.
+constexpr RowKernel BlendRowSse2 = BlendTail, BlendRowAvx2 = BlendTail;
+constexpr RowKernel FadeRowSse2 = FadeTail, FadeRowAvx2 = FadeTail;
+constexpr RowKernel CopyRowSse2 = CopyTail, CopyRowAvx2 = CopyTail;
+constexpr RowKernel MixRowSse2 = MixTail, MixRowAvx2 = MixTail;
 #endif
-    FadeTail(destination, source, count, weight);
-}
 
-void CopyRowWhereOpaque(uint32_t* destination, const uint32_t* source, int32_t count) {
-#ifdef BLIT_ROWS_X86
-    if (Level() == RowKernelLevel::Avx2) return CopyRowAvx2(destination, source, count);
-    if (Level() == RowKernelLevel::Sse2) return CopyRowSse2(destination, source, count);
-#endif
-    CopyTail(destination, source, count);
-}
+}  // namespace
 
-void MixRowWhereOpaque(uint32_t* destination, const uint32_t* source, int32_t count, uint32_t weight) {
-#ifdef BLIT_ROWS_X86
-    if (Level() == RowKernelLevel::Avx2) return MixRowAvx2(destination, source, count, weight);
-    if (Level() == RowKernelLevel::Sse2) return MixRowSse2(destination, source, count, weight);
-#endif
-    MixTail(destination, source, count, weight);
-}
+void BlendRowsFullAlpha(const PixelRows& rows) { RunRows<BlendTail, BlendRowSse2, BlendRowAvx2>(rows, 0); }
+
+void BlendRowsFadedAlpha(const PixelRows& rows, uint32_t weight) { RunRows<FadeTail, FadeRowSse2, FadeRowAvx2>(rows, weight); }
+
+void CopyRowsWhereOpaque(const PixelRows& rows) { RunRows<CopyTail, CopyRowSse2, CopyRowAvx2>(rows, 0); }
+
+void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight) { RunRows<MixTail, MixRowSse2, MixRowAvx2>(rows, weight); }

@@ -136,10 +136,9 @@ struct CopyRule {
     void operator()(uint32_t& d, uint32_t pixel, bool) const { d = pixel; }
 };
 
-// One row of an unrotated loop: the rule pixel by pixel, or a row kernel
-// where one does the same work.
+// A row of pixels through the rule one by one.
 template <class Reader, class Rule>
-void CompositeRow(const Reader& reader, const Rule& rule, uint32_t* d, const uint8_t* s, int32_t count) {
+void PixelByPixel(const Reader& reader, const Rule& rule, uint32_t* d, const uint8_t* s, int32_t count) {
     for (int32_t col = 0; col < count; ++col) {
         bool transparent;
         const uint32_t pixel = reader.At(s + col * Reader::kBytes, transparent);
@@ -151,26 +150,68 @@ const uint32_t* Words(const uint8_t* s) { return reinterpret_cast<const uint32_t
 
 // The row kernels' work for a rule without a matte: the full or faded alpha
 // blend, or the copy or constant mix of pixels whose alpha is not 0.
-void AlphaKernel(bool partial, uint32_t A, uint32_t* d, const uint32_t* s, int32_t count) {
-    if (partial) return BlendRowFadedAlpha(d, s, count, A);
-    BlendRowFullAlpha(d, s, count);
+void AlphaKernel(bool partial, uint32_t A, const PixelRows& rows) {
+    if (partial) return BlendRowsFadedAlpha(rows, A);
+    BlendRowsFullAlpha(rows);
 }
 
-void ConstantKernel(bool blend, uint32_t A, uint32_t* d, const uint32_t* s, int32_t count) {
-    if (blend) return MixRowWhereOpaque(d, s, count, A);
-    CopyRowWhereOpaque(d, s, count);
+void ConstantKernel(bool blend, uint32_t A, const PixelRows& rows) {
+    if (blend) return MixRowsWhereOpaque(rows, A);
+    CopyRowsWhereOpaque(rows);
+}
+
+// A block of rows of the unrotated loop.
+struct RowBlock {
+    uint32_t* d;
+    ptrdiff_t dStride;  // pixels
+    const uint8_t* s;
+    ptrdiff_t sStride;  // bytes
+    int32_t width, height;
+};
+
+template <class Reader, class Rule>
+void BlockPixelByPixel(const Reader& reader, const Rule& rule, const RowBlock& block) {
+    for (int32_t row = 0; row < block.height; ++row) {
+        PixelByPixel(reader, rule, block.d + row * block.dStride, block.s + row * block.sStride, block.width);
+    }
+}
+
+PixelRows WordRows(const RowBlock& block) {
+    return {block.d, Words(block.s), block.width, block.height, block.dStride, block.sStride / 4};
+}
+
+// One row, or a block of rows: the rule pixel by pixel, or a row kernel
+// where one does the same work (over the whole block in one call).
+template <class Reader, class Rule>
+void CompositeRow(const Reader& reader, const Rule& rule, uint32_t* d, const uint8_t* s, int32_t count) {
+    PixelByPixel(reader, rule, d, s, count);
+}
+
+template <class Reader, class Rule>
+void CompositeRows(const Reader& reader, const Rule& rule, const RowBlock& block) {
+    for (int32_t row = 0; row < block.height; ++row) {
+        CompositeRow(reader, rule, block.d + row * block.dStride, block.s + row * block.sStride, block.width);
+    }
+}
+
+void CompositeRows(const RgbaReader& reader, const AlphaRule<false, false>& rule, const RowBlock& block) {
+    if (!rule.hasMatte) return AlphaKernel(rule.partial, rule.A, WordRows(block));
+    BlockPixelByPixel(reader, rule, block);
+}
+
+void CompositeRows(const RgbaReader& reader, const ConstantRule<false>& rule, const RowBlock& block) {
+    if (!rule.blend || !rule.hasMatte) return ConstantKernel(rule.blend, rule.A, WordRows(block));
+    BlockPixelByPixel(reader, rule, block);
 }
 
 void CompositeRow(const RgbaReader& reader, const AlphaRule<false, false>& rule, uint32_t* d, const uint8_t* s,
                   int32_t count) {
-    if (!rule.hasMatte) return AlphaKernel(rule.partial, rule.A, d, Words(s), count);
-    CompositeRow<RgbaReader, AlphaRule<false, false>>(reader, rule, d, s, count);
+    CompositeRows(reader, rule, RowBlock{d, 0, s, 0, count, 1});
 }
 
 void CompositeRow(const RgbaReader& reader, const ConstantRule<false>& rule, uint32_t* d, const uint8_t* s,
                   int32_t count) {
-    if (!rule.blend || !rule.hasMatte) return ConstantKernel(rule.blend, rule.A, d, Words(s), count);
-    CompositeRow<RgbaReader, ConstantRule<false>>(reader, rule, d, s, count);
+    CompositeRows(reader, rule, RowBlock{d, 0, s, 0, count, 1});
 }
 
 // Palette rows without a matte go through the 32-bit kernels in chunks: each
@@ -194,15 +235,15 @@ void PaletteRowAsWords(const Reader& reader, uint32_t* d, const uint8_t* s, int3
 
 void CompositeRow(const IndexAlphaReader& reader, const AlphaRule<true, false>& rule, uint32_t* d, const uint8_t* s,
                   int32_t count) {
-    if (rule.hasMatte) return CompositeRow<IndexAlphaReader, AlphaRule<true, false>>(reader, rule, d, s, count);
+    if (rule.hasMatte) return PixelByPixel(reader, rule, d, s, count);
     PaletteRowAsWords(reader, d, s, count, [&](uint32_t* to, const uint32_t* words, int32_t n) {
-        AlphaKernel(rule.partial, rule.A, to, words, n);
+        AlphaKernel(rule.partial, rule.A, PixelRows{to, words, n});
     });
 }
 
 void CompositeRow(const IndexReader& reader, const ConstantRule<true>& rule, uint32_t* d, const uint8_t* s,
                   int32_t count) {
-    if (rule.blend && rule.hasMatte) return CompositeRow<IndexReader, ConstantRule<true>>(reader, rule, d, s, count);
+    if (rule.blend && rule.hasMatte) return PixelByPixel(reader, rule, d, s, count);
     if (!rule.blend) {
         // The copy needs no second pass: each word that is not 0 is the pixel.
 #pragma GCC unroll 8
@@ -213,7 +254,7 @@ void CompositeRow(const IndexReader& reader, const ConstantRule<true>& rule, uin
         return;
     }
     PaletteRowAsWords(reader, d, s, count, [&](uint32_t* to, const uint32_t* words, int32_t n) {
-        ConstantKernel(rule.blend, rule.A, to, words, n);
+        ConstantKernel(rule.blend, rule.A, PixelRows{to, words, n});
     });
 }
 
@@ -254,12 +295,17 @@ void UnrotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t l
     }
     if (y + h >= clip.bottom) h = clip.bottom - y;
     if (w <= 0 || h <= 0) return;
+    uint32_t* const d = target.pixels + static_cast<size_t>(y) * target.width + x;
+    if (source.rows == nullptr) {
+        return CompositeRows(reader, rule,
+                             RowBlock{d, target.width, SourcePixel<Reader>(source, sx, sy),
+                                      static_cast<ptrdiff_t>(source.imageWidth) * Reader::kBytes, w, h});
+    }
     static thread_local std::vector<uint32_t> scratch;
-    uint8_t* made = source.rows ? ScratchRow(scratch, w, Reader::kBytes) : nullptr;
+    uint8_t* const made = ScratchRow(scratch, w, Reader::kBytes);
     for (int32_t row = 0; row < h; ++row) {
-        uint32_t* d = target.pixels + static_cast<size_t>(y + row) * target.width + x;
-        if (made) source.rows->Row(sy + row, sx, w, made);
-        CompositeRow(reader, rule, d, made ? made : SourcePixel<Reader>(source, sx, sy + row), w);
+        source.rows->Row(sy + row, sx, w, made);
+        CompositeRow(reader, rule, d + static_cast<ptrdiff_t>(row) * target.width, made, w);
     }
 }
 

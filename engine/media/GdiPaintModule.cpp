@@ -71,6 +71,12 @@ void GdiPaintModule::CopyRect(EngineRect* r, const uint32_t* source, uint32_t* d
   r->left = std::min(r->left, r->right);
   r->top = std::min(r->top, r->bottom);
   const size_t count = static_cast<size_t>(r->right - r->left);
+  if (r->left == 0 && r->right == width_) {
+    // Whole rows lie back to back: one copy (a whole frame is the usual case).
+    const size_t offset = static_cast<size_t>(r->top) * width_;
+    std::copy_n(source + offset, count * static_cast<size_t>(r->bottom - r->top), destination + offset);
+    return;
+  }
   for (int32_t y = r->top; y < r->bottom; ++y) {
     const size_t offset = static_cast<size_t>(y) * width_ + r->left;
     std::copy_n(source + offset, count, destination + offset);

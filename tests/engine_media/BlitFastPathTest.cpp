@@ -40,10 +40,10 @@ TEST(BlitFastPathTest, RowKernelsMatchThePixelRules) {
     const uint32_t weight = random() % 3 == 0 ? 255 : random() & 0xFF;
     std::vector<uint32_t> blended = start, expectedBlend = start, copied = start, expectedCopy = start;
     std::vector<uint32_t> faded = start, expectedFade = start, mixed = start, expectedMix = start;
-    BlendRowFullAlpha(blended.data(), source.data(), count);
-    CopyRowWhereOpaque(copied.data(), source.data(), count);
-    BlendRowFadedAlpha(faded.data(), source.data(), count, weight);
-    MixRowWhereOpaque(mixed.data(), source.data(), count, weight);
+    BlendRowsFullAlpha(PixelRows{blended.data(), source.data(), count});
+    CopyRowsWhereOpaque(PixelRows{copied.data(), source.data(), count});
+    BlendRowsFadedAlpha(PixelRows{faded.data(), source.data(), count}, weight);
+    MixRowsWhereOpaque(PixelRows{mixed.data(), source.data(), count}, weight);
     for (int32_t i = 0; i < count; ++i) {
       const uint32_t s = source[i], a = s >> 24;
       if (a == 0) continue;
@@ -78,7 +78,7 @@ TEST(BlitFastPathTest, FullAndZeroWeightsAreExact) {
     std::vector<uint32_t> source(37), row(37);
     for (uint32_t& p : source) p = 0xFF000000u | (random() & 0xFFFFFF);
     for (uint32_t& p : row) p = random();
-    BlendRowFullAlpha(row.data(), source.data(), 37);
+    BlendRowsFullAlpha(PixelRows{row.data(), source.data(), 37});
     ASSERT_EQ(row, source) << level;
   }
   UseRowKernelLevel(best);
@@ -186,7 +186,11 @@ TEST(BlitFastPathTest, UnrotatedBlitsMatchThePixelRules) {
   for (int round = 0; round < 200; ++round) {
     Case c = RandomCase(random);
     const std::vector<uint32_t> image = RandomPixels(random, static_cast<size_t>(c.w) * c.h);
-    const std::vector<uint32_t> start = RandomPixels(random, static_cast<size_t>(c.surfaceW) * c.surfaceH);
+    std::vector<uint32_t> start = RandomPixels(random, static_cast<size_t>(c.surfaceW) * c.surfaceH);
+    // A drawn frame is opaque, and opaque destinations take their own path.
+    if (round % 2) {
+      for (uint32_t& p : start) p |= 0xFF000000u;
+    }
     const BlitSource source{reinterpret_cast<const uint8_t*>(image.data()), c.w, c.h, 0, 0, c.w, c.h, 256, nullptr};
     std::vector<uint32_t> blended = start, expected = start;
     BlitRgba(BlitTarget{blended.data(), c.surfaceW, c.surfaceH, c.clip}, source, c.left, c.top, 0, 1.0, BLIT_NO_MATTE);
