@@ -188,19 +188,16 @@ void CGameFrameWnd::SendToSubSystem(uint32_t eventId, uintptr_t param1) {
 }
 
 void CGameFrameWnd::StartUrlOpener(const std::string& url) {
-  auto* job = new std::string(url);
   const platform::HWND window = GetSafeHwnd();
-  std::thread([job, window] {
-    if (!platform::OpenWebAddress(*job)) WriteRunLog("address not opened (only http and https are)");
-    // The window frees the job; without the window the thread does.
-    if (!platform::PostMessage(window, WM_FRAME_URL_OPENED, reinterpret_cast<platform::WPARAM>(job), 0)) delete job;
+  // The thread keeps its own copy: the answer carries nothing that a window
+  // destroyed before it arrives would have to free.
+  std::thread([url, window] {
+    if (!platform::OpenWebAddress(url)) WriteRunLog("address not opened (only http and https are)");
+    platform::PostMessage(window, WM_FRAME_URL_OPENED, 0, 0);
   }).detach();
 }
 
-void CGameFrameWnd::OnUrlThreadDone(std::string* url) {
-  delete url;
-  app_.SetStatusText("", false);
-}
+void CGameFrameWnd::OnUrlThreadDone() { app_.SetStatusText("", false); }
 
 void CGameFrameWnd::OnServerPacket(net::SocketNotifyHeader* header, net::SocketNotifyBody* body) {
   const NotifyRecords records{header, body};
@@ -302,7 +299,7 @@ platform::LRESULT CGameFrameWnd::WindowProc(platform::UINT message, platform::WP
       OnNoticeDownloaded(reinterpret_cast<NoticeDownload*>(wParam));
       return 0;
     case WM_FRAME_URL_OPENED:
-      OnUrlThreadDone(reinterpret_cast<std::string*>(wParam));
+      OnUrlThreadDone();
       return 0;
     case net::WM_SOCKET_NOTIFY:
       OnServerPacket(reinterpret_cast<net::SocketNotifyHeader*>(wParam),

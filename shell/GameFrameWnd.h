@@ -95,7 +95,7 @@ class CGameFrameWnd : public CGlimwellWnd, public HallEvents {
   void StartNoticeDownload();
   void OnServerPacket(net::SocketNotifyHeader* header, net::SocketNotifyBody* body);
   void OnNoticeDownloaded(NoticeDownload* job);
-  void OnUrlThreadDone(std::string* url);
+  void OnUrlThreadDone();
   void OnSubsystemEvent(const char* line);
   void OnDestroy();
   // The engine event to the side panel; nothing without one.

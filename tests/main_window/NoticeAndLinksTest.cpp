@@ -188,6 +188,20 @@ TEST_F(LinkTest, OnlyWebAddressesGoOut) {
   EXPECT_TRUE(Started().empty());
 }
 
+// The opener's answer may still be queued when the window goes: it carries
+// nothing to free (the leak check of the sanitised build watches this).
+TEST_F(LinkTest, TheWindowMayGoWhileTheOpenersAnswerIsQueued) {
+  ASSERT_TRUE(app_.OpenUrl("http://shop.example/", false));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Started().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(Started().size(), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  window_->DestroyWindow();
+  Pump();
+}
+
 // A page view whose allow-list admits one host.
 class ShopView : public shell::CFixHtmlView {
  public:
