@@ -13,15 +13,19 @@
 namespace {
 
 // The faces texts ask for by name, mapped to generic families; fontconfig
-// then picks an installed face that covers Chinese.
+// then picks an installed face that covers Chinese. Text is laid out in
+// cells (a Latin letter half a Chinese character's width), as the faces
+// these names stand for draw it; a proportional face would leave uneven
+// gaps between Latin letters, so the families are the monospaced ones,
+// whose Chinese faces give Latin letters half width.
 struct FaceAlias {
     const char* gbkName;
     const char* family;
 };
 constexpr FaceAlias kFaceAliases[] = {
-    {"宋体", "serif"},
-    {"黑体", "sans-serif"},
-    {"幼圆", "sans-serif"},
+    {"宋体", "monospace"},
+    {"黑体", "monospace"},
+    {"幼圆", "monospace"},
 };
 
 constexpr int kBoldWeight = 600;

@@ -401,6 +401,37 @@ TEST(FreeTypeGlyphSourceTest, ChineseFacesResolveToInstalledFonts) {
     }
 }
 
+// Latin letters get half a cell each, so the faces must draw them at that
+// width: a narrow letter sits in the middle of its cell and a wide one fits
+// it (a proportional face puts "l" at the cell's left and cuts "W"), which
+// keeps the gaps between letters even.
+TEST(FreeTypeGlyphSourceTest, LatinLettersFillTheirHalfCellsEvenly) {
+    auto source = FreeTypeGlyphSource::Create();
+    ASSERT_NE(source, nullptr);
+    constexpr int kSize = 16, kHalf = kSize / 2;
+    // The columns [first, end) a letter inks well in its half cell.
+    auto inkColumns = [&](const char* face, char letter) {
+        std::vector<uint8_t> own(kHalf * kSize, 0);
+        source->RenderGlyph(GlyphFont{face, kSize, 400, false, false}, static_cast<uint8_t>(letter), kHalf, kSize,
+                            own.data());
+        int first = kHalf, end = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kHalf; ++x) {
+                if (own[y * kHalf + x] > 64) first = std::min(first, x), end = std::max(end, x + 1);
+            }
+        }
+        return std::pair{first, end};
+    };
+    for (const char* face : {"宋体", "黑体", "幼圆"}) {
+        const auto [narrowFirst, narrowEnd] = inkColumns(face, 'l');
+        ASSERT_LT(narrowFirst, narrowEnd) << face;
+        const double centre = (narrowFirst + narrowEnd) / 2.0;
+        EXPECT_NEAR(centre, kHalf / 2.0, 1.0) << face << ": 'l' inked over columns " << narrowFirst << ".." << narrowEnd;
+        const auto [wideFirst, wideEnd] = inkColumns(face, 'W');
+        EXPECT_GE(wideEnd - wideFirst, kHalf - 2) << face << ": 'W' inked over columns " << wideFirst << ".." << wideEnd;
+    }
+}
+
 TEST(FreeTypeGlyphSourceTest, UnderlineAndBoldChangeCoverage) {
     auto source = FreeTypeGlyphSource::Create();
     ASSERT_NE(source, nullptr);
