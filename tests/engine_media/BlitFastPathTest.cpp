@@ -124,12 +124,30 @@ void ReferenceTurned(std::vector<uint32_t>& surface, const Case& c, const std::v
   }
 }
 
-// The smooth turned loop as stated.
-void ReferenceSmooth(std::vector<uint32_t>& surface, const Case& c, const std::vector<uint32_t>& image) {
+// A source rectangle inside a larger buffer, so that the stride and the
+// pixels around the rectangle (never to be read) count.
+struct Framed {
+  std::vector<uint32_t> buffer;
+  int32_t stride, x, y;
+  uint32_t At(int64_t col, int64_t row) const { return buffer[static_cast<size_t>(y + row) * stride + x + col]; }
+};
+
+Framed RandomFramed(std::mt19937& random, const Case& c) {
+  Framed f;
+  f.x = random() % 5;
+  f.y = random() % 5;
+  f.stride = c.w + f.x + static_cast<int32_t>(random() % 5);
+  const int32_t rows = c.h + f.y + static_cast<int32_t>(random() % 5);
+  f.buffer = RandomPixels(random, static_cast<size_t>(f.stride) * rows);
+  return f;
+}
+
+// The smooth turned loop as stated, with the call's alpha.
+void ReferenceSmooth(std::vector<uint32_t>& surface, const Case& c, const Framed& image, double alpha) {
   int32_t cosine, sine;
   RotationFactors(c.angle, 65536, &cosine, &sine);
   const int32_t r = BoundingRadius(c.w, c.h);
-  auto at = [&](int64_t x, int64_t y) { return image[static_cast<size_t>(y) * c.w + x]; };
+  const auto a = static_cast<uint8_t>(std::clamp(static_cast<int32_t>(alpha * 255), 0, 255));
   for (int32_t i = 0; i < 2 * r; ++i) {
     for (int32_t j = 0; j < 2 * r; ++j) {
       const int64_t u = j - r, v = r - i;
@@ -139,12 +157,12 @@ void ReferenceSmooth(std::vector<uint32_t>& surface, const Case& c, const std::v
       const int32_t x = c.left + j, y = c.top + i;
       if (sx < 0 || sy < 0 || sx >= c.w || sy >= c.h) continue;
       if (x < c.clip.left || y < c.clip.top || x >= c.clip.right || y >= c.clip.bottom) continue;
-      uint32_t pixel = at(sx, sy);
+      uint32_t pixel = image.At(sx, sy);
       if (sx != 0 && sy != 0 && sx != c.w - 1 && sy != c.h - 1) {
-        pixel = BilinearMix(at(sx, sy), at(sx + 1, sy), at(sx, sy + 1), at(sx + 1, sy + 1),
+        pixel = BilinearMix(image.At(sx, sy), image.At(sx + 1, sy), image.At(sx, sy + 1), image.At(sx + 1, sy + 1),
                             static_cast<uint32_t>(fx >> 8) & 255, static_cast<uint32_t>(fy >> 8) & 255);
       }
-      BlendPixel(&surface[static_cast<size_t>(y) * c.surfaceW + x], &pixel, 255);
+      BlendPixel(&surface[static_cast<size_t>(y) * c.surfaceW + x], &pixel, a);
     }
   }
 }
@@ -172,13 +190,38 @@ TEST(BlitFastPathTest, TurnedLoopsMatchTheSquareWalk) {
       if (s >> 24) d = OverPixel(s, d, s >> 24);
     });
     ASSERT_EQ(alpha, expectedAlpha) << "alpha, round " << round << " angle " << c.angle;
-
-    std::vector<uint32_t> smooth = start, expectedSmooth = start;
-    BlitRgbaRotatedSmooth(BlitTarget{smooth.data(), c.surfaceW, c.surfaceH, c.clip}, source, c.left, c.top, c.angle,
-                          1.0, BLIT_NO_MATTE);
-    ReferenceSmooth(expectedSmooth, c, image);
-    ASSERT_EQ(smooth, expectedSmooth) << "smooth, round " << round << " angle " << c.angle;
   }
+}
+
+// The smooth turn at every kernel level and several call alphas, onto
+// destinations that are transparent, opaque or mixed.
+TEST(BlitFastPathTest, SmoothTurnMatchesTheSquareWalkAtEveryLevel) {
+  std::mt19937 random(17);
+  const RowKernelLevel best = GetRowKernelLevel();
+  for (int round = 0; round < 300; ++round) {
+    const Case c = RandomCase(random);
+    const Framed image = RandomFramed(random, c);
+    std::vector<uint32_t> start = RandomPixels(random, static_cast<size_t>(c.surfaceW) * c.surfaceH);
+    if (round % 3 != 2) {
+      for (uint32_t& p : start) p = round % 3 == 0 ? p & 0x00FFFFFFu : p | 0xFF000000u;
+    }
+    const auto rows = static_cast<int32_t>(image.buffer.size() / image.stride);
+    const BlitSource source{reinterpret_cast<const uint8_t*>(image.buffer.data()), image.stride, rows, image.x, image.y,
+                            c.w, c.h, 256, nullptr};
+    for (const double alpha : {1.0, 0.5, 0.02}) {
+      std::vector<uint32_t> expected = start;
+      ReferenceSmooth(expected, c, image, alpha);
+      for (int level = 0; level < 3; ++level) {
+        UseRowKernelLevel(static_cast<RowKernelLevel>(level));
+        std::vector<uint32_t> smooth = start;
+        BlitRgbaRotatedSmooth(BlitTarget{smooth.data(), c.surfaceW, c.surfaceH, c.clip}, source, c.left, c.top,
+                              c.angle, alpha, BLIT_NO_MATTE);
+        ASSERT_EQ(smooth, expected) << "round " << round << " angle " << c.angle << " alpha " << alpha << " level "
+                                    << level;
+      }
+    }
+  }
+  UseRowKernelLevel(best);
 }
 
 TEST(BlitFastPathTest, UnrotatedBlitsMatchThePixelRules) {
