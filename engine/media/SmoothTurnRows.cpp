@@ -28,35 +28,28 @@ bool FitsLanes(const SmoothTurnSource& source) {
 // itself: the weights add up to 256, so BilinearMix of four equal pixels is
 // that pixel, and no read leaves the source rectangle.
 
-// Each pixel's 16-bit weight (a 32-bit lane) spread over the four 16-bit
-// channels of its pixel as unpacklo_epi8 (lo) and unpackhi_epi8 (hi) widen
-// them.
-__attribute__((target("avx2"))) inline void SpreadAvx2(__m256i weight, __m256i& lo, __m256i& hi) {
-    const __m256i pair = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
-    lo = _mm256_unpacklo_epi32(pair, pair);
-    hi = _mm256_unpackhi_epi32(pair, pair);
-}
-
-// BilinearMix for eight pixels with fractions u, v (32-bit lanes, 0..255).
-// Each channel's sum of four products is at most 255 x 256, so it is exact in
-// 16-bit lanes, and its high byte is the scalar rule's channel.
+// BilinearMix for eight pixels with fractions u, v (32-bit lanes, 0..255),
+// as the scalar rule does it: blue and red, then green and alpha, each pair
+// of channels in the two 16-bit halves of a lane, multiplied by the weight
+// in both halves. Each channel's sum of four products is at most 255 x 256,
+// so it stays in its half, and its high byte is the mixed channel.
 __attribute__((target("avx2"))) inline __m256i BilinearMixAvx2(__m256i c00, __m256i c10, __m256i c01, __m256i c11,
                                                                __m256i u, __m256i v) {
     const __m256i w11 = _mm256_srli_epi32(_mm256_mullo_epi16(u, v), 8);  // u x v < 65536
     const __m256i w10 = _mm256_sub_epi32(u, w11);
     const __m256i w01 = _mm256_sub_epi32(v, w11);
     const __m256i w00 = _mm256_sub_epi32(_mm256_add_epi32(_mm256_set1_epi32(256), w11), _mm256_add_epi32(u, v));
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = zero, hi = zero;
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    __m256i redBlue = _mm256_setzero_si256(), alphaGreen = redBlue;
     const __m256i corners[4] = {c00, c10, c01, c11};
     const __m256i weights[4] = {w00, w10, w01, w11};
     for (int k = 0; k < 4; ++k) {
-        __m256i wLo, wHi;
-        SpreadAvx2(weights[k], wLo, wHi);
-        lo = _mm256_add_epi16(lo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(corners[k], zero), wLo));
-        hi = _mm256_add_epi16(hi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(corners[k], zero), wHi));
+        const __m256i both = _mm256_or_si256(weights[k], _mm256_slli_epi32(weights[k], 16));
+        redBlue = _mm256_add_epi16(redBlue, _mm256_mullo_epi16(_mm256_and_si256(corners[k], low), both));
+        alphaGreen = _mm256_add_epi16(alphaGreen,
+                                      _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(corners[k], 8), low), both));
     }
-    return _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+    return _mm256_or_si256(_mm256_andnot_si256(low, alphaGreen), _mm256_srli_epi16(redBlue, 8));
 }
 
 // SmoothBlend for eight pixels; `wide` is the call alpha's wide weight. A
@@ -73,37 +66,61 @@ __attribute__((target("avx2"))) inline __m256i SmoothBlendAvx2(__m256i src, __m2
     return _mm256_blendv_epi8(mixed, taken, dstClear);
 }
 
+// What every block of a run shares.
+struct SmoothRunAvx2Constants {
+    const int* base;
+    __m256i lastX, lastY, stride, wide;
+};
+
+// Samples eight positions (16.16, one a 32-bit lane) and blends them onto
+// d. Only the lanes set in `live` are read and written, so a run's last
+// pixels are drawn by the same steps (reading nothing past the run).
+template <bool kWhole>
+__attribute__((target("avx2"))) inline void SmoothEightAvx2(uint32_t* d, __m256i fx, __m256i fy, __m256i live,
+                                                            const SmoothRunAvx2Constants& k) {
+    const __m256i zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(255);
+    const __m256i x = _mm256_srli_epi32(fx, 16), y = _mm256_srli_epi32(fy, 16);
+    const __m256i edge = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(x, zero), _mm256_cmpeq_epi32(y, zero)),
+                                         _mm256_or_si256(_mm256_cmpeq_epi32(x, k.lastX), _mm256_cmpeq_epi32(y, k.lastY)));
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(y, k.stride), x);
+    const __m256i right = _mm256_andnot_si256(edge, _mm256_set1_epi32(1)), down = _mm256_andnot_si256(edge, k.stride);
+    const __m256i below = _mm256_add_epi32(at, down);
+    auto gather = [&](__m256i index) __attribute__((target("avx2"))) {
+        return _mm256_mask_i32gather_epi32(zero, k.base, index, live, 4);
+    };
+    const __m256i pixel =
+        BilinearMixAvx2(gather(at), gather(_mm256_add_epi32(at, right)), gather(below),
+                        gather(_mm256_add_epi32(below, right)), _mm256_and_si256(_mm256_srli_epi32(fx, 8), byte),
+                        _mm256_and_si256(_mm256_srli_epi32(fy, 8), byte));
+    auto* to = reinterpret_cast<__m256i*>(d);
+    if constexpr (kWhole) {
+        _mm256_storeu_si256(to, SmoothBlendAvx2(pixel, _mm256_loadu_si256(to), k.wide));
+    } else {
+        auto* words = reinterpret_cast<int*>(d);
+        _mm256_maskstore_epi32(words, live, SmoothBlendAvx2(pixel, _mm256_maskload_epi32(words, live), k.wide));
+    }
+}
+
 __attribute__((target("avx2"))) int32_t SmoothRunAvx2(uint32_t* d, int32_t count, const SmoothTurnSource& source,
                                                       uint32_t fx, uint32_t fy, int32_t stepX, int32_t stepY,
                                                       uint32_t wide) {
+    const SmoothRunAvx2Constants k{reinterpret_cast<const int*>(source.origin), _mm256_set1_epi32(source.width - 1),
+                                   _mm256_set1_epi32(source.height - 1), _mm256_set1_epi32(source.stride),
+                                   _mm256_set1_epi32(static_cast<int>(wide))};
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i fxs = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fx)),
                                    _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepX)));
     __m256i fys = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fy)),
                                    _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepY)));
     const __m256i advanceX = _mm256_set1_epi32(stepX * 8), advanceY = _mm256_set1_epi32(stepY * 8);
-    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), byte = _mm256_set1_epi32(255);
-    const __m256i lastX = _mm256_set1_epi32(source.width - 1), lastY = _mm256_set1_epi32(source.height - 1);
-    const __m256i stride = _mm256_set1_epi32(source.stride), wides = _mm256_set1_epi32(static_cast<int>(wide));
-    const auto* base = reinterpret_cast<const int*>(source.origin);
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m256i x = _mm256_srli_epi32(fxs, 16), y = _mm256_srli_epi32(fys, 16);
-        const __m256i edge = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(x, zero), _mm256_cmpeq_epi32(y, zero)),
-                                             _mm256_or_si256(_mm256_cmpeq_epi32(x, lastX), _mm256_cmpeq_epi32(y, lastY)));
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x);
-        const __m256i right = _mm256_andnot_si256(edge, one), down = _mm256_andnot_si256(edge, stride);
-        const __m256i below = _mm256_add_epi32(at, down);
-        const __m256i pixel = BilinearMixAvx2(
-            _mm256_i32gather_epi32(base, at, 4), _mm256_i32gather_epi32(base, _mm256_add_epi32(at, right), 4),
-            _mm256_i32gather_epi32(base, below, 4), _mm256_i32gather_epi32(base, _mm256_add_epi32(below, right), 4),
-            _mm256_and_si256(_mm256_srli_epi32(fxs, 8), byte), _mm256_and_si256(_mm256_srli_epi32(fys, 8), byte));
-        auto* to = reinterpret_cast<__m256i*>(d + i);
-        _mm256_storeu_si256(to, SmoothBlendAvx2(pixel, _mm256_loadu_si256(to), wides));
+        SmoothEightAvx2<true>(d + i, fxs, fys, _mm256_set1_epi32(-1), k);
         fxs = _mm256_add_epi32(fxs, advanceX);
         fys = _mm256_add_epi32(fys, advanceY);
     }
-    return i;
+    if (i < count) SmoothEightAvx2<false>(d + i, fxs, fys, _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes), k);
+    return count;
 }
 
 // The four-pixel forms. SSE2 has no gather (nor a 32-bit multiply): the
@@ -176,7 +193,7 @@ int32_t SmoothRunSse2(uint32_t* d, int32_t count, const SmoothTurnSource& source
 int32_t BlendSmoothTurnedRun(uint32_t* destination, int32_t count, const SmoothTurnSource& source, int64_t fx,
                              int64_t fy, int32_t stepX, int32_t stepY, uint32_t alpha) {
 #ifdef SMOOTH_TURN_X86
-    if (!FitsLanes(source)) return 0;
+    if (count <= 0 || !FitsLanes(source)) return 0;
     // The low 32 bits of each position, exact by the range above.
     const auto x = static_cast<uint32_t>(fx), y = static_cast<uint32_t>(fy);
     if (GetRowKernelLevel() == RowKernelLevel::Avx2) {

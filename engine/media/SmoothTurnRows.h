@@ -15,7 +15,8 @@ struct SmoothTurnSource {
 // Draws the first pixels of a run of `count` destination pixels whose
 // source positions, 16.16 fixed point, are (fx + k stepX, fy + k stepY) for
 // k = 0 .. count - 1, every one inside [0, width) x [0, height). Returns how
-// many it drew (a multiple of the vector width; 0 at the scalar level or for
-// sources too large for its 32-bit lanes): the caller draws the rest.
+// many it drew (all of them with AVX2, a multiple of four with SSE2, none at
+// the scalar level or for sources too large for its 32-bit lanes): the caller
+// draws the rest.
 int32_t BlendSmoothTurnedRun(uint32_t* destination, int32_t count, const SmoothTurnSource& source, int64_t fx,
                              int64_t fy, int32_t stepX, int32_t stepY, uint32_t alpha);
