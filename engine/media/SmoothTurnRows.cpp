@@ -24,10 +24,6 @@ bool FitsLanes(const SmoothTurnSource& source) {
            int64_t{source.stride} * source.height <= std::numeric_limits<int32_t>::max();
 }
 
-// Edge pixels are taken unmixed by reading all four neighbours at the pixel
-// itself: the weights add up to 256, so BilinearMix of four equal pixels is
-// that pixel, and no read leaves the source rectangle.
-
 // BilinearMix for eight pixels with fractions u, v (32-bit lanes, 0..255),
 // as the scalar rule does it: blue and red, then green and alpha, each pair
 // of channels in the two 16-bit halves of a lane, multiplied by the weight
@@ -74,7 +70,10 @@ struct SmoothRunAvx2Constants {
 
 // Samples eight positions (16.16, one a 32-bit lane) and blends them onto
 // d. Only the lanes set in `live` are read and written, so a run's last
-// pixels are drawn by the same steps (reading nothing past the run).
+// pixels are drawn by the same steps (reading nothing past the run). Edge
+// pixels are taken unmixed by reading all four neighbours at the pixel
+// itself: the weights add up to 256, so BilinearMix of four equal pixels is
+// that pixel, and no read leaves the source rectangle.
 template <bool kWhole>
 __attribute__((target("avx2"))) inline void SmoothEightAvx2(uint32_t* d, __m256i fx, __m256i fy, __m256i live,
                                                             const SmoothRunAvx2Constants& k) {
@@ -124,28 +123,22 @@ __attribute__((target("avx2"))) int32_t SmoothRunAvx2(uint32_t* d, int32_t count
 }
 
 // The four-pixel forms. SSE2 has no gather (nor a 32-bit multiply): the
-// neighbours are read lane by lane into small arrays.
-inline void SpreadSse2(__m128i weight, __m128i& lo, __m128i& hi) {
-    const __m128i pair = _mm_or_si128(weight, _mm_slli_epi32(weight, 16));
-    lo = _mm_unpacklo_epi32(pair, pair);
-    hi = _mm_unpackhi_epi32(pair, pair);
-}
-
+// neighbours are read lane by lane into small arrays, the pixel itself four
+// times on the edge as above.
 inline __m128i BilinearMixSse2(const __m128i (&corners)[4], __m128i u, __m128i v) {
     const __m128i w11 = _mm_srli_epi32(_mm_mullo_epi16(u, v), 8);
     const __m128i w10 = _mm_sub_epi32(u, w11);
     const __m128i w01 = _mm_sub_epi32(v, w11);
     const __m128i w00 = _mm_sub_epi32(_mm_add_epi32(_mm_set1_epi32(256), w11), _mm_add_epi32(u, v));
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lo = zero, hi = zero;
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
+    __m128i redBlue = _mm_setzero_si128(), alphaGreen = redBlue;
     const __m128i weights[4] = {w00, w10, w01, w11};
     for (int k = 0; k < 4; ++k) {
-        __m128i wLo, wHi;
-        SpreadSse2(weights[k], wLo, wHi);
-        lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(corners[k], zero), wLo));
-        hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(corners[k], zero), wHi));
+        const __m128i both = _mm_or_si128(weights[k], _mm_slli_epi32(weights[k], 16));
+        redBlue = _mm_add_epi16(redBlue, _mm_mullo_epi16(_mm_and_si128(corners[k], low), both));
+        alphaGreen = _mm_add_epi16(alphaGreen, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(corners[k], 8), low), both));
     }
-    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+    return _mm_or_si128(_mm_andnot_si128(low, alphaGreen), _mm_srli_epi16(redBlue, 8));
 }
 
 inline __m128i SmoothBlendSse2(__m128i src, __m128i dst, __m128i wide) {
