@@ -148,15 +148,15 @@ void ReferenceSmooth(std::vector<uint32_t>& surface, const Case& c, const Framed
   RotationFactors(c.angle, 65536, &cosine, &sine);
   const int32_t r = BoundingRadius(c.w, c.h);
   const auto a = static_cast<uint8_t>(std::clamp(static_cast<int32_t>(alpha * 255), 0, 255));
-  for (int32_t i = 0; i < 2 * r; ++i) {
-    for (int32_t j = 0; j < 2 * r; ++j) {
+  // The square's rows and columns in the clip (the square of a wide source is large).
+  for (int32_t i = std::max(0, c.clip.top - c.top); i < std::min(2 * r, c.clip.bottom - c.top); ++i) {
+    for (int32_t j = std::max(0, c.clip.left - c.left); j < std::min(2 * r, c.clip.right - c.left); ++j) {
       const int64_t u = j - r, v = r - i;
       const int64_t fx = int64_t{c.w + 1} * 32768 + u * cosine + v * sine;
       const int64_t fy = int64_t{c.h + 1} * 32768 - (v * cosine - u * sine);
       const int64_t sx = fx >> 16, sy = fy >> 16;
       const int32_t x = c.left + j, y = c.top + i;
       if (sx < 0 || sy < 0 || sx >= c.w || sy >= c.h) continue;
-      if (x < c.clip.left || y < c.clip.top || x >= c.clip.right || y >= c.clip.bottom) continue;
       uint32_t pixel = image.At(sx, sy);
       if (sx != 0 && sy != 0 && sx != c.w - 1 && sy != c.h - 1) {
         pixel = BilinearMix(image.At(sx, sy), image.At(sx + 1, sy), image.At(sx, sy + 1), image.At(sx + 1, sy + 1),
@@ -222,6 +222,28 @@ TEST(BlitFastPathTest, SmoothTurnMatchesTheSquareWalkAtEveryLevel) {
     }
   }
   UseRowKernelLevel(best);
+}
+
+// Positions on a source wider than 65536 pixels pass 2^32 in 16.16 fixed
+// point; its far end must still be sampled where it is.
+TEST(BlitFastPathTest, SmoothTurnOfAVeryWideSourceMatchesTheSquareWalk) {
+  std::mt19937 random(19);
+  Case c{70000, 8, 64, 32, 0, 0, 0.05, MakeRect(0, 0, 64, 32)};
+  const int32_t r = BoundingRadius(c.w, c.h);
+  // The surface shows source columns from about 69000; the turn lifts them
+  // by about 30 rows, so that surface rows 12 to 20 show the source.
+  c.left = -(r + 34000);
+  c.top = 42 - r;
+  const Framed image{RandomPixels(random, static_cast<size_t>(c.w) * c.h), c.w, 0, 0};
+  const std::vector<uint32_t> start = RandomPixels(random, static_cast<size_t>(c.surfaceW) * c.surfaceH);
+  std::vector<uint32_t> expected = start, smooth = start;
+  ReferenceSmooth(expected, c, image, 1.0);
+  const BlitSource source{reinterpret_cast<const uint8_t*>(image.buffer.data()), c.w, c.h, 0, 0, c.w, c.h, 256,
+                          nullptr};
+  BlitRgbaRotatedSmooth(BlitTarget{smooth.data(), c.surfaceW, c.surfaceH, c.clip}, source, c.left, c.top, c.angle,
+                        1.0, BLIT_NO_MATTE);
+  ASSERT_NE(expected, start);
+  ASSERT_EQ(smooth, expected);
 }
 
 TEST(BlitFastPathTest, UnrotatedBlitsMatchThePixelRules) {
