@@ -7,24 +7,27 @@
 #include <immintrin.h>
 
 // MixColour for eight pixels, each with its own 8-bit weight (32-bit lanes,
-// 0..255): (s x w + d x (256 - w)) >> 8 per colour byte with w the wide
-// weight, in 16-bit lanes (at most 65280, so exact); the alpha byte is 0.
+// 0..255). The mix (s x w + d x (256 - w)) >> 8 of each colour byte, w the
+// wide weight, is computed as (d x 256 + (s - d) x w) >> 8: that sum is the
+// mix before the shift (0 .. 65280), so 16-bit lanes that wrap on the way
+// still end exact, with one multiply a lane. The alpha byte comes out
+// undefined.
 __attribute__((target("avx2"))) inline __m256i MixColourAvx2(__m256i src, __m256i dst, __m256i weight) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i wide = _mm256_add_epi32(weight, _mm256_srli_epi32(weight, 7));
-    const __m256i pair = _mm256_or_si256(wide, _mm256_slli_epi32(wide, 16));
-    const __m256i full = _mm256_set1_epi16(256);
-    const __m256i wLo = _mm256_unpacklo_epi32(pair, pair);
-    const __m256i wHi = _mm256_unpackhi_epi32(pair, pair);
-    const __m256i lo = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), wLo),
-                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(full, wLo))),
-        8);
-    const __m256i hi = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), wHi),
-                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(full, wHi))),
-        8);
-    return _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
+    // The weight in the four 16-bit lanes of each pixel, as unpacking lays
+    // out the low and the high two pixels of each 128-bit half.
+    const __m256i wLo = _mm256_shuffle_epi8(wide, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
+                                                                   0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m256i wHi = _mm256_shuffle_epi8(wide, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13,
+                                                                   12, 13, 8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13,
+                                                                   12, 13, 12, 13));
+    const __m256i dLo = _mm256_unpacklo_epi8(dst, zero), dHi = _mm256_unpackhi_epi8(dst, zero);
+    const __m256i lo = _mm256_add_epi16(_mm256_slli_epi16(dLo, 8),
+                                        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(src, zero), dLo), wLo));
+    const __m256i hi = _mm256_add_epi16(_mm256_slli_epi16(dHi, 8),
+                                        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(src, zero), dHi), wHi));
+    return _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
 }
 
 // The same for four pixels.
@@ -32,18 +35,13 @@ inline __m128i MixColourSse2(__m128i src, __m128i dst, __m128i weight) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i wide = _mm_add_epi32(weight, _mm_srli_epi32(weight, 7));
     const __m128i pair = _mm_or_si128(wide, _mm_slli_epi32(wide, 16));
-    const __m128i full = _mm_set1_epi16(256);
-    const __m128i wLo = _mm_unpacklo_epi32(pair, pair);
-    const __m128i wHi = _mm_unpackhi_epi32(pair, pair);
-    const __m128i lo = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), wLo),
-                      _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(full, wLo))),
-        8);
-    const __m128i hi = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), wHi),
-                      _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(full, wHi))),
-        8);
-    return _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+    const __m128i wLo = _mm_unpacklo_epi32(pair, pair), wHi = _mm_unpackhi_epi32(pair, pair);
+    const __m128i dLo = _mm_unpacklo_epi8(dst, zero), dHi = _mm_unpackhi_epi8(dst, zero);
+    const __m128i lo =
+        _mm_add_epi16(_mm_slli_epi16(dLo, 8), _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(src, zero), dLo), wLo));
+    const __m128i hi =
+        _mm_add_epi16(_mm_slli_epi16(dHi, 8), _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(src, zero), dHi), wHi));
+    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
 }
 
 // SSE2 has no byte blend: a selection is and / andnot / or.

@@ -56,7 +56,7 @@ __attribute__((target("avx2"))) inline __m256i SmoothBlendAvx2(__m256i src, __m2
     // The source alpha x wide is at most 255 x 256: exact in the low 16 bits.
     const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(src, 24), wide), 8);
     const __m256i larger = _mm256_max_epi32(a, _mm256_sub_epi32(_mm256_set1_epi32(255), a));
-    const __m256i mixed = _mm256_or_si256(MixColourAvx2(src, dst, a), _mm256_slli_epi32(larger, 24));
+    const __m256i mixed = _mm256_blendv_epi8(MixColourAvx2(src, dst, a), _mm256_slli_epi32(larger, 24), alphaMask);
     const __m256i taken = _mm256_or_si256(_mm256_andnot_si256(alphaMask, src), _mm256_slli_epi32(a, 24));
     const __m256i dstClear = _mm256_cmpeq_epi32(_mm256_and_si256(dst, alphaMask), _mm256_setzero_si256());
     return _mm256_blendv_epi8(mixed, taken, dstClear);
@@ -146,7 +146,7 @@ inline __m128i SmoothBlendSse2(__m128i src, __m128i dst, __m128i wide) {
     const __m128i a = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(src, 24), wide), 8);
     // Both values are below 256: a signed 16-bit maximum is theirs.
     const __m128i larger = _mm_max_epi16(a, _mm_sub_epi32(_mm_set1_epi32(255), a));
-    const __m128i mixed = _mm_or_si128(MixColourSse2(src, dst, a), _mm_slli_epi32(larger, 24));
+    const __m128i mixed = SelectSse2(alphaMask, _mm_slli_epi32(larger, 24), MixColourSse2(src, dst, a));
     const __m128i taken = _mm_or_si128(_mm_andnot_si128(alphaMask, src), _mm_slli_epi32(a, 24));
     const __m128i dstClear = _mm_cmpeq_epi32(_mm_and_si128(dst, alphaMask), _mm_setzero_si128());
     return SelectSse2(dstClear, taken, mixed);
