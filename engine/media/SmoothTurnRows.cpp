@@ -172,9 +172,9 @@ int32_t SmoothRunSse2(uint32_t* d, int32_t count, const SmoothTurnSource& source
             v[k] = (fy >> 8) & 255;
         }
         auto load = [](const uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
-        const __m128i mixed[4] = {load(corners[0]), load(corners[1]), load(corners[2]), load(corners[3])};
+        const __m128i neighbours[4] = {load(corners[0]), load(corners[1]), load(corners[2]), load(corners[3])};
         auto* to = reinterpret_cast<__m128i*>(d + i);
-        _mm_storeu_si128(to, SmoothBlendSse2(BilinearMixSse2(mixed, load(u), load(v)), _mm_loadu_si128(to), wides));
+        _mm_storeu_si128(to, SmoothBlendSse2(BilinearMixSse2(neighbours, load(u), load(v)), _mm_loadu_si128(to), wides));
     }
     return i;
 }
