@@ -231,7 +231,7 @@ TEST(BlitFastPathTest, SmoothTurnOfAVeryWideSourceMatchesTheSquareWalk) {
   Case c{70000, 8, 64, 32, 0, 0, 0.05, MakeRect(0, 0, 64, 32)};
   const int32_t r = BoundingRadius(c.w, c.h);
   // The surface shows source columns from about 69000; the turn lifts them
-  // by about 30 rows, so that surface rows 12 to 20 show the source.
+  // by about 30 rows, so that surface rows 8 to 15 show the source.
   c.left = -(r + 34000);
   c.top = 42 - r;
   const Framed image{RandomPixels(random, static_cast<size_t>(c.w) * c.h), c.w, 0, 0};
