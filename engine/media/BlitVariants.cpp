@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/media/BlitImage.h"
 #include "engine/media/BlitPixels.h"
 #include "engine/media/BlitRows.h"
+#include "engine/media/SmoothTurnRows.h"
 
 namespace {
 
@@ -392,6 +394,7 @@ void RotatedSmoothLoop(const BlitTarget& target, const BlitSource& source, int32
         bool transparent;
         return reader.At(SourcePixel<Reader>(source, x, y), transparent);
     };
+    const SmoothTurnSource words{SourcePixel<Reader>(source, 0, 0), source.imageWidth, w, h};
     for (int32_t i = span.firstRow; i < span.endRow; ++i) {
         const int64_t v = radius - i;
         const int64_t fx0 = int64_t{w + 1} * 32768 - int64_t{radius} * cosine + v * sine;
@@ -402,7 +405,15 @@ void RotatedSmoothLoop(const BlitTarget& target, const BlitSource& source, int32
         int64_t fx = fx0 + int64_t{first} * cosine;
         int64_t fy = fy0 + int64_t{first} * sine;
         uint32_t* d = target.pixels + static_cast<size_t>(top + i) * target.width + left;
-        for (int32_t j = first; j < end; ++j, fx += cosine, fy += sine) {
+        int32_t j = first;
+        if constexpr (std::is_same_v<Reader, RgbaReader>) {
+            // Most of the run in vector steps; its tail below.
+            const int32_t done = BlendSmoothTurnedRun(d + first, end - first, words, fx, fy, cosine, sine, a);
+            j += done;
+            fx += int64_t{done} * cosine;
+            fy += int64_t{done} * sine;
+        }
+        for (; j < end; ++j, fx += cosine, fy += sine) {
             const auto x = static_cast<int32_t>(fx >> 16), y = static_cast<int32_t>(fy >> 16);
             uint32_t pixel;
             if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {

@@ -124,27 +124,45 @@ void ReferenceTurned(std::vector<uint32_t>& surface, const Case& c, const std::v
   }
 }
 
-// The smooth turned loop as stated.
-void ReferenceSmooth(std::vector<uint32_t>& surface, const Case& c, const std::vector<uint32_t>& image) {
+// A source rectangle inside a larger buffer, so that the stride and the
+// pixels around the rectangle (never to be read) count.
+struct Framed {
+  std::vector<uint32_t> buffer;
+  int32_t stride, x, y;
+  uint32_t At(int64_t col, int64_t row) const { return buffer[static_cast<size_t>(y + row) * stride + x + col]; }
+};
+
+Framed RandomFramed(std::mt19937& random, const Case& c) {
+  Framed f;
+  f.x = random() % 5;
+  f.y = random() % 5;
+  f.stride = c.w + f.x + static_cast<int32_t>(random() % 5);
+  const int32_t rows = c.h + f.y + static_cast<int32_t>(random() % 5);
+  f.buffer = RandomPixels(random, static_cast<size_t>(f.stride) * rows);
+  return f;
+}
+
+// The smooth turned loop as stated, with the call's alpha.
+void ReferenceSmooth(std::vector<uint32_t>& surface, const Case& c, const Framed& image, double alpha) {
   int32_t cosine, sine;
   RotationFactors(c.angle, 65536, &cosine, &sine);
   const int32_t r = BoundingRadius(c.w, c.h);
-  auto at = [&](int64_t x, int64_t y) { return image[static_cast<size_t>(y) * c.w + x]; };
-  for (int32_t i = 0; i < 2 * r; ++i) {
-    for (int32_t j = 0; j < 2 * r; ++j) {
+  const auto a = static_cast<uint8_t>(std::clamp(static_cast<int32_t>(alpha * 255), 0, 255));
+  // The square's rows and columns in the clip (the square of a wide source is large).
+  for (int32_t i = std::max(0, c.clip.top - c.top); i < std::min(2 * r, c.clip.bottom - c.top); ++i) {
+    for (int32_t j = std::max(0, c.clip.left - c.left); j < std::min(2 * r, c.clip.right - c.left); ++j) {
       const int64_t u = j - r, v = r - i;
       const int64_t fx = int64_t{c.w + 1} * 32768 + u * cosine + v * sine;
       const int64_t fy = int64_t{c.h + 1} * 32768 - (v * cosine - u * sine);
       const int64_t sx = fx >> 16, sy = fy >> 16;
       const int32_t x = c.left + j, y = c.top + i;
       if (sx < 0 || sy < 0 || sx >= c.w || sy >= c.h) continue;
-      if (x < c.clip.left || y < c.clip.top || x >= c.clip.right || y >= c.clip.bottom) continue;
-      uint32_t pixel = at(sx, sy);
+      uint32_t pixel = image.At(sx, sy);
       if (sx != 0 && sy != 0 && sx != c.w - 1 && sy != c.h - 1) {
-        pixel = BilinearMix(at(sx, sy), at(sx + 1, sy), at(sx, sy + 1), at(sx + 1, sy + 1),
+        pixel = BilinearMix(image.At(sx, sy), image.At(sx + 1, sy), image.At(sx, sy + 1), image.At(sx + 1, sy + 1),
                             static_cast<uint32_t>(fx >> 8) & 255, static_cast<uint32_t>(fy >> 8) & 255);
       }
-      BlendPixel(&surface[static_cast<size_t>(y) * c.surfaceW + x], &pixel, 255);
+      BlendPixel(&surface[static_cast<size_t>(y) * c.surfaceW + x], &pixel, a);
     }
   }
 }
@@ -172,13 +190,60 @@ TEST(BlitFastPathTest, TurnedLoopsMatchTheSquareWalk) {
       if (s >> 24) d = OverPixel(s, d, s >> 24);
     });
     ASSERT_EQ(alpha, expectedAlpha) << "alpha, round " << round << " angle " << c.angle;
-
-    std::vector<uint32_t> smooth = start, expectedSmooth = start;
-    BlitRgbaRotatedSmooth(BlitTarget{smooth.data(), c.surfaceW, c.surfaceH, c.clip}, source, c.left, c.top, c.angle,
-                          1.0, BLIT_NO_MATTE);
-    ReferenceSmooth(expectedSmooth, c, image);
-    ASSERT_EQ(smooth, expectedSmooth) << "smooth, round " << round << " angle " << c.angle;
   }
+}
+
+// The smooth turn at every kernel level and several call alphas, onto
+// destinations that are transparent, opaque or mixed.
+TEST(BlitFastPathTest, SmoothTurnMatchesTheSquareWalkAtEveryLevel) {
+  std::mt19937 random(17);
+  const RowKernelLevel best = GetRowKernelLevel();
+  for (int round = 0; round < 300; ++round) {
+    const Case c = RandomCase(random);
+    const Framed image = RandomFramed(random, c);
+    std::vector<uint32_t> start = RandomPixels(random, static_cast<size_t>(c.surfaceW) * c.surfaceH);
+    if (round % 3 != 2) {
+      for (uint32_t& p : start) p = round % 3 == 0 ? p & 0x00FFFFFFu : p | 0xFF000000u;
+    }
+    const auto rows = static_cast<int32_t>(image.buffer.size() / image.stride);
+    const BlitSource source{reinterpret_cast<const uint8_t*>(image.buffer.data()), image.stride, rows, image.x, image.y,
+                            c.w, c.h, 256, nullptr};
+    for (const double alpha : {1.0, 0.5, 0.02}) {
+      std::vector<uint32_t> expected = start;
+      ReferenceSmooth(expected, c, image, alpha);
+      for (int level = 0; level < 3; ++level) {
+        UseRowKernelLevel(static_cast<RowKernelLevel>(level));
+        std::vector<uint32_t> smooth = start;
+        BlitRgbaRotatedSmooth(BlitTarget{smooth.data(), c.surfaceW, c.surfaceH, c.clip}, source, c.left, c.top,
+                              c.angle, alpha, BLIT_NO_MATTE);
+        ASSERT_EQ(smooth, expected) << "round " << round << " angle " << c.angle << " alpha " << alpha << " level "
+                                    << level;
+      }
+    }
+  }
+  UseRowKernelLevel(best);
+}
+
+// Positions on a source wider than 65536 pixels pass 2^32 in 16.16 fixed
+// point; its far end must still be sampled where it is.
+TEST(BlitFastPathTest, SmoothTurnOfAVeryWideSourceMatchesTheSquareWalk) {
+  std::mt19937 random(19);
+  Case c{70000, 8, 64, 32, 0, 0, 0.05, MakeRect(0, 0, 64, 32)};
+  const int32_t r = BoundingRadius(c.w, c.h);
+  // The surface shows source columns from about 69000; the turn lifts them
+  // by about 30 rows, so that surface rows 8 to 15 show the source.
+  c.left = -(r + 34000);
+  c.top = 42 - r;
+  const Framed image{RandomPixels(random, static_cast<size_t>(c.w) * c.h), c.w, 0, 0};
+  const std::vector<uint32_t> start = RandomPixels(random, static_cast<size_t>(c.surfaceW) * c.surfaceH);
+  std::vector<uint32_t> expected = start, smooth = start;
+  ReferenceSmooth(expected, c, image, 1.0);
+  const BlitSource source{reinterpret_cast<const uint8_t*>(image.buffer.data()), c.w, c.h, 0, 0, c.w, c.h, 256,
+                          nullptr};
+  BlitRgbaRotatedSmooth(BlitTarget{smooth.data(), c.surfaceW, c.surfaceH, c.clip}, source, c.left, c.top, c.angle,
+                        1.0, BLIT_NO_MATTE);
+  ASSERT_NE(expected, start);
+  ASSERT_EQ(smooth, expected);
 }
 
 TEST(BlitFastPathTest, UnrotatedBlitsMatchThePixelRules) {

@@ -1,0 +1,52 @@
+#pragma once
+// Vector forms of the pixel arithmetic in BlitPixels.h: four pixels at a
+// time with SSE2, eight with AVX2 (compiled for AVX2 whatever the build's
+// target, so callers choose at run time). Bit for bit the scalar rules.
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+// MixColour for eight pixels, each with its own 8-bit weight (32-bit lanes,
+// 0..255). The mix (s x w + d x (256 - w)) >> 8 of each colour byte, w the
+// wide weight, is computed as (d x 256 + (s - d) x w) >> 8: that sum is the
+// mix before the shift (0 .. 65280), so 16-bit lanes that wrap on the way
+// still end exact, with one multiply a lane. The alpha byte comes out
+// undefined.
+__attribute__((target("avx2"))) inline __m256i MixColourAvx2(__m256i src, __m256i dst, __m256i weight) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wide = _mm256_add_epi32(weight, _mm256_srli_epi32(weight, 7));
+    // The weight in the four 16-bit lanes of each pixel, as unpacking lays
+    // out the low and the high two pixels of each 128-bit half.
+    const __m256i wLo = _mm256_shuffle_epi8(wide, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
+                                                                   0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m256i wHi = _mm256_shuffle_epi8(wide, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13,
+                                                                   12, 13, 8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13,
+                                                                   12, 13, 12, 13));
+    const __m256i dLo = _mm256_unpacklo_epi8(dst, zero), dHi = _mm256_unpackhi_epi8(dst, zero);
+    const __m256i lo = _mm256_add_epi16(_mm256_slli_epi16(dLo, 8),
+                                        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(src, zero), dLo), wLo));
+    const __m256i hi = _mm256_add_epi16(_mm256_slli_epi16(dHi, 8),
+                                        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(src, zero), dHi), wHi));
+    return _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+}
+
+// The same for four pixels.
+inline __m128i MixColourSse2(__m128i src, __m128i dst, __m128i weight) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_add_epi32(weight, _mm_srli_epi32(weight, 7));
+    const __m128i pair = _mm_or_si128(wide, _mm_slli_epi32(wide, 16));
+    const __m128i wLo = _mm_unpacklo_epi32(pair, pair), wHi = _mm_unpackhi_epi32(pair, pair);
+    const __m128i dLo = _mm_unpacklo_epi8(dst, zero), dHi = _mm_unpackhi_epi8(dst, zero);
+    const __m128i lo =
+        _mm_add_epi16(_mm_slli_epi16(dLo, 8), _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(src, zero), dLo), wLo));
+    const __m128i hi =
+        _mm_add_epi16(_mm_slli_epi16(dHi, 8), _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(src, zero), dHi), wHi));
+    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+}
+
+// SSE2 has no byte blend: a selection is and / andnot / or.
+inline __m128i SelectSse2(__m128i mask, __m128i whenSet, __m128i otherwise) {
+    return _mm_or_si128(_mm_and_si128(mask, whenSet), _mm_andnot_si128(mask, otherwise));
+}
+
+#endif
