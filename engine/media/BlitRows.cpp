@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/media/BlitPixels.h"
+#include "engine/media/BlitVectorPixels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -58,29 +59,6 @@ void EachRow(const PixelRows& rows, uint32_t weight) {
 
 #define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
-// The mix (s x w + d x (256 - w)) >> 8 of each colour byte is computed as
-// (d x 256 + (s - d) x w) >> 8: that sum is the mix before the shift (0 ..
-// 65280), so 16-bit lanes that wrap on the way still end exact, with one
-// multiply a lane. w is the wide form of each pixel's weight (0..256) in
-// the low half of its 32-bit lane. The alpha byte comes out undefined.
-AVX2_INLINE __m256i MixColoursAvx2(__m256i src, __m256i dst, __m256i weight) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i wide = _mm256_add_epi32(weight, _mm256_srli_epi32(weight, 7));
-    // The weight in the four 16-bit lanes of each pixel, as unpacking lays
-    // out the low and the high two pixels of each 128-bit half.
-    const __m256i wLo = _mm256_shuffle_epi8(wide, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
-                                                                   0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
-    const __m256i wHi = _mm256_shuffle_epi8(wide, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13,
-                                                                   12, 13, 8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13,
-                                                                   12, 13, 12, 13));
-    const __m256i dLo = _mm256_unpacklo_epi8(dst, zero), dHi = _mm256_unpackhi_epi8(dst, zero);
-    const __m256i lo = _mm256_add_epi16(_mm256_slli_epi16(dLo, 8),
-                                        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(src, zero), dLo), wLo));
-    const __m256i hi = _mm256_add_epi16(_mm256_slli_epi16(dHi, 8),
-                                        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(src, zero), dHi), wHi));
-    return _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
-}
-
 AVX2_INLINE __m256i LoadAvx2(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
 AVX2_INLINE void StoreAvx2(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
@@ -93,7 +71,7 @@ AVX2_INLINE __m256i AlphaMaskAvx2() { return _mm256_set1_epi32(static_cast<int>(
 AVX2_INLINE __m256i OverAvx2(__m256i src, __m256i dst, __m256i weight) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = AlphaMaskAvx2();
-    const __m256i mixed = _mm256_blendv_epi8(MixColoursAvx2(src, dst, weight), _mm256_max_epu8(src, dst), alphaMask);
+    const __m256i mixed = _mm256_blendv_epi8(MixColourAvx2(src, dst, weight), _mm256_max_epu8(src, dst), alphaMask);
     const __m256i copied = _mm256_or_si256(_mm256_andnot_si256(alphaMask, src), _mm256_slli_epi32(weight, 24));
     const __m256i dstClear = _mm256_cmpeq_epi32(_mm256_and_si256(dst, alphaMask), zero);
     const __m256i srcClear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero);
@@ -117,7 +95,7 @@ AVX2_INLINE void BlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uin
         if (_mm256_testc_si256(dst, alphaMask)) {
             // An opaque destination (the usual case) stays opaque, and a
             // transparent source pixel's weight 0 gives it back unchanged.
-            StoreAvx2(d + i, _mm256_or_si256(MixColoursAvx2(src, dst, weight), alphaMask));
+            StoreAvx2(d + i, _mm256_or_si256(MixColourAvx2(src, dst, weight), alphaMask));
             continue;
         }
         StoreAvx2(d + i, OverAvx2(src, dst, weight));
@@ -166,7 +144,7 @@ AVX2_INLINE void MixRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint3
         if (_mm256_testz_si256(src, alphaMask)) continue;
         const __m256i dst = LoadAvx2(d + i);
         const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero);
-        const __m256i mixed = _mm256_or_si256(MixColoursAvx2(src, dst, factor), alphaMask);
+        const __m256i mixed = _mm256_or_si256(MixColourAvx2(src, dst, factor), alphaMask);
         StoreAvx2(d + i, _mm256_blendv_epi8(mixed, dst, clear));
     }
     MixTail(d + i, s + i, count - i, weight);
@@ -182,37 +160,17 @@ __attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t
     }
 }
 
-// Four pixels at a time, the same steps as the eight-pixel kernels (SSE2
-// has no byte blend: selections are and / andnot / or).
-inline __m128i Select(__m128i mask, __m128i whenSet, __m128i otherwise) {
-    return _mm_or_si128(_mm_and_si128(mask, whenSet), _mm_andnot_si128(mask, otherwise));
-}
-
-// MixColoursAvx2's steps on four pixels; the weights are spread by
-// unpacking (SSE2 has no byte shuffle).
-inline __m128i MixColoursSse2(__m128i src, __m128i dst, __m128i weight) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wide = _mm_add_epi32(weight, _mm_srli_epi32(weight, 7));
-    const __m128i pair = _mm_or_si128(wide, _mm_slli_epi32(wide, 16));
-    const __m128i wLo = _mm_unpacklo_epi32(pair, pair), wHi = _mm_unpackhi_epi32(pair, pair);
-    const __m128i dLo = _mm_unpacklo_epi8(dst, zero), dHi = _mm_unpackhi_epi8(dst, zero);
-    const __m128i lo =
-        _mm_add_epi16(_mm_slli_epi16(dLo, 8), _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(src, zero), dLo), wLo));
-    const __m128i hi =
-        _mm_add_epi16(_mm_slli_epi16(dHi, 8), _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(src, zero), dHi), wHi));
-    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
-}
-
+// Four pixels at a time, the same steps as the eight-pixel kernels.
 inline __m128i AlphaMaskSse2() { return _mm_set1_epi32(static_cast<int>(0xFF000000u)); }
 
 inline __m128i OverSse2(__m128i src, __m128i dst, __m128i weight) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = AlphaMaskSse2();
-    const __m128i mixed = Select(alphaMask, _mm_max_epu8(src, dst), MixColoursSse2(src, dst, weight));
+    const __m128i mixed = SelectSse2(alphaMask, _mm_max_epu8(src, dst), MixColourSse2(src, dst, weight));
     const __m128i copied = _mm_or_si128(_mm_andnot_si128(alphaMask, src), _mm_slli_epi32(weight, 24));
     const __m128i dstClear = _mm_cmpeq_epi32(_mm_and_si128(dst, alphaMask), zero);
     const __m128i srcClear = _mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), zero);
-    return Select(srcClear, dst, Select(dstClear, copied, mixed));
+    return SelectSse2(srcClear, dst, SelectSse2(dstClear, copied, mixed));
 }
 
 // Bits of the four pixels whose alpha byte is 0, and whose alpha is 255.
@@ -263,7 +221,7 @@ void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
             continue;
         }
         const __m128i mask = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128());
-        StoreSse2(d + i, Select(mask, LoadSse2(d + i), src));
+        StoreSse2(d + i, SelectSse2(mask, LoadSse2(d + i), src));
     }
     CopyTail(d + i, s + i, count - i, 0);
 }
@@ -276,7 +234,7 @@ void MixRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) 
         if (ClearMask(src) == 0xF) continue;
         const __m128i dst = LoadSse2(d + i);
         const __m128i mask = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128());
-        StoreSse2(d + i, Select(mask, dst, _mm_or_si128(MixColoursSse2(src, dst, factor), AlphaMaskSse2())));
+        StoreSse2(d + i, SelectSse2(mask, dst, _mm_or_si128(MixColourSse2(src, dst, factor), AlphaMaskSse2())));
     }
     MixTail(d + i, s + i, count - i, weight);
 }
