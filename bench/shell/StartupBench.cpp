@@ -88,17 +88,16 @@ class ClientSetup {
   // why not (the program ended first, or the limit passed).
   std::string WaitForFirstFrame(int pid) {
     const auto deadline = Clock::now() + kStartLimit;
-    while (Clock::now() < deadline) {
-      pollfd changed{watch_, POLLIN, 0};
+    for (;;) {
+      // Looked at before the log: a program that has ended wrote all it will.
+      const bool ended = Ended(pid);
+      if (folder_.Read(kRunLogName).find(kFirstFrameNote) != std::string::npos) return {};
+      if (ended) return "the program ended without noting its first frame";
+      if (Clock::now() >= deadline) return "no first frame within the limit";
       // Woken at once by a file written; the slices only look after the program.
-      if (poll(&changed, 1, 50) == 1) {
-        Drain();
-        if (folder_.Read(kRunLogName).find(kFirstFrameNote) != std::string::npos) return {};
-      } else if (Ended(pid)) {
-        return "the program ended without noting its first frame";
-      }
+      pollfd changed{watch_, POLLIN, 0};
+      if (poll(&changed, 1, 50) == 1) Drain();
     }
-    return "no first frame within the limit";
   }
 
  private:
