@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised (build/bench), runs every benchmark program
 # pinned to one core with five repetitions, and prints the median CPU time of
-# each benchmark, then the comparisons: the other side's median divided by
-# ours (above 1: we are faster), and the goals (nanoseconds or ratios).
+# each benchmark (the timed span of those that time themselves: the client's
+# start-up spans other processes), then the comparisons: the other side's
+# median divided by ours (above 1: we are faster), and the goals (nanoseconds
+# or ratios).
 #
 #   bench/run.sh [core]        (default core 2; BENCH_FILTER narrows the runs)
 #
@@ -36,6 +38,7 @@ runs=(
   "scene bench/scene/present_bench"
   "scene-sdl bench/scene/present_bench BENCH_DISPLAY=sdl"
   "controls bench/controls/controls_bench"
+  "shell bench/shell/startup_bench"
 )
 
 # The comparisons: "<ours> <other> <label>", one line each.
@@ -118,7 +121,8 @@ for run in "${runs[@]}"; do
     echo "bench/run.sh: $program failed" >&2
     exit 1
   fi
-  # The median rows, CPU time in nanoseconds; error rows as ERROR; the
+  # The median rows, CPU time in nanoseconds (the timed span of manually
+  # timed benchmarks, in the real-time column); error rows as ERROR; the
   # memory benchmark's counters (kilobytes) after its time. Columns are found
   # by the names in the header row, which follows the run's context lines.
   awk -F, -v tag="$tag" '
@@ -133,9 +137,10 @@ for run in "${runs[@]}"; do
       }
       if (name !~ /_median$/) next
       sub(/_median$/, "", name)
+      time = name ~ /\/manual_time$/ ? $col["real_time"] : $col["cpu_time"]
       extra = ""
       if ("scene_kB" in col && $col["scene_kB"] != "") extra = sprintf("  (scene %.0f kB, process %.0f kB)", $col["scene_kB"], $col["process_kB"])
-      printf "%s:%s %.1f%s\n", tag, name, ns($col["cpu_time"], $col["time_unit"]), extra
+      printf "%s:%s %.1f%s\n", tag, name, ns(time, $col["time_unit"]), extra
     }' "$csv" >>"$medians"
 done
 

@@ -17,4 +17,9 @@ uint32_t GetTickCount();
 int64_t PerformanceCounter();
 int64_t PerformanceFrequency();
 
+// Milliseconds since this process started, as the kernel recorded its start
+// (so loading the program's libraries counts too), at the kernel's clock-tick
+// resolution (usually 10 ms); -1 when the record cannot be read.
+int64_t ProcessAgeMs();
+
 }  // namespace platform

@@ -1,7 +1,9 @@
 #include "engine/scene/CGlimwellWnd.h"
 
+#include <algorithm>
 #include <atomic>
 
+#include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineArea.h"
 #include "engine/scene/InputModule.h"
 #include "engine/scene/ObjectModule.h"
@@ -9,11 +11,18 @@
 #include "engine/media/MusicModule.h"
 #include "engine/media/ResourceModule.h"
 #include "platform/InputState.h"
+#include "platform/MonotonicClock.h"
 #include "platform/Timer.h"
 
 namespace {
 
 std::atomic<uint32_t> nextTimerId{GLIMWELL_FIRST_TIMER_ID};
+
+// True when the rectangles waiting for the window include the whole frame.
+bool HoldsWholeFrame(const GdiPaintModule& paint) {
+  const EngineRect whole = MakeRect(0, 0, paint.GetWidth(), paint.GetHeight());
+  return std::ranges::find(paint.GetPendingRects(), whole) != paint.GetPendingRects().end();
+}
 
 }  // namespace
 
@@ -91,6 +100,19 @@ void CGlimwellWnd::OnDestroy() {
   platform::KillTimer(GetSafeHwnd(), timerId_);
 }
 
+void CGlimwellWnd::Present() {
+  EngineModule* module = core_.FindModule(MODULE_ID_PAINT);
+  if (module == nullptr) return;
+  auto* paint = firstFramePresented_ ? nullptr : dynamic_cast<GdiPaintModule*>(module);
+  const bool wholeFrameWaits = paint != nullptr && HoldsWholeFrame(*paint);
+  core_.SendMessage(MODULE_ID_PAINT, PAINT_MSG_PRESENT, 0, 0);
+  // Rectangles stay pending until the display has taken them.
+  if (wholeFrameWaits && paint->GetPendingRects().empty()) {
+    firstFramePresented_ = true;
+    WriteRunLog("first frame %lld ms after start-up", static_cast<long long>(platform::ProcessAgeMs()));
+  }
+}
+
 bool CGlimwellWnd::RouteInput(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
   using namespace platform;
   auto* input = dynamic_cast<InputModule*>(core_.FindModule(MODULE_ID_INPUT));
@@ -157,7 +179,7 @@ platform::LRESULT CGlimwellWnd::WindowProc(platform::UINT message, platform::WPA
   using namespace platform;
   switch (message) {
     case WM_PAINT:
-      if (core_.FindModule(MODULE_ID_PAINT) != nullptr) core_.SendMessage(MODULE_ID_PAINT, PAINT_MSG_PRESENT, 0, 0);
+      Present();
       return Default();
     case WM_ERASEBKGND:
       return TRUE;

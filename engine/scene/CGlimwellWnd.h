@@ -3,8 +3,10 @@
 // the five modules, ticks the engine from a 5 ms window timer, and turns
 // window messages into module calls: paint requests to the paint module,
 // mouse and keyboard to the input module, size changes to the paint module
-// and the object module, WM_COPYDATA to the scene root. The main game window
-// derives from it.
+// and the object module, WM_COPYDATA to the scene root. The first whole frame
+// it brings to the screen is noted in the run log ("first frame <n> ms after
+// start-up"), so that a slow start can be told from the log. The main game
+// window derives from it.
 
 #include <cstdint>
 #include <memory>
@@ -52,12 +54,15 @@ class CGlimwellWnd : public platform::Window {
  private:
   void OnSize(platform::WPARAM type, int32_t width, int32_t height);
   void OnDestroy();
+  // The paint module's present, noting the first whole frame shown.
+  void Present();
   // Mouse and keyboard messages for the input module; false for others.
   bool RouteInput(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
 
   GameCore core_;
   CEngineArea* root_ = nullptr;  // registered with the object module, which owns it
   uint32_t timerId_ = 0;
+  bool firstFramePresented_ = false;
   int32_t width_ = 0;
   int32_t height_ = 0;
 };

@@ -1,12 +1,16 @@
 // The host window on the headless display: engine start, timer ids, size
-// changes, focus and capture on presses, WM_COPYDATA to the root, and a scene
-// driven by injected input down to the presented pixels.
+// changes, focus and capture on presses, WM_COPYDATA to the root, a scene
+// driven by injected input down to the presented pixels, and the run log's
+// note of the first whole frame shown.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineArea.h"
 #include "engine/scene/CEngineImage.h"
 #include "tests/engine_scene/SolidImage.h"
@@ -18,7 +22,9 @@
 #include "platform/InputRouter.h"
 #include "platform/InputState.h"
 #include "platform/MessageLoop.h"
+#include "platform/ProgramFolder.h"
 #include "platform/headless/HeadlessDisplay.h"
+#include "tests/shell/ScratchFolder.h"
 
 namespace {
 
@@ -181,6 +187,31 @@ TEST_F(HostWindowTest, InjectedClicksBecomeEngineEventsAndFramesReachTheScreen) 
   Run(11);
   EXPECT_EQ(display->Pixel(Handle(), 200, 150), 0xFF000000u);
   EXPECT_EQ(display->Pixel(Handle(), 300, 150), 0xFF00FF00u);
+}
+
+TEST_F(HostWindowTest, TheFirstWholeFrameShownIsNotedInTheRunLogOnce) {
+  ScratchFolder folder;
+  SetProgramFolder(folder.Path());
+  // A window without a size has no frame to show yet.
+  CGlimwellWnd sizeless;
+  sizeless.Create("sizeless", WS_VISIBLE, 0, RECT{0, 0, 0, 0}, nullptr);
+  sizeless.Start(root);
+  SendMessage(sizeless.GetSafeHwnd(), WM_PAINT, 0, 0);
+  EXPECT_EQ(folder.Read(kRunLogName).find("first frame"), std::string::npos);
+
+  MoveWindow(sizeless.GetSafeHwnd(), 0, 0, 300, 200, TRUE);
+  SendMessage(sizeless.GetSafeHwnd(), WM_PAINT, 0, 0);
+  sizeless.GetRootObject()->RedrawAll();
+  SendMessage(sizeless.GetSafeHwnd(), WM_PAINT, 0, 0);
+  SetProgramFolder("");
+  const std::string log = folder.Read(kRunLogName);
+  const size_t noted = log.find("first frame ");
+  ASSERT_NE(noted, std::string::npos) << log;
+  EXPECT_EQ(log.find("first frame", noted + 1), std::string::npos) << log;
+  // The time since the test program started.
+  long long ms = -1;
+  EXPECT_EQ(std::sscanf(log.c_str() + noted, "first frame %lld ms after start-up\r", &ms), 1) << log;
+  EXPECT_GE(ms, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The whole program under Xvfb, started with the hall's text: its main window
 // comes up over the whole work area once the program is connected to the
-// test game server, and the session ends in order.
+// test game server, its run log notes the first frame shown once, and the
+// session ends in order.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/core/EngineLog.h"
 #include "tests/shell/ScratchFolder.h"
 #include "net/GameRequestClient.h"
 #include "platform/ProcessSpawn.h"
@@ -39,6 +41,17 @@ std::string FindWindow(std::chrono::seconds limit) {
   return {};
 }
 
+// The run log once it notes the first frame, or as it is when the limit passes.
+std::string RunLogNotingFirstFrame(const ScratchFolder& folder, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::string log = folder.Read(kRunLogName);
+  while (log.find("first frame") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    log = folder.Read(kRunLogName);
+  }
+  return log;
+}
+
 TEST(ProgramWindowTest, ConnectedToTheServerItShowsItsWindowOverTheWholeWorkArea) {
   XvfbSession xvfb(SCREEN_WIDTH, SCREEN_HEIGHT);
   ASSERT_TRUE(xvfb.Started());
@@ -64,6 +77,10 @@ TEST(ProgramWindowTest, ConnectedToTheServerItShowsItsWindowOverTheWholeWorkArea
   const std::string geometry = XvfbSession::Capture({"xdotool", "getwindowgeometry", window});
   EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
+  const std::string log = RunLogNotingFirstFrame(folder, std::chrono::seconds(20));
+  const size_t noted = log.find("first frame ");
+  EXPECT_NE(noted, std::string::npos) << log;
+  if (noted != std::string::npos) EXPECT_EQ(log.find("first frame", noted + 1), std::string::npos) << log;
 
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   EXPECT_EQ(testsupport::WaitAtMost(pid, std::chrono::seconds(20)), 0);
