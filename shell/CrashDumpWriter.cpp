@@ -5,9 +5,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/MessageBox.h"
 #include "platform/PathName.h"
@@ -22,9 +24,18 @@ std::atomic<CCrashDumpWriter*> registeredWriter{nullptr};
 char exeFolder[PATH_MAX];
 char exeFileName[NAME_MAX + 1];
 
+// The text into a fixed buffer, ended by a zero; a folder or a file name
+// never exceeds PATH_MAX or NAME_MAX, the buffers' sizes.
+template <size_t N>
+void CopyInto(char (&to)[N], std::string_view text) {
+  const size_t count = std::min(text.size(), N - 1);
+  std::memcpy(to, text.data(), count);
+  to[count] = '\0';
+}
+
 void RememberExecutable() {
   const std::string folder = platform::ToDiskPath(platform::ProgramFolder());
-  std::strncpy(exeFolder, folder.c_str(), sizeof exeFolder - 1);
+  CopyInto(exeFolder, folder);
   char path[PATH_MAX] = {};
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   const char* name = "qomi";
@@ -32,7 +43,7 @@ void RememberExecutable() {
     const char* slash = std::strrchr(path, '/');
     name = slash ? slash + 1 : path;
   }
-  std::strncpy(exeFileName, name, sizeof exeFileName - 1);
+  CopyInto(exeFileName, name);
 }
 
 // Civil date of a day count since 1970-01-01 (proleptic Gregorian).

@@ -80,7 +80,9 @@ TEST(ProgramWindowTest, ConnectedToTheServerItShowsItsWindowOverTheWholeWorkArea
   const std::string log = RunLogNotingFirstFrame(folder, std::chrono::seconds(20));
   const size_t noted = log.find("first frame ");
   EXPECT_NE(noted, std::string::npos) << log;
-  if (noted != std::string::npos) EXPECT_EQ(log.find("first frame", noted + 1), std::string::npos) << log;
+  if (noted != std::string::npos) {
+    EXPECT_EQ(log.find("first frame", noted + 1), std::string::npos) << log;
+  }
 
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   EXPECT_EQ(testsupport::WaitAtMost(pid, std::chrono::seconds(20)), 0);
