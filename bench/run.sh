@@ -21,6 +21,8 @@ out="$build/results"
 # run. The tag prefixes the benchmark names of that run; NAME=value settings go
 # into its environment, --options to the program.
 runs=(
+  # The core's effective clock, before and after the rest (see ClockBench.cpp).
+  "clock-before bench/clock/clock_bench"
   "rules bench/rules/duo_fan_bench"
   "rules bench/rules/rules_bench"
   "net bench/net/net_bench"
@@ -39,6 +41,7 @@ runs=(
   "scene-sdl bench/scene/present_bench BENCH_DISPLAY=sdl"
   "controls bench/controls/controls_bench"
   "shell bench/shell/startup_bench"
+  "clock-after bench/clock/clock_bench"
 )
 
 # The comparisons: "<ours> <other> <label>", one line each.
@@ -140,6 +143,7 @@ for run in "${runs[@]}"; do
       time = name ~ /\/manual_time$/ ? $col["real_time"] : $col["cpu_time"]
       extra = ""
       if ("scene_kB" in col && $col["scene_kB"] != "") extra = sprintf("  (scene %.0f kB, process %.0f kB)", $col["scene_kB"], $col["process_kB"])
+      if ("GHz" in col && $col["GHz"] != "") extra = sprintf("  (%.2f GHz)", $col["GHz"])
       printf "%s:%s %.1f%s\n", tag, name, ns(time, $col["time_unit"]), extra
     }' "$csv" >>"$medians"
 done
@@ -153,6 +157,10 @@ while read -r name value rest; do
   printf '%-48s %14s %s\n' "$name" "$value" "$rest"
   [[ $value == ERROR ]] && failed=1
 done <"$medians"
+# Figures in nanoseconds follow the clock; ratios taken within one run do not.
+clock() { awk -v name="$1" '$1 == name { gsub(/[()]/, "", $3); print $3 }' "$medians"; }
+echo "Effective clock of core $core: $(clock clock-before:BM_DependentAdditions) GHz before the runs," \
+  "$(clock clock-after:BM_DependentAdditions) GHz after"
 
 echo
 # other / ours for two medians; FAILED when either is missing or failed.
