@@ -275,10 +275,89 @@ HonourCounts ReadHonours(const ShapeHistogram& hand, TileShape extra, uint64_t h
     return honours;
 }
 
+// Whether the counts split, the lowest face first as the search goes, into
+// fours (when allowed), pungs, chows and exactly `pairs` pairs (0 or 1). An
+// honour kind is a key of face 1 alone: no chow can take it.
+bool SplitsBySearch(SuitKey key, int pairs, bool fours) {
+    if (key == 0) return pairs == 0;
+    const int face = 1 + std::countr_zero(key) / 3;
+    const int count = CountAt(key, face);
+    const SuitKey one = SuitKey{1} << (3 * (face - 1));
+    if (fours && count >= 4 && SplitsBySearch(key - 4 * one, pairs, fours)) return true;
+    if (count >= 3 && SplitsBySearch(key - 3 * one, pairs, fours)) return true;
+    if (pairs > 0 && count >= 2 && SplitsBySearch(key - 2 * one, 0, fours)) return true;
+    return face <= 7 && CountAt(key, face + 1) > 0 && CountAt(key, face + 2) > 0 &&
+           SplitsBySearch(key - one - (one << 3) - (one << 6), pairs, fours);
+}
+
+// What a pattern the table leaves out (a kind held five to seven times)
+// allows, found by search: such hands cannot come from a real wall and are
+// rare, but a yes-or-no test must still answer them quickly.
+uint32_t AllowsBySearch(SuitKey key) {
+    return (SplitsBySearch(key, 0, true) ? SPLITS_WITHOUT_PAIR : 0) |
+           (SplitsBySearch(key, 1, true) ? SPLITS_WITH_PAIR : 0) |
+           (SplitsBySearch(key, 0, false) ? PUNG_CHOW_WITHOUT_PAIR : 0) |
+           (SplitsBySearch(key, 1, false) ? PUNG_CHOW_WITH_PAIR : 0);
+}
+
+// The allows of a group of parts split apart (the honour kinds): every part
+// without a pair, or one part with it and the others without.
+uint32_t CombineAllows(uint32_t group, uint32_t part) {
+    auto combine = [&](uint32_t without, uint32_t with) {
+        const bool groupWithout = group & without;
+        const bool partWithout = part & without;
+        return (groupWithout && partWithout ? without : 0) |
+               (((group & with) && partWithout) || (groupWithout && (part & with)) ? with : 0);
+    };
+    return combine(SPLITS_WITHOUT_PAIR, SPLITS_WITH_PAIR) | combine(PUNG_CHOW_WITHOUT_PAIR, PUNG_CHOW_WITH_PAIR);
+}
+
+constexpr int MAX_SEARCHED_COUNT = 7;  // what three bits a face hold
+
+// The groups of a hand the fast reading refused for a count outside 0 to 4,
+// read one kind at a time: kinds held five to seven times are answered by
+// search, anything else is not covered. The suits' table slots stay unset:
+// only the yes-or-no answers come this way.
+bool ReadGroupsBySearch(const ShapeHistogram& hand, TileShape extra, uint64_t held, HandGroups& groups) {
+    auto countOf = [&](TileShape s) { return hand[s] + (s == extra); };
+    int tiles = 0;
+    for (int suit = 0; suit < 3; ++suit) {
+        groups.allows[suit] = EMPTY_GROUP;
+        if ((held >> (10 * suit) & 0x3FE) == 0) continue;
+        SuitKey key = 0;
+        bool beyondTable = false;
+        for (int face = 1; face <= FACES; ++face) {
+            const int32_t count = countOf(10 * suit + face);
+            if (count < 0 || count > MAX_SEARCHED_COUNT) return false;
+            tiles += count;
+            beyondTable |= count > MAX_KIND_COUNT;
+            key = KeyWith(key, face, count);
+        }
+        uint32_t allows = 0;  // a pattern the table lacks splits in no way
+        if (beyondTable)
+            allows = AllowsBySearch(key);
+        else if (key != 0)
+            Table().Find(key, allows);
+        groups.allows[suit] = key == 0 ? EMPTY_GROUP : allows;
+    }
+    uint32_t honours = EMPTY_GROUP;
+    for (uint64_t rest = held >> FIRST_HONOUR << FIRST_HONOUR; rest != 0; rest &= rest - 1) {
+        const int32_t count = countOf(std::countr_zero(rest));
+        if (count < 0 || count > MAX_SEARCHED_COUNT) return false;
+        tiles += count;
+        honours = CombineAllows(honours, AllowsBySearch(static_cast<SuitKey>(count)));
+    }
+    groups.allows[3] = honours;
+    groups.honours = held >> FIRST_HONOUR << FIRST_HONOUR;
+    return tiles <= MAX_TILES;
+}
+
 // False when the table does not cover the hand. extra: the shape of one more
 // tile counted with the hand (0: none), so that a hand and a winning tile are
-// read without a copy.
-bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags, HandGroups& groups) {
+// read without a copy. beyondFour: kinds held five to seven times are
+// answered too (by search), for the yes-or-no answers only.
+bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags, HandGroups& groups,
+                bool beyondFour = false) {
     if (flags & TILESET_HONOUR_RUNS) return false;
     held &= ~uint64_t{1};
     // Shapes 10 and 20 are no face of a suit; the search alone knows them.
@@ -298,7 +377,7 @@ bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint
     const HonourCounts honours = ReadHonours(hand, extra, held);
     tiles += honours.tiles;
     overfull |= honours.outOfRange;
-    if (overfull) return false;
+    if (overfull) return beyondFour && ReadGroupsBySearch(hand, extra, held, groups);
     if (tiles > MAX_TILES) return false;
     for (int suit = 0; suit < 3; ++suit) {
         if (keys[suit] == 0) {
@@ -381,13 +460,13 @@ int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, ui
 
 int SplitsWithTile(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags) {
     HandGroups groups;
-    if (!ReadGroups(hand, extra, held, flags, groups)) return TABLE_NOT_COVERED;
+    if (!ReadGroups(hand, extra, held, flags, groups, true)) return TABLE_NOT_COVERED;
     return GroupRests(groups).rest[0][1] ? 1 : 0;
 }
 
 int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags, TileShape extra) {
     HandGroups groups;
-    if (!ReadGroups(hand, extra, held, flags, groups)) return TABLE_NOT_COVERED;
+    if (!ReadGroups(hand, extra, held, flags, groups, true)) return TABLE_NOT_COVERED;
     // Exactly one group holds the pair; every other splits without one.
     int pairGroups = 0;
     int pairGroup = -1;

@@ -526,7 +526,8 @@ int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1
 
 bool IsSevenPairsWithTile(const ShapeHistogram& h, TileShape extra, uint64_t held) {
     held &= ~uint64_t{1};
-    if (std::popcount(held) > 7) return false;
+    // More than seven kinds held twice or four times make more than fourteen
+    // tiles: the total refuses them without counting the kinds first.
     int total = 0;
     for (uint64_t rest = held; rest != 0; rest &= rest - 1) {
         const TileShape s = std::countr_zero(rest);
