@@ -461,7 +461,14 @@ int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, ui
 int SplitsWithTile(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags) {
     HandGroups groups;
     if (!ReadGroups(hand, extra, held, flags, groups, true)) return TABLE_NOT_COVERED;
-    return GroupRests(groups).rest[0][1] ? 1 : 0;
+    // Every group splits without a pair, or all but one and that one with it.
+    int withPair = -1;
+    for (int g = 0; g < 4; ++g) {
+        if (groups.allows[g] & SPLITS_WITHOUT_PAIR) continue;
+        if (withPair >= 0) return 0;
+        withPair = g;
+    }
+    return withPair < 0 || (groups.allows[withPair] & SPLITS_WITH_PAIR) ? 1 : 0;
 }
 
 int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags, TileShape extra) {
