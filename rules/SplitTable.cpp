@@ -420,6 +420,24 @@ struct GroupRests {
     }
 };
 
+constexpr int NO_GROUP = -1;
+constexpr int SEVERAL_GROUPS = -2;
+
+// The one group that cannot split without a pair (its allows lack the bit
+// without): the group that must take the pair. NO_GROUP when every group can,
+// SEVERAL_GROUPS when more than one cannot (no split). The groups were just
+// written one word at a time: they are read the same way, as a wide read of
+// them would wait for the writes to retire.
+int PairGroup(const HandGroups& groups, uint32_t without) {
+    int pairGroup = NO_GROUP;
+    for (int g = 0; g < 4; ++g) {
+        if (groups.allows[g] & without) continue;
+        if (pairGroup != NO_GROUP) return SEVERAL_GROUPS;
+        pairGroup = g;
+    }
+    return pairGroup;
+}
+
 }  // namespace
 
 int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, uint32_t flags, WinDetail& out) {
@@ -454,25 +472,18 @@ int SplitsWithTile(const ShapeHistogram& hand, TileShape extra, uint64_t held, u
     HandGroups groups;
     if (!ReadGroups(hand, extra, held, flags, groups, true)) return TABLE_NOT_COVERED;
     // Every group splits without a pair, or all but one and that one with it.
-    int withPair = -1;
-    for (int g = 0; g < 4; ++g) {
-        if (groups.allows[g] & SPLITS_WITHOUT_PAIR) continue;
-        if (withPair >= 0) return 0;
-        withPair = g;
-    }
-    return withPair < 0 || (groups.allows[withPair] & SPLITS_WITH_PAIR) ? 1 : 0;
+    const int pairGroup = PairGroup(groups, SPLITS_WITHOUT_PAIR);
+    if (pairGroup == SEVERAL_GROUPS) return 0;
+    return pairGroup == NO_GROUP || (groups.allows[pairGroup] & SPLITS_WITH_PAIR) ? 1 : 0;
 }
 
 int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags, TileShape extra) {
     HandGroups groups;
     if (!ReadGroups(hand, extra, held, flags, groups, true)) return TABLE_NOT_COVERED;
     // Exactly one group holds the pair; every other splits without one.
-    int pairGroups = 0;
-    int pairGroup = -1;
-    for (int g = 0; g < 4; ++g)
-        if (!(groups.allows[g] & PUNG_CHOW_WITHOUT_PAIR)) pairGroup = g, ++pairGroups;
-    if (pairGroups > 1) return 0;
-    if (pairGroups == 1) return (groups.allows[pairGroup] & PUNG_CHOW_WITH_PAIR) ? 1 : 0;
+    const int pairGroup = PairGroup(groups, PUNG_CHOW_WITHOUT_PAIR);
+    if (pairGroup == SEVERAL_GROUPS) return 0;
+    if (pairGroup != NO_GROUP) return (groups.allows[pairGroup] & PUNG_CHOW_WITH_PAIR) ? 1 : 0;
     for (int g = 0; g < 4; ++g)
         if (groups.allows[g] & PUNG_CHOW_WITH_PAIR) return 1;
     return 0;
