@@ -557,9 +557,11 @@ int IsWinningTile(const ShapeHistogram& histogram, TileId tile, TileId joker1, T
         const TileShape extra = WinningTileSlot(tile, flags);
         const uint64_t held = HeldShapesWithTile(histogram, extra);
         if (held >> 40) return 0;  // a flower
-        if ((winRules & WINRULE_SEVEN_PAIRS) && IsSevenPairsWithTile(histogram, extra, held)) return 8;
+        // A split answers most winning hands without the seven-pairs test.
         const int split = SplitsWithTile(histogram, extra, held, flags);
-        if (split != TABLE_NOT_COVERED) return split ? 8 : 0;
+        if (split == 1) return 8;
+        if ((winRules & WINRULE_SEVEN_PAIRS) && IsSevenPairsWithTile(histogram, extra, held)) return 8;
+        if (split == 0) return 0;
     }
     WinDetail detail;
     return CheckWinForm(histogram, tile, joker1, joker2, flags, winRules, detail, context);
