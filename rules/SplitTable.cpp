@@ -347,7 +347,7 @@ bool ReadOverfullGroups(const ShapeHistogram& hand, TileShape extra, uint64_t he
 // False when the table does not cover the hand. extra: the shape of one more
 // tile counted with the hand (0: none), so that a hand and a winning tile are
 // read without a copy. beyondFour: kinds held five to seven times are
-// answered too (by search), for the yes-or-no answers only.
+// answered too (from the overfull table), for the yes-or-no answers only.
 bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags, HandGroups& groups,
                 bool beyondFour = false) {
     if (flags & TILESET_HONOUR_RUNS) return false;
