@@ -131,10 +131,16 @@ int CountHandFans(const DuoFanView& view, TileId tile, WinDetail& detail, uint32
 
 void SumFanTiers(const FanRow& row, WinDetail& detail) {
     int32_t* tiers = FanTiers(detail);
-    for (int pattern = 0; pattern < FAN_PATTERN_COUNT; ++pattern) {
-        if (row[pattern] == 0) continue;
-        int32_t& tier = tiers[FanTierOfPattern(pattern)];
-        tier = Saturate(int64_t{tier} + row[pattern]);
+    // A row holds few entries: four at a time are passed over while all are 0.
+    constexpr int STRIDE = 4;
+    static_assert(FAN_PATTERN_COUNT % STRIDE == 0);
+    for (int first = 0; first < FAN_PATTERN_COUNT; first += STRIDE) {
+        if ((row[first] | row[first + 1] | row[first + 2] | row[first + 3]) == 0) continue;
+        for (int pattern = first; pattern < first + STRIDE; ++pattern) {
+            if (row[pattern] == 0) continue;
+            int32_t& tier = tiers[FanTierOfPattern(pattern)];
+            tier = Saturate(int64_t{tier} + row[pattern]);
+        }
     }
 }
 

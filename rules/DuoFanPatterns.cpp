@@ -551,8 +551,6 @@ int FlowerTiles(const FanScoring& s, FanRow&) { return std::clamp(s.view.flowerC
 // by a test of their own.
 int NoTest(const FanScoring&, FanRow&) { return 0; }
 
-using FanTest = int (*)(const FanScoring&, FanRow&);
-
 struct PatternRule {
     FanTest test;
     Exclusions notWith;
@@ -616,7 +614,7 @@ const std::array<PatternRule, FAN_PATTERN_COUNT> kPatterns = {{
     /* 52 箭刻 */ {DragonPung, {2, 8, 41, E}},
     /* 53 圈风刻 */ {PrevalentWind, {E}},
     /* 54 门风刻 */ {SeatWind, {E}},
-    /* 55 门前清 */ {ConcealedHand, {10, E}},  // and 九莲宝灯 on a discard: RunFanPattern
+    /* 55 门前清 */ {ConcealedHand, {10, E}},  // and 九莲宝灯 on a discard: Excluded
     /* 56 平胡 */ {AllChows, {11, E}},
     /* 57 四归一 */ {TileHog, {12, E}},
     /* 58 双暗刻 */ {TwoConcealedPungs, {10, 30, 40, E}},
@@ -649,11 +647,15 @@ int WritePattern(int pattern, int count, FanRow& row) {
     return 8;
 }
 
-int WriteUnlessExcluded(int pattern, int count, const FanScoring& s, FanRow& row) {
-    return Excluded(pattern, s, row) ? 0 : WritePattern(pattern, count, row);
+}  // namespace
+
+FanTest FanPatternTest(int pattern) {
+    return pattern >= 0 && pattern < FAN_PATTERN_COUNT ? kPatterns[pattern].test : NoTest;
 }
 
-}  // namespace
+int WriteFanMatch(int pattern, int count, const FanScoring& s, FanRow& row) {
+    return Excluded(pattern, s, row) ? 0 : WritePattern(pattern, count, row);
+}
 
 FanScoring::FanScoring(const DuoFanView& view, const WinDetail& detail, TileId tile, uint32_t context, int assume)
     : view(view), detail(detail), tile(tile), tileShape(GetTileShape(tile, 0)), context(context), assume(assume),
@@ -664,13 +666,6 @@ FanScoring::FanScoring(const DuoFanView& view, const WinDetail& detail, TileId t
     unitColours = ColoursOfUnits(*this);
     chowStarts = ChowStartsBySuit(*this);
     fourTileUnits = CountFourTileUnits(detail);
-}
-
-int RunFanPattern(int pattern, const FanScoring& scoring, FanRow& row) {
-    if (pattern < 0 || pattern >= FAN_PATTERN_COUNT) return 0;
-    // Most tests find nothing: the exclusions are only read for a match.
-    const int count = kPatterns[pattern].test(scoring, row);
-    return count > 0 ? WriteUnlessExcluded(pattern, count, scoring, row) : 0;
 }
 
 int ScoreSevenPairsKind(const FanScoring& scoring, FanRow& row) {

@@ -108,12 +108,24 @@ struct FanScoring {
     FanScoring(const DuoFanView& view, const WinDetail& detail, TileId tile, uint32_t context, int assume);
 };
 
+// A pattern's test: the count it found (0 = no match).
+using FanTest = int (*)(const FanScoring&, FanRow&);
+// The test of a pattern (one that finds nothing for a pattern outside the table).
+FanTest FanPatternTest(int pattern);
+// A match of the pattern: unless an entry of its exclusions is set, writes its
+// value (times count) into the row and answers 8, else 0.
+int WriteFanMatch(int pattern, int count, const FanScoring& scoring, FanRow& row);
+
 // Runs one pattern: its test, and when it matched and no entry of its
 // exclusions is set, writes the pattern's value (times its count) into the
 // row. Answers 8 when it wrote, else 0. (The tests that write other entries
 // themselves have no exclusions, so testing before looking at the exclusions
-// changes no row.)
-int RunFanPattern(int pattern, const FanScoring& scoring, FanRow& row);
+// changes no row.) Inline: a count runs some seventy patterns, most finding
+// nothing, and pays no call of its own for those.
+inline int RunFanPattern(int pattern, const FanScoring& scoring, FanRow& row) {
+    const int count = FanPatternTest(pattern)(scoring, row);
+    return count > 0 ? WriteFanMatch(pattern, count, scoring, row) : 0;
+}
 
 // The seven-pairs family decides one entry (连七对, 大七星, 四喜七对子,
 // 三元七对子, else 七对); answers the pattern written.

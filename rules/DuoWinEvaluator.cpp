@@ -109,11 +109,12 @@ DuoWinEvaluator::FormAnswer DuoWinEvaluator::QuickForm(TileId tile, uint32_t con
     const TileShape extra = takenOut ? 0 : added;
     const uint64_t held = HeldShapesWithTile(view_.hand, extra);
     if (held >> 40) return FormAnswer::REFUSED;  // a flower
+    // A split answers most winning hands without the seven-pairs test.
+    const int split = HasPungChowPairSplit(view_.hand, held, flags, extra);
+    if (split == 1) return FormAnswer::FITS;
     if ((rules_.winRuleWord & WINRULE_SEVEN_PAIRS) && IsSevenPairsWithTile(view_.hand, extra, held))
         return FormAnswer::FITS;
-    const int split = HasPungChowPairSplit(view_.hand, held, flags, extra);
-    if (split == TABLE_NOT_COVERED) return FormAnswer::UNKNOWN;
-    return split ? FormAnswer::FITS : FormAnswer::NONE;
+    return split == 0 ? FormAnswer::NONE : FormAnswer::UNKNOWN;
 }
 
 int DuoWinEvaluator::HasWinForm(TileId tile, uint32_t context) {

@@ -1,5 +1,6 @@
 #include "rules/HandFunctions.h"
 
+#include <array>
 #include <bit>
 
 #include "rules/TableHelpers.h"
@@ -169,12 +170,28 @@ int NextWallTailPosition(int tailBase, int avoid, int wallSize, int32_t* tailCou
     return position;
 }
 
-TileShape WinningTileSlot(TileId tile, uint32_t flags) {
-    const auto& callbacks = GetTileCallbacks();
-    const int colour = callbacks.colour(tile, flags);
-    const int face = callbacks.face(tile, flags);
+namespace {
+TileShape SlotOf(int colour, int face) {
     const int slot = ShapeSlot(colour * 10 + face);
     return colour != -1 && face != 0 && slot > 0 ? slot : 0;
+}
+}  // namespace
+
+TileShape WinningTileSlot(TileId tile, uint32_t flags) {
+    const auto& callbacks = GetTileCallbacks();
+    // The standard attributes ignore the flags and know no tile past 151: the
+    // win tests ask for every tile offered, so their slots are looked up.
+    if (callbacks.colour == TileColourAdapter && callbacks.face == TileFaceAdapter) {
+        constexpr TileId STANDARD_TILES = 152;
+        static const std::array<TileShape, STANDARD_TILES> slots = [] {
+            std::array<TileShape, STANDARD_TILES> table{};
+            for (TileId id = 0; id < STANDARD_TILES; ++id)
+                table[id] = SlotOf(TileColourAdapter(id, 0), TileFaceAdapter(id, 0));
+            return table;
+        }();
+        return tile >= 0 && tile < STANDARD_TILES ? slots[tile] : 0;
+    }
+    return SlotOf(callbacks.colour(tile, flags), callbacks.face(tile, flags));
 }
 
 uint64_t HeldShapesWithTile(const ShapeHistogram& histogram, TileShape extra) {

@@ -54,19 +54,27 @@ PackedUnits Pack(const WinDetail& split) {
 
 // An open-addressed hash table: the slots (key and allows) apart from the
 // splits, so that the hands that do not split, the common case, read 256 KB.
+// The patterns hold each kind at most maxKindCount times; the splits are
+// found only when asked for.
 class SuitTable {
 public:
-    SuitTable() : slots_(CAPACITY, 0), splits_(CAPACITY) {
+    SuitTable(int maxKindCount, int capacityBits, bool withSplits)
+        : maxKindCount_(maxKindCount),
+          capacityBits_(capacityBits),
+          capacity_(1u << capacityBits),
+          slots_(capacity_, 0),
+          splits_(withSplits ? capacity_ : 0) {
         AddUnitsFrom(0, 0, 0, false);
         AddPairs();
-        for (uint32_t i = 0; i < CAPACITY; ++i)
-            if (slots_[i] != 0) FindFirstSplits(i);
+        if (withSplits)
+            for (uint32_t i = 0; i < capacity_; ++i)
+                if (slots_[i] != 0) FindFirstSplits(i);
     }
 
     // The slot of the pattern, its allows bits into allows; -1 when the
     // pattern does not split at all.
     int Find(SuitKey key, uint32_t& allows) const {
-        for (uint32_t i = Hash(key);; i = (i + 1) & (CAPACITY - 1)) {
+        for (uint32_t i = Hash(key);; i = (i + 1) & (capacity_ - 1)) {
             const uint32_t slot = slots_[i];
             if ((slot & KEY_MASK) == key) {
                 allows = slot >> KEY_BITS;
@@ -79,18 +87,16 @@ public:
     PackedUnits First(int slot) const { return static_cast<PackedUnits>(splits_[slot] >> 32); }
 
 private:
-    // About 35,500 patterns of at most fourteen tiles: the table stays half full.
-    static constexpr uint32_t CAPACITY = 1u << 16;
     static constexpr int KEY_BITS = 3 * FACES;
     static constexpr uint32_t KEY_MASK = (1u << KEY_BITS) - 1;
 
-    static uint32_t Hash(SuitKey key) { return (key * 0x9E3779B1u) >> 16; }
+    uint32_t Hash(SuitKey key) const { return (key * 0x9E3779B1u) >> (32 - capacityBits_); }
 
     // The slot of a key, taken when the key is new (slot 0: free; the empty
     // suit is never stored).
     uint32_t& Slot(SuitKey key) {
         uint32_t i = Hash(key);
-        while (slots_[i] != 0 && (slots_[i] & KEY_MASK) != key) i = (i + 1) & (CAPACITY - 1);
+        while (slots_[i] != 0 && (slots_[i] & KEY_MASK) != key) i = (i + 1) & (capacity_ - 1);
         slots_[i] |= key;
         return slots_[i];
     }
@@ -105,14 +111,14 @@ private:
             const int shape = u % 3;  // 0 four, 1 pung, 2 chow
             if (shape == 2) {
                 if (face > 7 || tiles + 3 > MAX_TILES) continue;
-                if (CountAt(counts, face) == MAX_KIND_COUNT || CountAt(counts, face + 1) == MAX_KIND_COUNT ||
-                    CountAt(counts, face + 2) == MAX_KIND_COUNT)
+                if (CountAt(counts, face) == maxKindCount_ || CountAt(counts, face + 1) == maxKindCount_ ||
+                    CountAt(counts, face + 2) == maxKindCount_)
                     continue;
                 AddUnitsFrom(KeyWith(KeyWith(KeyWith(counts, face, 1), face + 1, 1), face + 2, 1), tiles + 3, u,
                              withFour);
             } else {
                 const int size = shape == 0 ? 4 : 3;
-                if (tiles + size > MAX_TILES || CountAt(counts, face) + size > MAX_KIND_COUNT) continue;
+                if (tiles + size > MAX_TILES || CountAt(counts, face) + size > maxKindCount_) continue;
                 AddUnitsFrom(KeyWith(counts, face, size), tiles + size, u, withFour || shape == 0);
             }
         }
@@ -128,7 +134,7 @@ private:
             if (TilesOf(key) + 2 > MAX_TILES) continue;
             const uint32_t pungChow = (slot >> KEY_BITS) & PUNG_CHOW_WITHOUT_PAIR ? PUNG_CHOW_WITH_PAIR : 0;
             for (int face = 1; face <= FACES; ++face)
-                if (CountAt(key, face) + 2 <= MAX_KIND_COUNT) Allow(KeyWith(key, face, 2), SPLITS_WITH_PAIR | pungChow);
+                if (CountAt(key, face) + 2 <= maxKindCount_) Allow(KeyWith(key, face, 2), SPLITS_WITH_PAIR | pungChow);
         }
     }
 
@@ -152,12 +158,27 @@ private:
             if (split.units[k].kind == UNIT_PAIR) slots_[i] |= FIRST_SPLIT_HAS_PAIR << KEY_BITS;
     }
 
+    const int maxKindCount_;
+    const int capacityBits_;
+    const uint32_t capacity_;
     std::vector<uint32_t> slots_;  // key, allows << KEY_BITS
     std::vector<uint64_t> splits_;  // withoutPair, first << 32
 };
 
+// About 35,500 patterns of at most fourteen tiles: the table stays half full.
 const SuitTable& Table() {
-    static const SuitTable table;
+    static const SuitTable table(MAX_KIND_COUNT, 16, true);
+    return table;
+}
+
+constexpr int MAX_OVERFULL_COUNT = 7;  // what three bits a face hold
+
+// The allows of the patterns that hold a kind up to seven times (about
+// 70,000 with the others; 512 KB, built when first asked for). No real wall
+// deals five of a kind, but the checks take any histogram and a yes-or-no
+// test must still answer it quickly.
+const SuitTable& OverfullTable() {
+    static const SuitTable table(MAX_OVERFULL_COUNT, 17, false);
     return table;
 }
 
@@ -275,10 +296,60 @@ HonourCounts ReadHonours(const ShapeHistogram& hand, TileShape extra, uint64_t h
     return honours;
 }
 
+// The allows of a group of parts split apart (the honour kinds): every part
+// without a pair, or one part with it and the others without.
+uint32_t CombineAllows(uint32_t group, uint32_t part) {
+    auto combine = [&](uint32_t without, uint32_t with) {
+        const bool groupWithout = group & without;
+        const bool partWithout = part & without;
+        return (groupWithout && partWithout ? without : 0) |
+               (((group & with) && partWithout) || (groupWithout && (part & with)) ? with : 0);
+    };
+    return combine(SPLITS_WITHOUT_PAIR, SPLITS_WITH_PAIR) | combine(PUNG_CHOW_WITHOUT_PAIR, PUNG_CHOW_WITH_PAIR);
+}
+
+// The groups of a hand the fast reading refused for a count outside 0 to 4,
+// read one kind at a time: kinds held five to seven times are answered from
+// the overfull table, anything else is not covered. The suits' table slots
+// stay unset: only the yes-or-no answers come this way.
+bool ReadOverfullGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, HandGroups& groups) {
+    auto countOf = [&](TileShape s) { return hand[s] + (s == extra); };
+    int tiles = 0;
+    for (int suit = 0; suit < 3; ++suit) {
+        groups.allows[suit] = EMPTY_GROUP;
+        if ((held >> (10 * suit) & 0x3FE) == 0) continue;
+        SuitKey key = 0;
+        for (int face = 1; face <= FACES; ++face) {
+            const int32_t count = countOf(10 * suit + face);
+            if (count < 0 || count > MAX_OVERFULL_COUNT) return false;
+            tiles += count;
+            key = KeyWith(key, face, count);
+        }
+        uint32_t allows = 0;  // a pattern the table lacks splits in no way
+        if (key != 0) OverfullTable().Find(key, allows);
+        groups.allows[suit] = key == 0 ? EMPTY_GROUP : allows;
+    }
+    uint32_t honours = EMPTY_GROUP;
+    for (uint64_t rest = held >> FIRST_HONOUR << FIRST_HONOUR; rest != 0; rest &= rest - 1) {
+        const int32_t count = countOf(std::countr_zero(rest));
+        if (count < 0 || count > MAX_OVERFULL_COUNT) return false;
+        tiles += count;
+        // A kind alone is a pattern of face 1: no chow can take it.
+        uint32_t allows = 0;
+        OverfullTable().Find(static_cast<SuitKey>(count), allows);
+        honours = CombineAllows(honours, allows);
+    }
+    groups.allows[3] = honours;
+    groups.honours = held >> FIRST_HONOUR << FIRST_HONOUR;
+    return tiles <= MAX_TILES;
+}
+
 // False when the table does not cover the hand. extra: the shape of one more
 // tile counted with the hand (0: none), so that a hand and a winning tile are
-// read without a copy.
-bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags, HandGroups& groups) {
+// read without a copy. beyondFour: kinds held five to seven times are
+// answered too (from the overfull table), for the yes-or-no answers only.
+bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags, HandGroups& groups,
+                bool beyondFour = false) {
     if (flags & TILESET_HONOUR_RUNS) return false;
     held &= ~uint64_t{1};
     // Shapes 10 and 20 are no face of a suit; the search alone knows them.
@@ -298,7 +369,7 @@ bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint
     const HonourCounts honours = ReadHonours(hand, extra, held);
     tiles += honours.tiles;
     overfull |= honours.outOfRange;
-    if (overfull) return false;
+    if (overfull) return beyondFour && ReadOverfullGroups(hand, extra, held, groups);
     if (tiles > MAX_TILES) return false;
     for (int suit = 0; suit < 3; ++suit) {
         if (keys[suit] == 0) {
@@ -349,6 +420,24 @@ struct GroupRests {
     }
 };
 
+constexpr int NO_GROUP = -1;
+constexpr int SEVERAL_GROUPS = -2;
+
+// The one group that cannot split without a pair (its allows lack the bit
+// without): the group that must take the pair. NO_GROUP when every group can,
+// SEVERAL_GROUPS when more than one cannot (no split). The groups were just
+// written one word at a time: they are read the same way, as a wide read of
+// them would wait for the writes to retire.
+int PairGroup(const HandGroups& groups, uint32_t without) {
+    int pairGroup = NO_GROUP;
+    for (int g = 0; g < 4; ++g) {
+        if (groups.allows[g] & without) continue;
+        if (pairGroup != NO_GROUP) return SEVERAL_GROUPS;
+        pairGroup = g;
+    }
+    return pairGroup;
+}
+
 }  // namespace
 
 int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, uint32_t flags, WinDetail& out) {
@@ -381,20 +470,20 @@ int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, ui
 
 int SplitsWithTile(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags) {
     HandGroups groups;
-    if (!ReadGroups(hand, extra, held, flags, groups)) return TABLE_NOT_COVERED;
-    return GroupRests(groups).rest[0][1] ? 1 : 0;
+    if (!ReadGroups(hand, extra, held, flags, groups, true)) return TABLE_NOT_COVERED;
+    // Every group splits without a pair, or all but one and that one with it.
+    const int pairGroup = PairGroup(groups, SPLITS_WITHOUT_PAIR);
+    if (pairGroup == SEVERAL_GROUPS) return 0;
+    return pairGroup == NO_GROUP || (groups.allows[pairGroup] & SPLITS_WITH_PAIR) ? 1 : 0;
 }
 
 int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags, TileShape extra) {
     HandGroups groups;
-    if (!ReadGroups(hand, extra, held, flags, groups)) return TABLE_NOT_COVERED;
+    if (!ReadGroups(hand, extra, held, flags, groups, true)) return TABLE_NOT_COVERED;
     // Exactly one group holds the pair; every other splits without one.
-    int pairGroups = 0;
-    int pairGroup = -1;
-    for (int g = 0; g < 4; ++g)
-        if (!(groups.allows[g] & PUNG_CHOW_WITHOUT_PAIR)) pairGroup = g, ++pairGroups;
-    if (pairGroups > 1) return 0;
-    if (pairGroups == 1) return (groups.allows[pairGroup] & PUNG_CHOW_WITH_PAIR) ? 1 : 0;
+    const int pairGroup = PairGroup(groups, PUNG_CHOW_WITHOUT_PAIR);
+    if (pairGroup == SEVERAL_GROUPS) return 0;
+    if (pairGroup != NO_GROUP) return (groups.allows[pairGroup] & PUNG_CHOW_WITH_PAIR) ? 1 : 0;
     for (int g = 0; g < 4; ++g)
         if (groups.allows[g] & PUNG_CHOW_WITH_PAIR) return 1;
     return 0;

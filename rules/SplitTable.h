@@ -6,8 +6,9 @@
 // way. A hand is then answered by combining four entries.
 //
 // The table covers hands without jokers of at most fourteen tiles, no kind held
-// more than four times and honour runs not allowed; anything else is answered
-// TABLE_NOT_COVERED and left to the search.
+// more than four times (seven for the yes-or-no answers, from a second table
+// built when first needed) and honour runs not allowed; anything else is
+// answered TABLE_NOT_COVERED and left to the search.
 
 #include <cstdint>
 

@@ -526,7 +526,8 @@ int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1
 
 bool IsSevenPairsWithTile(const ShapeHistogram& h, TileShape extra, uint64_t held) {
     held &= ~uint64_t{1};
-    if (std::popcount(held) > 7) return false;
+    // More than seven kinds held twice or four times make more than fourteen
+    // tiles: the total refuses them without counting the kinds first.
     int total = 0;
     for (uint64_t rest = held; rest != 0; rest &= rest - 1) {
         const TileShape s = std::countr_zero(rest);
@@ -556,9 +557,11 @@ int IsWinningTile(const ShapeHistogram& histogram, TileId tile, TileId joker1, T
         const TileShape extra = WinningTileSlot(tile, flags);
         const uint64_t held = HeldShapesWithTile(histogram, extra);
         if (held >> 40) return 0;  // a flower
-        if ((winRules & WINRULE_SEVEN_PAIRS) && IsSevenPairsWithTile(histogram, extra, held)) return 8;
+        // A split answers most winning hands without the seven-pairs test.
         const int split = SplitsWithTile(histogram, extra, held, flags);
-        if (split != TABLE_NOT_COVERED) return split ? 8 : 0;
+        if (split == 1) return 8;
+        if ((winRules & WINRULE_SEVEN_PAIRS) && IsSevenPairsWithTile(histogram, extra, held)) return 8;
+        if (split == 0) return 0;
     }
     WinDetail detail;
     return CheckWinForm(histogram, tile, joker1, joker2, flags, winRules, detail, context);

@@ -114,20 +114,58 @@ TEST(SplitTable, PungChowPairSplitAgreesWithThePlainRule) {
         ASSERT_EQ(answer == 1, PlainPungChowPair(h, false)) << "round " << round;
         splits += answer;
         // One more tile read in place answers as the hand that holds it; a
-        // fifth tile of a kind or a fifteenth tile is left to the search.
+        // fifteenth tile is left to the search.
         const TileShape extra = kKinds[maker.Pick(kKindCount)];
         ShapeHistogram withTile = h;
         ++withTile[extra];
         int tiles = 0;
         for (int32_t c : withTile) tiles += c;
         const int inPlace = HasPungChowPairSplit(h, HeldShapesWithTile(h, extra), kDuo, extra);
-        if (withTile[extra] > 4 || tiles > 14)
+        if (tiles > 14)
             ASSERT_EQ(inPlace, TABLE_NOT_COVERED) << "round " << round;
         else
             ASSERT_EQ(inPlace == 1, PlainPungChowPair(withTile, false)) << "round " << round;
     }
     EXPECT_GT(splits, kHands / 10);
     EXPECT_LT(splits, kHands * 9 / 10);
+}
+
+// Kinds held five to seven times (no real wall deals them, but the checks
+// take any histogram): the yes-or-no answers search them and must give what
+// the split search and the plain rule give, the extra tile read in place.
+TEST(SplitTable, OverfullKindsAnswerAsTheSearch) {
+    HandMaker maker(515);
+    int splits = 0;
+    int covered = 0;
+    constexpr int kHands = 300000;
+    for (int round = 0; round < kHands; ++round) {
+        ShapeHistogram h = maker.Next();
+        const TileShape overfull = kKinds[maker.Pick(kKindCount)];
+        h[overfull] = 4 + maker.Pick(4);
+        const TileShape extra = maker.Pick(2) ? overfull : kKinds[maker.Pick(kKindCount)];
+        ShapeHistogram withTile = h;
+        ++withTile[extra];
+        int tiles = 0;
+        bool beyondSeven = false;
+        for (int32_t c : withTile) tiles += c, beyondSeven |= c > 7;
+        const uint64_t held = HeldShapesWithTile(h, extra);
+        const int split = SplitsWithTile(h, extra, held, kDuo);
+        const int pungChowPair = HasPungChowPairSplit(h, held, kDuo, extra);
+        if (tiles > 14 || beyondSeven) {
+            ASSERT_EQ(split, TABLE_NOT_COVERED) << "round " << round;
+            ASSERT_EQ(pungChowPair, TABLE_NOT_COVERED) << "round " << round;
+            continue;
+        }
+        ++covered;
+        ShapeHistogram work = withTile;
+        WinDetail searched{};
+        ASSERT_EQ(split == 1, SplitHistogram(work, 0, 0, 0, 0, 0, kDuo, 0, searched, 0) == 8) << "round " << round;
+        ASSERT_EQ(pungChowPair == 1, PlainPungChowPair(withTile, false)) << "round " << round;
+        splits += split;
+    }
+    EXPECT_GT(covered, kHands / 4);
+    EXPECT_GT(splits, covered / 20);
+    EXPECT_LT(splits, covered * 9 / 10);
 }
 
 TEST(SplitTable, ExamplesOfBothForms) {
@@ -164,16 +202,23 @@ TEST(SplitTable, LeavesWhatItDoesNotCoverToTheSearch) {
 
     ShapeHistogram fifteen{};
     fifteen[1] = fifteen[2] = fifteen[3] = fifteen[4] = fifteen[5] = 3;
-    ShapeHistogram five{};
-    five[7] = 5;
+    ShapeHistogram eight{};
+    eight[7] = 8;
     ShapeHistogram noFace{};
     noFace[10] = 2;
-    for (const ShapeHistogram& h : {fifteen, five, noFace}) {
+    for (const ShapeHistogram& h : {fifteen, eight, noFace}) {
         d = WinDetail{};
         EXPECT_EQ(SplitFromTable(h, HeldShapes(h), false, kDuo, d), TABLE_NOT_COVERED);
         EXPECT_EQ(HasPungChowPairSplit(h, HeldShapes(h), kDuo), TABLE_NOT_COVERED);
         EXPECT_EQ(d.unitCount, 0);
     }
+    // Five of a kind: the yes-or-no answers search it, the split is the search's.
+    ShapeHistogram five{};
+    five[7] = 5;
+    d = WinDetail{};
+    EXPECT_EQ(SplitFromTable(five, HeldShapes(five), false, kDuo, d), TABLE_NOT_COVERED);
+    EXPECT_EQ(HasPungChowPairSplit(five, HeldShapes(five), kDuo), 1);
+    EXPECT_EQ(SplitsWithTile(five, 0, HeldShapes(five), kDuo), 1);
     d = WinDetail{};
     EXPECT_EQ(SplitFromTable(fine, HeldShapes(fine), false, kDuo | TILESET_HONOUR_RUNS, d), TABLE_NOT_COVERED);
     EXPECT_EQ(HasPungChowPairSplit(fine, HeldShapes(fine), TILESET_HONOUR_RUNS), TABLE_NOT_COVERED);
