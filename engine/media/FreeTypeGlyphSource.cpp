@@ -12,30 +12,23 @@
 
 namespace {
 
-// The faces texts ask for by name, mapped to generic families; fontconfig
-// then picks an installed face that covers Chinese. Text is laid out in
-// cells (a Latin letter half a Chinese character's width), as the faces
-// these names stand for draw it; a proportional face would leave uneven
-// gaps between Latin letters, so the families are the monospaced ones,
-// whose Chinese faces give Latin letters half width.
-struct FaceAlias {
-    const char* gbkName;
-    const char* family;
-};
-constexpr FaceAlias kFaceAliases[] = {
-    {"宋体", "monospace"},
-    {"黑体", "monospace"},
-    {"幼圆", "monospace"},
-};
+// The faces texts ask for by name stand for one family here, and fontconfig
+// picks an installed face of it that covers Chinese. Text is laid out in
+// cells (a Latin letter half a Chinese character's width), as those faces
+// draw it; a proportional face would leave uneven gaps between Latin
+// letters, so the family is the monospaced one, whose Chinese faces give
+// Latin letters half width.
+constexpr const char* kCellFamily = "monospace";
+constexpr const char* kNamedFaces[] = {"宋体", "黑体", "幼圆"};
 
 constexpr int kBoldWeight = 600;
 
 std::string FamilyFor(const std::string& face) {
-    for (const FaceAlias& alias : kFaceAliases) {
-        if (face == alias.gbkName) return alias.family;
+    for (const char* named : kNamedFaces) {
+        if (face == named) return kCellFamily;
     }
     std::string utf8 = platform::GbkToUtf8(face).value_or("");
-    return utf8.empty() ? "sans-serif" : utf8;
+    return utf8.empty() ? kCellFamily : utf8;
 }
 
 // Row of the baseline in a cell `size` pixels high: the face's whole
