@@ -8,6 +8,7 @@
 
 #include "net/MahjongNotifySink.h"
 #include "net/MahjongRequestClient.h"
+#include "panels/AppSidePanelLink.h"
 #include "panels/PanelDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MessageLoop.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
   // A request waited for on the UI thread keeps the wait dialog painting.
   requestClient.SetWaitHook([] { theApp.PaintWaitDialog(); });
   notifySink.SetApp(&services);
+  // The scene root's side panel answers its questions through the application.
+  panels::AppSidePanelLink sidePanelLink(theApp, services);
+  panels::InstallSidePanel(sidePanelLink);
   shell::RequestClientLink serverLink(requestClient);
   theApp.SetServerLink(&serverLink);
   // The hall is the process that started us.
