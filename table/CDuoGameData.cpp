@@ -22,7 +22,7 @@ void CopyWords(std::span<uint8_t> info, size_t offset, Bytes record, size_t firs
   std::memcpy(info.data() + offset, record.data() + 4 * first, 4 * count);
 }
 
-// The entries of a 32-place tile list before its first −1.
+// The entries of a 32-place tile list before its first -1.
 int CopyTileList(std::span<const uint8_t> from, size_t offset, int32_t out[32]) {
   int count = CDuoGameData::HAND_PLACES;
   for (int i = 0; i < CDuoGameData::HAND_PLACES; ++i) {

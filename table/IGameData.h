@@ -85,7 +85,7 @@ class IGameData : public net::IGameData {
   virtual int32_t GetJokerTile1() const = 0;
   virtual int32_t GetJokerTile2() const = 0;
   virtual int32_t GetInfoWord3C() const = 0;
-  // Lists of 32 tile ids, −1 after the last: the count before the first −1.
+  // Lists of 32 tile ids, -1 after the last: the count before the first -1.
   virtual int GetOwnTiles(int32_t out[32]) const = 0;
   virtual int GetChairTiles(int chair, int32_t out[32]) const = 0;
   virtual int GetChairTileCount(int chair) const = 0;
