@@ -27,6 +27,7 @@
 #include "shell/ProgramPaths.h"
 #include "shell/QuitSignalWatcher.h"
 #include "shell/RequestClientLink.h"
+#include "table/CDuoGameData.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
   }
   net::CMahjongRequestClient requestClient;
   net::CMahjongNotifySink notifySink;
-  shell::GameAppServices services(theApp, &requestClient, &notifySink);
+  table::CDuoGameData gameData(theApp);
+  shell::GameAppServices services(theApp, &requestClient, &notifySink, &gameData);
   requestClient.SetApp(&services);
   // A request waited for on the UI thread keeps the wait dialog painting.
   requestClient.SetWaitHook([] { theApp.PaintWaitDialog(); });
