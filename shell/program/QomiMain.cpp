@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "net/MahjongNotifySink.h"
-#include "net/MahjongRequestClient.h"
 #include "panels/PanelDialogs.h"
 #include "platform/IniFile.h"
 #include "platform/MessageLoop.h"
@@ -28,6 +26,8 @@
 #include "shell/QuitSignalWatcher.h"
 #include "shell/RequestClientLink.h"
 #include "table/CDuoGameData.h"
+#include "table/CDuoNotifySink.h"
+#include "table/CDuoRequestClient.h"
 
 namespace {
 
@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
     platform::InstallSdlMessageBox();
     theApp.SetRealOutput(true);
   }
-  net::CMahjongRequestClient requestClient;
-  net::CMahjongNotifySink notifySink;
+  // The game level of the client and the sink, then the store they write.
+  table::CDuoRequestClient requestClient;
+  table::CDuoNotifySink notifySink(theApp);
   table::CDuoGameData gameData(theApp);
   shell::GameAppServices services(theApp, &requestClient, &notifySink, &gameData);
   requestClient.SetApp(&services);
