@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "panels/PanelDialogs.h"
+#include "platform/HallTransport.h"
 #include "platform/IniFile.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
@@ -49,7 +50,15 @@ int main(int argc, char** argv) {
   platform::MSG msg;
   platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
   const platform::DWORD uiThread = platform::GetCurrentThreadId();
-  shell::QuitSignalWatcher quitSignals([uiThread] { platform::PostThreadMessage(uiThread, platform::WM_QUIT, 0, 0); });
+  // The game level of the request client.
+  table::CDuoRequestClient requestClient;
+  // The exit starts on the UI thread; whatever it may be waiting for (the
+  // server's reply, the hall's answer) stops being waited for now.
+  shell::QuitSignalWatcher quitSignals([uiThread, &requestClient] {
+    requestClient.GiveUpWaiting();
+    platform::GiveUpHallWaits();
+    platform::PostThreadMessage(uiThread, platform::WM_QUIT, 0, 0);
+  });
 
   // The scene root's skinned boxes come from the side panels' library.
   panels::InstallPanelDialogs();
@@ -58,8 +67,7 @@ int main(int argc, char** argv) {
     platform::InstallSdlMessageBox();
     theApp.SetRealOutput(true);
   }
-  // The game level of the client and the sink, then the store they write.
-  table::CDuoRequestClient requestClient;
+  // The game level of the sink, then the store it and the client write.
   table::CDuoNotifySink notifySink(theApp);
   table::CDuoGameData gameData(theApp);
   shell::GameAppServices services(theApp, &requestClient, &notifySink, &gameData);
