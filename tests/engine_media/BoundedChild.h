@@ -24,6 +24,7 @@ struct ChildRun {
   bool finished = false;   // ended by itself before the time-out
   int exitCode = -1;       // the work's answer, when finished
   uint64_t addedPeakBytes = 0;
+  std::chrono::milliseconds elapsed{0};  // from the fork to the child's report
 };
 
 namespace bounded_child {
@@ -49,6 +50,7 @@ inline ChildRun RunBounded(const std::function<int()>& work, std::chrono::millis
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {};
   std::fflush(nullptr);
+  const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeFds[0]);
@@ -67,6 +69,7 @@ inline ChildRun RunBounded(const std::function<int()>& work, std::chrono::millis
       ::read(pipeFds[0], &run.addedPeakBytes, sizeof(run.addedPeakBytes)) == sizeof(run.addedPeakBytes)) {
     run.finished = true;
   }
+  run.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   if (child > 0 && !run.finished) ::kill(child, SIGKILL);
   int status = 0;
   if (child > 0) ::waitpid(child, &status, 0);
