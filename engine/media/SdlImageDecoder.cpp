@@ -22,6 +22,7 @@ namespace {
 constexpr uint32_t kSurfacePixelSize = 4;
 constexpr size_t kBmpFileHeaderSize = 14;
 constexpr size_t kBmpCoreHeaderSize = 12;
+constexpr size_t kBmpInfoHeaderSize = 40;
 constexpr size_t kIconEntrySize = 16;
 constexpr size_t kTgaHeaderSize = 18;
 constexpr uint64_t kTgaMaxRunPixels = 128;
@@ -41,7 +42,8 @@ bool BitmapInfoFits(const uint8_t* info, size_t available) {
   if (headerSize == kBmpCoreHeaderSize && available >= kBmpCoreHeaderSize) {
     return SideFits(ReadLe16(info + 4), ReadLe16(info + 6));
   }
-  if (headerSize < 16 || available < 16) return false;
+  // Other sizes are refused by the loaders; info headers of every later version begin alike.
+  if (headerSize < kBmpInfoHeaderSize || available < 12) return false;
   return SideFits(Signed32(info + 4), std::llabs(Signed32(info + 8)));
 }
 

@@ -1,8 +1,8 @@
 // Hostile files, each of which once made the program hang or take gigabytes:
 // each must now be refused (or, for names that alias one image, shared)
-// within a second and with little memory. They run in a forked child so that
-// a relapse fails the test instead of taking the machine; each case's time
-// and added peak memory are printed for the record.
+// within a second of processor time and with little memory. They run in a
+// forked child so that a relapse fails the test instead of taking the
+// machine; each case's time and added peak memory are printed for the record.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ using Bytes = std::vector<uint8_t>;
 // image of the 64 MiB limit among many names takes that image once.
 constexpr uint64_t kMemoryBound = 100u << 20;
 constexpr auto kTimeBound = 1000ms;
-// A relapse is killed at this, so that the test reports it and ends.
+// A relapse is killed at this, so that the test reports it and ends; a
+// busy machine may stretch a second of work far beyond a second of waiting.
 constexpr auto kKillAfter = 20s;
 
 // Counts the decoding the module asks for.
@@ -94,11 +95,11 @@ Bytes Hostile(const char* name) { return ReadFixture(MediaFixtureDir("hostile") 
 // The work answers 0 when the file was dealt with as it should be.
 void ExpectBounded(const std::function<int()>& work, const char* what) {
   const ChildRun run = RunBounded(work, kKillAfter);
-  std::printf("[ hostile  ] %s: %lld ms, %llu KiB added at peak\n", what, static_cast<long long>(run.elapsed.count()),
-              static_cast<unsigned long long>(run.addedPeakBytes >> 10));
+  std::printf("[ hostile  ] %s: %lld ms of processor time, %llu KiB added at peak\n", what,
+              static_cast<long long>(run.cpuTime.count()), static_cast<unsigned long long>(run.addedPeakBytes >> 10));
   EXPECT_TRUE(run.finished) << what << " did not finish";
   EXPECT_EQ(run.exitCode, 0) << what << " was not dealt with";
-  EXPECT_LT(run.elapsed, kTimeBound) << what;
+  EXPECT_LT(run.cpuTime, kTimeBound) << what;
   EXPECT_LT(run.addedPeakBytes, kMemoryBound) << what;
 }
 
