@@ -29,6 +29,7 @@
 #include "table/CDuoGameData.h"
 #include "table/CDuoNotifySink.h"
 #include "table/CDuoRequestClient.h"
+#include "table/CDuoTableView.h"
 
 namespace {
 
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
   // A request waited for on the UI thread keeps the wait dialog painting.
   requestClient.SetWaitHook([] { theApp.PaintWaitDialog(); });
   notifySink.SetApp(&services);
+  // "MainGame" is the game's table view, linked to what it reaches outside itself.
+  shell::InstallTableViewFactory([&services, &requestClient, &gameData] {
+    return new table::CDuoTableView(table::DuoTableLinks{&theApp, &services, &requestClient, &gameData});
+  });
   shell::RequestClientLink serverLink(requestClient);
   theApp.SetServerLink(&serverLink);
   // The hall is the process that started us.
