@@ -184,5 +184,26 @@ TEST_F(HostileRequestTest, TheTableClockActsForASilentClient) {
     EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l == "chair 1 timed out"; }), log.end());
 }
 
+// The enter request seats the client in the chair it names (the bot takes
+// the other) and asks for quick drawing, which the round start carries.
+TEST_F(HostileRequestTest, TheEnterRequestSeatsTheClientAndAsksForQuickDrawing) {
+    std::vector<uint8_t> enter(108, 0);
+    enter[20] = kBot;  // chair 0
+    enter[72] = 1;
+    EXPECT_EQ(Send(200110, enter), 210200u);  // answered by the framework
+    EXPECT_EQ(table_->ClientChair(), kBot);
+    Send(REQ_START_GAME, Head(kBot, 32), false);
+    testsupport::PostedNotification start, info;
+    ASSERT_TRUE(WaitFor(NTF_ROUND_START, start));
+    EXPECT_EQ(WordAt(start.data, 0x6C / 4), 1);
+    ASSERT_TRUE(WaitFor(NTF_TABLE_INFO, info));
+    // The record is chair 0's: its own hand lists chair 0's tiles.
+    const int32_t count = WordAt(info.data, 0x12F4 / 4);
+    EXPECT_GE(count, 13);
+    EXPECT_NE(WordAt(info.data, 0x12FC / 4 + count - 1), -1);
+    EXPECT_EQ(WordAt(info.data, 0x12FC / 4 + count), -1);
+    EXPECT_EQ(Send(REQ_DOUBLE_CHOICE, Head(kOwn, 20)), RSP_REFUSED);  // chair 1 is the bot's now
+}
+
 }  // namespace
 }  // namespace tableserver

@@ -51,8 +51,8 @@ std::vector<uint8_t> Claim(int chair, int source, TileId tile, std::vector<TileI
     r.head = {1001 + chair, 33, 12, chair};
     r.context[0] = source;
     r.context[1] = tile;
-    for (size_t i = 0; i < own.size(); ++i) r.context[2 + i] = own[i];
-    r.context[4] = -1;
+    std::fill(r.context + 2, r.context + 5, -1);
+    std::copy(own.begin(), own.end(), r.context + 2);
     return rules::EncodeRecord(r);
 }
 
@@ -185,6 +185,146 @@ TEST(ScriptedGame, AWinOnADiscardFromAScriptedWall) {
     EXPECT_EQ(game.Table().GetBanker(), 1);
 }
 
+// The kongs a client declares on its own turn: concealed, and added to a
+// pung, each with its replacement from the wall's tail (places 48 and 49
+// after a break at 50).
+TEST(ScriptedGame, ConcealedAndAddedKongsTakeTheirReplacementsFromTheTail) {
+    GameOptions options = ScriptedWinOptions();
+    ScriptedDeal deal;
+    deal.wallStart = 50;
+    // Chair 0: the four 1s, two 2s, 4 5 6, 7 8 9, east, south.
+    deal.banker = {0, 9, 18, 27, 1, 10, 3, 4, 5, 6, 7, 8, 108, 130};
+    // Chair 1: a 2 and six pairs of honours.
+    deal.other = {19, 109, 116, 110, 117, 111, 118, 112, 119, 113, 120, 114, 121};
+    deal.front = {11, 12, 28};  // 3, 4 and the last 2
+    deal.tail = {2, 13};        // 3 and 5
+    options.wall = ScriptedWallText(deal);
+    ASSERT_FALSE(options.wall.empty());
+    HandClock clock;
+    DuoGameHost game(options, clock);
+    game.Handle(0, REQ_START_GAME, Head(0, 32));
+    game.Handle(1, REQ_START_GAME, Head(1, 32));
+    game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
+    game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
+    game.Handle(0, REQ_EXCHANGE, NoExchange(0));
+    ASSERT_EQ(game.Handle(1, REQ_EXCHANGE, NoExchange(1)).code, RSP_OK);
+    game.TakeNotices();
+    auto step = [&](int chair, uint32_t id, const std::vector<uint8_t>& payload) {
+        const Answer answer = game.Handle(chair, id, payload);
+        EXPECT_EQ(answer.code, RSP_OK) << id << ": " << game.Log().back();
+        ExpectTilesConserved(game.Table(), "after " + std::to_string(id));
+        return answer;
+    };
+
+    // A concealed kong of tiles the chair does not all hold is refused.
+    EXPECT_EQ(game.Handle(0, REQ_KONG_CONCEALED, Claim(0, 0, 27, {0, 9, 19})).code, RSP_REFUSED);
+    Answer kong = step(0, REQ_KONG_CONCEALED, Claim(0, 0, 27, {0, 9, 18}));
+    EXPECT_EQ(WordAt(kong.data, 1), 2);   // the replacement
+    EXPECT_EQ(WordAt(kong.data, 2), 48);  // from the tail's first place
+    std::vector<Notice> notices = game.TakeNotices();
+    const Notice* concealed = Find(notices, 1, NTF_KONG_CONCEALED);
+    ASSERT_NE(concealed, nullptr);
+    ExpectDocumentedSize(*concealed);
+    EXPECT_EQ(WordAt(concealed->data, 3), 0);
+    EXPECT_EQ(WordAt(concealed->data, 10), 2);
+    EXPECT_EQ(WordAt(concealed->data, 11), 48);
+
+    step(0, REQ_DISCARD, Discard(0, 2));
+    step(1, REQ_DRAW, Head(1, 96));
+    step(1, REQ_DISCARD, Discard(1, 19));
+    step(0, REQ_PUNG, Claim(0, 1, 19, {1, 10}));  // the announcement changes nothing
+    EXPECT_EQ(game.Table().Pungs(0).size(), 0u);
+    step(0, REQ_PUNG_FOLLOWUP, Claim(0, 1, 19, {1, 10}));
+    EXPECT_EQ(game.Table().Pungs(0).size(), 1u);
+    step(0, REQ_DISCARD, Discard(0, 108));
+    step(1, REQ_DRAW, Head(1, 96));
+    step(1, REQ_DISCARD, Discard(1, 12));
+    if (game.GetPhase() == Phase::Claims) step(0, REQ_PASS, Head(0, 40));  // the 4 could be chowed
+    Answer drawn = step(0, REQ_DRAW, Head(0, 96));
+    EXPECT_EQ(WordAt(drawn.data, 1), 28);
+
+    std::vector<uint8_t> added = Claim(0, 0, 28, {1, 10, 19});
+    added[36] = 2;  // the kind: added to a pung
+    const Answer announced = step(0, REQ_KONG, added);
+    EXPECT_EQ(announced.data.size(), 48u);
+    kong = step(0, REQ_KONG_ADDED, added);
+    EXPECT_EQ(WordAt(kong.data, 1), 13);
+    EXPECT_EQ(WordAt(kong.data, 2), 49);
+    notices = game.TakeNotices();
+    const Notice* upgraded = Find(notices, 1, NTF_KONG_ADDED);
+    ASSERT_NE(upgraded, nullptr);
+    ExpectDocumentedSize(*upgraded);
+    EXPECT_EQ(WordAt(upgraded->data, 5), 28);
+    EXPECT_EQ(game.Table().AddedKongs(0).size(), 1u);
+}
+
+// The exchange costs the room's base silver times 0, 1, 3, 6 or 10 for one
+// to five tiles, at the discount of the band the base silver falls in while
+// the discounts are on. A divisor of 1000 makes the base silver 1000.
+TEST(ScriptedGame, TheExchangeFeeFollowsTheDiscountBand) {
+    const struct Case {
+        bool discountOn;
+        int band0[3];  // percent, lowest, highest base silver
+        int band1[3];
+        std::vector<TileId> tiles;
+        int32_t fee;
+    } cases[] = {
+        {false, {50, 500, 1500}, {80, 0, 0}, {0, 9, 18}, 3000},
+        {true, {50, 500, 1500}, {80, 0, 0}, {0, 9, 18}, 1500},
+        {true, {50, 2000, 3000}, {80, 500, 1500}, {0, 9, 18}, 2400},
+        {true, {50, 1000, 1000}, {80, 0, 0}, {0, 9, 18, 1, 2}, 5000},
+        {true, {50, 500, 1500}, {80, 0, 0}, {0}, 0},
+    };
+    for (const Case& c : cases) {
+        GameOptions options = ScriptedWinOptions();
+        options.exchangeDiscount = c.discountOn;
+        options.settings = {{"basedespoit", "12", 1000},
+                            {"HuanPaiDiscount", "HuanPaiDiscount0", c.band0[0]},
+                            {"HuanPaiDiscount", "HuanPaiStart0", c.band0[1]},
+                            {"HuanPaiDiscount", "HuanPaiEnd0", c.band0[2]},
+                            {"HuanPaiDiscount", "HuanPaiDiscount1", c.band1[0]},
+                            {"HuanPaiDiscount", "HuanPaiStart1", c.band1[1]},
+                            {"HuanPaiDiscount", "HuanPaiEnd1", c.band1[2]}};
+        HandClock clock;
+        DuoGameHost game(options, clock);
+        game.Handle(0, REQ_START_GAME, Head(0, 32));
+        game.Handle(1, REQ_START_GAME, Head(1, 32));
+        game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
+        game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
+        game.TakeNotices();
+        rules::TileExchangePayload exchange{};
+        exchange.head = {1001, 33, 12, 0};
+        // One tile named twice, or one of the other chair's, changes nothing.
+        exchange.count = 2;
+        exchange.tiles[0] = exchange.tiles[1] = 0;
+        EXPECT_EQ(game.Handle(0, REQ_EXCHANGE, rules::EncodeRecord(exchange)).code, RSP_REFUSED);
+        exchange.tiles[1] = 110;
+        EXPECT_EQ(game.Handle(0, REQ_EXCHANGE, rules::EncodeRecord(exchange)).code, RSP_REFUSED);
+        exchange.count = int32_t(c.tiles.size());
+        std::copy(c.tiles.begin(), c.tiles.end(), exchange.tiles);
+        const Answer answer = game.Handle(0, REQ_EXCHANGE, rules::EncodeRecord(exchange));
+        ASSERT_EQ(answer.code, RSP_OK);
+        const std::vector<Notice> notices = game.TakeNotices();
+        const Notice* own = Find(notices, 0, NTF_EXCHANGED);
+        ASSERT_NE(own, nullptr);
+        ExpectDocumentedSize(*own);
+        EXPECT_EQ(WordAt(own->data, 2), c.fee) << c.tiles.size() << " tiles, discounts " << c.discountOn;
+        // The tiles given back are held no more; the new ones are.
+        EXPECT_EQ(WordAt(own->data, 1), int32_t(c.tiles.size()));
+        for (size_t i = 0; i < c.tiles.size(); ++i) {
+            EXPECT_EQ(WordAt(own->data, 5 + i), c.tiles[i]);
+            EXPECT_NE(game.Table().GetTileOwner(c.tiles[i]), 0);
+            EXPECT_EQ(game.Table().GetTileOwner(WordAt(own->data, 10 + i)), 0);
+        }
+        ExpectTilesConserved(game.Table(), "after the exchange");
+        // The other chair learns the count, not the tiles.
+        const Notice* seen = Find(notices, 1, NTF_EXCHANGED);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(WordAt(seen->data, 5), -1);
+        EXPECT_EQ(WordAt(seen->data, 10), -1);
+    }
+}
+
 // Nobody answers: the table's clock runs the round, drawing and throwing
 // for the chair whose time is up, until the wall ends in a drawn round.
 TEST(ScriptedGame, TimeOutsOnTheTableClockPlayToADrawnRound) {
@@ -206,7 +346,13 @@ TEST(ScriptedGame, TimeOutsOnTheTableClockPlayToADrawnRound) {
         clock.Advance(18001);
         game.Tick();
         std::vector<Notice> notices = game.TakeNotices();
-        for (const Notice& n : notices) ExpectDocumentedSize(n);
+        for (const Notice& n : notices) {
+            ExpectDocumentedSize(n);
+            // A drawn tile is shown to its drawer only.
+            if (n.id == NTF_DRAWN && n.chair != WordAt(n.data, 0)) {
+                EXPECT_EQ(WordAt(n.data, 1), -1);
+            }
+        }
         if (game.RoundsEnded() == 0) ExpectTilesConserved(game.Table(), "tick " + std::to_string(tick));
         if (const Notice* result = Find(notices, 0, NTF_ROUND_RESULT)) {
             EXPECT_EQ(WordAt(result->data, 0), 0x2);       // drawn
@@ -219,6 +365,36 @@ TEST(ScriptedGame, TimeOutsOnTheTableClockPlayToADrawnRound) {
     EXPECT_NE(std::find_if(game.Log().begin(), game.Log().end(),
                            [](const std::string& line) { return line.find("timed out") != std::string::npos; }),
               game.Log().end());
+}
+
+// The level request is answered with the level notification of the user it
+// names, from the server's own records: the experience a client claims to
+// have gained is not taken.
+TEST(ScriptedGame, TheLevelRequestIsAnsweredFromTheServersRecords) {
+    HandClock clock;
+    DuoGameHost game(GameOptions{}, clock);
+    rules::LevelInfoRequest request{};
+    request.head = {1001, 33, 12, 1};  // asks about chair 0's user
+    request.values[0] = 100000;        // "experience gained"
+    EXPECT_EQ(game.Handle(1, REQ_LEVEL_INFO, rules::EncodeRecord(request)).code, RSP_OK);
+    request.head.userId = 0;  // 0: the own user
+    EXPECT_EQ(game.Handle(1, REQ_LEVEL_INFO, rules::EncodeRecord(request)).code, RSP_OK);
+    const std::vector<Notice> notices = game.TakeNotices();
+    ASSERT_EQ(notices.size(), 2u);
+    for (const Notice& n : notices) {
+        EXPECT_EQ(n.chair, 1);
+        EXPECT_EQ(n.id, NTF_LEVEL);
+        ExpectDocumentedSize(n);
+        EXPECT_EQ(WordAt(n.data, 8), 0);  // no experience
+    }
+    EXPECT_EQ(WordAt(notices[0].data, 0), 1001);
+    EXPECT_EQ(WordAt(notices[0].data, 3), 0);
+    EXPECT_EQ(WordAt(notices[1].data, 0), 1002);
+    EXPECT_EQ(WordAt(notices[1].data, 3), 1);
+    std::vector<uint8_t> cut = rules::EncodeRecord(request);
+    cut.resize(60);
+    EXPECT_EQ(game.Handle(1, REQ_LEVEL_INFO, cut).code, RSP_REFUSED);
+    EXPECT_TRUE(game.TakeNotices().empty());
 }
 
 // Without a given wall the hook records the deal in the server's memory

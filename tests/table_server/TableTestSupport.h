@@ -36,7 +36,8 @@ inline int32_t WordAt(const std::vector<uint8_t>& data, size_t word) {
 }
 
 // The tiles counted from five separate sources add up to the 72 of the
-// game, the hands the histograms keep agree with the tiles marked held, and
+// game, the hands the histograms keep hold the kinds of the tiles marked
+// held, and
 // every hand is 13 or 14 tiles with three for each meld.
 inline void ExpectTilesConserved(const rules::CMahjongTable& t, const std::string& when) {
     const auto& wall = t.Wall();
@@ -53,12 +54,14 @@ inline void ExpectTilesConserved(const rules::CMahjongTable& t, const std::strin
     for (int c = 0; c < 2; ++c) {
         const auto& hand = t.Hand(c);
         const int inHand = std::accumulate(hand.begin(), hand.end(), 0);
-        const int marked = int(std::count_if(wall.begin(), wall.end(), [&](const rules::WallRecord& r) {
-            return r.owner == c && r.state == rules::TILE_IN_HAND;
-        }));
-        EXPECT_EQ(inHand, marked) << when << " chair " << c;
+        rules::ShapeHistogram marked{};
+        for (const rules::WallRecord& r : wall) {
+            if (r.owner == c && r.state == rules::TILE_IN_HAND) ++marked[rules::GetTileShape(r.tile, t.GetTileSetFlags())];
+        }
+        EXPECT_EQ(hand, marked) << when << " chair " << c;
+        // An added kong keeps its pung's record: it adds one tile, not a meld.
         const int melds = int(t.Pungs(c).size() + t.Chows(c).size() + t.ExposedKongs(c).size() +
-                              t.ConcealedKongs(c).size() + t.AddedKongs(c).size());
+                              t.ConcealedKongs(c).size());
         const int kongs = int(t.ExposedKongs(c).size() + t.ConcealedKongs(c).size() + t.AddedKongs(c).size());
         EXPECT_TRUE(inHand + 3 * melds == 13 || inHand + 3 * melds == 14) << when << " chair " << c << " holds " << inHand;
         held += inHand;

@@ -86,7 +86,9 @@ DuoGameHost::DuoGameHost(const GameOptions& options, rules::TableClock& clock)
       clock_(clock),
       random_(options.seed),
       table_(TableParams(options), options.firstBanker, options.dice) {
+    for (const ServerSetting& setting : options_.settings) serverSettings_.WriteInt(setting.section, setting.key, setting.value);
     table_.SetDuoSettings(&serverSettings_);
+    table_.SetExchangeDiscountActive(options_.exchangeDiscount ? 1 : 0);
     table_.SetEnvironment({&clock_, &random_, &serverSettings_, &testFile_});
     if (!options_.wall.empty()) {
         testFile_.WriteInt("Card", "Made", 1);
@@ -737,7 +739,7 @@ Answer DuoGameHost::LevelInfo(int sender, std::span<const uint8_t> payload) {
     level.words[2] = options_.tableNumber;
     level.words[3] = chair;
     level.words[7] = player ? player->level : 0;
-    level.words[8] = player ? player->reward : 0;
+    level.words[8] = 0;  // this server keeps no experience
     Notify(sender, NTF_LEVEL, Bytes(level));
     return {RSP_OK, {}};
 }

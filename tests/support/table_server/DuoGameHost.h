@@ -19,6 +19,13 @@
 
 namespace tableserver {
 
+// A value of the server's settings (the rules' "QoMiSvr.ini" keys), kept in memory.
+struct ServerSetting {
+    std::string section;
+    std::string key;
+    int value = 0;
+};
+
 struct GameOptions {
     uint32_t seed = 1;             // the table's random source
     int firstBanker = -1;          // -1: drawn by the rules
@@ -28,6 +35,8 @@ struct GameOptions {
     int32_t money = 1000000;       // each player's silver
     int32_t roomId = 33;
     int32_t tableNumber = 12;
+    std::vector<ServerSetting> settings;
+    bool exchangeDiscount = false;  // the discount bands of the settings apply
 };
 
 struct Answer {
