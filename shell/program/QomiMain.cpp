@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "panels/AppSidePanelLink.h"
 #include "panels/PanelDialogs.h"
 #include "platform/HallTransport.h"
 #include "platform/IniFile.h"
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
   shell::InstallTableViewFactory([&services, &requestClient, &gameData] {
     return new table::CDuoTableView(table::DuoTableLinks{&theApp, &services, &requestClient, &gameData});
   });
+  // The scene root's side panel answers its questions through the application.
+  panels::AppSidePanelLink sidePanelLink(theApp, services);
+  panels::InstallSidePanel(sidePanelLink);
   shell::RequestClientLink serverLink(requestClient);
   theApp.SetServerLink(&serverLink);
   // The hall is the process that started us.
