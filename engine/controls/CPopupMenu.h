@@ -32,6 +32,10 @@ class CPopupMenu : public CEngineBlock {
   // Exact, case-sensitive comparison of whole captions.
   virtual CPopupMenuItem* FindItem(const char* caption) const;
 
+ protected:
+  // Takes the row out of the chain (it stays a child and alive).
+  void UnlinkItem(const CPopupMenuItem* row);
+
  private:
   CEngineSprite* surface_ = nullptr;  // the body
   int32_t rowWidth_ = 0;
