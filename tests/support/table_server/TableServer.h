@@ -22,15 +22,20 @@ namespace tableserver {
 
 class TableServer {
 public:
-    // The wire server and the clock must outlive this object.
+    // The wire server and the clock must outlive this object, and the wire
+    // server stops serving before it ends. A request's notifications go out
+    // before its answer (the client takes them from its queue after it).
     TableServer(testsupport::TestGameServer& wire, const GameOptions& options, rules::TableClock& clock);
     ~TableServer();
     TableServer(const TableServer&) = delete;
     TableServer& operator=(const TableServer&) = delete;
 
     int ClientChair() const;
-    // The game's log lines (requests refused, rounds ended), oldest first.
+    // The game's log lines (requests answered and refused, rounds ended),
+    // oldest first.
     std::deque<std::string> Log() const;
+    // Sees every log line as it is written.
+    void SetLogSink(std::function<void(const std::string&)> sink);
     // Runs f on the game with the table held (tests read the state this way).
     template <class F>
     auto WithGame(F f) {
