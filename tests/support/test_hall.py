@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A game hall for tests and local sessions.
 
 It listens on the hall transport (a Unix-domain stream socket in the abstract
