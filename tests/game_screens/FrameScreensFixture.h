@@ -99,6 +99,7 @@ struct KeepingDialogs : panels::PanelDialogs {
   CEngineBlock* BuildExitRequest(CEngineActor* creator, const std::string& name, const std::string& reason,
                                  const std::string& face, const EngineEvent& agree, const EngineEvent& refuse,
                                  int32_t seconds) override {
+    exitRequestNames.push_back(name);
     return Keep(PanelDialogs::BuildExitRequest(creator, name, reason, face, agree, refuse, seconds));
   }
   CEngineBlock* Keep(CEngineBlock* box) {
@@ -106,6 +107,7 @@ struct KeepingDialogs : panels::PanelDialogs {
     return box;
   }
   std::vector<CEngineBlock*> boxes;
+  std::vector<std::string> exitRequestNames;
 };
 
 struct RecordingHall : shell::HallNotifier {

@@ -397,9 +397,13 @@ protected:
 
 TEST_F(MatchLinkTest, TheMatchWindowIsAnnouncedWithMyUserAndTheMatchRecordSeatsMeAtChairZero) {
     EXPECT_EQ(Take("post 37144"), "post 37144 " + std::to_string(Token(window_)) + " 777");
+    hall_.Command("award https://award.example.test/m?id=9");
+    ASSERT_FALSE(hall_.Take("award-set", 5000).empty());
     hall_.Command("init-match " + std::to_string(Token(window_)) + " 777 3 45 Spring Cup");
     Settle();
     EXPECT_TRUE(Arrives(shell::CGameApp::WM_FRAME_INIT_DONE));
+    // The award and exchange links begin with the match block's second text.
+    EXPECT_EQ(app_.AwardPageAddress(), "https://award.example.test/m?id=9");
     EXPECT_EQ(app_.GetMyChair(), 0);
     EXPECT_EQ(app_.Seat(0).userId, kUser);
     EXPECT_EQ(app_.GetTableNo(), kTable);

@@ -1,21 +1,32 @@
 // The whole client program as the test hall starts it, headless, against the
-// test game server: it reaches its main window and announces it to the hall.
+// test game server: it reaches its main window and announces it to the hall,
+// and what the server tells it in a game or a match reaches the screen. The
+// program's run log says what it showed; its message boxes speak on its
+// error stream, which the hall passes on.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <thread>
 
+#include "engine/core/EngineLog.h"
+#include "net/GameNotifySink.h"
 #include "net/GameRequestClient.h"
+#include "platform/TextEncoding.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/TestHallProcess.h"
 
 namespace {
 
+using testsupport::PayloadBuilder;
 using testsupport::TestGameServer;
+using std::chrono::steady_clock;
 
 class ProgramUnderHallTest : public testing::Test {
 protected:
@@ -50,6 +61,38 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
+    // Starts the client as the hall does and answers its game-ready message
+    // with the init record of a game (my table 3, chair 1) or of a match.
+    void StartClient(bool match) {
+        const std::string text = "30|127.0.0.1|5|" + std::to_string(hall_->Token()) + "|0|777|3|1|0|0|Zhang San|" +
+                                 std::to_string(server_->Port());
+        hall_->Command("spawn " + folder_ + "qomi " + text);
+        const std::string spawned = hall_->Take("spawned ", 10000);
+        ASSERT_FALSE(spawned.empty());
+        client_ = std::stoi(spawned.substr(8));
+        // "post <message> <main window> <table or user>"
+        std::istringstream ready(hall_->Take(match ? "post 37144 " : "post 37125 ", 30000));
+        std::string post, message, window;
+        ASSERT_TRUE(ready >> post >> message >> window);
+        hall_->Command((match ? "init-match " : "init-game ") + window + (match ? " 777 3 0 Spring Cup" : " 777 3 1"));
+    }
+    // Whether the run log comes to hold the text within the time.
+    bool Shows(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto giveUp = steady_clock::now() + limit;
+        for (;;) {
+            std::ifstream file(folder_ + kRunLogName, std::ios::binary);
+            const std::string log{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            if (log.find(text) != std::string::npos) return true;
+            if (steady_clock::now() > giveUp) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // The client ended by itself with this status.
+    void ExpectEnded(const std::string& exited) {
+        EXPECT_EQ(hall_->Take("exited ", 40000), exited);
+        client_ = -1;
+    }
+
     pid_t client_ = -1;
     std::string folder_;
     std::unique_ptr<TestGameServer> server_;
@@ -70,6 +113,52 @@ TEST_F(ProgramUnderHallTest, StartedByTheHallItChecksItsVersionAndAnnouncesItsWi
     const std::string ready = hall_->Take("post 37125 ", 30000);
     ASSERT_FALSE(ready.empty());
     EXPECT_EQ(ready.substr(ready.rfind(' ')), " 3");  // my table
+}
+
+TEST_F(ProgramUnderHallTest, AMatchFromEnteringToTheWindowClosingFifteenSecondsAfterTheCancelBoard) {
+    std::ofstream(folder_ + "qomi.ini", std::ios::app) << "[Test]\r\nIsMatch=1\r\n";
+    // Entered before the start: my 65-word record, then the state block (state
+    // 100, the match not started; 600 s to the start).
+    PayloadBuilder entered((65 + 17) * 4);
+    entered.Word(0, 777).Word((65 + 2) * 4, 100).Word((65 + 8) * 4, 600);
+    server_->SetReply(net::REQ_ENTER_MATCH, {210500, entered.Bytes()});
+    StartClient(true);
+    testsupport::WireMessage enter;
+    ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_MATCH, enter, 30000));
+    EXPECT_TRUE(Shows("shown countdown: 600 s"));
+    // Signed up: the client enters again, and the answer is that the system
+    // cancelled the match.
+    server_->SetReply(net::REQ_ENTER_MATCH, {210536, {}});
+    ASSERT_TRUE(server_->Push(net::NTF_SIGNUP_OK, std::vector<uint8_t>(40, 0)));
+    ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_MATCH, enter, 30000));
+    ASSERT_TRUE(Shows("shown board: bit_SystemCancel"));
+    const auto shownAt = steady_clock::now();
+    ExpectEnded("exited 0");
+    const auto closedAfter = steady_clock::now() - shownAt;
+    EXPECT_GE(closedAfter, std::chrono::milliseconds(14500));
+    EXPECT_LE(closedAfter, std::chrono::seconds(25));
+}
+
+TEST_F(ProgramUnderHallTest, TheResultPromptIsShownWhenTheServerEndsTheGameAndTheConnectionCloses) {
+    StartClient(false);
+    testsupport::WireMessage enter;
+    ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
+    PayloadBuilder prompt(32);
+    prompt.Text(32, "本局成绩已经上传|https://result.example.test/r?id=1");
+    ASSERT_TRUE(server_->Push(net::NTF_RESULT_PROMPT, prompt.Bytes()));
+    EXPECT_TRUE(Shows("shown box: 本局成绩已经上传"));
+    EXPECT_TRUE(server_->WaitClientGone(20000));
+    // The player has the box to read: the program has not ended under it.
+    EXPECT_TRUE(hall_->Take("exited ", 1000).empty());
+}
+
+TEST_F(ProgramUnderHallTest, TheServersMessageIsAMessageBoxOfTheMainWindow) {
+    StartClient(false);
+    testsupport::WireMessage enter;
+    ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
+    ASSERT_TRUE(server_->Push(net::NTF_SERVER_MESSAGE_BOX, PayloadBuilder().Text(0, "服务器将于今晚维护").Bytes()));
+    const std::string text = platform::GbkToUtf8("服务器将于今晚维护").value_or("?");
+    EXPECT_EQ(hall_->Take("stderr [message box]", 20000), "stderr [message box] : " + text);
 }
 
 }  // namespace

@@ -334,6 +334,16 @@ void TestGameServer::Serve() {
         reply.data = answer.data;
         if (!Send(reply)) break;
     }
+    {
+        std::lock_guard<std::mutex> lock(stateLock_);
+        clientGone_ = !stop_;
+    }
+    received_.notify_all();
+}
+
+bool TestGameServer::WaitClientGone(int timeoutMs) {
+    std::unique_lock<std::mutex> lock(stateLock_);
+    return received_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return clientGone_; });
 }
 
 bool TestGameServer::TakeRequest(uint32_t requestId, WireMessage& message, int timeoutMs) {
