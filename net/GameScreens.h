@@ -57,6 +57,10 @@ public:
     virtual void MarkChairStarted(Bytes data) = 0;
     // Tick count of my last exit request (0: none pending).
     virtual void SetLastExitRequestTime(uint32_t ticks) = 0;
+    // The records the replies and notifications write in place: the start
+    // data and the table record (empty where a store keeps none).
+    virtual std::span<uint8_t> GetStartData() = 0;
+    virtual std::span<uint8_t> GetTableInfo() = 0;
 };
 
 // The scene root "GameFrame".

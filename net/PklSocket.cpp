@@ -217,6 +217,16 @@ void CPklSocket::MarkConnectionsClosed() {
     }
 }
 
+void CPklSocket::GiveUpWaiting() {
+    quit_ = true;
+    std::lock_guard guard(objectLock_);
+    for (auto& [key, record] : connections_) {
+        // Under the reply lock, so that a waiter between its test and its wait cannot miss it.
+        std::lock_guard replyGuard(record->replyLock);
+        record->replyArrived.notify_all();
+    }
+}
+
 void CPklSocket::FreeConnections() {
     std::lock_guard guard(objectLock_);
     connections_.clear();  // a request still holding its record keeps it alive

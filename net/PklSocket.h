@@ -74,6 +74,10 @@ public:
     // Ends the connection: wakes waiting requests, ends the network thread,
     // closes the socket, frees the records. Safe on an object never started.
     virtual void Close();
+    // From any thread, when the program is ending: a request waiting for its
+    // reply gives up at once (as if the object had closed) and later ones are
+    // not sent, so the exit never waits out a server that stopped answering.
+    void GiveUpWaiting();
     // Sends one message; when header.replyWanted is set, waits up to timeoutMs
     // for the reply to this very message and hands it over in *reply (the
     // caller owns its data). False with *timedOut set when no reply came in

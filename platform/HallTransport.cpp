@@ -6,6 +6,7 @@
 #include "platform/WinMessages.h"
 #include "platform/WindowApi.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -31,18 +32,31 @@ bool ReadExact(int fd, std::uint8_t* out, std::size_t size)
     return true;
 }
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
+enum class SendOutcome { Sent, Stalled, Failed };
+
+// Sends without ever blocking in send(): waits for room instead, and gives up
+// when the peer has taken nothing for stallMs.
+SendOutcome SendWithin(int fd, const std::vector<std::uint8_t>& bytes, int stallMs)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const ssize_t put = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+            continue;
+        }
         if (put < 0 && errno == EINTR)
             continue;
-        if (put <= 0)
-            return false;
-        done += static_cast<std::size_t>(put);
+        if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return SendOutcome::Failed;
+        pollfd room{fd, POLLOUT, 0};
+        const int ready = poll(&room, 1, stallMs);
+        if (ready == 0)
+            return SendOutcome::Stalled;
+        if (ready < 0 && errno != EINTR)
+            return SendOutcome::Failed;
     }
-    return true;
+    return SendOutcome::Sent;
 }
 
 // The listener's process and user, as the kernel tells them.
@@ -106,6 +120,7 @@ bool HallTransport::Connect(std::uint32_t hallToken, int hallPid)
         std::lock_guard lock(mutex_);
         alive_ = true;
     }
+    writer_ = std::thread([this, socket] { WriteLoop(socket); });
     reader_ = std::thread([this, socket] { ReadLoop(socket); });
     return true;
 }
@@ -114,7 +129,14 @@ void HallTransport::Close()
 {
     if (!reader_.joinable())
         return;
+    DrainQueue(std::chrono::milliseconds(HALL_CLOSE_DRAIN_MS));
+    {
+        std::lock_guard lock(outMutex_);
+        stopWriting_ = true;
+    }
+    outChanged_.notify_all();
     socket_->Shutdown();
+    writer_.join();
     // The reader may be delivering a record to this very thread: keep
     // handling what is sent here until it has ended.
     MessageQueue::Current()->WaitHandlingSent([this] { return !IsAlive(); },
@@ -174,7 +196,7 @@ bool HallTransport::SendCopyData(WPARAM wParam, const COPYDATASTRUCT& record, UI
         answered = MessageQueue::Current()->WaitHandlingSent(
             [&] {
                 std::lock_guard lock(mutex_);
-                return pending->done || !alive_;
+                return pending->done || !alive_ || givingUp_;
             },
             deadline);
     }
@@ -185,16 +207,69 @@ bool HallTransport::SendCopyData(WPARAM wParam, const COPYDATASTRUCT& record, UI
     return answered && pending->done;
 }
 
+void HallTransport::GiveUpWaiting()
+{
+    {
+        std::lock_guard lock(mutex_);
+        givingUp_ = true;
+    }
+    MessageQueue::WakeAll();
+}
+
 bool HallTransport::Write(const HallFrame& frame)
 {
     if (!IsAlive())
         return false;
-    const std::vector<std::uint8_t> bytes = EncodeHallFrame(frame);
-    std::lock_guard lock(writeMutex_);
-    if (WriteAll(socket_->Get(), bytes))
-        return true;
-    MarkGone();
+    std::vector<std::uint8_t> bytes = EncodeHallFrame(frame);
+    std::size_t unread = 0;
+    {
+        std::lock_guard lock(outMutex_);
+        unread = outgoingBytes_;
+        if (unread + bytes.size() <= HALL_OUTGOING_MAX_BYTES) {
+            outgoingBytes_ += bytes.size();
+            outgoing_.push_back(std::move(bytes));
+            outChanged_.notify_all();
+            return true;
+        }
+    }
+    Abandon("the hall has " + std::to_string(unread) + " bytes unread");
     return false;
+}
+
+void HallTransport::WriteLoop(std::shared_ptr<SocketDescriptor> socket)
+{
+    for (;;) {
+        std::vector<std::uint8_t> bytes;
+        {
+            std::unique_lock lock(outMutex_);
+            outChanged_.wait(lock, [this] { return stopWriting_ || !outgoing_.empty(); });
+            if (stopWriting_)
+                return;
+            bytes = std::move(outgoing_.front());
+            outgoing_.pop_front();
+        }
+        switch (SendWithin(socket->Get(), bytes, HALL_WRITE_STALL_MS)) {
+        case SendOutcome::Sent:
+            break;
+        case SendOutcome::Stalled:
+            Abandon("the hall has read nothing for " + std::to_string(HALL_WRITE_STALL_MS / 1000) + " s");
+            return;
+        case SendOutcome::Failed:
+            MarkGone();
+            return;
+        }
+        {
+            std::lock_guard lock(outMutex_);
+            outgoingBytes_ -= bytes.size();
+        }
+        outChanged_.notify_all();
+    }
+}
+
+void HallTransport::DrainQueue(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(outMutex_);
+    outChanged_.wait_for(lock, limit, [this] { return outgoingBytes_ == 0 || !IsAlive(); });
 }
 
 void HallTransport::ReadLoop(std::shared_ptr<SocketDescriptor> socket)
@@ -285,13 +360,49 @@ void HallTransport::Deliver(HallFrame& frame)
 
 void HallTransport::Refuse(const std::string& why)
 {
+    // A hall sending nothing but refused frames must not fill the log.
+    std::string unlogged;
+    bool logged = false;
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - refusalSecond_ >= std::chrono::seconds(1)) {
+            if (refusalsUnlogged_ > 0)
+                unlogged = "hall link: " + std::to_string(refusalsUnlogged_) + " more refusals left out of the log";
+            refusalSecond_ = now;
+            refusalsLogged_ = 0;
+            refusalsUnlogged_ = 0;
+        }
+        logged = refusalsLogged_ < HALL_REFUSALS_LOGGED_PER_SECOND;
+        if (logged)
+            ++refusalsLogged_;
+        else
+            ++refusalsUnlogged_;
+    }
+    if (!unlogged.empty())
+        Report(unlogged);
+    if (logged)
+        Report("hall link: refused " + why);
+}
+
+void HallTransport::Report(const std::string& line)
+{
     std::function<void(const std::string&)> report;
     {
         std::lock_guard lock(mutex_);
         report = reportRefusal_;
     }
     if (report)
-        report("hall link: refused " + why);
+        report(line);
+}
+
+void HallTransport::Abandon(const std::string& why)
+{
+    if (!IsAlive())
+        return;
+    Report("hall link: " + why + "; the link is closed");
+    MarkGone();
+    socket_->Shutdown();
 }
 
 void HallTransport::MarkGone()
@@ -301,12 +412,23 @@ void HallTransport::MarkGone()
         alive_ = false;
     }
     MessageQueue::WakeAll();
+    {
+        // Taken so that a drain between its test and its wait cannot miss this.
+        std::lock_guard lock(outMutex_);
+    }
+    outChanged_.notify_all();
 }
 
 void InstallHallTransport(std::shared_ptr<HallTransport> transport)
 {
     std::lock_guard lock(installedMutex);
     installed = std::move(transport);
+}
+
+void GiveUpHallWaits()
+{
+    if (auto transport = Installed())
+        transport->GiveUpWaiting();
 }
 
 namespace detail {

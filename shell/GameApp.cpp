@@ -346,6 +346,10 @@ void CGameApp::OnSubsidyResult(bool success, const std::string& error, int, int 
 void CGameApp::WaitOnUiThread(int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+    // A quit asked for meanwhile (a signal) ends the wait; it stays queued
+    // for the message loop, which runs the exit.
+    platform::MSG quit;
+    if (platform::PeekMessage(&quit, nullptr, platform::WM_QUIT, platform::WM_QUIT, platform::PM_NOREMOVE)) return;
     if (waitPainter_) waitPainter_();
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
         deadline - now, std::chrono::milliseconds(WAIT_PAINT_MS)));

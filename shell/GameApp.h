@@ -99,6 +99,10 @@ class CGameApp : public AppState {
   bool IsRelaunchOnExit() const { return relaunchOnExit_; }
   void SetRelaunchOnExit() { relaunchOnExit_ = true; }
   bool IsSmallScreen() const { return smallScreen_; }
+  // The shown name of the player on a chair, empty for an empty seat.
+  std::string GetSeatName(int chair) const {
+    return IsSeatTaken(chair) ? GetUserDisplayName(Seat(chair).userId) : std::string();
+  }
   // My exit requests of the forced-quit flow: how many went out, and the
   // tick count (ms) of the last one, 0 when none is pending (a refusal
   // clears it).

@@ -4,7 +4,6 @@
 // records handed to its writers, and the scene root's share of each
 // notification and reply, which does nothing while no scene root exists.
 
-#include <array>
 #include <string>
 
 #include "net/GameAppServices.h"
@@ -15,11 +14,11 @@ namespace shell {
 
 class GameAppServices : public net::IGameApp {
  public:
-  // The game's start record: the framework's 88 bytes and the family's words.
-  static constexpr size_t START_DATA_BYTES = 1096;
-
-  GameAppServices(CGameApp& app, net::CGameRequestClient* client, net::CGameNotifySink* sink)
-      : app_(app), client_(client), sink_(sink) {}
+  // `store` is the game-data store, which keeps the start data and the table
+  // record; without one both are empty.
+  GameAppServices(CGameApp& app, net::CGameRequestClient* client, net::CGameNotifySink* sink,
+                  net::IGameData* store = nullptr)
+      : app_(app), client_(client), sink_(sink), store_(store) {}
 
   // Identity, room and table.
   uint32_t GetMyUserId() const override { return uint32_t(app_.GetMyUserId()); }
@@ -59,9 +58,9 @@ class GameAppServices : public net::IGameApp {
   void FillUserRecord(uint8_t* seatRecord, net::Bytes compact) override;
   uint8_t* FindMatchRecord(uint32_t userId) override;
 
-  // Records written in place.
-  std::span<uint8_t> GetStartData() override { return startData_; }
-  std::span<uint8_t> GetTableInfo() override { return tableInfo_; }
+  // Records written in place, the store's.
+  std::span<uint8_t> GetStartData() override { return store_ != nullptr ? store_->GetStartData() : std::span<uint8_t>(); }
+  std::span<uint8_t> GetTableInfo() override { return store_ != nullptr ? store_->GetTableInfo() : std::span<uint8_t>(); }
   std::span<uint8_t> GetUserListBlock() override;
 
   // State writers.
@@ -110,7 +109,7 @@ class GameAppServices : public net::IGameApp {
   // The main window's standard box: no caption, an OK button; nothing without the window.
   void ShowServerMessageBox(const std::string& text) override;
   void ClearActiveTableFlag() override;
-  net::IGameData* GetGameData() override { return nullptr; }
+  net::IGameData* GetGameData() override { return store_; }
   // The scene root and those of its children that take the sink's calls.
   net::IGameFrame* GetGameFrame() override;
   net::IMahjongTableView* GetMainGame() override;
@@ -133,9 +132,8 @@ class GameAppServices : public net::IGameApp {
   CGameApp& app_;
   net::CGameRequestClient* client_;
   net::CGameNotifySink* sink_;
+  net::IGameData* store_;
   mutable std::string machineId_;
-  std::array<uint8_t, START_DATA_BYTES> startData_{};
-  std::array<uint8_t, net::kTableInfoBytes> tableInfo_{};
 };
 
 }  // namespace shell

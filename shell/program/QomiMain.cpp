@@ -9,6 +9,7 @@
 #include "net/MahjongNotifySink.h"
 #include "net/MahjongRequestClient.h"
 #include "panels/PanelDialogs.h"
+#include "platform/HallTransport.h"
 #include "platform/IniFile.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
@@ -27,6 +28,7 @@
 #include "shell/ProgramPaths.h"
 #include "shell/QuitSignalWatcher.h"
 #include "shell/RequestClientLink.h"
+#include "table/CDuoGameData.h"
 
 namespace {
 
@@ -48,7 +50,14 @@ int main(int argc, char** argv) {
   platform::MSG msg;
   platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
   const platform::DWORD uiThread = platform::GetCurrentThreadId();
-  shell::QuitSignalWatcher quitSignals([uiThread] { platform::PostThreadMessage(uiThread, platform::WM_QUIT, 0, 0); });
+  net::CMahjongRequestClient requestClient;
+  // The exit starts on the UI thread; whatever it may be waiting for (the
+  // server's reply, the hall's answer) stops being waited for now.
+  shell::QuitSignalWatcher quitSignals([uiThread, &requestClient] {
+    requestClient.GiveUpWaiting();
+    platform::GiveUpHallWaits();
+    platform::PostThreadMessage(uiThread, platform::WM_QUIT, 0, 0);
+  });
 
   // The scene root's skinned boxes come from the side panels' library.
   panels::InstallPanelDialogs();
@@ -57,9 +66,9 @@ int main(int argc, char** argv) {
     platform::InstallSdlMessageBox();
     theApp.SetRealOutput(true);
   }
-  net::CMahjongRequestClient requestClient;
   net::CMahjongNotifySink notifySink;
-  shell::GameAppServices services(theApp, &requestClient, &notifySink);
+  table::CDuoGameData gameData(theApp);
+  shell::GameAppServices services(theApp, &requestClient, &notifySink, &gameData);
   requestClient.SetApp(&services);
   // A request waited for on the UI thread keeps the wait dialog painting.
   requestClient.SetWaitHook([] { theApp.PaintWaitDialog(); });

@@ -61,15 +61,20 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    // Starts the client as the hall does and answers its game-ready message
-    // with the init record of a game (my table 3, chair 1) or of a match.
-    void StartClient(bool match) {
+    // Starts the client with the test server's address; true once it runs.
+    bool Spawn() {
         const std::string text = "30|127.0.0.1|5|" + std::to_string(hall_->Token()) + "|0|777|3|1|0|0|Zhang San|" +
                                  std::to_string(server_->Port());
         hall_->Command("spawn " + folder_ + "qomi " + text);
         const std::string spawned = hall_->Take("spawned ", 10000);
-        ASSERT_FALSE(spawned.empty());
+        if (spawned.empty()) return false;
         client_ = std::stoi(spawned.substr(8));
+        return true;
+    }
+    // Starts the client as the hall does and answers its game-ready message
+    // with the init record of a game (my table 3, chair 1) or of a match.
+    void StartClient(bool match) {
+        ASSERT_TRUE(Spawn());
         // "post <message> <main window> <table or user>"
         std::istringstream ready(hall_->Take(match ? "post 37144 " : "post 37125 ", 30000));
         std::string post, message, window;
@@ -92,6 +97,18 @@ protected:
         EXPECT_EQ(hall_->Take("exited ", 40000), exited);
         client_ = -1;
     }
+    // Sends SIGTERM and answers how long the client took to end in order
+    // (its status 0 seen by the hall); over a minute when it did not.
+    std::chrono::milliseconds EndBySignal() {
+        const auto start = std::chrono::steady_clock::now();
+        if (kill(client_, SIGTERM) != 0) return std::chrono::minutes(1);
+        const std::string exited = hall_->Take("exited ", 20000);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (exited.empty()) return std::chrono::minutes(1);
+        client_ = -1;
+        EXPECT_EQ(exited, "exited 0");
+        return took;
+    }
 
     pid_t client_ = -1;
     std::string folder_;
@@ -100,12 +117,7 @@ protected:
 };
 
 TEST_F(ProgramUnderHallTest, StartedByTheHallItChecksItsVersionAndAnnouncesItsWindow) {
-    const std::string text = "30|127.0.0.1|5|" + std::to_string(hall_->Token()) + "|0|777|3|1|0|0|Zhang San|" +
-                             std::to_string(server_->Port());
-    hall_->Command("spawn " + folder_ + "qomi " + text);
-    const std::string spawned = hall_->Take("spawned ", 10000);
-    ASSERT_FALSE(spawned.empty());
-    client_ = std::stoi(spawned.substr(8));
+    ASSERT_TRUE(Spawn());
     testsupport::WireMessage check;
     EXPECT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 30000));
     // The hall took the client (and nothing else) for its peer.
@@ -159,6 +171,37 @@ TEST_F(ProgramUnderHallTest, TheServersMessageIsAMessageBoxOfTheMainWindow) {
     ASSERT_TRUE(server_->Push(net::NTF_SERVER_MESSAGE_BOX, PayloadBuilder().Text(0, "服务器将于今晚维护").Bytes()));
     const std::string text = platform::GbkToUtf8("服务器将于今晚维护").value_or("?");
     EXPECT_EQ(hall_->Take("stderr [message box]", 20000), "stderr [message box] : " + text);
+}
+
+// The server relays to a hall that has stopped reading: far more than the
+// socket buffers, so a client writing to the hall from its window's thread
+// would hang there; the signal still ends it in order within a second.
+TEST_F(ProgramUnderHallTest, ASignalEndsTheClientWithinASecondWhileItsHallReadsNothing) {
+    ASSERT_TRUE(Spawn());
+    ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
+    hall_->Command("deaf");
+    ASSERT_FALSE(hall_->Take("deaf-set", 5000).empty());
+    for (uint32_t i = 0; i < 3000; ++i) ASSERT_TRUE(server_->Push(net::NTF_HALL_RELAY, {1, 0, 0, 0}));
+    // The last relays reach the client's window thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto took = EndBySignal();
+    EXPECT_LT(took, std::chrono::seconds(1));
+    std::printf("deaf hall: ended %lld ms after the signal\n", static_cast<long long>(took.count()));
+}
+
+// The server takes the version check and never answers: the signal ends the
+// wait for the reply (20 s) and the client with it.
+TEST_F(ProgramUnderHallTest, ASignalEndsTheClientWithinASecondWhileARequestIsWaitedFor) {
+    testsupport::ScriptedReply silent;
+    silent.silent = true;
+    server_->SetReply(net::REQ_CHECK_VERSION, silent);
+    ASSERT_TRUE(Spawn());
+    testsupport::WireMessage check;
+    ASSERT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 30000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto took = EndBySignal();
+    EXPECT_LT(took, std::chrono::seconds(1));
+    std::printf("unanswered request: ended %lld ms after the signal\n", static_cast<long long>(took.count()));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "rules/RulesLog.h"
 #include "shell/GameAppServices.h"
 #include "shell/RequestClientLink.h"
+#include "table/CDuoGameData.h"
 #include "tests/support/TestGameServer.h"
 
 namespace {
@@ -68,7 +69,8 @@ class ServerStartupTest : public testing::Test {
   testshell::TestApp app_{log_};
   net::CMahjongRequestClient client_;
   net::CMahjongNotifySink sink_;
-  shell::GameAppServices services_{app_, &client_, &sink_};
+  table::CDuoGameData store_{app_};
+  shell::GameAppServices services_{app_, &client_, &sink_, &store_};
   shell::RequestClientLink link_{client_};
   testshell::RecordingHall hall_{log_};
 };

@@ -83,6 +83,8 @@ struct RecordingGameData : net::IGameData {
     explicit RecordingGameData(CallLog& log) : log_(log) {}
     void MarkChairStarted(Bytes d) override { log_.Add(Sized("MarkChairStarted", d)); }
     void SetLastExitRequestTime(uint32_t ticks) override { log_.Add("SetLastExitRequestTime:" + std::to_string(ticks)); }
+    std::span<uint8_t> GetStartData() override { return {}; }
+    std::span<uint8_t> GetTableInfo() override { return {}; }
 
 private:
     CallLog& log_;

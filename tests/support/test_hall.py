@@ -32,6 +32,7 @@ Commands:
   quit <window> <user> <table> <chair>       a partner's departure (kind 6)
   mark <window>                    send an empty kind-13 record and wait for its answer:
                                    "answered" then shows everything before it was delivered
+  deaf / hear                      stop / resume reading from the client; reports "deaf-set" / "hear-set"
   die                              end at once, as a crashed hall
 With --session it starts the client itself (the rest of the arguments), answers
 its game-ready message with a one-player init record, and ends when it ends.
@@ -149,6 +150,8 @@ class Hall:
         self.child = None
         self.award = ""
         self.sequence = 0x1000
+        self.hearing = threading.Event()
+        self.hearing.set()
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.listener.bind("\0qomi-hall-%d" % token)
         self.listener.listen(4)
@@ -192,6 +195,7 @@ class Hall:
 
         try:
             while True:
+                self.hearing.wait()
                 kind, target, message, w, l, data_kind, length = HEAD.unpack(exact(HEAD.size))
                 data = exact(length)
                 self.on_frame(kind, message, w, l, data_kind, data)
@@ -284,6 +288,12 @@ class Hall:
         elif name == "mark":
             self.sequence += 1
             self.write(SEND, int(args[0]), WM_COPYDATA, self.token, self.sequence, 13)
+        elif name in ("deaf", "hear"):
+            if name == "deaf":
+                self.hearing.clear()
+            else:
+                self.hearing.set()
+            report(name + "-set")
         elif name == "die":
             os._exit(3)
         elif name:

@@ -1,0 +1,47 @@
+#pragma once
+// Records of the table written at their documented offsets with the test
+// server's own writer, and an application with two seated players.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/GameApp.h"
+#include "tests/support/TestGameServer.h"
+
+namespace tabletest {
+
+using testsupport::PayloadBuilder;
+
+constexpr size_t kTableInfoBytes = 6304;
+constexpr size_t kHandStartBytes = 264;
+constexpr size_t kHandResultBytes = 1404;
+constexpr size_t kChairResultBytes = 88;
+
+// The application without start-up, own chair 0 at a table of "Alice" (0) and "Bob" (1).
+struct TableApp : shell::CGameApp {
+  TableApp() : shell::CGameApp("qomi", 21475, 8, 1) {
+    Sit(0, 11, "Alice");
+    Sit(1, 22, "Bob");
+    CmdLine().chair = 0;
+    CmdLine().userId = 11;
+  }
+  void Sit(int chair, int32_t userId, const std::string& name) {
+    shell::PlayerRecord& seat = Seat(chair);
+    seat.userId = userId;
+    seat.chair = chair;
+    shell::SetFieldText(seat.name, name);
+  }
+};
+
+inline uint32_t W(int32_t value) { return uint32_t(value); }
+
+// A hand result with `chairs` chair records announced (word 145) and
+// `extra` chair records' bytes present.
+inline PayloadBuilder HandResult(int32_t chairs, size_t presentChairs) {
+  PayloadBuilder result(kHandResultBytes + presentChairs * kChairResultBytes);
+  result.Word(0x244, W(chairs));
+  return result;
+}
+
+}  // namespace tabletest
