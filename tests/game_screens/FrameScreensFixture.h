@@ -32,6 +32,7 @@ struct ProbeFrame : shell::CDuoGameFrame {
   using CGameFrame::detailPinned_;
   using CGameFrame::eliminationText_;
   using CGameFrame::matchAnimation_;
+  using CGameFrame::quitBoard_;
   using CGameFrame::resultDialog_;
   using CGameFrame::resultShade_;
   using CGameFrame::shownUserId_;

@@ -369,12 +369,15 @@ TEST_F(MatchScreensTest, TheEndAndTheResultComeOneAfterTheOtherInTheirOrder) {
   EXPECT_EQ(IdsOf(mainGameGot), (std::vector<uint32_t>{shell::EVENT_MATCH_RESULT_ARRIVED}));
 }
 
-TEST_F(MatchScreensTest, TheResultButtonsOpenTheAwardOrExchangePageInTheHall) {
-  // The hall's match block: the address is its text at word 50.
+// The hall's match block with the award page address: its text at word 50.
+std::vector<uint8_t> MatchBlockWithAwardAddress(const std::string& address) {
   std::vector<uint8_t> block(370 * 4, 0);
-  const std::string address = "https://award.example.test/m?id=9";
-  std::copy(address.begin(), address.end(), block.begin() + 200);
-  app.SetMatchBlock(block);
+  std::copy(address.begin(), address.end(), block.begin() + 50 * 4);
+  return block;
+}
+
+TEST_F(MatchScreensTest, TheResultButtonsOpenTheAwardOrExchangePageInTheHall) {
+  app.SetMatchBlock(MatchBlockWithAwardAddress("https://award.example.test/m?id=9"));
   Start(true);
   frame->ShowMatchResult(Words({{9, 5}}, 224));
   Tick();
@@ -386,6 +389,38 @@ TEST_F(MatchScreensTest, TheResultButtonsOpenTheAwardOrExchangePageInTheHall) {
   EXPECT_EQ(pages.hall[1], "https://award.example.test/m?id=9&act=dj 1");
   ClickAt(static_cast<int>(frame->resultDialog_->GetRight() - 20), static_cast<int>(frame->resultDialog_->GetTop() + 20));
   EXPECT_EQ(Closes(), 1u);
+}
+
+TEST_F(MatchScreensTest, AResultWithAwardIdZeroOffersTheExchangePageInItsPlace) {
+  app.SetMatchBlock(MatchBlockWithAwardAddress("https://award.example.test/m?id=9"));
+  Start(true);
+  frame->ShowMatchResult(Words({{9, 0}}, 224));
+  Tick();
+  const double buttonY = frame->resultDialog_->GetBottom() - 10 - 10;  // 20-pixel button, 10 above the edge
+  ClickAt(static_cast<int>(frame->resultDialog_->GetX()), static_cast<int>(buttonY));
+  ASSERT_EQ(pages.hall.size(), 1u);
+  EXPECT_EQ(pages.hall[0], "https://award.example.test/m?id=9&act=dj 1");
+}
+
+TEST_F(MatchScreensTest, TheQuitBoardSitsOnTheTableWithItsButtonsInTheirPlaces) {
+  Image("bit_SureQuit", 120, 40);
+  Image("btn_gameset_cancel", 60, 20, 0xFF10A010, 4);
+  Start(true);
+  frame->ShowQuitBoard();
+  Tick();
+  // The 270 x 200 board centred on the table, the buttons' centres 145 and
+  // 200 pixels right of its left edge and 163 below its top.
+  const EngineRect r = MainGameRect();
+  const int left = r.left + (r.right - r.left) / 2 - 135;
+  const int top = r.top + (r.bottom - r.top) / 2 - 100;
+  ASSERT_TRUE(Shown(frame->quitBoard_));
+  EXPECT_EQ(frame->quitBoard_->GetLeft(), left);
+  EXPECT_EQ(frame->quitBoard_->GetTop(), top);
+  ClickAt(left + 145, top + 163);
+  EXPECT_EQ(Closes(), 1u);
+  ClickAt(left + 200, top + 163);
+  Tick();
+  EXPECT_FALSE(Shown(frame->quitBoard_));
 }
 
 }  // namespace

@@ -253,6 +253,16 @@ TEST_F(HallLinkTest, TheGameInitRecordFillsTheTableAndEndsInInitDone) {
     EXPECT_EQ(link_.FindSwitchRoom(false), 4);
 }
 
+TEST_F(HallLinkTest, InModeZeroTheNextRoomTakesScoresAboveItsLowBoundUpToItsHighBound) {
+    Send(shell::HALL_DATA_INIT, GameInit({Player(kUser, kChair)}, {}, 0, "", {{4, 0, 100}, {5, 0, 100}, {6, 10, 100}}));
+    ASSERT_TRUE(Arrives(shell::CGameApp::WM_FRAME_INIT_DONE));
+    const std::pair<int32_t, int32_t> cases[] = {{10, -1}, {11, 6}, {100, 6}, {101, -1}};
+    for (const auto& [score, room] : cases) {
+        app_.Seat(kChair).score = score;
+        EXPECT_EQ(link_.FindSwitchRoom(true), room) << score;
+    }
+}
+
 TEST_F(HallLinkTest, AnInitRecordWithoutMyLookerOnFlagFailsAndClosesTheWindow) {
     Send(shell::HALL_DATA_INIT, GameInit({Player(kUser, kChair, 1)}, {}));
     EXPECT_TRUE(Arrives(platform::WM_CLOSE));

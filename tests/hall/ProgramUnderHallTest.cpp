@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "engine/core/EngineLog.h"
 #include "net/GameNotifySink.h"
@@ -97,6 +98,24 @@ protected:
         EXPECT_EQ(hall_->Take("exited ", 40000), exited);
         client_ = -1;
     }
+    // Runs the client against a server of this version; the newer-version
+    // words (4 and 8) of the state record the hall then gets.
+    std::pair<uint32_t, uint32_t> NewerVersionToldToTheHall(uint32_t major, uint32_t minor) {
+        server_->SetReply(net::REQ_CHECK_VERSION, {10, TestGameServer::VersionReply(major, minor)});
+        EXPECT_TRUE(Spawn());
+        // "record 2 0 <hex>": the state record, with no main window.
+        const std::string record = hall_->Take("record 2 0 ", 30000);
+        EXPECT_EQ(record.size(), std::string("record 2 0 ").size() + 2 * 188) << record;
+        ExpectEnded("exited 0");
+        const auto word = [&](size_t i) {
+            uint32_t value = 0;
+            for (size_t b = 0; b < 4 && 11 + 2 * (4 * i + b) + 2 <= record.size(); ++b)
+                value |= uint32_t(std::stoul(record.substr(11 + 2 * (4 * i + b), 2), nullptr, 16)) << (8 * b);
+            return value;
+        };
+        EXPECT_EQ(word(1), 777u);  // my user id
+        return {word(4), word(8)};
+    }
     // Sends SIGTERM and answers how long the client took to end in order
     // (its status 0 seen by the hall); over a minute when it did not.
     std::chrono::milliseconds EndBySignal() {
@@ -125,6 +144,15 @@ TEST_F(ProgramUnderHallTest, StartedByTheHallItChecksItsVersionAndAnnouncesItsWi
     const std::string ready = hall_->Take("post 37125 ", 30000);
     ASSERT_FALSE(ready.empty());
     EXPECT_EQ(ready.substr(ready.rfind(' ')), " 3");  // my table
+}
+
+TEST_F(ProgramUnderHallTest, ANewerServersMajorVersionReachesTheHallInTheStateRecord) {
+    // A newer major version is told alone.
+    EXPECT_EQ(NewerVersionToldToTheHall(9, 3), std::make_pair(9u, 0u));
+}
+
+TEST_F(ProgramUnderHallTest, ANewerServersMinorVersionReachesTheHallInTheStateRecord) {
+    EXPECT_EQ(NewerVersionToldToTheHall(8, 3), std::make_pair(0u, 3u));
 }
 
 TEST_F(ProgramUnderHallTest, AMatchFromEnteringToTheWindowClosingFifteenSecondsAfterTheCancelBoard) {

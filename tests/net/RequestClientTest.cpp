@@ -426,10 +426,23 @@ TEST_F(RequestClientTest, MatchAndStartCheckRepliesReachTheApplication) {
     server_->SetReply(201165, {10, {}});
     EXPECT_EQ(client_.Request201165(text), 1);
     EXPECT_TRUE(app_.log.Has("RunPendingAction"));
-    // 201302 only in rooms with options 2 and 0x80.
-    size_t before = server_->Received().size();
-    EXPECT_EQ(client_.Request201302(text), 0);
-    EXPECT_EQ(server_->Received().size(), before);
+    // 201302 only in rooms with options 2 and 0x80, and not as a looker-on.
+    struct StartCheck {
+        uint32_t options;
+        bool lookerOn, sent;
+    };
+    const StartCheck checks[] = {{0, false, false}, {0x2, false, false}, {0x80, false, false},
+                                 {0x82, true, false}, {0x82, false, true}};
+    server_->SetReply(201302, {10, {}});
+    for (const StartCheck& c : checks) {
+        app_.roomOptions = c.options;
+        app_.lookerOn = c.lookerOn;
+        const size_t before = server_->Received().size();
+        EXPECT_EQ(client_.Request201302(text), c.sent ? 1 : 0) << c.options << c.lookerOn;
+        EXPECT_EQ(server_->Received().size() - before, c.sent ? 1u : 0u) << c.options << c.lookerOn;
+    }
+    app_.roomOptions = 0;
+    app_.lookerOn = false;
 
     server_->SetReply(201130, {210030, PayloadBuilder(4).Word(0, 0x4004).Bytes()});
     EXPECT_EQ(client_.RequestLeaveCheck(), 1);
