@@ -178,7 +178,9 @@ std::string CReplayPanel::BuildFilePath() {
 // Loading.
 
 bool CReplayPanel::LoadFile(const std::string& path) {
-    const std::optional<std::string> file = ReadWholeFile(path);
+    // A file passed on by another player may be anything (a link to a
+    // device, a FIFO, a huge file): only a regular file a game can fill is read.
+    const std::optional<std::string> file = ReadRegularFile(path, size_t(ReplayMaxFileBytes(layout_)));
     if (!file) return false;
     if (!LoadFromMemory(reinterpret_cast<const uint8_t*>(file->data()), file->size())) return false;
     host_->SetReplayMode(true);
@@ -341,13 +343,16 @@ void CReplayPanel::SchedulePlayTimer(uint32_t gap) {
 }
 
 void CReplayPanel::OnPlayTimer() {
-    for (;;) {
+    for (int dispatched = 1;; ++dispatched) {
         const int64_t t = Step();
         if (t == REPLAY_STEP_END) return;
-        // Records of the same millisecond (or out of order) go out at once.
+        // Records of the same millisecond (or out of order) go out at once,
+        // a bounded number a tick: the rest follow on the next tick.
         if (t <= lastScheduled_) {
             lastScheduled_ = t;
-            continue;
+            if (dispatched < REPLAY_RECORDS_PER_TICK) continue;
+            SchedulePlayTimer(0);
+            return;
         }
         SchedulePlayTimer(uint32_t(t - lastScheduled_));
         lastScheduled_ = t;

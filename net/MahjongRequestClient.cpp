@@ -78,6 +78,7 @@ int CMahjongRequestClient::DrawOrFlower(std::string& text, uint32_t requestId, c
     if (!SendRecord(text, requestId, record, size, true, code, &reply)) return 0;
     if (code == RSP_SUCCESS) {
         CopyResult(result, 8, reply);
+        OnActionReply(requestId, record, reply);
         return 1;
     }
     if (code == RSP_DRAW_REFUSED) result[1] = uint32_t(-1);
@@ -120,9 +121,12 @@ int CMahjongRequestClient::RequestKong(std::string& text, const std::vector<uint
 int CMahjongRequestClient::WaitedCode(std::string& text, uint32_t requestId, const std::vector<uint8_t>& record,
                                       uint32_t* replyCode) {
     uint32_t code = 0;
-    int sent = SendRecord(text, requestId, record, kClaimBytes, true, code, nullptr);
+    std::vector<uint8_t> reply;
+    int sent = SendRecord(text, requestId, record, kClaimBytes, true, code, &reply);
     if (replyCode) *replyCode = sent ? code : RSP_NOT_PROCESSED;
-    return sent && code == RSP_SUCCESS ? 1 : 0;
+    if (!sent || code != RSP_SUCCESS) return 0;
+    OnActionReply(requestId, record, reply);
+    return 1;
 }
 
 int CMahjongRequestClient::RequestPungFollowup(std::string& text, uint32_t* replyCode,
@@ -142,6 +146,7 @@ int CMahjongRequestClient::SendActionRequest(std::string& text, uint32_t request
     if (replyCode) *replyCode = sent ? code : RSP_NOT_PROCESSED;
     if (!sent || code != RSP_SUCCESS) return 0;
     CopyResult(result, 8, reply);
+    OnActionReply(requestId, record, reply);
     return 1;
 }
 

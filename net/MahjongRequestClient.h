@@ -64,11 +64,18 @@ public:
     std::vector<uint8_t> SendTableMessageWait(uint32_t innerId, uint32_t* replyCode, int32_t length,
                                               const void* data);
 
-private:
+protected:
     // Sends `size` bytes of the record (fewer when the record is shorter:
     // nothing is read past it), waited or not.
     int SendRecord(std::string& text, uint32_t requestId, const std::vector<uint8_t>& record, size_t size,
                    bool wait, uint32_t& code, std::vector<uint8_t>* reply);
+    // A reply 10 to a draw, flower replacement, kong variant, pung follow-up or
+    // 229030, with the request's record: the game level takes the claim
+    // options it carries (nothing at this level).
+    virtual void OnActionReply(uint32_t /*requestId*/, const std::vector<uint8_t>& /*record*/,
+                               const std::vector<uint8_t>& /*reply*/) {}
+
+private:
     int DrawOrFlower(std::string& text, uint32_t requestId, const std::vector<uint8_t>& record,
                      uint32_t result[8]);
     uint32_t ExchangeTableMessage(uint32_t innerId, int32_t length, const void* data, bool wait,

@@ -28,6 +28,10 @@ bool NameFieldIs(std::span<const uint8_t> field, std::string_view name) {
 
 }  // namespace
 
+uint64_t ReplayMaxFileBytes(const ReplayLayout& layout) {
+    return layout.headerBytes + compressBound(uLong(REPLAY_MAX_BODY_BYTES));
+}
+
 bool ReplayBodyLengthFits(const ReplayLayout& layout, uint64_t bodyLength, size_t packedBytes) {
     if (bodyLength < layout.tableBlockBytes || bodyLength > REPLAY_MAX_BODY_BYTES) return false;
     return bodyLength <= uint64_t(packedBytes) * REPLAY_MAX_INFLATE_RATIO + REPLAY_INFLATE_SLACK;

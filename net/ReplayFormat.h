@@ -71,8 +71,27 @@ constexpr size_t REPLAY_B_MATCH_WORD = 152;
 // genuine and is refused before anything is allocated for it.
 constexpr uint64_t REPLAY_MAX_INFLATE_RATIO = 1032;
 constexpr uint64_t REPLAY_INFLATE_SLACK = 64;
-// And an absolute ceiling, far above any recorded game.
-constexpr uint64_t REPLAY_MAX_BODY_BYTES = 256ull << 20;
+// And an absolute ceiling: what the longest game the rules allow can hold.
+// Each of the 152 tiles of the two-player wall is drawn, discarded and
+// claimed (or set aside, or made a kong) at most once: 456 tile records. The
+// table's own notifications (turn prompts, players and lookers-on coming and
+// going, chat, the round's start and result) bring a game to a few hundred
+// more; 4096 records leave room for several times that. A notification of
+// the game carries at most 4 KiB (the longest, the hand result, 1404 bytes;
+// a player list of 28 players, 3872), and each record has its 12-byte head.
+// With the largest table block and eight player records before them, about
+// 16 MiB; the image of a real game holds a few tens of kilobytes.
+constexpr uint64_t REPLAY_MAX_GAME_RECORDS = 4096;
+constexpr uint64_t REPLAY_MAX_NOTIFY_BYTES = 4096;
+constexpr uint64_t REPLAY_MAX_BODY_BYTES =
+    252 + 8 * 192 + REPLAY_MAX_GAME_RECORDS * (REPLAY_EVENT_HEAD_BYTES + REPLAY_MAX_NOTIFY_BYTES);
+// The most records one tick of the playback clock dispatches, however many
+// share one time; the rest follow on the next ticks.
+constexpr int REPLAY_RECORDS_PER_TICK = 64;
+
+// The largest file of a layout: its header and the largest body as zlib
+// packs it at worst (stored, with its block heads).
+uint64_t ReplayMaxFileBytes(const ReplayLayout& layout);
 
 // Whether a body of that length can be inflated from packedBytes stored
 // bytes (and holds at least the table block).

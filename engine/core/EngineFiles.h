@@ -16,6 +16,11 @@ std::string MakeProgramPath(std::string_view name);
 // parsers may read it as a C string. Nothing for an empty path; nothing and
 // the daily log line "文件%s 打开失败!" for a file that cannot be opened.
 std::optional<std::string> ReadWholeFile(std::string_view path);
+// The whole of a file from outside, which may be anything: only a regular
+// file of at most maxBytes is read. A device, a FIFO, a folder or a larger
+// file (also one that grows while it is read) gives nothing and one daily
+// log line, without a byte read and without waiting for a writer.
+std::optional<std::string> ReadRegularFile(std::string_view path, size_t maxBytes);
 // Creates or truncates the file and writes the data; false on failure.
 bool WriteWholeFile(std::string_view path, const void* data, size_t size);
 // Whether a file or a folder of that path exists.

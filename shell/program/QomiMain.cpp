@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "net/MahjongNotifySink.h"
-#include "net/MahjongRequestClient.h"
 #include "panels/PanelDialogs.h"
 #include "platform/HallTransport.h"
 #include "platform/IniFile.h"
@@ -29,6 +27,8 @@
 #include "shell/QuitSignalWatcher.h"
 #include "shell/RequestClientLink.h"
 #include "table/CDuoGameData.h"
+#include "table/CDuoNotifySink.h"
+#include "table/CDuoRequestClient.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   platform::MSG msg;
   platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
   const platform::DWORD uiThread = platform::GetCurrentThreadId();
-  net::CMahjongRequestClient requestClient;
+  // The game level of the request client.
+  table::CDuoRequestClient requestClient;
   // The exit starts on the UI thread; whatever it may be waiting for (the
   // server's reply, the hall's answer) stops being waited for now.
   shell::QuitSignalWatcher quitSignals([uiThread, &requestClient] {
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     platform::InstallSdlMessageBox();
     theApp.SetRealOutput(true);
   }
-  net::CMahjongNotifySink notifySink;
+  // The game level of the sink, then the store it and the client write.
+  table::CDuoNotifySink notifySink(theApp);
   table::CDuoGameData gameData(theApp);
   shell::GameAppServices services(theApp, &requestClient, &notifySink, &gameData);
   requestClient.SetApp(&services);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/EngineFiles.h"
 #include "platform/MessageBox.h"
@@ -31,6 +32,22 @@ TEST_F(EngineFilesTest, WriteThenReadWholeFile) {
 
   ASSERT_TRUE(WriteWholeFile(Path("data.bin"), "zz", 2));  // truncates
   EXPECT_EQ(ReadWholeFile(Path("data.bin")), "zz");
+}
+
+// Files from outside may be anything: only a regular file within the bound
+// is read, and nothing waits for a writer or reads without end.
+TEST_F(EngineFilesTest, OnlyARegularFileWithinItsBoundIsRead) {
+  ASSERT_TRUE(WriteWholeFile(Path("ten"), "0123456789", 10));
+  EXPECT_EQ(ReadRegularFile(Path("ten"), 10), "0123456789");
+  EXPECT_EQ(ReadRegularFile(Path("ten"), 9), std::nullopt);
+  ASSERT_TRUE(WriteWholeFile(Path("empty"), nullptr, 0));
+  EXPECT_EQ(ReadRegularFile(Path("empty"), 0), "");
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(ReadRegularFile(Path("fifo"), 100), std::nullopt);
+  ASSERT_EQ(symlink("/dev/zero", Path("zero").c_str()), 0);
+  EXPECT_EQ(ReadRegularFile(Path("zero"), 100), std::nullopt);
+  EXPECT_EQ(ReadRegularFile(folder_, 100), std::nullopt);
+  EXPECT_EQ(ReadRegularFile(Path("missing"), 100), std::nullopt);
 }
 
 TEST_F(EngineFilesTest, EmptyFileReadsAsEmptyTerminatedText) {

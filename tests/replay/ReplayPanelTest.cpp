@@ -3,6 +3,7 @@
 // buttons' states, refusals, and the side effects left out in playback.
 
 #include <cstring>
+#include <map>
 
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CProgressBar.h"
@@ -254,6 +255,26 @@ TEST_F(ReplayPanelTest, ThePlaybackClockKeepsShortGapsAndCutsLongOnes) {
     // Records of one millisecond go out in the same tick.
     EXPECT_EQ(panel->dispatched[1].time, panel->dispatched[2].time);
     EXPECT_EQ(panel->GetRecordIndex(), 5);
+}
+
+// A thousand records of one millisecond: no tick dispatches more than 64,
+// and all of them follow in their order on the next ticks.
+TEST_F(ReplayPanelTest, ATickDispatchesABoundedNumberOfRecordsOfOneTime) {
+    std::vector<Planned> plan;
+    for (uint32_t i = 0; i < 1000; ++i) plan.push_back({0, kDrawn, i % 100});
+    GameSpy* panel = Load(Record<net::CGameReplay>(plan));
+    // Loading showed the first record.
+    panel->dispatched.clear();
+    panel->TogglePlayStop();
+    EXPECT_EQ(panel->dispatched.size(), 64u);
+    RunFor(2000);
+    ASSERT_EQ(panel->dispatched.size(), 999u);
+    std::map<uint32_t, int> perTime;
+    for (size_t i = 0; i < panel->dispatched.size(); ++i) {
+        EXPECT_EQ(panel->dispatched[i].length, (i + 1) % 100) << i;
+        ++perTime[panel->dispatched[i].time];
+    }
+    for (const auto& [time, count] : perTime) EXPECT_LE(count, 64) << time;
 }
 
 TEST_F(ReplayPanelTest, StoppingHaltsTheClockAndPlayResumesWithTheNextGap) {

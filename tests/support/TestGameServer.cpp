@@ -126,6 +126,15 @@ bool TestGameServer::KeyFromSettings(const std::string& iniPath, int slot, Key& 
     return true;
 }
 
+Key TestGameServer::GameKey(const std::string& iniPath) {
+    constexpr const char* kDefaultGameKey = "22e79278b77b742aa693834a969ba288";
+    constexpr int kGameSlot = 2;
+    Key key{};
+    if (!iniPath.empty() && KeyFromSettings(iniPath, kGameSlot, key)) return key;
+    for (size_t i = 0; i < key.size(); ++i) key[i] = uint8_t(std::stoi(std::string(kDefaultGameKey + 2 * i, 2), nullptr, 16));
+    return key;
+}
+
 bool TestGameServer::Accept(int timeoutMs) {
     pollfd fd = {listener_, POLLIN, 0};
     if (poll(&fd, 1, timeoutMs) != 1) return Fail("no client");
@@ -159,6 +168,9 @@ bool TestGameServer::ReadExact(uint8_t* out, size_t size, int timeoutMs) {
 }
 
 bool TestGameServer::ReadMessage(WireMessage& message, int timeoutMs) {
+    // No request of the game comes near this; a peer that never ends its
+    // message is cut off instead of growing the stream without end.
+    constexpr size_t kMaxMessageBytes = 1 << 20;
     lastPackets_.clear();
     std::vector<uint8_t> stream;
     for (uint32_t expectedIndex = 1;; ++expectedIndex) {
@@ -188,6 +200,7 @@ bool TestGameServer::ReadMessage(WireMessage& message, int timeoutMs) {
         }
         stream.insert(stream.end(), packet.begin() + 60, packet.end());
         if (Le32(&packet[36]) != 0) break;
+        if (stream.size() > kMaxMessageBytes) return Fail("message too long");
     }
     if (!DecodeStage(key_, stream, fault_) || !DecodeStage(key_, stream, fault_)) return false;
     if (stream.size() < 28) return Fail("plain message");
@@ -278,6 +291,11 @@ void TestGameServer::SetReply(uint32_t requestId, const ScriptedReply& reply) {
     script_[requestId] = reply;
 }
 
+void TestGameServer::SetRequestHandler(RequestHandler handler) {
+    std::lock_guard<std::mutex> lock(stateLock_);
+    handler_ = std::move(handler);
+}
+
 ScriptedReply TestGameServer::ReplyFor(uint32_t requestId) {
     std::lock_guard<std::mutex> lock(stateLock_);
     auto found = script_.find(requestId);
@@ -315,24 +333,26 @@ void TestGameServer::Serve() {
         if (poll(&fd, 1, 50) != 1) continue;
         WireMessage request;
         if (!ReadMessage(request, 2000)) break;
+        RequestHandler handler;
         {
             std::lock_guard<std::mutex> lock(stateLock_);
-            requests_.push_back(request);
-            taken_.push_back(false);
+            handler = handler_;
         }
-        received_.notify_all();
-        if (!request.replyWanted) continue;
-        ScriptedReply answer = ReplyFor(request.MessageId());
-        if (answer.silent) continue;
-        for (int waited = 0; waited < answer.delayMs && !stop_; waited += 10) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::optional<ScriptedReply> handled;
+        if (handler) handled = handler(request);
+        if (!handled) Record(request);
+        ScriptedReply answer = handled ? *handled : ReplyFor(request.MessageId());
+        if (request.replyWanted && !answer.silent) {
+            for (int waited = 0; waited < answer.delayMs && !stop_; waited += 10) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            WireMessage reply;
+            reply.kind = 2;
+            reply.serial = request.serial;
+            reply.header[1] = answer.code;
+            reply.data = answer.data;
+            if (!Send(reply)) break;
         }
-        WireMessage reply;
-        reply.kind = 2;
-        reply.serial = request.serial;
-        reply.header[1] = answer.code;
-        reply.data = answer.data;
-        if (!Send(reply)) break;
     }
     {
         std::lock_guard<std::mutex> lock(stateLock_);
@@ -344,6 +364,15 @@ void TestGameServer::Serve() {
 bool TestGameServer::WaitClientGone(int timeoutMs) {
     std::unique_lock<std::mutex> lock(stateLock_);
     return received_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return clientGone_; });
+}
+
+void TestGameServer::Record(const WireMessage& request) {
+    {
+        std::lock_guard<std::mutex> lock(stateLock_);
+        requests_.push_back(request);
+        taken_.push_back(false);
+    }
+    received_.notify_all();
 }
 
 bool TestGameServer::TakeRequest(uint32_t requestId, WireMessage& message, int timeoutMs) {

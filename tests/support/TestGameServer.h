@@ -9,8 +9,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +69,9 @@ public:
     // The key of a slot in section NETKEYS of a settings file (no default:
     // the tests always write the file).
     static bool KeyFromSettings(const std::string& iniPath, int slot, Key& key);
+    // The game channel's key for a server program: slot 2 of the client's
+    // settings when they name one, else the client's default for that slot.
+    static Key GameKey(const std::string& iniPath);
 
     int Port() const { return port_; }
     // Accepts the client and reads its greeting.
@@ -96,6 +101,12 @@ public:
     bool StartServing();
     void StopServing();
     void SetReply(uint32_t requestId, const ScriptedReply& reply);
+    // A game played behind the server answers its requests itself: the
+    // handler sees every request first, on the serving thread; no answer
+    // leaves the request to the script. Requests it answers are not kept
+    // (a client that floods them holds no memory here).
+    using RequestHandler = std::function<std::optional<ScriptedReply>(const WireMessage&)>;
+    void SetRequestHandler(RequestHandler handler);
     // The version reply: seven words, the first two the server's version.
     static std::vector<uint8_t> VersionReply(uint32_t major, uint32_t minor);
     // Answers for the framework conversation: version 8.1, enter game 210200
@@ -114,6 +125,7 @@ public:
 private:
     void Serve();
     ScriptedReply ReplyFor(uint32_t requestId);
+    void Record(const WireMessage& request);
     bool ReadExact(uint8_t* out, size_t size, int timeoutMs);
     bool Fail(const std::string& text);
 
@@ -136,6 +148,7 @@ private:
     std::vector<WireMessage> requests_;
     std::vector<bool> taken_;
     std::map<uint32_t, ScriptedReply> script_;
+    RequestHandler handler_;
     uint32_t pushSerial_ = 0x10000;
 };
 

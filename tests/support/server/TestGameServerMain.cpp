@@ -16,24 +16,10 @@
 
 #include "tests/support/TestGameServer.h"
 
-namespace {
-
-constexpr const char* kDefaultGameKey = "22e79278b77b742aa693834a969ba288";
-constexpr int kGameSlot = 2;
-
-testsupport::Key DefaultKey() {
-    testsupport::Key key{};
-    for (size_t i = 0; i < key.size(); ++i) key[i] = uint8_t(std::stoi(std::string(kDefaultGameKey + 2 * i, 2), nullptr, 16));
-    return key;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    testsupport::Key key = DefaultKey();
+    std::string ini;
     if (argc == 3 && std::strcmp(argv[1], "--ini") == 0) {
-        testsupport::Key configured{};
-        if (testsupport::TestGameServer::KeyFromSettings(argv[2], kGameSlot, configured)) key = configured;
+        ini = argv[2];
     } else if (argc != 1) {
         std::fprintf(stderr, "usage: %s [--ini <qomi.ini>]\n", argv[0]);
         return 2;
@@ -45,7 +31,7 @@ int main(int argc, char** argv) {
     sigaddset(&ending, SIGINT);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
-    testsupport::TestGameServer server(key);
+    testsupport::TestGameServer server(testsupport::TestGameServer::GameKey(ini));
     if (server.Port() == 0) return 1;
     server.AnswerFrameworkDefaults();
     server.StartServing();

@@ -1,0 +1,80 @@
+#pragma once
+// What the game level of the request client and of the notification sink
+// call on the two-player table view, its activities and the side panel. The
+// real screens implement these; a view that is not there (yet) is skipped,
+// and the store is written all the same.
+//
+// Records are views of the notification's bytes, alive until the call
+// returns; the receiver reads within them and copies what it keeps.
+
+#include <cstdint>
+
+#include "net/GameScreens.h"
+
+namespace table {
+
+using net::Bytes;
+
+// The activity operations of the view (ranking, level, tickets, prizes, lottery).
+class IDuoActivities {
+ public:
+  virtual ~IDuoActivities() = default;
+  virtual void UpdateLotteryProgress(Bytes record) = 0;
+  virtual void OnBigWinnerRowsDone(Bytes record) = 0;
+  virtual void OnChestOpened(Bytes record) = 0;
+  virtual void ShowRankingBoard(Bytes record) = 0;
+  virtual void OnLevelUpdate(Bytes record) = 0;
+  virtual void SetTicketCount(int32_t count) = 0;
+  virtual void OnTicketsGained(int32_t count) = 0;
+  virtual void OnTicketExchangeReply(int32_t result) = 0;
+  virtual void OnPrizeList(Bytes record) = 0;
+  virtual void OnTicketsConverted(Bytes record) = 0;
+  virtual void OnRecentExchanges(Bytes record) = 0;
+  virtual void OnLotteryChances(int32_t count) = 0;
+  virtual void OnLotteryResult(Bytes record) = 0;
+  virtual void OnLotteryAvailability(Bytes record) = 0;
+  virtual void OnLotteryInfo(Bytes record) = 0;
+};
+
+// The two-player view's share of the game-level requests and notifications.
+class IDuoTableView {
+ public:
+  // Ready-hand option records kept at most.
+  static constexpr int MAX_ACTION_OPTIONS = 13;
+  static constexpr size_t ACTION_OPTION_BYTES = 132;
+
+  virtual ~IDuoTableView() = default;
+  // `count` records of 132 bytes (at most MAX_ACTION_OPTIONS; none when 0).
+  virtual int StoreActionOptions(int chair, int count, const uint8_t* records) = 0;
+  // Marks the win offered to the own chair on an opponent's discard.
+  virtual void SetWinOnDiscard(bool on) = 0;
+  virtual void ShowRoundHeader() = 0;
+  virtual void OnRoundEnd(Bytes record) = 0;
+  virtual void ClearTableTiles() = 0;
+  virtual void RefreshSeatBoards() = 0;
+  virtual void ShowWinningTiles(int show, int shape) = 0;
+  virtual void ShowWinHint(int show) = 0;
+  virtual void SetWinHintValues(int32_t fans, int32_t amount) = 0;
+  virtual void ShowOpponentCanWin(int32_t amount) = 0;
+  virtual void OnTingDeclared(Bytes record) = 0;
+  virtual void OnTingVoice(int32_t chair) = 0;
+  virtual void OnDoubleChosen(Bytes record) = 0;
+  virtual void OnExchangePhaseDealt() = 0;
+  // `newFlowers` holds `newFlowerCount` tiles (at most 8).
+  virtual void OnTilesExchanged(Bytes record, int newFlowerCount, const int32_t* newFlowers) = 0;
+  virtual void ShowDoublingOffer(int32_t chair, int32_t count) = 0;
+  // Null while the table shows no activities.
+  virtual IDuoActivities* GetActivities() = 0;
+};
+
+// The side panel's refresh after a whole table record.
+class ITableInfoPanel {
+ public:
+  virtual ~ITableInfoPanel() = default;
+  // In a tournament room: its match list.
+  virtual void RefreshMatchList() = 0;
+  // In other rooms.
+  virtual void RefreshTableInfo() = 0;
+};
+
+}  // namespace table

@@ -1,0 +1,80 @@
+#include "tests/support/table_server/TableServer.h"
+
+#include <chrono>
+
+#include "rules/RecordCodec.h"
+#include "tests/support/table_server/TableProtocol.h"
+
+namespace tableserver {
+
+namespace {
+// Where the enter block names the client's chair and its quick-draw setting.
+constexpr size_t kEnterChairOffset = 20;
+constexpr size_t kEnterQuickDrawOffset = 72;
+constexpr auto kTickInterval = std::chrono::milliseconds(50);
+}  // namespace
+
+TableServer::TableServer(testsupport::TestGameServer& wire, const GameOptions& options, rules::TableClock& clock)
+    : wire_(wire), options_(options), game_(options, clock), bots_{DuoBot(1 - clientChair_, options.seed)} {
+    wire_.SetRequestHandler([this](const testsupport::WireMessage& request) { return Answer(request); });
+    ticker_ = std::thread([this] { Tick(); });
+}
+
+TableServer::~TableServer() {
+    stop_ = true;
+    ticker_.join();
+    wire_.SetRequestHandler(nullptr);
+}
+
+int TableServer::ClientChair() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return clientChair_;
+}
+
+std::deque<std::string> TableServer::Log() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return game_.Log();
+}
+
+std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport::WireMessage& request) {
+    std::lock_guard<std::mutex> lock(lock_);
+    const uint32_t id = request.MessageId();
+    if (id == REQ_ENTER_GAME) {
+        TakeSeat(request.data);
+        return std::nullopt;  // the framework's answer
+    }
+    if (!DuoGameHost::Handles(id)) return std::nullopt;
+    const tableserver::Answer answer = game_.Handle(clientChair_, id, request.data);
+    PlayBotsAndSend();
+    return testsupport::ScriptedReply{answer.code, answer.data};
+}
+
+void TableServer::TakeSeat(const std::vector<uint8_t>& enterBlock) {
+    WordRecord<(kEnterQuickDrawOffset / 4) + 1> block{};
+    if (!rules::DecodeRecord(enterBlock, block)) return;
+    const int chair = block.words[kEnterChairOffset / 4];
+    // The seat is taken before the first round only.
+    if ((chair == 0 || chair == 1) && game_.GetPhase() == Phase::Waiting && !game_.IsStarted(0) && !game_.IsStarted(1)) {
+        clientChair_ = chair;
+        bots_ = {DuoBot(1 - chair, options_.seed)};
+    }
+    game_.SetQuickDraw(clientChair_, block.words[kEnterQuickDrawOffset / 4] != 0);
+}
+
+void TableServer::PlayBotsAndSend() {
+    RunBots(game_, bots_);
+    for (Notice& notice : game_.TakeNotices()) {
+        if (notice.chair == clientChair_) wire_.Push(notice.id, notice.data);
+    }
+}
+
+void TableServer::Tick() {
+    while (!stop_) {
+        std::this_thread::sleep_for(kTickInterval);
+        std::lock_guard<std::mutex> lock(lock_);
+        game_.Tick();
+        PlayBotsAndSend();
+    }
+}
+
+}  // namespace tableserver

@@ -1,0 +1,58 @@
+#pragma once
+// The rules-driven game server for tests and local sessions: the wire server
+// (framing, ciphers, the framework's answers) with a two-player game behind
+// it. The client sits in one chair (the one its enter request names, chair 1
+// until then), the bot in the other; the game's notifications for the
+// client's chair are pushed to it, and a thread of its own runs the table's
+// time-outs.
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TestGameServer.h"
+#include "tests/support/table_server/DuoBot.h"
+#include "tests/support/table_server/DuoGameHost.h"
+
+namespace tableserver {
+
+class TableServer {
+public:
+    // The wire server and the clock must outlive this object.
+    TableServer(testsupport::TestGameServer& wire, const GameOptions& options, rules::TableClock& clock);
+    ~TableServer();
+    TableServer(const TableServer&) = delete;
+    TableServer& operator=(const TableServer&) = delete;
+
+    int ClientChair() const;
+    // The game's log lines (requests refused, rounds ended), oldest first.
+    std::deque<std::string> Log() const;
+    // Runs f on the game with the table held (tests read the state this way).
+    template <class F>
+    auto WithGame(F f) {
+        std::lock_guard<std::mutex> lock(lock_);
+        return f(game_);
+    }
+
+private:
+    std::optional<testsupport::ScriptedReply> Answer(const testsupport::WireMessage& request);
+    void TakeSeat(const std::vector<uint8_t>& enterBlock);
+    // The bots act, then the client's notifications go out (table held).
+    void PlayBotsAndSend();
+    void Tick();
+
+    testsupport::TestGameServer& wire_;
+    GameOptions options_;
+    mutable std::mutex lock_;
+    DuoGameHost game_;
+    int clientChair_ = 1;
+    std::vector<DuoBot> bots_;
+    std::atomic<bool> stop_{false};
+    std::thread ticker_;
+};
+
+}  // namespace tableserver

@@ -1,0 +1,55 @@
+// The rules-driven test game server as a program, for local sessions and the
+// tests of the whole client: it listens on 127.0.0.1, writes "port <number>"
+// on its standard output, answers the framework's requests as the test game
+// server does and plays two-player games with the client against its bot
+// until it is told to end (SIGTERM or SIGINT).
+//
+//   test_table_server [--ini <the client's qomi.ini>] [--seed <number>]
+//
+// The game key is slot 2 of [NETKEYS] in that ini when it names one, else the
+// client's default for that slot. The seed drives the deals and the bot.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "rules/TableServices.h"
+#include "tests/support/TestGameServer.h"
+#include "tests/support/table_server/TableServer.h"
+
+int main(int argc, char** argv) {
+    std::string ini;
+    tableserver::GameOptions options;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 < argc && std::strcmp(argv[i], "--ini") == 0) {
+            ini = argv[i + 1];
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--seed") == 0) {
+            options.seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        } else {
+            std::fprintf(stderr, "usage: %s [--ini <qomi.ini>] [--seed <number>]\n", argv[0]);
+            return 2;
+        }
+    }
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+
+    testsupport::TestGameServer server(testsupport::TestGameServer::GameKey(ini));
+    if (server.Port() == 0) return 1;
+    server.AnswerFrameworkDefaults();
+    rules::SystemTableClock clock;
+    int signal = 0;
+    {
+        tableserver::TableServer table(server, options, clock);
+        server.StartServing();
+        std::printf("port %d\n", server.Port());
+        std::fflush(stdout);
+        sigwait(&ending, &signal);
+        server.StopServing();
+    }
+    return 0;
+}

@@ -1,0 +1,272 @@
+// The game level of the notification sink over the real store, with the
+// view, its activities and the side panel recorded.
+#include <gtest/gtest.h>
+
+#include "platform/LittleEndian.h"
+#include "table/CDuoNotifySink.h"
+#include "tests/table/DuoRecording.h"
+
+namespace tabletest {
+namespace {
+
+constexpr int32_t kMinFans = 8;
+constexpr int32_t kTile = 40;       // colour 1 (40 / 36), face 5 (40 % 9 + 1)
+constexpr int32_t kTileShape = 15;  // colour × 10 + face
+
+class DuoNotifySinkTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    PayloadBuilder table(kTableInfoBytes);
+    table.Word(0x186C, kMinFans).Word(0x20, 4);
+    ASSERT_TRUE(store_.StoreTableInfo(table.Bytes()));
+    sink_.SetApp(&app_);
+  }
+  std::vector<std::string> Dispatch(uint32_t id, const std::vector<uint8_t>& record) {
+    app_.log.calls.clear();
+    fits_ = sink_.Dispatch(id, record.data(), uint32_t(record.size()));
+    return app_.log.calls;
+  }
+
+  TableApp shellApp_;
+  table::CDuoGameData store_{shellApp_};
+  DuoRecordingApp app_{store_};
+  table::CDuoNotifySink sink_{shellApp_};
+  bool fits_ = false;
+};
+
+// 222170: fans words 0-1, amounts 2-3, offer flags 11-12, the tile word 26.
+PayloadBuilder Discard(int32_t fans0, int32_t fans1, bool offer0, bool offer1) {
+  PayloadBuilder record(27 * 4);
+  record.Word(0, W(fans0)).Word(4, W(fans1)).Word(8, 300).Word(12, 400);
+  record.Word(44, offer0 ? 0x8 : 0).Word(48, offer1 ? 0x9 : 0x1).Word(104, kTile);
+  return record;
+}
+
+TEST_F(DuoNotifySinkTest, WinOffersOnADiscard) {
+  struct Case {
+    const char* what;
+    PayloadBuilder record;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"both chairs at the minimum",
+       Discard(kMinFans, kMinFans, true, true),
+       {"OnTileDiscarded:88", "SetWinOnDiscard:1", Line("ShowWinningTiles", 1, kTileShape), "ShowWinHint:1",
+        Line("SetWinHintValues", kMinFans, 300), "ShowOpponentCanWin:400"}},
+      {"one below the minimum", Discard(kMinFans - 1, kMinFans - 1, true, true), {"OnTileDiscarded:88"}},
+      {"no offer flag", Discard(20, 20, false, false), {"OnTileDiscarded:88"}},
+      {"only the opponent", Discard(0, 9, false, true), {"OnTileDiscarded:88", "ShowOpponentCanWin:400"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Dispatch(222170, c.record.Bytes()), c.calls) << c.what;
+}
+
+TEST_F(DuoNotifySinkTest, WinOffersAfterDrawKongAndFlower) {
+  // 229160: chair 0, tile 1, flags 3, word 8, fans 9, amount 10.
+  PayloadBuilder ownDraw(11 * 4);
+  ownDraw.Word(0, 0).Word(4, kTile).Word(12, 0x8).Word(36, kMinFans).Word(40, 50);
+  const std::vector<std::string> ownOffer = {Line("ShowWinningTiles", 1, kTileShape), "ShowWinHint:1",
+                                             Line("SetWinHintValues", kMinFans, 50)};
+  EXPECT_EQ(Dispatch(229160, ownDraw.Bytes()), ownOffer);  // the own draw came with its reply
+  EXPECT_EQ(Dispatch(229160, ownDraw.Word(32, 1).Bytes()).front(), "OnTileDrawn:44");
+  app_.lookerOn = true;
+  EXPECT_EQ(Dispatch(229160, ownDraw.Word(32, 0).Bytes()).front(), "OnTileDrawn:44");
+  app_.lookerOn = false;
+
+  // 229195: chair 3, tile 10, offered 16, fans 17, amount 18.
+  PayloadBuilder kong(19 * 4);
+  kong.Word(12, 0).Word(40, kTile).Word(64, 1).Word(68, kMinFans).Word(72, 50);
+  EXPECT_EQ(Dispatch(229195, kong.Bytes()), ownOffer);
+  app_.lookerOn = true;
+  std::vector<std::string> passedOn = {"OnKong229195:76"};
+  passedOn.insert(passedOn.end(), ownOffer.begin(), ownOffer.end());
+  EXPECT_EQ(Dispatch(229195, kong.Bytes()), passedOn);
+  app_.lookerOn = false;
+  EXPECT_EQ(Dispatch(229199, kong.Word(12, 1).Bytes()),
+            (std::vector<std::string>{"OnKong229199:76", "ShowOpponentCanWin:50"}));
+
+  // 229210: chair 3, tile 5, offered 11, fans 12, amount 13.
+  PayloadBuilder flower(14 * 4);
+  flower.Word(12, 1).Word(20, kTile).Word(44, 1).Word(48, kMinFans - 1).Word(52, 50);
+  EXPECT_EQ(Dispatch(229210, flower.Bytes()), (std::vector<std::string>{"OnFlower:56"}));
+}
+
+TEST_F(DuoNotifySinkTest, RoundStartBy211040And211202Alike) {
+  int32_t hand = 7;
+  for (uint32_t id : {211040u, 211202u}) {
+    PayloadBuilder start(kHandStartBytes);
+    start.Word(0x20, W(hand));
+    store_.MarkChairStarted(PayloadBuilder(16).Word(12, 1).Bytes());
+    shellApp_.ClearGameRunning();
+    EXPECT_EQ(Dispatch(id, start.Bytes()), (std::vector<std::string>{"ShowRoundHeader"})) << id;
+    EXPECT_TRUE(shellApp_.IsGameRunning()) << id;
+    EXPECT_EQ(store_.GetHandNumber(), hand++) << id;
+    EXPECT_FALSE(store_.IsChairStarted(1)) << id;
+  }
+}
+
+TEST_F(DuoNotifySinkTest, RoundResultStoresThenTellsTheView) {
+  shellApp_.SetGameRunning();
+  store_.SetGameFlags(0x101);
+  PayloadBuilder result = HandResult(2, 2);
+  result.Word(0, 0x2);
+  EXPECT_EQ(Dispatch(211080, result.Bytes()), (std::vector<std::string>{"OnRoundEnd:1580"}));
+  EXPECT_FALSE(shellApp_.IsGameRunning());
+  EXPECT_TRUE(store_.IsDrawnHand());
+  EXPECT_EQ(store_.GetGameFlags(), 0);
+}
+
+TEST_F(DuoNotifySinkTest, TableRecordClearsCopiesRefreshesInOrder) {
+  PayloadBuilder table(kTableInfoBytes + 10);
+  table.Word(0x20, 12);
+  EXPECT_EQ(Dispatch(211160, table.Bytes()),
+            (std::vector<std::string>{"ClearTableTiles", "RefreshTableInfo", "RefreshSeatBoards"}));
+  EXPECT_EQ(store_.GetHandNumber(), 12);
+  shellApp_.SetMatchMode(true);
+  EXPECT_EQ(Dispatch(211160, table.Bytes())[1], "RefreshMatchList");
+}
+
+TEST_F(DuoNotifySinkTest, WithoutAViewTheStoreIsStillWritten) {
+  app_.withScreens = false;
+  PayloadBuilder table(kTableInfoBytes);
+  table.Word(0x20, 13);
+  EXPECT_TRUE(Dispatch(211160, table.Bytes()).empty());
+  EXPECT_EQ(store_.GetHandNumber(), 13);
+  EXPECT_TRUE(Dispatch(229616, PayloadBuilder(8).Word(0, 1).Word(4, 2).Bytes()).empty());
+  EXPECT_EQ(platform::ReadLe32(store_.GetTableInfo().data() + 0x1794), 2u);
+  EXPECT_TRUE(Dispatch(222170, Discard(kMinFans, kMinFans, true, true).Bytes()).empty());
+}
+
+TEST_F(DuoNotifySinkTest, GameIdsToTheView) {
+  struct Case {
+    uint32_t id;
+    PayloadBuilder record;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {229611, PayloadBuilder(132), {"OnTingDeclared:132"}},
+      {229622, PayloadBuilder(132), {"OnTingDeclared:132"}},
+      {229614, PayloadBuilder(4).Word(0, 1), {"OnTingVoice:1"}},
+      {229616, PayloadBuilder(8).Word(0, 0).Word(4, 1), {"OnDoubleChosen:8"}},
+      {229619, PayloadBuilder(8).Word(0, 1).Word(4, 3), {"ShowDoublingOffer:1:3"}},
+      {229617, PayloadBuilder(448), {"OnExchangePhaseDealt"}},
+      {229623, PayloadBuilder(12), {"OnChestOpened:12"}},
+      {229624, PayloadBuilder(40), {"UpdateLotteryProgress:40"}},
+      {229625, PayloadBuilder(8), {"OnBigWinnerRowsDone:8"}},
+      {229700, PayloadBuilder(8), {}},
+      {400012, PayloadBuilder(8), {}},
+      {400013, PayloadBuilder(8), {}},
+      {401011, PayloadBuilder(20), {"ShowRankingBoard:20"}},
+      {401020, PayloadBuilder(20), {"OnLevelUpdate:20"}},
+      {401030, PayloadBuilder(4).Word(0, 5), {"SetTicketCount:5"}},
+      {401031, PayloadBuilder(4).Word(0, 6), {"OnTicketsGained:6"}},
+      {401032, PayloadBuilder(4).Word(0, 7), {"OnTicketExchangeReply:7"}},
+      {401033, PayloadBuilder(16), {"OnPrizeList:16"}},
+      {401035, PayloadBuilder(16), {"OnRecentExchanges:16"}},
+      {19840342, PayloadBuilder(4).Word(0, 2), {"OnLotteryChances:2"}},
+      {19840343, PayloadBuilder(16), {"OnLotteryResult:16"}},
+      {19840344, PayloadBuilder(16), {"OnLotteryAvailability:16"}},
+      {19840345, PayloadBuilder(16), {"OnLotteryInfo:16"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Dispatch(c.id, c.record.Bytes()), c.calls) << c.id;
+    EXPECT_TRUE(fits_) << c.id;
+  }
+  EXPECT_EQ(platform::ReadLe32(store_.GetTableInfo().data() + 0x1790), 1u);  // chair 0's choice
+  EXPECT_TRUE(store_.IsExchangeOpen());
+}
+
+TEST_F(DuoNotifySinkTest, TicketConversionReachesBothLevels) {
+  EXPECT_EQ(Dispatch(401034, PayloadBuilder(24).Bytes()), (std::vector<std::string>{"OnTicketsConverted:24"}));
+  EXPECT_TRUE(fits_);
+  // 201160 keeps the family's handling: the store marks the chair, the view hears of it.
+  EXPECT_EQ(Dispatch(201160, PayloadBuilder(16).Word(12, 1).Bytes()), (std::vector<std::string>{"OnPlayerStarted:1"}));
+  EXPECT_TRUE(store_.IsChairStarted(1));
+}
+
+TEST_F(DuoNotifySinkTest, APlayersExchangeNamesItsNewFlowers) {
+  ASSERT_TRUE(store_.AddFlower(1, 144));
+  PayloadBuilder record(30 * 4 + 132);
+  record.Word(0, 1).Word(4, 0).Word(16 * 4, 3).Word(17 * 4, 144).Word(18 * 4, 146).Word(19 * 4, 147);
+  record.Word(29 * 4, 1);
+  EXPECT_EQ(Dispatch(229618, record.Bytes()), (std::vector<std::string>{"OnTilesExchanged:252:2:146:147"}));
+  int32_t flowers[8];
+  EXPECT_EQ(store_.GetFlowers(1, flowers), 3);
+  EXPECT_EQ(flowers[2], 147);
+  EXPECT_EQ(Dispatch(229618, record.Bytes()), (std::vector<std::string>{"OnTilesExchanged:252:0"}));
+}
+
+TEST_F(DuoNotifySinkTest, AnOpponentWhoQuitIsNamedInTheQuitBox) {
+  PayloadBuilder record(28);
+  record.Word(4, 1).Word(8, 1).Word(20, W(-20)).Word(24, W(-300));
+  const auto calls = Dispatch(211000, record.Bytes());
+  EXPECT_EQ(calls.back(), "ShowQuitBox:seat1 已经强行退出，游戏结束。(扣除300两,20分):10:48:jqf抱歉");
+  EXPECT_TRUE(app_.log.Has("CloseServerConnection"));  // the framework's handling ran first
+  record.Word(8, 0);
+  EXPECT_EQ(Dispatch(211000, record.Bytes()).back(), "ShowQuitBox:seat1 已经离开，游戏结束。:10:48:jqf抱歉");
+}
+
+TEST_F(DuoNotifySinkTest, RecordsThatDoNotFitAreDroppedAndTheNextArrives) {
+  struct Case {
+    uint32_t id;
+    size_t size;
+    std::vector<std::pair<size_t, uint32_t>> words;
+  };
+  const Case cases[] = {
+      {211160, kTableInfoBytes - 1, {{0x20, 99}}},
+      {211040, kHandStartBytes - 1, {{0x20, 99}}},
+      {211202, 0, {}},
+      {211080, kHandResultBytes + 88, {{0x244, 2}, {0, 2}}},  // two announced, one present
+      {211080, kHandResultBytes + 5 * 88, {{0x244, 5}, {0, 2}}},
+      {211080, kHandResultBytes - 1, {{0, 2}}},
+      {222170, 26 * 4, {{0, 20}, {44, 8}}},
+      {229160, 10 * 4, {{12, 8}, {36, 20}}},
+      {229195, 18 * 4, {{64, 1}, {68, 20}}},
+      {229210, 13 * 4, {{44, 1}, {48, 20}}},
+      {229616, 8, {{0, 2}, {4, 1}}},
+      {229616, 4, {{0, 0}}},
+      {229617, 111 * 4, {{0x38, 0}}},
+      {229618, 30 * 4, {{0, 2}}},
+      {229618, 30 * 4, {{0, 1}, {4, 6}}},
+      {229618, 30 * 4, {{0, 1}, {64, 9}}},
+      {229618, 30 * 4 + 131, {{0, 1}, {116, 1}}},
+      {229614, 3, {}},
+      {229619, 7, {}},
+      {401030, 3, {}},
+      {211000, 27, {{8, 1}}},
+  };
+  const std::vector<uint8_t> before(store_.GetTableInfo().begin(), store_.GetTableInfo().end());
+  for (const Case& c : cases) {
+    PayloadBuilder record(c.size);
+    for (auto [offset, value] : c.words) {
+      if (offset + 4 <= c.size) record.Word(offset, value);
+    }
+    EXPECT_TRUE(Dispatch(c.id, record.Bytes()).empty()) << c.id << " of " << c.size;
+    EXPECT_FALSE(fits_) << c.id << " of " << c.size;
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), store_.GetTableInfo().begin())) << c.id;
+  }
+  EXPECT_FALSE(store_.IsDrawnHand());
+  PayloadBuilder good(kTableInfoBytes);
+  good.Word(0x20, 21);
+  EXPECT_FALSE(Dispatch(211160, good.Bytes()).empty());
+  EXPECT_TRUE(fits_);
+  EXPECT_EQ(store_.GetHandNumber(), 21);
+}
+
+}  // namespace
+}  // namespace tabletest
+
+namespace tabletest {
+namespace {
+
+TEST_F(DuoNotifySinkTest, ARefusedExitRequestClearsTheApplicationsRequestTime) {
+  shellApp_.NoteExitRequestSent(555);
+  PayloadBuilder answer(24);
+  answer.Word(0, 22).Word(16, 11).Word(20, 1);
+  Dispatch(201213, answer.Bytes());
+  EXPECT_EQ(shellApp_.LastExitRequestTime(), 555u);  // agreed: the request stands
+  Dispatch(201213, answer.Word(20, 0).Bytes());
+  EXPECT_EQ(shellApp_.LastExitRequestTime(), 0u);
+}
+
+}  // namespace
+}  // namespace tabletest

@@ -1,0 +1,122 @@
+// The server program as a local session starts it: it prints its port,
+// plays a round's start with the landed request client on loopback, and
+// ends in order on SIGTERM.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "rules/TableRecords.h"
+#include "tests/support/ChildWait.h"
+#include "tests/support/RequestClientFixture.h"
+#include "tests/support/table_server/TableProtocol.h"
+
+namespace tableserver {
+namespace {
+
+class TableServerProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_ = std::filesystem::temp_directory_path() / ("tableprogram." + std::to_string(getpid()) + ".ini");
+        std::ofstream(settings_) << "[NETKEYS]\nSlot2=0123456789abcdef0123456789abcdef\n";
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            execl(TABLE_SERVER_PROGRAM, "test_table_server", "--ini", settings_.c_str(), "--seed", "3", nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        port_ = ReadPort(out[0]);
+        close(out[0]);
+        ASSERT_GT(port_, 0);
+
+        platform::MSG msg;
+        platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
+        app_.Seat(1, app_.myUserId, app_.tableNo);
+        app_.Seat(0, 502, app_.tableNo);
+        app_.requestClient = &client_;
+        client_.SetApp(&app_);
+        ASSERT_TRUE(client_.LoadKeyTable(settings_.string()));
+        client_.InitCodec();
+        client_.SetNotifyThread(platform::GetCurrentThreadId());
+    }
+    void TearDown() override {
+        client_.Disconnect();
+        // A program the test did not end is killed and collected here.
+        if (pid_ > 0) testsupport::WaitAtMost(pid_, std::chrono::seconds(0));
+        std::filesystem::remove(settings_);
+        testsupport::PostedNotification n;
+        while (Next(n, 0)) {
+        }
+    }
+
+    static int ReadPort(int fd) {
+        std::string line;
+        char c = 0;
+        pollfd p{fd, POLLIN, 0};
+        while (line.find('\n') == std::string::npos && poll(&p, 1, 5000) == 1 && read(fd, &c, 1) == 1) line += c;
+        return line.rfind("port ", 0) == 0 ? std::stoi(line.substr(5)) : 0;
+    }
+    bool Next(testsupport::PostedNotification& out, int timeoutMs) {
+        for (int waited = 0; waited <= timeoutMs; waited += 5) {
+            platform::MSG msg;
+            if (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) {
+                if (msg.message != net::WM_SOCKET_NOTIFY) continue;
+                auto* header = reinterpret_cast<net::SocketNotifyHeader*>(msg.wParam);
+                auto* body = reinterpret_cast<net::SocketNotifyBody*>(msg.lParam);
+                out.id = body->MessageId();
+                out.data.assign(body->data, body->data + body->length);
+                net::FreeNotifyRecords(header, body);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    std::vector<uint8_t> Head(size_t size) const {
+        std::vector<uint8_t> payload =
+            rules::EncodeRecord(rules::RequestHead{int32_t(app_.myUserId), int32_t(app_.roomId), int32_t(app_.tableNo), 1});
+        payload.resize(size, 0);
+        return payload;
+    }
+
+    std::filesystem::path settings_;
+    int pid_ = -1;
+    int port_ = 0;
+    testsupport::RecordingGameApp app_;
+    testsupport::TestRequestClient client_;
+};
+
+TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
+    int proxyFailed = 0;
+    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", port_, &proxyFailed), 1);
+    std::string text;
+    uint32_t code = 0;
+    std::vector<uint8_t> reply;
+    const std::vector<uint8_t> start = Head(32);
+    client_.SendAndWait(text, REQ_START_GAME, start.data(), int32_t(start.size()), code, &reply, false);
+    const std::vector<uint8_t> doubling = Head(20);
+    ASSERT_EQ(client_.SendAndWait(text, REQ_DOUBLE_CHOICE, doubling.data(), int32_t(doubling.size()), code, &reply, true), 1);
+    EXPECT_EQ(code, RSP_OK);
+    size_t roundStart = 0, tableInfo = 0;
+    testsupport::PostedNotification n;
+    while ((roundStart == 0 || tableInfo == 0) && Next(n, 3000)) {
+        if (n.id == NTF_ROUND_START) roundStart = n.data.size();
+        if (n.id == NTF_TABLE_INFO) tableInfo = n.data.size();
+    }
+    EXPECT_EQ(roundStart, 264u);
+    EXPECT_EQ(tableInfo, 6304u);
+    client_.Disconnect();
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(testsupport::WaitAtMost(pid_, std::chrono::seconds(5)), 0);
+    pid_ = -1;
+}
+
+}  // namespace
+}  // namespace tableserver

@@ -1,0 +1,366 @@
+// Deals from a given wall through the rules' test-wall hook, played request
+// by request as the two clients would: a known win on a discard with its
+// records checked at their offsets, a round left to the table's time-outs
+// that runs to a drawn round, and the hook keeping the deal in memory.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "rules/TableRecords.h"
+#include "tests/support/table_server/DuoGameHost.h"
+#include "tests/support/table_server/ScriptedWall.h"
+#include "tests/support/table_server/TableProtocol.h"
+#include "tests/table_server/TableTestSupport.h"
+
+namespace tableserver {
+namespace {
+
+using rules::TileId;
+
+std::vector<uint8_t> Head(int chair, size_t size) {
+    std::vector<uint8_t> payload = rules::EncodeRecord(rules::RequestHead{1001 + chair, 33, 12, chair});
+    payload.resize(size, 0);
+    return payload;
+}
+
+std::vector<uint8_t> OneWord(int chair, int32_t value) {
+    return rules::EncodeRecord(rules::OneWordRequest{{1001 + chair, 33, 12, chair}, value});
+}
+
+std::vector<uint8_t> Discard(int chair, TileId tile) {
+    rules::ReadyHandPayload r{};
+    r.head = {1001 + chair, 33, 12, chair};
+    r.one = 1;
+    r.tileCount = 1;
+    std::vector<uint8_t> payload = rules::EncodeRecord(r);
+    const std::vector<uint8_t> list = rules::EncodeRecord(WordRecord<1>{{tile}});
+    payload.insert(payload.end(), list.begin(), list.end());
+    return payload;
+}
+
+std::vector<uint8_t> NoExchange(int chair) {
+    rules::TileExchangePayload r{};
+    r.head = {1001 + chair, 33, 12, chair};
+    return rules::EncodeRecord(r);
+}
+
+std::vector<uint8_t> Claim(int chair, int source, TileId tile, std::vector<TileId> own) {
+    rules::ClaimContextRequest r{};
+    r.head = {1001 + chair, 33, 12, chair};
+    r.context[0] = source;
+    r.context[1] = tile;
+    for (size_t i = 0; i < own.size(); ++i) r.context[2 + i] = own[i];
+    r.context[4] = -1;
+    return rules::EncodeRecord(r);
+}
+
+std::vector<uint8_t> WinOn(int chair, int source, TileId tile, int32_t context) {
+    WordRecord<12> r{};
+    r.words[0] = 1001 + chair;
+    r.words[3] = chair;
+    r.words[4] = source;
+    r.words[5] = tile;
+    r.words[6] = context;
+    return rules::EncodeRecord(r);
+}
+
+// The last notice of the id for the chair.
+const Notice* Find(const std::vector<Notice>& notices, int chair, uint32_t id) {
+    const Notice* found = nullptr;
+    for (const Notice& n : notices) {
+        if (n.chair == chair && n.id == id) found = &n;
+    }
+    return found;
+}
+
+// Chair 0 (banker): 1 1 1 2 3 4 5 6 7 8, east, south, 6, green dragon.
+// Chair 1: west x3, south x2, north x3, red dragon x3, 7 8: it waits on 6 or 9.
+// Banker 0 and dice 3 + 4 break the wall at 36 + 14 = 50.
+GameOptions ScriptedWinOptions() {
+    GameOptions options;
+    options.firstBanker = 0;
+    options.dice = {3, 4};
+    ScriptedDeal deal;
+    deal.wallStart = 50;
+    deal.banker = {0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113};
+    deal.other = {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16};
+    options.wall = ScriptedWallText(deal);
+    return options;
+}
+
+TEST(ScriptedGame, AWinOnADiscardFromAScriptedWall) {
+    HandClock clock;
+    const GameOptions options = ScriptedWinOptions();
+    ASSERT_FALSE(options.wall.empty());
+    DuoGameHost game(options, clock);
+
+    ASSERT_EQ(game.Handle(0, REQ_START_GAME, Head(0, 32)).code, RSP_OK);
+    ASSERT_EQ(game.Handle(1, REQ_START_GAME, Head(1, 32)).code, RSP_OK);
+    std::vector<Notice> notices = game.TakeNotices();
+    for (const Notice& n : notices) ExpectDocumentedSize(n);
+    const Notice* start = Find(notices, 1, NTF_ROUND_START);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(WordAt(start->data, 0x2C / 4), 0);   // banker
+    EXPECT_EQ(WordAt(start->data, 0x80 / 4), 50);  // wall break
+    const Notice* info = Find(notices, 0, NTF_TABLE_INFO);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(WordAt(info->data, 0x12F4 / 4), 14);
+    EXPECT_EQ(WordAt(info->data, 0x12F4 / 4 + 1), 13);
+    std::vector<TileId> hand;
+    for (size_t w = 0x12FC / 4; w < 0x12FC / 4 + 32 && WordAt(info->data, w) != -1; ++w) hand.push_back(WordAt(info->data, w));
+    std::sort(hand.begin(), hand.end());
+    EXPECT_EQ(hand, (std::vector<TileId>{0, 1, 2, 3, 4, 5, 6, 7, 9, 14, 18, 108, 113, 115}));
+    EXPECT_EQ(WordAt(info->data, 0x38 / 4) & 0x2000, 0x2000);  // the doubling phase
+
+    // Doubling: chair 0 doubles; both choices reach both chairs.
+    EXPECT_EQ(game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 1)).code, RSP_OK);
+    EXPECT_EQ(game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0)).code, RSP_REFUSED);  // once only
+    EXPECT_EQ(game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0)).code, RSP_OK);
+    notices = game.TakeNotices();
+    std::vector<std::pair<int32_t, int32_t>> choices;
+    for (const Notice& n : notices) {
+        if (n.chair == 1 && n.id == NTF_DOUBLE_CHOSEN) choices.emplace_back(WordAt(n.data, 0), WordAt(n.data, 1));
+    }
+    EXPECT_EQ(choices, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {1, 0}}));
+    const Notice* deal = Find(notices, 1, NTF_EXCHANGE_DEAL);
+    ASSERT_NE(deal, nullptr);
+    EXPECT_EQ(WordAt(deal->data, 0), 14);
+    EXPECT_EQ(WordAt(deal->data, 1), 13);
+    EXPECT_EQ(WordAt(deal->data, 2 + 13), -1);  // chair 1's own hand has 13 places
+
+    // No exchange; the last one opens the banker's discard.
+    EXPECT_EQ(game.Handle(1, REQ_EXCHANGE, NoExchange(1)).code, RSP_OK);
+    EXPECT_EQ(game.Handle(0, REQ_EXCHANGE, NoExchange(0)).code, RSP_OK);
+    notices = game.TakeNotices();
+    for (const Notice& n : notices) ExpectDocumentedSize(n);
+    const Notice* last = Find(notices, 0, NTF_EXCHANGED);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(WordAt(last->data, 0), 0);
+    EXPECT_EQ(WordAt(last->data, 25) & 0x100, 0x100);
+    EXPECT_EQ(WordAt(last->data, 25) & 0x4000, 0);
+    ExpectTilesConserved(game.Table(), "after the exchange");
+
+    // Out of turn: chair 1 cannot discard, chair 0 cannot draw.
+    EXPECT_EQ(game.Handle(1, REQ_DISCARD, Discard(1, 15)).code, RSP_REFUSED);
+    EXPECT_EQ(game.Handle(0, REQ_DRAW, Head(0, 96)).code, RSP_NO_TILE);
+
+    // The banker throws the 6: chair 1 is offered the win (and the chow).
+    ASSERT_EQ(game.Handle(0, REQ_DISCARD, Discard(0, 14)).code, RSP_OK);
+    notices = game.TakeNotices();
+    const Notice* discarded = Find(notices, 1, NTF_DISCARDED);
+    ASSERT_NE(discarded, nullptr);
+    EXPECT_EQ(WordAt(discarded->data, 6), 0);
+    EXPECT_EQ(WordAt(discarded->data, 26), 14);
+    EXPECT_EQ(WordAt(discarded->data, 12) & 0x8, 0x8);
+    EXPECT_GE(WordAt(discarded->data, 1), 1);  // chair 1's fans
+    EXPECT_EQ(WordAt(discarded->data, 11), 0);   // nothing for the discarder
+    // The discarder cannot claim its own tile; the claimer cannot pung a 6 it has one of.
+    EXPECT_EQ(game.Handle(0, REQ_PUNG_FOLLOWUP, Claim(0, 0, 14, {5, 4})).code, RSP_REFUSED);
+    EXPECT_EQ(game.Handle(1, REQ_PUNG_FOLLOWUP, Claim(1, 0, 14, {15, 16})).code, RSP_REFUSED);
+
+    ASSERT_EQ(game.Handle(1, REQ_WIN, WinOn(1, 0, 14, 1)).code, RSP_OK);
+    notices = game.TakeNotices();
+    for (int chair = 0; chair < 2; ++chair) {
+        const Notice* result = Find(notices, chair, NTF_ROUND_RESULT);
+        ASSERT_NE(result, nullptr);
+        ExpectDocumentedSize(*result);
+        EXPECT_EQ(WordAt(result->data, 0), 0x1000000);   // won on a discard
+        EXPECT_GT(WordAt(result->data, 0x204 / 4 + 1), 0);  // chair 1 won
+        EXPECT_EQ(WordAt(result->data, 0x204 / 4), 0);
+        EXPECT_EQ(WordAt(result->data, 0x214 / 4), 0);   // from chair 0's discard
+        EXPECT_EQ(WordAt(result->data, 0x218 / 4), 1);
+        EXPECT_EQ(WordAt(result->data, 0x21C / 4), 14);
+        EXPECT_EQ(WordAt(result->data, 0x22C / 4), 1);
+        EXPECT_EQ(WordAt(result->data, 580 / 4), 2);
+        EXPECT_EQ(WordAt(result->data, 0x554 / 4), 2);   // chair 0 doubled the base
+    }
+    EXPECT_EQ(game.GetPhase(), Phase::Ended);
+    EXPECT_EQ(game.LastWinner(), 1);
+    // The next round starts when both chairs start again; the winner deals.
+    ASSERT_EQ(game.Handle(1, REQ_START_GAME, Head(1, 32)).code, RSP_OK);
+    ASSERT_EQ(game.Handle(0, REQ_START_GAME, Head(0, 32)).code, RSP_OK);
+    EXPECT_EQ(game.GetPhase(), Phase::Doubling);
+    EXPECT_EQ(game.Table().GetBanker(), 1);
+}
+
+// The exchange costs the room's base silver times 0, 1, 3, 6 or 10 for one
+// to five tiles, at the discount of the band the base silver falls in while
+// the discounts are on. A divisor of 1000 makes the base silver 1000.
+TEST(ScriptedGame, TheExchangeFeeFollowsTheDiscountBand) {
+    const struct Case {
+        bool discountOn;
+        int band0[3];  // percent, lowest, highest base silver
+        int band1[3];
+        std::vector<TileId> tiles;
+        int32_t fee;
+    } cases[] = {
+        {false, {50, 500, 1500}, {80, 0, 0}, {0, 9, 18}, 3000},
+        {true, {50, 500, 1500}, {80, 0, 0}, {0, 9, 18}, 1500},
+        {true, {50, 2000, 3000}, {80, 500, 1500}, {0, 9, 18}, 2400},
+        {true, {50, 1000, 1000}, {80, 0, 0}, {0, 9, 18, 1, 2}, 5000},
+        {true, {50, 500, 1500}, {80, 0, 0}, {0}, 0},
+    };
+    for (const Case& c : cases) {
+        GameOptions options = ScriptedWinOptions();
+        options.exchangeDiscount = c.discountOn;
+        options.settings = {{"basedespoit", "12", 1000},
+                            {"HuanPaiDiscount", "HuanPaiDiscount0", c.band0[0]},
+                            {"HuanPaiDiscount", "HuanPaiStart0", c.band0[1]},
+                            {"HuanPaiDiscount", "HuanPaiEnd0", c.band0[2]},
+                            {"HuanPaiDiscount", "HuanPaiDiscount1", c.band1[0]},
+                            {"HuanPaiDiscount", "HuanPaiStart1", c.band1[1]},
+                            {"HuanPaiDiscount", "HuanPaiEnd1", c.band1[2]}};
+        HandClock clock;
+        DuoGameHost game(options, clock);
+        game.Handle(0, REQ_START_GAME, Head(0, 32));
+        game.Handle(1, REQ_START_GAME, Head(1, 32));
+        game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
+        game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
+        game.TakeNotices();
+        rules::TileExchangePayload exchange{};
+        exchange.head = {1001, 33, 12, 0};
+        // One tile named twice, or one of the other chair's, changes nothing.
+        exchange.count = 2;
+        exchange.tiles[0] = exchange.tiles[1] = 0;
+        EXPECT_EQ(game.Handle(0, REQ_EXCHANGE, rules::EncodeRecord(exchange)).code, RSP_REFUSED);
+        exchange.tiles[1] = 110;
+        EXPECT_EQ(game.Handle(0, REQ_EXCHANGE, rules::EncodeRecord(exchange)).code, RSP_REFUSED);
+        exchange.count = int32_t(c.tiles.size());
+        std::copy(c.tiles.begin(), c.tiles.end(), exchange.tiles);
+        const Answer answer = game.Handle(0, REQ_EXCHANGE, rules::EncodeRecord(exchange));
+        ASSERT_EQ(answer.code, RSP_OK);
+        const std::vector<Notice> notices = game.TakeNotices();
+        const Notice* own = Find(notices, 0, NTF_EXCHANGED);
+        ASSERT_NE(own, nullptr);
+        ExpectDocumentedSize(*own);
+        EXPECT_EQ(WordAt(own->data, 2), c.fee) << c.tiles.size() << " tiles, discounts " << c.discountOn;
+        // The tiles given back are held no more; the new ones are.
+        EXPECT_EQ(WordAt(own->data, 1), int32_t(c.tiles.size()));
+        for (size_t i = 0; i < c.tiles.size(); ++i) {
+            EXPECT_EQ(WordAt(own->data, 5 + i), c.tiles[i]);
+            EXPECT_NE(game.Table().GetTileOwner(c.tiles[i]), 0);
+            EXPECT_EQ(game.Table().GetTileOwner(WordAt(own->data, 10 + i)), 0);
+        }
+        ExpectTilesConserved(game.Table(), "after the exchange");
+        // The other chair learns the count, not the tiles.
+        const Notice* seen = Find(notices, 1, NTF_EXCHANGED);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(WordAt(seen->data, 5), -1);
+        EXPECT_EQ(WordAt(seen->data, 10), -1);
+    }
+}
+
+// Nobody answers: the table's clock runs the round, drawing and throwing
+// for the chair whose time is up, until the wall ends in a drawn round.
+TEST(ScriptedGame, TimeOutsOnTheTableClockPlayToADrawnRound) {
+    HandClock clock;
+    GameOptions options;
+    options.seed = 5;
+    DuoGameHost game(options, clock);
+    ASSERT_EQ(game.Handle(0, REQ_START_GAME, Head(0, 32)).code, RSP_OK);
+    ASSERT_EQ(game.Handle(1, REQ_START_GAME, Head(1, 32)).code, RSP_OK);
+    // 15 seconds to choose (the settings' default) and 3 of grace.
+    clock.Advance(18000);
+    game.Tick();
+    EXPECT_EQ(game.GetPhase(), Phase::Doubling);
+    clock.Advance(1);
+    game.Tick();
+    EXPECT_EQ(game.GetPhase(), Phase::Exchange);
+    game.TakeNotices();
+    for (int tick = 0; tick < 400 && game.RoundsEnded() == 0; ++tick) {
+        clock.Advance(18001);
+        game.Tick();
+        std::vector<Notice> notices = game.TakeNotices();
+        for (const Notice& n : notices) {
+            ExpectDocumentedSize(n);
+            // A drawn tile is shown to its drawer only.
+            if (n.id == NTF_DRAWN && n.chair != WordAt(n.data, 0)) {
+                EXPECT_EQ(WordAt(n.data, 1), -1);
+            }
+        }
+        if (game.RoundsEnded() == 0) ExpectTilesConserved(game.Table(), "tick " + std::to_string(tick));
+        if (const Notice* result = Find(notices, 0, NTF_ROUND_RESULT)) {
+            EXPECT_EQ(WordAt(result->data, 0), 0x2);       // drawn
+            EXPECT_EQ(WordAt(result->data, 0x22C / 4), 0);  // no winner
+        }
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(game.RoundsEnded(), 1);
+    EXPECT_EQ(game.LastHandEndFlags(), 0x2);
+    EXPECT_NE(std::find_if(game.Log().begin(), game.Log().end(),
+                           [](const std::string& line) { return line.find("timed out") != std::string::npos; }),
+              game.Log().end());
+}
+
+// The level request is answered with the level notification of the user it
+// names, from the server's own records: the experience a client claims to
+// have gained is not taken.
+TEST(ScriptedGame, TheLevelRequestIsAnsweredFromTheServersRecords) {
+    HandClock clock;
+    DuoGameHost game(GameOptions{}, clock);
+    rules::LevelInfoRequest request{};
+    request.head = {1001, 33, 12, 1};  // asks about chair 0's user
+    request.values[0] = 100000;        // "experience gained"
+    EXPECT_EQ(game.Handle(1, REQ_LEVEL_INFO, rules::EncodeRecord(request)).code, RSP_OK);
+    request.head.userId = 0;  // 0: the own user
+    EXPECT_EQ(game.Handle(1, REQ_LEVEL_INFO, rules::EncodeRecord(request)).code, RSP_OK);
+    const std::vector<Notice> notices = game.TakeNotices();
+    ASSERT_EQ(notices.size(), 2u);
+    for (const Notice& n : notices) {
+        EXPECT_EQ(n.chair, 1);
+        EXPECT_EQ(n.id, NTF_LEVEL);
+        ExpectDocumentedSize(n);
+        EXPECT_EQ(WordAt(n.data, 8), 0);  // no experience
+    }
+    EXPECT_EQ(WordAt(notices[0].data, 0), 1001);
+    EXPECT_EQ(WordAt(notices[0].data, 3), 0);
+    EXPECT_EQ(WordAt(notices[1].data, 0), 1002);
+    EXPECT_EQ(WordAt(notices[1].data, 3), 1);
+    std::vector<uint8_t> cut = rules::EncodeRecord(request);
+    cut.resize(60);
+    EXPECT_EQ(game.Handle(1, REQ_LEVEL_INFO, cut).code, RSP_REFUSED);
+    EXPECT_TRUE(game.TakeNotices().empty());
+}
+
+// Without a given wall the hook records the deal in the server's memory
+// store, and nothing is written to a file.
+TEST(ScriptedGame, TheTestWallHookKeepsTheDealInMemory) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    ASSERT_FALSE(std::filesystem::exists(here / "test.ini"));
+    HandClock clock;
+    DuoGameHost game(GameOptions{}, clock);
+    game.Handle(0, REQ_START_GAME, Head(0, 32));
+    game.Handle(1, REQ_START_GAME, Head(1, 32));
+    ASSERT_EQ(game.GetPhase(), Phase::Doubling);
+    std::string expected;
+    for (const rules::WallRecord& r : game.Table().Wall()) expected += std::to_string(r.tile) + "|";
+    EXPECT_EQ(game.TestFile().GetString("Card", "Total"), expected);
+    EXPECT_FALSE(std::filesystem::exists(here / "test.ini"));
+    EXPECT_FALSE(std::filesystem::exists(program / "test.ini"));
+}
+
+TEST(ScriptedGame, AWallThatIsNotTheGamesTilesIsRefused) {
+    GameOptions options = ScriptedWinOptions();
+    options.wall.replace(0, options.wall.find('|'), "0");  // tile 0 twice, one tile missing
+    HandClock clock;
+    DuoGameHost game(options, clock);
+    game.Handle(0, REQ_START_GAME, Head(0, 32));
+    game.Handle(1, REQ_START_GAME, Head(1, 32));
+    ASSERT_EQ(game.GetPhase(), Phase::Doubling);
+    ExpectTilesConserved(game.Table(), "refused wall");
+    ASSERT_FALSE(game.Log().empty());
+    EXPECT_NE(game.Log().back().find("test wall refused"), std::string::npos);
+
+    ScriptedDeal twice;
+    twice.banker = {5, 5};
+    EXPECT_EQ(ScriptedWallText(twice), "");
+    ScriptedDeal foreign;
+    foreign.banker = {40};  // a tile of a suit the game does not use
+    EXPECT_EQ(ScriptedWallText(foreign), "");
+}
+
+}  // namespace
+}  // namespace tableserver
