@@ -16,6 +16,9 @@ std::atomic<HWND> capture{nullptr};
 std::atomic<HWND> focus{nullptr};
 std::atomic<HWND> active{nullptr};
 std::array<std::atomic<std::uint8_t>, 256> keys{};
+// The keyboard of the input message this thread took last, if any.
+thread_local bool messageKeysTaken = false;
+thread_local detail::KeyboardSnapshot messageKeys{};
 
 bool ValidKey(int virtualKey) { return virtualKey >= 0 && virtualKey < 256; }
 
@@ -63,16 +66,35 @@ short GetKeyState(int virtualKey)
 {
     if (!ValidKey(virtualKey))
         return 0;
-    const std::uint8_t state = keys[virtualKey].load();
+    const std::uint8_t state = messageKeysTaken ? messageKeys[virtualKey] : keys[virtualKey].load();
     return static_cast<short>(((state & KEY_DOWN) != 0 ? 0x8000 : 0) | ((state & KEY_TOGGLED) != 0 ? 1 : 0));
 }
 
 short GetAsyncKeyState(int virtualKey)
 {
-    return static_cast<short>(GetKeyState(virtualKey) & static_cast<short>(0x8000));
+    return static_cast<short>(ValidKey(virtualKey) && (keys[virtualKey].load() & KEY_DOWN) != 0 ? 0x8000 : 0);
 }
 
 namespace detail {
+
+KeyboardSnapshot TakeKeyboardSnapshot()
+{
+    KeyboardSnapshot snapshot;
+    for (std::size_t i = 0; i < snapshot.size(); ++i)
+        snapshot[i] = keys[i].load();
+    return snapshot;
+}
+
+void SetMessageKeyState(const KeyboardSnapshot& snapshot)
+{
+    messageKeys = snapshot;
+    messageKeysTaken = true;
+}
+
+bool IsInputMessage(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+}
 
 void SetKeyDown(int virtualKey, bool down)
 {
@@ -103,6 +125,8 @@ void ResetKeyState()
 {
     for (auto& key : keys)
         key.store(key.load() & KEY_TOGGLED);
+    for (auto& key : messageKeys)
+        key &= KEY_TOGGLED;
 }
 
 } // namespace detail

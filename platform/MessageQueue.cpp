@@ -134,8 +134,11 @@ bool MessageQueue::Post(const MSG& msg)
         std::lock_guard lock(mutex_);
         if (closed_)
             return false;
-        posted_.push_back(msg);
-        posted_.back().time = static_cast<DWORD>(TimerClock::Now());
+        Posted& posted = posted_.emplace_back(Posted{msg});
+        posted.msg.time = static_cast<DWORD>(TimerClock::Now());
+        posted.input = detail::IsInputMessage(msg.message);
+        if (posted.input)
+            posted.keys = detail::TakeKeyboardSnapshot();
     }
     Wake();
     return true;
@@ -227,12 +230,15 @@ void MessageQueue::Complete(SentMessage& record, LRESULT result)
 bool MessageQueue::TakePosted(MSG& out, const Filter& filter, bool remove)
 {
     auto it = std::find_if(posted_.begin(), posted_.end(),
-                           [&](const MSG& m) { return filter.Accepts(m.hwnd, m.message); });
+                           [&](const Posted& p) { return filter.Accepts(p.msg.hwnd, p.msg.message); });
     if (it == posted_.end())
         return false;
-    out = *it;
-    if (remove)
+    out = it->msg;
+    if (remove) {
+        if (it->input)
+            detail::SetMessageKeyState(it->keys);
         posted_.erase(it);
+    }
     return true;
 }
 
@@ -385,7 +391,7 @@ bool MessageQueue::SetPaintPending(HWND hwnd, bool pending)
 void MessageQueue::ForgetWindow(HWND hwnd)
 {
     std::lock_guard lock(mutex_);
-    std::erase_if(posted_, [&](const MSG& m) { return m.hwnd == hwnd; });
+    std::erase_if(posted_, [&](const Posted& p) { return p.msg.hwnd == hwnd; });
     std::erase(paintPending_, hwnd);
     std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd; });
 }

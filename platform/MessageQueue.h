@@ -5,6 +5,7 @@
 // the first time it uses the message functions or creates a window; until then
 // posting to it fails, as on Win32.
 
+#include "platform/InputState.h"
 #include "platform/WinTypes.h"
 
 #include <chrono>
@@ -57,7 +58,9 @@ public:
 
     DWORD ThreadId() const { return threadId_; }
 
-    // Appends a posted message; false when the thread has ended.
+    // Appends a posted message; false when the thread has ended. A keyboard or
+    // mouse message keeps the keyboard of this moment, which GetKeyState
+    // answers once the owner thread takes the message.
     bool Post(const MSG& msg);
     // From another thread: queues a sent message and waits for its result,
     // handling messages sent to the calling thread meanwhile. WM_COPYDATA's
@@ -99,6 +102,12 @@ private:
         TIMERPROC proc;
     };
 
+    struct Posted {
+        MSG msg;
+        bool input = false;
+        detail::KeyboardSnapshot keys{};
+    };
+
     void Wake();
     void WaitForReply(const std::shared_ptr<SentMessage>& record);
     void HandleOneSent(std::unique_lock<std::mutex>& lock);
@@ -111,7 +120,7 @@ private:
     const DWORD threadId_;
     std::mutex mutex_;
     std::condition_variable wakeup_;
-    std::deque<MSG> posted_;
+    std::deque<Posted> posted_;
     std::deque<std::shared_ptr<SentMessage>> sent_;
     std::vector<HWND> paintPending_;
     std::vector<Timer> timers_;

@@ -5,7 +5,6 @@
 
 #include "engine/core/InputState.h"
 #include "engine/scene/CEngineSprite.h"
-#include "platform/InputState.h"
 #include "platform/WinMessages.h"
 
 namespace {
@@ -60,10 +59,10 @@ void CEditBox::OnChar(const InputState* state) {
 
 void CEditBox::OnKey(const InputState* state) {
   DropHint();
-  if (HandleEditKey(state->keyDown, state->keyFlags) == 0) OnKeyDown(state->keyDown, state->keyFlags);
+  if (HandleEditKey(state->keyDown, state->state) == 0) OnKeyDown(state->keyDown, state->state);
 }
 
-int32_t CEditBox::HandleEditKey(uint32_t key, uint32_t) {
+int32_t CEditBox::HandleEditKey(uint32_t key, uint32_t keyState) {
   const bool changes = GetBoxFlags() & RTB_FLAG_CHANGE_EVENTS;
   switch (key) {
     case kVkBack:
@@ -100,7 +99,7 @@ int32_t CEditBox::HandleEditKey(uint32_t key, uint32_t) {
       if (changes) FireChange();
       return 1;
     case kKeyV:
-      if (!(platform::GetKeyState(platform::VK_CONTROL) & 0x8000)) return 0;
+      if (!(keyState & INPUT_STATE_CONTROL)) return 0;
       Paste();
       return 1;
     default:
@@ -216,9 +215,9 @@ void CEditBox::DisableInput() {
 
 void CEditBox::SetHintText(const char* text, uint32_t colour) {
   ClearText();
-  const uint32_t saved = GetFormat().colour;
+  const uint32_t saved = GetTextSurface()->GetTextColour();
   SetTextColour(colour);
-  CRichTextBox::AppendText(text);
+  AppendText(text);
   hintShown_ = true;
   SetTextColour(saved);
 }

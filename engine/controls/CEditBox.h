@@ -29,7 +29,8 @@ class CEditBox : public CRichTextBox {
   // The submit event carries a heap text block in param1 (the receiver owns
   // and frees it with delete[]) and this box in param2.
   virtual void SetSubmitEvent(uint32_t targetId, uint32_t eventId, bool hideAfterSubmit);
-  virtual int32_t HandleEditKey(uint32_t key, uint32_t keyData);
+  // keyState: the INPUT_STATE_ word of the key's input state.
+  virtual int32_t HandleEditKey(uint32_t key, uint32_t keyState);
   virtual void OnEnter();
   virtual void FireChange();
   virtual void AddToHistory(const char* text);

@@ -42,9 +42,11 @@ void CFramedEditBox::SetBackgroundImage(const char* name) {
 }
 
 void CFramedEditBox::SetHint(const char* text) {
+  hint_ = text;
   ClearText();
   CEditBox::AppendText(text);
   SaveText();
+  hintText_ = savedText_;
 }
 
 void CFramedEditBox::SaveText() {
@@ -54,7 +56,12 @@ void CFramedEditBox::SaveText() {
 
 void CFramedEditBox::RewriteSavedText() {
   ClearText();
-  AppendPlainText(savedText_.c_str());
+  // Typed text is never markup; the untouched hint keeps the colours it names.
+  if (!hint_.empty() && savedText_ == hintText_) {
+    CEditBox::AppendText(hint_.c_str());
+  } else {
+    AppendPlainText(savedText_.c_str());
+  }
 }
 
 void CFramedEditBox::UseTextColour() {

@@ -40,6 +40,10 @@ class CFramedEditBox : public CEditBox {
   void DrawFrame(uint32_t colour);
 
   std::string savedText_;
+  // The hint as given (markup) and as it reads back: while the box holds the
+  // hint unchanged, it is rewritten from its markup so its colours stay.
+  std::string hint_;
+  std::string hintText_;
   uint32_t backgroundColour_ = 0xFFFFFF;
   uint32_t frameColour_ = 0x000000;
   uint32_t hoverFrameColour_ = 0xFF0000;

@@ -1,6 +1,8 @@
 #include "engine/controls/CHyperlink.h"
 
 #include "engine/controls/CInlineElement.h"
+#include "engine/controls/CRichTextBox.h"
+#include "engine/scene/CEngineSprite.h"
 #include "engine/controls/ControlCursor.h"
 #include "engine/scene/CEngineImage.h"
 
@@ -30,7 +32,8 @@ void CHyperlink::ShowImage(int32_t, int32_t) {
   // Without its box the image has nowhere to go.
   if (box == nullptr) return;
   CEngineObject* surface = box;
-  if (auto* block = dynamic_cast<CEngineBlock*>(box)) surface = block->GetBody();
+  // Centred on the text, not on the background, which a scroll bar widens.
+  if (auto* rich = dynamic_cast<CRichTextBox*>(box)) surface = rich->GetTextSurface();
   image_->SetZ(GetZAbove() + 1.0);
   image_->SetAlpha(0);
   image_->Show();

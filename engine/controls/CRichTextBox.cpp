@@ -58,7 +58,7 @@ int32_t CRichTextBox::HandleEvent(EngineEvent* ev) {
       return 1;
     }
     case EVENT_KEY_DOWN:
-      if (const auto* state = reinterpret_cast<const InputState*>(ev->param2)) OnKeyDown(state->keyDown, state->keyFlags);
+      if (const auto* state = reinterpret_cast<const InputState*>(ev->param2)) OnKeyDown(state->keyDown, state->state);
       return 1;
     case EVENT_FOCUS_LOST:
       OnFocusOut();
@@ -67,6 +67,7 @@ int32_t CRichTextBox::HandleEvent(EngineEvent* ev) {
       CopySelection();
       return 1;
     case CMD_POINT:
+      if (const auto* point = reinterpret_cast<const int32_t*>(ev->param2)) OnPointCommand(point[0], point[1]);
       return 1;
     case EVENT_SCROLL_CHANGED:
       if (const auto* state = reinterpret_cast<const ScrollState*>(ev->param1)) {

@@ -93,7 +93,7 @@ class CRichTextBox : public CEngineBlock {
   virtual void FitToContent();
   // Coalesced: one redraw 5 ms after the first request.
   virtual void RequestRedraw();
-  void Refresh(int32_t) { RequestRedraw(); }
+  virtual void Refresh(int32_t) { RequestRedraw(); }
   // Renders the visible runs; with `reuse`, runs that stayed fully visible
   // since the last redraw are copied from it instead of rendered again.
   virtual void Redraw(bool reuse);
@@ -102,6 +102,8 @@ class CRichTextBox : public CEngineBlock {
   void ScrollDown();
   void ScrollToEnd();
   void ScrollToTop();
+  // The line step of the scroll bars: the size of the font the text surface drew with last.
+  int32_t GetLineStep() const;
   virtual void ScrollLineUp() { ScrollUp(); }
   virtual void ScrollLineDown() { ScrollDown(); }
   void ReleasePlacedObjects();
@@ -131,6 +133,8 @@ class CRichTextBox : public CEngineBlock {
   virtual void ShowRun(int32_t index);
   virtual void ShowAllRuns();
   virtual void FreeRun(TextRun* run);
+  // Derived boxes' own hook; the box itself never calls it.
+  virtual void OnBoxHook(int32_t) {}
   virtual void ClearText();
   virtual void OpenUrl(const char* url);
   void SetTextColour(uint32_t colour) {
@@ -165,7 +169,9 @@ class CRichTextBox : public CEngineBlock {
   virtual void OnMouseDrag(int32_t x, int32_t y);
   virtual void OnMouseDown(int32_t x, int32_t y);
   virtual void OnMouseUp(int32_t, int32_t) { dragging_ = false; }
-  virtual void OnKeyDown(uint32_t key, uint32_t keyData);
+  // keyState: the INPUT_STATE_ word of the key's input state (Ctrl as it was
+  // at the key).
+  virtual void OnKeyDown(uint32_t key, uint32_t keyState);
   virtual void OnDoubleClick(int32_t x, int32_t y);
   virtual void OnFocusOut();
   virtual void CreateCaret();
@@ -185,6 +191,8 @@ class CRichTextBox : public CEngineBlock {
   virtual int32_t ParseFormatTag(const std::string& tag);
   virtual int32_t ParseObjectTag(const std::string& tag);
   virtual int32_t OnUrlLoad(const char* text, const char* url, int32_t flag, const char* extra);
+  // CMD_POINT with a point (two 32-bit words) in param2; derived boxes act on it.
+  virtual void OnPointCommand(int32_t, int32_t) {}
   virtual void TrimToMaxLines();
   TextRun* MakeObjectRun(CInlineElement* object);
   void AppendRun(TextRun* run);
@@ -198,6 +206,9 @@ class CRichTextBox : public CEngineBlock {
   virtual int32_t AddFontFace(const char* name);
   virtual LayoutPoint LayoutRuns(int32_t startX, int32_t startTop, TextRun* start, int32_t count);
   TextRun* DetachRuns(TextRun* run);
+  // Runs at or after (x, lineTop) changed: the next redraw renders them
+  // instead of copying their old pixels.
+  void RedrawFrom(int32_t x, int32_t lineTop);
   TextRun* FreeRuns(TextRun* from, TextRun* to);
   void ReattachRuns(TextRun* chain);
   void RelayoutAll();

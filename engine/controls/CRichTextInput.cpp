@@ -8,7 +8,6 @@
 #include "engine/controls/ControlCursor.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/Clipboard.h"
-#include "platform/InputState.h"
 #include "platform/TextInputArea.h"
 #include "platform/WinMessages.h"
 
@@ -119,8 +118,8 @@ void CRichTextBox::OnDoubleClick(int32_t x, int32_t y) {
   dragging_ = false;
 }
 
-void CRichTextBox::OnKeyDown(uint32_t key, uint32_t) {
-  if (!dragging_ && key == kKeyC && platform::GetKeyState(platform::VK_CONTROL) < 0) CopySelection();
+void CRichTextBox::OnKeyDown(uint32_t key, uint32_t keyState) {
+  if (!dragging_ && key == kKeyC && (keyState & INPUT_STATE_CONTROL)) CopySelection();
 }
 
 void CRichTextBox::SetDraggable(bool) {

@@ -290,9 +290,10 @@ void CRichTextBox::FinishAppend() {
     layoutPoint_ = LayoutRuns(layoutPoint_.x, layoutPoint_.lineTop, added, count);
     lastRun_ = addedLast;
     runCount_ += count;
+    contentHeight_ = lastRun_->Bottom() - topOffset_;
+    // Text typed into the middle keeps its first lines: only appends at the end trim.
+    TrimToMaxLines();
   }
-  if (lastRun_ != nullptr) contentHeight_ = lastRun_->Bottom() - topOffset_;
-  TrimToMaxLines();
 }
 
 void CRichTextBox::TrimToMaxLines() {

@@ -101,7 +101,7 @@ LayoutPoint CRichTextBox::LayoutRuns(int32_t startX, int32_t startTop, TextRun* 
   auto realign = [&]() {
     if (left != 0 && height > openHeightAtStart) {
       if (TextRun* lineStart = RunAtPoint(0, top)) firstUnplaced = lineStart;
-      redrawFrom_ = {0, top - 1};
+      RedrawFrom(0, top - 1);
       left = 0;
     }
   };
@@ -144,6 +144,8 @@ LayoutPoint CRichTextBox::LayoutRuns(int32_t startX, int32_t startTop, TextRun* 
 
 TextRun* CRichTextBox::DetachRuns(TextRun* run) {
   if (firstRun_ == nullptr || run == nullptr) return nullptr;
+  // Whatever is laid out again from here was drawn somewhere else.
+  RedrawFrom(run->x - 1, run->lineTop);
   for (TextRun* r = run; r != nullptr; r = r->next) --runCount_;
   if (run == firstRun_) {
     layoutPoint_ = {0, topOffset_};
@@ -158,6 +160,11 @@ TextRun* CRichTextBox::DetachRuns(TextRun* run) {
   lastRun_ = before;
   before->next = nullptr;
   return before;
+}
+
+void CRichTextBox::RedrawFrom(int32_t x, int32_t lineTop) {
+  redrawFrom_.x = std::min(redrawFrom_.x, x);
+  redrawFrom_.lineTop = std::min(redrawFrom_.lineTop, lineTop);
 }
 
 TextRun* CRichTextBox::FreeRuns(TextRun* from, TextRun* to) {

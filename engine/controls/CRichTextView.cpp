@@ -193,8 +193,10 @@ void CRichTextBox::Redraw(bool reuse) {
     std::copy(textSurface_->GetPixels(), textSurface_->GetPixels() + count, redrawCache_.begin());
   }
   ReleasePlacedObjects();
+  TextRun* first = FirstRunAtY(scrollY_);
+  if (first == nullptr) return;
   LayoutPoint visited = redrawFrom_;
-  for (TextRun* r = FirstRunAtY(scrollY_); r != nullptr && r->y < scrollY_ + viewHeight_; r = r->next) {
+  for (TextRun* r = first; r != nullptr && r->y < scrollY_ + viewHeight_; r = r->next) {
     if (r->x + r->width >= scrollX_ && r->x < scrollX_ + viewWidth_) DrawRun(r, reuse);
     visited = {r->x, r->y};
   }
@@ -439,7 +441,12 @@ void CRichTextBox::UpdateBar(bool vertical) {
     ResizeView(width, height);
   }
   const int32_t position = vertical ? scrollY_ - topOffset_ : scrollX_;
-  bar->Layout(position, needed ? page : total, total, format_.fontSize);
+  bar->Layout(position, needed ? page : total, total, GetLineStep());
+}
+
+int32_t CRichTextBox::GetLineStep() const {
+  TextStyle style{};
+  return textSurface_ != nullptr ? textSurface_->GetTextFormat(&style)->size : format_.fontSize;
 }
 
 void CRichTextBox::RefitObjects() {

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// Ctrl was held when the latest key message was posted: a control reads it
+// here because the event reaches it on a later tick, when a quick Ctrl+C may
+// already be released.
+constexpr uint32_t INPUT_STATE_CONTROL = 0x8;
 constexpr uint32_t INPUT_STATE_LBUTTON = 0x10;
 constexpr uint32_t INPUT_STATE_RBUTTON = 0x20;
 constexpr uint32_t INPUT_STATE_HOVER_SENT = 0x10000;

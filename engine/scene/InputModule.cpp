@@ -6,6 +6,7 @@
 #include "engine/core/GameCore.h"
 #include "engine/scene/ObjectModule.h"
 #include "platform/Cursor.h"
+#include "platform/InputState.h"
 #include "platform/WindowApi.h"
 
 namespace {
@@ -279,6 +280,12 @@ void InputModule::KeyChange(uint32_t code, uint32_t repeat, uint32_t flags, bool
     state_.state |= INPUT_STATE_KEY;
   } else {
     state_.state &= ~INPUT_STATE_KEY;
+  }
+  // Read while the key message is handled: the keyboard of that message.
+  if (platform::GetKeyState(platform::VK_CONTROL) < 0) {
+    state_.state |= INPUT_STATE_CONTROL;
+  } else {
+    state_.state &= ~INPUT_STATE_CONTROL;
   }
   state_.keyFlags = flags;
   // The latest press and release; a key pressed again is no longer the released one.

@@ -1,17 +1,24 @@
 // Controls in a real window on an X server: an image button, the popup menu
 // it opens and a scroll bar, operated with xdotool and checked by the events
-// their owner receives and by screenshot pixels.
+// their owner receives and by screenshot pixels; quick Ctrl+C and Ctrl+V in
+// an edit box and a rich text box, with the X clipboard read and written by
+// xclip.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/controls/CEditBox.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CPopupMenu.h"
+#include "engine/controls/CRichTextBox.h"
 #include "engine/controls/CScrollBar.h"
 #include "engine/scene/CEngineArea.h"
 #include "engine/scene/CGlimwellWnd.h"
@@ -199,6 +206,83 @@ TEST_F(ControlsWindowTest, AButtonOpensAMenuWhoseRowsReportAndAScrollBarReportsP
   PumpFor(100);
   EXPECT_EQ(bar->GetPosition(), 260);
   EXPECT_EQ(root->positions.back(), 260);
+}
+
+}  // namespace
+
+namespace {
+
+// xdotool's "key" with no delay: Ctrl, the letter and both releases reach
+// the window before the engine's next tick handles the first of them.
+bool QuickChord(const char* chord) { return XvfbSession::Xdotool({"key", "--delay", "0", chord}); }
+
+// The X clipboard as another program reads it. The window owns the clipboard
+// after a copy and answers the request only while its messages are handled.
+std::string ClipboardFromOutside() {
+  auto read = std::async(std::launch::async,
+                         [] { return XvfbSession::Capture({"xclip", "-o", "-selection", "clipboard"}); });
+  PumpUntil([&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  return read.get();
+}
+
+bool HasFocus(const CEngineObject* object) { return (object->GetFlags() & OBJECT_FLAG_FOCUSED) != 0; }
+
+std::string EditText(const CEditBox* edit) {
+  std::unique_ptr<char[]> text(edit->GetText());
+  return text.get();
+}
+
+TEST_F(ControlsWindowTest, QuickCtrlCAndCtrlVCopyAndPasteInAnEditBoxAndARichTextBox) {
+  CGlimwellWnd window;
+  ASSERT_TRUE(window.Create("controls-clipboard-test", WS_VISIBLE, 0,
+                            RECT{kLeft, kTop, kLeft + kWidth, kTop + kHeight}, nullptr));
+  auto* root = new Root;
+  window.Start(root);
+  root->SetScreenColour(0x000000);
+  root->RedrawAll();
+
+  auto* edit = new CEditBox;
+  root->AddObject(edit);
+  edit->Create(200, 20, RTB_FLAG_SINGLE_LINE);
+  edit->SetPosition(200, 100);  // from (100, 90) to (300, 110)
+  edit->Show();
+  auto* rich = new CRichTextBox;
+  root->AddObject(rich);
+  rich->Create(200, 60, RTB_FLAG_SELECTABLE, 0);
+  rich->SetFocusable(true);
+  rich->SetPosition(200, 200);  // from (100, 170) to (300, 230)
+  rich->Show();
+  rich->AppendText("copied from rich text");
+  PumpFor(300);
+
+  // Ctrl+V in the edit box takes what another program put on the clipboard.
+  const std::string scratch = std::string(::testing::TempDir()) + "controls_window_clip.txt";
+  std::ofstream(scratch) << "set by xclip";
+  ASSERT_EQ(XvfbSession::Run({"xclip", "-selection", "clipboard", "-i", scratch}), 0);
+  edit->TakeFocus();
+  ASSERT_TRUE(PumpUntil([&] { return HasFocus(edit); }, 5));
+  ASSERT_TRUE(QuickChord("ctrl+v"));
+  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "set by xclip"; }, 5)) << EditText(edit);
+
+  // Ctrl+C in the edit box puts its selection on the X clipboard.
+  edit->AppendPlainText(" and typed");
+  edit->SelectAll();
+  ASSERT_TRUE(QuickChord("ctrl+c"));
+  PumpFor(200);
+  EXPECT_EQ(ClipboardFromOutside(), "set by xclip and typed");
+
+  // Ctrl+C in the rich text box, then Ctrl+V into the emptied edit box.
+  root->SetFocus(rich->GetId());
+  ASSERT_TRUE(PumpUntil([&] { return HasFocus(rich); }, 5));
+  rich->SelectAll();
+  ASSERT_TRUE(QuickChord("ctrl+c"));
+  PumpFor(200);
+  EXPECT_EQ(ClipboardFromOutside(), "copied from rich text");
+  edit->ClearText();
+  edit->TakeFocus();
+  ASSERT_TRUE(PumpUntil([&] { return HasFocus(edit); }, 5));
+  ASSERT_TRUE(QuickChord("ctrl+v"));
+  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "copied from rich text"; }, 5)) << EditText(edit);
 }
 
 }  // namespace

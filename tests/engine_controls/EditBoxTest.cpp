@@ -10,7 +10,6 @@
 #include "engine/core/InputState.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/Clipboard.h"
-#include "platform/InputState.h"
 #include "tests/engine_controls/RichTextFixture.h"
 
 namespace controls_test {
@@ -37,9 +36,10 @@ class EditBoxTest : public RichTextFixture {
       edit->HandleEvent(&ev);
     }
   }
-  static void Key(CEditBox* edit, uint32_t key) {
+  static void Key(CEditBox* edit, uint32_t key, uint32_t stateBits = 0) {
     InputState state;
     state.keyDown = key;
+    state.state = stateBits;
     EngineEvent ev{edit->GetId(), EVENT_KEY_DOWN, 0, reinterpret_cast<uintptr_t>(&state)};
     edit->HandleEvent(&ev);
   }
@@ -177,9 +177,7 @@ TEST_F(EditBoxTest, CtrlVPastesPlainTextAndVAloneDoesNot) {
   ASSERT_TRUE(platform::SetClipboardText("<c=255>#rx"));
   Key(edit, 'V');
   EXPECT_EQ(Text(edit), "");
-  platform::detail::SetKeyDown(platform::VK_CONTROL, true);
-  Key(edit, 'V');
-  platform::detail::SetKeyDown(platform::VK_CONTROL, false);
+  Key(edit, 'V', INPUT_STATE_CONTROL);
   EXPECT_EQ(Text(edit), "<c=255>#rx");
 }
 
@@ -191,6 +189,17 @@ TEST_F(EditBoxTest, TheHintGoesAtTheFirstKey) {
   Key(edit, 37);
   EXPECT_FALSE(edit->IsHintShown());
   EXPECT_EQ(Text(edit), "");
+}
+
+TEST_F(EditBoxTest, AHintIsCutToTheLimitAndLeavesTheColourTheTextWasDrawnIn) {
+  CEditBox* edit = Edit();
+  edit->SetTextColour(0x00FF00);  // the format only: nothing was drawn in it
+  const uint32_t drawnIn = edit->GetTextSurface()->GetTextColour();
+  ASSERT_NE(drawnIn, 0x00FF00u);
+  edit->SetMaxLength(4);
+  edit->SetHintText("type here", 0x808080);
+  EXPECT_EQ(Text(edit), "type");
+  EXPECT_EQ(edit->GetFormat().colour, drawnIn);
 }
 
 TEST_F(EditBoxTest, BackspaceAndDeleteRemoveAroundTheCaret) {

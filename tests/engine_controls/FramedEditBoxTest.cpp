@@ -42,6 +42,23 @@ TEST_F(FramedEditBoxTest, TheHintIsGreyAndTurnsBlackAndSelectedOnFocus) {
   EXPECT_EQ(box->GetSelectionStart(), box->GetFirstRun());
 }
 
+TEST_F(FramedEditBoxTest, AHintKeepsTheColourItsMarkupNamesWhenTheBoxTakesTheFocus) {
+  CFramedEditBox* box = Framed();
+  box->SetHint("<c=255>name");
+  EXPECT_EQ(box->GetFirstRun()->colour, 0x0000FFu);
+  box->TakeFocus();  // the focus colour rewrites the hint as it was given
+  Tick();
+  EXPECT_EQ(Text(box), "name");
+  EXPECT_EQ(box->GetFirstRun()->colour, 0x0000FFu);
+  Focus(box, false);
+  EXPECT_EQ(box->GetFirstRun()->colour, 0x0000FFu);
+  Focus(box, true);
+  box->AppendPlainText("s");  // typed over the selected hint; plain text from now on
+  Focus(box, false);
+  EXPECT_EQ(Text(box), "s");
+  EXPECT_EQ(box->GetFirstRun()->colour, 0xC3C3C3u);
+}
+
 TEST_F(FramedEditBoxTest, TypedTextSurvivesColourChangesExactly) {
   CFramedEditBox* box = Framed();
   box->SetHint("");

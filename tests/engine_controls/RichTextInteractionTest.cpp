@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/controls/CHyperlink.h"
 #include "engine/controls/CInlineElement.h"
@@ -11,7 +13,6 @@
 #include "engine/scene/CEngineSprite.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/Clipboard.h"
-#include "platform/InputState.h"
 #include "platform/WinMessages.h"
 #include "tests/engine_controls/RichTextFixture.h"
 
@@ -82,23 +83,22 @@ TEST_F(RichTextInteractionTest, PasswordBoxesCopyNothing) {
 TEST_F(RichTextInteractionTest, CtrlCCopiesTheSelectionButNotWhileDragging) {
   CRichTextBox* box = Box(200, 100, kSelectable);
   box->AppendText("hello");
-  auto pressC = [box] {
+  auto pressC = [box](uint32_t stateBits) {
     InputState state;
     state.keyDown = 'C';
+    state.state = stateBits;
     EngineEvent ev{box->GetId(), EVENT_KEY_DOWN, 0, reinterpret_cast<uintptr_t>(&state)};
     box->HandleEvent(&ev);
   };
   box->SelectAll();
-  pressC();
+  pressC(0);
   EXPECT_EQ(Clip(), "");  // C alone
-  platform::detail::SetKeyDown(platform::VK_CONTROL, true);
   box->OnMouseDown(kLeft + 7, kTop + 3);
   box->OnMouseDrag(kLeft + 28, kTop + 3);
-  pressC();
+  pressC(INPUT_STATE_CONTROL);
   EXPECT_EQ(Clip(), "");  // the button is still down
   box->OnMouseUp(kLeft + 28, kTop + 3);
-  pressC();
-  platform::detail::SetKeyDown(platform::VK_CONTROL, false);
+  pressC(INPUT_STATE_CONTROL);
   EXPECT_EQ(Clip(), "ello");
 }
 
@@ -188,6 +188,28 @@ TEST_F(RichTextInteractionTest, MovingOverALinkAndPressingItOpensItsAddress) {
   RunFor(30);
   platform::SetBrowserStarter(nullptr);
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/x y"});
+}
+
+// Derived boxes (the game's chat) act on points sent to the box and redraw
+// in their own way.
+class DerivedBox : public CRichTextBox {
+ public:
+  void OnPointCommand(int32_t x, int32_t y) override { points.emplace_back(x, y); }
+  void Refresh(int32_t) override { ++refreshes; }
+  std::vector<std::pair<int32_t, int32_t>> points;
+  int refreshes = 0;
+};
+
+TEST_F(RichTextInteractionTest, ADerivedBoxReceivesPointCommandsAndItsOwnRefresh) {
+  auto* box = Make<DerivedBox>();
+  box->Create(100, 50, 0, 0);
+  const int32_t point[2] = {17, -4};
+  EngineEvent ev{box->GetId(), CMD_POINT, 0, reinterpret_cast<uintptr_t>(point)};
+  EXPECT_EQ(box->HandleEvent(&ev), 1);
+  EXPECT_EQ(box->points, (std::vector<std::pair<int32_t, int32_t>>{{17, -4}}));
+  CRichTextBox* base = box;
+  base->Refresh(0);
+  EXPECT_EQ(box->refreshes, 1);
 }
 
 TEST_F(RichTextInteractionTest, AHandedOverTextBlockIsAppendedAndFreed) {

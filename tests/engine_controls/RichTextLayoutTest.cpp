@@ -218,6 +218,20 @@ TEST_F(RichTextLayoutTest, InsertingAtTheCaretLaysTheRestOutAgain) {
   EXPECT_EQ(box->GetRunCount(), 4);
 }
 
+TEST_F(RichTextLayoutTest, TextInsertedAtTheCaretKeepsTheFirstLinesBeyondTheLimit) {
+  CRichTextBox* box = Box(100, 200, RTB_FLAG_CARET);
+  box->SetMaxLines(3);
+  box->AppendText("a\nb\nc");  // two completed lines
+  box->SetCaretRun(box->GetFirstRun());
+  box->AppendText("x\ny\n");  // four completed lines before the caret
+  EXPECT_EQ(box->GetLineCount(), 4);
+  EXPECT_EQ(box->TextOfRuns(box->GetFirstRun(), nullptr), "x\ny\na\nb\nc");
+  EXPECT_EQ(box->GetTopOffset(), 0);
+  box->SetCaretRun(nullptr);
+  box->AppendText("d");  // an append at the end trims to the limit
+  EXPECT_EQ(box->TextOfRuns(box->GetFirstRun(), nullptr), "y\na\nb\ncd");
+}
+
 TEST_F(RichTextLayoutTest, RemovingRunsClosesTheGap) {
   CRichTextBox* box = Box();
   box->AppendText("abcd");

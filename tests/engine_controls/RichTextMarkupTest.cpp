@@ -13,6 +13,8 @@
 
 #include "engine/controls/CHyperlink.h"
 #include "engine/controls/CInlineElement.h"
+#include "engine/controls/CScrollBar.h"
+#include "engine/scene/CEngineImage.h"
 #include "platform/BrowserLauncher.h"
 #include "tests/engine_controls/RichTextFixture.h"
 
@@ -140,6 +142,34 @@ class EmbeddedObjectTest : public RichTextFixture {
   EmbeddedObjectTest() : pic(16, 10, {0xFF112233, 0xFF445566}) { AddImage("pic", pic); }
   StripImage pic;
 };
+
+// The link image comes up over the middle of the text, which a shown
+// scroll bar moves left of the box's middle by half the bar's width.
+TEST_F(EmbeddedObjectTest, ALinkImageFadesInOverTheMiddleOfTheText) {
+  StripImage part(12, 12, {0xFF304050});
+  for (uint32_t i = 0; i < 5; ++i) AddImage(owner->GetCoreText(CORE_TEXT_SCROLLBAR_FIRST + i), part);
+  CRichTextBox* box = Box(200, 100, RTB_FLAG_LINKS | RTB_FLAG_SCROLL_BAR);  // at (400, 300)
+  for (int i = 0; i < 20; ++i) box->AppendText("line\n");
+  box->AppendText("<url_text=http://x,go,pic>");
+  RunFor(60);
+  ASSERT_TRUE(box->GetVerticalScrollBar()->IsShown());
+  CHyperlink* link = box->FindLinkOfRun(box->LastRun());
+  ASSERT_NE(link, nullptr);
+  CEngineImage* image = link->GetLinkImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_FALSE(image->IsShown());
+  link->ShowImage(0, 0);
+  EXPECT_TRUE(image->IsShown());
+  EXPECT_EQ(image->GetX(), 400 - 12 / 2);
+  EXPECT_EQ(image->GetY(), 300);
+  EXPECT_EQ(image->GetAlpha(), 0.0);
+  Tick();
+  EXPECT_NEAR(image->GetAlpha(), 0.1, 1e-9);  // one step of the fade
+  RunFor(500);
+  EXPECT_EQ(image->GetAlpha(), 1.0);
+  link->HideImage(0, 0);
+  EXPECT_FALSE(image->IsShown());
+}
 
 TEST_F(EmbeddedObjectTest, ImagesAndAnimationsBecomeObjectRunsWithTheirTextForms) {
   CRichTextBox* box = Box();

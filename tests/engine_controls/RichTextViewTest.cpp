@@ -2,7 +2,10 @@
 // against a full render), scrolling bounds, wheel steps, password drawing
 // and growing to the content.
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/controls/CScrollBar.h"
 #include "engine/core/FrameView.h"
@@ -63,6 +66,53 @@ TEST_F(RichTextViewTest, ScrollingByOneLineCopiesTheRunsThatStayedAndMatchesAFul
   const auto reused = Pixels(box);
   box->Redraw(false);
   EXPECT_EQ(box->GetCopiedRuns(), 0);
+  EXPECT_EQ(Pixels(box), reused);
+}
+
+// Runs after a removed or hidden one move up the text: their old pixels in
+// the cache are not theirs any more.
+TEST_F(RichTextViewTest, RemovingOrHidingARunRendersWhatMovedAndMatchesAFullRender) {
+  // Four lines of "line i red\n": eleven runs each, 7 pixels wide, lines 16 apart.
+  constexpr int32_t kInThirdLine = 2 * 11 + 3;  // the "e" of "line 2", at x 21, line top 32
+  const std::vector<std::pair<const char*, std::function<void(CRichTextBox*)>>> changes{
+      {"RemoveRun", [](CRichTextBox* box) { box->RemoveRun(kInThirdLine); }},
+      {"HideRun", [](CRichTextBox* box) {
+         box->HideRun(kInThirdLine);
+         box->RelayoutAll();
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    CRichTextBox* box = Lines(4);
+    RunFor(60);
+    ASSERT_EQ(List(box)[kInThirdLine]->x, 21);
+    change(box);
+    box->RequestRedraw();
+    RunFor(60);
+    const auto reused = Pixels(box);
+    box->Redraw(false);
+    EXPECT_EQ(Pixels(box), reused) << name;
+  }
+  // What stayed in place before the removed run is still copied.
+  CRichTextBox* box = Lines(4);
+  RunFor(60);
+  box->RemoveRun(kInThirdLine);
+  box->RequestRedraw();
+  RunFor(60);
+  EXPECT_EQ(box->GetCopiedRuns(), 9);  // "lin" of the first three lines
+}
+
+// A redraw of an empty box draws nothing and must not count as the last
+// picture: the next text would be copied from its blank pixels.
+TEST_F(RichTextViewTest, TextAfterAnEmptyRedrawIsRenderedAndMatchesAFullRender) {
+  CRichTextBox* box = Lines(4);
+  RunFor(60);
+  box->ClearText();
+  box->Redraw(true);
+  box->AppendText("fresh text\nand more");
+  RunFor(60);
+  EXPECT_EQ(box->GetCopiedRuns(), 0);
+  const auto reused = Pixels(box);
+  box->Redraw(false);
   EXPECT_EQ(Pixels(box), reused);
 }
 
@@ -167,6 +217,20 @@ TEST_F(RichTextViewTest, ASingleLineBoxShowsAHorizontalBarBelowItsTextAndScrolls
   EXPECT_FALSE(bar->IsShown());
   EXPECT_EQ(box->GetViewHeight(), 40);
   EXPECT_EQ(box->GetTextSurface()->GetY(), 300);
+}
+
+TEST_F(RichTextViewTest, TheBarsLineStepIsTheSizeOfTheFontDrawnLast) {
+  StripImage part(12, 12, {0xFF304050});
+  for (uint32_t i = 0; i < 5; ++i) AddImage(owner->GetCoreText(CORE_TEXT_SCROLLBAR_FIRST + i), part);
+  CRichTextBox* box = Box(200, 100, RTB_FLAG_SCROLL_BAR);
+  box->SetFontSize(14);
+  for (int i = 0; i < 20; ++i) box->AppendText("line\n");
+  RunFor(60);
+  ASSERT_TRUE(box->GetVerticalScrollBar()->IsShown());
+  EXPECT_EQ(box->GetVerticalScrollBar()->GetLineStep(), 14);
+  box->SetFontSize(20);  // the format for what comes next; nothing drawn with it yet
+  box->UpdateScrollBar();
+  EXPECT_EQ(box->GetVerticalScrollBar()->GetLineStep(), 14);
 }
 
 TEST_F(RichTextViewTest, TextOffsetsAndScalingKeepTheBarsRoomCountedOnce) {

@@ -164,11 +164,11 @@ TEST_F(InputRouterTest, KeysPostWin32FlagsAndControlCharacters)
         if (c.control)
             InputRouter::Key(VK_CONTROL, true);
         InputRouter::Key(c.key, true);
-        EXPECT_LT(GetKeyState(c.key), 0);
+        EXPECT_LT(GetAsyncKeyState(c.key), 0);
         InputRouter::Key(c.key, false);
         if (c.control)
             InputRouter::Key(VK_CONTROL, false);
-        EXPECT_GE(GetKeyState(c.key), 0);
+        EXPECT_GE(GetAsyncKeyState(c.key), 0);
         Pump();
         auto chars = window.Of(WM_CHAR);
         ASSERT_EQ(chars.size(), 1u) << c.key;
@@ -181,6 +181,29 @@ TEST_F(InputRouterTest, KeysPostWin32FlagsAndControlCharacters)
     InputRouter::Key(VK_F1, false);
     InputRouter::Key(VK_MENU, false);
     EXPECT_EQ(Handled(), (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSKEYUP}));
+}
+
+// A quick Ctrl+C arrives whole before the first of its messages is handled:
+// each handler must still read the keyboard of its own message.
+TEST_F(InputRouterTest, KeyStateIsThatOfTheMessageBeingHandled)
+{
+    std::vector<std::pair<UINT, bool>> controlAt;
+    window.handler = [&](UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_LBUTTONDOWN)
+            if (wParam == 'C' || message == WM_LBUTTONDOWN)
+                controlAt.emplace_back(message, GetKeyState(VK_CONTROL) < 0);
+        return std::nullopt;
+    };
+    InputRouter::Key(VK_CONTROL, true);
+    InputRouter::Key('C', true);
+    InputRouter::Key('C', false);
+    InputRouter::Key(VK_CONTROL, false);
+    InputRouter::MouseButton(hwnd, InputRouter::Button::Left, true, 5, 5);
+    EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0); // up now
+    Pump();
+    EXPECT_EQ(controlAt, (std::vector<std::pair<UINT, bool>>{{WM_KEYDOWN, true}, {WM_KEYUP, true}, {WM_LBUTTONDOWN, false}}));
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
 }
 
 TEST_F(InputRouterTest, TypedTextArrivesAsGbkBytesOneCharMessageEach)
