@@ -287,11 +287,14 @@ bool CPklSocket::OnReadable() {
         // Packets are cut after every block, so the buffer never holds more
         // than one packet and one block. Each refused packet is one error.
         bool accepted = ProcessIncoming(block, size_t(n));
+        bool endReported = false;
         while (!accepted && !dropped_) {
             NotifyConnectionEvent(SOCKET_EVENT_ERROR);
-            accepted = ProcessIncoming(nullptr, 0);
+            // Past the bound of held events that report ended the stream.
+            endReported = dropped_;
+            if (!endReported) accepted = ProcessIncoming(nullptr, 0);
         }
-        if (!accepted) ok = false;  // dropped: reported once by the caller
+        if (!accepted && !endReported) ok = false;  // dropped: reported once by the caller
     }
     if (record && greetingWait_ && !record->firstReadSeen) {
         record->firstReadSeen = true;
@@ -478,9 +481,23 @@ bool CPklSocket::PostToOwner(SocketNotifyHeader* header, SocketNotifyBody* body)
 
 void CPklSocket::NotifyConnectionEvent(uint32_t event) {
     if (ownerWindow_ == nullptr && ownerThread_ == 0) return;
+    // Events wait for the owner as messages do, and a server sending nothing
+    // but refused packets makes one each: they count in the same bound. Past
+    // it the stream ends; that last event goes out whatever the bound.
+    auto record = FindConnection({}, 0);
+    const size_t share = sizeof(SocketNotifyHeader) + sizeof(SocketNotifyBody);
+    if (record && !dropped_ && record->heldBytes->load() + share > kMaxHeldBytes) {
+        EndStreamWithError("events waiting for their owner pass the bound");
+        return;
+    }
     auto* header = new SocketNotifyHeader;
     header->socket = socketNumber_.load();
     header->objectId = GetObjectId();
+    if (record) {
+        *record->heldBytes += share;
+        header->heldBytes = record->heldBytes;
+        header->heldShare = share;
+    }
     auto* body = new SocketNotifyBody;
     body->messageHeader[1] = event;
     PostToOwner(header, body);

@@ -107,7 +107,7 @@ public:
     static constexpr int kReadBlockSize = 4096;
     static constexpr int kSendWaitMs = 1000;
     static constexpr int kCloseWaitRounds = 30;  // × 100 ms for callers still inside a request
-    // What the messages posted and not yet handled by the owner may hold
+    // What the messages and events posted and not yet handled by the owner may hold
     // together: far above any real backlog, and the most a server flooding a
     // busy owner can make the client keep. Past it the connection ends.
     static constexpr size_t kMaxHeldBytes = 32 * 1024 * 1024;

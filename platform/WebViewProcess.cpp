@@ -25,8 +25,14 @@ constexpr UINT WM_WEBVIEW_INBOX = WM_APP + 0x3A0;
 // How long a closed program gets to end before it is killed.
 constexpr int kEndWaitMs = 2000;
 // The program shows pages from anywhere: one that sends far more than the
-// owner thread takes is cut off rather than let fill the client's memory.
+// owner thread takes is cut off rather than let fill the client's memory,
+// counted in frames (each a handler call) and in bytes held: the frames
+// waiting and the part of one being received, room for two of the longest.
 constexpr std::size_t kMaxQueuedFrames = 4096;
+constexpr std::size_t kMaxHeldBytes = 2 * webview::kMaxFrame;
+
+// What a waiting frame holds.
+std::size_t HeldBy(const webview::Frame& frame) { return sizeof frame + frame.body.size(); }
 
 std::mutex gProgramMutex;
 std::string gProgram;
@@ -70,6 +76,7 @@ std::string GetWebViewProgram()
 struct WebViewProcess::Inbox {
     std::mutex mutex;
     std::deque<webview::Frame> frames;
+    std::size_t heldBytes = 0;
     bool ended = false;
     std::thread reader;
 };
@@ -179,8 +186,12 @@ void WebViewProcess::ReadLoop()
         if (n < 0 && errno == EINTR) continue;
         open = n > 0 && receiver.Feed(buffer, static_cast<std::size_t>(n));
         std::lock_guard<std::mutex> lock(inbox_->mutex);
-        while (auto frame = receiver.Next()) inbox_->frames.push_back(std::move(*frame));
-        open = open && inbox_->frames.size() <= kMaxQueuedFrames;
+        while (auto frame = receiver.Next()) {
+            inbox_->heldBytes += HeldBy(*frame);
+            inbox_->frames.push_back(std::move(*frame));
+        }
+        open = open && inbox_->frames.size() <= kMaxQueuedFrames &&
+               inbox_->heldBytes + receiver.PendingBytes() <= kMaxHeldBytes;
         inbox_->ended = !open;
         PostMessage(notifier_->GetSafeHwnd(), WM_WEBVIEW_INBOX, 0, 0);
     }
@@ -197,6 +208,7 @@ void WebViewProcess::HandleInbox()
             if (inbox_->frames.empty()) break;
             frame = std::move(inbox_->frames.front());
             inbox_->frames.pop_front();
+            inbox_->heldBytes -= HeldBy(frame);
         }
         webview::FrameReader reader(frame.body);
         switch (frame.kind) {

@@ -54,6 +54,11 @@ std::optional<std::string> FrameReader::Bytes()
     return bytes;
 }
 
+namespace {
+// More than either side reads at once.
+constexpr std::size_t kReadAhead = 64 * 1024;
+} // namespace
+
 bool FrameReceiver::Feed(const std::uint8_t* data, std::size_t length)
 {
     if (damaged_) return false;
@@ -71,6 +76,11 @@ bool FrameReceiver::Feed(const std::uint8_t* data, std::size_t length)
         at += 4 + size;
     }
     pending_.erase(0, at);
+    // The next frame's length is known: its bytes, and a read's worth of
+    // what follows them, go into room made once, not through a chain of ever
+    // larger copies.
+    if (pending_.size() >= 4)
+        pending_.reserve(4 + ReadLe32(reinterpret_cast<const std::uint8_t*>(pending_.data())) + kReadAhead);
     return true;
 }
 
@@ -80,6 +90,13 @@ std::optional<Frame> FrameReceiver::Next()
     Frame frame = std::move(frames_.front());
     frames_.pop_front();
     return frame;
+}
+
+std::size_t FrameReceiver::PendingBytes() const
+{
+    std::size_t bytes = pending_.size();
+    for (const Frame& frame : frames_) bytes += frame.body.size();
+    return bytes;
 }
 
 bool SendFrame(int fd, FrameWriter& frame)

@@ -68,6 +68,8 @@ public:
     // connection should then be dropped.
     bool Feed(const std::uint8_t* data, std::size_t length);
     std::optional<Frame> Next();
+    // Bytes received and not yet handed out as frames.
+    std::size_t PendingBytes() const;
 
 private:
     std::string pending_;

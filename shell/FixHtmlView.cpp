@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/EngineLog.h"
+#include "platform/BrowserLauncher.h"
 #include "platform/IniFile.h"
 #include "platform/TextEncoding.h"
 #include "shell/ProgramPaths.h"
@@ -79,6 +81,14 @@ void CFixHtmlView::PlaceBrowser() {
 bool CFixHtmlView::Navigate(const std::string& url, uint32_t /*flags*/, const std::string& /*targetFrame*/,
                             const std::string& headers, const char* postData, std::size_t postLength) {
   if (GetSafeHwnd() == nullptr) return false;
+  // A view shows web pages and nothing else: a "javascript:" address would
+  // run in the page shown (the browser asks no one about it), a "file:" one
+  // would show a local file. Refused before anything reaches the browser,
+  // whether the filter is on or not.
+  if (!platform::IsWebAddress(url)) {
+    WriteRunLog("html view: refused to navigate to an address that is not http or https");
+    return false;
+  }
   if ((browser_ == nullptr || !browser_->Running()) && !StartBrowser()) return false;
   if (postData == nullptr) return browser_->Navigate(ToBrowserText(url), headers, nullptr);
   const std::string post(postData, postLength != 0 ? postLength : std::strlen(postData));
@@ -86,7 +96,9 @@ bool CFixHtmlView::Navigate(const std::string& url, uint32_t /*flags*/, const st
 }
 
 void CFixHtmlView::OnBeforeNavigate2(const std::string& url, bool* cancel) {
-  if (filterOn_ && !IsUrlAllowed(url)) *cancel = true;
+  // A page never opens a local file, filter or not (a link, a new window, a
+  // redirect).
+  if (StartsWithNoCase(url, "file:") || (filterOn_ && !IsUrlAllowed(url))) *cancel = true;
 }
 
 bool CFixHtmlView::IsUrlAllowed(const std::string& url) { return IsOnAllowList(url); }

@@ -33,7 +33,8 @@ class CFixHtmlView : public platform::Window {
 
   // No post data is an ordinary GET; post data with a length of 0 is sent up
   // to its first zero byte. Flags and the target frame are kept for callers
-  // and have no effect. False when the browser could not be reached.
+  // and have no effect. False when the browser could not be reached, and for
+  // any address but an http or https one (nothing is sent then).
   bool Navigate(const std::string& url, uint32_t flags = 0, const std::string& targetFrame = {},
                 const std::string& headers = {}, const char* postData = nullptr, std::size_t postLength = 0);
 
@@ -42,8 +43,9 @@ class CFixHtmlView : public platform::Window {
   // The key the allow-list file is read with (the program ini's by default).
   void SetAllowListKey(const AllowListKey& key) { allowListKey_ = key; }
 
-  // Before each navigation: with the filter on, an address not allowed is
-  // cancelled; subclasses look at the link first and call this one.
+  // Before each navigation: a "file:" address is cancelled, and with the
+  // filter on, every address not allowed; subclasses look at the link first
+  // and call this one.
   virtual void OnBeforeNavigate2(const std::string& url, bool* cancel);
   // 1 when the address is an http or https one whose host the allow-list
   // admits; everything else is refused ("javascript:" too).

@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,15 @@ struct ViewProcess {
 void Send(ViewProcess& process, FrameWriter frame)
 {
     if (!platform::webview::SendFrame(process.fd, frame)) gtk_main_quit();
+}
+
+// Only web pages are shown: the scheme as the URI rules read it (case,
+// leading spaces and controls as the engine takes them) is http or https.
+bool IsWebScheme(const char* address)
+{
+    // Lower-cased and interned: nothing to free.
+    const char* scheme = g_uri_peek_scheme(address);
+    return scheme != nullptr && (std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0);
 }
 
 // "Name: value" lines separated by CR LF or LF. A line without a name, or
@@ -164,7 +174,12 @@ void OnPostAnswered(GObject* source, GAsyncResult* result, gpointer data)
     const char* location = soup_message_headers_get_one(headers, "Location");
     if (SOUP_STATUS_IS_REDIRECTION(soup_message_get_status(message)) && location != nullptr) {
         gchar* target = g_uri_resolve_relative(address->c_str(), location, G_URI_FLAGS_NONE, nullptr);
-        if (target != nullptr) webkit_web_view_load_uri(process->view, target);
+        // A post answered with a redirect elsewhere than the web (a local
+        // file) goes no further.
+        if (target != nullptr && IsWebScheme(target))
+            webkit_web_view_load_uri(process->view, target);
+        else
+            Send(*process, std::move(FrameWriter(Kind::LoadFailed).Bytes(target != nullptr ? target : location)));
         g_free(target);
         g_bytes_unref(body);
         return;
@@ -233,6 +248,11 @@ void Navigate(ViewProcess& process, const std::string& address, const std::strin
               const std::string& post)
 {
     CancelPost(process);
+    if (!IsWebScheme(address.c_str())) {
+        // The client sends web addresses only; anything else is refused here too.
+        Send(process, std::move(FrameWriter(Kind::LoadFailed).Bytes(address)));
+        return;
+    }
     auto headers = ParseHeaders(headerText);
     if (hasPost) {
         Ask(process, address, PostJob{address, std::move(headers), post});

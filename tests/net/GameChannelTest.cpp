@@ -405,6 +405,29 @@ TEST_F(GameChannelTest, UnhandledMessagesAreBoundedPerConnection) {
     EXPECT_FALSE(NextNotification(n, 200)) << "one report only";
 }
 
+// Each refused packet is an error event for the owner: a server sending
+// nothing but bare control packets to a busy owner ends at the same bound.
+TEST_F(GameChannelTest, ErrorEventsCountInTheConnectionsBound) {
+    const size_t share = sizeof(net::SocketNotifyHeader) + sizeof(net::SocketNotifyBody);
+    const size_t fitting = net::CPklSocket::kMaxHeldBytes / share;
+    std::vector<uint8_t> control(28, 0);  // L = 24: a bare control header
+    control[0] = 24;
+    control[4] = 1;
+    std::vector<uint8_t> flood;
+    for (size_t i = 0; i < fitting + 1000; ++i) flood.insert(flood.end(), control.begin(), control.end());
+    server_->SendBytes(flood);
+    WireMessage none;
+    EXPECT_FALSE(server_->ReadMessage(none, 60000));  // the client ended the stream
+    size_t errors = 0;
+    Notification n;
+    while (NextNotification(n, 200)) {
+        ASSERT_EQ(n.body.MessageId(), net::SOCKET_EVENT_ERROR);
+        ++errors;
+    }
+    // Every event that fits, then the one that tells the stream has ended.
+    EXPECT_EQ(errors, fitting + 1);
+}
+
 TEST_F(GameChannelTest, ResetRightBehindDataIsAnError) {
     // Data and reset reach the client together: its read takes the data and
     // then the reset, which must still end as an error, not as a close.

@@ -6,6 +6,9 @@
 // for a client that stays silent.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include "rules/TableRecords.h"
 #include "tests/support/RequestClientFixture.h"
@@ -182,6 +185,69 @@ TEST_F(HostileRequestTest, TheTableClockActsForASilentClient) {
     EXPECT_EQ(WordAt(discarded.data, 6), kOwn);
     const auto log = table_->Log();
     EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l == "chair 1 timed out"; }), log.end());
+}
+
+// The enter request seats the client in the chair it names (the bot takes
+// the other) and asks for quick drawing, which the round start carries.
+TEST_F(HostileRequestTest, TheEnterRequestSeatsTheClientAndAsksForQuickDrawing) {
+    std::vector<uint8_t> enter(108, 0);
+    enter[20] = kBot;  // chair 0
+    enter[72] = 1;
+    EXPECT_EQ(Send(200110, enter), 210200u);  // answered by the framework
+    EXPECT_EQ(table_->ClientChair(), kBot);
+    Send(REQ_START_GAME, Head(kBot, 32), false);
+    testsupport::PostedNotification start, info;
+    ASSERT_TRUE(WaitFor(NTF_ROUND_START, start));
+    EXPECT_EQ(WordAt(start.data, 0x6C / 4), 1);
+    ASSERT_TRUE(WaitFor(NTF_TABLE_INFO, info));
+    // The record is chair 0's: its own hand lists chair 0's tiles.
+    const int32_t count = WordAt(info.data, 0x12F4 / 4);
+    EXPECT_GE(count, 13);
+    EXPECT_NE(WordAt(info.data, 0x12FC / 4 + count - 1), -1);
+    EXPECT_EQ(WordAt(info.data, 0x12FC / 4 + count), -1);
+    EXPECT_EQ(Send(REQ_DOUBLE_CHOICE, Head(kOwn, 20)), RSP_REFUSED);  // chair 1 is the bot's now
+}
+
+// A peer that sends fragment after fragment of a message it never ends is
+// cut off once the message passes its bound: the server stops reading, so
+// the sender stalls long before all of it is out.
+TEST(WireBounds, AMessageThatNeverEndsIsCutOff) {
+    const testsupport::Key key{};
+    testsupport::TestGameServer server(key);
+    server.StartServing();
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(server.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const uint8_t greeting[] = {5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'};
+    ASSERT_EQ(send(fd, greeting, sizeof greeting, MSG_NOSIGNAL), ssize_t(sizeof greeting));
+
+    testsupport::WireMessage endless;
+    endless.serial = 1;
+    endless.header[1] = REQ_TABLE_MESSAGE;
+    endless.data.assign(24u << 20, 7);
+    testsupport::SendOptions plain;
+    plain.cipherFlags = 0;
+    std::vector<std::vector<uint8_t>> packets = testsupport::TestGameServer(key).Encode(endless, plain);
+    packets.pop_back();  // never the last fragment
+    size_t sent = 0;
+    for (const auto& packet : packets) {
+        size_t at = 0;
+        while (at < packet.size()) {
+            pollfd writable{fd, POLLOUT, 0};
+            if (poll(&writable, 1, 1000) != 1) break;
+            const ssize_t n = send(fd, packet.data() + at, packet.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0) break;
+            at += size_t(n);
+        }
+        if (at < packet.size()) break;
+        sent += packet.size();
+    }
+    EXPECT_LT(sent, size_t(16) << 20);  // the bound, and what the socket buffers take
+    close(fd);
+    server.StopServing();
 }
 
 }  // namespace

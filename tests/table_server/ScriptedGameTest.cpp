@@ -51,8 +51,8 @@ std::vector<uint8_t> Claim(int chair, int source, TileId tile, std::vector<TileI
     r.head = {1001 + chair, 33, 12, chair};
     r.context[0] = source;
     r.context[1] = tile;
-    for (size_t i = 0; i < own.size(); ++i) r.context[2 + i] = own[i];
-    r.context[4] = -1;
+    std::fill(r.context + 2, r.context + 5, -1);
+    std::copy(own.begin(), own.end(), r.context + 2);
     return rules::EncodeRecord(r);
 }
 
@@ -183,6 +183,79 @@ TEST(ScriptedGame, AWinOnADiscardFromAScriptedWall) {
     ASSERT_EQ(game.Handle(0, REQ_START_GAME, Head(0, 32)).code, RSP_OK);
     EXPECT_EQ(game.GetPhase(), Phase::Doubling);
     EXPECT_EQ(game.Table().GetBanker(), 1);
+}
+
+// The kongs a client declares on its own turn: concealed, and added to a
+// pung, each with its replacement from the wall's tail (places 48 and 49
+// after a break at 50).
+TEST(ScriptedGame, ConcealedAndAddedKongsTakeTheirReplacementsFromTheTail) {
+    GameOptions options = ScriptedWinOptions();
+    ScriptedDeal deal;
+    deal.wallStart = 50;
+    // Chair 0: the four 1s, two 2s, 4 5 6, 7 8 9, east, south.
+    deal.banker = {0, 9, 18, 27, 1, 10, 3, 4, 5, 6, 7, 8, 108, 130};
+    // Chair 1: a 2 and six pairs of honours.
+    deal.other = {19, 109, 116, 110, 117, 111, 118, 112, 119, 113, 120, 114, 121};
+    deal.front = {11, 12, 28};  // 3, 4 and the last 2
+    deal.tail = {2, 13};        // 3 and 5
+    options.wall = ScriptedWallText(deal);
+    ASSERT_FALSE(options.wall.empty());
+    HandClock clock;
+    DuoGameHost game(options, clock);
+    game.Handle(0, REQ_START_GAME, Head(0, 32));
+    game.Handle(1, REQ_START_GAME, Head(1, 32));
+    game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
+    game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
+    game.Handle(0, REQ_EXCHANGE, NoExchange(0));
+    ASSERT_EQ(game.Handle(1, REQ_EXCHANGE, NoExchange(1)).code, RSP_OK);
+    game.TakeNotices();
+    auto step = [&](int chair, uint32_t id, const std::vector<uint8_t>& payload) {
+        const Answer answer = game.Handle(chair, id, payload);
+        EXPECT_EQ(answer.code, RSP_OK) << id << ": " << game.Log().back();
+        ExpectTilesConserved(game.Table(), "after " + std::to_string(id));
+        return answer;
+    };
+
+    // A concealed kong of tiles the chair does not all hold is refused.
+    EXPECT_EQ(game.Handle(0, REQ_KONG_CONCEALED, Claim(0, 0, 27, {0, 9, 19})).code, RSP_REFUSED);
+    Answer kong = step(0, REQ_KONG_CONCEALED, Claim(0, 0, 27, {0, 9, 18}));
+    EXPECT_EQ(WordAt(kong.data, 1), 2);   // the replacement
+    EXPECT_EQ(WordAt(kong.data, 2), 48);  // from the tail's first place
+    std::vector<Notice> notices = game.TakeNotices();
+    const Notice* concealed = Find(notices, 1, NTF_KONG_CONCEALED);
+    ASSERT_NE(concealed, nullptr);
+    ExpectDocumentedSize(*concealed);
+    EXPECT_EQ(WordAt(concealed->data, 3), 0);
+    EXPECT_EQ(WordAt(concealed->data, 10), 2);
+    EXPECT_EQ(WordAt(concealed->data, 11), 48);
+
+    step(0, REQ_DISCARD, Discard(0, 2));
+    step(1, REQ_DRAW, Head(1, 96));
+    step(1, REQ_DISCARD, Discard(1, 19));
+    step(0, REQ_PUNG, Claim(0, 1, 19, {1, 10}));  // the announcement changes nothing
+    EXPECT_EQ(game.Table().Pungs(0).size(), 0u);
+    step(0, REQ_PUNG_FOLLOWUP, Claim(0, 1, 19, {1, 10}));
+    EXPECT_EQ(game.Table().Pungs(0).size(), 1u);
+    step(0, REQ_DISCARD, Discard(0, 108));
+    step(1, REQ_DRAW, Head(1, 96));
+    step(1, REQ_DISCARD, Discard(1, 12));
+    if (game.GetPhase() == Phase::Claims) step(0, REQ_PASS, Head(0, 40));  // the 4 could be chowed
+    Answer drawn = step(0, REQ_DRAW, Head(0, 96));
+    EXPECT_EQ(WordAt(drawn.data, 1), 28);
+
+    std::vector<uint8_t> added = Claim(0, 0, 28, {1, 10, 19});
+    added[36] = 2;  // the kind: added to a pung
+    const Answer announced = step(0, REQ_KONG, added);
+    EXPECT_EQ(announced.data.size(), 48u);
+    kong = step(0, REQ_KONG_ADDED, added);
+    EXPECT_EQ(WordAt(kong.data, 1), 13);
+    EXPECT_EQ(WordAt(kong.data, 2), 49);
+    notices = game.TakeNotices();
+    const Notice* upgraded = Find(notices, 1, NTF_KONG_ADDED);
+    ASSERT_NE(upgraded, nullptr);
+    ExpectDocumentedSize(*upgraded);
+    EXPECT_EQ(WordAt(upgraded->data, 5), 28);
+    EXPECT_EQ(game.Table().AddedKongs(0).size(), 1u);
 }
 
 // The exchange costs the room's base silver times 0, 1, 3, 6 or 10 for one

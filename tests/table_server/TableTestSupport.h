@@ -59,8 +59,9 @@ inline void ExpectTilesConserved(const rules::CMahjongTable& t, const std::strin
             if (r.owner == c && r.state == rules::TILE_IN_HAND) ++marked[rules::GetTileShape(r.tile, t.GetTileSetFlags())];
         }
         EXPECT_EQ(hand, marked) << when << " chair " << c;
+        // An added kong keeps its pung's record: it adds one tile, not a meld.
         const int melds = int(t.Pungs(c).size() + t.Chows(c).size() + t.ExposedKongs(c).size() +
-                              t.ConcealedKongs(c).size() + t.AddedKongs(c).size());
+                              t.ConcealedKongs(c).size());
         const int kongs = int(t.ExposedKongs(c).size() + t.ConcealedKongs(c).size() + t.AddedKongs(c).size());
         EXPECT_TRUE(inHand + 3 * melds == 13 || inHand + 3 * melds == 14) << when << " chair " << c << " holds " << inHand;
         held += inHand;

@@ -77,6 +77,7 @@ TEST_F(AllowListFileTest, TheKeyComesFromTheProgramIniWhenValid) {
 struct FilterCase {
   const char* url;
   bool allowed;
+  bool localFile = false;  // refused with the filter off too
 };
 
 TEST_F(AllowListFileTest, TheViewFilterAllowsListedHostsOfWebAddressesOnly) {
@@ -97,7 +98,8 @@ TEST_F(AllowListFileTest, TheViewFilterAllowsListedHostsOfWebAddressesOnly) {
       {"javascript:alert(1)", false},  // scripts do not pass the filter
       {"javascript:", false},
       {"about:blank", false},
-      {"file:///etc/passwd", false},
+      {"file:///etc/passwd", false, true},
+      {"FILE://localhost/etc/passwd", false, true},
       {"", false},
   };
   for (const FilterCase& c : cases) {
@@ -106,10 +108,11 @@ TEST_F(AllowListFileTest, TheViewFilterAllowsListedHostsOfWebAddressesOnly) {
     view.SetFilterOn(true);
     view.OnBeforeNavigate2(c.url, &cancel);
     EXPECT_EQ(cancel, !c.allowed) << c.url;
+    // Without the filter a view still never opens a local file.
     cancel = false;
     view.SetFilterOn(false);
     view.OnBeforeNavigate2(c.url, &cancel);
-    EXPECT_FALSE(cancel) << c.url;
+    EXPECT_EQ(cancel, c.localFile) << c.url;
   }
   std::vector<std::string> list;
   EXPECT_EQ(view.LoadAllowList(list), 4);

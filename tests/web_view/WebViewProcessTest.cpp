@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "shell/FixHtmlView.h"
+#include "tests/engine_media/BoundedChild.h"
 #include "tests/platform/WindowTestSupport.h"
 #include "tests/support/MessagePump.h"
 
@@ -71,6 +74,68 @@ TEST_F(WebViewProcessTest, AProgramThatFloodsTheClientIsCutOff) {
   EXPECT_LT(loaded, 6000);
   EXPECT_FALSE(process.Running());
   EXPECT_FALSE(process.Navigate("http://a.com/", {}, nullptr));
+}
+
+// Few frames, each of the longest length: what is held counts in bytes, so
+// the program is cut off after two of them, not after 4096 (64 GiB). Run in
+// a child held to 100 MB of growth.
+TEST_F(WebViewProcessTest, AProgramSendingTheLongestFramesIsCutOffByBytesHeld) {
+  const std::string doneFile = ::testing::TempDir() + "fake_web_view_flooded_big";
+  std::remove(doneFile.c_str());
+  setenv("FAKE_WEB_VIEW", ("flood-big:" + doneFile).c_str(), 1);
+  const HWND parentWindow = parent.GetSafeHwnd();
+  const auto start = std::chrono::steady_clock::now();
+  const ChildRun run = RunBounded(
+      [&] {
+        int loaded = 0;
+        bool ended = false;
+        WebViewProcess::Handlers handlers;
+        handlers.loaded = [&](const std::string&) { ++loaded; };
+        handlers.ended = [&] { ended = true; };
+        WebViewProcess process(std::move(handlers));
+        if (!process.Start(parentWindow, RECT{0, 0, 10, 10})) return 2;
+        // The owner thread is busy elsewhere until the program has sent all it could.
+        for (int i = 0; i < 2000 && !std::ifstream(doneFile); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!PumpUntil([&] { return ended; }, 10)) return 3;
+        return loaded <= 2 ? 0 : 4;
+      },
+      std::chrono::seconds(30));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_LT(run.addedPeakBytes, 100u << 20);
+  std::printf("web view flood of 16 MiB frames: cut off in %lld ms, peak growth %.1f MB\n",
+              static_cast<long long>(took.count()), double(run.addedPeakBytes) / (1 << 20));
+}
+
+// Only web addresses reach the program, whatever the view's filter says:
+// "javascript:" would run in the page shown without the browser asking anyone.
+TEST_F(WebViewProcessTest, OnlyHttpAndHttpsAddressesAreSentToTheProgram) {
+  const std::string recordFile = ::testing::TempDir() + "fake_web_view_navigations";
+  std::remove(recordFile.c_str());
+  setenv("FAKE_WEB_VIEW", ("record:" + recordFile).c_str(), 1);
+  for (const bool filterOn : {false, true}) {
+    shell::CFixHtmlView view;
+    view.SetFilterOn(filterOn);
+    ASSERT_TRUE(view.Create(parent.GetSafeHwnd(), RECT{0, 0, 10, 10}));
+    for (const char* refused : {"javascript:alert(1)", "JavaScript:alert(1)", " javascript:alert(1)",
+                                "\tjavascript:alert(1)", "java\tscript:alert(1)", "file:///etc/passwd",
+                                "FILE:///etc/passwd", "data:text/html,<b>x</b>", "ftp://a.com/", "about:blank",
+                                "http:", "https://", "", "view-source:http://a.com/"}) {
+      EXPECT_FALSE(view.Navigate(refused)) << refused;
+      const char post[] = "a=1";
+      EXPECT_FALSE(view.Navigate(refused, 0, {}, {}, post, 3)) << refused;
+    }
+    for (const char* allowed : {"http://a.com/", "HTTPS://a.com/x"}) EXPECT_TRUE(view.Navigate(allowed)) << allowed;
+  }
+  std::string recorded;
+  ASSERT_TRUE(PumpUntil([&] {
+    std::ifstream file(recordFile);
+    recorded.assign(std::istreambuf_iterator<char>(file), {});
+    return recorded.size() >= 2 * std::string("http://a.com/\nHTTPS://a.com/x\n").size();
+  }));
+  EXPECT_EQ(recorded, "http://a.com/\nHTTPS://a.com/x\nhttp://a.com/\nHTTPS://a.com/x\n");
 }
 
 }  // namespace

@@ -238,6 +238,22 @@ TEST_F(WebViewWindowTest, AClickedLinkReachesTheHookAndOpensSignedInTheView)
     EXPECT_NE(server->Find("\"/after?uid=7&sign=abc\""), "");
 }
 
+// A post answered with a redirect to a local file: the view goes no
+// further, even with its filter off, and tells of the failure.
+TEST_F(WebViewWindowTest, APostRedirectedToALocalFileIsNotFollowed)
+{
+    auto view = MakeView();
+    view->SetFilterOn(false);
+    const char body[] = "a=1";
+    ASSERT_TRUE(view->Navigate(server->Base() + "/to-file", 0, {}, {}, body, 0));
+    ASSERT_TRUE(PumpUntil([&] { return !view->failed.empty(); }));
+    EXPECT_EQ(view->failed, std::vector<std::string>{"file:///etc/hostname"});
+    EXPECT_FALSE(server->Find("\"/to-file\"").empty());
+    PumpFor(1000);  // time enough for a load to start
+    for (const auto& url : view->asked) EXPECT_EQ(url.find("file:"), std::string::npos) << url;
+    for (const auto& url : view->completed) EXPECT_EQ(url.find("file:"), std::string::npos) << url;
+}
+
 TEST_F(WebViewWindowTest, ACancelledNavigationNeverReachesTheServer)
 {
     auto view = MakeView();

@@ -2,10 +2,12 @@
 """Stands in for the web view program where the test is about the client's
 side of the socket (descriptor 3). FLOOD sends frames far faster than any
 client handles them, writes "sent" to DONE_FILE and waits for the end of
-the socket; ASK asks about
+the socket; FLOOD-BIG does the same with sixteen frames of the longest
+length (16 MiB each); RECORD appends the address of every navigation the
+client sends to RECORD_FILE, one a line; ASK asks about
 an address and writes the client's answer (serial allow) to ANSWER_FILE.
 
-usage: fake_web_view.py 3, with FAKE_WEB_VIEW=flood:DONE_FILE or ask:ANSWER_FILE
+usage: fake_web_view.py 3, with FAKE_WEB_VIEW=flood:DONE_FILE, flood-big:DONE_FILE, record:RECORD_FILE or ask:ANSWER_FILE
 """
 import os
 import socket
@@ -31,6 +33,32 @@ def main():
             pass
         with open(mode[6:], "w") as f:
             f.write("sent")
+    elif mode.startswith("flood-big:"):
+        address = b"http://a.com/" + b"x" * ((16 << 20) - 1 - 4 - 13)
+        loaded = frame(65, text(address))
+        try:
+            for _ in range(16):
+                sock.sendall(loaded)
+        except OSError:
+            pass
+        with open(mode[10:], "w") as f:
+            f.write("sent")
+    elif mode.startswith("record:"):
+        received = b""
+        while True:
+            chunk = sock.recv(4096)
+            if not chunk:
+                break
+            received += chunk
+            while len(received) >= 5:
+                length, kind = struct.unpack_from("<IB", received)
+                if len(received) - 4 < length:
+                    break
+                if kind == 2:
+                    size = struct.unpack_from("<I", received, 5)[0]
+                    with open(mode[7:], "ab") as f:
+                        f.write(received[9:9 + size] + b"\n")
+                received = received[4 + length:]
     elif mode.startswith("ask:"):
         sock.sendall(frame(64, struct.pack("<I", 41) + text(b"http://a.com/x")))
         received = b""

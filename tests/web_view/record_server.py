@@ -9,6 +9,7 @@ usage: record_server.py PORT_FILE LOG_FILE
   /red            a page that is red all over
   /links?to=URL   a page that is one big link to URL
   /slow           sends the head of a page, then nothing for a minute
+  POST /to-file   answered with a redirect to file:///etc/hostname
   anything else   a small white page
 """
 import json
@@ -74,6 +75,12 @@ class Handler(BaseHTTPRequestHandler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         self.record(self.rfile.read(length))
+        if self.path == "/to-file":
+            self.send_response(303)
+            self.send_header("Location", "file:///etc/hostname")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         self.answer(page("background:#ff0000"))
 
 
