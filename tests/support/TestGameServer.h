@@ -121,11 +121,16 @@ public:
     // Whether the served client's stream ended (it closed, or broke the
     // format) within timeoutMs.
     bool WaitClientGone(int timeoutMs);
+    // On (the default), a chat request 201211 comes back to the client as
+    // the chat line 211200 of kind 8 from its sender, as the real server
+    // answers every player at the table.
+    void SetChatEcho(bool on) { chatEcho_ = on; }
 
 private:
     void Serve();
     ScriptedReply ReplyFor(uint32_t requestId);
     void Record(const WireMessage& request);
+    void EchoChat(const WireMessage& request);
     bool ReadExact(uint8_t* out, size_t size, int timeoutMs);
     bool Fail(const std::string& text);
 
@@ -141,6 +146,7 @@ private:
     std::mutex sendLock_;  // one message at a time on the stream
     std::thread serving_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> chatEcho_{true};
     std::mutex stateLock_;
     std::condition_variable received_;
     bool accepted_ = false;
