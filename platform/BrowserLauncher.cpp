@@ -38,6 +38,18 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return true;
 }
 
+bool StartOpener(std::string_view argument) {
+  std::string program;
+  BrowserStarter starter;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    program = gProgram;
+    starter = gStarter;
+  }
+  const std::string text(argument);
+  return starter ? starter(program, text) : SpawnBrowser(program, text);
+}
+
 }  // namespace
 
 bool IsWebAddress(std::string_view address) {
@@ -50,15 +62,15 @@ bool IsWebAddress(std::string_view address) {
 
 bool OpenWebAddress(std::string_view address) {
   if (!IsWebAddress(address)) return false;
-  std::string program;
-  BrowserStarter starter;
-  {
-    std::lock_guard<std::mutex> lock(gMutex);
-    program = gProgram;
-    starter = gStarter;
+  return StartOpener(address);
+}
+
+bool OpenLocalPath(std::string_view path) {
+  if (path.empty() || path[0] != '/') return false;
+  for (char c : path) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   }
-  const std::string text(address);
-  return starter ? starter(program, text) : SpawnBrowser(program, text);
+  return StartOpener(path);
 }
 
 void SetBrowserProgram(std::string program) {

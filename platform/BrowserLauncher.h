@@ -17,6 +17,9 @@ using BrowserStarter = std::function<bool(const std::string& program, const std:
 bool IsWebAddress(std::string_view address);
 // Refuses (false) anything that is not a web address; the caller logs it.
 bool OpenWebAddress(std::string_view address);
+// Opens a local file or folder (an absolute path without control
+// characters) with the same program, the path as its one argument.
+bool OpenLocalPath(std::string_view path);
 // The program that opens addresses; "xdg-open" unless configured.
 void SetBrowserProgram(std::string program);
 // Replaces the starter (tests record instead of spawning); null restores the real one.

@@ -258,22 +258,22 @@ void CGameFrame::OnTableAssigned() {
 }
 
 void CGameFrame::OnPlayerSeated(uint8_t* seatRecord) {
-  SendToChildren(EVENT_PLAYER_SEATED, reinterpret_cast<uintptr_t>(seatRecord));
+  SendToChildren(EVENT_PLAYER_SEATED, reinterpret_cast<uintptr_t>(seatRecord), sizeof(PlayerRecord));
   SendToSubSystem(EVENT_REFRESH_USER_LIST);
 }
 
 void CGameFrame::OnPlayerLeftSeat(uint8_t* seatRecord) {
-  SendToChildren(EVENT_PLAYER_LEFT_SEAT, reinterpret_cast<uintptr_t>(seatRecord));
+  SendToChildren(EVENT_PLAYER_LEFT_SEAT, reinterpret_cast<uintptr_t>(seatRecord), sizeof(PlayerRecord));
   SendToSubSystem(EVENT_REFRESH_USER_LIST);
 }
 
 void CGameFrame::OnLookerOnArrived(uint8_t* userRecord) {
-  SendToChildren(EVENT_LOOKER_ON_ARRIVED, reinterpret_cast<uintptr_t>(userRecord));
+  SendToChildren(EVENT_LOOKER_ON_ARRIVED, reinterpret_cast<uintptr_t>(userRecord), sizeof(PlayerRecord));
   SendToSubSystem(EVENT_REFRESH_USER_LIST);
 }
 
 void CGameFrame::OnLookerOnLeft(uint8_t* userRecord) {
-  SendToChildren(EVENT_LOOKER_ON_LEFT, reinterpret_cast<uintptr_t>(userRecord));
+  SendToChildren(EVENT_LOOKER_ON_LEFT, reinterpret_cast<uintptr_t>(userRecord), sizeof(PlayerRecord));
   if (subSystem_ == nullptr) return;
   std::memset(userRecord, 0, sizeof(PlayerRecord));
   SendToSubSystem(EVENT_REFRESH_USER_LIST);

@@ -78,6 +78,9 @@ class CGameFrameWnd : public CGlimwellWnd, public HallEvents {
   void OnLookerOnArrived(PlayerRecord& record) override;
   void ShowPlayerDetail(const PlayerRecord& record) override;
   void ShowNoticeText(const std::string& text);
+  // Fetches the room's notice text in the background; the side panel starts
+  // it once it has written its welcome line.
+  void StartNoticeDownload();
   // Opens the address in the user's browser on a worker thread; the answer
   // comes back as WM_FRAME_URL_OPENED.
   void StartUrlOpener(const std::string& url);
@@ -92,7 +95,6 @@ class CGameFrameWnd : public CGlimwellWnd, public HallEvents {
   virtual void OnClose();
   void OnTimer(platform::UINT_PTR id);
   void CheckHallAlive();
-  void StartNoticeDownload();
   void OnServerPacket(net::SocketNotifyHeader* header, net::SocketNotifyBody* body);
   void OnNoticeDownloaded(NoticeDownload* job);
   void OnUrlThreadDone();

@@ -63,4 +63,6 @@ std::string GetShopHost() { return TrimmedSetting("WEB", "ShopHost"); }
 
 std::string GetPayHost() { return TrimmedSetting("WEB", "PayHost"); }
 
+std::string GetServiceBase() { return TrimmedSetting("WEB", "ServiceBase"); }
+
 }  // namespace shell

@@ -34,5 +34,8 @@ std::string GetPayUrl();
 // [WEB] ShopHost and PayHost without blanks around them, or empty.
 std::string GetShopHost();
 std::string GetPayHost();
+// [WEB] ServiceBase, the service web server's base address (complaint and
+// appeal pages), without blanks around it, or empty.
+std::string GetServiceBase();
 
 }  // namespace shell

@@ -284,6 +284,17 @@ class CRichTextBox : public CEngineBlock {
   int32_t ApplyLinkKey(const std::string& tag, const char* key, bool withItems);
   int32_t ApplyUrlLoad(const std::string& tag);
   int32_t ApplyColourLetter(char letter);
+  // The format keys by group, in the order the parser applies them; each
+  // answers 1 when the tag used one of its keys.
+  int32_t ApplyStyleKeys(const std::string& tag);
+  int32_t ApplySizeKey(const std::string& tag);
+  int32_t ApplyFaceKey(const std::string& tag);
+  // "url=" (when asked for) and "url_text=".
+  int32_t ApplyLinkKeys(const std::string& tag, bool withUrlKey);
+  // With the link-load flag, the "url_load=" hook's result becomes the tag's.
+  int32_t ApplyUrlLoadKey(const std::string& tag, int32_t used);
+  // The size, at most the maximum font size and not below 0.
+  void SetBoundedFontSize(int32_t size);
   int32_t MakeImageElement(const std::string& value, bool animation);
   int32_t MakeButtonElement(const std::string& value);
 

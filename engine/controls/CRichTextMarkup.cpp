@@ -108,6 +108,14 @@ int32_t CRichTextBox::ApplyColourLetter(char letter) {
 
 int32_t CRichTextBox::ParseFormatTag(const std::string& tag) {
   if (tag.find("notify") != std::string::npos) return 1;
+  int32_t used = ApplyStyleKeys(tag);
+  used |= ApplySizeKey(tag);
+  used |= ApplyFaceKey(tag);
+  used |= ApplyLinkKeys(tag, true);
+  return ApplyUrlLoadKey(tag, used);
+}
+
+int32_t CRichTextBox::ApplyStyleKeys(const std::string& tag) {
   int32_t used = 0;
   if (tag.find("e=b") != std::string::npos) format_.style |= RUN_FLAG_BOLD, used = 1;
   if (tag.find("e=u") != std::string::npos) format_.style |= RUN_FLAG_UNDERLINE, used = 1;
@@ -123,27 +131,42 @@ int32_t CRichTextBox::ParseFormatTag(const std::string& tag) {
   if (size_t at = tag.find('#'); at != std::string::npos && at + 1 < tag.size()) {
     if (ApplyColourLetter(tag[at + 1]) != 0) used = 1;
   }
-  if (size_t at = tag.find("size="); at != std::string::npos) {
-    // Negative sizes would make runs of nonsense size: they count as 0.
-    format_.fontSize = std::clamp(std::atoi(tag.c_str() + at + 5), 0, std::max(maxFontSize_, 0));
-    used = 1;
-  }
-  if (size_t at = tag.find("face="); at != std::string::npos) {
-    const std::string face = ValueAfter(tag, at, 5);
-    // Longer names are cut to the field.
-    std::strncpy(format_.faceName, face.c_str(), FACE_NAME_SIZE - 1);
-    format_.faceName[FACE_NAME_SIZE - 1] = '\0';
-    used = 1;
-  }
-  if (ApplyLinkKey(tag, "url=", false) != 0) used = 1;
-  if (ApplyLinkKey(tag, "url_text=", true) != 0) used = 1;
-  if (flags_ & RTB_FLAG_URL_LOAD) {
-    if (tag.find("url_load=") != std::string::npos) {
-      const int32_t loaded = ApplyUrlLoad(tag);
-      if (loaded >= 0) used = loaded;
-    }
-  }
   return used;
+}
+
+int32_t CRichTextBox::ApplySizeKey(const std::string& tag) {
+  const size_t at = tag.find("size=");
+  if (at == std::string::npos) return 0;
+  SetBoundedFontSize(std::atoi(tag.c_str() + at + 5));
+  return 1;
+}
+
+void CRichTextBox::SetBoundedFontSize(int32_t size) {
+  // Negative sizes would make runs of nonsense size: they count as 0.
+  format_.fontSize = std::clamp(size, 0, std::max(maxFontSize_, 0));
+}
+
+int32_t CRichTextBox::ApplyFaceKey(const std::string& tag) {
+  const size_t at = tag.find("face=");
+  if (at == std::string::npos) return 0;
+  const std::string face = ValueAfter(tag, at, 5);
+  // Longer names are cut to the field.
+  std::strncpy(format_.faceName, face.c_str(), FACE_NAME_SIZE - 1);
+  format_.faceName[FACE_NAME_SIZE - 1] = '\0';
+  return 1;
+}
+
+int32_t CRichTextBox::ApplyLinkKeys(const std::string& tag, bool withUrlKey) {
+  int32_t used = 0;
+  if (withUrlKey && ApplyLinkKey(tag, "url=", false) != 0) used = 1;
+  if (ApplyLinkKey(tag, "url_text=", true) != 0) used = 1;
+  return used;
+}
+
+int32_t CRichTextBox::ApplyUrlLoadKey(const std::string& tag, int32_t used) {
+  if (!(flags_ & RTB_FLAG_URL_LOAD) || tag.find("url_load=") == std::string::npos) return used;
+  const int32_t loaded = ApplyUrlLoad(tag);
+  return loaded >= 0 ? loaded : used;
 }
 
 int32_t CRichTextBox::ApplyLinkKey(const std::string& tag, const char* key, bool withItems) {

@@ -47,6 +47,7 @@ bool DecodeFormat(const uint8_t* data, size_t size, ImageFileFormat format, Deco
     case ImageFileFormat::Png: return DecodePngFile(data, size, image, note);
     case ImageFileFormat::Jpeg: return DecodeJpegFile(data, size, image, note);
     case ImageFileFormat::Gif: return DecodeGifFile(data, size, image, note);
+    case ImageFileFormat::Tif: return DecodeTiffFile(data, size, image, note);
     default: return DecodeSdlImageFile(data, size, format, image, note);
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Decoding of the common image file formats held in memory into
 // ImageRecords: frames with their delays for animated GIFs, palettes with the
-// transparent index, a transparent colour, per-pixel alpha. PNG, JPEG and GIF
-// go through their format libraries directly; BMP, ICO, TIFF, TGA and PCX
+// transparent index, a transparent colour, per-pixel alpha. PNG, JPEG, GIF
+// and TIFF go through their format libraries directly; BMP, ICO, TGA and PCX
 // through SDL2_image after a header check of our own. Every decoder reads the
 // image size from the file's header and refuses it against the limit below
 // before any pixel buffer exists, so a small hostile file cannot make the

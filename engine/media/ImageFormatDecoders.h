@@ -12,7 +12,8 @@
 bool DecodePngFile(const uint8_t* data, size_t size, DecodedImage& image, DecodeNote& note);
 bool DecodeJpegFile(const uint8_t* data, size_t size, DecodedImage& image, DecodeNote& note);
 bool DecodeGifFile(const uint8_t* data, size_t size, DecodedImage& image, DecodeNote& note);
-// BMP, ICO, TIFF, TGA and PCX, through SDL2_image once their headers passed
+bool DecodeTiffFile(const uint8_t* data, size_t size, DecodedImage& image, DecodeNote& note);
+// BMP, ICO, TGA and PCX, through SDL2_image once their headers passed
 // our own size check; other formats are refused.
 bool DecodeSdlImageFile(const uint8_t* data, size_t size, ImageFileFormat format, DecodedImage& image,
                         DecodeNote& note);

@@ -47,9 +47,9 @@ int32_t Truncate(double value) {
 
 PaintModule::PaintModule() = default;
 
-PaintModule::~PaintModule() {
-    for (auto& [key, stored] : images_) ImageRecord::Free(stored.record.get());
-}
+// The shared images' last owners go first, while the byte count they
+// update is still there.
+PaintModule::~PaintModule() { images_.clear(); }
 
 int PaintModule::Init() {
     resources_ = dynamic_cast<ResourceModule*>(FindModule(MODULE_ID_RESOURCE));
@@ -57,11 +57,7 @@ int PaintModule::Init() {
 }
 
 void PaintModule::Release() {
-    for (auto& [key, stored] : images_) {
-        if (stored.loaded) FreeImageData(stored.record.get());
-        stored.loaded = false;
-    }
-    storedBytes_ = 0;
+    for (auto& [key, stored] : images_) Drop(stored);
 }
 
 void PaintModule::Update() {
@@ -96,12 +92,12 @@ int PaintModule::OnMessage(uint32_t msg, uintptr_t p1, uintptr_t) {
 
 ImageRecord* PaintModule::FindLoaded(const NameKey& key) const {
     const auto found = images_.find(key);
-    return found != images_.end() && found->second.loaded ? found->second.record.get() : nullptr;
+    return found != images_.end() && found->second.image ? found->second.record.get() : nullptr;
 }
 
 size_t PaintModule::GetStoredImageCount() const {
     size_t count = 0;
-    for (const auto& [key, stored] : images_) count += stored.loaded;
+    for (const auto& [key, stored] : images_) count += stored.image != nullptr;
     return count;
 }
 
@@ -132,6 +128,12 @@ ImagePlacement* PaintModule::GetImagePlacement(ImagePlacement* out, const char* 
 
 int PaintModule::LoadImageByKey(const NameKey* key) {
     if (!resources_ || !key || !resources_->HasResource(*key)) return 0;
+    DecodedBlock& block = blocks_[resources_->GetResourceBlock(*key)];
+    if (block.refused) return 0;  // logged when it was refused
+    if (SharedImage image = block.image.lock()) {
+        StoreShared(*key, std::move(image));
+        return 1;
+    }
     ResourceEntry* entry = resources_->GetResourceEntry(*key);
     if (!entry) return 0;
     ImageRecord record;
@@ -139,12 +141,16 @@ int PaintModule::LoadImageByKey(const NameKey* key) {
     // The resource keeps its directory entry and is read again when next
     // needed; bytes held only in memory have nowhere to be read from again.
     if (entry->file) entry->data.reset();
-    if (!decoded) return 0;
+    if (!decoded) {
+        block.refused = true;
+        return 0;
+    }
     record.id = 0;
     record.framesPerRow = 1;
     record.timeStamp = 0;
-    NewImageRecord(*key, &record);
-    return FindLoaded(*key) != nullptr ? 1 : 0;  // the budget may have refused it
+    if (!StoreDecoded(*key, &record)) return FindLoaded(*key) != nullptr ? 1 : 0;  // the budget may have refused it
+    block.image = images_[*key].image;
+    return 1;
 }
 
 void PaintModule::LoadImageByName(const char* keyString) {
@@ -175,8 +181,12 @@ int PaintModule::LoadImageFile(const uint8_t* data, uint32_t size, uint32_t exte
 int PaintModule::DecodePpsImage(const uint8_t* data, uint32_t size, ImageRecord* out) {
     if (!data || !out) return 0;
     const uint32_t decoded = DecodePps(data, size, out);
-    if (decoded == 0) return 0;
+    if (decoded == 0) {
+        WriteDailyLog("PPS image refused: damaged or too large");
+        return 0;
+    }
     if (out->flags & PPS_FLAG_EXTRA_BLOCK) {
+        WriteDailyLog("PPS image refused: it carries an extra block");
         ImageRecord::Free(out);
         return 0;
     }
@@ -187,34 +197,56 @@ void PaintModule::CopyImageRecord(ImageRecord* destination, const ImageRecord* s
     ImageRecord::Copy(source, destination, true);
 }
 
-void PaintModule::NewImageRecord(NameKey key, ImageRecord* record) {
+void PaintModule::NewImageRecord(NameKey key, ImageRecord* record) { StoreDecoded(key, record); }
+
+bool PaintModule::StoreDecoded(NameKey key, ImageRecord* record) {
     ++imageCounter_;
     record->id = imageCounter_;
     record->timeStamp = GetLastUpdateTime();
     StoredImage& stored = images_[key];
-    if (stored.loaded) {
+    if (stored.image) {
         FreeImageData(record);  // nobody else owns these buffers
-        return;
+        return false;
     }
     const size_t bytes = RecordBytes(*record);
     if (bytes > imageBudget_ - std::min(storedBytes_, imageBudget_)) {
         WriteDailyLog("image refused: the stored images hold %zu bytes, %zu more would exceed the budget of %zu",
                       storedBytes_, bytes, imageBudget_);
         FreeImageData(record);
-        return;
+        return false;
     }
+    storedBytes_ += bytes;
+    stored.image = SharedImage(new ImageRecord(*record), [this](ImageRecord* owner) {
+        storedBytes_ -= RecordBytes(*owner);
+        FreeImageData(owner);
+        delete owner;
+    });
     if (!stored.record) stored.record = std::make_unique<ImageRecord>();
     *stored.record = *record;
-    stored.loaded = true;
-    storedBytes_ += bytes;
+    return true;
+}
+
+void PaintModule::StoreShared(const NameKey& key, SharedImage image) {
+    StoredImage& stored = images_[key];
+    if (stored.image) return;
+    ++imageCounter_;
+    if (!stored.record) stored.record = std::make_unique<ImageRecord>();
+    *stored.record = *image;
+    stored.record->id = imageCounter_;
+    stored.record->timeStamp = GetLastUpdateTime();
+    stored.image = std::move(image);
+}
+
+// The record goes empty at once; the buffers go with the image's last name.
+void PaintModule::Drop(StoredImage& stored) {
+    if (!stored.image) return;
+    *stored.record = ImageRecord{};
+    stored.image.reset();
 }
 
 void PaintModule::UnloadImage(const char* name) {
     const auto found = images_.find(NameKey::FromName(ImageKeyString(name)));
-    if (found == images_.end() || !found->second.loaded) return;
-    storedBytes_ -= RecordBytes(*found->second.record);
-    FreeImageData(found->second.record.get());
-    found->second.loaded = false;
+    if (found != images_.end()) Drop(found->second);
 }
 
 int PaintModule::RefreshViewImage(FrameView* view) {

@@ -9,6 +9,11 @@
 // unloaded image leaves an empty record (id 0, no pixels) behind, so a view
 // that still points at it draws nothing and finds the image again by its key
 // (RefreshViewImage) instead of reading freed memory.
+//
+// Decoding is remembered per stored block of resource bytes (see
+// ResourceBlock): names whose resources alias one block share one decoded
+// image, and a block the decoders refused is not decoded again, however
+// often its names are looked up, until its resource is loaded again.
 
 #include <cstdint>
 #include <map>
@@ -22,8 +27,8 @@
 #include "engine/core/NameKey.h"
 #include "engine/core/ObjectGeometry.h"
 #include "engine/media/BlitImage.h"
+#include "engine/media/ResourceModule.h"
 
-class ResourceModule;
 struct RenderFrame;
 struct DrawItem;
 
@@ -111,7 +116,8 @@ class PaintModule : public EngineModule {
 
   uint32_t GetFrameCount() const { return frameCount_; }
   size_t GetStoredImageCount() const;
-  // What the stored images hold, against the budget (tests lower it).
+  // What the stored images hold, against the budget (tests lower it); an
+  // image shared by several names counts once.
   size_t GetStoredImageBytes() const { return storedBytes_; }
   void SetImageBudget(size_t bytes) { imageBudget_ = bytes; }
 
@@ -125,11 +131,25 @@ class PaintModule : public EngineModule {
   int32_t viewCentreY_ = 0;
 
  private:
+  // A decoded image's pixels, palette and delays, owned by the record held
+  // here and freed with the last name that shows it.
+  using SharedImage = std::shared_ptr<ImageRecord>;
   struct StoredImage {
-    std::unique_ptr<ImageRecord> record;
-    bool loaded = false;
+    std::unique_ptr<ImageRecord> record;  // handed out; its buffers are the shared image's
+    SharedImage image;                    // null while not loaded
+  };
+  // What became of decoding one block.
+  struct DecodedBlock {
+    std::weak_ptr<ImageRecord> image;
+    bool refused = false;
   };
   ImageRecord* FindLoaded(const NameKey& key) const;
+  // Stores the decoded record under key as NewImageRecord says; answers
+  // whether it was stored.
+  bool StoreDecoded(NameKey key, ImageRecord* record);
+  // Shows the image under key with a record of its own.
+  void StoreShared(const NameKey& key, SharedImage image);
+  void Drop(StoredImage& stored);
 
   ResourceModule* resources_ = nullptr;
   uint32_t lastFrameTime_ = 0;
@@ -139,4 +159,5 @@ class PaintModule : public EngineModule {
   uint32_t frameCount_ = 0;
   uint32_t imageCounter_ = 1;
   std::map<NameKey, StoredImage> images_;
+  std::map<ResourceBlock, DecodedBlock> blocks_;
 };

@@ -187,17 +187,17 @@ bool DecodeFrame(const uint8_t* section1, const uint8_t* section2, const FrameRe
   if (!format.HasSeparateLayers()) {
     return DecodeLayer(section1, record.section1Size, dst, format.FrameSize(), 1, colourZlib);
   }
-  std::vector<uint8_t> colour(format.ColourLayerSize());
+  // The colour layer is decoded into the frame's own tail and spread over
+  // the frame from its front, so a frame needs no second buffer of its size.
+  uint8_t* colour = dst + (format.FrameSize() - format.ColourLayerSize());
   std::vector<uint8_t> alpha(format.AlphaLayerSize());
-  if (!DecodeLayer(section1, record.section1Size, colour.data(), colour.size(), format.UnitSize(),
-                   colourZlib)) {
+  if (!DecodeLayer(section1, record.section1Size, colour, format.ColourLayerSize(), format.UnitSize(), colourZlib)) {
     return false;
   }
   if (format.alpha && !DecodeLayer(section2, record.section2Size, alpha.data(), alpha.size(), 1, alphaZlib)) {
     return false;
   }
-  JoinLayers(dst, colour.data(), format.alpha ? alpha.data() : nullptr, format.pixelCount,
-             format.LayerFormat());
+  JoinLayers(dst, colour, format.alpha ? alpha.data() : nullptr, format.pixelCount, format.LayerFormat());
   return true;
 }
 
@@ -271,7 +271,11 @@ void JoinLayers(uint8_t* pixels, const uint8_t* layerA, const uint8_t* layerB, s
     return;
   }
   for (size_t i = 0; i < pixelCount; ++i) {
-    std::memcpy(pixels + 4 * i, layerA + 3 * i, 3);
+    // Read before written: the last pixels of a tail layer overlap their own units.
+    const uint8_t blue = layerA[3 * i], green = layerA[3 * i + 1], red = layerA[3 * i + 2];
+    pixels[4 * i] = blue;
+    pixels[4 * i + 1] = green;
+    pixels[4 * i + 2] = red;
     pixels[4 * i + 3] = layerB ? layerB[i] : 0xFF;
   }
 }

@@ -66,5 +66,6 @@ bool RunDecode(const uint8_t* coded, size_t codedSize, uint8_t* out, size_t outS
 // a 3-byte colour layer and an alpha layer; 8 = index + alpha pairs into an
 // index layer and an alpha layer.
 void SplitLayers(const uint8_t* pixels, uint8_t* layerA, uint8_t* layerB, size_t pixelCount, int format);
-// Joins the layers again; a null layerB gives alpha 0xFF.
+// Joins the layers again; a null layerB gives alpha 0xFF. layerA may be the
+// tail of pixels itself: each pixel is written below the layer's next unit.
 void JoinLayers(uint8_t* pixels, const uint8_t* layerA, const uint8_t* layerB, size_t pixelCount, int format);

@@ -91,6 +91,7 @@ void ResourceModule::Register(ResourceEntry entry, bool replace) {
     FreeResource(entry.key);
   }
   const NameKey key = entry.key;
+  if (entry.source == 0) entry.source = ++lastSource_;
   resources_.emplace(key, std::move(entry));
 }
 
@@ -144,6 +145,7 @@ int ResourceModule::ReportPackageFailure(std::string text) {
 int ResourceModule::RegisterPackage(PackageReader& reader, const std::shared_ptr<ResourceStream>& stream,
                                     const uint8_t* block) {
   if (reader.GetEntryCount() == 0) return 0;
+  const uint64_t source = ++lastSource_;
   int visited = 0;
   reader.First();
   do {
@@ -154,6 +156,7 @@ int ResourceModule::RegisterPackage(PackageReader& reader, const std::shared_ptr
     entry.typeClassHash = TypeClassOfHash(dir.extensionHash);
     entry.file = stream;
     entry.flags = RES_FLAG_LOADED | RES_FLAG_PACKAGE;
+    entry.source = source;
     entry.offset = dir.offset;
     entry.size = dir.size;
     if (block != nullptr) entry.data = TerminatedCopy(block + dir.offset, dir.size);
@@ -188,6 +191,15 @@ int ResourceModule::LoadPackageFromMemory(const uint8_t* block, size_t size) {
 }
 
 bool ResourceModule::HasResource(NameKey key) const { return resources_.count(key) != 0; }
+
+ResourceBlock ResourceModule::GetResourceBlock(NameKey key) const {
+  const auto found = resources_.find(key);
+  if (found == resources_.end()) return {};
+  const ResourceEntry& entry = found->second;
+  // A loose file's size is known only once it is read: the file alone names its block.
+  if (!(entry.flags & RES_FLAG_PACKAGE)) return {entry.source, 0, 0};
+  return {entry.source, entry.offset, entry.size};
+}
 
 bool ResourceModule::ReadEntryData(ResourceEntry& entry) {
   ResourceStream* stream = entry.file.get();

@@ -43,12 +43,25 @@ struct ResourceStream {
   void Close();
 };
 
+// Where a resource's bytes are stored. Entries of one package that give the
+// same offset and size are one block (a damaged or hostile package may point
+// many names at the same bytes); every loose file and memory resource is a
+// block of its own. A resource registered again is a new block.
+struct ResourceBlock {
+  uint64_t source = 0;  // the registration that brought the bytes; 0 for none
+  uint32_t offset = 0;
+  uint32_t size = 0;
+
+  auto operator<=>(const ResourceBlock&) const = default;
+};
+
 struct ResourceEntry {
   NameKey key;
   uint32_t extensionHash = 0;  // of the lower-case extension with its dot
   uint32_t typeClassHash = 0;
   std::shared_ptr<ResourceStream> file;  // null for memory resources and memory packages
   uint32_t flags = 0;
+  uint64_t source = 0;  // see ResourceBlock
   uint32_t offset = 0;
   uint32_t size = 0;  // 0 for a loose file until its first read
   // size + 1 bytes, the last one 0; null until the first read. A user may
@@ -87,6 +100,9 @@ class ResourceModule : public EngineModule {
   int LoadPackageFromMemory(const uint8_t* block, size_t size);
 
   bool HasResource(NameKey key) const;
+  // The block the resource's bytes come from, without reading them; a
+  // block with source 0 when the resource is absent.
+  ResourceBlock GetResourceBlock(NameKey key) const;
 
   // Told of every resource asked for by name: its key string (such as
   // "Frame_Top.imge") and whether it was there. A run's list of the skin
@@ -119,6 +135,7 @@ class ResourceModule : public EngineModule {
   bool ReadEntryData(ResourceEntry& entry);
 
   std::map<NameKey, ResourceEntry> resources_;
+  uint64_t lastSource_ = 0;
   std::vector<std::shared_ptr<ResourceStream>> openFiles_;
   // Texts posted with failure notices, kept while a notice may be read.
   std::vector<std::unique_ptr<std::string>> failureTexts_;

@@ -1,15 +1,14 @@
 // The rarer formats through SDL2_image. SDL2_image allocates a surface of
 // the size a header claims before it reads any pixel, so each file's header
-// is read here first and refused when its size exceeds the limit.
+// is read here first, field by field as that format's loader reads it, and
+// refused when its size exceeds the limit or the file is too short for it.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <tiffio.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include "engine/media/ImageFormatDecoders.h"
 #include "platform/LittleEndian.h"
@@ -23,8 +22,10 @@ namespace {
 constexpr uint32_t kSurfacePixelSize = 4;
 constexpr size_t kBmpFileHeaderSize = 14;
 constexpr size_t kBmpCoreHeaderSize = 12;
+constexpr size_t kBmpInfoHeaderSize = 40;
 constexpr size_t kIconEntrySize = 16;
 constexpr size_t kTgaHeaderSize = 18;
+constexpr uint64_t kTgaMaxRunPixels = 128;
 constexpr size_t kPcxHeaderSize = 128;
 
 bool SideFits(int64_t width, int64_t height) {
@@ -41,7 +42,8 @@ bool BitmapInfoFits(const uint8_t* info, size_t available) {
   if (headerSize == kBmpCoreHeaderSize && available >= kBmpCoreHeaderSize) {
     return SideFits(ReadLe16(info + 4), ReadLe16(info + 6));
   }
-  if (headerSize < 16 || available < 16) return false;
+  // Other sizes are refused by the loaders; info headers of every later version begin alike.
+  if (headerSize < kBmpInfoHeaderSize || available < 12) return false;
   return SideFits(Signed32(info + 4), std::llabs(Signed32(info + 8)));
 }
 
@@ -49,8 +51,9 @@ bool BmpFits(const uint8_t* data, size_t size) {
   return size > kBmpFileHeaderSize && BitmapInfoFits(data + kBmpFileHeaderSize, size - kBmpFileHeaderSize);
 }
 
-// Every image of the icon directory, by the directory's sizes and by those
-// of the bitmap each entry points at (which SDL2_image believes).
+// Every image of the icon directory, by the bitmap each entry points at
+// (whose sizes SDL2_image believes). The loader decodes the entry with the
+// most colours; checking them all leaves nothing to the entries' order.
 bool IconFits(const uint8_t* data, size_t size) {
   if (size < 6) return false;
   const uint32_t count = ReadLe16(data + 4);
@@ -63,47 +66,29 @@ bool IconFits(const uint8_t* data, size_t size) {
   return true;
 }
 
-// The image size from a TGA header; uncompressed pixels must all be there.
+// The image size from a TGA header. The pixels must all be there: raw ones
+// byte for byte, run-coded ones at least as the packets that hold the most
+// pixels for their bytes (128 pixels for a count byte and one pixel) would
+// need, since the loader fills the whole surface whatever the file holds.
 bool TgaFits(const uint8_t* data, size_t size) {
   if (size < kTgaHeaderSize) return false;
   const uint32_t width = ReadLe16(data + 12);
   const uint32_t height = ReadLe16(data + 14);
-  const uint32_t bitsPerPixel = data[16];
   if (!SideFits(width, height)) return false;
-  const uint8_t type = data[2];
-  const bool compressed = type & 8;
+  const uint64_t bytesPerPixel = (data[16] + 7) / 8;
+  const bool runCoded = data[2] & 8;
   const uint64_t colourMapBytes = data[1] ? uint64_t{ReadLe16(data + 5)} * ((data[7] + 7) / 8) : 0;
-  const uint64_t pixelBytes = uint64_t{width} * height * ((bitsPerPixel + 7) / 8);
-  return compressed || kTgaHeaderSize + data[0] + colourMapBytes + pixelBytes <= size;
+  const uint64_t pixels = uint64_t{width} * height;
+  const uint64_t pixelBytes =
+      runCoded ? (pixels + kTgaMaxRunPixels - 1) / kTgaMaxRunPixels * (1 + bytesPerPixel) : pixels * bytesPerPixel;
+  return kTgaHeaderSize + data[0] + colourMapBytes + pixelBytes <= size;
 }
 
-// Width and height tags of the first image file directory.
-bool TiffFits(const uint8_t* data, size_t size) {
-  if (size < 8) return false;
-  const bool big = data[0] == 'M';
-  auto u16 = [&](size_t at) -> uint32_t { return big ? (data[at] << 8 | data[at + 1]) : ReadLe16(data + at); };
-  auto u32 = [&](size_t at) -> uint32_t { return big ? (u16(at) << 16 | u16(at + 2)) : ReadLe32(data + at); };
-  const size_t directory = u32(4);
-  if (directory > size - 2) return false;
-  const uint32_t count = u16(directory);
-  if ((size - directory - 2) / 12 < count) return false;
-  uint64_t width = 0, height = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t at = directory + 2 + i * 12;
-    const uint32_t tag = u16(at);
-    const uint32_t type = u16(at + 2);
-    const uint64_t value = type == 3 ? u16(at + 8) : type == 4 ? u32(at + 8) : 0;
-    if (tag == 256) width = value;
-    if (tag == 257) height = value;
-  }
-  return SideFits(width, height);
-}
-
+// The window's corners are signed 16-bit numbers to the loader.
 bool PcxFits(const uint8_t* data, size_t size) {
   if (size < kPcxHeaderSize) return false;
-  const int64_t width = int64_t{ReadLe16(data + 8)} - ReadLe16(data + 4) + 1;
-  const int64_t height = int64_t{ReadLe16(data + 10)} - ReadLe16(data + 6) + 1;
-  return SideFits(width, height);
+  auto corner = [&](size_t at) -> int64_t { return static_cast<int16_t>(ReadLe16(data + at)); };
+  return SideFits(corner(8) - corner(4) + 1, corner(10) - corner(6) + 1);
 }
 
 // SDL2_image's loader of one format (never its guessing loader, which would
@@ -118,22 +103,10 @@ SdlFormat FindSdlFormat(ImageFileFormat format) {
   switch (format) {
     case ImageFileFormat::Bmp: return {IMG_LoadBMP_RW, BmpFits};
     case ImageFileFormat::Ico: return {IMG_LoadICO_RW, IconFits};
-    case ImageFileFormat::Tif: return {IMG_LoadTIF_RW, TiffFits};
     case ImageFileFormat::Tga: return {IMG_LoadTGA_RW, TgaFits};
     case ImageFileFormat::Pcx: return {IMG_LoadPCX_RW, PcxFits};
     default: return {nullptr, nullptr};
   }
-}
-
-// libtiff, which SDL2_image uses for TIFF, writes its warnings and errors to
-// stderr, once per damaged tag; SDL2_image's own error text is what we log.
-void StartDecoders() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    TIFFSetWarningHandler(nullptr);
-    TIFFSetErrorHandler(nullptr);
-    IMG_Init(IMG_INIT_TIF);
-  });
 }
 
 struct SurfaceFree {
@@ -226,7 +199,6 @@ bool DecodeSdlImageFile(const uint8_t* data, size_t size, ImageFileFormat format
     note.Add("damaged header or image too large");
     return false;
   }
-  StartDecoders();
   SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!source) return false;
   SurfacePtr surface(sdl.load(source));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "panels/AppSidePanelLink.h"
 #include "panels/PanelDialogs.h"
 #include "platform/HallTransport.h"
 #include "platform/IniFile.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
   // A request waited for on the UI thread keeps the wait dialog painting.
   requestClient.SetWaitHook([] { theApp.PaintWaitDialog(); });
   notifySink.SetApp(&services);
+  // The scene root's side panel answers its questions through the application.
+  panels::AppSidePanelLink sidePanelLink(theApp, services);
+  panels::InstallSidePanel(sidePanelLink);
   shell::RequestClientLink serverLink(requestClient);
   theApp.SetServerLink(&serverLink);
   // The hall is the process that started us.

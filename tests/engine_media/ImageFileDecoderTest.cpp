@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -149,15 +150,33 @@ Bytes Icon(int32_t width, int32_t height) {
   return ico;
 }
 
+// An 8-bit grey TIFF of the given size in deflated strips of up to 16 rows,
+// every strip the same few bytes of zeros: small however large the image.
 Bytes Tiff(uint32_t width, uint32_t height) {
+  const uint32_t rows = std::min<uint32_t>(16, height);
+  const uint32_t strips = (height + rows - 1) / rows;
+  const Bytes zeros(static_cast<size_t>(width) * rows, 0);
+  Bytes strip(compressBound(static_cast<uLong>(zeros.size())));
+  uLongf length = static_cast<uLongf>(strip.size());
+  compress2(strip.data(), &length, zeros.data(), static_cast<uLong>(zeros.size()), 9);
+  strip.resize(length);
   Bytes tif = {'I', 'I', 42, 0};
-  Le32(tif, 8);
-  Le16(tif, 2);
-  for (uint32_t tag : {256u, 257u}) {
+  const uint32_t offsetsAt = 8 + static_cast<uint32_t>(strip.size());
+  const uint32_t countsAt = offsetsAt + 4 * strips;
+  Le32(tif, countsAt + 4 * strips);  // the directory after the strip arrays
+  tif.insert(tif.end(), strip.begin(), strip.end());
+  for (uint32_t i = 0; i < strips; ++i) Le32(tif, 8);
+  for (uint32_t i = 0; i < strips; ++i) Le32(tif, static_cast<uint32_t>(strip.size()));
+  const uint32_t entries[][3] = {{256, 1, width}, {257, 1, height},        {258, 1, 8},    {259, 1, 8},
+                                 {262, 1, 1},     {273, strips, offsetsAt}, {277, 1, 1},    {278, 1, rows},
+                                 {279, strips, countsAt}};
+  Le16(tif, 9);
+  for (const auto& [tag, count, value] : entries) {
     Le16(tif, tag);
     Le16(tif, 4);  // LONG
-    Le32(tif, 1);
-    Le32(tif, tag == 256 ? width : height);
+    Le32(tif, count);
+    Le32(tif, count == 1 && (tag == 273 || tag == 279) ? (tag == 273 ? 8 : static_cast<uint32_t>(strip.size()))
+                                                         : value);
   }
   Le32(tif, 0);
   return tif;
@@ -240,6 +259,111 @@ TEST(ImageFileDecoder, SmallVersionsOfTheTestFilesDecode) {
   EXPECT_TRUE(Decodes(Png(3, 2, 2), ImageFileFormat::Png));
   EXPECT_TRUE(Decodes(Gif(4, 4, 3), ImageFileFormat::Gif));
   EXPECT_TRUE(Decodes(Gif(1, 1, 1), ImageFileFormat::Gif));
+  EXPECT_TRUE(Decodes(Tiff(3, 2), ImageFileFormat::Tif));
+  EXPECT_TRUE(Decodes(Tiff(100, 40), ImageFileFormat::Tif));
+}
+
+// The formats left to SDL2_image are checked by the fields its loaders read,
+// wherever the header puts them: a TGA's pixels after its info field and
+// colour map, raw or in the fewest run-coded bytes; an icon's bitmaps in
+// either order; a bitmap's core or info header; a PCX window's signed corners.
+TEST(ImageFileDecoder, HeaderChecksReadTheFieldsTheLoadersRead) {
+  auto tga = [](uint8_t type, uint32_t width, uint8_t infoLength, uint16_t colours, const Bytes& pixels) {
+    Bytes data = {infoLength, colours ? uint8_t{1} : uint8_t{0}, type, 0, 0};
+    Le16(data, colours);
+    Append(data, {24, 0, 0, 0, 0});
+    Le16(data, width);
+    Le16(data, 1);
+    Append(data, {32, 0x28});
+    data.resize(data.size() + infoLength + colours * 3u, 0);
+    data.insert(data.end(), pixels.begin(), pixels.end());
+    return data;
+  };
+  const Bytes twoPixels(8, 0x40);
+  // 300 pixels in three repeat packets (128, 128, 44) of a count byte and one pixel each.
+  const Bytes runs = {0xFF, 1, 2, 3, 4, 0xFF, 1, 2, 3, 4, 0x80 | 43, 1, 2, 3, 4};
+  auto cut = [](Bytes data) {
+    data.pop_back();
+    return data;
+  };
+  auto bitmap = [](uint32_t width, uint32_t height) {  // a 32-bit icon bitmap: pixels and mask
+    Bytes info;
+    Le32(info, 40);
+    Le32(info, width);
+    Le32(info, height * 2);
+    Le16(info, 1);
+    Le16(info, 32);
+    info.resize(40 + width * height * 4 + height * 4, 0);
+    return info;
+  };
+  auto icon = [](const std::vector<Bytes>& bitmaps) {
+    Bytes ico = {0, 0, 1, 0, static_cast<uint8_t>(bitmaps.size()), 0};
+    uint32_t at = 6 + 16 * static_cast<uint32_t>(bitmaps.size());
+    for (const Bytes& b : bitmaps) {
+      Append(ico, {16, 16, 0, 0, 1, 0, 32, 0});
+      Le32(ico, static_cast<uint32_t>(b.size()));
+      Le32(ico, at);
+      at += static_cast<uint32_t>(b.size());
+    }
+    for (const Bytes& b : bitmaps) ico.insert(ico.end(), b.begin(), b.end());
+    return ico;
+  };
+  auto coreBmp = [](uint32_t width, uint32_t height) {
+    Bytes bmp = {'B', 'M'};
+    Le32(bmp, 26 + 8 * 2);
+    Le32(bmp, 0);
+    Le32(bmp, 26);
+    Le32(bmp, 12);
+    Le16(bmp, width);
+    Le16(bmp, height);
+    Le16(bmp, 1);
+    Le16(bmp, 24);
+    bmp.resize(26 + 8 * 2, 0x7F);  // two rows of two pixels, padded
+    return bmp;
+  };
+  auto pcx = [](int16_t xMin, int16_t xMax, int16_t yMax) {
+    Bytes data = {0x0A, 5, 1, 8};
+    Le16(data, static_cast<uint16_t>(xMin));
+    Le16(data, 0);
+    Le16(data, static_cast<uint16_t>(xMax));
+    Le16(data, static_cast<uint16_t>(yMax));
+    data.resize(128, 0);
+    data[65] = 1;  // one plane
+    data[66] = 2;  // two bytes a line
+    Append(data, {1, 2, 12});
+    data.resize(data.size() + 768, 0);
+    return data;
+  };
+  struct Case {
+    const char* name;
+    Bytes data;
+    ImageFileFormat format;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"TGA raw, every pixel", tga(2, 2, 0, 0, twoPixels), ImageFileFormat::Tga, true},
+      {"TGA raw, a byte short", tga(2, 2, 0, 0, cut(twoPixels)), ImageFileFormat::Tga, false},
+      {"TGA raw after info and colour map", tga(2, 2, 5, 2, twoPixels), ImageFileFormat::Tga, true},
+      {"TGA raw after info and colour map, a byte short", cut(tga(2, 2, 5, 2, twoPixels)), ImageFileFormat::Tga,
+       false},
+      {"TGA run-coded, fewest bytes", tga(10, 300, 0, 0, runs), ImageFileFormat::Tga, true},
+      {"TGA run-coded, a byte short", tga(10, 300, 0, 0, cut(runs)), ImageFileFormat::Tga, false},
+      {"TGA run-coded after info and colour map, a byte short", tga(10, 300, 3, 4, cut(runs)), ImageFileFormat::Tga,
+       false},
+      {"ICO, two small bitmaps", icon({bitmap(16, 16), bitmap(16, 16)}), ImageFileFormat::Ico, true},
+      {"ICO, the large bitmap first", icon({bitmap(6000, 0), bitmap(16, 16)}), ImageFileFormat::Ico, false},
+      {"ICO, the large bitmap last", icon({bitmap(16, 16), bitmap(6000, 0)}), ImageFileFormat::Ico, false},
+      {"BMP core header", coreBmp(2, 2), ImageFileFormat::Bmp, true},
+      {"BMP core header, large", coreBmp(6000, 6000), ImageFileFormat::Bmp, false},
+      {"PCX from -1 to 0", pcx(-1, 0, 0), ImageFileFormat::Pcx, true},
+      {"PCX from -20000 to 20000", pcx(-20000, 20000, 20000), ImageFileFormat::Pcx, false},
+  };
+  for (const Case& c : cases) {
+    const ChildRun run = RunBounded([&] { return Decodes(c.data, c.format) ? 1 : 0; }, kTimeBound);
+    EXPECT_TRUE(run.finished) << c.name;
+    EXPECT_EQ(run.exitCode, c.decodes ? 1 : 0) << c.name;
+    EXPECT_LT(run.addedPeakBytes, kMemoryBound) << c.name;
+  }
 }
 
 TEST(ImageFileDecoder, DamagedPngChunksAreErrors) {

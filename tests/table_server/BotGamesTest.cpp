@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "rules/MahjongTable.h"
+#include "rules/WordRecord.h"
 #include "tests/support/table_server/DuoBot.h"
 #include "tests/support/table_server/TableProtocol.h"
 #include "tests/table_server/TableTestSupport.h"
@@ -87,6 +89,56 @@ TEST(BotGames, RoundsFollowOneAnother) {
         return !::testing::Test::HasFailure() && game.RoundsEnded() < 3;
     });
     EXPECT_EQ(game.RoundsEnded(), 3);
+}
+
+// Chair 1 sends requests of every kind with words that are mostly nonsense
+// (small numbers, tiles, chairs, -1) and lengths from none to too many;
+// chair 0's bot plays on, and the table's clock acts for chair 1 now and
+// then. Nothing breaks: the bot is never refused, the tiles stay accounted
+// for and every notification keeps its size.
+TEST(BotGames, TheBotPlaysOnThroughNonsenseFromTheOtherChair) {
+    HandClock clock;
+    GameOptions options;
+    options.seed = 9;
+    DuoGameHost game(options, clock);
+    std::vector<DuoBot> bots{DuoBot(0, 3)};
+    std::mt19937 random(4);
+    const uint32_t ids[] = {REQ_START_CHECK, REQ_START_GAME, REQ_DISCARD, REQ_DRAW, REQ_PASS, REQ_PUNG, REQ_KONG,
+                            REQ_CHOW, REQ_PUNG_FOLLOWUP, REQ_CHOW_TILES, REQ_KONG_ON_DISCARD, REQ_KONG_CONCEALED,
+                            REQ_KONG_ADDED, REQ_FLOWER, REQ_WIN, REQ_TABLE_MESSAGE, REQ_READY_HAND,
+                            REQ_READY_DISCARD, REQ_DOUBLE_CHOICE, REQ_EXCHANGE, REQ_DOUBLE_INSTEAD, REQ_LEVEL_INFO};
+    auto word = [&]() -> int32_t {
+        switch (random() % 5) {
+            case 0: return -1;
+            case 1: return int32_t(random() % 2);
+            case 2: return int32_t(random() % 152);
+            case 3: return int32_t(random());
+            default: return int32_t(random() % 10);
+        }
+    };
+    auto afterEach = [&](const BotStep& step) {
+        EXPECT_EQ(step.code, RSP_OK) << "bot request " << step.id << ": " << game.Log().back();
+        return !::testing::Test::HasFailure();
+    };
+    for (int i = 0; i < 3000 && !HasFailure(); ++i) {
+        std::vector<int32_t> words(random() % 40);
+        for (int32_t& w : words) w = word();
+        if (words.size() > 3 && random() % 2) words[3] = 1;  // mostly the sender's own chair
+        std::vector<uint8_t> payload = rules::WordsToBytes(words);
+        payload.resize(payload.size() - random() % 4 * (payload.empty() ? 0 : 1));
+        game.Handle(1, ids[random() % std::size(ids)], payload);
+        RunBots(game, bots, afterEach);
+        if (i % 8 == 7) {
+            clock.Advance(20000);
+            game.Tick();
+            RunBots(game, bots, afterEach);
+        }
+        if (game.GetPhase() != Phase::Ended && game.GetPhase() != Phase::Waiting) {
+            ExpectTilesConserved(game.Table(), "step " + std::to_string(i));
+        }
+        for (const Notice& n : game.TakeNotices()) ExpectDocumentedSize(n);
+    }
+    EXPECT_GT(game.RoundsEnded(), 0);
 }
 
 }  // namespace

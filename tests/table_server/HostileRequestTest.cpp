@@ -6,6 +6,9 @@
 // for a client that stays silent.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include "rules/TableRecords.h"
 #include "tests/support/RequestClientFixture.h"
@@ -203,6 +206,48 @@ TEST_F(HostileRequestTest, TheEnterRequestSeatsTheClientAndAsksForQuickDrawing) 
     EXPECT_NE(WordAt(info.data, 0x12FC / 4 + count - 1), -1);
     EXPECT_EQ(WordAt(info.data, 0x12FC / 4 + count), -1);
     EXPECT_EQ(Send(REQ_DOUBLE_CHOICE, Head(kOwn, 20)), RSP_REFUSED);  // chair 1 is the bot's now
+}
+
+// A peer that sends fragment after fragment of a message it never ends is
+// cut off once the message passes its bound: the server stops reading, so
+// the sender stalls long before all of it is out.
+TEST(WireBounds, AMessageThatNeverEndsIsCutOff) {
+    const testsupport::Key key{};
+    testsupport::TestGameServer server(key);
+    server.StartServing();
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(server.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const uint8_t greeting[] = {5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'};
+    ASSERT_EQ(send(fd, greeting, sizeof greeting, MSG_NOSIGNAL), ssize_t(sizeof greeting));
+
+    testsupport::WireMessage endless;
+    endless.serial = 1;
+    endless.header[1] = REQ_TABLE_MESSAGE;
+    endless.data.assign(24u << 20, 7);
+    testsupport::SendOptions plain;
+    plain.cipherFlags = 0;
+    std::vector<std::vector<uint8_t>> packets = testsupport::TestGameServer(key).Encode(endless, plain);
+    packets.pop_back();  // never the last fragment
+    size_t sent = 0;
+    for (const auto& packet : packets) {
+        size_t at = 0;
+        while (at < packet.size()) {
+            pollfd writable{fd, POLLOUT, 0};
+            if (poll(&writable, 1, 1000) != 1) break;
+            const ssize_t n = send(fd, packet.data() + at, packet.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0) break;
+            at += size_t(n);
+        }
+        if (at < packet.size()) break;
+        sent += packet.size();
+    }
+    EXPECT_LT(sent, size_t(16) << 20);  // the bound, and what the socket buffers take
+    close(fd);
+    server.StopServing();
 }
 
 }  // namespace

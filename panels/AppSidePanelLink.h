@@ -1,0 +1,60 @@
+#pragma once
+// The side panel's questions answered by the running application, and the
+// factory of the scene root's side panel installed at program start.
+
+#include "panels/SidePanelApp.h"
+
+namespace net {
+class IGameApp;
+}
+
+namespace shell {
+class CGameApp;
+}
+
+namespace panels {
+
+class AppSidePanelLink : public SidePanelApp {
+ public:
+  // Both outlive the link.
+  AppSidePanelLink(shell::CGameApp& app, net::IGameApp& services) : app_(app), services_(services) {}
+
+  bool IsMatchMode() const override;
+  int GetChairCount() const override;
+  bool IsRoomOption8() const override;
+  bool IsLookerOn() const override;
+  bool IsSafeBoxRoom() const override;
+  bool IsSilverRoom() const override;
+  bool IsOffline() const override;
+  std::string GetWelcomeName() const override;
+  std::string GetLocationText() const override;
+  int32_t GetTableNo() const override;
+  int32_t GetMyUserId() const override;
+  int32_t GetGameId() const override;
+  std::string GetAppName() const override;
+  int32_t GetBaseSilver() const override;
+  std::string GetUserName(int32_t userId) const override;
+  std::string GetUserDisplayName(int32_t userId) const override;
+  bool IsMemberUser(int32_t userId) const override;
+  bool IsPrivilegedUser(int32_t userId) const override;
+  void ResetRoundHistory() override;
+  void AddChatLine(const std::string& line) override;
+  void SendChatRequest(const std::string& text) override;
+  void RequestUserQuery(int32_t userId) override;
+  void OpenUrlInHall(const std::string& url, int flag) override;
+  void OpenUrl(const std::string& url, bool withSign) override;
+  bool OpenLocalPath(const std::string& path) override;
+  void StartNoticeDownload() override;
+  std::string GetServiceBase() const override;
+  std::string GetTempDir() const override;
+
+ private:
+  shell::CGameApp& app_;
+  net::IGameApp& services_;
+};
+
+// Makes the scene root build this game's side panel over the link; run once
+// at program start. The link outlives every scene root.
+void InstallSidePanel(SidePanelApp& app);
+
+}  // namespace panels

@@ -1,0 +1,240 @@
+#include "panels/InputBar.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "engine/controls/CEditBox.h"
+#include "engine/controls/CImageButton.h"
+#include "engine/controls/CPopupMenu.h"
+#include "engine/core/EngineLog.h"
+#include "engine/scene/CEngineSprite.h"
+#include "panels/SidePanelEvents.h"
+
+namespace panels {
+
+namespace {
+
+constexpr uint32_t COLOUR_KEY = 0xFF00FF;
+constexpr int32_t BUTTON_ROW_START = 20;
+constexpr int32_t BUTTON_ROW_TOP = 6;
+constexpr int32_t BUTTON_GAP = 10;
+constexpr int32_t BOX_WIDTH_MARGIN = 20;
+constexpr int32_t BOX_LEFT = 25;
+constexpr int32_t BOX_TOP = 31;
+constexpr int32_t EDIT_WIDTH_MARGIN = 15;
+constexpr int32_t EDIT_SHIFT = 3;
+constexpr int32_t QUICK_CHAT_INSET = 5;
+constexpr int32_t QUICK_CHAT_LIST_GAP = 8;
+constexpr int32_t STRETCHED_COLUMN = 2;
+constexpr double EDIT_Z = 0.2;
+constexpr double BOX_Z = 0.1;
+constexpr double QUICK_CHAT_BUTTON_Z = 0.3;
+constexpr uint32_t BUTTON_CHILD_FLAGS = 4;
+
+// The silver half comes with the safe box: until then each operation says once that it ran.
+void NotBuiltYet(const char* operation) {
+  static std::set<std::string> logged;
+  if (logged.insert(operation).second) WriteRunLog("input bar: %s is not built yet", operation);
+}
+
+ImagePlacement Image(const CEngineActor& actor, const char* name) {
+  ImagePlacement placement;
+  const_cast<CEngineActor&>(actor).GetImage(&placement, name, 0);
+  return placement;
+}
+
+// The image over width x height: both ends at their own width and a narrow
+// middle column stretched between when wider, the whole image squeezed otherwise.
+void DrawThreeSlices(CEngineSprite& canvas, const ImagePlacement& image, int32_t width, int32_t height) {
+  if (width <= image.width) {
+    canvas.DrawImage(&image, 0, 0, width, height, 0.0, 1.0);
+    return;
+  }
+  const int32_t half = image.width / 2;
+  ImagePlacement part = image;
+  part.width = half;
+  canvas.DrawImage(&part, 0, 0, half, height, 0.0, 1.0);
+  part.sourceX = image.sourceX + half;
+  part.width = STRETCHED_COLUMN;
+  canvas.DrawImage(&part, half, 0, width - 2 * half, height, 0.0, 1.0);
+  part.sourceX = image.sourceX + image.width - half;
+  part.width = half;
+  canvas.DrawImage(&part, width - half, 0, half, height, 0.0, 1.0);
+}
+
+}  // namespace
+
+int32_t InputBar::HandleEvent(EngineEvent* ev) {
+  CEngineBlock::HandleEvent(ev);
+  return 1;
+}
+
+int32_t InputBar::AddSystemButton(CEngineObject* button) {
+  auto place = std::find(systemButtons_.begin(), systemButtons_.end(), nullptr);
+  if (place == systemButtons_.end() || button == nullptr) return 0;
+  *place = button;
+  Layout();
+  return 1;
+}
+
+void InputBar::SetInputText(const std::string& text) {
+  if (edit_ == nullptr) return;
+  edit_->AppendPlainText(text.c_str());
+  edit_->TakeFocus();
+}
+
+void InputBar::ClearInput() {
+  if (edit_ != nullptr) edit_->ClearText();
+}
+
+void InputBar::SubmitInput() {
+  if (edit_ != nullptr) edit_->OnEnter();
+}
+
+int32_t InputBar::GetInputRunCount() const { return edit_ != nullptr ? edit_->GetRunCount() : 0; }
+
+CImageButton* InputBar::MakeButton(const char* image, uint32_t eventId) {
+  auto* button = new CImageButton;
+  AddObject(button);
+  const ImagePlacement placement = Image(*this, image);
+  const EngineEvent click{panelId_, eventId, 0, 0};
+  button->Create(&placement, &click, BUTTON_CHILD_FLAGS, 0);
+  button->SetSound(BUTTON_SOUND_ENTER, "SndTouchButton");
+  button->SetSound(BUTTON_SOUND_PRESS, "SndHitButton");
+  button->Show();
+  body_->AddChild(button, INPUT_BAR_CHILD_LINK);
+  return button;
+}
+
+void InputBar::PlaceSystemButtons() {
+  double offset = BUTTON_ROW_START;
+  for (CEngineObject* button : systemButtons_) {
+    if (button == nullptr) continue;
+    button->SetPosition(GetLeft() + offset, GetTop() + button->GetHeight() / 2 + BUTTON_ROW_TOP);
+    button->Invalidate();
+    offset = static_cast<int32_t>(button->GetWidth() + offset + BUTTON_GAP);
+  }
+}
+
+// --- the silver half
+
+void InputBar::CreateDepositMenu(int32_t, int32_t) { NotBuiltYet("CreateDepositMenu"); }
+void InputBar::ToggleDepositMenu(int32_t) { NotBuiltYet("ToggleDepositMenu"); }
+void InputBar::OpenSafeBox() { NotBuiltYet("OpenSafeBox"); }
+void InputBar::OpenSetDepositDlg() { NotBuiltYet("OpenSetDepositDlg"); }
+void InputBar::ShowKeyPad() { NotBuiltYet("ShowKeyPad"); }
+void InputBar::TakeToAmount() { NotBuiltYet("TakeToAmount"); }
+void InputBar::GetKeyPadAnswer() { NotBuiltYet("GetKeyPadAnswer"); }
+void InputBar::LoadQuickSetAmounts() { NotBuiltYet("LoadQuickSetAmounts"); }
+void InputBar::UpdateDepositMenu() { NotBuiltYet("UpdateDepositMenu"); }
+void InputBar::SetCarriedSilver() { NotBuiltYet("SetCarriedSilver"); }
+
+// --- the family's bar
+
+void CMahjongInputBar::OnCreate() {
+  SetName(INPUT_BAR_NAME);
+  const ImagePlacement bar = Image(*this, INPUT_BAR_IMAGE), box = Image(*this, INPUT_BOX_IMAGE);
+  body_ = CreateSprite(std::max(bar.width, 1), std::max(bar.height, 1), COLOUR_KEY);
+  body_->DrawImage(&bar, 0, 0, 0, 0, 0.0, 1.0);
+  body_->Show();
+  SetBody(body_, CHILD_LINK_FOLLOW_ALL);
+  inputBox_ = CreateSprite(std::max(box.width, 1), std::max(box.height, 1), COLOUR_KEY);
+  inputBox_->DrawImage(&box, 0, 0, 0, 0, 0.0, 1.0);
+  inputBox_->Show();
+  inputBox_->SetZ(GetZ() + BOX_Z);
+  body_->AddChild(inputBox_, INPUT_BAR_CHILD_LINK);
+  edit_ = new CEditBox;
+  AddObject(edit_);
+  edit_->Create(CHAT_EDIT_WIDTH, CHAT_EDIT_HEIGHT, CHAT_EDIT_FLAGS);
+  edit_->SetBackgroundColour(COLOUR_KEY);
+  edit_->SetTextColour(CHAT_EDIT_TEXT_COLOUR);
+  edit_->SetZ(GetZ() + EDIT_Z);
+  edit_->Show();
+  edit_->SetSubmitEvent(PanelId(), CMD_INPUT_SUBMIT, false);
+  body_->AddChild(edit_, INPUT_BAR_CHILD_LINK);
+  quickChatButton_ = MakeButton(QUICK_CHAT_IMAGE, CMD_QUICK_CHAT);
+  quickChatButton_->SetClickOnPress();
+  quickChatButton_->SetZ(GetZ() + QUICK_CHAT_BUTTON_Z);
+  sendButton_ = MakeButton(SEND_CHAT_IMAGE, CMD_INPUT_SEND);
+  Layout();
+}
+
+void CMahjongInputBar::Layout() {
+  if (body_ == nullptr) return;
+  PlaceSystemButtons();
+  const auto width = static_cast<int32_t>(GetWidth()), height = static_cast<int32_t>(GetHeight());
+  DrawBarBackground(width, height);
+  const int32_t boxWidth = PlaceInputBox();
+  const int32_t quick = Image(*this, QUICK_CHAT_IMAGE).width, send = Image(*this, SEND_CHAT_IMAGE).width;
+  // A panel too narrow for the buttons leaves the edit without width, never below it.
+  edit_->Resize(std::max(boxWidth - quick - EDIT_WIDTH_MARGIN, 0), edit_->GetHeight());
+  edit_->ResizeView(std::max(boxWidth - quick - EDIT_WIDTH_MARGIN, 1), static_cast<int32_t>(edit_->GetHeight()));
+  edit_->SetPosition(inputBox_->GetX() - quick / 2 + EDIT_SHIFT, inputBox_->GetY());
+  quickChatButton_->SetPosition(inputBox_->GetRight() - quick / 2 - QUICK_CHAT_INSET, edit_->GetY());
+  sendButton_->SetPosition(GetRight() - send / 2, edit_->GetY());
+  Invalidate();
+}
+
+void CMahjongInputBar::DrawBarBackground(int32_t width, int32_t height) {
+  body_->ResizeCanvas(std::max(width, 1), std::max(height, 1));
+  body_->Clear();
+  DrawThreeSlices(*body_, Image(*this, INPUT_BAR_IMAGE), width, height);
+  body_->Invalidate();
+}
+
+int32_t CMahjongInputBar::PlaceInputBox() {
+  const ImagePlacement box = Image(*this, INPUT_BOX_IMAGE);
+  const int32_t send = Image(*this, SEND_CHAT_IMAGE).width;
+  const int32_t width = std::max(static_cast<int32_t>(GetWidth()) - send - BOX_WIDTH_MARGIN, 0);
+  const int32_t height = box.height;
+  inputBox_->ResizeCanvas(std::max(width, 1), std::max(height, 1));
+  inputBox_->Resize(width, height);
+  inputBox_->Clear();
+  if (width > box.width) {
+    DrawThreeSlices(*inputBox_, box, width, height);
+  } else {
+    // Narrower than the image: its left part and the matching right part.
+    const int32_t left = (width + 1) / 2;
+    ImagePlacement part = box;
+    part.width = left;
+    inputBox_->DrawImage(&part, 0, 0, left, height, 0.0, 1.0);
+    part.sourceX = box.sourceX + box.width - (width - left);
+    part.width = width - left;
+    inputBox_->DrawImage(&part, left, 0, width - left, height, 0.0, 1.0);
+  }
+  inputBox_->SetPosition(GetLeft() + width / 2 + BOX_LEFT, GetTop() + 3 * height / 4 + BOX_TOP);
+  inputBox_->Invalidate();
+  return width;
+}
+
+void CMahjongInputBar::AddQuickChatPhrase(const std::string& text) {
+  if (quickChatList_ == nullptr) {
+    quickChatList_ = new CPopupMenu;
+    AddObject(quickChatList_);
+    quickChatList_->Create(QUICK_CHAT_ROW_WIDTH, QUICK_CHAT_ROW_HEIGHT, QUICK_CHAT_TEXT_SIZE, QUICK_CHAT_BACKGROUND);
+    quickChatList_->SetTopmost();
+    quickChatList_->SetFocusable(true);
+    quickChatList_->SetZ(QUICK_CHAT_Z);
+  }
+  phrases_.push_back(text);
+  const EngineEvent click{PanelId(), CMD_QUICK_PHRASE, reinterpret_cast<uintptr_t>(phrases_.back().c_str()),
+                          quickChatList_->GetId()};
+  quickChatList_->AddItem(phrases_.back().c_str(), &click, QUICK_CHAT_TEXT_COLOUR);
+}
+
+void CMahjongInputBar::ToggleQuickChatList() {
+  if (quickChatList_ == nullptr) return;
+  if (quickChatList_->IsShown()) {
+    quickChatList_->Hide();
+    quickChatList_->Invalidate();
+    return;
+  }
+  SetFocus(quickChatList_->GetId());
+  quickChatList_->SetPosition(quickChatButton_->GetRight() - quickChatList_->GetWidth() / 2,
+                              quickChatButton_->GetTop() - quickChatList_->GetHeight() / 2 - QUICK_CHAT_LIST_GAP);
+  quickChatList_->Show();
+  quickChatList_->Invalidate();
+}
+
+}  // namespace panels
