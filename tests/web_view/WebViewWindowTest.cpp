@@ -299,11 +299,11 @@ TEST_F(WebViewWindowTest, APostGoesToTheHostTheFilterAllowed)
     const std::string port = std::to_string(server->Port());
     view->SetFilterOn(true);
     view->SetAllowListFile(AllowList({"127.0.0.1:" + port}));
-    const char body[] = "secret=2";
+    const char body[] = "posted=2";
     // For the network library the host is 192.0.2.1 (an address that
     // answers nothing), for the engine 127.0.0.1.
     ASSERT_TRUE(view->Navigate("http://127.0.0.1:" + port + "\\@192.0.2.1:" + port + "/x", 0, {}, {}, body, 0));
-    ASSERT_TRUE(PumpUntil([&] { return !server->Find("secret=2").empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Find("posted=2").empty(); }));
     EXPECT_NE(server->Find("/@192.0.2.1:" + port + "/x"), "");
 }
 
