@@ -177,6 +177,8 @@ class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCall
 
   // --- non-virtual operations
   CGameView* GetMainGame() const { return mainGame_; }
+  // The serial event queue of match mode, null outside it.
+  CEventQueue* GetEventQueue() const { return eventQueue_; }
   CEngineArea* GetSubSystem() const { return subSystem_; }
   // The full width of the side panel, and the width it takes on screen (0 folded).
   void SetSidePanelWidth(int32_t width) { sidePanelWidth_ = width; }

@@ -10,19 +10,90 @@
 
 #include "engine/scene/CEngineArea.h"
 
+class CEventQueue;
+
+namespace net {
+class CGameRequestClient;
+class CReplayPanel;
+class IGameApp;
+class IGameData;
+}  // namespace net
+
 namespace shell {
 
-// The table view "MainGame": an area that is laid out, told of the game's
-// start and handed the frame's events; these are the view operations the
-// frame and the application's prompts call beyond that.
+class CGameApp;
+class CGameFrame;
+
+// What a table view reaches outside itself, handed over by its factory (no
+// process-wide application pointer): the application, its services as the
+// client and the sink see them, the request client and the game-data store.
+struct GameViewLinks {
+  CGameApp* app = nullptr;
+  net::IGameApp* services = nullptr;
+  net::CGameRequestClient* requests = nullptr;
+  net::IGameData* store = nullptr;
+};
+
+// The table view "MainGame" at the framework level: an area that is laid out,
+// told of the game's start and handed the frame's events; it keeps the replay
+// panel, the idle-kick timer of rooms that send idle players away, and the
+// waits of the subsidy and silver-reward requests.
 class CGameView : public CEngineArea {
  public:
-  // Keeps what the view needs of the start data; runs before the start event.
-  virtual void ReadStartData() {}
+  static constexpr uint32_t EVENT_IDLE_KICK = 80000103;
+  static constexpr int32_t NO_IDLE_KICK = -1;
+  // Word 14 of the start data.
+  static constexpr size_t START_DATA_IDLE_KICK_SECONDS = 56;
+  static constexpr double REPLAY_PANEL_DEPTH = 10000.0;
+  static constexpr uint32_t REPLAY_PANEL_MAX_WAIT_MS = 5000;
+
+  CGameView() = default;
+  explicit CGameView(const GameViewLinks& links) : links_(links) {}
+
+  int32_t HandleEvent(EngineEvent* ev) override;
+
+  // The replay panel, in replay mode only.
+  virtual void CreateReplayPanel();
+  virtual void ResetForNewRound() {}
+  virtual void OnGameStart() {}
+  // Keeps the idle-kick seconds of the start data in rooms that send idle
+  // players away; the frame calls it before it sends the table-state event.
+  virtual void LoadIdleKickSeconds();
+  void ReadStartData() { LoadIdleKickSeconds(); }
+  // At most one idle-kick timer runs.
+  virtual void StartIdleKickTimer();
+  virtual void StopIdleKickTimer();
+  virtual void SendRequest201302();
+  virtual void RequestSubsidyConfig() {}
   // 0 may claim the subsidy, -1 the activity is closed, -2 silver left on the player.
   virtual int CheckSubsidyEligibility(std::span<const uint8_t> /*configuration*/) { return -1; }
   // Shows the wait text and sends the subsidy claim.
   virtual void RequestSubsidy(int /*claimArgument*/, int /*second*/) {}
+  virtual void ClaimSubsidyEx(int32_t value, int32_t kind);
+  virtual void RequestSilverReward(int32_t kind);
+  // The framework's notices for the frame's data events (80000063 with a
+  // named record, 80000064 and 80000066-80000071); nothing at this level.
+  virtual void OnFrameDataEvent(uint32_t /*eventId*/, uintptr_t /*data*/) {}
+
+  net::IGameData* GetGameData() const { return links_.store; }
+  CGameFrame* GetGameFrame() const;
+  // The frame's serial event queue; null outside match mode.
+  CEventQueue* GetEventQueue() const;
+  net::CReplayPanel* GetReplayPanel() const { return m_pReplayPanel; }
+  int32_t GetIdleKickSeconds() const { return m_nIdleKickSeconds; }
+  uint64_t GetIdleKickTask() const { return m_hIdleKickTask; }
+
+ protected:
+  const GameViewLinks& Links() const { return links_; }
+
+  net::CReplayPanel* m_pReplayPanel = nullptr;
+  uint64_t m_hIdleKickTask = 0;
+  int32_t m_nIdleKickSeconds = NO_IDLE_KICK;
+
+ private:
+  bool KicksIdlePlayers() const;
+
+  GameViewLinks links_;
 };
 
 // The advert bar of the side panel ("AdvertBar"): its browser window is a

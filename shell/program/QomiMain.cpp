@@ -30,6 +30,7 @@
 #include "table/CDuoGameData.h"
 #include "table/CDuoNotifySink.h"
 #include "table/CDuoRequestClient.h"
+#include "table/CDuoTableView.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
   // A request waited for on the UI thread keeps the wait dialog painting.
   requestClient.SetWaitHook([] { theApp.PaintWaitDialog(); });
   notifySink.SetApp(&services);
+  // "MainGame" is the game's table view, linked to what it reaches outside itself.
+  shell::InstallTableViewFactory([&services, &requestClient, &gameData] {
+    return new table::CDuoTableView(table::DuoTableLinks{&theApp, &services, &requestClient, &gameData});
+  });
   // The scene root's side panel answers its questions through the application.
   panels::AppSidePanelLink sidePanelLink(theApp, services);
   panels::InstallSidePanel(sidePanelLink);

@@ -12,6 +12,8 @@
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
 #include "table/CDuoRequestClient.h"
+#include "table/CDuoTableView.h"
+#include "table/CDuoTileSprite.h"
 #include "tests/table/DuoRecording.h"
 
 namespace tabletest {
@@ -197,6 +199,108 @@ TEST_F(DuoRequestClientTest, AnUnansweredRequestHandsNothingOn) {
   app_.withScreens = false;  // and without a view a reply is simply taken
   server_->SetReply(229000, {10, ActionReply(1, 1)});
   EXPECT_EQ(client_.RequestDrawTile(text, PayloadBuilder(96).Bytes(), result), 1);
+}
+
+
+table::ActionOption Option(int32_t chair, int32_t tile, std::initializer_list<int32_t> tiles, int32_t extra = 0) {
+  table::ActionOption option;
+  option.nChair = chair;
+  option.nTile = tile;
+  size_t i = 0;
+  for (int32_t t : tiles) option.anTiles[i++] = t;
+  option.nExtra = extra;
+  return option;
+}
+
+TEST_F(DuoRequestClientTest, TheViewsBuildersWriteTheirPayloads) {
+  table::CDuoTableView view(table::DuoTableLinks{&shellApp_, &app_, &client_, &store_});
+  view.m_PungOption = Option(1, 40, {41, 42});
+  view.m_KongOption = Option(1, 50, {51, 52, 53});
+  view.m_ChowOption = Option(1, 60, {61, 62});
+  view.m_PassOption = Option(1, 70, {});
+  view.m_WinOption = Option(1, 80, {});
+  // The own row: tile 4 is colour 0, face 5, as are 13, 22 and 31; 40 is colour 1.
+  std::vector<std::unique_ptr<table::CDuoTileSprite>> row;
+  for (auto [tile, placed] : {std::pair{4, 1}, {13, 1}, {40, 1}, {22, 0}, {31, 1}, {22, 1}}) {
+    row.push_back(std::make_unique<table::CDuoTileSprite>());
+    row.back()->m_nTileId = tile;
+    row.back()->m_bPlaced = placed;
+    view.m_apHandTiles[3][row.size() - 1] = row.back().get();
+  }
+  uint8_t copy[64] = {};
+  uint32_t result[12] = {};
+  const int32_t data[2] = {7, 8};
+  struct Field {
+    size_t offset;
+    int32_t value;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> send;
+    uint32_t id;
+    size_t size;
+    std::vector<Field> fields;
+    bool copied = false;
+  };
+  const Case cases[] = {
+      {"discard", [&] { view.SendDiscardRequest(77); }, 222080, 108,
+       {{0, 501}, {4, 33}, {8, 12}, {12, 0}, {16, 0}, {20, 12}, {24, 0}, {28, 501}, {32, 0x4843414D}, {64, 0},
+        {80, 1}, {84, 0}, {100, 1}, {104, 77}}},
+      {"draw", [&] { view.SendDrawRequest(result); }, 229000, 96, {{0, 501}, {16, 0}, {20, 12}, {24, 0}, {28, 501}}},
+      {"pass", [&] { view.SendPassRequest(); }, 229005, 40, {{16, 1}, {20, 70}, {24, 0}, {36, 0}}},
+      {"pung", [&] { view.SendPungRequest(); }, 229010, 64, {{16, 1}, {20, 40}, {24, 41}, {28, 42}, {32, -1}}},
+      {"kong from the option", [&] { view.SendKongRequest(result); }, 229015, 64,
+       {{16, 1}, {20, 50}, {24, 51}, {28, 52}, {32, 53}, {36, 1}}},
+      {"kong with tiles", [&] { view.SendKongWithTilesRequest(5, 6, 7, result); }, 229015, 64,
+       {{16, 1}, {20, 50}, {24, 5}, {28, 6}, {32, 7}, {36, 2}}},
+      {"chow", [&] { view.SendChowRequest(); }, 229020, 64, {{16, 1}, {20, 60}, {24, 61}, {28, 62}, {32, -1}}},
+      {"pung follow-up", [&] { view.SendPungFollowupRequest(copy); }, 229025, 64,
+       {{16, 1}, {20, 40}, {24, 41}, {28, 42}, {32, -1}}, true},
+      {"kong on the discard", [&] { view.SendDiscardKongRequest(copy, result); }, 229045, 64,
+       {{16, 1}, {20, 50}, {24, 51}, {32, 53}, {36, 0}}, true},
+      {"own concealed kong", [&] { view.SendOwnKongRequest(4, copy, result); }, 229047, 64,
+       {{16, 0}, {20, 4}, {24, 13}, {28, 31}, {32, 22}, {36, 0}}, true},
+      {"added kong", [&] { view.SendKongOnOptionRequest(5, 6, 7, copy, result); }, 229049, 64,
+       {{16, 0}, {20, 50}, {24, 5}, {28, 6}, {32, 7}}, true},
+      {"chow with chosen tiles", [&] { view.SendChowChoiceRequest(61, 63, copy); }, 229030, 64,
+       {{16, 1}, {20, 60}, {24, 61}, {28, 63}, {32, -1}}, true},
+      {"flower", [&] { view.SendFlowerRequest(140, result); }, 229060, 44, {{16, 140}, {20, 0}, {40, 0}}},
+      {"win on the own draw", [&] { view.SendWinRequest(); }, 229080, 48, {{16, 0}, {20, 80}, {24, 2}, {28, 0}}},
+      {"win on a claim", [&] { view.SendClaimWinRequest(); }, 229080, 48, {{16, 1}, {20, 80}, {24, 1}, {28, 0}}},
+      {"win on a claim with a kind", [&] { view.m_WinOption.nExtra = 3; view.SendClaimWinRequest(); }, 229080, 48,
+       {{24, 4}, {28, 3}}},
+      {"table message", [&] { view.SendTableMessage(19840325, 8, data, false); }, 229510, 28,
+       {{0, 33}, {4, 501}, {8, 19840325}, {12, 0}, {16, 8}, {20, 7}, {24, 8}}},
+  };
+  for (const Case& c : cases) {
+    c.send();
+    const std::vector<uint8_t> payload = Received(c.id);
+    ASSERT_EQ(payload.size(), c.size) << c.what;
+    for (const Field& f : c.fields) {
+      EXPECT_EQ(int32_t(platform::ReadLe32(payload.data() + f.offset)), f.value) << c.what << " at " << f.offset;
+    }
+    if (c.copied) {
+      EXPECT_TRUE(std::equal(payload.begin(), payload.end(), copy)) << c.what;
+    }
+  }
+}
+
+TEST_F(DuoRequestClientTest, BuildersReportWhatTheServerAnswered) {
+  table::CDuoTableView view(table::DuoTableLinks{&shellApp_, &app_, &client_, &store_});
+  uint32_t result[12] = {};
+  server_->SetReply(229015, {10, PayloadBuilder(48).Word(44, 0xBEEF).Bytes()});
+  EXPECT_TRUE(view.SendKongRequest(result));
+  EXPECT_EQ(result[11], 0xBEEFu);
+  server_->SetReply(229015, {210050, {}});
+  EXPECT_FALSE(view.SendKongRequest(result));
+  server_->SetReply(222080, {210050, {}});
+  EXPECT_EQ(view.SendDiscardRequest(3), 210050u);
+  server_->SetReply(229000, {229101, {}});
+  EXPECT_FALSE(view.SendDrawRequest(result));
+  EXPECT_EQ(result[1], uint32_t(-1));
+  client_.Disconnect();
+  EXPECT_EQ(view.SendPassRequest(), 1);  // not waited for: sent as far as the client knows
+  EXPECT_EQ(view.SendWinRequest(), 10100u);
 }
 
 }  // namespace

@@ -359,8 +359,8 @@ Answer DuoGameHost::Exchange(int chair, std::span<const TileId> tiles) {
     }
     table_.SetCharge(0, chair, static_cast<int32_t>(fee));
     exchanged_[Index(chair)] = true;
-    const bool last = exchanged_[0] && exchanged_[1];
-    if (last) FinishExchange();
+    // The last exchange opens the banker's turn; its record carries the flags.
+    if (exchanged_[0] && exchanged_[1]) FinishExchange();
 
     const rules::TablePlayer* player = table_.ChairPlayer(chair);
     own.chairWords[0] = static_cast<int32_t>(fee);
@@ -382,10 +382,6 @@ Answer DuoGameHost::Exchange(int chair, std::span<const TileId> tiles) {
     std::vector<uint8_t> record = Bytes(own);
     record.insert(record.end(), options.begin(), options.end());
     Notify(chair, NTF_EXCHANGED, std::move(record));
-    if (last) {
-        // Both chairs have their records: the banker's turn begins.
-        Note("exchange done, banker " + std::to_string(table_.GetBanker()) + " to discard");
-    }
     rules::TileExchangePayload reply{};
     reply.head = {UserId(chair), options_.roomId, options_.tableNumber, chair};
     reply.count = own.replacedCount;

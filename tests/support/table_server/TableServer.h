@@ -22,7 +22,9 @@ namespace tableserver {
 
 class TableServer {
 public:
-    // The wire server and the clock must outlive this object.
+    // The wire server and the clock must outlive this object, and the wire
+    // server stops serving before it ends. A request's notifications go out
+    // before its answer (the client takes them from its queue after it).
     TableServer(testsupport::TestGameServer& wire, const GameOptions& options, rules::TableClock& clock);
     ~TableServer();
     TableServer(const TableServer&) = delete;

@@ -1,0 +1,267 @@
+#pragma once
+// The two-player game's table view "MainGame": two chairs and 72 tiles, its
+// own sprites, boards, layout and claim handling, and the game's own
+// features: ready-hand options and declaration, tile exchange, doubling, the
+// win hint, the tasks bar, the information and ready-hand boards and the
+// activity widgets. The frame's factory makes the one instance.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "table/CMahjongTableView.h"
+#include "table/DuoViewCalls.h"
+
+class CEngineCursor;
+class CNumberDisplay;
+
+namespace table {
+
+class CDuoGameData;
+class CDuoRequestClient;
+class CGameResultPanel;
+class CGameSettingsBoard;
+class CBigWinnerPanel;
+class CShopExchangeDlg;
+class CAutoRefillBox;
+
+// What the two-player view reaches outside itself, handed over by the factory.
+struct DuoTableLinks {
+  shell::CGameApp* app = nullptr;
+  net::IGameApp* services = nullptr;
+  CDuoRequestClient* requests = nullptr;
+  CDuoGameData* store = nullptr;
+};
+
+// The sign-in panel's state.
+struct SignInState {
+  std::array<int32_t, 6> words{};
+  std::string firstText;
+  std::string secondText;
+  std::vector<int32_t> days;
+};
+
+class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDuoActivities {
+ public:
+  static constexpr int CHAIRS = 2;
+  static constexpr int TING_AUTO_INTERVAL = 3;
+  static constexpr int TING_CELLS = 10;
+  static constexpr int BUTTON_SHADOWS = 6;
+
+  explicit CDuoTableView(const DuoTableLinks& links);
+  ~CDuoTableView() override;
+
+  CDuoGameData* GetGameData() const { return duoLinks_.store; }
+  CDuoRequestClient* GetRequestClient() const { return duoLinks_.requests; }
+
+  // --- engine object
+  void OnCreate() override;
+  int32_t HandleEvent(EngineEvent* ev) override;
+  using CMahjongTableView::HandleEvent;
+  void Layout() override;
+  void OnInitDone() override;
+  void ResetForNewRound() override;
+  void OnGameStart() override;
+  void RequestSubsidyConfig() override;
+  void RequestSubsidy(int claimArgument, int second) override;
+
+  // --- the game's constants
+  int GetTileIdLimit() const override { return 72; }
+  uint32_t GetTileSetFlags() const override { return 0x80003000; }
+  int GetTileCount() const override { return 72; }
+  int GetReservedCount() const override { return 28; }
+  int GetHandRowSize() const override { return 18; }
+  int GetHandTileCount() const override { return 14; }
+
+  // --- creation
+  void CreateTileSprites() override;
+  void CreatePlayerBoards(int chairs) override;
+  void CreateActionButtons() override;
+  void CreateToolbar() override;
+  void CreatePanels() override;
+  void CreateInputCatcher() override;
+  void LoadAiWeights() override;
+
+  // --- two chairs: the own chair is seat 3, the other seat 1
+  void GetOtherTwo(int index, int& first, int& second) const override;
+  int PrevSeat(int seat) const override;
+  int NextSeat(int seat) const override;
+  int OppositeSeat(int seat) const override;
+  int ChairToSeat(int chair) const override;
+  int OppositeChair(int chair) const override;
+
+  // --- the game level's share of the sink and the client (IDuoTableView)
+  int StoreActionOptions(int chair, int count, const uint8_t* records) override;
+  void SetWinOnDiscard(bool on) override { m_bWinOnDiscard = on ? 1 : 0; }
+  void ShowRoundHeader() override;
+  void OnRoundEnd(net::Bytes record) override;
+  void ClearTableTiles() override;
+  void RefreshSeatBoards() override;
+  void ShowWinningTiles(int show, int shape) override;
+  void ShowWinHint(int show) override;
+  void SetWinHintValues(int32_t fans, int32_t amount) override;
+  void ShowOpponentCanWin(int32_t amount) override;
+  void OnTingDeclared(net::Bytes record) override;
+  void OnTingVoice(int32_t chair) override;
+  void OnDoubleChosen(net::Bytes record) override;
+  void OnExchangePhaseDealt() override;
+  void OnTilesExchanged(net::Bytes record, int newFlowerCount, const int32_t* newFlowers) override;
+  void ShowDoublingOffer(int32_t chair, int32_t count) override;
+  IDuoActivities* GetActivities() override { return this; }
+  void OnTileDiscarded(net::Bytes data) override;
+  void OnFlower(net::Bytes data) override;
+
+  // --- activities (IDuoActivities)
+  void UpdateLotteryProgress(net::Bytes record) override;
+  void OnBigWinnerRowsDone(net::Bytes record) override;
+  void OnChestOpened(net::Bytes record) override;
+  void ShowRankingBoard(net::Bytes record) override;
+  void OnLevelUpdate(net::Bytes record) override;
+  void SetTicketCount(int32_t count) override;
+  void OnTicketsGained(int32_t count) override;
+  void OnTicketExchangeReply(int32_t result) override;
+  void OnPrizeList(net::Bytes record) override;
+  void OnTicketsConverted(net::Bytes record) override;
+  void OnRecentExchanges(net::Bytes record) override;
+  void OnLotteryChances(int32_t count) override;
+  void OnLotteryResult(net::Bytes record) override;
+  void OnLotteryAvailability(net::Bytes record) override;
+  void OnLotteryInfo(net::Bytes record) override;
+
+  // --- the game's own operations
+  virtual void ShowResultPanel();
+  virtual int32_t PickAutoDiscard();
+  virtual int32_t ScoreHandWithout(int32_t tile);
+  virtual void ToggleLotteryBoard();
+  virtual void OnOpenChestButton();
+  virtual void OpenShopPage();
+  virtual void HideLotteryBoard();
+  virtual void ToggleRankingBoard();
+  virtual void HideRankingBoard();
+  virtual void RequestLevelInfo();
+  virtual void CreateSignInPanel();
+  virtual void ToggleSignInPanel();
+  virtual void HideSignInPanel();
+
+  // --- own fields
+  int32_t m_nWeightShape = 0;
+  int32_t m_nWeightJiang = 0;
+  int32_t m_nWeightPnPn = 0;
+  int32_t m_nWeightShun = 0;
+  int32_t m_nWeightUse = 0;
+  CEngineImage* m_pClockHandStart = nullptr;
+  std::array<int32_t, CHAIRS> m_bTingDeclared{};
+  int32_t m_nActionOptionCount = 0;
+  std::array<std::array<uint8_t, ACTION_OPTION_BYTES>, MAX_ACTION_OPTIONS> m_ActionOptions{};
+  std::array<uint8_t, ACTION_OPTION_BYTES> m_PendingActionOption{};
+  CEngineImage* m_pTingBoard = nullptr;
+  CImageButton* m_pBtnTingClose = nullptr;
+  CEngineImage* m_pTingCapLeft = nullptr;
+  CEngineImage* m_pTingCapRight = nullptr;
+  CEngineImage* m_pTingPointer = nullptr;
+  std::array<CEngineSprite*, TING_CELLS> m_apTingCells{};
+  int32_t m_bTingSelecting = 0;
+  CImageButton* m_pBtnWinTilesHide = nullptr;
+  CImageButton* m_pBtnWinTilesShow = nullptr;
+  std::array<CEngineSprite*, TING_CELLS> m_apWinTileCells{};
+  CEngineImage* m_pWinTilesTop = nullptr;
+  CEngineImage* m_pWinTilesBottom = nullptr;
+  CGameResultPanel* m_pResultPanel = nullptr;
+  CGameSettingsBoard* m_pSettingsBoard = nullptr;
+  CEngineCursor* m_pCursor = nullptr;
+  CImageButton* m_pTingButton = nullptr;
+  std::array<CEngineImage*, BUTTON_SHADOWS> m_apButtonShadows{};
+  int32_t m_nTingAutoTicks = 0;
+  int32_t m_nTingAutoInterval = TING_AUTO_INTERVAL;
+  CImageButton* m_pDoubleButton = nullptr;
+  CImageButton* m_pNoDoubleButton = nullptr;
+  std::array<int32_t, CHAIRS> m_abDoubleChosen{};
+  CImageButton* m_pWinHintDoubleButton = nullptr;
+  CImageButton* m_pWinHintWinButton = nullptr;
+  CEngineImage* m_pWinHint = nullptr;
+  CNumberDisplay* m_pWinHintFans = nullptr;
+  CNumberDisplay* m_pWinHintSilver = nullptr;
+  CEngineSprite* m_pOpponentBoard = nullptr;
+  CEngineImage* m_pOpponentBoardText = nullptr;
+  int32_t m_bWinOnDiscard = 0;
+  CEngineImage* m_pDoubleCountBoard = nullptr;
+  CEngineImage* m_pDoubleCountLabel = nullptr;
+  CNumberDisplay* m_pDoubleCountDigits = nullptr;
+  CNumberDisplay* m_pTaskRewardDigits = nullptr;
+  CNumberDisplay* m_pTaskDoubleDigits = nullptr;
+  CEngineImage* m_pTaskIcon = nullptr;
+  CEngineImage* m_pTaskBack = nullptr;
+  CEngineImage* m_pTaskBar = nullptr;
+  CEngineImage* m_pTaskFailCover = nullptr;
+  CEngineImage* m_pTaskDone = nullptr;
+  CEngineImage* m_pTaskFans = nullptr;
+  CEngineImage* m_pTaskDouble = nullptr;
+  CEngineImage* m_pTaskTile = nullptr;
+  std::array<int32_t, CHAIRS> m_bExchanged{};
+  CImageButton* m_pExchangeButton = nullptr;
+  CImageButton* m_pKeepTilesButton = nullptr;
+  CEngineSprite* m_pExchangeFeeText = nullptr;
+  std::array<int32_t, CHAIRS> m_anExchangeFee{};
+  std::array<int32_t, CHAIRS> m_anExchangeWord2{};
+  std::array<int32_t, CHAIRS> m_anExchangeLevel{};
+  std::array<int32_t, CHAIRS> m_anExchangeWord4{};
+  CEngineImage* m_pInfoWindImage = nullptr;
+  CEngineImage* m_pInfoHandNumberImage = nullptr;
+  CEngineImage* m_pInfoHandLabel = nullptr;
+  CEngineImage* m_pInfoDealerRepeatImage = nullptr;
+  CEngineImage* m_pWindLabelEast = nullptr;
+  CEngineImage* m_pWindLabelWest = nullptr;
+  std::array<CEngineImage*, 3> m_apChowOptionBoxes{};
+  std::array<CEngineImage*, 9> m_apChowOptionTiles{};
+  std::array<int32_t, 6> m_ChowOptions{};
+  std::array<CEngineImage*, 3> m_apKongOptionBoxes{};
+  std::array<CEngineImage*, 12> m_apKongOptionTiles{};
+  std::array<int32_t, 3> m_aKongOptionTiles{};
+  CEngineImage* m_pAnimBackdrop = nullptr;
+  CEngineImage* m_pAnimTing = nullptr;
+  CEngineImage* m_pAnimChow = nullptr;
+  CEngineImage* m_pAnimPung = nullptr;
+  CEngineImage* m_pAnimKong = nullptr;
+  CEngineImage* m_pDoublingBanner = nullptr;
+  CEngineImage* m_pExchangeBanner = nullptr;
+  CEngineImage* m_pFanWarning = nullptr;
+  int32_t m_bExchangeSorting = 0;
+  CBigWinnerPanel* m_pBigWinnerPanel = nullptr;
+  CShopExchangeDlg* m_pShopDialog = nullptr;
+  CImageButton* m_pBtnActivityClose = nullptr;
+  CImageButton* m_pBtnOpenChest = nullptr;
+  CImageButton* m_pBtnGoClaim = nullptr;
+  CImageButton* m_pBtnTenRoundLottery = nullptr;
+  CImageButton* m_pBtnTenRoundLotteryTip = nullptr;
+  CEngineImage* m_pLotteryInfo = nullptr;
+  CEngineImage* m_pChestImage = nullptr;
+  CEngineImage* m_pPrizeBar = nullptr;
+  CNumberDisplay* m_pPrizeDigits = nullptr;
+  CNumberDisplay* m_pLotteryDigitsA = nullptr;
+  CNumberDisplay* m_pLotteryDigitsB = nullptr;
+  CImageButton* m_pBtnSubsidy = nullptr;
+  int32_t m_nSubsidyThreshold = 0;
+  int32_t m_nSubsidyDailyLimit = 0;
+  uint64_t m_hLotteryTimer = 0;
+  int32_t m_bLotteryOpen = 0;
+  CImageButton* m_pBtnRecharge = nullptr;
+  CImageButton* m_pBtnRanking = nullptr;
+  CEngineSprite* m_pRankingFrame = nullptr;
+  CEngineSprite* m_pRankingInner = nullptr;
+  CEngineSprite* m_pRankingTitle = nullptr;
+  CImageButton* m_pBtnRankingClose = nullptr;
+  int32_t m_nSignInDays = 0;
+  CEngineSprite* m_pSignInPopup = nullptr;
+  SignInState m_SignInState;
+  CImageButton* m_pBtnAutoRefill = nullptr;
+  CImageButton* m_pBtnAutoRefillSmall = nullptr;
+  CAutoRefillBox* m_pAutoRefillBox = nullptr;
+  CImageButton* m_pBtnAskCardViewSmall = nullptr;
+  CImageButton* m_pBtnShowAct = nullptr;
+  int32_t m_bTicketRequestPending = 0;
+
+ private:
+  DuoTableLinks duoLinks_;
+};
+
+}  // namespace table

@@ -1,0 +1,265 @@
+#pragma once
+// The mahjong family's table view "MainGame": the pool of tile sprites and
+// the places they take (wall, hand rows, rivers), a player board per seat,
+// the dice, the countdown clock, the start, see-cards and claim buttons, the
+// toolbar and the effect images; server notifications become table
+// animations and clicks become requests. Seats: 0 left, 1 top, 2 right,
+// 3 bottom (the own chair); every per-seat array is indexed by seat.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "net/GameScreens.h"
+#include "shell/GameView.h"
+#include "table/ActionOption.h"
+
+class CImageButton;
+class CEngineImage;
+class CEngineSprite;
+class CProgressBar;
+
+namespace net {
+class CMahjongRequestClient;
+}
+
+namespace table {
+
+class IGameData;
+class CMahjongTileSprite;
+class CMahjongDigits;
+class CMahjongPlayerBoard;
+
+// What the family view reaches outside itself.
+struct TableViewLinks {
+  shell::CGameApp* app = nullptr;
+  net::IGameApp* services = nullptr;
+  net::CMahjongRequestClient* requests = nullptr;
+  IGameData* store = nullptr;
+};
+
+class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView {
+ public:
+  static constexpr int SEATS = 4;
+  static constexpr int POOL_SIZE = 168;
+  static constexpr int HAND_PLACES = 32;
+  static constexpr int RIVER_PLACES = 36;
+  static constexpr int TILE_METRICS = 26;
+  static constexpr int TILE_METRICS_BY_HEIGHT = 17;
+  static constexpr int TURN_WORDS = 21;
+  static constexpr int CLAIM_OPTIONS = 9;
+  static constexpr double BUTTON_DEPTH = 10000.0;
+  static constexpr double DICE_DEPTH = 5000.0;
+  static constexpr double CLOCK_DIGITS_DEPTH = 10500.0;
+  static constexpr double SORT_EFFECT_RAISE = 3000.0;
+  static constexpr int TOOLTIP_WIDTH = 120;
+  static constexpr uint32_t SLOGAN_COLOUR_KEY = 0xFF00FF;
+
+  // Click events of the action buttons.
+  static constexpr uint32_t EVENT_START = 80001129;
+  static constexpr uint32_t EVENT_ASK_CARD_VIEW = 80001130;
+  static constexpr uint32_t EVENT_CHOW = 80001131;
+  static constexpr uint32_t EVENT_PUNG = 80001132;
+  static constexpr uint32_t EVENT_KONG = 80001133;
+  static constexpr uint32_t EVENT_WIN = 80001134;
+  static constexpr uint32_t EVENT_PASS = 80001135;
+
+  // Payload sizes of the table requests.
+  static constexpr size_t DISCARD_RECORD_BYTES = 360;
+  static constexpr size_t DRAW_BYTES = 96;
+  static constexpr size_t PASS_BYTES = 40;
+  static constexpr size_t FLOWER_BYTES = 44;
+  static constexpr size_t WIN_BYTES = 48;
+  static constexpr size_t CLAIM_BYTES = 64;
+
+  explicit CMahjongTableView(const TableViewLinks& links);
+  ~CMahjongTableView() override;
+
+  // --- engine object
+  void OnCreate() override;
+  int32_t HandleEvent(EngineEvent* ev) override;
+  void Layout() override;
+  void OnInitDone() override;
+  // Events the sink sends (IEventTarget): handed to the engine handler.
+  void HandleEvent(uint32_t eventId, uintptr_t param1, uintptr_t param2) override;
+
+  // --- creation, once, by OnCreate
+  virtual void CreateDice();
+  virtual void CreateTileSprites();
+  virtual void CreatePlayerBoards(int chairs);
+  virtual void CreateActionButtons();
+  virtual void CreateToolbar();
+  virtual void CreateClock();
+  virtual void CreatePanels();
+  virtual void CreateInputCatcher();
+  virtual void LoadAiWeights() {}
+  shell::CGameApp* GetApplication() const { return links_.app; }
+  IGameData* GetGameDataStore() const { return links_.store; }
+  // A button child of the view (hidden, as every new engine object); no
+  // tool tip without a text.
+  virtual CImageButton* CreateButton(const char* skinName, const EngineEvent& click, const char* toolTip,
+                                     bool handCursor, uint32_t buttonFlags, uint32_t childFlags);
+  // The first free sprite of the pool, null when all are in use.
+  CMahjongTileSprite* FindFreeTileSprite() const;
+
+  // --- the family's constants
+  virtual int GetTileIdLimit() const { return 168; }
+  virtual uint32_t GetTileSetFlags() const { return 0; }
+  virtual int CanPlayJoker() const { return 1; }
+  virtual int GetTileCount() const { return 152; }
+  virtual int GetReservedCount() const { return 0; }
+  virtual int GetHandRowSize() const { return 18; }
+  virtual int GetHandTileCount() const { return 14; }
+
+  // --- seats and chairs (the view's own; the store's are not used here)
+  virtual void GetSideSeats(int seat, int& first, int& second) const;
+  virtual void GetOtherTwo(int index, int& first, int& second) const;
+  virtual int SeatToChair(int seat) const;
+  virtual int PrevSeat(int seat) const;
+  virtual int NextSeat(int seat) const;
+  virtual int OppositeSeat(int seat) const;
+  virtual int ChairToSeat(int chair) const;
+  virtual int PrevChair(int chair) const;
+  virtual int NextChair(int chair) const;
+  virtual int OppositeChair(int chair) const;
+
+  // --- table state kept between the Parts of the view
+  virtual void SetupTileMetrics();
+  virtual void ClearTableTiles();
+  virtual void RebuildWall();
+  virtual void RelayoutHandRow(int seat);
+  virtual void RefreshSeatBoards();
+
+  // --- request builders: payloads written field by field for the family client
+  virtual uint32_t SendDiscardRequest(int32_t tile);
+  virtual bool SendDrawRequest(uint32_t result[8]);
+  virtual int SendPassRequest();
+  virtual int SendPungRequest();
+  virtual bool SendKongRequest(uint32_t result[12]);
+  virtual bool SendKongWithTilesRequest(int32_t tile1, int32_t tile2, int32_t tile3, uint32_t result[12]);
+  virtual int SendChowRequest();
+  virtual uint32_t SendPungFollowupRequest(uint8_t payload[64]);
+  virtual uint32_t SendDiscardKongRequest(uint8_t payload[64], uint32_t result[8]);
+  virtual uint32_t SendOwnKongRequest(int32_t tile, uint8_t payload[64], uint32_t result[8]);
+  virtual uint32_t SendKongOnOptionRequest(int32_t tile1, int32_t tile2, int32_t tile3, uint8_t payload[64],
+                                           uint32_t result[8]);
+  virtual uint32_t SendChowChoiceRequest(int32_t tile1, int32_t tile2, uint8_t payload[64]);
+  virtual bool SendFlowerRequest(int32_t tile, uint32_t result[8]);
+  virtual uint32_t SendWinRequest();
+  virtual uint32_t SendClaimWinRequest();
+  virtual uint32_t SendTableMessage(uint32_t innerId, int32_t length, const void* data, bool withReply);
+
+  // --- the sink's table notifications
+  void OnPlayerStarted(int32_t chair) override;
+  void RefreshPlayerBoards() override;
+  void OnSeeCardsAsked(net::Bytes data) override;
+  void OnSeeCardsAnswered(net::Bytes data) override;
+  void OnTileDiscarded(net::Bytes data) override;
+  void OnTileDrawn(net::Bytes data) override;
+  void OnPung(net::Bytes data) override;
+  void OnChow(net::Bytes data) override;
+  void OnFlower(net::Bytes data) override;
+  void OnHandsShown(net::Bytes data) override;
+  void OnTableMessage(net::Bytes data) override;
+  void OnKong(uint32_t notificationId, net::Bytes data) override;
+  void OnPlayerOffline(uint32_t userId) override;
+  void On229165(net::Bytes data) override;
+  // 229180, 229185 and 229190 of the sink.
+  void On229180(net::Bytes data) override { OnKongAnnounced(data); }
+  void On229185(net::Bytes data) override { OnPungMeld(data); }
+  void On229190(net::Bytes data) override { OnChowMeld(data); }
+  virtual void OnKongAnnounced(net::Bytes data);
+  virtual void OnPungMeld(net::Bytes data);
+  virtual void OnChowMeld(net::Bytes data);
+  void RunPendingAction() override;
+
+  // --- members
+  int32_t m_nChairCount = 0;
+  int32_t m_nTableSides = 4;
+  int32_t m_nClockExpiredTicks = 0;
+  int32_t m_nLayoutMode = 1;
+  float m_fMusicVolume = 0.5f;
+  float m_fSoundVolume = 0.5f;
+  int32_t m_nHandState = 0;
+  int32_t m_nAutoPlayStepCount = 0;
+  int32_t m_nAutoPlayStepLimit = 2;
+  int32_t m_hMusicChannel = 0;
+  int32_t m_bSortingHand = 0;
+  int32_t m_bMusicOn = 1;
+  int32_t m_bSoundOn = 1;
+  int32_t m_bAutoPlay = 0;
+  int32_t m_bKongButtonNormal = 1;
+  int32_t m_bChowButtonNormal = 1;
+  int32_t m_bActionPending = 0;
+  int32_t m_nAutoPlayOffTime = 0;
+  uint64_t m_hClockTask = 0;
+  // The per-hand turn state, reset at each hand.
+  int32_t m_bTurnByDraw = 0;
+  int32_t m_nClockDirection = 0;
+  int32_t m_nClockFrame = 0;
+  int32_t m_nPendingClaim = 0;
+  int32_t m_bDiscardShown = 0;
+  std::array<int32_t, TURN_WORDS - 5> m_aTurnState{};
+  int32_t m_nHandTileWidth = 0;
+  int32_t m_nHandTileHeight = 0;
+  std::array<int32_t, TILE_METRICS> m_aTileMetrics{};
+  std::array<int32_t, TILE_METRICS_BY_HEIGHT> m_aTileMetricsByHeight{};
+  ActionOption m_PungOption;
+  ActionOption m_KongOption;
+  ActionOption m_ChowOption;
+  ActionOption m_WinOption;
+  ActionOption m_PassOption;
+  std::array<ActionOption, CLAIM_OPTIONS - 5> m_aOtherOptions{};
+  CMahjongDigits* m_pClockDigits = nullptr;
+  CEngineImage* m_pClockHand = nullptr;
+  CMahjongDigits* m_pInfoDigits = nullptr;
+  std::array<CEngineImage*, 4> m_apDice{};
+  CEngineImage* m_pCaishenImage = nullptr;
+  CEngineImage* m_pWinEffect = nullptr;
+  CEngineImage* m_pSortHandImage = nullptr;
+  CEngineImage* m_pTurnArrow = nullptr;
+  CEngineImage* m_pWaitSoloImage = nullptr;
+  CEngineSprite* m_pSlogan = nullptr;
+  CEngineSprite* m_pGameInfoBig = nullptr;
+  CEngineSprite* m_pGameInfoSmall = nullptr;
+  CEngineSprite* m_pSkillPanel = nullptr;
+  CEngineSprite* m_pVolumePanel = nullptr;
+  CProgressBar* m_pMusicSlider = nullptr;
+  CProgressBar* m_pSoundSlider = nullptr;
+  std::array<CMahjongTileSprite*, POOL_SIZE> m_apTileSprites{};
+  std::array<CMahjongTileSprite*, POOL_SIZE> m_apWallTiles{};
+  std::array<std::array<CMahjongTileSprite*, HAND_PLACES>, SEATS> m_apHandTiles{};
+  std::array<CMahjongTileSprite*, SEATS> m_apLastDiscard{};
+  std::array<std::array<CMahjongTileSprite*, RIVER_PLACES>, SEATS> m_apDiscardRiver{};
+  std::array<CMahjongPlayerBoard*, SEATS> m_apPlayerBoards{};
+  CImageButton* m_pBtnStart = nullptr;
+  CImageButton* m_pBtnAutoPlay = nullptr;
+  CImageButton* m_pBtnVolume = nullptr;
+  CImageButton* m_pBtnSort = nullptr;
+  CImageButton* m_pBtnMusicSwitch = nullptr;
+  CImageButton* m_pBtnSoundSwitch = nullptr;
+  CImageButton* m_pBtnHideSkill = nullptr;
+  CImageButton* m_pBtnShowSkill = nullptr;
+  CImageButton* m_pBtnAskCardView = nullptr;
+  CImageButton* m_pBtnPass = nullptr;
+  CImageButton* m_pBtnWin = nullptr;
+  CImageButton* m_pBtnKong = nullptr;
+  CImageButton* m_pBtnPung = nullptr;
+  CImageButton* m_pBtnChow = nullptr;
+
+ protected:
+  const TableViewLinks& TableLinks() const { return links_; }
+  int OwnChair() const;
+
+ private:
+  // A zeroed payload of `size` bytes with the request head.
+  std::vector<uint8_t> NewPayload(size_t size) const;
+  // The claim fields +16 chair, +20 tile, then tiles from +24.
+  std::vector<uint8_t> ClaimPayload(const ActionOption& option, std::initializer_list<int32_t> tiles) const;
+  uint32_t SendActionVariant(uint32_t requestId, const std::vector<uint8_t>& payload, uint8_t copy[64],
+                             uint32_t result[8]);
+
+  TableViewLinks links_;
+};
+
+}  // namespace table

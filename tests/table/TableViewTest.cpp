@@ -1,0 +1,188 @@
+// The framework and family levels of the table view and the two-player view:
+// what construction leaves, the idle-kick timer on the manual clock, the
+// sprite pool and the seat arithmetic.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/LittleEndian.h"
+#include "shell/AppState.h"
+#include "table/CDuoGameData.h"
+#include "table/CDuoTableView.h"
+#include "table/CDuoTileSprite.h"
+#include "tests/support/HeadlessEngine.h"
+#include "tests/table/TableFixtures.h"
+
+namespace tabletest {
+namespace {
+
+// Counts the idle-kick events that reach the view.
+struct CountingView : shell::CGameView {
+  using CGameView::CGameView;
+  int32_t HandleEvent(EngineEvent* ev) override {
+    if (ev->eventId == EVENT_IDLE_KICK) ++kicks;
+    return CGameView::HandleEvent(ev);
+  }
+  int kicks = 0;
+};
+
+class IdleKickTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    app_.Room().optionA = shell::ROOM_OPTION_40 | shell::ROOM_OPTION_80;
+    platform::WriteLe32(store_.GetStartData().data() + 56, 30);
+    engine_.objects->AddObject(view_, engine_.root);
+  }
+
+  // The engine's clock in steps of a tenth of a second.
+  void Wait(int ms) {
+    for (int waited = 0; waited < ms; waited += 100) engine_.Tick(100);
+  }
+
+  HeadlessEngine engine_{640, 480};
+  TableApp app_;
+  table::CDuoGameData store_{app_};
+  CountingView* view_ = new CountingView(shell::GameViewLinks{&app_, nullptr, nullptr, &store_});
+};
+
+TEST_F(IdleKickTest, TwoStartsLeaveOneTimer) {
+  view_->ReadStartData();
+  ASSERT_EQ(view_->GetIdleKickSeconds(), 30);
+  view_->StartIdleKickTimer();
+  Wait(10000);
+  view_->StartIdleKickTimer();  // the first is cancelled: 30 s from now
+  Wait(25000);
+  EXPECT_EQ(view_->kicks, 0);
+  Wait(6000);
+  EXPECT_EQ(view_->kicks, 1);
+  Wait(60000);
+  EXPECT_EQ(view_->kicks, 1);
+}
+
+TEST_F(IdleKickTest, NoTimerWithoutSeconds) {
+  for (int32_t seconds : {0, -1}) {
+    platform::WriteLe32(store_.GetStartData().data() + 56, uint32_t(seconds));
+    view_->LoadIdleKickSeconds();
+    view_->StartIdleKickTimer();
+    EXPECT_EQ(view_->GetIdleKickTask(), 0u) << seconds;
+  }
+  Wait(100000);
+  EXPECT_EQ(view_->kicks, 0);
+}
+
+TEST_F(IdleKickTest, RoomsThatKeepIdlePlayersLoadNothing) {
+  app_.Room().optionA = shell::ROOM_OPTION_40;
+  view_->LoadIdleKickSeconds();
+  EXPECT_EQ(view_->GetIdleKickSeconds(), -1);
+  view_->StartIdleKickTimer();
+  EXPECT_EQ(view_->GetIdleKickTask(), 0u);
+  app_.Room().optionA = shell::ROOM_OPTION_40 | shell::ROOM_OPTION_80;
+  view_->LoadIdleKickSeconds();
+  view_->StartIdleKickTimer();
+  EXPECT_NE(view_->GetIdleKickTask(), 0u);
+  view_->StopIdleKickTimer();
+  EXPECT_EQ(view_->GetIdleKickTask(), 0u);
+  Wait(40000);
+  EXPECT_EQ(view_->kicks, 0);
+}
+
+class DuoTableViewTest : public testing::Test {
+ protected:
+  TableApp app_;
+  table::CDuoGameData store_{app_};
+  std::unique_ptr<table::CDuoTableView> view_ =
+      std::make_unique<table::CDuoTableView>(table::DuoTableLinks{&app_, nullptr, nullptr, &store_});
+};
+
+TEST_F(DuoTableViewTest, ConstructionMakesNoObjectsAndSetsTheGamesCounts) {
+  const table::CDuoTableView& v = *view_;
+  EXPECT_EQ(v.m_nChairCount, 2);
+  EXPECT_EQ(v.m_nTableSides, 2);
+  EXPECT_EQ(v.m_nTingAutoInterval, 3);
+  EXPECT_EQ(v.m_nActionOptionCount, 0);
+  EXPECT_EQ(v.m_bMusicOn, 1);
+  EXPECT_EQ(v.m_bSoundOn, 1);
+  EXPECT_EQ(v.m_fMusicVolume, 0.5f);
+  EXPECT_EQ(v.m_fSoundVolume, 0.5f);
+  EXPECT_EQ(v.m_nAutoPlayStepLimit, 2);
+  EXPECT_EQ(v.m_bKongButtonNormal, 1);
+  EXPECT_EQ(v.m_pBtnStart, nullptr);
+  EXPECT_EQ(v.m_pClockDigits, nullptr);
+  EXPECT_EQ(v.m_pResultPanel, nullptr);
+  for (auto* sprite : v.m_apTileSprites) EXPECT_EQ(sprite, nullptr);
+  EXPECT_EQ(v.m_bTingDeclared[0] + v.m_bTingDeclared[1], 0);
+  EXPECT_EQ(v.GetTileIdLimit(), 72);
+  EXPECT_EQ(v.GetTileCount(), 72);
+  EXPECT_EQ(v.GetTileSetFlags(), 0x80003000u);
+  EXPECT_EQ(v.GetReservedCount(), 28);
+  EXPECT_EQ(v.GetHandRowSize(), 18);
+  EXPECT_EQ(v.GetHandTileCount(), 14);
+  EXPECT_EQ(v.GetGameData(), &store_);
+  EXPECT_EQ(v.GetGameDataStore(), &store_);
+}
+
+TEST_F(DuoTableViewTest, TwoChairsMapToTheOwnSeatAndTheTop) {
+  // The view has no services: its own chair is chair 0.
+  table::CDuoTableView& v = *view_;
+  EXPECT_EQ(v.ChairToSeat(0), 3);
+  EXPECT_EQ(v.ChairToSeat(1), 1);
+  EXPECT_EQ(v.ChairToSeat(2), -1);
+  EXPECT_EQ(v.NextSeat(3), 1);
+  EXPECT_EQ(v.NextSeat(1), 3);
+  EXPECT_EQ(v.PrevSeat(0), 3);
+  EXPECT_EQ(v.OppositeSeat(3), 1);
+  EXPECT_EQ(v.OppositeChair(1), 0);
+  EXPECT_EQ(v.SeatToChair(3), 0);
+  EXPECT_EQ(v.SeatToChair(1), 1);
+  int first = 7, second = 7;
+  v.GetOtherTwo(3, first, second);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 7);
+  v.GetOtherTwo(1, first, second);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+}
+
+TEST_F(DuoTableViewTest, ThePoolHandsOutFreeSpritesUntilNoneIsLeft) {
+  std::vector<std::unique_ptr<table::CDuoTileSprite>> pool;
+  for (auto& place : view_->m_apTileSprites) {
+    pool.push_back(std::make_unique<table::CDuoTileSprite>());
+    place = pool.back().get();
+  }
+  EXPECT_EQ(view_->FindFreeTileSprite(), pool[0].get());
+  for (size_t i = 0; i + 1 < pool.size(); ++i) pool[i]->m_nRowKind = table::ROW_WALL;
+  EXPECT_EQ(view_->FindFreeTileSprite(), pool.back().get());
+  pool.back()->m_nRowKind = table::ROW_HAND;
+  EXPECT_EQ(view_->FindFreeTileSprite(), nullptr);
+  pool[5]->Reset();
+  EXPECT_EQ(view_->FindFreeTileSprite(), pool[5].get());
+}
+
+TEST_F(DuoTableViewTest, ReadyHandOptionsAreKeptForTheOwnChairOnly) {
+  std::vector<uint8_t> records(20 * 132);
+  records[12 * 132] = 0x5A;
+  view_->StoreActionOptions(1, 2, records.data());
+  EXPECT_EQ(view_->m_nActionOptionCount, 0);
+  view_->StoreActionOptions(0, 20, records.data());
+  EXPECT_EQ(view_->m_nActionOptionCount, 13);
+  EXPECT_EQ(view_->m_ActionOptions[12][0], 0x5A);
+  view_->StoreActionOptions(0, 0, nullptr);
+  EXPECT_EQ(view_->m_nActionOptionCount, 0);
+}
+
+TEST(TileSprite, StripIndexFollowsColourAndFace) {
+  table::CMahjongTileSprite sprite;
+  // Tiles 0-107: colour tile / 36, face tile % 9 + 1; 108-135 honours; 136- flowers.
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0},    {8, 8},     {36, 9},   {80, 26},
+                                               {108, 27}, {114, 33},  {136, 34}, {151, 49},
+                                               {200, 0},  {-1, 0}};
+  for (auto [tile, frame] : cases) EXPECT_EQ(sprite.GetStripIndex(tile), frame) << tile;
+  EXPECT_EQ(sprite.m_nDepth, 2400);
+  sprite.Reset();
+  EXPECT_EQ(sprite.m_nDepth, 0);
+  EXPECT_EQ(sprite.m_nTileId, 200);
+  EXPECT_EQ(sprite.m_nSeat, -1);
+}
+
+}  // namespace
+}  // namespace tabletest
