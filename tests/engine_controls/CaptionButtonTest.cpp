@@ -144,6 +144,20 @@ TEST_F(PopupMenuTest, RowsAreEnabledByTheEventTheirOwnClickBindingTargets) {
   EXPECT_TRUE(owner->got.empty());
 }
 
+TEST_F(PopupMenuTest, ADisabledRowIsItsPlainLookFadedToThreeTenths) {
+  CPopupMenu* menu = Menu();
+  menu->GetItem(2)->BindEventTo(EVENT_CLICK, 555, 777, 0, 0);
+  menu->EnableItemByEvent(555, 777, false);
+  const CEngineSprite* disabled = menu->GetItem(2)->GetTextSurface();
+  const CEngineSprite* normal = menu->GetItem(0)->GetTextSurface();
+  EXPECT_DOUBLE_EQ(disabled->GetAlpha(), 0.3);
+  EXPECT_DOUBLE_EQ(normal->GetAlpha(), 1.0);
+  EXPECT_EQ(disabled->GetPixelColour(0, 0), 0xFFFFFFu);  // white, no border, no tint
+  MoveTo(150, 142);  // hovering does not change it
+  EXPECT_DOUBLE_EQ(disabled->GetAlpha(), 0.3);
+  EXPECT_EQ(disabled->GetPixelColour(0, 0), 0xFFFFFFu);
+}
+
 TEST_F(PopupMenuTest, RowsOfOddHeightRoundTheirHalfUp) {
   auto* menu = Make<CPopupMenu>();
   menu->Create(101, 21, 12, 0xFFFFFF);

@@ -69,6 +69,10 @@ TEST_F(CheckBoxTest, SetStateAlwaysPostsAndAStrangeStateStopsToggling) {
   box->Toggle();
   Tick();
   EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kChecked, kChecked, kUnchecked, kChecked}));
+  box->SetState(0);
+  box->SetState(2);  // from unchecked: any state but 0 shows the checked frame
+  Tick();
+  EXPECT_EQ(Shown(100, 100), 0xFF00FF00u);
 }
 
 TEST_F(CheckBoxTest, ARecordWithoutTargetOrEventIsNeverPosted) {

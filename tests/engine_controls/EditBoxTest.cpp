@@ -202,6 +202,63 @@ TEST_F(EditBoxTest, AHintIsCutToTheLimitAndLeavesTheColourTheTextWasDrawnIn) {
   EXPECT_EQ(edit->GetFormat().colour, drawnIn);
 }
 
+class LimitedEdit : public CEditBox {
+ public:
+  void OnLengthLimit() override { ++limits; }
+  int limits = 0;
+};
+
+TEST_F(EditBoxTest, TextOfferedToAFullBoxCallsTheLimitHookAndIsDropped) {
+  auto* edit = Make<LimitedEdit>();
+  edit->Create(200, 20, RTB_FLAG_SINGLE_LINE);
+  edit->SetMaxLength(3);
+  Type(edit, "abc");
+  EXPECT_EQ(edit->limits, 0);
+  Type(edit, "d");
+  EXPECT_EQ(edit->limits, 1);
+  EXPECT_EQ(Text(edit), "abc");
+}
+
+TEST_F(EditBoxTest, TakingTheFocusDropsTheHint) {
+  CEditBox* edit = Edit();
+  edit->SetHintText("type here", 0x808080);
+  edit->TakeFocus();
+  EXPECT_FALSE(edit->IsHintShown());
+  EXPECT_EQ(Text(edit), "");
+}
+
+TEST_F(EditBoxTest, BackspaceStepsAScrolledLineBackByTheRemovedCharacter) {
+  CEditBox* edit = Edit();  // 200 wide, 18-pixel text: characters 9 wide
+  edit->TakeFocus();
+  Type(edit, std::string(40, 'x'));
+  const int32_t scrolled = edit->GetScrollX();
+  ASSERT_GT(scrolled, 9);
+  Key(edit, 8);
+  EXPECT_EQ(edit->GetScrollX(), scrolled - 9);
+  edit->ScrollTo(5);
+  Key(edit, 8);
+  EXPECT_EQ(edit->GetScrollX(), 0);  // below 1: back to the start
+}
+
+// Lines of 12-pixel text start at 0, 14, 28, 42, ... (pitch 12 + 2.4, cut).
+TEST_F(EditBoxTest, DownScrollsWhenTheNextLineEndsOnTheViewsBottom) {
+  auto* edit = Make<CEditBox>();
+  edit->Create(200, 54, 0);  // a view 54 high: the fourth line's bottom is 42 + 12 = 54
+  edit->SetFontSize(12);
+  edit->TakeFocus();
+  Type(edit, "a");
+  for (const char* line : {"b", "c", "d", "e", "f"}) {
+    Key(edit, 13);
+    Type(edit, line);
+  }
+  edit->ScrollTo(0);
+  edit->SetCaretRun(edit->RunAtIndex(2));  // "b", on the second line
+  Key(edit, 40);                           // to "c", ending at 40: inside
+  EXPECT_EQ(edit->GetScrollY(), 0);
+  Key(edit, 40);  // to "d", ending exactly at the view's bottom
+  EXPECT_EQ(edit->GetScrollY(), 36);  // three lines of 12
+}
+
 TEST_F(EditBoxTest, BackspaceAndDeleteRemoveAroundTheCaret) {
   CEditBox* edit = Edit();
   edit->TakeFocus();

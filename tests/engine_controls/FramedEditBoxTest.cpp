@@ -59,6 +59,20 @@ TEST_F(FramedEditBoxTest, AHintKeepsTheColourItsMarkupNamesWhenTheBoxTakesTheFoc
   EXPECT_EQ(box->GetFirstRun()->colour, 0xC3C3C3u);
 }
 
+TEST_F(FramedEditBoxTest, OnlyTheFocusedBoxFollowsTheEndOfItsText) {
+  auto* box = Make<CFramedEditBox>();
+  box->Create(120, 40, true);  // multi-line, a view 34 high
+  box->SetPosition(400, 300);
+  box->Show();
+  box->SetHint("1\n2\n3\n4\n5\n6");
+  Focus(box, false);
+  EXPECT_EQ(box->GetScrollY(), 0);
+  Focus(box, true);
+  EXPECT_GT(box->GetScrollY(), 0);
+  Focus(box, false);  // the text is written again without following
+  EXPECT_EQ(box->GetScrollY(), 0);
+}
+
 TEST_F(FramedEditBoxTest, TypedTextSurvivesColourChangesExactly) {
   CFramedEditBox* box = Framed();
   box->SetHint("");

@@ -120,6 +120,60 @@ TEST_F(FramedPanelTest, ANewFrameKeepsTheOuterSizeAndTheTitleSitsOnTheTopEdge) {
   EXPECT_PRED2(Near, Shown(341, 266), kCorner);
 }
 
+// Borders of four different widths: left 6, top 24, right 12, bottom 10,
+// around a transparent hole, in a 40 x 58 image.
+struct UnevenFrame : StripImage {
+  UnevenFrame() : StripImage(40, 58, {kCorner}) {
+    for (int y = 0; y < 58; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const bool midX = x >= 6 && x < 28, midY = y >= 24 && y < 48;
+        At(x, y) = midX && midY ? kHole : (midX || midY ? kEdge : kCorner);
+      }
+    }
+  }
+};
+
+class TitledPanel : public CFramedPanel {
+ public:
+  CEngineSprite* Title() const { return titleSurface_; }
+};
+
+TEST_F(FramedPanelTest, UnevenBordersKeepTheirOwnSizesAndTheTitleIsDrawnAtItsPlace) {
+  UnevenFrame frame;
+  auto* panel = Make<TitledPanel>();
+  panel->Create(&frame.placement, kInside, 100, 50);
+  const FramePieces& d = panel->GetDestinationPieces();
+  EXPECT_EQ(d[0], MakeRect(0, 0, 118, 84));  // 6 + 100 + 12 by 24 + 50 + 10
+  EXPECT_EQ(d[3], MakeRect(106, 0, 118, 24));
+  EXPECT_EQ(d[6], MakeRect(106, 24, 118, 74));
+  EXPECT_EQ(d[7], MakeRect(0, 74, 6, 84));
+  EXPECT_EQ(d[9], MakeRect(106, 74, 118, 84));
+  EXPECT_EQ(panel->GetContentRect(), MakeRect(6, 24, 106, 74));
+  const CEngineSprite* surface = panel->GetFrameSurface();
+  EXPECT_EQ(surface->GetPixelColour(110, 80), 0x0000FFu);  // bottom-right corner
+  EXPECT_EQ(surface->GetPixelColour(100, 80), 0x00FF00u);  // bottom edge
+  EXPECT_EQ(surface->GetPixelColour(110, 70), 0x00FF00u);  // right edge
+
+  // The base title: size 14 at (7, 5) of the 100 x 24 strip over the top edge.
+  CEngineSprite* title = panel->Title();
+  title->SetTextColour(0xFFFFFF, 1.0);
+  panel->SetTitle("Title");
+  ASSERT_EQ(title->GetCanvasWidth(), 100);
+  ASSERT_EQ(title->GetCanvasHeight(), 24);
+  CEngineSprite* probe = owner->CreateSprite(100, 24, 0xFF00FF);
+  probe->SetTextColour(0xFFFFFF, 1.0);
+  probe->SetFont(14, 400, "宋体");
+  probe->DrawText(7, 5, "Title");
+  int inked = 0;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      EXPECT_EQ(title->GetPixelColour(x, y), probe->GetPixelColour(x, y)) << x << ", " << y;
+      inked += probe->GetPixelColour(x, y) != probe->GetPixelColour(0, 0) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inked, 0);
+}
+
 TEST_F(FramedPanelTest, AFrameWithoutAHoleStillMakesAPanel) {
   StripImage solid(30, 30, {kEdge});
   auto* panel = Make<CFramedPanel>();

@@ -86,6 +86,22 @@ TEST_F(ImageButtonTest, ALatchedButtonKeepsItsPressedLookOnHoverAndAHandlerMayLa
   EXPECT_EQ(b->GetFrame(), BUTTON_FRAME_HOVER);
 }
 
+TEST_F(ImageButtonTest, LeavingPlaysTheLeaveSoundUnlessTheButtonIsLatched) {
+  CImageButton* b = Button();
+  b->SetSound(BUTTON_SOUND_LEAVE, "SndLeaveButton");
+  b->SetLatched(true);
+  MoveTo(100, 100);
+  MoveTo(300, 300);
+  EXPECT_EQ(b->GetFrame(), BUTTON_FRAME_PRESSED);
+  EXPECT_TRUE(music->played.empty());
+  b->SetLatched(false);  // the pointer is elsewhere
+  EXPECT_EQ(b->GetFrame(), BUTTON_FRAME_NORMAL);
+  MoveTo(100, 100);
+  MoveTo(300, 300);
+  EXPECT_EQ(b->GetFrame(), BUTTON_FRAME_NORMAL);
+  EXPECT_EQ(music->played, (std::vector<std::string>{"SndTouchButton", "SndLeaveButton"}));
+}
+
 TEST_F(ImageButtonTest, ADisabledButtonIgnoresPointerAndKeyAndFireClickStillSends) {
   CImageButton* b = Button(IMAGE_BUTTON_ENTER_KEY);
   b->Enable(false);

@@ -154,13 +154,69 @@ TEST_F(InfoBoxTest, DraggingTheMessageMovesTheWholeBox) {
   ASSERT_NE(box, nullptr);
   const double okX = box->GetOkButton()->GetX();
   const double countdownX = box->GetCountdownSurface()->GetX();
+  const double okY = box->GetOkButton()->GetY();
+  const double countdownY = box->GetCountdownSurface()->GetY();
   Press(400, 290);
-  input->OnMouseMove(430, 300, 0);
+  input->OnMouseMove(430, 270, 0);
   Tick();
-  Release(430, 300);
+  Release(430, 270);
   EXPECT_EQ(box->GetX(), 430);
+  EXPECT_EQ(box->GetY(), 280);
   EXPECT_EQ(box->GetOkButton()->GetX(), okX + 30);
+  EXPECT_EQ(box->GetOkButton()->GetY(), okY - 20);
   EXPECT_EQ(box->GetCountdownSurface()->GetX(), countdownX + 30);
+  EXPECT_EQ(box->GetCountdownSurface()->GetY(), countdownY - 20);
+}
+
+struct PlacementCase {
+  bool withOk, withCancel;
+  double okX, cancelX;  // 0: no such button
+  double countdownX;
+  bool countdownOnButtonRow;  // else just above OK
+};
+
+class MessageBoxPlacementTest : public InfoBoxTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+// Centres in a 200-pixel wide box centred at (400, 300); y1 is the button row.
+TEST_P(MessageBoxPlacementTest, ButtonsAndCountdownSitWhereTheirCombinationPutsThem) {
+  const PlacementCase& c = GetParam();
+  const EngineEvent okRecord = To(ok), cancelRecord = To(cancel);
+  owner->ShowMessageBox("hello", c.withOk ? &okRecord : nullptr, c.withCancel ? &cancelRecord : nullptr, 5);
+  RunFor(400);
+  CInfoBox* box = BoxAt(310, 300);  // on the message, clear of the buttons
+  ASSERT_NE(box, nullptr);
+  EXPECT_NEAR(box->GetZ(), 100000.0, 1.0);  // the message surface lies just above the box's depth
+  ASSERT_EQ(box->GetWidth(), 200);
+  const double y1 = 300 + static_cast<int32_t>(box->GetHeight()) / 2 - 20;
+  if (c.withOk) {
+    EXPECT_EQ(box->GetOkButton()->GetX(), c.okX);
+    EXPECT_EQ(box->GetOkButton()->GetY(), y1);
+  }
+  if (c.withCancel) {
+    EXPECT_EQ(box->GetCancelButton()->GetX(), c.cancelX);
+    EXPECT_EQ(box->GetCancelButton()->GetY(), c.withOk ? y1 : 300);  // alone it stays at the centre
+  }
+  EXPECT_EQ(box->GetCountdownSurface()->GetX(), c.countdownX);
+  EXPECT_EQ(box->GetCountdownSurface()->GetY(), c.countdownOnButtonRow ? y1 : y1 - 15 - 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, MessageBoxPlacementTest,
+                         ::testing::Values(PlacementCase{true, false, 400, 0, 500 - 10, true},
+                                           PlacementCase{true, true, 400 - 40 - 10, 400 + 40 + 10, 500 - 10, false},
+                                           PlacementCase{false, true, 0, 400, 400 + 20 / 2, true},
+                                           PlacementCase{false, false, 0, 0, 400 + 20 / 2, true}));
+
+TEST_F(InfoBoxTest, TheSystemBoardCanBeDragged) {
+  owner->ShowSystemBoard("board", 0);
+  RunFor(400);
+  CEngineObject* board = owner->FindSystemBoard();
+  ASSERT_NE(board, nullptr);
+  Press(400, 300);
+  input->OnMouseMove(420, 330, 0);
+  Tick();
+  Release(420, 330);
+  EXPECT_EQ(board->GetX(), 420);
+  EXPECT_EQ(board->GetY(), 330);
 }
 
 TEST_F(InfoBoxTest, WithoutTheControlInstalledNoBoxIsShown) {

@@ -61,6 +61,20 @@ TEST_F(NumberDisplayTest, DigitsAreDrawnFromTheirFramesAndAMissingGlyphLeavesAGa
   EXPECT_PRED2(Near, Shown(429, 100), 0xFF00001Eu);  // '2'
 }
 
+// Digits are 12-pixel half cells of a 24-pixel cell: "12" counts 2 x 24 = 48
+// toward the start, a quarter of it when centred, half when it ends at x.
+TEST_F(NumberDisplayTest, DrawnTextStartsAtItsAnchorOrCentresOrEndsThere) {
+  CNumberDisplay* d = Display(IMAGE_TEXT_ALIGN_LEFT);
+  for (const auto& [alignment, start] : std::vector<std::pair<int32_t, int>>{
+           {IMAGE_TEXT_DRAW_LEFT, 100}, {IMAGE_TEXT_DRAW_CENTRE, 100 - 48 / 4}, {0, 100 - 48 / 2}}) {
+    CEngineSprite* surface = owner->CreateSprite(200, 16, 0xFF00FF);
+    d->DrawTextTo(surface, 100.0, 0.0, "12", alignment);
+    EXPECT_NE(surface->GetPixelColour(start - 1, 8), 0x140000u) << alignment;  // nothing before it
+    EXPECT_EQ(surface->GetPixelColour(start, 8), 0x140000u) << alignment;       // '1'
+    EXPECT_EQ(surface->GetPixelColour(start + 12, 8), 0x1E0000u) << alignment;  // '2'
+  }
+}
+
 TEST_F(NumberDisplayTest, AlignmentKeepsTheEdgeOnTheAnchorThroughMoves) {
   CNumberDisplay* right = Display(IMAGE_TEXT_ALIGN_RIGHT);
   right->SetValue(5);

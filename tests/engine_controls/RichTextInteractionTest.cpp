@@ -212,6 +212,32 @@ TEST_F(RichTextInteractionTest, ADerivedBoxReceivesPointCommandsAndItsOwnRefresh
   EXPECT_EQ(box->refreshes, 1);
 }
 
+TEST_F(RichTextInteractionTest, DraggingOntoTheViewsEdgesScrollsTheText) {
+  CRichTextBox* box = Box(200, 100, kSelectable);  // the view from (300, 250) to (500, 350)
+  box->SetFontSize(14);
+  for (int i = 0; i < 20; ++i) box->AppendText("line\n");
+  box->OnMouseDown(kLeft + 7, kTop + 3);
+  box->OnMouseDrag(kLeft + 20, kTop + 50);  // inside: nothing scrolls
+  EXPECT_EQ(box->GetScrollY(), 0);
+  box->OnMouseDrag(kLeft + 20, kTop + 100);  // on the bottom edge: the last row, one step down
+  EXPECT_EQ(box->GetScrollY(), 42);          // three lines of 14
+  box->OnMouseDrag(kLeft + 20, kTop);        // the top row: one step back up
+  EXPECT_EQ(box->GetScrollY(), 0);
+  box->OnMouseUp(kLeft + 20, kTop);
+
+  // A single line steps sideways by half the font size at either edge.
+  CRichTextBox* line = Box(100, 20, kSelectable | RTB_FLAG_SINGLE_LINE);  // from (350, 290) to (450, 310)
+  line->AppendText(std::string(30, 'x').c_str());  // 180 wide
+  line->OnMouseDown(355, 300);
+  line->OnMouseDrag(449, 300);
+  EXPECT_EQ(line->GetScrollX(), 6);
+  line->OnMouseDrag(460, 300);  // held at the right edge
+  EXPECT_EQ(line->GetScrollX(), 12);
+  line->OnMouseDrag(350, 300);
+  EXPECT_EQ(line->GetScrollX(), 6);
+  line->OnMouseUp(350, 300);
+}
+
 TEST_F(RichTextInteractionTest, AHandedOverTextBlockIsAppendedAndFreed) {
   CRichTextBox* box = Box();
   char* block = new char[8];

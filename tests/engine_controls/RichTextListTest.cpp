@@ -107,6 +107,36 @@ TEST_F(RichTextListTest, TheSelectedRowIsScrolledIntoView) {
   EXPECT_EQ(list->GetScrollY(), 40);
 }
 
+TEST_F(RichTextListTest, AMiddleRowBelowTheViewIsScrolledUpToTheViewsBottom) {
+  CRichTextList* list = List(100);
+  std::vector<CListRow*> rows;
+  for (int i = 0; i < 10; ++i) rows.push_back(Add(list));
+  list->SelectRow(rows[6]);
+  // Row 6 starts at 120 and with its detail ends at 180: the view shows 80..180.
+  EXPECT_EQ(list->GetScrollY(), 80);
+  list->SelectRow(rows[5]);  // 100..160: its bottom is below the view's 180? no, inside
+  EXPECT_EQ(list->GetScrollY(), 80);
+  list->SelectRow(rows[3]);  // starts at 60, above the view
+  EXPECT_EQ(list->GetScrollY(), 60);
+}
+
+TEST_F(RichTextListTest, RowsAndTheSelectedDetailSitUnderOneAnotherOnScreen) {
+  CRichTextList* list = List();  // 100 x 200 at (400, 300): the view's top left at (350, 200)
+  CListRow* first = Add(list);
+  CListRow* second = Add(list);
+  RunFor(60);
+  EXPECT_EQ(first->GetRowImage()->GetX(), 400);
+  EXPECT_EQ(first->GetRowImage()->GetY(), 210);
+  EXPECT_EQ(second->GetRowImage()->GetY(), 230);
+  list->SelectRow(first);
+  RunFor(60);
+  // Row and detail make one 60-pixel block: the row on top, the detail under it.
+  EXPECT_EQ(first->GetRowImage()->GetY(), 210);
+  EXPECT_EQ(first->GetDetail()->GetY(), 240);
+  EXPECT_EQ(first->GetDetail()->GetX(), 400);
+  EXPECT_EQ(second->GetRowImage()->GetY(), 270);
+}
+
 TEST_F(RichTextListTest, PressingARowSelectsIt) {
   CRichTextList* list = List();
   Add(list);

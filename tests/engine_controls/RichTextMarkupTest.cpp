@@ -91,6 +91,36 @@ TEST_F(RichTextMarkupTest, FormatTagsEscapesAndColourLetters) {
         0);
 }
 
+// Derived boxes read five-byte codes of their own: "#" and four more bytes.
+class CodeBox : public CRichTextBox {
+ public:
+  int32_t ParseObjectTag(const std::string& tag) override {
+    tags.push_back(tag);
+    return tag == "#_abc" ? 1 : CRichTextBox::ParseObjectTag(tag);
+  }
+  std::vector<std::string> tags;
+};
+
+TEST_F(RichTextMarkupTest, AHashBeforeOtherBytesOffersFiveBytesToTheObjectTags) {
+  struct Case {
+    const char* markup;
+    std::vector<std::string> offered;
+    std::string text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"x#_abcdy", {"#_abc"}, "xdy"},      // used: all five skipped
+           {"x#_abd", {"#_abd"}, "x#_abd"},     // offered, not used: the "#" is text
+           {"x#_ab", {}, "x#_ab"},              // four bytes left: not offered
+           {"#12345", {}, "#12345"},            // "#" and two digits: plain text
+       }) {
+    auto* box = Make<CodeBox>();
+    box->Create(400, 200, 0, 0);
+    box->AppendText(c.markup);
+    EXPECT_EQ(box->tags, c.offered) << c.markup;
+    EXPECT_EQ(box->TextOfRuns(box->GetFirstRun(), nullptr), c.text) << c.markup;
+  }
+}
+
 TEST_F(RichTextMarkupTest, FaceValuesEndAtSemicolonAndLongNamesAreCut) {
   CRichTextBox* box = Box();
   box->AppendText("<face=黑体;e=b>a");
@@ -169,6 +199,49 @@ TEST_F(EmbeddedObjectTest, ALinkImageFadesInOverTheMiddleOfTheText) {
   EXPECT_EQ(image->GetAlpha(), 1.0);
   link->HideImage(0, 0);
   EXPECT_FALSE(image->IsShown());
+}
+
+TEST_F(EmbeddedObjectTest, AButtonElementShowsHoverAfterAClickAndAsksItsOwnerToOpenTheLink) {
+  StripImage looks(16, 10, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});
+  AddImage("btn", looks);
+  auto* element = Make<CInlineElement>();
+  element->CreateButton("btn", owner->GetId(), 0, 0);
+  element->SetLink("http://go");
+  const auto frame = [element] { return dynamic_cast<CEngineImage*>(element->GetBody())->GetFrame(); };
+  for (const auto& [event, expected] : std::vector<std::pair<uint32_t, int>>{
+           {EVENT_MOUSE_ENTER, 1}, {EVENT_MOUSE_DOWN, 2}, {EVENT_CLICK, 1}, {EVENT_MOUSE_LEAVE, 0}}) {
+    EngineEvent ev{element->GetId(), event, 0, 0};
+    element->HandleEvent(&ev);
+    EXPECT_EQ(frame(), expected) << event;
+  }
+  Tick();
+  ASSERT_EQ(owner->Count(CMD_OPEN_URL), 1u);
+  for (const EngineEvent& e : owner->got) {
+    if (e.eventId == CMD_OPEN_URL) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(e.param1), "http://go");
+    }
+  }
+}
+
+// Width and height come only with exactly four items; three keep the image's size.
+TEST_F(EmbeddedObjectTest, AnImageTakesAGivenSizeOnlyFromFourItems) {
+  struct Case {
+    const char* markup;
+    int frame, width, height;
+  };
+  for (const Case& c : std::vector<Case>{{"<z=pic,1,30>", 1, 16, 10},
+                                         {"<z=pic,1,30,20>", 1, 30, 20},
+                                         {"<z=pic>", 0, 16, 10}}) {
+    CRichTextBox* box = Box(400, 200);
+    box->AppendText(c.markup);
+    const TextRun* run = box->GetFirstRun();
+    ASSERT_NE(run, nullptr) << c.markup;
+    EXPECT_EQ(run->width, c.width) << c.markup;
+    EXPECT_EQ(run->height, c.height) << c.markup;
+    auto* element = dynamic_cast<CInlineElement*>(box->FindObject(run->objectId));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(dynamic_cast<CEngineImage*>(element->GetBody())->GetFrame(), c.frame) << c.markup;
+  }
 }
 
 TEST_F(EmbeddedObjectTest, ImagesAndAnimationsBecomeObjectRunsWithTheirTextForms) {

@@ -300,6 +300,19 @@ TEST_F(RichTextViewTest, AnAutoHeightBoxGrowsToItsLines) {
   EXPECT_EQ(box->GetViewHeight(), 46);
 }
 
+// It grows only while the content stays lower than the screen (600) less
+// the box's own height (100): 31 lines of pitch 16 are 494 high, 32 are 510.
+TEST_F(RichTextViewTest, AnAutoHeightBoxStopsGrowingAtTheScreenLessItsHeight) {
+  for (const auto& [lines, view] : std::vector<std::pair<int, int>>{{31, 494}, {32, 100}}) {
+    CRichTextBox* box = Box(200, 100, RTB_FLAG_AUTO_HEIGHT);
+    box->SetFontSize(14);
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += i + 1 < lines ? "x\n" : "x";
+    box->AppendText(text.c_str());
+    EXPECT_EQ(box->GetViewHeight(), view) << lines;
+  }
+}
+
 TEST_F(RichTextViewTest, AFollowingBoxShowsTheEnd) {
   CRichTextBox* box = Box(200, 100, RTB_FLAG_FOLLOW_END);
   box->SetFontSize(14);

@@ -108,6 +108,27 @@ TEST_F(ScrollBarTest, DraggingTheThumbMovesThePositionByTheScaledDelta) {
   Release(200, 400);
 }
 
+// The track's two ends count as inside it: a drag to either end still steps.
+TEST_F(ScrollBarTest, ADragToTheTracksEndsStepsAndStopsAtTheRange) {
+  CScrollBar* bar = Bar(200);  // the track from y = 100 to 300
+  bar->Layout(100, 100, 400, -1.0);  // thumb from y = 150 to 200
+  Tick();
+  Press(200, 170);
+  input->OnMouseMove(200, 300, 0);  // 130 down: (150 + 130 - 100) x 300 / 150 = 360, held at 300
+  Tick();
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_DOUBLE_EQ(states[0].position, 300);
+  EXPECT_DOUBLE_EQ(ThumbTop(bar), 250);
+  input->OnMouseMove(200, 100, 0);  // 200 up: (250 - 200 - 100) x 2 = -100, held at 0
+  Tick();
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_DOUBLE_EQ(states[1].position, 0);
+  input->OnMouseMove(200, 99, 0);  // before the track: no step
+  Tick();
+  EXPECT_EQ(states.size(), 2u);
+  Release(200, 99);
+}
+
 TEST_F(ScrollBarTest, TheThumbLooksFollowHoverPressAndRelease) {
   CScrollBar* bar = Bar(200);
   StripImage thumb(20, 10, {0xFF0000FF, 0xFF00FF00, 0xFFFF0000});

@@ -90,6 +90,18 @@ GameOptions ScriptedWinOptions() {
     return options;
 }
 
+// Both start, nobody doubles, nobody exchanges: the banker's turn.
+void StartWithoutChoices(DuoGameHost& game) {
+    game.Handle(0, REQ_START_GAME, Head(0, 32));
+    game.Handle(1, REQ_START_GAME, Head(1, 32));
+    game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
+    game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
+    game.Handle(0, REQ_EXCHANGE, NoExchange(0));
+    ASSERT_EQ(game.Handle(1, REQ_EXCHANGE, NoExchange(1)).code, RSP_OK);
+    ASSERT_EQ(game.GetPhase(), Phase::Turn);
+    game.TakeNotices();
+}
+
 TEST(ScriptedGame, AWinOnADiscardFromAScriptedWall) {
     HandClock clock;
     const GameOptions options = ScriptedWinOptions();
@@ -202,13 +214,8 @@ TEST(ScriptedGame, ConcealedAndAddedKongsTakeTheirReplacementsFromTheTail) {
     ASSERT_FALSE(options.wall.empty());
     HandClock clock;
     DuoGameHost game(options, clock);
-    game.Handle(0, REQ_START_GAME, Head(0, 32));
-    game.Handle(1, REQ_START_GAME, Head(1, 32));
-    game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
-    game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
-    game.Handle(0, REQ_EXCHANGE, NoExchange(0));
-    ASSERT_EQ(game.Handle(1, REQ_EXCHANGE, NoExchange(1)).code, RSP_OK);
-    game.TakeNotices();
+    StartWithoutChoices(game);
+    if (HasFatalFailure()) return;
     auto step = [&](int chair, uint32_t id, const std::vector<uint8_t>& payload) {
         const Answer answer = game.Handle(chair, id, payload);
         EXPECT_EQ(answer.code, RSP_OK) << id << ": " << game.Log().back();
@@ -256,6 +263,75 @@ TEST(ScriptedGame, ConcealedAndAddedKongsTakeTheirReplacementsFromTheTail) {
     ExpectDocumentedSize(*upgraded);
     EXPECT_EQ(WordAt(upgraded->data, 5), 28);
     EXPECT_EQ(game.Table().AddedKongs(0).size(), 1u);
+}
+
+// A chair offered a win may double instead: it passes the discard, its
+// doubling count rises, and the win stays barred until its next draw.
+TEST(ScriptedGame, DoublingInsteadOfWinning) {
+    HandClock clock;
+    DuoGameHost game(ScriptedWinOptions(), clock);
+    StartWithoutChoices(game);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(game.Handle(0, REQ_DISCARD, Discard(0, 14)).code, RSP_OK);
+    game.TakeNotices();
+    EXPECT_EQ(game.Handle(0, REQ_DOUBLE_INSTEAD, OneWord(0, 1)).code, RSP_REFUSED);  // nothing offered to chair 0
+    const Answer doubled = game.Handle(1, REQ_DOUBLE_INSTEAD, OneWord(1, 1));
+    ASSERT_EQ(doubled.code, RSP_OK);
+    EXPECT_EQ(WordAt(doubled.data, 0), 1);
+    const std::vector<Notice> notices = game.TakeNotices();
+    for (int chair = 0; chair < 2; ++chair) {
+        const Notice* notice = Find(notices, chair, NTF_DOUBLED);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(WordAt(notice->data, 0), 1);
+        EXPECT_EQ(WordAt(notice->data, 1), 1);
+    }
+    EXPECT_EQ(game.Handle(1, REQ_WIN, WinOn(1, 0, 14, 1)).code, RSP_NO_WIN);
+    EXPECT_EQ(game.Table().IsWinForbidden(1), 1);
+    ASSERT_EQ(game.Handle(1, REQ_DRAW, Head(1, 96)).code, RSP_OK);
+    EXPECT_EQ(game.Table().IsWinForbidden(1), 0);
+}
+
+// The banker throws the green dragon to wait on a 7: the declaration goes to
+// both chairs before the discard, and from then on the chair throws only the
+// tile it takes.
+TEST(ScriptedGame, AReadyHandIsDeclaredWithItsDiscard) {
+    GameOptions options = ScriptedWinOptions();
+    ScriptedDeal deal;
+    deal.wallStart = 50;
+    deal.banker = {0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113};
+    deal.other = {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16};
+    deal.front = {22, 23};  // a 5 for chair 1, a 6 for chair 0
+    options.wall = ScriptedWallText(deal);
+    HandClock clock;
+    DuoGameHost game(options, clock);
+    StartWithoutChoices(game);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(game.Handle(0, REQ_READY_HAND, Discard(0, 0)).code, RSP_REFUSED);  // throwing a 1 leaves no ready hand
+    ASSERT_EQ(game.Handle(0, REQ_READY_HAND, Discard(0, 113)).code, RSP_OK);
+    std::vector<Notice> notices = game.TakeNotices();
+    std::vector<uint32_t> order;
+    for (const Notice& n : notices) {
+        if (n.chair == 1) order.push_back(n.id);
+    }
+    EXPECT_EQ(order, (std::vector<uint32_t>{NTF_READY_DECLARED, NTF_READY_VOICE, NTF_DISCARDED}));
+    const Notice* declared = Find(notices, 1, NTF_READY_DECLARED);
+    ASSERT_NE(declared, nullptr);
+    EXPECT_EQ(WordAt(declared->data, 0), 0);
+    const int32_t count = WordAt(declared->data, 1);
+    ASSERT_GE(count, 1);
+    std::vector<int32_t> shapes;
+    for (int32_t i = 0; i < count; ++i) shapes.push_back(WordAt(declared->data, 2 + i));
+    EXPECT_NE(std::find(shapes.begin(), shapes.end(), 7), shapes.end());
+    EXPECT_EQ(WordAt(Find(notices, 1, NTF_READY_VOICE)->data, 0), 0);
+    EXPECT_EQ(game.Table().IsReadyHandDeclared(0), 1);
+
+    ASSERT_EQ(game.Handle(1, REQ_DRAW, Head(1, 96)).code, RSP_OK);
+    ASSERT_EQ(game.Handle(1, REQ_DISCARD, Discard(1, 110)).code, RSP_OK);
+    ASSERT_EQ(game.Handle(0, REQ_DRAW, Head(0, 96)).code, RSP_OK);
+    EXPECT_EQ(game.Handle(0, REQ_READY_DISCARD, Discard(0, 0)).code, RSP_REFUSED);
+    EXPECT_EQ(game.Handle(0, REQ_DISCARD, Discard(0, 0)).code, RSP_REFUSED);
+    EXPECT_EQ(game.Handle(0, REQ_READY_DISCARD, Discard(0, 23)).code, RSP_OK);
+    ExpectTilesConserved(game.Table(), "after the ready hand's discard");
 }
 
 // The exchange costs the room's base silver times 0, 1, 3, 6 or 10 for one
