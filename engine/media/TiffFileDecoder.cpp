@@ -101,7 +101,7 @@ bool PiecesFit(TIFF* tiff) {
   uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-  const uint64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+  const uint64_t planes = planar == PLANARCONFIG_SEPARATE ? std::max<uint16_t>(samples, 1) : 1;
   const bool tiled = TIFFIsTiled(tiff);
   const uint64_t piece = tiled ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
   const uint64_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);

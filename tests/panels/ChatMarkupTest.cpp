@@ -132,3 +132,21 @@ TEST_F(ChatMarkup, LinksLeaveThroughTheApplicationAndLocalPathsOnlyFromTheTempFo
 
 }  // namespace
 }  // namespace panels_test
+
+namespace panels_test {
+namespace {
+
+// A notice from the web at the wide size bound, thousands of characters long,
+// is laid out and drawn like any other (only the visible runs are rendered).
+TEST_F(ChatMarkup, AHugeNoticeAtTheWideBoundIsLaidOutAndDrawn) {
+  std::string notice = "<notify><size=3000>";
+  for (int i = 0; i < 3000; ++i) notice += "大";
+  box->AppendLine(notice);
+  Tick();
+  Tick(20);
+  // One character a line at that size: the box keeps its last 1000 lines.
+  EXPECT_EQ(text->GetRunCount(), 1000);
+}
+
+}  // namespace
+}  // namespace panels_test

@@ -90,6 +90,12 @@ TEST_F(SkinEngine, EveryPackedPictureDecodesAtItsDescribedSizeAndEverySoundIsAWa
         ++sounds;
         continue;
       }
+      if (IsTextKind(entry.kind)) {
+        const uint8_t* data = resources->GetResourceData(NameKey::FromName(entry.name));
+        ASSERT_NE(data, nullptr) << entry.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data)), entry.Option("text")) << entry.name;
+        continue;
+      }
       const ImagePlacement image = Image(entry.name);
       ASSERT_NE(image.image, nullptr) << entry.name;
       EXPECT_EQ(image.width, entry.width) << entry.name;

@@ -8,7 +8,13 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/media/MusicModule.h"
+#include "panels/AppSidePanelLink.h"
+#include "panels/ChatBox.h"
+#include "panels/CFacePicker.h"
 #include "panels/PanelDialogs.h"
+#include "panels/SidePanelApp.h"
+#include "panels/SubSystem.h"
+#include "shell/GameView.h"
 #include "platform/LittleEndian.h"
 #include "platform/ProgramFolder.h"
 #include "tests/skin/SkinFixture.h"
@@ -26,6 +32,49 @@ std::vector<uint8_t> Record(size_t bytes, std::initializer_list<std::pair<size_t
   return record;
 }
 
+// The side panel's questions answered for the run: a safe-box room, so that
+// every system-bar button is built.
+class RunPanelApp : public panels::SidePanelApp {
+ public:
+  explicit RunPanelApp(const shell::CGameApp& app) : app_(app) {}
+  bool IsMatchMode() const override { return app_.IsMatchMode(); }
+  int GetChairCount() const override { return 2; }
+  bool IsRoomOption8() const override { return false; }
+  bool IsLookerOn() const override { return false; }
+  bool IsSafeBoxRoom() const override { return true; }
+  bool IsSilverRoom() const override { return true; }
+  bool IsOffline() const override { return false; }
+  std::string GetWelcomeName() const override { return "二人麻将"; }
+  std::string GetLocationText() const override { return "新手场"; }
+  int32_t GetTableNo() const override { return 0; }
+  int32_t GetMyUserId() const override { return 7; }
+  int32_t GetGameId() const override { return 1; }
+  std::string GetAppName() const override { return "qomi"; }
+  int32_t GetBaseSilver() const override { return 0; }
+  std::string GetUserName(int32_t) const override { return "玩家"; }
+  std::string GetUserDisplayName(int32_t) const override { return "玩家"; }
+  bool IsMemberUser(int32_t) const override { return true; }
+  bool IsPrivilegedUser(int32_t) const override { return false; }
+  void ResetRoundHistory() override {}
+  void AddChatLine(const std::string& line) override {
+    if (CEngineObject* panel = shell::CGameFrame::Current()->FindObjectByName(panels::SUBSYSTEM_NAME)) {
+      EngineEvent ev{panel->GetId(), 80000057, reinterpret_cast<uintptr_t>(line.c_str()), 0};
+      panel->HandleEvent(&ev);
+    }
+  }
+  void SendChatRequest(const std::string&) override {}
+  void RequestUserQuery(int32_t) override {}
+  void OpenUrlInHall(const std::string&, int) override {}
+  void OpenUrl(const std::string&, bool) override {}
+  bool OpenLocalPath(const std::string&) override { return false; }
+  void StartNoticeDownload() override {}
+  std::string GetServiceBase() const override { return ""; }
+  std::string GetTempDir() const override { return ""; }
+
+ private:
+  const shell::CGameApp& app_;
+};
+
 }  // namespace
 
 SceneRootRun::SceneRootRun(bool matchMode, bool withSkin) {
@@ -38,6 +87,8 @@ SceneRootRun::SceneRootRun(bool matchMode, bool withSkin) {
   }
   platform::SetProgramFolder(program_.Path());
   panels::InstallPanelDialogs();
+  panelApp_ = std::make_unique<RunPanelApp>(app_);
+  panels::InstallSidePanel(*panelApp_);
   window_.workArea = kWorkArea;
   window_.window = kWorkArea;
   app_.SetMatchMode(matchMode);
@@ -49,6 +100,7 @@ SceneRootRun::SceneRootRun(bool matchMode, bool withSkin) {
 }
 
 SceneRootRun::~SceneRootRun() {
+  shell::InstallSidePanelFactory(nullptr);
   recorder_.reset();
   engine_.reset();
   platform::SetProgramFolder("");
@@ -87,7 +139,23 @@ void SceneRootRun::Run() {
   frame_->Layout();
   Tick();
   ShowBoxesAndBoards();
+  ShowSidePanel();
   if (app_.IsMatchMode()) ShowTournamentScreens();
+}
+
+void SceneRootRun::ShowSidePanel() {
+  auto* panel = dynamic_cast<panels::SubSystem*>(frame_->GetSubSystem());
+  if (panel == nullptr) return;
+  panel->OnInitDone();
+  const std::string line = " <m=kv蓝钻><c=255>玩家说: #打牌\r\n";
+  panel->AppendChatText(line);
+  panel->ToggleFacePicker();
+  auto* box = dynamic_cast<panels::ChatBox*>(panel->FindObjectByName(panels::CHAT_BOX_NAME));
+  if (box != nullptr && box->GetFacePicker() != nullptr) {
+    faceCount_ = box->GetFacePicker()->GetFaces().size();
+    box->GetFacePicker()->OnHover(5, 5);
+  }
+  Tick();
 }
 
 void SceneRootRun::ShowBoxesAndBoards() {

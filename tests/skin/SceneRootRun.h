@@ -13,6 +13,10 @@
 #include "tests/shell/ScratchFolder.h"
 #include "tests/skin/SkinNameRecorder.h"
 
+namespace panels {
+class SidePanelApp;
+}
+
 namespace skin_test {
 
 class SceneRootRun {
@@ -23,6 +27,8 @@ class SceneRootRun {
   // Creates the frame and drives every screen the run covers.
   void Run();
   const SkinNameRecorder& Recorder() const { return *recorder_; }
+  // Faces the side panel's picker read from the skin's face list.
+  size_t FaceCount() const { return faceCount_; }
   // The run's GameRun.log.
   std::string RunLog() const;
   // Redraws the whole window and writes what it shows as a PPM picture, for
@@ -32,6 +38,8 @@ class SceneRootRun {
  private:
   void ShowBoxesAndBoards();
   void ShowTournamentScreens();
+  // The welcome line, a chat line with a face, the face picker and its preview.
+  void ShowSidePanel();
   void Tick(int times = 3);
 
   ScratchFolder program_;
@@ -39,6 +47,8 @@ class SceneRootRun {
   gameframe::TestApp app_;
   std::unique_ptr<HeadlessEngine> engine_;
   std::unique_ptr<SkinNameRecorder> recorder_;
+  std::unique_ptr<panels::SidePanelApp> panelApp_;
+  size_t faceCount_ = 0;
   shell::CDuoGameFrame* frame_ = nullptr;  // owned by the engine
 };
 

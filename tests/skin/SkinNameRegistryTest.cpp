@@ -114,6 +114,8 @@ TEST_P(SceneRootNames, EverySkinNameTheSceneRootAsksForIsInTheSkin) {
   std::erase_if(missing, IsOwnCharacterPicture);
   EXPECT_EQ(missing, std::vector<std::string>{});
   EXPECT_TRUE(run.Recorder().Names().count("Character0Type3.imge"));
+  // The side panel's face picker read the skin's face list.
+  EXPECT_EQ(run.FaceCount(), 20u);
   EXPECT_GT(run.Recorder().Names().size(), GetParam() ? 70u : 40u);
 }
 

@@ -17,6 +17,12 @@
 namespace testsupport {
 namespace {
 
+constexpr uint32_t kChatRequest = 201211;
+constexpr uint32_t kChatLine = 211200;
+constexpr size_t kChatTextOffset = 48;
+constexpr size_t kChatLineTextOffset = 36;
+constexpr size_t kChatLineBytes = 128;
+
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
@@ -341,6 +347,7 @@ void TestGameServer::Serve() {
         std::optional<ScriptedReply> handled;
         if (handler) handled = handler(request);
         if (!handled) Record(request);
+        if (chatEcho_ && request.MessageId() == kChatRequest) EchoChat(request);
         ScriptedReply answer = handled ? *handled : ReplyFor(request.MessageId());
         if (request.replyWanted && !answer.silent) {
             for (int waited = 0; waited < answer.delayMs && !stop_; waited += 10) {
@@ -354,6 +361,19 @@ void TestGameServer::Serve() {
             if (!Send(reply)) break;
         }
     }
+}
+
+void TestGameServer::EchoChat(const WireMessage& request) {
+    // The request: the sender's id at 0, the text at 48 (80 bytes); the line:
+    // the id at 0, kind 8 at 8, the text at 36.
+    std::vector<uint8_t> line(kChatLineBytes, 0);
+    if (request.data.size() >= 4) std::copy_n(request.data.begin(), 4, line.begin());
+    line[8] = 8;
+    if (request.data.size() > kChatTextOffset) {
+        const size_t text = std::min(request.data.size() - kChatTextOffset, kChatLineBytes - kChatLineTextOffset - 1);
+        std::copy_n(request.data.begin() + kChatTextOffset, text, line.begin() + kChatLineTextOffset);
+    }
+    Push(kChatLine, line);
 }
 
 void TestGameServer::Record(const WireMessage& request) {

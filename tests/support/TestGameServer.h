@@ -118,11 +118,16 @@ public:
     std::vector<WireMessage> Received();
     // A notification (data message, serial of its own).
     bool Push(uint32_t notificationId, const std::vector<uint8_t>& data);
+    // On (the default), a chat request 201211 comes back to the client as
+    // the chat line 211200 of kind 8 from its sender, as the real server
+    // answers every player at the table.
+    void SetChatEcho(bool on) { chatEcho_ = on; }
 
 private:
     void Serve();
     ScriptedReply ReplyFor(uint32_t requestId);
     void Record(const WireMessage& request);
+    void EchoChat(const WireMessage& request);
     bool ReadExact(uint8_t* out, size_t size, int timeoutMs);
     bool Fail(const std::string& text);
 
@@ -138,6 +143,7 @@ private:
     std::mutex sendLock_;  // one message at a time on the stream
     std::thread serving_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> chatEcho_{true};
     std::mutex stateLock_;
     std::condition_variable received_;
     bool accepted_ = false;

@@ -1,6 +1,6 @@
 // The server program as a local session starts it: it prints its port,
-// plays a round's start with the landed request client on loopback, and
-// ends in order on SIGTERM.
+// plays a round's start with the landed request client on loopback, logs
+// what it answered, and ends in order on SIGTERM.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -27,13 +27,14 @@ protected:
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
             close(out[0]);
             execl(TABLE_SERVER_PROGRAM, "test_table_server", "--ini", settings_.c_str(), "--seed", "3", nullptr);
             _exit(127);
         }
         close(out[1]);
-        port_ = ReadPort(out[0]);
-        close(out[0]);
+        output_ = out[0];
+        port_ = ReadPort(output_);
         ASSERT_GT(port_, 0);
 
         platform::MSG msg;
@@ -51,16 +52,21 @@ protected:
         // A program the test did not end is killed and collected here.
         if (pid_ > 0) testsupport::WaitAtMost(pid_, std::chrono::seconds(0));
         std::filesystem::remove(settings_);
+        if (output_ >= 0) close(output_);
         testsupport::PostedNotification n;
         while (Next(n, 0)) {
         }
     }
 
-    static int ReadPort(int fd) {
+    static std::string ReadLine(int fd) {
         std::string line;
         char c = 0;
         pollfd p{fd, POLLIN, 0};
-        while (line.find('\n') == std::string::npos && poll(&p, 1, 5000) == 1 && read(fd, &c, 1) == 1) line += c;
+        while (poll(&p, 1, 5000) == 1 && read(fd, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    static int ReadPort(int fd) {
+        const std::string line = ReadLine(fd);
         return line.rfind("port ", 0) == 0 ? std::stoi(line.substr(5)) : 0;
     }
     bool Next(testsupport::PostedNotification& out, int timeoutMs) {
@@ -87,6 +93,7 @@ protected:
     }
 
     std::filesystem::path settings_;
+    int output_ = -1;  // the program's standard output and error
     int pid_ = -1;
     int port_ = 0;
     testsupport::RecordingGameApp app_;
@@ -112,6 +119,15 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
     }
     EXPECT_EQ(roundStart, 264u);
     EXPECT_EQ(tableInfo, 6304u);
+    // Its log tells the requests it answered, in order.
+    std::vector<std::string> log;
+    for (std::string line = ReadLine(output_); !line.empty(); line = ReadLine(output_)) {
+        log.push_back(line);
+        if (line == "chair 1 request 229616: 10") break;
+    }
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "chair 1 request 201160: 10");
+    EXPECT_EQ(log.back(), "chair 1 request 229616: 10");
     client_.Disconnect();
     kill(pid_, SIGTERM);
     EXPECT_EQ(testsupport::WaitAtMost(pid_, std::chrono::seconds(5)), 0);

@@ -190,6 +190,13 @@ TEST(ScriptedGame, AWinOnADiscardFromAScriptedWall) {
     }
     EXPECT_EQ(game.GetPhase(), Phase::Ended);
     EXPECT_EQ(game.LastWinner(), 1);
+    // The log has the requests in the order played, the win with its context.
+    const auto& log = game.Log();
+    const auto discardLine = std::find(log.begin(), log.end(), "chair 0 request 222080: 10");
+    const auto winLine = std::find(log.begin(), log.end(), "chair 1 request 229080 context 1: 10");
+    EXPECT_NE(discardLine, log.end());
+    EXPECT_NE(winLine, log.end());
+    EXPECT_LT(discardLine, winLine);
     // The next round starts when both chairs start again; the winner deals.
     ASSERT_EQ(game.Handle(1, REQ_START_GAME, Head(1, 32)).code, RSP_OK);
     ASSERT_EQ(game.Handle(0, REQ_START_GAME, Head(0, 32)).code, RSP_OK);
@@ -500,8 +507,9 @@ TEST(ScriptedGame, AWallThatIsNotTheGamesTilesIsRefused) {
     game.Handle(1, REQ_START_GAME, Head(1, 32));
     ASSERT_EQ(game.GetPhase(), Phase::Doubling);
     ExpectTilesConserved(game.Table(), "refused wall");
-    ASSERT_FALSE(game.Log().empty());
-    EXPECT_NE(game.Log().back().find("test wall refused"), std::string::npos);
+    EXPECT_NE(std::find_if(game.Log().begin(), game.Log().end(),
+                           [](const std::string& line) { return line.find("test wall refused") != std::string::npos; }),
+              game.Log().end());
 
     ScriptedDeal twice;
     twice.banker = {5, 5};

@@ -140,9 +140,11 @@ class Parser {
     entry.line = number_;
     entry.name = words[0];
     entry.kind = words[1];
-    // Sounds have no size.
+    // Sounds and texts have no size.
     const bool sized = words.size() > 2 && words[2].find('=') == std::string::npos;
-    if (!sized && !IsSoundKind(entry.kind)) return Fail("a picture needs its size WxH[xFrames]");
+    if (!sized && !IsSoundKind(entry.kind) && !IsTextKind(entry.kind)) {
+      return Fail("a picture needs its size WxH[xFrames]");
+    }
     if (sized && !ParseSize(words[2], &entry)) return Fail("malformed size " + words[2]);
     for (size_t i = sized ? 3 : 2; i < words.size(); ++i) {
       const size_t equals = words[i].find('=');
@@ -175,8 +177,10 @@ int SkinEntry::IntOption(const std::string& key, int fallback) const {
 
 bool IsSoundKind(std::string_view kind) { return kind == "tone"; }
 
+bool IsTextKind(std::string_view kind) { return kind == "text"; }
+
 std::string EntryFileName(const SkinFile& file, const SkinEntry& entry) {
-  if (file.type == SkinFileType::Folder) return entry.name;
+  if (file.type == SkinFileType::Folder || IsTextKind(entry.kind)) return entry.name;
   return entry.name + (IsSoundKind(entry.kind) ? ".wav" : ".pps");
 }
 

@@ -52,10 +52,12 @@ struct SkinDescription {
   std::vector<SkinFile> files;
 };
 
-// Kinds drawn as sounds (wave files); every other kind is a picture.
+// Kinds drawn as sounds (wave files); every other kind is a picture but texts.
 bool IsSoundKind(std::string_view kind);
-// The file an entry becomes: in a package its name with ".wav" or ".pps";
-// in a folder its name as written.
+// Texts of the skin ("text", its option text= holds the bytes).
+bool IsTextKind(std::string_view kind);
+// The file an entry becomes: in a package its name with ".wav" or ".pps", a
+// text its name as written; in a folder its name as written.
 std::string EntryFileName(const SkinFile& file, const SkinEntry& entry);
 
 // Parses the description; false with "line N: why" in error on the first

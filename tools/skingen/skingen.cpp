@@ -38,6 +38,11 @@ bool DrawFile(const std::string& fileName, const SkinEntry& entry, TextRenderer&
     *out = DrawSkinSound(entry, error);
     return !out->empty();
   }
+  if (IsTextKind(entry.kind)) {
+    const std::string bytes = entry.Option("text");
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+  }
   SkinCanvas canvas(entry.width, entry.height, entry.frames);
   if (!DrawSkinEntry(entry, text, &canvas, error)) return false;
   if (EndsWith(fileName, ".pps")) {

@@ -123,6 +123,7 @@ void DuoGameHost::SetQuickDraw(int chair, bool on) {
 std::vector<Notice> DuoGameHost::TakeNotices() { return std::exchange(notices_, {}); }
 
 void DuoGameHost::Note(const std::string& line) {
+    if (logSink_) logSink_(line);
     log_.push_back(line);
     if (log_.size() > kLogLines) log_.pop_front();
 }
@@ -154,6 +155,18 @@ bool DuoGameHost::Expired(int seconds) const {
 // --- requests ----------------------------------------------------------------------------
 
 Answer DuoGameHost::Handle(int sender, uint32_t id, std::span<const uint8_t> payload) {
+    Answer answer = Dispatch(sender, id, payload);
+    // Refusals have their own line; the rest are logged in the order played.
+    if (answer.code == RSP_OK || answer.code == RSP_CLAIM_HELD) {
+        std::string line = "chair " + std::to_string(sender) + " request " + std::to_string(id);
+        WordRecord<7> words{};
+        if (id == REQ_WIN && Read(payload, words)) line += " context " + std::to_string(words.words[6]);
+        Note(line + ": " + std::to_string(answer.code));
+    }
+    return answer;
+}
+
+Answer DuoGameHost::Dispatch(int sender, uint32_t id, std::span<const uint8_t> payload) {
     if (sender != 0 && sender != 1) return Refuse(sender, id, RSP_REFUSED, "no chair");
     // Requests without the head name no chair: the sender's own is meant.
     if (id == REQ_TABLE_MESSAGE) return TableMessage(sender, payload);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ public:
     DuoGameHost(const GameOptions& options, rules::TableClock& clock);
 
     // One request of a chair's client; the sender is the chair the
-    // connection sits in.
+    // connection sits in. Every answer and refusal is a line of the log.
     Answer Handle(int sender, uint32_t id, std::span<const uint8_t> payload);
     // Whether the game answers this request id (others are the framework's).
     static bool Handles(uint32_t id);
@@ -99,6 +100,8 @@ public:
     int32_t LastWinner() const { return lastWinner_; }
     int32_t UserId(int chair) const { return options_.userIds[Index(chair)]; }
     const std::deque<std::string>& Log() const { return log_; }
+    // Sees every log line as it is written (a program prints them).
+    void SetLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
     // The in-memory test file the rules' test-wall hook reads and writes.
     const rules::IniStore& TestFile() const { return testFile_; }
 
@@ -106,6 +109,7 @@ private:
     using Request = std::array<int32_t, 100>;  // the rules' request words
 
     static size_t Index(int chair) { return chair == 1 ? 1 : 0; }
+    Answer Dispatch(int sender, uint32_t id, std::span<const uint8_t> payload);
     Answer Refuse(int sender, uint32_t id, uint32_t code, const std::string& why);
     void Note(const std::string& line);
     void Notify(int chair, uint32_t id, std::vector<uint8_t> data);
@@ -160,6 +164,7 @@ private:
     int32_t lastWinner_ = -1;
     std::vector<Notice> notices_;
     std::deque<std::string> log_;
+    std::function<void(const std::string&)> logSink_;
 };
 
 }  // namespace tableserver

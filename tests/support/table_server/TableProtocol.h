@@ -66,7 +66,6 @@ constexpr uint32_t RSP_OK = 10;
 constexpr uint32_t RSP_CLAIM_HELD = 210050;   // a better claim waits
 constexpr uint32_t RSP_NO_TILE = 229101;      // draw and flower replacement
 constexpr uint32_t RSP_REFUSED = 229450;      // any other table action
-constexpr uint32_t RSP_WIN_REFUSED = 229100;
 constexpr uint32_t RSP_NO_WIN = 10100;
 
 // A record of N plain words, for the notifications the rules model has no

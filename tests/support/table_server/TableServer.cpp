@@ -36,6 +36,11 @@ std::deque<std::string> TableServer::Log() const {
     return game_.Log();
 }
 
+void TableServer::SetLogSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard<std::mutex> lock(lock_);
+    game_.SetLogSink(std::move(sink));
+}
+
 std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport::WireMessage& request) {
     std::lock_guard<std::mutex> lock(lock_);
     const uint32_t id = request.MessageId();

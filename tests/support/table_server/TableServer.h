@@ -31,8 +31,11 @@ public:
     TableServer& operator=(const TableServer&) = delete;
 
     int ClientChair() const;
-    // The game's log lines (requests refused, rounds ended), oldest first.
+    // The game's log lines (requests answered and refused, rounds ended),
+    // oldest first.
     std::deque<std::string> Log() const;
+    // Sees every log line as it is written.
+    void SetLogSink(std::function<void(const std::string&)> sink);
     // Runs f on the game with the table held (tests read the state this way).
     template <class F>
     auto WithGame(F f) {

@@ -2,7 +2,8 @@
 // tests of the whole client: it listens on 127.0.0.1, writes "port <number>"
 // on its standard output, answers the framework's requests as the test game
 // server does and plays two-player games with the client against its bot
-// until it is told to end (SIGTERM or SIGINT).
+// until it is told to end (SIGTERM or SIGINT). Its log (requests answered
+// and refused, rounds ended) goes to the standard error.
 //
 //   test_table_server [--ini <the client's qomi.ini>] [--seed <number>]
 //
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
     int signal = 0;
     {
         tableserver::TableServer table(server, options, clock);
+        // The game's log on the standard error, line by line, for whoever runs it.
+        table.SetLogSink([](const std::string& line) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            std::fflush(stderr);
+        });
         server.StartServing();
         std::printf("port %d\n", server.Port());
         std::fflush(stdout);

@@ -1,0 +1,191 @@
+// The whole client in a real window, started by the test hall against the
+// test game server: text typed into the chat edit goes out as a chat
+// request and comes back as a chat line, a face chosen in the picker goes
+// out as its code, and the screenshot button writes a JPEG of the window.
+// The positions are those of the default skin's side panel at the bottom
+// right of a 1366 × 768 screen.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "tests/support/ForeignLeaks.h"
+#include "tests/support/TestGameServer.h"
+#include "tests/support/TestHallProcess.h"
+#include "tests/support/XvfbSession.h"
+
+namespace {
+
+using platform::test::XvfbSession;
+using testsupport::TestGameServer;
+
+constexpr int kScreenW = 1366, kScreenH = 768;
+constexpr uint32_t kChatRequest = 201211;
+constexpr size_t kChatTextOffset = 48;
+
+// The side panel (282 wide) ends 3 pixels inside the window's right edge;
+// its input bar (64 high) 3 pixels above the bottom.
+constexpr int kPanelLeft = kScreenW - 3 - 282, kInputTop = kScreenH - 3 - 64;
+// The chat edit, and the system-bar buttons 24 wide from 20 pixels in, 34 apart.
+constexpr int kEditX = kPanelLeft + 125, kEditY = kInputTop + 50;
+constexpr int kButtonY = kInputTop + 18;
+constexpr int kFaceButtonX = kPanelLeft + 20, kShotButtonX = kPanelLeft + 88;
+// The face picker: 360 × 288, its right edge 50 pixels inside the panel's, on the input bar.
+constexpr int kFirstFaceX = kScreenW - 3 - 50 - 360 + 18, kFirstFaceY = kInputTop - 288 + 18;
+
+std::string ChatText(const testsupport::WireMessage& request) {
+  if (request.data.size() <= kChatTextOffset) return {};
+  const char* text = reinterpret_cast<const char*>(request.data.data() + kChatTextOffset);
+  return std::string(text, strnlen(text, request.data.size() - kChatTextOffset));
+}
+
+class SidePanelWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = std::make_unique<XvfbSession>(kScreenW, kScreenH);
+    ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
+    std::filesystem::create_directories(SHOTS_DIR);
+    std::string pattern = (std::filesystem::temp_directory_path() / "qomi-panel-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern + "/";
+    // The program's copy with the drawn skin and its cursors beside it.
+    const std::filesystem::path program = std::filesystem::path(QOMI_PROGRAM).parent_path();
+    std::filesystem::copy_file(QOMI_PROGRAM, folder_ + "qomi");
+    for (const char* shared : {"skins", "cursors"}) {
+      std::filesystem::create_directory_symlink(program / shared, folder_ + shared);
+    }
+    std::ofstream(folder_ + "qomi.ini") << "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n"
+                                        << "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n";
+    testsupport::Key key;
+    ASSERT_TRUE(TestGameServer::KeyFromSettings(folder_ + "qomi.ini", 2, key));
+    server_ = std::make_unique<TestGameServer>(key);
+    server_->AnswerFrameworkDefaults();
+    ASSERT_TRUE(server_->StartServing());
+    unsetenv("QOMI_HEADLESS");
+    testsupport::SuppressForeignLeaks(folder_);
+    hall_ = std::make_unique<testsupport::TestHallProcess>(std::vector<std::string>{"--ini", folder_ + "qomi.ini"});
+    ASSERT_TRUE(hall_->Started());
+  }
+  void TearDown() override {
+    if (client_ > 0 && kill(client_, SIGTERM) == 0) {
+      EXPECT_EQ(hall_->Take("exited ", 20000), "exited 0");
+    }
+    hall_.reset();
+    if (server_) server_->StopServing();
+    testsupport::EndForeignLeakSuppression();
+    std::filesystem::remove_all(folder_);
+    xvfb_.reset();
+  }
+
+  bool Spawn() {
+    const std::string text = "30|127.0.0.1|5|" + std::to_string(hall_->Token()) + "|0|777|3|1|0|0|Zhang San|" +
+                             std::to_string(server_->Port());
+    hall_->Command("spawn " + folder_ + "qomi " + text);
+    const std::string spawned = hall_->Take("spawned ", 10000);
+    if (spawned.empty()) return false;
+    client_ = std::stoi(spawned.substr(8));
+    // The game is ready: the hall hands over its init record (welcome line, table).
+    const std::string ready = hall_->Take("post 37125 ", 30000);
+    if (ready.empty()) return false;
+    const std::string window = ready.substr(11, ready.find(' ', 11) - 11);
+    hall_->Command("init-game " + window + " 777 3 1");
+    return true;
+  }
+  static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  static void Click(int x, int y) {
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+    Wait(200);
+    ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+    Wait(300);
+  }
+  // The screen now, also kept as a PPM file in the build folder.
+  std::vector<unsigned char> Shot(const std::string& name) {
+    const std::vector<unsigned char> shot = xvfb_->Screenshot(std::string(SHOTS_DIR) + "/" + name + ".rgb");
+    std::ofstream ppm(std::string(SHOTS_DIR) + "/" + name + ".ppm", std::ios::binary);
+    ppm << "P6\n" << kScreenW << " " << kScreenH << "\n255\n";
+    ppm.write(reinterpret_cast<const char*>(shot.data()), std::streamsize(shot.size()));
+    return shot;
+  }
+  // Pixels of the rectangle that differ between two shots by more than `by` in a channel.
+  static int Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int left, int top,
+                     int right, int bottom, int by) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        const size_t i = (size_t(y) * kScreenW + x) * 3;
+        for (int c = 0; c < 3; ++c) {
+          if (std::abs(int(a[i + c]) - int(b[i + c])) > by) {
+            ++n;
+            break;
+          }
+        }
+      }
+    }
+    return n;
+  }
+
+  std::unique_ptr<XvfbSession> xvfb_;
+  std::string folder_;
+  pid_t client_ = -1;
+  std::unique_ptr<TestGameServer> server_;
+  std::unique_ptr<testsupport::TestHallProcess> hall_;
+};
+
+TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
+  ASSERT_TRUE(Spawn());
+  Wait(3000);
+  const std::vector<unsigned char> before = Shot("panel-start");
+  ASSERT_FALSE(before.empty());
+
+  // Typed text and Enter: the request goes out and its echo is drawn in the chat area.
+  Click(kEditX, kEditY);
+  ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "50", "hello panel"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"key", "Return"}));
+  testsupport::WireMessage chat;
+  ASSERT_TRUE(server_->TakeRequest(kChatRequest, chat, 10000));
+  EXPECT_EQ(ChatText(chat), "hello panel");
+  Wait(1500);
+  const std::vector<unsigned char> echoed = Shot("panel-echo");
+  // Drawn in the chat colours the table view stores; without a table view
+  // they are unset and the line is pale, but there.
+  EXPECT_GT(Changed(before, echoed, kPanelLeft, 0, kScreenW - 3, kInputTop, 8), 100);
+
+  // A face chosen with the input empty goes out as its code at once.
+  Wait(1000);
+  Click(kFaceButtonX, kButtonY);
+  Wait(500);
+  Shot("panel-faces");
+  Click(kFirstFaceX, kFirstFaceY);
+  testsupport::WireMessage face;
+  ASSERT_TRUE(server_->TakeRequest(kChatRequest, face, 10000));
+  EXPECT_EQ(ChatText(face), "#打牌");
+
+  // The screenshot button: a JPEG of the window in temp/.
+  Wait(1500);
+  Click(kShotButtonX, kButtonY);
+  Wait(1500);
+  const std::vector<unsigned char> screen = Shot("panel-shot");
+  std::vector<std::filesystem::path> jpegs;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_ + "temp")) {
+    if (entry.path().extension() == ".jpg") jpegs.push_back(entry.path());
+  }
+  ASSERT_EQ(jpegs.size(), 1u);
+  std::filesystem::copy_file(jpegs[0], std::string(SHOTS_DIR) + "/panel-shot.jpg",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string decoded = folder_ + "decoded.rgb";
+  ASSERT_EQ(XvfbSession::Run({"convert", jpegs[0].string(), "-depth", "8", "rgb:" + decoded}), 0);
+  std::ifstream in(decoded, std::ios::binary);
+  const std::vector<unsigned char> jpeg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(jpeg.size(), screen.size());
+  // Quality 75 moves edges a little; the window's picture stays within a tolerance.
+  const int differing = Changed(screen, jpeg, 0, 0, kScreenW, kInputTop, 60);
+  EXPECT_LT(differing, kScreenW * kInputTop / 50);
+}
+
+}  // namespace
