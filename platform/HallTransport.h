@@ -53,7 +53,7 @@ constexpr std::uint32_t HALL_FRAME_MAX_BYTES = 256 * 1024;
 constexpr std::size_t HALL_OUTGOING_MAX_BYTES = 4 * HALL_FRAME_MAX_BYTES;
 constexpr int HALL_WRITE_STALL_MS = 5000;
 // On closing, what is still queued may take this long to leave.
-constexpr int HALL_CLOSE_DRAIN_MS = 300;
+constexpr int HALL_CLOSE_DRAIN_MS = 100;
 // Refusals logged in a second at most; the rest are counted in one line.
 constexpr int HALL_REFUSALS_LOGGED_PER_SECOND = 10;
 

@@ -1,6 +1,8 @@
 #include "shell/GameApp.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/ProcessSpawn.h"
+#include "platform/TextEncoding.h"
 #include "platform/WindowApi.h"
 #include "shell/CommandLine.h"
 #include "shell/GameFrame.h"
@@ -105,7 +108,7 @@ int CGameApp::ExitInstance() {
   }
   net::UnregisterSocketWindowClass();
   StopCommThread();
-  return 0;
+  return exitCode_;
 }
 
 bool CGameApp::ParseCommandLine() {
@@ -171,6 +174,7 @@ bool CGameApp::ConnectServer() {
                                                "】，请检查设置是否正确。"
                                          : std::string("无法连接游戏服务器，请稍后再试。");
     SetStatusText(text, true);
+    ReportConnectFailure(text);
     WaitOnUiThread(CONNECT_FAILED_WAIT_MS);
     ReportStateToHall();
     return false;
@@ -184,6 +188,15 @@ bool CGameApp::ConnectServer() {
   }
   SetStatusText("", false);
   return true;
+}
+
+// Whoever started the program learns why it ended: the log keeps the line,
+// the exit status and the error stream tell a script or a terminal.
+void CGameApp::ReportConnectFailure(const std::string& text) {
+  exitCode_ = EXIT_FAILURE;
+  net::LogPrintf("%s %s:%d", text.c_str(), GetServerAddress().c_str(), GetServerPort());
+  std::fprintf(stderr, "%s %s:%d\n", platform::GbkToUtf8(text).value_or(text).c_str(), GetServerAddress().c_str(),
+               GetServerPort());
 }
 
 bool CGameApp::CreateMainFrame() {

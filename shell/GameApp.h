@@ -62,6 +62,8 @@ class CGameApp : public AppState {
   // thread that does not stop is left to end with the process, never killed.
   void StopCommThread(int timeoutMs = COMM_THREAD_STOP_MS);
   bool ConnectServer();
+  // Logs a connection that failed and makes the exit status a failure.
+  void ReportConnectFailure(const std::string& text);
   // Creates and shows the main window with its scene root.
   virtual bool CreateMainFrame();
   void CloseServerConnection();
@@ -219,6 +221,7 @@ class CGameApp : public AppState {
   int versionMinor_;
   bool gameRunning_ = false;
   bool relaunchOnExit_ = false;
+  int exitCode_ = 0;
   bool disconnectedInGame_ = false;
   bool smallScreen_ = false;
   int exitRequestCount_ = 0;

@@ -14,10 +14,15 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 std::string ToLowerAscii(std::string_view text);
 
-// The host (with its port) of an http or https address, lower-cased; empty
-// for any other scheme and for an address without a host. The host ends at
-// the first '/', '?', '#' or '\\', and user information before an '@' is
-// not part of it, so a text such as "a.com#.b.com" cannot pass as b.com.
+// The host (with its port) of an http or https address as the browser
+// reads it (the URL rules of the web): lower-cased, with international names
+// in their ASCII form, IPv4 addresses written out and the scheme's own port
+// left out. Leading and trailing spaces and controls are ignored and tabs and
+// line breaks anywhere; any run of '/' and '\' follows the scheme; the host
+// ends at the first '/', '\', '?' or '#', and user information before the
+// last '@' is not part of it, so a text such as "a.com#.b.com" cannot pass as
+// b.com. Empty for any other scheme and for an address whose host the browser
+// would refuse (an IPv6 literal too: the client speaks IPv4 only).
 std::string HostOfWebAddress(std::string_view address);
 
 // Whether the list (lower-case entries) admits the host: it holds the host

@@ -193,6 +193,17 @@ void OnPostAnswered(GObject* source, GAsyncResult* result, gpointer data)
     g_bytes_unref(body);
 }
 
+// The address in the engine's own writing (its URL rules: backslashes,
+// case, default ports, percent-encoding), empty when it reads none.
+std::string EngineAddress(const std::string& address)
+{
+    WebKitURIRequest* request = webkit_uri_request_new(address.c_str());
+    const char* parsed = webkit_uri_request_get_uri(request);
+    std::string text = parsed != nullptr ? parsed : "";
+    g_object_unref(request);
+    return text;
+}
+
 void CancelPost(ViewProcess& process)
 {
     if (process.post == nullptr) return;
@@ -244,10 +255,31 @@ void Decide(ViewProcess& process, std::uint32_t serial, bool allow)
     }
 }
 
-void Navigate(ViewProcess& process, const std::string& address, const std::string& headerText, bool hasPost,
+// The engine takes an address given as text for Latin-1, not UTF-8: bytes
+// past ASCII go percent-encoded, which the URL rules read as UTF-8 (host and
+// path alike), as the client's filter reads them.
+std::string AsciiAddress(const std::string& utf8)
+{
+    static const char* const digits = "0123456789ABCDEF";
+    std::string ascii;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            ascii += c;
+        } else {
+            ascii += '%';
+            ascii += digits[byte >> 4];
+            ascii += digits[byte & 15];
+        }
+    }
+    return ascii;
+}
+
+void Navigate(ViewProcess& process, const std::string& utf8Address, const std::string& headerText, bool hasPost,
               const std::string& post)
 {
     CancelPost(process);
+    const std::string address = AsciiAddress(utf8Address);
     if (!IsWebScheme(address.c_str())) {
         // The client sends web addresses only; anything else is refused here too.
         Send(process, std::move(FrameWriter(Kind::LoadFailed).Bytes(address)));
@@ -255,7 +287,12 @@ void Navigate(ViewProcess& process, const std::string& address, const std::strin
     }
     auto headers = ParseHeaders(headerText);
     if (hasPost) {
-        Ask(process, address, PostJob{address, std::move(headers), post});
+        // The network library reads some addresses otherwise than the
+        // engine ("http://a\\@b/" goes to b for it, to a for the engine and
+        // the client): the client is asked about, and the post goes to, the
+        // address as the engine reads it, which both read alike.
+        const std::string parsed = EngineAddress(address);
+        Ask(process, parsed, PostJob{parsed, std::move(headers), post});
         return;
     }
     WebKitURIRequest* request = webkit_uri_request_new(address.c_str());

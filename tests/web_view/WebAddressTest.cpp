@@ -24,12 +24,48 @@ TEST(WebAddressTest, HostOfWebAddress) {
       {"http://evil.com#.a.com", "evil.com"},  // no passing as a.com through the fragment
       {"http://a.com@evil.com/", "evil.com"},  // nor through user information
       {"http://evil.com\\.a.com/", "evil.com"},
-      {"http:///x", ""},
+      {"http:///x", "x"},  // any run of slashes leads to the host
       {"javascript:alert(1)", ""},
       {"ftp://a.com/", ""},
       {"about:blank", ""},
       {"kvtold://a.com/", ""},
       {"", ""},
+      // Read as the browser reads them.
+      {"http://allowed:8080\\@other:8080/x", "allowed:8080"},  // the host ends at the backslash
+      {"http:\\\\a.com\\x", "a.com"},
+      {"http:a.com/x", "a.com"},
+      {"http:////a.com/", "a.com"},
+      {"  http://a.com/ ", "a.com"},
+      {"\x01http://a.com/", "a.com"},
+      {"ht\ttp://a.c\nom\r/", "a.com"},  // tabs and line breaks are dropped anywhere
+      {"HtTpS://A.CoM/", "a.com"},
+      {"http://a.com:80/", "a.com"},  // the scheme's own port is no port
+      {"https://a.com:443/", "a.com"},
+      {"https://a.com:80/", "a.com:80"},
+      {"http://a.com:0080/", "a.com"},
+      {"http://a.com:/", "a.com"},
+      {"http://a.com:65536/", ""},
+      {"http://a.com:8o/", ""},
+      {"http://%61.com/", "a.com"},  // percent-decoded
+      {"http://a%2Ecom/", "a.com"},
+      {"http://evil.com%23.a.com/", ""},  // decodes to a '#': no host
+      {"http://evil.com%2F.a.com/", ""},
+      {"http://a.com%/", ""},
+      {"http://a.com#@evil.com/", "a.com"},
+      {"http://user:pw@a.com@evil.com/", "evil.com"},  // the last '@' counts
+      {"http://a.com?@evil.com/", "a.com"},
+      {"http://a\xff" "b.com/", ""},  // not GBK: refused
+      {"http://\xd6\xd0\xce\xc4.com/", "xn--fiq228c.com"},  // GBK for the two characters U+4E2D U+6587
+      {"http://0x7f.1/", "127.0.0.1"},
+      {"http://2130706433/", "127.0.0.1"},
+      {"http://017700000001/", "127.0.0.1"},
+      {"http://127.0.0.1./", "127.0.0.1"},
+      {"http://1.2.3.4.5/", ""},
+      {"http://256.0.0.1/", ""},
+      {"http://a.1/", ""},
+      {"http://[::1]/", ""},
+      {"http://a b.com/", ""},
+      {"http://@/", ""},
   };
   for (const HostCase& c : cases) EXPECT_EQ(HostOfWebAddress(c.address), c.host) << c.address;
 }

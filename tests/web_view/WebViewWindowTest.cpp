@@ -238,6 +238,75 @@ TEST_F(WebViewWindowTest, AClickedLinkReachesTheHookAndOpensSignedInTheView)
     EXPECT_NE(server->Find("\"/after?uid=7&sign=abc\""), "");
 }
 
+// The host as a canonical address written by the engine has it: after the
+// scheme's "//", up to the path, after any user information.
+std::string HostOfCanonical(const std::string& url)
+{
+    const std::size_t start = url.find("://");
+    if (start == std::string::npos) return {};
+    std::string authority = url.substr(start + 3, url.find('/', start + 3) - start - 3);
+    const std::size_t at = authority.rfind('@');
+    return at == std::string::npos ? authority : authority.substr(at + 1);
+}
+
+// The filter reads each address as the engine does: the engine's own
+// reading of each tricky address (the address it asks the client about)
+// names the host the filter judges.
+TEST_F(WebViewWindowTest, TheFilterReadsTrickyAddressesAsTheEngineDoes)
+{
+    auto view = MakeView();
+    view->SetFilterOn(true);  // no allow-list: every navigation is cancelled, nothing goes out
+    const std::string port = std::to_string(server->Port());
+    const std::vector<std::string> addresses = {
+        "http://allowed.test:" + port + "\\@other.test:" + port + "/x",
+        "http://a.test\\.b.test/",
+        "http://a.test#@b.test/",
+        "http://a.test?@b.test/",
+        "http://user@a.test@b.test/",
+        "http://u%40a.test@b.test/",
+        "http://%61.test/",
+        "http://a%2Etest/",
+        "HTTP://A.TEST:80/",
+        "https://a.test:443/",
+        "https://a.test:80/",
+        "http://a.test:0080/",
+        "http://a.test:8080/",
+        "http:///a.test/",
+        "http://0x7f.1/",
+        "http://2130706433/",
+        "http://0177.0.0.1/",
+        "http://127.0.0.1./",
+        "http://\xd6\xd0\xce\xc4.test/",  // GBK for two Chinese characters
+        "http://B\xc3\xa4r.test/",  // GBK pair C3 A4 as well
+        "http://a.test/\\@b.test",
+    };
+    for (const std::string& address : addresses) {
+        view->asked.clear();
+        ASSERT_TRUE(view->Navigate(address)) << address;
+        ASSERT_TRUE(PumpUntil([&] { return !view->asked.empty(); })) << address;
+        const std::string engine = view->asked.front();
+        EXPECT_EQ(shell::HostOfWebAddress(address), shell::ToLowerAscii(HostOfCanonical(engine)))
+            << address << " read by the engine as " << engine;
+        EXPECT_EQ(shell::HostOfWebAddress(engine), shell::HostOfWebAddress(address)) << engine;
+    }
+}
+
+// A post to an address the network library would read otherwise: it goes
+// where the engine and the filter read it, with its body.
+TEST_F(WebViewWindowTest, APostGoesToTheHostTheFilterAllowed)
+{
+    auto view = MakeView();
+    const std::string port = std::to_string(server->Port());
+    view->SetFilterOn(true);
+    view->SetAllowListFile(AllowList({"127.0.0.1:" + port}));
+    const char body[] = "posted=2";
+    // For the network library the host is 192.0.2.1 (an address that
+    // answers nothing), for the engine 127.0.0.1.
+    ASSERT_TRUE(view->Navigate("http://127.0.0.1:" + port + "\\@192.0.2.1:" + port + "/x", 0, {}, {}, body, 0));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Find("posted=2").empty(); }));
+    EXPECT_NE(server->Find("/@192.0.2.1:" + port + "/x"), "");
+}
+
 // A post answered with a redirect to a local file: the view goes no
 // further, even with its filter off, and tells of the failure.
 TEST_F(WebViewWindowTest, APostRedirectedToALocalFileIsNotFollowed)
