@@ -33,6 +33,11 @@ class CPopupMenu : public CEngineBlock {
   virtual CPopupMenuItem* FindItem(const char* caption) const;
 
  protected:
+  // The row AddItem makes; menus with rows of their own look replace it.
+  virtual CPopupMenuItem* NewItem() { return new CPopupMenuItem; }
+  CPopupMenuItem* FirstItem() const { return first_; }
+  CEngineSprite* Surface() const { return surface_; }
+  int32_t GetFontSize() const { return fontSize_; }
   // Takes the row out of the chain (it stays a child and alive).
   void UnlinkItem(const CPopupMenuItem* row);
 
