@@ -12,7 +12,9 @@
 #include "net/GameCommThread.h"
 #include "net/PklLog.h"
 #include "net/PklSocket.h"
+#include "engine/core/EngineLog.h"
 #include "platform/AudioDevice.h"
+#include "platform/BrowserLauncher.h"
 #include "platform/DisplayBackend.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -20,12 +22,15 @@
 #include "platform/ProcessSpawn.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowApi.h"
+#include "shell/AllowListFile.h"
+#include "shell/ClientUtils.h"
 #include "shell/CommandLine.h"
 #include "shell/GameFrame.h"
 #include "shell/GameFrameWnd.h"
 #include "shell/HallPeer.h"
 #include "shell/HallLink.h"
 #include "shell/ProgramPaths.h"
+#include "shell/WebAddress.h"
 
 namespace shell {
 
@@ -293,11 +298,23 @@ void CGameApp::StartPulseTimer() {
   if (CGameFrameWnd* frame = GetMainFrame()) frame->StartPulseTimer();
 }
 
+bool CGameApp::MaySignFor(const std::string& url) const {
+  if (!platform::IsWebAddress(url)) return false;
+  const std::vector<std::string> hosts = ReadAllowListFile(GetAdvertDomainFile(), ReadAllowListKey(ProgramIni()));
+  return IsHostOnList(HostOfWebAddress(url), hosts);
+}
+
 bool CGameApp::OpenUrl(const std::string& url, bool withSign) {
   CGameFrameWnd* frame = GetMainFrame();
   if (frame == nullptr) return false;
+  // Links come from chat lines and pages: only web addresses leave the client.
+  if (!platform::IsWebAddress(url)) {
+    WriteRunLog("address not opened (only http and https are)");
+    return false;
+  }
   ShowStatusTextFor("正在打开" + url.substr(0, URL_SHOWN_CHARS) + "...", URL_OPENING_SECONDS);
-  const std::string address = hallPeer_ != nullptr ? hallPeer_->BuildSignedUrl(url, withSign) : url;
+  const bool sign = withSign && MaySignFor(url);
+  const std::string address = hallPeer_ != nullptr ? hallPeer_->BuildSignedUrl(url, sign) : url;
   // A cut address would open another page than the one asked for.
   if (address.size() > URL_MAX_CHARS) {
     SetStatusText("", false);

@@ -81,9 +81,14 @@ class CGameApp : public AppState {
 
   // --- the wait dialog
   // Opens a web page in the user's browser (with the hall's signature when
-  // asked for) on a worker thread, the wait dialog saying so meanwhile.
-  // False when there is no main window or the address is too long.
+  // asked for and the host may have it) on a worker thread, the wait dialog
+  // saying so meanwhile. False when there is no main window, the address is
+  // not an http or https one, or it is too long.
   bool OpenUrl(const std::string& url, bool withSign);
+  // Whether the hall's signature may go with the address: an http or https
+  // address whose host the hall's allow-list ("Share/advert/domain.dat")
+  // admits. Every signed link of the client asks this.
+  bool MaySignFor(const std::string& url) const;
 
   void SetStatusText(const std::string& text, bool show);
   void ShowStatusTextFor(const std::string& text, int seconds);
