@@ -310,7 +310,7 @@ void CReplayPanel::SeekToRecord(int32_t index) {
 void CReplayPanel::SeekToTime(uint32_t ms) {
     // At the end there is no record to compare with: start again.
     const int64_t here = uint32_t(index_) < GetRecordCount() ? RecordTimeAt(image_.GetCursor()) : REPLAY_STEP_END;
-    if (here == REPLAY_STEP_END || uint32_t(here) >= ms) Rewind();
+    if (here == REPLAY_STEP_END || uint32_t(here) >= ms) StartAgain();
     EnableSound(true);
     while (uint32_t(index_) < GetRecordCount()) {
         const int64_t next = RecordTimeAt(image_.GetCursor());
@@ -389,6 +389,13 @@ void CReplayPanel::Rewind() {
         lastScheduled_ = Step();
     }
     UpdateButtons();
+}
+
+void CReplayPanel::StartAgain() {
+    // A seek only moves the position: playing goes on from there, and the
+    // records before the target are what it dispatches.
+    if (GetTableInfo()) PrepareTable();
+    ResetReadPosition();
 }
 
 void CReplayPanel::PrevStep() {

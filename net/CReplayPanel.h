@@ -133,6 +133,9 @@ protected:
     uint32_t GetSeatLimit() const;
     // Read position to the first event record, index and time to 0.
     void ResetReadPosition();
+    // The table prepared again and the read position at the first event
+    // record, nothing dispatched and the playing state kept.
+    void StartAgain();
     bool stepBackForbidden_ = false;
 
 private:

@@ -49,7 +49,9 @@ constexpr size_t kSafeBoxMoveBytes = 112;
 constexpr int kVersionWords = 7;
 
 void CopyInto(std::span<uint8_t> record, const std::vector<uint8_t>& data) {
-    std::memcpy(record.data(), data.data(), std::min(record.size(), data.size()));
+    // An empty reply has no bytes to copy from (its data pointer may be null).
+    const size_t size = std::min(record.size(), data.size());
+    if (size > 0) std::memcpy(record.data(), data.data(), size);
 }
 
 // Copies the first `count` words of the reply (as far as it reaches) into `words`.
@@ -799,6 +801,9 @@ int CGameRequestClient::RequestSafeBoxTake(std::string& text, int32_t amount, in
 }
 
 int CGameRequestClient::RequestSubsidyConfig(std::string& text, int32_t kind, uint32_t record[31]) {
+    // The caller reads the record whatever the answer: it never keeps an
+    // earlier configuration.
+    std::fill(record, record + 31, 0u);
     IGameApp* app = GetApp();
     if (!app) return 0;
     RequestRecord payload(320);
@@ -808,7 +813,6 @@ int CGameRequestClient::RequestSubsidyConfig(std::string& text, int32_t kind, ui
     std::vector<uint8_t> reply;
     if (!SendAndWait(text, REQ_SUBSIDY_CONFIG, payload.data(), 320, code, &reply, true)) return 0;
     if (code != RSP_SUCCESS || reply.empty()) return 0;
-    std::fill(record, record + 31, 0u);
     CopyWords(record, 31, reply);
     return 1;
 }

@@ -327,8 +327,10 @@ CPklSocket::ReadResult CPklSocket::ProcessBuffer(ConnectionRecord& record) {
     while (buffer.Length() > kLengthWordBytes && !dropped_) {
         int32_t length = ReadInt(buffer.Data());
         // Judged from the length word alone, before buffering the packet: a
-        // length no packet can have ends the stream instead of waiting for it.
-        if (length <= 0 || length > maxChunk_ + int32_t(kFragmentOverhead)) {
+        // length with no end, or one the buffer will not hold, ends the stream
+        // instead of waiting for it. Any other length the rule refuses is
+        // read past and refused below, and the packets after it stay.
+        if (length <= 0 || length > kMaxBufferedPacketLength) {
             LogPrintf("packet length error! len = %ld", long(length));
             return ReadResult::Drop;
         }

@@ -33,6 +33,10 @@ constexpr int32_t kMaxChunkLimit = 4000;      // no channel may use longer chunk
 // plain message: far above anything the protocol carries, far below what would
 // hurt the client.
 constexpr size_t kMaxMessageBytes = 4 * 1024 * 1024;
+// Longest packet the receiver buffers whole: one whose length word breaks the
+// length rule but fits here is read past and refused, and the stream goes on;
+// a longer one ends the connection rather than make the buffer hold it.
+constexpr int32_t kMaxBufferedPacketLength = 64 * 1024;
 
 struct FragmentHeader {
     uint32_t kind = 0;

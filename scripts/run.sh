@@ -5,10 +5,20 @@
 #   scripts/run.sh "<hall command line>" the client as the hall's child
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The interpreter the set-up installs the test hall's modules for, whatever
+# python3 comes first on PATH.
+python=/usr/bin/python3
+headless=${QOMI_HEADLESS:-0}
+if [ "$headless" = 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: the client needs a display (DISPLAY or WAYLAND_DISPLAY), or QOMI_HEADLESS=1 to run without one" >&2
+  exit 1
+fi
 "$root/scripts/setup.sh"
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --parallel "$(nproc)"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=OFF
+# Only what a session runs: the client (its skin and cursors come with it),
+# its web view program and the test game server.
+cmake --build "$build" --parallel "$(nproc)" --target qomi qomi-webview test_game_server
 client="$build/shell/qomi"
 if [ $# -gt 0 ]; then
   exec "$client" "$@"
@@ -19,7 +29,7 @@ fi
 # (hall/Share/...). The test hall runs from the sources, so the named program
 # is never there and the client never starts a hall of its own. Other keys of
 # the file (the machine id) are kept.
-python3 - "$build/shell/wqtz.ini" "$build/shell/hall/hall" <<'PY'
+"$python" - "$build/shell/wqtz.ini" "$build/shell/hall/hall" <<'PY'
 import configparser, sys
 path, hall = sys.argv[1], sys.argv[2]
 ini = configparser.ConfigParser(interpolation=None)
@@ -39,5 +49,5 @@ trap 'kill "$server_pid" 2>/dev/null || true' EXIT
 read -r _ port <&"${SERVER[0]}"
 # The hall starts the client with a hall command line for that server and
 # serves it until it ends.
-python3 "$root/tests/support/test_hall.py" --ini "$build/shell/qomi.ini" \
+"$python" "$root/tests/support/test_hall.py" --ini "$build/shell/qomi.ini" \
   --session "$client" 127.0.0.1 "$port" </dev/null

@@ -31,7 +31,7 @@ bool AppLinks::PostToHall(uint32_t message, uintptr_t, uintptr_t) {
 
 std::string AppLinks::BuildSignedUrl(const std::string& url, bool withSign) {
   HallPeer* hall = app_.GetHallPeer();
-  return hall != nullptr ? hall->BuildSignedUrl(url, withSign) : url;
+  return hall != nullptr ? hall->BuildSignedUrl(url, withSign && app_.MaySignFor(url)) : url;
 }
 
 void AppLinks::OpenUrl(const std::string& url, bool withSign) { app_.OpenUrl(url, withSign); }

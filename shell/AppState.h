@@ -154,8 +154,8 @@ class AppState {
   // The match's sign-up fee (kind 1 silver, 2 玉贝), the award page address,
   // and my match result (status and final rank).
   MatchFee& SignUpFee() { return signUpFee_; }
-  const std::string& AwardPageAddress() const { return awardPageAddress_; }
-  void SetAwardPageAddress(std::string address) { awardPageAddress_ = std::move(address); }
+  // The award and exchange links begin with the match block's second text.
+  std::string AwardPageAddress() const { return GetSecondMatchText(); }
   int32_t MatchResultStatus() const { return matchResultStatus_; }
   int32_t FinalRank() const { return finalRank_; }
   void SetMatchResult(int32_t status, int32_t rank) {
@@ -219,7 +219,6 @@ class AppState {
   std::array<int32_t, SEAT_COUNT> totals_{};
   int32_t roundCounter_ = 0;
   MatchFee signUpFee_{};
-  std::string awardPageAddress_;
   int32_t matchResultStatus_ = 0;
   int32_t finalRank_ = 0;
   std::map<int32_t, std::string> levelNames_;

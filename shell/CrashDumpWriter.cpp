@@ -77,15 +77,20 @@ void CCrashDumpWriter::GetDumpFileName(char* out, size_t capacity, const char* f
   clock_gettime(CLOCK_REALTIME, &now);
   timespec sinceBoot{};
   clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
-  int year = 0, month = 0, day = 0;
-  CivilFromDays(now.tv_sec / 86400, year, month, day);
-  const int64_t secondOfDay = now.tv_sec % 86400;
   const int64_t tickMs = int64_t(sinceBoot.tv_sec) * 1000 + sinceBoot.tv_nsec / 1000000;
+  // GetTickCount is a 32-bit count.
+  FormatDumpFileName(out, capacity, folder, module, now.tv_sec, uint32_t(tickMs), kind);
+}
+
+void CCrashDumpWriter::FormatDumpFileName(char* out, size_t capacity, const char* folder, const char* module,
+                                          int64_t utcSeconds, uint32_t tickMs, const char* kind) {
+  int year = 0, month = 0, day = 0;
+  CivilFromDays(utcSeconds / 86400, year, month, day);
+  const int64_t secondOfDay = utcSeconds % 86400;
   platform::CrashText name(out, capacity);
   name.Add(folder).Add(module).Add(".").AddDecimal(year).AddDecimal(month, 2).AddDecimal(day, 2);
   name.AddDecimal(secondOfDay / 3600, 2).AddDecimal(secondOfDay / 60 % 60, 2).AddDecimal(secondOfDay % 60, 2);
-  // GetTickCount is a 32-bit count.
-  name.Add("_").AddDecimal(uint32_t(tickMs)).Add("_").Add(kind).Add(".dmp");
+  name.Add("_").AddDecimal(tickMs).Add("_").Add(kind).Add(".dmp");
 }
 
 int CCrashDumpWriter::OnUnhandledException(const platform::CrashInfo& info) {

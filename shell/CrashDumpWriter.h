@@ -5,6 +5,7 @@
 // charge for the whole process: the first one constructed.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/CrashHandler.h"
 
@@ -25,6 +26,9 @@ class CCrashDumpWriter {
   // date and time, milliseconds since system start, kind. Async-signal-safe.
   virtual void GetDumpFileName(char* out, size_t capacity, const char* folder, const char* module,
                                const char* kind);
+  // The same name for a given UTC time (seconds since 1970) and tick count.
+  static void FormatDumpFileName(char* out, size_t capacity, const char* folder, const char* module,
+                                 int64_t utcSeconds, uint32_t tickMs, const char* kind);
   // The text shown in the question before writing: none here.
   virtual const char* GetErrorText() { return ""; }
 

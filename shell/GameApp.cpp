@@ -1,6 +1,8 @@
 #include "shell/GameApp.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -10,19 +12,25 @@
 #include "net/GameCommThread.h"
 #include "net/PklLog.h"
 #include "net/PklSocket.h"
+#include "engine/core/EngineLog.h"
 #include "platform/AudioDevice.h"
+#include "platform/BrowserLauncher.h"
 #include "platform/DisplayBackend.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/ProcessSpawn.h"
+#include "platform/TextEncoding.h"
 #include "platform/WindowApi.h"
+#include "shell/AllowListFile.h"
+#include "shell/ClientUtils.h"
 #include "shell/CommandLine.h"
 #include "shell/GameFrame.h"
 #include "shell/GameFrameWnd.h"
 #include "shell/HallPeer.h"
 #include "shell/HallLink.h"
 #include "shell/ProgramPaths.h"
+#include "shell/WebAddress.h"
 
 namespace shell {
 
@@ -105,7 +113,7 @@ int CGameApp::ExitInstance() {
   }
   net::UnregisterSocketWindowClass();
   StopCommThread();
-  return 0;
+  return exitCode_;
 }
 
 bool CGameApp::ParseCommandLine() {
@@ -171,6 +179,7 @@ bool CGameApp::ConnectServer() {
                                                "】，请检查设置是否正确。"
                                          : std::string("无法连接游戏服务器，请稍后再试。");
     SetStatusText(text, true);
+    ReportConnectFailure(text);
     WaitOnUiThread(CONNECT_FAILED_WAIT_MS);
     ReportStateToHall();
     return false;
@@ -184,6 +193,15 @@ bool CGameApp::ConnectServer() {
   }
   SetStatusText("", false);
   return true;
+}
+
+// Whoever started the program learns why it ended: the log keeps the line,
+// the exit status and the error stream tell a script or a terminal.
+void CGameApp::ReportConnectFailure(const std::string& text) {
+  exitCode_ = EXIT_FAILURE;
+  net::LogPrintf("%s %s:%d", text.c_str(), GetServerAddress().c_str(), GetServerPort());
+  std::fprintf(stderr, "%s %s:%d\n", platform::GbkToUtf8(text).value_or(text).c_str(), GetServerAddress().c_str(),
+               GetServerPort());
 }
 
 bool CGameApp::CreateMainFrame() {
@@ -280,11 +298,23 @@ void CGameApp::StartPulseTimer() {
   if (CGameFrameWnd* frame = GetMainFrame()) frame->StartPulseTimer();
 }
 
+bool CGameApp::MaySignFor(const std::string& url) const {
+  if (!platform::IsWebAddress(url)) return false;
+  const std::vector<std::string> hosts = ReadAllowListFile(GetAdvertDomainFile(), ReadAllowListKey(ProgramIni()));
+  return IsHostOnList(HostOfWebAddress(url), hosts);
+}
+
 bool CGameApp::OpenUrl(const std::string& url, bool withSign) {
   CGameFrameWnd* frame = GetMainFrame();
   if (frame == nullptr) return false;
+  // Links come from chat lines and pages: only web addresses leave the client.
+  if (!platform::IsWebAddress(url)) {
+    WriteRunLog("address not opened (only http and https are)");
+    return false;
+  }
   ShowStatusTextFor("正在打开" + url.substr(0, URL_SHOWN_CHARS) + "...", URL_OPENING_SECONDS);
-  const std::string address = hallPeer_ != nullptr ? hallPeer_->BuildSignedUrl(url, withSign) : url;
+  const bool sign = withSign && MaySignFor(url);
+  const std::string address = hallPeer_ != nullptr ? hallPeer_->BuildSignedUrl(url, sign) : url;
   // A cut address would open another page than the one asked for.
   if (address.size() > URL_MAX_CHARS) {
     SetStatusText("", false);

@@ -62,6 +62,8 @@ class CGameApp : public AppState {
   // thread that does not stop is left to end with the process, never killed.
   void StopCommThread(int timeoutMs = COMM_THREAD_STOP_MS);
   bool ConnectServer();
+  // Logs a connection that failed and makes the exit status a failure.
+  void ReportConnectFailure(const std::string& text);
   // Creates and shows the main window with its scene root.
   virtual bool CreateMainFrame();
   void CloseServerConnection();
@@ -79,9 +81,14 @@ class CGameApp : public AppState {
 
   // --- the wait dialog
   // Opens a web page in the user's browser (with the hall's signature when
-  // asked for) on a worker thread, the wait dialog saying so meanwhile.
-  // False when there is no main window or the address is too long.
+  // asked for and the host may have it) on a worker thread, the wait dialog
+  // saying so meanwhile. False when there is no main window, the address is
+  // not an http or https one, or it is too long.
   bool OpenUrl(const std::string& url, bool withSign);
+  // Whether the hall's signature may go with the address: an http or https
+  // address whose host the hall's allow-list ("Share/advert/domain.dat")
+  // admits. Every signed link of the client asks this.
+  bool MaySignFor(const std::string& url) const;
 
   void SetStatusText(const std::string& text, bool show);
   void ShowStatusTextFor(const std::string& text, int seconds);
@@ -219,6 +226,7 @@ class CGameApp : public AppState {
   int versionMinor_;
   bool gameRunning_ = false;
   bool relaunchOnExit_ = false;
+  int exitCode_ = 0;
   bool disconnectedInGame_ = false;
   bool smallScreen_ = false;
   int exitRequestCount_ = 0;

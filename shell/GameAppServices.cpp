@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "platform/LittleEndian.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
 #include "shell/ClientUtils.h"
 #include "shell/GameFrame.h"
+#include "shell/GameFrameWnd.h"
 #include "shell/GameView.h"
 
 namespace shell {
@@ -105,16 +108,47 @@ void GameAppServices::AddChatLine(const std::string& markup) {
 
 void GameAppServices::OnEnterReplyStart(net::Bytes) {
   if (app_.CmdLine().chair == -1) app_.CmdLine().chair = 0;
+  ToSceneRoot(&CGameFrame::OnEnterReplyStart);
 }
 
 void GameAppServices::OnEnterReplyPlayers(net::Bytes) {
   if (app_.CmdLine().chair == -1) app_.CmdLine().chair = 0;
   app_.SetGameRunning();
+  ToSceneRoot(&CGameFrame::OnEnterReplyPlayers);
 }
 
 void GameAppServices::OnEnterReplyTable(net::Bytes) {
   if (app_.CmdLine().chair == -1) app_.CmdLine().chair = 0;
   app_.SetGameRunning();
+  ToSceneRoot(&CGameFrame::OnEnterReplyTable);
+}
+
+void GameAppServices::OnMatchEntered(net::Bytes data) {
+  // My match record and the state block first: the screens read them.
+  app_.OnMatchEntered(data);
+  ToSceneRoot(&CGameFrame::OnMatchEntered);
+}
+
+void GameAppServices::ToSceneRoot(void (CGameFrame::*notice)()) {
+  if (CGameFrame* frame = CGameFrame::Current()) (frame->*notice)();
+}
+
+void GameAppServices::ShowTwoButtonBox(const std::string& message, const std::string& link, int linkKind,
+                                       int seconds, uint32_t style, const std::string& okImage,
+                                       const std::string& cancelImage) {
+  if (CGameFrame* frame = CGameFrame::Current())
+    frame->ShowTwoButtonBox(message, link, linkKind, seconds, style, "", okImage, cancelImage);
+}
+
+void GameAppServices::ShowServerMessageBox(const std::string& text) {
+  if (app_.GetMainWindow() == 0) return;
+  platform::MessageBox(reinterpret_cast<void*>(app_.GetMainWindow()), text, "", platform::MB_OK);
+}
+
+void GameAppServices::ClearActiveTableFlag() {
+  const auto window = reinterpret_cast<platform::HWND>(app_.GetMainWindow());
+  if (auto* mainWindow = dynamic_cast<CGameFrameWnd*>(platform::Window::FromHandle(window)))
+    mainWindow->ClearActiveTableFlag();
 }
 
 void GameAppServices::OnSilverTooLow(net::Bytes data) { app_.OnSilverTooLow(Words(data)); }

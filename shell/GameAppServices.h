@@ -2,13 +2,13 @@
 // The application as the request client and the notification sink see it:
 // their accessors and writers answered from the application's state, their
 // records handed to its writers, and the scene root's share of each
-// notification, which does nothing while no scene root exists (the main
-// window's class overrides it).
+// notification and reply, which does nothing while no scene root exists.
 
 #include <string>
 
 #include "net/GameAppServices.h"
 #include "shell/GameApp.h"
+#include "shell/GameFrame.h"
 
 namespace shell {
 
@@ -77,7 +77,7 @@ class GameAppServices : public net::IGameApp {
   void OnEnterReplyPlayers(net::Bytes data) override;
   void OnEnterReplyTable(net::Bytes data) override;
   void OnPlayersUpdate(net::Bytes data) override { app_.OnPlayersUpdate(data); }
-  void OnMatchEntered(net::Bytes data) override { app_.OnMatchEntered(data); }
+  void OnMatchEntered(net::Bytes data) override;
   void ShowTextAndQuit(const std::string& text) override { app_.ShowTextAndQuit(text); }
   void OnSilverTooLow(net::Bytes data) override;
   void OnSilverTooHigh(net::Bytes data) override;
@@ -93,20 +93,22 @@ class GameAppServices : public net::IGameApp {
   void OnUserDepositChange(net::Bytes data) override;
   void OnUserDepositChangeEx(net::Bytes data) override;
 
-  // The scene root's share: nothing while there is none.
-  void OnMatchNoSignUp(net::Bytes) override {}
-  void OnMatchWashout(net::Bytes) override {}
-  void OnMatchEnd(net::Bytes) override {}
-  void OnMatchLate(net::Bytes) override {}
-  void OnMatchStarted(net::Bytes) override {}
-  void OnMatchSystemCancel(net::Bytes) override {}
-  void OnMatchSelfCancel(net::Bytes) override {}
-  void OnMatchWaitSignUpCheck(net::Bytes) override {}
-  void OnMatchSystemRejected(net::Bytes) override {}
-  void ShowTwoButtonBox(const std::string&, const std::string&, int, int, uint32_t, const std::string&,
-                        const std::string&) override {}
-  void ShowServerMessageBox(const std::string&) override {}
-  void ClearActiveTableFlag() override {}
+  // The match notices go to the scene root's boards: nothing while there is none.
+  void OnMatchNoSignUp(net::Bytes) override { ToSceneRoot(&CGameFrame::ShowBoardNoSignUp); }
+  void OnMatchWashout(net::Bytes) override { ToSceneRoot(&CGameFrame::ShowBoardWashout); }
+  void OnMatchEnd(net::Bytes) override { ToSceneRoot(&CGameFrame::ShowBoardMatchEnd); }
+  void OnMatchLate(net::Bytes) override { ToSceneRoot(&CGameFrame::ShowBoardMatchLate); }
+  void OnMatchStarted(net::Bytes) override { ToSceneRoot(&CGameFrame::ShowBoardMatchStarted); }
+  void OnMatchSystemCancel(net::Bytes) override { ToSceneRoot(&CGameFrame::ShowBoardSystemCancel); }
+  void OnMatchSelfCancel(net::Bytes) override { ToSceneRoot(&CGameFrame::ShowBoardSelfCancel); }
+  void OnMatchWaitSignUpCheck(net::Bytes) override { ToSceneRoot(&CGameFrame::ShowBoardWaitSignUpCheck); }
+  void OnMatchSystemRejected(net::Bytes) override { ToSceneRoot(&CGameFrame::ShowBoardSystemRejected); }
+  // The scene root's skinned box, without a face; nothing without a scene root.
+  void ShowTwoButtonBox(const std::string& message, const std::string& link, int linkKind, int seconds,
+                        uint32_t style, const std::string& okImage, const std::string& cancelImage) override;
+  // The main window's standard box: no caption, an OK button; nothing without the window.
+  void ShowServerMessageBox(const std::string& text) override;
+  void ClearActiveTableFlag() override;
   net::IGameData* GetGameData() override { return store_; }
   // The scene root and those of its children that take the sink's calls.
   net::IGameFrame* GetGameFrame() override;
@@ -125,6 +127,8 @@ class GameAppServices : public net::IGameApp {
   net::CGameNotifySink* GetNotifySink() override { return sink_; }
 
  private:
+  void ToSceneRoot(void (CGameFrame::*notice)());
+
   CGameApp& app_;
   net::CGameRequestClient* client_;
   net::CGameNotifySink* sink_;

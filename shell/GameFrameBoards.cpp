@@ -10,6 +10,7 @@
 
 #include "engine/controls/CEventQueue.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/LittleEndian.h"
@@ -106,6 +107,8 @@ void ShowBox(CEngineActor& frame, int32_t counter, const MessageBoxSpec& spec) {
   SetBoxZ(box, CGameFrame::BOX_Z_BASE + BOX_Z_STEP * counter);
   box->Invalidate();
   frame.PlaySound(SCREEN_SOUND_MESSAGE, 1, nullptr);
+  // What the player was told stays in the run log, for support to read back.
+  WriteRunLog("shown box: %s", spec.text.c_str());
 }
 
 // Slides a box in from below the screen's bottom edge into its bottom-right
@@ -196,7 +199,7 @@ void CMahjongGameFrame::ShowExitRequestDialog(net::Bytes data) {
   const auto id = static_cast<uintptr_t>(static_cast<uint32_t>(requester));
   const EngineEvent agree{GetId(), EVENT_EXIT_ANSWER, id, 1};
   const EngineEvent refuse{GetId(), EVENT_EXIT_ANSWER, id, 0};
-  CEngineBlock* box = dialogs->BuildExitRequest(this, FieldText(record->name),
+  CEngineBlock* box = dialogs->BuildExitRequest(this, App().GetUserDisplayName(requester),
                                                 TextAt(data, EXIT_REQUEST_REASON_OFFSET), face, agree, refuse,
                                                 EXIT_REQUEST_SECONDS);
   if (box == nullptr) return;

@@ -10,6 +10,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CImageFontText.h"
 #include "engine/controls/CRichTextBox.h"
+#include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "net/GameRequestClient.h"
@@ -128,6 +129,7 @@ bool ShowStatusPicture(CEngineActor& frame, CEngineImage* status, const char* bo
   status->SetImage(frame.GetImage(&picture, board, 0), true);
   ShowObject(status);
   frame.StartFrameAnimation(status, FRAME_ANIM_LOOP, -1, 0, 0, nullptr);
+  WriteRunLog("shown board: %s", board);
   return true;
 }
 
@@ -201,6 +203,7 @@ void CGameFrame::StartCountdown() {
   if (countdownText_ == nullptr) return;
   const int32_t seconds = App().MatchStateWord(STATE_WORD_SECONDS);
   if (seconds > 0 && App().IsMatchBeforeStart()) {
+    WriteRunLog("shown countdown: %d s", static_cast<int>(seconds));
     UpdateCountdown();
     const EngineEvent tick{GetId(), EVENT_COUNTDOWN_TICK, 0, 0};
     countdownTask_ = StartEventTimer(ONE_SECOND_MS, App().MatchStateWord(STATE_WORD_SECONDS), &tick);

@@ -135,7 +135,7 @@ void CGameFrameWnd::OnTimer(platform::UINT_PTR id) {
       break;
     case TIMER_PARTNER_QUIT:
       StopTimer(TIMER_PARTNER_QUIT);
-      if (app_.GetMainWindow() != 0) {
+      if (activeTable_ && app_.GetMainWindow() != 0) {
         platform::PostMessage(reinterpret_cast<platform::HWND>(app_.GetMainWindow()), platform::WM_CLOSE, 0, 0);
       }
       break;

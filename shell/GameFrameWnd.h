@@ -75,6 +75,9 @@ class CGameFrameWnd : public CGlimwellWnd, public HallEvents {
   // HallEvents: a partner's departure record (word 3 the chair) closes the
   // window after a while; lookers-on and player details go to the scene root.
   void OnPartnerQuit(std::span<const uint8_t> record) override;
+  // Once the server has ended my game, a partner's departure no longer
+  // closes the window.
+  void ClearActiveTableFlag() { activeTable_ = false; }
   void OnLookerOnArrived(PlayerRecord& record) override;
   void ShowPlayerDetail(const PlayerRecord& record) override;
   void ShowNoticeText(const std::string& text);
@@ -121,6 +124,7 @@ class CGameFrameWnd : public CGlimwellWnd, public HallEvents {
   std::vector<std::unique_ptr<NoticeDownload>> noticeJobs_;
   uint32_t lastNotifyTick_ = 0;  // when the last socket notification came
   bool connectionClosed_ = false;
+  bool activeTable_ = true;
 };
 
 }  // namespace shell

@@ -129,7 +129,8 @@ ImagePlacement* PaintModule::GetImagePlacement(ImagePlacement* out, const char* 
 int PaintModule::LoadImageByKey(const NameKey* key) {
     if (!resources_ || !key || !resources_->HasResource(*key)) return 0;
     DecodedBlock& block = blocks_[resources_->GetResourceBlock(*key)];
-    if (block.refused) return 0;  // logged when it was refused
+    // Either was logged when it happened.
+    if (block.refused || block.overBudgetAt == releases_) return 0;
     if (SharedImage image = block.image.lock()) {
         StoreShared(*key, std::move(image));
         return 1;
@@ -148,8 +149,17 @@ int PaintModule::LoadImageByKey(const NameKey* key) {
     record.id = 0;
     record.framesPerRow = 1;
     record.timeStamp = 0;
-    if (!StoreDecoded(*key, &record)) return FindLoaded(*key) != nullptr ? 1 : 0;  // the budget may have refused it
-    block.image = images_[*key].image;
+    switch (StoreDecoded(*key, &record)) {
+        case StoreResult::Stored:
+            block.image = images_[*key].image;
+            block.overBudgetAt.reset();
+            return 1;
+        case StoreResult::OverBudget:
+            block.overBudgetAt = releases_;
+            return 0;
+        case StoreResult::KeyTaken:
+            break;
+    }
     return 1;
 }
 
@@ -199,31 +209,32 @@ void PaintModule::CopyImageRecord(ImageRecord* destination, const ImageRecord* s
 
 void PaintModule::NewImageRecord(NameKey key, ImageRecord* record) { StoreDecoded(key, record); }
 
-bool PaintModule::StoreDecoded(NameKey key, ImageRecord* record) {
+PaintModule::StoreResult PaintModule::StoreDecoded(NameKey key, ImageRecord* record) {
     ++imageCounter_;
     record->id = imageCounter_;
     record->timeStamp = GetLastUpdateTime();
     StoredImage& stored = images_[key];
     if (stored.image) {
         FreeImageData(record);  // nobody else owns these buffers
-        return false;
+        return StoreResult::KeyTaken;
     }
     const size_t bytes = RecordBytes(*record);
     if (bytes > imageBudget_ - std::min(storedBytes_, imageBudget_)) {
         WriteDailyLog("image refused: the stored images hold %zu bytes, %zu more would exceed the budget of %zu",
                       storedBytes_, bytes, imageBudget_);
         FreeImageData(record);
-        return false;
+        return StoreResult::OverBudget;
     }
     storedBytes_ += bytes;
     stored.image = SharedImage(new ImageRecord(*record), [this](ImageRecord* owner) {
         storedBytes_ -= RecordBytes(*owner);
+        ++releases_;
         FreeImageData(owner);
         delete owner;
     });
     if (!stored.record) stored.record = std::make_unique<ImageRecord>();
     *stored.record = *record;
-    return true;
+    return StoreResult::Stored;
 }
 
 void PaintModule::StoreShared(const NameKey& key, SharedImage image) {

@@ -13,11 +13,13 @@
 // Decoding is remembered per stored block of resource bytes (see
 // ResourceBlock): names whose resources alias one block share one decoded
 // image, and a block the decoders refused is not decoded again, however
-// often its names are looked up, until its resource is loaded again.
+// often its names are looked up, until its resource is loaded again; one the
+// budget refused, not until a stored image has been freed.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/EngineModule.h"
@@ -142,11 +144,12 @@ class PaintModule : public EngineModule {
   struct DecodedBlock {
     std::weak_ptr<ImageRecord> image;
     bool refused = false;
+    std::optional<uint64_t> overBudgetAt;  // releases_ when the budget refused it
   };
+  enum class StoreResult { Stored, KeyTaken, OverBudget };
   ImageRecord* FindLoaded(const NameKey& key) const;
-  // Stores the decoded record under key as NewImageRecord says; answers
-  // whether it was stored.
-  bool StoreDecoded(NameKey key, ImageRecord* record);
+  // Stores the decoded record under key as NewImageRecord says.
+  StoreResult StoreDecoded(NameKey key, ImageRecord* record);
   // Shows the image under key with a record of its own.
   void StoreShared(const NameKey& key, SharedImage image);
   void Drop(StoredImage& stored);
@@ -155,6 +158,7 @@ class PaintModule : public EngineModule {
   uint32_t lastFrameTime_ = 0;
   double fpsSum_ = 0;
   size_t storedBytes_ = 0;
+  uint64_t releases_ = 0;  // how often stored images were freed
   size_t imageBudget_ = kPaintImageBudget;
   uint32_t frameCount_ = 0;
   uint32_t imageCounter_ = 1;

@@ -387,7 +387,8 @@ uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
   }
   if (flags & IMAGE_FLAG_OWNS_DELAYS) image.delays.reset(new uint32_t[frameCount]());
 
-  image.pixels.reset(new uint8_t[totalDecoded]());
+  // Not zeroed: a frame that decodes has written every byte of itself.
+  image.pixels.reset(new uint8_t[totalDecoded]);
   for (uint16_t i = 0; i < frameCount; ++i) {
     if (size - at < PPS_FRAME_RECORD_SIZE) return 0;
     const uint8_t* p = data + at;

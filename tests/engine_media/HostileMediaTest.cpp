@@ -287,7 +287,8 @@ TEST(HostileMedia, AliasedEntriesShareOneImage) {
   EXPECT_EQ(store.paint->decodes, 2);
 }
 
-// Images of distinct blocks stop at the budget; unloading gives it back.
+// Images of distinct blocks stop at the budget, and one refused for it is
+// not decoded again until a stored image has been freed.
 TEST(HostileMedia, DistinctImagesStopAtTheImageBudget) {
   const Bytes pps = GreyPps(512);  // 1 MiB decoded
   ASSERT_LT(pps.size(), 1000u);
@@ -296,11 +297,18 @@ TEST(HostileMedia, DistinctImagesStopAtTheImageBudget) {
   EXPECT_EQ(store.LoadEveryImage(Package(std::vector<Bytes>(8, pps), 8)), 3);
   EXPECT_EQ(store.paint->GetStoredImageBytes(), 3u << 20);
   EXPECT_EQ(store.paint->GetStoredImageCount(), 3u);
+  EXPECT_EQ(store.paint->decodes, 8);
+  const size_t lines = LogLinesOf([&] {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(store.paint->GetImage("alias7.imge"), nullptr);
+  });
+  EXPECT_EQ(lines, 0u);
+  EXPECT_EQ(store.paint->decodes, 8);
 
   store.paint->UnloadImage("alias0");
   EXPECT_EQ(store.paint->GetStoredImageBytes(), 2u << 20);
   EXPECT_NE(store.paint->GetImage("alias7.imge"), nullptr);
   EXPECT_EQ(store.paint->GetStoredImageBytes(), 3u << 20);
+  EXPECT_EQ(store.paint->decodes, 9);
 }
 
 // A refused image is decoded and logged once, however often it is asked

@@ -158,6 +158,14 @@ TEST_F(FrameBoardsTest, AnExitRequestSlidesIntoTheCornerAndRefusesAfterThirtySec
   EXPECT_EQ(requests.sent[0], (RecordingRequests::Sent{201213, 777, 0}));
 }
 
+TEST_F(FrameBoardsTest, AnExitRequestNamesThePlayerByTheDisplayName) {
+  Start(false);
+  SeatPlayer(1, 777, "张三");
+  shell::SetFieldText(app.Seat(1).nickname, std::string("小张"));
+  frame->ShowExitRequestDialog(ExitRequest(777, "家里有事"));
+  EXPECT_EQ(dialogs.exitRequestNames, std::vector<std::string>{"张三[小张]"});
+}
+
 TEST_F(FrameBoardsTest, AgreeingAnswersAtOnce) {
   Start(false);
   SeatPlayer(1, 777, "张三");

@@ -32,6 +32,7 @@ struct ProbeFrame : shell::CDuoGameFrame {
   using CGameFrame::detailPinned_;
   using CGameFrame::eliminationText_;
   using CGameFrame::matchAnimation_;
+  using CGameFrame::quitBoard_;
   using CGameFrame::resultDialog_;
   using CGameFrame::resultShade_;
   using CGameFrame::shownUserId_;
@@ -99,6 +100,7 @@ struct KeepingDialogs : panels::PanelDialogs {
   CEngineBlock* BuildExitRequest(CEngineActor* creator, const std::string& name, const std::string& reason,
                                  const std::string& face, const EngineEvent& agree, const EngineEvent& refuse,
                                  int32_t seconds) override {
+    exitRequestNames.push_back(name);
     return Keep(PanelDialogs::BuildExitRequest(creator, name, reason, face, agree, refuse, seconds));
   }
   CEngineBlock* Keep(CEngineBlock* box) {
@@ -106,6 +108,7 @@ struct KeepingDialogs : panels::PanelDialogs {
     return box;
   }
   std::vector<CEngineBlock*> boxes;
+  std::vector<std::string> exitRequestNames;
 };
 
 struct RecordingHall : shell::HallNotifier {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/LittleEndian.h"
+#include "shell/GameAppServices.h"
 #include "shell/GameFrameEvents.h"
 #include "shell/GameScreenTexts.h"
 #include "tests/game_screens/FrameScreensFixture.h"
@@ -141,9 +142,11 @@ TEST_F(MatchScreensTest, ATickAfterTheStartStopsTheCountdown) {
   EXPECT_EQ(frame->countdownTask_, 0u);
 }
 
+// A board as the enter-match reply or the notification shows it: through
+// the application's services, to the scene root.
 struct BoardCase {
   const char* name;
-  void (*show)(shell::CGameFrame&);
+  void (net::IGameApp::*notice)(net::Bytes);
   const char* picture;
   bool closes;
   bool stopsCountdown;
@@ -154,7 +157,8 @@ class StatusBoardTest : public MatchScreensTest, public ::testing::WithParamInte
 TEST_P(StatusBoardTest, EachBoardShowsItsPictureAndClosesOrOffersTheSignUp) {
   const BoardCase& c = GetParam();
   Enter(600);
-  c.show(*frame);
+  shell::GameAppServices services(app, &requests, nullptr);
+  (services.*c.notice)({});
   HalfSecond();
   EXPECT_TRUE(Shown(frame->waitingAnimation_));
   EXPECT_EQ(StatusWidth(), BoardWidth(c.picture));
@@ -169,18 +173,38 @@ TEST_P(StatusBoardTest, EachBoardShowsItsPictureAndClosesOrOffersTheSignUp) {
 INSTANTIATE_TEST_SUITE_P(
     Boards, StatusBoardTest,
     ::testing::Values(
-        BoardCase{"NoSignUp", +[](shell::CGameFrame& f) { f.ShowBoardNoSignUp(); }, "animation_NoSignUp", false, false},
-        BoardCase{"SelfCancel", +[](shell::CGameFrame& f) { f.ShowBoardSelfCancel(); }, "bit_SelfCancel", false, true},
-        BoardCase{"Washout", +[](shell::CGameFrame& f) { f.ShowBoardWashout(); }, "bit_Washout", true, false},
-        BoardCase{"MatchEnd", +[](shell::CGameFrame& f) { f.ShowBoardMatchEnd(); }, "bit_MatchEnd", true, false},
-        BoardCase{"MatchLate", +[](shell::CGameFrame& f) { f.ShowBoardMatchLate(); }, "bit_MatchLate", true, false},
-        BoardCase{"MatchStarted", +[](shell::CGameFrame& f) { f.ShowBoardMatchStarted(); }, "bit_MatchStarted", true, false},
-        BoardCase{"SystemCancel", +[](shell::CGameFrame& f) { f.ShowBoardSystemCancel(); }, "bit_SystemCancel", true, true},
-        BoardCase{"WaitSignUpCheck", +[](shell::CGameFrame& f) { f.ShowBoardWaitSignUpCheck(); }, "bit_WaitSignUpCheck", true,
+        BoardCase{"NoSignUp", &net::IGameApp::OnMatchNoSignUp, "animation_NoSignUp", false, false},
+        BoardCase{"SelfCancel", &net::IGameApp::OnMatchSelfCancel, "bit_SelfCancel", false, true},
+        BoardCase{"Washout", &net::IGameApp::OnMatchWashout, "bit_Washout", true, false},
+        BoardCase{"MatchEnd", &net::IGameApp::OnMatchEnd, "bit_MatchEnd", true, false},
+        BoardCase{"MatchLate", &net::IGameApp::OnMatchLate, "bit_MatchLate", true, false},
+        BoardCase{"MatchStarted", &net::IGameApp::OnMatchStarted, "bit_MatchStarted", true, false},
+        BoardCase{"SystemCancel", &net::IGameApp::OnMatchSystemCancel, "bit_SystemCancel", true, true},
+        BoardCase{"WaitSignUpCheck", &net::IGameApp::OnMatchWaitSignUpCheck, "bit_WaitSignUpCheck", true,
                   false},
-        BoardCase{"SystemRejected", +[](shell::CGameFrame& f) { f.ShowBoardSystemRejected(); }, "bit_SystemRejected", true,
+        BoardCase{"SystemRejected", &net::IGameApp::OnMatchSystemRejected, "bit_SystemRejected", true,
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MatchScreensTest, TheEnterRepliesSeatMeAndReachBothChildren) {
+  const std::pair<void (net::IGameApp::*)(net::Bytes), uint32_t> replies[] = {
+      {&net::IGameApp::OnEnterReplyStart, 80000011},
+      {&net::IGameApp::OnEnterReplyPlayers, 80000012},
+      {&net::IGameApp::OnEnterReplyTable, 80000013},
+  };
+  Start(false);
+  shell::GameAppServices services(app, &requests, nullptr);
+  for (const auto& [reply, event] : replies) {
+    app.CmdLine().chair = -1;
+    mainGameGot.clear();
+    subSystemGot.clear();
+    (services.*reply)({});
+    EXPECT_EQ(app.CmdLine().chair, 0) << event;
+    EXPECT_EQ(IdsOf(mainGameGot), std::vector<uint32_t>{event});
+    EXPECT_EQ(IdsOf(subSystemGot), std::vector<uint32_t>{event});
+  }
+  EXPECT_TRUE(app.IsGameRunning());
+}
 
 TEST_F(MatchScreensTest, TheFeeStandsBesideTheSignUpButtonOnlyWithAnAmount) {
   app.SignUpFee() = {1, 0};
@@ -345,8 +369,15 @@ TEST_F(MatchScreensTest, TheEndAndTheResultComeOneAfterTheOtherInTheirOrder) {
   EXPECT_EQ(IdsOf(mainGameGot), (std::vector<uint32_t>{shell::EVENT_MATCH_RESULT_ARRIVED}));
 }
 
+// The hall's match block with the award page address: its text at word 50.
+std::vector<uint8_t> MatchBlockWithAwardAddress(const std::string& address) {
+  std::vector<uint8_t> block(370 * 4, 0);
+  std::copy(address.begin(), address.end(), block.begin() + 50 * 4);
+  return block;
+}
+
 TEST_F(MatchScreensTest, TheResultButtonsOpenTheAwardOrExchangePageInTheHall) {
-  app.SetAwardPageAddress("https://award.example.test/m?id=9");
+  app.SetMatchBlock(MatchBlockWithAwardAddress("https://award.example.test/m?id=9"));
   Start(true);
   frame->ShowMatchResult(Words({{9, 5}}, 224));
   Tick();
@@ -358,6 +389,38 @@ TEST_F(MatchScreensTest, TheResultButtonsOpenTheAwardOrExchangePageInTheHall) {
   EXPECT_EQ(pages.hall[1], "https://award.example.test/m?id=9&act=dj 1");
   ClickAt(static_cast<int>(frame->resultDialog_->GetRight() - 20), static_cast<int>(frame->resultDialog_->GetTop() + 20));
   EXPECT_EQ(Closes(), 1u);
+}
+
+TEST_F(MatchScreensTest, AResultWithAwardIdZeroOffersTheExchangePageInItsPlace) {
+  app.SetMatchBlock(MatchBlockWithAwardAddress("https://award.example.test/m?id=9"));
+  Start(true);
+  frame->ShowMatchResult(Words({{9, 0}}, 224));
+  Tick();
+  const double buttonY = frame->resultDialog_->GetBottom() - 10 - 10;  // 20-pixel button, 10 above the edge
+  ClickAt(static_cast<int>(frame->resultDialog_->GetX()), static_cast<int>(buttonY));
+  ASSERT_EQ(pages.hall.size(), 1u);
+  EXPECT_EQ(pages.hall[0], "https://award.example.test/m?id=9&act=dj 1");
+}
+
+TEST_F(MatchScreensTest, TheQuitBoardSitsOnTheTableWithItsButtonsInTheirPlaces) {
+  Image("bit_SureQuit", 120, 40);
+  Image("btn_gameset_cancel", 60, 20, 0xFF10A010, 4);
+  Start(true);
+  frame->ShowQuitBoard();
+  Tick();
+  // The 270 x 200 board centred on the table, the buttons' centres 145 and
+  // 200 pixels right of its left edge and 163 below its top.
+  const EngineRect r = MainGameRect();
+  const int left = r.left + (r.right - r.left) / 2 - 135;
+  const int top = r.top + (r.bottom - r.top) / 2 - 100;
+  ASSERT_TRUE(Shown(frame->quitBoard_));
+  EXPECT_EQ(frame->quitBoard_->GetLeft(), left);
+  EXPECT_EQ(frame->quitBoard_->GetTop(), top);
+  ClickAt(left + 145, top + 163);
+  EXPECT_EQ(Closes(), 1u);
+  ClickAt(left + 200, top + 163);
+  Tick();
+  EXPECT_FALSE(Shown(frame->quitBoard_));
 }
 
 }  // namespace

@@ -124,8 +124,10 @@ TEST_F(PlayerDetailTest, TheClearScoreButtonIsOnlyOnMyOwnBoardWithANegativeScore
   frame->ShowPlayerDetail(app.Seat(1));
   frame->PlaceUserDetailBoard(777, 100, 100);
   EXPECT_FALSE(Shown(frame->clearScoreButton_));
+  // A score of 0 is no debt: neither drawing the board nor placing it shows the button.
   app.Seat(0).score = 0;
   frame->ShowPlayerDetail(app.Seat(0));
+  EXPECT_FALSE(Shown(frame->clearScoreButton_));
   frame->PlaceUserDetailBoard(501, 100, 100);
   EXPECT_FALSE(Shown(frame->clearScoreButton_));
   app.Seat(0).score = -5;

@@ -253,6 +253,16 @@ TEST_F(HallLinkTest, TheGameInitRecordFillsTheTableAndEndsInInitDone) {
     EXPECT_EQ(link_.FindSwitchRoom(false), 4);
 }
 
+TEST_F(HallLinkTest, InModeZeroTheNextRoomTakesScoresAboveItsLowBoundUpToItsHighBound) {
+    Send(shell::HALL_DATA_INIT, GameInit({Player(kUser, kChair)}, {}, 0, "", {{4, 0, 100}, {5, 0, 100}, {6, 10, 100}}));
+    ASSERT_TRUE(Arrives(shell::CGameApp::WM_FRAME_INIT_DONE));
+    const std::pair<int32_t, int32_t> cases[] = {{10, -1}, {11, 6}, {100, 6}, {101, -1}};
+    for (const auto& [score, room] : cases) {
+        app_.Seat(kChair).score = score;
+        EXPECT_EQ(link_.FindSwitchRoom(true), room) << score;
+    }
+}
+
 TEST_F(HallLinkTest, AnInitRecordWithoutMyLookerOnFlagFailsAndClosesTheWindow) {
     Send(shell::HALL_DATA_INIT, GameInit({Player(kUser, kChair, 1)}, {}));
     EXPECT_TRUE(Arrives(platform::WM_CLOSE));
@@ -397,9 +407,13 @@ protected:
 
 TEST_F(MatchLinkTest, TheMatchWindowIsAnnouncedWithMyUserAndTheMatchRecordSeatsMeAtChairZero) {
     EXPECT_EQ(Take("post 37144"), "post 37144 " + std::to_string(Token(window_)) + " 777");
+    hall_.Command("award https://award.example.test/m?id=9");
+    ASSERT_FALSE(hall_.Take("award-set", 5000).empty());
     hall_.Command("init-match " + std::to_string(Token(window_)) + " 777 3 45 Spring Cup");
     Settle();
     EXPECT_TRUE(Arrives(shell::CGameApp::WM_FRAME_INIT_DONE));
+    // The award and exchange links begin with the match block's second text.
+    EXPECT_EQ(app_.AwardPageAddress(), "https://award.example.test/m?id=9");
     EXPECT_EQ(app_.GetMyChair(), 0);
     EXPECT_EQ(app_.Seat(0).userId, kUser);
     EXPECT_EQ(app_.GetTableNo(), kTable);

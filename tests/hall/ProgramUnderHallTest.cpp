@@ -1,24 +1,33 @@
 // The whole client program as the test hall starts it, headless, against the
-// test game server: it reaches its main window and announces it to the hall.
+// test game server: it reaches its main window and announces it to the hall,
+// and what the server tells it in a game or a match reaches the screen. The
+// program's run log says what it showed; its message boxes speak on its
+// error stream, which the hall passes on.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <thread>
+#include <utility>
 
+#include "engine/core/EngineLog.h"
 #include "net/GameNotifySink.h"
 #include "net/GameRequestClient.h"
+#include "platform/TextEncoding.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/TestHallProcess.h"
 
 namespace {
 
+using testsupport::PayloadBuilder;
 using testsupport::TestGameServer;
+using std::chrono::steady_clock;
 
 class ProgramUnderHallTest : public testing::Test {
 protected:
@@ -63,6 +72,50 @@ protected:
         client_ = std::stoi(spawned.substr(8));
         return true;
     }
+    // Starts the client as the hall does and answers its game-ready message
+    // with the init record of a game (my table 3, chair 1) or of a match.
+    void StartClient(bool match) {
+        ASSERT_TRUE(Spawn());
+        // "post <message> <main window> <table or user>"
+        std::istringstream ready(hall_->Take(match ? "post 37144 " : "post 37125 ", 30000));
+        std::string post, message, window;
+        ASSERT_TRUE(ready >> post >> message >> window);
+        hall_->Command((match ? "init-match " : "init-game ") + window + (match ? " 777 3 0 Spring Cup" : " 777 3 1"));
+    }
+    // Whether the run log comes to hold the text within the time.
+    bool Shows(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto giveUp = steady_clock::now() + limit;
+        for (;;) {
+            std::ifstream file(folder_ + kRunLogName, std::ios::binary);
+            const std::string log{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            if (log.find(text) != std::string::npos) return true;
+            if (steady_clock::now() > giveUp) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // The client ended by itself with this status.
+    void ExpectEnded(const std::string& exited) {
+        EXPECT_EQ(hall_->Take("exited ", 40000), exited);
+        client_ = -1;
+    }
+    // Runs the client against a server of this version; the newer-version
+    // words (4 and 8) of the state record the hall then gets.
+    std::pair<uint32_t, uint32_t> NewerVersionToldToTheHall(uint32_t major, uint32_t minor) {
+        server_->SetReply(net::REQ_CHECK_VERSION, {10, TestGameServer::VersionReply(major, minor)});
+        EXPECT_TRUE(Spawn());
+        // "record 2 0 <hex>": the state record, with no main window.
+        const std::string record = hall_->Take("record 2 0 ", 30000);
+        EXPECT_EQ(record.size(), std::string("record 2 0 ").size() + 2 * 188) << record;
+        ExpectEnded("exited 0");
+        const auto word = [&](size_t i) {
+            uint32_t value = 0;
+            for (size_t b = 0; b < 4 && 11 + 2 * (4 * i + b) + 2 <= record.size(); ++b)
+                value |= uint32_t(std::stoul(record.substr(11 + 2 * (4 * i + b), 2), nullptr, 16)) << (8 * b);
+            return value;
+        };
+        EXPECT_EQ(word(1), 777u);  // my user id
+        return {word(4), word(8)};
+    }
     // Sends SIGTERM and answers how long the client took to end in order
     // (its status 0 seen by the hall); over a minute when it did not.
     std::chrono::milliseconds EndBySignal() {
@@ -93,7 +146,60 @@ TEST_F(ProgramUnderHallTest, StartedByTheHallItChecksItsVersionAndAnnouncesItsWi
     EXPECT_EQ(ready.substr(ready.rfind(' ')), " 3");  // my table
 }
 
-}  // namespace
+TEST_F(ProgramUnderHallTest, ANewerServersMajorVersionReachesTheHallInTheStateRecord) {
+    // A newer major version is told alone.
+    EXPECT_EQ(NewerVersionToldToTheHall(9, 3), std::make_pair(9u, 0u));
+}
+
+TEST_F(ProgramUnderHallTest, ANewerServersMinorVersionReachesTheHallInTheStateRecord) {
+    EXPECT_EQ(NewerVersionToldToTheHall(8, 3), std::make_pair(0u, 3u));
+}
+
+TEST_F(ProgramUnderHallTest, AMatchFromEnteringToTheWindowClosingFifteenSecondsAfterTheCancelBoard) {
+    std::ofstream(folder_ + "qomi.ini", std::ios::app) << "[Test]\r\nIsMatch=1\r\n";
+    // Entered before the start: my 65-word record, then the state block (state
+    // 100, the match not started; 600 s to the start).
+    PayloadBuilder entered((65 + 17) * 4);
+    entered.Word(0, 777).Word((65 + 2) * 4, 100).Word((65 + 8) * 4, 600);
+    server_->SetReply(net::REQ_ENTER_MATCH, {210500, entered.Bytes()});
+    StartClient(true);
+    testsupport::WireMessage enter;
+    ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_MATCH, enter, 30000));
+    EXPECT_TRUE(Shows("shown countdown: 600 s"));
+    // Signed up: the client enters again, and the answer is that the system
+    // cancelled the match.
+    server_->SetReply(net::REQ_ENTER_MATCH, {210536, {}});
+    ASSERT_TRUE(server_->Push(net::NTF_SIGNUP_OK, std::vector<uint8_t>(40, 0)));
+    ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_MATCH, enter, 30000));
+    ASSERT_TRUE(Shows("shown board: bit_SystemCancel"));
+    const auto shownAt = steady_clock::now();
+    ExpectEnded("exited 0");
+    const auto closedAfter = steady_clock::now() - shownAt;
+    EXPECT_GE(closedAfter, std::chrono::milliseconds(14500));
+    EXPECT_LE(closedAfter, std::chrono::seconds(25));
+}
+
+TEST_F(ProgramUnderHallTest, TheResultPromptIsShownWhenTheServerEndsTheGameAndTheConnectionCloses) {
+    StartClient(false);
+    testsupport::WireMessage enter;
+    ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
+    PayloadBuilder prompt(32);
+    prompt.Text(32, "本局成绩已经上传|https://result.example.test/r?id=1");
+    ASSERT_TRUE(server_->Push(net::NTF_RESULT_PROMPT, prompt.Bytes()));
+    EXPECT_TRUE(Shows("shown box: 本局成绩已经上传"));
+    EXPECT_TRUE(server_->WaitClientGone(20000));
+    // The player has the box to read: the program has not ended under it.
+    EXPECT_TRUE(hall_->Take("exited ", 1000).empty());
+}
+
+TEST_F(ProgramUnderHallTest, TheServersMessageIsAMessageBoxOfTheMainWindow) {
+    StartClient(false);
+    testsupport::WireMessage enter;
+    ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
+    ASSERT_TRUE(server_->Push(net::NTF_SERVER_MESSAGE_BOX, PayloadBuilder().Text(0, "服务器将于今晚维护").Bytes()));
+    const std::string text = platform::GbkToUtf8("服务器将于今晚维护").value_or("?");
+    EXPECT_EQ(hall_->Take("stderr [message box]", 20000), "stderr [message box] : " + text);
+}
 
 // The server relays to a hall that has stopped reading: far more than the
 // socket buffers, so a client writing to the hall from its window's thread
@@ -125,3 +231,5 @@ TEST_F(ProgramUnderHallTest, ASignalEndsTheClientWithinASecondWhileARequestIsWai
     EXPECT_LT(took, std::chrono::seconds(1));
     std::printf("unanswered request: ended %lld ms after the signal\n", static_cast<long long>(took.count()));
 }
+
+}  // namespace

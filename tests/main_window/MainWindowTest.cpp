@@ -7,6 +7,7 @@
 #include "engine/core/EngineSystem.h"
 #include "net/GameCommThread.h"
 #include "platform/InputState.h"
+#include "platform/MessageBox.h"
 #include "platform/WindowApi.h"
 
 namespace mainwindow {
@@ -160,6 +161,33 @@ TEST_F(MainWindowTest, ThePartnerLeavingClosesTheWindowAfterThreeSeconds) {
   EXPECT_TRUE(Advance(200));  // closed: the loop ends
   EXPECT_TRUE(Logged("quit table 555 0"));
   EXPECT_FALSE(platform::IsWindow(Hwnd()));
+}
+
+TEST_F(MainWindowTest, OnceTheServerEndedMyGameAPartnerLeavingNoLongerClosesTheWindow) {
+  CreateWindow();
+  app_.CmdLine().lookerOn = 1;
+  services_.ClearActiveTableFlag();
+  window_->OnPartnerQuit(std::vector<uint8_t>(16, 0));
+  EXPECT_FALSE(Advance(3500));
+  EXPECT_TRUE(platform::IsWindow(Hwnd()));
+  EXPECT_EQ(window_->TimerId(CGameFrameWnd::TIMER_PARTNER_QUIT), 0u);
+}
+
+TEST_F(MainWindowTest, TheServersMessageIsAStandardBoxOfTheMainWindowOnceThereIsOne) {
+  std::vector<platform::MessageBoxRequest> shown;
+  platform::SetMessageBoxBackend([&](const platform::MessageBoxRequest& request) {
+    shown.push_back(request);
+    return platform::IDOK;
+  });
+  services_.ShowServerMessageBox("before the window");
+  CreateWindow();
+  services_.ShowServerMessageBox("比赛将在10分钟后开始");
+  platform::SetMessageBoxBackend({});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].owner, static_cast<void*>(Hwnd()));
+  EXPECT_EQ(shown[0].text, "比赛将在10分钟后开始");
+  EXPECT_EQ(shown[0].caption, "");
+  EXPECT_EQ(shown[0].style, platform::MB_OK);
 }
 
 TEST_F(MainWindowTest, AShortPartnerRecordIsIgnored) {

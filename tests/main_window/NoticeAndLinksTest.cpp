@@ -16,6 +16,7 @@
 #include "shell/AppLinks.h"
 #include "shell/FixHtmlView.h"
 #include "shell/SkinDialogs.h"
+#include "tests/web_view/AllowListFile.h"
 
 namespace mainwindow {
 namespace {
@@ -162,6 +163,15 @@ class LinkTest : public MainWindowTest {
     });
     ASSERT_TRUE(app_.StartCommThread());
     CreateWindow();
+    // The hall beside the program, its allow-list admitting one host.
+    folder_.Write("wqtz.ini", "[SYSTEM]\r\nExePath=" + folder_.Path() + "hall/hall.exe\r\n");
+    const std::string list = folder_.Path() + "hall/Share/advert/domain.dat";
+    std::filesystem::create_directories(std::filesystem::path(list).parent_path());
+    ASSERT_EQ(platform::test::XvfbSession::Run({"python3",
+                                                std::string(std::getenv("PROJECT_SOURCE_DIR")) +
+                                                    "/tests/web_view/make_domain_dat.py",
+                                                shell::test::kProgramKeyHex, list, "shop.example"}),
+              0);
   }
   void TearDown() override { platform::SetBrowserStarter(nullptr); }
   std::vector<std::string> Started() {
@@ -182,10 +192,21 @@ TEST_F(LinkTest, AnAddressOpensSignedAsOneArgumentAndTheWaitTextGoesAfterwards) 
 }
 
 TEST_F(LinkTest, OnlyWebAddressesGoOut) {
-  ASSERT_TRUE(app_.OpenUrl("file:///etc/passwd", false));
-  ASSERT_TRUE(PumpUntil([this] { return app_.CommThread()->WaitDialogSnapshot().statusText.find("正在打开file:///etc/passwd") == 0; }));
-  ASSERT_TRUE(PumpUntil([this] { return !DialogShown(); }));
+  EXPECT_FALSE(app_.OpenUrl("file:///etc/passwd", false));
+  EXPECT_FALSE(app_.OpenUrl("javascript:alert(1)", true));
+  EXPECT_FALSE(DialogShown());
   EXPECT_TRUE(Started().empty());
+}
+
+// The hall's signature goes only to hosts its allow-list admits, whoever asks.
+TEST_F(LinkTest, AHostOffTheAllowListOpensUnsigned) {
+  ASSERT_TRUE(app_.OpenUrl("http://other.example/page?a=1", true));
+  ASSERT_TRUE(PumpUntil([this] { return !Started().empty(); }));
+  EXPECT_EQ(Started(), (std::vector<std::string>{"xdg-open http://other.example/page?a=1"}));
+  ASSERT_TRUE(PumpUntil([this] { return !DialogShown(); }));
+  shell::AppLinks links(app_);
+  EXPECT_EQ(links.BuildSignedUrl("http://shop.example.evil.test/?a=1", true), "http://shop.example.evil.test/?a=1");
+  EXPECT_EQ(links.BuildSignedUrl("http://shop.example/?a=1", true), "http://shop.example/?a=1&sign=abc");
 }
 
 // The opener's answer may still be queued when the window goes: it carries
@@ -265,7 +286,7 @@ TEST_F(LinkTest, TheFramesPagesOpenUnsignedWebAddressesOnlyAndTheHostsAreSetting
 
 TEST_F(LinkTest, AnAddressTooLongIsNotCut) {
   EXPECT_FALSE(app_.OpenUrl("http://x.example/" + std::string(1100, 'a'), false));
-  EXPECT_FALSE(app_.OpenUrl("http://x.example/" + std::string(1006, 'a'), true));  // the signature makes it too long
+  EXPECT_FALSE(app_.OpenUrl("http://shop.example/" + std::string(1003, 'a'), true));  // the signature makes it too long
   EXPECT_TRUE(Started().empty());
 }
 

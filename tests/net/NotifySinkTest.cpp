@@ -68,6 +68,13 @@ const std::vector<SinkCase>& Cases() {
          PayloadBuilder(68).Word(8, 2).Word(28, 830).Word(32, 1215).Word(60, 1100).Word(64, 2359).Bytes(),
          {"ShowQuitBox:已超出限定时间，不能继续游戏。下列时间段开放：\r\n\r\n8点30分 ~ 11点00分\r\n"
           "12点15分 ~ 23点59分\r\n:60:1:"}},
+        {"closed hours, nine windows told, eight shown", 211137,
+         PayloadBuilder(92).Word(8, 9).Word(28, 105).Word(32, 205).Word(36, 305).Word(40, 405).Word(44, 505)
+             .Word(48, 605).Word(52, 705).Word(56, 805).Word(60, 145).Word(64, 245).Word(68, 345).Word(72, 445)
+             .Word(76, 545).Word(80, 645).Word(84, 745).Word(88, 845).Bytes(),
+         {"ShowQuitBox:已超出限定时间，不能继续游戏。下列时间段开放：\r\n\r\n1点05分 ~ 1点45分\r\n2点05分 ~ 2点45分\r\n"
+          "3点05分 ~ 3点45分\r\n4点05分 ~ 4点45分\r\n5点05分 ~ 5点45分\r\n6点05分 ~ 6点45分\r\n"
+          "7点05分 ~ 7点45分\r\n8点05分 ~ 8点45分\r\n:60:1:"}},
         {"closed hours, none open", 211137, PayloadBuilder(12).Bytes(),
          {"ShowQuitBox:已超出限定时间，不能继续游戏。:60:1:"}},
         {"timed text", 211138, TextAt(8, "soon"), {"ShowQuitBox:soon:60:1:"}},
@@ -107,6 +114,8 @@ const std::vector<SinkCase>& Cases() {
         {"idle rounds, me", 211800, PayloadBuilder(12).Word(0, kMe).Word(4, 1).Word(8, 3).Bytes(),
          {"ShowQuitBox:您已经连续3局未参与本桌游戏了，请您换张桌子！:5:1:"}},
         {"idle rounds, another", 211800, PayloadBuilder(12).Word(0, kOther).Word(4, 0).Word(8, 3).Bytes(), {}},
+        {"idle rounds, my id at another chair", 211800, PayloadBuilder(12).Word(0, kMe).Word(4, 0).Word(8, 3).Bytes(),
+         {}},
         {"211900", 211900, PayloadBuilder(6).Bytes(), {"SubSystem:80000061:6", "MainGame:80000061:6"}},
         {"seat names", 211910, PayloadBuilder(104).Bytes(), {"SetSeatNames:104"}},
         {"211920", 211920, PayloadBuilder(6).Bytes(), {"MainGame:80000063:6"}},
@@ -185,6 +194,28 @@ TEST_F(NotifySinkTest, PlayerLeftClearsTheSeatAndArrivalFillsIt) {
     app_.log.calls.clear();
     Dispatch(211010, PayloadBuilder(36).Word(0, kMe).Word(4, 1).Word(28, kTable).Bytes());
     EXPECT_EQ(app_.log.calls, (Lines{"ShowQuitBox:seat1 已经离开，旁观结束。:10:48:jqf抱歉", "OnPlayerLeftSeat:501"}));
+}
+
+TEST_F(NotifySinkTest, APlayerLeavingIsTakenOnlyWhileTheRecordsWord148IsZero) {
+    app_.Seat(1, kMe, kTable);
+    app_.Seat(0, kOther, kTable);
+    app_.log.calls.clear();
+    platform::WriteLe32(app_.seats[0].data() + 148, 1);
+    Dispatch(211010, PayloadBuilder(36).Word(0, kOther).Word(4, 0).Word(28, kTable).Bytes());
+    EXPECT_TRUE(app_.IsSeatTaken(0));
+    EXPECT_TRUE(app_.log.calls.empty());
+    platform::WriteLe32(app_.seats[0].data() + 148, 0);
+    Dispatch(211010, PayloadBuilder(36).Word(0, kOther).Word(4, 0).Word(28, kTable).Bytes());
+    EXPECT_FALSE(app_.IsSeatTaken(0));
+}
+
+TEST_F(NotifySinkTest, AnArrivalNeverCountsMorePlayersThanChairs) {
+    app_.Seat(1, kMe, kTable);
+    app_.seats[0].fill(0);
+    app_.playerCount = 2;  // the chair count, with a seat empty all the same
+    Dispatch(211011, PayloadBuilder(136).Word(0, 600).Word(16, 0).Bytes());
+    EXPECT_TRUE(app_.IsSeatTaken(0));
+    EXPECT_EQ(app_.playerCount, 2);
 }
 
 TEST_F(NotifySinkTest, PlayerFieldsFillKnownUsersAndCutTheLevelName) {

@@ -3,6 +3,7 @@
 // time-outs, the wait slices and the whole framework conversation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -377,6 +378,14 @@ TEST_F(RequestClientTest, EnterRepliesFillTheirRecords) {
     EXPECT_EQ(client_.RequestEnterGame(text), 1);
     EXPECT_EQ(app_.startData[0], 0xCD);
     EXPECT_TRUE(app_.log.Has("OnEnterReplyStart:400"));
+    // Each reply with no data at all still enters and leaves the records as they were.
+    app_.roomOptions = 0;
+    for (uint32_t code : {210200u, 210210u, 210220u}) {
+        server_->SetReply(200110, {code, {}});
+        EXPECT_EQ(client_.RequestEnterGame(text), 1) << code;
+    }
+    EXPECT_EQ(app_.tableInfo[0], 0xAB);
+    EXPECT_EQ(app_.startData[0], 0xCD);
     server_->SetReply(200110, {210087, {}});
     EXPECT_EQ(client_.RequestEnterGame(text), 0);
     EXPECT_EQ(text, "进入游戏失败，请等待本局结果提交。");
@@ -393,15 +402,21 @@ TEST_F(RequestClientTest, EnterRepliesFillTheirRecords) {
 
 TEST_F(RequestClientTest, MatchAndStartCheckRepliesReachTheApplication) {
     std::string text;
-    server_->SetReply(201220, {210500, PayloadBuilder(20).Bytes()});
-    EXPECT_EQ(client_.RequestEnterMatch(text), 1);
-    EXPECT_TRUE(app_.log.Has("OnMatchEntered:20"));
-    server_->SetReply(201220, {210539, PayloadBuilder(4).Bytes()});
-    EXPECT_EQ(client_.RequestEnterMatch(text), 1);
-    EXPECT_TRUE(app_.log.Has("OnMatchSystemRejected:4"));
-    server_->SetReply(201220, {210530, PayloadBuilder().Text(0, "bye").Bytes()});
-    EXPECT_EQ(client_.RequestEnterMatch(text), 1);
-    EXPECT_TRUE(app_.log.Has("ShowTextAndQuit:bye"));
+    // Each of the eleven enter-match replies reaches its own operation, with the whole data.
+    const std::pair<uint32_t, const char*> matchReplies[] = {
+        {210500, "OnMatchEntered:20"},         {210521, "OnMatchNoSignUp:20"},
+        {210531, "OnMatchWashout:20"},         {210534, "OnMatchEnd:20"},
+        {210540, "OnMatchLate:20"},            {210533, "OnMatchStarted:20"},
+        {210536, "OnMatchSystemCancel:20"},    {210537, "OnMatchSelfCancel:20"},
+        {210538, "OnMatchWaitSignUpCheck:20"}, {210539, "OnMatchSystemRejected:20"},
+        {210530, "ShowTextAndQuit:bye"},
+    };
+    for (const auto& [code, call] : matchReplies) {
+        app_.log.calls.clear();
+        server_->SetReply(201220, {code, PayloadBuilder(20).Text(0, "bye").Bytes()});
+        EXPECT_EQ(client_.RequestEnterMatch(text), 1) << code;
+        EXPECT_EQ(app_.log.calls, std::vector<std::string>{call}) << code;
+    }
     server_->SetReply(201220, {10, {}});
     EXPECT_EQ(client_.RequestEnterMatch(text), 0);
 
@@ -411,10 +426,23 @@ TEST_F(RequestClientTest, MatchAndStartCheckRepliesReachTheApplication) {
     server_->SetReply(201165, {10, {}});
     EXPECT_EQ(client_.Request201165(text), 1);
     EXPECT_TRUE(app_.log.Has("RunPendingAction"));
-    // 201302 only in rooms with options 2 and 0x80.
-    size_t before = server_->Received().size();
-    EXPECT_EQ(client_.Request201302(text), 0);
-    EXPECT_EQ(server_->Received().size(), before);
+    // 201302 only in rooms with options 2 and 0x80, and not as a looker-on.
+    struct StartCheck {
+        uint32_t options;
+        bool lookerOn, sent;
+    };
+    const StartCheck checks[] = {{0, false, false}, {0x2, false, false}, {0x80, false, false},
+                                 {0x82, true, false}, {0x82, false, true}};
+    server_->SetReply(201302, {10, {}});
+    for (const StartCheck& c : checks) {
+        app_.roomOptions = c.options;
+        app_.lookerOn = c.lookerOn;
+        const size_t before = server_->Received().size();
+        EXPECT_EQ(client_.Request201302(text), c.sent ? 1 : 0) << c.options << c.lookerOn;
+        EXPECT_EQ(server_->Received().size() - before, c.sent ? 1u : 0u) << c.options << c.lookerOn;
+    }
+    app_.roomOptions = 0;
+    app_.lookerOn = false;
 
     server_->SetReply(201130, {210030, PayloadBuilder(4).Word(0, 0x4004).Bytes()});
     EXPECT_EQ(client_.RequestLeaveCheck(), 1);
@@ -490,6 +518,28 @@ TEST_F(RequestClientTest, SafeBoxRepliesAndTheirLimits) {
     int32_t result = 7;
     EXPECT_EQ(client_.ClaimSubsidy(text, 1, 2, &result), 0);
     EXPECT_EQ(server_->Received().size(), before);
+}
+
+TEST_F(RequestClientTest, TheSubsidyConfigurationIsZeroedWhateverTheAnswer) {
+    std::string text;
+    uint32_t record[31];
+    const auto fill = [&] { std::fill(std::begin(record), std::end(record), 0xEEEEEEEEu); };
+    const auto zero = [&] { return std::all_of(std::begin(record), std::end(record), [](uint32_t w) { return w == 0; }); };
+    fill();
+    server_->SetReply(214010, {60087, PayloadBuilder(8).Word(0, 3).Bytes()});
+    EXPECT_EQ(client_.RequestSubsidyConfig(text, 1, record), 0);
+    EXPECT_TRUE(zero());
+    fill();
+    server_->SetReply(214010, {10, {}});
+    EXPECT_EQ(client_.RequestSubsidyConfig(text, 1, record), 0);
+    EXPECT_TRUE(zero());
+    fill();
+    server_->SetReply(214010, {10, PayloadBuilder(8).Word(0, 3).Word(4, 4).Bytes()});
+    EXPECT_EQ(client_.RequestSubsidyConfig(text, 1, record), 1);
+    EXPECT_EQ(record[0], 3u);
+    EXPECT_EQ(record[1], 4u);
+    EXPECT_EQ(record[2], 0u);
+    EXPECT_EQ(record[30], 0u);
 }
 
 TEST_F(RequestClientTest, PulseSendsTheMeasuredReplyTimesAndResetsThem) {

@@ -55,7 +55,8 @@ TEST(WireFormat, ReceiverCutsRefusesAndDrops) {
     enum Outcome { Accepted, Refused, Dropped };
     const std::pair<int32_t, Outcome> cases[] = {
         {57, Accepted}, {4056, Accepted}, {24, Refused},   {25, Refused},
-        {56, Refused},  {4057, Dropped},  {0, Dropped},    {-1, Dropped},
+        {56, Refused},  {4057, Refused},  {net::kMaxBufferedPacketLength, Refused},
+        {net::kMaxBufferedPacketLength + 1, Dropped},    {0, Dropped},    {-1, Dropped},
     };
     for (auto [length, outcome] : cases) {
         net::CPklSocket socket(nullptr, 0, 0, 0, true, 4000);

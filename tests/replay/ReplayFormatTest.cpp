@@ -172,6 +172,8 @@ TEST_F(ReplayFixtureFiles, FormatBIsReadFieldByField) {
     EXPECT_STREQ(reinterpret_cast<const char*>(&b[72]), "\xB4\xBA\xBC\xBE\xC8\xFC");
     EXPECT_EQ(Le(b, 136), 20210105u);
     EXPECT_EQ(Le(b, 140), 509u);
+    EXPECT_EQ(Le(b, 144), 20210105u);  // the end date and time
+    EXPECT_EQ(Le(b, 148), 1509u);
     EXPECT_EQ(Le(b, 152), 0x5151u);
     EXPECT_EQ(Le(b, 172 + 12), 2u);
     EXPECT_EQ(Le(b, 424 + 180), 602u);

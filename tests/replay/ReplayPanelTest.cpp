@@ -322,9 +322,23 @@ TEST_F(ReplayPanelTest, TheSliderSeeksToItsFractionOfTheReplay) {
     panel->HandleEvent(&moved);
     EXPECT_EQ(panel->GetRecordIndex(), 1);
     EXPECT_EQ(panel->dispatched.size(), 1u);
-    // Seeking to 0 rewinds and goes no further.
+    // Seeking to 0 goes back to the first record and dispatches nothing.
+    panel->dispatched.clear();
     panel->SeekToTime(0);
-    EXPECT_EQ(panel->GetRecordIndex(), 1);
+    EXPECT_EQ(panel->GetRecordIndex(), 0);
+    EXPECT_TRUE(panel->dispatched.empty());
+}
+
+TEST_F(ReplayPanelTest, SeekingWhilePlayingPlaysOnFromTheNewPlace) {
+    GameSpy* panel = Load(Record<net::CGameReplay>({{0, kDrawn, 1}, {100, kDrawn, 2}, {100, kDrawn, 3}, {200, kDrawn, 4}}));
+    panel->TogglePlayStop();
+    RunFor(150);
+    panel->SeekToTime(0);
+    EXPECT_TRUE(panel->IsPlaying());
+    EXPECT_EQ(panel->GetRecordIndex(), 0);
+    panel->dispatched.clear();
+    RunFor(1000);
+    EXPECT_EQ(panel->dispatched.size(), 4u);
 }
 
 TEST_F(ReplayPanelTest, ButtonsFollowTheReplayPosition) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/EngineFiles.h"
 #include "platform/LittleEndian.h"
+#include "platform/LocalTime.h"
 #include "tests/replay/ReplayFixture.h"
 #include "tests/support/FtpTestServer.h"
 
@@ -34,7 +35,8 @@ protected:
     }
 
     std::string SaveMatch(bool uploadSwitch, const std::string& serverName) {
-        platform::WriteLe32(&live_.host.matchBlock[net::MATCH_BLOCK_UPLOAD_WORD], uploadSwitch ? 1 : 0);
+        // The upload switch is word 35 of the match table block.
+        platform::WriteLe32(&live_.host.matchBlock[35 * 4], uploadSwitch ? 1 : 0);
         live_.host.upload = {serverName, server_->Port(), "recorder", "pw1"};
         auto* recorder = MakePanel<net::CMatchReplay>(live_);
         recorder->StartRecording();
@@ -73,6 +75,34 @@ TEST_F(ReplayUploadTest, TheMatchReplayArrivesOnlyWhenAskedForAndAServerIsSet) {
     EXPECT_EQ(ReadRaw(remote), local);
     // The two saves before (no switch, no server) sent nothing meanwhile.
     EXPECT_EQ(ServedCount(), 1u);
+}
+
+// The header of a saved match replay: the start and the end of the
+// recording (local date and time, yyyymmdd and hhmmss) and the match word.
+TEST_F(ReplayUploadTest, TheSavedHeaderCarriesTheEndDateAndTimeAndTheMatchWord) {
+    live_.app.matchWord1 = 0x6262;
+    auto* recorder = MakePanel<net::CMatchReplay>(live_);
+    recorder->StartRecording();  // at 2021-03-07 14:05:09
+    recorder->WriteTableInfo();
+    recorder->RecordEvent(229160, nullptr, 0);
+    platform::SetLocalTimeSource([] {
+        platform::LocalTime t;
+        t.year = 2021;
+        t.month = 3;
+        t.day = 8;
+        t.hour = 9;
+        t.minute = 1;
+        t.second = 2;
+        return t;
+    });
+    const std::string file = ReadWholeFile(recorder->Save(true)).value_or("");
+    ASSERT_GE(file.size(), 172u);
+    const auto word = [&](size_t offset) { return platform::ReadLe32(reinterpret_cast<const uint8_t*>(file.data()) + offset); };
+    EXPECT_EQ(word(136), 20210307u);
+    EXPECT_EQ(word(140), 140509u);
+    EXPECT_EQ(word(144), 20210308u);
+    EXPECT_EQ(word(148), 90102u);
+    EXPECT_EQ(word(152), 0x6262u);
 }
 
 }  // namespace

@@ -104,4 +104,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DumpOnRequestTest,
                                                      "_ManualKillProcess.dmp"},
                                          RequestCase{"ask", 0, "_Manual.dmp"}));
 
+// The name's date and time are UTC, each part but the year in two digits,
+// then the 32-bit tick count and the kind.
+TEST(CrashDumpWriter, TheNameCarriesTheUtcTimeInFixedWidthsTheTickCountAndTheKind) {
+  struct Case {
+    int64_t utcSeconds;
+    uint32_t tickMs;
+    const char* kind;
+    const char* name;
+  };
+  const Case cases[] = {
+      {1615125909, 123456, "Unhandled", "/p/qomi.exe.20210307140509_123456_Unhandled.dmp"},
+      {936868149, 0, "Manual", "/p/qomi.exe.19990909090909_0_Manual.dmp"},
+      {1609459199, 4294967295u, "ManualKillProcess", "/p/qomi.exe.20201231235959_4294967295_ManualKillProcess.dmp"},
+      {1709164800, 7, "Unhandled", "/p/qomi.exe.20240229000000_7_Unhandled.dmp"},
+  };
+  for (const Case& c : cases) {
+    char name[128];
+    shell::CCrashDumpWriter::FormatDumpFileName(name, sizeof name, "/p/", "qomi.exe", c.utcSeconds, c.tickMs, c.kind);
+    EXPECT_STREQ(name, c.name);
+  }
+}
+
 }  // namespace

@@ -12,9 +12,12 @@
 
 #include "ScratchFolder.h"
 #include "net/GameRequestClient.h"
+#include "engine/core/EngineLog.h"
+#include "platform/LocalTime.h"
 #include "platform/ProcessSpawn.h"
 #include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/TestGameServer.h"
 
 namespace {
@@ -76,6 +79,13 @@ TEST_F(ProgramTest, FromTheHallsTextItPassesTheVersionCheckAndEndsInOrderWhenAsk
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   EXPECT_EQ(testsupport::WaitAtMost(pid, std::chrono::seconds(20)), 0);
   EXPECT_NE(folder_.Read("qomi.ini").find("[GAMESET]"), std::string::npos);
+}
+
+TEST_F(ProgramTest, AServerThatIsNotThereEndsItWithAFailureAndALogLineNamingTheServer) {
+  const std::string port = std::to_string(testsupport::FreeLoopbackPort());
+  EXPECT_NE(Run("\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Zhang San|" + port + "\""), 0);
+  EXPECT_NE(folder_.Read(DailyLogName(platform::GetLocalTime())).find("无法连接游戏服务器，请稍后再试。 127.0.0.1:" + port),
+            std::string::npos);
 }
 
 TEST_F(ProgramTest, AVersionTooOldEndsItOnItsOwnAfterTheCheck) {

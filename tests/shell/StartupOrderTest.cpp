@@ -124,7 +124,7 @@ TEST_F(StartupTest, TooOldAVersionShowsTheTextForThreeSecondsAndTellsTheHall) {
 TEST_F(StartupTest, AFailedConnectionNamesTheServerOrTheProxy) {
   link_.connects = false;
   app_->SetCommandLineText(NINE_FIELDS);
-  app_->Run();
+  EXPECT_EQ(app_->Run(), EXIT_FAILURE);
   EXPECT_EQ(log_.at(log_.size() - 2), "wait 2000 showing 无法连接游戏服务器，请稍后再试。");
   EXPECT_EQ(log_.back(), "hall state 0");
 

@@ -361,6 +361,16 @@ void TestGameServer::Serve() {
             if (!Send(reply)) break;
         }
     }
+    {
+        std::lock_guard<std::mutex> lock(stateLock_);
+        clientGone_ = !stop_;
+    }
+    received_.notify_all();
+}
+
+bool TestGameServer::WaitClientGone(int timeoutMs) {
+    std::unique_lock<std::mutex> lock(stateLock_);
+    return received_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return clientGone_; });
 }
 
 void TestGameServer::EchoChat(const WireMessage& request) {

@@ -118,6 +118,9 @@ public:
     std::vector<WireMessage> Received();
     // A notification (data message, serial of its own).
     bool Push(uint32_t notificationId, const std::vector<uint8_t>& data);
+    // Whether the served client's stream ended (it closed, or broke the
+    // format) within timeoutMs.
+    bool WaitClientGone(int timeoutMs);
     // On (the default), a chat request 201211 comes back to the client as
     // the chat line 211200 of kind 8 from its sender, as the real server
     // answers every player at the table.
@@ -147,6 +150,7 @@ private:
     std::mutex stateLock_;
     std::condition_variable received_;
     bool accepted_ = false;
+    bool clientGone_ = false;
     std::vector<WireMessage> requests_;
     std::vector<bool> taken_;
     std::map<uint32_t, ScriptedReply> script_;

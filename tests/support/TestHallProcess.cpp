@@ -26,7 +26,9 @@ TestHallProcess::TestHallProcess(const std::vector<std::string>& args) {
         close(toHall[1]);
         return;
     }
-    std::vector<std::string> argv = {"python3", "-u", TestHallScript()};
+    // The interpreter the set-up installs the hall's modules for, whatever
+    // python3 comes first on PATH.
+    std::vector<std::string> argv = {"/usr/bin/python3", "-u", TestHallScript()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (std::string& arg : argv) pointers.push_back(arg.data());
@@ -35,14 +37,16 @@ TestHallProcess::TestHallProcess(const std::vector<std::string>& args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toHall[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromHall[1], 1);
-    if (posix_spawnp(&pid_, "python3", &actions, nullptr, pointers.data(), environ) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, pointers.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(toHall[0]);
     close(fromHall[1]);
     input_ = toHall[1];
     reader_ = std::thread([this, fd = fromHall[0]] { ReadLines(fd); });
     if (pid_ < 0) return;
-    const std::string ready = Take("ready ", 10000);
+    // However long a loaded machine takes: a hall that dies ends its output,
+    // and the test's own time-out bounds the rest.
+    const std::string ready = Take("ready ", kUntilClosed);
     if (!ready.empty()) token_ = uint32_t(std::stoul(ready.substr(6)));
 }
 
@@ -82,10 +86,15 @@ void TestHallProcess::ReadLines(int fd) {
         }
     }
     close(fd);
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    arrived_.notify_all();
 }
 
 std::string TestHallProcess::Take(const std::string& prefix, int timeoutMs, const std::function<void()>& idle) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = timeoutMs == kUntilClosed
+                              ? std::chrono::steady_clock::time_point::max()
+                              : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock lock(mutex_);
     for (;;) {
         for (size_t i = 0; i < lines_.size(); ++i) {
@@ -94,7 +103,7 @@ std::string TestHallProcess::Take(const std::string& prefix, int timeoutMs, cons
                 return lines_[i];
             }
         }
-        if (std::chrono::steady_clock::now() >= deadline) return {};
+        if (closed_ || std::chrono::steady_clock::now() >= deadline) return {};
         if (idle) {
             lock.unlock();
             idle();

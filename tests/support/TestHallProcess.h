@@ -18,7 +18,7 @@ namespace testsupport {
 class TestHallProcess {
 public:
     // Starts the hall with these extra arguments (e.g. "--key", hex) and waits
-    // for its "ready" line.
+    // for its "ready" line or its end.
     explicit TestHallProcess(const std::vector<std::string>& args = {});
     ~TestHallProcess();
     TestHallProcess(const TestHallProcess&) = delete;
@@ -29,8 +29,11 @@ public:
     pid_t Pid() const { return pid_; }
 
     void Command(const std::string& line);
+    // Take's time-out that waits until the hall's output ends.
+    static constexpr int kUntilClosed = -1;
     // The first report line starting with `prefix` not yet taken, waiting up
-    // to timeoutMs while `idle` runs (a test's message pump); empty when none came.
+    // to timeoutMs while `idle` runs (a test's message pump); empty when none
+    // came or the hall's output ended without it.
     std::string Take(const std::string& prefix, int timeoutMs, const std::function<void()>& idle = {});
     // Every line so far.
     std::vector<std::string> Lines();
@@ -48,6 +51,7 @@ private:
     std::condition_variable arrived_;
     std::vector<std::string> lines_;
     std::vector<bool> taken_;
+    bool closed_ = false;
 };
 
 // The path of the test hall script.

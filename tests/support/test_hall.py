@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A game hall for tests and local sessions.
 
 It listens on the hall transport (a Unix-domain stream socket in the abstract
@@ -14,6 +14,8 @@ Driven by lines on stdin, it reports on stdout, one line each:
   post <message> <wParam> <lParam> a message the client posted
   record <kind> <wParam> <hex>     a record the client sent (deciphered)
   answered <sequence> <result>     the client's answer to a send
+  stderr <text>                    a line the client wrote to its error stream
+                                   (also passed on to the hall's own)
 Commands:
   spawn <program> <command line>   start the client (the rest of the line is one argument)
   send <window> <kind> <hex>       encipher and send a record (copy data)
@@ -24,6 +26,8 @@ Commands:
                                    reports "sign-set" once in force
   init-game <window> <user> <table> <chair>  a one-player game init record
   init-match <window> <user> <table> <period> <name>  a match init record
+  award <address>                  the award page address of later match init
+                                   records (their second text); reports "award-set"
   user <window> <kind> <user> <table> <chair> a player record (kinds 4, 7)
   quit <window> <user> <table> <chair>       a partner's departure (kind 6)
   mark <window>                    send an empty kind-13 record and wait for its answer:
@@ -121,7 +125,7 @@ def game_init_record(user, table, chair):
     return room + table_block + player_record(user, table, chair) + levels
 
 
-def match_init_record(user, table, notice_period, match_name):
+def match_init_record(user, table, notice_period, match_name, award=""):
     room = words(5, size=111 * 4)
     room = room[:72 * 4] + struct.pack("<i", notice_period) + room[73 * 4:]
     into_table = bytes(32 * 4)  # words 111-142, replaced by the table block after them
@@ -129,6 +133,8 @@ def match_init_record(user, table, notice_period, match_name):
     match_block = bytearray(370 * 4)
     name = match_name.encode()[:127]
     match_block[18 * 4:18 * 4 + len(name)] = name
+    address = award.encode()[:127]
+    match_block[50 * 4:50 * 4 + len(address)] = address
     return room + into_table + table_block + player_record(user, table, 0) + bytes(match_block)
 
 
@@ -142,6 +148,7 @@ class Hall:
         self.write_lock = threading.Lock()
         self.sign = {"delay": 0, "user": session[0] if session else 0, "text": "local-sign"}
         self.child = None
+        self.award = ""
         self.sequence = 0x1000
         self.hearing = threading.Event()
         self.hearing.set()
@@ -222,10 +229,19 @@ class Hall:
 
     # --- the client process
     def spawn(self, program, text):
-        # The client writes nothing to our report lines.
-        self.child = subprocess.Popen([program, text], stdin=subprocess.DEVNULL, stdout=sys.stderr)
+        # The client writes nothing to our report lines but its error stream's.
+        self.child = subprocess.Popen([program, text], stdin=subprocess.DEVNULL, stdout=sys.stderr,
+                                      stderr=subprocess.PIPE)
         report("spawned", self.child.pid)
+        threading.Thread(target=self.relay_errors, args=(self.child.stderr,), daemon=True).start()
         threading.Thread(target=self.watch_child, daemon=True).start()
+
+    def relay_errors(self, stream):
+        for line in stream:
+            sys.stderr.buffer.write(line)
+            sys.stderr.flush()
+            if not self.session:  # a session's terminal has the line already
+                report("stderr", line.decode("utf-8", "replace").rstrip("\n"))
 
     def watch_child(self):
         status = self.child.wait()
@@ -258,8 +274,11 @@ class Hall:
             self.send_record(window, 1, self.cipher.encipher(game_init_record(user, table, chair)))
         elif name == "init-match":
             window, user, table, period = (int(a) for a in args[:4])
-            record = match_init_record(user, table, period, " ".join(args[4:]))
+            record = match_init_record(user, table, period, " ".join(args[4:]), self.award)
             self.send_record(window, 1, self.cipher.encipher(record))
+        elif name == "award":
+            self.award = " ".join(args)
+            report("award-set")
         elif name == "user":
             window, kind, user, table, chair = (int(a) for a in args)
             self.send_record(window, kind, self.cipher.encipher(player_record(user, table, chair, kind == 4)))

@@ -252,12 +252,6 @@ TEST_F(DuoNotifySinkTest, RecordsThatDoNotFitAreDroppedAndTheNextArrives) {
   EXPECT_EQ(store_.GetHandNumber(), 21);
 }
 
-}  // namespace
-}  // namespace tabletest
-
-namespace tabletest {
-namespace {
-
 TEST_F(DuoNotifySinkTest, ARefusedExitRequestClearsTheApplicationsRequestTime) {
   shellApp_.NoteExitRequestSent(555);
   PayloadBuilder answer(24);

@@ -3,13 +3,19 @@
 // sprite pool and the seat arithmetic.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/LittleEndian.h"
+#include "platform/ProgramFolder.h"
 #include "shell/AppState.h"
 #include "table/CDuoGameData.h"
+#include "table/CDuoPlayerBoard.h"
 #include "table/CDuoTableView.h"
 #include "table/CDuoTileSprite.h"
+#include "table/CGameResultPanel.h"
+#include "table/NotBuiltYet.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/table/TableFixtures.h"
 
@@ -182,6 +188,29 @@ TEST(TileSprite, StripIndexFollowsColourAndFace) {
   EXPECT_EQ(sprite.m_nDepth, 0);
   EXPECT_EQ(sprite.m_nTileId, 200);
   EXPECT_EQ(sprite.m_nSeat, -1);
+}
+
+TEST(NotBuiltYet, EachOperationWritesOneLineTheFirstTimeItRuns) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("notbuilt." + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  platform::SetProgramFolder(folder.string() + "/");
+  table::CDuoPlayerBoard board;
+  table::CGameResultPanel panel;
+  for (int i = 0; i < 3; ++i) {
+    board.ShowTingMark(1);
+    panel.Reset();
+  }
+  platform::SetProgramFolder("");
+  std::ifstream log(folder / "GameRun.log");
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(folder);
+  for (const char* name : {"CDuoPlayerBoard::ShowTingMark", "CGameResultPanel::Reset"}) {
+    EXPECT_TRUE(table::NotBuiltYetNames().count(name)) << name;
+    size_t lines = 0;
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << name << " in\n" << text;
+  }
 }
 
 }  // namespace

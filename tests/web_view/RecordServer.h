@@ -27,7 +27,7 @@ public:
         XvfbSession::Run({"mkdir", "-p", folder_});
         std::remove(portFile_.c_str());
         std::remove(logFile_.c_str());
-        pid_ = XvfbSession::Start({"python3", std::string(std::getenv("PROJECT_SOURCE_DIR")) +
+        pid_ = XvfbSession::Start({"/usr/bin/python3", std::string(std::getenv("PROJECT_SOURCE_DIR")) +
                                                   "/tests/web_view/record_server.py", portFile_, logFile_});
         for (int i = 0; i < 500 && port_ == 0; ++i) {
             std::ifstream file(portFile_);

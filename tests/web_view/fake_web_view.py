@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Stands in for the web view program where the test is about the client's
 side of the socket (descriptor 3). FLOOD sends frames far faster than any
 client handles them, writes "sent" to DONE_FILE and waits for the end of

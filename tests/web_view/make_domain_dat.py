@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes an allow-list file for the tests with Python's own AES, so that the
 client's cipher is checked against an independent one.
 

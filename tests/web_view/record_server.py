@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A small HTTP server for the web view tests. It listens on 127.0.0.1 on a
 port of its own choosing, writes that port to PORT_FILE once it listens, and
 appends one JSON line per request (method, path, headers, body as latin-1)

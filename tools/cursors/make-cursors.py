@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the program's own cursors (the cursor resources the table loads by
 number) as .cur files into program/cursors/, named by resource number: 288
 the normal arrow, 291 the hand. Each is a 32 x 32 image of 32-bit pixels with
