@@ -53,7 +53,7 @@ void CPopupMenu::Create(int32_t rowWidth, int32_t rowHeight, int32_t fontSize, u
 }
 
 CPopupMenuItem* CPopupMenu::AddItem(const char* caption, const EngineEvent* click, uint32_t textColour) {
-  auto* row = new CPopupMenuItem;
+  CPopupMenuItem* row = NewItem();
   AddObject(row);
   if (!row->IsRegistered()) {
     delete row;

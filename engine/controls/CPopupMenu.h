@@ -32,6 +32,13 @@ class CPopupMenu : public CEngineBlock {
   // Exact, case-sensitive comparison of whole captions.
   virtual CPopupMenuItem* FindItem(const char* caption) const;
 
+ protected:
+  // The row AddItem makes; menus with rows of their own look replace it.
+  virtual CPopupMenuItem* NewItem() { return new CPopupMenuItem; }
+  CPopupMenuItem* FirstItem() const { return first_; }
+  CEngineSprite* Surface() const { return surface_; }
+  int32_t GetFontSize() const { return fontSize_; }
+
  private:
   CEngineSprite* surface_ = nullptr;  // the body
   int32_t rowWidth_ = 0;
