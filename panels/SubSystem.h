@@ -127,7 +127,9 @@ class SubSystem : public CEngineArea, public net::IEventTarget {
   void OnTableChanged();
   void ShowSilverNotice(const net::PayloadReader& record);
   void ShowRechargeNotice(const net::PayloadReader& record);
-  void ShowLotteryStatus(const net::PayloadReader& record);
+  void ShowLotteryStatusA(const net::PayloadReader& record);
+  // The same line as ShowLotteryStatusA.
+  void ShowLotteryStatusB(const net::PayloadReader& record) { ShowLotteryStatusA(record); }
   void ShowLotteryResult(const net::PayloadReader& record);
   void ShowLotteryBroadcast(const net::PayloadReader& record);
   void ShowNoticeText(const net::PayloadReader& record);
