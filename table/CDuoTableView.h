@@ -31,6 +31,7 @@ struct DuoTableLinks {
   net::IGameApp* services = nullptr;
   CDuoRequestClient* requests = nullptr;
   CDuoGameData* store = nullptr;
+  net::IReplayHost* replayHost = nullptr;
 };
 
 // The sign-in panel's state.
@@ -47,6 +48,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   static constexpr int TING_AUTO_INTERVAL = 3;
   static constexpr int TING_CELLS = 10;
   static constexpr int BUTTON_SHADOWS = 6;
+  static constexpr double REPLAY_PANEL_CENTRE = 100.0;
+  static constexpr double REPLAY_PANEL_TOP_DEPTH = 20000.0;
 
   explicit CDuoTableView(const DuoTableLinks& links);
   ~CDuoTableView() override;
@@ -64,6 +67,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void OnGameStart() override;
   void RequestSubsidyConfig() override;
   void RequestSubsidy(int claimArgument, int second) override;
+  // In replay mode the panel sits with its centre at (100, 100) above the table.
+  void CreateReplayPanel() override;
 
   // --- the game's constants
   int GetTileIdLimit() const override { return 72; }

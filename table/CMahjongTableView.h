@@ -36,6 +36,7 @@ struct TableViewLinks {
   net::IGameApp* services = nullptr;
   net::CMahjongRequestClient* requests = nullptr;
   IGameData* store = nullptr;
+  net::IReplayHost* replayHost = nullptr;
 };
 
 class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView {
