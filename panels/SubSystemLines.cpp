@@ -13,6 +13,7 @@
 #include "panels/ScreenshotWriter.h"
 #include "panels/SidePanelApp.h"
 #include "panels/SubSystem.h"
+#include "panels/UserListBar.h"
 
 namespace panels {
 
@@ -78,6 +79,11 @@ void SubSystem::OnLookerOnEnter(const PayloadReader& record) {
 
 void SubSystem::OnLookerOnLeave(const PayloadReader& record) {
   const int32_t user = Word(record, 0);
+  if (auto* bar = dynamic_cast<UserListBar*>(FindObjectByName(USER_LIST_BAR_NAME)); bar && bar->GetUserList()) {
+    shell::PlayerRecord leaving{};
+    leaving.userId = user;
+    bar->GetUserList()->RemoveWatchPermission(leaving);
+  }
   if (!App().IsPrivilegedUser(user)) {
     AddLine(FormatText(" <c=%d>%s退出旁观 \r\n", LOOKER_ON_COLOUR, App().GetUserDisplayName(user).c_str()));
   }
