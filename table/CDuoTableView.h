@@ -133,6 +133,57 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void OnLotteryAvailability(net::Bytes record) override;
   void OnLotteryInfo(net::Bytes record) override;
 
+  // --- the game's claim buttons and own actions
+  int CompleteDiscardKong() override;
+  int CompletePungClaim() override;
+  int DeclareAddedKong(int32_t tile) override;
+  int DeclareConcealedKong(int32_t tile) override;
+  void EnableAllClaimButtons(int enable) override;
+  void EnableClaimButton(int kind, int enable) override;
+  void OfferSelfDrawnWin(uint32_t flags) override;
+  void OnChowButton() override;
+  int OnHandTileEvent(EngineEvent* ev) override;
+  void OnKongButton() override;
+  void OnPassButton() override;
+  void OnPungButton() override;
+  void PlaceClaimButtons() override;
+  int RequestWin() override;
+  void ShowClaimButtonSet(int show) override;
+  int DiscardTile(int place) override;
+  void ReplaceFlower(int place) override;
+  void DoAutoAction() override;
+  void DrawTile() override;
+  int FindConcealedKongTiles() override;
+  void ToggleAutoPlay() override;
+  virtual void HideChowOptions();
+  virtual void HideKongOptions();
+  // --- the game's wall, deal, clock, information boxes and hand restarts
+  void BuildWall() override;
+  void DealHands() override;
+  void ResetHands() override;
+  int GetSideStackCount(int side) override;
+  int GetSideWallStart(int side) override;
+  void GetWallStackCounts(int32_t counts[4]) override;
+  void HideClock() override;
+  void ShowClock() override;
+  void PlaceClock() override;
+  void OfferOwnTurnActions() override;
+  void OnDealDone() override;
+  int32_t OnTableTaskEvent(EngineEvent* ev) override;
+  void PrepareNextHand() override;
+  void RestartHand() override;
+  void ShowGameInfoBig(int show) override;
+  void ShowGameInfoSmall() override;
+  void ShowToolbarButtons() override;
+  virtual void ShowStartButton();
+  void StartRoundClock();
+  virtual void ShowDoublingBanner(int state, int show);
+  virtual void ShowExchangeBanner(int state, int show);
+  virtual void PlayEffectSound(const char* name);
+  virtual void CreateDiBaoThread();
+  virtual void CreateSoapThread();
+  static int32_t IndexOfMax(const int32_t* values, int from, int to);
+
   // --- the game's own operations
   virtual void ShowResultPanel();
   virtual int32_t PickAutoDiscard();
