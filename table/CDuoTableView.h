@@ -19,6 +19,7 @@ namespace table {
 
 class CDuoGameData;
 class CDuoRequestClient;
+class CDuoTileSprite;
 class CGameResultPanel;
 class CGameSettingsBoard;
 class CBigWinnerPanel;
@@ -183,6 +184,79 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void CreateDiBaoThread();
   virtual void CreateSoapThread();
   static int32_t IndexOfMax(const int32_t* values, int from, int to);
+
+  // --- the game's ready-hand selection, declaration, hints and the ready-hand board
+  virtual void EnterTingSelection();
+  virtual void DimNonTingTiles();
+  virtual void OnTingTileClicked(CDuoTileSprite* sprite);
+  virtual int SendTingDeclaration(int32_t tile);
+  virtual int DiscardAfterTing(int index);
+  virtual int SendTingDiscard(int32_t tile);
+  virtual int ReplaceFlowerAfterTing(int index);
+  virtual void TingAutoStep(int fromClock);
+  virtual void ClearRaisedTiles();
+  virtual void RestoreTableState();
+  virtual void CreateTingBoard();
+  virtual void ShowTingHints(int32_t tile);
+  virtual void HideTingHints(int close);
+  virtual void PlaceTingBoard();
+  static int ShapeToStripFrame(int shape);
+  virtual void ShowTingFanWarning(int show);
+  virtual void ShowWinFanWarning(int show);
+  virtual void ShowRoomFanRule(int show);
+  virtual void PlayTingAnimation();
+  // --- the game's tile exchange, doubling, tasks bar, win hint, winning-tile panel, banners and wind labels
+  virtual void ShowExchangeControls(int show);
+  virtual int SendTileExchange(int choice, int chair);
+  virtual void UpdateExchangeFee();
+  static int32_t ExchangeFeeLevelPercent(int level);
+  virtual void ShowDoubleChoiceButtons(int show);
+  virtual int SendDoubleChoice(int choice, int chair);
+  virtual void PlaceDoubleCountBoard(int chair);
+  virtual void CreateTasksBar();
+  virtual void ShowTasksBar(int show);
+  virtual void UpdateTasksBar(int placeOnly);
+  virtual void CreateWinHintPanel();
+  virtual void LayoutWinHint();
+  virtual void LayoutOpponentBoard();
+  virtual void HideOpponentCanWin();
+  virtual void CreateWinningTilePanel();
+  virtual void LayoutWinningTilePanel();
+  virtual void HideWinningTilePanel();
+  virtual void LayoutBanners();
+  virtual void LayoutPhaseButtons();
+  virtual void PlaceWindLabels();
+  virtual void ShowWindLabels(int show);
+  // --- the game's chow and kong choices, the claim state and the claim animations
+  virtual void ShowChowOptions(const int32_t* options, int count);
+  virtual void ShowKongOptions(int count);
+  virtual void ClearClaimState();
+  static int CompareShapes(const int32_t* first, const int32_t* second);
+  virtual void CollectConcealedKongs();
+  virtual int CollectChowOptions(int32_t* pairs, int& count);
+  virtual int DoChow(int useFirstPair, int32_t tileA, int32_t tileB);
+  static int CompareChowOptions(const int32_t* first, const int32_t* second);
+  virtual void CreateClaimAnimations();
+  virtual void PlaceClaimAnimations();
+  virtual void PlayChowAnimation();
+  virtual void PlayPungAnimation();
+  virtual void PlayKongAnimation();
+  // --- the game's table widgets, sound, the skill bar, the deal sprites, the information board and the settlement panel buttons
+  virtual void RefreshActivityWidgets();
+  virtual void OnMusicVolumeChanged();
+  virtual void OnSoundVolumeChanged();
+  virtual void ShowSkillBar(int32_t show);
+  virtual void ResetToolbar();
+  virtual void ToggleSettingsBoard();
+  virtual void CloseResultPanel();
+  virtual void ContinueAfterResult();
+  virtual void AllocateHandSprites();
+  virtual void DealHandSprites();
+  virtual void PlayVoiceByNumber(int seat, int32_t tile);
+  virtual void ShowGameInfo(int show);
+  virtual void DrawGameInfo();
+  virtual void ShowSubsidyButton(int show);
+  virtual void ShowRankingButton(int show);
 
   // --- the game's own operations
   virtual void ShowResultPanel();
