@@ -1,7 +1,8 @@
 #pragma once
 // What the safe box and its dialogs use of the application: its message
-// boxes. The program's answers come from the running application; tests
-// stand one in.
+// boxes and wait texts, the program ini, the safe-box requests of its request
+// client and the input bar's password keypad. The program's answers come from
+// the running application; tests stand one in.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,19 @@ class SafeBoxApp {
   // With the countdown and face above; events null for none.
   virtual void ShowMessageBox(const std::string& text, const EngineEvent* ok, const EngineEvent* cancel,
                               uint32_t style) = 0;
+  // The wait text while a request is out (shown), and its end.
+  virtual void SetStatusText(const std::string& text, bool shown) = 0;
+  // The main window's title: the game's name in the dialogs.
+  virtual std::string GetWindowTitle() const = 0;
+  virtual std::string GetIniPath() const = 0;
+  // The request client's safe-box requests (nonzero on success; text: what to show on failure).
+  virtual int RequestSafeBoxSave(std::string& text, int32_t* amount, uint32_t* replyCode) = 0;
+  virtual int RequestSafeBoxPasswordQuery(std::string& text, uint32_t record[6], uint32_t* replyCode) = 0;
+  virtual int RequestSafeBoxTake(std::string& text, int32_t amount, int32_t passwordAnswer) = 0;
+  // The input bar's keypad, shown for a receiver with the server's factor,
+  // and the answer it computed (read once; 0 when there is none).
+  virtual void ShowKeyPad(int32_t factor, int32_t receiver) = 0;
+  virtual int32_t TakeKeyPadAnswer() = 0;
 };
 
 }  // namespace panels

@@ -17,14 +17,70 @@ using controls_test::ControlsFixture;
 using controls_test::Owner;
 using controls_test::StripImage;
 
+// One scripted answer of a request: its result, text, reply code and, for a
+// save refused with 60092, the amount the server allows.
+struct ScriptedAnswer {
+  int result = 1;
+  std::string text;
+  uint32_t code = 10;
+  int32_t amount = 0;
+  uint32_t factor = 0;
+};
+
 class RecordingSafeBoxApp : public panels::SafeBoxApp {
  public:
-  void ShowMessageBox(const std::string& text, const EngineEvent*, const EngineEvent*, uint32_t style) override {
+  void ShowMessageBox(const std::string& text, const EngineEvent* ok, const EngineEvent*, uint32_t style) override {
     messages.push_back(text);
     styles.push_back(style);
+    okEvents.push_back(ok != nullptr ? *ok : EngineEvent{});
   }
-  std::vector<std::string> messages;
+  void SetStatusText(const std::string& text, bool shown) override { calls.push_back((shown ? "wait " : "done ") + text); }
+  std::string GetWindowTitle() const override { return "二人麻将"; }
+  std::string GetIniPath() const override { return iniPath; }
+  int RequestSafeBoxSave(std::string& text, int32_t* amount, uint32_t* code) override {
+    calls.push_back("save " + std::to_string(*amount));
+    const ScriptedAnswer a = Next();
+    text = a.text;
+    *code = a.code;
+    if (a.amount != 0) *amount = a.amount;
+    return a.result;
+  }
+  int RequestSafeBoxPasswordQuery(std::string& text, uint32_t record[6], uint32_t* code) override {
+    calls.push_back("password query");
+    const ScriptedAnswer a = Next();
+    text = a.text;
+    *code = a.code;
+    record[1] = a.factor;
+    return a.result;
+  }
+  int RequestSafeBoxTake(std::string& text, int32_t amount, int32_t answer) override {
+    calls.push_back("take " + std::to_string(amount) + " answer " + std::to_string(answer));
+    const ScriptedAnswer a = Next();
+    text = a.text;
+    return a.result;
+  }
+  void ShowKeyPad(int32_t factor, int32_t receiver) override {
+    calls.push_back("keypad " + std::to_string(factor) + " for " + std::to_string(receiver));
+  }
+  int32_t TakeKeyPadAnswer() override {
+    const int32_t answer = keyPadAnswer;
+    keyPadAnswer = 0;
+    return answer;
+  }
+
+  ScriptedAnswer Next() {
+    if (answers.empty()) return {};
+    ScriptedAnswer a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+
+  std::vector<std::string> messages, calls;
   std::vector<uint32_t> styles;
+  std::vector<EngineEvent> okEvents;
+  std::vector<ScriptedAnswer> answers;
+  std::string iniPath;
+  int32_t keyPadAnswer = 0;
 };
 
 class SafeBoxFixture : public ControlsFixture {
