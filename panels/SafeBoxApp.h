@@ -29,6 +29,13 @@ class SafeBoxApp {
   // The main window's title: the game's name in the dialogs.
   virtual std::string GetWindowTitle() const = 0;
   virtual std::string GetIniPath() const = 0;
+  // Whether silver may move between the safe box and this room's table.
+  virtual bool IsSafeBoxRoom() const = 0;
+  // [ADVERT] Pay of the program ini, trimmed; empty when absent.
+  virtual std::string GetPayUrl() const = 0;
+  virtual void OpenUrlInHall(const std::string& url, int flag) = 0;
+  // Word 1 of the record: the balance, word 2: the password factor.
+  virtual int RequestSafeBoxQuery(std::string& text, uint32_t record[8]) = 0;
   // The request client's safe-box requests (nonzero on success; text: what to show on failure).
   virtual int RequestSafeBoxSave(std::string& text, int32_t* amount, uint32_t* replyCode) = 0;
   virtual int RequestSafeBoxPasswordQuery(std::string& text, uint32_t record[6], uint32_t* replyCode) = 0;

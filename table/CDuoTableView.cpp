@@ -69,7 +69,8 @@ int CDuoTableView::StoreActionOptions(int chair, int count, const uint8_t* recor
 
 void CDuoTableView::OnCreate() {
   NotBuiltYet("CDuoTableView::OnCreate");
-  // The one child built so far: a replay loaded at start-up plays on it.
+  // Of the view's children only the replay panel is built so far (it
+  // exists in replay mode only).
   CreateReplayPanel();
 }
 

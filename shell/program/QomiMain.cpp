@@ -56,10 +56,12 @@ int main(int argc, char** argv) {
   // The game level of the request client.
   table::CDuoRequestClient requestClient;
   // The exit starts on the UI thread; whatever it may be waiting for (the
-  // server's reply, the hall's answer) stops being waited for now.
+  // server's reply, the hall's answer, the player's answer to a box) stops
+  // being waited for now.
   shell::QuitSignalWatcher quitSignals([uiThread, &requestClient] {
     requestClient.GiveUpWaiting();
     platform::GiveUpHallWaits();
+    platform::EndSdlMessageBoxes();
     platform::PostThreadMessage(uiThread, platform::WM_QUIT, 0, 0);
   });
 

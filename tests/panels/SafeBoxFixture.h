@@ -37,6 +37,19 @@ class RecordingSafeBoxApp : public panels::SafeBoxApp {
   void SetStatusText(const std::string& text, bool shown) override { calls.push_back((shown ? "wait " : "done ") + text); }
   std::string GetWindowTitle() const override { return "二人麻将"; }
   std::string GetIniPath() const override { return iniPath; }
+  bool IsSafeBoxRoom() const override { return safeBoxRoom; }
+  std::string GetPayUrl() const override { return payUrl; }
+  void OpenUrlInHall(const std::string& url, int flag) override {
+    calls.push_back("open " + url + " " + std::to_string(flag));
+  }
+  int RequestSafeBoxQuery(std::string& text, uint32_t record[8]) override {
+    calls.push_back("query");
+    const ScriptedAnswer a = Next();
+    text = a.text;
+    record[1] = static_cast<uint32_t>(a.amount);
+    record[2] = a.factor;
+    return a.result;
+  }
   int RequestSafeBoxSave(std::string& text, int32_t* amount, uint32_t* code) override {
     calls.push_back("save " + std::to_string(*amount));
     const ScriptedAnswer a = Next();
@@ -79,8 +92,9 @@ class RecordingSafeBoxApp : public panels::SafeBoxApp {
   std::vector<uint32_t> styles;
   std::vector<EngineEvent> okEvents;
   std::vector<ScriptedAnswer> answers;
-  std::string iniPath;
+  std::string iniPath, payUrl;
   int32_t keyPadAnswer = 0;
+  bool safeBoxRoom = true;
 };
 
 class SafeBoxFixture : public ControlsFixture {
