@@ -21,7 +21,7 @@ using controls_test::StripImage;
 // save refused with 60092, the amount the server allows.
 struct ScriptedAnswer {
   int result = 1;
-  std::string text;
+  std::string text = {};
   uint32_t code = 10;
   int32_t amount = 0;
   uint32_t factor = 0;
@@ -38,6 +38,7 @@ class RecordingSafeBoxApp : public panels::SafeBoxApp {
   std::string GetWindowTitle() const override { return "二人麻将"; }
   std::string GetIniPath() const override { return iniPath; }
   bool IsSafeBoxRoom() const override { return safeBoxRoom; }
+  int32_t GetCarriedSilver() const override { return carried; }
   std::string GetPayUrl() const override { return payUrl; }
   void OpenUrlInHall(const std::string& url, int flag) override {
     calls.push_back("open " + url + " " + std::to_string(flag));
@@ -95,6 +96,7 @@ class RecordingSafeBoxApp : public panels::SafeBoxApp {
   std::string iniPath, payUrl;
   int32_t keyPadAnswer = 0;
   bool safeBoxRoom = true;
+  int32_t carried = 0;
 };
 
 class SafeBoxFixture : public ControlsFixture {
