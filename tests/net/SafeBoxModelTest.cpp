@@ -107,6 +107,11 @@ TEST_F(SafeBoxModelTest, TheProtectionPasswordsAnswerIsCheckedAndLocksAfterThree
         EXPECT_EQ(text, s.text);
     }
     EXPECT_EQ(model_.Account(kMe).balance, 800);
+    // Neither the password nor its answer is ever written to the log.
+    const std::string log = LogText();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.find("123456789"), std::string::npos);
+    EXPECT_EQ(log.find(std::to_string(right)), std::string::npos);
 }
 
 TEST_F(SafeBoxModelTest, ScriptedRefusalsComeOnceAndMoveNothing) {
