@@ -109,6 +109,14 @@ goals=(
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
 )
 
+# The alpha blits blit_bench also runs at each row kernel level the machine
+# has (BM_<tile>_Ours_<level>): one line a level against pixman, and the goal
+# that a machine without AVX2 (the SSE2 kernels) is not slower than pixman.
+alphaTiles=(AlphaSprite256 AlphaSoft256 Sprites64x100 Frame1024x768)
+for tile in "${alphaTiles[@]}"; do
+  goals+=("ratio media:BM_${tile}_Ours_sse2 media:BM_${tile}_Pixman 1")
+done
+
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTS=OFF >/dev/null
 programs=$(for run in "${runs[@]}"; do read -r _ program _ <<<"$run"; basename "$program"; done | sort -u)
 # shellcheck disable=SC2086
@@ -184,6 +192,20 @@ ratio() {
   if [[ $a =~ ^[0-9.]+$ && $b =~ ^[0-9.]+$ ]]; then awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", b / a }'; else echo FAILED; fi
 }
 
+# blit_bench names the level its plain runs (BM_<tile>_Ours) took.
+level=$(awk -F': ' '$1 == "row_kernel_level" { print $2 }' "$out/media-blit_bench.csv" 2>/dev/null || true)
+echo "Alpha blit by row kernel level (pixman / ours; the BM_*_Ours runs took ${level:-no level})"
+printf '%-10s' level
+printf ' %16s' "${alphaTiles[@]}"
+echo
+for level in scalar sse2 avx2; do
+  [[ $(median "media:BM_${alphaTiles[0]}_Ours_$level") == MISSING ]] && continue
+  printf '%-10s' "$level"
+  for tile in "${alphaTiles[@]}"; do printf ' %16s' "$(ratio "media:BM_${tile}_Ours_$level" "media:BM_${tile}_Pixman")"; done
+  echo
+done
+
+echo
 echo "Comparisons (other / ours; above 1: ours is faster)"
 printf '%-62s %12s %12s %8s\n' comparison "ours ns" "other ns" ratio
 for line in "${comparisons[@]}"; do
@@ -198,7 +220,7 @@ done
 
 echo
 echo "Goals"
-printf '%-62s %12s %10s %6s\n' goal value limit met
+printf '%-66s %12s %10s %6s\n' goal value limit met
 for line in "${goals[@]}"; do
   read -r kind first second third <<<"$line"
   if [[ $kind == ns ]]; then
@@ -220,7 +242,7 @@ for line in "${goals[@]}"; do
   else
     met=$(awk -v v="$value" -v l="$limit" "BEGIN { print ($test) ? \"yes\" : \"no\" }")
   fi
-  printf '%-62s %12s %10s %6s\n' "$label" "$value" "$limit" "$met"
+  printf '%-66s %12s %10s %6s\n' "$label" "$value" "$limit" "$met"
 done
 
 if [[ $failed -ne 0 ]]; then

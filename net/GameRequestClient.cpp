@@ -189,12 +189,7 @@ int CGameRequestClient::SendAndWait(std::string& text, uint32_t requestId, const
         }
         return 0;
     }
-    if (wait) {
-        uint32_t elapsed = platform::GetTickCount() - start;
-        replyTimeTotal_ += elapsed;
-        ++replyTimeCount_;
-        if (elapsed > replyTimeMax_) replyTimeMax_ = elapsed;
-    }
+    if (wait) RecordReplyTime(platform::GetTickCount() - start);
     replyCode = answer.MessageId();
     std::vector<uint8_t> bytes;
     if (answer.data && answer.length > 0) bytes.assign(answer.data, answer.data + answer.length);

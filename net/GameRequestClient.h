@@ -165,6 +165,8 @@ public:
     uint32_t ReplyTimeTotal() const { return replyTimeTotal_; }
     uint32_t ReplyTimeCount() const { return replyTimeCount_; }
     uint32_t ReplyTimeMax() const { return replyTimeMax_; }
+    // One waited reply's time, counted toward the next pulse's figures.
+    void RecordReplyTime(uint32_t elapsedMs);
 
     const std::string& ServerHost() const { return serverHost_; }
     int ServerPort() const { return serverPort_; }

@@ -459,6 +459,12 @@ int CGameRequestClient::Request201180(uint32_t value) {
     return SendOnly(REQ_QUERY_201180, record);
 }
 
+void CGameRequestClient::RecordReplyTime(uint32_t elapsedMs) {
+    replyTimeTotal_ += elapsedMs;
+    ++replyTimeCount_;
+    if (elapsedMs > replyTimeMax_) replyTimeMax_ = elapsedMs;
+}
+
 int CGameRequestClient::RequestPulse() {
     uint32_t mean = 0, maximum = 0;
     if (replyTimeCount_ != 0) {

@@ -440,7 +440,7 @@ bool CPklSocket::DeliverMessage(ConnectionRecord& record, const CByteBuffer& byt
     if (!Decode(record, bytes, &header, &body)) return false;
     // Each message may inflate to kMaxMessageBytes: without a bound on what
     // waits for the owner, a small flood would hold a thousand times its size.
-    const size_t share = sizeof *header + sizeof *body + size_t(body->length);
+    const size_t share = sizeof *header + sizeof *body + kHeldRecordOverhead + size_t(body->length);
     if (record.heldBytes->load() + share > kMaxHeldBytes) {
         FreeNotifyRecords(header, body);
         EndStreamWithError("messages waiting for their owner pass the bound");
@@ -487,7 +487,7 @@ void CPklSocket::NotifyConnectionEvent(uint32_t event) {
     // but refused packets makes one each: they count in the same bound. Past
     // it the stream ends; that last event goes out whatever the bound.
     auto record = FindConnection({}, 0);
-    const size_t share = sizeof(SocketNotifyHeader) + sizeof(SocketNotifyBody);
+    const size_t share = sizeof(SocketNotifyHeader) + sizeof(SocketNotifyBody) + kHeldRecordOverhead;
     if (record && !dropped_ && record->heldBytes->load() + share > kMaxHeldBytes) {
         EndStreamWithError("events waiting for their owner pass the bound");
         return;

@@ -116,6 +116,10 @@ public:
     // together: far above any real backlog, and the most a server flooding a
     // busy owner can make the client keep. Past it the connection ends.
     static constexpr size_t kMaxHeldBytes = 32 * 1024 * 1024;
+    // What each posted record holds beyond its own sizes (the message in the
+    // owner's queue, the allocator's words for its blocks), so that a flood
+    // of small records is held to the bound in real memory too.
+    static constexpr size_t kHeldRecordOverhead = 256;
 
 protected:
     // A subclass may consume raw bytes itself (true); false here.

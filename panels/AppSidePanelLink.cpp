@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "net/GameAppServices.h"
+#include "net/GameNotifySink.h"
 #include "net/GameRequestClient.h"
+#include "net/RequestRecord.h"
 #include "platform/BrowserLauncher.h"
 #include "shell/GameApp.h"
+#include "shell/GameFrame.h"
 #include "shell/GameFrameWnd.h"
 #include "shell/GameView.h"
 #include "shell/ProgramPaths.h"
@@ -17,6 +20,8 @@ namespace {
 
 // The table record's word 9.
 constexpr size_t BASE_SILVER_OFFSET = 9 * 4;
+// The call's record: my user id, room, table, my chair, the callee, his chair, 16 zero bytes.
+constexpr size_t CALL_RECORD_BYTES = 40;
 
 template <size_t N>
 std::string FieldText(const char (&field)[N]) {
@@ -60,6 +65,45 @@ void AppSidePanelLink::SendChatRequest(const std::string& text) {
 
 void AppSidePanelLink::RequestUserQuery(int32_t userId) {
   if (net::CGameRequestClient* client = services_.GetRequestClient()) client->Request201230(uint32_t(userId));
+}
+
+const shell::PlayerRecord* AppSidePanelLink::GetSeatRecord(int chair) const {
+  if (chair < 0 || chair >= shell::SEAT_COUNT || !app_.IsSeatTaken(chair)) return nullptr;
+  return &app_.Seat(chair);
+}
+
+const shell::PlayerRecord* AppSidePanelLink::GetLookerOnRecord(int index) const {
+  if (index < 0 || index >= shell::LOOKER_ON_COUNT) return nullptr;
+  return &app_.LookerOn(index);
+}
+
+int AppSidePanelLink::GetUserChair(int32_t userId) const { return app_.GetUserChair(userId); }
+int AppSidePanelLink::GetMyChair() const { return app_.GetMyChair(); }
+bool AppSidePanelLink::IsOnlyLookerOn(int32_t userId) const { return app_.IsOnlyLookerOn(userId); }
+bool AppSidePanelLink::IsGameRunning() const { return app_.IsGameRunning(); }
+uint32_t AppSidePanelLink::GetPlayerViewHeaderColor() const { return app_.Colors().playerViewHeader; }
+uint32_t AppSidePanelLink::GetPlayerViewTextColor() const { return app_.Colors().playerViewText; }
+
+// The server sends the call to everyone at the table but the caller, who
+// sees it from the same record handed to his own notification sink.
+void AppSidePanelLink::CallPlayer(int32_t userId) {
+  net::CGameRequestClient* client = services_.GetRequestClient();
+  if (client == nullptr || client->RequestCallPlayer(uint32_t(userId)) == 0) return;
+  net::RequestRecord record(CALL_RECORD_BYTES);
+  record.PutHead(services_);
+  record.PutWord(16, uint32_t(userId));
+  record.PutInt(20, app_.GetUserChair(userId));
+  if (net::CGameNotifySink* sink = services_.GetNotifySink())
+    sink->OnPlayerCalled(net::PayloadReader(record.data(), CALL_RECORD_BYTES));
+}
+
+bool AppSidePanelLink::RequestWatchPermission(int32_t userId, bool allow) {
+  net::CGameRequestClient* client = services_.GetRequestClient();
+  return client != nullptr && client->RequestWatchPermission(uint32_t(userId), allow ? 1 : 0) != 0;
+}
+
+void AppSidePanelLink::ShowUserDetail(int32_t userId) {
+  if (shell::CGameFrame* frame = shell::CGameFrame::Current()) frame->ShowUserDetail(userId, true);
 }
 
 void AppSidePanelLink::OpenUrlInHall(const std::string& url, int flag) { app_.OpenUrlInHall(url, flag); }

@@ -40,7 +40,18 @@ class AppSidePanelLink : public SidePanelApp {
   void ResetRoundHistory() override;
   void AddChatLine(const std::string& line) override;
   void SendChatRequest(const std::string& text) override;
+  const shell::PlayerRecord* GetSeatRecord(int chair) const override;
+  const shell::PlayerRecord* GetLookerOnRecord(int index) const override;
+  int GetUserChair(int32_t userId) const override;
+  int GetMyChair() const override;
+  bool IsOnlyLookerOn(int32_t userId) const override;
+  bool IsGameRunning() const override;
+  uint32_t GetPlayerViewHeaderColor() const override;
+  uint32_t GetPlayerViewTextColor() const override;
   void RequestUserQuery(int32_t userId) override;
+  void CallPlayer(int32_t userId) override;
+  bool RequestWatchPermission(int32_t userId, bool allow) override;
+  void ShowUserDetail(int32_t userId) override;
   void OpenUrlInHall(const std::string& url, int flag) override;
   void OpenUrl(const std::string& url, bool withSign) override;
   bool OpenLocalPath(const std::string& path) override;

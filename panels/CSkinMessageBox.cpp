@@ -122,7 +122,7 @@ double CSkinMessageBox::TextLeft() const { return textSprite_->GetX() - textWidt
 
 double CSkinMessageBox::TextTop() const { return textSprite_->GetY() - textHeight_ / 2.0; }
 
-void CSkinMessageBox::Attach(CEngineObject* child, double left, double top, double z) {
+void CSkinMessageBox::AttachAt(CEngineObject* child, double left, double top, double z) {
   child->SetPosition(left + child->GetWidth() / 2.0, top + child->GetHeight() / 2.0);
   child->SetZ(z);
   if (IsShown()) child->Show();
@@ -139,12 +139,12 @@ void CSkinMessageBox::Layout(const EngineEvent* ok, const EngineEvent* cancel, c
   okButton_ = CreateOkButton(okImage);
   if (okButton_ != nullptr) {
     const double w = okButton_->GetWidth();
-    Attach(okButton_, two ? centre - 10 - w : centre - w / 2.0, rowTop, GetZ() + kChildZ);
+    AttachAt(okButton_, two ? centre - 10 - w : centre - w / 2.0, rowTop, GetZ() + kChildZ);
   }
   if (ok != nullptr) ok_ = *ok;
   if (two) {
     cancelButton_ = CreateCancelButton(cancelImage);
-    if (cancelButton_ != nullptr) Attach(cancelButton_, centre + 10, rowTop, GetZ() + kChildZ);
+    if (cancelButton_ != nullptr) AttachAt(cancelButton_, centre + 10, rowTop, GetZ() + kChildZ);
     if (cancel != nullptr) cancel_ = *cancel;
   }
   CreateCloseButton();
@@ -178,7 +178,7 @@ void CSkinMessageBox::CreateCloseButton() {
   const bool two = style_ & shell::BOX_STYLE_TWO_BUTTONS;
   closeButton_ = MakeButton(kBoxCloseImage, kBoxCloseImage, two ? EVENT_BOX_CANCEL : EVENT_BOX_OK);
   if (closeButton_ == nullptr) return;
-  Attach(closeButton_, GetRight() - 7 - closeButton_->GetWidth(), GetTop() + 1, GetZ() + kChildZ);
+  AttachAt(closeButton_, GetRight() - 7 - closeButton_->GetWidth(), GetTop() + 1, GetZ() + kChildZ);
 }
 
 void CSkinMessageBox::ShowFace(const char* face) {
@@ -188,7 +188,7 @@ void CSkinMessageBox::ShowFace(const char* face) {
   face_ = CreateImage(&p);
   if (face_ == nullptr) return;
   const EngineRect content = GetContentRect();
-  Attach(face_, GetLeft() + content.left + GetMarginX() / 2, GetTop() + content.top + GetMarginY(),
+  AttachAt(face_, GetLeft() + content.left + GetMarginX() / 2, GetTop() + content.top + GetMarginY(),
          GetZ() + kChildZ);
   if (style_ & shell::BOX_STYLE_FACE_LOOPS) StartFrameAnimation(face_, FRAME_ANIM_LOOP, -1, 0, 0, nullptr);
 }

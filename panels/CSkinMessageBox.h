@@ -109,7 +109,7 @@ class CSkinMessageBox : public CFramedPanel {
  private:
   void DrawCountdownDigits();
   // Places a child by its left and top edges and links it to the box.
-  void Attach(CEngineObject* child, double left, double top, double z);
+  void AttachAt(CEngineObject* child, double left, double top, double z);
   bool answered_ = false;
 };
 

@@ -19,6 +19,8 @@ class CUserListScrollBar : public CScrollBar {
   // has nothing to scroll, so it answers 0 rather than a negative offset
   // that would push the content down off the top of the view.
   int32_t GetMaxPosition() const;
+  // The owner learns which bar moved: param2 is the orientation.
+  void FireChanged() override;
   int32_t GetPosition() const { return static_cast<int32_t>(CScrollBar::GetPosition()); }
 };
 

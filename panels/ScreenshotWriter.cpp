@@ -86,7 +86,7 @@ int WriteJpegFile(const std::string& path, const uint8_t* rgb, int32_t width, in
   return 1;
 }
 
-bool SaveWindowAsJpeg(CEngineActor& actor, const std::string& path, int quality) {
+bool SaveDesktopAsJpeg(CEngineActor& actor, const std::string& path, int quality) {
   auto* paint = dynamic_cast<GdiPaintModule*>(actor.GetPaintModule());
   if (paint == nullptr) return false;
   const std::vector<uint32_t>& frame = paint->GetPresentBuffer();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/AppStateRecords.h"
+
 namespace panels {
 
 class SidePanelApp {
@@ -41,12 +43,31 @@ class SidePanelApp {
   // Forgets the 30-round score ring and its totals.
   virtual void ResetRoundHistory() = 0;
 
+  // --- the people at the table, for the user list
+  // The record of a taken seat (chairs 0-7), null for a free one.
+  virtual const shell::PlayerRecord* GetSeatRecord(int chair) const = 0;
+  // The looker-on records as the application keeps them, 0 to 63 (user id 0: an empty one).
+  virtual const shell::PlayerRecord* GetLookerOnRecord(int index) const = 0;
+  // -1 for a user not at the table.
+  virtual int GetUserChair(int32_t userId) const = 0;
+  virtual int GetMyChair() const = 0;
+  virtual bool IsOnlyLookerOn(int32_t userId) const = 0;
+  virtual bool IsGameRunning() const = 0;
+  // The skin's colours of the user list's header and rows.
+  virtual uint32_t GetPlayerViewHeaderColor() const = 0;
+  virtual uint32_t GetPlayerViewTextColor() const = 0;
+
   // --- actions
   // Hands a marked-up line back to the side panel as a chat line.
   virtual void AddChatLine(const std::string& line) = 0;
   // The chat request; the text is already cut to what the request carries.
   virtual void SendChatRequest(const std::string& text) = 0;
   virtual void RequestUserQuery(int32_t userId) = 0;
+  // Sends the call (201200) and shows it in the own chat as the server shows it to the others.
+  virtual void CallPlayer(int32_t userId) = 0;
+  // The see-my-tiles answer (229560); false when it was not sent.
+  virtual bool RequestWatchPermission(int32_t userId, bool allow) = 0;
+  virtual void ShowUserDetail(int32_t userId) = 0;
   virtual void OpenUrlInHall(const std::string& url, int flag) = 0;
   // http and https only; the hall signs only for allowed hosts.
   virtual void OpenUrl(const std::string& url, bool withSign) = 0;

@@ -13,6 +13,7 @@
 #include "panels/InputBar.h"
 #include "panels/SidePanelApp.h"
 #include "panels/SidePanelEvents.h"
+#include "panels/UserListBar.h"
 #include "shell/GameFrameEvents.h"
 
 namespace panels {
@@ -43,6 +44,21 @@ constexpr size_t LOTTERY_RESULT_BYTES = 48;
 constexpr size_t BROADCAST_BYTES = 52;
 constexpr size_t ERROR_TEXT_BYTES = 16;
 constexpr size_t TASK_AWARD_BYTES = 36;
+
+struct UserColumnSpec {
+  const char* title;
+  int32_t kind;
+  int32_t width;
+};
+
+constexpr UserColumnSpec kScoreRoomColumns[] = {
+    {"用户名", USER_COLUMN_NAME, 138}, {"积分", USER_COLUMN_SCORE, 60},   {"级别", USER_COLUMN_LEVEL, 80},
+    {"银子", USER_COLUMN_SILVER, 60},  {"旁观对象", USER_COLUMN_WATCHED, 80},
+};
+constexpr UserColumnSpec kSilverRoomColumns[] = {
+    {"用户名", USER_COLUMN_NAME, 138},    {"银子", USER_COLUMN_SILVER, 60}, {"积分", USER_COLUMN_SCORE, 60},
+    {"财富等级", USER_COLUMN_WEALTH, 80}, {"级别", USER_COLUMN_LEVEL, 80},  {"旁观对象", USER_COLUMN_WATCHED, 80},
+};
 
 struct SystemButtonSpec {
   const char* image;
@@ -95,6 +111,8 @@ const SubSystem::Route SubSystem::kRoutes[] = {
      [](SubSystem& p, EngineEvent& ev, const net::PayloadReader&) { p.OnPlayerLeave(ev); }},
     {shell::EVENT_LOOKER_ON_LEFT, PLAYER_RECORD_BYTES,
      [](SubSystem& p, EngineEvent&, const net::PayloadReader& r) { p.OnLookerOnLeave(r); }},
+    {shell::EVENT_REFRESH_USER_LIST, 0,
+     [](SubSystem& p, EngineEvent&, const net::PayloadReader&) { p.RefreshUserList(); }},
     {shell::EVENT_TABLE_ASSIGNED, 0,
      [](SubSystem& p, EngineEvent&, const net::PayloadReader&) { p.OnRandomTableAssigned(); }},
     {shell::EVENT_TABLE_CHANGED, 0, [](SubSystem& p, EngineEvent&, const net::PayloadReader&) { p.OnTableChanged(); }},
@@ -113,9 +131,9 @@ const SubSystem::Route SubSystem::kRoutes[] = {
     {net::EVT_MATCH_211900, AMULET_RECORD_BYTES,
      [](SubSystem& p, EngineEvent&, const net::PayloadReader& r) { p.ShowAmuletNotice(r); }},
     {net::EVT_MATCH_214100, LOTTERY_STATUS_BYTES,
-     [](SubSystem& p, EngineEvent&, const net::PayloadReader& r) { p.ShowLotteryStatus(r); }},
+     [](SubSystem& p, EngineEvent&, const net::PayloadReader& r) { p.ShowLotteryStatusA(r); }},
     {net::EVT_MATCH_214101, LOTTERY_STATUS_BYTES,
-     [](SubSystem& p, EngineEvent&, const net::PayloadReader& r) { p.ShowLotteryStatus(r); }},
+     [](SubSystem& p, EngineEvent&, const net::PayloadReader& r) { p.ShowLotteryStatusB(r); }},
     {net::EVT_MATCH_214102, LOTTERY_RESULT_BYTES,
      [](SubSystem& p, EngineEvent&, const net::PayloadReader& r) { p.ShowLotteryResult(r); }},
     {net::EVT_MATCH_214103, BROADCAST_BYTES,
@@ -200,6 +218,7 @@ void SubSystem::FreeHeapText(const EngineEvent& ev) {
 }
 
 void SubSystem::OnInitDone() {
+  RefreshUserList();
   if (FindChatBox() == nullptr) return;
   const std::string place = App().GetLocationText();
   if (IsSeatedOnlyRoom()) {
@@ -302,6 +321,28 @@ void CMahjongSubSystem::OnCreate() {
   }
   CreateChatBox();
   CreateInputBar();
+}
+
+void CMahjongSubSystem::CreateUserListBar() {
+  auto* bar = new CMahjongUserListBar(App());
+  AddObject(bar);
+  if (!bar->IsRegistered()) {
+    delete bar;
+    return;
+  }
+  const auto add = [bar](const auto& columns) {
+    for (const UserColumnSpec& c : columns) bar->AddColumn(c.kind, c.width, c.title);
+  };
+  if (App().IsSilverRoom()) {
+    add(kSilverRoomColumns);
+  } else {
+    add(kScoreRoomColumns);
+  }
+  bar->Create();
+}
+
+void SubSystem::RefreshUserList() {
+  if (auto* bar = dynamic_cast<UserListBar*>(FindObjectByName(USER_LIST_BAR_NAME))) bar->RebuildRows();
 }
 
 void CMahjongSubSystem::CreateChatBox() { AddObject(new CMahjongChatBox(App(), *this)); }

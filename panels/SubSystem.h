@@ -86,6 +86,8 @@ class SubSystem : public CEngineArea, public net::IEventTarget {
   void SetChatInput(const std::string& text, bool append);
   void SendChat(const std::string& text);
   void AppendChatText(const std::string& text);
+  // The user list's rows built again from the application's records.
+  void RefreshUserList();
 
   // --- factories and heights
   virtual void CreateAdvertBar() = 0;
@@ -127,7 +129,9 @@ class SubSystem : public CEngineArea, public net::IEventTarget {
   void OnTableChanged();
   void ShowSilverNotice(const net::PayloadReader& record);
   void ShowRechargeNotice(const net::PayloadReader& record);
-  void ShowLotteryStatus(const net::PayloadReader& record);
+  void ShowLotteryStatusA(const net::PayloadReader& record);
+  // The same line as ShowLotteryStatusA.
+  void ShowLotteryStatusB(const net::PayloadReader& record) { ShowLotteryStatusA(record); }
   void ShowLotteryResult(const net::PayloadReader& record);
   void ShowLotteryBroadcast(const net::PayloadReader& record);
   void ShowNoticeText(const net::PayloadReader& record);
@@ -158,8 +162,7 @@ class CMahjongSubSystem : public SubSystem {
  public:
   using SubSystem::SubSystem;
   void OnCreate() override;
-  // The user list comes with its own bar; nothing is built until then.
-  void CreateUserListBar() override {}
+  void CreateUserListBar() override;
   void CreateChatBox() override;
   void CreateInputBar() override;
   int32_t GetChatBoxHeight() override;

@@ -13,6 +13,7 @@
 #include "panels/ScreenshotWriter.h"
 #include "panels/SidePanelApp.h"
 #include "panels/SubSystem.h"
+#include "panels/UserListBar.h"
 
 namespace panels {
 
@@ -78,6 +79,11 @@ void SubSystem::OnLookerOnEnter(const PayloadReader& record) {
 
 void SubSystem::OnLookerOnLeave(const PayloadReader& record) {
   const int32_t user = Word(record, 0);
+  if (auto* bar = dynamic_cast<UserListBar*>(FindObjectByName(USER_LIST_BAR_NAME)); bar && bar->GetUserList()) {
+    shell::PlayerRecord leaving{};
+    leaving.userId = user;
+    bar->GetUserList()->RemoveWatchPermission(leaving);
+  }
   if (!App().IsPrivilegedUser(user)) {
     AddLine(FormatText(" <c=%d>%s退出旁观 \r\n", LOOKER_ON_COLOUR, App().GetUserDisplayName(user).c_str()));
   }
@@ -176,7 +182,7 @@ void SubSystem::ShowRechargeNotice(const PayloadReader& record) {
   }
 }
 
-void SubSystem::ShowLotteryStatus(const PayloadReader& record) {
+void SubSystem::ShowLotteryStatusA(const PayloadReader& record) {
   const std::string text = record.Text(40);
   if (!text.empty()) {
     AddLine(text);
@@ -314,7 +320,7 @@ void SubSystem::SaveScreenshot() {
       FormatText("%s_%d_%d%d_%d", App().GetAppName().c_str(), App().GetMyUserId(), local.tm_year + 1900,
                  (local.tm_mon + 1) * 100 + local.tm_mday, local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec);
   const std::string path = UnusedShotPath(folder, title);
-  if (!folder.empty() && SaveWindowAsJpeg(*this, path, SCREENSHOT_QUALITY)) {
+  if (!folder.empty() && SaveDesktopAsJpeg(*this, path, SCREENSHOT_QUALITY)) {
     AddLine(FormatText(" <z=kv系统通知><c=255> 游戏截图已保存到<url_text=%s,临时目录><c=255>\r\n", folder.c_str()));
   } else {
     AddLine(" <z=kv系统通知><c=255> 游戏截图保存失败\r\n");

@@ -72,6 +72,18 @@ bool FrameReceiver::Feed(const std::uint8_t* data, std::size_t length)
             return false;
         }
         if (pending_.size() - at - 4 < size) break;
+        if (at == 0 && size > kReadAhead) {
+            // A long frame takes the buffer over instead of a copy of it; only
+            // what follows it (less than a read) is copied.
+            std::string rest = pending_.substr(4 + size);
+            std::string body = std::move(pending_);
+            body.resize(4 + size);
+            const auto kind = static_cast<Kind>(body[4]);
+            body.erase(0, 5);
+            frames_.push_back(Frame{kind, std::move(body)});
+            pending_ = std::move(rest);
+            continue;
+        }
         frames_.push_back(Frame{static_cast<Kind>(pending_[at + 4]), pending_.substr(at + 5, size - 1)});
         at += 4 + size;
     }

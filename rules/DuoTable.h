@@ -190,6 +190,7 @@ public:
     const ExchangeDiscounts& Discounts() const { return discounts_; }
     int32_t GetDiscardSeconds() const { return discardSeconds; }
     int32_t GetClaimSeconds() const { return claimSeconds; }
+    using CGameTable::GetMoneyRate;
     int32_t GetMoneyRate() const { return moneyRate; }
 
 private:

@@ -12,7 +12,6 @@ namespace {
 
 // Word indices (byte offset / 4).
 constexpr int START_INFO_ACTIVITIES = 1080 / 4;
-constexpr int HEADER_WORDS = 49;
 constexpr int TI_MELD_BLOCK = 196 / 4;
 constexpr int TI_TILE_COUNTS = 4852 / 4;
 constexpr int TI_HAND = 4860 / 4;

@@ -428,12 +428,17 @@ bool AppState::OnMatchTableInfo(std::span<const uint8_t> record) {
       break;
     }
   }
-  room_.roomId = matchTable_.roomId;
-  table_.tableNo = matchTable_.tableNo;
+  CopyMatchTableInfo();
   table_.playerCount = taken;
   ClearSeats();
   for (int i = 0; i < taken; ++i) SetSeatFromMatchRecord(matchRecords_[size_t(i)], i, matchTable_.tableNo);
   return whole;
+}
+
+void AppState::CopyMatchTableInfo() {
+  room_.roomId = matchTable_.roomId;
+  table_.tableNo = matchTable_.tableNo;
+  table_.playerCount = std::min(std::max(0, matchTable_.recordCount), MATCH_RECORD_COUNT);
 }
 
 bool AppState::OnMatchEntered(std::span<const uint8_t> record) {

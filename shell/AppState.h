@@ -134,6 +134,9 @@ class AppState {
   MatchRecord& Match(int index) { return matchRecords_[size_t(index)]; }
   // The match table block followed by its match records.
   bool OnMatchTableInfo(std::span<const uint8_t> record);
+  // Room id, table number and player count (the block's record count, at
+  // most MATCH_RECORD_COUNT) of the match table block into the room and table.
+  void CopyMatchTableInfo();
   // The enter-match reply: my match record (65 words) and the match state (17 words).
   bool OnMatchEntered(std::span<const uint8_t> record);
   void SetSeatFromMatchRecord(const MatchRecord& match, int chair, int32_t tableNo);

@@ -7,6 +7,7 @@
 #include "rules/RulesLog.h"
 #include "shell/CrashDumpWriter.h"
 #include "shell/ProgramPaths.h"
+#include "shell/WebAddress.h"
 
 namespace shell {
 
@@ -56,6 +57,15 @@ void CDuoApp::InstallCrashDumpWriter() {
 
 void CDuoApp::PostInitDone() {
   platform::PostMessage(reinterpret_cast<platform::HWND>(GetMainWindow()), WM_FRAME_INIT_DONE, 0, 0);
+}
+
+void CDuoApp::SetRechargeUrl(const std::string& text) {
+  if (text.empty()) return;
+  if (text.size() > URL_MAX_CHARS || HostOfWebAddress(text).empty()) {
+    WriteDailyLog("recharge address refused (%zu bytes): not an http or https address", text.size());
+    return;
+  }
+  rechargeUrl_ = text;
 }
 
 }  // namespace shell

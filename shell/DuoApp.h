@@ -23,6 +23,11 @@ class CDuoApp : public CMahjongApp {
   bool IsRejectKanPaiAsk() const override { return settings_.rejectKanPaiAsk != 0; }
   bool IsSoundEffectOn() const override { return settings_.soundEffect != 0; }
   int GetRechargeAmountForRoom() const { return GetRechargeAmount(Room().rechargeValue); }
+  // Keeps an http or https address of at most URL_MAX_CHARS as the recharge
+  // page's base: the server's text becomes a page the player's browser
+  // opens, so any other text is logged and the address kept so far stays.
+  void SetRechargeUrl(const std::string& text) override;
+  const std::string& GetRechargeUrl() const { return rechargeUrl_; }
 
   void OnSubsidyConfig(bool success, const std::string& error, int claimArgument,
                        std::span<const uint8_t> configuration) override;
@@ -36,6 +41,7 @@ class CDuoApp : public CMahjongApp {
 
  private:
   GameSettings settings_;
+  std::string rechargeUrl_;
 };
 
 }  // namespace shell

@@ -148,6 +148,9 @@ class CGameApp : public AppState {
   virtual void OnSubsidyConfig(bool success, const std::string& error, int claimArgument,
                                std::span<const uint8_t> configuration);
   virtual void OnSubsidyResult(bool success, const std::string& error, int destination, int amount);
+  // The recharge page's base address that the game server names; the
+  // framework has no recharge page and keeps none.
+  virtual void SetRechargeUrl(const std::string& /*text*/) {}
 
   // --- what the start-up is wired to
   // The hall's text (the program's arguments).

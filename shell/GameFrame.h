@@ -140,6 +140,7 @@ class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCall
   virtual void PlaceUserDetailBoard(int32_t userId, int32_t x, int32_t y) = 0;
   virtual void PinUserDetailBoard(int32_t userId, bool pinned) = 0;
   virtual void ShowAutoPlayAnimation(bool show) = 0;
+  using CEngineActor::ShowMessageBox;
   // Face: a skin image name, empty for none. Events: null for none.
   void ShowMessageBox(const std::string& text, const EngineEvent* ok, const EngineEvent* cancel, int seconds,
                       uint32_t style, const std::string& face) override;

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "net/CGameReplay.h"
+#include "net/CMatchReplay.h"
 #include "net/GameAppServices.h"
 #include "net/GameRequestClient.h"
 #include "platform/LittleEndian.h"
@@ -107,7 +109,21 @@ void CGameView::RequestSilverReward(int32_t kind) {
   }
 }
 
-void CGameView::CreateReplayPanel() {}
+void CGameView::CreateReplayPanel() {
+  CGameApp* app = links_.app;
+  if (app == nullptr || links_.replayHost == nullptr || m_pReplayPanel != nullptr || !IsRegistered()) return;
+  if (!app->IsReplayMode() && !app->IsRoomFlag20000()) return;
+  net::CReplayPanel* panel = app->IsMatchMode() ? static_cast<net::CReplayPanel*>(new net::CMatchReplay(links_.replayHost))
+                                                : new net::CGameReplay(links_.replayHost);
+  m_pReplayPanel = panel;
+  // Registered with the view as its creator, the engine releases it with the view.
+  AddObject(panel);
+  panel->SetTopmost();
+  panel->SetZ(REPLAY_PANEL_DEPTH);
+  panel->SetMaxGap(REPLAY_PANEL_MAX_WAIT_MS);
+  if (app->IsReplayMode()) panel->Show();
+  panel->Invalidate();
+}
 
 namespace {
 

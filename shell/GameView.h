@@ -17,6 +17,7 @@ class CGameRequestClient;
 class CReplayPanel;
 class IGameApp;
 class IGameData;
+class IReplayHost;
 }  // namespace net
 
 namespace shell {
@@ -32,6 +33,8 @@ struct GameViewLinks {
   net::IGameApp* services = nullptr;
   net::CGameRequestClient* requests = nullptr;
   net::IGameData* store = nullptr;
+  // What the replay panel reaches of the application.
+  net::IReplayHost* replayHost = nullptr;
 };
 
 // The table view "MainGame" at the framework level: an area that is laid out,
@@ -52,7 +55,9 @@ class CGameView : public CEngineArea {
 
   int32_t HandleEvent(EngineEvent* ev) override;
 
-  // The replay panel, in replay mode only.
+  // The replay panel, made only in replay mode (or where the room's
+  // replay-panel switch is on) and only once the view is registered; shown
+  // in replay mode.
   virtual void CreateReplayPanel();
   virtual void ResetForNewRound() {}
   virtual void OnGameStart() {}

@@ -130,7 +130,7 @@ class CHallLink : public HallNotifier, public HallPeer {
   int32_t FindSwitchRoom(bool next) const;
   void SendRoomSwitch(int32_t target);
   // WM_HALL_PLAYER_DETAIL for the user (not offline).
-  void RequestPlayerDetail(int32_t userId);
+  void RequestPlayerDetail(int32_t userId) override;
   // WM_HALL_CHANGE_CLOTHING or WM_HALL_BECOME_MEMBER to the window of the
   // hall's class, when there is one; false when none took it.
   bool PostToHallClass(platform::UINT message);

@@ -63,6 +63,7 @@ bool CDuoNotifySink::Dispatch(uint32_t notificationId, const uint8_t* data, uint
     case NTF_BIG_WINNER_ROWS: fits = OnBigWinnerRow(payload); break;
     case NTF_BIG_WINNER_DONE: fits = OnBigWinnerRowsDone(payload); break;
     case NTF_GAME_229700: fits = OnRoundLog(payload); break;
+    case NTF_DIALOG_TEXT: shellApp_.SetRechargeUrl(payload.Text(0)); return true;
     case NTF_IGNORED_400012:
     case NTF_IGNORED_400013: return true;
     default: {

@@ -21,6 +21,7 @@ constexpr uint32_t NTF_ROUND_START = 211040;
 constexpr uint32_t NTF_ROUND_START_211202 = net::NTF_IGNORED_211202;
 constexpr uint32_t NTF_ROUND_RESULT = 211080;
 constexpr uint32_t NTF_TABLE_INFO = 211160;
+// The recharge page's base address, a text.
 constexpr uint32_t NTF_DIALOG_TEXT = 225805;
 constexpr uint32_t NTF_GAME_229611 = 229611;
 constexpr uint32_t NTF_TING = 229614;

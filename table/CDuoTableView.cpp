@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "net/CReplayPanel.h"
+#include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoRequestClient.h"
 #include "table/NotBuiltYet.h"
@@ -12,7 +14,7 @@ namespace table {
 namespace {
 
 TableViewLinks FamilyLinks(const DuoTableLinks& links) {
-  return {links.app, links.services, links.requests, links.store};
+  return {links.app, links.services, links.requests, links.store, links.replayHost};
 }
 
 }  // namespace
@@ -65,7 +67,22 @@ int CDuoTableView::StoreActionOptions(int chair, int count, const uint8_t* recor
   return 1;
 }
 
-void CDuoTableView::OnCreate() { NotBuiltYet("CDuoTableView::OnCreate"); }
+void CDuoTableView::OnCreate() {
+  NotBuiltYet("CDuoTableView::OnCreate");
+  // Of the view's children only the replay panel is built so far (it
+  // exists in replay mode only).
+  CreateReplayPanel();
+}
+
+void CDuoTableView::CreateReplayPanel() {
+  CMahjongTableView::CreateReplayPanel();
+  net::CReplayPanel* panel = GetReplayPanel();
+  if (panel == nullptr || duoLinks_.app == nullptr || !duoLinks_.app->IsReplayMode()) return;
+  panel->SetPosition(REPLAY_PANEL_CENTRE, REPLAY_PANEL_CENTRE);
+  panel->SetTopmost();
+  panel->Show();
+  panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
+}
 int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
   NotBuiltYet("CDuoTableView::HandleEvent");
   return CGameView::HandleEvent(ev);

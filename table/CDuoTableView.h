@@ -19,6 +19,7 @@ namespace table {
 
 class CDuoGameData;
 class CDuoRequestClient;
+class CDuoTileSprite;
 class CGameResultPanel;
 class CGameSettingsBoard;
 class CBigWinnerPanel;
@@ -31,6 +32,7 @@ struct DuoTableLinks {
   net::IGameApp* services = nullptr;
   CDuoRequestClient* requests = nullptr;
   CDuoGameData* store = nullptr;
+  net::IReplayHost* replayHost = nullptr;
 };
 
 // The sign-in panel's state.
@@ -47,6 +49,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   static constexpr int TING_AUTO_INTERVAL = 3;
   static constexpr int TING_CELLS = 10;
   static constexpr int BUTTON_SHADOWS = 6;
+  static constexpr double REPLAY_PANEL_CENTRE = 100.0;
+  static constexpr double REPLAY_PANEL_TOP_DEPTH = 20000.0;
 
   explicit CDuoTableView(const DuoTableLinks& links);
   ~CDuoTableView() override;
@@ -64,6 +68,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void OnGameStart() override;
   void RequestSubsidyConfig() override;
   void RequestSubsidy(int claimArgument, int second) override;
+  // In replay mode the panel sits with its centre at (100, 100) above the table.
+  void CreateReplayPanel() override;
 
   // --- the game's constants
   int GetTileIdLimit() const override { return 72; }
@@ -127,6 +133,130 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void OnLotteryResult(net::Bytes record) override;
   void OnLotteryAvailability(net::Bytes record) override;
   void OnLotteryInfo(net::Bytes record) override;
+
+  // --- the game's claim buttons and own actions
+  int CompleteDiscardKong() override;
+  int CompletePungClaim() override;
+  int DeclareAddedKong(int32_t tile) override;
+  int DeclareConcealedKong(int32_t tile) override;
+  void EnableAllClaimButtons(int enable) override;
+  void EnableClaimButton(int kind, int enable) override;
+  void OfferSelfDrawnWin(uint32_t flags) override;
+  void OnChowButton() override;
+  int OnHandTileEvent(EngineEvent* ev) override;
+  void OnKongButton() override;
+  void OnPassButton() override;
+  void OnPungButton() override;
+  void PlaceClaimButtons() override;
+  int RequestWin() override;
+  void ShowClaimButtonSet(int show) override;
+  int DiscardTile(int place) override;
+  void ReplaceFlower(int place) override;
+  void DoAutoAction() override;
+  void DrawTile() override;
+  int FindConcealedKongTiles() override;
+  void ToggleAutoPlay() override;
+  virtual void HideChowOptions();
+  virtual void HideKongOptions();
+  // --- the game's wall, deal, clock, information boxes and hand restarts
+  void BuildWall() override;
+  void DealHands() override;
+  void ResetHands() override;
+  int GetSideStackCount(int side) override;
+  int GetSideWallStart(int side) override;
+  void GetWallStackCounts(int32_t counts[4]) override;
+  void HideClock() override;
+  void ShowClock() override;
+  void PlaceClock() override;
+  void OfferOwnTurnActions() override;
+  void OnDealDone() override;
+  int32_t OnTableTaskEvent(EngineEvent* ev) override;
+  void PrepareNextHand() override;
+  void RestartHand() override;
+  void ShowGameInfoBig(int show) override;
+  void ShowGameInfoSmall() override;
+  void ShowToolbarButtons() override;
+  virtual void ShowStartButton();
+  void StartRoundClock();
+  virtual void ShowDoublingBanner(int state, int show);
+  virtual void ShowExchangeBanner(int state, int show);
+  virtual void PlayEffectSound(const char* name);
+  virtual void CreateDiBaoThread();
+  virtual void CreateSoapThread();
+  static int32_t IndexOfMax(const int32_t* values, int from, int to);
+
+  // --- the game's ready-hand selection, declaration, hints and the ready-hand board
+  virtual void EnterTingSelection();
+  virtual void DimNonTingTiles();
+  virtual void OnTingTileClicked(CDuoTileSprite* sprite);
+  virtual int SendTingDeclaration(int32_t tile);
+  virtual int DiscardAfterTing(int index);
+  virtual int SendTingDiscard(int32_t tile);
+  virtual int ReplaceFlowerAfterTing(int index);
+  virtual void TingAutoStep(int fromClock);
+  virtual void ClearRaisedTiles();
+  virtual void RestoreTableState();
+  virtual void CreateTingBoard();
+  virtual void ShowTingHints(int32_t tile);
+  virtual void HideTingHints(int close);
+  virtual void PlaceTingBoard();
+  static int ShapeToStripFrame(int shape);
+  virtual void ShowTingFanWarning(int show);
+  virtual void ShowWinFanWarning(int show);
+  virtual void ShowRoomFanRule(int show);
+  virtual void PlayTingAnimation();
+  // --- the game's tile exchange, doubling, tasks bar, win hint, winning-tile panel, banners and wind labels
+  virtual void ShowExchangeControls(int show);
+  virtual int SendTileExchange(int choice, int chair);
+  virtual void UpdateExchangeFee();
+  static int32_t ExchangeFeeLevelPercent(int level);
+  virtual void ShowDoubleChoiceButtons(int show);
+  virtual int SendDoubleChoice(int choice, int chair);
+  virtual void PlaceDoubleCountBoard(int chair);
+  virtual void CreateTasksBar();
+  virtual void ShowTasksBar(int show);
+  virtual void UpdateTasksBar(int placeOnly);
+  virtual void CreateWinHintPanel();
+  virtual void LayoutWinHint();
+  virtual void LayoutOpponentBoard();
+  virtual void HideOpponentCanWin();
+  virtual void CreateWinningTilePanel();
+  virtual void LayoutWinningTilePanel();
+  virtual void HideWinningTilePanel();
+  virtual void LayoutBanners();
+  virtual void LayoutPhaseButtons();
+  virtual void PlaceWindLabels();
+  virtual void ShowWindLabels(int show);
+  // --- the game's chow and kong choices, the claim state and the claim animations
+  virtual void ShowChowOptions(const int32_t* options, int count);
+  virtual void ShowKongOptions(int count);
+  virtual void ClearClaimState();
+  static int CompareShapes(const int32_t* first, const int32_t* second);
+  virtual void CollectConcealedKongs();
+  virtual int CollectChowOptions(int32_t* pairs, int& count);
+  virtual int DoChow(int useFirstPair, int32_t tileA, int32_t tileB);
+  static int CompareChowOptions(const int32_t* first, const int32_t* second);
+  virtual void CreateClaimAnimations();
+  virtual void PlaceClaimAnimations();
+  virtual void PlayChowAnimation();
+  virtual void PlayPungAnimation();
+  virtual void PlayKongAnimation();
+  // --- the game's table widgets, sound, the skill bar, the deal sprites, the information board and the settlement panel buttons
+  virtual void RefreshActivityWidgets();
+  virtual void OnMusicVolumeChanged();
+  virtual void OnSoundVolumeChanged();
+  virtual void ShowSkillBar(int32_t show);
+  virtual void ResetToolbar();
+  virtual void ToggleSettingsBoard();
+  virtual void CloseResultPanel();
+  virtual void ContinueAfterResult();
+  virtual void AllocateHandSprites();
+  virtual void DealHandSprites();
+  virtual void PlayVoiceByNumber(int seat, int32_t tile);
+  virtual void ShowGameInfo(int show);
+  virtual void DrawGameInfo();
+  virtual void ShowSubsidyButton(int show);
+  virtual void ShowRankingButton(int show);
 
   // --- the game's own operations
   virtual void ShowResultPanel();

@@ -21,7 +21,7 @@ namespace table {
 namespace {
 
 shell::GameViewLinks ViewLinks(const TableViewLinks& links) {
-  return {links.app, links.services, links.requests, links.store};
+  return {links.app, links.services, links.requests, links.store, links.replayHost};
 }
 
 // The claim kinds at +36 of a kong payload.

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/media/BlitImage.h"
+#include "engine/media/BlitRows.h"
 
 namespace {
 
@@ -500,9 +501,50 @@ void Register(const std::string& name, std::function<Sides()> make, bool pixman 
   }
 }
 
+// The row kernel levels by the names bench/run.sh prints.
+constexpr std::tuple<RowKernelLevel, const char*> kLevels[] = {
+    {RowKernelLevel::Scalar, "scalar"}, {RowKernelLevel::Sse2, "sse2"}, {RowKernelLevel::Avx2, "avx2"}};
+
+const char* LevelName(RowKernelLevel level) {
+  for (const auto& [each, name] : kLevels) {
+    if (each == level) return name;
+  }
+  return "?";
+}
+
+// Our side drawn at the given row kernel level rather than the best one.
+std::function<Sides()> AtLevel(std::function<Sides()> make, RowKernelLevel level) {
+  return [make, level] {
+    Sides sides = make();
+    sides.ours = [ours = sides.ours, level](Screen& screen) {
+      const RowKernelLevel chosen = GetRowKernelLevel();
+      UseRowKernelLevel(level);
+      ours(screen);
+      UseRowKernelLevel(chosen);
+    };
+    return sides;
+  };
+}
+
+// The per-pixel alpha blits once more at every level this processor has
+// (BM_<case>_Ours_<level>), beside the same pixman run: a machine without
+// the best level gets a lower one.
+void RegisterEachLevel(const std::string& name, const std::function<Sides()>& make) {
+  const RowKernelLevel best = GetRowKernelLevel();
+  for (const auto& [level, levelName] : kLevels) {
+    UseRowKernelLevel(level);
+    if (GetRowKernelLevel() != level) continue;
+    const std::string full = "BM_" + name + "_Ours_" + levelName;
+    benchmark::RegisterBenchmark(full.c_str(), Run, full, AtLevel(make, level), Side::Ours);
+  }
+  UseRowKernelLevel(best);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // bench/run.sh reads which level the plain _Ours runs take.
+  benchmark::AddCustomContext("row_kernel_level", LevelName(GetRowKernelLevel()));
   Register("AlphaSprite256", [] { return AlphaCase(Shape::Sprite, 1); });
   Register("AlphaSoft256", [] { return AlphaCase(Shape::Soft, 1); });
   Register("Sprites64x100", [] { return SpritesCase(false); });
@@ -514,6 +556,10 @@ int main(int argc, char** argv) {
   Register("TurnedSmooth256", [] { return TurnedCase(true); });
   Register("Palette256", [] { return PaletteCase(); });
   Register("Frame1024x768", [] { return SpritesCase(true); });
+  RegisterEachLevel("AlphaSprite256", [] { return AlphaCase(Shape::Sprite, 1); });
+  RegisterEachLevel("AlphaSoft256", [] { return AlphaCase(Shape::Soft, 1); });
+  RegisterEachLevel("Sprites64x100", [] { return SpritesCase(false); });
+  RegisterEachLevel("Frame1024x768", [] { return SpritesCase(true); });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -53,9 +53,12 @@ class CEditBox : public CRichTextBox {
   bool IsHintShown() const { return hintShown_; }
   const std::vector<std::string>& GetHistory() const { return history_; }
 
+ protected:
+  // Clears a shown hint: the user starts typing.
+  void DropHint();
+
  private:
   std::string TextOf() const;
-  void DropHint();
   // Appends through `append`, keeping the text within the length limit.
   template <typename Append>
   void AppendWithinLimit(Append append);

@@ -101,6 +101,14 @@ void CPopupMenu::Relayout() {
   }
 }
 
+void CPopupMenu::UnlinkItem(const CPopupMenuItem* row) {
+  for (CPopupMenuItem** link = &first_; *link != nullptr; link = &(*link)->next) {
+    if (*link != row) continue;
+    *link = row->next;
+    return;
+  }
+}
+
 CPopupMenuItem* CPopupMenu::GetItem(int32_t index) const {
   CPopupMenuItem* row = first_;
   for (int32_t i = 0; row != nullptr && i < index; ++i) row = row->next;

@@ -38,6 +38,8 @@ class CPopupMenu : public CEngineBlock {
   CPopupMenuItem* FirstItem() const { return first_; }
   CEngineSprite* Surface() const { return surface_; }
   int32_t GetFontSize() const { return fontSize_; }
+  // Takes the row out of the chain (it stays a child and alive).
+  void UnlinkItem(const CPopupMenuItem* row);
 
  private:
   CEngineSprite* surface_ = nullptr;  // the body

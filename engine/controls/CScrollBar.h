@@ -74,6 +74,8 @@ class CScrollBar : public CEngineBlock {
   void SetScrollPos(double step) { SetLineStep(step); }
   void SetRange(double length) { SetMinThumbLength(length); }
 
+  int32_t GetOrientation() const { return orientation_; }
+  uint32_t GetOwnerId() const { return owner_; }
   double GetPosition() const { return position_; }
   double GetPage() const { return page_; }
   double GetTotal() const { return total_; }

@@ -184,16 +184,28 @@ inline int FullMask(__m128i src) {
 __m128i LoadSse2(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void StoreSse2(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
+// Eight pixels a step, as in the AVX2 kernel: a run of eight transparent
+// pixels is skipped and one of eight opaque copied. Over an opaque
+// destination (the usual case) each four take one mix, whose weight 0 keeps
+// the destination and 255 takes the source.
 void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i src = LoadSse2(s + i);
-        if (ClearMask(src) == 0xF) continue;
-        if (FullMask(src) == 0xF) {
-            StoreSse2(d + i, src);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
+        if (ClearMask(_mm_or_si128(low, high)) == 0xF) continue;
+        if (FullMask(_mm_and_si128(low, high)) == 0xF) {
+            StoreSse2(d + i, low);
+            StoreSse2(d + i + 4, high);
             continue;
         }
-        StoreSse2(d + i, OverSse2(src, LoadSse2(d + i), _mm_srli_epi32(src, 24)));
+        const __m128i dLow = LoadSse2(d + i), dHigh = LoadSse2(d + i + 4);
+        if (FullMask(_mm_and_si128(dLow, dHigh)) == 0xF) {
+            StoreSse2(d + i, _mm_or_si128(MixColourWideSse2(low, dLow, WideAlphasSse2(low)), AlphaMaskSse2()));
+            StoreSse2(d + i + 4, _mm_or_si128(MixColourWideSse2(high, dHigh, WideAlphasSse2(high)), AlphaMaskSse2()));
+            continue;
+        }
+        StoreSse2(d + i, OverSse2(low, dLow, _mm_srli_epi32(low, 24)));
+        StoreSse2(d + i + 4, OverSse2(high, dHigh, _mm_srli_epi32(high, 24)));
     }
     BlendTail(d + i, s + i, count - i, 0);
 }
@@ -239,6 +251,24 @@ void MixRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) 
     MixTail(d + i, s + i, count - i, weight);
 }
 
+// The rows loop that asks for the next destination row while this one is
+// drawn: a sprite's rows are a screen stride apart, so the hardware does not
+// fetch them ahead, and a kernel that reads the destination waits for each.
+template <RowKernel kRow>
+void EachRowPrefetched(const PixelRows& rows, uint32_t weight) {
+    constexpr int32_t kLinePixels = 64 / sizeof(uint32_t);
+    uint32_t* d = rows.destination;
+    const uint32_t* s = rows.source;
+    for (int32_t y = 0; y < rows.height; ++y, d += rows.destinationStride, s += rows.sourceStride) {
+        if (y + 1 < rows.height) {
+            for (int32_t x = 0; x < rows.width; x += kLinePixels) {
+                _mm_prefetch(reinterpret_cast<const char*>(d + rows.destinationStride + x), _MM_HINT_T0);
+            }
+        }
+        kRow(d, s, rows.width, weight);
+    }
+}
+
 #endif
 
 RowKernelLevel BestLevel() {
@@ -267,7 +297,7 @@ template <RowKernel kScalar, RowKernel kSse2, RowKernel kAvx2>
 void RunRows(const PixelRows& rows, uint32_t weight) {
 #ifdef BLIT_ROWS_X86
     if (Level() == RowKernelLevel::Avx2) return EachRowAvx2<kAvx2>(rows, weight);
-    if (Level() == RowKernelLevel::Sse2) return EachRow<kSse2>(rows, weight);
+    if (Level() == RowKernelLevel::Sse2) return EachRowPrefetched<kSse2>(rows, weight);
 #endif
     EachRow<kScalar>(rows, weight);
 }

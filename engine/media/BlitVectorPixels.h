@@ -30,18 +30,38 @@ __attribute__((target("avx2"))) inline __m256i MixColourAvx2(__m256i src, __m256
     return _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
 }
 
-// The same for four pixels.
-inline __m128i MixColourSse2(__m128i src, __m128i dst, __m128i weight) {
-    const __m128i zero = _mm_setzero_si128();
+// The weights of four pixels (32-bit lanes, 0..255) widened as MixColour
+// widens them, in both 16-bit lanes of each pixel.
+inline __m128i WideWeightsSse2(__m128i weight) {
     const __m128i wide = _mm_add_epi32(weight, _mm_srli_epi32(weight, 7));
-    const __m128i pair = _mm_or_si128(wide, _mm_slli_epi32(wide, 16));
-    const __m128i wLo = _mm_unpacklo_epi32(pair, pair), wHi = _mm_unpackhi_epi32(pair, pair);
-    const __m128i dLo = _mm_unpacklo_epi8(dst, zero), dHi = _mm_unpackhi_epi8(dst, zero);
-    const __m128i lo =
-        _mm_add_epi16(_mm_slli_epi16(dLo, 8), _mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(src, zero), dLo), wLo));
-    const __m128i hi =
-        _mm_add_epi16(_mm_slli_epi16(dHi, 8), _mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(src, zero), dHi), wHi));
-    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+    return _mm_or_si128(wide, _mm_slli_epi32(wide, 16));
+}
+
+// The same for the four pixels' own alpha bytes.
+inline __m128i WideAlphasSse2(__m128i src) {
+    const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_srli_epi16(src, 8), 0xF5), 0xF5);
+    return _mm_add_epi16(alphas, _mm_srli_epi16(alphas, 7));
+}
+
+// MixColour for four pixels with widened weights, without unpacking: blue
+// and red are taken from the low bytes of the 16-bit lanes and green and
+// alpha from the high ones, so that no step needs the shuffle unit (the
+// bottleneck of an unpacking mix at this width). The same one multiply a
+// lane as the AVX2 form; the alpha byte comes out undefined.
+inline __m128i MixColourWideSse2(__m128i src, __m128i dst, __m128i wide) {
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i low = _mm_add_epi16(
+        _mm_slli_epi16(dst, 8),
+        _mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(src, lowBytes), _mm_and_si128(dst, lowBytes)), wide));
+    const __m128i high = _mm_add_epi16(
+        _mm_andnot_si128(lowBytes, dst),
+        _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(src, 8), _mm_srli_epi16(dst, 8)), wide));
+    return _mm_or_si128(_mm_srli_epi16(low, 8), _mm_andnot_si128(lowBytes, high));
+}
+
+// MixColour for four pixels, each with its own 8-bit weight (32-bit lanes).
+inline __m128i MixColourSse2(__m128i src, __m128i dst, __m128i weight) {
+    return MixColourWideSse2(src, dst, WideWeightsSse2(weight));
 }
 
 // SSE2 has no byte blend: a selection is and / andnot / or.

@@ -3,7 +3,13 @@
 #include "platform/TextEncoding.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -45,6 +51,72 @@ int EscapeAnswer(const std::vector<Button>& buttons)
     return buttons.size() == 1 ? buttons.front().id : 0;
 }
 
+// SDL shows an X11 box in a child it forks and waits for. To close an open box
+// when the program ends, that child tells its process id through memory the
+// parent shares, and the ending kills it; SDL's wait then returns.
+struct BoxChild {
+    std::atomic<pid_t> pid{0};
+    std::atomic<bool> ending{false};
+};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "shared between processes");
+
+// The thread inside SDL_ShowMessageBox, and whether one is; read by the fork
+// handler in the child, where they are the forking thread's copy.
+pthread_t boxThread;
+bool showingBox = false;
+
+BoxChild* SharedBoxChild();
+
+// Runs in every child forked by the process; only the one SDL forks for a box
+// while we show one records itself. No allocation here: another thread may
+// have held the allocator at the fork.
+void RecordBoxChild()
+{
+    if (!showingBox || !pthread_equal(pthread_self(), boxThread))
+        return;
+    BoxChild* shared = SharedBoxChild();
+    shared->pid.store(getpid());
+    // The ending came between the parent's check and this fork: it saw no pid.
+    if (shared->ending.load())
+        _exit(1);
+}
+
+BoxChild* SharedBoxChild()
+{
+    static BoxChild* const shared = [] {
+        void* page = mmap(nullptr, sizeof(BoxChild), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED)
+            return static_cast<BoxChild*>(nullptr);
+        pthread_atfork(nullptr, nullptr, RecordBoxChild);
+        return new (page) BoxChild;
+    }();
+    return shared;
+}
+
+// What a box answers when closed without a button.
+int ClosingAnswer(int escapeAnswer, int defaultAnswer) { return escapeAnswer != 0 ? escapeAnswer : defaultAnswer; }
+
+bool Ending()
+{
+    BoxChild* shared = SharedBoxChild();
+    return shared != nullptr && shared->ending.load();
+}
+
+// Shows the box through SDL, the box's child known to EndSdlMessageBoxes
+// meanwhile; SDL's result.
+int ShowEndably(const SDL_MessageBoxData& data, int& button)
+{
+    BoxChild* shared = SharedBoxChild();
+    boxThread = pthread_self();
+    showingBox = true;
+    const int result = SDL_ShowMessageBox(&data, &button);
+    showingBox = false;
+    if (shared != nullptr)
+        shared->pid.store(0);
+    return result;
+}
+
 } // namespace
 
 int SdlMessageBox(const MessageBoxRequest& request)
@@ -67,15 +139,30 @@ int SdlMessageBox(const MessageBoxRequest& request)
                                   title.c_str(), text.c_str(), static_cast<int>(sdlButtons.size()),
                                   sdlButtons.data(), nullptr};
 
+    if (Ending())
+        return ClosingAnswer(escapeAnswer, defaultAnswer);
     int button = -1;
-    const int result = SDL_ShowMessageBox(&data, &button);
+    const int result = ShowEndably(data, button);
+    // A box killed by the ending fails in SDL; it is closed, not failed.
+    if (Ending())
+        return ClosingAnswer(escapeAnswer, defaultAnswer);
     if (result != 0)
         return HeadlessMessageBox(request);
     if (button >= 0)
         return button;
-    return escapeAnswer != 0 ? escapeAnswer : defaultAnswer;
+    return ClosingAnswer(escapeAnswer, defaultAnswer);
 }
 
 void InstallSdlMessageBox() { SetMessageBoxBackend(SdlMessageBox); }
+
+void EndSdlMessageBoxes()
+{
+    BoxChild* shared = SharedBoxChild();
+    if (shared == nullptr)
+        return;
+    shared->ending.store(true);
+    if (const pid_t child = shared->pid.load(); child > 0)
+        kill(child, SIGKILL);
+}
 
 } // namespace platform

@@ -18,6 +18,7 @@
 #include "rules/DuoTable.h"
 #include "shell/CommandLine.h"
 #include "shell/AppLinks.h"
+#include "shell/AppReplayHost.h"
 #include "shell/DuoApp.h"
 #include "shell/DuoGameFrame.h"
 #include "shell/GameAppServices.h"
@@ -55,10 +56,12 @@ int main(int argc, char** argv) {
   // The game level of the request client.
   table::CDuoRequestClient requestClient;
   // The exit starts on the UI thread; whatever it may be waiting for (the
-  // server's reply, the hall's answer) stops being waited for now.
+  // server's reply, the hall's answer, the player's answer to a box) stops
+  // being waited for now.
   shell::QuitSignalWatcher quitSignals([uiThread, &requestClient] {
     requestClient.GiveUpWaiting();
     platform::GiveUpHallWaits();
+    platform::EndSdlMessageBoxes();
     platform::PostThreadMessage(uiThread, platform::WM_QUIT, 0, 0);
   });
 
@@ -77,9 +80,12 @@ int main(int argc, char** argv) {
   // A request waited for on the UI thread keeps the wait dialog painting.
   requestClient.SetWaitHook([] { theApp.PaintWaitDialog(); });
   notifySink.SetApp(&services);
-  // "MainGame" is the game's table view, linked to what it reaches outside itself.
-  shell::InstallTableViewFactory([&services, &requestClient, &gameData] {
-    return new table::CDuoTableView(table::DuoTableLinks{&theApp, &services, &requestClient, &gameData});
+  // "MainGame" is the game's table view, linked to what it reaches outside
+  // itself; its replay panel reaches the application through the replay host.
+  shell::AppReplayHost replayHost(theApp, services, shell::ReadReplayUploadSettings(shell::ProgramIni()));
+  shell::InstallTableViewFactory([&services, &requestClient, &gameData, &replayHost] {
+    return new table::CDuoTableView(
+        table::DuoTableLinks{&theApp, &services, &requestClient, &gameData, &replayHost});
   });
   // The scene root's side panel answers its questions through the application.
   panels::AppSidePanelLink sidePanelLink(theApp, services);

@@ -25,10 +25,39 @@ std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count) {
   return pixels;
 }
 
+// The four row kernels at the current level on one row against the
+// per-pixel rules, the row drawn `shift` words past a vector's alignment.
+void ExpectRowKernelsMatchThePixelRules(const uint32_t* source, const std::vector<uint32_t>& start, uint32_t weight,
+                                        size_t shift = 0) {
+  const auto count = static_cast<int32_t>(start.size());
+  std::vector<uint32_t> row(shift);
+  row.insert(row.end(), start.begin(), start.end());
+  std::vector<uint32_t> blended = row, expectedBlend = row, copied = row, expectedCopy = row;
+  std::vector<uint32_t> faded = row, expectedFade = row, mixed = row, expectedMix = row;
+  BlendRowsFullAlpha(PixelRows{blended.data() + shift, source, count});
+  CopyRowsWhereOpaque(PixelRows{copied.data() + shift, source, count});
+  BlendRowsFadedAlpha(PixelRows{faded.data() + shift, source, count}, weight);
+  MixRowsWhereOpaque(PixelRows{mixed.data() + shift, source, count}, weight);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t s = source[i], a = s >> 24;
+    const size_t at = shift + static_cast<size_t>(i);
+    if (a == 0) continue;
+    expectedBlend[at] = OverPixel(s, expectedBlend[at], a);
+    expectedCopy[at] = s;
+    expectedFade[at] = OverPixel(s, expectedFade[at], (a * weight) >> 8);
+    expectedMix[at] = MixColour(s, expectedMix[at], weight) | 0xFF000000u;
+  }
+  EXPECT_EQ(blended, expectedBlend);
+  EXPECT_EQ(copied, expectedCopy);
+  EXPECT_EQ(faded, expectedFade);
+  EXPECT_EQ(mixed, expectedMix);
+}
+
 TEST(BlitFastPathTest, RowKernelsMatchThePixelRules) {
   std::mt19937 random(1);
   const RowKernelLevel best = GetRowKernelLevel();
-  for (int round = 0; round < 600; ++round) {
+  for (int round = 0; round < 600 && !HasFailure(); ++round) {
+    SCOPED_TRACE(round);
     UseRowKernelLevel(static_cast<RowKernelLevel>(round % 3));
     const auto count = static_cast<int32_t>(random() % 70);
     const std::vector<uint32_t> source = RandomPixels(random, count);
@@ -38,24 +67,36 @@ TEST(BlitFastPathTest, RowKernelsMatchThePixelRules) {
       for (uint32_t& p : start) p |= 0xFF000000u;
     }
     const uint32_t weight = random() % 3 == 0 ? 255 : random() & 0xFF;
-    std::vector<uint32_t> blended = start, expectedBlend = start, copied = start, expectedCopy = start;
-    std::vector<uint32_t> faded = start, expectedFade = start, mixed = start, expectedMix = start;
-    BlendRowsFullAlpha(PixelRows{blended.data(), source.data(), count});
-    CopyRowsWhereOpaque(PixelRows{copied.data(), source.data(), count});
-    BlendRowsFadedAlpha(PixelRows{faded.data(), source.data(), count}, weight);
-    MixRowsWhereOpaque(PixelRows{mixed.data(), source.data(), count}, weight);
-    for (int32_t i = 0; i < count; ++i) {
-      const uint32_t s = source[i], a = s >> 24;
-      if (a == 0) continue;
-      expectedBlend[i] = OverPixel(s, expectedBlend[i], a);
-      expectedCopy[i] = s;
-      expectedFade[i] = OverPixel(s, expectedFade[i], (a * weight) >> 8);
-      expectedMix[i] = MixColour(s, expectedMix[i], weight) | 0xFF000000u;
+    ExpectRowKernelsMatchThePixelRules(source.data(), start, weight);
+  }
+  UseRowKernelLevel(best);
+}
+
+// Sprites are runs: transparent corners, an opaque body, a soft edge. The
+// kernels skip or copy whole runs and mix the rest; runs of 1 to 19 pixels
+// starting at every position of a vector step, read from and written to
+// every word alignment, over opaque and over mixed destinations.
+TEST(BlitFastPathTest, RunsAtEveryAlignmentMatchThePixelRules) {
+  std::mt19937 random(7);
+  const RowKernelLevel best = GetRowKernelLevel();
+  for (int round = 0; round < 384 && !HasFailure(); ++round) {
+    SCOPED_TRACE(round);
+    UseRowKernelLevel(static_cast<RowKernelLevel>(round % 3));
+    const auto offset = static_cast<size_t>(round / 3 % 8);
+    const auto count = static_cast<size_t>(random() % 90);
+    std::vector<uint32_t> source(offset + count);
+    for (size_t i = offset; i < source.size();) {
+      const uint32_t kind = random() % 3;
+      for (size_t end = std::min(source.size(), i + 1 + random() % 19); i < end; ++i) {
+        const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : 1 + random() % 254;
+        source[i] = alpha << 24 | (random() & 0xFFFFFF);
+      }
     }
-    ASSERT_EQ(blended, expectedBlend) << round;
-    ASSERT_EQ(copied, expectedCopy) << round;
-    ASSERT_EQ(faded, expectedFade) << round;
-    ASSERT_EQ(mixed, expectedMix) << round;
+    std::vector<uint32_t> start = RandomPixels(random, count);
+    if (round / 96 % 2 == 0) {
+      for (uint32_t& p : start) p |= 0xFF000000u;
+    }
+    ExpectRowKernelsMatchThePixelRules(source.data() + offset, start, random() & 0xFF, round / 24 % 4);
   }
   UseRowKernelLevel(best);
 }

@@ -404,23 +404,32 @@ TEST_F(MatchScreensTest, AResultWithAwardIdZeroOffersTheExchangePageInItsPlace) 
 
 TEST_F(MatchScreensTest, TheQuitBoardSitsOnTheTableWithItsButtonsInTheirPlaces) {
   Image("bit_SureQuit", 120, 40);
-  Image("btn_gameset_cancel", 60, 20, 0xFF10A010, 4);
+  Image("btn_gameset_cancel", 40, 20, 0xFF10A010, 4);
   Start(true);
   frame->ShowQuitBoard();
   Tick();
-  // The 270 x 200 board centred on the table, the buttons' centres 145 and
-  // 200 pixels right of its left edge and 163 below its top.
+  // The 270 x 200 board centred on the table; the buttons' centres 145 (OK,
+  // 60 wide) and 200 (Cancel, 40 wide) pixels right of its left edge and 163
+  // below its top (20 high): each is hit just inside its edges.
   const EngineRect r = MainGameRect();
   const int left = r.left + (r.right - r.left) / 2 - 135;
   const int top = r.top + (r.bottom - r.top) / 2 - 100;
   ASSERT_TRUE(Shown(frame->quitBoard_));
   EXPECT_EQ(frame->quitBoard_->GetLeft(), left);
   EXPECT_EQ(frame->quitBoard_->GetTop(), top);
-  ClickAt(left + 145, top + 163);
-  EXPECT_EQ(Closes(), 1u);
-  ClickAt(left + 200, top + 163);
+  ClickAt(left + 116, top + 154);
+  ClickAt(left + 174, top + 172);
+  EXPECT_EQ(Closes(), 2u);
+  ClickAt(left + 219, top + 172);
   Tick();
   EXPECT_FALSE(Shown(frame->quitBoard_));
+  frame->ShowQuitBoard();
+  Tick();
+  ASSERT_TRUE(Shown(frame->quitBoard_));
+  ClickAt(left + 181, top + 154);
+  Tick();
+  EXPECT_FALSE(Shown(frame->quitBoard_));
+  EXPECT_EQ(Closes(), 2u);
 }
 
 }  // namespace

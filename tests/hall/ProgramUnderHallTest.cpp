@@ -22,6 +22,7 @@
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/TestHallProcess.h"
+#include "tests/support/XvfbSession.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
         server_ = std::make_unique<TestGameServer>(key);
         server_->AnswerFrameworkDefaults();
         ASSERT_TRUE(server_->StartServing());
-        setenv("QOMI_HEADLESS", "1", 1);
+        setenv("QOMI_HEADLESS", onScreen_ ? "0" : "1", 1);
         // The hall starts the client: it inherits the suppression.
         testsupport::SuppressForeignLeaks(folder_);
         hall_ = std::make_unique<testsupport::TestHallProcess>(std::vector<std::string>{"--ini", folder_ + "qomi.ini"});
@@ -116,11 +117,11 @@ protected:
         EXPECT_EQ(word(1), 777u);  // my user id
         return {word(4), word(8)};
     }
-    // Sends SIGTERM and answers how long the client took to end in order
+    // Sends the signal and answers how long the client took to end in order
     // (its status 0 seen by the hall); over a minute when it did not.
-    std::chrono::milliseconds EndBySignal() {
+    std::chrono::milliseconds EndBySignal(int signal = SIGTERM) {
         const auto start = std::chrono::steady_clock::now();
-        if (kill(client_, SIGTERM) != 0) return std::chrono::minutes(1);
+        if (kill(client_, signal) != 0) return std::chrono::minutes(1);
         const std::string exited = hall_->Take("exited ", 20000);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (exited.empty()) return std::chrono::minutes(1);
@@ -129,6 +130,9 @@ protected:
         return took;
     }
 
+    // Whether the client runs on the X server DISPLAY names (with its real
+    // message boxes) rather than headless.
+    bool onScreen_ = false;
     pid_t client_ = -1;
     std::string folder_;
     std::unique_ptr<TestGameServer> server_;
@@ -231,5 +235,69 @@ TEST_F(ProgramUnderHallTest, ASignalEndsTheClientWithinASecondWhileARequestIsWai
     EXPECT_LT(took, std::chrono::seconds(1));
     std::printf("unanswered request: ended %lld ms after the signal\n", static_cast<long long>(took.count()));
 }
+
+// On a screen, a message box holds the window's thread until it is answered
+// (SDL shows it from a forked child of the client); a quit signal closes it,
+// and the client ends in order within a second.
+struct QuitSignal {
+    int number;
+    const char* name;
+};
+void PrintTo(const QuitSignal& signal, std::ostream* out) { *out << signal.name; }
+
+class ProgramOnScreenUnderHallTest : public ProgramUnderHallTest, public testing::WithParamInterface<QuitSignal> {
+protected:
+    static void SetUpTestSuite() { xvfb = new platform::test::XvfbSession(1024, 768); }
+    static void TearDownTestSuite() {
+        delete xvfb;
+        xvfb = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(xvfb->Started()) << "Xvfb did not start";
+        onScreen_ = true;
+        ProgramUnderHallTest::SetUp();
+    }
+    // Whether the client comes to have a child of its own program (the box
+    // SDL forks) within the time.
+    bool HasBoxChild(std::chrono::seconds limit) const {
+        const auto giveUp = steady_clock::now() + limit;
+        const std::string proc = "/proc/" + std::to_string(client_);
+        const auto program = std::filesystem::read_symlink(proc + "/exe");
+        for (; steady_clock::now() < giveUp; std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+            std::error_code error;
+            for (const auto& task : std::filesystem::directory_iterator(proc + "/task", error)) {
+                std::ifstream children(task.path() / "children");
+                for (pid_t child; children >> child;) {
+                    if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == program)
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    static platform::test::XvfbSession* xvfb;
+};
+
+platform::test::XvfbSession* ProgramOnScreenUnderHallTest::xvfb = nullptr;
+
+TEST_P(ProgramOnScreenUnderHallTest, AQuitSignalClosesTheServersMessageBoxAndEndsTheClientWithinASecond) {
+    StartClient(false);
+    testsupport::WireMessage enter;
+    ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
+    ASSERT_TRUE(server_->Push(net::NTF_SERVER_MESSAGE_BOX, PayloadBuilder().Text(0, "服务器将于今晚维护").Bytes()));
+    ASSERT_TRUE(HasBoxChild(std::chrono::seconds(20)));
+    // The box maps its window.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto took = EndBySignal(GetParam().number);
+    EXPECT_LT(took, std::chrono::seconds(1));
+    std::printf("open message box, %s: ended %lld ms after it\n", GetParam().name,
+                static_cast<long long>(took.count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitSignals, ProgramOnScreenUnderHallTest,
+                         testing::Values(QuitSignal{SIGTERM, "SIGTERM"}, QuitSignal{SIGINT, "SIGINT"},
+                                         QuitSignal{SIGHUP, "SIGHUP"}),
+                         [](const testing::TestParamInfo<QuitSignal>& info) { return info.param.name; });
 
 }  // namespace

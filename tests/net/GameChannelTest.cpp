@@ -14,6 +14,7 @@
 #include "net/GameChannel.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
+#include "tests/engine_media/BoundedChild.h"
 #include "tests/support/Loopback.h"
 #include "tests/support/TestGameServer.h"
 
@@ -380,7 +381,8 @@ TEST_F(GameChannelTest, UnhandledMessagesAreBoundedPerConnection) {
     testsupport::SendOptions compressed;
     compressed.compressionFlags = net::CODEC_FLAG_ZLIB;
     const std::vector<uint8_t> data(1024 * 1024, 0x5A);
-    const uint32_t share = uint32_t(sizeof(net::SocketNotifyHeader) + sizeof(net::SocketNotifyBody) + data.size());
+    const uint32_t share = uint32_t(sizeof(net::SocketNotifyHeader) + sizeof(net::SocketNotifyBody) +
+                                    net::CPklSocket::kHeldRecordOverhead + data.size());
     const uint32_t fitting = uint32_t(net::CPklSocket::kMaxHeldBytes / share);
     ASSERT_EQ(fitting, 31u);
     Notification n;
@@ -408,16 +410,22 @@ TEST_F(GameChannelTest, UnhandledMessagesAreBoundedPerConnection) {
 // Each refused packet is an error event for the owner: a server sending
 // nothing but bare control packets to a busy owner ends at the same bound.
 TEST_F(GameChannelTest, ErrorEventsCountInTheConnectionsBound) {
-    const size_t share = sizeof(net::SocketNotifyHeader) + sizeof(net::SocketNotifyBody);
+    const size_t share =
+        sizeof(net::SocketNotifyHeader) + sizeof(net::SocketNotifyBody) + net::CPklSocket::kHeldRecordOverhead;
     const size_t fitting = net::CPklSocket::kMaxHeldBytes / share;
     std::vector<uint8_t> control(28, 0);  // L = 24: a bare control header
     control[0] = 24;
     control[4] = 1;
     std::vector<uint8_t> flood;
     for (size_t i = 0; i < fitting + 1000; ++i) flood.insert(flood.end(), control.begin(), control.end());
+    const uint64_t before = bounded_child::StatusBytes("VmRSS");
     server_->SendBytes(flood);
     WireMessage none;
     EXPECT_FALSE(server_->ReadMessage(none, 60000));  // the client ended the stream
+    // What the held events take, sanitizer's own words included.
+    const uint64_t held = bounded_child::StatusBytes("VmRSS") - before;
+    EXPECT_LT(held, 100u << 20);
+    std::printf("held error events: %.1f MB\n", double(held) / (1 << 20));
     size_t errors = 0;
     Notification n;
     while (NextNotification(n, 200)) {

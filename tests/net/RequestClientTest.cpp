@@ -556,6 +556,26 @@ TEST_F(RequestClientTest, PulseSendsTheMeasuredReplyTimesAndResetsThem) {
     EXPECT_EQ(client_.ReplyTimeMax(), 0u);
 }
 
+TEST_F(RequestClientTest, PulseCapsTheReplyTimesAtOneMinute) {
+    struct Case {
+        std::vector<uint32_t> times;
+        uint32_t mean, maximum;
+    };
+    const Case cases[] = {
+        {{70000, 10000}, 40000, 60000},
+        {{130000, 130000}, 60000, 60000},
+        {{60000}, 60000, 60000},
+        {{59999, 1}, 30000, 59999},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t t : c.times) client_.RecordReplyTime(t);
+        client_.RequestPulse();
+        WireMessage m = Take(201020);
+        EXPECT_EQ(m.data, PayloadBuilder(16).Word(0, kMe).Word(4, c.mean).Word(8, c.maximum).Bytes())
+            << c.times.front();
+    }
+}
+
 TEST_F(RequestClientTest, WaitRunsInSlicesWithoutDispatchingNotifications) {
     int slices = 0;
     client_.SetWaitHook([&] { ++slices; });

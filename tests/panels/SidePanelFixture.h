@@ -4,6 +4,7 @@
 // Tests build a real CDuoSubSystem, or a panel whose chat box and input bar
 // record their calls, and drive it with the events of the client.
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@ constexpr int kInputBoxWidth = 150, kInputBoxHeight = 24;
 constexpr int kQuickChatWidth = 20, kSendWidth = 40, kButtonSide = 20;
 constexpr int kUserListHeaderHeight = 22, kUserRowHeight = 20, kMatchListHeight = 150;
 constexpr int kSystemBarFrameHeight = 10;
+constexpr uint32_t kRowHover = 0xFF705050, kRowOdd = 0xFF507050, kRowEven = 0xFF505070;  // BGRA
 constexpr int kScrollBarHeight = 16;
 constexpr uint32_t kOwnColour = 0x787800, kNameColour = 0xE6641E, kTextColour = 0x404040;
 
@@ -70,6 +72,36 @@ class StandInApp : public panels::SidePanelApp {
     sent.push_back(text);
   }
   void RequestUserQuery(int32_t user) override { calls.push_back("RequestUserQuery " + std::to_string(user)); }
+  const shell::PlayerRecord* GetSeatRecord(int chair) const override {
+    return chair >= 0 && chair < shell::SEAT_COUNT && seats[size_t(chair)].userId != 0 ? &seats[size_t(chair)] : nullptr;
+  }
+  const shell::PlayerRecord* GetLookerOnRecord(int index) const override {
+    return index >= 0 && index < shell::LOOKER_ON_COUNT ? &lookersOn[size_t(index)] : nullptr;
+  }
+  int GetUserChair(int32_t user) const override {
+    for (int chair = 0; chair < shell::SEAT_COUNT; ++chair)
+      if (user != 0 && seats[size_t(chair)].userId == user) return chair;
+    for (const shell::PlayerRecord& r : lookersOn)
+      if (user != 0 && r.userId == user) return r.chair;
+    return -1;
+  }
+  int GetMyChair() const override { return myChair; }
+  bool IsOnlyLookerOn(int32_t user) const override {
+    for (const shell::PlayerRecord& r : seats)
+      if (r.userId == user) return false;
+    for (const shell::PlayerRecord& r : lookersOn)
+      if (user != 0 && r.userId == user) return true;
+    return false;
+  }
+  bool IsGameRunning() const override { return gameRunning; }
+  uint32_t GetPlayerViewHeaderColor() const override { return 0x102030; }
+  uint32_t GetPlayerViewTextColor() const override { return 0x203040; }
+  void CallPlayer(int32_t user) override { calls.push_back("CallPlayer " + std::to_string(user)); }
+  bool RequestWatchPermission(int32_t user, bool allow) override {
+    calls.push_back("RequestWatchPermission " + std::to_string(user) + (allow ? " allow" : " forbid"));
+    return watchRequestsSucceed;
+  }
+  void ShowUserDetail(int32_t user) override { calls.push_back("ShowUserDetail " + std::to_string(user)); }
   void OpenUrlInHall(const std::string& url, int flag) override {
     calls.push_back("OpenUrlInHall " + url + " " + std::to_string(flag));
   }
@@ -89,6 +121,10 @@ class StandInApp : public panels::SidePanelApp {
   bool meMember = false, mePrivileged = false;
   bool matchMode = false, roomOption8 = false, lookerOn = false, safeBoxRoom = false, offline = false;
   int32_t baseSilver = 100;
+  std::array<shell::PlayerRecord, shell::SEAT_COUNT> seats{};
+  std::array<shell::PlayerRecord, shell::LOOKER_ON_COUNT> lookersOn{};
+  int myChair = 1;
+  bool gameRunning = false, watchRequestsSucceed = true;
   std::string serviceBase = "http://service.test/";
   std::string tempDir;
   std::vector<std::string> calls, lines, sent;
@@ -157,7 +193,8 @@ class SidePanelFixture : public ControlsFixture {
     AddFlat("SystemChatBox3", 40, 8, 0xFF101010, 1);
     AddFlat("bit_SystemBar", 40, kSystemBarFrameHeight, 0xFF405060, 3);
     AddFlat("SystemUserListBar", 200, kUserListHeaderHeight, 0xFF606060, 1);
-    AddFlat("UserListBlock", 200, kUserRowHeight, 0xFF707070, 1);
+    // Row frames: highlighted, odd rows, even rows.
+    AddFrames("UserListBlock", 200, kUserRowHeight, {kRowHover, kRowOdd, kRowEven});
     AddFlat("SystemMatchListBar", 200, kMatchListHeight, 0xFF808080, 1);
     AddFlat("jqf打牌", 24, 24, 0xFFC0C000, 2);
     AddFlat("jqfs打牌", 32, 32, 0xFFC0C000, 1);
@@ -175,7 +212,10 @@ class SidePanelFixture : public ControlsFixture {
   }
 
   void AddFlat(const std::string& name, int w, int h, uint32_t colour, int frames) {
-    auto image = std::make_unique<StripImage>(w, h, std::vector<uint32_t>(size_t(frames), colour));
+    AddFrames(name, w, h, std::vector<uint32_t>(size_t(frames), colour));
+  }
+  void AddFrames(const std::string& name, int w, int h, std::vector<uint32_t> colours) {
+    auto image = std::make_unique<StripImage>(w, h, std::move(colours));
     AddImage(name.c_str(), *image);
     skins.push_back(std::move(image));
   }

@@ -1,6 +1,8 @@
 // Each line of the panel from record bytes written here, against the text
 // composed by hand; one row a case.
 
+#include <filesystem>
+
 #include "net/GameNotifySink.h"
 #include "shell/GameFrameEvents.h"
 #include "tests/panels/SidePanelFixture.h"
@@ -152,6 +154,41 @@ TEST_F(Lines, TheWelcomeLineNamesTheTableUnlessSeatedOnly) {
     panel->OnInitDone();
     EXPECT_EQ(app.calls, (std::vector<std::string>{"AddChatLine " + line, "StartNoticeDownload"}));
   }
+}
+
+}  // namespace
+}  // namespace panels_test
+
+namespace panels_test {
+namespace {
+
+TEST_F(Lines, TheScreenshotLineLinksTheFolderOnlyWhenTheFileWasWritten) {
+  RecordingPanel* panel = MakeRecordingPanel();
+  Tick();
+  const std::string folder = ::testing::TempDir() + "qomi-panel-shots/";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  app.tempDir = folder;
+  panel->SaveScreenshot();
+  ASSERT_EQ(app.lines.size(), 1u);
+  EXPECT_EQ(app.lines[0], " <z=kv系统通知><c=255> 游戏截图已保存到<url_text=" + folder + ",临时目录><c=255>\r\n");
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files += entry.path().filename().string().rfind("qomi_1001_", 0) == 0 && entry.path().extension() == ".jpg";
+  }
+  EXPECT_EQ(files, 1u);
+  std::filesystem::remove_all(folder);
+  app.tempDir = "/nonexistent-folder/";
+  panel->SaveScreenshot();
+  ASSERT_EQ(app.lines.size(), 2u);
+  EXPECT_EQ(app.lines[1], " <z=kv系统通知><c=255> 游戏截图保存失败\r\n");
+}
+
+TEST_F(Lines, WithoutAServiceAddressTheComplaintButtonOpensNothing) {
+  RecordingPanel* panel = MakeRecordingPanel();
+  app.serviceBase = "";
+  panel->OpenComplaintPage();
+  EXPECT_TRUE(app.calls.empty());
 }
 
 }  // namespace

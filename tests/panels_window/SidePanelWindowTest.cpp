@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,6 +28,8 @@ using testsupport::TestGameServer;
 
 constexpr int kScreenW = 1366, kScreenH = 768;
 constexpr uint32_t kChatRequest = 201211;
+constexpr uint32_t kCallRequest = 201200;
+constexpr size_t kCalleeOffset = 16;
 constexpr size_t kChatTextOffset = 48;
 
 // The side panel (282 wide) ends 3 pixels inside the window's right edge;
@@ -94,6 +97,7 @@ class SidePanelWindow : public ::testing::Test {
     const std::string ready = hall_->Take("post 37125 ", 30000);
     if (ready.empty()) return false;
     const std::string window = ready.substr(11, ready.find(' ', 11) - 11);
+    client_window_ = std::stoul(window);
     hall_->Command("init-game " + window + " 777 3 1");
     return true;
   }
@@ -133,6 +137,7 @@ class SidePanelWindow : public ::testing::Test {
   std::unique_ptr<XvfbSession> xvfb_;
   std::string folder_;
   pid_t client_ = -1;
+  unsigned long client_window_ = 0;
   std::unique_ptr<TestGameServer> server_;
   std::unique_ptr<testsupport::TestHallProcess> hall_;
 };
@@ -186,6 +191,60 @@ TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
   // Quality 75 moves edges a little; the window's picture stays within a tolerance.
   const int differing = Changed(screen, jpeg, 0, 0, kScreenW, kInputTop, 60);
   EXPECT_LT(differing, kScreenW * kInputTop / 50);
+}
+
+// The first row of the panel's column whose pixels differ between two shots, from `top` down.
+int FirstChangedRow(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int top, int bottom) {
+  for (int y = top; y < bottom; ++y) {
+    for (int x = kPanelLeft; x < kScreenW - 20; ++x) {
+      const size_t i = (size_t(y) * kScreenW + x) * 3;
+      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) return y;
+    }
+  }
+  return -1;
+}
+
+// A looker-on arrives from the hall: his row appears under mine; a right
+// click on it opens the player menu at the point, whose call row sends the
+// call and shows it in the chat, and whose copy row puts his name on the
+// clipboard.
+TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
+  ASSERT_TRUE(Spawn());
+  Wait(3000);
+  const std::vector<unsigned char> alone = Shot("users-alone");
+  hall_->Command("user " + std::to_string(client_window_) + " 4 888 3 1");
+  Wait(1500);
+  const std::vector<unsigned char> two = Shot("users-two");
+  // My row stays; the looker-on's text is drawn in the next one.
+  const int text = FirstChangedRow(alone, two, 0, kInputTop);
+  ASSERT_GT(text, 0) << "no row appeared";
+  const int x = kPanelLeft + 60, y = text + 4;
+
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+  Wait(300);
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "3"}));
+  Wait(800);
+  Shot("users-menu");
+  // The menu's top-left corner lies one pixel right of and below the point;
+  // inside its 2-pixel frame the call is the seventh row of 30.
+  Click(x + 1 + 2 + 60, y + 1 + 2 + 6 * 30 + 15);
+  testsupport::WireMessage call;
+  ASSERT_TRUE(server_->TakeRequest(kCallRequest, call, 10000));
+  ASSERT_GE(call.data.size(), kCalleeOffset + 4);
+  uint32_t callee = 0;
+  std::memcpy(&callee, call.data.data() + kCalleeOffset, 4);
+  EXPECT_EQ(callee, 888u);
+  Wait(1000);
+  const std::vector<unsigned char> called = Shot("users-called");
+  EXPECT_GT(Changed(two, called, kPanelLeft, y + 40, kScreenW - 3, kInputTop, 8), 50);  // the call line
+
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+  Wait(300);
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "3"}));
+  Wait(800);
+  Click(x + 1 + 2 + 60, y + 1 + 2 + 7 * 30 + 15);
+  Wait(500);
+  EXPECT_EQ(XvfbSession::Capture({"xclip", "-o", "-selection", "clipboard"}), "player");
 }
 
 }  // namespace

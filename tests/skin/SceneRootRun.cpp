@@ -64,6 +64,18 @@ class RunPanelApp : public panels::SidePanelApp {
   }
   void SendChatRequest(const std::string&) override {}
   void RequestUserQuery(int32_t) override {}
+  // Me at chair 1 and one looker-on watching me: the user list draws a portrait and a looker-on mark.
+  const shell::PlayerRecord* GetSeatRecord(int chair) const override { return chair == 1 ? &me_ : nullptr; }
+  const shell::PlayerRecord* GetLookerOnRecord(int index) const override { return index == 0 ? &looker_ : nullptr; }
+  int GetUserChair(int32_t) const override { return 1; }
+  int GetMyChair() const override { return 1; }
+  bool IsOnlyLookerOn(int32_t userId) const override { return userId == looker_.userId; }
+  bool IsGameRunning() const override { return false; }
+  uint32_t GetPlayerViewHeaderColor() const override { return 0; }
+  uint32_t GetPlayerViewTextColor() const override { return 0; }
+  void CallPlayer(int32_t) override {}
+  bool RequestWatchPermission(int32_t, bool) override { return false; }
+  void ShowUserDetail(int32_t) override {}
   void OpenUrlInHall(const std::string&, int) override {}
   void OpenUrl(const std::string&, bool) override {}
   bool OpenLocalPath(const std::string&) override { return false; }
@@ -73,6 +85,15 @@ class RunPanelApp : public panels::SidePanelApp {
 
  private:
   const shell::CGameApp& app_;
+  static shell::PlayerRecord Person(int32_t userId, int32_t lookerOn) {
+    shell::PlayerRecord r{};
+    r.userId = userId;
+    r.chair = 1;
+    r.lookerOn = lookerOn;
+    return r;
+  }
+  const shell::PlayerRecord me_ = Person(7, 0);
+  const shell::PlayerRecord looker_ = Person(8, 1);
 };
 
 }  // namespace

@@ -360,6 +360,7 @@ void TestGameServer::Serve() {
             reply.data = answer.data;
             if (!Send(reply)) break;
         }
+        for (const auto& [id, data] : answer.followUps) Push(id, data);
     }
     {
         std::lock_guard<std::mutex> lock(stateLock_);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -44,6 +45,8 @@ struct ScriptedReply {
     std::vector<uint8_t> data;
     int delayMs = 0;       // before the answer
     bool silent = false;   // no answer at all
+    // Notifications (id, data) pushed right after the answer.
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> followUps = {};
 };
 
 // Payloads written field by field at the documented offsets, with the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/LittleEndian.h"
+#include "shell/DuoApp.h"
 #include "table/CDuoNotifySink.h"
 #include "tests/table/DuoRecording.h"
 
@@ -260,6 +261,37 @@ TEST_F(DuoNotifySinkTest, ARefusedExitRequestClearsTheApplicationsRequestTime) {
   EXPECT_EQ(shellApp_.LastExitRequestTime(), 555u);  // agreed: the request stands
   Dispatch(201213, answer.Word(20, 0).Bytes());
   EXPECT_EQ(shellApp_.LastExitRequestTime(), 0u);
+}
+
+// 225805: the recharge page's base address, a text up to its NUL inside the
+// record; only an http or https address of at most 1023 bytes replaces the one kept.
+TEST(RechargeAddress, TheServersAddressIsKeptWhenItIsAWebAddress) {
+  shell::CDuoApp app;
+  table::CDuoNotifySink sink(app);
+  const auto push = [&sink](const std::string& bytes) {
+    return sink.Dispatch(225805, reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()));
+  };
+  const std::string kept = "https://pay.example.com/recharge";
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("https://pay.example.com/recharge\0junk", 37), kept},
+      {"http://other.example.com/p", "http://other.example.com/p"},
+      {"https://pay.example.com/recharge", kept},
+      {"file:///etc/passwd", kept},
+      {"javascript:alert(1)", kept},
+      {"http://a.com/" + std::string(1011, 'x'), kept},
+      {"no terminator, not an address", kept},
+      {"", kept},
+  };
+  EXPECT_TRUE(app.GetRechargeUrl().empty());
+  for (const auto& [record, expected] : cases) {
+    EXPECT_TRUE(push(record));
+    EXPECT_EQ(app.GetRechargeUrl(), expected) << record.substr(0, 40);
+  }
+  EXPECT_TRUE(sink.Dispatch(225805, nullptr, 0));
+  EXPECT_EQ(app.GetRechargeUrl(), kept);
+  const std::string longest = "http://a.com/" + std::string(1010, 'x');
+  EXPECT_TRUE(push(longest));
+  EXPECT_EQ(app.GetRechargeUrl(), longest);
 }
 
 }  // namespace

@@ -3,13 +3,18 @@
 // sprite pool and the seat arithmetic.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "net/CMatchReplay.h"
+#include "platform/IniFile.h"
 #include "platform/LittleEndian.h"
 #include "platform/ProgramFolder.h"
+#include "shell/AppReplayHost.h"
 #include "shell/AppState.h"
+#include "shell/GameAppServices.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
 #include "table/CDuoTableView.h"
@@ -174,6 +179,105 @@ TEST_F(DuoTableViewTest, ReadyHandOptionsAreKeptForTheOwnChairOnly) {
   EXPECT_EQ(view_->m_ActionOptions[12][0], 0x5A);
   view_->StoreActionOptions(0, 0, nullptr);
   EXPECT_EQ(view_->m_nActionOptionCount, 0);
+}
+
+// The view registered with the engine as the frame registers it, its replay
+// panel reaching this application.
+struct ReplayTable {
+  explicit ReplayTable(bool replay, bool match) {
+    app.SetMatchMode(match);
+    if (replay) app.SetReplayMode(true);
+    view = new table::CDuoTableView(table::DuoTableLinks{&app, &services, nullptr, &store, &host});
+    engine.objects->AddObject(view, engine.root);
+  }
+  HeadlessEngine engine{640, 480};
+  TableApp app;
+  table::CDuoGameData store{app};
+  shell::GameAppServices services{app, nullptr, nullptr, &store};
+  shell::AppReplayHost host{app, services};
+  table::CDuoTableView* view = nullptr;
+};
+
+TEST(ReplayPanel, PanelOnlyInReplayMode) {
+  for (bool match : {false, true}) {
+    ReplayTable live(false, match);
+    EXPECT_EQ(live.view->GetReplayPanel(), nullptr) << match;
+
+    ReplayTable replay(true, match);
+    net::CReplayPanel* panel = replay.view->GetReplayPanel();
+    ASSERT_NE(panel, nullptr) << match;
+    EXPECT_EQ(dynamic_cast<net::CMatchReplay*>(panel) != nullptr, match);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(panel->GetX(), 100.0);
+    EXPECT_EQ(panel->GetY(), 100.0);
+    EXPECT_NEAR(panel->GetZ(), 20000.0, 1.0);
+    // Made once: a second call keeps the panel.
+    replay.view->CreateReplayPanel();
+    EXPECT_EQ(replay.view->GetReplayPanel(), panel);
+  }
+}
+
+TEST(ReplayPanel, HostRestoresTheReplaysTableIntoTheApplication) {
+  TableApp app;
+  shell::GameAppServices services(app, nullptr, nullptr, nullptr);
+  shell::AppReplayHost host(app, services);
+  EXPECT_EQ(host.GetGameApp(), &services);
+  EXPECT_EQ(host.GetAppName(), "qomi");
+  host.SetMyUser(77, 1);
+  EXPECT_EQ(app.GetMyUserId(), 77);
+  EXPECT_EQ(app.GetMyChair(), 1);
+  host.SetRoomTable({33, 12, 2, 42, 128});
+  EXPECT_EQ(app.GetRoomId(), 33);
+  EXPECT_EQ(app.GetTableNo(), 12);
+  EXPECT_EQ(app.GetTablePlayerCount(), 2);
+  EXPECT_EQ(app.GetRoomType(), 42);
+  EXPECT_EQ(app.GetRoomOptions(), 128);
+  // The match table block as the panel writes it: room id, match word, table, count.
+  const std::span<uint8_t> block = host.GetMatchTableBlock();
+  ASSERT_EQ(block.size(), 244u);
+  platform::WriteLe32(block.data() + 0, 5);
+  platform::WriteLe32(block.data() + 8, 9);
+  platform::WriteLe32(block.data() + 12, 30);
+  host.CopyMatchTableInfo();
+  EXPECT_EQ(app.GetRoomId(), 5);
+  EXPECT_EQ(app.GetTableNo(), 9);
+  EXPECT_EQ(app.GetTablePlayerCount(), 8);
+  // Match records: seats 0-7, user id in word 0, name at byte 20.
+  EXPECT_EQ(host.GetMatchRecord(-1), nullptr);
+  EXPECT_EQ(host.GetMatchRecord(8), nullptr);
+  uint8_t* record = host.GetMatchRecord(1);
+  ASSERT_NE(record, nullptr);
+  platform::WriteLe32(record, 22);
+  std::memcpy(record + 20, "Bob", 4);
+  host.SetSeatFromMatchRecord(1, 9);
+  EXPECT_EQ(app.Seat(1).userId, 22);
+  EXPECT_STREQ(app.Seat(1).name, "Bob");
+  EXPECT_EQ(app.Seat(1).tableNo, 9);
+  host.SetSeatFromMatchRecord(8, 9);  // past the last seat: nothing
+}
+
+TEST(ReplayPanel, UploadServerComesFromTheProgramIni) {
+  const std::filesystem::path ini =
+      std::filesystem::temp_directory_path() / ("replay-upload." + std::to_string(getpid()) + ".ini");
+  struct Case {
+    std::string text;
+    std::string server;
+    uint16_t port;
+  };
+  const Case cases[] = {
+      {"", "", 21},
+      {"[REPLAY]\nUploadServer=up.example\nUploadPort=2121\n", "up.example", 2121},
+      {"[REPLAY]\nUploadServer=up.example\nUploadPort=70000\n", "up.example", 21},
+  };
+  for (const auto& [text, server, port] : cases) {
+    std::ofstream(ini) << text;
+    const net::ReplayUploadSettings read = shell::ReadReplayUploadSettings(platform::IniFile(ini.string()));
+    EXPECT_EQ(read.server, server) << text;
+    EXPECT_EQ(read.port, port) << text;
+    EXPECT_TRUE(read.user.empty());
+    EXPECT_TRUE(read.password.empty());
+  }
+  std::filesystem::remove(ini);
 }
 
 TEST(TileSprite, StripIndexFollowsColourAndFace) {

@@ -37,6 +37,35 @@ TEST(WebViewProtocolTest, FramesSurviveAnySplitOfTheStream) {
   }
 }
 
+// A frame longer than a read, between short ones, fed in reads of 16 KiB
+// and of odd sizes: every frame whole, in order.
+TEST(WebViewProtocolTest, ALongFrameBetweenShortOnesSurvivesItsReads) {
+  std::string text(200000, 'x');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+  std::vector<std::uint8_t> stream = Bytes(std::move(FrameWriter(Kind::Loaded).Bytes("http://a/")));
+  const auto longFrame = Bytes(std::move(FrameWriter(Kind::LoadFailed).Bytes(text)));
+  const auto last = Bytes(std::move(FrameWriter(Kind::Show)));
+  stream.insert(stream.end(), longFrame.begin(), longFrame.end());
+  stream.insert(stream.end(), last.begin(), last.end());
+  for (const std::size_t read : {std::size_t(16384), std::size_t(4099), std::size_t(70000)}) {
+    FrameReceiver receiver;
+    for (std::size_t at = 0; at < stream.size(); at += read)
+      ASSERT_TRUE(receiver.Feed(stream.data() + at, std::min(read, stream.size() - at)));
+    auto first = receiver.Next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(FrameReader(first->body).Bytes(), "http://a/");
+    auto second = receiver.Next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->kind, Kind::LoadFailed);
+    EXPECT_EQ(FrameReader(second->body).Bytes(), text) << read;
+    auto third = receiver.Next();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->kind, Kind::Show);
+    EXPECT_FALSE(receiver.Next());
+    EXPECT_EQ(receiver.PendingBytes(), 0u);
+  }
+}
+
 TEST(WebViewProtocolTest, DamagedStreamsAndFieldsAreRefused) {
   struct Case {
     std::vector<std::uint8_t> stream;

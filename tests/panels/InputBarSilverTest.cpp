@@ -1,0 +1,140 @@
+// The input bar's silver half: bringing the carried silver to a target, the
+// keypad it owns and lends, and the quick-set amounts of the per-user file.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "panels/DepositDialogs.h"
+#include "panels/InputBarSilver.h"
+#include "panels/NumKeyPadDlg.h"
+#include "tests/panels/SafeBoxFixture.h"
+
+namespace panels_test {
+namespace {
+
+using panels::InputBarSilver;
+
+TEST(QuickSetAmountsTest, DefaultsWhenFix5IsEmpty) {
+  const auto file = std::filesystem::temp_directory_path() / ("users." + std::to_string(getpid()) + ".dat");
+  struct Case {
+    const char* text;
+    panels::QuickSetAmounts amounts;
+  } cases[] = {
+      {"", {100, 200, 500, 1000, 10000, 30000}},
+      {"[FIXDEPOSIT]\nFix0=1\nFix1=2\nFix2=3\nFix3=4\nFix4=5\n", {100, 200, 500, 1000, 10000, 30000}},
+      {"[FIXDEPOSIT]\nFix0=1\nFix1=2\nFix2=3\nFix3=4\nFix4=5\nFix5=\n", {100, 200, 500, 1000, 10000, 30000}},
+      {"[FIXDEPOSIT]\nFix0=50\nFix2=ab\nFix3=99999999999\nFix5=7x\n", {50, 0, 0, 0, 0, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(file) << c.text;
+    EXPECT_EQ(panels::LoadQuickSetAmounts(file.string()), c.amounts);
+  }
+  std::filesystem::remove(file);
+}
+
+class InputBarSilverTest : public SafeBoxFixture {
+ protected:
+  InputBarSilverTest() {
+    bar = new CEngineActor;
+    bar->SetZ(100);
+    owner->AddObject(bar);
+    silver = std::make_unique<InputBarSilver>(*bar, app);
+  }
+  // The requests sent, without the wait texts.
+  std::vector<std::string> Requests() const {
+    std::vector<std::string> sent;
+    for (const std::string& c : app.calls) {
+      if (c.rfind("wait ", 0) != 0 && c.rfind("done ", 0) != 0) sent.push_back(c);
+    }
+    return sent;
+  }
+
+  CEngineActor* bar = nullptr;
+  std::unique_ptr<InputBarSilver> silver;
+};
+
+TEST_F(InputBarSilverTest, TheCarriedSilverIsBroughtToTheTarget) {
+  struct Case {
+    const char* name;
+    int32_t carried, target;
+    std::vector<ScriptedAnswer> answers;
+    std::vector<std::string> requests;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"equal", 800, 800, {}, {}, {"当前银子等于设定值。"}},
+      {"below: the difference is saved",
+       800,
+       300,
+       {{1}},
+       {"save 500"},
+       {"设定成功。\r\n\r\n(已经存入保险箱 500 两，二人麻将当前有银子 300 两)"}},
+      {"below, refused", 800, 300, {{0, "您的划帐数额超过现在拥有的金额。", 60005}}, {"save 500"},
+       {"您的划帐数额超过现在拥有的金额。"}},
+      {"above without password: taken at once",
+       800,
+       1000,
+       {{0, "", panels::RSP_SAFE_BOX_NO_PASSWORD}, {1}},
+       {"password query", "take 200 answer 0"},
+       {"设定成功。\r\n\r\n(已经从保险箱中取出 200 两，二人麻将当前有银子 1000 两)"}},
+      {"above, the query fails: its text and no take",
+       800,
+       1000,
+       {{0, "网络连接中断。", 0}},
+       {"password query"},
+       {"网络连接中断。"}},
+      {"above with password: the keypad", 800, 1000, {{1, "", 10, 0, 4321}}, {"password query"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.calls.clear();
+    app.messages.clear();
+    app.carried = c.carried;
+    app.answers = c.answers;
+    silver->ShowKeyPad(false, 0, 0);
+    silver->SetCarriedSilver(c.target);
+    EXPECT_EQ(Requests(), c.requests);
+    EXPECT_EQ(app.messages, c.messages);
+  }
+  ASSERT_NE(silver->GetKeyPad(), nullptr);
+  EXPECT_TRUE(silver->GetKeyPad()->IsShown());
+  EXPECT_EQ(silver->GetKeyPad()->GetReceiver(), panels::KEYPAD_RECEIVER_INPUT_BAR);
+}
+
+TEST_F(InputBarSilverTest, TheKeypadsAnswerTakesThePendingTargetOnce) {
+  app.carried = 800;
+  app.answers = {{1, "", 10, 0, 123456789}};
+  silver->SetCarriedSilver(1000);
+  panels::NumKeyPadDlg* keypad = silver->GetKeyPad();
+  ASSERT_NE(keypad, nullptr);
+  for (int32_t key = 0; key < 8; ++key) keypad->PressDigit(key);
+  keypad->Submit();
+  // The silver carried when the answer comes counts, not the one at the query.
+  app.carried = 850;
+  app.calls.clear();
+  app.answers = {{1}};
+  silver->OnKeyPadAnswer();
+  EXPECT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(Requests()[0].rfind("take 150 answer ", 0), 0u) << Requests()[0];
+  // The target was cleared by its take: a second answer sends nothing.
+  app.calls.clear();
+  silver->OnKeyPadAnswer();
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(InputBarSilverTest, AKeypadShownForTheTakeDialogStaysWithIt) {
+  silver->ShowKeyPad(true, 11, panels::KEYPAD_RECEIVER_TAKE_DIALOG);
+  silver->ShowKeyPad(true, 22, panels::KEYPAD_RECEIVER_INPUT_BAR);
+  EXPECT_EQ(silver->GetKeyPad()->GetReceiver(), panels::KEYPAD_RECEIVER_TAKE_DIALOG);
+  EXPECT_EQ(silver->TakeKeyPadAnswer(), 0);
+  // No top-up waits: an answer does nothing.
+  silver->OnKeyPadAnswer();
+  EXPECT_TRUE(Requests().empty());
+}
+
+}  // namespace
+}  // namespace panels_test
