@@ -723,7 +723,8 @@ int CGameRequestClient::RequestSafeBoxSave(std::string& text, int32_t* amount, u
             GetHallErrorText(text, code);
             break;
         }
-        *amount = reader.Int(0) - reader.Int(4);
+        // In 64 bits: any two words the server sends give a difference, kept to what an amount holds.
+        *amount = int32_t(std::clamp<int64_t>(int64_t{reader.Int(0)} - reader.Int(4), INT32_MIN, INT32_MAX));
         text = FormatText("很抱歉，由于您在初次进入游戏房间时获赠了银两,系统只允许你转出%d两。(至少保留%d两)",
                           *amount, reader.Int(4));
         break;
@@ -774,12 +775,13 @@ int CGameRequestClient::RequestSafeBoxTake(std::string& text, int32_t amount, in
         break;
     case RSP_DAILY_LIMIT: {
         int32_t taken = reader.Int(0), limit = reader.Int(4);
+        const int64_t left = int64_t{limit} - taken;  // 64 bits: no two words overflow it
         if (!reader.Has(8)) {
             LogUnfitReply(REQ_SAFEBOX_TAKE, code, reply.size());
             GetHallErrorText(text, code);
-        } else if (limit - taken > 0) {
-            text = FormatText("系统限定每日划入【%s】不能超过%d两，\r\n今天您最多还可以划入%d两。", title.c_str(), limit,
-                              limit - taken);
+        } else if (left > 0) {
+            text = FormatText("系统限定每日划入【%s】不能超过%d两，\r\n今天您最多还可以划入%" PRId64 "两。", title.c_str(),
+                              limit, left);
         } else {
             text = FormatText("系统限定每日划入【%s】不能超过%d两，\r\n今天您已经超限，到明天才能划银。", title.c_str(),
                               limit);
@@ -787,13 +789,15 @@ int CGameRequestClient::RequestSafeBoxTake(std::string& text, int32_t amount, in
         break;
     }
     case RSP_MONTHLY_LIMIT: {
-        int64_t taken = reader.Int64(0), limit = reader.Int64(8);
+        int64_t taken = reader.Int64(0), limit = reader.Int64(8), left = 0;
+        // Words far apart would overflow even 64 bits: such a difference is the largest there is.
+        if (__builtin_sub_overflow(limit, taken, &left)) left = limit > taken ? INT64_MAX : INT64_MIN;
         if (!reader.Has(16)) {
             LogUnfitReply(REQ_SAFEBOX_TAKE, code, reply.size());
             GetHallErrorText(text, code);
-        } else if (limit - taken > 0) {
+        } else if (left > 0) {
             text = FormatText("系统限定每月划入游戏总额不能超过%" PRId64 "两，\r\n本月您最多还可以划入%" PRId64 "两。", limit,
-                              limit - taken);
+                              left);
         } else {
             text = FormatText("系统限定每月划入游戏不能超过%" PRId64 "两，\r\n本月您已经超限，到下个月才能划银。", limit);
         }

@@ -6,6 +6,7 @@
 #include "engine/scene/CEngineSprite.h"
 #include "panels/CUserListScrollBar.h"
 #include "panels/SidePanelApp.h"
+#include "shell/GameFrameEvents.h"
 
 namespace panels {
 
@@ -303,10 +304,10 @@ void UserListBar::DrawHeader() {
 
 int32_t UserListBar::HandleEvent(EngineEvent* ev) {
   switch (ev->eventId) {
-    case EVENT_USER_LIST_CHANGED:
+    case shell::EVENT_USER_LIST_CHANGED:
       RebuildRows();
       return 1;
-    case EVENT_USER_LIST_RESET:
+    case shell::EVENT_USER_LIST_RESET:
       if (list_ != nullptr) list_->ClearWatchPermissions();
       return CEngineObject::HandleEvent(ev);
     case EVENT_SCROLL_CHANGED:

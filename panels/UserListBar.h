@@ -19,10 +19,6 @@ namespace panels {
 
 class CUserListScrollBar;
 
-// Sent by the application when the players changed, and after a hand's result.
-constexpr uint32_t EVENT_USER_LIST_CHANGED = 80000055;
-constexpr uint32_t EVENT_USER_LIST_RESET = 80000056;
-
 class UserListBar : public CEngineBlock, public SidePanelBar {
  public:
   explicit UserListBar(SidePanelApp& app) : app_(app) {}

@@ -26,6 +26,8 @@
 #include "shell/ClientUtils.h"
 #include "shell/CommandLine.h"
 #include "shell/GameFrame.h"
+#include "shell/GameFrameEvents.h"
+#include "shell/GameFrameScreenNames.h"
 #include "shell/GameFrameWnd.h"
 #include "shell/HallPeer.h"
 #include "shell/HallLink.h"
@@ -392,6 +394,18 @@ void CGameApp::ReportStateToHall(uintptr_t gameWindow) {
 void CGameApp::RefreshUserDetail() {
   if (CGameFrame* frame = CGameFrame::Current()) frame->RefreshUserDetail();
 }
+
+// The user list bar of the running scene, when there is one.
+static void SendToUserListBar(uint32_t eventId) {
+  CGameFrame* frame = CGameFrame::Current();
+  CEngineObject* bar = frame != nullptr ? frame->FindObjectByName(SCREEN_USER_LIST_BAR) : nullptr;
+  if (bar == nullptr) return;
+  EngineEvent ev{bar->GetId(), eventId, 0, 0};
+  bar->HandleEvent(&ev);
+}
+
+void CGameApp::NotifyUserListBar() { SendToUserListBar(EVENT_USER_LIST_CHANGED); }
+void CGameApp::NotifyUserListBarReset() { SendToUserListBar(EVENT_USER_LIST_RESET); }
 
 void CGameApp::OnUserSilverChanged(std::span<const int32_t> record) {
   if (CGameFrame* frame = CGameFrame::Current()) frame->OnUserSilverChanged(record);

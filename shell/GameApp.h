@@ -209,6 +209,8 @@ class CGameApp : public AppState {
  protected:
   // Changes the scene root is told of, once it exists.
   void RefreshUserDetail() override;
+  void NotifyUserListBar() override;
+  void NotifyUserListBarReset() override;
   void OnUserSilverChanged(std::span<const int32_t> record) override;
   void OnUserDepositChanged(std::span<const int32_t> record) override;
   void OnSeatNamesChanged(std::span<const uint8_t> names) override;

@@ -53,6 +53,9 @@ constexpr uint32_t EVENT_PLAYER_LEFT_SEAT = 80000016;
 constexpr uint32_t EVENT_LOOKER_ON_LEFT = 80000017;
 constexpr uint32_t EVENT_TABLE_ASSIGNED = 80000018;
 constexpr uint32_t EVENT_REFRESH_USER_LIST = 80000019;
+// From the application to the user list bar: player data changed; a hand's result.
+constexpr uint32_t EVENT_USER_LIST_CHANGED = 80000055;
+constexpr uint32_t EVENT_USER_LIST_RESET = 80000056;
 constexpr uint32_t EVENT_TABLE_CHANGED = 80000020;
 constexpr uint32_t EVENT_SILVER_CHANGED = 80000021;      // param1 the silver record
 constexpr uint32_t EVENT_MATCH_BEGAN = 80000025;

@@ -497,6 +497,18 @@ TEST_F(RequestClientTest, SafeBoxRepliesAndTheirLimits) {
     server_->SetReply(200041, {60086, PayloadBuilder(8).Word(0, 100).Word(4, 300).Bytes()});
     client_.RequestSafeBoxTake(text, 10, 1);
     EXPECT_EQ(text, "系统限定每日划入【qomi】不能超过300两，\r\n今天您最多还可以划入200两。");
+    // Words at the ends of their range: the differences are taken in 64 bits.
+    server_->SetReply(200041, {60086, PayloadBuilder(8).Word(0, 0x80000000u).Word(4, 0x7FFFFFFF).Bytes()});
+    client_.RequestSafeBoxTake(text, 10, 1);
+    EXPECT_EQ(text, "系统限定每日划入【qomi】不能超过2147483647两，\r\n今天您最多还可以划入4294967295两。");
+    server_->SetReply(200041, {60095, PayloadBuilder(16).Word(0, 0xFFFFFFFFu).Word(4, 0xFFFFFFFFu).Word(8, 0xFFFFFFFFu)
+                                          .Word(12, 0x7FFFFFFF).Bytes()});
+    client_.RequestSafeBoxTake(text, 10, 1);
+    EXPECT_EQ(text, "系统限定每月划入游戏总额不能超过9223372036854775807两，\r\n本月您最多还可以划入9223372036854775807两。");
+    amount = 900;
+    server_->SetReply(200042, {60092, PayloadBuilder(8).Word(0, 0x7FFFFFFF).Word(4, 0xFFFFFFFFu).Bytes()});
+    client_.RequestSafeBoxSave(text, &amount, &code);
+    EXPECT_EQ(amount, 2147483647);
     server_->SetReply(200041, {10, {}});
     EXPECT_EQ(client_.RequestSafeBoxTake(text, 10, 1), 1);
     EXPECT_EQ(text, "银子已经成功划入您指定的游戏。");

@@ -276,12 +276,16 @@ TEST_F(UserListTest, WatchPermissionChangesOnlyAfterTheRequestWentOut) {
   EXPECT_FALSE(List()->IsWatchPermitted(kLooker));
   EXPECT_EQ(app.calls.back(), "AddChatLine  <c=2906200>我自己禁止看客甲看牌 \r\n");
 
-  // A hand's result forgets every permission.
+  // A hand's result forgets every permission; new player data rebuilds the rows.
   OpenMenuOn(1);
   Choose(panels::CMD_USER_WATCH);
-  EngineEvent reset{Bar()->GetId(), panels::EVENT_USER_LIST_RESET, 0, 0};
+  EngineEvent reset{Bar()->GetId(), shell::EVENT_USER_LIST_RESET, 0, 0};
   Bar()->HandleEvent(&reset);
   EXPECT_FALSE(List()->IsWatchPermitted(kLooker));
+  app.lookersOn[0].userId = 0;
+  EngineEvent changed{Bar()->GetId(), shell::EVENT_USER_LIST_CHANGED, 0, 0};
+  Bar()->HandleEvent(&changed);
+  EXPECT_EQ(List()->GetRowUserId(1), 0);
 }
 
 TEST_F(UserListTest, CallingAPlayerSoundsAndSendsUnlessTheRoomHidesDetails) {
