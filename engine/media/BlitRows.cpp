@@ -173,13 +173,11 @@ inline __m128i OverSse2(__m128i src, __m128i dst, __m128i weight) {
     return SelectSse2(srcClear, dst, SelectSse2(dstClear, copied, mixed));
 }
 
-// Bits of the four pixels whose alpha byte is 0, and whose alpha is 255.
-inline int ClearMask(__m128i src) {
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128())));
-}
-inline int FullMask(__m128i src) {
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_set1_epi32(255))));
-}
+// The top bits of the alpha bytes of the four pixels whose alpha is 0, and
+// of those whose alpha is 255: kAllFour when all are.
+constexpr int kAllFour = 0x8888;
+inline int ClearMask(__m128i src) { return _mm_movemask_epi8(_mm_cmpeq_epi8(src, _mm_setzero_si128())) & kAllFour; }
+inline int FullMask(__m128i src) { return _mm_movemask_epi8(_mm_cmpeq_epi8(src, _mm_set1_epi32(-1))) & kAllFour; }
 
 __m128i LoadSse2(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void StoreSse2(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
@@ -192,14 +190,14 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
-        if (ClearMask(_mm_or_si128(low, high)) == 0xF) continue;
-        if (FullMask(_mm_and_si128(low, high)) == 0xF) {
+        if (ClearMask(_mm_or_si128(low, high)) == kAllFour) continue;
+        if (FullMask(_mm_and_si128(low, high)) == kAllFour) {
             StoreSse2(d + i, low);
             StoreSse2(d + i + 4, high);
             continue;
         }
         const __m128i dLow = LoadSse2(d + i), dHigh = LoadSse2(d + i + 4);
-        if (FullMask(_mm_and_si128(dLow, dHigh)) == 0xF) {
+        if (FullMask(_mm_and_si128(dLow, dHigh)) == kAllFour) {
             StoreSse2(d + i, _mm_or_si128(MixColourWideSse2(low, dLow, WideAlphasSse2(low)), AlphaMaskSse2()));
             StoreSse2(d + i + 4, _mm_or_si128(MixColourWideSse2(high, dHigh, WideAlphasSse2(high)), AlphaMaskSse2()));
             continue;
@@ -215,7 +213,7 @@ void FadeRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight)
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i src = LoadSse2(s + i);
-        if (ClearMask(src) == 0xF) continue;
+        if (ClearMask(src) == kAllFour) continue;
         const __m128i faded = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(src, 24), factor), 8);
         StoreSse2(d + i, OverSse2(src, LoadSse2(d + i), faded));
     }
@@ -227,7 +225,7 @@ void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     for (; i + 4 <= count; i += 4) {
         const __m128i src = LoadSse2(s + i);
         const int clear = ClearMask(src);
-        if (clear == 0xF) continue;
+        if (clear == kAllFour) continue;
         if (clear == 0) {
             StoreSse2(d + i, src);
             continue;
@@ -243,7 +241,7 @@ void MixRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) 
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i src = LoadSse2(s + i);
-        if (ClearMask(src) == 0xF) continue;
+        if (ClearMask(src) == kAllFour) continue;
         const __m128i dst = LoadSse2(d + i);
         const __m128i mask = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128());
         StoreSse2(d + i, SelectSse2(mask, dst, _mm_or_si128(MixColourSse2(src, dst, factor), AlphaMaskSse2())));

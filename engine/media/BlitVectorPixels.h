@@ -46,17 +46,16 @@ inline __m128i WideAlphasSse2(__m128i src) {
 // MixColour for four pixels with widened weights, without unpacking: blue
 // and red are taken from the low bytes of the 16-bit lanes and green and
 // alpha from the high ones, so that no step needs the shuffle unit (the
-// bottleneck of an unpacking mix at this width). The same one multiply a
-// lane as the AVX2 form; the alpha byte comes out undefined.
+// bottleneck of an unpacking mix at this width). Each channel's mix is
+// d + ((s - d) x w >> 8), the arithmetic shift of the product; the 16-bit
+// product wraps, but its byte above the low eight bits is that shift modulo
+// 256, and so is the byte-wise sum with d, which lies in 0..255. The same
+// one multiply a lane as the AVX2 form; the alpha byte comes out undefined.
 inline __m128i MixColourWideSse2(__m128i src, __m128i dst, __m128i wide) {
     const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-    const __m128i low = _mm_add_epi16(
-        _mm_slli_epi16(dst, 8),
-        _mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(src, lowBytes), _mm_and_si128(dst, lowBytes)), wide));
-    const __m128i high = _mm_add_epi16(
-        _mm_andnot_si128(lowBytes, dst),
-        _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(src, 8), _mm_srli_epi16(dst, 8)), wide));
-    return _mm_or_si128(_mm_srli_epi16(low, 8), _mm_andnot_si128(lowBytes, high));
+    const __m128i low = _mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(src, lowBytes), _mm_and_si128(dst, lowBytes)), wide);
+    const __m128i high = _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(src, 8), _mm_srli_epi16(dst, 8)), wide);
+    return _mm_add_epi8(dst, _mm_or_si128(_mm_srli_epi16(low, 8), _mm_andnot_si128(lowBytes, high)));
 }
 
 // MixColour for four pixels, each with its own 8-bit weight (32-bit lanes).

@@ -101,6 +101,34 @@ TEST(BlitFastPathTest, RunsAtEveryAlignmentMatchThePixelRules) {
   UseRowKernelLevel(best);
 }
 
+// One pixel unlike the rest of a run, at every position of a vector step,
+// in the source or in an opaque destination: a kernel that takes a run as a
+// whole must look at every pixel of it.
+TEST(BlitFastPathTest, OnePixelUnlikeItsRunIsSeenAtEveryPosition) {
+  const RowKernelLevel best = GetRowKernelLevel();
+  constexpr uint32_t kTransparent = 0x00102030u, kOpaque = 0xFF405060u, kPartly = 0x80708090u;
+  constexpr uint32_t kBelow = 0xFFA0B0C0u, kWeight = 0x90;
+  for (int level = 0; level < 3; ++level) {
+    UseRowKernelLevel(static_cast<RowKernelLevel>(level));
+    for (size_t at = 0; at < 16; ++at) {
+      SCOPED_TRACE(testing::Message() << "level " << level << ", pixel " << at);
+      for (const uint32_t run : {kTransparent, kOpaque, kPartly}) {
+        for (const uint32_t odd : {kTransparent, kOpaque, kPartly}) {
+          std::vector<uint32_t> source(16, run);
+          source[at] = odd;
+          ExpectRowKernelsMatchThePixelRules(source.data(), std::vector<uint32_t>(16, kBelow), kWeight);
+        }
+      }
+      for (const uint32_t odd : {kTransparent, kPartly}) {
+        std::vector<uint32_t> below(16, kBelow);
+        below[at] = odd;
+        ExpectRowKernelsMatchThePixelRules(std::vector<uint32_t>(16, kPartly).data(), below, kWeight);
+      }
+    }
+  }
+  UseRowKernelLevel(best);
+}
+
 // Weight 0 keeps the destination and weight 255 takes the source, exactly,
 // for every pair of channel values; at every kernel level a run of opaque
 // pixels is the source word for word.
