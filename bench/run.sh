@@ -2,7 +2,8 @@
 # Builds the benchmarks optimised (build/bench), runs every benchmark program
 # pinned to one core with five repetitions, and prints the median CPU time of
 # each benchmark (the timed span of those that time themselves: the client's
-# start-up spans other processes), then the comparisons: the other side's
+# start-up spans other processes) with its throughput where it counts bytes,
+# then the comparisons: the other side's
 # median divided by ours (above 1: we are faster), and the goals (nanoseconds
 # or ratios).
 #
@@ -67,6 +68,14 @@ for op in AlphaSprite256 AlphaSoft256 Sprites64x100 ColourKey256 Scaled256To384 
   comparisons+=("media:BM_${op}_Ours media:BM_${op}_Pixman $op vs pixman")
   comparisons+=("media:BM_${op}_Ours media:BM_${op}_Sdl $op vs SDL2")
 done
+# The wire codec against its floor, one pass of AES-CBC and CRC-32 over the
+# same bytes: the ratio is the share of the floor's speed the codec reaches.
+for size in 16:16\ B 4096:4\ KB 65536:64\ KB; do
+  for compressed in 0:plain 1:compressed; do
+    comparisons+=("net:BM_EncodeRequest/${size%%:*}/${compressed%%:*} net:BM_AesCbcCrcEncrypt/${size%%:*} encode ${size#*:} ${compressed#*:} vs AES-CBC+CRC")
+    comparisons+=("net:BM_DecodeMessage/${size%%:*}/${compressed%%:*} net:BM_AesCbcCrcDecrypt/${size%%:*} decode ${size#*:} ${compressed#*:} vs AES-CBC+CRC")
+  done
+done
 comparisons+=(
   "media:BM_TextLineCached media:BM_TextLineUncached line of Chinese text: uncached / cached"
   "scene:BM_PresentDirtyRects scene:BM_PresentWholeFrame present headless: whole frame / dirty rects"
@@ -89,6 +98,9 @@ goals=(
   "ns rules:BM_WinCheckDetail 150"
   "ns rules:BM_WinCheckDetailWithoutWin 150"
   "ns rules:BM_FullFanCount 2000"
+  "ns net:BM_EncodeRequest/65536/0 300000"
+  "ns net:BM_EncodeRequest/4096/1 60000"
+  "ns net:BM_DecodeMessage/4096/1 60000"
   "ratio media:BM_AlphaSprite256_Ours media:BM_AlphaSprite256_Pixman 1.2"
   "ratio media:BM_AlphaSoft256_Ours media:BM_AlphaSoft256_Pixman 1.2"
   "ratio media:BM_Sprites64x100_Ours media:BM_Sprites64x100_Pixman 1.2"
@@ -152,6 +164,7 @@ for run in "${runs[@]}"; do
       extra = ""
       if ("scene_kB" in col && $col["scene_kB"] != "") extra = sprintf("  (scene %.0f kB, process %.0f kB)", $col["scene_kB"], $col["process_kB"])
       if ("GHz" in col && $col["GHz"] != "") extra = sprintf("  (%.2f GHz)", $col["GHz"])
+      if ("bytes_per_second" in col && $col["bytes_per_second"] != "") extra = sprintf("  (%.1f MB/s)", $col["bytes_per_second"] / 1e6)
       printf "%s:%s %.1f%s\n", tag, name, ns(time, $col["time_unit"]), extra
     }' "$csv" >>"$medians"
 done

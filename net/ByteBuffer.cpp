@@ -34,6 +34,13 @@ void CByteBuffer::Grow(size_t n) {
     capacity_ = capacity;
 }
 
+void CByteBuffer::GiveBackAbove(size_t most) {
+    if (capacity_ <= most) return;
+    storage_ = std::make_unique<uint8_t[]>(kGrowStep);
+    capacity_ = kGrowStep;
+    length_ = 0;
+}
+
 void CByteBuffer::Append(const void* bytes, size_t n) {
     if (n == 0) return;
     Grow(length_ + n);

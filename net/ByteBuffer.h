@@ -7,7 +7,8 @@
 namespace net {
 
 // Growable byte buffer of the socket library: the bytes in use run from the
-// front to the end; the capacity only grows, in whole multiples of 1024 bytes.
+// front to the end; the capacity grows in whole multiples of 1024 bytes and
+// shrinks only when told to.
 // Not locked: each buffer belongs to one thread at a time.
 class CByteBuffer {
 public:
@@ -38,6 +39,10 @@ public:
     // When n exceeds the capacity: at least n and at least twice the old
     // capacity, rounded up to 1024; contents kept.
     void Grow(size_t n);
+    // Between messages: when the capacity passed `most`, empties the buffer and
+    // gives its storage back for a fresh 1024 bytes, so one large message does
+    // not keep its memory for the life of the connection.
+    void GiveBackAbove(size_t most);
 
 private:
     std::unique_ptr<uint8_t[]> storage_;

@@ -14,6 +14,7 @@ constexpr size_t kDeflateInPiece = 32768;
 constexpr size_t kDeflateOutPiece = 4096;
 constexpr size_t kInflateInPiece = 4096;
 constexpr size_t kInflateOutPiece = 32768;
+static_assert(kInflateOutPiece >= kDeflateOutPiece, "one piece buffer serves both streams");
 
 struct StageFrame {
     uint32_t flags = 0;
@@ -42,8 +43,13 @@ bool TakeFrame(CByteBuffer& buffer, StageFrame& frame) {
 void ReplaceContents(CByteBuffer& buffer, const StageFrame& frame, const uint8_t* payload,
                      size_t length) {
     buffer.Clear();
-    buffer.Append(payload, length);
     PrependFrame(buffer, frame);
+    buffer.Append(payload, length);
+}
+
+// A vector that grew past the bound for one large message is given back.
+void GiveBackAbove(std::vector<uint8_t>& bytes, size_t most) {
+    if (bytes.capacity() > most) std::vector<uint8_t>().swap(bytes);
 }
 
 } // namespace
@@ -71,9 +77,9 @@ bool CPacketCodec::Run(CByteBuffer& buffer, uint32_t direction) {
 bool CPacketCodec::CompressStage(CByteBuffer& buffer, uint32_t direction) {
     if (direction == CODEC_ENCODE) {
         uint32_t length = uint32_t(buffer.Length());
-        std::vector<uint8_t> compressed;
+        std::vector<uint8_t>& compressed = stageOutput_;
         if (compressionFlags_ != 0 &&
-            CompressDispatch(buffer.Data(), length, compressed, compressionFlags_ | CODEC_ENCODE)) {
+            CompressDispatch(buffer.Data(), length, compressed, compressionFlags_ | CODEC_ENCODE, streams_)) {
             ReplaceContents(buffer, {compressionFlags_, length, uint32_t(compressed.size())},
                             compressed.data(), compressed.size());
         } else {
@@ -86,8 +92,8 @@ bool CPacketCodec::CompressStage(CByteBuffer& buffer, uint32_t direction) {
     if (!TakeFrame(buffer, frame)) return false;
     if (frame.flags == 0) return true;
     if (buffer.Length() != frame.payloadLength) return false;
-    std::vector<uint8_t> inflated;
-    if (!CompressDispatch(buffer.Data(), buffer.Length(), inflated, frame.flags | CODEC_DECODE)) {
+    std::vector<uint8_t>& inflated = stageOutput_;
+    if (!CompressDispatch(buffer.Data(), buffer.Length(), inflated, frame.flags | CODEC_DECODE, streams_)) {
         return false;
     }
     buffer.Clear();
@@ -105,7 +111,8 @@ bool CPacketCodec::CipherStage(CByteBuffer& buffer, uint32_t direction) {
         size_t size = 0;
         uint32_t flags = cipherFlags_ | CODEC_ENCODE;
         if (!CipherDispatch(key_, keyBits_, buffer.Data(), length, nullptr, &size, flags)) return false;
-        std::vector<uint8_t> enciphered(size);
+        std::vector<uint8_t>& enciphered = stageOutput_;
+        enciphered.resize(size);
         if (!CipherDispatch(key_, keyBits_, buffer.Data(), length, enciphered.data(), &size, flags)) {
             return false;
         }
@@ -124,7 +131,8 @@ bool CPacketCodec::CipherStage(CByteBuffer& buffer, uint32_t direction) {
     if (!CipherDispatch(key_, keyBits_, buffer.Data(), payload, nullptr, &size, flags) || size == 0) {
         return false;
     }
-    std::vector<uint8_t> deciphered(size);
+    std::vector<uint8_t>& deciphered = stageOutput_;
+    deciphered.resize(size);
     if (!CipherDispatch(key_, keyBits_, buffer.Data(), payload, deciphered.data(), &size, flags)) {
         return false;
     }
@@ -137,66 +145,75 @@ bool CPacketCodec::CipherStage(CByteBuffer& buffer, uint32_t direction) {
 // room; the pumps give it both, so it is no failure.
 static int SettleResult(int result) { return result == Z_BUF_ERROR ? Z_OK : result; }
 
-int DeflatePump(const uint8_t* data, size_t length, std::vector<uint8_t>& output) {
-    z_stream stream{};
-    int result = deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+CZlibStreams::~CZlibStreams() {
+    if (deflaterReady_) deflateEnd(&deflater_);
+    if (inflaterReady_) inflateEnd(&inflater_);
+}
+
+int CZlibStreams::Deflate(const uint8_t* data, size_t length, std::vector<uint8_t>& output) {
+    int result = deflaterReady_ ? deflateReset(&deflater_) : deflateInit(&deflater_, Z_DEFAULT_COMPRESSION);
     if (result != Z_OK) return result;
-    uint8_t piece[kDeflateOutPiece];
+    deflaterReady_ = true;
+    piece_.resize(kInflateOutPiece);  // the larger piece of the two
     for (size_t offset = 0; offset < length && result == Z_OK;) {
         size_t take = std::min(kDeflateInPiece, length - offset);
-        stream.next_in = const_cast<Bytef*>(data + offset);
-        stream.avail_in = uInt(take);
+        deflater_.next_in = const_cast<Bytef*>(data + offset);
+        deflater_.avail_in = uInt(take);
         offset += take;
         do {
-            stream.next_out = piece;
-            stream.avail_out = sizeof piece;
-            result = deflate(&stream, Z_SYNC_FLUSH);
-            output.insert(output.end(), piece, piece + (sizeof piece - stream.avail_out));
-        } while (result == Z_OK && stream.avail_out == 0);
+            deflater_.next_out = piece_.data();
+            deflater_.avail_out = uInt(kDeflateOutPiece);
+            result = deflate(&deflater_, Z_SYNC_FLUSH);
+            output.insert(output.end(), piece_.data(), piece_.data() + (kDeflateOutPiece - deflater_.avail_out));
+        } while (result == Z_OK && deflater_.avail_out == 0);
         result = SettleResult(result);
     }
-    deflateEnd(&stream);
     return result;
 }
 
-int InflatePump(const uint8_t* data, size_t length, std::vector<uint8_t>& output, size_t limit) {
-    z_stream stream{};
-    int result = inflateInit(&stream);
+int CZlibStreams::Inflate(const uint8_t* data, size_t length, std::vector<uint8_t>& output, size_t limit) {
+    int result = inflaterReady_ ? inflateReset(&inflater_) : inflateInit(&inflater_);
     if (result != Z_OK) return result;
-    std::vector<uint8_t> piece(kInflateOutPiece);
+    inflaterReady_ = true;
+    piece_.resize(kInflateOutPiece);  // the larger piece of the two
     for (size_t offset = 0; offset < length && result == Z_OK;) {
         size_t take = std::min(kInflateInPiece, length - offset);
-        stream.next_in = const_cast<Bytef*>(data + offset);
-        stream.avail_in = uInt(take);
+        inflater_.next_in = const_cast<Bytef*>(data + offset);
+        inflater_.avail_in = uInt(take);
         offset += take;
         do {
-            stream.next_out = piece.data();
-            stream.avail_out = uInt(piece.size());
-            result = inflate(&stream, Z_SYNC_FLUSH);
-            size_t produced = piece.size() - stream.avail_out;
+            inflater_.next_out = piece_.data();
+            inflater_.avail_out = uInt(kInflateOutPiece);
+            result = inflate(&inflater_, Z_SYNC_FLUSH);
+            size_t produced = kInflateOutPiece - inflater_.avail_out;
             if (produced > limit - output.size()) {
                 result = Z_MEM_ERROR;  // a bomb: more output than any message may hold
                 break;
             }
-            output.insert(output.end(), piece.data(), piece.data() + produced);
-        } while (result == Z_OK && stream.avail_out == 0);
+            output.insert(output.end(), piece_.data(), piece_.data() + produced);
+        } while (result == Z_OK && inflater_.avail_out == 0);
         result = SettleResult(result);
         // A finished stream must be the end of the payload.
-        if (result == Z_STREAM_END && (stream.avail_in != 0 || offset < length)) result = Z_DATA_ERROR;
+        if (result == Z_STREAM_END && (inflater_.avail_in != 0 || offset < length)) result = Z_DATA_ERROR;
     }
-    inflateEnd(&stream);
     return result;
 }
 
 bool CompressDispatch(const uint8_t* data, size_t length, std::vector<uint8_t>& output,
                       uint32_t flags) {
+    CZlibStreams streams;
+    return CompressDispatch(data, length, output, flags, streams);
+}
+
+bool CompressDispatch(const uint8_t* data, size_t length, std::vector<uint8_t>& output,
+                      uint32_t flags, CZlibStreams& streams) {
     output.clear();
     if (!(flags & CODEC_FLAG_ZLIB)) return false;
     int result;
     if (flags & CODEC_ENCODE) {
-        result = DeflatePump(data, length, output);
+        result = streams.Deflate(data, length, output);
     } else if (flags & CODEC_DECODE) {
-        result = InflatePump(data, length, output, kMaxMessageBytes);
+        result = streams.Inflate(data, length, output, kMaxMessageBytes);
     } else {
         return false;
     }
@@ -246,17 +263,37 @@ size_t JoinChunks(const uint8_t* source, size_t length, CByteBuffer& destination
 bool DecodeMessage(const uint8_t* bytes, size_t length, SocketNotifyHeader** header,
                    SocketNotifyBody** body, const uint8_t* key, int keyBits,
                    uint32_t cipherFlags, uint32_t compressionFlags, int32_t maxChunk) {
+    CMessageCodec codec(key, keyBits, cipherFlags, compressionFlags);
+    return codec.Decode(bytes, length, header, body, maxChunk);
+}
+
+void CPacketCodec::GiveBackLargeBuffers() { GiveBackAbove(stageOutput_, kKeptBufferBytes); }
+
+bool CMessageCodec::Encode(const SocketNotifyBody& body, int32_t maxChunk) {
+    BuildPlainMessage(body, plain_);
+    if (!Run(plain_, CODEC_ENCODE)) return false;
+    SplitChunks(plain_, chunks_, maxChunk);
+    return true;
+}
+
+bool CMessageCodec::Decode(const uint8_t* bytes, size_t length, SocketNotifyHeader** header,
+                           SocketNotifyBody** body, int32_t maxChunk) {
+    bool decoded = DecodeRecords(bytes, length, header, body, maxChunk);
+    GiveBackLargeBuffers();
+    return decoded;
+}
+
+bool CMessageCodec::DecodeRecords(const uint8_t* bytes, size_t length, SocketNotifyHeader** header,
+                                  SocketNotifyBody** body, int32_t maxChunk) {
     *header = nullptr;
     *body = nullptr;
     if (length < kLocalHeaderBytes) return false;
-    CByteBuffer plain;
-    if (JoinChunks(bytes + kLocalHeaderBytes, length - kLocalHeaderBytes, plain, maxChunk) == 0) {
+    if (JoinChunks(bytes + kLocalHeaderBytes, length - kLocalHeaderBytes, plain_, maxChunk) == 0) {
         return false;
     }
-    CPacketCodec codec(key, keyBits, cipherFlags, compressionFlags);
-    if (!codec.Run(plain, CODEC_DECODE) || plain.Length() < kPlainPrefixBytes) return false;
-    int32_t dataLength = ReadInt(plain.Data(kMessageHeaderBytes));
-    if (dataLength < 0 || plain.Length() - kPlainPrefixBytes < size_t(dataLength)) return false;
+    if (!Run(plain_, CODEC_DECODE) || plain_.Length() < kPlainPrefixBytes) return false;
+    int32_t dataLength = ReadInt(plain_.Data(kMessageHeaderBytes));
+    if (dataLength < 0 || plain_.Length() - kPlainPrefixBytes < size_t(dataLength)) return false;
 
     auto* newHeader = new SocketNotifyHeader;
     newHeader->socket = ReadInt(bytes);
@@ -264,15 +301,21 @@ bool DecodeMessage(const uint8_t* bytes, size_t length, SocketNotifyHeader** hea
     newHeader->replyWanted = ReadWord(bytes + 8);
     newHeader->objectId = ReadInt(bytes + 12);
     auto* newBody = new SocketNotifyBody;
-    for (int i = 0; i < 6; ++i) newBody->messageHeader[i] = ReadWord(plain.Data(4 * size_t(i)));
+    for (int i = 0; i < 6; ++i) newBody->messageHeader[i] = ReadWord(plain_.Data(4 * size_t(i)));
     newBody->length = dataLength;
     if (dataLength > 0) {
         newBody->data = new uint8_t[size_t(dataLength)];
-        std::memcpy(newBody->data, plain.Data(kPlainPrefixBytes), size_t(dataLength));
+        std::memcpy(newBody->data, plain_.Data(kPlainPrefixBytes), size_t(dataLength));
     }
     *header = newHeader;
     *body = newBody;
     return true;
+}
+
+void CMessageCodec::GiveBackLargeBuffers() {
+    CPacketCodec::GiveBackLargeBuffers();
+    plain_.GiveBackAbove(kKeptBufferBytes);
+    chunks_.GiveBackAbove(kKeptBufferBytes);
 }
 
 void BuildPlainMessage(const SocketNotifyBody& body, CByteBuffer& plain) {

@@ -384,6 +384,7 @@ bool CPklSocket::HandleDataFragment(const FragmentHeader& h, const uint8_t* chun
         DeliverMessage(record, record.reassemblyBuffer);
         record.reassemblySerial = 0;
         record.reassemblyIndex = 0;
+        record.reassemblyBuffer.GiveBackAbove(kKeptBufferBytes);
         record.reassemblyBuffer.Clear();
     }
     return true;
@@ -425,17 +426,18 @@ void CPklSocket::AppendFragment(CByteBuffer& buffer, const FragmentHeader& h,
     buffer.Append(chunkWithLength, kLengthWordBytes + chunkLength);
 }
 
-bool CPklSocket::Decode(const CByteBuffer& bytes, SocketNotifyHeader** header,
-                        SocketNotifyBody** body) {
+bool CPklSocket::Decode(ConnectionRecord& record, const CByteBuffer& bytes,
+                        SocketNotifyHeader** header, SocketNotifyBody** body) {
     std::lock_guard guard(codecLock_);
-    return DecodeMessage(bytes.Data(), bytes.Length(), header, body, hasKey_ ? key_ : nullptr,
-                         keyBits_, cipherFlags_, compressionFlags_, maxChunk_);
+    CMessageCodec& codec = record.receiveCodec;
+    codec.SetParams(hasKey_ ? key_ : nullptr, keyBits_, cipherFlags_, compressionFlags_);
+    return codec.Decode(bytes.Data(), bytes.Length(), header, body, maxChunk_);
 }
 
 bool CPklSocket::DeliverMessage(ConnectionRecord& record, const CByteBuffer& bytes) {
     SocketNotifyHeader* header;
     SocketNotifyBody* body;
-    if (!Decode(bytes, &header, &body)) return false;
+    if (!Decode(record, bytes, &header, &body)) return false;
     // Each message may inflate to kMaxMessageBytes: without a bound on what
     // waits for the owner, a small flood would hold a thousand times its size.
     const size_t share = sizeof *header + sizeof *body + kHeldRecordOverhead + size_t(body->length);
@@ -455,7 +457,7 @@ bool CPklSocket::DeliverMessage(ConnectionRecord& record, const CByteBuffer& byt
 void CPklSocket::DeliverReply(ConnectionRecord& record, uint32_t serial) {
     SocketNotifyHeader* header;
     SocketNotifyBody* body;
-    bool decoded = Decode(record.replyBuffer, &header, &body);
+    bool decoded = Decode(record, record.replyBuffer, &header, &body);
     ExpectReplyLocked(record, 0);
     if (!decoded) return;  // the request runs into its time-out
     FreeMessageBody(&record.replyRecord);
@@ -518,6 +520,7 @@ void CPklSocket::ExpectReply(uint32_t serial) {
 void CPklSocket::ExpectReplyLocked(ConnectionRecord& record, uint32_t serial) {
     record.awaitedSerial = serial;
     record.lastReplyIndex = 0;
+    record.replyBuffer.GiveBackAbove(kKeptBufferBytes);
     record.replyBuffer.Clear();
 }
 
@@ -532,18 +535,15 @@ bool CPklSocket::SendRequest(const SocketNotifyHeader& header, const SocketNotif
     auto record = FindConnection(host, port);
     if (!record || record->closedCount > 0 || quit_) return false;
 
-    CByteBuffer plain, chunks;
-    BuildPlainMessage(body, plain);
-    {
-        std::lock_guard guard(codecLock_);
-        CPacketCodec codec(hasKey_ ? key_ : nullptr, keyBits_, cipherFlags ? cipherFlags : cipherFlags_,
-                           compressionFlags ? compressionFlags : compressionFlags_);
-        if (!codec.Run(plain, CODEC_ENCODE)) return false;
-    }
-    SplitChunks(plain, chunks, maxChunk_);
-
     bool replyWanted = header.replyWanted != 0;
     std::lock_guard sendGuard(record->sendLock);
+    CMessageCodec& codec = record->sendCodec;
+    {
+        std::lock_guard guard(codecLock_);
+        codec.SetParams(hasKey_ ? key_ : nullptr, keyBits_, cipherFlags ? cipherFlags : cipherFlags_,
+                        compressionFlags ? compressionFlags : compressionFlags_);
+        if (!codec.Encode(body, maxChunk_)) return false;
+    }
     uint32_t serial = ++record->messageSerial;
     if (replyWanted) {
         // Awaiting the new serial and forgetting any earlier reply happen in one
@@ -552,7 +552,9 @@ bool CPklSocket::SendRequest(const SocketNotifyHeader& header, const SocketNotif
         std::lock_guard guard(record->replyLock);
         ExpectReplyLocked(*record, serial);
     }
-    if (!SendFragments(*record, chunks, serial, replyWanted, crc)) return false;
+    bool sent = SendFragments(*record, codec.Chunks(), serial, replyWanted, crc);
+    codec.GiveBackLargeBuffers();
+    if (!sent) return false;
     if (!replyWanted) return true;
 
     std::unique_lock lock(record->replyLock);
@@ -572,7 +574,7 @@ bool CPklSocket::SendRequest(const SocketNotifyHeader& header, const SocketNotif
     return true;
 }
 
-bool CPklSocket::SendFragments(ConnectionRecord& record, CByteBuffer& chunks, uint32_t serial,
+bool CPklSocket::SendFragments(ConnectionRecord& record, const CByteBuffer& chunks, uint32_t serial,
                                bool replyWanted, bool crc) {
     if (record.closedCount > 0 || dropped_ || !IsConnected()) return false;
     FragmentHeader h;

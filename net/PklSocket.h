@@ -8,6 +8,7 @@
 #include <string>
 
 #include "net/ByteBuffer.h"
+#include "net/PacketCodec.h"
 #include "net/WireFormat.h"
 #include "platform/AsyncSocket.h"
 #include "platform/SocketDescriptor.h"
@@ -26,6 +27,9 @@ struct ConnectionRecord {
     uint32_t reassemblySerial = 0;
     uint32_t reassemblyIndex = 0;
     bool firstReadSeen = false;
+    // Decodes every message and reply of the peer, keeping its buffers and
+    // zlib streams between them (the network thread's, under codecLock_).
+    CMessageCodec receiveCodec{nullptr, 0, 0, 0};
     // Bytes held by the messages posted to the owner and not yet freed.
     std::shared_ptr<std::atomic<size_t>> heldBytes = std::make_shared<std::atomic<size_t>>(0);
 
@@ -43,6 +47,7 @@ struct ConnectionRecord {
     // connection awaits one reply at a time, so concurrent requests queue
     // instead of taking each other's awaited serial.
     std::mutex sendLock;
+    CMessageCodec sendCodec{nullptr, 0, 0, 0};  // under sendLock, its settings under codecLock_
     std::atomic<uint32_t> messageSerial{0};
     std::atomic<uint32_t> fragmentCounter{0};
 
@@ -145,7 +150,8 @@ private:
                         size_t chunkLength);
     bool DeliverMessage(ConnectionRecord& record, const CByteBuffer& bytes);
     void DeliverReply(ConnectionRecord& record, uint32_t serial);
-    bool Decode(const CByteBuffer& bytes, SocketNotifyHeader** header, SocketNotifyBody** body);
+    bool Decode(ConnectionRecord& record, const CByteBuffer& bytes, SocketNotifyHeader** header,
+                SocketNotifyBody** body);
     void NotifyConnectionEvent(uint32_t event);
     bool PostToOwner(SocketNotifyHeader* header, SocketNotifyBody* body);
     void DropConnection();
@@ -155,7 +161,7 @@ private:
     // A send stopped half-way.
     void BreakStream(const char* what, size_t partsSent);
 
-    bool SendFragments(ConnectionRecord& record, CByteBuffer& chunks, uint32_t serial,
+    bool SendFragments(ConnectionRecord& record, const CByteBuffer& chunks, uint32_t serial,
                        bool replyWanted, bool crc);
     bool SendRaw(const void* data, int length);
     bool SendAll(const uint8_t* bytes, size_t length);

@@ -33,6 +33,11 @@ constexpr int32_t kMaxChunkLimit = 4000;      // no channel may use longer chunk
 // plain message: far above anything the protocol carries, far below what would
 // hurt the client.
 constexpr size_t kMaxMessageBytes = 4 * 1024 * 1024;
+// What a connection's message buffers keep between messages: room for the
+// largest messages the game sends (tens of kilobytes) with their codec frames,
+// so those reuse their memory; a buffer that grew past it for one rare large
+// message gives it back after that message.
+constexpr size_t kKeptBufferBytes = 128 * 1024;
 // Longest packet the receiver buffers whole: one whose length word breaks the
 // length rule but fits here is read past and refused, and the stream goes on;
 // a longer one ends the connection rather than make the buffer hold it.

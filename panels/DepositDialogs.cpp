@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineSprite.h"
 #include "panels/CComboBox.h"
@@ -15,10 +14,9 @@
 namespace panels {
 
 namespace {
-constexpr int32_t kWidth = 260, kHeight = 190, kMargin = 15;
+constexpr int32_t kWidth = 260, kHeight = 190;
 constexpr int32_t kAmountBoxWidth = 100, kAmountLimit = 8;
-constexpr uint32_t kCaptionColour = 0x2E23, kLineColour = 0x64A08C;
-constexpr int32_t kButtonGap = 12;
+constexpr uint32_t kLineColour = 0x64A08C;
 constexpr const char* kFace = "宋体";
 
 void DrawLabel(CEngineSprite& surface, int32_t x, int32_t y, const char* text) {
@@ -52,14 +50,8 @@ void CDepositDialog::Create(const std::string& gameName) {
 void CDepositDialog::DrawTitle() { DrawDialogTitle(titleSurface_, title_); }
 
 void CDepositDialog::BuildDialogContent() {
-  CEngineSprite* frame = GetFrameSurface();
-  if (frame == nullptr) return;
-  const EngineRect r = GetContentRect();
-  CEngineSprite* surface = CreateSprite(r.right - r.left - 2 * kMargin, r.bottom - r.top - 2 * kMargin, 0xFF00FF);
-  surface->SetTopmost();
-  surface->SetTextColour(0, 1.0);
-  SetContent(surface);
-  surface->SetPosition(frame->GetLeft() + (r.left + r.right) / 2, frame->GetTop() + (r.top + r.bottom) / 2);
+  CEngineSprite* surface = panels::BuildDialogContent(*this);
+  if (surface == nullptr) return;
   DrawTexts(*surface);
   const int32_t lineY = 2 * surface->GetCanvasHeight() / 3 + 15;
   surface->SetTextColour(kLineColour, 1.0);
@@ -84,16 +76,7 @@ void CDepositDialog::BuildAmountBox(CEngineSprite& surface) {
 
 void CDepositDialog::BuildButtons(CEngineSprite& surface) {
   const EngineRect r = GetContentRect();
-  const double y = GetTop() + r.top + 7 * (r.bottom - r.top) / 8 - 2;
-  const std::pair<const char*, uint32_t> buttons[] = {{"确定", looks_.okEvent}, {"取消", looks_.cancelEvent}};
-  for (int side = 0; side < 2; ++side) {
-    CImageButton* button = MakeDialogButton(*this, surface, DIALOG_BUTTON_IMAGE, buttons[side].second, 0);
-    const double offset = kButtonGap + button->GetWidth() / 2;
-    button->SetPosition(surface.GetX() + (side == 0 ? -offset : offset), y);
-    button->SetCaptionText(buttons[side].first, kCaptionColour, 12);
-    button->Invalidate();
-  }
-  MakeDialogCloseButton(*this, surface, looks_.cancelEvent);
+  MakeOkCancelButtons(*this, surface, looks_.okEvent, looks_.cancelEvent, GetTop() + r.top + 7 * (r.bottom - r.top) / 8 - 2);
 }
 
 void CDepositDialog::LoadAmounts() {

@@ -29,6 +29,8 @@ class SafeBoxApp {
   // The main window's title: the game's name in the dialogs.
   virtual std::string GetWindowTitle() const = 0;
   virtual std::string GetIniPath() const = 0;
+  // The player's own file in the hall folder (the quick-set amounts).
+  virtual std::string GetUserDataPath() const = 0;
   // The own player's silver at the table, read afresh.
   virtual int32_t GetCarriedSilver() const = 0;
   // Whether silver may move between the safe box and this room's table.

@@ -1,5 +1,7 @@
 #include "panels/SafeBoxDialogs.h"
 
+#include <utility>
+
 #include "engine/controls/CFramedPanel.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineSprite.h"
@@ -9,6 +11,8 @@ namespace panels {
 namespace {
 constexpr uint32_t kButtonChildFlags = 4;
 constexpr int32_t kCloseInset = 7;
+constexpr int32_t kContentMargin = 15, kButtonGap = 12;
+constexpr uint32_t kCaptionColour = 0x2E23;
 }  // namespace
 
 void CreateDialogFrame(CFramedPanel& dialog, int32_t width, int32_t height, const char* title) {
@@ -52,6 +56,32 @@ CImageButton* MakeDialogCloseButton(CFramedPanel& dialog, CEngineSprite& surface
   close->SetPosition(dialog.GetRight() - kCloseInset - close->GetWidth() / 2, dialog.GetTop() + close->GetHeight() / 2 + 1);
   close->Invalidate();
   return close;
+}
+
+CEngineSprite* BuildDialogContent(CFramedPanel& dialog) {
+  CEngineSprite* frame = dialog.GetFrameSurface();
+  if (frame == nullptr) return nullptr;
+  const EngineRect r = dialog.GetContentRect();
+  CEngineSprite* surface =
+      dialog.CreateSprite(r.right - r.left - 2 * kContentMargin, r.bottom - r.top - 2 * kContentMargin, 0xFF00FF);
+  surface->SetTopmost();
+  surface->SetTextColour(0, 1.0);
+  dialog.SetContent(surface);
+  surface->SetPosition(frame->GetLeft() + (r.left + r.right) / 2, frame->GetTop() + (r.top + r.bottom) / 2);
+  return surface;
+}
+
+void MakeOkCancelButtons(CFramedPanel& dialog, CEngineSprite& surface, uint32_t okEvent, uint32_t cancelEvent,
+                         double y) {
+  const std::pair<const char*, uint32_t> buttons[] = {{"确定", okEvent}, {"取消", cancelEvent}};
+  for (int side = 0; side < 2; ++side) {
+    CImageButton* button = MakeDialogButton(dialog, surface, DIALOG_BUTTON_IMAGE, buttons[side].second, 0);
+    const double offset = kButtonGap + button->GetWidth() / 2;
+    button->SetPosition(surface.GetX() + (side == 0 ? -offset : offset), y);
+    button->SetCaptionText(buttons[side].first, kCaptionColour, 12);
+    button->Invalidate();
+  }
+  MakeDialogCloseButton(dialog, surface, cancelEvent);
 }
 
 }  // namespace panels

@@ -29,5 +29,11 @@ CImageButton* MakeDialogButton(CFramedPanel& dialog, CEngineSprite& surface, con
                                uintptr_t param1);
 // The title bar's close button at the dialog's top right.
 CImageButton* MakeDialogCloseButton(CFramedPanel& dialog, CEngineSprite& surface, uint32_t eventId);
+// The content surface: 15-pixel margins inside the content rectangle, black text.
+CEngineSprite* BuildDialogContent(CFramedPanel& dialog);
+// "确定" and "取消" either side of the surface's centre at y, and the title
+// bar's close button with the cancel event.
+void MakeOkCancelButtons(CFramedPanel& dialog, CEngineSprite& surface, uint32_t okEvent, uint32_t cancelEvent,
+                         double y);
 
 }  // namespace panels

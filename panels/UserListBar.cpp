@@ -123,10 +123,9 @@ void UserListBar::Create() {
     piece->Show();
     piece->Invalidate();
   }
-  if (CEngineSprite* rows = list_->GetSurface()) {
-    rows->BindEventTo(EVENT_WHEEL_UP, GetId(), EVENT_SCROLL_LINE_UP, 0, 0);
-    rows->BindEventTo(EVENT_WHEEL_DOWN, GetId(), EVENT_SCROLL_LINE_DOWN, 0, 0);
-  }
+  // The wheel goes to the focus, which a press on the rows gives the list.
+  list_->BindEventTo(EVENT_WHEEL_UP, GetId(), EVENT_SCROLL_LINE_UP, 0, 0);
+  list_->BindEventTo(EVENT_WHEEL_DOWN, GetId(), EVENT_SCROLL_LINE_DOWN, 0, 0);
   Layout();
 }
 

@@ -1,8 +1,10 @@
 // Codec stages, chunking and message decoding, with zlib as the reference for
 // the compression stage.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <zlib.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -118,7 +120,7 @@ TEST(PacketCodec, InflatesStreamsWrittenByZlib) {
 TEST(PacketCodec, InflationIsBounded) {
     std::vector<uint8_t> zeros(net::kMaxMessageBytes + 1, 0);
     std::vector<uint8_t> bomb;
-    ASSERT_EQ(net::DeflatePump(zeros.data(), zeros.size(), bomb), Z_OK);
+    ASSERT_EQ(net::CZlibStreams().Deflate(zeros.data(), zeros.size(), bomb), Z_OK);
     EXPECT_LT(bomb.size(), 10000u);
     std::vector<uint8_t> out;
     EXPECT_FALSE(net::CompressDispatch(bomb.data(), bomb.size(), out,
@@ -243,6 +245,111 @@ TEST(PacketCodec, DecodeRefusesIncompletePlainMessage) {
     EXPECT_FALSE(net::DecodeMessage(stream.Data(), stream.Length(), &header, &body, nullptr, 0, 0, 0, 4000));
     EXPECT_EQ(header, nullptr);
     EXPECT_EQ(body, nullptr);
+}
+
+// --- a connection's kept codec: one large message, then the usual ones -------
+
+// The plain message the protocol defines for a body: six header words, the
+// data length, the data.
+std::vector<uint8_t> PlainMessage(uint32_t id, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> plain(28 + data.size(), 0);
+    net::WriteWord(plain.data() + 4, id);
+    net::WriteWord(plain.data() + 24, uint32_t(data.size()));
+    std::copy(data.begin(), data.end(), plain.begin() + 28);
+    return plain;
+}
+
+// Reads an encoded chunk stream with OpenSSL and zlib alone: the chunks
+// joined, the AES frame deciphered (ECB, no padding), then the compression
+// frame inflated or, with flags 0, passed through.
+std::vector<uint8_t> ReadWithReferences(const CByteBuffer& chunks) {
+    std::vector<uint8_t> joined;
+    for (size_t offset = 0; offset < chunks.Length();) {
+        uint32_t length = net::ReadWord(chunks.Data(offset));
+        joined.insert(joined.end(), chunks.Data(offset + 4), chunks.Data(offset + 4 + length));
+        offset += 4 + length;
+    }
+    EXPECT_EQ(net::ReadWord(joined.data()), net::CODEC_FLAG_AES);
+    const uint32_t input = net::ReadWord(joined.data() + 4);
+    std::vector<uint8_t> inner(joined.size() - 20);
+    std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, kKey, nullptr);
+    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    int n = 0;
+    EVP_DecryptUpdate(ctx.get(), inner.data(), &n, joined.data() + 20, int(inner.size()));
+    inner.resize(input);
+    std::vector<uint8_t> payload(inner.begin() + 20, inner.end());
+    return net::ReadWord(inner.data()) == 0 ? payload : ZlibInflate(payload);
+}
+
+std::vector<uint8_t> Alphabet(size_t size, unsigned seed) {
+    std::vector<uint8_t> data(size);
+    std::mt19937 random(seed);
+    for (auto& b : data) b = uint8_t('a' + random() % 16);
+    return data;
+}
+
+// The chunk stream behind a local header, as the socket reassembles it.
+CByteBuffer Reassembled(const CByteBuffer& chunks) {
+    CByteBuffer stream;
+    stream.Append(std::vector<uint8_t>(24, 0).data(), 24);
+    stream.Append(chunks.Data(), chunks.Length());
+    return stream;
+}
+
+std::vector<uint8_t> DecodedData(net::CMessageCodec& receiver, const CByteBuffer& chunks) {
+    CByteBuffer stream = Reassembled(chunks);
+    net::SocketNotifyHeader* header;
+    net::SocketNotifyBody* body;
+    if (!receiver.Decode(stream.Data(), stream.Length(), &header, &body, 4000)) return {};
+    std::vector<uint8_t> data(body->data, body->data + body->length);
+    net::FreeNotifyRecords(header, body);
+    return data;
+}
+
+TEST(PacketCodec, KeptCodecsStayRightAfterALargeMessageAndGiveItsMemoryBack) {
+    for (uint32_t compression : {0u, net::CODEC_FLAG_ZLIB}) {
+        SCOPED_TRACE(compression);
+        net::CMessageCodec sender(kKey, 128, net::CODEC_FLAG_AES, compression);
+        net::CMessageCodec receiver(kKey, 128, 0, 0);
+        const std::vector<uint8_t> large = Alphabet(512 * 1024, 1), small = Alphabet(300, 2);
+        net::SocketNotifyBody body;
+        body.messageHeader[1] = 201000;
+        body.length = int32_t(large.size());
+        body.data = const_cast<uint8_t*>(large.data());
+        ASSERT_TRUE(sender.Encode(body, 4000));
+        EXPECT_GT(sender.KeptBytes(), net::kKeptBufferBytes);  // it did grow
+        EXPECT_EQ(ReadWithReferences(sender.Chunks()), PlainMessage(201000, large));
+        EXPECT_EQ(DecodedData(receiver, sender.Chunks()), large);
+        EXPECT_LE(receiver.KeptBytes(), net::kKeptBufferBytes);
+        sender.GiveBackLargeBuffers();
+        EXPECT_LE(sender.KeptBytes(), net::kKeptBufferBytes);
+
+        body.messageHeader[1] = 211040;
+        body.length = int32_t(small.size());
+        body.data = const_cast<uint8_t*>(small.data());
+        ASSERT_TRUE(sender.Encode(body, 4000));
+        EXPECT_EQ(ReadWithReferences(sender.Chunks()), PlainMessage(211040, small));
+        EXPECT_EQ(DecodedData(receiver, sender.Chunks()), small);
+        EXPECT_LE(sender.KeptBytes(), net::kKeptBufferBytes);
+    }
+}
+
+TEST(PacketCodec, KeptInflaterRecoversFromARefusedMessage) {
+    net::CMessageCodec sender(kKey, 128, net::CODEC_FLAG_AES, net::CODEC_FLAG_ZLIB);
+    net::CMessageCodec receiver(kKey, 128, 0, 0);
+    net::SocketNotifyBody body;
+    // Inflates past the bound of a message: refused half-way through.
+    std::vector<uint8_t> zeros(net::kMaxMessageBytes, 0);
+    body.length = int32_t(zeros.size());
+    body.data = zeros.data();
+    ASSERT_TRUE(sender.Encode(body, 4000));
+    EXPECT_TRUE(DecodedData(receiver, sender.Chunks()).empty());
+    const std::vector<uint8_t> small = Alphabet(5000, 3);
+    body.length = int32_t(small.size());
+    body.data = const_cast<uint8_t*>(small.data());
+    ASSERT_TRUE(sender.Encode(body, 4000));
+    EXPECT_EQ(DecodedData(receiver, sender.Chunks()), small);
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 
 #include "panels/DepositDialogs.h"
 #include "panels/InputBarSilver.h"
+#include "panels/CInputBox.h"
 #include "panels/NumKeyPadDlg.h"
+#include "panels/SetDepositDlg.h"
 #include "tests/panels/SafeBoxFixture.h"
 
 namespace panels_test {
@@ -134,6 +136,33 @@ TEST_F(InputBarSilverTest, AKeypadShownForTheTakeDialogStaysWithIt) {
   // No top-up waits: an answer does nothing.
   silver->OnKeyPadAnswer();
   EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(InputBarSilverTest, TheQuickSetDialogWritesAllSixAmounts) {
+  AddFlat("InputBoxBkg", 120, 24, 0xFFF0F0F0, 1);
+  const auto file = std::filesystem::temp_directory_path() / ("quickset." + std::to_string(getpid()) + ".dat");
+  app.userPath = file.string();
+  auto* dialog = MakeAtDepth<panels::SetDepositDlg>(100, app);
+  dialog->Create();
+  dialog->SetAmounts({1, 2, 3, 4, 5, 6});
+  dialog->Show();
+  // Cancelled edits write nothing.
+  dialog->GetBox(0)->ClearText();
+  EngineEvent cancel{dialog->GetId(), panels::CMD_QUICKSET_CANCEL, 0, 0};
+  dialog->HandleEvent(&cancel);
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  dialog->SetAmounts({1, 2, 3, 4, 5, 6});
+  dialog->Show();
+  dialog->GetBox(0)->ClearText();
+  dialog->GetBox(0)->AppendText("12ab");
+  dialog->GetBox(1)->ClearText();
+  EngineEvent save{dialog->GetId(), panels::CMD_QUICKSET_SAVE, 0, 0};
+  dialog->HandleEvent(&save);
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_EQ(panels::LoadQuickSetAmounts(file.string()), (panels::QuickSetAmounts{12, 0, 3, 4, 5, 6}));
+  std::filesystem::remove(file);
 }
 
 }  // namespace

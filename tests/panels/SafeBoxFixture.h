@@ -37,6 +37,7 @@ class RecordingSafeBoxApp : public panels::SafeBoxApp {
   void SetStatusText(const std::string& text, bool shown) override { calls.push_back((shown ? "wait " : "done ") + text); }
   std::string GetWindowTitle() const override { return "二人麻将"; }
   std::string GetIniPath() const override { return iniPath; }
+  std::string GetUserDataPath() const override { return userPath; }
   bool IsSafeBoxRoom() const override { return safeBoxRoom; }
   int32_t GetCarriedSilver() const override { return carried; }
   std::string GetPayUrl() const override { return payUrl; }
@@ -93,7 +94,7 @@ class RecordingSafeBoxApp : public panels::SafeBoxApp {
   std::vector<uint32_t> styles;
   std::vector<EngineEvent> okEvents;
   std::vector<ScriptedAnswer> answers;
-  std::string iniPath, payUrl;
+  std::string iniPath, payUrl, userPath;
   int32_t keyPadAnswer = 0;
   bool safeBoxRoom = true;
   int32_t carried = 0;

@@ -154,6 +154,19 @@ TEST_F(UserListTest, AHoverRedrawsTwoRowsAndAScrollNone) {
   EXPECT_EQ(Rows()->GetTop(), kRowsTop - kUserRowHeight);
 }
 
+// The wheel goes to the focus: a press on an empty row leaves it with the
+// list (one on a player's row hands it to the chat input).
+TEST_F(UserListTest, WithTheFocusTheWheelScrollsTheRowsByARow) {
+  Rebuild(MakePanel());
+  ClickAt(kBarLeft + 60, kRowsTop + kUserRowHeight + 5);
+  input->OnMouseWheel(kBarLeft + 60, kRowsTop + 5, -120, 0);
+  Tick();
+  EXPECT_EQ(Rows()->GetTop(), kRowsTop - kUserRowHeight);
+  input->OnMouseWheel(kBarLeft + 60, kRowsTop + 5, 120, 0);
+  Tick();
+  EXPECT_EQ(Rows()->GetTop(), kRowsTop);
+}
+
 TEST_F(UserListTest, LineStepsStopAtBothEndsAndShortRowsStayAtTheTop) {
   Rebuild(MakePanel());
   UserListBar* bar = Bar();

@@ -245,6 +245,16 @@ TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
   Click(x + 1 + 2 + 60, y + 1 + 2 + 7 * 30 + 15);
   Wait(500);
   EXPECT_EQ(XvfbSession::Capture({"xclip", "-o", "-selection", "clipboard"}), "player");
+
+  // A press on the empty row under his gives the rows the focus (one on a
+  // player's row hands it to the chat input); the wheel toward the user then
+  // scrolls them up by a row.
+  Click(x, y + 32);
+  const std::vector<unsigned char> unscrolled = Shot("users-unscrolled");
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "5"}));
+  Wait(800);
+  const std::vector<unsigned char> scrolled = Shot("users-scrolled");
+  EXPECT_GT(Changed(unscrolled, scrolled, kPanelLeft, y - 20, kPanelLeft + 200, y + 20, 8), 50);
 }
 
 }  // namespace

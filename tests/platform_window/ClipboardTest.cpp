@@ -43,12 +43,21 @@ class ClipboardTest : public ::testing::Test {
 
 TEST_F(ClipboardTest, ProgramTextReachesOtherClientsAsUtf8) {
   ASSERT_TRUE(SetClipboardText(kGbk));
-  // xclip asks while this thread keeps answering X requests.
-  auto read = std::async(std::launch::async, [] {
-    return XvfbSession::Capture({"xclip", "-o", "-selection", "clipboard"});
-  });
-  while (read.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) SDL_PumpEvents();
-  EXPECT_EQ(read.get(), kUtf8);
+  // The claim of the selection waits in the connection's buffer until the
+  // next pump sends it; an xclip that asked before then finds no owner. So
+  // pump first, and on a loaded machine ask again while the answer is empty.
+  SDL_PumpEvents();
+  std::string text;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    // xclip asks while this thread keeps answering X requests.
+    auto read = std::async(std::launch::async, [] {
+      return XvfbSession::Capture({"xclip", "-o", "-selection", "clipboard"});
+    });
+    while (read.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) SDL_PumpEvents();
+    text = read.get();
+  } while (text.empty() && std::chrono::steady_clock::now() < giveUp);
+  EXPECT_EQ(text, kUtf8);
 }
 
 TEST_F(ClipboardTest, OtherClientsTextArrivesAsGbk) {
