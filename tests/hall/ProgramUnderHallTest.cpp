@@ -19,9 +19,8 @@
 #include "net/GameNotifySink.h"
 #include "net/GameRequestClient.h"
 #include "platform/TextEncoding.h"
-#include "tests/support/ForeignLeaks.h"
+#include "tests/support/ProgramUnderHallFixture.h"
 #include "tests/support/TestGameServer.h"
-#include "tests/support/TestHallProcess.h"
 #include "tests/support/XvfbSession.h"
 
 namespace {
@@ -30,53 +29,18 @@ using testsupport::PayloadBuilder;
 using testsupport::TestGameServer;
 using std::chrono::steady_clock;
 
-class ProgramUnderHallTest : public testing::Test {
+class ProgramUnderHallTest : public testsupport::ProgramUnderHallFixture {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qomi-hall-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern + "/";
-        // A copy, so that its ini and logs land in the scratch folder beside it.
-        std::filesystem::copy_file(QOMI_PROGRAM, folder_ + "qomi");
-        std::ofstream(folder_ + "qomi.ini") << "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n"
-                                            << "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n";
-        testsupport::Key key;
-        ASSERT_TRUE(TestGameServer::KeyFromSettings(folder_ + "qomi.ini", 2, key));
-        server_ = std::make_unique<TestGameServer>(key);
-        server_->AnswerFrameworkDefaults();
-        ASSERT_TRUE(server_->StartServing());
         setenv("QOMI_HEADLESS", onScreen_ ? "0" : "1", 1);
-        // The hall starts the client: it inherits the suppression.
-        testsupport::SuppressForeignLeaks(folder_);
-        hall_ = std::make_unique<testsupport::TestHallProcess>(std::vector<std::string>{"--ini", folder_ + "qomi.ini"});
-        ASSERT_TRUE(hall_->Started());
+        StartPeers(QOMI_PROGRAM);
     }
-    void TearDown() override {
-        // The client ends in order on SIGTERM; its hall collects it.
-        if (client_ > 0 && kill(client_, SIGTERM) == 0) {
-            EXPECT_EQ(hall_->Take("exited ", 20000), "exited 0");
-        }
-        hall_.reset();
-        if (server_) server_->StopServing();
-        unsetenv("QOMI_HEADLESS");
-        testsupport::EndForeignLeakSuppression();
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { EndPeers(); }
 
-    // Starts the client with the test server's address; true once it runs.
-    bool Spawn() {
-        const std::string text = "30|127.0.0.1|5|" + std::to_string(hall_->Token()) + "|0|777|3|1|0|0|Zhang San|" +
-                                 std::to_string(server_->Port());
-        hall_->Command("spawn " + folder_ + "qomi " + text);
-        const std::string spawned = hall_->Take("spawned ", 10000);
-        if (spawned.empty()) return false;
-        client_ = std::stoi(spawned.substr(8));
-        return true;
-    }
     // Starts the client as the hall does and answers its game-ready message
     // with the init record of a game (my table 3, chair 1) or of a match.
     void StartClient(bool match) {
-        ASSERT_TRUE(Spawn());
+        ASSERT_TRUE(SpawnClient());
         // "post <message> <main window> <table or user>"
         std::istringstream ready(hall_->Take(match ? "post 37144 " : "post 37125 ", 30000));
         std::string post, message, window;
@@ -103,7 +67,7 @@ protected:
     // words (4 and 8) of the state record the hall then gets.
     std::pair<uint32_t, uint32_t> NewerVersionToldToTheHall(uint32_t major, uint32_t minor) {
         server_->SetReply(net::REQ_CHECK_VERSION, {10, TestGameServer::VersionReply(major, minor)});
-        EXPECT_TRUE(Spawn());
+        EXPECT_TRUE(SpawnClient());
         // "record 2 0 <hex>": the state record, with no main window.
         const std::string record = hall_->Take("record 2 0 ", 30000);
         EXPECT_EQ(record.size(), std::string("record 2 0 ").size() + 2 * 188) << record;
@@ -133,14 +97,10 @@ protected:
     // Whether the client runs on the X server DISPLAY names (with its real
     // message boxes) rather than headless.
     bool onScreen_ = false;
-    pid_t client_ = -1;
-    std::string folder_;
-    std::unique_ptr<TestGameServer> server_;
-    std::unique_ptr<testsupport::TestHallProcess> hall_;
 };
 
 TEST_F(ProgramUnderHallTest, StartedByTheHallItChecksItsVersionAndAnnouncesItsWindow) {
-    ASSERT_TRUE(Spawn());
+    ASSERT_TRUE(SpawnClient());
     testsupport::WireMessage check;
     EXPECT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 30000));
     // The hall took the client (and nothing else) for its peer.
@@ -209,7 +169,7 @@ TEST_F(ProgramUnderHallTest, TheServersMessageIsAMessageBoxOfTheMainWindow) {
 // socket buffers, so a client writing to the hall from its window's thread
 // would hang there; the signal still ends it in order within a second.
 TEST_F(ProgramUnderHallTest, ASignalEndsTheClientWithinASecondWhileItsHallReadsNothing) {
-    ASSERT_TRUE(Spawn());
+    ASSERT_TRUE(SpawnClient());
     ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
     hall_->Command("deaf");
     ASSERT_FALSE(hall_->Take("deaf-set", 5000).empty());
@@ -227,7 +187,7 @@ TEST_F(ProgramUnderHallTest, ASignalEndsTheClientWithinASecondWhileARequestIsWai
     testsupport::ScriptedReply silent;
     silent.silent = true;
     server_->SetReply(net::REQ_CHECK_VERSION, silent);
-    ASSERT_TRUE(Spawn());
+    ASSERT_TRUE(SpawnClient());
     testsupport::WireMessage check;
     ASSERT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 30000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -6,7 +6,6 @@
 // right of a 1366 × 768 screen.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -16,9 +15,8 @@
 #include <memory>
 #include <thread>
 
-#include "tests/support/ForeignLeaks.h"
+#include "tests/support/ProgramUnderHallFixture.h"
 #include "tests/support/TestGameServer.h"
-#include "tests/support/TestHallProcess.h"
 #include "tests/support/XvfbSession.h"
 
 namespace {
@@ -48,51 +46,23 @@ std::string ChatText(const testsupport::WireMessage& request) {
   return std::string(text, strnlen(text, request.data.size() - kChatTextOffset));
 }
 
-class SidePanelWindow : public ::testing::Test {
+class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
  protected:
   void SetUp() override {
     xvfb_ = std::make_unique<XvfbSession>(kScreenW, kScreenH);
     ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
     std::filesystem::create_directories(SHOTS_DIR);
-    std::string pattern = (std::filesystem::temp_directory_path() / "qomi-panel-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern + "/";
-    // The program's copy with the drawn skin and its cursors beside it.
-    const std::filesystem::path program = std::filesystem::path(QOMI_PROGRAM).parent_path();
-    std::filesystem::copy_file(QOMI_PROGRAM, folder_ + "qomi");
-    for (const char* shared : {"skins", "cursors"}) {
-      std::filesystem::create_directory_symlink(program / shared, folder_ + shared);
-    }
-    std::ofstream(folder_ + "qomi.ini") << "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n"
-                                        << "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n";
-    testsupport::Key key;
-    ASSERT_TRUE(TestGameServer::KeyFromSettings(folder_ + "qomi.ini", 2, key));
-    server_ = std::make_unique<TestGameServer>(key);
-    server_->AnswerFrameworkDefaults();
-    ASSERT_TRUE(server_->StartServing());
     unsetenv("QOMI_HEADLESS");
-    testsupport::SuppressForeignLeaks(folder_);
-    hall_ = std::make_unique<testsupport::TestHallProcess>(std::vector<std::string>{"--ini", folder_ + "qomi.ini"});
-    ASSERT_TRUE(hall_->Started());
+    // The program's copy with the drawn skin and its cursors beside it.
+    StartPeers(QOMI_PROGRAM, {"skins", "cursors"});
   }
   void TearDown() override {
-    if (client_ > 0 && kill(client_, SIGTERM) == 0) {
-      EXPECT_EQ(hall_->Take("exited ", 20000), "exited 0");
-    }
-    hall_.reset();
-    if (server_) server_->StopServing();
-    testsupport::EndForeignLeakSuppression();
-    std::filesystem::remove_all(folder_);
+    EndPeers();
     xvfb_.reset();
   }
 
   bool Spawn() {
-    const std::string text = "30|127.0.0.1|5|" + std::to_string(hall_->Token()) + "|0|777|3|1|0|0|Zhang San|" +
-                             std::to_string(server_->Port());
-    hall_->Command("spawn " + folder_ + "qomi " + text);
-    const std::string spawned = hall_->Take("spawned ", 10000);
-    if (spawned.empty()) return false;
-    client_ = std::stoi(spawned.substr(8));
+    if (!SpawnClient()) return false;
     // The game is ready: the hall hands over its init record (welcome line, table).
     const std::string ready = hall_->Take("post 37125 ", 30000);
     if (ready.empty()) return false;
@@ -135,11 +105,7 @@ class SidePanelWindow : public ::testing::Test {
   }
 
   std::unique_ptr<XvfbSession> xvfb_;
-  std::string folder_;
-  pid_t client_ = -1;
   unsigned long client_window_ = 0;
-  std::unique_ptr<TestGameServer> server_;
-  std::unique_ptr<testsupport::TestHallProcess> hall_;
 };
 
 TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
