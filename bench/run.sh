@@ -133,7 +133,8 @@ for run in "${runs[@]}"; do
   for word in $rest; do
     if [[ $word == --* ]]; then options+=("$word"); else settings+=("$word"); fi
   done
-  [[ -n ${BENCH_FILTER:-} ]] && options+=("--benchmark_filter=$BENCH_FILTER")
+  # The clock runs read the core itself: a filter of the others never narrows them.
+  [[ -n ${BENCH_FILTER:-} && $tag != clock-* ]] && options+=("--benchmark_filter=$BENCH_FILTER")
   csv="$out/$tag-$(basename "$program").csv"
   log="$out/$tag-$(basename "$program").log"
   echo "running $tag: $program $rest" >&2
