@@ -15,12 +15,6 @@ constexpr double kBackgroundZ = 0.1, kPartZ = 0.2, kDropListZ = 95000;
 constexpr int32_t kRowHeight = 20, kRowTextSize = 12;
 constexpr uint32_t kDropListBackground = 0x2E7412, kRowTextColour = 0xA40755;
 constexpr uint32_t kButtonChildFlags = 4;
-
-ImagePlacement SkinImage(CEngineActor& actor, const char* name) {
-  ImagePlacement image;
-  actor.GetImage(&image, name, 0);
-  return image;
-}
 }  // namespace
 
 void CComboDropList::RemoveItem(const char* text) {

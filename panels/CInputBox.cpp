@@ -16,12 +16,6 @@ constexpr int32_t kFrameWidth = 2;  // the frame the inner fill leaves
 constexpr int32_t kLineHeight = 14;
 constexpr double kBackgroundZ = 0.1, kEditZ = 0.2;
 constexpr uint32_t kPixelHit = 0x4;
-
-ImagePlacement SkinImage(CEngineActor& actor, const char* name) {
-  ImagePlacement image;
-  actor.GetImage(&image, name, 0);
-  return image;
-}
 }  // namespace
 
 bool IsDigitKey(uint32_t virtualKey) {

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/scene/CEngineActor.h"
 #include "engine/scene/CEngineSprite.h"
 
 namespace panels {
+
+ImagePlacement SkinImage(CEngineActor& actor, const char* name) {
+  ImagePlacement image;
+  actor.GetImage(&image, name, 0);
+  return image;
+}
 
 namespace {
 constexpr int32_t STRETCHED_COLUMN = 2;

@@ -6,9 +6,13 @@
 
 #include "engine/core/ImagePlacement.h"
 
+class CEngineActor;
 class CEngineSprite;
 
 namespace panels {
+
+// The skin image of that name (its first frame); empty when the skin has none.
+ImagePlacement SkinImage(CEngineActor& actor, const char* name);
 
 // The part (sx, sy, sw, sh) of the image drawn over (dx, dy, dw, dh); a part
 // or a place of no size draws nothing (a size of 0 would mean the whole canvas).

@@ -37,6 +37,24 @@ struct PostedNotification {
     std::vector<uint8_t> data;
 };
 
+// The next notification posted to this thread within the time (records freed).
+inline bool NextPostedNotification(PostedNotification& out, int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += 5) {
+        platform::MSG msg;
+        if (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) {
+            if (msg.message != net::WM_SOCKET_NOTIFY) continue;
+            auto* header = reinterpret_cast<net::SocketNotifyHeader*>(msg.wParam);
+            auto* body = reinterpret_cast<net::SocketNotifyBody*>(msg.lParam);
+            out.id = body->MessageId();
+            out.data.assign(body->data, body->data + body->length);
+            net::FreeNotifyRecords(header, body);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 class RequestClientFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,23 +91,7 @@ protected:
         EXPECT_EQ(proxyFailed, 0);
     }
 
-    // The next notification posted to this thread (records freed).
-    bool NextNotification(PostedNotification& out, int timeoutMs = 5000) {
-        for (int waited = 0; waited <= timeoutMs; waited += 5) {
-            platform::MSG msg;
-            if (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) {
-                if (msg.message != net::WM_SOCKET_NOTIFY) continue;
-                auto* header = reinterpret_cast<net::SocketNotifyHeader*>(msg.wParam);
-                auto* body = reinterpret_cast<net::SocketNotifyBody*>(msg.lParam);
-                out.id = body->MessageId();
-                out.data.assign(body->data, body->data + body->length);
-                net::FreeNotifyRecords(header, body);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
+    bool NextNotification(PostedNotification& out, int timeoutMs = 5000) { return NextPostedNotification(out, timeoutMs); }
     // The main window's road: dispatch through the sink, then record.
     bool DispatchNext(int timeoutMs = 5000) {
         PostedNotification n;

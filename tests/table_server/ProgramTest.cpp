@@ -70,20 +70,7 @@ protected:
         return line.rfind("port ", 0) == 0 ? std::stoi(line.substr(5)) : 0;
     }
     bool Next(testsupport::PostedNotification& out, int timeoutMs) {
-        for (int waited = 0; waited <= timeoutMs; waited += 5) {
-            platform::MSG msg;
-            if (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) {
-                if (msg.message != net::WM_SOCKET_NOTIFY) continue;
-                auto* header = reinterpret_cast<net::SocketNotifyHeader*>(msg.wParam);
-                auto* body = reinterpret_cast<net::SocketNotifyBody*>(msg.lParam);
-                out.id = body->MessageId();
-                out.data.assign(body->data, body->data + body->length);
-                net::FreeNotifyRecords(header, body);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return testsupport::NextPostedNotification(out, timeoutMs);
     }
     std::vector<uint8_t> Head(size_t size) const {
         std::vector<uint8_t> payload =
