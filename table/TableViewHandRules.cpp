@@ -36,11 +36,6 @@ int CMahjongTableView::FindChowTiles(const int32_t*, int32_t, int32_t*) {
   NotBuiltYet("CMahjongTableView::FindChowTiles");
   return 0;
 }
-int CMahjongTableView::GetPendingClaim() const {
-  NotBuiltYet("CMahjongTableView::GetPendingClaim");
-  return 0;
-}
-void CMahjongTableView::SetPendingClaim(int) { NotBuiltYet("CMahjongTableView::SetPendingClaim"); }
 void CMahjongTableView::BindHandClickEvent(CMahjongTileSprite*) { NotBuiltYet("CMahjongTableView::BindHandClickEvent"); }
 void CMahjongTableView::RebindHandClicks() { NotBuiltYet("CMahjongTableView::RebindHandClicks"); }
 void CMahjongTableView::EnableChowChoice() { NotBuiltYet("CMahjongTableView::EnableChowChoice"); }
@@ -49,5 +44,6 @@ const char* CMahjongTableView::GetActionVoiceName(int) const {
   return "";
 }
 void CMahjongTableView::PlayVoice(int, const char*) { NotBuiltYet("CMahjongTableView::PlayVoice"); }
+void CMahjongTableView::DeselectAll() { NotBuiltYet("CMahjongTableView::DeselectAll"); }
 
 }  // namespace table

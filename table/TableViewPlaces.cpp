@@ -4,7 +4,7 @@
 
 namespace table {
 
-// The family view's wall, hand rows and tile places: the bodies come with later pieces of the
+// The family view's wall, the deal and the hand-row queries: the bodies come with later pieces of the
 // table.
 
 void CMahjongTableView::GetHandRowRect(int, EngineRect&) { NotBuiltYet("CMahjongTableView::GetHandRowRect"); }
@@ -49,30 +49,5 @@ int CMahjongTableView::FindFlowerInHand() {
   NotBuiltYet("CMahjongTableView::FindFlowerInHand");
   return 0;
 }
-CMahjongTileSprite* CMahjongTableView::TakeWallTileToHand(int, int, int32_t) {
-  NotBuiltYet("CMahjongTableView::TakeWallTileToHand");
-  return nullptr;
-}
-CMahjongTileSprite* CMahjongTableView::TakeTileFromRow(int, int32_t) {
-  NotBuiltYet("CMahjongTableView::TakeTileFromRow");
-  return nullptr;
-}
-int CMahjongTableView::HasDrawnTile(int) {
-  NotBuiltYet("CMahjongTableView::HasDrawnTile");
-  return 0;
-}
-int CMahjongTableView::IsRowFaceUp(int) {
-  NotBuiltYet("CMahjongTableView::IsRowFaceUp");
-  return 0;
-}
-void CMahjongTableView::ShowRowFaceUp(int) { NotBuiltYet("CMahjongTableView::ShowRowFaceUp"); }
-void CMahjongTableView::ShowRowFaceUpFromZero(int) { NotBuiltYet("CMahjongTableView::ShowRowFaceUpFromZero"); }
-void CMahjongTableView::ShowSingleTile(int, int32_t) { NotBuiltYet("CMahjongTableView::ShowSingleTile"); }
-void CMahjongTableView::MoveLastDiscardToRiver(int) { NotBuiltYet("CMahjongTableView::MoveLastDiscardToRiver"); }
-void CMahjongTableView::RelayoutRiver(int) { NotBuiltYet("CMahjongTableView::RelayoutRiver"); }
-void CMahjongTableView::RestoreRivers() { NotBuiltYet("CMahjongTableView::RestoreRivers"); }
-void CMahjongTableView::RestoreFlowers() { NotBuiltYet("CMahjongTableView::RestoreFlowers"); }
-void CMahjongTableView::RestoreTurnState() { NotBuiltYet("CMahjongTableView::RestoreTurnState"); }
-void CMahjongTableView::DeselectAll() { NotBuiltYet("CMahjongTableView::DeselectAll"); }
 
 }  // namespace table
