@@ -590,7 +590,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the own hand row
 
-// The own row at 50 × 72 tiles: place p (1-13) from x = 650 − 50p leftwards, the drawn tile apart at
+// The own row at 50 × 72 tiles: place p (1-13) from x = 650 - 50p leftwards, the drawn tile apart at
 // 670-720.
 class OwnRow : public PlacesTable {
  protected:
