@@ -63,6 +63,20 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr int TOOLTIP_WIDTH = 120;
   static constexpr uint32_t SLOGAN_COLOUR_KEY = 0xFF00FF;
 
+  // Click events of the own hand tiles, by what a click means (the click mode).
+  static constexpr uint32_t EVENT_HAND_PUNG_CHOICE = 80001121;
+  static constexpr uint32_t EVENT_HAND_KONG_CHOICE = 80001122;
+  static constexpr uint32_t EVENT_HAND_CHOW_CHOICE = 80001123;
+  static constexpr uint32_t EVENT_HAND_PLAY = 80001124;
+  static constexpr uint32_t EVENT_HAND_IDLE = 80001128;
+  // Values of m_nPendingClaim and of the clock direction.
+  static constexpr int32_t CLAIM_NONE = 0;
+  static constexpr int32_t CLAIM_PUNG = 1;
+  static constexpr int32_t CLAIM_KONG = 2;
+  static constexpr int32_t CLAIM_CHOW = 3;
+  static constexpr int32_t CLOCK_OWN_SEAT = 6;
+  static constexpr int OWN_SEAT = 3;
+
   // Click events of the action buttons.
   static constexpr uint32_t EVENT_START = 80001129;
   static constexpr uint32_t EVENT_ASK_CARD_VIEW = 80001130;
@@ -217,14 +231,31 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void RestoreTurnState();
   virtual void DeselectAll();
   // --- hand arrangement, claim finding, click modes and voices
-  virtual void ArrangeHand(int seat, int firstPlace);
+  // Tile lists are HAND_PLACES ids, -1 where empty; the own row is seat 3.
+  virtual int CountFlowersInHand() const;
+  virtual int HasDisabledTile() const;
+  virtual int EnableOnlyFlowers();
+  virtual void ClearTileList(int32_t tiles[HAND_PLACES]) const;
+  // The view's own classification: flowers 144-151 have colour 5.
+  virtual int GetTileColour(int32_t tile) const;
+  virtual int GetTileFace(int32_t tile) const;
+  // Colour * 10 + face; a joker substitute shows the first joker tile's face
+  // unless the table shows substitutes as themselves.
+  virtual int32_t GetDisplayShape(int32_t tile) const;
+  virtual int CountTiles(const int32_t tiles[HAND_PLACES]) const;
+  virtual int FindSameFaceTiles(int32_t tile, int32_t out[HAND_PLACES]) const;
+  // Reorders the tile ids of places first..last of a row, highest display
+  // shape first; the sprites keep their places.
+  virtual void ArrangeHand(std::array<CMahjongTileSprite*, HAND_PLACES>& row, int first, int last);
+  virtual void RemoveTileFromList(int32_t tiles[HAND_PLACES], int32_t tile) const;
+  // The rules' tile tests and claim collectors with the table's joker tiles
+  // and rule flags.
   virtual int IsFlower(int32_t tile) const;
   virtual int IsJoker(int32_t tile) const;
-  virtual int CountFlowersInHand() const;
-  virtual int EnableOnlyFlowers();
-  virtual int CountTiles(const int32_t* tiles) const;
-  virtual int FindSameFaceTiles(int seat, int32_t tile, int32_t* out) const;
-  virtual int FindChowTiles(const int32_t* pairs, int32_t tile, int32_t* out);
+  virtual int IsJokerSubstitute(int32_t tile) const;
+  virtual int FindPungTiles(const int32_t hand[HAND_PLACES], int32_t tile, int32_t out[HAND_PLACES]) const;
+  virtual int FindKongTiles(const int32_t hand[HAND_PLACES], int32_t tile, int32_t out[HAND_PLACES]) const;
+  virtual int FindChowTiles(const int32_t hand[HAND_PLACES], int32_t tile, int32_t out[HAND_PLACES]) const;
   virtual int GetPendingClaim() const;
   virtual void SetPendingClaim(int mode);
   virtual void BindHandClickEvent(CMahjongTileSprite* sprite);
