@@ -82,6 +82,7 @@ comparisons+=(
   "scene:BM_PresentDirtyRects scene:BM_PresentWholeFrame present headless: whole frame / dirty rects"
   "scene-sdl:BM_PresentDirtyRects scene-sdl:BM_PresentWholeFrame present SDL2: whole frame / dirty rects"
   "scene:BM_TableSceneRedrawn scene:BM_FrameCopy table scene repaint: frame memcpy / repaint"
+  "shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time start-up: bare SDL2 window / client"
 )
 
 # The goals, one line each: "ns <benchmark> <most nanoseconds>", "cycles
@@ -118,6 +119,8 @@ goals=(
   "ratio media:BM_Frame1024x768_Ours media:BM_Frame1024x768_Pixman 1.2"
   "ratio scene:BM_TableSceneRedrawn scene:BM_FrameCopy 0.333"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
+  # The client's start-up within 1.2 times a bare window's: floor / ours at least 1 / 1.2.
+  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.833"
 )
 
 # The alpha blits blit_bench also runs at each row kernel level the machine
