@@ -28,6 +28,7 @@ runs=(
   "rules bench/rules/rules_bench"
   "net bench/net/net_bench"
   "net bench/net/replay_bench"
+  "net bench/net/dispatch_bench"
   # OpenSSL without AES-NI (CPUID.1:ECX bit 25) and carry-less multiplication
   # (bit 1): its SSSE3 vector-permutation AES.
   "net-noaesni bench/net/net_bench OPENSSL_ia32cap=~0x200000200000000 --benchmark_filter=OpenSsl"
@@ -111,6 +112,7 @@ goals=(
   "ns net:BM_EncodeRequest/4096/1 60000"
   "ns net:BM_DecodeMessage/4096/1 60000"
   "ns net:BM_LoadReplay200kEvents 16600000"
+  "ns net:BM_NotificationToHandler/manual_time 48000"
   "ns controls:BM_LayOutChat500Lines 3100000"
   "ns controls:BM_AppendChatLineToFullBox 300000"
   "ratio media:BM_AlphaSprite256_Ours media:BM_AlphaSprite256_Pixman 1.2"
