@@ -7,7 +7,6 @@ namespace table {
 // The family view's wall, the deal and the hand-row queries: the bodies come with later pieces of the
 // table.
 
-void CMahjongTableView::GetHandRowRect(int, EngineRect&) { NotBuiltYet("CMahjongTableView::GetHandRowRect"); }
 void CMahjongTableView::BuildWall() { NotBuiltYet("CMahjongTableView::BuildWall"); }
 void CMahjongTableView::ShowWall(int) { NotBuiltYet("CMahjongTableView::ShowWall"); }
 void CMahjongTableView::GetWallStackCounts(int32_t*) { NotBuiltYet("CMahjongTableView::GetWallStackCounts"); }

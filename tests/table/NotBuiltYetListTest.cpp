@@ -57,7 +57,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CMahjongTableView::PlayBackgroundMusic", [&] { view.CMahjongTableView::PlayBackgroundMusic(); }},
       {"CMahjongTableView::PlayArrangeTableSound", [&] { view.CMahjongTableView::PlayArrangeTableSound(); }},
       {"CMahjongTableView::PlayTableSound", [&] { view.CMahjongTableView::PlayTableSound(""); }},
-      {"CMahjongTableView::GetHandRowRect", [&] { view.CMahjongTableView::GetHandRowRect(0, rect); }},
       {"CMahjongTableView::BuildWall", [&] { view.CMahjongTableView::BuildWall(); }},
       {"CMahjongTableView::ShowWall", [&] { view.CMahjongTableView::ShowWall(0); }},
       {"CMahjongTableView::GetWallStackCounts", [&] { view.CMahjongTableView::GetWallStackCounts(ids.data()); }},
