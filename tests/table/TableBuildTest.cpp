@@ -155,7 +155,9 @@ TEST(TableBuild, CreationMakesEveryChildInTheBuildersOrder) {
   };
   for (size_t i = 0; i < order.size(); ++i) {
     ASSERT_NE(order[i].second, nullptr) << order[i].first;
-    if (i > 0) EXPECT_LT(order[i - 1].second->GetId(), order[i].second->GetId()) << order[i].first;
+    if (i > 0) {
+      EXPECT_LT(order[i - 1].second->GetId(), order[i].second->GetId()) << order[i].first;
+    }
   }
   // Volumes from the settings, the 60-second timer running.
   EXPECT_FLOAT_EQ(v.m_fMusicVolume, 0.3f);
@@ -394,7 +396,9 @@ TEST(TableLayout, SmallAndLargeCornerButtons) {
     if (!c.lookerOn) {
       EXPECT_EQ(v.m_pBtnAutoRefillSmall->IsShown() != 0, c.small) << label;
       EXPECT_EQ(v.m_pBtnAutoRefill->IsShown() != 0, !c.small) << label;
-      if (!c.small) EXPECT_EQ(At(v.m_pBtnAutoRefill), (Centre{c.width - 45.0 + 2, 700 - 15.0 + 2})) << label;
+      if (!c.small) {
+        EXPECT_EQ(At(v.m_pBtnAutoRefill), (Centre{c.width - 45.0 + 2, 700 - 15.0 + 2})) << label;
+      }
       continue;
     }
     // A looker-on never sees an automatic refill button.
@@ -402,7 +406,9 @@ TEST(TableLayout, SmallAndLargeCornerButtons) {
     EXPECT_FALSE(v.m_pBtnAutoRefillSmall->IsShown() != 0) << label;
     EXPECT_EQ(v.m_pBtnAskCardViewSmall->IsShown() != 0, c.small) << label;
     EXPECT_EQ(v.m_pBtnAskCardView->IsShown() != 0, !c.small) << label;
-    if (c.small) EXPECT_EQ(At(v.m_pBtnAskCardViewSmall), (Centre{c.width - 25.0 + 2, 700 - 10.0 + 2})) << label;
+    if (c.small) {
+      EXPECT_EQ(At(v.m_pBtnAskCardViewSmall), (Centre{c.width - 25.0 + 2, 700 - 10.0 + 2})) << label;
+    }
   }
 }
 
