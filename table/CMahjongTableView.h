@@ -41,6 +41,11 @@ struct TableViewLinks {
   net::IReplayHost* replayHost = nullptr;
 };
 
+// What a meld or kong layout reads: 16 little-endian words, the copy of a claim request's payload or
+// one rebuilt from the table record's meld lists. Word 3 the meld's chair, word 4 the chair the tile
+// came from, word 5 the claimed or kong tile, words 6-8 the other tiles (-1 where there is none).
+using MeldLayoutRecord = std::array<uint8_t, 64>;
+
 class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView {
  public:
   static constexpr int SEATS = 4;
@@ -58,6 +63,20 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr int TOOLTIP_WIDTH = 120;
   static constexpr uint32_t SLOGAN_COLOUR_KEY = 0xFF00FF;
 
+  // Click events of the own hand tiles, by what a click means (the click mode).
+  static constexpr uint32_t EVENT_HAND_PUNG_CHOICE = 80001121;
+  static constexpr uint32_t EVENT_HAND_KONG_CHOICE = 80001122;
+  static constexpr uint32_t EVENT_HAND_CHOW_CHOICE = 80001123;
+  static constexpr uint32_t EVENT_HAND_PLAY = 80001124;
+  static constexpr uint32_t EVENT_HAND_IDLE = 80001128;
+  // Values of m_nPendingClaim and of the clock direction.
+  static constexpr int32_t CLAIM_NONE = 0;
+  static constexpr int32_t CLAIM_PUNG = 1;
+  static constexpr int32_t CLAIM_KONG = 2;
+  static constexpr int32_t CLAIM_CHOW = 3;
+  static constexpr int32_t CLOCK_OWN_SEAT = 6;
+  static constexpr int OWN_SEAT = 3;
+
   // Click events of the action buttons.
   static constexpr uint32_t EVENT_START = 80001129;
   static constexpr uint32_t EVENT_ASK_CARD_VIEW = 80001130;
@@ -66,6 +85,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr uint32_t EVENT_KONG = 80001133;
   static constexpr uint32_t EVENT_WIN = 80001134;
   static constexpr uint32_t EVENT_PASS = 80001135;
+  // Events of the deal animation: one seat's hand is shown (param1 the seat), the deal is over.
+  static constexpr uint32_t EVENT_DEAL_SEAT_SHOWN = 80001109;
+  static constexpr uint32_t EVENT_DEAL_DONE = 80001110;
 
   // Payload sizes of the table requests.
   static constexpr size_t DISCARD_RECORD_BYTES = 360;
@@ -191,16 +213,17 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void PlayTableSound(const char* name);
   // --- wall, hand rows and tile places
   virtual void GetHandRowRect(int seat, EngineRect& out);
-  virtual void BuildWall();
+  // The wall's sides and the hands' sprites at the deal belong to the game.
+  virtual void BuildWall() = 0;
   virtual void ShowWall(int show);
-  virtual void GetWallStackCounts(int32_t counts[4]);
-  virtual int GetSideStackCount(int side);
-  virtual int GetSideWallStart(int side);
+  virtual void GetWallStackCounts(int32_t counts[4]) = 0;
+  virtual int GetSideStackCount(int side) = 0;
+  virtual int GetSideWallStart(int side) = 0;
   virtual void SyncWallWithTable();
   virtual void StartDealAnimation();
   virtual void PlayDiscardSound(int seat);
-  virtual void DealHands();
-  virtual void ResetHands();
+  virtual void DealHands() = 0;
+  virtual void ResetHands() = 0;
   virtual void RestoreMelds();
   virtual int GetLastMovableHandIndex(int seat);
   virtual int GetConcealedTileIds(int seat, int32_t ids[HAND_PLACES]);
@@ -222,14 +245,31 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void RestoreTurnState();
   virtual void DeselectAll();
   // --- hand arrangement, claim finding, click modes and voices
-  virtual void ArrangeHand(int seat, int firstPlace);
+  // Tile lists are HAND_PLACES ids, -1 where empty; the own row is seat 3.
+  virtual int CountFlowersInHand() const;
+  virtual int HasDisabledTile() const;
+  virtual int EnableOnlyFlowers();
+  virtual void ClearTileList(int32_t tiles[HAND_PLACES]) const;
+  // The view's own classification: flowers 144-151 have colour 5.
+  virtual int GetTileColour(int32_t tile) const;
+  virtual int GetTileFace(int32_t tile) const;
+  // Colour * 10 + face; a joker substitute shows the first joker tile's face
+  // unless the table shows substitutes as themselves.
+  virtual int32_t GetDisplayShape(int32_t tile) const;
+  virtual int CountTiles(const int32_t tiles[HAND_PLACES]) const;
+  virtual int FindSameFaceTiles(int32_t tile, int32_t out[HAND_PLACES]) const;
+  // Reorders the tile ids of places first..last of a row, highest display
+  // shape first; the sprites keep their places.
+  virtual void ArrangeHand(std::array<CMahjongTileSprite*, HAND_PLACES>& row, int first, int last);
+  virtual void RemoveTileFromList(int32_t tiles[HAND_PLACES], int32_t tile) const;
+  // The rules' tile tests and claim collectors with the table's joker tiles
+  // and rule flags.
   virtual int IsFlower(int32_t tile) const;
   virtual int IsJoker(int32_t tile) const;
-  virtual int CountFlowersInHand() const;
-  virtual int EnableOnlyFlowers();
-  virtual int CountTiles(const int32_t* tiles) const;
-  virtual int FindSameFaceTiles(int seat, int32_t tile, int32_t* out) const;
-  virtual int FindChowTiles(const int32_t* pairs, int32_t tile, int32_t* out);
+  virtual int IsJokerSubstitute(int32_t tile) const;
+  virtual int FindPungTiles(const int32_t hand[HAND_PLACES], int32_t tile, int32_t out[HAND_PLACES]) const;
+  virtual int FindKongTiles(const int32_t hand[HAND_PLACES], int32_t tile, int32_t out[HAND_PLACES]) const;
+  virtual int FindChowTiles(const int32_t hand[HAND_PLACES], int32_t tile, int32_t out[HAND_PLACES]) const;
   virtual int GetPendingClaim() const;
   virtual void SetPendingClaim(int mode);
   virtual void BindHandClickEvent(CMahjongTileSprite* sprite);
@@ -242,7 +282,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void TurnClockHand(int from, int to);
   virtual void SetClock(int32_t seconds);
   virtual int32_t GetClock() const;
-  virtual void LayOutMeld(int seat, const uint8_t* record, int fromPool);
+  virtual void LayOutMeld(int seat, int kind, const uint8_t* record, int fromPool);
+  virtual void LayOutDiscardKong(int seat, const uint8_t* record, int fromPool);
   virtual void LayOutMeldOwn(const uint8_t* record, int fromPool);
   virtual void LayOutMeldTop(const uint8_t* record, int fromPool);
   // --- own-hand input and own actions
