@@ -227,8 +227,10 @@ TEST_P(WallSides, SeventyTwoTilesInTwoSidesOfEighteenStacks) {
   ExpectEachSpriteInOnePlace();
 }
 
-INSTANTIATE_TEST_SUITE_P(OwnChair, WallSides,
-                         testing::Values(WallCase{0, 1, 3, 0, 36}, WallCase{1, 3, 1, 36, 0}));
+INSTANTIATE_TEST_SUITE_P(OwnChair, WallSides, testing::Values(WallCase{0, 1, 3, 0, 36}, WallCase{1, 3, 1, 36, 0}),
+                         [](const testing::TestParamInfo<WallCase>& info) {
+                           return "Chair" + std::to_string(info.param.ownChair);
+                         });
 
 TEST_F(PlacesTable, TheWallLiesInTheCentreWhileTheDoublingIsChosen) {
   Store(TableRecord().Word(kGameFlags, W(kDoublingFlag | 1)));
