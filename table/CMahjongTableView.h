@@ -162,8 +162,6 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void SetupTileMetrics();
   // The "MainGame" area of the scene root (the view's own without one).
   EngineRect GetMainGameRect() const;
-  // The side panel beside the table is not folded away (open without a scene root).
-  bool IsSidePanelOpen() const;
   virtual void ClearTableTiles();
   virtual void RebuildWall();
   virtual void RelayoutHandRow(int seat);

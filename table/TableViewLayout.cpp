@@ -7,7 +7,6 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "shell/GameFrame.h"
-#include "shell/SplitterBar.h"
 #include "table/CMahjongTableView.h"
 #include "table/IGameData.h"
 
@@ -69,12 +68,6 @@ EngineRect CMahjongTableView::GetMainGameRect() const {
   EngineRect rect;
   GetAreaRect(&rect);
   return rect;
-}
-
-bool CMahjongTableView::IsSidePanelOpen() const {
-  const shell::CGameFrame* frame = shell::CGameFrame::Current();
-  const shell::SplitterBar* splitter = frame != nullptr ? frame->GetSplitter() : nullptr;
-  return splitter == nullptr || splitter->IsFoldStateClear();
 }
 
 void CMahjongTableView::SetupTileMetrics() {
