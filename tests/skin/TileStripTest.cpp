@@ -3,6 +3,7 @@
 // order gives it, lying faces turn toward their seat, and standing and
 // lying faces are opaque from edge to edge so that neighbours touch.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
