@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -593,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- the own hand row
 
 // The own row at 50 × 72 tiles: place p (1-13) from x = 650 - 50p leftwards, the drawn tile apart at
-// 670-720.
+// 670-720. The row's sprites are bare blocks of that size, outside the engine, without a picture.
 class OwnRow : public PlacesTable {
  protected:
   void SetUp() override {
@@ -601,7 +601,7 @@ class OwnRow : public PlacesTable {
     view_->m_nHandTileWidth = 50;
     view_->m_nHandTileHeight = 72;
     for (int place = 0; place <= 13; ++place) {
-      CMahjongTileSprite* s = view_->FindFreeTileSprite();
+      CMahjongTileSprite* s = row_.emplace_back(std::make_unique<table::CDuoTileSprite>()).get();
       s->m_nRowKind = table::ROW_HAND;
       s->m_bPlaced = s->m_bMovable = 1;
       s->m_nTileId = 10 + place;
@@ -611,6 +611,9 @@ class OwnRow : public PlacesTable {
       view_->m_apHandTiles[3][size_t(place)] = s;
     }
   }
+  void TearDown() override { view_->m_apHandTiles[3].fill(nullptr); }
+
+  std::vector<std::unique_ptr<CMahjongTileSprite>> row_;
 };
 
 struct DragCase {
