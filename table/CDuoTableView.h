@@ -78,6 +78,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   int GetReservedCount() const override { return 28; }
   int GetHandRowSize() const override { return 18; }
   int GetHandTileCount() const override { return 14; }
+  // The two-player set: the first suit and the honours and flowers.
+  int IsTableTile(int32_t tile) const override;
 
   // --- creation
   void CreateTileSprites() override;
@@ -171,6 +173,11 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void GiveDrawnTilePlace(int chair);
   void HideClock() override;
   void ShowClock() override;
+  // Turns the clock hand one step every 30 ms through the directions between.
+  void TurnClockHand(int from, int to) override;
+  // A pung or chow claimed by seat 3 or 1, its tiles in rising shape order.
+  void LayOutMeldOwn(int kind, const uint8_t* record, int fromRecord) override;
+  void LayOutMeldTop(int kind, const uint8_t* record, int fromRecord) override;
   void PlaceClock() override;
   void OfferOwnTurnActions() override;
   void OnDealDone() override;
@@ -282,6 +289,9 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   int32_t m_nWeightShun = 0;
   int32_t m_nWeightUse = 0;
   CEngineImage* m_pClockHandStart = nullptr;
+  // The clock hand's steps still to show, and the task that delivers them.
+  std::array<int32_t, CLOCK_HAND_STEPS> m_aClockHandSteps{};
+  uint64_t m_hClockHandTask = 0;
   std::array<int32_t, CHAIRS> m_bTingDeclared{};
   int32_t m_nActionOptionCount = 0;
   std::array<std::array<uint8_t, ACTION_OPTION_BYTES>, MAX_ACTION_OPTIONS> m_ActionOptions{};
@@ -393,6 +403,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   int32_t m_bTicketRequestPending = 0;
 
  private:
+  void LayOutClaimedMeld(int seat, int kind, const uint8_t* record, int fromRecord);
+
   DuoTableLinks duoLinks_;
 };
 
