@@ -28,6 +28,7 @@ runs=(
   "rules bench/rules/rules_bench"
   "net bench/net/net_bench"
   "net bench/net/replay_bench"
+  "net bench/net/dispatch_bench"
   # OpenSSL without AES-NI (CPUID.1:ECX bit 25) and carry-less multiplication
   # (bit 1): its SSSE3 vector-permutation AES.
   "net-noaesni bench/net/net_bench OPENSSL_ia32cap=~0x200000200000000 --benchmark_filter=OpenSsl"
@@ -82,6 +83,7 @@ comparisons+=(
   "scene:BM_PresentDirtyRects scene:BM_PresentWholeFrame present headless: whole frame / dirty rects"
   "scene-sdl:BM_PresentDirtyRects scene-sdl:BM_PresentWholeFrame present SDL2: whole frame / dirty rects"
   "scene:BM_TableSceneRedrawn scene:BM_FrameCopy table scene repaint: frame memcpy / repaint"
+  "shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time start-up: bare SDL2 window / client"
 )
 
 # The goals, one line each: "ns <benchmark> <most nanoseconds>", "cycles
@@ -110,6 +112,7 @@ goals=(
   "ns net:BM_EncodeRequest/4096/1 60000"
   "ns net:BM_DecodeMessage/4096/1 60000"
   "ns net:BM_LoadReplay200kEvents 16600000"
+  "ns net:BM_NotificationToHandler/manual_time 48000"
   "ns controls:BM_LayOutChat500Lines 3100000"
   "ns controls:BM_AppendChatLineToFullBox 300000"
   "ratio media:BM_AlphaSprite256_Ours media:BM_AlphaSprite256_Pixman 1.2"
@@ -118,6 +121,8 @@ goals=(
   "ratio media:BM_Frame1024x768_Ours media:BM_Frame1024x768_Pixman 1.2"
   "ratio scene:BM_TableSceneRedrawn scene:BM_FrameCopy 0.333"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
+  # The client's start-up within 1.2 times a bare window's: floor / ours at least 1 / 1.2.
+  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.833"
 )
 
 # The alpha blits blit_bench also runs at each row kernel level the machine

@@ -160,11 +160,15 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void HideKongOptions();
   // --- the game's wall, deal, clock, information boxes and hand restarts
   void BuildWall() override;
+  // The hand sprites at a deal and at a restore: both rows' thirteen places, then the fourteenth
+  // places and the own tile ids.
   void DealHands() override;
   void ResetHands() override;
   int GetSideStackCount(int side) override;
   int GetSideWallStart(int side) override;
   void GetWallStackCounts(int32_t counts[4]) override;
+  // Place 0 of the chair's row, for a fourteenth tile.
+  virtual void GiveDrawnTilePlace(int chair);
   void HideClock() override;
   void ShowClock() override;
   void PlaceClock() override;
@@ -241,7 +245,7 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void PlayChowAnimation();
   virtual void PlayPungAnimation();
   virtual void PlayKongAnimation();
-  // --- the game's table widgets, sound, the skill bar, the deal sprites, the information board and the settlement panel buttons
+  // --- the game's table widgets, sound, the skill bar, the information board and the settlement panel buttons
   virtual void RefreshActivityWidgets();
   virtual void OnMusicVolumeChanged();
   virtual void OnSoundVolumeChanged();
@@ -250,8 +254,6 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void ToggleSettingsBoard();
   virtual void CloseResultPanel();
   virtual void ContinueAfterResult();
-  virtual void AllocateHandSprites();
-  virtual void DealHandSprites();
   virtual void PlayVoiceByNumber(int seat, int32_t tile);
   virtual void ShowGameInfo(int show);
   virtual void DrawGameInfo();

@@ -41,6 +41,11 @@ struct TableViewLinks {
   net::IReplayHost* replayHost = nullptr;
 };
 
+// What a meld or kong layout reads: 16 little-endian words, the copy of a claim request's payload or
+// one rebuilt from the table record's meld lists. Word 3 the meld's chair, word 4 the chair the tile
+// came from, word 5 the claimed or kong tile, words 6-8 the other tiles (-1 where there is none).
+using MeldLayoutRecord = std::array<uint8_t, 64>;
+
 class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView {
  public:
   static constexpr int SEATS = 4;
@@ -80,6 +85,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr uint32_t EVENT_KONG = 80001133;
   static constexpr uint32_t EVENT_WIN = 80001134;
   static constexpr uint32_t EVENT_PASS = 80001135;
+  // Events of the deal animation: one seat's hand is shown (param1 the seat), the deal is over.
+  static constexpr uint32_t EVENT_DEAL_SEAT_SHOWN = 80001109;
+  static constexpr uint32_t EVENT_DEAL_DONE = 80001110;
 
   // Payload sizes of the table requests.
   static constexpr size_t DISCARD_RECORD_BYTES = 360;
@@ -191,16 +199,17 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void PlayTableSound(const char* name);
   // --- wall, hand rows and tile places
   virtual void GetHandRowRect(int seat, EngineRect& out);
-  virtual void BuildWall();
+  // The wall's sides and the hands' sprites at the deal belong to the game.
+  virtual void BuildWall() = 0;
   virtual void ShowWall(int show);
-  virtual void GetWallStackCounts(int32_t counts[4]);
-  virtual int GetSideStackCount(int side);
-  virtual int GetSideWallStart(int side);
+  virtual void GetWallStackCounts(int32_t counts[4]) = 0;
+  virtual int GetSideStackCount(int side) = 0;
+  virtual int GetSideWallStart(int side) = 0;
   virtual void SyncWallWithTable();
   virtual void StartDealAnimation();
   virtual void PlayDiscardSound(int seat);
-  virtual void DealHands();
-  virtual void ResetHands();
+  virtual void DealHands() = 0;
+  virtual void ResetHands() = 0;
   virtual void RestoreMelds();
   virtual int GetLastMovableHandIndex(int seat);
   virtual int GetConcealedTileIds(int seat, int32_t ids[HAND_PLACES]);
@@ -259,7 +268,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void TurnClockHand(int from, int to);
   virtual void SetClock(int32_t seconds);
   virtual int32_t GetClock() const;
-  virtual void LayOutMeld(int seat, const uint8_t* record, int fromPool);
+  virtual void LayOutMeld(int seat, int kind, const uint8_t* record, int fromPool);
+  virtual void LayOutDiscardKong(int seat, const uint8_t* record, int fromPool);
   virtual void LayOutMeldOwn(const uint8_t* record, int fromPool);
   virtual void LayOutMeldTop(const uint8_t* record, int fromPool);
   // --- own-hand input and own actions

@@ -17,7 +17,10 @@ int32_t CMahjongTableView::GetClock() const {
   NotBuiltYet("CMahjongTableView::GetClock");
   return 0;
 }
-void CMahjongTableView::LayOutMeld(int, const uint8_t*, int) { NotBuiltYet("CMahjongTableView::LayOutMeld"); }
+void CMahjongTableView::LayOutMeld(int, int, const uint8_t*, int) { NotBuiltYet("CMahjongTableView::LayOutMeld"); }
+void CMahjongTableView::LayOutDiscardKong(int, const uint8_t*, int) {
+  NotBuiltYet("CMahjongTableView::LayOutDiscardKong");
+}
 void CMahjongTableView::LayOutMeldOwn(const uint8_t*, int) { NotBuiltYet("CMahjongTableView::LayOutMeldOwn"); }
 void CMahjongTableView::LayOutMeldTop(const uint8_t*, int) { NotBuiltYet("CMahjongTableView::LayOutMeldTop"); }
 CMahjongTileSprite* CMahjongTableView::TakeWallTileToHand(int, int, int32_t) {

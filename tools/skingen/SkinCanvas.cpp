@@ -244,6 +244,24 @@ void SkinCanvas::ClipRoundRect(double x0, double y0, double x1, double y1, doubl
   }
 }
 
+void SkinCanvas::Stamp(const SkinCanvas& layer, int x, int y, int quarterTurns) {
+  const int w = layer.width_, h = layer.height_;
+  for (int sy = 0; sy < h; ++sy) {
+    for (int sx = 0; sx < w; ++sx) {
+      const uint8_t* p = layer.At(sx, sy, 0);
+      if (p[3] == 0) continue;
+      int dx = sx, dy = sy;
+      switch (quarterTurns & 3) {
+        case 1: dx = h - 1 - sy; dy = sx; break;
+        case 2: dx = w - 1 - sx; dy = h - 1 - sy; break;
+        case 3: dx = sy; dy = w - 1 - sx; break;
+        default: break;
+      }
+      Blend(x + dx, y + dy, {p[2], p[1], p[0], p[3]}, 1.0);
+    }
+  }
+}
+
 int SkinCanvas::TextWidth(std::string_view gbk, int size) {
   int width = 0;
   for (size_t i = 0; i < gbk.size(); ++i) {
