@@ -8,9 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
+#include "engine/core/EngineRect.h"
 #include "net/GameScreens.h"
+#include "platform/LittleEndian.h"
 #include "shell/GameView.h"
 #include "table/ActionOption.h"
 
@@ -19,7 +22,6 @@ class CEngineImage;
 class CEngineSprite;
 class CProgressBar;
 struct EnginePoint;
-struct EngineRect;
 
 namespace net {
 class CMahjongRequestClient;
@@ -45,6 +47,14 @@ struct TableViewLinks {
 // one rebuilt from the table record's meld lists. Word 3 the meld's chair, word 4 the chair the tile
 // came from, word 5 the claimed or kong tile, words 6-8 the other tiles (-1 where there is none).
 using MeldLayoutRecord = std::array<uint8_t, 64>;
+constexpr int MELD_WORD_CHAIR = 3;
+constexpr int MELD_WORD_FROM_CHAIR = 4;
+constexpr int MELD_WORD_TILE = 5;
+constexpr int MELD_WORD_OWN_TILES = 6;
+
+inline int32_t MeldWord(const uint8_t* record, int word) {
+  return static_cast<int32_t>(platform::ReadLe32(record + 4 * word));
+}
 
 class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView {
  public:
@@ -55,6 +65,11 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr int TILE_METRICS = 26;
   static constexpr int TILE_METRICS_BY_HEIGHT = 17;
   static constexpr int TURN_WORDS = 21;
+  static constexpr int CLOCK_HAND_STEPS = 10;
+  // The one-second clock task and a step of the clock hand's turn.
+  static constexpr uint32_t EVENT_CLOCK_TICK = 80000107;
+  static constexpr uint32_t EVENT_CLOCK_HAND_STEP = 80001156;
+  static constexpr uint32_t CLOCK_TICK_MS = 1000;
   static constexpr int CLAIM_OPTIONS = 9;
   static constexpr double BUTTON_DEPTH = 10000.0;
   static constexpr double DICE_DEPTH = 5000.0;
@@ -124,6 +139,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // tool tip without a text.
   virtual CImageButton* CreateButton(const char* skinName, const EngineEvent& click, const char* toolTip,
                                      bool handCursor, uint32_t buttonFlags, uint32_t childFlags);
+  // An engine sprite of the skin image's size with the image drawn on it.
+  CEngineSprite* CreateFramedSprite(const char* skinName);
   // The first free sprite of the pool, null when all are in use.
   CMahjongTileSprite* FindFreeTileSprite() const;
 
@@ -135,6 +152,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual int GetReservedCount() const { return 0; }
   virtual int GetHandRowSize() const { return 18; }
   virtual int GetHandTileCount() const { return 14; }
+  // Whether a tile id belongs to the table's tile set.
+  virtual int IsTableTile(int32_t tile) const { return tile >= 0 && tile < GetTileCount(); }
 
   // --- seats and chairs (the view's own; the store's are not used here)
   virtual void GetSideSeats(int seat, int& first, int& second) const;
@@ -149,7 +168,17 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual int OppositeChair(int chair) const;
 
   // --- table state kept between the Parts of the view
+  // Tile sizes by screen (the chat colours too): width buckets small,
+  // medium, large and huge, height buckets up to 600, 900 and above.
+  static constexpr int BUCKET_SMALL = 0;
+  static constexpr int BUCKET_MEDIUM = 1;
+  static constexpr int BUCKET_LARGE = 2;
+  static constexpr int BUCKET_HUGE = 3;
+  static int GetWidthBucket(int32_t screenWidth, const EngineRect& mainGame);
+  static int GetHeightBucket(int32_t screenHeight);
   virtual void SetupTileMetrics();
+  // The "MainGame" area of the scene root (the view's own without one).
+  EngineRect GetMainGameRect() const;
   virtual void ClearTableTiles();
   virtual void RebuildWall();
   virtual void RelayoutHandRow(int seat);
@@ -217,15 +246,30 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual int FindHandTile(int seat, int32_t tile);
   virtual int HitTestOwnHand(int place, int32_t x, int32_t y);
   virtual int FindFlowerInHand();
+  // Rows, rivers and discard points: a sprite taken from the pool, the wall or
+  // a row is in exactly one place or back in the pool when an operation ends.
   virtual CMahjongTileSprite* TakeWallTileToHand(int seat, int wallPlace, int32_t tile);
   virtual CMahjongTileSprite* TakeTileFromRow(int seat, int32_t tile);
   virtual int HasDrawnTile(int seat);
   virtual int IsRowFaceUp(int seat);
-  virtual void ShowRowFaceUp(int seat);
-  virtual void ShowRowFaceUpFromZero(int seat);
+  virtual void MoveHandTile(int from, int to);
+  virtual void HideRowFaces(int seat);
+  virtual void SetRowTiles(int seat, const int32_t tiles[HAND_PLACES]);
+  // The tile of the meld holding the tile's shape that marks the meld.
+  virtual CMahjongTileSprite* FindMeldTile(int seat, int32_t tile);
+  virtual int HasLastDiscard(int seat);
+  virtual void RestoreLastDiscard();
+  // The number of tiles written.
+  virtual int FillRowTiles(int seat, int fromZero, const int32_t tiles[HAND_PLACES]);
+  virtual CMahjongTileSprite* TakeLastDiscard(int chair);
+  virtual void ShowRowFaceUp(int seat, const int32_t tiles[HAND_PLACES]);
+  virtual void ShowRowFaceUpFromZero(int seat, const int32_t tiles[HAND_PLACES]);
   virtual void ShowSingleTile(int seat, int32_t tile);
   virtual void MoveLastDiscardToRiver(int seat);
   virtual void RelayoutRiver(int seat);
+  virtual CMahjongTileSprite* TakeLastRiverTile(int seat);
+  // Restores from the table record: a damaged entry is skipped and the
+  // record gets one line in the run log.
   virtual void RestoreRivers();
   virtual void RestoreFlowers();
   virtual void RestoreTurnState();
@@ -264,14 +308,24 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual const char* GetActionVoiceName(int index) const;
   virtual void PlayVoice(int seat, const char* name);
   // --- rows, rivers, clock and turn state
+  // The clock hand's direction is seat x 2 (6 = the own seat); frames 0-7.
   virtual int GetClockDirection() const;
+  virtual void SetClockDirection(int direction);
   virtual void TurnClockHand(int from, int to);
+  // Shows the first frame 0-8 of the list (8 as 0) and marks it used (-1).
+  virtual void StepClockHand(int32_t steps[CLOCK_HAND_STEPS]);
   virtual void SetClock(int32_t seconds);
   virtual int32_t GetClock() const;
-  virtual void LayOutMeld(int seat, int kind, const uint8_t* record, int fromPool);
+  virtual void CountDownClock();
+  virtual void ResetTurnState();
+  // Meld layouts read a MeldLayoutRecord; fromRecord and
+  // fromPool: the meld is rebuilt from the table record, its tiles taken from
+  // the row by position (and a kong's fourth from the pool), none from the
+  // discard points.
+  virtual void LayOutMeld(int seat, int kind, const uint8_t* record, int fromRecord);
+  virtual void LayOutMeldOwn(int kind, const uint8_t* record, int fromRecord);
+  virtual void LayOutMeldTop(int kind, const uint8_t* record, int fromRecord);
   virtual void LayOutDiscardKong(int seat, const uint8_t* record, int fromPool);
-  virtual void LayOutMeldOwn(const uint8_t* record, int fromPool);
-  virtual void LayOutMeldTop(const uint8_t* record, int fromPool);
   // --- own-hand input and own actions
   virtual int CompletePungClaim();
   virtual int ChowWithSelectedTiles();
@@ -464,8 +518,35 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
  protected:
   const TableViewLinks& TableLinks() const { return links_; }
   int OwnChair() const;
+  // The toolbar panel and its buttons, then the volume panel, along the
+  // area's bottom left.
+  void PlaceToolbar(const EngineRect& area);
+  // The music and sound switches at these offsets from the volume panel's corner.
+  void PlaceVolumeSwitches(int32_t musicX, int32_t soundX, int32_t y);
+  bool IsLookerOn() const;
+  // The seat's hand row; null for a seat outside 0-3.
+  std::array<CMahjongTileSprite*, HAND_PLACES>* HandRow(int seat);
+  // The top place of the seat's first free meld group (four places from the
+  // row's end down) and how many melds lie above it; -1 when none is free.
+  int FindMeldPlace(int seat, int& meldNumber);
+  // Takes `count` tiles from the seat's last movable tile down, emptying
+  // their places; takes nothing and answers false when one is missing.
+  bool TakeRowEndTiles(int seat, int count, CMahjongTileSprite** out);
+  // Sprites a layout took before it had to stop go back to the pool, hidden.
+  static void ReturnToPool(std::initializer_list<CMahjongTileSprite*> sprites);
 
  private:
+  void LayOutDiscardKongAt(int seat, const uint8_t* record, int fromPool);
+  // Lays out the four tiles of a concealed kong, the fourth showing `tile`;
+  // returns them to the pool when the row has no free meld group.
+  void PlaceConcealedKong(int seat, CMahjongTileSprite* tiles[4], int32_t tile, int32_t fourthShown);
+  void ShowPlaceFaceUp(int seat, int place);
+  // Whether the table record is long enough to hold the rivers and flowers.
+  bool HasRestoreLists();
+  // A chair's tiles from the record's river or flower lists: -1 when the
+  // count does not fit the list; tiles outside the set are left out. Every
+  // damaged item counts in `damaged`.
+  int ReadChairTiles(int chair, size_t lists, size_t counts, int32_t out[RIVER_PLACES], int& damaged);
   // A zeroed payload of `size` bytes with the request head.
   std::vector<uint8_t> NewPayload(size_t size) const;
   // The claim fields +16 chair, +20 tile, then tiles from +24.

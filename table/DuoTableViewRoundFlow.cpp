@@ -153,8 +153,6 @@ void CDuoTableView::ResetHands() {
   }
 }
 
-void CDuoTableView::HideClock() { NotBuiltYet("CDuoTableView::HideClock"); }
-void CDuoTableView::ShowClock() { NotBuiltYet("CDuoTableView::ShowClock"); }
 void CDuoTableView::PlaceClock() { NotBuiltYet("CDuoTableView::PlaceClock"); }
 void CDuoTableView::OfferOwnTurnActions() { NotBuiltYet("CDuoTableView::OfferOwnTurnActions"); }
 void CDuoTableView::OnDealDone() { NotBuiltYet("CDuoTableView::OnDealDone"); }

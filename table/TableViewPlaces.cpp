@@ -73,7 +73,6 @@ bool IsStandingTile(const CMahjongTileSprite* sprite) {
 
 }  // namespace
 
-void CMahjongTableView::GetHandRowRect(int, EngineRect&) { NotBuiltYet("CMahjongTableView::GetHandRowRect"); }
 
 // --- the wall
 

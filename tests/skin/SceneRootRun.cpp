@@ -110,6 +110,7 @@ SceneRootRun::SceneRootRun(bool matchMode, bool withSkin, EngineRect screen) : s
   panelApp_ = std::make_unique<RunPanelApp>(app_);
   panels::InstallSidePanel(*panelApp_);
   requests_.SetApp(&services_);
+  notifications_.SetApp(&services_);
   shell::InstallTableViewFactory([this] {
     return new table::CDuoTableView(table::DuoTableLinks{&app_, &services_, &requests_, &store_, &replayHost_});
   });

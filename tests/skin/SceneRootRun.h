@@ -16,6 +16,7 @@
 #include "shell/AppReplayHost.h"
 #include "shell/GameAppServices.h"
 #include "table/CDuoGameData.h"
+#include "table/CDuoNotifySink.h"
 #include "table/CDuoRequestClient.h"
 #include "tests/skin/SkinNameRecorder.h"
 
@@ -56,8 +57,9 @@ class SceneRootRun {
   gameframe::TestApp app_;
   // What the table view reaches outside itself, as the program links it.
   table::CDuoRequestClient requests_;
+  table::CDuoNotifySink notifications_{app_};
   table::CDuoGameData store_{app_};
-  shell::GameAppServices services_{app_, &requests_, nullptr, &store_};
+  shell::GameAppServices services_{app_, &requests_, &notifications_, &store_};
   shell::AppReplayHost replayHost_{app_, services_};
   EngineRect screen_;
   std::unique_ptr<HeadlessEngine> engine_;

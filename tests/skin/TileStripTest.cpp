@@ -124,8 +124,12 @@ TEST_F(TileSkin, EveryFrameShowsTheTileOfItsPlaceInTheStrip) {
     const ImagePlacement image = Image(strip);
     ASSERT_NE(image.image, nullptr) << strip;
     for (const FaceCase& face : kFaces) {
-      for (Ink ink : face.drawn) EXPECT_GT(CountInk(image, face.frame, ink), 0) << strip << " " << face.tile << " ink " << ink;
-      for (Ink ink : face.absent) EXPECT_EQ(CountInk(image, face.frame, ink), 0) << strip << " " << face.tile << " ink " << ink;
+      for (Ink ink : face.drawn) {
+        EXPECT_GT(CountInk(image, face.frame, ink), 0) << strip << " " << face.tile << " ink " << ink;
+      }
+      for (Ink ink : face.absent) {
+        EXPECT_EQ(CountInk(image, face.frame, ink), 0) << strip << " " << face.tile << " ink " << ink;
+      }
     }
   }
 }

@@ -56,11 +56,21 @@ const Element kElements[] = {
     {"梅", 24, 24, 3}, {"兰", 24, 24, 3}, {"竹", 24, 24, 3}, {"菊", 24, 24, 3},
 };
 
+using Images = std::vector<std::unique_ptr<StripImage>>;
+
+void AddBoardImages(HeadlessEngine& engine, Images& images) {
+  const auto add = [&](const char* name, int w, int h, std::vector<uint32_t> colours) {
+    images.push_back(std::make_unique<StripImage>(w, h, std::move(colours)));
+    engine.paint->AddImageCopy(&images.back()->placement, name);
+  };
+  add("PlayerBoardSmall", kFaceWidth, kFaceHeight, {0xFF208020, 0xFF505050, 0xFF90C090});
+  for (const Element& e : kElements) add(e.name, e.width, e.height, std::vector<uint32_t>(size_t(e.frames), 0xFF406040));
+}
+
 class PlayerBoardTest : public testing::Test {
  protected:
   void SetUp() override {
-    AddImage("PlayerBoardSmall", kFaceWidth, kFaceHeight, {0xFF208020, 0xFF505050, 0xFF90C090});
-    for (const Element& e : kElements) AddImage(e.name, e.width, e.height, std::vector<uint32_t>(size_t(e.frames), 0xFF406040));
+    AddBoardImages(engine_, images_);
     view_->SetName("MainGame");
     engine_.objects->AddObject(view_, engine_.root);
     auto* frame = new CEngineActor;
@@ -75,11 +85,6 @@ class PlayerBoardTest : public testing::Test {
       view_->m_apPlayerBoards[size_t(seat)] = board;
     }
     SetTable(1080, 600);
-  }
-
-  void AddImage(const char* name, int w, int h, std::vector<uint32_t> colours) {
-    images_.push_back(std::make_unique<StripImage>(w, h, std::move(colours)));
-    engine_.paint->AddImageCopy(&images_.back()->placement, name);
   }
 
   void SetTable(int width, int height) {
@@ -113,7 +118,7 @@ class PlayerBoardTest : public testing::Test {
   }
 
   HeadlessEngine engine_{1280, 1024};
-  std::vector<std::unique_ptr<StripImage>> images_;
+  Images images_;
   TableApp app_;
   table::CDuoGameData store_{app_};
   BoardView* view_ = new BoardView(table::DuoTableLinks{&app_, nullptr, nullptr, &store_});
@@ -162,6 +167,27 @@ TEST_F(PlayerBoardTest, BoardsSitAtTheMiddleOfTheirEdge) {
   EXPECT_EQ(Board(3)->m_pLevelPanel->GetX(), 36 + 67);
   EXPECT_EQ(Board(3)->m_pLevelPanel->GetY(), 600 - 54 - 44 - 25);
   EXPECT_EQ(Board(1)->m_pLevelPanel->GetY(), 12 + 54);
+}
+
+TEST(PlayerBoardPlacement, TheViewsLayoutPlacesTheBoardsItBuilt) {
+  HeadlessEngine engine{1280, 1024};
+  Images images;
+  AddBoardImages(engine, images);
+  TableApp app;
+  table::CDuoGameData store{app};
+  auto* view = new table::CDuoTableView(table::DuoTableLinks{&app, nullptr, nullptr, &store});
+  view->SetName("MainGame");
+  engine.objects->AddObject(view, engine.root);
+  const EngineRect area{100, 50, 1124, 818};
+  view->SetAreaRect(&area);
+  view->Layout();
+  // Own chair 0 at the bottom, chair 1 at the top, both in the middle.
+  ASSERT_NE(view->m_apPlayerBoards[3], nullptr);
+  ASSERT_NE(view->m_apPlayerBoards[1], nullptr);
+  EXPECT_EQ(view->m_apPlayerBoards[3]->GetX(), 612);
+  EXPECT_EQ(view->m_apPlayerBoards[3]->GetY(), 818 - 20 + 4);
+  EXPECT_EQ(view->m_apPlayerBoards[1]->GetX(), 612);
+  EXPECT_EQ(view->m_apPlayerBoards[1]->GetY(), 50 + 20);
 }
 
 TEST_F(PlayerBoardTest, FlowerRowIsBesideTheFaceOnlyOnWideTablesOfPlayers) {

@@ -13,7 +13,8 @@
 
 namespace {
 
-uint8_t ClampByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+// Rounds half up; negative values become 0.
+uint8_t ClampByte(double v) { return static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 255.0)); }
 
 double Coverage(double distance) { return std::clamp(0.5 - distance, 0.0, 1.0); }
 
@@ -103,6 +104,14 @@ void SkinCanvas::Blend(int x, int y, Rgba colour, double coverage) {
   const double sa = colour.a / 255.0 * coverage;
   if (sa <= 0) return;
   uint8_t* p = At(x, y);
+  // Over nothing, or fully covering: the source alone.
+  if (p[3] == 0 || sa >= 1) {
+    p[0] = colour.b;
+    p[1] = colour.g;
+    p[2] = colour.r;
+    p[3] = ClampByte(sa * 255);
+    return;
+  }
   const double da = p[3] / 255.0;
   const double oa = sa + da * (1 - sa);
   const auto channel = [&](uint8_t source, uint8_t destination) {
