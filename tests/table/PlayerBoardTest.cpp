@@ -34,10 +34,12 @@ constexpr int kFaceHeight = 40;
 constexpr int kBaseWidth = 240;
 constexpr int kBaseHeight = 30;
 
-// The two-player view with nothing built: the boards come from the test.
+// The two-player view with nothing built and no layout of its own: the
+// boards and the tile metrics come from the test.
 struct BoardView : table::CDuoTableView {
   using CDuoTableView::CDuoTableView;
   void OnCreate() override {}
+  void Layout() override {}
   void RequestLevelInfo() override { ++levelRequests; }
   int levelRequests = 0;
 };
