@@ -162,10 +162,9 @@ void InputBarSilver::OpenSetDepositDlg() {
     setDepositDlg_->Create();
     setDepositDlg_->SetDraggable(true);
   }
+  setDepositDlg_->SetAmounts(amounts_);
   CentreOnScreen(*setDepositDlg_);
   setDepositDlg_->Show();
-  // Written once shown, so that the last box's caret shows and edits.
-  setDepositDlg_->SetAmounts(amounts_);
   setDepositDlg_->Invalidate();
 }
 

@@ -315,29 +315,34 @@ TEST_F(SafeBoxWindow, SilverMovesBothWaysThroughTheMenuAndTheSafeBox) {
   Click(kScreenMidX + 79, kScreenMidY + 87);
   Wait(500);
 
-  // The quick-set dialog's OK writes the six amounts it shows.
+  // The quick-set dialog: the last amount, which has the focus, becomes 800.
   Click(kSilverButtonX, kButtonY);
   Wait(500);
   Click(kMenuX, MenuRowY(6));
   Wait(800);
   Shot("silver-quickset");
+  for (int i = 0; i < 5; ++i) Key("BackSpace");
+  ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "80", "800"}));
+  Wait(300);
+  Shot("silver-quickset-typed");
   Click(kScreenMidX - 49, kScreenMidY + 118);
   Wait(500);
-  EXPECT_EQ(UserFile(), "[FIXDEPOSIT]\r\nFix0=100\r\nFix1=200\r\nFix2=500\r\nFix3=1000\r\nFix4=10000\r\nFix5=30000\r\n");
+  EXPECT_EQ(UserFile(), "[FIXDEPOSIT]\r\nFix0=100\r\nFix1=200\r\nFix2=500\r\nFix3=1000\r\nFix4=10000\r\nFix5=800\r\n");
 
-  // The row of 1000 with 500 carried: the 500 missing are taken (no
+  // The menu now offers 800: with 500 carried the 300 missing are taken (no
   // protection password: at once, without the keypad).
   Click(kSilverButtonX, kButtonY);
   Wait(500);
-  Click(kMenuX, MenuRowY(3));
+  Shot("silver-menu-800");
+  Click(kMenuX, MenuRowY(5));
   Wait(1500);
   Shot("silver-taken");
   const std::vector<testsupport::SafeBoxMove> after = model_.Moves();
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[1].requestId, testsupport::SAFE_BOX_TAKE);
-  EXPECT_EQ(after[1].amount, 500);
-  EXPECT_EQ(model_.Account(777).carried, kCarried);
-  EXPECT_EQ(model_.Account(777).balance, kBalance);
+  EXPECT_EQ(after[1].amount, 300);
+  EXPECT_EQ(model_.Account(777).carried, 800);
+  EXPECT_EQ(model_.Account(777).balance, kBalance + 500 - 300);
   Click(kScreenMidX, kScreenMidY + 65);
 }
 
