@@ -4,6 +4,7 @@
 // notification that fills the player records.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,7 +274,12 @@ TEST_F(PlayerBoardTest, TheSharedMarkImageEndsOnTheDanMarkOrHidden) {
     app_.SetMatchMode(match);
     app_.Match(0).hasValue = 1;
     app_.Match(0).value = 3;
+    // Taking the chair leaves the process's random sequence alone, in match rooms too.
+    std::srand(77);
+    const int expected = std::rand();
+    std::srand(77);
     board->ShowRankMark(0);
+    EXPECT_EQ(std::rand(), expected) << match;
     board->ShowAutoPlay(1);
     EXPECT_TRUE(board->m_pMarkImage->IsShown());
     EXPECT_EQ(Width(board->m_pMarkImage), 30);
@@ -336,6 +342,11 @@ TEST_F(PlayerBoardTest, APlayerSeesTheFaceOnlyOnANarrowTableDuringAHand) {
   EXPECT_EQ(Bindings(board->m_pLevelPanel, EVENT_MOUSE_DOWN), 1);
   EXPECT_EQ(board->m_pLevelPanel->FindBinding(EVENT_MOUSE_DOWN)->targetId, frameId_);
   EXPECT_EQ(board->m_pLevelPanel->FindBinding(EVENT_MOUSE_DOWN)->param1, 11u);
+  // Refreshed again: the information frame keeps its one tip.
+  CToolTip* levelTip = board->m_pLevelTip;
+  board->ShowDetailTip();
+  EXPECT_EQ(board->m_pLevelTip, levelTip);
+  EXPECT_EQ(Bindings(board->m_pLevelInfoFrame, EVENT_MOUSE_ENTER), 1);
 
   // Between hands a narrow table shows the panel too, once the level is known.
   SetTable(1080, 600);
