@@ -27,6 +27,8 @@ runs=(
   "rules bench/rules/duo_fan_bench"
   "rules bench/rules/rules_bench"
   "net bench/net/net_bench"
+  "net bench/net/replay_bench"
+  "net bench/net/dispatch_bench"
   # OpenSSL without AES-NI (CPUID.1:ECX bit 25) and carry-less multiplication
   # (bit 1): its SSSE3 vector-permutation AES.
   "net-noaesni bench/net/net_bench OPENSSL_ia32cap=~0x200000200000000 --benchmark_filter=OpenSsl"
@@ -81,10 +83,13 @@ comparisons+=(
   "scene:BM_PresentDirtyRects scene:BM_PresentWholeFrame present headless: whole frame / dirty rects"
   "scene-sdl:BM_PresentDirtyRects scene-sdl:BM_PresentWholeFrame present SDL2: whole frame / dirty rects"
   "scene:BM_TableSceneRedrawn scene:BM_FrameCopy table scene repaint: frame memcpy / repaint"
+  "shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time start-up: bare SDL2 window / client"
 )
 
-# The goals, one line each: "ns <benchmark> <most nanoseconds>", or
-# "ratio <ours> <other> <least ratio of other / ours>". The 50 ns goal is the
+# The goals, one line each: "ns <benchmark> <most nanoseconds>", "cycles
+# <benchmark> <most core cycles>" (nanoseconds times the core's effective
+# clock), or "ratio <ours> <other> <least
+# ratio of other / ours>". The 50 ns goal is the
 # yes-or-no win test, winning or not: any form the rule word allows
 # (BM_WinTest*), the two-player forms (BM_DuoWinForm*) and a win offer refused
 # (BM_DuoTestAnyWinWithoutWin). The full check, which fills the detail the
@@ -98,15 +103,26 @@ goals=(
   "ns rules:BM_WinCheckDetail 150"
   "ns rules:BM_WinCheckDetailWithoutWin 150"
   "ns rules:BM_FullFanCount 2000"
+  "cycles rules:BM_FullFanCount 5000"
+  "ns rules:BM_WinTestCold 150"
+  "ns rules:BM_WinTestColdWithoutWin 150"
+  "ns rules:BM_DuoWinFormCold 150"
+  "ns rules:BM_DuoWinFormColdWithoutWin 150"
   "ns net:BM_EncodeRequest/65536/0 300000"
   "ns net:BM_EncodeRequest/4096/1 60000"
   "ns net:BM_DecodeMessage/4096/1 60000"
+  "ns net:BM_LoadReplay200kEvents 16600000"
+  "ns net:BM_NotificationToHandler/manual_time 48000"
+  "ns controls:BM_LayOutChat500Lines 3100000"
+  "ns controls:BM_AppendChatLineToFullBox 300000"
   "ratio media:BM_AlphaSprite256_Ours media:BM_AlphaSprite256_Pixman 1.2"
   "ratio media:BM_AlphaSoft256_Ours media:BM_AlphaSoft256_Pixman 1.2"
   "ratio media:BM_Sprites64x100_Ours media:BM_Sprites64x100_Pixman 1.2"
   "ratio media:BM_Frame1024x768_Ours media:BM_Frame1024x768_Pixman 1.2"
   "ratio scene:BM_TableSceneRedrawn scene:BM_FrameCopy 0.333"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
+  # The client's start-up within 1.2 times a bare window's: floor / ours at least 1 / 1.2.
+  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.833"
 )
 
 # The alpha blits blit_bench also runs at each row kernel level the machine
@@ -183,6 +199,9 @@ done <"$medians"
 clock() { awk -v name="$1" '$1 == name { gsub(/[()]/, "", $3); print $3 }' "$medians"; }
 echo "Effective clock of core $core: $(clock clock-before:BM_DependentAdditions) GHz before the runs," \
   "$(clock clock-after:BM_DependentAdditions) GHz after"
+# Cycles are counted at the clock read just before the runs: the rules
+# benchmarks, the only ones with a goal in cycles, run right after it.
+ghz=$(clock clock-before:BM_DependentAdditions)
 
 echo
 # other / ours for two medians; FAILED when either is missing or failed.
@@ -229,6 +248,16 @@ for line in "${goals[@]}"; do
     value=$(median "$first")
     limit=$second
     [[ $value =~ ^[0-9.]+$ ]] || value=FAILED
+    test='v <= l'
+  elif [[ $kind == cycles ]]; then
+    label="$first (cycles, at most)"
+    value=$(median "$first")
+    limit=$second
+    if [[ $value =~ ^[0-9.]+$ && $ghz =~ ^[0-9.]+$ ]]; then
+      value=$(awk -v ns="$value" -v ghz="$ghz" 'BEGIN { printf "%.0f", ns * ghz }')
+    else
+      value=FAILED
+    fi
     test='v <= l'
   else
     label="${second#*:} / ${first#*:} (at least)"

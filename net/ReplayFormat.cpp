@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/ZlibBuffer.h"
@@ -81,14 +82,15 @@ ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> 
     const std::span<const uint8_t> packed = file.subspan(layout.headerBytes);
     if (!ReplayBodyLengthFits(layout, bodyLength, packed.size())) return ReplayFault::BodyLength;
 
-    std::vector<uint8_t> body;
-    if (UncompressBuffer(body, bodyLength, packed.data(), packed.size()) != Z_OK) return ReplayFault::BadCompression;
-    if (body.size() != bodyLength) return ReplayFault::BodyLength;  // the stream ended early
-
-    std::vector<uint8_t> image;
-    image.reserve(layout.headerBytes + body.size());
-    image.assign(file.begin(), file.begin() + ptrdiff_t(layout.headerBytes));
-    image.insert(image.end(), body.begin(), body.end());
+    // The body inflates straight behind the header: a long replay is never
+    // held twice.
+    std::vector<uint8_t> image(layout.headerBytes + size_t(bodyLength));
+    std::copy(file.begin(), file.begin() + ptrdiff_t(layout.headerBytes), image.begin());
+    size_t inflated = bodyLength;
+    if (UncompressInto(image.data() + layout.headerBytes, inflated, packed.data(), packed.size()) != Z_OK) {
+        return ReplayFault::BadCompression;
+    }
+    if (inflated != bodyLength) return ReplayFault::BodyLength;  // the stream ended early
 
     const uint32_t playerCount = Word(image, layout.TableBlockOffset() + layout.tablePlayerCount);
     if (playerCount > maxPlayers || layout.FirstEventOffset(playerCount) > image.size()) {

@@ -181,6 +181,8 @@ class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCall
   // The serial event queue of match mode, null outside it.
   CEventQueue* GetEventQueue() const { return eventQueue_; }
   CEngineArea* GetSubSystem() const { return subSystem_; }
+  // The bar that folds the side panel away; null before the frame's parts exist.
+  SplitterBar* GetSplitter() const { return splitter_; }
   // The full width of the side panel, and the width it takes on screen (0 folded).
   void SetSidePanelWidth(int32_t width) { sidePanelWidth_ = width; }
   void SetShownPanelWidth(int32_t width) { shownPanelWidth_ = width; }

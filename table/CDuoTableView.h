@@ -78,6 +78,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   int GetReservedCount() const override { return 28; }
   int GetHandRowSize() const override { return 18; }
   int GetHandTileCount() const override { return 14; }
+  // The two-player set: the first suit and the honours and flowers.
+  int IsTableTile(int32_t tile) const override;
 
   // --- creation
   void CreateTileSprites() override;
@@ -160,13 +162,22 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void HideKongOptions();
   // --- the game's wall, deal, clock, information boxes and hand restarts
   void BuildWall() override;
+  // The hand sprites at a deal and at a restore: both rows' thirteen places, then the fourteenth
+  // places and the own tile ids.
   void DealHands() override;
   void ResetHands() override;
   int GetSideStackCount(int side) override;
   int GetSideWallStart(int side) override;
   void GetWallStackCounts(int32_t counts[4]) override;
+  // Place 0 of the chair's row, for a fourteenth tile.
+  virtual void GiveDrawnTilePlace(int chair);
   void HideClock() override;
   void ShowClock() override;
+  // Turns the clock hand one step every 30 ms through the directions between.
+  void TurnClockHand(int from, int to) override;
+  // A pung or chow claimed by seat 3 or 1, its tiles in rising shape order.
+  void LayOutMeldOwn(int kind, const uint8_t* record, int fromRecord) override;
+  void LayOutMeldTop(int kind, const uint8_t* record, int fromRecord) override;
   void PlaceClock() override;
   void OfferOwnTurnActions() override;
   void OnDealDone() override;
@@ -241,7 +252,7 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void PlayChowAnimation();
   virtual void PlayPungAnimation();
   virtual void PlayKongAnimation();
-  // --- the game's table widgets, sound, the skill bar, the deal sprites, the information board and the settlement panel buttons
+  // --- the game's table widgets, sound, the skill bar, the information board and the settlement panel buttons
   virtual void RefreshActivityWidgets();
   virtual void OnMusicVolumeChanged();
   virtual void OnSoundVolumeChanged();
@@ -250,8 +261,6 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void ToggleSettingsBoard();
   virtual void CloseResultPanel();
   virtual void ContinueAfterResult();
-  virtual void AllocateHandSprites();
-  virtual void DealHandSprites();
   virtual void PlayVoiceByNumber(int seat, int32_t tile);
   virtual void ShowGameInfo(int show);
   virtual void DrawGameInfo();
@@ -280,6 +289,9 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   int32_t m_nWeightShun = 0;
   int32_t m_nWeightUse = 0;
   CEngineImage* m_pClockHandStart = nullptr;
+  // The clock hand's steps still to show, and the task that delivers them.
+  std::array<int32_t, CLOCK_HAND_STEPS> m_aClockHandSteps{};
+  uint64_t m_hClockHandTask = 0;
   std::array<int32_t, CHAIRS> m_bTingDeclared{};
   int32_t m_nActionOptionCount = 0;
   std::array<std::array<uint8_t, ACTION_OPTION_BYTES>, MAX_ACTION_OPTIONS> m_ActionOptions{};
@@ -391,6 +403,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   int32_t m_bTicketRequestPending = 0;
 
  private:
+  void LayOutClaimedMeld(int seat, int kind, const uint8_t* record, int fromRecord);
+
   DuoTableLinks duoLinks_;
 };
 

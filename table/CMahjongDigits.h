@@ -10,7 +10,10 @@ namespace table {
 class CMahjongDigits : public CNumberDisplay {
  public:
   void Refresh() override;
+  // The ten digit glyphs from another image, the display sized as a new
+  // one of that image; the value is drawn again at once.
   virtual void ReloadDigits(const char* imageName);
+  // Takes effect at the next refresh.
   virtual void SetZeroPad(bool on) { m_bZeroPad = on ? 1 : 0; }
 
   int32_t m_bZeroPad = 0;

@@ -210,7 +210,14 @@ int CMahjongTableView::OppositeChair(int chair) const { return (chair + 2) % 4; 
 void CMahjongTableView::SetupTileMetrics() { NotBuiltYet("CMahjongTableView::SetupTileMetrics"); }
 void CMahjongTableView::ClearTableTiles() { NotBuiltYet("CMahjongTableView::ClearTableTiles"); }
 void CMahjongTableView::RebuildWall() { NotBuiltYet("CMahjongTableView::RebuildWall"); }
-void CMahjongTableView::RelayoutHandRow(int) { NotBuiltYet("CMahjongTableView::RelayoutHandRow"); }
+void CMahjongTableView::RelayoutHandRow(int seat) {
+  if (seat < 0 || seat >= SEATS) return;
+  for (int place = 0; place < std::min(GetHandRowSize(), HAND_PLACES); ++place) {
+    if (CMahjongTileSprite* sprite = m_apHandTiles[size_t(seat)][size_t(place)]) sprite->Relayout();
+  }
+  // The own tiles' clicks depend on where they now stand.
+  if (seat == SEAT_OWN) RebindHandClicks();
+}
 void CMahjongTableView::RefreshSeatBoards() { NotBuiltYet("CMahjongTableView::RefreshSeatBoards"); }
 
 // --- request builders

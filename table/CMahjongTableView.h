@@ -8,9 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "net/GameScreens.h"
+#include "platform/LittleEndian.h"
 #include "shell/GameView.h"
 #include "table/ActionOption.h"
 
@@ -41,6 +43,19 @@ struct TableViewLinks {
   net::IReplayHost* replayHost = nullptr;
 };
 
+// What a meld or kong layout reads: 16 little-endian words, the copy of a claim request's payload or
+// one rebuilt from the table record's meld lists. Word 3 the meld's chair, word 4 the chair the tile
+// came from, word 5 the claimed or kong tile, words 6-8 the other tiles (-1 where there is none).
+using MeldLayoutRecord = std::array<uint8_t, 64>;
+constexpr int MELD_WORD_CHAIR = 3;
+constexpr int MELD_WORD_FROM_CHAIR = 4;
+constexpr int MELD_WORD_TILE = 5;
+constexpr int MELD_WORD_OWN_TILES = 6;
+
+inline int32_t MeldWord(const uint8_t* record, int word) {
+  return static_cast<int32_t>(platform::ReadLe32(record + 4 * word));
+}
+
 class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView {
  public:
   static constexpr int SEATS = 4;
@@ -50,6 +65,11 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr int TILE_METRICS = 26;
   static constexpr int TILE_METRICS_BY_HEIGHT = 17;
   static constexpr int TURN_WORDS = 21;
+  static constexpr int CLOCK_HAND_STEPS = 10;
+  // The one-second clock task and a step of the clock hand's turn.
+  static constexpr uint32_t EVENT_CLOCK_TICK = 80000107;
+  static constexpr uint32_t EVENT_CLOCK_HAND_STEP = 80001156;
+  static constexpr uint32_t CLOCK_TICK_MS = 1000;
   static constexpr int CLAIM_OPTIONS = 9;
   static constexpr double BUTTON_DEPTH = 10000.0;
   static constexpr double DICE_DEPTH = 5000.0;
@@ -57,6 +77,20 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr double SORT_EFFECT_RAISE = 3000.0;
   static constexpr int TOOLTIP_WIDTH = 120;
   static constexpr uint32_t SLOGAN_COLOUR_KEY = 0xFF00FF;
+
+  // Click events of the own hand tiles, by what a click means (the click mode).
+  static constexpr uint32_t EVENT_HAND_PUNG_CHOICE = 80001121;
+  static constexpr uint32_t EVENT_HAND_KONG_CHOICE = 80001122;
+  static constexpr uint32_t EVENT_HAND_CHOW_CHOICE = 80001123;
+  static constexpr uint32_t EVENT_HAND_PLAY = 80001124;
+  static constexpr uint32_t EVENT_HAND_IDLE = 80001128;
+  // Values of m_nPendingClaim and of the clock direction.
+  static constexpr int32_t CLAIM_NONE = 0;
+  static constexpr int32_t CLAIM_PUNG = 1;
+  static constexpr int32_t CLAIM_KONG = 2;
+  static constexpr int32_t CLAIM_CHOW = 3;
+  static constexpr int32_t CLOCK_OWN_SEAT = 6;
+  static constexpr int OWN_SEAT = 3;
 
   // Click events of the action buttons.
   static constexpr uint32_t EVENT_START = 80001129;
@@ -66,6 +100,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr uint32_t EVENT_KONG = 80001133;
   static constexpr uint32_t EVENT_WIN = 80001134;
   static constexpr uint32_t EVENT_PASS = 80001135;
+  // Events of the deal animation: one seat's hand is shown (param1 the seat), the deal is over.
+  static constexpr uint32_t EVENT_DEAL_SEAT_SHOWN = 80001109;
+  static constexpr uint32_t EVENT_DEAL_DONE = 80001110;
 
   // Payload sizes of the table requests.
   static constexpr size_t DISCARD_RECORD_BYTES = 360;
@@ -113,6 +150,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual int GetReservedCount() const { return 0; }
   virtual int GetHandRowSize() const { return 18; }
   virtual int GetHandTileCount() const { return 14; }
+  // Whether a tile id belongs to the table's tile set.
+  virtual int IsTableTile(int32_t tile) const { return tile >= 0 && tile < GetTileCount(); }
 
   // --- seats and chairs (the view's own; the store's are not used here)
   virtual void GetSideSeats(int seat, int& first, int& second) const;
@@ -177,16 +216,17 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void PlayTableSound(const char* name);
   // --- wall, hand rows and tile places
   virtual void GetHandRowRect(int seat, EngineRect& out);
-  virtual void BuildWall();
+  // The wall's sides and the hands' sprites at the deal belong to the game.
+  virtual void BuildWall() = 0;
   virtual void ShowWall(int show);
-  virtual void GetWallStackCounts(int32_t counts[4]);
-  virtual int GetSideStackCount(int side);
-  virtual int GetSideWallStart(int side);
+  virtual void GetWallStackCounts(int32_t counts[4]) = 0;
+  virtual int GetSideStackCount(int side) = 0;
+  virtual int GetSideWallStart(int side) = 0;
   virtual void SyncWallWithTable();
   virtual void StartDealAnimation();
   virtual void PlayDiscardSound(int seat);
-  virtual void DealHands();
-  virtual void ResetHands();
+  virtual void DealHands() = 0;
+  virtual void ResetHands() = 0;
   virtual void RestoreMelds();
   virtual int GetLastMovableHandIndex(int seat);
   virtual int GetConcealedTileIds(int seat, int32_t ids[HAND_PLACES]);
@@ -194,28 +234,60 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual int FindHandTile(int seat, int32_t tile);
   virtual int HitTestOwnHand(int place, int32_t x, int32_t y);
   virtual int FindFlowerInHand();
+  // Rows, rivers and discard points: a sprite taken from the pool, the wall or
+  // a row is in exactly one place or back in the pool when an operation ends.
   virtual CMahjongTileSprite* TakeWallTileToHand(int seat, int wallPlace, int32_t tile);
   virtual CMahjongTileSprite* TakeTileFromRow(int seat, int32_t tile);
   virtual int HasDrawnTile(int seat);
   virtual int IsRowFaceUp(int seat);
-  virtual void ShowRowFaceUp(int seat);
-  virtual void ShowRowFaceUpFromZero(int seat);
+  virtual void MoveHandTile(int from, int to);
+  virtual void HideRowFaces(int seat);
+  virtual void SetRowTiles(int seat, const int32_t tiles[HAND_PLACES]);
+  // The tile of the meld holding the tile's shape that marks the meld.
+  virtual CMahjongTileSprite* FindMeldTile(int seat, int32_t tile);
+  virtual int HasLastDiscard(int seat);
+  virtual void RestoreLastDiscard();
+  // The number of tiles written.
+  virtual int FillRowTiles(int seat, int fromZero, const int32_t tiles[HAND_PLACES]);
+  virtual CMahjongTileSprite* TakeLastDiscard(int chair);
+  virtual void ShowRowFaceUp(int seat, const int32_t tiles[HAND_PLACES]);
+  virtual void ShowRowFaceUpFromZero(int seat, const int32_t tiles[HAND_PLACES]);
   virtual void ShowSingleTile(int seat, int32_t tile);
   virtual void MoveLastDiscardToRiver(int seat);
   virtual void RelayoutRiver(int seat);
+  virtual CMahjongTileSprite* TakeLastRiverTile(int seat);
+  // Restores from the table record: a damaged entry is skipped and the
+  // record gets one line in the run log.
   virtual void RestoreRivers();
   virtual void RestoreFlowers();
   virtual void RestoreTurnState();
   virtual void DeselectAll();
   // --- hand arrangement, claim finding, click modes and voices
-  virtual void ArrangeHand(int seat, int firstPlace);
+  // Tile lists are HAND_PLACES ids, -1 where empty; the own row is seat 3.
+  virtual int CountFlowersInHand() const;
+  virtual int HasDisabledTile() const;
+  virtual int EnableOnlyFlowers();
+  virtual void ClearTileList(int32_t tiles[HAND_PLACES]) const;
+  // The view's own classification: flowers 144-151 have colour 5.
+  virtual int GetTileColour(int32_t tile) const;
+  virtual int GetTileFace(int32_t tile) const;
+  // Colour * 10 + face; a joker substitute shows the first joker tile's face
+  // unless the table shows substitutes as themselves.
+  virtual int32_t GetDisplayShape(int32_t tile) const;
+  virtual int CountTiles(const int32_t tiles[HAND_PLACES]) const;
+  virtual int FindSameFaceTiles(int32_t tile, int32_t out[HAND_PLACES]) const;
+  // Reorders the tile ids of places first..last of a row, highest display
+  // shape first; the sprites keep their places.
+  virtual void ArrangeHand(std::array<CMahjongTileSprite*, HAND_PLACES>& row, int first, int last);
+  virtual void RemoveTileFromList(int32_t tiles[HAND_PLACES], int32_t tile) const;
+  // The rules' tile tests and claim collectors with the table's joker tiles
+  // and rule flags.
   virtual int IsFlower(int32_t tile) const;
   virtual int IsJoker(int32_t tile) const;
-  virtual int CountFlowersInHand() const;
-  virtual int EnableOnlyFlowers();
-  virtual int CountTiles(const int32_t* tiles) const;
-  virtual int FindSameFaceTiles(int seat, int32_t tile, int32_t* out) const;
-  virtual int FindChowTiles(const int32_t* pairs, int32_t tile, int32_t* out);
+  virtual int IsJokerSubstitute(int32_t tile) const;
+  virtual int FindPungTiles(const int32_t hand[HAND_PLACES], int32_t tile, int32_t out[HAND_PLACES]) const;
+  virtual int FindKongTiles(const int32_t hand[HAND_PLACES], int32_t tile, int32_t out[HAND_PLACES]) const;
+  virtual int FindChowTiles(const int32_t hand[HAND_PLACES], int32_t tile, int32_t out[HAND_PLACES]) const;
   virtual int GetPendingClaim() const;
   virtual void SetPendingClaim(int mode);
   virtual void BindHandClickEvent(CMahjongTileSprite* sprite);
@@ -224,13 +296,24 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual const char* GetActionVoiceName(int index) const;
   virtual void PlayVoice(int seat, const char* name);
   // --- rows, rivers, clock and turn state
+  // The clock hand's direction is seat x 2 (6 = the own seat); frames 0-7.
   virtual int GetClockDirection() const;
+  virtual void SetClockDirection(int direction);
   virtual void TurnClockHand(int from, int to);
+  // Shows the first frame 0-8 of the list (8 as 0) and marks it used (-1).
+  virtual void StepClockHand(int32_t steps[CLOCK_HAND_STEPS]);
   virtual void SetClock(int32_t seconds);
   virtual int32_t GetClock() const;
-  virtual void LayOutMeld(int seat, const uint8_t* record, int fromPool);
-  virtual void LayOutMeldOwn(const uint8_t* record, int fromPool);
-  virtual void LayOutMeldTop(const uint8_t* record, int fromPool);
+  virtual void CountDownClock();
+  virtual void ResetTurnState();
+  // Meld layouts read a MeldLayoutRecord; fromRecord and
+  // fromPool: the meld is rebuilt from the table record, its tiles taken from
+  // the row by position (and a kong's fourth from the pool), none from the
+  // discard points.
+  virtual void LayOutMeld(int seat, int kind, const uint8_t* record, int fromRecord);
+  virtual void LayOutMeldOwn(int kind, const uint8_t* record, int fromRecord);
+  virtual void LayOutMeldTop(int kind, const uint8_t* record, int fromRecord);
+  virtual void LayOutDiscardKong(int seat, const uint8_t* record, int fromPool);
   // --- own-hand input and own actions
   virtual int CompletePungClaim();
   virtual int ChowWithSelectedTiles();
@@ -423,8 +506,30 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
  protected:
   const TableViewLinks& TableLinks() const { return links_; }
   int OwnChair() const;
+  bool IsLookerOn() const;
+  // The seat's hand row; null for a seat outside 0-3.
+  std::array<CMahjongTileSprite*, HAND_PLACES>* HandRow(int seat);
+  // The top place of the seat's first free meld group (four places from the
+  // row's end down) and how many melds lie above it; -1 when none is free.
+  int FindMeldPlace(int seat, int& meldNumber);
+  // Takes `count` tiles from the seat's last movable tile down, emptying
+  // their places; takes nothing and answers false when one is missing.
+  bool TakeRowEndTiles(int seat, int count, CMahjongTileSprite** out);
+  // Sprites a layout took before it had to stop go back to the pool, hidden.
+  static void ReturnToPool(std::initializer_list<CMahjongTileSprite*> sprites);
 
  private:
+  void LayOutDiscardKongAt(int seat, const uint8_t* record, int fromPool);
+  // Lays out the four tiles of a concealed kong, the fourth showing `tile`;
+  // returns them to the pool when the row has no free meld group.
+  void PlaceConcealedKong(int seat, CMahjongTileSprite* tiles[4], int32_t tile, int32_t fourthShown);
+  void ShowPlaceFaceUp(int seat, int place);
+  // Whether the table record is long enough to hold the rivers and flowers.
+  bool HasRestoreLists();
+  // A chair's tiles from the record's river or flower lists: -1 when the
+  // count does not fit the list; tiles outside the set are left out. Every
+  // damaged item counts in `damaged`.
+  int ReadChairTiles(int chair, size_t lists, size_t counts, int32_t out[RIVER_PLACES], int& damaged);
   // A zeroed payload of `size` bytes with the request head.
   std::vector<uint8_t> NewPayload(size_t size) const;
   // The claim fields +16 chair, +20 tile, then tiles from +24.

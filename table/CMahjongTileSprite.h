@@ -5,12 +5,24 @@
 
 #include <cstdint>
 
+#include "engine/core/EngineRect.h"
 #include "engine/scene/CEngineBlock.h"
 
 class CEngineImage;
 class CEngineSprite;
 
 namespace table {
+
+class CMahjongTableView;
+
+// What the placement reads of the view: the own-hand tile size, the tile
+// metrics of the screen bucket and the hand size; zeros without a view.
+struct TileLayoutMetrics {
+  int32_t handTileWidth = 0;
+  int32_t handTileHeight = 0;
+  int32_t handTileCount = 0;
+  int32_t e[26] = {};
+};
 
 // Rows of a sprite (m_nRowKind); 0 = free in the view's pool.
 constexpr int32_t ROW_FREE = 0;
@@ -27,6 +39,18 @@ constexpr int32_t TILE_NO_TILE = 200;
 constexpr int32_t FRAME_JOKER = 42;
 constexpr int32_t FRAME_BACK = 47;
 
+// Events the tile's picture sends to the view, param1 the sprite: the mouse
+// over a tile for a looker-on and for a player, and the right button.
+constexpr uint32_t EVENT_TILE_LOOKER_ENTER = 80001117;
+constexpr uint32_t EVENT_TILE_LOOKER_LEAVE = 80001118;
+constexpr uint32_t EVENT_TILE_ENTER = 80001119;
+constexpr uint32_t EVENT_TILE_LEAVE = 80001120;
+constexpr uint32_t EVENT_TILE_RBUTTON_DOWN = 80001125;
+constexpr uint32_t EVENT_TILE_RBUTTON_DRAG = 80001126;
+constexpr uint32_t EVENT_TILE_RBUTTON_UP = 80001127;
+// Sent to a sprite: lay it out again.
+constexpr uint32_t EVENT_TILE_RELAYOUT = 80000122;
+
 struct TilePoint {
   int32_t x = 0;
   int32_t y = 0;
@@ -35,25 +59,41 @@ struct TilePoint {
 class CMahjongTileSprite : public CEngineBlock {
  public:
   static constexpr int32_t CONSTRUCTED_DEPTH = 2400;
+  static constexpr int32_t OWN_ROW_DEPTH = 2800;
+  static constexpr double THROWN_DEPTH = 3000.0;
+  static constexpr double THROW_BACK_DEPTH = 2999.0;
+  // The backing of the thrown tile is this much larger than the picture, both ways.
+  static constexpr int32_t THROW_BACK_GROWTH = 28;
+  // Most distances from the table's edge.
+  static constexpr int32_t EDGE_DISTANCE = 35;
+  static constexpr uint32_t COLOUR_KEY = 0xFF00FF;
 
   CMahjongTileSprite() = default;
 
+  // Builds the picture (the block's body), its shadow and the thrown tile's
+  // backing, and binds the picture's mouse events to the view.
   void OnCreate() override;
+  // EVENT_TILE_RELAYOUT lays the sprite out again; others go to the engine.
   int32_t HandleEvent(EngineEvent* ev) override;
 
   virtual void Relayout();
   // Back to the free state; margins, scale and children keep their values.
   virtual void Reset();
+  // The joker picture of the screen's upright-tile strip.
   virtual void ShowJokerImage();
   virtual void UpdateImage();
   virtual TilePoint GetWallPosition();
   virtual TilePoint GetHandPosition();
+  // 35 pixels in front of the seat's upright hand, on the table's centre line.
   virtual TilePoint GetThrownPosition();
   virtual TilePoint GetRiverPosition();
+  // A face-up row centred along the seat's edge; sets m_nDepth.
   virtual TilePoint GetShownPosition();
+  // x of the meld row for the top and bottom seats, y for the side seats.
   virtual int32_t GetMeldRowOrigin(int32_t seat);
   // The frame of a tile in the skin's tile strips (0 for no tile).
   virtual int32_t GetStripIndex(int32_t tile) const;
+  // A click on the picture reaches the view as eventId with this sprite.
   virtual void BindEvents(uint32_t eventId);
 
   int32_t m_nTileId = TILE_NO_TILE;
@@ -82,6 +122,28 @@ class CMahjongTileSprite : public CEngineBlock {
   CEngineImage* m_pTileImage = nullptr;
   CEngineSprite* m_pShadow = nullptr;
   CEngineSprite* m_pThrowBack = nullptr;
+
+ protected:
+  // The table view "MainGame", null while there is none.
+  CMahjongTableView* GetView() const;
+  bool IsLookerOn() const;
+  TileLayoutMetrics GetLayoutMetrics() const;
+  // The "MainGame" rectangle (the game frame's own without one).
+  static EngineRect GetTableRect();
+  // The screen bucket of the table pictures: 800, 1024, 1366 or 1600.
+  int32_t GetScreenBucket() const;
+  // Width and height of the picture as it stands now.
+  double TileWidth() const;
+  double TileHeight() const;
+  // The picture: frame of the named strip, resized to it (nothing without a picture).
+  void SetTileImage(const char* name, int32_t frame);
+  // A canvas of the picture's size with the picture drawn in it, or null.
+  CEngineSprite* CreatePictureCanvas(const char* name);
+  // Placing at a point at a depth, shown; the thrown tile with its backing; hidden.
+  void ShowAt(TilePoint at, double depth);
+  void ShowThrownAt(TilePoint at);
+  void HideThrowBack();
+  void HideTile();
 };
 
 }  // namespace table

@@ -1,26 +1,158 @@
 #include "table/CDuoTableView.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "engine/core/EngineLog.h"
+#include "shell/GameApp.h"
+#include "table/CDuoGameData.h"
+#include "table/CMahjongTileSprite.h"
 #include "table/NotBuiltYet.h"
 
 namespace table {
 
-// The two-player view's wall, deal, clock, information boxes and hand restarts: the bodies come
-// with later pieces of the table.
+// The two-player view's wall and the hand sprites at the deal; its clock, information boxes and
+// hand restarts come with later pieces of the table.
 
-void CDuoTableView::BuildWall() { NotBuiltYet("CDuoTableView::BuildWall"); }
-void CDuoTableView::DealHands() { NotBuiltYet("CDuoTableView::DealHands"); }
-void CDuoTableView::ResetHands() { NotBuiltYet("CDuoTableView::ResetHands"); }
-int CDuoTableView::GetSideStackCount(int) {
-  NotBuiltYet("CDuoTableView::GetSideStackCount");
-  return 0;
+void CDuoTableView::GetWallStackCounts(int32_t counts[4]) {
+  // Two-tile stacks split evenly over the sides that have a player.
+  const int sides = std::clamp(int(m_nTableSides), 1, SEATS);
+  const int32_t stacks = GetTileCount() / (2 * sides);
+  for (int side = 0; side < SEATS; ++side) counts[side] = side < sides ? stacks : 0;
 }
-int CDuoTableView::GetSideWallStart(int) {
-  NotBuiltYet("CDuoTableView::GetSideWallStart");
-  return 0;
+
+int CDuoTableView::GetSideStackCount(int side) {
+  std::array<int32_t, SEATS> counts{};
+  GetWallStackCounts(counts.data());
+  return side >= 0 && side < SEATS ? counts[size_t(side)] : 0;
 }
-void CDuoTableView::GetWallStackCounts(int32_t*) { NotBuiltYet("CDuoTableView::GetWallStackCounts"); }
-void CDuoTableView::HideClock() { NotBuiltYet("CDuoTableView::HideClock"); }
-void CDuoTableView::ShowClock() { NotBuiltYet("CDuoTableView::ShowClock"); }
+
+int CDuoTableView::GetSideWallStart(int side) {
+  // The wall's first half always lies before chair 1, whichever chair is the own one.
+  const int own = OwnChair();
+  const int opponentsSide = own == 0 ? 1 : own == 1 ? 0 : -1;
+  return side == opponentsSide ? 2 * GetSideStackCount(0) : 0;
+}
+
+namespace {
+
+// Depths of a stack's upper and lower tile: the left and right sides overlap along their length.
+std::pair<int32_t, int32_t> StackDepths(int seat, int place) {
+  switch (seat) {
+    case 0: return {1400 - place, 1200 - place};
+    case 1: return {1200, 1000};
+    case 2: return {place + 1400, place + 1200};
+    default: return {1600, 1400};
+  }
+}
+
+}  // namespace
+
+void CDuoTableView::BuildWall() {
+  // A sprite still standing in the wall goes back to the pool first, or it would be lost to it.
+  for (CMahjongTileSprite*& place : m_apWallTiles) {
+    if (place != nullptr) place->Reset();
+    place = nullptr;
+  }
+  const int32_t rowKind = GetGameData() != nullptr && GetGameData()->IsDoublingPhase() ? ROW_GAME : ROW_WALL;
+  const int sides = std::clamp(int(m_nTableSides), 1, SEATS);
+  for (int side = 0; side < sides; ++side) {
+    const int seat = sides == CHAIRS ? (side == 0 ? SEAT_OPPOSITE : SEAT_OWN) : side;
+    const int stacks = GetSideStackCount(side);
+    const int first = GetSideWallStart(side);
+    for (int stack = 0; stack < stacks; ++stack) {
+      const int place = first + 2 * stack;
+      if (place < 0 || place + 1 >= std::min(GetTileCount(), POOL_SIZE)) break;
+      const auto [upperDepth, lowerDepth] = StackDepths(seat, place);
+      for (int layer = 0; layer < 2; ++layer) {
+        CMahjongTileSprite* sprite = FindFreeTileSprite();
+        if (sprite == nullptr) return;  // the pool is empty: the rest of the wall stays empty
+        sprite->m_nRowKind = rowKind;
+        sprite->m_nSeat = seat;
+        sprite->m_nRowSize = 2 * stacks;
+        sprite->m_nIndex = 2 * stack + layer;
+        sprite->m_nDepth = layer == 0 ? upperDepth : lowerDepth;
+        m_apWallTiles[size_t(place + layer)] = sprite;
+        sprite->Relayout();
+      }
+    }
+  }
+}
+
+void CDuoTableView::DealHands() {
+  // A sprite still in a hand place goes back to the pool before the place is emptied.
+  for (auto& row : m_apHandTiles) {
+    for (CMahjongTileSprite*& place : row) {
+      if (place != nullptr) place->Reset();
+      place = nullptr;
+    }
+  }
+  for (int chair = 0; chair < m_nChairCount; ++chair) {
+    const int seat = ChairToSeat(chair);
+    if (seat < 0 || seat >= SEATS) continue;
+    for (int place = 1; place < GetHandTileCount(); ++place) {
+      CMahjongTileSprite* sprite = FindFreeTileSprite();
+      if (sprite == nullptr) return;  // the pool ran dry: the remaining places stay empty
+      sprite->m_nRowKind = ROW_HAND;
+      sprite->m_bMovable = 1;
+      sprite->m_nSeat = seat;
+      sprite->m_nIndex = place;
+      sprite->m_nRowSize = GetHandTileCount();
+      m_apHandTiles[size_t(seat)][size_t(place)] = sprite;
+    }
+  }
+}
+
+void CDuoTableView::GiveDrawnTilePlace(int chair) {
+  const int seat = ChairToSeat(chair);
+  if (seat < 0 || seat >= SEATS) {
+    WriteRunLog("table: the drawn tile of chair %d has no seat", chair);
+    return;
+  }
+  CMahjongTileSprite*& place = m_apHandTiles[size_t(seat)][0];
+  if (place == nullptr) place = FindFreeTileSprite();
+  if (place == nullptr) return;
+  place->m_bPlaced = 1;
+  place->m_bMovable = 1;
+  place->m_nSeat = seat;
+  place->m_nIndex = 0;
+  place->m_nRowKind = ROW_HAND;
+  place->m_nRowSize = GetHandTileCount();
+}
+
+void CDuoTableView::ResetHands() {
+  CDuoGameData* store = GetGameData();
+  if (store == nullptr) return;
+  if ((store->GetGameFlags() & GAME_FLAG_DISCARD_PHASE) != 0) GiveDrawnTilePlace(store->GetCurrentChair());
+  if (store->IsExchangeOpen()) {
+    for (int chair = 0; chair < CHAIRS; ++chair) {
+      if (store->GetChairTileCount(chair) == GetHandTileCount()) GiveDrawnTilePlace(chair);
+    }
+  }
+  if (GetApplication() != nullptr && GetApplication()->IsReplayMode()) return;
+  auto& own = m_apHandTiles[SEAT_OWN];
+  const int first = own[0] != nullptr ? 0 : 1;
+  std::array<int32_t, HAND_PLACES> tiles;
+  tiles.fill(-1);
+  const bool lookerOn = GetApplication() != nullptr && GetApplication()->IsLookerOn();
+  // A player's own tiles are the ones the store lists; never more than the hand has places.
+  const int count = std::min(store->GetChairTileCount(OwnChair()),
+                             lookerOn ? GetHandTileCount() : store->GetOwnTiles(tiles.data()));
+  for (int i = 0; i < count && first + i < GetHandTileCount(); ++i) {
+    CMahjongTileSprite* sprite = own[size_t(first + i)];
+    if (sprite == nullptr) continue;
+    if (lookerOn) {
+      sprite->m_bMovable = 1;
+      sprite->m_nTileId = TILE_NO_TILE;
+    } else {
+      sprite->m_bPlaced = 1;
+      sprite->m_bFaceUp = 1;
+      sprite->m_nTileId = tiles[size_t(i)];
+    }
+  }
+}
+
 void CDuoTableView::PlaceClock() { NotBuiltYet("CDuoTableView::PlaceClock"); }
 void CDuoTableView::OfferOwnTurnActions() { NotBuiltYet("CDuoTableView::OfferOwnTurnActions"); }
 void CDuoTableView::OnDealDone() { NotBuiltYet("CDuoTableView::OnDealDone"); }

@@ -13,8 +13,6 @@ void CMahjongTableView::StartPauseTimer() { NotBuiltYet("CMahjongTableView::Star
 void CMahjongTableView::OnDealDone() { NotBuiltYet("CMahjongTableView::OnDealDone"); }
 void CMahjongTableView::PlaceClock() { NotBuiltYet("CMahjongTableView::PlaceClock"); }
 void CMahjongTableView::OfferOwnTurnActions() { NotBuiltYet("CMahjongTableView::OfferOwnTurnActions"); }
-void CMahjongTableView::ShowClock() { NotBuiltYet("CMahjongTableView::ShowClock"); }
-void CMahjongTableView::HideClock() { NotBuiltYet("CMahjongTableView::HideClock"); }
 void CMahjongTableView::ShowGameInfoSmall() { NotBuiltYet("CMahjongTableView::ShowGameInfoSmall"); }
 void CMahjongTableView::ShowGameInfoBig(int) { NotBuiltYet("CMahjongTableView::ShowGameInfoBig"); }
 void CMahjongTableView::ShowToolbarButtons() { NotBuiltYet("CMahjongTableView::ShowToolbarButtons"); }

@@ -32,6 +32,13 @@ void Finish(CRichTextBox* box) {
   Engine().Tick();
 }
 
+// A chat box made and filled with 500 lines, laid out and drawn once: what
+// opening a table with a long chat costs.
+void BM_LayOutChat500Lines(benchmark::State& state) {
+  for (auto _ : state) Finish(ChatBox());
+}
+BENCHMARK(BM_LayOutChat500Lines);
+
 void BM_AppendChatLineToFullBox(benchmark::State& state) {
   CRichTextBox* box = ChatBox();
   for (auto _ : state) {

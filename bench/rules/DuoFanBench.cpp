@@ -2,10 +2,15 @@
 // set of random winning hands, and the same hands with a tile that does not
 // complete them (goals: 50 ns a yes-or-no win test, winning or not, and a win
 // offer that is refused; 2 us a fan count). The full check, which fills the
-// detail for scoring, is measured too.
+// detail for scoring, is measured too. The hot runs cycle through 256 hands,
+// which stay in the first-level cache with everything the tests read; the
+// cold runs (…Cold) visit 65,536 hands in a random order, so that each test
+// starts with its hand and its table entries out of the nearer caches, as
+// after a round of other work.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -54,9 +59,26 @@ std::vector<WinningHand> MakeHands(int count) {
     return hands;
 }
 
+constexpr int kHotHands = 256;
+constexpr int kColdHands = 65536;
+
 const std::vector<WinningHand>& Hands() {
-    static const std::vector<WinningHand> hands = MakeHands(256);
-    return hands;
+    static const std::vector<WinningHand> hot = MakeHands(kHotHands);
+    return hot;
+}
+
+const std::vector<WinningHand>& ColdHands() {
+    static const std::vector<WinningHand> cold = MakeHands(kColdHands);
+    return cold;
+}
+
+// The order the timed loop visits the hands in: in turn for the hot set, a
+// random permutation for the cold one (no stride for the prefetcher to follow).
+std::vector<uint32_t> VisitOrder(size_t count) {
+    std::vector<uint32_t> order(count);
+    for (size_t k = 0; k < count; ++k) order[k] = uint32_t(k);
+    if (count == size_t(kColdHands)) std::shuffle(order.begin(), order.end(), std::mt19937(20261215));
+    return order;
 }
 
 // The full check, which fills the detail the scoring needs.
@@ -102,8 +124,7 @@ BENCHMARK(BM_WinCheckDetailWithoutWin);
 
 // The yes-or-no win test over the hands with these tiles, after checking once
 // that it answers as the full check does.
-void RunWinTest(benchmark::State& state, const std::vector<TileId>& tiles) {
-    const auto& hands = Hands();
+void RunWinTest(benchmark::State& state, const std::vector<WinningHand>& hands, const std::vector<TileId>& tiles) {
     WinDetail detail;
     for (size_t k = 0; k < hands.size(); ++k) {
         const int full = CheckWinForm(hands[k].hand, tiles[k], TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, DUO_WIN_RULES,
@@ -114,23 +135,36 @@ void RunWinTest(benchmark::State& state, const std::vector<TileId>& tiles) {
             return;
         }
     }
+    const std::vector<uint32_t> order = VisitOrder(hands.size());
     size_t i = 0;
     for (auto _ : state) {
-        size_t k = i++ % hands.size();
+        const uint32_t k = order[i++ % order.size()];
         benchmark::DoNotOptimize(IsWinningTile(hands[k].hand, tiles[k], TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS,
                                                DUO_WIN_RULES, WIN_ON_DISCARD));
     }
 }
 
-void BM_WinTest(benchmark::State& state) {
+std::vector<TileId> WinningTiles(const std::vector<WinningHand>& hands) {
     std::vector<TileId> tiles;
-    for (const WinningHand& h : Hands()) tiles.push_back(h.tile);
-    RunWinTest(state, tiles);
+    for (const WinningHand& h : hands) tiles.push_back(h.tile);
+    return tiles;
 }
+
+void BM_WinTest(benchmark::State& state) { RunWinTest(state, Hands(), WinningTiles(Hands())); }
 BENCHMARK(BM_WinTest);
 
-void BM_WinTestWithoutWin(benchmark::State& state) { RunWinTest(state, MissingTiles(Hands())); }
+void BM_WinTestWithoutWin(benchmark::State& state) { RunWinTest(state, Hands(), MissingTiles(Hands())); }
 BENCHMARK(BM_WinTestWithoutWin);
+
+void BM_WinTestCold(benchmark::State& state) {
+    RunWinTest(state, ColdHands(), WinningTiles(ColdHands()));
+}
+BENCHMARK(BM_WinTestCold);
+
+void BM_WinTestColdWithoutWin(benchmark::State& state) {
+    RunWinTest(state, ColdHands(), MissingTiles(ColdHands()));
+}
+BENCHMARK(BM_WinTestColdWithoutWin);
 
 std::vector<DuoFanView> ViewsOf(const std::vector<WinningHand>& hands) {
     std::vector<DuoFanView> views(hands.size());
@@ -194,8 +228,7 @@ BENCHMARK(BM_DuoTestAnyWinWithoutWin);
 
 // The two-player yes-or-no test (seven pairs, or pungs and chows with a
 // pair), after checking once that it agrees with the evaluator's forms.
-void RunDuoWinForm(benchmark::State& state, bool winning) {
-    const auto& hands = Hands();
+void RunDuoWinForm(benchmark::State& state, const std::vector<WinningHand>& hands, bool winning) {
     std::vector<DuoFanView> views = ViewsOf(hands);
     DuoWinRules rules;
     FanRow row{};
@@ -212,17 +245,24 @@ void RunDuoWinForm(benchmark::State& state, bool winning) {
             return;
         }
     }
+    const std::vector<uint32_t> order = VisitOrder(hands.size());
     size_t i = 0;
     for (auto _ : state) {
-        size_t k = i++ % hands.size();
+        const uint32_t k = order[i++ % order.size()];
         benchmark::DoNotOptimize(DuoWinEvaluator(views[k], rules, row).HasWinForm(tiles[k], WIN_ON_DISCARD));
     }
 }
 
-void BM_DuoWinForm(benchmark::State& state) { RunDuoWinForm(state, true); }
+void BM_DuoWinForm(benchmark::State& state) { RunDuoWinForm(state, Hands(), true); }
 BENCHMARK(BM_DuoWinForm);
 
-void BM_DuoWinFormWithoutWin(benchmark::State& state) { RunDuoWinForm(state, false); }
+void BM_DuoWinFormWithoutWin(benchmark::State& state) { RunDuoWinForm(state, Hands(), false); }
 BENCHMARK(BM_DuoWinFormWithoutWin);
+
+void BM_DuoWinFormCold(benchmark::State& state) { RunDuoWinForm(state, ColdHands(), true); }
+BENCHMARK(BM_DuoWinFormCold);
+
+void BM_DuoWinFormColdWithoutWin(benchmark::State& state) { RunDuoWinForm(state, ColdHands(), false); }
+BENCHMARK(BM_DuoWinFormColdWithoutWin);
 
 }  // namespace

@@ -5,8 +5,10 @@
 // under Xvfb, connected to the test game server on loopback, so that loading
 // the program, the settings and the skin, the server's version check, the
 // window and the first frame all fall within the span. The note is awaited
-// with inotify; the floor benchmark times the same wait for a program that
-// only writes the note, which is what the measuring itself costs.
+// with inotify; one floor benchmark times the same wait for a program that
+// only writes the note, which is what the measuring itself costs, the other
+// for a bare SDL2 window of the client's size with the client's renderer and
+// first frame, which is what any window of ours costs at least.
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -165,21 +167,19 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(kStartsPerRepetition)->Unit(benchmark::kMillisecond);
 
-// A program that only writes the note in place of the run log.
-void BM_NoteWriterFloor(benchmark::State& state) {
+// The wait for a program of the floor, started with these arguments.
+void RunFloor(benchmark::State& state, const std::string& program, const std::vector<std::string>& args) {
   ClientSetup& setup = Setup();
   if (!setup.Error().empty()) {
     state.SkipWithError(setup.Error().c_str());
     return;
   }
-  ScratchFolder source;
-  source.Write("note", std::string(kFirstFrameNote) + "\r\n");
   for (auto _ : state) {
     setup.Forget();
     const auto started = Clock::now();
-    const int pid = platform::SpawnProcess("/bin/cp", {source.Path() + "note", setup.RunLog()});
+    const int pid = platform::SpawnProcess(program, args);
     if (pid < 0) {
-      state.SkipWithError("cp did not start");
+      state.SkipWithError("the floor's program did not start");
       return;
     }
     const std::string failure = setup.WaitForFirstFrame(pid);
@@ -191,6 +191,21 @@ void BM_NoteWriterFloor(benchmark::State& state) {
     }
   }
 }
+
+// A program that only writes the note in place of the run log.
+void BM_NoteWriterFloor(benchmark::State& state) {
+  ScratchFolder source;
+  source.Write("note", std::string(kFirstFrameNote) + "\r\n");
+  RunFloor(state, "/bin/cp", {source.Path() + "note", Setup().RunLog()});
+}
 BENCHMARK(BM_NoteWriterFloor)->UseManualTime()->Iterations(kStartsPerRepetition)->Unit(benchmark::kMillisecond);
+
+// A bare window as large as the client's (the screen's work area: Xvfb has
+// no panels) showing its first frame.
+void BM_BareWindowFloor(benchmark::State& state) {
+  RunFloor(state, BARE_WINDOW_PROGRAM,
+           {Setup().RunLog(), std::to_string(kScreenWidth), std::to_string(kScreenHeight)});
+}
+BENCHMARK(BM_BareWindowFloor)->UseManualTime()->Iterations(kStartsPerRepetition)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -160,6 +160,11 @@ void CNumberDisplay::CreateDigits(const char* imageName, uint32_t flags) {
   ImagePlacement placement;
   GetImage(&placement, imageName, 0);
   Create(2 * placement.width, placement.height, flags);
+  LoadDigitGlyphs(imageName);
+}
+
+void CNumberDisplay::LoadDigitGlyphs(const char* imageName) {
+  ImagePlacement placement;
   for (int32_t i = 0; i <= 9; ++i) {
     const char digit[2] = {static_cast<char>('0' + i), '\0'};
     GetImage(&placement, imageName, i);

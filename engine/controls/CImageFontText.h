@@ -44,6 +44,12 @@ class CImageFontText : public CEngineBlock {
 
  protected:
   void SetTextFlags(uint32_t flags) { flags_ = flags; }
+  // A new cell size for the glyphs to come (the surface keeps its own size).
+  void SetCellSize(int32_t cellWidth, int32_t height) {
+    cellWidth_ = cellWidth;
+    height_ = height;
+  }
+  void ClearGlyphs() { glyphs_.clear(); }
 
  private:
   int32_t MeasureWidth(const std::string& text) const;
@@ -73,6 +79,11 @@ class CNumberDisplay : public CImageFontText {
   // an interval of 0 is the shortest task interval.
   virtual uint64_t RollTo(int32_t target, int32_t step, uint32_t interval, const EngineEvent* done);
   virtual void StopRolling();
+  const std::string& GetSuffix() const { return suffix_; }
+
+ protected:
+  // Frames 0-9 of the image become the glyphs of the digits.
+  void LoadDigitGlyphs(const char* imageName);
 
  private:
   int32_t value_ = 0;

@@ -13,12 +13,18 @@ std::vector<uint8_t> CompressBuffer(const void* data, size_t n) {
 
 int UncompressBuffer(std::vector<uint8_t>& out, size_t size, const void* data, size_t n) {
   out.assign(size, 0);
-  uLongf produced = static_cast<uLongf>(size);
-  int result = uncompress(out.data(), &produced, static_cast<const Bytef*>(data), static_cast<uLong>(n));
+  const int result = UncompressInto(out.data(), size, data, n);
   if (result != Z_OK) {
     out.clear();
     return result;
   }
-  out.resize(produced);
+  out.resize(size);
   return Z_OK;
+}
+
+int UncompressInto(uint8_t* out, size_t& size, const void* data, size_t n) {
+  uLongf produced = static_cast<uLongf>(size);
+  const int result = uncompress(out, &produced, static_cast<const Bytef*>(data), static_cast<uLong>(n));
+  size = result == Z_OK ? static_cast<size_t>(produced) : 0;
+  return result;
 }

@@ -14,3 +14,7 @@ std::vector<uint8_t> CompressBuffer(const void* data, size_t n);
 // or more than `size` bytes of output) out is left empty. `size` usually
 // comes from a stored header: callers bound it before asking.
 int UncompressBuffer(std::vector<uint8_t>& out, size_t size, const void* data, size_t n);
+
+// Inflates into `size` bytes the caller holds at out (a part of a larger
+// buffer: no copy afterwards); size becomes the bytes produced. zlib's result.
+int UncompressInto(uint8_t* out, size_t& size, const void* data, size_t n);

@@ -27,6 +27,7 @@ extern char** environ;
 namespace {
 
 using skin_test::Description;
+using skin_test::PixelOf;
 using skin_test::ProgramDir;
 
 struct SkinEngine : ::testing::Test {
@@ -38,12 +39,6 @@ struct SkinEngine : ::testing::Test {
   }
   HeadlessEngine engine{skin_test::kScreenWidth, skin_test::kScreenHeight};
 };
-
-// Pixel (x, y) of frame f as 0xAARRGGBB.
-uint32_t PixelOf(const ImageRecord* image, int x, int y, int f) {
-  const uint8_t* p = image->pixels + image->PixelOffset(x, y, f);
-  return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
 
 double Luminance(double r, double g, double b) {
   const auto linear = [](double c) {

@@ -18,13 +18,12 @@
 #include "shell/GameView.h"
 #include "platform/LittleEndian.h"
 #include "platform/ProgramFolder.h"
+#include "table/CDuoTableView.h"
 #include "tests/skin/SkinFixture.h"
 
 namespace skin_test {
 
 namespace {
-
-constexpr EngineRect kWorkArea{0, 0, 1366, 728};
 
 // A record of words (little-endian), the rest zero.
 std::vector<uint8_t> Record(size_t bytes, std::initializer_list<std::pair<size_t, int32_t>> words) {
@@ -116,7 +115,7 @@ class RunPanelApp : public panels::SidePanelApp {
 
 }  // namespace
 
-SceneRootRun::SceneRootRun(bool matchMode, bool withSkin) {
+SceneRootRun::SceneRootRun(bool matchMode, bool withSkin, EngineRect screen) : screen_(screen) {
   // The program folder of the run holds the drawn skin and names the folder
   // with the hall's default character in its machine file.
   if (withSkin) {
@@ -128,18 +127,24 @@ SceneRootRun::SceneRootRun(bool matchMode, bool withSkin) {
   panels::InstallPanelDialogs();
   panelApp_ = std::make_unique<RunPanelApp>(app_);
   panels::InstallSidePanel(*panelApp_);
-  window_.workArea = kWorkArea;
-  window_.window = kWorkArea;
+  requests_.SetApp(&services_);
+  notifications_.SetApp(&services_);
+  shell::InstallTableViewFactory([this] {
+    return new table::CDuoTableView(table::DuoTableLinks{&app_, &services_, &requests_, &store_, &replayHost_});
+  });
+  window_.workArea = screen;
+  window_.window = screen;
   app_.SetMatchMode(matchMode);
   // A muted music module: sounds are looked up (and heard) but not played.
   auto music = std::make_unique<MusicModule>();
   music->SetMuted(true);
-  engine_ = std::make_unique<HeadlessEngine>(kWorkArea.right, kWorkArea.bottom, std::move(music));
+  engine_ = std::make_unique<HeadlessEngine>(screen.right, screen.bottom, std::move(music));
   recorder_ = std::make_unique<SkinNameRecorder>(*engine_);
 }
 
 SceneRootRun::~SceneRootRun() {
   shell::InstallSidePanelFactory(nullptr);
+  shell::InstallTableViewFactory(nullptr);
   recorder_.reset();
   engine_.reset();
   platform::SetProgramFolder("");
@@ -155,8 +160,8 @@ void SceneRootRun::SaveScreen(const std::string& path) {
   Tick();
   const std::vector<uint32_t>& shown = engine_->paint->GetPresentBuffer();
   std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << kWorkArea.right << " " << kWorkArea.bottom << "\n255\n";
-  for (size_t i = 0; i < shown.size() && i < size_t(kWorkArea.right) * kWorkArea.bottom; ++i) {
+  out << "P6\n" << screen_.right << " " << screen_.bottom << "\n255\n";
+  for (size_t i = 0; i < shown.size() && i < size_t(screen_.right) * screen_.bottom; ++i) {
     const uint32_t p = shown[i];
     out.put(char((p >> 16) & 0xFF)).put(char((p >> 8) & 0xFF)).put(char(p & 0xFF));
   }

@@ -1,8 +1,10 @@
 #pragma once
 // A headless run of the scene root over the default skin: the frame is
 // created in its own program folder (the skin's packages and the hall's
-// default character beside it), laid out at two window sizes, and shown its
-// boards, boxes, detail board and, in match mode, every tournament screen.
+// default character beside it) on a screen of the given size, with the
+// game's own table view as "MainGame", laid out at two window sizes, and
+// shown its boards, boxes, detail board and, in match mode, every
+// tournament screen.
 // A recorder attached before the frame exists hears every skin name the
 // run asks for. Without the skin the same run shows what the client does
 // when its skin files are missing.
@@ -11,6 +13,11 @@
 
 #include "tests/game_frame/FrameFixture.h"
 #include "tests/shell/ScratchFolder.h"
+#include "shell/AppReplayHost.h"
+#include "shell/GameAppServices.h"
+#include "table/CDuoGameData.h"
+#include "table/CDuoNotifySink.h"
+#include "table/CDuoRequestClient.h"
 #include "tests/skin/SkinNameRecorder.h"
 
 namespace panels {
@@ -21,7 +28,10 @@ namespace skin_test {
 
 class SceneRootRun {
  public:
-  SceneRootRun(bool matchMode, bool withSkin = true);
+  // The screen of a full-HD notebook's work area unless told.
+  static constexpr EngineRect kWorkArea{0, 0, 1366, 728};
+
+  SceneRootRun(bool matchMode, bool withSkin = true, EngineRect screen = kWorkArea);
   ~SceneRootRun();
 
   // Creates the frame and drives every screen the run covers.
@@ -45,6 +55,13 @@ class SceneRootRun {
   ScratchFolder program_;
   gameframe::FakeFrameWindow window_;
   gameframe::TestApp app_;
+  // What the table view reaches outside itself, as the program links it.
+  table::CDuoRequestClient requests_;
+  table::CDuoNotifySink notifications_{app_};
+  table::CDuoGameData store_{app_};
+  shell::GameAppServices services_{app_, &requests_, &notifications_, &store_};
+  shell::AppReplayHost replayHost_{app_, services_};
+  EngineRect screen_;
   std::unique_ptr<HeadlessEngine> engine_;
   std::unique_ptr<SkinNameRecorder> recorder_;
   std::unique_ptr<panels::SidePanelApp> panelApp_;

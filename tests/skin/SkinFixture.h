@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "engine/core/ImageRecord.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tools/skingen/SkinDescription.h"
 
@@ -23,6 +25,12 @@ const SkinDescription& Description();
 
 // Registers every package of the description with the engine, in order.
 void LoadSkinPackages(HeadlessEngine& engine);
+
+// Pixel (x, y) of frame f as 0xAARRGGBB.
+inline uint32_t PixelOf(const ImageRecord* image, int x, int y, int f) {
+  const uint8_t* p = image->pixels + image->PixelOffset(x, y, f);
+  return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
 
 // The bytes of a file of the program folder; empty when it cannot be read.
 std::string ReadProgramFile(const std::string& gbkPath);

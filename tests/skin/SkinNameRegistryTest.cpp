@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "engine/core/EngineLog.h"
 #include "engine/media/MusicModule.h"
@@ -99,16 +100,26 @@ bool IsOwnCharacterPicture(const std::string& name) {
          std::string(tail) == ".imge" && character != 0;
 }
 
-// Every skin name the scene root asks for in a headless run, in both modes,
-// is in the drawn skin.
-class SceneRootNames : public ::testing::TestWithParam<bool> {};
+// A headless run of the scene root: its mode and its screen.
+struct RunCase {
+  bool match;
+  EngineRect screen;
+  const char* label;
+};
 
-TEST_P(SceneRootNames, EverySkinNameTheSceneRootAsksForIsInTheSkin) {
-  skin_test::SceneRootRun run(GetParam());
+// Every skin name the scene root asks for in a headless run, in both modes,
+// the game's table view among its children, is in the drawn skin; the table
+// view is made at a screen of each of its four picture sizes.
+void PrintTo(const RunCase& run, std::ostream* out) { *out << run.label; }
+
+class SceneRootNames : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(SceneRootNames, EverySkinNameTheFrameAndTheTableViewAskForIsInTheSkin) {
+  skin_test::SceneRootRun run(GetParam().match, true, GetParam().screen);
   run.Run();
   // Kept in the build folder: the skin as the player sees it.
   if (const char* folder = std::getenv("TEST_BINARY_DIR")) {
-    run.SaveScreen(std::string(folder) + (GetParam() ? "/scene-root-match.ppm" : "/scene-root-table.ppm"));
+    run.SaveScreen(std::string(folder) + "/scene-root-" + GetParam().label + ".ppm");
   }
   std::vector<std::string> missing = run.Recorder().Missing();
   std::erase_if(missing, IsOwnCharacterPicture);
@@ -116,7 +127,7 @@ TEST_P(SceneRootNames, EverySkinNameTheSceneRootAsksForIsInTheSkin) {
   EXPECT_TRUE(run.Recorder().Names().count("Character0Type3.imge"));
   // The side panel's face picker read the skin's face list.
   EXPECT_EQ(run.FaceCount(), 20u);
-  EXPECT_GT(run.Recorder().Names().size(), GetParam() ? 70u : 40u);
+  EXPECT_GT(run.Recorder().Names().size(), GetParam().match ? 70u : 40u);
 }
 
 // Without any skin file the scene root still builds and shows everything,
@@ -133,7 +144,16 @@ TEST(SceneRootWithoutSkin, RunsOnFallbacksAndLogsTheMissingNames) {
   EXPECT_NE(log.find("\"Snd_msg\""), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SceneRootNames, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Match" : "Table"; });
+INSTANTIATE_TEST_SUITE_P(ModesAndScreens, SceneRootNames,
+                         ::testing::Values(RunCase{false, {0, 0, 800, 600}, "table-800x600"},
+                                           RunCase{false, {0, 0, 1024, 768}, "table-1024x768"},
+                                           RunCase{false, skin_test::SceneRootRun::kWorkArea, "table"},
+                                           RunCase{false, {0, 0, 1600, 900}, "table-1600x900"},
+                                           RunCase{true, skin_test::SceneRootRun::kWorkArea, "match"}),
+                         [](const auto& info) {
+                           std::string name = info.param.label;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 }  // namespace

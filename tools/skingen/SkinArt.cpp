@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/media/TextRenderer.h"
+#include "tools/skingen/TileArt.h"
 
 namespace {
 
@@ -288,8 +289,12 @@ void Button(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
   }
 }
 
-void Board(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
-  const BoardLook& look = Pick(BoardLooks(), e.Option("tone", "wood"), "wood");
+// One look of a board; lift > 0 lights it (the later frames of a board
+// with several: hover and highlight looks).
+void BoardFrame(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, double lift) {
+  BoardLook look = Pick(BoardLooks(), e.Option("tone", "wood"), "wood");
+  look.top = Shade(look.top, lift);
+  look.bottom = Shade(look.bottom, lift);
   const int w = c.Width(), h = c.Height();
   const double radius = e.IntOption("radius", 10);
   c.RoundRect(0, 0, w, h, radius, kWoodDark);
@@ -324,6 +329,13 @@ void Board(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
     t.size = e.IntOption("textsize", 14);
     t.colour = light ? kInk : kCream;
     CentredLines(c, text, w / 2, band + (h - band) / 2, SplitLines(body), t);
+  }
+}
+
+void Board(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
+  for (int f = 0; f < c.Frames(); ++f) {
+    c.SelectFrame(f);
+    BoardFrame(c, e, text, 0.12 * f);
   }
 }
 
@@ -571,6 +583,66 @@ void Arrow(SkinCanvas& c, const SkinEntry& e) {
   }
 }
 
+// A die showing pips=N, or frame f showing f + 1 when the entry has no pips
+// option (a strip of the six faces); tone=light draws the rolling look.
+void Die(SkinCanvas& c, const SkinEntry& e) {
+  static const double kSpots[7][6][2] = {
+      {},
+      {{.5, .5}},
+      {{.28, .28}, {.72, .72}},
+      {{.25, .25}, {.5, .5}, {.75, .75}},
+      {{.28, .28}, {.72, .28}, {.28, .72}, {.72, .72}},
+      {{.25, .25}, {.75, .25}, {.5, .5}, {.25, .75}, {.75, .75}},
+      {{.28, .22}, {.72, .22}, {.28, .5}, {.72, .5}, {.28, .78}, {.72, .78}},
+  };
+  const double w = c.Width(), h = c.Height();
+  const bool rolling = e.Option("tone") == "light";
+  for (int f = 0; f < c.Frames(); ++f) {
+    c.SelectFrame(f);
+    const int pips = std::clamp(e.IntOption("pips", f % 6 + 1), 1, 6);
+    c.RoundRect(0, 0, w, h, w / 5, {120, 110, 96});
+    c.RoundRectGradient(1, 1, w - 1, h - 1, w / 5 - 1, {255, 255, 250}, rolling ? Rgba{236, 220, 190} : Rgba{224, 220, 210});
+    const double r = std::min(w, h) * (pips == 1 ? 0.14 : 0.09);
+    for (int i = 0; i < pips; ++i) {
+      const Rgba ink = pips == 1 || pips == 4 ? Rgba{200, 30, 30} : kInk;
+      c.Disc(kSpots[pips][i][0] * w, kSpots[pips][i][1] * h, r, ink);
+    }
+  }
+}
+
+// A round dial; style=hand adds a hand whose frame f points to direction f
+// of eight, from the left clockwise (0 left, 2 up, 4 right, 6 down);
+// style=bounce is instead a downward arrow that bobs over the frames.
+void Pointer(SkinCanvas& c, const SkinEntry& e) {
+  const double w = c.Width(), h = c.Height();
+  const std::string style = e.Option("style", "hand");
+  for (int f = 0; f < c.Frames(); ++f) {
+    c.SelectFrame(f);
+    c.SetDelay(f, 120);
+    if (style == "bounce") {
+      const double dy = h * 0.12 * std::sin(kPi * f / std::max(1, c.Frames() - 1));
+      c.Polygon({w * 0.1, h * 0.45 + dy, w * 0.9, h * 0.45 + dy, w * 0.5, h * 0.95 + dy - h * 0.12}, kGold);
+      c.FillRect(static_cast<int>(w * 0.32), static_cast<int>(h * 0.05 + dy), static_cast<int>(w * 0.68),
+                 static_cast<int>(h * 0.46 + dy), kGold);
+      continue;
+    }
+    const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 1;
+    c.Disc(cx, cy, r, kWoodDark);
+    c.Disc(cx, cy, r - 2, {34, 82, 58});
+    c.Ring(cx, cy, r - 2, 2, kGold);
+    if (style != "hand") {
+      c.Disc(cx, cy, r * 0.3, kGold);
+      continue;
+    }
+    // Screen y grows downward, so a growing angle turns clockwise.
+    const double angle = kPi + f * kPi / 4;
+    const double tipX = cx + std::cos(angle) * r * 0.8, tipY = cy + std::sin(angle) * r * 0.8;
+    c.Line(cx, cy, tipX, tipY, std::max(2.0, r * 0.16), kGoldLight);
+    c.Disc(tipX, tipY, std::max(2.0, r * 0.14), {230, 80, 40});
+    c.Disc(cx, cy, r * 0.14, kGold);
+  }
+}
+
 using Painter = std::function<void(SkinCanvas&, const SkinEntry&, TextRenderer&)>;
 
 const std::map<std::string, Painter>& Painters() {
@@ -594,6 +666,9 @@ const std::map<std::string, Painter>& Painters() {
       {"progress", [](SkinCanvas& c, const SkinEntry&, TextRenderer&) { Progress(c); }},
       {"figure", [](SkinCanvas& c, const SkinEntry&, TextRenderer&) { Character(c, true); }},
       {"portrait", [](SkinCanvas& c, const SkinEntry&, TextRenderer&) { Character(c, false); }},
+      {"tiles", DrawTiles},
+      {"die", [](SkinCanvas& c, const SkinEntry& e, TextRenderer&) { Die(c, e); }},
+      {"pointer", [](SkinCanvas& c, const SkinEntry& e, TextRenderer&) { Pointer(c, e); }},
   };
   return painters;
 }
@@ -607,7 +682,10 @@ bool DrawSkinEntry(const SkinEntry& entry, TextRenderer& text, SkinCanvas* out, 
     return false;
   }
   // Kinds whose looks are fixed frames need them all.
-  const int needed = entry.kind == "button" ? 4 : (entry.kind == "template" || entry.kind == "progress") ? 2 : 1;
+  const int needed = entry.kind == "button"                                   ? 4
+                     : (entry.kind == "template" || entry.kind == "progress") ? 2
+                     : entry.kind == "tiles"                                  ? TileFramesNeeded(entry)
+                                                                              : 1;
   if (out->Frames() < needed) {
     *error = "line " + std::to_string(entry.line) + ": a " + entry.kind + " has " + std::to_string(needed) + " frames";
     return false;

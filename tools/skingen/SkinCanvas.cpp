@@ -13,7 +13,8 @@
 
 namespace {
 
-uint8_t ClampByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+// Rounds half up; negative values become 0.
+uint8_t ClampByte(double v) { return static_cast<uint8_t>(std::clamp(v + 0.5, 0.0, 255.0)); }
 
 double Coverage(double distance) { return std::clamp(0.5 - distance, 0.0, 1.0); }
 
@@ -103,6 +104,14 @@ void SkinCanvas::Blend(int x, int y, Rgba colour, double coverage) {
   const double sa = colour.a / 255.0 * coverage;
   if (sa <= 0) return;
   uint8_t* p = At(x, y);
+  // Over nothing, or fully covering: the source alone.
+  if (p[3] == 0 || sa >= 1) {
+    p[0] = colour.b;
+    p[1] = colour.g;
+    p[2] = colour.r;
+    p[3] = ClampByte(sa * 255);
+    return;
+  }
   const double da = p[3] / 255.0;
   const double oa = sa + da * (1 - sa);
   const auto channel = [&](uint8_t source, uint8_t destination) {
@@ -240,6 +249,24 @@ void SkinCanvas::ClipRoundRect(double x0, double y0, double x1, double y1, doubl
       const double coverage = Coverage(RoundRectDistance(x + 0.5, y + 0.5, x0, y0, x1, y1, radius));
       uint8_t* p = At(x, y);
       p[3] = ClampByte(p[3] * coverage);
+    }
+  }
+}
+
+void SkinCanvas::Stamp(const SkinCanvas& layer, int x, int y, int quarterTurns) {
+  const int w = layer.width_, h = layer.height_;
+  for (int sy = 0; sy < h; ++sy) {
+    for (int sx = 0; sx < w; ++sx) {
+      const uint8_t* p = layer.At(sx, sy, 0);
+      if (p[3] == 0) continue;
+      int dx = sx, dy = sy;
+      switch (quarterTurns & 3) {
+        case 1: dx = h - 1 - sy; dy = sx; break;
+        case 2: dx = w - 1 - sx; dy = h - 1 - sy; break;
+        case 3: dx = sy; dy = w - 1 - sx; break;
+        default: break;
+      }
+      Blend(x + dx, y + dy, {p[2], p[1], p[0], p[3]}, 1.0);
     }
   }
 }

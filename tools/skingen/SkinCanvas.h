@@ -66,6 +66,9 @@ class SkinCanvas {
   void FlipVertical();
   // Lets the alpha of every pixel outside the rounded rectangle fall to 0.
   void ClipRoundRect(double x0, double y0, double x1, double y1, double radius);
+  // Blends frame 0 of layer over the selected frame, turned clockwise by
+  // quarterTurns quarter turns, the turned layer's top left corner at (x, y).
+  void Stamp(const SkinCanvas& layer, int x, int y, int quarterTurns);
 
   // GBK text, one line, with its top at y and x as the alignment says.
   void Text(TextRenderer& renderer, int x, int y, std::string_view gbk, const TextLook& look,

@@ -1,0 +1,59 @@
+// Loading a long replay: a file of 200,000 event records (a long session at
+// a busy table) checked and inflated into the image the replay panel plays
+// from. Before timing, the loaded image is compared with the one written.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "net/ReplayFormat.h"
+#include "platform/LittleEndian.h"
+
+namespace {
+
+constexpr uint32_t kEvents = 200000;
+constexpr uint32_t kPlayers = 2;
+constexpr const char* kAppName = "qomi";
+
+// Event records as the recorder writes them: a time word, a message id and
+// the payload length, then the payload (the sizes of the game's common
+// notifications: a discard, a draw, a claim, a table message).
+std::vector<uint8_t> ReplayImageOfEvents(const net::ReplayLayout& layout) {
+    std::vector<uint8_t> image(layout.FirstEventOffset(kPlayers), 0);
+    std::memcpy(image.data() + layout.nameOffset, kAppName, std::strlen(kAppName));
+    platform::WriteLe32(&image[layout.TableBlockOffset() + layout.tablePlayerCount], kPlayers);
+    platform::WriteLe32(&image[layout.chair], 0);
+    platform::WriteLe32(&image[layout.recordCount], kEvents);
+    platform::WriteLe32(&image[layout.snapshotOffset], net::REPLAY_NO_SNAPSHOT);
+    const uint32_t payloads[] = {24, 40, 64, 96};
+    for (uint32_t i = 0; i < kEvents; ++i) {
+        const uint32_t length = payloads[i % 4];
+        const size_t at = image.size();
+        image.resize(at + 12 + length, uint8_t(i));
+        platform::WriteLe32(&image[at], i * 250);
+        platform::WriteLe32(&image[at + 4], 229100 + i % 7);
+        platform::WriteLe32(&image[at + 8], length);
+    }
+    platform::WriteLe32(&image[layout.bodyLength], uint32_t(image.size() - layout.headerBytes));
+    return image;
+}
+
+void BM_LoadReplay200kEvents(benchmark::State& state) {
+    const net::ReplayLayout& layout = net::kReplayLayoutA;
+    const std::vector<uint8_t> image = ReplayImageOfEvents(layout);
+    const std::vector<uint8_t> file = net::BuildReplayFile(layout, image);
+    net::ReplayImage loaded;
+    if (net::ReadReplayFile(layout, file, kAppName, kPlayers, loaded) != net::ReplayFault::Ok ||
+        loaded.bytes != image || loaded.recordCount != kEvents) {
+        state.SkipWithError("the written replay does not load back");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(net::ReadReplayFile(layout, file, kAppName, kPlayers, loaded));
+        benchmark::DoNotOptimize(loaded.bytes.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
+}
+BENCHMARK(BM_LoadReplay200kEvents)->Unit(benchmark::kMillisecond);
+
+}  // namespace

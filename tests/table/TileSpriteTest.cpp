@@ -1,0 +1,677 @@
+// The two-player tile sprite on a registered view: the picture for each row,
+// seat, face and screen size, the places of every row at 1024 x 768 and
+// 800 x 600 computed from the table's rectangle and metrics, the lifts, the
+// scale on small screens, the cover, the events and the slide from the centre.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/ObjectGeometry.h"
+#include "engine/scene/CEngineImage.h"
+#include "engine/scene/CEngineSprite.h"
+#include "tests/table/TileSpriteFixture.h"
+
+namespace tabletest {
+namespace {
+
+using table::CDuoTileSprite;
+
+constexpr EngineRect kRect1024 = {0, 0, 1024, 768};
+constexpr EngineRect kRect800 = {0, 0, 800, 600};
+
+// Every picture family the sprite may ask for, 48 frames each (so every strip
+// index is its own frame), two pixels square: the tests tell them apart by record.
+void AddEveryPicture(SpriteTable& t) {
+  std::vector<std::string> names = {"1366_back02", "1366_back13", "1600_back02", "1600_back13",
+                                    "1366_deal02", "1366_deal13", "shadow",      "throw_cardbk"};
+  for (int bucket : {800, 1024, 1366, 1600}) {
+    names.push_back(std::to_string(bucket) + "_largecard");
+    names.push_back(std::to_string(bucket) + "_largecard_jokerCover");
+    for (int side = 0; side < 3; ++side) names.push_back(std::to_string(bucket) + "_side" + std::to_string(side));
+  }
+  for (int bucket : {800, 1366, 1600}) {
+    for (int d = 0; d < 4; ++d) names.push_back(std::to_string(bucket) + "_middle" + std::to_string(d));
+  }
+  for (const std::string& name : names) t.Picture(name, 2, 2, 48);
+}
+
+// Pictures of the 1024 x 768 table with sizes chosen for the hand-computed places.
+void AddMediumPictures(SpriteTable& t) {
+  t.Picture("1024_largecard", 54, 78);
+  t.Picture("1024_side1", 32, 48);
+  for (int d = 0; d < 4; ++d) t.Picture("1366_middle" + std::to_string(d), 32, 46);
+  t.Picture("1366_deal13", 24, 34);
+  t.Picture("1366_back13", 32, 46);
+  t.Picture("shadow", 50, 16);
+  t.Picture("throw_cardbk", 60, 80);
+  t.Picture("1024_largecard_jokerCover", 20, 20, 1, 0xFF00C000);
+}
+
+struct Tile {
+  int32_t kind;
+  int32_t seat;
+  int32_t index = 0;
+  int32_t size = 0;
+  int32_t tile = 40;
+  int32_t faceUp = 1;
+  int32_t meld = 0;
+  int32_t faceSeat = 0;
+};
+
+void Lay(CDuoTileSprite& s, const Tile& t) {
+  s.Reset();
+  s.m_nRowKind = t.kind;
+  s.m_nSeat = t.seat;
+  s.m_nIndex = t.index;
+  s.m_nRowSize = t.size;
+  s.m_nTileId = t.tile;
+  s.m_bFaceUp = t.faceUp;
+  s.m_nMeldType = t.meld;
+  s.m_nFaceSeat = t.faceSeat;
+  s.m_bPlaced = 1;
+  s.Relayout();
+}
+
+std::string Describe(const Tile& t) {
+  char text[96];
+  std::snprintf(text, sizeof text, "kind %d seat %d index %d size %d tile %d face %d meld %d from %d", t.kind,
+                t.seat, t.index, t.size, t.tile, t.faceUp, t.meld, t.faceSeat);
+  return text;
+}
+
+// --- picture choice
+
+struct PictureCase {
+  Tile tile;
+  const char* name;
+  int32_t frame;
+};
+
+struct Screen {
+  int width, height;
+  EngineRect rect;
+  std::vector<PictureCase> cases;
+};
+
+TEST(DuoTileSprite, PictureByRowSeatFaceAndScreen) {
+  // Tile 40: colour 1, face 5 -> frame 13; tile 100: colour 2, face 2 -> frame 19.
+  const Screen screens[] = {
+      {1024,
+       768,
+       kRect1024,
+       {
+           {{1, 3}, "800_middle3", 13},
+           {{1, 1, 0, 0, 40, 0}, "1366_deal13", 0},
+           {{1, 0, 0, 0, 40, 0}, "1366_deal02", 0},
+           {{1, 3, 0, 0, 200, 1}, "1366_deal13", 0},
+           {{8, 1}, "800_middle1", 13},
+           {{8, 2, 0, 0, 40, 0}, "1366_deal02", 0},
+           {{2, 3}, "1024_largecard", 13},
+           {{2, 3, 0, 0, 40, 0}, "1024_largecard", 47},
+           {{2, 3, 0, 0, 144, 1}, "1024_largecard", 47},
+           {{2, 1}, "1024_side1", 0},
+           {{2, 0}, "1024_side0", 0},
+           {{2, 2}, "1024_side2", 0},
+           {{2, 3, 0, 0, 40, 1, 1, 1}, "1366_middle3", 13},
+           {{2, 1, 0, 0, 40, 1, 1, 3}, "1366_middle1", 13},
+           {{2, 3, 0, 0, 40, 1, 2, 0}, "1366_middle2", 13},
+           {{2, 3, 0, 0, 40, 0, 1, 1}, "1366_back13", 0},
+           {{2, 0, 0, 0, 40, 0, 1, 1}, "1366_back02", 0},
+           {{5, 3, 0, 0, 40, 0}, "1366_middle3", 13},
+           {{5, 1, 0, 0, 100, 0}, "1366_middle1", 19},
+           {{7, 3, 0, 0, 100, 0}, "1366_middle3", 19},
+           {{6, 1, 0, 0, 40, 0}, "1024_largecard", 13},
+           {{6, 3, 0, 0, 200, 1}, "1024_largecard", 47},
+       }},
+      // A table only 600 high takes the small pictures; the wall follows the screen width alone.
+      {1024,
+       768,
+       {0, 0, 1024, 600},
+       {
+           {{2, 3}, "800_largecard", 13},
+           {{2, 1}, "800_side1", 0},
+           {{2, 3, 0, 0, 40, 1, 1, 1}, "800_middle3", 13},
+           {{2, 3, 0, 0, 40, 0, 1, 1}, "1366_deal13", 0},
+           {{5, 3}, "800_middle3", 13},
+           {{1, 3}, "800_middle3", 13},
+           {{6, 3}, "800_largecard", 13},
+       }},
+      {1365, 768, {0, 0, 1000, 700}, {{{2, 3}, "1024_largecard", 13}, {{2, 1}, "1024_side1", 0}}},
+      {1366,
+       768,
+       {0, 0, 1000, 700},
+       {
+           {{2, 3}, "1366_largecard", 13},
+           {{2, 1}, "1366_side1", 0},
+           {{2, 3, 0, 0, 40, 1, 1, 1}, "1366_middle3", 13},
+           {{2, 3, 0, 0, 40, 0, 1, 1}, "1366_back13", 0},
+           {{1, 3}, "800_middle3", 13},
+       }},
+      {1600,
+       1000,
+       {0, 0, 1200, 900},
+       {
+           {{2, 3}, "1600_largecard", 13},
+           {{2, 1}, "1600_side1", 0},
+           {{2, 3, 0, 0, 40, 1, 1, 1}, "1600_middle3", 13},
+           {{2, 3, 0, 0, 40, 0, 1, 1}, "1600_back13", 0},
+           {{5, 1}, "1600_middle1", 13},
+           {{1, 3}, "1366_middle3", 13},
+           {{1, 1, 0, 0, 40, 0}, "1366_back13", 0},
+       }},
+      {1600, 1000, {0, 0, 1200, 600}, {{{2, 3}, "800_largecard", 13}, {{1, 3}, "1366_middle3", 13}}},
+  };
+  for (const Screen& screen : screens) {
+    SpriteTable t(screen.width, screen.height, screen.rect);
+    AddEveryPicture(t);
+    SetMediumMetrics(*t.view);
+    CDuoTileSprite* sprite = t.NewSprite();
+    for (const PictureCase& c : screen.cases) {
+      Lay(*sprite, c.tile);
+      ImagePlacement shown;
+      sprite->m_pTileImage->GetGraphic()->GetPlacement(&shown);
+      const std::string where = std::to_string(screen.width) + " wide: " + Describe(c.tile);
+      EXPECT_EQ(shown.image, t.Record(c.name)) << where << " should show " << c.name;
+      EXPECT_EQ(sprite->m_pTileImage->GetFrame(), c.frame) << where;
+    }
+  }
+}
+
+TEST(DuoTileSprite, RiverTileWithoutAFaceKeepsItsPicture) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddEveryPicture(t);
+  CDuoTileSprite* sprite = t.NewSprite();
+  Lay(*sprite, {5, 3, 0, 0, 40, 0});
+  Lay(*sprite, {5, 3, 0, 0, 200, 0});
+  ImagePlacement shown;
+  sprite->m_pTileImage->GetGraphic()->GetPlacement(&shown);
+  EXPECT_EQ(shown.image, t.Record("1366_middle3"));
+  EXPECT_EQ(sprite->m_pTileImage->GetFrame(), 13);
+}
+
+TEST(DuoTileSprite, MissingPicturesLeaveAnEmptyTile) {
+  SpriteTable t(1024, 768, kRect1024);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  ASSERT_NE(sprite->m_pTileImage, nullptr);
+  for (int32_t kind : {1, 2, 5, 6, 7, 8}) {
+    Lay(*sprite, {kind, 3});
+    sprite->m_bSelected = 1;
+    t.store.SetGameFlags(table::GAME_FLAG_EXCHANGE);
+    sprite->Relayout();
+    EXPECT_EQ(sprite->GetWidth(), 0.0) << kind;
+  }
+  t.engine.Tick();
+}
+
+// --- places
+
+struct PlaceCase {
+  Tile tile;
+  int32_t x, y, depth;
+};
+
+void ExpectPlaces(SpriteTable& t, const std::vector<PlaceCase>& cases) {
+  CDuoTileSprite* sprite = t.NewSprite();
+  for (const PlaceCase& c : cases) {
+    Lay(*sprite, c.tile);
+    EXPECT_EQ(int32_t(sprite->GetX()), c.x) << Describe(c.tile);
+    EXPECT_EQ(int32_t(sprite->GetY()), c.y) << Describe(c.tile);
+    EXPECT_EQ(sprite->m_nDepth, c.depth) << Describe(c.tile);
+    EXPECT_EQ(int32_t(sprite->GetZ()), c.depth) << Describe(c.tile);
+    EXPECT_TRUE(sprite->IsShown()) << Describe(c.tile);
+  }
+}
+
+TEST(DuoTileSprite, PlacesOfEveryRowAt1024x768) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  SetMediumMetrics(*t.view);
+  // Own hand, 54 x 78, centre 512, 14 tiles: 869 - 54 i, 12 less from place 1;
+  // y = 768 - 7 - 35 - 39. Opponent's backs 32 x 48: 299 + 32 i, 10 more from place 1.
+  // River 32 x 46: own rows from y3 = 768 - 65 - 7 - 98 - 41 - 35 = 522, the
+  // opponent's from y1 = 35 + 41 + 10 + 36 + 10 + 7 + 3 = 142.
+  // Wall backs 24 x 34, 36 tiles a side: own x = 716 - 24 s, y = 768 - 17 - 35 - 7 - 98 - 65;
+  // opponent x = 308 + 24 s, y = 35 + 3 + 7 + 36 + 10 + 17; lower layer 10 lower.
+  // Melds 32 x 46 from 128 + 60 (own), 829 (opponent), 108 a meld.
+  ExpectPlaces(t, {
+                      {{2, 3, 0, 14}, 869, 687, 2800},
+                      {{2, 3, 1, 14}, 803, 687, 2799},
+                      {{2, 3, 13, 14}, 155, 687, 2787},
+                      {{2, 1, 0, 14}, 299, 66, 2400},
+                      {{2, 1, 1, 14}, 341, 66, 2401},
+                      {{2, 1, 13, 14}, 725, 66, 2413},
+                      {{5, 3, 0}, 336, 499, 200},
+                      {{5, 3, 11}, 688, 499, 200},
+                      {{5, 3, 12}, 368, 464, 100},
+                      {{5, 3, 21}, 656, 464, 100},
+                      {{5, 3, 22}, 384, 476, 300},
+                      {{5, 1, 0}, 688, 165, 100},
+                      {{5, 1, 11}, 336, 165, 100},
+                      {{5, 1, 12}, 656, 200, 200},
+                      {{5, 1, 22}, 640, 188, 300},
+                      {{1, 3, 0, 36, 40, 0}, 716, 546, 0},
+                      {{1, 3, 1, 36, 40, 0}, 716, 556, 0},
+                      {{1, 3, 35, 36, 40, 0}, 308, 556, 0},
+                      {{1, 1, 0, 36, 40, 0}, 308, 108, 0},
+                      {{1, 1, 3, 36, 40, 0}, 332, 118, 0},
+                      {{8, 3, 0, 36, 40, 0}, 716, 421, 0},
+                      {{8, 3, 1, 36, 40, 0}, 716, 431, 0},
+                      {{8, 1, 2, 36, 40, 0}, 332, 277, 0},
+                      {{2, 3, 0, 0, 40, 1, 1, 1}, 204, 703, 2800},
+                      {{2, 3, 1, 0, 40, 1, 1, 1}, 248, 703, 2799},
+                      {{2, 3, 2, 0, 40, 1, 1, 1}, 280, 703, 2798},
+                      {{2, 3, 3, 0, 40, 1, 1, 1}, 248, 692, 2800},
+                      {{2, 3, 0, 1, 40, 1, 1, 1}, 312, 703, 2800},
+                      {{2, 1, 0, 0, 40, 1, 1, 3}, 813, 65, 2400},
+                      {{2, 1, 1, 0, 40, 1, 1, 3}, 769, 65, 2401},
+                      {{2, 1, 2, 0, 40, 1, 1, 3}, 737, 65, 2402},
+                      {{2, 1, 3, 0, 40, 1, 1, 3}, 769, 54, 2403},
+                      {{2, 1, 0, 1, 40, 1, 1, 3}, 705, 65, 2400},
+                      {{7, 3, 0, 14}, 724, 703, 2800},
+                      {{7, 3, 1, 14}, 684, 703, 2799},
+                      {{7, 1, 0, 14}, 300, 65, 2400},
+                      {{7, 1, 1, 14}, 340, 65, 2401},
+                  });
+}
+
+TEST(DuoTileSprite, MeldLayoutOneTakesThePlainStepForEveryTile) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  const int32_t own[] = {204, 236, 268, 236};
+  for (int32_t i = 0; i < 4; ++i) {
+    Lay(*sprite, {2, 3, i, 0, 40, 1, 1, 1});
+    sprite->m_nMeldLayout = 1;
+    sprite->Relayout();
+    EXPECT_EQ(int32_t(sprite->GetX()), own[i]) << i;
+  }
+  // A fifth tile of a meld has no place.
+  Lay(*sprite, {2, 3, 4, 0, 40, 1, 1, 1});
+  EXPECT_EQ(int32_t(sprite->GetX()), 0);
+}
+
+TEST(DuoTileSprite, ThrownTileStandsInFrontOfTheHandWithItsBacking) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  // The family's point for a tile 48 high: 768 - 78 - 35 - 48.
+  sprite->m_nSeat = 3;
+  sprite->m_pTileImage->Resize(36, 48);
+  const table::TilePoint own = sprite->GetThrownPosition();
+  EXPECT_EQ(own.x, 512);
+  EXPECT_EQ(own.y, 607);
+  sprite->m_nSeat = -1;
+  EXPECT_EQ(sprite->GetThrownPosition().x, 0);
+  EXPECT_EQ(sprite->GetThrownPosition().y, 0);
+  // Laid out, the 54 x 78 picture stands 5 higher: 768 - 78 - 35 - 78 - 5;
+  // the opponent's at 36 + 35 + 52 - 5.
+  Lay(*sprite, {6, 3});
+  EXPECT_EQ(sprite->GetX(), 512.0);
+  EXPECT_EQ(sprite->GetY(), 572.0);
+  EXPECT_EQ(sprite->GetZ(), 3000.0);
+  ASSERT_NE(sprite->m_pThrowBack, nullptr);
+  EXPECT_TRUE(sprite->m_pThrowBack->IsShown());
+  EXPECT_EQ(sprite->m_pThrowBack->GetX(), 512.0);
+  EXPECT_EQ(sprite->m_pThrowBack->GetY(), 572.0);
+  EXPECT_EQ(sprite->m_pThrowBack->GetWidth(), 54.0 + 28);
+  EXPECT_EQ(sprite->m_pThrowBack->GetHeight(), 78.0 + 28);
+  EXPECT_EQ(sprite->m_pThrowBack->GetZ(), 2999.0);
+  Lay(*sprite, {6, 1});
+  EXPECT_EQ(sprite->GetY(), 118.0);
+  // Into the river: the backing goes; unplaced, the tile goes too.
+  Lay(*sprite, {5, 3});
+  EXPECT_FALSE(sprite->m_pThrowBack->IsShown());
+  Lay(*sprite, {6, 3});
+  sprite->m_bPlaced = 0;
+  sprite->Relayout();
+  EXPECT_FALSE(sprite->IsShown());
+  EXPECT_FALSE(sprite->m_pThrowBack->IsShown());
+}
+
+TEST(DuoTileSprite, MeldRowOriginsOfBothSeats) {
+  SpriteTable t(1024, 768, kRect1024);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  // (1024 - 54 * 14 - 12) / 2; 512 + 2 (32 + 88 + 128) + 50 - (32 * 14 + 10) / 2.
+  EXPECT_EQ(sprite->GetMeldRowOrigin(3), 128);
+  EXPECT_EQ(sprite->GetMeldRowOrigin(1), 829);
+  // 384 + (18 * 14 + 34 + 12) / 2 - 2 (18 + 70 + 100 + 31) - 34;
+  // 384 + 34 + 4 (35 + 50 + 18) - 8 - (18 * 14 + 34 + 12) / 2.
+  EXPECT_EQ(sprite->GetMeldRowOrigin(0), 61);
+  EXPECT_EQ(sprite->GetMeldRowOrigin(2), 673);
+}
+
+TEST(DuoTileSprite, LiftOfPickedAndHoveredOwnTiles) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  struct Case {
+    int32_t selected, hovered, disabled, y;
+  };
+  const Case cases[] = {{0, 0, 0, 687}, {1, 0, 0, 677}, {0, 1, 0, 677},
+                        {1, 1, 0, 677}, {0, 1, 1, 687}, {1, 0, 1, 677}};
+  for (const Case& c : cases) {
+    Lay(*sprite, {2, 3, 2, 14});
+    sprite->m_bSelected = c.selected;
+    sprite->m_bHovered = c.hovered;
+    sprite->m_bDisabled = c.disabled;
+    sprite->Relayout();
+    EXPECT_EQ(sprite->GetY(), c.y) << c.selected << c.hovered << c.disabled;
+  }
+}
+
+TEST(DuoTileSprite, KeptDepthsStayUntilReset) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  Lay(*sprite, {2, 3, 4, 14});
+  EXPECT_EQ(sprite->m_nDepth, 2796);
+  sprite->m_bKeepZ = 1;
+  sprite->m_nDepth = 5000;
+  sprite->Relayout();
+  EXPECT_EQ(sprite->m_nDepth, 5000);
+  EXPECT_EQ(sprite->GetZ(), 5000.0);
+  // A kong's fourth tile lies on top whatever is kept.
+  sprite->m_nMeldType = 2;
+  sprite->m_nIndex = 3;
+  sprite->Relayout();
+  EXPECT_EQ(sprite->m_nDepth, 2800);
+  sprite->m_nMarginX = 99;
+  sprite->m_dScale = 0.75;
+  sprite->Reset();
+  EXPECT_EQ(sprite->m_bKeepZ, 0);
+  EXPECT_EQ(sprite->m_bDimmed, 0);
+  EXPECT_EQ(sprite->m_nDepth, 0);
+  EXPECT_EQ(sprite->m_nMarginX, 99);
+  EXPECT_EQ(sprite->m_dScale, 0.75);
+  sprite->m_nRowKind = 2;
+  sprite->m_nSeat = 3;
+  sprite->m_nIndex = 4;
+  sprite->m_nRowSize = 14;
+  sprite->m_bPlaced = 1;
+  sprite->Relayout();
+  EXPECT_EQ(sprite->m_nDepth, 2796);
+}
+
+// The own hand drawn on the screen: from the left end of the row to the
+// right edge of place 1 no background shows; place 0 stands 12 apart.
+TEST(DuoTileSprite, OwnHandTilesTouchEdgeToEdge) {
+  SpriteTable t(1024, 768, kRect1024);
+  SetMediumMetrics(*t.view);
+  constexpr uint32_t kTile = 0xFF3070A0;
+  t.Picture("1024_largecard", 54, 78, 48, kTile);
+  t.engine.root->SetScreenColour(0);
+  std::vector<CDuoTileSprite*> hand;
+  for (int32_t i = 0; i < 14; ++i) {
+    hand.push_back(t.NewSprite());
+    Lay(*hand.back(), {2, 3, i, 14, 0, 1});
+  }
+  t.engine.root->RedrawAll();
+  t.engine.Tick();
+  const std::vector<uint32_t>& screen = t.engine.paint->GetPresentBuffer();
+  ASSERT_EQ(screen.size(), 1024u * 768u);
+  const size_t row = 687;
+  auto at = [&](int32_t x) { return screen[row * 1024 + size_t(x)] & 0xFFFFFF00u; };
+  const uint32_t tile = kTile & 0xFFFFFF00u;
+  for (int32_t x = 128; x < 830; ++x) ASSERT_EQ(at(x), tile) << x;
+  for (int32_t x = 830; x < 842; ++x) ASSERT_NE(at(x), tile) << x;
+  for (int32_t x = 842; x < 896; ++x) ASSERT_EQ(at(x), tile) << x;
+  EXPECT_NE(at(127), tile);
+  EXPECT_NE(at(896), tile);
+}
+
+// --- small screens
+
+TEST(DuoTileSprite, ThreeQuartersOn800WithThePanelOpen) {
+  SpriteTable t(800, 600, kRect800);
+  t.Picture("800_largecard", 50, 72, 48);
+  SetSmallMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  // 37 x 54 pictures, centre 400: 400 + 265 - 18.5 - 37 i, 12 less from place 1;
+  // y = 600 - 5 - 35 - 27 with the margins of a screen 600 high.
+  Lay(*sprite, {2, 3, 0, 14});
+  EXPECT_EQ(sprite->m_dScale, 0.75);
+  EXPECT_EQ(sprite->GetWidth(), 37.0);
+  EXPECT_EQ(sprite->GetHeight(), 54.0);
+  EXPECT_EQ(sprite->GetX(), 646.0);
+  EXPECT_EQ(sprite->GetY(), 533.0);
+  EXPECT_EQ(sprite->m_nMarginY, 5);
+  EXPECT_EQ(sprite->m_nRiverInset, 50);
+  Lay(*sprite, {2, 3, 1, 14});
+  EXPECT_EQ(sprite->GetX(), 597.0);
+  // The thrown tile: 600 - 72 - 35 - 54, 5 higher.
+  Lay(*sprite, {6, 3});
+  EXPECT_EQ(sprite->GetX(), 400.0);
+  EXPECT_EQ(sprite->GetY(), 434.0);
+  // Folded away, the panel leaves the pictures whole: 400 + 356 - 25, y = 600 - 5 - 35 - 36.
+  t.splitter.SetFoldState(1);
+  Lay(*sprite, {2, 3, 0, 14});
+  EXPECT_EQ(sprite->m_dScale, 1.0);
+  EXPECT_EQ(sprite->GetWidth(), 50.0);
+  EXPECT_EQ(sprite->GetX(), 731.0);
+  EXPECT_EQ(sprite->GetY(), 524.0);
+  t.splitter.SetFoldState(0);
+  Lay(*sprite, {2, 3, 0, 14});
+  EXPECT_EQ(sprite->GetWidth(), 37.0);
+}
+
+TEST(DuoTileSprite, FiveSixthsBetween800And1024) {
+  SpriteTable t(1000, 700, {0, 0, 750, 700});
+  t.Picture("800_largecard", 50, 72, 48);
+  SetSmallMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  Lay(*sprite, {2, 3, 0, 14});
+  EXPECT_EQ(sprite->m_dScale, 0.83);
+  EXPECT_EQ(sprite->GetWidth(), 41.0);
+  EXPECT_EQ(sprite->GetHeight(), 60.0);
+  // From 1024 on the scale stays as it was and the picture whole.
+  SpriteTable wide(1024, 768, kRect1024);
+  wide.Picture("1024_largecard", 54, 78, 48);
+  CDuoTileSprite* other = wide.NewSprite();
+  other->m_dScale = 0.83;
+  Lay(*other, {2, 3, 0, 14});
+  EXPECT_EQ(other->m_dScale, 0.83);
+  EXPECT_EQ(other->GetWidth(), 54.0);
+}
+
+TEST(DuoTileSprite, MarginsFollowTheScreenHeight) {
+  struct Case {
+    int height, marginY, riverInset;
+  };
+  for (const Case& c : {Case{600, 5, 50}, Case{601, 5, 65}, Case{767, 5, 65}, Case{768, 7, 65}, Case{899, 7, 65},
+                        Case{900, 9, 65}}) {
+    SpriteTable t(1024, c.height, {0, 0, 1024, c.height});
+    CDuoTileSprite* sprite = t.NewSprite();
+    sprite->Relayout();
+    EXPECT_EQ(sprite->m_nMarginY, c.marginY) << c.height;
+    EXPECT_EQ(sprite->m_nRiverInset, c.riverInset) << c.height;
+    EXPECT_EQ(sprite->m_nMarginX, 15);
+    EXPECT_EQ(sprite->m_nGapX, 3);
+    EXPECT_EQ(sprite->m_nGapY, 3);
+    EXPECT_FALSE(sprite->IsShown());
+  }
+}
+
+// --- state of the picture
+
+TEST(DuoTileSprite, OwnTileOpacityAndJokerKey) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddEveryPicture(t);
+  CDuoTileSprite* sprite = t.NewSprite();
+  struct Case {
+    int32_t dimmed, disabled, joker;
+    double alpha;
+  };
+  const Case cases[] = {{0, 0, 0, 1.0}, {1, 0, 0, 0.9}, {0, 1, 0, 0.6},
+                        {1, 1, 0, 0.6}, {0, 0, 1, 0.7}, {1, 1, 1, 0.7}};
+  for (const Case& c : cases) {
+    Lay(*sprite, {2, 3, 0, 14});
+    sprite->m_bDimmed = c.dimmed;
+    sprite->m_bDisabled = c.disabled;
+    sprite->m_bJoker = c.joker;
+    sprite->Relayout();
+    EXPECT_DOUBLE_EQ(sprite->m_pTileImage->GetAlpha(), c.alpha) << c.dimmed << c.disabled << c.joker;
+    EXPECT_EQ(sprite->m_pTileImage->GetGraphic()->GetColourKeyWord(), c.joker ? 0x120AF5u : 0xFF00FFu);
+  }
+  // The opponent's tiles and face-down tiles stay opaque.
+  Lay(*sprite, {2, 1, 0, 14});
+  sprite->m_bDisabled = 1;
+  sprite->Relayout();
+  EXPECT_DOUBLE_EQ(sprite->m_pTileImage->GetAlpha(), 1.0);
+}
+
+TEST(DuoTileSprite, ShadowUnderThePicture) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  ASSERT_NE(sprite->m_pShadow, nullptr);
+  Lay(*sprite, {2, 3, 0, 14});
+  // (54 + 4) x 20, under the picture's bottom: 687 + 39 - 8 + 3.
+  EXPECT_EQ(sprite->m_pShadow->GetWidth(), 58.0);
+  EXPECT_EQ(sprite->m_pShadow->GetHeight(), 20.0);
+  EXPECT_EQ(sprite->m_pShadow->GetX(), 869.0);
+  EXPECT_EQ(sprite->m_pShadow->GetY(), 721.0);
+  EXPECT_EQ(sprite->m_pShadow->GetZ(), sprite->m_pTileImage->GetZ() - 1.0);
+}
+
+TEST(DuoTileSprite, JokerCoverDuringTheExchange) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  ASSERT_NE(sprite->m_pCover, nullptr);
+  EXPECT_FALSE(sprite->m_pCover->IsShown());
+  Lay(*sprite, {2, 3, 0, 14});
+  sprite->m_bSelected = 1;
+  sprite->Relayout();
+  EXPECT_FALSE(sprite->m_pCover->IsShown());
+  t.store.SetGameFlags(table::GAME_FLAG_EXCHANGE);
+  sprite->Relayout();
+  ASSERT_TRUE(sprite->m_pCover->IsShown());
+  EXPECT_EQ(sprite->m_pCover->GetWidth(), 54.0);
+  EXPECT_EQ(sprite->m_pCover->GetHeight(), 78.0);
+  EXPECT_EQ(sprite->m_pCover->GetX(), 869.0);
+  EXPECT_EQ(sprite->m_pCover->GetY(), 677.0);
+  EXPECT_GT(sprite->m_pCover->GetZ(), sprite->m_pTileImage->GetZ());
+  EXPECT_EQ(sprite->m_pCover->GetPixels()[0], 0xFF00C000u);
+  // Outside the exchange a picked tile keeps the cover as it was; picked no more, it goes.
+  t.store.SetGameFlags(0);
+  sprite->Relayout();
+  EXPECT_TRUE(sprite->m_pCover->IsShown());
+  sprite->m_bSelected = 0;
+  sprite->Relayout();
+  EXPECT_FALSE(sprite->m_pCover->IsShown());
+}
+
+TEST(DuoTileSprite, LookerOnSpritesHaveNoCoverAndReportOnlyTheMouse) {
+  SpriteTable t(1024, 768, kRect1024, true);
+  AddMediumPictures(t);
+  CDuoTileSprite* sprite = t.NewSprite();
+  EXPECT_EQ(sprite->m_pCover, nullptr);
+  const EngineEvent* enter = sprite->m_pTileImage->FindBinding(EVENT_MOUSE_ENTER);
+  ASSERT_NE(enter, nullptr);
+  EXPECT_EQ(enter->eventId, 80001117u);
+  EXPECT_EQ(sprite->m_pTileImage->FindBinding(EVENT_MOUSE_LEAVE)->eventId, 80001118u);
+  EXPECT_EQ(sprite->m_pTileImage->FindBinding(EVENT_RBUTTON_DOWN), nullptr);
+  t.store.SetGameFlags(table::GAME_FLAG_EXCHANGE);
+  Lay(*sprite, {2, 3, 0, 14});
+  sprite->m_bSelected = 1;
+  sprite->Relayout();
+  SUCCEED();
+}
+
+TEST(DuoTileSprite, PlayerSpritesReportMouseAndRightButtonToTheView) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  CDuoTileSprite* sprite = t.NewSprite();
+  const std::pair<uint32_t, uint32_t> bindings[] = {{EVENT_MOUSE_ENTER, 80001119}, {EVENT_MOUSE_LEAVE, 80001120},
+                                                    {EVENT_RBUTTON_DOWN, 80001125}, {EVENT_RBUTTON_UP, 80001127},
+                                                    {EVENT_RBUTTON_DRAG, 80001126}};
+  for (auto [source, id] : bindings) {
+    const EngineEvent* bound = sprite->m_pTileImage->FindBinding(source);
+    ASSERT_NE(bound, nullptr) << source;
+    EXPECT_EQ(bound->eventId, id);
+    EXPECT_EQ(bound->targetId, t.view->GetId());
+    EXPECT_EQ(bound->param1, reinterpret_cast<uintptr_t>(sprite));
+    EXPECT_EQ(bound->param2, 0u);
+  }
+  EXPECT_EQ(sprite->m_pTileImage->FindBinding(EVENT_CLICK), nullptr);
+}
+
+TEST(DuoTileSprite, ClickBindingFollowsTheLastMode) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  CDuoTileSprite* sprite = t.NewSprite();
+  sprite->BindEvents(80001121);
+  sprite->BindEvents(80001122);
+  int32_t pos = 0;
+  const EngineEvent* click = sprite->m_pTileImage->FindNextBinding(EVENT_CLICK, &pos);
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(click->eventId, 80001122u);
+  EXPECT_EQ(click->targetId, t.view->GetId());
+  EXPECT_EQ(click->param1, reinterpret_cast<uintptr_t>(sprite));
+  EXPECT_EQ(sprite->m_pTileImage->FindNextBinding(EVENT_CLICK, &pos), nullptr);
+}
+
+TEST(DuoTileSprite, RelayoutEventOnlyLaysTheSpriteOut) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  Lay(*sprite, {2, 3, 0, 14});
+  sprite->m_nIndex = 1;
+  const Tile before{2, 3, 1, 14};
+  EngineEvent relayout{sprite->GetId(), table::EVENT_TILE_RELAYOUT, 0, 0};
+  EXPECT_EQ(sprite->SendEvent(&relayout), 1);
+  EXPECT_EQ(sprite->GetX(), 803.0) << Describe(before);
+  EXPECT_EQ(sprite->m_nIndex, 1);
+  EXPECT_TRUE(t.view->got.empty());
+}
+
+TEST(DuoTileSprite, JokerImageIsFrame42OfTheUprightStrip) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddEveryPicture(t);
+  CDuoTileSprite* sprite = t.NewSprite();
+  sprite->ShowJokerImage();
+  ImagePlacement shown;
+  sprite->m_pTileImage->GetGraphic()->GetPlacement(&shown);
+  EXPECT_EQ(shown.image, t.Record("1024_largecard"));
+  EXPECT_EQ(sprite->m_pTileImage->GetFrame(), 42);
+}
+
+TEST(DuoTileSprite, SlideFromTheCentreToTheWall) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  Lay(*sprite, {8, 3, 0, 36, 40, 0});
+  sprite->m_nRowKind = 1;
+  sprite->Relayout();
+  sprite->SlideFromCentre(EngineEvent{t.view->GetId(), 80001181, reinterpret_cast<uintptr_t>(sprite), 0});
+  EXPECT_EQ(sprite->GetX(), 716.0);
+  EXPECT_EQ(sprite->GetY(), 421.0);
+  for (int step = 0; step < 200 && t.view->got.empty(); ++step) t.engine.Tick(30);
+  ASSERT_EQ(t.view->got.size(), 1u);
+  EXPECT_EQ(t.view->got[0].eventId, 80001181u);
+  EXPECT_EQ(t.view->got[0].param1, reinterpret_cast<uintptr_t>(sprite));
+  EXPECT_EQ(sprite->GetX(), 716.0);
+  EXPECT_EQ(sprite->GetY(), 546.0);
+}
+
+TEST(TileSprite, StripIndexOfTheSpecialTiles) {
+  table::CMahjongTileSprite sprite;
+  const std::pair<int32_t, int32_t> cases[] = {{35, 8},   {107, 26}, {135, 33},
+                                               {143, 41}, {-5, 0},   {1000, 0}};
+  for (auto [tile, frame] : cases) EXPECT_EQ(sprite.GetStripIndex(tile), frame) << tile;
+}
+
+}  // namespace
+}  // namespace tabletest
