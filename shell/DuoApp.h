@@ -22,6 +22,8 @@ class CDuoApp : public CMahjongApp {
   bool IsKeepSilence() const override { return settings_.keepSilence != 0; }
   bool IsRejectKanPaiAsk() const override { return settings_.rejectKanPaiAsk != 0; }
   bool IsSoundEffectOn() const override { return settings_.soundEffect != 0; }
+  int GetBkVolume() const override { return settings_.bkVolume; }
+  int GetSoundVolume() const override { return settings_.soundVolume; }
   int GetRechargeAmountForRoom() const { return GetRechargeAmount(Room().rechargeValue); }
   // Keeps an http or https address of at most URL_MAX_CHARS as the recharge
   // page's base: the server's text becomes a page the player's browser

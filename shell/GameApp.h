@@ -140,6 +140,9 @@ class CGameApp : public AppState {
   virtual bool IsKeepSilence() const { return false; }
   virtual bool IsRejectKanPaiAsk() const { return false; }
   virtual bool IsSoundEffectOn() const { return false; }
+  // GAMESET BKVolume and SoundVolume, 0-100.
+  virtual int GetBkVolume() const { return 0; }
+  virtual int GetSoundVolume() const { return 0; }
   virtual bool PlaySoundResource(int /*id*/, unsigned /*flags*/) { return false; }
 
   // --- replies answered with a prompt (nothing without a scene root)

@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/controls/CImageButton.h"
+#include "engine/controls/CImageFontText.h"
+#include "engine/controls/CProgressBar.h"
+#include "engine/scene/CEngineCursor.h"
+#include "engine/scene/CEngineImage.h"
+#include "engine/scene/CEngineSprite.h"
 #include "net/CReplayPanel.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
+#include "table/CDuoPlayerBoard.h"
+#include "table/CDuoTileSprite.h"
+#include "table/CGameResultPanel.h"
 #include "table/CDuoRequestClient.h"
 #include "table/NotBuiltYet.h"
 
@@ -67,11 +76,219 @@ int CDuoTableView::StoreActionOptions(int chair, int count, const uint8_t* recor
   return 1;
 }
 
+// --- creation: every child exists before the first layout and notification
+
 void CDuoTableView::OnCreate() {
-  NotBuiltYet("CDuoTableView::OnCreate");
-  // Of the view's children only the replay panel is built so far (it
-  // exists in replay mode only).
+  CreateClock();
+  CreateInputCatcher();
+  CreatePlayerBoards(duoLinks_.app != nullptr ? duoLinks_.app->GetChairCount() : CHAIRS);
+  CreateDice();
+  CreateTileSprites();
+  CreateActionButtons();
+  CreateToolbar();
   CreateReplayPanel();
+  CreatePanels();
+  LoadAiWeights();
+  if (GetGameDataStore() == nullptr || !GetGameDataStore()->IsGamePlaying()) ClearTableTiles();
+  PlayBackgroundMusic();
+}
+
+void CDuoTableView::CreateInputCatcher() {
+  m_pCursor = new CEngineCursor;
+  AddObject(m_pCursor);
+  SetInputListener(m_pCursor->GetId());
+  const EngineEvent click{GetId(), EVENT_TABLE_CLICK, 0, 0};
+  BindListenerEvent(EVENT_RBUTTON_DOWN, &click);
+  BindListenerEvent(EVENT_MOUSE_DOWN, &click);
+  m_pCursor->LoadCursorResource(CURSOR_RESOURCE_NORMAL, CURSOR_ID_NORMAL);
+  m_pCursor->LoadCursorResource(CURSOR_RESOURCE_HAND, CURSOR_ID_HAND);
+  m_pCursor->UseCursor(CURSOR_ID_NORMAL);
+}
+
+void CDuoTableView::CreatePlayerBoards(int chairs) {
+  m_nChairCount = chairs;
+  for (int chair = 0; chair < chairs; ++chair) {
+    const int seat = ChairToSeat(chair);
+    if (seat < 0 || seat >= SEATS) continue;
+    auto* board = new CDuoPlayerBoard;
+    m_apPlayerBoards[size_t(seat)] = board;
+    AddObject(board);
+    board->Build(seat);
+  }
+}
+
+void CDuoTableView::CreateTileSprites() {
+  for (CMahjongTileSprite*& slot : m_apTileSprites) {
+    auto* sprite = new CDuoTileSprite;
+    slot = sprite;
+    AddObject(sprite);
+    sprite->Reset();
+    sprite->Hide();
+    sprite->Invalidate();
+  }
+}
+
+void CDuoTableView::CreateActionButtons() {
+  CMahjongTableView::CreateActionButtons();
+  NotBuiltYet("CDuoTableView::CreateActionButtons (the game's own buttons)");
+}
+
+CImageButton* CDuoTableView::CreateViewButton(const char* skinName, uint32_t eventId, bool handCursor,
+                                              uint32_t imageFlags) {
+  return CreateButton(skinName, EngineEvent{GetId(), eventId, 0, 0}, nullptr, handCursor, 0, imageFlags);
+}
+
+void CDuoTableView::CreateToolbar() {
+  m_pBtnAutoPlay = CreateViewButton("btn_AutoPlay", EVENT_AUTO_PLAY, true, 0);
+  m_pBtnVolume = CreateViewButton("btn_Volume", EVENT_VOLUME, true, 0);
+  m_pBtnMusicSwitch = CreateViewButton("btn_VolumeOn", EVENT_MUSIC_SWITCH, true, 0);
+  m_pBtnSoundSwitch = CreateViewButton("btn_VolumeOn", EVENT_SOUND_SWITCH, true, 0);
+  m_pBtnSort = CreateViewButton("btn_Sort", EVENT_SORT, true, 0);
+  m_pBtnHideSkill = CreateViewButton("btn_HideSkill", EVENT_HIDE_SKILL, true, 0);
+  m_pBtnShowSkill = CreateViewButton("btn_ShowSkill", EVENT_SHOW_SKILL, true, 0);
+  if (m_pSkillPanel == nullptr) {
+    m_pSkillPanel = CreateFramedSprite("bit_skillbk");
+    m_pSkillPanel->SetTopmost();
+    m_pSkillPanel->SetZ(SKILL_BAR_DEPTH);
+    for (CImageButton* button : {m_pBtnAutoPlay, m_pBtnVolume, m_pBtnSort}) {
+      m_pSkillPanel->AddChild(button, CHILD_LINK_FOLLOW_ALL);
+    }
+    // The slide buttons keep their own showing and hiding.
+    for (CImageButton* button : {m_pBtnHideSkill, m_pBtnShowSkill}) {
+      button->SetZ(SKILL_BAR_DEPTH - 1);
+      m_pSkillPanel->AddChild(button, CHILD_LINK_FOLLOW_ALL & ~(CHILD_LINK_SHOW | CHILD_LINK_HIDE));
+    }
+  }
+  if (m_pBtnVolume == nullptr) return;
+  m_pVolumePanel = CreateFramedSprite("bit_volumebk");
+  m_pVolumePanel->SetTopmost();
+  m_pVolumePanel->SetZ(SKILL_BAR_DEPTH - 1);
+  m_pVolumePanel->SetFocusable(true);
+  const EngineEvent left{GetId(), EVENT_VOLUME_PANEL_LEFT, 0, 0};
+  m_pVolumePanel->BindEvent(EVENT_FOCUS_LOST, &left);
+  m_pVolumePanel->AddChild(m_pBtnMusicSwitch, CHILD_LINK_FOLLOW_ALL);
+  m_pVolumePanel->AddChild(m_pBtnSoundSwitch, CHILD_LINK_FOLLOW_ALL);
+  m_pMusicSlider = CreateVolumeSlider(MUSIC_SLIDER_X);
+  m_pSoundSlider = CreateVolumeSlider(SOUND_SLIDER_X);
+}
+
+CProgressBar* CDuoTableView::CreateVolumeSlider(int32_t x) {
+  auto* slider = new CProgressBar;
+  AddObject(slider);
+  ImagePlacement track;
+  ImagePlacement bar;
+  GetImage(&track, "slider_bk", 0);
+  GetImage(&bar, "slider_bar", 0);
+  slider->Create(track, bar, 1.0);
+  slider->EnableDrag(true);
+  slider->SetZ(SKILL_BAR_DEPTH);
+  slider->SetPosition(m_pVolumePanel->GetLeft() + x, m_pVolumePanel->GetTop() + SLIDER_Y);
+  m_pVolumePanel->AddChild(slider, CHILD_LINK_FOLLOW_ALL);
+  return slider;
+}
+
+void CDuoTableView::CreatePanels() {
+  m_pResultPanel = new CGameResultPanel;
+  AddObject(m_pResultPanel);
+  if (duoLinks_.app != nullptr) {
+    m_fMusicVolume = float(duoLinks_.app->GetBkVolume() * 0.01);
+    m_fSoundVolume = float(duoLinks_.app->GetSoundVolume() * 0.01);
+  }
+  CreateLotteryGroup();
+  m_pBtnSubsidy = CreateViewButton("低保", EVENT_SUBSIDY, true, 0);
+  m_pBtnRecharge = CreateViewButton("充值按钮", EVENT_RECHARGE, true, 0);
+  for (CImageButton* button : {m_pBtnSubsidy, m_pBtnRecharge}) {
+    button->SetTopmost();
+    button->SetZ(ACTIVITY_BUTTON_DEPTH);
+  }
+  CreateSignInPanel();
+  CreateRankingGroup();
+  m_pBtnAutoRefill = CreateViewButton("自动设银按钮", EVENT_AUTO_REFILL, true, 0);
+  m_pBtnAutoRefillSmall = CreateViewButton("自动设银按钮小", EVENT_AUTO_REFILL, true, 0);
+  for (CImageButton* button : {m_pBtnAutoRefill, m_pBtnAutoRefillSmall}) {
+    button->SetTopmost();
+    button->SetZ(ACTIVITY_BUTTON_DEPTH);
+  }
+  if (m_pBtnShowAct == nullptr) m_pBtnShowAct = CreateViewButton("btnShowAct", EVENT_SHOW_ACT, false, PIXEL_HIT);
+  m_pBtnAskCardViewSmall = CreateViewButton("btn_AskCardViewSmall", EVENT_ASK_CARD_VIEW, true, 0);
+  const EngineEvent lottery{GetId(), EVENT_LOTTERY_TIMER, 0, 0};
+  m_hLotteryTimer = StartTimer(LOTTERY_TIMER_MS, &lottery);
+  CMahjongTableView::CreatePanels();
+}
+
+void CDuoTableView::CreateLotteryGroup() {
+  m_pBtnTenRoundLottery = CreateViewButton("btn_十局抽大奖", EVENT_TEN_ROUND_LOTTERY, true, PIXEL_HIT);
+  m_pBtnTenRoundLotteryTip = CreateViewButton("btn_十局抽大奖提示", EVENT_TEN_ROUND_LOTTERY_TIP, true, PIXEL_HIT);
+  ImagePlacement image;
+  m_pLotteryInfo = CreateImage(GetImage(&image, "bit_十局一抽奖信息", 0));
+  m_pLotteryInfo->SetTopmost();
+  const double x = m_pLotteryInfo->GetX();
+  const double y = m_pLotteryInfo->GetY();
+  const double z = m_pLotteryInfo->GetZ();
+  auto onBoard = [&](CEngineObject* child, double childX, double childY) {
+    child->SetPosition(childX, childY);
+    m_pLotteryInfo->AddChild(child, CHILD_LINK_FOLLOW_ALL);
+  };
+  m_pBtnOpenChest = CreateViewButton("btn_开宝箱", EVENT_OPEN_CHEST, true, PIXEL_HIT);
+  m_pBtnGoClaim = CreateViewButton("btn_去领奖", EVENT_GO_CLAIM, true, PIXEL_HIT);
+  m_pBtnActivityClose = CreateViewButton("btn_活动关闭", EVENT_ACTIVITY_CLOSE, true, PIXEL_HIT);
+  m_pChestImage = CreateImage(GetImage(&image, "bit_开宝箱", 0));
+  for (CEngineObject* object : std::initializer_list<CEngineObject*>{m_pBtnOpenChest, m_pBtnGoClaim,
+                                                                      m_pBtnActivityClose, m_pChestImage}) {
+    object->SetTopmost();
+  }
+  onBoard(m_pBtnOpenChest, x + 130, y - 190);
+  m_pBtnOpenChest->Enable(false);
+  onBoard(m_pBtnGoClaim, x + 130, y - 140);
+  onBoard(m_pBtnActivityClose, x + 182, y - 105);
+  onBoard(m_pChestImage, x - 50, y - 190);
+  m_pPrizeBar = CreateImage(GetImage(&image, "bit_获奖红条", 0));
+  m_pPrizeBar->SetZ(z + 1);
+  onBoard(m_pPrizeBar, x, y);
+  m_pPrizeDigits = CreateDigits("digit_获奖数字", m_pPrizeBar->GetZ() + 1);
+  m_pPrizeDigits->SetPosition(m_pPrizeBar->GetX() + 50, m_pPrizeBar->GetY() - 10);
+  m_pPrizeBar->AddChild(m_pPrizeDigits, CHILD_LINK_FOLLOW_ALL);
+  m_pLotteryDigitsA = CreateDigits("digit_抽奖数字红", z + 1);
+  onBoard(m_pLotteryDigitsA, x + 12, y + 62);
+  m_pLotteryDigitsB = CreateDigits("digit_抽奖数字红", z + 1);
+  onBoard(m_pLotteryDigitsB, x - 10, y + 84);
+  // Engine objects start hidden; the board and its prize bar stay so.
+  m_pLotteryInfo->Hide();
+  m_pPrizeBar->Hide();
+}
+
+CNumberDisplay* CDuoTableView::CreateDigits(const char* skinName, double z) {
+  auto* digits = new CNumberDisplay;
+  AddObject(digits);
+  digits->CreateDigits(skinName, DIGIT_FLAGS);
+  digits->SetZ(z);
+  return digits;
+}
+
+void CDuoTableView::CreateRankingGroup() {
+  m_pBtnRanking = CreateViewButton("排行榜图标按钮", EVENT_RANKING, true, 0);
+  m_pBtnRanking->SetTopmost();
+  m_pBtnRanking->SetZ(ACTIVITY_BUTTON_DEPTH);
+  m_pRankingFrame = CreateFramedSprite("签到和排行榜底框");
+  m_pRankingFrame->SetTopmost();
+  m_pRankingFrame->SetZ(RANKING_FRAME_DEPTH);
+  m_pRankingFrame->SetDraggable(true);
+  const double x = m_pRankingFrame->GetX();
+  const double y = m_pRankingFrame->GetY();
+  const double z = m_pRankingFrame->GetZ() + 1;
+  m_pRankingTitle = CreateFramedSprite("排行榜标题字");
+  m_pRankingTitle->SetPosition(x, y - 213);
+  m_pRankingInner = CreateFramedSprite("排行榜内底");
+  m_pRankingInner->SetPosition(x, y);
+  m_pBtnRankingClose = CreateViewButton("排行榜内关闭按钮", EVENT_RANKING_CLOSE, true, PIXEL_HIT);
+  m_pBtnRankingClose->SetTopmost();
+  m_pBtnRankingClose->SetPosition(x, y + 200);
+  for (CEngineObject* child : std::initializer_list<CEngineObject*>{m_pRankingTitle, m_pRankingInner,
+                                                                     m_pBtnRankingClose}) {
+    child->SetZ(z);
+    m_pRankingFrame->AddChild(child, CHILD_LINK_FOLLOW_ALL);
+  }
+  m_pRankingFrame->Hide();
 }
 
 void CDuoTableView::CreateReplayPanel() {
@@ -87,22 +304,14 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
   NotBuiltYet("CDuoTableView::HandleEvent");
   return CGameView::HandleEvent(ev);
 }
-void CDuoTableView::Layout() { NotBuiltYet("CDuoTableView::Layout"); }
 void CDuoTableView::OnInitDone() { NotBuiltYet("CDuoTableView::OnInitDone"); }
 void CDuoTableView::ResetForNewRound() { NotBuiltYet("CDuoTableView::ResetForNewRound"); }
 void CDuoTableView::OnGameStart() { NotBuiltYet("CDuoTableView::OnGameStart"); }
 void CDuoTableView::RequestSubsidyConfig() { NotBuiltYet("CDuoTableView::RequestSubsidyConfig"); }
 void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::RequestSubsidy"); }
-void CDuoTableView::CreateTileSprites() { NotBuiltYet("CDuoTableView::CreateTileSprites"); }
-void CDuoTableView::CreatePlayerBoards(int) { NotBuiltYet("CDuoTableView::CreatePlayerBoards"); }
-void CDuoTableView::CreateActionButtons() { NotBuiltYet("CDuoTableView::CreateActionButtons"); }
-void CDuoTableView::CreateToolbar() { NotBuiltYet("CDuoTableView::CreateToolbar"); }
-void CDuoTableView::CreatePanels() { NotBuiltYet("CDuoTableView::CreatePanels"); }
-void CDuoTableView::CreateInputCatcher() { NotBuiltYet("CDuoTableView::CreateInputCatcher"); }
 void CDuoTableView::LoadAiWeights() { NotBuiltYet("CDuoTableView::LoadAiWeights"); }
 void CDuoTableView::ShowRoundHeader() { NotBuiltYet("CDuoTableView::ShowRoundHeader"); }
 void CDuoTableView::OnRoundEnd(net::Bytes) { NotBuiltYet("CDuoTableView::OnRoundEnd"); }
-void CDuoTableView::ClearTableTiles() { NotBuiltYet("CDuoTableView::ClearTableTiles"); }
 void CDuoTableView::RefreshSeatBoards() { NotBuiltYet("CDuoTableView::RefreshSeatBoards"); }
 void CDuoTableView::ShowWinningTiles(int, int) { NotBuiltYet("CDuoTableView::ShowWinningTiles"); }
 void CDuoTableView::ShowWinHint(int) { NotBuiltYet("CDuoTableView::ShowWinHint"); }

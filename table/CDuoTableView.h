@@ -82,6 +82,40 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   int IsTableTile(int32_t tile) const override;
 
   // --- creation
+  // Events the view's own widgets send it.
+  static constexpr uint32_t EVENT_TABLE_CLICK = 80000110;
+  static constexpr uint32_t EVENT_VOLUME = 80001136;
+  static constexpr uint32_t EVENT_MUSIC_SWITCH = 80001137;
+  static constexpr uint32_t EVENT_SOUND_SWITCH = 80001138;
+  static constexpr uint32_t EVENT_SORT = 80001140;
+  static constexpr uint32_t EVENT_AUTO_PLAY = 80001141;
+  static constexpr uint32_t EVENT_HIDE_SKILL = 80001142;
+  static constexpr uint32_t EVENT_SHOW_SKILL = 80001143;
+  static constexpr uint32_t EVENT_VOLUME_PANEL_LEFT = 80001151;
+  static constexpr uint32_t EVENT_TEN_ROUND_LOTTERY = 80001193;
+  static constexpr uint32_t EVENT_TEN_ROUND_LOTTERY_TIP = 80001194;
+  static constexpr uint32_t EVENT_OPEN_CHEST = 80001195;
+  static constexpr uint32_t EVENT_GO_CLAIM = 80001196;
+  static constexpr uint32_t EVENT_ACTIVITY_CLOSE = 80001197;
+  static constexpr uint32_t EVENT_LOTTERY_TIMER = 80001200;
+  static constexpr uint32_t EVENT_RECHARGE = 80001203;
+  static constexpr uint32_t EVENT_SUBSIDY = 80001206;
+  static constexpr uint32_t EVENT_RANKING = 80001210;
+  static constexpr uint32_t EVENT_RANKING_CLOSE = 80001211;
+  static constexpr uint32_t EVENT_AUTO_REFILL = 80001216;
+  static constexpr uint32_t EVENT_SHOW_ACT = 80001221;
+  static constexpr uint32_t CURSOR_RESOURCE_NORMAL = 288;
+  static constexpr uint32_t CURSOR_RESOURCE_HAND = 291;
+  static constexpr uint32_t PIXEL_HIT = 4;
+  static constexpr uint32_t DIGIT_FLAGS = 2;
+  static constexpr double SKILL_BAR_DEPTH = 9999.0;
+  static constexpr double ACTIVITY_BUTTON_DEPTH = 1000.0;
+  static constexpr double RANKING_FRAME_DEPTH = 70001.0;
+  static constexpr uint32_t LOTTERY_TIMER_MS = 60000;
+  // Slider centres from the volume panel's top left corner.
+  static constexpr int32_t MUSIC_SLIDER_X = 42;
+  static constexpr int32_t SOUND_SLIDER_X = 119;
+  static constexpr int32_t SLIDER_Y = 117;
   void CreateTileSprites() override;
   void CreatePlayerBoards(int chairs) override;
   void CreateActionButtons() override;
@@ -89,6 +123,17 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void CreatePanels() override;
   void CreateInputCatcher() override;
   void LoadAiWeights() override;
+  // A button that sends the event to the view, without a tool tip.
+  CImageButton* CreateViewButton(const char* skinName, uint32_t eventId, bool handCursor, uint32_t imageFlags);
+  CProgressBar* CreateVolumeSlider(int32_t x);
+  // The ten-round lottery board with its buttons, images and digits.
+  void CreateLotteryGroup();
+  void CreateRankingGroup();
+  CNumberDisplay* CreateDigits(const char* skinName, double z);
+  // The automatic refill buttons of a player or the see-cards buttons of a
+  // looker-on, small or large, in the bottom right corner.
+  void LayoutCornerButtons(const EngineRect& area, bool small, bool lookerOn);
+  void PlaceSkillBar(const EngineRect& area);
 
   // --- two chairs: the own chair is seat 3, the other seat 1
   void GetOtherTwo(int index, int& first, int& second) const override;
@@ -103,7 +148,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void SetWinOnDiscard(bool on) override { m_bWinOnDiscard = on ? 1 : 0; }
   void ShowRoundHeader() override;
   void OnRoundEnd(net::Bytes record) override;
-  void ClearTableTiles() override;
+  // The family's clearing serves the sink too.
+  void ClearTableTiles() override { CMahjongTableView::ClearTableTiles(); }
   void RefreshSeatBoards() override;
   void ShowWinningTiles(int show, int shape) override;
   void ShowWinHint(int show) override;

@@ -12,6 +12,7 @@
 #include "rules/TileModel.h"
 #include "shell/GameApp.h"
 #include "table/CMahjongDigits.h"
+#include "table/CMahjongPlayerBoard.h"
 #include "table/IGameData.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/NotBuiltYet.h"
@@ -63,7 +64,6 @@ void CMahjongTableView::HandleEvent(uint32_t eventId, uintptr_t param1, uintptr_
   HandleEvent(&ev);
 }
 
-void CMahjongTableView::Layout() { NotBuiltYet("CMahjongTableView::Layout"); }
 
 void CMahjongTableView::OnInitDone() { NotBuiltYet("CMahjongTableView::OnInitDone"); }
 
@@ -125,11 +125,16 @@ void CMahjongTableView::CreateClock() {
   m_pClockDigits->Invalidate();
 }
 
+CEngineSprite* CMahjongTableView::CreateFramedSprite(const char* skinName) {
+  ImagePlacement image;
+  GetImage(&image, skinName, 0);
+  CEngineSprite* sprite = CreateSprite(image.width, image.height, SLOGAN_COLOUR_KEY);
+  sprite->DrawImage(&image, 0, 0, image.width, image.height, 0.0, 1.0);
+  return sprite;
+}
+
 void CMahjongTableView::CreatePanels() {
-  ImagePlacement slogan;
-  GetImage(&slogan, "bit_slogan", 0);
-  m_pSlogan = CreateSprite(slogan.width, slogan.height, SLOGAN_COLOUR_KEY);
-  m_pSlogan->DrawImage(&slogan, 0, 0, slogan.width, slogan.height, 0.0, 1.0);
+  m_pSlogan = CreateFramedSprite("bit_slogan");
   m_pSlogan->SetZ(BUTTON_DEPTH);
   ImagePlacement sort;
   m_pSortHandImage = CreateImage(GetImage(&sort, "bit_SortHand", 0));
@@ -207,8 +212,6 @@ int CMahjongTableView::OppositeChair(int chair) const { return (chair + 2) % 4; 
 
 // --- table state
 
-void CMahjongTableView::SetupTileMetrics() { NotBuiltYet("CMahjongTableView::SetupTileMetrics"); }
-void CMahjongTableView::ClearTableTiles() { NotBuiltYet("CMahjongTableView::ClearTableTiles"); }
 void CMahjongTableView::RebuildWall() { NotBuiltYet("CMahjongTableView::RebuildWall"); }
 void CMahjongTableView::RelayoutHandRow(int seat) {
   if (seat < 0 || seat >= SEATS) return;
@@ -219,6 +222,21 @@ void CMahjongTableView::RelayoutHandRow(int seat) {
   if (seat == SEAT_OWN) RebindHandClicks();
 }
 void CMahjongTableView::RefreshSeatBoards() { NotBuiltYet("CMahjongTableView::RefreshSeatBoards"); }
+
+void CMahjongTableView::ClearTableTiles() {
+  for (int chair = 0; chair < m_nChairCount; ++chair) {
+    const int seat = ChairToSeat(chair);
+    if (seat >= 0 && seat < SEATS && m_apPlayerBoards[size_t(seat)] != nullptr) {
+      m_apPlayerBoards[size_t(seat)]->ResetRound();
+    }
+  }
+  CancelTask(m_hClockTask);
+  m_hClockTask = 0;
+  // Only the places empty; the caller resets the pool's sprites.
+  for (auto& row : m_apHandTiles) row.fill(nullptr);
+  m_apLastDiscard.fill(nullptr);
+  for (auto& river : m_apDiscardRiver) river.fill(nullptr);
+}
 
 // --- request builders
 

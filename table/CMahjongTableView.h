@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/core/EngineRect.h"
 #include "net/GameScreens.h"
 #include "platform/LittleEndian.h"
 #include "shell/GameView.h"
@@ -21,7 +22,6 @@ class CEngineImage;
 class CEngineSprite;
 class CProgressBar;
 struct EnginePoint;
-struct EngineRect;
 
 namespace net {
 class CMahjongRequestClient;
@@ -139,6 +139,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // tool tip without a text.
   virtual CImageButton* CreateButton(const char* skinName, const EngineEvent& click, const char* toolTip,
                                      bool handCursor, uint32_t buttonFlags, uint32_t childFlags);
+  // An engine sprite of the skin image's size with the image drawn on it.
+  CEngineSprite* CreateFramedSprite(const char* skinName);
   // The first free sprite of the pool, null when all are in use.
   CMahjongTileSprite* FindFreeTileSprite() const;
 
@@ -166,7 +168,17 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual int OppositeChair(int chair) const;
 
   // --- table state kept between the Parts of the view
+  // Tile sizes by screen (the chat colours too): width buckets small,
+  // medium, large and huge, height buckets up to 600, 900 and above.
+  static constexpr int BUCKET_SMALL = 0;
+  static constexpr int BUCKET_MEDIUM = 1;
+  static constexpr int BUCKET_LARGE = 2;
+  static constexpr int BUCKET_HUGE = 3;
+  static int GetWidthBucket(int32_t screenWidth, const EngineRect& mainGame);
+  static int GetHeightBucket(int32_t screenHeight);
   virtual void SetupTileMetrics();
+  // The "MainGame" area of the scene root (the view's own without one).
+  EngineRect GetMainGameRect() const;
   virtual void ClearTableTiles();
   virtual void RebuildWall();
   virtual void RelayoutHandRow(int seat);
@@ -506,6 +518,11 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
  protected:
   const TableViewLinks& TableLinks() const { return links_; }
   int OwnChair() const;
+  // The toolbar panel and its buttons, then the volume panel, along the
+  // area's bottom left.
+  void PlaceToolbar(const EngineRect& area);
+  // The music and sound switches at these offsets from the volume panel's corner.
+  void PlaceVolumeSwitches(int32_t musicX, int32_t soundX, int32_t y);
   bool IsLookerOn() const;
   // The seat's hand row; null for a seat outside 0-3.
   std::array<CMahjongTileSprite*, HAND_PLACES>* HandRow(int seat);

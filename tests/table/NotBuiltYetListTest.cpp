@@ -57,7 +57,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CMahjongTableView::PlayBackgroundMusic", [&] { view.CMahjongTableView::PlayBackgroundMusic(); }},
       {"CMahjongTableView::PlayArrangeTableSound", [&] { view.CMahjongTableView::PlayArrangeTableSound(); }},
       {"CMahjongTableView::PlayTableSound", [&] { view.CMahjongTableView::PlayTableSound(""); }},
-      {"CMahjongTableView::GetHandRowRect", [&] { view.CMahjongTableView::GetHandRowRect(0, rect); }},
       {"CMahjongTableView::PlayVoice", [&] { view.CMahjongTableView::PlayVoice(0, ""); }},
       {"CMahjongTableView::CompletePungClaim", [&] { view.CMahjongTableView::CompletePungClaim(); }},
       {"CMahjongTableView::ChowWithSelectedTiles", [&] { view.CMahjongTableView::ChowWithSelectedTiles(); }},

@@ -44,8 +44,7 @@ TEST_F(ProgramTableTest, APushedTableRecordReachesTheTwoPlayerView) {
   table.Word(0x20, 3);
   ASSERT_TRUE(server_->Push(211160, table.Bytes()));
   // The view's table operations are the two-player view's (their bodies come later and say so).
-  EXPECT_TRUE(RunLogHas("CDuoTableView::ClearTableTiles", 20000));
-  EXPECT_TRUE(RunLogHas("CDuoTableView::RefreshSeatBoards", 5000));
+  EXPECT_TRUE(RunLogHas("CDuoTableView::RefreshSeatBoards", 20000));
 }
 
 }  // namespace

@@ -584,7 +584,8 @@ void Arrow(SkinCanvas& c, const SkinEntry& e) {
 }
 
 // A die showing pips=N, or frame f showing f + 1 when the entry has no pips
-// option (a strip of the six faces); tone=light draws the rolling look.
+// option (a strip of the six faces); tone=light a warmer die, so the two of
+// a pair on the table differ.
 void Die(SkinCanvas& c, const SkinEntry& e) {
   static const double kSpots[7][6][2] = {
       {},
@@ -596,12 +597,13 @@ void Die(SkinCanvas& c, const SkinEntry& e) {
       {{.28, .22}, {.72, .22}, {.28, .5}, {.72, .5}, {.28, .78}, {.72, .78}},
   };
   const double w = c.Width(), h = c.Height();
-  const bool rolling = e.Option("tone") == "light";
+  const bool warm = e.Option("tone") == "light";
   for (int f = 0; f < c.Frames(); ++f) {
     c.SelectFrame(f);
     const int pips = std::clamp(e.IntOption("pips", f % 6 + 1), 1, 6);
     c.RoundRect(0, 0, w, h, w / 5, {120, 110, 96});
-    c.RoundRectGradient(1, 1, w - 1, h - 1, w / 5 - 1, {255, 255, 250}, rolling ? Rgba{236, 220, 190} : Rgba{224, 220, 210});
+    const Rgba bottom = warm ? Rgba{236, 220, 190} : Rgba{224, 220, 210};
+    c.RoundRectGradient(1, 1, w - 1, h - 1, w / 5 - 1, {255, 255, 250}, bottom);
     const double r = std::min(w, h) * (pips == 1 ? 0.14 : 0.09);
     for (int i = 0; i < pips; ++i) {
       const Rgba ink = pips == 1 || pips == 4 ? Rgba{200, 30, 30} : kInk;
@@ -679,6 +681,10 @@ bool DrawSkinEntry(const SkinEntry& entry, TextRenderer& text, SkinCanvas* out, 
   const auto painter = Painters().find(entry.kind);
   if (painter == Painters().end()) {
     *error = "line " + std::to_string(entry.line) + ": unknown kind " + entry.kind;
+    return false;
+  }
+  if (entry.kind == "tiles" && !IsTilePart(entry)) {
+    *error = "line " + std::to_string(entry.line) + ": unknown part " + entry.Option("part");
     return false;
   }
   // Kinds whose looks are fixed frames need them all.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -126,7 +127,8 @@ void Honour(SkinCanvas& c, TextRenderer& text, int face, const Box& b) {
 void Flower(SkinCanvas& c, TextRenderer& text, int index, const Box& b) {
   static const char* const kNames[kFlowers] = {"春", "夏", "秋", "冬", "梅", "兰", "竹", "菊"};
   static const char* const kDigits[] = {"1", "2", "3", "4"};
-  static const Rgba kInks[kFlowers] = {kGreen, kRed, {200, 110, 20}, kBlue, kRed, {120, 50, 150}, kGreen, {190, 130, 10}};
+  static const Rgba kInks[kFlowers] = {kGreen, kRed,          {200, 110, 20}, kBlue,
+                                       kRed,   {120, 50, 150}, kGreen,         {190, 130, 10}};
   const double corner = b.w * 0.34;
   Glyph(c, text, kDigits[index % 4], kInks[index], {b.x, b.y, corner, corner}, 1.0);
   Glyph(c, text, kNames[index], kInks[index], {b.x, b.y + corner * 0.6, b.w, b.h - corner * 0.6});
@@ -194,21 +196,29 @@ void HandTile(SkinCanvas& c, TextRenderer& text, int frame) {
 void FrontSide(SkinCanvas& c, double top, bool faceDown) {
   const double w = c.Width(), h = c.Height();
   const double split = top + (h - top) * (faceDown ? 0.6 : 0.4);
-  c.FillRect(1, static_cast<int>(top), static_cast<int>(w) - 1, static_cast<int>(split), faceDown ? kJade : kIvoryShade);
+  c.FillRect(1, static_cast<int>(top), static_cast<int>(w) - 1, static_cast<int>(split),
+             faceDown ? kJade : kIvoryShade);
   c.FillRect(1, static_cast<int>(split), static_cast<int>(w) - 1, static_cast<int>(h) - 1,
              faceDown ? kIvoryShade : kJadeDark);
   c.Line(1, top + 0.5, w - 1, top + 0.5, 1, WithAlpha(kEdge, 140));
 }
 
+// A tile lying face down, its front side below top.
+void LyingBack(SkinCanvas& c, double top) {
+  c.RoundRect(0, 0, c.Width(), c.Height(), 3, kEdge);
+  FrontSide(c, top, true);
+  BackLayer(c, 1, 1, c.Width() - 1, top, 2.5);
+}
+
 void LyingTile(SkinCanvas& c, TextRenderer& text, int frame, int turn, int side) {
   const double w = c.Width(), h = c.Height();
   const double top = h - side;
-  c.RoundRect(0, 0, w, h, 3, kEdge);
-  FrontSide(c, top, frame == TILE_BACK_FRAME);
   if (frame == TILE_BACK_FRAME) {
-    BackLayer(c, 1, 1, w - 1, top, 2.5);
+    LyingBack(c, top);
     return;
   }
+  c.RoundRect(0, 0, w, h, 3, kEdge);
+  FrontSide(c, top, false);
   c.RoundRectGradient(1, 1, w - 1, top, 2.5, kIvory, kIvoryShade);
   TurnedFace(c, text, frame, {3, 3, w - 6, top - 5}, turn);
 }
@@ -227,8 +237,9 @@ void StandingTile(SkinCanvas& c, int turn) {
   const double split = std::round(w * 0.45);
   const bool faceLeft = turn == 2;
   c.RoundRectGradient(1, 1, w - 1, h - 1, 2, kJadeLight, kJade);
-  c.FillRect(faceLeft ? 1 : static_cast<int>(w - split), 1, faceLeft ? static_cast<int>(split) : static_cast<int>(w) - 1,
-             static_cast<int>(h) - 1, kIvoryShade);
+  const int left = faceLeft ? 1 : static_cast<int>(w - split);
+  const int right = faceLeft ? static_cast<int>(split) : static_cast<int>(w) - 1;
+  c.FillRect(left, 1, right, static_cast<int>(h) - 1, kIvoryShade);
 }
 
 // Laid over a picked tile: a warm wash inside a red frame with a tick.
@@ -262,6 +273,12 @@ void Plate(SkinCanvas& c) {
 
 }  // namespace
 
+bool IsTilePart(const SkinEntry& entry) {
+  static const char* const kParts[] = {"hand", "lying", "back", "standing", "cover", "shadow", "plate"};
+  const std::string part = entry.Option("part", "hand");
+  return std::find(std::begin(kParts), std::end(kParts), part) != std::end(kParts);
+}
+
 int TileFramesNeeded(const SkinEntry& entry) {
   const std::string part = entry.Option("part");
   return part == "hand" || part == "lying" ? TILE_STRIP_FRAMES : 1;
@@ -281,9 +298,7 @@ void DrawTiles(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
       }
     }
   } else if (part == "back") {
-    c.RoundRect(0, 0, c.Width(), c.Height(), 3, kEdge);
-    FrontSide(c, c.Height() - side, true);
-    BackLayer(c, 1, 1, c.Width() - 1, c.Height() - side, 2.5);
+    LyingBack(c, c.Height() - side);
   } else if (part == "standing") {
     StandingTile(c, turn);
   } else if (part == "cover") {

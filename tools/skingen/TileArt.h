@@ -28,6 +28,8 @@ constexpr int TILE_STRIP_FRAMES = 48;
 constexpr int TILE_JOKER_FRAME = 42;
 constexpr int TILE_BACK_FRAME = 47;
 
+// Whether the entry names one of the parts above.
+bool IsTilePart(const SkinEntry& entry);
 // Frames the entry needs: a face strip every frame the table can ask for.
 int TileFramesNeeded(const SkinEntry& entry);
 
