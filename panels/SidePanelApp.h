@@ -11,6 +11,8 @@
 
 namespace panels {
 
+class SafeBoxApp;
+
 class SidePanelApp {
  public:
   virtual ~SidePanelApp() = default;
@@ -34,6 +36,8 @@ class SidePanelApp {
   virtual std::string GetAppName() const = 0;
   // The table's base silver, 0 while the table has not said.
   virtual int32_t GetBaseSilver() const = 0;
+  // What the input bar's silver half and the safe box use; null without them.
+  virtual SafeBoxApp* GetSafeBoxApp() = 0;
 
   // --- users (empty names and no flags for a user not at the table)
   virtual std::string GetUserName(int32_t userId) const = 0;

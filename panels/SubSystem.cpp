@@ -382,7 +382,7 @@ void SubSystem::RefreshUserList() {
 void CMahjongSubSystem::CreateChatBox() { AddObject(new CMahjongChatBox(App(), *this)); }
 
 void CMahjongSubSystem::CreateInputBar() {
-  auto* bar = new CMahjongInputBar(GetId());
+  auto* bar = new CMahjongInputBar(GetId(), App().GetSafeBoxApp());
   AddObject(bar);
   CreateSystemButtons(*bar);
   if (App().IsSafeBoxRoom()) ReloadQuickSetAmounts();

@@ -52,6 +52,7 @@ class StandInApp : public panels::SidePanelApp {
   int32_t GetGameId() const override { return 7; }
   std::string GetAppName() const override { return "qomi"; }
   int32_t GetBaseSilver() const override { return baseSilver; }
+  panels::SafeBoxApp* GetSafeBoxApp() override { return safeBox; }
   std::string GetUserName(int32_t user) const override {
     auto found = names.find(user);
     return found != names.end() ? found->second : "";
@@ -129,6 +130,7 @@ class StandInApp : public panels::SidePanelApp {
   bool meMember = false, mePrivileged = false;
   bool matchMode = false, roomOption8 = false, lookerOn = false, safeBoxRoom = false, offline = false;
   int32_t baseSilver = 100;
+  panels::SafeBoxApp* safeBox = nullptr;
   std::array<shell::PlayerRecord, shell::SEAT_COUNT> seats{};
   std::array<shell::PlayerRecord, shell::LOOKER_ON_COUNT> lookersOn{};
   int myChair = 1;
