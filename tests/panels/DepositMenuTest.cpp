@@ -173,6 +173,15 @@ TEST_F(DepositMenu, TheSafeBoxAndQuickSetRowsOpenTheirDialogs) {
   EXPECT_TRUE(quickSet->IsShown());
   EXPECT_EQ(quickSet->GetAmounts(), (QuickSetAmounts{300, 600, 800, 900, 1200, 5000}));
 
+  // The bar's layout centres both shown dialogs on the screen again.
+  box->SetPosition(100, 100);
+  quickSet->SetPosition(120, 120);
+  bar->Layout();
+  EXPECT_EQ(box->GetX(), box->GetScreenWidth() / 2);
+  EXPECT_EQ(box->GetY(), box->GetScreenHeight() / 2);
+  EXPECT_EQ(quickSet->GetX(), quickSet->GetScreenWidth() / 2);
+  EXPECT_EQ(quickSet->GetY(), quickSet->GetScreenHeight() / 2);
+
   // A failed query shows its own text only.
   safeBox.messages.clear();
   safeBox.answers = {{0, "网络连接中断。"}};
