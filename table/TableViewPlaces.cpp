@@ -9,7 +9,6 @@
 #include "rules/HandFunctions.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/IGameData.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -72,7 +71,6 @@ bool IsStandingTile(const CMahjongTileSprite* sprite) {
 }
 
 }  // namespace
-
 
 // --- the wall
 
