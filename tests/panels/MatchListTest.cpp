@@ -389,6 +389,22 @@ TEST_F(MatchListTest, ALeftPressOnARowAsksForThePlayersDetails) {
   EXPECT_TRUE(row->IsHighlighted());
 }
 
+TEST_F(MatchListTest, AfterAPressOnARowTheWheelMovesTheRows) {
+  std::vector<panels::MatchEntry> entries;
+  for (int i = 0; i < 20; ++i) entries.push_back(Entry(100 + i, i + 1, "某"));
+  SetList(entries, 20);
+  Rebuilt();
+  MatchListBlock* pressed = Rows()[1];
+  MatchListBlock* lower = Rows()[6];
+  const double before = lower->GetY();
+  Press(int(pressed->GetX()), int(pressed->GetY()));
+  Release(int(pressed->GetX()), int(pressed->GetY()));
+  input->OnMouseWheel(int(pressed->GetX()), int(pressed->GetY()), -120, 0);
+  RunFor(200);
+  ASSERT_GT(List()->GetScrollY(), 0);
+  EXPECT_EQ(lower->GetY(), before - List()->GetScrollY());
+}
+
 struct CallCase {
   const char* what;
   bool seated, option8;
