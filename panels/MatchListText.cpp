@@ -105,10 +105,6 @@ MatchListBlock* CMatchListText::RowOf(uintptr_t id) const {
   return dynamic_cast<MatchListBlock*>(FindObject(static_cast<uint32_t>(id)));
 }
 
-// The wheel goes to the focus: a press on a row gives it the list, whose
-// wheel then moves the rows.
-void CMatchListText::TakeFocus() { SetFocus(GetId()); }
-
 void CMatchListText::RequestDetails() {
   if (selected_ != nullptr) app_.RequestUserQuery(selected_->GetUserId());
 }
@@ -132,7 +128,6 @@ int32_t CMatchListText::HandleEvent(EngineEvent* ev) {
   switch (ev->eventId) {
     case CMD_MATCH_ROW_CLICK:
       if (MatchListBlock* row = RowOf(ev->param1)) {
-        TakeFocus();
         SelectBlock(row);
         ShowPopup(false);
         RequestDetails();
@@ -140,7 +135,6 @@ int32_t CMatchListText::HandleEvent(EngineEvent* ev) {
       return 1;
     case CMD_MATCH_ROW_RCLICK:
       if (MatchListBlock* row = RowOf(ev->param1)) {
-        TakeFocus();
         SelectBlock(row);
         ShowPopup(true);
       }

@@ -41,7 +41,6 @@ class CMatchListText : public CRichTextBox {
  private:
   // The row an event names by its object id; null when a rebuild destroyed it.
   MatchListBlock* RowOf(uintptr_t id) const;
-  void TakeFocus();
   void RequestDetails();
   void CopyName();
   void CallPlayer();

@@ -389,6 +389,8 @@ TEST_F(MatchListTest, ALeftPressOnARowAsksForThePlayersDetails) {
   EXPECT_TRUE(row->IsHighlighted());
 }
 
+// The wheel goes to the focus, which a press on a row gives the list (the
+// row's nearest focusable ancestor).
 TEST_F(MatchListTest, AfterAPressOnARowTheWheelMovesTheRows) {
   std::vector<panels::MatchEntry> entries;
   for (int i = 0; i < 20; ++i) entries.push_back(Entry(100 + i, i + 1, "某"));
