@@ -460,6 +460,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   int32_t m_bChowButtonNormal = 1;
   int32_t m_bActionPending = 0;
   int32_t m_nAutoPlayOffTime = 0;
+  // The hand tile whose right-button drag runs; null once it has dropped.
+  CMahjongTileSprite* m_pDraggedTile = nullptr;
   uint64_t m_hClockTask = 0;
   // The per-hand turn state, reset at each hand.
   int32_t m_bTurnByDraw = 0;
@@ -534,6 +536,11 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   bool TakeRowEndTiles(int seat, int count, CMahjongTileSprite** out);
   // Sprites a layout took before it had to stop go back to the pool, hidden.
   static void ReturnToPool(std::initializer_list<CMahjongTileSprite*> sprites);
+  // A player's own movable, enabled hand tile while no claim awaits its answer.
+  bool CanDragHandTile(const CMahjongTileSprite* sprite) const;
+  bool IsOwnPlayingChair(int chair) const;
+  // The auto-play mark of the chair's board.
+  void MarkAutoPlay(int chair, int on);
 
  private:
   void LayOutDiscardKongAt(int seat, const uint8_t* record, int fromPool);

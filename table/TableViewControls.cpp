@@ -1,5 +1,7 @@
 #include "table/CMahjongTableView.h"
 
+#include "shell/GameApp.h"
+
 #include "table/NotBuiltYet.h"
 
 namespace table {
@@ -28,6 +30,11 @@ void CMahjongTableView::RequestSeeCards() { NotBuiltYet("CMahjongTableView::Requ
 void CMahjongTableView::SendSeeCardsAnswer(uint32_t, int) { NotBuiltYet("CMahjongTableView::SendSeeCardsAnswer"); }
 void CMahjongTableView::PlayBackgroundMusic() { NotBuiltYet("CMahjongTableView::PlayBackgroundMusic"); }
 void CMahjongTableView::PlayArrangeTableSound() { NotBuiltYet("CMahjongTableView::PlayArrangeTableSound"); }
-void CMahjongTableView::PlayTableSound(const char*) { NotBuiltYet("CMahjongTableView::PlayTableSound"); }
+
+// The table's sounds keep quiet while the player asked for silence.
+void CMahjongTableView::PlayTableSound(const char* name) {
+  if (links_.app != nullptr && links_.app->IsKeepSilence()) return;
+  PlaySound(name, 1, nullptr);
+}
 
 }  // namespace table

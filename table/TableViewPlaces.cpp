@@ -9,7 +9,6 @@
 #include "rules/HandFunctions.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/IGameData.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -73,7 +72,6 @@ bool IsStandingTile(const CMahjongTileSprite* sprite) {
 
 }  // namespace
 
-
 // --- the wall
 
 void CMahjongTableView::ShowWall(int show) {
@@ -100,7 +98,7 @@ void CMahjongTableView::SyncWallWithTable() {
   if (store->HasInfoWord90()) {
     const int32_t place = store->GetInfoWord84();
     const int32_t tile = store->GetInfoWord90();
-    if (!inWall(place) || tile < 0 || tile >= GetTileIdLimit()) {
+    if (!inWall(place) || !IsTableTile(tile)) {
       damaged = true;
     } else if (CMahjongTileSprite* sprite = m_apWallTiles[size_t(place)]) {
       sprite->m_bFaceUp = 1;
@@ -171,7 +169,7 @@ void CMahjongTableView::RestoreMelds() {
   if (store == nullptr) return;
   const std::span<const uint8_t> tail = store->GetTableInfoTail();
   if (tail.size() < std::size(kMeldLists) * MELD_LIST_BYTES) return;
-  const auto isTile = [this](int32_t tile) { return tile >= 0 && tile < GetTileIdLimit(); };
+  const auto isTile = [this](int32_t tile) { return IsTableTile(tile) != 0; };
   int skipped = 0;
   for (const MeldList& list : kMeldLists) {
     const bool threeTiles = list.placer == MeldPlacer::Pung || list.placer == MeldPlacer::Chow;

@@ -1,18 +1,23 @@
 #pragma once
-// Fixture files kept beside the media tests (found from this header's own
-// path, so the tests run from any folder).
+// Fixture files kept beside the media tests, found from the source folder
+// ctest names, else from this header's own path (which a compiler cache
+// that rewrites paths relative to its base makes relative to the build).
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-inline std::filesystem::path MediaFixtureDir(const std::string& sub) {
-  return std::filesystem::path(__FILE__).parent_path() / "fixtures" / sub;
+inline std::filesystem::path MediaTestDir() {
+  if (const char* root = std::getenv("PROJECT_SOURCE_DIR")) return std::filesystem::path(root) / "tests/engine_media";
+  return std::filesystem::path(__FILE__).parent_path();
 }
+
+inline std::filesystem::path MediaFixtureDir(const std::string& sub) { return MediaTestDir() / "fixtures" / sub; }
 
 inline std::vector<uint8_t> ReadFixture(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

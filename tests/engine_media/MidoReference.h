@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine_media/MediaFixtures.h"
+
 namespace mido_reference {
 
 // One line of the script's output: a tick or a time, then an event word.
@@ -27,7 +29,7 @@ inline std::ostream& operator<<(std::ostream& out, const Event& event) {
 }
 
 inline std::string Run(const std::string& mode, const std::filesystem::path& argument) {
-  const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "midi_reference.py";
+  const std::filesystem::path script = MediaTestDir() / "midi_reference.py";
   const std::string command =
       "/usr/bin/python3 '" + script.string() + "' " + mode + " '" + argument.string() + "'";
   FILE* pipe = popen(command.c_str(), "r");

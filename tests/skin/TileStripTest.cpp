@@ -161,7 +161,7 @@ Centre InkCentre(const ImagePlacement& image, int frame, Ink ink) {
 TEST_F(TileSkin, LyingFacesAreTurnedTowardTheirSeat) {
   struct Turn {
     const char* strip;
-    double signRight;  // sign of (red − black) along x, 0: level
+    double signRight;  // sign of (red - black) along x, 0: level
     double signDown;   // along y
   };
   for (const Turn& turn : {Turn{"800_middle3", 0, 1}, Turn{"800_middle1", 0, -1}, Turn{"800_middle0", -1, 0},

@@ -31,7 +31,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
   table::CDuoTableView view(table::DuoTableLinks{&app, nullptr, nullptr, &store});
   std::array<int32_t, table::CMahjongTableView::HAND_PLACES> ids{};
   EngineRect rect{};
-  EnginePoint point{};
   EngineEvent event{};
   int count = 0;
   const std::pair<const char*, std::function<void()>> operations[] = {
@@ -56,7 +55,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CMahjongTableView::SendSeeCardsAnswer", [&] { view.CMahjongTableView::SendSeeCardsAnswer(0, 0); }},
       {"CMahjongTableView::PlayBackgroundMusic", [&] { view.CMahjongTableView::PlayBackgroundMusic(); }},
       {"CMahjongTableView::PlayArrangeTableSound", [&] { view.CMahjongTableView::PlayArrangeTableSound(); }},
-      {"CMahjongTableView::PlayTableSound", [&] { view.CMahjongTableView::PlayTableSound(""); }},
       {"CMahjongTableView::PlayVoice", [&] { view.CMahjongTableView::PlayVoice(0, ""); }},
       {"CMahjongTableView::CompletePungClaim", [&] { view.CMahjongTableView::CompletePungClaim(); }},
       {"CMahjongTableView::ChowWithSelectedTiles", [&] { view.CMahjongTableView::ChowWithSelectedTiles(); }},
@@ -107,15 +105,7 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CMahjongTableView::ShowCaishenEffect", [&] { view.CMahjongTableView::ShowCaishenEffect(); }},
       {"CMahjongTableView::OnTableTaskEvent", [&] { view.CMahjongTableView::OnTableTaskEvent(&event); }},
       {"CMahjongTableView::OnViewTaskEvent", [&] { view.CMahjongTableView::OnViewTaskEvent(&event); }},
-      {"CMahjongTableView::BeginHandTileDrag", [&] { view.CMahjongTableView::BeginHandTileDrag(nullptr); }},
-      {"CMahjongTableView::DragHandTile", [&] { view.CMahjongTableView::DragHandTile(nullptr, 0, 0); }},
-      {"CMahjongTableView::EndHandTileDrag", [&] { view.CMahjongTableView::EndHandTileDrag(nullptr); }},
-      {"CMahjongTableView::ShowWaitSolo", [&] { view.CMahjongTableView::ShowWaitSolo(); }},
-      {"CMahjongTableView::HideWaitSolo", [&] { view.CMahjongTableView::HideWaitSolo(); }},
       {"CMahjongTableView::PlaceWaitSolo", [&] { view.CMahjongTableView::PlaceWaitSolo(); }},
-      {"CMahjongTableView::ShowAutoPlayOn", [&] { view.CMahjongTableView::ShowAutoPlayOn(0); }},
-      {"CMahjongTableView::ShowAutoPlayOff", [&] { view.CMahjongTableView::ShowAutoPlayOff(0); }},
-      {"CMahjongTableView::SetAutoPlayState", [&] { view.CMahjongTableView::SetAutoPlayState(0); }},
       {"CMahjongTableView::SetTileLayoutMode", [&] { view.CMahjongTableView::SetTileLayoutMode(0); }},
       {"CMahjongTableView::ApplyTileLayoutMode", [&] { view.CMahjongTableView::ApplyTileLayoutMode(); }},
       {"CMahjongTableView::RefreshBoardLayouts", [&] { view.CMahjongTableView::RefreshBoardLayouts(); }},
@@ -128,7 +118,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CMahjongTableView::GetWallAreaWidth", [&] { view.CMahjongTableView::GetWallAreaWidth(); }},
       {"CMahjongTableView::GetWallAreaHeight", [&] { view.CMahjongTableView::GetWallAreaHeight(1.0); }},
       {"CMahjongTableView::FindWallTileOfSeat", [&] { view.CMahjongTableView::FindWallTileOfSeat(0); }},
-      {"CMahjongTableView::GetSeatCentre", [&] { view.CMahjongTableView::GetSeatCentre(0, point); }},
       {"CMahjongTableView::ShowTurnArrow", [&] { view.CMahjongTableView::ShowTurnArrow(0, 0); }},
       {"CMahjongTableView::HideTurnArrow", [&] { view.CMahjongTableView::HideTurnArrow(); }},
       {"CDuoTableView::CompleteDiscardKong", [&] { view.CDuoTableView::CompleteDiscardKong(); }},

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -879,6 +880,126 @@ TEST_F(TableRows, AChangedClaimRebindsTheOwnTilesAndTheTurnBlockResets) {
   EXPECT_EQ(view_->GetClockDirection(), 0);
   EXPECT_EQ(view_->m_nClockFrame, 0);
   EXPECT_EQ(view_->m_bTurnByDraw + view_->m_bDiscardShown + view_->m_aTurnState[15], 0);
+}
+
+
+// --- every sprite in one place, whatever the operations and the table record
+
+// A table record whose wall words and lists are random: most entries are
+// sound, some are damaged (tiles outside the set, chairs outside 0-1,
+// counts above their lists).
+class RandomRecord {
+ public:
+  explicit RandomRecord(std::mt19937& random) : random_(random) {}
+
+  std::vector<uint8_t> Make() {
+    PayloadBuilder info(kTableInfoBytes);
+    info.Word(0x34, W(Chair())).Word(0x38, W(Pick(0, 1) ? 0x101 : 0x1)).Word(0x48, 15).Word(0x9C, 8);
+    info.Word(0x80, W(Pick(-2, 75))).Word(0x84, W(Pick(-2, 75))).Word(0x90, W(Pick(0, 1) ? -1 : Tile()));
+    info.Word(0x94, W(Pick(-1, 12))).Word(0x98, W(Pick(-2, 75)));
+    // Five meld lists of 4 chairs x 6 entries of 7 words and 4 counts, from the tail at +196.
+    for (size_t list = 0; list < 5; ++list) {
+      const size_t base = 196 + list * 688;
+      for (size_t chair = 0; chair < 2; ++chair) {
+        info.Word(base + 672 + 4 * chair, W(Count(2, 8)));
+        for (size_t entry = 0; entry < 6; ++entry) {
+          const size_t at = base + (chair * 6 + entry) * 28;
+          for (size_t word = 0; word < 4; ++word) info.Word(at + 4 * word, W(Tile()));
+          info.Word(at + 16, W(Chair()));
+        }
+      }
+    }
+    for (size_t chair = 0; chair < 2; ++chair) {
+      info.Word(4212 + 4 * chair, W(Count(20, 40)));
+      info.Word(4804 + 4 * chair, W(Count(4, 40)));
+      for (size_t i = 0; i < 36; ++i) {
+        info.Word(3636 + 144 * chair + 4 * i, W(Tile()));
+        info.Word(4228 + 144 * chair + 4 * i, W(Pick(0, 9) == 0 ? Tile() : Pick(136, 143)));
+      }
+    }
+    return info.Bytes();
+  }
+
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  int32_t Tile() {
+    if (Pick(0, 19) == 0) return Pick(-3, 210);
+    return Pick(0, 1) ? Pick(0, 35) : Pick(108, 143);
+  }
+  int32_t Chair() { return Pick(0, 19) == 0 ? Pick(-2, 5) : Pick(0, 1); }
+  int32_t Count(int usual, int damaged) { return Pick(0, 9) == 0 ? Pick(-1, damaged) : Pick(0, usual); }
+
+ private:
+  std::mt19937& random_;
+};
+
+TEST_F(TableRows, RandomOperationsAndDamagedRecordsLoseNoSprite) {
+  view_->CreateClock();
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    RandomRecord record(random);
+    ClearTable();
+    ASSERT_TRUE(store_.StoreTableInfo(record.Make()));
+    view_->BuildWall();
+    view_->DealHands();
+    for (int step = 0; step < 400 && !HasFailure(); ++step) {
+      const int seat = record.Pick(0, 9) == 0 ? record.Pick(-1, 4) : (record.Pick(0, 1) ? OWN : TOP);
+      const int chair = record.Chair();
+      const bool fromPool = record.Pick(0, 1) == 1;
+      const std::vector<uint8_t> meld =
+          Meld(chair, record.Chair(), record.Tile(), record.Tile(), record.Tile(), record.Tile());
+      int32_t tiles[32];
+      for (int32_t& tile : tiles) tile = record.Pick(0, 2) == 0 ? -1 : record.Tile();
+      const int op = record.Pick(0, 21);
+      SCOPED_TRACE("step " + std::to_string(step) + " operation " + std::to_string(op));
+      switch (op) {
+        case 0: view_->TakeWallTileToHand(seat, record.Pick(-2, 75), record.Tile()); break;
+        case 1:
+          // A discard: the tile leaves the row for the seat's discard point.
+          if (CMahjongTileSprite* sprite = view_->TakeTileFromRow(seat, tiles[0] == -1 ? 0 : tiles[0])) {
+            if (view_->m_apLastDiscard[seat] == nullptr) {
+              sprite->m_nRowKind = table::ROW_THROWN;
+              view_->m_apLastDiscard[seat] = sprite;
+            } else {
+              sprite->Reset();
+            }
+          }
+          break;
+        case 2: view_->MoveLastDiscardToRiver(seat); break;
+        case 3: view_->RestoreLastDiscard(); break;
+        case 4:
+          if (CMahjongTileSprite* sprite = view_->TakeLastRiverTile(seat)) sprite->Reset();
+          break;
+        case 5: view_->LayOutDiscardKong(seat, meld.data(), fromPool); break;
+        case 6: view_->LayOutAddedKong(seat, meld.data(), fromPool); break;
+        case 7: view_->LayOutConcealedKong(seat, meld.data(), fromPool); break;
+        case 8: view_->LayOutMeld(seat, fromPool ? 1 : 3, meld.data(), record.Pick(0, 1)); break;
+        case 9: view_->InsertDrawnTile(seat); break;
+        case 10: view_->CloseHandGap(seat); break;
+        case 11: view_->MoveHandTile(record.Pick(-1, 20), record.Pick(-2, 33)); break;
+        case 12: view_->ShowRowFaceUp(seat, tiles); break;
+        case 13: view_->ShowRowFaceUpFromZero(seat, tiles); break;
+        case 14: view_->ShowSingleTile(seat, record.Tile()); break;
+        case 15: view_->SetRowTiles(seat, tiles); break;
+        case 16:
+          if (CMahjongTileSprite* sprite = view_->TakeLastDiscard(chair)) sprite->Reset();
+          break;
+        case 17: view_->DealHands(); break;
+        case 18: view_->BuildWall(); break;
+        default: {
+          ASSERT_TRUE(store_.StoreTableInfo(record.Make()));
+          view_->SyncWallWithTable();
+          view_->RestoreMelds();
+          view_->RestoreRivers();
+          view_->RestoreFlowers();
+          view_->RestoreTurnState();
+          view_->RestoreLastDiscard();
+          break;
+        }
+      }
+      ExpectEachSpriteInOnePlace();
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,15 +104,19 @@ struct RecordingView : table::CDuoTableView {
   }
   void LayOutMeld(int seat, int kind, const uint8_t* record, int fromPool) override {
     Record("meld", seat, kind, record, fromPool);
+    if (layOut) CDuoTableView::LayOutMeld(seat, kind, record, fromPool);
   }
   void LayOutDiscardKong(int seat, const uint8_t* record, int fromPool) override {
     Record("discard kong", seat, 0, record, fromPool);
+    if (layOut) CDuoTableView::LayOutDiscardKong(seat, record, fromPool);
   }
   void LayOutAddedKong(int seat, const uint8_t* record, int fromPool) override {
     Record("added kong", seat, 0, record, fromPool);
+    if (layOut) CDuoTableView::LayOutAddedKong(seat, record, fromPool);
   }
   void LayOutConcealedKong(int seat, const uint8_t* record, int fromPool) override {
     Record("concealed kong", seat, 0, record, fromPool);
+    if (layOut) CDuoTableView::LayOutConcealedKong(seat, record, fromPool);
   }
   void PlayTableSound(const char* name) override { sounds.push_back(name); }
   void RebindHandClicks() override { ++rebinds; }
@@ -129,6 +133,8 @@ struct RecordingView : table::CDuoTableView {
   std::vector<LayoutCall> layouts;
   std::vector<std::string> sounds;
   int rebinds = 0;
+  // Whether the layouts also lay the melds out.
+  bool layOut = false;
 };
 
 // The view in a headless engine with its pool of 168 sprites, the own chair as given.
@@ -163,6 +169,14 @@ class PlacesTable : public testing::Test {
       for (const CMahjongTileSprite* s : row) {
         if (s != nullptr) placed.insert(s);
       }
+    }
+    for (const auto& river : view_->m_apDiscardRiver) {
+      for (const CMahjongTileSprite* s : river) {
+        if (s != nullptr) placed.insert(s);
+      }
+    }
+    for (const CMahjongTileSprite* s : view_->m_apLastDiscard) {
+      if (s != nullptr) placed.insert(s);
     }
     for (const CMahjongTileSprite* s : view_->m_apTileSprites) {
       const size_t times = placed.count(s);
@@ -340,7 +354,9 @@ INSTANTIATE_TEST_SUITE_P(
         SyncCase{"HeadOutside", 10, -1, 2, 8, 5, {}, 8},
         SyncCase{"TailCountOutside", 10, 37, 73, -1, -1, {}, -1},
         SyncCase{"IndicatorOutside", 10, 37, 0, 72, 5, Range(10, 37), -1},
-        SyncCase{"IndicatorTileOutside", 10, 37, 0, 8, 72, Range(10, 37), -1}),
+        // The game's tiles are 0-35 and 108-143.
+        SyncCase{"IndicatorTileOutside", 10, 37, 0, 8, 36, Range(10, 37), -1},
+        SyncCase{"HonourIndicator", 10, 37, 0, 8, 108, Range(10, 37), 8}),
     [](const testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlacesTable, ADamagedWallRecordWritesOneLogLine) {
@@ -364,7 +380,7 @@ TEST_F(PlacesTable, ADamagedWallRecordWritesOneLogLine) {
 PayloadBuilder DealRecord(int32_t flags, int32_t ownCount, int32_t otherCount) {
   PayloadBuilder record = TableRecord();
   record.Word(kGameFlags, W(flags | 1)).Word(kTileCounts, W(ownCount)).Word(kTileCounts + 4, W(otherCount));
-  for (int i = 0; i < 32; ++i) record.Word(kOwnTiles + 4 * size_t(i), W(i < ownCount ? 40 + i : -1));
+  for (int i = 0; i < 32; ++i) record.Word(kOwnTiles + 4 * size_t(i), W(i < ownCount ? 108 + i : -1));
   return record;
 }
 
@@ -384,7 +400,7 @@ TEST_F(PlacesTable, TheDealGivesBothRowsThirteenTilesAndTheOwnRowItsFaces) {
       EXPECT_EQ(s->m_nIndex, place);
       EXPECT_EQ(s->m_nRowSize, 14);
       // The own tiles in the store's order from place 1; the opponent's stay unknown.
-      EXPECT_EQ(s->m_nTileId, seat == 3 ? 40 + place - 1 : table::TILE_NO_TILE);
+      EXPECT_EQ(s->m_nTileId, seat == 3 ? 108 + place - 1 : table::TILE_NO_TILE);
       EXPECT_EQ(s->m_bFaceUp, seat == 3 ? 1 : 0);
       EXPECT_EQ(s->m_bPlaced, seat == 3 ? 1 : 0);
     }
@@ -403,7 +419,7 @@ TEST_F(PlacesTable, TheChairToMoveTakesPlaceZeroAndTheOwnTilesStartThere) {
   ASSERT_NE(own[0], nullptr);
   EXPECT_EQ(own[0]->m_nIndex, 0);
   EXPECT_EQ(own[0]->m_nSeat, 3);
-  for (int place = 0; place <= 13; ++place) EXPECT_EQ(own[size_t(place)]->m_nTileId, 40 + place) << place;
+  for (int place = 0; place <= 13; ++place) EXPECT_EQ(own[size_t(place)]->m_nTileId, 108 + place) << place;
   EXPECT_EQ(view_->m_apHandTiles[1][0], nullptr);
 
   // In the exchange every chair holding 14 tiles gets place 0, whoever is to move.
@@ -429,7 +445,7 @@ TEST_F(PlacesTable, ALookerOnSeesNoOwnTilesAndAHostileCountStaysInTheRow) {
   app_.CmdLine().lookerOn = 0;
   Store(DealRecord(0, 13, 13).Word(kTileCounts, W(500)));
   view_->ResetHands();
-  for (int place = 1; place <= 13; ++place) EXPECT_EQ(view_->m_apHandTiles[3][size_t(place)]->m_nTileId, 40 + place - 1);
+  for (int place = 1; place <= 13; ++place) EXPECT_EQ(view_->m_apHandTiles[3][size_t(place)]->m_nTileId, 108 + place - 1);
   EXPECT_EQ(view_->m_apHandTiles[3][14], nullptr);
 }
 
@@ -482,7 +498,7 @@ TEST_F(PlacesTable, MeldsAreRestoredFromTheFiveListsInTheirOrder) {
   PutMeldCount(record, 3, 1, 1);
   PutMeld(record, 4, 0, 0, {30, 31, 32, 33}, 0);
   PutMeldCount(record, 4, 0, 1);
-  PutMeld(record, 5, 1, 0, {40, 41, 42, 43}, 1);
+  PutMeld(record, 5, 1, 0, {110, 111, 112, 113}, 1);
   PutMeldCount(record, 5, 1, 1);
   // Chairs 2 and 3 of the record are no chairs of this table.
   PutMeld(record, 1, 2, 0, {50, 51, 52, -1}, 0);
@@ -495,13 +511,116 @@ TEST_F(PlacesTable, MeldsAreRestoredFromTheFiveListsInTheirOrder) {
       {"meld", 3, 1, 1, Words(0, 1, 9, 7, 8, -1)},
       {"meld", 1, 3, 1, Words(1, 0, 18, 10, 14, -1)},
       {"discard kong", 1, 0, 1, Words(1, 0, 23, 20, 21, 22)},
-      {"added kong", 1, 0, 1, Words(1, 1, 43, 40, 41, 42)},
+      {"added kong", 1, 0, 1, Words(1, 1, 113, 110, 111, 112)},
       {"concealed kong", 3, 0, 1, Words(0, 0, 33, 30, 31, 32)},
   };
   EXPECT_EQ(view_->layouts, expected);
   for (int seat : {1, 3}) {
     for (int place = 1; place <= 13; ++place) EXPECT_EQ(view_->m_apHandTiles[size_t(seat)][size_t(place)]->m_bPlaced, 1);
   }
+}
+
+// The sprites a restored table ends with: chair 0 (own) has 7 concealed tiles, a pung claimed from
+// chair 1 and a concealed kong; chair 1 has 10 concealed tiles and a kong on chair 0's discard.
+TEST_F(PlacesTable, RestoredMeldsStandAtTheEndsOfTheirRows) {
+  PayloadBuilder record = DealRecord(0, 7, 10);
+  PutMeld(record, 1, 0, 0, {4, 5, 6, -1}, 1);
+  PutMeldCount(record, 1, 0, 1);
+  PutMeld(record, 4, 0, 0, {30, 31, 32, 33}, 0);
+  PutMeldCount(record, 4, 0, 1);
+  PutMeld(record, 3, 1, 0, {20, 21, 22, 23}, 0);
+  PutMeldCount(record, 3, 1, 1);
+  Store(record);
+  view_->layOut = true;
+  view_->DealHands();
+  view_->ResetHands();
+  view_->RestoreMelds();
+
+  struct Expected {
+    int place;
+    int32_t tile;
+    int faceUp, meldType, index, meldNumber, faceSeat;
+  };
+  const auto expect = [this](int seat, const Expected& e) {
+    const CMahjongTileSprite* s = view_->m_apHandTiles[size_t(seat)][size_t(e.place)];
+    ASSERT_NE(s, nullptr) << seat << "/" << e.place;
+    EXPECT_EQ(s->m_nTileId, e.tile) << seat << "/" << e.place;
+    EXPECT_EQ(s->m_bFaceUp, e.faceUp) << seat << "/" << e.place;
+    EXPECT_EQ(s->m_nMeldType, e.meldType) << seat << "/" << e.place;
+    EXPECT_EQ(s->m_nIndex, e.index) << seat << "/" << e.place;
+    EXPECT_EQ(s->m_nRowSize, e.meldNumber) << seat << "/" << e.place;
+    EXPECT_EQ(s->m_nFaceSeat, e.faceSeat) << seat << "/" << e.place;
+    EXPECT_EQ(s->m_bPlaced, 1) << seat << "/" << e.place;
+    EXPECT_EQ(s->m_bMovable, 0) << seat << "/" << e.place;
+    EXPECT_EQ(s->m_nSeat, seat) << seat << "/" << e.place;
+    EXPECT_EQ(s->m_nRowKind, table::ROW_HAND) << seat << "/" << e.place;
+  };
+  const auto& own = view_->m_apHandTiles[3];
+  // The own concealed tiles stay at places 1-7; the pung took places 11-13 and the kong's three
+  // tiles 8-10 from the row's end.
+  for (int place = 1; place <= 7; ++place) {
+    ASSERT_NE(own[size_t(place)], nullptr);
+    EXPECT_EQ(own[size_t(place)]->m_nTileId, 108 + place - 1);
+    EXPECT_EQ(own[size_t(place)]->m_bMovable, 1);
+  }
+  for (int place : {0, 8, 9, 14}) EXPECT_EQ(own[size_t(place)], nullptr) << place;
+  // The pung in the top four places, meld number 0, turned toward the seat it was claimed from.
+  std::multiset<int32_t> pung;
+  for (int place = 15; place <= 17; ++place) {
+    ASSERT_NE(own[size_t(place)], nullptr) << place;
+    pung.insert(own[size_t(place)]->m_nTileId);
+    EXPECT_EQ(own[size_t(place)]->m_nMeldType, 1);
+    EXPECT_EQ(own[size_t(place)]->m_nIndex, 17 - place);
+    EXPECT_EQ(own[size_t(place)]->m_nRowSize, 0);
+    EXPECT_EQ(own[size_t(place)]->m_bFaceUp, 1);
+    EXPECT_EQ(own[size_t(place)]->m_nFaceSeat, 1);
+  }
+  EXPECT_EQ(pung, (std::multiset<int32_t>{4, 5, 6}));
+  // The concealed kong below it: three hidden tiles and the fourth, from the pool, shown to its owner.
+  expect(3, {13, 30, 0, 2, 0, 1, 1});
+  expect(3, {12, 31, 0, 2, 1, 1, 1});
+  expect(3, {11, 32, 0, 2, 2, 1, 1});
+  expect(3, {10, 33, 1, 2, 3, 1, 1});
+  // The opponent's kong on the own discard: the claimed tile at position 1, all faces toward the own seat.
+  const auto& top = view_->m_apHandTiles[1];
+  expect(1, {17, 20, 1, 2, 0, 0, 3});
+  expect(1, {16, 23, 1, 2, 1, 0, 3});
+  expect(1, {15, 21, 1, 2, 2, 0, 3});
+  expect(1, {14, 22, 1, 2, 3, 0, 3});
+  for (int place = 1; place <= 10; ++place) {
+    ASSERT_NE(top[size_t(place)], nullptr);
+    EXPECT_EQ(top[size_t(place)]->m_nTileId, table::TILE_NO_TILE);
+    EXPECT_EQ(top[size_t(place)]->m_bPlaced, 1);
+  }
+  for (int place : {0, 11, 12, 13}) EXPECT_EQ(top[size_t(place)], nullptr) << place;
+  // 26 dealt sprites and the two kongs' fourth tiles; the discard points are untouched.
+  EXPECT_EQ(FreeSprites(), 168 - 28);
+  for (const CMahjongTileSprite* s : view_->m_apLastDiscard) EXPECT_EQ(s, nullptr);
+  ExpectEachSpriteInOnePlace();
+}
+
+TEST_F(PlacesTable, AnExhaustedPoolStopsTheKongsAndLosesNoSprite) {
+  PayloadBuilder record = DealRecord(0, 7, 10);
+  PutMeld(record, 1, 0, 0, {4, 5, 6, -1}, 1);
+  PutMeldCount(record, 1, 0, 1);
+  PutMeld(record, 4, 0, 0, {30, 31, 32, 33}, 0);
+  PutMeldCount(record, 4, 0, 1);
+  PutMeld(record, 3, 1, 0, {20, 21, 22, 23}, 0);
+  PutMeldCount(record, 3, 1, 1);
+  Store(record);
+  view_->layOut = true;
+  view_->BuildWall();
+  view_->DealHands();
+  view_->ResetHands();
+  // The rivers take every sprite the wall and the hands left.
+  for (int i = 0; CMahjongTileSprite* s = view_->FindFreeTileSprite(); ++i) {
+    s->m_nRowKind = table::ROW_RIVER;
+    view_->m_apDiscardRiver[size_t(i % 2 == 0 ? 1 : 3)][size_t(i / 2)] = s;
+  }
+  view_->RestoreMelds();
+  // The pung needs no pool sprite.
+  for (int place = 15; place <= 17; ++place) EXPECT_EQ(view_->m_apHandTiles[3][size_t(place)]->m_nMeldType, 1);
+  ExpectEachSpriteInOnePlace();
 }
 
 class PlacesTableOfChairOne : public PlacesTable {
@@ -572,12 +691,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {"meld 6", "concealed kong 33"}},
         HostileMeldCase{"TileOutsideTheSet",
                         [](PayloadBuilder& r) {
-                          PutMeld(r, 1, 0, 0, {4, 72, 6, -1}, 1);
+                          PutMeld(r, 1, 0, 0, {4, 36, 6, -1}, 1);
                           PutMeld(r, 1, 0, 1, {7, 8, 9, -1}, 1);
                           PutMeldCount(r, 1, 0, 2);
                         },
                         {"meld 9", "meld 18", "concealed kong 33"}},
         HostileMeldCase{"KongMissingATile", [](PayloadBuilder& r) { PutMeld(r, 4, 0, 0, {30, 31, 32, -1}, 0); },
+                        {"meld 6", "meld 18"}},
+        HostileMeldCase{"TilePastTheFlowers", [](PayloadBuilder& r) { PutMeld(r, 4, 0, 0, {30, 31, 32, 144}, 0); },
                         {"meld 6", "meld 18"}},
         HostileMeldCase{"SourceChairOutside", [](PayloadBuilder& r) { PutMeld(r, 2, 1, 0, {10, 14, 18, -1}, 2); },
                         {"meld 6", "concealed kong 33"}},
@@ -593,7 +714,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- the own hand row
 
 // The own row at 50 × 72 tiles: place p (1-13) from x = 650 - 50p leftwards, the drawn tile apart at
-// 670-720.
+// 670-720. The row's sprites are bare blocks of that size, outside the engine, without a picture.
 class OwnRow : public PlacesTable {
  protected:
   void SetUp() override {
@@ -601,7 +722,7 @@ class OwnRow : public PlacesTable {
     view_->m_nHandTileWidth = 50;
     view_->m_nHandTileHeight = 72;
     for (int place = 0; place <= 13; ++place) {
-      CMahjongTileSprite* s = view_->FindFreeTileSprite();
+      CMahjongTileSprite* s = row_.emplace_back(std::make_unique<table::CDuoTileSprite>()).get();
       s->m_nRowKind = table::ROW_HAND;
       s->m_bPlaced = s->m_bMovable = 1;
       s->m_nTileId = 10 + place;
@@ -611,6 +732,9 @@ class OwnRow : public PlacesTable {
       view_->m_apHandTiles[3][size_t(place)] = s;
     }
   }
+  void TearDown() override { view_->m_apHandTiles[3].fill(nullptr); }
+
+  std::vector<std::unique_ptr<CMahjongTileSprite>> row_;
 };
 
 struct DragCase {

@@ -346,6 +346,33 @@ TEST(DuoTileSprite, MeldRowOriginsOfBothSeats) {
   EXPECT_EQ(sprite->GetMeldRowOrigin(2), 673);
 }
 
+// The family's face-up rows also serve the side seats (the side rows overlap
+// by the metric of their seat) and take any other seat for the bottom one.
+TEST(DuoTileSprite, ShownRowsOfTheSideSeats) {
+  SpriteTable t(1024, 768, kRect1024);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* sprite = t.NewSprite();
+  sprite->m_pTileImage->Resize(32, 46);
+  sprite->m_nMarginX = 15;
+  sprite->m_nMarginY = 7;
+  sprite->m_nRowSize = 14;
+  // 14 tiles 46 high overlapping by 11: the row is 14 * 35 + 11 + 8 = 509 long,
+  // from y = 768 - 259 / 2 up (left) and from 259 / 2 down (right).
+  struct Case {
+    int32_t seat, index, x, y, depth;
+  };
+  const Case cases[] = {{0, 0, 66, 615, 2400}, {0, 1, 66, 572, 2399}, {2, 0, 958, 152, 2400},
+                        {2, 1, 958, 195, 2401}, {5, 0, 724, 703, 2800}, {5, 1, 684, 703, 2799}};
+  for (const Case& c : cases) {
+    sprite->m_nSeat = c.seat;
+    sprite->m_nIndex = c.index;
+    const table::TilePoint at = sprite->GetShownPosition();
+    EXPECT_EQ(at.x, c.x) << c.seat << " " << c.index;
+    EXPECT_EQ(at.y, c.y) << c.seat << " " << c.index;
+    EXPECT_EQ(sprite->m_nDepth, c.depth) << c.seat << " " << c.index;
+  }
+}
+
 TEST(DuoTileSprite, LiftOfPickedAndHoveredOwnTiles) {
   SpriteTable t(1024, 768, kRect1024);
   AddMediumPictures(t);
@@ -450,6 +477,12 @@ TEST(DuoTileSprite, ThreeQuartersOn800WithThePanelOpen) {
   Lay(*sprite, {6, 3});
   EXPECT_EQ(sprite->GetX(), 400.0);
   EXPECT_EQ(sprite->GetY(), 434.0);
+  // Lying tiles of 26 x 38 drawn 19 x 28. River from y3 = 600 - 50 - 5 - 92 - 41 - 35 = 377:
+  // (800 - 12 * 19) / 2 + 9.5 and (800 - 10 * 19) / 2 + 9.5, the second row 28 - 10 higher.
+  // Wall: 400 + 19 * 36 / 4 - 9.5, y = 600 - 14 - 35 - 5 - 92 - 50.
+  t.Picture("800_middle3", 26, 38, 48);
+  t.Picture("1366_deal13", 26, 38);
+  ExpectPlaces(t, {{{5, 3, 0}, 295, 363, 200}, {{5, 3, 12}, 314, 345, 100}, {{1, 3, 0, 36, 40, 0}, 561, 404, 0}});
   // Folded away, the panel leaves the pictures whole: 400 + 356 - 25, y = 600 - 5 - 35 - 36.
   t.splitter.SetFoldState(1);
   Lay(*sprite, {2, 3, 0, 14});
@@ -585,7 +618,7 @@ TEST(DuoTileSprite, LookerOnSpritesHaveNoCoverAndReportOnlyTheMouse) {
   Lay(*sprite, {2, 3, 0, 14});
   sprite->m_bSelected = 1;
   sprite->Relayout();
-  SUCCEED();
+  EXPECT_TRUE(sprite->IsShown());
 }
 
 TEST(DuoTileSprite, PlayerSpritesReportMouseAndRightButtonToTheView) {
