@@ -204,7 +204,11 @@ int CMahjongTableView::OppositeChair(int chair) const { return (chair + 2) % 4; 
 
 // --- table state
 
-void CMahjongTableView::RebuildWall() { NotBuiltYet("CMahjongTableView::RebuildWall"); }
+void CMahjongTableView::RebuildWall() {
+  BuildWall();
+  ShowWall(1);
+  ResetTurnState();
+}
 void CMahjongTableView::RelayoutHandRow(int seat) {
   if (seat < 0 || seat >= SEATS) return;
   for (int place = 0; place < std::min(GetHandRowSize(), HAND_PLACES); ++place) {
