@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "platform/FluidSynthMidiSink.h"
+#include "platform/SharedLibrary.h"
 
 namespace {
 
@@ -15,6 +16,32 @@ constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024;
 
 std::atomic<bool> realOutput{false};
+
+// The mixer's functions the device calls; its library (and the decoders it
+// pulls in) loads when the first sound plays.
+struct MixerApi {
+  decltype(&Mix_OpenAudioDevice) openAudioDevice;
+  decltype(&Mix_Init) init;
+  decltype(&Mix_HookMusic) hookMusic;
+  decltype(&Mix_LoadWAV_RW) loadWavRw;
+  decltype(&Mix_FreeChunk) freeChunk;
+  decltype(&Mix_CloseAudio) closeAudio;
+  decltype(&Mix_Quit) quit;
+};
+
+// Null when the library or one of its functions is missing: no sound then.
+const MixerApi* Mixer() {
+  static const MixerApi* const loaded = []() -> const MixerApi* {
+    static SharedLibrary library("libSDL2_mixer-2.0.so.0", "sound");
+    static MixerApi api;
+    const bool bound = library.Bind(api.openAudioDevice, "Mix_OpenAudioDevice") && library.Bind(api.init, "Mix_Init") &&
+                       library.Bind(api.hookMusic, "Mix_HookMusic") && library.Bind(api.loadWavRw, "Mix_LoadWAV_RW") &&
+                       library.Bind(api.freeChunk, "Mix_FreeChunk") && library.Bind(api.closeAudio, "Mix_CloseAudio") &&
+                       library.Bind(api.quit, "Mix_Quit");
+    return bound ? &api : nullptr;
+  }();
+  return loaded;
+}
 
 }  // namespace
 
@@ -30,7 +57,7 @@ bool AudioDevice::OpenOutput(const char* driver) {
   if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (!ok) return false;
   // No format changes allowed: SDL converts, and the mix is always 16-bit stereo.
-  if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames, nullptr, 0) != 0) {
+  if (Mixer()->openAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames, nullptr, 0) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -39,15 +66,16 @@ bool AudioDevice::OpenOutput(const char* driver) {
 
 bool AudioDevice::Init() {
   if (open_) return true;
+  if (!Mixer()) return false;
   const bool headless = !realOutput;
   if (!OpenOutput(headless ? "dummy" : nullptr) && (headless || !OpenOutput("dummy"))) return false;
-  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+  Mixer()->init(MIX_INIT_OGG | MIX_INIT_MP3);
   {
     std::lock_guard lock(mutex_);
     mix_.assign(kChunkFrames * kChannels, 0.0f);
     open_ = true;
   }
-  Mix_HookMusic(&AudioDevice::MixCallback, this);
+  Mixer()->hookMusic(&AudioDevice::MixCallback, this);
   return true;
 }
 
@@ -55,7 +83,7 @@ bool AudioDevice::Init() {
 // lock, under which the mixing callback takes the stream lock.
 void AudioDevice::Shutdown() {
   if (!open_) return;
-  Mix_HookMusic(nullptr, nullptr);
+  Mixer()->hookMusic(nullptr, nullptr);
   std::map<uint32_t, Stream> streams;
   {
     std::lock_guard lock(mutex_);
@@ -64,9 +92,9 @@ void AudioDevice::Shutdown() {
     synthTried_ = false;
     open_ = false;
   }
-  for (auto& [handle, stream] : streams) Mix_FreeChunk(stream.chunk);
-  Mix_CloseAudio();
-  Mix_Quit();
+  for (auto& [handle, stream] : streams) Mixer()->freeChunk(stream.chunk);
+  Mixer()->closeAudio();
+  Mixer()->quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -84,7 +112,7 @@ uint32_t AudioDevice::CreateStream(const uint8_t* data, uint32_t size) {
   if (!open_ || !data || size == 0 || size > INT32_MAX) return 0;
   SDL_RWops* source = SDL_RWFromConstMem(data, int(size));
   if (!source) return 0;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
+  Mix_Chunk* chunk = Mixer()->loadWavRw(source, 1);
   if (!chunk) return 0;
   std::lock_guard lock(mutex_);
   uint32_t handle = nextHandle_;
@@ -105,7 +133,7 @@ void AudioDevice::FreeStream(uint32_t handle) {
     chunk = it->second.chunk;
     streams_.erase(it);
   }
-  Mix_FreeChunk(chunk);
+  Mixer()->freeChunk(chunk);
 }
 
 bool AudioDevice::Play(uint32_t handle, bool restart) {
@@ -166,8 +194,7 @@ void AudioDevice::SetMidiVolume(float volume) {
 }
 
 void AudioDevice::MixCallback(void* device, uint8_t* stream, int length) {
-  static_cast<AudioDevice*>(device)->Mix(reinterpret_cast<int16_t*>(stream),
-                                         length / int(kChannels * sizeof(int16_t)));
+  static_cast<AudioDevice*>(device)->Mix(reinterpret_cast<int16_t*>(stream), length / int(kChannels * sizeof(int16_t)));
 }
 
 void AudioDevice::Mix(int16_t* out, int frames) {
@@ -186,6 +213,5 @@ void AudioDevice::Mix(int16_t* out, int frames) {
     if (stream.position >= stream.frames) stream.state = AUDIO_STOPPED;
   }
   if (synth_) synth_->AddTo(mix_.data(), frames, midiVolume_);
-  for (size_t i = 0; i < samples; ++i)
-    out[i] = int16_t(std::clamp(mix_[i] * volume_, -1.0f, 1.0f) * 32767.0f);
+  for (size_t i = 0; i < samples; ++i) out[i] = int16_t(std::clamp(mix_[i] * volume_, -1.0f, 1.0f) * 32767.0f);
 }

@@ -6,6 +6,7 @@
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
+struct FluidSynthApi;
 
 // A General MIDI synthesiser over libfluidsynth with a SoundFont installed by
 // the system. It renders into the caller's mix (the audio layer), so it is as
@@ -22,8 +23,9 @@ class FluidSynthMidiSink final : public MidiSink {
   void AddTo(float* mix, int frames, float gain);
 
  private:
-  FluidSynthMidiSink(_fluid_hashtable_t* settings, _fluid_synth_t* synth);
+  FluidSynthMidiSink(const FluidSynthApi& fluid, _fluid_hashtable_t* settings, _fluid_synth_t* synth);
 
+  const FluidSynthApi& fluid_;
   _fluid_hashtable_t* settings_;
   _fluid_synth_t* synth_;
   std::unique_ptr<float[]> scratch_;

@@ -1,15 +1,14 @@
 #include "shell/NoticeDownload.h"
 
-#include <curl/curl.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
-#include <strings.h>
 
+#include "engine/core/CurlLibrary.h"
 #include "platform/MessageLoop.h"
 #include "platform/PathName.h"
 #include "platform/WindowApi.h"
@@ -20,9 +19,6 @@ namespace {
 
 constexpr size_t MARKER_BYTES = 8;
 
-struct CurlCleanup {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
 struct FileClose {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -82,11 +78,6 @@ std::unique_ptr<std::FILE, FileClose> OpenLocalFile(const std::string& path) {
   return std::unique_ptr<std::FILE, FileClose>(file);
 }
 
-void StartCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 NoticeDownload::NoticeDownload(platform::HWND window, std::string host, std::string path, std::string localFile)
@@ -98,7 +89,7 @@ NoticeDownload::~NoticeDownload() {
 }
 
 void NoticeDownload::Start() {
-  StartCurlOnce();
+  Curl();  // its set-up is done here, before the thread starts
   thread_ = std::thread(&NoticeDownload::Run, this);
 }
 
@@ -110,7 +101,9 @@ void NoticeDownload::Run() {
 }
 
 bool NoticeDownload::Fetch() {
-  std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
+  const CurlApi* api = Curl();
+  if (!api) return false;
+  std::unique_ptr<CURL, CurlHandleCleanup> curl(api->easyInit());
   if (!curl) return false;
   auto file = OpenLocalFile(localFile_);
   if (!file) return false;
@@ -118,22 +111,22 @@ bool NoticeDownload::Fetch() {
   transfer.file = file.get();
   transfer.cancelled = &cancelled_;
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
+  api->easySetopt(c, CURLOPT_URL, url_.c_str());
   // The address is made of the hall's host text: plain web pages only.
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
-  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_S);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, TRANSFER_TIMEOUT_S);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnData);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  if (curl_easy_perform(c) != CURLE_OK || !transfer.Accepted()) return false;
+  api->easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api->easySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easySetopt(c, CURLOPT_MAXREDIRS, 3L);
+  api->easySetopt(c, CURLOPT_FAILONERROR, 1L);
+  api->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+  api->easySetopt(c, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_S);
+  api->easySetopt(c, CURLOPT_TIMEOUT, TRANSFER_TIMEOUT_S);
+  api->easySetopt(c, CURLOPT_WRITEFUNCTION, &OnData);
+  api->easySetopt(c, CURLOPT_WRITEDATA, &transfer);
+  api->easySetopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  api->easySetopt(c, CURLOPT_XFERINFODATA, &transfer);
+  api->easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+  if (api->easyPerform(c) != CURLE_OK || !transfer.Accepted()) return false;
   if (std::fflush(file.get()) != 0) return false;
   std::error_code failed;
   std::filesystem::resize_file(platform::ToDiskPath(localFile_), transfer.written, failed);

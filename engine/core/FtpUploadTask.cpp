@@ -1,13 +1,11 @@
 #include "engine/core/FtpUploadTask.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <thread>
 
+#include "engine/core/CurlLibrary.h"
 #include "platform/PathName.h"
 
 namespace {
@@ -25,40 +23,32 @@ bool IsPlainHost(const std::string& host) {
 
 // The remote path with each segment percent-encoded; curl decodes it again,
 // so the server receives the path bytes exactly.
-std::string EncodedRemotePath(CURL* curl, const std::string& path) {
+std::string EncodedRemotePath(const CurlApi& api, CURL* curl, const std::string& path) {
   std::string encoded;
   size_t start = 0;
   while (start <= path.size()) {
     size_t slash = path.find('/', start);
     if (slash == std::string::npos) slash = path.size();
     std::string segment = path.substr(start, slash - start);
-    char* escaped = curl_easy_escape(curl, segment.c_str(), static_cast<int>(segment.size()));
+    char* escaped = api.easyEscape(curl, segment.c_str(), static_cast<int>(segment.size()));
     if (!escaped) return {};
     encoded += escaped;
-    curl_free(escaped);
+    api.free(escaped);
     if (slash < path.size()) encoded += '/';
     start = slash + 1;
   }
   return encoded;
 }
 
-struct CurlCleanup {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
 struct FileCloser {
   void operator()(FILE* file) const { std::fclose(file); }
 };
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 int FtpPutFile(const FtpUploadRequest& request) {
-  InitCurlOnce();
-  if (!IsPlainHost(request.server)) return 0;
+  const CurlApi* api = Curl();
+  if (!api || !IsPlainHost(request.server)) return 0;
   std::unique_ptr<FILE, FileCloser> local(std::fopen(platform::ToDiskPath(request.localFile).c_str(), "rb"));
   if (!local) return 0;
   std::fseek(local.get(), 0, SEEK_END);
@@ -66,32 +56,32 @@ int FtpPutFile(const FtpUploadRequest& request) {
   std::fseek(local.get(), 0, SEEK_SET);
   if (size < 0) return 0;
 
-  std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
+  std::unique_ptr<CURL, CurlHandleCleanup> curl(api->easyInit());
   if (!curl) return 0;
   // The remote path is relative to the login folder, as FTP clients send it.
   std::string remote = platform::NormalizePath(request.remoteFolder + request.remoteFile);
-  std::string url =
-      "ftp://" + request.server + ":" + std::to_string(request.port) + "/" + EncodedRemotePath(curl.get(), remote);
+  std::string url = "ftp://" + request.server + ":" + std::to_string(request.port) + "/" +
+                    EncodedRemotePath(*api, curl.get(), remote);
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(c, CURLOPT_USERNAME, request.user.c_str());
-  curl_easy_setopt(c, CURLOPT_PASSWORD, request.password.c_str());
-  curl_easy_setopt(c, CURLOPT_FTPPORT, "-");      // active mode
-  curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);  // image (binary) type
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_READDATA, local.get());
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 30000L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  return curl_easy_perform(c) == CURLE_OK ? 1 : 0;
+  api->easySetopt(c, CURLOPT_URL, url.c_str());
+  api->easySetopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+  api->easySetopt(c, CURLOPT_USERNAME, request.user.c_str());
+  api->easySetopt(c, CURLOPT_PASSWORD, request.password.c_str());
+  api->easySetopt(c, CURLOPT_FTPPORT, "-");      // active mode
+  api->easySetopt(c, CURLOPT_TRANSFERTEXT, 0L);  // image (binary) type
+  api->easySetopt(c, CURLOPT_UPLOAD, 1L);
+  api->easySetopt(c, CURLOPT_READDATA, local.get());
+  api->easySetopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+  api->easySetopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+  api->easySetopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 30000L);
+  api->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+  return api->easyPerform(c) == CURLE_OK ? 1 : 0;
 }
 
 void FtpUploadTask(const std::string& localFile, const std::string& server, const std::string& remoteFolder,
                    const std::string& remoteFile, const std::string& user, const std::string& password,
                    void* notifyWindow, uint32_t messageId, FtpUploadDone onDone, uint16_t port) {
-  InitCurlOnce();  // not thread-safe: done here, before the thread starts
+  Curl();  // its set-up is done here, before the thread starts
   auto request = std::make_unique<FtpUploadRequest>();
   request->notifyWindow = notifyWindow;
   request->messageId = messageId;

@@ -27,15 +27,27 @@ MusicModule::~MusicModule() {
 
 int MusicModule::Init() {
   resources_ = dynamic_cast<ResourceModule*>(FindModule(MODULE_ID_RESOURCE));
-  if (!resources_ || !audio_.Init()) return 0;
+  if (!resources_) return 0;
   SetInterval(MUSIC_UPDATE_INTERVAL);
   return 1;
+}
+
+// Opening the output loads the mixer and its decoders' libraries and starts
+// the sound system: done for the first sound, off the first frame's path.
+// A device that would not open is not tried again.
+bool MusicModule::OpenOutput() {
+  if (!outputTried_) {
+    outputTried_ = true;
+    audio_.Init();
+  }
+  return audio_.IsOpen();
 }
 
 // The MIDI player goes with the audio device: its synthesiser is part of it.
 void MusicModule::Release() {
   midiPlayer_.reset();
   audio_.Shutdown();
+  outputTried_ = false;
   sounds_.clear();
 }
 
@@ -65,7 +77,7 @@ NameKey MusicModule::SoundKey(std::string_view name) {
 uint32_t MusicModule::PlaySoundByName(std::string_view name, uint32_t loops, const EngineEvent* callerData) {
   const NameKey key = SoundKey(name);
   NoteSoundLookup(name, key);
-  if (!IsLoaded() || muted_) return 0;
+  if (muted_) return 0;
   return PlaySound(key, loops, callerData);
 }
 
@@ -92,7 +104,7 @@ uint32_t MusicModule::PlaySound(NameKey key, uint32_t loops, const EngineEvent* 
 }
 
 int MusicModule::LoadSound(NameKey key, uint32_t* outChannel) {
-  if (!resources_ || !IsLoaded() || !resources_->HasResource(key)) return 0;
+  if (!resources_ || !resources_->HasResource(key) || !OpenOutput()) return 0;
   ResourceEntry* entry = resources_->GetResourceEntry(key);
   if (!entry || !entry->data) return 0;
   *outChannel = 0;

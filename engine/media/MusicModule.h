@@ -41,7 +41,7 @@ class MusicModule : public EngineModule {
   explicit MusicModule(MidiSink* midiOutput = nullptr, const MidiClock* midiClock = nullptr);
   ~MusicModule() override;
 
-  // Needs ResourceModule and an audio output.
+  // Needs ResourceModule; the audio output opens with the first sound.
   int Init() override;
   void Release() override;
   void Update() override;
@@ -84,6 +84,8 @@ class MusicModule : public EngineModule {
   };
 
   static NameKey SoundKey(std::string_view name);
+  // Opens the audio output on first need; false when there is none.
+  bool OpenOutput();
   // Tells the resource module's observer of the lookup; logs a missing name once.
   void NoteSoundLookup(std::string_view name, NameKey key);
   void AppendRecord(uint32_t channel, uint32_t loops, const EngineEvent* callerData);
@@ -94,6 +96,7 @@ class MusicModule : public EngineModule {
   void DeleteMidiPlayer();
 
   bool muted_ = false;
+  bool outputTried_ = false;
   AudioDevice audio_;
   PlayingRecord* playing_ = nullptr;
   MemoryPool pool_{sizeof(PlayingRecord), 32};

@@ -240,8 +240,11 @@ void CEngineSprite::ApplyColourKey() {
     const uint32_t key = GetColourKey();
     const uint32_t keyColour = BlueOf(key) | GreenOf(key) << 8 | static_cast<uint32_t>(RedOf(key)) << 16;
     const size_t count = static_cast<size_t>(GetCanvasWidth()) * GetCanvasHeight();
+    // Every pixel is written back, changed or not, so that the loop runs on
+    // vector registers: it passes over whole canvases each time one is drawn on.
     for (size_t i = 0; i < count; ++i) {
-      if ((pixels_[i] & 0x00FFFFFFu) == keyColour) pixels_[i] &= 0x00FFFFFFu;
+      const uint32_t colour = pixels_[i] & 0x00FFFFFFu;
+      pixels_[i] = colour == keyColour ? colour : pixels_[i];
     }
     view_.MarkDirty();
   }
@@ -320,8 +323,7 @@ void CEngineSprite::DrawImage(const ImagePlacement* p, int32_t x, int32_t y, int
   ApplyColourKey();
 }
 
-void CEngineSprite::DrawSlice(ImagePlacement p, bool vertical, int32_t from, int32_t length, int32_t at,
-                              int32_t size) {
+void CEngineSprite::DrawSlice(ImagePlacement p, bool vertical, int32_t from, int32_t length, int32_t at, int32_t size) {
   if (vertical) {
     p.sourceY = from;
     p.height = length;

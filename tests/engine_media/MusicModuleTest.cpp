@@ -171,6 +171,16 @@ TEST_F(MusicModuleTest, PausedSoundsCountAsActive) {
   EXPECT_EQ(music_->IsChannelActive(channel), AUDIO_PLAYING);
 }
 
+// Opening the output loads the sound libraries: the first sound does it, not
+// the engine's start, and a sound that is not there does not.
+TEST_F(MusicModuleTest, TheOutputOpensWithTheFirstSoundFound) {
+  EXPECT_FALSE(music_->IsLoaded());
+  EXPECT_EQ(music_->PlaySoundByName("SndMissing", 1, nullptr), 0u);
+  EXPECT_FALSE(music_->IsLoaded());
+  EXPECT_NE(music_->PlaySoundByName("SndBeep", 1, nullptr), 0u);
+  EXPECT_TRUE(music_->IsLoaded());
+}
+
 TEST_F(MusicModuleTest, PlayingANameTwiceSharesItsChannel) {
   const uint32_t first = music_->PlaySoundByName("SndLong", 1, nullptr);
   const uint32_t second = music_->PlaySoundByName("SndLong", 1, nullptr);
