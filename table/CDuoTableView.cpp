@@ -131,6 +131,7 @@ void CDuoTableView::CreateTileSprites() {
 void CDuoTableView::CreateActionButtons() {
   CMahjongTableView::CreateActionButtons();
   NotBuiltYet("CDuoTableView::CreateActionButtons (the game's own buttons)");
+  CreateTasksBar();
 }
 
 CImageButton* CDuoTableView::CreateViewButton(const char* skinName, uint32_t eventId, bool handCursor,
@@ -188,7 +189,7 @@ CProgressBar* CDuoTableView::CreateVolumeSlider(int32_t x) {
 }
 
 void CDuoTableView::CreatePanels() {
-  m_pResultPanel = new CGameResultPanel;
+  m_pResultPanel = new CGameResultPanel(this);
   AddObject(m_pResultPanel);
   if (duoLinks_.app != nullptr) {
     m_fMusicVolume = float(duoLinks_.app->GetBkVolume() * 0.01);
@@ -348,7 +349,12 @@ void CDuoTableView::OnLotteryInfo(net::Bytes) { NotBuiltYet("CDuoTableView::OnLo
 
 // --- the game's own operations
 
-void CDuoTableView::ShowResultPanel() { NotBuiltYet("CDuoTableView::ShowResultPanel"); }
+void CDuoTableView::ShowResultPanel() {
+  if (m_pResultPanel == nullptr || GetGameData() == nullptr) return;
+  m_pResultPanel->ShowResult(GetGameData()->GetHandResult());
+  m_pResultPanel->Show();
+  m_pResultPanel->Invalidate();
+}
 int32_t CDuoTableView::PickAutoDiscard() {
   NotBuiltYet("CDuoTableView::PickAutoDiscard");
   return -1;
@@ -363,7 +369,10 @@ void CDuoTableView::OpenShopPage() { NotBuiltYet("CDuoTableView::OpenShopPage");
 void CDuoTableView::HideLotteryBoard() { NotBuiltYet("CDuoTableView::HideLotteryBoard"); }
 void CDuoTableView::ToggleRankingBoard() { NotBuiltYet("CDuoTableView::ToggleRankingBoard"); }
 void CDuoTableView::HideRankingBoard() { NotBuiltYet("CDuoTableView::HideRankingBoard"); }
-void CDuoTableView::RequestLevelInfo() { NotBuiltYet("CDuoTableView::RequestLevelInfo"); }
+void CDuoTableView::RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId) {
+  if (duoLinks_.app != nullptr && duoLinks_.app->IsLookerOn()) return;
+  if (duoLinks_.requests != nullptr) duoLinks_.requests->RequestLevelInfo(first, second, third, userId);
+}
 void CDuoTableView::CreateSignInPanel() { NotBuiltYet("CDuoTableView::CreateSignInPanel"); }
 void CDuoTableView::ToggleSignInPanel() { NotBuiltYet("CDuoTableView::ToggleSignInPanel"); }
 void CDuoTableView::HideSignInPanel() { NotBuiltYet("CDuoTableView::HideSignInPanel"); }

@@ -47,7 +47,7 @@ void CDuoTableView::Layout() {
       if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) board->HideLevelPanel();
     }
   } else {
-    RequestLevelInfo();
+    RequestLevelInfo(0, 0, 0, 0);
   }
   for (int seat : {3, 1}) {
     if (m_apPlayerBoards[size_t(seat)] != nullptr) m_apPlayerBoards[size_t(seat)]->ShowDetailTip();

@@ -300,16 +300,12 @@ TEST(NotBuiltYet, EachOperationWritesOneLineTheFirstTimeItRuns) {
   std::filesystem::create_directories(folder);
   platform::SetProgramFolder(folder.string() + "/");
   table::CDuoPlayerBoard board;
-  table::CGameResultPanel panel;
-  for (int i = 0; i < 3; ++i) {
-    board.ShowTingMark(1);
-    panel.Reset();
-  }
+  for (int i = 0; i < 3; ++i) board.ShowTingMark(1);
   platform::SetProgramFolder("");
   std::ifstream log(folder / "GameRun.log");
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   std::filesystem::remove_all(folder);
-  for (const char* name : {"CDuoPlayerBoard::ShowTingMark", "CGameResultPanel::Reset"}) {
+  for (const char* name : {"CDuoPlayerBoard::ShowTingMark"}) {
     EXPECT_TRUE(table::NotBuiltYetNames().count(name)) << name;
     size_t lines = 0;
     for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++lines;
