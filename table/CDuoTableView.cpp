@@ -304,10 +304,6 @@ void CDuoTableView::CreateReplayPanel() {
   panel->Show();
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
 }
-int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
-  NotBuiltYet("CDuoTableView::HandleEvent");
-  return CGameView::HandleEvent(ev);
-}
 void CDuoTableView::OnInitDone() { NotBuiltYet("CDuoTableView::OnInitDone"); }
 void CDuoTableView::ResetForNewRound() { NotBuiltYet("CDuoTableView::ResetForNewRound"); }
 void CDuoTableView::OnGameStart() { NotBuiltYet("CDuoTableView::OnGameStart"); }
@@ -316,7 +312,7 @@ void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::Reque
 void CDuoTableView::LoadAiWeights() { NotBuiltYet("CDuoTableView::LoadAiWeights"); }
 void CDuoTableView::ShowRoundHeader() { NotBuiltYet("CDuoTableView::ShowRoundHeader"); }
 void CDuoTableView::OnRoundEnd(net::Bytes) { NotBuiltYet("CDuoTableView::OnRoundEnd"); }
-void CDuoTableView::RefreshSeatBoards() { NotBuiltYet("CDuoTableView::RefreshSeatBoards"); }
+void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
 void CDuoTableView::ShowWinningTiles(int, int) { NotBuiltYet("CDuoTableView::ShowWinningTiles"); }
 void CDuoTableView::ShowWinHint(int) { NotBuiltYet("CDuoTableView::ShowWinHint"); }
 void CDuoTableView::SetWinHintValues(int32_t, int32_t) { NotBuiltYet("CDuoTableView::SetWinHintValues"); }
@@ -330,7 +326,6 @@ void CDuoTableView::OnTilesExchanged(net::Bytes, int, const int32_t*) {
 }
 void CDuoTableView::ShowDoublingOffer(int32_t, int32_t) { NotBuiltYet("CDuoTableView::ShowDoublingOffer"); }
 void CDuoTableView::OnTileDiscarded(net::Bytes) { NotBuiltYet("CDuoTableView::OnTileDiscarded"); }
-void CDuoTableView::OnFlower(net::Bytes) { NotBuiltYet("CDuoTableView::OnFlower"); }
 
 // --- activities
 

@@ -14,7 +14,6 @@ void CDuoTableView::ResetToolbar() { NotBuiltYet("CDuoTableView::ResetToolbar");
 void CDuoTableView::ToggleSettingsBoard() { NotBuiltYet("CDuoTableView::ToggleSettingsBoard"); }
 void CDuoTableView::CloseResultPanel() { NotBuiltYet("CDuoTableView::CloseResultPanel"); }
 void CDuoTableView::ContinueAfterResult() { NotBuiltYet("CDuoTableView::ContinueAfterResult"); }
-void CDuoTableView::PlayVoiceByNumber(int, int32_t) { NotBuiltYet("CDuoTableView::PlayVoiceByNumber"); }
 void CDuoTableView::ShowSubsidyButton(int) { NotBuiltYet("CDuoTableView::ShowSubsidyButton"); }
 void CDuoTableView::ShowRankingButton(int) { NotBuiltYet("CDuoTableView::ShowRankingButton"); }
 
