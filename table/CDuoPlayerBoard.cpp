@@ -329,7 +329,7 @@ void CDuoPlayerBoard::ShowRankMark(int chair) {
   }
   Show();
   Invalidate();
-  if (CDuoTableView* view = TableView()) view->RequestLevelInfo(0, 0, 0, 0);
+  if (CDuoTableView* view = TableView()) view->RequestLevelInfo();
 }
 
 void CDuoPlayerBoard::BindDetailBoardClick(CEngineObject* target, uint32_t sourceEventId, uint32_t frameEventId) {

@@ -395,8 +395,10 @@ void CDuoTableView::OpenShopPage() { NotBuiltYet("CDuoTableView::OpenShopPage");
 void CDuoTableView::HideLotteryBoard() { NotBuiltYet("CDuoTableView::HideLotteryBoard"); }
 void CDuoTableView::ToggleRankingBoard() { NotBuiltYet("CDuoTableView::ToggleRankingBoard"); }
 void CDuoTableView::HideRankingBoard() { NotBuiltYet("CDuoTableView::HideRankingBoard"); }
+void CDuoTableView::RequestLevelInfo() { NotBuiltYet("CDuoTableView::RequestLevelInfo"); }
 void CDuoTableView::RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId) {
-  if (duoLinks_.app != nullptr && duoLinks_.app->IsLookerOn()) return;
+  // A looker-on has no level, and a recording being played asks the server nothing.
+  if (duoLinks_.app != nullptr && (duoLinks_.app->IsLookerOn() || duoLinks_.app->IsReplayMode())) return;
   if (duoLinks_.requests != nullptr) duoLinks_.requests->RequestLevelInfo(first, second, third, userId);
 }
 void CDuoTableView::CreateSignInPanel() { NotBuiltYet("CDuoTableView::CreateSignInPanel"); }

@@ -373,7 +373,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void HideLotteryBoard();
   virtual void ToggleRankingBoard();
   virtual void HideRankingBoard();
-  // Nothing for a looker-on; user id 0 is the own user.
+  virtual void RequestLevelInfo();
+  // Nothing for a looker-on or a recording; user id 0 is the own user.
   virtual void RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId);
   virtual void CreateSignInPanel();
   virtual void ToggleSignInPanel();

@@ -54,7 +54,7 @@ void CDuoTableView::Layout() {
       if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) board->HideLevelPanel();
     }
   } else {
-    RequestLevelInfo(0, 0, 0, 0);
+    RequestLevelInfo();
   }
   for (int seat : {3, 1}) {
     if (m_apPlayerBoards[size_t(seat)] != nullptr) m_apPlayerBoards[size_t(seat)]->ShowDetailTip();

@@ -4,7 +4,8 @@
 
 namespace table {
 
-// The two-player view's table widgets, sound, the skill bar and the settlement panel buttons: the bodies come with later pieces of the table.
+// The two-player view's table widgets, sound, the skill bar and the settlement panel
+// buttons: the bodies come with later pieces of the table.
 
 void CDuoTableView::RefreshActivityWidgets() { NotBuiltYet("CDuoTableView::RefreshActivityWidgets"); }
 void CDuoTableView::OnMusicVolumeChanged() { NotBuiltYet("CDuoTableView::OnMusicVolumeChanged"); }

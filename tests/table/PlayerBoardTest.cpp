@@ -41,7 +41,7 @@ struct BoardView : table::CDuoTableView {
   using CDuoTableView::CDuoTableView;
   void OnCreate() override {}
   void Layout() override {}
-  void RequestLevelInfo(int32_t, int32_t, int32_t, uint32_t) override { ++levelRequests; }
+  void RequestLevelInfo() override { ++levelRequests; }
   int levelRequests = 0;
 };
 
