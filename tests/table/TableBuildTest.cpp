@@ -229,6 +229,34 @@ TEST(TableBuild, ClearingEmptiesThePlacesAndStopsTheClock) {
   EXPECT_EQ(sprite->m_nRowKind, table::ROW_HAND);
 }
 
+TEST(TableBuild, RebuildingTheWallStandsItUpAndClearsTheTurn) {
+  BuiltTable t(1024, 768);
+  CDuoTableView& v = *t.view;
+  v.m_nPendingClaim = 3;
+  v.m_bTurnByDraw = 1;
+  v.m_nClockDirection = 6;
+  v.RebuildWall();
+  // The two-player wall: 72 places, each a sprite of the pool, shown.
+  std::set<const table::CMahjongTileSprite*> wall;
+  for (int place = 0; place < 72; ++place) {
+    const table::CMahjongTileSprite* sprite = v.m_apWallTiles[size_t(place)];
+    ASSERT_NE(sprite, nullptr) << place;
+    wall.insert(sprite);
+    EXPECT_EQ(sprite->m_nRowKind, table::ROW_WALL) << place;
+    EXPECT_EQ(sprite->m_bPlaced, 1) << place;
+    EXPECT_TRUE(sprite->IsShown() != 0) << place;
+  }
+  EXPECT_EQ(wall.size(), 72u);
+  EXPECT_EQ(v.m_nPendingClaim, 0);
+  EXPECT_EQ(v.m_bTurnByDraw, 0);
+  EXPECT_EQ(v.m_nClockDirection, 0);
+  // Again: the same 72 places, no sprite taken twice from the pool.
+  v.RebuildWall();
+  int inUse = 0;
+  for (const table::CMahjongTileSprite* sprite : v.m_apTileSprites) inUse += sprite->m_nRowKind != table::ROW_FREE;
+  EXPECT_EQ(inUse, 72);
+}
+
 // --- metrics
 
 struct MetricsCase {
