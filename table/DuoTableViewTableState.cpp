@@ -151,8 +151,6 @@ void CDuoTableView::RefreshActivityWidgets() { NotBuiltYet("CDuoTableView::Refre
 void CDuoTableView::ToggleSettingsBoard() { NotBuiltYet("CDuoTableView::ToggleSettingsBoard"); }
 void CDuoTableView::CloseResultPanel() { NotBuiltYet("CDuoTableView::CloseResultPanel"); }
 void CDuoTableView::ContinueAfterResult() { NotBuiltYet("CDuoTableView::ContinueAfterResult"); }
-void CDuoTableView::ShowGameInfo(int) { NotBuiltYet("CDuoTableView::ShowGameInfo"); }
-void CDuoTableView::DrawGameInfo() { NotBuiltYet("CDuoTableView::DrawGameInfo"); }
 void CDuoTableView::ShowSubsidyButton(int) { NotBuiltYet("CDuoTableView::ShowSubsidyButton"); }
 void CDuoTableView::ShowRankingButton(int) { NotBuiltYet("CDuoTableView::ShowRankingButton"); }
 
