@@ -85,7 +85,7 @@ int64_t PowerOfTwo(int e) { return e >= 31 ? (int64_t{1} << 31) : (int64_t{1} <<
 
 DuoMeld SortedMeld(const DuoMeld& meld) {
     DuoMeld sorted = meld;
-    SortTiles(sorted.shapes, 3);
+    std::sort(sorted.shapes, sorted.shapes + 3);
     return sorted;
 }
 
