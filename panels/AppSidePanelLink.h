@@ -51,6 +51,11 @@ class AppSidePanelLink : public SidePanelApp {
   bool IsGameRunning() const override;
   uint32_t GetPlayerViewHeaderColor() const override;
   uint32_t GetPlayerViewTextColor() const override;
+  const shell::UserListBlock& GetMatchList() const override;
+  int32_t GetMatchClockWord() const override;
+  bool IsMatchStarted() const override;
+  std::string GetMatchText() const override;
+  const shell::MatchRecord* FindMatchRecord(int32_t userId) const override;
   void RequestUserQuery(int32_t userId) override;
   void CallPlayer(int32_t userId) override;
   bool RequestWatchPermission(int32_t userId, bool allow) override;

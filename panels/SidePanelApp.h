@@ -61,6 +61,16 @@ class SidePanelApp {
   virtual uint32_t GetPlayerViewHeaderColor() const = 0;
   virtual uint32_t GetPlayerViewTextColor() const = 0;
 
+  // --- the match (tournament rooms)
+  // The match list as the application keeps it, sorted: my entry first.
+  virtual const shell::UserListBlock& GetMatchList() const = 0;
+  // Negative while the match runs, its magnitude the match time in seconds.
+  virtual int32_t GetMatchClockWord() const = 0;
+  virtual bool IsMatchStarted() const = 0;
+  virtual std::string GetMatchText() const = 0;
+  // Null for a user without a match record.
+  virtual const shell::MatchRecord* FindMatchRecord(int32_t userId) const = 0;
+
   // --- actions
   // Hands a marked-up line back to the side panel as a chat line.
   virtual void AddChatLine(const std::string& line) = 0;

@@ -216,6 +216,7 @@ class CGameApp : public AppState {
   void RefreshUserDetail() override;
   void NotifyUserListBar() override;
   void NotifyUserListBarReset() override;
+  void OnUserListSorted() override;
   void OnUserSilverChanged(std::span<const int32_t> record) override;
   void OnUserDepositChanged(std::span<const int32_t> record) override;
   void OnSeatNamesChanged(std::span<const uint8_t> names) override;

@@ -303,10 +303,6 @@ void CDuoTableView::CreateReplayPanel() {
   panel->Show();
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
 }
-int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
-  NotBuiltYet("CDuoTableView::HandleEvent");
-  return CGameView::HandleEvent(ev);
-}
 void CDuoTableView::OnInitDone() { NotBuiltYet("CDuoTableView::OnInitDone"); }
 void CDuoTableView::ResetForNewRound() { NotBuiltYet("CDuoTableView::ResetForNewRound"); }
 void CDuoTableView::OnGameStart() { NotBuiltYet("CDuoTableView::OnGameStart"); }
@@ -315,7 +311,7 @@ void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::Reque
 void CDuoTableView::LoadAiWeights() { NotBuiltYet("CDuoTableView::LoadAiWeights"); }
 void CDuoTableView::ShowRoundHeader() { NotBuiltYet("CDuoTableView::ShowRoundHeader"); }
 void CDuoTableView::OnRoundEnd(net::Bytes) { NotBuiltYet("CDuoTableView::OnRoundEnd"); }
-void CDuoTableView::RefreshSeatBoards() { NotBuiltYet("CDuoTableView::RefreshSeatBoards"); }
+void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
 void CDuoTableView::ShowWinningTiles(int, int) { NotBuiltYet("CDuoTableView::ShowWinningTiles"); }
 void CDuoTableView::ShowWinHint(int) { NotBuiltYet("CDuoTableView::ShowWinHint"); }
 void CDuoTableView::SetWinHintValues(int32_t, int32_t) { NotBuiltYet("CDuoTableView::SetWinHintValues"); }
@@ -329,7 +325,6 @@ void CDuoTableView::OnTilesExchanged(net::Bytes, int, const int32_t*) {
 }
 void CDuoTableView::ShowDoublingOffer(int32_t, int32_t) { NotBuiltYet("CDuoTableView::ShowDoublingOffer"); }
 void CDuoTableView::OnTileDiscarded(net::Bytes) { NotBuiltYet("CDuoTableView::OnTileDiscarded"); }
-void CDuoTableView::OnFlower(net::Bytes) { NotBuiltYet("CDuoTableView::OnFlower"); }
 
 // --- activities
 

@@ -51,7 +51,6 @@ int CDuoTableView::FindConcealedKongTiles() {
   NotBuiltYet("CDuoTableView::FindConcealedKongTiles");
   return 0;
 }
-void CDuoTableView::ToggleAutoPlay() { NotBuiltYet("CDuoTableView::ToggleAutoPlay"); }
 void CDuoTableView::HideChowOptions() { NotBuiltYet("CDuoTableView::HideChowOptions"); }
 void CDuoTableView::HideKongOptions() { NotBuiltYet("CDuoTableView::HideKongOptions"); }
 

@@ -15,10 +15,6 @@ int CMahjongTableView::IsClaimButtonEnabled(int) const {
   NotBuiltYet("CMahjongTableView::IsClaimButtonEnabled");
   return 0;
 }
-int CMahjongTableView::OnActionButton(EngineEvent*) {
-  NotBuiltYet("CMahjongTableView::OnActionButton");
-  return 0;
-}
 void CMahjongTableView::OnPassButton() { NotBuiltYet("CMahjongTableView::OnPassButton"); }
 void CMahjongTableView::OnPungButton() { NotBuiltYet("CMahjongTableView::OnPungButton"); }
 void CMahjongTableView::OnKongButton() { NotBuiltYet("CMahjongTableView::OnKongButton"); }

@@ -8,10 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/controls/CImageButton.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/InputState.h"
 #include "panels/CSkinPopupMenu.h"
 #include "panels/DepositDialogs.h"
@@ -20,6 +22,7 @@
 #include "panels/SafeBoxDlg.h"
 #include "panels/SetDepositDlg.h"
 #include "panels/SidePanelEvents.h"
+#include "platform/ProgramFolder.h"
 #include "shell/AppPrompts.h"
 #include "tests/panels/SafeBoxFixture.h"
 #include "tests/panels/SidePanelFixture.h"
@@ -190,6 +193,11 @@ TEST_F(DepositMenu, TheSafeBoxAndQuickSetRowsOpenTheirDialogs) {
 }
 
 TEST_F(DepositMenu, OnlyAnAnswerToTheBarsOwnTopUpTakes) {
+  char pattern[] = "/tmp/deposit-menu-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = std::string(pattern) + "/";
+  platform::SetProgramFolder(folder);
+  StartRunLog();
   Build();
   // No top-up waits: nothing is sent.
   ToBar(CMD_KEYPAD_ANSWER);
@@ -216,6 +224,14 @@ TEST_F(DepositMenu, OnlyAnAnswerToTheBarsOwnTopUpTakes) {
   safeBox.calls.clear();
   ToBar(CMD_KEYPAD_ANSWER);
   EXPECT_TRUE(Requests().empty());
+  // Neither the typed digits nor the answer reached the run log.
+  std::ifstream in(folder + kRunLogName, std::ios::binary);
+  const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_FALSE(log.empty());
+  EXPECT_EQ(log.find("12345678"), std::string::npos);
+  EXPECT_EQ(log.find("26046"), std::string::npos);
+  platform::SetProgramFolder("");
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(DepositMenu, TheMenusFocusLossReleasesTheButtonUnlessThePressIsOnIt) {

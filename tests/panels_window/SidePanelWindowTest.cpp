@@ -30,6 +30,9 @@ using testsupport::TestGameServer;
 constexpr int kScreenW = 1366, kScreenH = 768;
 constexpr uint32_t kChatRequest = 201211;
 constexpr uint32_t kCallRequest = 201200;
+constexpr uint32_t kEnterMatchRequest = 201220, kMatchEntered = 210500;
+constexpr uint32_t kTableList = 211170, kTableInfo = 211160, kMatchStarted = 211199, kMatchEnded = 211190;
+constexpr size_t kTableInfoBytes = 6304;
 constexpr size_t kCalleeOffset = 16;
 constexpr size_t kChatTextOffset = 48;
 
@@ -58,6 +61,11 @@ class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
     unsetenv("QOMI_HEADLESS");
     // The program's copy with the drawn skin and its cursors beside it.
     StartPeers(QOMI_PROGRAM, {"skins", "cursors"});
+    // The machine file names the hall beside the program, whose folder holds
+    // the default character: the portraits are drawn.
+    std::ofstream(folder_ + "wqtz.ini") << "[SYSTEM]\r\nExePath="
+                                        << std::filesystem::path(QOMI_PROGRAM).parent_path().string()
+                                        << "/hall/hall.exe\r\n";
   }
   void TearDown() override {
     EndPeers();
@@ -68,13 +76,27 @@ class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
   bool Spawn(uint32_t roomType = 0, uint32_t roomOptions = 0) {
     const std::string type = std::to_string(roomType), options = std::to_string(roomOptions);
     if (!SpawnClient(roomType != 0 ? type + "|" + options : "")) return false;
-    // The game is ready: the hall hands over its init record (welcome line, table).
-    const std::string ready = hall_->Take("post 37125 ", 30000);
-    if (ready.empty()) return false;
-    const std::string window = ready.substr(11, ready.find(' ', 11) - 11);
-    client_window_ = std::stoul(window);
+    const std::string window = ReadyWindow("post 37125 ");
+    if (window.empty()) return false;
     hall_->Command("init-game " + window + " 777 3 1 " + type + " " + options);
     return true;
+  }
+  // A tournament room: the hall's record is the match init record.
+  bool SpawnMatch() {
+    if (!SpawnClient()) return false;
+    const std::string window = ReadyWindow("post 37144 ");
+    if (window.empty()) return false;
+    hall_->Command("init-match " + window + " 777 3 0 Spring Cup");
+    return true;
+  }
+  // The game is ready: the hall is told the main window, to hand over its
+  // init record (welcome line, table); empty when it never came.
+  std::string ReadyWindow(const std::string& post) {
+    const std::string ready = hall_->Take(post, 30000);
+    if (ready.empty()) return {};
+    const std::string window = ready.substr(post.size(), ready.find(' ', post.size()) - post.size());
+    client_window_ = std::stoul(window);
+    return window;
   }
   static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   static void Click(int x, int y) {
@@ -226,6 +248,61 @@ TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
   Wait(800);
   const std::vector<unsigned char> scrolled = Shot("users-scrolled");
   EXPECT_GT(Changed(unscrolled, scrolled, kPanelLeft, y - 20, kPanelLeft + 200, y + 20, 8), 50);
+}
+
+// A tournament room: the side panel holds the match list. The server lists
+// the match's players (me third of the four, one knocked out), the match
+// begins and its clock line changes every second until the match ends.
+TEST_F(SidePanelWindow, TheMatchListShowsTheRankedPlayersAndTheClockRunsUntilTheEnd) {
+  std::ofstream(folder_ + "qomi.ini", std::ios::app) << "[Test]\r\nIsMatch=1\r\n";
+  // Entered a running match: my 65-word record (four games played), then
+  // the state block (started; the match clock word: 3725 s of match).
+  testsupport::PayloadBuilder entered((65 + 17) * 4);
+  entered.Word(0, 777).Word(52 * 4, 4).Word((65 + 2) * 4, 500).Word((65 + 8) * 4, uint32_t(-3725));
+  server_->SetReply(kEnterMatchRequest, {kMatchEntered, entered.Bytes()});
+  ASSERT_TRUE(SpawnMatch());
+  testsupport::WireMessage enter;
+  ASSERT_TRUE(server_->TakeRequest(kEnterMatchRequest, enter, 30000));
+  Wait(2000);
+  const std::vector<unsigned char> empty = Shot("match-empty");
+
+  // The list: a 24-byte head (count, leading group of 2, 3 players left, the
+  // group valid) and 64-byte entries (user, score, rank at +12, state at
+  // +16, knocked out at +20, the name at +32).
+  const struct {
+    uint32_t user, score, rank, out;
+    const char* name;
+  } players[] = {{888, 2400, 1, 0, "first"}, {999, 1800, 2, 0, "second"}, {777, 1200, 3, 0, "Zhang San"},
+                 {555, 300, 4, 1, "fourth"}};
+  testsupport::PayloadBuilder list(24 + 64 * 4);
+  list.Word(4, 4).Word(8, 2).Word(12, 3).Word(20, 1);
+  for (size_t i = 0; i < 4; ++i) {
+    const size_t at = 24 + 64 * i;
+    list.Word(at, players[i].user).Word(at + 4, players[i].score).Word(at + 12, players[i].rank);
+    list.Word(at + 20, players[i].out).Text(at + 32, players[i].name);
+  }
+  ASSERT_TRUE(server_->Push(kTableList, list.Bytes()));
+  Wait(2000);
+  const std::vector<unsigned char> listed = Shot("match-listed");
+  EXPECT_GT(Changed(empty, listed, kPanelLeft, 0, kScreenW - 3, kInputTop, 8), 1000);
+
+  // The match begins; the table information joins the running match's clock.
+  ASSERT_TRUE(server_->Push(kMatchStarted, std::vector<uint8_t>(8, 0)));
+  ASSERT_TRUE(server_->Push(kTableInfo, std::vector<uint8_t>(kTableInfoBytes, 0)));
+  Wait(1500);
+  const std::vector<unsigned char> tick1 = Shot("match-clock-1");
+  Wait(1000);
+  const std::vector<unsigned char> tick2 = Shot("match-clock-2");
+  const int running = Changed(tick1, tick2, kPanelLeft, 0, kScreenW - 3, kInputTop, 8);
+  EXPECT_GT(running, 10);
+
+  // The end stops the clock: the panel stays as it is.
+  ASSERT_TRUE(server_->Push(kMatchEnded, std::vector<uint8_t>(8, 0)));
+  Wait(1500);
+  const std::vector<unsigned char> ended1 = Shot("match-ended-1");
+  Wait(1500);
+  const std::vector<unsigned char> ended2 = Shot("match-ended-2");
+  EXPECT_LT(Changed(ended1, ended2, kPanelLeft, 0, kScreenW - 3, kInputTop, 8), running / 2);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "panels/SafeBoxApp.h"
 #include "panels/SidePanelApp.h"
 #include "panels/SubSystem.h"
+#include "shell/GameFrameEvents.h"
 #include "shell/GameView.h"
 #include "platform/LittleEndian.h"
 #include "platform/ProgramFolder.h"
@@ -99,6 +100,11 @@ class RunPanelApp : public panels::SidePanelApp {
   bool IsGameRunning() const override { return false; }
   uint32_t GetPlayerViewHeaderColor() const override { return 0; }
   uint32_t GetPlayerViewTextColor() const override { return 0; }
+  const shell::UserListBlock& GetMatchList() const override { return matchList_; }
+  int32_t GetMatchClockWord() const override { return 0; }
+  bool IsMatchStarted() const override { return false; }
+  std::string GetMatchText() const override { return "春季杯"; }
+  const shell::MatchRecord* FindMatchRecord(int32_t) const override { return nullptr; }
   void CallPlayer(int32_t) override {}
   bool RequestWatchPermission(int32_t, bool) override { return false; }
   void ShowUserDetail(int32_t) override {}
@@ -121,6 +127,18 @@ class RunPanelApp : public panels::SidePanelApp {
   }
   const shell::PlayerRecord me_ = Person(7, 0);
   const shell::PlayerRecord looker_ = Person(8, 1);
+  // Me and one other player in a match of two players left: the match list draws two rows and my rank.
+  static shell::UserListBlock TwoPlayerMatch() {
+    shell::UserListBlock list{};
+    list.count = 2;
+    list.word3 = 2;
+    list.entries[0].userId = 7;
+    list.entries[0].sortValue = 1;
+    list.entries[1].userId = 8;
+    list.entries[1].sortValue = 2;
+    return list;
+  }
+  const shell::UserListBlock matchList_ = TwoPlayerMatch();
 };
 
 }  // namespace
@@ -201,6 +219,8 @@ void SceneRootRun::ShowSidePanel() {
   auto* panel = dynamic_cast<panels::SubSystem*>(frame_->GetSubSystem());
   if (panel == nullptr) return;
   panel->OnInitDone();
+  panel->HandleEvent(shell::EVENT_MATCH_LIST_SORTED, 0, 0);
+  panel->HandleEvent(shell::EVENT_MATCH_BEGAN, 0, 0);
   const std::string line = " <m=kv蓝钻><c=255>玩家说: #打牌\r\n";
   panel->AppendChatText(line);
   panel->ToggleFacePicker();
