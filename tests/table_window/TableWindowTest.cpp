@@ -30,6 +30,7 @@ using platform::test::XvfbSession;
 using testsupport::PayloadBuilder;
 
 constexpr uint32_t kTableInfo = 211160;
+constexpr uint32_t kRoundResult = 211080;
 constexpr size_t kTableInfoBytes = 6304;
 
 // The table record's words, by their offsets.
@@ -58,6 +59,10 @@ constexpr size_t kFlowers = 0x1084;
 constexpr size_t kFlowerCounts = 0x12C4;
 constexpr size_t kHandCounts = 0x12F4;
 constexpr size_t kOwnHand = 0x12FC;
+
+// The felt's weave varies by up to about 20 in a channel; the buttons'
+// gold and brown lie far outside that.
+constexpr int kFeltNoise = 40;
 
 constexpr int kOwnChair = 1;
 constexpr int kOtherChair = 0;
@@ -162,6 +167,20 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   }
   bool StillRunning() { return hall_->Take("exited ", 200).empty(); }
 
+  // A button of w x h centred at (x, y): its top row and left column unlike
+  // the felt, and the felt just outside them (`clear`, x and y extents of
+  // the band checked left of and above it, kept clear of the table's corner
+  // ornaments).
+  void ExpectButton(const Shot& shot, std::array<int, 3> felt, int x, int y, int w, int h, int clearW, int clearH,
+                    const std::string& what) {
+    const int left = x - w / 2, top = y - h / 2;
+    const int rows = std::min(h, h_ - top) - 6;
+    EXPECT_EQ(Unlike(shot, left + 3, top + 2, left + w - 3, top + 3, felt, kFeltNoise), w - 6) << what << ": top row";
+    EXPECT_EQ(Unlike(shot, left + 1, top + 3, left + 2, top + 3 + rows, felt, kFeltNoise), rows) << what << ": left";
+    EXPECT_EQ(Unlike(shot, left + 3, top - 2, left + 3 + clearW, top - 1, felt, kFeltNoise), 0) << what << ": above";
+    EXPECT_EQ(Unlike(shot, left - 2, top + 3, left - 1, top + 3 + clearH, felt, kFeltNoise), 0) << what << ": left of";
+  }
+
   // Pushes the table in play and checks the view's widgets in their places.
   void ShowTheTable() {
     ASSERT_TRUE(Start(w_, h_));
@@ -174,14 +193,79 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(StillRunning());
 
+    // The frame's "MainGame" area, the table's felt colour inside it.
+    const int left = 1, top = 25, right = w_ - 9, bottom = h_ - 4;
+    const std::array<int, 3> felt = At(after, right - 120, bottom - 10);
+    // The start button (120 x 44) at (W / 2, B - hand tile height - 35 - 22 + 10),
+    // 15 lower on a screen 600 high: the tiles are 78 high on the 1024 screen
+    // (its table is 1014 x 739) and 72 on the 800 one.
+    const int handHeight = w_ == 1024 ? 78 : 72;
+    const int startY = bottom - handHeight - 35 - 22 + 10 + (h_ <= 600 ? 15 : 0);
+    ExpectButton(after, felt, (right - left) / 2, startY, 120, 44, 114, 38, "start button");
     // The table is at most 1080 wide: a player's small automatic refill
-    // button (48 x 30) sits at (R - 24 + 1, B - 15 + 5) of the table's area.
-    const int right = w_ - 9, bottom = h_ - 4;
-    const int x = right - 23, y = bottom - 10;
-    const std::array<int, 3> table = At(after, right - 120, bottom - 10);
-    EXPECT_GT(Unlike(after, x - 22, y - 13, x + 22, y + 10, table, 24), 44 * 23 / 2) << "no refill button";
-    // Nothing of it left of its place (above the table's bottom border).
-    EXPECT_LT(Unlike(after, x - 80, y - 13, x - 36, y - 2, table, 24), 44 * 11 / 10);
+    // button (48 x 30) at (R - 24 + 1, B - 15 + 5), cut by the screen's edge.
+    ExpectButton(after, felt, right - 23, bottom - 10, 48, 30, 20, 8, "refill button");
+  }
+
+  // Pixels of a row segment that changed from `before` by more than the felt's noise.
+  int Changed(const Shot& before, const Shot& after, int left, int right, int y) const {
+    int n = 0;
+    for (int x = left; x < right; ++x) {
+      const std::array<int, 3> a = At(before, x, y), b = At(after, x, y);
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(a[size_t(c)] - b[size_t(c)]) > kFeltNoise) {
+          ++n;
+          break;
+        }
+      }
+    }
+    return n;
+  }
+  // A board `w` wide centred on x shows (or not) the gold line of its frame along `row`.
+  void ExpectBoard(const Shot& before, const Shot& after, int x, int w, int row, bool shown, const std::string& what) {
+    const int left = x - w / 2 + 10, right = x + w / 2 - 10;
+    const int changed = Changed(before, after, left, right, row);
+    if (shown) {
+      EXPECT_GE(changed, (right - left) * 9 / 10) << what << " at row " << row;
+    } else {
+      EXPECT_LE(changed, (right - left) / 10) << what << " at row " << row;
+    }
+  }
+
+  // The table, then a round the own chair wins with three patterns and a
+  // level-up: the level-up board for three seconds, then the winner's board
+  // at the bottom and the other player's at the top.
+  void ShowTheSettlement() {
+    ShowTheTable();
+    const Shot table = Take("settlement-table");
+    PayloadBuilder result(1404);
+    result.Word(0x000, 0x1000000).Word(0x0C0, W(-3000)).Word(0x0C4, 3000);
+    result.Word(0x214, W(kOtherChair)).Word(0x218, W(kOwnChair)).Word(0x22C, 1);
+    result.Word(0x3B8 + 4 * 13, 24).Word(0x3B8 + 4 * 38, 6).Word(0x3B8 + 4 * 56, 2);
+    result.Word(0x550, 1).Word(0x554, 1).Word(0x558, 1);
+    ASSERT_TRUE(server_->Push(kRoundResult, result.Bytes()));
+    Wait(1200);
+    const Shot levelUp = Take("settlement-levelup");
+    ASSERT_FALSE(levelUp.empty());
+    Wait(3300);
+    const Shot boards = Take("settlement");
+    ASSERT_FALSE(boards.empty());
+    EXPECT_TRUE(StillRunning());
+
+    // The boards of the default skin: the winner's 420 x 275, the other's
+    // 420 x 90, the level-up board 360 x 220, centred on the area's middle
+    // line; gaps of 180 below and 100 above, 133 and 70 on a table below 600.
+    // The gold line of a frame lies 2 pixels inside its top edge and 3 inside its bottom one.
+    const int left = 1, top = 25, width = w_ - 9 - left, height = h_ - 4 - top;
+    const bool small = width < 800 || height < 600;
+    const int x = left + width / 2;
+    const int winnerBottom = top + height - (small ? 133 : 180);
+    const int loserTop = top + (small ? 70 : 100);
+    const int levelTop = top + height / 2 - 110;
+    ExpectBoard(table, levelUp, x, 360, levelTop + 2, true, "level-up board");
+    ExpectBoard(table, levelUp, x, 420, winnerBottom - 3, false, "winner board during the pause");
+    ExpectBoard(table, boards, x, 420, winnerBottom - 3, true, "winner board");
+    ExpectBoard(table, boards, x, 420, loserTop + 2, true, "other board");
   }
 
   std::unique_ptr<XvfbSession> xvfb_;
@@ -199,6 +283,18 @@ TEST_F(TableWindow, TableInPlayAt800By600) {
   w_ = 800;
   h_ = 600;
   ShowTheTable();
+}
+
+TEST_F(TableWindow, SettlementOfAWonRoundAt1024By768) {
+  w_ = 1024;
+  h_ = 768;
+  ShowTheSettlement();
+}
+
+TEST_F(TableWindow, SettlementOfAWonRoundAt800By600) {
+  w_ = 800;
+  h_ = 600;
+  ShowTheSettlement();
 }
 
 }  // namespace
