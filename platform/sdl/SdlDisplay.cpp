@@ -111,7 +111,11 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
                                      std::max<int>(rect.bottom - rect.top, 1), flags);
     if (native.window == nullptr)
         return false;
-    native.renderer = SDL_CreateRenderer(native.window, -1, 0);
+    // A pop-up (the wait dialog shown while connecting) is small and brief:
+    // SDL's software renderer shows it without starting a GL context of its
+    // own, so the main window's renderer is the only one the start-up makes.
+    const Uint32 rendererFlags = (style & WS_POPUP) != 0 ? SDL_RENDERER_SOFTWARE : 0;
+    native.renderer = SDL_CreateRenderer(native.window, -1, rendererFlags);
     if (native.renderer == nullptr) {
         SDL_DestroyWindow(native.window);
         return false;

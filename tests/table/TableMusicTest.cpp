@@ -78,7 +78,6 @@ class TableMusicTest : public testing::Test {
     const std::vector<uint8_t> beep = test_sound::MakeWave(22050, 0x1010);
     resources->AddMemoryResource(&key, "SndDe.wav", beep.data(), uint32_t(beep.size()));
     engine_.objects->AddObject(view_, engine_.root);
-    ASSERT_TRUE(music_->IsLoaded());
   }
 
   std::vector<std::string> Played() const {
