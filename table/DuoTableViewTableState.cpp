@@ -12,7 +12,6 @@ void CDuoTableView::OnMusicVolumeChanged() { NotBuiltYet("CDuoTableView::OnMusic
 void CDuoTableView::OnSoundVolumeChanged() { NotBuiltYet("CDuoTableView::OnSoundVolumeChanged"); }
 void CDuoTableView::ShowSkillBar(int32_t) { NotBuiltYet("CDuoTableView::ShowSkillBar"); }
 void CDuoTableView::ResetToolbar() { NotBuiltYet("CDuoTableView::ResetToolbar"); }
-void CDuoTableView::ToggleSettingsBoard() { NotBuiltYet("CDuoTableView::ToggleSettingsBoard"); }
 void CDuoTableView::CloseResultPanel() { NotBuiltYet("CDuoTableView::CloseResultPanel"); }
 void CDuoTableView::ContinueAfterResult() { NotBuiltYet("CDuoTableView::ContinueAfterResult"); }
 void CDuoTableView::ShowGameInfo(int) { NotBuiltYet("CDuoTableView::ShowGameInfo"); }

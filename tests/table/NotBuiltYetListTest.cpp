@@ -204,7 +204,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::OnSoundVolumeChanged", [&] { view.CDuoTableView::OnSoundVolumeChanged(); }},
       {"CDuoTableView::ShowSkillBar", [&] { view.CDuoTableView::ShowSkillBar(0); }},
       {"CDuoTableView::ResetToolbar", [&] { view.CDuoTableView::ResetToolbar(); }},
-      {"CDuoTableView::ToggleSettingsBoard", [&] { view.CDuoTableView::ToggleSettingsBoard(); }},
       {"CDuoTableView::CloseResultPanel", [&] { view.CDuoTableView::CloseResultPanel(); }},
       {"CDuoTableView::ContinueAfterResult", [&] { view.CDuoTableView::ContinueAfterResult(); }},
       {"CDuoTableView::ShowGameInfo", [&] { view.CDuoTableView::ShowGameInfo(0); }},
