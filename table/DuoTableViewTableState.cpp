@@ -7,7 +7,6 @@ namespace table {
 // The two-player view's table widgets, sound, the skill bar, the information board
 // and the settlement panel buttons: the bodies come with later pieces of the table.
 
-void CDuoTableView::RefreshActivityWidgets() { NotBuiltYet("CDuoTableView::RefreshActivityWidgets"); }
 void CDuoTableView::OnMusicVolumeChanged() { NotBuiltYet("CDuoTableView::OnMusicVolumeChanged"); }
 void CDuoTableView::OnSoundVolumeChanged() { NotBuiltYet("CDuoTableView::OnSoundVolumeChanged"); }
 void CDuoTableView::ShowSkillBar(int32_t) { NotBuiltYet("CDuoTableView::ShowSkillBar"); }

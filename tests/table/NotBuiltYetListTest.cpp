@@ -199,7 +199,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::PlayChowAnimation", [&] { view.CDuoTableView::PlayChowAnimation(); }},
       {"CDuoTableView::PlayPungAnimation", [&] { view.CDuoTableView::PlayPungAnimation(); }},
       {"CDuoTableView::PlayKongAnimation", [&] { view.CDuoTableView::PlayKongAnimation(); }},
-      {"CDuoTableView::RefreshActivityWidgets", [&] { view.CDuoTableView::RefreshActivityWidgets(); }},
       {"CDuoTableView::OnMusicVolumeChanged", [&] { view.CDuoTableView::OnMusicVolumeChanged(); }},
       {"CDuoTableView::OnSoundVolumeChanged", [&] { view.CDuoTableView::OnSoundVolumeChanged(); }},
       {"CDuoTableView::ShowSkillBar", [&] { view.CDuoTableView::ShowSkillBar(0); }},
