@@ -58,6 +58,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
 
   CDuoGameData* GetGameData() const { return duoLinks_.store; }
   CDuoRequestClient* GetRequestClient() const { return duoLinks_.requests; }
+  shell::CGameApp* GetApp() const { return duoLinks_.app; }
+  int GetOwnChair() const { return OwnChair(); }
 
   // --- engine object
   void OnCreate() override;
@@ -92,6 +94,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   static constexpr uint32_t EVENT_HIDE_SKILL = 80001142;
   static constexpr uint32_t EVENT_SHOW_SKILL = 80001143;
   static constexpr uint32_t EVENT_VOLUME_PANEL_LEFT = 80001151;
+  static constexpr uint32_t EVENT_SKILL_BAR_SHOWN = 80001158;
+  static constexpr uint32_t EVENT_SKILL_BAR_HIDDEN = 80001159;
   static constexpr uint32_t EVENT_TEN_ROUND_LOTTERY = 80001193;
   static constexpr uint32_t EVENT_TEN_ROUND_LOTTERY_TIP = 80001194;
   static constexpr uint32_t EVENT_OPEN_CHEST = 80001195;
@@ -326,6 +330,10 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void CreateTasksBar();
   virtual void ShowTasksBar(int show);
   virtual void UpdateTasksBar(int placeOnly);
+  // The tile strip's frame of a task's tile: 0-8 the suit, 9-15 the honours.
+  static int32_t TaskTileFrame(int32_t tileIndex);
+  // The tasks that use the bar of fans and doublings.
+  static bool IsFanOrDoublingTask(int32_t kind);
   virtual void CreateWinHintPanel();
   virtual void LayoutWinHint();
   virtual void LayoutOpponentBoard();
@@ -353,6 +361,13 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void PlayKongAnimation();
   // --- the game's table widgets, sound, the skill bar, the information board and the settlement panel buttons
   virtual void RefreshActivityWidgets();
+  void PlayBackgroundMusic() override;
+  void ToggleVolumePanel() override;
+  void OnMusicSliderChanged() override { OnMusicVolumeChanged(); }
+  void OnSoundSliderChanged() override { OnSoundVolumeChanged(); }
+  // Sets a sound channel's volume, held to the sound module's range 0.0-1.0 (the effects and voices
+  // play louder than their slider).
+  void SetChannelVolume(uint32_t channel, double volume);
   virtual void OnMusicVolumeChanged();
   virtual void OnSoundVolumeChanged();
   virtual void ShowSkillBar(int32_t show);
@@ -363,6 +378,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void PlayVoiceByNumber(int seat, int32_t tile);
   virtual void ShowGameInfo(int show);
   virtual void DrawGameInfo();
+  // The board (the family's big information box), its tile, digits and pictures.
+  void CreateGameInfo();
   virtual void ShowSubsidyButton(int show);
   virtual void ShowRankingButton(int show);
 
@@ -377,6 +394,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void ToggleRankingBoard();
   virtual void HideRankingBoard();
   virtual void RequestLevelInfo();
+  // Nothing for a looker-on or a recording; user id 0 is the own user.
+  virtual void RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId);
   virtual void CreateSignInPanel();
   virtual void ToggleSignInPanel();
   virtual void HideSignInPanel();
@@ -446,6 +465,7 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   std::array<int32_t, CHAIRS> m_anExchangeWord2{};
   std::array<int32_t, CHAIRS> m_anExchangeLevel{};
   std::array<int32_t, CHAIRS> m_anExchangeWord4{};
+  CEngineSprite* m_pInfoTileSprite = nullptr;
   CEngineImage* m_pInfoWindImage = nullptr;
   CEngineImage* m_pInfoHandNumberImage = nullptr;
   CEngineImage* m_pInfoHandLabel = nullptr;

@@ -162,14 +162,11 @@ int32_t CDuoTableView::OnTableTaskEvent(EngineEvent*) {
 }
 void CDuoTableView::PrepareNextHand() { NotBuiltYet("CDuoTableView::PrepareNextHand"); }
 void CDuoTableView::RestartHand() { NotBuiltYet("CDuoTableView::RestartHand"); }
-void CDuoTableView::ShowGameInfoBig(int) { NotBuiltYet("CDuoTableView::ShowGameInfoBig"); }
-void CDuoTableView::ShowGameInfoSmall() { NotBuiltYet("CDuoTableView::ShowGameInfoSmall"); }
 void CDuoTableView::ShowToolbarButtons() { NotBuiltYet("CDuoTableView::ShowToolbarButtons"); }
 void CDuoTableView::ShowStartButton() { NotBuiltYet("CDuoTableView::ShowStartButton"); }
 void CDuoTableView::StartRoundClock() { NotBuiltYet("CDuoTableView::StartRoundClock"); }
 void CDuoTableView::ShowDoublingBanner(int, int) { NotBuiltYet("CDuoTableView::ShowDoublingBanner"); }
 void CDuoTableView::ShowExchangeBanner(int, int) { NotBuiltYet("CDuoTableView::ShowExchangeBanner"); }
-void CDuoTableView::PlayEffectSound(const char*) { NotBuiltYet("CDuoTableView::PlayEffectSound"); }
 void CDuoTableView::CreateDiBaoThread() { NotBuiltYet("CDuoTableView::CreateDiBaoThread"); }
 void CDuoTableView::CreateSoapThread() { NotBuiltYet("CDuoTableView::CreateSoapThread"); }
 int32_t CDuoTableView::IndexOfMax(const int32_t*, int, int) {
