@@ -333,7 +333,6 @@ void CDuoTableView::CreateReplayPanel() {
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
 }
 void CDuoTableView::OnInitDone() { NotBuiltYet("CDuoTableView::OnInitDone"); }
-void CDuoTableView::ResetForNewRound() { NotBuiltYet("CDuoTableView::ResetForNewRound"); }
 void CDuoTableView::OnGameStart() { NotBuiltYet("CDuoTableView::OnGameStart"); }
 void CDuoTableView::RequestSubsidyConfig() { NotBuiltYet("CDuoTableView::RequestSubsidyConfig"); }
 void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::RequestSubsidy"); }
@@ -360,7 +359,6 @@ void CDuoTableView::OnTilesExchanged(net::Bytes, int, const int32_t*) {
   NotBuiltYet("CDuoTableView::OnTilesExchanged");
 }
 void CDuoTableView::ShowDoublingOffer(int32_t, int32_t) { NotBuiltYet("CDuoTableView::ShowDoublingOffer"); }
-void CDuoTableView::OnTileDiscarded(net::Bytes) { NotBuiltYet("CDuoTableView::OnTileDiscarded"); }
 
 // --- activities
 

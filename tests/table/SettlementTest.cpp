@@ -246,6 +246,17 @@ TEST(SettlementPanel, TheLevelRequestCarriesTheGainTheLevelUpsAndTheCarry) {
   }
 }
 
+TEST(SettlementPanel, AResetDuringTheLevelUpPauseKeepsTheBoardsHidden) {
+  PanelTable t(1024, 768);
+  t.Show(PanelTable::Round(0, 10, -10));
+  ASSERT_TRUE(Shown(t.panel->m_pLevelUpBoard));
+  t.panel->Reset();
+  EXPECT_FALSE(Shown(t.panel->m_pLevelUpBoard));
+  t.Wait(3200);
+  EXPECT_FALSE(Shown(t.panel->m_pWinnerBoard));
+  EXPECT_FALSE(Shown(t.panel->m_pLoserBoard));
+}
+
 TEST(SettlementPanel, LevelUpDiscountsAndTitles) {
   const struct {
     int32_t level, title, small, big;
