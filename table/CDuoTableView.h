@@ -14,6 +14,7 @@
 #include "table/CMahjongTableView.h"
 #include "table/DuoViewCalls.h"
 
+class CEngineBlock;
 class CEngineCursor;
 class CNumberDisplay;
 
@@ -23,7 +24,6 @@ class CDuoGameData;
 class CDuoRequestClient;
 class CDuoTileSprite;
 class CGameResultPanel;
-class CGameSettingsBoard;
 class CBigWinnerPanel;
 class CShopExchangeDlg;
 class CAutoRefillBox;
@@ -172,6 +172,17 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   // The automatic refill buttons of a player or the see-cards buttons of a
   // looker-on, small or large, in the bottom right corner.
   void LayoutCornerButtons(const EngineRect& area, bool small, bool lookerOn);
+  // The small automatic refill button shown and the large one hidden, or the reverse.
+  void ShowAutoRefillButton(bool small);
+  // The table's state (80000011): the family's, then the activity widgets.
+  void ShowTableState() override { RefreshActivityWidgets(); }
+  // Widgets with a small and a large form switch above this area width.
+  static constexpr int32_t SMALL_WIDGETS_MAX_WIDTH = 1080;
+  // Words of the start data that switch the activity widgets on.
+  static constexpr size_t START_SUBSIDY_SWITCH = 1080;
+  static constexpr size_t START_SUBSIDY_ACTIVITY = 1084;
+  static constexpr size_t START_RANKING_SWITCH = 1088;
+  static constexpr size_t START_SIGN_IN_SWITCH = 1092;
   void PlaceSkillBar(const EngineRect& area);
 
   // --- two chairs: the own chair is seat 3, the other seat 1
@@ -394,6 +405,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void ShowSkillBar(int32_t show);
   virtual void ResetToolbar();
   void ToggleSettingsBoard() override;
+  // The settings board from the side panels' maker, hidden.
+  virtual void CreateTablePanels();
   virtual void CloseResultPanel();
   virtual void ContinueAfterResult();
   virtual void PlayVoiceByNumber(int seat, int32_t tile);
@@ -448,7 +461,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   CEngineImage* m_pWinTilesTop = nullptr;
   CEngineImage* m_pWinTilesBottom = nullptr;
   CGameResultPanel* m_pResultPanel = nullptr;
-  CGameSettingsBoard* m_pSettingsBoard = nullptr;
+  // Made by the side panels' library (TablePanels.h); null without it.
+  CEngineBlock* m_pSettingsBoard = nullptr;
   CEngineCursor* m_pCursor = nullptr;
   CImageButton* m_pTingButton = nullptr;
   std::array<CEngineImage*, BUTTON_SHADOWS> m_apButtonShadows{};
