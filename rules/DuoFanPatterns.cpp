@@ -70,28 +70,6 @@ int PungsOf(const FanScoring& s, bool (*shapeTest)(TileShape)) {
     return CountUnits(s, [&](const WinUnit& u) { return IsPungOrKong(u) && shapeTest(u.places[0]); });
 }
 
-// Colours (shape / 10) shown by the tiles of every unit, as a bit set.
-unsigned ColoursOfUnits(const FanScoring& s) {
-    unsigned colours = 0;
-    for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
-        for (int32_t place : u->places) {
-            if (place > 0) colours |= 1u << std::min(SuitOf(place), 31);
-        }
-    }
-    return colours;
-}
-
-// Per suit (0-2), a bit per first face of the chow units.
-std::array<unsigned, 3> ChowStartsBySuit(const FanScoring& s) {
-    std::array<unsigned, 3> starts{};
-    for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
-        if (u->kind == UNIT_RUN && IsSuit(u->places[0]) && SuitOf(u->places[0]) < 3) {
-            starts[SuitOf(u->places[0])] |= 1u << Face(u->places[0]);
-        }
-    }
-    return starts;
-}
-
 bool HasFaces(unsigned set, std::initializer_list<int> faces) {
     for (int f : faces) {
         if (!(set & (1u << f))) return false;
@@ -470,9 +448,22 @@ int AllChows(const FanScoring& s, FanRow&) {
 
 // Kinds of tile held four times in the hand, the exposed pungs and chows, and
 // the winning tile unless it was drawn (kongs do not count).
+int KindsHeldFourTimes(const ShapeHistogram& held) {
+    int n = 0;
+    for (int shape = 1; shape <= 49; ++shape) n += held[shape] == 4;
+    return n;
+}
+
 int TileHog(const FanScoring& s, FanRow&) {
-    ShapeHistogram held = WidenCounts(s.view.hand);
-    for (const DuoMeldList* list : {&s.view.pungs, &s.view.chows}) {
+    // Without kongs and with every pung standing, that is the full hand.
+    const DuoFanView& v = s.view;
+    const bool noKongs = v.exposedKongs.begin() == v.exposedKongs.end() &&
+                         v.concealedKongs.begin() == v.concealedKongs.end() &&
+                         v.addedKongs.begin() == v.addedKongs.end();
+    if (noKongs && std::all_of(v.pungs.begin(), v.pungs.end(), [](const DuoMeld& m) { return m.open != 0; }))
+        return KindsHeldFourTimes(s.full);
+    ShapeHistogram held = WidenCounts(v.hand);
+    for (const DuoMeldList* list : {&v.pungs, &v.chows}) {
         for (const DuoMeld& meld : *list) {
             for (int p = 0; p < 3; ++p) {
                 if (meld.shapes[p] > 0 && meld.shapes[p] < SHAPE_SLOTS) ++held[meld.shapes[p]];
@@ -480,9 +471,7 @@ int TileHog(const FanScoring& s, FanRow&) {
         }
     }
     if (!(s.context & WIN_SELF_DRAWN) && s.tileShape > 0 && s.tileShape < SHAPE_SLOTS) ++held[s.tileShape];
-    int n = 0;
-    for (int shape = 1; shape <= 49; ++shape) n += held[shape] == 4;
-    return n;
+    return KindsHeldFourTimes(held);
 }
 
 int TwoConcealedPungs(const FanScoring& s, FanRow&) { return s.concealedPungs >= 2; }
@@ -676,18 +665,25 @@ FanScoring::FanScoring(const DuoFanView& view, const WinDetail& detail, TileId t
       unitCount(std::clamp(detail.unitCount, 0, WIN_UNIT_SLOTS)) {
     BuildFullHistogram(view, full, MELD_MASK_ALL);
     if (!(context & WIN_SELF_DRAWN) && tileShape > 0 && tileShape < SHAPE_SLOTS) ++full[tileShape];
+    // What the tests share, gathered in one pass over the units.
+    unitColours = 0;
+    chowStarts = {};
+    fourTileUnits = 0;
     runUnits = 0;
     pungUnits = 0;
     honourUnit = false;
     for (const WinUnit* u = UnitsBegin(*this); u != UnitsEnd(*this); ++u) {
+        const TileShape first = u->places[0];
+        for (int32_t place : u->places) {
+            if (place > 0) unitColours |= 1u << std::min(SuitOf(place), 31);
+        }
+        if (u->kind == UNIT_RUN && IsSuit(first) && SuitOf(first) < 3) chowStarts[SuitOf(first)] |= 1u << Face(first);
+        fourTileUnits += u->kind == UNIT_FOUR;
         runUnits += u->kind == UNIT_RUN;
         pungUnits += IsPungOrKong(*u);
-        honourUnit |= IsHonour(u->places[0]);
+        honourUnit |= IsHonour(first);
     }
     concealedPungs = pungUnits - view.pungs.count - view.exposedKongs.count;
-    unitColours = ColoursOfUnits(*this);
-    chowStarts = ChowStartsBySuit(*this);
-    fourTileUnits = CountFourTileUnits(detail);
 }
 
 int ScoreSevenPairsKind(const FanScoring& scoring, FanRow& row) {

@@ -74,7 +74,8 @@ private:
         for (TileShape s : members) {
             if (s != JOKER) PutBack(s);
         }
-        SetPair(saved[0], saved[1], &pools_[0], &pools_[1]);
+        pools_[0] = saved[0];
+        pools_[1] = saved[1];
         return result;
     }
 

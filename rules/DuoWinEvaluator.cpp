@@ -51,6 +51,7 @@ int DuoWinEvaluator::ScoreSplit(WinDetail& split) {
     if (total > bestTotal_) {
         bestTotal_ = total;
         bestRow_ = row_;
+        std::copy_n(FanTiers(split), FAN_TIER_COUNT, bestTiers_);
     }
     return total;
 }
@@ -85,10 +86,13 @@ int DuoWinEvaluator::FindForm(const ShapeHistogram& hand, TileId tile, WinDetail
 int DuoWinEvaluator::ScoreKeptSplit(WinDetail& split, TileId tile, uint32_t context) {
     // Scoring the search's best split again gives what its scoring gave, unless
     // the split would now gain melds (fewer than five units) or the flag words
-    // lent to it carry the seven-pairs bit: then it is scored anew.
+    // lent to it carry the seven-pairs bit: then it is scored anew. Both
+    // scorings start from clear tier words (the search scores a copy of its
+    // clear working split, and the kept split comes back with them clear and
+    // is lent none), so the tier words the search gave it are its sums.
     if (keptFromSearch_ && split.unitCount >= 5 && !(split.formBits & WINRULE_SEVEN_PAIRS)) {
         row_ = bestRow_;
-        SumFanTiers(row_, split);
+        std::copy_n(bestTiers_, FAN_TIER_COUNT, FanTiers(split));
         return bestTotal_;
     }
     return CountFans(view_, tile, split, context, row_, rules_.totals);

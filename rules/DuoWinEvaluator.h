@@ -90,6 +90,7 @@ private:
     bool keptFromSearch_ = false;
     int bestTotal_ = 0;
     FanRow bestRow_;
+    int32_t bestTiers_[FAN_TIER_COUNT];  // the tier words the best split was given
 };
 
 }  // namespace rules
