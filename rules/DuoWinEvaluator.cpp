@@ -159,10 +159,10 @@ int DuoWinEvaluator::EvaluateWin(TileId tile, WinDetail& detail, uint32_t contex
     ClearWinDetail(working);
     if (!FindForm(HandFor(tile, context), tile, working, context)) return 0;
     // The caller's detail lends its flag words only: its tier words belong to
-    // an earlier scoring and must not be counted again.
-    WinDetail flags = detail;
-    ClearFanTiers(flags);
-    MergeWinDetails(working, flags);
+    // an earlier scoring and must not be counted again. The found form's tier
+    // words are clear, so after the merge they are cleared again.
+    MergeWinDetails(working, detail);
+    ClearFanTiers(working);
     int total = ScoreKeptSplit(working, tile, context);
     if (total < rules_.minimumFans || total <= 0) return 0;
     detail = working;
