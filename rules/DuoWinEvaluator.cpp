@@ -46,11 +46,17 @@ const std::array<TileId, 72>& DuoWinEvaluator::DuoTileSet() {
 }
 
 int DuoWinEvaluator::ScoreSplit(WinDetail& split) {
+    // The row keeps the best split's entries until another split is scored
+    // into it: most hands split one way only, and their row is never copied.
+    if (rowHoldsBest_) {
+        bestRow_ = row_;
+        rowHoldsBest_ = false;
+    }
     const int total = CountFans(view_, scoringTile_, split, scoringContext_, row_, rules_.totals);
     // The search keeps the first split of the highest total above 0, as here.
     if (total > bestTotal_) {
         bestTotal_ = total;
-        bestRow_ = row_;
+        rowHoldsBest_ = true;
         std::copy_n(FanTiers(split), FAN_TIER_COUNT, bestTiers_);
     }
     return total;
@@ -78,6 +84,7 @@ int DuoWinEvaluator::FindForm(const ShapeHistogram& hand, TileId tile, WinDetail
     scoringTile_ = tile;
     scoringContext_ = context;
     bestTotal_ = 0;
+    rowHoldsBest_ = false;
     keptFromSearch_ = CheckRegularWin(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, out, context,
                                       *this, rules_.stopScore) > 0;
     return keptFromSearch_;
@@ -91,7 +98,7 @@ int DuoWinEvaluator::ScoreKeptSplit(WinDetail& split, TileId tile, uint32_t cont
     // clear working split, and the kept split comes back with them clear and
     // is lent none), so the tier words the search gave it are its sums.
     if (keptFromSearch_ && split.unitCount >= 5 && !(split.formBits & WINRULE_SEVEN_PAIRS)) {
-        row_ = bestRow_;
+        if (!rowHoldsBest_) row_ = bestRow_;
         std::copy_n(bestTiers_, FAN_TIER_COUNT, FanTiers(split));
         return bestTotal_;
     }
