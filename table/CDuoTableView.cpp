@@ -6,12 +6,12 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CImageFontText.h"
-#include "engine/controls/CProgressBar.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineCursor.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "net/CReplayPanel.h"
+#include "platform/LittleEndian.h"
 #include "platform/LittleEndian.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
@@ -20,6 +20,7 @@
 #include "table/CGameResultPanel.h"
 #include "table/CDuoRequestClient.h"
 #include "table/NotBuiltYet.h"
+#include "table/TablePanels.h"
 
 namespace table {
 
@@ -77,6 +78,32 @@ int CDuoTableView::StoreActionOptions(int chair, int count, const uint8_t* recor
   }
   NotBuiltYet("CDuoTableView::StoreActionOptions (ready-hand button)");
   return 1;
+}
+
+// --- the table's state and the activity widgets it switches on
+
+void CDuoTableView::RefreshActivityWidgets() {
+  CMahjongTableView::ShowTableState();
+  // (The advert bar, told here too, is not part of the side panel yet.)
+  const std::span<const uint8_t> start =
+      GetGameDataStore() != nullptr ? GetGameDataStore()->GetStartData() : std::span<const uint8_t>{};
+  const auto word = [&start](size_t offset) {
+    return offset + 4 <= start.size() ? int32_t(platform::ReadLe32(start.data() + offset)) : 0;
+  };
+  const bool player = !IsLookerOn();
+  if (player && word(START_SUBSIDY_SWITCH) != 0 && word(START_SUBSIDY_ACTIVITY) > 0) ShowSubsidyButton(1);
+  // Lookers-on may recharge too.
+  if (m_pBtnRecharge != nullptr) {
+    m_pBtnRecharge->Show();
+    m_pBtnRecharge->Invalidate();
+  }
+  if (player && word(START_RANKING_SWITCH) != 0) ShowRankingButton(1);
+  if (player && word(START_SIGN_IN_SWITCH) >= 1) CreateSoapThread();
+  if (player) {
+    EngineRect area;
+    GetAreaRect(&area);
+    ShowAutoRefillButton(area.right - area.left <= SMALL_WIDGETS_MAX_WIDTH);
+  }
 }
 
 // --- creation: every child exists before the first layout and notification
@@ -172,19 +199,18 @@ void CDuoTableView::CreateToolbar() {
   m_pVolumePanel->BindEvent(EVENT_FOCUS_LOST, &left);
   m_pVolumePanel->AddChild(m_pBtnMusicSwitch, CHILD_LINK_FOLLOW_ALL);
   m_pVolumePanel->AddChild(m_pBtnSoundSwitch, CHILD_LINK_FOLLOW_ALL);
-  m_pMusicSlider = CreateVolumeSlider(MUSIC_SLIDER_X);
-  m_pSoundSlider = CreateVolumeSlider(SOUND_SLIDER_X);
+  m_pMusicSlider = CreateVolumeSlider(MUSIC_SLIDER_X, EVENT_MUSIC_SLIDER);
+  m_pSoundSlider = CreateVolumeSlider(SOUND_SLIDER_X, EVENT_SOUND_SLIDER);
 }
 
-CProgressBar* CDuoTableView::CreateVolumeSlider(int32_t x) {
-  auto* slider = new CProgressBar;
+CSlider* CDuoTableView::CreateVolumeSlider(int32_t x, uint32_t changeEvent) {
+  ITablePanels* maker = GetTablePanelMaker();
+  if (maker == nullptr || m_pVolumePanel == nullptr) return nullptr;
+  CSlider* slider = maker->MakeSlider();
+  if (slider == nullptr) return nullptr;
   AddObject(slider);
-  ImagePlacement track;
-  ImagePlacement bar;
-  GetImage(&track, "slider_bk", 0);
-  GetImage(&bar, "slider_bar", 0);
-  slider->Create(track, bar, 1.0);
-  slider->EnableDrag(true);
+  const EngineEvent change{GetId(), changeEvent, 0, 0};
+  slider->Create("slider_bk", "slider_bar", 1, &change, SLIDER_START_VALUE, 1);
   slider->SetZ(SKILL_BAR_DEPTH);
   slider->SetPosition(m_pVolumePanel->GetLeft() + x, m_pVolumePanel->GetTop() + SLIDER_Y);
   m_pVolumePanel->AddChild(slider, CHILD_LINK_FOLLOW_ALL);
@@ -215,6 +241,7 @@ void CDuoTableView::CreatePanels() {
   }
   if (m_pBtnShowAct == nullptr) m_pBtnShowAct = CreateViewButton("btnShowAct", EVENT_SHOW_ACT, false, PIXEL_HIT);
   m_pBtnAskCardViewSmall = CreateViewButton("btn_AskCardViewSmall", EVENT_ASK_CARD_VIEW, true, 0);
+  CreateTablePanels();
   const EngineEvent lottery{GetId(), EVENT_LOTTERY_TIMER, 0, 0};
   m_hLotteryTimer = StartTimer(LOTTERY_TIMER_MS, &lottery);
   CMahjongTableView::CreatePanels();
