@@ -304,13 +304,19 @@ void CDuoTableView::CreateReplayPanel() {
   panel->Show();
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
 }
-void CDuoTableView::ResetForNewRound() { NotBuiltYet("CDuoTableView::ResetForNewRound"); }
 void CDuoTableView::OnGameStart() { NotBuiltYet("CDuoTableView::OnGameStart"); }
 void CDuoTableView::RequestSubsidyConfig() { NotBuiltYet("CDuoTableView::RequestSubsidyConfig"); }
 void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::RequestSubsidy"); }
 void CDuoTableView::LoadAiWeights() { NotBuiltYet("CDuoTableView::LoadAiWeights"); }
 void CDuoTableView::ShowRoundHeader() { NotBuiltYet("CDuoTableView::ShowRoundHeader"); }
-void CDuoTableView::OnRoundEnd(net::Bytes) { NotBuiltYet("CDuoTableView::OnRoundEnd"); }
+void CDuoTableView::OnRoundEnd(net::Bytes) {
+  // The sink has stored the result: the settlement shows it, the information
+  // board goes and the tasks bar shows whether the hand's task was met.
+  ShowResultPanel();
+  ShowGameInfo(0);
+  UpdateTasksBar(0);
+  NotBuiltYet("CDuoTableView::OnRoundEnd (the shown hands, voices, clock and activity widgets)");
+}
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
 void CDuoTableView::ShowWinningTiles(int, int) { NotBuiltYet("CDuoTableView::ShowWinningTiles"); }
 void CDuoTableView::ShowWinHint(int) { NotBuiltYet("CDuoTableView::ShowWinHint"); }
@@ -324,7 +330,6 @@ void CDuoTableView::OnTilesExchanged(net::Bytes, int, const int32_t*) {
   NotBuiltYet("CDuoTableView::OnTilesExchanged");
 }
 void CDuoTableView::ShowDoublingOffer(int32_t, int32_t) { NotBuiltYet("CDuoTableView::ShowDoublingOffer"); }
-void CDuoTableView::OnTileDiscarded(net::Bytes) { NotBuiltYet("CDuoTableView::OnTileDiscarded"); }
 
 // --- activities
 

@@ -257,6 +257,22 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   bool IsFemale(int32_t chair) const;
   void PlayVoice(int seat, const char* name) override;
   void PlaySeatVoice(int seat, const char* sound);
+  // --- the game's turn: discards, draws, flowers, the claims a discard offers and the own-hand tiles
+  // A thrown tile at the seat's discard point (the one shown there before goes to the river).
+  void ThrowTile(int seat, CMahjongTileSprite* sprite);
+  // The option bits a discard record gives the own chair.
+  uint32_t OwnOfferBits(net::Bytes data) const;
+  // Whether the declared ready hand wins on the tile: not listed, listed below the room's minimum
+  // fans, or listed and reaching it.
+  static constexpr int DECLARED_NOT_LISTED = 0;
+  static constexpr int DECLARED_BELOW_MINIMUM = 1;
+  static constexpr int DECLARED_REACHES = 2;
+  int DeclaredWinOn(int32_t tile) const;
+  virtual void OfferClaims(int32_t chair, int seat, int32_t tile, uint32_t bits);
+  int FlashFrameWindow();
+  // Raises the tile the pointer entered, lowering any other: 0 when it is raised already.
+  int LiftHandTile(CMahjongTileSprite* sprite);
+  void UseCursor(uint32_t cursor);
   // --- the game's wall, deal, clock, information boxes and hand restarts
   void BuildWall() override;
   // The hand sprites at a deal and at a restore: both rows' thirteen places, then the fourteenth

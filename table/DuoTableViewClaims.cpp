@@ -27,10 +27,6 @@ void CDuoTableView::EnableAllClaimButtons(int) { NotBuiltYet("CDuoTableView::Ena
 void CDuoTableView::EnableClaimButton(int, int) { NotBuiltYet("CDuoTableView::EnableClaimButton"); }
 void CDuoTableView::OfferSelfDrawnWin(uint32_t) { NotBuiltYet("CDuoTableView::OfferSelfDrawnWin"); }
 void CDuoTableView::OnChowButton() { NotBuiltYet("CDuoTableView::OnChowButton"); }
-int CDuoTableView::OnHandTileEvent(EngineEvent*) {
-  NotBuiltYet("CDuoTableView::OnHandTileEvent");
-  return 0;
-}
 void CDuoTableView::OnKongButton() { NotBuiltYet("CDuoTableView::OnKongButton"); }
 void CDuoTableView::OnPassButton() { NotBuiltYet("CDuoTableView::OnPassButton"); }
 void CDuoTableView::OnPungButton() { NotBuiltYet("CDuoTableView::OnPungButton"); }
@@ -40,13 +36,7 @@ int CDuoTableView::RequestWin() {
   return 0;
 }
 void CDuoTableView::ShowClaimButtonSet(int) { NotBuiltYet("CDuoTableView::ShowClaimButtonSet"); }
-int CDuoTableView::DiscardTile(int) {
-  NotBuiltYet("CDuoTableView::DiscardTile");
-  return 0;
-}
-void CDuoTableView::ReplaceFlower(int) { NotBuiltYet("CDuoTableView::ReplaceFlower"); }
 void CDuoTableView::DoAutoAction() { NotBuiltYet("CDuoTableView::DoAutoAction"); }
-void CDuoTableView::DrawTile() { NotBuiltYet("CDuoTableView::DrawTile"); }
 int CDuoTableView::FindConcealedKongTiles() {
   NotBuiltYet("CDuoTableView::FindConcealedKongTiles");
   return 0;

@@ -39,7 +39,6 @@ int CMahjongTableView::OnHandTileEvent(EngineEvent*) {
   NotBuiltYet("CMahjongTableView::OnHandTileEvent");
   return 0;
 }
-void CMahjongTableView::PlayHandTile(CMahjongTileSprite*) { NotBuiltYet("CMahjongTableView::PlayHandTile"); }
 void CMahjongTableView::ToggleChowTile(CMahjongTileSprite*) { NotBuiltYet("CMahjongTableView::ToggleChowTile"); }
 void CMahjongTableView::ToggleKongTile(CMahjongTileSprite*) { NotBuiltYet("CMahjongTableView::ToggleKongTile"); }
 void CMahjongTableView::DoAutoAction() { NotBuiltYet("CMahjongTableView::DoAutoAction"); }
