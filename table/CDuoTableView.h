@@ -168,6 +168,17 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   // The automatic refill buttons of a player or the see-cards buttons of a
   // looker-on, small or large, in the bottom right corner.
   void LayoutCornerButtons(const EngineRect& area, bool small, bool lookerOn);
+  // The small automatic refill button shown and the large one hidden, or the reverse.
+  void ShowAutoRefillButton(bool small);
+  // The table's state (80000011): the family's, then the activity widgets.
+  void ShowTableState() override { RefreshActivityWidgets(); }
+  // Widgets with a small and a large form switch above this area width.
+  static constexpr int32_t SMALL_WIDGETS_MAX_WIDTH = 1080;
+  // Words of the start data that switch the activity widgets on.
+  static constexpr size_t START_SUBSIDY_SWITCH = 1080;
+  static constexpr size_t START_SUBSIDY_ACTIVITY = 1084;
+  static constexpr size_t START_RANKING_SWITCH = 1088;
+  static constexpr size_t START_SIGN_IN_SWITCH = 1092;
   void PlaceSkillBar(const EngineRect& area);
 
   // --- two chairs: the own chair is seat 3, the other seat 1

@@ -188,7 +188,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::PlayChowAnimation", [&] { view.CDuoTableView::PlayChowAnimation(); }},
       {"CDuoTableView::PlayPungAnimation", [&] { view.CDuoTableView::PlayPungAnimation(); }},
       {"CDuoTableView::PlayKongAnimation", [&] { view.CDuoTableView::PlayKongAnimation(); }},
-      {"CDuoTableView::RefreshActivityWidgets", [&] { view.CDuoTableView::RefreshActivityWidgets(); }},
       {"CDuoTableView::ToggleSettingsBoard", [&] { view.CDuoTableView::ToggleSettingsBoard(); }},
       {"CDuoTableView::CloseResultPanel", [&] { view.CDuoTableView::CloseResultPanel(); }},
       {"CDuoTableView::ContinueAfterResult", [&] { view.CDuoTableView::ContinueAfterResult(); }},
