@@ -243,6 +243,7 @@ void CDuoTableView::CreatePanels() {
   }
   if (m_pBtnShowAct == nullptr) m_pBtnShowAct = CreateViewButton("btnShowAct", EVENT_SHOW_ACT, false, PIXEL_HIT);
   m_pBtnAskCardViewSmall = CreateViewButton("btn_AskCardViewSmall", EVENT_ASK_CARD_VIEW, true, 0);
+  CreateTablePanels();
   const EngineEvent lottery{GetId(), EVENT_LOTTERY_TIMER, 0, 0};
   m_hLotteryTimer = StartTimer(LOTTERY_TIMER_MS, &lottery);
   CMahjongTableView::CreatePanels();

@@ -13,6 +13,7 @@
 #include "table/CMahjongTableView.h"
 #include "table/DuoViewCalls.h"
 
+class CEngineBlock;
 class CEngineCursor;
 class CNumberDisplay;
 
@@ -22,7 +23,6 @@ class CDuoGameData;
 class CDuoRequestClient;
 class CDuoTileSprite;
 class CGameResultPanel;
-class CGameSettingsBoard;
 class CBigWinnerPanel;
 class CShopExchangeDlg;
 class CAutoRefillBox;
@@ -394,6 +394,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void ShowSkillBar(int32_t show);
   virtual void ResetToolbar();
   void ToggleSettingsBoard() override;
+  // The settings board from the side panels' maker, hidden.
+  virtual void CreateTablePanels();
   virtual void CloseResultPanel();
   virtual void ContinueAfterResult();
   virtual void PlayVoiceByNumber(int seat, int32_t tile);
@@ -448,7 +450,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   CEngineImage* m_pWinTilesTop = nullptr;
   CEngineImage* m_pWinTilesBottom = nullptr;
   CGameResultPanel* m_pResultPanel = nullptr;
-  CGameSettingsBoard* m_pSettingsBoard = nullptr;
+  // Made by the side panels' library (TablePanels.h); null without it.
+  CEngineBlock* m_pSettingsBoard = nullptr;
   CEngineCursor* m_pCursor = nullptr;
   CImageButton* m_pTingButton = nullptr;
   std::array<CEngineImage*, BUTTON_SHADOWS> m_apButtonShadows{};
