@@ -151,6 +151,7 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   static constexpr int32_t MUSIC_SLIDER_X = 42;
   static constexpr int32_t SOUND_SLIDER_X = 119;
   static constexpr int32_t SLIDER_Y = 117;
+  static constexpr int32_t SLIDER_START_VALUE = 50;
   void CreateTileSprites() override;
   void CreatePlayerBoards(int chairs) override;
   void CreateActionButtons() override;
@@ -160,7 +161,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void LoadAiWeights() override;
   // A button that sends the event to the view, without a tool tip.
   CImageButton* CreateViewButton(const char* skinName, uint32_t eventId, bool handCursor, uint32_t imageFlags);
-  CProgressBar* CreateVolumeSlider(int32_t x);
+  // Null without the side panels' maker.
+  CSlider* CreateVolumeSlider(int32_t x, uint32_t changeEvent);
   // The ten-round lottery board with its buttons, images and digits.
   void CreateLotteryGroup();
   void CreateRankingGroup();
