@@ -6,6 +6,7 @@
 // activity widgets. The frame's factory makes the one instance.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,8 +119,16 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   static constexpr uint32_t EVENT_EXCHANGE = 80001172;
   static constexpr uint32_t EVENT_KEEP_TILES = 80001173;
   static constexpr uint32_t EVENT_WIN_HINT_WIN = 80001174;
+  static constexpr uint32_t EVENT_WIN_TILES_FOLD = 80001177;
+  static constexpr uint32_t EVENT_WIN_TILES_UNFOLD = 80001178;
+  static constexpr uint32_t EVENT_EXCHANGE_SORTED = 80001179;
   static constexpr uint32_t EVENT_FLOWER_SHOWN = 80001183;
   static constexpr uint32_t EVENT_CHOW_OPTION = 80001184;
+  static constexpr uint32_t EVENT_CHOW_OPTION_ENTER = 80001185;
+  static constexpr uint32_t EVENT_CHOW_OPTION_LEAVE = 80001186;
+  static constexpr uint32_t EVENT_KONG_OPTION = 80001187;
+  static constexpr uint32_t EVENT_KONG_OPTION_ENTER = 80001188;
+  static constexpr uint32_t EVENT_KONG_OPTION_LEAVE = 80001189;
   static constexpr uint32_t EVENT_EXCHANGE_FEE = 80001190;
   static constexpr uint32_t EVENT_TING_ANIMATION = 80001191;
   static constexpr uint32_t EVENT_DISCARDED = 80001192;
@@ -261,6 +270,13 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   // 0 when the click is refused.
   virtual int32_t OnExchangeTileClicked(CMahjongTileSprite* sprite);
   virtual void ShowBoardFlower(int32_t chair, int32_t tile);
+  // The own re-sort after the own exchange: the raised tiles go down and the hand is sorted.
+  virtual void OnExchangeSorted(int32_t exchanged, int32_t chair);
+  // The pointer on an option box raises the own tiles it would use, and lowers them again.
+  virtual void MarkChowOption(uintptr_t index, bool on);
+  virtual void MarkKongOption(uintptr_t index, bool on);
+  virtual void ChooseKongOption(int32_t tile);
+  void MarkOwnTiles(const std::function<bool(const CMahjongTileSprite&)>& marked, bool on);
   bool IsTingDeclared(int32_t chair) const;
   bool IsFemale(int32_t chair) const;
   void PlayVoice(int seat, const char* name) override;
