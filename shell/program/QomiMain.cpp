@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "activities/CDuoActivities.h"
 #include "panels/AppSidePanelLink.h"
 #include "panels/PanelDialogs.h"
 #include "platform/HallTransport.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
   // "MainGame" is the game's table view, linked to what it reaches outside
   // itself; its replay panel reaches the application through the replay host.
   shell::AppReplayHost replayHost(theApp, services, shell::ReadReplayUploadSettings(shell::ProgramIni()));
+  // Each two-player view makes its activities through the activities' library.
+  activities::InstallDuoActivities();
   shell::InstallTableViewFactory([&services, &requestClient, &gameData, &replayHost] {
     return new table::CDuoTableView(
         table::DuoTableLinks{&theApp, &services, &requestClient, &gameData, &replayHost});
