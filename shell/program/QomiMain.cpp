@@ -9,6 +9,7 @@
 #include "activities/CDuoActivities.h"
 #include "panels/AppSidePanelLink.h"
 #include "panels/PanelDialogs.h"
+#include "panels/TablePanels.h"
 #include "platform/HallTransport.h"
 #include "platform/IniFile.h"
 #include "platform/MessageLoop.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
 
   // The scene root's skinned boxes come from the side panels' library.
   panels::InstallPanelDialogs();
+  // So are the table's sliders and settings board.
+  panels::InstallTablePanels(theApp);
   if (WantsScreen()) {
     platform::SdlDisplay::Install();
     platform::InstallSdlMessageBox();

@@ -188,7 +188,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::PlayChowAnimation", [&] { view.CDuoTableView::PlayChowAnimation(); }},
       {"CDuoTableView::PlayPungAnimation", [&] { view.CDuoTableView::PlayPungAnimation(); }},
       {"CDuoTableView::PlayKongAnimation", [&] { view.CDuoTableView::PlayKongAnimation(); }},
-      {"CDuoTableView::ToggleSettingsBoard", [&] { view.CDuoTableView::ToggleSettingsBoard(); }},
       {"CDuoTableView::CloseResultPanel", [&] { view.CDuoTableView::CloseResultPanel(); }},
       {"CDuoTableView::ContinueAfterResult", [&] { view.CDuoTableView::ContinueAfterResult(); }},
       {"CDuoTableView::ShowSubsidyButton", [&] { view.CDuoTableView::ShowSubsidyButton(0); }},
