@@ -89,6 +89,13 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr int32_t CLAIM_PUNG = 1;
   static constexpr int32_t CLAIM_KONG = 2;
   static constexpr int32_t CLAIM_CHOW = 3;
+  static constexpr int32_t CLAIM_WIN = 4;
+  // Claim buttons by kind.
+  static constexpr int CLAIM_KIND_PUNG = 1;
+  static constexpr int CLAIM_KIND_KONG = 2;
+  static constexpr int CLAIM_KIND_CHOW = 3;
+  static constexpr int CLAIM_KIND_WIN = 4;
+  static constexpr int CLAIM_KIND_PASS = 5;
   static constexpr int32_t CLOCK_OWN_SEAT = 6;
   static constexpr int OWN_SEAT = 3;
 
@@ -100,6 +107,11 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr uint32_t EVENT_KONG = 80001133;
   static constexpr uint32_t EVENT_WIN = 80001134;
   static constexpr uint32_t EVENT_PASS = 80001135;
+  // The replacement tile after an own kong, 200 ms after the kong: param1 points at the kong's
+  // 8-word result record, which the view keeps (m_aReplacementDraw); the handler only reads it.
+  static constexpr uint32_t EVENT_REPLACEMENT_AFTER_KONG = 80001113;
+  static constexpr uint32_t REPLACEMENT_DELAY_MS = 200;
+  static constexpr int RESULT_WORDS = 8;
   // Events of the deal animation: one seat's hand is shown (param1 the seat), the deal is over.
   static constexpr uint32_t EVENT_DEAL_SEAT_SHOWN = 80001109;
   static constexpr uint32_t EVENT_DEAL_DONE = 80001110;
@@ -339,6 +351,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void PlayHandTile(CMahjongTileSprite* sprite);
   virtual void ToggleChowTile(CMahjongTileSprite* sprite);
   virtual void ToggleKongTile(CMahjongTileSprite* sprite);
+  // The kong's result record kept for the replacement tile event; a new kong replaces a waiting one.
+  void StartReplacementDraw(const uint32_t result[RESULT_WORDS]);
   virtual void DoAutoAction();
   virtual void DoAutoPlayStep();
   virtual int DiscardTile(int place);
@@ -416,6 +430,7 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void GetSeatCentre(int seat, EnginePoint& out);
   virtual void ShowTurnArrow(int seat, int32_t tile);
   virtual void HideTurnArrow();
+  static constexpr double TURN_ARROW_DEPTH = 5000.0;
 
   // --- the sink's table notifications
   void OnPlayerStarted(int32_t chair) override;
@@ -459,6 +474,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   int32_t m_bKongButtonNormal = 1;
   int32_t m_bChowButtonNormal = 1;
   int32_t m_bActionPending = 0;
+  std::array<uint32_t, RESULT_WORDS> m_aReplacementDraw{};
+  uint64_t m_hReplacementTask = 0;
   int32_t m_nAutoPlayOffTime = 0;
   uint64_t m_hClockTask = 0;
   // The per-hand turn state, reset at each hand.
@@ -524,6 +541,18 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // The music and sound switches at these offsets from the volume panel's corner.
   void PlaceVolumeSwitches(int32_t musicX, int32_t soundX, int32_t y);
   bool IsLookerOn() const;
+  // Own actions: the table record's turn seconds; a claim held back (210050) or completed.
+  int32_t TurnSeconds() const;
+  void HoldClaimBack(int32_t claim);
+  void EndClaim();
+  // A claimed meld needs a free group of places in the own row; without one nothing is sent.
+  bool HasFreeOwnMeldPlace();
+  // Flips an own concealed tile's selection; false for a tile a click may not select.
+  bool ToggleOwnTile(CMahjongTileSprite* sprite);
+  // The own kong of a selected tile: concealed while the face's other tiles stand in the hand,
+  // added to an exposed pung; any other meld makes no kong.
+  void DeclareOwnKong(int32_t tile);
+  void PlaceTurnArrow(double x, double y, double angle);
   // The seat's hand row; null for a seat outside 0-3.
   std::array<CMahjongTileSprite*, HAND_PLACES>* HandRow(int seat);
   // The top place of the seat's first free meld group (four places from the
