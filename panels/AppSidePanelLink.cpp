@@ -22,6 +22,9 @@ namespace {
 constexpr size_t BASE_SILVER_OFFSET = 9 * 4;
 // The call's record: my user id, room, table, my chair, the callee, his chair, 16 zero bytes.
 constexpr size_t CALL_RECORD_BYTES = 40;
+// The match state block's word 8: seconds to the start before it, minus the
+// match time once it runs.
+constexpr size_t MATCH_CLOCK_WORD = 8;
 
 template <size_t N>
 std::string FieldText(const char (&field)[N]) {
@@ -83,6 +86,13 @@ bool AppSidePanelLink::IsOnlyLookerOn(int32_t userId) const { return app_.IsOnly
 bool AppSidePanelLink::IsGameRunning() const { return app_.IsGameRunning(); }
 uint32_t AppSidePanelLink::GetPlayerViewHeaderColor() const { return app_.Colors().playerViewHeader; }
 uint32_t AppSidePanelLink::GetPlayerViewTextColor() const { return app_.Colors().playerViewText; }
+const shell::UserListBlock& AppSidePanelLink::GetMatchList() const { return app_.UserList(); }
+int32_t AppSidePanelLink::GetMatchClockWord() const { return app_.MatchStateWord(MATCH_CLOCK_WORD); }
+bool AppSidePanelLink::IsMatchStarted() const { return app_.IsMatchStarted(); }
+std::string AppSidePanelLink::GetMatchText() const { return app_.GetMatchText(); }
+const shell::MatchRecord* AppSidePanelLink::FindMatchRecord(int32_t userId) const {
+  return app_.FindMatchRecord(userId);
+}
 
 // The server sends the call to everyone at the table but the caller, who
 // sees it from the same record handed to his own notification sink.

@@ -2,6 +2,7 @@
 // The side panel's questions answered by the running application, and the
 // factory of the scene root's side panel installed at program start.
 
+#include "panels/AppSafeBoxLink.h"
 #include "panels/SidePanelApp.h"
 
 namespace net {
@@ -17,7 +18,8 @@ namespace panels {
 class AppSidePanelLink : public SidePanelApp {
  public:
   // Both outlive the link.
-  AppSidePanelLink(shell::CGameApp& app, net::IGameApp& services) : app_(app), services_(services) {}
+  AppSidePanelLink(shell::CGameApp& app, net::IGameApp& services)
+      : app_(app), services_(services), safeBox_(app, services) {}
 
   bool IsMatchMode() const override;
   int GetChairCount() const override;
@@ -33,6 +35,7 @@ class AppSidePanelLink : public SidePanelApp {
   int32_t GetGameId() const override;
   std::string GetAppName() const override;
   int32_t GetBaseSilver() const override;
+  SafeBoxApp* GetSafeBoxApp() override { return &safeBox_; }
   std::string GetUserName(int32_t userId) const override;
   std::string GetUserDisplayName(int32_t userId) const override;
   bool IsMemberUser(int32_t userId) const override;
@@ -48,6 +51,11 @@ class AppSidePanelLink : public SidePanelApp {
   bool IsGameRunning() const override;
   uint32_t GetPlayerViewHeaderColor() const override;
   uint32_t GetPlayerViewTextColor() const override;
+  const shell::UserListBlock& GetMatchList() const override;
+  int32_t GetMatchClockWord() const override;
+  bool IsMatchStarted() const override;
+  std::string GetMatchText() const override;
+  const shell::MatchRecord* FindMatchRecord(int32_t userId) const override;
   void RequestUserQuery(int32_t userId) override;
   void CallPlayer(int32_t userId) override;
   bool RequestWatchPermission(int32_t userId, bool allow) override;
@@ -62,6 +70,7 @@ class AppSidePanelLink : public SidePanelApp {
  private:
   shell::CGameApp& app_;
   net::IGameApp& services_;
+  AppSafeBoxLink safeBox_;
 };
 
 // Makes the scene root build this game's side panel over the link; run once

@@ -25,6 +25,14 @@ bool IsDigitKey(uint32_t virtualKey) {
 
 // ---- CInputEdit
 
+int32_t CInputEdit::HandleEvent(EngineEvent* ev) {
+  // A focus loss posted before the edit took the focus back (the dialogs
+  // focus each of their boxes in turn) would hide the caret of the focused
+  // edit and leave its text out of reach of the editing keys.
+  if (ev != nullptr && ev->eventId == EVENT_FOCUS_LOST && (GetFlags() & OBJECT_FLAG_FOCUSED) != 0) return 1;
+  return CEditBox::HandleEvent(ev);
+}
+
 void CInputEdit::AppendText(const char* text) {
   if (text == nullptr) return;
   if (inputFlags_ & INPUT_FLAG_BOLD) {

@@ -29,6 +29,7 @@ bool IsDigitKey(uint32_t virtualKey);
 
 class CInputEdit : public CEditBox {
  public:
+  int32_t HandleEvent(EngineEvent* ev) override;
   void AppendText(const char* text) override;
   void OnChar(const InputState* state) override;
   void OnKey(const InputState* state) override;

@@ -1,15 +1,21 @@
 #include "panels/InputBar.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
-#include <set>
 
 #include "engine/controls/CEditBox.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CPopupMenu.h"
-#include "engine/core/EngineLog.h"
+#include "engine/core/InputState.h"
+#include "engine/scene/CEngineArea.h"
 #include "engine/scene/CEngineSprite.h"
+#include "panels/CSkinPopupMenu.h"
+#include "panels/InputBarSilver.h"
+#include "panels/NumKeyPadDlg.h"
+#include "panels/SafeBoxApp.h"
 #include "panels/SidePanelEvents.h"
+#include "shell/AppPrompts.h"
 
 namespace panels {
 
@@ -32,11 +38,8 @@ constexpr double BOX_Z = 0.1;
 constexpr double QUICK_CHAT_BUTTON_Z = 0.3;
 constexpr uint32_t BUTTON_CHILD_FLAGS = 4;
 
-// The silver half comes with the safe box: until then each operation says once that it ran.
-void NotBuiltYet(const char* operation) {
-  static std::set<std::string> logged;
-  if (logged.insert(operation).second) WriteRunLog("input bar: %s is not built yet", operation);
-}
+constexpr int32_t AMOUNT_ROWS = static_cast<int32_t>(QUICK_SET_ROWS);
+constexpr int32_t QUICK_SET_ROW = AMOUNT_ROWS, SAFE_BOX_ROW = AMOUNT_ROWS + 1;
 
 ImagePlacement Image(const CEngineActor& actor, const char* name) {
   ImagePlacement placement;
@@ -63,9 +66,22 @@ void DrawThreeSlices(CEngineSprite& canvas, const ImagePlacement& image, int32_t
   canvas.DrawImage(&part, width - half, 0, half, height, 0.0, 1.0);
 }
 
+std::string AmountCaption(int32_t amount) {
+  char caption[32];
+  std::snprintf(caption, sizeof caption, "%d 两", amount);
+  return caption;
+}
+
 }  // namespace
 
+InputBar::InputBar(uint32_t panelId, SafeBoxApp* safeBox) : panelId_(panelId), safeBox_(safeBox) {
+  if (safeBox_ != nullptr) silver_ = std::make_unique<InputBarSilver>(*this, *safeBox_);
+}
+
+InputBar::~InputBar() = default;
+
 int32_t InputBar::HandleEvent(EngineEvent* ev) {
+  if (ev != nullptr && HandleSilverEvent(*ev)) return 1;
   CEngineBlock::HandleEvent(ev);
   return 1;
 }
@@ -119,16 +135,119 @@ void InputBar::PlaceSystemButtons() {
 
 // --- the silver half
 
-void InputBar::CreateDepositMenu(int32_t, int32_t) { NotBuiltYet("CreateDepositMenu"); }
-void InputBar::ToggleDepositMenu(int32_t) { NotBuiltYet("ToggleDepositMenu"); }
-void InputBar::OpenSafeBox() { NotBuiltYet("OpenSafeBox"); }
-void InputBar::OpenSetDepositDlg() { NotBuiltYet("OpenSetDepositDlg"); }
-void InputBar::ShowKeyPad() { NotBuiltYet("ShowKeyPad"); }
-void InputBar::TakeToAmount() { NotBuiltYet("TakeToAmount"); }
-void InputBar::GetKeyPadAnswer() { NotBuiltYet("GetKeyPadAnswer"); }
-void InputBar::LoadQuickSetAmounts() { NotBuiltYet("LoadQuickSetAmounts"); }
-void InputBar::UpdateDepositMenu() { NotBuiltYet("UpdateDepositMenu"); }
-void InputBar::SetCarriedSilver() { NotBuiltYet("SetCarriedSilver"); }
+bool InputBar::HandleSilverEvent(const EngineEvent& ev) {
+  switch (ev.eventId) {
+    case CMD_KEYPAD_ANSWER:
+      // Only an answer of the bar's own keypad to a top-up it waits for takes.
+      if (silver_ != nullptr) silver_->OnKeyPadAnswer();
+      return true;
+    case CMD_OPEN_SAFEBOX:
+      OpenSafeBox();
+      ToggleDepositMenu(0);
+      return true;
+    case CMD_OPEN_QUICKSET:
+      OpenSetDepositDlg();
+      ToggleDepositMenu(0);
+      return true;
+    case CMD_QUICKSET_ROW:
+      if (silver_ != nullptr && ev.param1 < QUICK_SET_ROWS) {
+        silver_->SetLastChosenRow(ev.param1);
+        SetCarriedSilver(silver_->GetAmounts()[ev.param1]);
+      }
+      ToggleDepositMenu(0);
+      return true;
+    case shell::EVENT_INPUT_BAR_MOVE_SILVER:
+      SetCarriedSilver(static_cast<int32_t>(ev.param1));
+      return true;
+    case CMD_DEPOSIT_MENU_CLOSED:
+      OnDepositMenuClosed(ev);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The menu hid itself; a press on the silver button releases it by its own click.
+void InputBar::OnDepositMenuClosed(const EngineEvent& ev) {
+  auto* button = dynamic_cast<CImageButton*>(FindObjectByName(SILVER_BUTTON_NAME));
+  if (button == nullptr) return;
+  const auto* input = reinterpret_cast<const InputState*>(ev.param2);
+  if (input != nullptr && button->HitTest(input->x, input->y)) return;
+  button->SetLatched(false);
+}
+
+void InputBar::KeepDepositMenu(CSkinPopupMenu* menu) {
+  if (depositMenu_ != nullptr) DestroyObject(depositMenu_, true);
+  depositMenu_ = menu;
+}
+
+void InputBar::ToggleDepositMenu(int32_t show) {
+  if (depositMenu_ == nullptr) return;
+  auto* button = dynamic_cast<CImageButton*>(FindObjectByName(SILVER_BUTTON_NAME));
+  if (show != 0 && button != nullptr && button->IsLatched()) {
+    button->SetLatched(false);
+    SetFocus(0);
+    show = 0;
+  }
+  if (show == 0) {
+    depositMenu_->Hide();
+    depositMenu_->Invalidate();
+    return;
+  }
+  if (button != nullptr) button->SetLatched(true);
+  SetFocus(depositMenu_->GetId());
+  // Its right edge inside the panel's, its bottom on the input bar's top.
+  EngineRect panel{};
+  if (auto* area = dynamic_cast<CEngineArea*>(FindObjectByName(SUBSYSTEM_NAME))) area->GetAreaRect(&panel);
+  const double w = depositMenu_->GetWidth(), h = depositMenu_->GetHeight();
+  depositMenu_->SetPosition(panel.right - w / 2 - DEPOSIT_MENU_RIGHT_GAP,
+                            panel.bottom - Image(*this, INPUT_BAR_IMAGE).height - h / 2);
+  depositMenu_->Show();
+  depositMenu_->Invalidate();
+}
+
+void InputBar::OpenSafeBox() {
+  if (silver_ != nullptr) silver_->OpenSafeBox();
+}
+
+void InputBar::OpenSetDepositDlg() {
+  if (silver_ != nullptr) silver_->OpenSetDepositDlg();
+}
+
+void InputBar::ShowKeyPad(int32_t show, int32_t factor, int32_t receiver) {
+  if (silver_ != nullptr) silver_->ShowKeyPad(show != 0, factor, receiver);
+}
+
+void InputBar::TakeToAmount(int32_t amount, int32_t answer) {
+  if (silver_ != nullptr) silver_->TakeToAmount(amount, answer);
+}
+
+int32_t InputBar::GetKeyPadAnswer() { return silver_ != nullptr ? silver_->TakeKeyPadAnswer() : 0; }
+
+void InputBar::LoadQuickSetAmounts() {
+  if (silver_ != nullptr) silver_->SetAmounts(panels::LoadQuickSetAmounts(safeBox_->GetUserDataPath()));
+}
+
+void InputBar::UpdateDepositMenu() {
+  if (depositMenu_ == nullptr || silver_ == nullptr) return;
+  for (int32_t row = 0; row < AMOUNT_ROWS; ++row) {
+    if (CSkinPopupMenuItem* item = depositMenu_->GetItem(row))
+      item->SetCaption(AmountCaption(silver_->GetAmounts()[static_cast<size_t>(row)]).c_str());
+  }
+  depositMenu_->CentreCaptions();
+  if (safeBox_->IsSafeBoxRoom()) return;
+  for (int32_t row = 0; row < AMOUNT_ROWS; ++row) {
+    CSkinPopupMenuItem* item = depositMenu_->GetItem(row);
+    if (item == nullptr) continue;
+    item->SetBold(true);
+    item->DrawState(CAPTION_LOOK_NORMAL);
+    item->Enable(false);
+  }
+}
+
+void InputBar::SetCarriedSilver(int32_t target) {
+  if (silver_ != nullptr) silver_->SetCarriedSilver(target);
+}
 
 // --- the family's bar
 
@@ -162,6 +281,7 @@ void CMahjongInputBar::OnCreate() {
 
 void CMahjongInputBar::Layout() {
   if (body_ == nullptr) return;
+  if (InputBarSilver* silver = GetSilver()) silver->RecentreDialogs();
   PlaceSystemButtons();
   const auto width = static_cast<int32_t>(GetWidth()), height = static_cast<int32_t>(GetHeight());
   DrawBarBackground(width, height);
@@ -235,6 +355,40 @@ void CMahjongInputBar::ToggleQuickChatList() {
                               quickChatButton_->GetTop() - quickChatList_->GetHeight() / 2 - QUICK_CHAT_LIST_GAP);
   quickChatList_->Show();
   quickChatList_->Invalidate();
+}
+
+void CMahjongInputBar::CreateDepositMenu(int32_t itemWidth, int32_t itemHeight) {
+  if (GetSilver() == nullptr) return;
+  auto* menu = new CSkinPopupMenu;
+  AddObject(menu);
+  menu->Create(itemWidth + 2, itemHeight, DEPOSIT_MENU_TEXT_SIZE, DEPOSIT_MENU_BACKGROUND);
+  menu->SetFocusable(true);
+  menu->SetZ(GetZ() + DEPOSIT_MENU_Z_ABOVE);
+  const auto addRow = [&](const std::string& caption, uint32_t eventId, uintptr_t param1, bool separator) {
+    const EngineEvent click{GetId(), eventId, param1, 0};
+    menu->AddItem(caption.c_str(), &click, 0, 0, false);
+    if (separator) menu->MarkLastSeparator();
+  };
+  for (size_t row = 0; row < QUICK_SET_ROWS; ++row) {
+    addRow(AmountCaption(GetSilver()->GetAmounts()[row]), CMD_QUICKSET_ROW, row, true);
+  }
+  addRow("快速设银", CMD_OPEN_QUICKSET, 0, true);
+  addRow("保 险 箱", CMD_OPEN_SAFEBOX, 0, false);
+  menu->SetBorderColour(DEPOSIT_MENU_BORDER);
+  menu->SetItemColours(DEPOSIT_MENU_BACKGROUND, DEPOSIT_MENU_HIGHLIGHT, DEPOSIT_MENU_HIGHLIGHT);
+  menu->CentreCaptions();
+  menu->SetSeparatorColours(DEPOSIT_MENU_SEPARATOR_DARK, DEPOSIT_MENU_SEPARATOR_LIGHT);
+  menu->SetItemMargin(DEPOSIT_MENU_ROW_MARGIN);
+  const EngineEvent closed{GetId(), CMD_DEPOSIT_MENU_CLOSED, 0, 0};
+  menu->BindEvent(EVENT_FOCUS_LOST, &closed);
+  for (const auto& [row, icon] : {std::pair{QUICK_SET_ROW, QUICK_SET_ICON}, std::pair{SAFE_BOX_ROW, SAFE_BOX_ICON}}) {
+    if (CSkinPopupMenuItem* item = menu->GetItem(row)) {
+      item->SetIcon(Image(*this, icon));
+      item->DrawState(CAPTION_LOOK_NORMAL);
+    }
+  }
+  menu->Hide();
+  KeepDepositMenu(menu);
 }
 
 }  // namespace panels

@@ -8,6 +8,7 @@
 #include "panels/NumKeyPadDlg.h"
 #include "panels/SafeBoxApp.h"
 #include "panels/SafeBoxDlg.h"
+#include "panels/SetDepositDlg.h"
 #include "platform/IniFile.h"
 
 namespace panels {
@@ -15,7 +16,7 @@ namespace panels {
 namespace {
 constexpr QuickSetAmounts kDefaultAmounts{100, 200, 500, 1000, 10000, 30000};
 constexpr size_t kAmountTextLimit = 31;
-constexpr double kKeyPadDepth = 89980, kSafeBoxDepth = 89900;
+constexpr double kKeyPadDepth = 89980, kSafeBoxDepth = 89900, kSetDepositDepth = 89990;
 
 std::string Done(const char* format, int32_t moved, const std::string& title, int32_t now) {
   char text[512];
@@ -117,7 +118,7 @@ void InputBarSilver::ShowKeyPad(bool show, int32_t factor, int32_t receiver) {
   keypad_->SetPasswordFactor(factor);
   keypad_->ClearPassword();
   keypad_->SetReceiver(receiver);
-  keypad_->SetPosition(bar_.GetScreenWidth() / 2, bar_.GetScreenHeight() / 2);
+  CentreOnScreen(*keypad_);
   keypad_->Show();
   keypad_->Invalidate();
 }
@@ -147,10 +148,40 @@ void InputBarSilver::OpenSafeBox() {
     safeBox_->DrawBalance();
   }
   safeBox_->SetPasswordFactor(factor);
-  safeBox_->SetPosition(bar_.GetScreenWidth() / 2, bar_.GetScreenHeight() / 2);
+  CentreOnScreen(*safeBox_);
   safeBox_->Show();
   safeBox_->Invalidate();
   bar_.PlaySound("snd_msg", 0, nullptr);
+}
+
+void InputBarSilver::OpenSetDepositDlg() {
+  if (setDepositDlg_ == nullptr) {
+    setDepositDlg_ = new SetDepositDlg(app_);
+    setDepositDlg_->SetZ(kSetDepositDepth);
+    bar_.AddObject(setDepositDlg_);
+    setDepositDlg_->Create();
+    setDepositDlg_->SetDraggable(true);
+  }
+  setDepositDlg_->SetAmounts(amounts_);
+  CentreOnScreen(*setDepositDlg_);
+  setDepositDlg_->Show();
+  setDepositDlg_->Invalidate();
+}
+
+void InputBarSilver::RecentreDialogs() {
+  if (safeBox_ != nullptr && safeBox_->IsShown()) {
+    CentreOnScreen(*safeBox_);
+    safeBox_->RecentreChildren();
+    safeBox_->Invalidate();
+  }
+  if (setDepositDlg_ != nullptr && setDepositDlg_->IsShown()) {
+    CentreOnScreen(*setDepositDlg_);
+    setDepositDlg_->Invalidate();
+  }
+}
+
+void InputBarSilver::CentreOnScreen(CEngineObject& dialog) const {
+  dialog.SetPosition(bar_.GetScreenWidth() / 2, bar_.GetScreenHeight() / 2);
 }
 
 void InputBarSilver::RefreshSafeBox() {

@@ -11,12 +11,14 @@
 #include <string>
 
 class CEngineActor;
+class CEngineObject;
 
 namespace panels {
 
 class NumKeyPadDlg;
 class SafeBoxApp;
 class SafeBoxDlg;
+class SetDepositDlg;
 
 constexpr size_t QUICK_SET_ROWS = 6;
 using QuickSetAmounts = std::array<int32_t, QUICK_SET_ROWS>;
@@ -39,15 +41,23 @@ class InputBarSilver {
   // The keypad's answer, read once; 0 without a keypad.
   int32_t TakeKeyPadAnswer();
   void OpenSafeBox();
+  // The quick-set dialog with the six amounts.
+  void OpenSetDepositDlg();
+  // The shown safe box window (with its shown move dialogs) and quick-set
+  // dialog centred on the screen again.
+  void RecentreDialogs();
 
   void SetAmounts(const QuickSetAmounts& amounts) { amounts_ = amounts; }
+  const QuickSetAmounts& GetAmounts() const { return amounts_; }
   void SetLastChosenRow(size_t row) { lastRow_ = row < QUICK_SET_ROWS ? row : 0; }
   NumKeyPadDlg* GetKeyPad() const { return keypad_; }
   SafeBoxDlg* GetSafeBox() const { return safeBox_; }
+  SetDepositDlg* GetSetDepositDlg() const { return setDepositDlg_; }
 
  private:
   void ShowMessage(const std::string& text);
   void RefreshSafeBox();
+  void CentreOnScreen(CEngineObject& dialog) const;
 
   CEngineActor& bar_;
   SafeBoxApp& app_;
@@ -57,6 +67,7 @@ class InputBarSilver {
   int32_t pendingTarget_ = 0;
   NumKeyPadDlg* keypad_ = nullptr;
   SafeBoxDlg* safeBox_ = nullptr;
+  SetDepositDlg* setDepositDlg_ = nullptr;
 };
 
 }  // namespace panels

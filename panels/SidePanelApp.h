@@ -11,6 +11,8 @@
 
 namespace panels {
 
+class SafeBoxApp;
+
 class SidePanelApp {
  public:
   virtual ~SidePanelApp() = default;
@@ -34,6 +36,8 @@ class SidePanelApp {
   virtual std::string GetAppName() const = 0;
   // The table's base silver, 0 while the table has not said.
   virtual int32_t GetBaseSilver() const = 0;
+  // What the input bar's silver half and the safe box use; null without them.
+  virtual SafeBoxApp* GetSafeBoxApp() = 0;
 
   // --- users (empty names and no flags for a user not at the table)
   virtual std::string GetUserName(int32_t userId) const = 0;
@@ -56,6 +60,16 @@ class SidePanelApp {
   // The skin's colours of the user list's header and rows.
   virtual uint32_t GetPlayerViewHeaderColor() const = 0;
   virtual uint32_t GetPlayerViewTextColor() const = 0;
+
+  // --- the match (tournament rooms)
+  // The match list as the application keeps it, sorted: my entry first.
+  virtual const shell::UserListBlock& GetMatchList() const = 0;
+  // Negative while the match runs, its magnitude the match time in seconds.
+  virtual int32_t GetMatchClockWord() const = 0;
+  virtual bool IsMatchStarted() const = 0;
+  virtual std::string GetMatchText() const = 0;
+  // Null for a user without a match record.
+  virtual const shell::MatchRecord* FindMatchRecord(int32_t userId) const = 0;
 
   // --- actions
   // Hands a marked-up line back to the side panel as a chat line.

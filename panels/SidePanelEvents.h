@@ -29,4 +29,11 @@ constexpr uint32_t CMD_INPUT_SUBMIT = 80000076;  // param1 a heap copy of the te
 constexpr uint32_t CMD_QUICK_CHAT = 80000077;
 constexpr uint32_t CMD_QUICK_PHRASE = 80000078;  // param1 the phrase, param2 the list's object id
 
+// The input bar's deposit menu, to the bar (the application's silver
+// prompts send it shell::EVENT_INPUT_BAR_MOVE_SILVER).
+constexpr uint32_t CMD_OPEN_SAFEBOX = 80000079;
+constexpr uint32_t CMD_OPEN_QUICKSET = 80000080;
+constexpr uint32_t CMD_QUICKSET_ROW = 80000081;          // param1 the row, 0-5
+constexpr uint32_t CMD_DEPOSIT_MENU_CLOSED = 80010000;  // param2 the input state
+
 }  // namespace panels

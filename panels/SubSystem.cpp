@@ -11,6 +11,7 @@
 #include "net/GameNotifySink.h"
 #include "panels/ChatBox.h"
 #include "panels/InputBar.h"
+#include "panels/MatchListBar.h"
 #include "panels/SidePanelApp.h"
 #include "panels/SidePanelEvents.h"
 #include "panels/UserListBar.h"
@@ -179,6 +180,22 @@ const SubSystem::Route SubSystem::kRoutes[] = {
      [](SubSystem& p, EngineEvent&, const net::PayloadReader&) {
        if (ChatBox* box = p.FindChatBox()) box->ClearText();
      }},
+    {shell::EVENT_MATCH_LIST_SORTED, 0,
+     [](SubSystem& p, EngineEvent&, const net::PayloadReader&) {
+       if (MatchListBar* bar = p.FindMatchListBar()) bar->RebuildPlayerList();
+     }},
+    {shell::EVENT_MATCH_BEGAN, 0,
+     [](SubSystem& p, EngineEvent&, const net::PayloadReader&) {
+       if (MatchListBar* bar = p.FindMatchListBar()) bar->StartMatchClock();
+     }},
+    {net::EVT_MATCH_ENDED, 0,
+     [](SubSystem& p, EngineEvent&, const net::PayloadReader&) {
+       if (MatchListBar* bar = p.FindMatchListBar()) bar->StopMatchClock();
+     }},
+    {shell::EVENT_SIGNED_UP_COUNT, 0,
+     [](SubSystem& p, EngineEvent& ev, const net::PayloadReader&) {
+       if (MatchListBar* bar = p.FindMatchListBar()) bar->ShowSignUpCount(static_cast<int32_t>(ev.param1));
+     }},
     {shell::EVENT_DEPOSIT_CHANGED, DEPOSIT_RECORD_BYTES,
      [](SubSystem& p, EngineEvent&, const net::PayloadReader& r) { p.ShowRechargeNotice(r); }},
 };
@@ -218,7 +235,10 @@ void SubSystem::FreeHeapText(const EngineEvent& ev) {
 }
 
 void SubSystem::OnInitDone() {
+  MatchListBar* match = FindMatchListBar();
+  if (match != nullptr) match->ShowMyPortrait();
   RefreshUserList();
+  if (match != nullptr) match->ShowMatchTitle();
   if (FindChatBox() == nullptr) return;
   const std::string place = App().GetLocationText();
   if (IsSeatedOnlyRoom()) {
@@ -234,6 +254,14 @@ void SubSystem::OnInitDone() {
 ChatBox* SubSystem::FindChatBox() const { return dynamic_cast<ChatBox*>(FindObjectByName(CHAT_BOX_NAME)); }
 
 InputBar* SubSystem::FindInputBar() const { return dynamic_cast<InputBar*>(FindObjectByName(INPUT_BAR_NAME)); }
+
+MatchListBar* SubSystem::FindMatchListBar() const {
+  return dynamic_cast<MatchListBar*>(FindObjectByName(MATCH_LIST_BAR_NAME));
+}
+
+void SubSystem::RefreshMatchList() {
+  if (MatchListBar* bar = FindMatchListBar()) bar->UpdateMatchState();
+}
 
 bool SubSystem::IsSeatedOnlyRoom() const { return App().IsRoomOption8() && !App().IsLookerOn(); }
 
@@ -323,6 +351,12 @@ void CMahjongSubSystem::OnCreate() {
   CreateInputBar();
 }
 
+void SubSystem::CreateMatchListBar() {
+  auto* bar = new MatchListBar(App());
+  AddObject(bar);
+  if (!bar->IsRegistered()) delete bar;
+}
+
 void CMahjongSubSystem::CreateUserListBar() {
   auto* bar = new CMahjongUserListBar(App());
   AddObject(bar);
@@ -348,7 +382,7 @@ void SubSystem::RefreshUserList() {
 void CMahjongSubSystem::CreateChatBox() { AddObject(new CMahjongChatBox(App(), *this)); }
 
 void CMahjongSubSystem::CreateInputBar() {
-  auto* bar = new CMahjongInputBar(GetId());
+  auto* bar = new CMahjongInputBar(GetId(), App().GetSafeBoxApp());
   AddObject(bar);
   CreateSystemButtons(*bar);
   if (App().IsSafeBoxRoom()) ReloadQuickSetAmounts();

@@ -23,6 +23,7 @@
 #include "engine/scene/CEngineArea.h"
 #include "net/GameScreens.h"
 #include "net/RequestRecord.h"
+#include "table/DuoViewCalls.h"
 
 class CEngineSprite;
 
@@ -30,6 +31,7 @@ namespace panels {
 
 class ChatBox;
 class InputBar;
+class MatchListBar;
 class SidePanelApp;
 
 // Names the panel finds its bars by.
@@ -65,7 +67,7 @@ class SidePanelBar {
   virtual void Layout() = 0;
 };
 
-class SubSystem : public CEngineArea, public net::IEventTarget {
+class SubSystem : public CEngineArea, public net::IEventTarget, public table::ITableInfoPanel {
  public:
   explicit SubSystem(SidePanelApp& app) : app_(app) {}
 
@@ -88,12 +90,15 @@ class SubSystem : public CEngineArea, public net::IEventTarget {
   void AppendChatText(const std::string& text);
   // The user list's rows built again from the application's records.
   void RefreshUserList();
+  // Table information in a tournament room: the match list joins a running match's clock.
+  void RefreshMatchList() override;
+  // Table information elsewhere: nothing of the panel's depends on it.
+  void RefreshTableInfo() override {}
 
   // --- factories and heights
   virtual void CreateAdvertBar() = 0;
   virtual void CreateUserListBar() = 0;
-  // The match list comes with its own bar; nothing is built until then.
-  void CreateMatchListBar() {}
+  void CreateMatchListBar();
   virtual void CreateChatBox() = 0;
   virtual void CreateInputBar() = 0;
   int32_t GetAdvertBarHeight();
@@ -114,6 +119,7 @@ class SubSystem : public CEngineArea, public net::IEventTarget {
   SidePanelApp& App() const { return app_; }
   ChatBox* FindChatBox() const;
   InputBar* FindInputBar() const;
+  MatchListBar* FindMatchListBar() const;
   int32_t ImageHeight(const char* name);
   // Seated players see only their own details, and I am seated.
   bool IsSeatedOnlyRoom() const;

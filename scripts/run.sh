@@ -41,6 +41,9 @@ ini.set("SYSTEM", "ExePath", hall)
 with open(path, "w") as out:
     ini.write(out, space_around_delimiters=False)
 PY
+# The player's own file (the quick-set silver amounts) is kept in the hall
+# folder's users/, which the hall makes.
+mkdir -p "$build/shell/hall/users"
 
 # The server tells its port on its first line; it ends with the session.
 coproc SERVER { exec "$build/tests/support/test_game_server" --ini "$build/shell/qomi.ini"; }
@@ -48,6 +51,7 @@ server_pid=$SERVER_PID
 trap 'kill "$server_pid" 2>/dev/null || true' EXIT
 read -r _ port <&"${SERVER[0]}"
 # The hall starts the client with a hall command line for that server and
-# serves it until it ends.
+# serves it until it ends; the room is a silver room that allows safe-box
+# moves, and the server keeps the player's safe box (see its program).
 "$python" "$root/tests/support/test_hall.py" --ini "$build/shell/qomi.ini" \
   --session "$client" 127.0.0.1 "$port" </dev/null

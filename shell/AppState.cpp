@@ -475,7 +475,7 @@ void AppState::SetSeatFromMatchRecord(const MatchRecord& m, int chair, int32_t t
   seat.tableNo = tableNo;
   seat.chair = chair;
   seat.lookerOn = seat.word38 = seat.word39 = seat.word40 = seat.word41 = 0;
-  seat.tail[0] = 0;  // word 42
+  seat.word42 = 0;
   if (m.userId != 0 && m.userId == GetMyUserId()) {
     cmdLine_.chair = chair;
     cmdLine_.tableNo = tableNo;

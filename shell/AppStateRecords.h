@@ -101,7 +101,14 @@ struct PlayerRecord {
   int32_t word39;
   int32_t word40;
   int32_t word41;
-  int32_t tail[38];
+  int32_t word42;
+  int32_t word43;
+  // The game's level figures of the player, written by the table's level
+  // notification; levelKnown is 1 once they arrived.
+  int32_t level;            // word 44
+  int32_t levelExperience;  // word 45
+  int32_t levelKnown;       // word 46
+  int32_t tail[33];
 };
 
 constexpr int32_t PLAYER_FLAG_MEMBER = 0x1;
@@ -258,7 +265,8 @@ void VisitFields(PlayerRecord& r, V& v) {
   v(r.userId), v(r.flags), v(r.status), v(r.word3), v(r.word4), v(r.name), v(r.nickname), v(r.word17);
   v(r.word18), v(r.character), v(r.silver), v(r.levelId), v(r.levelName), v(r.score), v(r.experience);
   v(r.dropped), v(r.netSpeed), v(r.won), v(r.lost), v(r.drawn), v(r.played), v(r.seconds), v(r.tableNo);
-  v(r.chair), v(r.lookerOn), v(r.word38), v(r.word39), v(r.word40), v(r.word41), v(r.tail);
+  v(r.chair), v(r.lookerOn), v(r.word38), v(r.word39), v(r.word40), v(r.word41), v(r.word42), v(r.word43);
+  v(r.level), v(r.levelExperience), v(r.levelKnown), v(r.tail);
 }
 
 template <class V>

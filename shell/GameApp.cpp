@@ -29,6 +29,7 @@
 #include "shell/GameFrame.h"
 #include "shell/GameFrameEvents.h"
 #include "shell/GameFrameScreenNames.h"
+#include "shell/GameFrameSkinNames.h"
 #include "shell/GameFrameWnd.h"
 #include "shell/HallPeer.h"
 #include "shell/HallLink.h"
@@ -406,17 +407,22 @@ void CGameApp::RefreshUserDetail() {
   if (CGameFrame* frame = CGameFrame::Current()) frame->RefreshUserDetail();
 }
 
-// The user list bar of the running scene, when there is one.
-static void SendToUserListBar(uint32_t eventId) {
+// The named object of the running scene, when there is one.
+static void SendToSceneObject(const char* name, uint32_t eventId) {
   CGameFrame* frame = CGameFrame::Current();
-  CEngineObject* bar = frame != nullptr ? frame->FindObjectByName(SCREEN_USER_LIST_BAR) : nullptr;
-  if (bar == nullptr) return;
-  EngineEvent ev{bar->GetId(), eventId, 0, 0};
-  bar->HandleEvent(&ev);
+  CEngineObject* object = frame != nullptr ? frame->FindObjectByName(name) : nullptr;
+  if (object == nullptr) return;
+  EngineEvent ev{object->GetId(), eventId, 0, 0};
+  object->HandleEvent(&ev);
 }
 
-void CGameApp::NotifyUserListBar() { SendToUserListBar(EVENT_USER_LIST_CHANGED); }
-void CGameApp::NotifyUserListBarReset() { SendToUserListBar(EVENT_USER_LIST_RESET); }
+void CGameApp::NotifyUserListBar() { SendToSceneObject(SCREEN_USER_LIST_BAR, EVENT_USER_LIST_CHANGED); }
+void CGameApp::NotifyUserListBarReset() { SendToSceneObject(SCREEN_USER_LIST_BAR, EVENT_USER_LIST_RESET); }
+
+void CGameApp::OnUserListSorted() {
+  SendToSceneObject(SUB_SYSTEM_NAME, EVENT_MATCH_LIST_SORTED);
+  SendToSceneObject(MAIN_GAME_NAME, EVENT_MATCH_LIST_SORTED);
+}
 
 void CGameApp::OnUserSilverChanged(std::span<const int32_t> record) {
   if (CGameFrame* frame = CGameFrame::Current()) frame->OnUserSilverChanged(record);

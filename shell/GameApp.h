@@ -109,6 +109,8 @@ class CGameApp : public AppState {
   std::string GetSeatName(int chair) const {
     return IsSeatTaken(chair) ? GetUserDisplayName(Seat(chair).userId) : std::string();
   }
+  // The user id of the player on a chair, 0 for an empty seat.
+  int32_t GetSeatUserId(int chair) const { return IsSeatTaken(chair) ? Seat(chair).userId : 0; }
   // My exit requests of the forced-quit flow: how many went out, and the
   // tick count (ms) of the last one, 0 when none is pending (a refusal
   // clears it).
@@ -220,6 +222,7 @@ class CGameApp : public AppState {
   void RefreshUserDetail() override;
   void NotifyUserListBar() override;
   void NotifyUserListBarReset() override;
+  void OnUserListSorted() override;
   void OnUserSilverChanged(std::span<const int32_t> record) override;
   void OnUserDepositChanged(std::span<const int32_t> record) override;
   void OnSeatNamesChanged(std::span<const uint8_t> names) override;

@@ -58,6 +58,8 @@ constexpr uint32_t EVENT_USER_LIST_CHANGED = 80000055;
 constexpr uint32_t EVENT_USER_LIST_RESET = 80000056;
 constexpr uint32_t EVENT_TABLE_CHANGED = 80000020;
 constexpr uint32_t EVENT_SILVER_CHANGED = 80000021;      // param1 the silver record
+// From the application, SubSystem first: the match list was sorted.
+constexpr uint32_t EVENT_MATCH_LIST_SORTED = 80000022;
 constexpr uint32_t EVENT_MATCH_BEGAN = 80000025;
 constexpr uint32_t EVENT_SIGNED_UP_COUNT = 80000028;     // param1 players signed up
 constexpr uint32_t EVENT_MATCH_ENTERED = 80000030;

@@ -4,10 +4,20 @@
 // (face, level tool tip and level panel).
 
 #include <array>
+#include <string>
 
 #include "table/CMahjongPlayerBoard.h"
 
+class CToolTip;
+struct EngineRect;
+
+namespace shell {
+class CGameApp;
+}
+
 namespace table {
+
+class CDuoTableView;
 
 class CDuoPlayerBoard : public CMahjongPlayerBoard {
  public:
@@ -48,7 +58,28 @@ class CDuoPlayerBoard : public CMahjongPlayerBoard {
   CEngineImage* m_pDoubleMark = nullptr;
   CEngineSprite* m_pSidePanel = nullptr;
   CEngineSprite* m_pLevelPanel = nullptr;
-  CEngineImage* m_pLevelInfoFrame = nullptr;
+  CEngineSprite* m_pLevelInfoFrame = nullptr;
+  // One level tip per surface: a refresh replaces its text.
+  CToolTip* m_pFaceTip = nullptr;
+  CToolTip* m_pLevelTip = nullptr;
+
+  // The level tool tip's text: level, experience and from level 21 the
+  // tile-exchange discount.
+  static std::string LevelTipText(int32_t level, int32_t experience);
+  static const char* LevelTitle(int32_t level);
+
+ private:
+  // The table view "MainGame", null when there is none.
+  CDuoTableView* TableView() const;
+  shell::CGameApp* App() const;
+  // The chair's player record is read only for chairs of the seat table.
+  bool HasValidChair() const;
+  EngineRect TableRect() const;
+  void ShowElementFrame(CEngineImage* image, const char* element, int32_t frame);
+  void ShowDanMarkOrHide();
+  void StartMarkPulse(const char* element);
+  void AttachLevelTip(CToolTip*& tip, CEngineObject* target, int32_t level, int32_t experience);
+  void BindDetailBoardClick(CEngineObject* target, uint32_t sourceEventId, uint32_t frameEventId);
 };
 
 }  // namespace table

@@ -1,15 +1,18 @@
 #include "table/CDuoTableView.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CImageFontText.h"
 #include "engine/controls/CProgressBar.h"
+#include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineCursor.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "net/CReplayPanel.h"
+#include "platform/LittleEndian.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
@@ -405,7 +408,35 @@ void CDuoTableView::UpdateLotteryProgress(net::Bytes) { NotBuiltYet("CDuoTableVi
 void CDuoTableView::OnBigWinnerRowsDone(net::Bytes) { NotBuiltYet("CDuoTableView::OnBigWinnerRowsDone"); }
 void CDuoTableView::OnChestOpened(net::Bytes) { NotBuiltYet("CDuoTableView::OnChestOpened"); }
 void CDuoTableView::ShowRankingBoard(net::Bytes) { NotBuiltYet("CDuoTableView::ShowRankingBoard"); }
-void CDuoTableView::OnLevelUpdate(net::Bytes) { NotBuiltYet("CDuoTableView::OnLevelUpdate"); }
+void CDuoTableView::OnLevelUpdate(net::Bytes record) {
+  // The level record as read: words 0 user id, 3 chair, 7 level, 8
+  // experience; a short record reads as zeros.
+  constexpr size_t LEVEL_INFO_BYTES = 68;
+  std::array<uint8_t, LEVEL_INFO_BYTES> info{};
+  std::copy_n(record.begin(), std::min(record.size(), info.size()), info.begin());
+  const auto word = [&info](size_t index) { return int32_t(platform::ReadLe32(info.data() + 4 * index)); };
+  const int32_t userId = word(0);
+  const int32_t chair = word(3);
+  shell::CGameApp* app = duoLinks_.app;
+  if (app == nullptr) return;
+  if (chair < 0 || chair >= m_nChairCount) {
+    WriteRunLog("table: level record of chair %d skipped: not a chair of the table", chair);
+    return;
+  }
+  const bool lookerOn = app->IsLookerOn();
+  // A player takes figures only for the user now in the chair.
+  if (!lookerOn && userId != app->GetSeatUserId(chair)) return;
+  shell::PlayerRecord& seat = app->Seat(chair);
+  seat.level = word(7);
+  seat.levelExperience = word(8);
+  seat.levelKnown = 1;
+  const int seatIndex = ChairToSeat(chair);
+  if (seatIndex < 0 || seatIndex >= SEATS) return;
+  auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seatIndex)]);
+  if (board == nullptr) return;
+  if (!lookerOn) board->UpdateLevelTitle(chair, seat.level, seat.levelExperience);
+  board->ShowDetailTip();
+}
 void CDuoTableView::SetTicketCount(int32_t) { NotBuiltYet("CDuoTableView::SetTicketCount"); }
 void CDuoTableView::OnTicketsGained(int32_t) { NotBuiltYet("CDuoTableView::OnTicketsGained"); }
 void CDuoTableView::OnTicketExchangeReply(int32_t) { NotBuiltYet("CDuoTableView::OnTicketExchangeReply"); }

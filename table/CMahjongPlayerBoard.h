@@ -14,8 +14,16 @@ class CNumberDisplay;
 
 namespace table {
 
+// Events the face sends to its board.
+constexpr uint32_t EVENT_BOARD_HOVER_ON = 80000001;
+constexpr uint32_t EVENT_BOARD_HOVER_OFF = 80000002;
+
 class CMahjongPlayerBoard : public CEngineBlock {
  public:
+  static constexpr double STATE_IMAGE_DEPTH = 10000.0;
+  // Names longer than this many bytes are cut for the face.
+  static constexpr size_t NAME_BYTES_KEPT = 9;
+
   int32_t HandleEvent(EngineEvent* ev) override;
 
   virtual void Build(int seat);
@@ -42,8 +50,9 @@ class CMahjongPlayerBoard : public CEngineBlock {
   virtual void HideAutoPlay();
   virtual void ShowAutoPlay(int on);
   virtual void ShowFlowerCount();
-  // A name cut to fit the face.
-  virtual std::string ShortenName(const std::string& name);
+  // A name cut to fit the face: one of 10 bytes or more keeps its first 8
+  // bytes (7 when a two-byte character would be split) and ends with "..".
+  virtual std::string ShortenName(const std::string& name) const;
 
   int32_t m_nChair = -1;
   int32_t m_nSeat = -1;

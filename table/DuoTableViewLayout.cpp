@@ -62,7 +62,8 @@ void CDuoTableView::Layout() {
   }
   for (int chair = 0; chair < m_nChairCount; ++chair) {
     const int seat = ChairToSeat(chair);
-    if (seat >= 0 && seat < SEATS && m_apPlayerBoards[size_t(seat)] != nullptr) m_apPlayerBoards[size_t(seat)]->Layout();
+    // A board's own layout places the board and its marks, then its state image.
+    if (seat >= 0 && seat < SEATS && m_apPlayerBoards[size_t(seat)] != nullptr) m_apPlayerBoards[size_t(seat)]->PlaceBoard();
   }
   LayoutPhaseButtons();
   if (m_pExchangeFeeText != nullptr) m_pExchangeFeeText->Invalidate();

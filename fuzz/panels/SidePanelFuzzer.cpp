@@ -35,6 +35,7 @@ class FuzzApp : public panels::SidePanelApp {
   int32_t GetGameId() const override { return 1; }
   std::string GetAppName() const override { return "qomi"; }
   int32_t GetBaseSilver() const override { return 0; }
+  panels::SafeBoxApp* GetSafeBoxApp() override { return nullptr; }
   // Every id has a name, and ids 1 to 3 are members or privileged, so every branch is reachable.
   std::string GetUserName(int32_t user) const override { return "u" + std::to_string(user & 0xFF); }
   std::string GetUserDisplayName(int32_t user) const override { return GetUserName(user); }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +17,9 @@
 #include "panels/CDepositAmountList.h"
 #include "panels/DepositDialogs.h"
 #include "panels/NumKeyPadDlg.h"
+#include "panels/SetDepositDlg.h"
+#include "engine/core/EngineLog.h"
+#include "platform/ProgramFolder.h"
 #include "tests/panels/SafeBoxFixture.h"
 
 namespace panels_test {
@@ -206,6 +210,39 @@ TEST_F(DepositDialogsTest, ATakeWithPasswordWaitsForTheKeypadsAnswer) {
   const size_t calls = app.calls.size();
   Send(take, panels::CMD_KEYPAD_TAKE_ANSWER);
   EXPECT_EQ(app.calls.size(), calls);
+}
+
+// Files that cannot be written (their folder is gone) are named in the run
+// log; the money already moved and the dialogs close as after a write.
+TEST_F(DepositDialogsTest, AFailedWriteIsLoggedAndTheDialogStillCloses) {
+  char pattern[] = "/tmp/deposit-log-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = std::string(pattern) + "/";
+  platform::SetProgramFolder(folder);
+  StartRunLog();
+  const std::string missing = folder + "gone/";
+  app.iniPath = missing + "qomi.ini";
+  app.userPath = missing + "777.dat";
+
+  SaveDepositDlg* save = Dialog<SaveDepositDlg>();
+  Type(save, "700");
+  Send(save, panels::CMD_SAVE_CONFIRM);
+  ConfirmLastMessage();
+  EXPECT_EQ(app.messages.back(), "银子已经存入保险箱！");
+
+  auto* quickSet = MakeAtDepth<panels::SetDepositDlg>(100, app);
+  quickSet->Create();
+  quickSet->SetAmounts({1, 2, 3, 4, 5, 6});
+  quickSet->Show();
+  Send(quickSet, panels::CMD_QUICKSET_SAVE);
+  EXPECT_FALSE(quickSet->IsShown());
+
+  std::ifstream in(folder + kRunLogName, std::ios::binary);
+  const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(log.find("could not be written to " + app.iniPath), std::string::npos) << log;
+  EXPECT_NE(log.find("could not write " + app.userPath), std::string::npos) << log;
+  platform::SetProgramFolder("");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -165,5 +165,33 @@ TEST_F(InputBarSilverTest, TheQuickSetDialogWritesAllSixAmounts) {
   std::filesystem::remove(file);
 }
 
+// Opened from the menu the dialog writes every box and leaves the focus in
+// the last one, whose amount the editing keys then change (the boxes took
+// the focus in turn: their posted focus losses must not take it away).
+TEST_F(InputBarSilverTest, TheQuickSetDialogsLastAmountIsEditedWithTheKeys) {
+  AddFlat("InputBoxBkg", 120, 24, 0xFFF0F0F0, 1);
+  const auto file = std::filesystem::temp_directory_path() / ("quickkeys." + std::to_string(getpid()) + ".dat");
+  app.userPath = file.string();
+  silver->SetAmounts({1, 2, 3, 4, 5, 6000});
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    silver->OpenSetDepositDlg();
+    Tick();
+    for (const uint32_t key : {0x08u, 0x08u}) {
+      input->OnKeyDown(key, 1, 0);
+      input->OnKeyUp(key, 1, 0);
+      Tick();
+    }
+    input->OnKeyDown('5', 1, 0);
+    input->OnChar('5', 1, 0);
+    input->OnKeyUp('5', 1, 0);
+    Tick();
+    EngineEvent save{silver->GetSetDepositDlg()->GetId(), panels::CMD_QUICKSET_SAVE, 0, 0};
+    silver->GetSetDepositDlg()->HandleEvent(&save);
+    EXPECT_EQ(panels::LoadQuickSetAmounts(file.string()), (panels::QuickSetAmounts{1, 2, 3, 4, 5, 605}));
+  }
+  std::filesystem::remove(file);
+}
+
 }  // namespace
 }  // namespace panels_test

@@ -52,6 +52,7 @@ class StandInApp : public panels::SidePanelApp {
   int32_t GetGameId() const override { return 7; }
   std::string GetAppName() const override { return "qomi"; }
   int32_t GetBaseSilver() const override { return baseSilver; }
+  panels::SafeBoxApp* GetSafeBoxApp() override { return safeBox; }
   std::string GetUserName(int32_t user) const override {
     auto found = names.find(user);
     return found != names.end() ? found->second : "";
@@ -96,6 +97,14 @@ class StandInApp : public panels::SidePanelApp {
   bool IsGameRunning() const override { return gameRunning; }
   uint32_t GetPlayerViewHeaderColor() const override { return 0x102030; }
   uint32_t GetPlayerViewTextColor() const override { return 0x203040; }
+  const shell::UserListBlock& GetMatchList() const override { return matchList; }
+  int32_t GetMatchClockWord() const override { return matchClock; }
+  bool IsMatchStarted() const override { return matchStarted; }
+  std::string GetMatchText() const override { return matchText; }
+  const shell::MatchRecord* FindMatchRecord(int32_t user) const override {
+    auto found = matchRecords.find(user);
+    return found != matchRecords.end() ? &found->second : nullptr;
+  }
   void CallPlayer(int32_t user) override { calls.push_back("CallPlayer " + std::to_string(user)); }
   bool RequestWatchPermission(int32_t user, bool allow) override {
     calls.push_back("RequestWatchPermission " + std::to_string(user) + (allow ? " allow" : " forbid"));
@@ -121,6 +130,7 @@ class StandInApp : public panels::SidePanelApp {
   bool meMember = false, mePrivileged = false;
   bool matchMode = false, roomOption8 = false, lookerOn = false, safeBoxRoom = false, offline = false;
   int32_t baseSilver = 100;
+  panels::SafeBoxApp* safeBox = nullptr;
   std::array<shell::PlayerRecord, shell::SEAT_COUNT> seats{};
   std::array<shell::PlayerRecord, shell::LOOKER_ON_COUNT> lookersOn{};
   int myChair = 1;
@@ -128,6 +138,11 @@ class StandInApp : public panels::SidePanelApp {
   std::string serviceBase = "http://service.test/";
   std::string tempDir;
   std::vector<std::string> calls, lines, sent;
+  shell::UserListBlock matchList{};
+  int32_t matchClock = 0;
+  bool matchStarted = false;
+  std::string matchText = "春季杯";
+  std::map<int32_t, shell::MatchRecord> matchRecords;
 };
 
 // A chat box and an input bar that record the panel's calls into one list.

@@ -55,8 +55,9 @@ const LayoutCase kCases[] = {
     {"OddWidth", {550, 30, 801, 600}, 600, false,
      {553, 30, 796, 198}, {553, 200, 796, 298}, kNone, {550, 302, 801, 540}, {549, 540, 800, 600},
      {549, 30, 800, 302}, {549, 191, 800, 201}},
+    // The match list is centred by its skin image's height (150) before it takes it.
     {"MatchRoom", {550, 30, 800, 600}, 600, true,
-     kNone, kNone, {554, -45, 796, 105}, {550, 180, 800, 540}, {550, 540, 800, 600}, kNone, kNone},
+     kNone, kNone, {554, 30, 796, 180}, {550, 180, 800, 540}, {550, 540, 800, 600}, kNone, kNone},
     {"NoRoomForTheChatBox", {550, 30, 800, 330}, 600, false,
      {554, 30, 796, 198}, {554, 200, 796, 298}, kNone, kNone, {550, 270, 800, 330},
      {550, 30, 800, 302}, {550, 191, 800, 201}},
@@ -67,9 +68,7 @@ TEST_P(Layout, BarsAndSpritesStackAsComputedByHand) {
   paint->Resize(800, c.screenHeight);
   app.matchMode = c.matchMode;
   panels::CDuoSubSystem* panel = MakePanel(c.area);
-  if (c.matchMode) {
-    AddStandIn(panels::MATCH_LIST_BAR_NAME);
-  } else {
+  if (!c.matchMode) {
     AddStandIn(panels::ADVERT_BAR_NAME);
     AddStandIn(panels::USER_LIST_BAR_NAME);
   }

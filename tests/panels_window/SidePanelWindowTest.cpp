@@ -1,7 +1,9 @@
 // The whole client in a real window, started by the test hall against the
 // test game server: text typed into the chat edit goes out as a chat
 // request and comes back as a chat line, a face chosen in the picker goes
-// out as its code, and the screenshot button writes a JPEG of the window.
+// out as its code, and the screenshot button writes a JPEG of the window; in
+// a room that allows safe-box moves the silver button's menu, the safe box
+// window and the quick-set amounts move silver against the server's model.
 // The positions are those of the default skin's side panel at the bottom
 // right of a 1366 × 768 screen.
 
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "tests/support/ProgramUnderHallFixture.h"
+#include "tests/support/SafeBoxModel.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/XvfbSession.h"
 
@@ -27,6 +30,9 @@ using testsupport::TestGameServer;
 constexpr int kScreenW = 1366, kScreenH = 768;
 constexpr uint32_t kChatRequest = 201211;
 constexpr uint32_t kCallRequest = 201200;
+constexpr uint32_t kEnterMatchRequest = 201220, kMatchEntered = 210500;
+constexpr uint32_t kTableList = 211170, kTableInfo = 211160, kMatchStarted = 211199, kMatchEnded = 211190;
+constexpr size_t kTableInfoBytes = 6304;
 constexpr size_t kCalleeOffset = 16;
 constexpr size_t kChatTextOffset = 48;
 
@@ -55,21 +61,42 @@ class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
     unsetenv("QOMI_HEADLESS");
     // The program's copy with the drawn skin and its cursors beside it.
     StartPeers(QOMI_PROGRAM, {"skins", "cursors"});
+    // The machine file names the hall beside the program, whose folder holds
+    // the default character: the portraits are drawn.
+    std::ofstream(folder_ + "wqtz.ini") << "[SYSTEM]\r\nExePath="
+                                        << std::filesystem::path(QOMI_PROGRAM).parent_path().string()
+                                        << "/hall/hall.exe\r\n";
   }
   void TearDown() override {
     EndPeers();
     xvfb_.reset();
   }
 
-  bool Spawn() {
-    if (!SpawnClient()) return false;
-    // The game is ready: the hall hands over its init record (welcome line, table).
-    const std::string ready = hall_->Take("post 37125 ", 30000);
-    if (ready.empty()) return false;
-    const std::string window = ready.substr(11, ready.find(' ', 11) - 11);
-    client_window_ = std::stoul(window);
-    hall_->Command("init-game " + window + " 777 3 1");
+  // roomType, roomOptions: the room's words on the command line and in the hall's init record.
+  bool Spawn(uint32_t roomType = 0, uint32_t roomOptions = 0) {
+    const std::string type = std::to_string(roomType), options = std::to_string(roomOptions);
+    if (!SpawnClient(roomType != 0 ? type + "|" + options : "")) return false;
+    const std::string window = ReadyWindow("post 37125 ");
+    if (window.empty()) return false;
+    hall_->Command("init-game " + window + " 777 3 1 " + type + " " + options);
     return true;
+  }
+  // A tournament room: the hall's record is the match init record.
+  bool SpawnMatch() {
+    if (!SpawnClient()) return false;
+    const std::string window = ReadyWindow("post 37144 ");
+    if (window.empty()) return false;
+    hall_->Command("init-match " + window + " 777 3 0 Spring Cup");
+    return true;
+  }
+  // The game is ready: the hall is told the main window, to hand over its
+  // init record (welcome line, table); empty when it never came.
+  std::string ReadyWindow(const std::string& post) {
+    const std::string ready = hall_->Take(post, 30000);
+    if (ready.empty()) return {};
+    const std::string window = ready.substr(post.size(), ready.find(' ', post.size()) - post.size());
+    client_window_ = std::stoul(window);
+    return window;
   }
   static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   static void Click(int x, int y) {
@@ -221,6 +248,179 @@ TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
   Wait(800);
   const std::vector<unsigned char> scrolled = Shot("users-scrolled");
   EXPECT_GT(Changed(unscrolled, scrolled, kPanelLeft, y - 20, kPanelLeft + 200, y + 20, 8), 50);
+}
+
+// A tournament room: the side panel holds the match list. The server lists
+// the match's players (me third of the four, one knocked out), the match
+// begins and its clock line changes every second until the match ends.
+TEST_F(SidePanelWindow, TheMatchListShowsTheRankedPlayersAndTheClockRunsUntilTheEnd) {
+  std::ofstream(folder_ + "qomi.ini", std::ios::app) << "[Test]\r\nIsMatch=1\r\n";
+  // Entered a running match: my 65-word record (four games played), then
+  // the state block (started; the match clock word: 3725 s of match).
+  testsupport::PayloadBuilder entered((65 + 17) * 4);
+  entered.Word(0, 777).Word(52 * 4, 4).Word((65 + 2) * 4, 500).Word((65 + 8) * 4, uint32_t(-3725));
+  server_->SetReply(kEnterMatchRequest, {kMatchEntered, entered.Bytes()});
+  ASSERT_TRUE(SpawnMatch());
+  testsupport::WireMessage enter;
+  ASSERT_TRUE(server_->TakeRequest(kEnterMatchRequest, enter, 30000));
+  Wait(2000);
+  const std::vector<unsigned char> empty = Shot("match-empty");
+
+  // The list: a 24-byte head (count, leading group of 2, 3 players left, the
+  // group valid) and 64-byte entries (user, score, rank at +12, state at
+  // +16, knocked out at +20, the name at +32).
+  const struct {
+    uint32_t user, score, rank, out;
+    const char* name;
+  } players[] = {{888, 2400, 1, 0, "first"}, {999, 1800, 2, 0, "second"}, {777, 1200, 3, 0, "Zhang San"},
+                 {555, 300, 4, 1, "fourth"}};
+  testsupport::PayloadBuilder list(24 + 64 * 4);
+  list.Word(4, 4).Word(8, 2).Word(12, 3).Word(20, 1);
+  for (size_t i = 0; i < 4; ++i) {
+    const size_t at = 24 + 64 * i;
+    list.Word(at, players[i].user).Word(at + 4, players[i].score).Word(at + 12, players[i].rank);
+    list.Word(at + 20, players[i].out).Text(at + 32, players[i].name);
+  }
+  ASSERT_TRUE(server_->Push(kTableList, list.Bytes()));
+  Wait(2000);
+  const std::vector<unsigned char> listed = Shot("match-listed");
+  EXPECT_GT(Changed(empty, listed, kPanelLeft, 0, kScreenW - 3, kInputTop, 8), 1000);
+
+  // The match begins; the table information joins the running match's clock.
+  ASSERT_TRUE(server_->Push(kMatchStarted, std::vector<uint8_t>(8, 0)));
+  ASSERT_TRUE(server_->Push(kTableInfo, std::vector<uint8_t>(kTableInfoBytes, 0)));
+  Wait(1500);
+  const std::vector<unsigned char> tick1 = Shot("match-clock-1");
+  Wait(1000);
+  const std::vector<unsigned char> tick2 = Shot("match-clock-2");
+  const int running = Changed(tick1, tick2, kPanelLeft, 0, kScreenW - 3, kInputTop, 8);
+  EXPECT_GT(running, 10);
+
+  // The end stops the clock: the panel stays as it is.
+  ASSERT_TRUE(server_->Push(kMatchEnded, std::vector<uint8_t>(8, 0)));
+  Wait(1500);
+  const std::vector<unsigned char> ended1 = Shot("match-ended-1");
+  Wait(1500);
+  const std::vector<unsigned char> ended2 = Shot("match-ended-2");
+  EXPECT_LT(Changed(ended1, ended2, kPanelLeft, 0, kScreenW - 3, kInputTop, 8), running / 2);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kRoomTypeSilver = 0x4, kRoomOptionSafeBox = 0x1000000;
+constexpr int kCarried = 1000, kBalance = 2000;
+// The fifth system-bar button.
+constexpr int kSilverButtonX = kPanelLeft + 20 + 4 * 34;
+// The deposit menu: rows 20 high inside a 2-pixel frame, its bottom on the
+// input bar, its right edge 50 pixels inside the panel's.
+constexpr int kMenuX = kScreenW - 3 - 50 - 52;
+constexpr int MenuRowY(int row) { return kInputTop - 2 - (8 - row) * 20 + 10; }
+constexpr int kScreenMidX = kScreenW / 2, kScreenMidY = kScreenH / 2;
+
+class SafeBoxWindow : public SidePanelWindow {
+ protected:
+  void SetUp() override {
+    SidePanelWindow::SetUp();
+    if (HasFatalFailure()) return;
+    // The hall folder with its users/ folder, where the player's own file lives.
+    std::ofstream(folder_ + "wqtz.ini") << "[SYSTEM]\r\nExePath=" << folder_ << "hall/hall\r\n";
+    std::filesystem::create_directories(folder_ + "hall/users");
+    model_.SetAccount(777, {.balance = kBalance, .carried = kCarried, .chair = 1});
+    model_.ServeOn(*server_);
+  }
+  std::string UserFile() const {
+    std::ifstream in(folder_ + "hall/users/777.dat", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void Key(const std::string& key) {
+    ASSERT_TRUE(XvfbSession::Xdotool({"key", key}));
+    Wait(200);
+  }
+
+  testsupport::SafeBoxModel model_;
+};
+
+TEST_F(SafeBoxWindow, SilverMovesBothWaysThroughTheMenuAndTheSafeBox) {
+  ASSERT_TRUE(Spawn(kRoomTypeSilver, kRoomOptionSafeBox));
+  Wait(3000);
+  const std::vector<unsigned char> start = Shot("silver-start");
+  ASSERT_FALSE(start.empty());
+
+  // The silver button opens the menu above the input bar.
+  Click(kSilverButtonX, kButtonY);
+  Wait(500);
+  const std::vector<unsigned char> menu = Shot("silver-menu");
+  EXPECT_GT(Changed(start, menu, kMenuX - 40, MenuRowY(0) - 8, kMenuX + 40, kInputTop - 2, 8), 1000);
+  EXPECT_LT(Changed(start, menu, kMenuX - 40, kInputTop + 30, kMenuX + 40, kScreenH - 4, 8), 50);
+
+  // "保 险 箱" opens the window with the server's balance.
+  Click(kMenuX, MenuRowY(7));
+  Wait(1000);
+  const std::vector<unsigned char> box = Shot("silver-safebox");
+  EXPECT_GT(Changed(menu, box, kScreenMidX - 150, kScreenMidY - 90, kScreenMidX + 150, kScreenMidY + 90, 8), 5000);
+
+  // A save of 500: the save dialog over the window, the amount typed, its OK.
+  Click(kScreenMidX + 8, kScreenMidY + 87);
+  Wait(500);
+  ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "80", "500"}));
+  Wait(500);
+  Shot("silver-save");
+  Click(kScreenMidX - 49, kScreenMidY + 77);
+  Wait(800);
+  Shot("silver-save-confirm");
+  // The question's OK.
+  Click(kScreenMidX - 46, kScreenMidY + 43);
+  Wait(1500);
+  const std::vector<unsigned char> saved = Shot("silver-saved");
+  const std::vector<testsupport::SafeBoxMove> moves = model_.Moves();
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].requestId, testsupport::SAFE_BOX_SAVE);
+  EXPECT_EQ(moves[0].amount, 500);
+  EXPECT_EQ(model_.Account(777).balance, kBalance + 500);
+  // The result's OK closes the window; opened again it shows the new balance.
+  Click(kScreenMidX, kScreenMidY + 44);
+  Wait(800);
+  Click(kSilverButtonX, kButtonY);
+  Wait(500);
+  Click(kMenuX, MenuRowY(7));
+  Wait(1000);
+  const std::vector<unsigned char> again = Shot("silver-safebox-again");
+  EXPECT_GT(Changed(box, again, kScreenMidX - 60, kScreenMidY - 35, kScreenMidX + 60, kScreenMidY, 8), 100);
+  // Its close button.
+  Click(kScreenMidX + 79, kScreenMidY + 87);
+  Wait(500);
+
+  // The quick-set dialog: the last amount, which has the focus, becomes 800.
+  Click(kSilverButtonX, kButtonY);
+  Wait(500);
+  Click(kMenuX, MenuRowY(6));
+  Wait(800);
+  Shot("silver-quickset");
+  for (int i = 0; i < 5; ++i) Key("BackSpace");
+  ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "80", "800"}));
+  Wait(300);
+  Shot("silver-quickset-typed");
+  Click(kScreenMidX - 49, kScreenMidY + 118);
+  Wait(500);
+  EXPECT_EQ(UserFile(), "[FIXDEPOSIT]\r\nFix0=100\r\nFix1=200\r\nFix2=500\r\nFix3=1000\r\nFix4=10000\r\nFix5=800\r\n");
+
+  // The menu now offers 800: with 500 carried the 300 missing are taken (no
+  // protection password: at once, without the keypad).
+  Click(kSilverButtonX, kButtonY);
+  Wait(500);
+  Shot("silver-menu-800");
+  Click(kMenuX, MenuRowY(5));
+  Wait(1500);
+  Shot("silver-taken");
+  const std::vector<testsupport::SafeBoxMove> after = model_.Moves();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[1].requestId, testsupport::SAFE_BOX_TAKE);
+  EXPECT_EQ(after[1].amount, 300);
+  EXPECT_EQ(model_.Account(777).carried, 800);
+  EXPECT_EQ(model_.Account(777).balance, kBalance + 500 - 300);
+  Click(kScreenMidX, kScreenMidY + 65);
 }
 
 }  // namespace

@@ -11,9 +11,13 @@
 #include "panels/AppSidePanelLink.h"
 #include "panels/ChatBox.h"
 #include "panels/CFacePicker.h"
+#include "panels/InputBar.h"
+#include "panels/NumKeyPadDlg.h"
 #include "panels/PanelDialogs.h"
+#include "panels/SafeBoxApp.h"
 #include "panels/SidePanelApp.h"
 #include "panels/SubSystem.h"
+#include "shell/GameFrameEvents.h"
 #include "shell/GameView.h"
 #include "platform/LittleEndian.h"
 #include "platform/ProgramFolder.h"
@@ -31,8 +35,31 @@ std::vector<uint8_t> Record(size_t bytes, std::initializer_list<std::pair<size_t
   return record;
 }
 
+// The safe box of the run: 1000 silver in it, every request answered.
+class RunSafeBoxApp : public panels::SafeBoxApp {
+ public:
+  void ShowMessageBox(const std::string&, const EngineEvent*, const EngineEvent*, uint32_t) override {}
+  void SetStatusText(const std::string&, bool) override {}
+  std::string GetWindowTitle() const override { return "二人麻将"; }
+  std::string GetIniPath() const override { return ""; }
+  std::string GetUserDataPath() const override { return ""; }
+  int32_t GetCarriedSilver() const override { return 0; }
+  bool IsSafeBoxRoom() const override { return true; }
+  std::string GetPayUrl() const override { return ""; }
+  void OpenUrlInHall(const std::string&, int) override {}
+  int RequestSafeBoxQuery(std::string&, uint32_t record[8]) override {
+    record[1] = 1000;
+    return 1;
+  }
+  int RequestSafeBoxSave(std::string&, int32_t*, uint32_t*) override { return 1; }
+  int RequestSafeBoxPasswordQuery(std::string&, uint32_t[6], uint32_t*) override { return 1; }
+  int RequestSafeBoxTake(std::string&, int32_t, int32_t) override { return 1; }
+  void ShowKeyPad(int32_t, int32_t) override {}
+  int32_t TakeKeyPadAnswer() override { return 0; }
+};
+
 // The side panel's questions answered for the run: a safe-box room, so that
-// every system-bar button is built.
+// every system-bar button, the silver menu and the safe box are built.
 class RunPanelApp : public panels::SidePanelApp {
  public:
   explicit RunPanelApp(const shell::CGameApp& app) : app_(app) {}
@@ -50,6 +77,7 @@ class RunPanelApp : public panels::SidePanelApp {
   int32_t GetGameId() const override { return 1; }
   std::string GetAppName() const override { return "qomi"; }
   int32_t GetBaseSilver() const override { return 0; }
+  panels::SafeBoxApp* GetSafeBoxApp() override { return &safeBox_; }
   std::string GetUserName(int32_t) const override { return "玩家"; }
   std::string GetUserDisplayName(int32_t) const override { return "玩家"; }
   bool IsMemberUser(int32_t) const override { return true; }
@@ -72,6 +100,11 @@ class RunPanelApp : public panels::SidePanelApp {
   bool IsGameRunning() const override { return false; }
   uint32_t GetPlayerViewHeaderColor() const override { return 0; }
   uint32_t GetPlayerViewTextColor() const override { return 0; }
+  const shell::UserListBlock& GetMatchList() const override { return matchList_; }
+  int32_t GetMatchClockWord() const override { return 0; }
+  bool IsMatchStarted() const override { return false; }
+  std::string GetMatchText() const override { return "春季杯"; }
+  const shell::MatchRecord* FindMatchRecord(int32_t) const override { return nullptr; }
   void CallPlayer(int32_t) override {}
   bool RequestWatchPermission(int32_t, bool) override { return false; }
   void ShowUserDetail(int32_t) override {}
@@ -84,6 +117,7 @@ class RunPanelApp : public panels::SidePanelApp {
 
  private:
   const shell::CGameApp& app_;
+  RunSafeBoxApp safeBox_;
   static shell::PlayerRecord Person(int32_t userId, int32_t lookerOn) {
     shell::PlayerRecord r{};
     r.userId = userId;
@@ -93,6 +127,18 @@ class RunPanelApp : public panels::SidePanelApp {
   }
   const shell::PlayerRecord me_ = Person(7, 0);
   const shell::PlayerRecord looker_ = Person(8, 1);
+  // Me and one other player in a match of two players left: the match list draws two rows and my rank.
+  static shell::UserListBlock TwoPlayerMatch() {
+    shell::UserListBlock list{};
+    list.count = 2;
+    list.word3 = 2;
+    list.entries[0].userId = 7;
+    list.entries[0].sortValue = 1;
+    list.entries[1].userId = 8;
+    list.entries[1].sortValue = 2;
+    return list;
+  }
+  const shell::UserListBlock matchList_ = TwoPlayerMatch();
 };
 
 }  // namespace
@@ -173,6 +219,8 @@ void SceneRootRun::ShowSidePanel() {
   auto* panel = dynamic_cast<panels::SubSystem*>(frame_->GetSubSystem());
   if (panel == nullptr) return;
   panel->OnInitDone();
+  panel->HandleEvent(shell::EVENT_MATCH_LIST_SORTED, 0, 0);
+  panel->HandleEvent(shell::EVENT_MATCH_BEGAN, 0, 0);
   const std::string line = " <m=kv蓝钻><c=255>玩家说: #打牌\r\n";
   panel->AppendChatText(line);
   panel->ToggleFacePicker();
@@ -180,6 +228,14 @@ void SceneRootRun::ShowSidePanel() {
   if (box != nullptr && box->GetFacePicker() != nullptr) {
     faceCount_ = box->GetFacePicker()->GetFaces().size();
     box->GetFacePicker()->OnHover(5, 5);
+  }
+  Tick();
+  // The silver button's menu, the safe box window, the quick-set dialog and the keypad.
+  if (auto* bar = dynamic_cast<panels::InputBar*>(panel->FindObjectByName(panels::INPUT_BAR_NAME))) {
+    panel->ToggleDepositMenu();
+    bar->OpenSafeBox();
+    bar->OpenSetDepositDlg();
+    bar->ShowKeyPad(1, 0, panels::KEYPAD_RECEIVER_INPUT_BAR);
   }
   Tick();
 }

@@ -59,10 +59,12 @@ class ProgramUnderHallFixture : public testing::Test {
   }
 
   // Has the hall start the client on a game command line with the test
-  // server's address (user 777, table 3, chair 1); true once it runs.
-  bool SpawnClient() {
-    const std::string text = "30|127.0.0.1|5|" + std::to_string(hall_->Token()) + "|0|777|3|1|0|0|Zhang San|" +
-                             std::to_string(server_->Port());
+  // server's address (user 777, table 3, chair 1) and, when given, the room's
+  // type and options words; true once it runs.
+  bool SpawnClient(const std::string& roomWords = "") {
+    std::string text = "30|127.0.0.1|5|" + std::to_string(hall_->Token()) + "|0|777|3|1|0|0|Zhang San|" +
+                       std::to_string(server_->Port());
+    if (!roomWords.empty()) text += "|" + roomWords;
     hall_->Command("spawn " + folder_ + "qomi " + text);
     const std::string spawned = hall_->Take("spawned ", 10000);
     if (spawned.empty()) return false;

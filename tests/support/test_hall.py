@@ -24,7 +24,8 @@ Commands:
   sign answer <user> <text> | sign late <ms> <user> <text> | sign silent
                                    how sign requests are answered (the user id put in);
                                    reports "sign-set" once in force
-  init-game <window> <user> <table> <chair>  a one-player game init record
+  init-game <window> <user> <table> <chair> [<room type> <room options>]
+                                   a one-player game init record (room words 4 and 73)
   init-match <window> <user> <table> <period> <name>  a match init record
   award <address>                  the award page address of later match init
                                    records (their second text); reports "award-set"
@@ -35,7 +36,8 @@ Commands:
   deaf / hear                      stop / resume reading from the client; reports "deaf-set" / "hear-set"
   die                              end at once, as a crashed hall
 With --session it starts the client itself (the rest of the arguments), answers
-its game-ready message with a one-player init record, and ends when it ends.
+its game-ready message with a one-player init record of a silver room that
+allows safe-box moves, and ends when it ends.
 """
 
 import argparse
@@ -55,6 +57,8 @@ DEFAULT_KEY = "5a1c9e07d3b2468f0e6a7c3159b4d28e"
 POST, COPY_DATA, SEND, ANSWER = 1, 2, 3, 4
 HEAD = struct.Struct("<7I")
 WM_COPYDATA = 0x004A
+ROOM_TYPE_SILVER = 0x4
+ROOM_OPTION_SAFE_BOX = 0x1000000
 WM_HALL_GAME_READY = 37125
 WM_HALL_GAME_READY_MATCH = 37144
 WM_HALL_SIGN_REQUEST = 37132
@@ -118,11 +122,13 @@ def player_record(user, table, chair, looker_on=0, name="player"):
     return bytes(record)
 
 
-def game_init_record(user, table, chair):
-    room = words(5, size=111 * 4)
+def game_init_record(user, table, chair, room_type=0, room_options=0):
+    room = bytearray(words(5, size=111 * 4))
+    struct.pack_into("<i", room, 4 * 4, room_type)
+    struct.pack_into("<i", room, 73 * 4, room_options)
     table_block = words(table, 0, 1, 0, size=44 * 4)
     levels = bytes(90 * 4)
-    return room + table_block + player_record(user, table, chair) + levels
+    return bytes(room) + table_block + player_record(user, table, chair) + levels
 
 
 def match_init_record(user, table, notice_period, match_name, award=""):
@@ -208,7 +214,8 @@ class Hall:
             if message == WM_HALL_SIGN_REQUEST:
                 self.answer_sign(w, l)
             elif self.session and message in (WM_HALL_GAME_READY, WM_HALL_GAME_READY_MATCH):
-                self.send_record(w, 1, self.cipher.encipher(game_init_record(*self.session)))
+                record = game_init_record(*self.session, ROOM_TYPE_SILVER, ROOM_OPTION_SAFE_BOX)
+                self.send_record(w, 1, self.cipher.encipher(record))
         elif kind in (COPY_DATA, SEND):
             plain = self.cipher.decipher(data) if data_kind in ENCIPHERED_FROM_CLIENT else data
             report("record", data_kind, w, plain.hex())
@@ -270,8 +277,8 @@ class Hall:
                 self.sign = {"delay": delay, "user": int(args[1]), "text": " ".join(args[2:])}
             report("sign-set")
         elif name == "init-game":
-            window, user, table, chair = (int(a) for a in args)
-            self.send_record(window, 1, self.cipher.encipher(game_init_record(user, table, chair)))
+            window, user, table, chair, *room = (int(a) for a in args)
+            self.send_record(window, 1, self.cipher.encipher(game_init_record(user, table, chair, *room)))
         elif name == "init-match":
             window, user, table, period = (int(a) for a in args[:4])
             record = match_init_record(user, table, period, " ".join(args[4:]), self.award)
@@ -319,7 +326,8 @@ def main():
     threading.Thread(target=hall.accept_loop, daemon=True).start()
     report("ready", options.token)
     if session:
-        text = "%d|%s|%d|%d|0|%d|%d|%d|0|0|Local player|%s" % (30, host, 5, options.token, user, table, chair, port)
+        text = "%d|%s|%d|%d|0|%d|%d|%d|0|0|Local player|%s|%d|%d" % (
+            30, host, 5, options.token, user, table, chair, port, ROOM_TYPE_SILVER, ROOM_OPTION_SAFE_BOX)
         hall.spawn(program, text)
     for line in sys.stdin:
         hall.command(line.rstrip("\n"))

@@ -302,14 +302,14 @@ TEST(NotBuiltYet, EachOperationWritesOneLineTheFirstTimeItRuns) {
   table::CDuoPlayerBoard board;
   table::CGameResultPanel panel;
   for (int i = 0; i < 3; ++i) {
-    board.ShowTingMark(1);
+    board.CMahjongPlayerBoard::ShowFlowerCount();
     panel.Reset();
   }
   platform::SetProgramFolder("");
   std::ifstream log(folder / "GameRun.log");
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   std::filesystem::remove_all(folder);
-  for (const char* name : {"CDuoPlayerBoard::ShowTingMark", "CGameResultPanel::Reset"}) {
+  for (const char* name : {"CMahjongPlayerBoard::ShowFlowerCount", "CGameResultPanel::Reset"}) {
     EXPECT_TRUE(table::NotBuiltYetNames().count(name)) << name;
     size_t lines = 0;
     for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++lines;

@@ -1,7 +1,10 @@
 // The test game server as a program of its own, for a local session: it
 // listens on 127.0.0.1, writes "port <number>" on its standard output, serves
 // one client with the framework's default answers (version check, entering
-// the game, the pulse) and runs until it is told to end (SIGTERM or SIGINT).
+// the game, the pulse) and the safe box of the local player (user 777 at
+// chair 0, as the test hall's session seats him: 1000 silver carried, 50000
+// in the box, protection password 12345678), and runs until it is told to
+// end (SIGTERM or SIGINT).
 //
 //   test_game_server [--ini <the client's qomi.ini>]
 //
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/SafeBoxModel.h"
 #include "tests/support/TestGameServer.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +38,9 @@ int main(int argc, char** argv) {
     testsupport::TestGameServer server(testsupport::TestGameServer::GameKey(ini));
     if (server.Port() == 0) return 1;
     server.AnswerFrameworkDefaults();
+    testsupport::SafeBoxModel safeBox;
+    safeBox.SetAccount(777, {.balance = 50000, .carried = 1000, .password = "12345678", .factor = 123456789});
+    safeBox.ServeOn(server);
     server.StartServing();
     std::printf("port %d\n", server.Port());
     std::fflush(stdout);
