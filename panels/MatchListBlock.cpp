@@ -31,7 +31,6 @@ bool IsSpecialMatchState(int32_t state) {
 
 void MatchListBlock::Create(uint32_t ownerId, int32_t width, int32_t height, const MatchEntry& entry,
                             int32_t style) {
-  ownerId_ = ownerId;
   surface_ = CreateSprite(width, height, SURFACE_KEY);
   if (surface_ == nullptr) return;
   surface_->SetTextColour(0, 1.0);

@@ -66,7 +66,6 @@ class MatchListBlock : public CInlineElement {
   // The list's view changed width: the row follows it.
   void FitToView(int32_t width, int32_t height) override;
 
-  uint32_t GetOwnerId() const { return ownerId_; }
   int32_t GetStyle() const { return style_; }
   bool IsHighlighted() const { return highlighted_; }
   CEngineSprite* GetSurface() const { return surface_; }
@@ -75,7 +74,6 @@ class MatchListBlock : public CInlineElement {
   MatchEntry entry_{};
   int32_t style_ = 0;
   bool highlighted_ = false;
-  uint32_t ownerId_ = 0;
   CEngineSprite* surface_ = nullptr;
 };
 

@@ -102,8 +102,7 @@ void CMatchListText::ShowPopup(bool show) {
 }
 
 MatchListBlock* CMatchListText::RowOf(uintptr_t id) const {
-  auto* row = dynamic_cast<MatchListBlock*>(FindObject(static_cast<uint32_t>(id)));
-  return row != nullptr && row->GetOwnerId() == GetId() ? row : nullptr;
+  return dynamic_cast<MatchListBlock*>(FindObject(static_cast<uint32_t>(id)));
 }
 
 void CMatchListText::RequestDetails() {

@@ -39,7 +39,7 @@ class CMatchListText : public CRichTextBox {
   CPopupMenuItem* GetCallRow() const { return callRow_; }
 
  private:
-  // The row of this list an event names by its object id; null when gone.
+  // The row an event names by its object id; null when a rebuild destroyed it.
   MatchListBlock* RowOf(uintptr_t id) const;
   void RequestDetails();
   void CopyName();

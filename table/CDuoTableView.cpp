@@ -146,8 +146,8 @@ void CDuoTableView::CreateActionButtons() {
     shadow->SetZ(shadowed[i]->GetZ() - 1.0);
     shadowed[i]->AddChild(shadow, FOLLOW_LINK_FLAGS);
   }
-  m_pDoubleButton = CreateViewButton("加倍", EVENT_DOUBLE, true, 0);
-  m_pNoDoubleButton = CreateViewButton("不加", EVENT_NO_DOUBLE, true, 0);
+  m_pDoubleButton = CreateViewButton("加倍", EVENT_DOUBLE_STAKE, true, 0);
+  m_pNoDoubleButton = CreateViewButton("不加", EVENT_KEEP_STAKE, true, 0);
   ShowDoubleChoiceButtons(0);
   m_pExchangeButton = CreateViewButton("换牌", EVENT_EXCHANGE, true, 0);
   m_pKeepTilesButton = CreateViewButton("不换", EVENT_KEEP_TILES, true, 0);
@@ -374,10 +374,6 @@ void CDuoTableView::CreateReplayPanel() {
   panel->Show();
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
 }
-int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
-  NotBuiltYet("CDuoTableView::HandleEvent");
-  return CGameView::HandleEvent(ev);
-}
 void CDuoTableView::OnInitDone() { NotBuiltYet("CDuoTableView::OnInitDone"); }
 void CDuoTableView::ResetForNewRound() { NotBuiltYet("CDuoTableView::ResetForNewRound"); }
 void CDuoTableView::OnGameStart() { NotBuiltYet("CDuoTableView::OnGameStart"); }
@@ -386,7 +382,7 @@ void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::Reque
 void CDuoTableView::LoadAiWeights() { NotBuiltYet("CDuoTableView::LoadAiWeights"); }
 void CDuoTableView::ShowRoundHeader() { NotBuiltYet("CDuoTableView::ShowRoundHeader"); }
 void CDuoTableView::OnRoundEnd(net::Bytes) { NotBuiltYet("CDuoTableView::OnRoundEnd"); }
-void CDuoTableView::RefreshSeatBoards() { NotBuiltYet("CDuoTableView::RefreshSeatBoards"); }
+void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
 void CDuoTableView::ShowWinningTiles(int, int) { NotBuiltYet("CDuoTableView::ShowWinningTiles"); }
 void CDuoTableView::ShowWinHint(int) { NotBuiltYet("CDuoTableView::ShowWinHint"); }
 void CDuoTableView::SetWinHintValues(int32_t, int32_t) { NotBuiltYet("CDuoTableView::SetWinHintValues"); }
@@ -400,7 +396,6 @@ void CDuoTableView::OnTilesExchanged(net::Bytes, int, const int32_t*) {
 }
 void CDuoTableView::ShowDoublingOffer(int32_t, int32_t) { NotBuiltYet("CDuoTableView::ShowDoublingOffer"); }
 void CDuoTableView::OnTileDiscarded(net::Bytes) { NotBuiltYet("CDuoTableView::OnTileDiscarded"); }
-void CDuoTableView::OnFlower(net::Bytes) { NotBuiltYet("CDuoTableView::OnFlower"); }
 
 // --- activities
 

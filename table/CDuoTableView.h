@@ -6,6 +6,7 @@
 // activity widgets. The frame's factory makes the one instance.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,6 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
 
   // --- creation
   // Events the view's own widgets send it.
-  static constexpr uint32_t EVENT_TABLE_CLICK = 80000110;
   static constexpr uint32_t EVENT_VOLUME = 80001136;
   static constexpr uint32_t EVENT_MUSIC_SWITCH = 80001137;
   static constexpr uint32_t EVENT_SOUND_SWITCH = 80001138;
@@ -101,11 +101,6 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   static constexpr uint32_t EVENT_OPEN_CHEST = 80001195;
   static constexpr uint32_t EVENT_GO_CLAIM = 80001196;
   static constexpr uint32_t EVENT_ACTIVITY_CLOSE = 80001197;
-  static constexpr uint32_t EVENT_TING_BUTTON = 80001169;
-  static constexpr uint32_t EVENT_NO_DOUBLE = 80001170;
-  static constexpr uint32_t EVENT_DOUBLE = 80001171;
-  static constexpr uint32_t EVENT_EXCHANGE = 80001172;
-  static constexpr uint32_t EVENT_KEEP_TILES = 80001173;
   // Children that follow their parent: position, depth, visibility and the rest.
   static constexpr uint32_t FOLLOW_LINK_FLAGS = 0x1BC0EB;
   static constexpr int32_t EXCHANGE_FEE_WIDTH = 214;
@@ -124,6 +119,32 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   static constexpr uint32_t EVENT_RANKING = 80001210;
   static constexpr uint32_t EVENT_RANKING_CLOSE = 80001211;
   static constexpr uint32_t EVENT_AUTO_REFILL = 80001216;
+  // Events of the game's own timers, buttons and animations.
+  static constexpr uint32_t EVENT_LEVEL_INFO = 80000015;
+  static constexpr uint32_t EVENT_KONG_DRAW_RESULT = 80001113;
+  static constexpr uint32_t EVENT_FLOWER_DRAW_RESULT = 80001114;
+  static constexpr uint32_t EVENT_TILE_DRAWN = 80001160;
+  static constexpr uint32_t EVENT_TING_BUTTON = 80001169;
+  static constexpr uint32_t EVENT_KEEP_STAKE = 80001170;
+  static constexpr uint32_t EVENT_DOUBLE_STAKE = 80001171;
+  static constexpr uint32_t EVENT_EXCHANGE = 80001172;
+  static constexpr uint32_t EVENT_KEEP_TILES = 80001173;
+  static constexpr uint32_t EVENT_WIN_HINT_WIN = 80001174;
+  static constexpr uint32_t EVENT_FLOWER_SHOWN = 80001183;
+  static constexpr uint32_t EVENT_CHOW_OPTION = 80001184;
+  static constexpr uint32_t EVENT_EXCHANGE_FEE = 80001190;
+  static constexpr uint32_t EVENT_TING_ANIMATION = 80001191;
+  static constexpr uint32_t EVENT_DISCARDED = 80001192;
+  static constexpr uint32_t EVENT_FAN_WARNINGS_OFF = 80001202;
+  static constexpr uint32_t EVENT_SUBSIDY_BOX_CLOSED = 80001204;
+  static constexpr uint32_t EVENT_SIGN_IN = 80001212;
+  static constexpr uint32_t EVENT_SIGN_IN_CLOSE = 80001213;
+  static constexpr uint32_t EVENT_SIGN_IN_POPUP = 80001214;
+  static constexpr uint32_t EVENT_TING_TILE = 80001225;
+  static constexpr uint32_t EVENT_EXCHANGE_CLICK = 80001227;
+  // A replacement draw's result {chair, tile, wall place, flags word, ...}, sent with its event.
+  static constexpr size_t DRAW_RESULT_WORDS = 8;
+  using DrawResult = std::array<uint32_t, DRAW_RESULT_WORDS>;
   static constexpr uint32_t EVENT_SHOW_ACT = 80001221;
   static constexpr uint32_t CURSOR_RESOURCE_NORMAL = 288;
   static constexpr uint32_t CURSOR_RESOURCE_HAND = 291;
@@ -227,9 +248,25 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void DoAutoAction() override;
   void DrawTile() override;
   int FindConcealedKongTiles() override;
-  void ToggleAutoPlay() override;
   virtual void HideChowOptions();
   virtual void HideKongOptions();
+  // --- the game's events: replacement draws, the exchange click, flowers on the boards and voices
+  // A copy of the result goes with the event after the delay; the view keeps it until then. The
+  // timer task is answered.
+  uint64_t PostDrawResult(uint32_t eventId, uint32_t delayMs, const uint32_t result[DRAW_RESULT_WORDS]);
+  void DropPendingDrawResults();
+  size_t PendingDrawResultCount() const { return m_PendingDrawResults.size(); }
+  virtual void OnDrawResult(uintptr_t block);
+  virtual void OnOwnTileDrawn();
+  // The drawn tile, when it is a flower, replaced (the declared hand's way after a ready hand).
+  virtual void ReplaceFirstFlower();
+  // 0 when the click is refused.
+  virtual int32_t OnExchangeTileClicked(CMahjongTileSprite* sprite);
+  virtual void ShowBoardFlower(int32_t chair, int32_t tile);
+  bool IsTingDeclared(int32_t chair) const;
+  bool IsFemale(int32_t chair) const;
+  void PlayVoice(int seat, const char* name) override;
+  void PlaySeatVoice(int seat, const char* sound);
   // --- the game's wall, deal, clock, information boxes and hand restarts
   void BuildWall() override;
   // The hand sprites at a deal and at a restore: both rows' thirteen places, then the fourteenth
@@ -328,7 +365,7 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void OnSoundVolumeChanged();
   virtual void ShowSkillBar(int32_t show);
   virtual void ResetToolbar();
-  virtual void ToggleSettingsBoard();
+  void ToggleSettingsBoard() override;
   virtual void CloseResultPanel();
   virtual void ContinueAfterResult();
   virtual void PlayVoiceByNumber(int seat, int32_t tile);
@@ -471,6 +508,7 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   CImageButton* m_pBtnAskCardViewSmall = nullptr;
   CImageButton* m_pBtnShowAct = nullptr;
   int32_t m_bTicketRequestPending = 0;
+  std::vector<std::unique_ptr<DrawResult>> m_PendingDrawResults;
 
  private:
   void LayOutClaimedMeld(int seat, int kind, const uint8_t* record, int fromRecord);

@@ -54,18 +54,10 @@ int CMahjongTableView::OwnChair() const { return links_.services ? links_.servic
 
 void CMahjongTableView::OnCreate() { NotBuiltYet("CMahjongTableView::OnCreate"); }
 
-int32_t CMahjongTableView::HandleEvent(EngineEvent* ev) {
-  NotBuiltYet("CMahjongTableView::HandleEvent");
-  return CGameView::HandleEvent(ev);
-}
-
 void CMahjongTableView::HandleEvent(uint32_t eventId, uintptr_t param1, uintptr_t param2) {
   EngineEvent ev{GetId(), eventId, param1, param2};
   HandleEvent(&ev);
 }
-
-
-void CMahjongTableView::OnInitDone() { NotBuiltYet("CMahjongTableView::OnInitDone"); }
 
 // --- creation
 
@@ -212,7 +204,11 @@ int CMahjongTableView::OppositeChair(int chair) const { return (chair + 2) % 4; 
 
 // --- table state
 
-void CMahjongTableView::RebuildWall() { NotBuiltYet("CMahjongTableView::RebuildWall"); }
+void CMahjongTableView::RebuildWall() {
+  BuildWall();
+  ShowWall(1);
+  ResetTurnState();
+}
 void CMahjongTableView::RelayoutHandRow(int seat) {
   if (seat < 0 || seat >= SEATS) return;
   for (int place = 0; place < std::min(GetHandRowSize(), HAND_PLACES); ++place) {
@@ -221,7 +217,6 @@ void CMahjongTableView::RelayoutHandRow(int seat) {
   // The own tiles' clicks depend on where they now stand.
   if (seat == SEAT_OWN) RebindHandClicks();
 }
-void CMahjongTableView::RefreshSeatBoards() { NotBuiltYet("CMahjongTableView::RefreshSeatBoards"); }
 
 void CMahjongTableView::ClearTableTiles() {
   for (int chair = 0; chair < m_nChairCount; ++chair) {
@@ -436,23 +431,8 @@ uint32_t CMahjongTableView::SendTableMessage(uint32_t innerId, int32_t length, c
 
 // --- notifications
 
-void CMahjongTableView::OnPlayerStarted(int32_t) { NotBuiltYet("CMahjongTableView::OnPlayerStarted"); }
-void CMahjongTableView::RefreshPlayerBoards() { NotBuiltYet("CMahjongTableView::RefreshPlayerBoards"); }
 void CMahjongTableView::OnSeeCardsAsked(net::Bytes) { NotBuiltYet("CMahjongTableView::OnSeeCardsAsked"); }
-void CMahjongTableView::OnSeeCardsAnswered(net::Bytes) { NotBuiltYet("CMahjongTableView::OnSeeCardsAnswered"); }
 void CMahjongTableView::OnTileDiscarded(net::Bytes) { NotBuiltYet("CMahjongTableView::OnTileDiscarded"); }
-void CMahjongTableView::OnTileDrawn(net::Bytes) { NotBuiltYet("CMahjongTableView::OnTileDrawn"); }
-void CMahjongTableView::OnPung(net::Bytes) { NotBuiltYet("CMahjongTableView::OnPung"); }
-void CMahjongTableView::OnChow(net::Bytes) { NotBuiltYet("CMahjongTableView::OnChow"); }
-void CMahjongTableView::OnFlower(net::Bytes) { NotBuiltYet("CMahjongTableView::OnFlower"); }
-void CMahjongTableView::OnHandsShown(net::Bytes) { NotBuiltYet("CMahjongTableView::OnHandsShown"); }
-void CMahjongTableView::OnTableMessage(net::Bytes) { NotBuiltYet("CMahjongTableView::OnTableMessage"); }
-void CMahjongTableView::OnKong(uint32_t, net::Bytes) { NotBuiltYet("CMahjongTableView::OnKong"); }
-void CMahjongTableView::OnPlayerOffline(uint32_t) { NotBuiltYet("CMahjongTableView::OnPlayerOffline"); }
-void CMahjongTableView::On229165(net::Bytes) { NotBuiltYet("CMahjongTableView::On229165"); }
-void CMahjongTableView::OnKongAnnounced(net::Bytes) { NotBuiltYet("CMahjongTableView::OnKongAnnounced"); }
-void CMahjongTableView::OnPungMeld(net::Bytes) { NotBuiltYet("CMahjongTableView::OnPungMeld"); }
-void CMahjongTableView::OnChowMeld(net::Bytes) { NotBuiltYet("CMahjongTableView::OnChowMeld"); }
 void CMahjongTableView::RunPendingAction() { NotBuiltYet("CMahjongTableView::RunPendingAction"); }
 
 }  // namespace table

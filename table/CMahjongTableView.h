@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "engine/core/EngineRect.h"
@@ -22,6 +23,7 @@ class CEngineImage;
 class CEngineSprite;
 class CProgressBar;
 struct EnginePoint;
+struct InputState;
 
 namespace net {
 class CMahjongRequestClient;
@@ -77,6 +79,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr double SORT_EFFECT_RAISE = 3000.0;
   static constexpr int TOOLTIP_WIDTH = 120;
   static constexpr uint32_t SLOGAN_COLOUR_KEY = 0xFF00FF;
+  // The channel attribute of a sound's volume.
+  static constexpr uint32_t CHANNEL_VOLUME = 2;
 
   // Click events of the own hand tiles, by what a click means (the click mode).
   static constexpr uint32_t EVENT_HAND_PUNG_CHOICE = 80001121;
@@ -112,6 +116,35 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr uint32_t EVENT_REPLACEMENT_AFTER_KONG = 80001113;
   static constexpr uint32_t REPLACEMENT_DELAY_MS = 200;
   static constexpr int RESULT_WORDS = 8;
+  static constexpr uint32_t EVENT_VOLUME_BUTTON = 80001136;
+  static constexpr uint32_t EVENT_MUSIC_BUTTON = 80001137;
+  static constexpr uint32_t EVENT_SOUND_BUTTON = 80001138;
+  static constexpr uint32_t EVENT_SORT_BUTTON = 80001140;
+  static constexpr uint32_t EVENT_AUTO_PLAY_BUTTON = 80001141;
+  static constexpr uint32_t EVENT_HIDE_SKILL_BUTTON = 80001142;
+  static constexpr uint32_t EVENT_SHOW_SKILL_BUTTON = 80001143;
+  static constexpr uint32_t EVENT_VOLUME_PANEL_LEAVE = 80001151;
+  static constexpr uint32_t EVENT_MUSIC_SLIDER = 80001152;
+  static constexpr uint32_t EVENT_SOUND_SLIDER = 80001153;
+  static constexpr uint32_t EVENT_BUTTON_LAST = 80001154;
+  // Ranges the router hands on whole: view tasks, table tasks and own-hand tile input.
+  static constexpr uint32_t EVENT_VIEW_TASK_FIRST = 80001155;
+  static constexpr uint32_t EVENT_VIEW_TASK_LAST = 80001166;
+  static constexpr uint32_t EVENT_TABLE_TASK_FIRST = 80001106;
+  static constexpr uint32_t EVENT_TABLE_TASK_LAST = 80001115;
+  static constexpr uint32_t EVENT_HAND_TILE_FIRST = 80001116;
+  // Events of the scene root, the see-cards box and the settings board.
+  static constexpr uint32_t EVENT_SEE_CARDS_ANSWER = 80000007;
+  static constexpr uint32_t EVENT_TABLE_STATE = 80000011;
+  static constexpr uint32_t EVENT_SEAT_BOARDS = 80000012;
+  static constexpr uint32_t EVENT_PLAYER_ENTERED = 80000014;
+  static constexpr uint32_t EVENT_PLAYER_LEFT = 80000016;
+  static constexpr uint32_t EVENT_ARRANGE_TABLE = 80000018;
+  static constexpr uint32_t EVENT_HIDE_CLOCK = 80000053;
+  static constexpr uint32_t EVENT_OPEN_SETTINGS = 80000084;
+  static constexpr uint32_t EVENT_SETTINGS_APPLIED = 80000085;
+  static constexpr uint32_t EVENT_IDLE_TABLE = 80000109;
+  static constexpr uint32_t EVENT_TABLE_CLICK = 80000110;
   // Events of the deal animation: one seat's hand is shown (param1 the seat), the deal is over.
   static constexpr uint32_t EVENT_DEAL_SEAT_SHOWN = 80001109;
   static constexpr uint32_t EVENT_DEAL_DONE = 80001110;
@@ -238,6 +271,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void PlayBackgroundMusic();
   virtual void PlayArrangeTableSound();
   virtual void PlayTableSound(const char* name);
+  // The settings board (the game's own; none in the family).
+  virtual void ToggleSettingsBoard() {}
   // --- wall, hand rows and tile places
   virtual void GetHandRowRect(int seat, EngineRect& out);
   // The wall's sides and the hands' sprites at the deal belong to the game.
@@ -454,6 +489,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void OnKongAnnounced(net::Bytes data);
   virtual void OnPungMeld(net::Bytes data);
   virtual void OnChowMeld(net::Bytes data);
+  // Inner ids of the table messages, with the data the record carries.
+  virtual void OnTableGameMessage(uint32_t innerId, net::Bytes data);
   void RunPendingAction() override;
 
   // --- members
@@ -477,6 +514,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   std::array<uint32_t, RESULT_WORDS> m_aReplacementDraw{};
   uint64_t m_hReplacementTask = 0;
   int32_t m_nAutoPlayOffTime = 0;
+  // The hand tile whose right-button drag runs; null once it has dropped.
+  CMahjongTileSprite* m_pDraggedTile = nullptr;
   uint64_t m_hClockTask = 0;
   // The per-hand turn state, reset at each hand.
   int32_t m_bTurnByDraw = 0;
@@ -541,8 +580,7 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // The music and sound switches at these offsets from the volume panel's corner.
   void PlaceVolumeSwitches(int32_t musicX, int32_t soundX, int32_t y);
   bool IsLookerOn() const;
-  // Own actions: the table record's turn seconds; a claim held back (210050) or completed.
-  int32_t TurnSeconds() const;
+  // Own actions: a claim held back (210050) or completed.
   void HoldClaimBack(int32_t claim);
   void EndClaim();
   // A claimed meld needs a free group of places in the own row; without one nothing is sent.
@@ -553,6 +591,25 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // added to an exposed pung; any other meld makes no kong.
   void DeclareOwnKong(int32_t tile);
   void PlaceTurnArrow(double x, double y, double angle);
+  // Events of the scene root and the settings board, and a click on the bare table.
+  void RouteTableEvent(EngineEvent* ev);
+  void OnTableClick(const InputState* input);
+  // The board of the chair's seat; null, with a line in the run log, for a chair without a seat.
+  CMahjongPlayerBoard* BoardOfChair(int chair) const;
+  // Every seated chair shown on its board, with the ready mark of a chair that has started.
+  void ShowSeatedChairs(bool withReadyMarks);
+  void SetStartButtonShown(bool show);
+  void SetSwitchImage(CImageButton* button, bool on);
+  // The seat of a chair named by a notification; -1, with a line in the run log, when it has none.
+  int SeatOfChair(int32_t chair, const char* what) const;
+  // The client plays (it is not a looker-on).
+  bool IsPlayer() const;
+  int32_t TurnSeconds() const;
+  int32_t ClaimSeconds() const;
+  void AddChat(const std::string& line);
+  std::string SeatName(int chair) const;
+  // A claimed pung (kind 1) or chow (kind 3) of a notification laid out in its seat's row.
+  void LayOutNotifiedMeld(net::Bytes data, int kind, const char* what);
   // The seat's hand row; null for a seat outside 0-3.
   std::array<CMahjongTileSprite*, HAND_PLACES>* HandRow(int seat);
   // The top place of the seat's first free meld group (four places from the
@@ -563,6 +620,11 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   bool TakeRowEndTiles(int seat, int count, CMahjongTileSprite** out);
   // Sprites a layout took before it had to stop go back to the pool, hidden.
   static void ReturnToPool(std::initializer_list<CMahjongTileSprite*> sprites);
+  // A player's own movable, enabled hand tile while no claim awaits its answer.
+  bool CanDragHandTile(const CMahjongTileSprite* sprite) const;
+  bool IsOwnPlayingChair(int chair) const;
+  // The auto-play mark of the chair's board.
+  void MarkAutoPlay(int chair, int on);
 
  private:
   void LayOutDiscardKongAt(int seat, const uint8_t* record, int fromPool);

@@ -190,6 +190,5 @@ int CDuoTableView::DiscardTile(int) {
 void CDuoTableView::ReplaceFlower(int) { NotBuiltYet("CDuoTableView::ReplaceFlower"); }
 void CDuoTableView::DoAutoAction() { NotBuiltYet("CDuoTableView::DoAutoAction"); }
 void CDuoTableView::DrawTile() { NotBuiltYet("CDuoTableView::DrawTile"); }
-void CDuoTableView::ToggleAutoPlay() { NotBuiltYet("CDuoTableView::ToggleAutoPlay"); }
 
 }  // namespace table

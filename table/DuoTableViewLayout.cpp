@@ -26,9 +26,16 @@ void Place(CEngineObject* object, double x, double y) {
   object->Invalidate();
 }
 
+// Invalidated after the change: the engine draws what was shown when it was last invalidated.
 void ShowOneOf(CEngineObject* shown, CEngineObject* hidden) {
-  if (shown != nullptr) shown->Show();
-  if (hidden != nullptr) hidden->Hide();
+  if (shown != nullptr) {
+    shown->Show();
+    shown->Invalidate();
+  }
+  if (hidden != nullptr) {
+    hidden->Hide();
+    hidden->Invalidate();
+  }
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ void CDuoTableView::ResetToolbar() { NotBuiltYet("CDuoTableView::ResetToolbar");
 void CDuoTableView::ToggleSettingsBoard() { NotBuiltYet("CDuoTableView::ToggleSettingsBoard"); }
 void CDuoTableView::CloseResultPanel() { NotBuiltYet("CDuoTableView::CloseResultPanel"); }
 void CDuoTableView::ContinueAfterResult() { NotBuiltYet("CDuoTableView::ContinueAfterResult"); }
-void CDuoTableView::PlayVoiceByNumber(int, int32_t) { NotBuiltYet("CDuoTableView::PlayVoiceByNumber"); }
 void CDuoTableView::ShowGameInfo(int) { NotBuiltYet("CDuoTableView::ShowGameInfo"); }
 void CDuoTableView::DrawGameInfo() { NotBuiltYet("CDuoTableView::DrawGameInfo"); }
 void CDuoTableView::ShowSubsidyButton(int) { NotBuiltYet("CDuoTableView::ShowSubsidyButton"); }

@@ -2,7 +2,6 @@
 #include "engine/core/EngineSystem.h"
 #include "table/CMahjongTableView.h"
 #include "table/IGameData.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -89,11 +88,6 @@ int CMahjongTableView::IsClaimButtonEnabled(int kind) const {
   if (kind < CLAIM_KIND_PUNG || kind > CLAIM_KIND_PASS) return 0;
   const CImageButton* button = buttons[kind - CLAIM_KIND_PUNG];
   return button != nullptr && button->IsInputEnabled() ? 1 : 0;
-}
-
-int CMahjongTableView::OnActionButton(EngineEvent*) {
-  NotBuiltYet("CMahjongTableView::OnActionButton");
-  return 0;
 }
 
 void CMahjongTableView::OnPassButton() {

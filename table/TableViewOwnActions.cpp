@@ -54,11 +54,6 @@ void PutWord(uint8_t* record, int word, int32_t value) { std::memcpy(record + 4 
 
 }  // namespace
 
-int32_t CMahjongTableView::TurnSeconds() const {
-  const IGameData* store = GetGameDataStore();
-  return store != nullptr ? store->GetTurnSeconds() : 0;
-}
-
 void CMahjongTableView::HoldClaimBack(int32_t claim) {
   m_bActionPending = 1;
   m_nPendingClaim = claim;

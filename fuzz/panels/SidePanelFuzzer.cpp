@@ -48,6 +48,23 @@ class FuzzApp : public panels::SidePanelApp {
   }
   void SendChatRequest(const std::string&) override {}
   void RequestUserQuery(int32_t) override {}
+  // Nobody at the table and an empty match: the events that rebuild the lists find nothing.
+  const shell::PlayerRecord* GetSeatRecord(int) const override { return nullptr; }
+  const shell::PlayerRecord* GetLookerOnRecord(int) const override { return nullptr; }
+  int GetUserChair(int32_t) const override { return -1; }
+  int GetMyChair() const override { return 0; }
+  bool IsOnlyLookerOn(int32_t) const override { return false; }
+  bool IsGameRunning() const override { return false; }
+  uint32_t GetPlayerViewHeaderColor() const override { return 0; }
+  uint32_t GetPlayerViewTextColor() const override { return 0; }
+  const shell::UserListBlock& GetMatchList() const override { return matchList_; }
+  int32_t GetMatchClockWord() const override { return 0; }
+  bool IsMatchStarted() const override { return false; }
+  std::string GetMatchText() const override { return ""; }
+  const shell::MatchRecord* FindMatchRecord(int32_t) const override { return nullptr; }
+  void CallPlayer(int32_t) override {}
+  bool RequestWatchPermission(int32_t, bool) override { return false; }
+  void ShowUserDetail(int32_t) override {}
   void OpenUrlInHall(const std::string&, int) override {}
   void OpenUrl(const std::string&, bool) override {}
   bool OpenLocalPath(const std::string&) override { return false; }
@@ -56,6 +73,9 @@ class FuzzApp : public panels::SidePanelApp {
   std::string GetTempDir() const override { return ""; }
 
   panels::SubSystem* panel = nullptr;
+
+ private:
+  const shell::UserListBlock matchList_{};
 };
 
 constexpr uint32_t kEvents[] = {

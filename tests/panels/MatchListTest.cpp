@@ -149,11 +149,15 @@ TEST_F(MatchListTest, EachColumnIsDrawnAtItsEighthOfTheRow) {
     EXPECT_GT(inked(row, width / 2 - 8, width / 2 + 8), 0);
     EXPECT_EQ(inked(row, width / 4 + 8, width / 2 - 16), 0);  // nothing between the rank and the name
   }
-  // "出局" is two characters wide, a score of two digits half that.
-  const int out = inked(rows[1], 7 * width / 8 - 14, 7 * width / 8 + 14);
-  const int score = inked(rows[2], 7 * width / 8 - 14, 7 * width / 8 + 14);
-  EXPECT_GT(out, score);
-  EXPECT_GT(score, 0);
+  // Knocked out: "出局", but in state -4 the score, which looks otherwise.
+  const auto ink = [&](MatchListBlock* row, int x, int y) {
+    return row->GetSurface()->GetPixelColour(x, y) != row->GetSurface()->GetPixelColour(0, 0);
+  };
+  int unlike = 0;
+  for (int y = 0; y < kMatchRowHeight; ++y)
+    for (int x = 3 * width / 4; x < width; ++x) unlike += ink(rows[1], x, y) != ink(rows[2], x, y) ? 1 : 0;
+  EXPECT_GT(unlike, 20);
+  EXPECT_GT(inked(rows[1], 7 * width / 8 - 12, 7 * width / 8 + 12), 0);
 }
 
 // --- what is read of the list
@@ -383,6 +387,24 @@ TEST_F(MatchListTest, ALeftPressOnARowAsksForThePlayersDetails) {
   EXPECT_TRUE(HasCall("RequestUserQuery " + std::to_string(kOther)));
   EXPECT_EQ(List()->GetSelected(), row);
   EXPECT_TRUE(row->IsHighlighted());
+}
+
+// The wheel goes to the focus, which a press on a row gives the list (the
+// row's nearest focusable ancestor).
+TEST_F(MatchListTest, AfterAPressOnARowTheWheelMovesTheRows) {
+  std::vector<panels::MatchEntry> entries;
+  for (int i = 0; i < 20; ++i) entries.push_back(Entry(100 + i, i + 1, "某"));
+  SetList(entries, 20);
+  Rebuilt();
+  MatchListBlock* pressed = Rows()[1];
+  MatchListBlock* lower = Rows()[6];
+  const double before = lower->GetY();
+  Press(int(pressed->GetX()), int(pressed->GetY()));
+  Release(int(pressed->GetX()), int(pressed->GetY()));
+  input->OnMouseWheel(int(pressed->GetX()), int(pressed->GetY()), -120, 0);
+  RunFor(200);
+  ASSERT_GT(List()->GetScrollY(), 0);
+  EXPECT_EQ(lower->GetY(), before - List()->GetScrollY());
 }
 
 struct CallCase {

@@ -37,7 +37,7 @@ Commands:
   die                              end at once, as a crashed hall
 With --session it starts the client itself (the rest of the arguments), answers
 its game-ready message with a one-player init record of a silver room that
-allows safe-box moves, and ends when it ends.
+allows safe-box moves and a looker-on's record (user 888), and ends when it ends.
 """
 
 import argparse
@@ -62,6 +62,8 @@ ROOM_OPTION_SAFE_BOX = 0x1000000
 WM_HALL_GAME_READY = 37125
 WM_HALL_GAME_READY_MATCH = 37144
 WM_HALL_SIGN_REQUEST = 37132
+HALL_DATA_USER = 4
+SESSION_GUEST = 888
 ENCIPHERED_FROM_CLIENT = {11, 15}
 
 out_lock = threading.Lock()
@@ -216,6 +218,10 @@ class Hall:
             elif self.session and message in (WM_HALL_GAME_READY, WM_HALL_GAME_READY_MATCH):
                 record = game_init_record(*self.session, ROOM_TYPE_SILVER, ROOM_OPTION_SAFE_BOX)
                 self.send_record(w, 1, self.cipher.encipher(record))
+                # Someone watches the local player, so the side panel lists more than one person.
+                user, table, chair = self.session
+                guest = player_record(SESSION_GUEST, table, chair, looker_on=1, name="Guest")
+                self.send_record(w, HALL_DATA_USER, self.cipher.encipher(guest))
         elif kind in (COPY_DATA, SEND):
             plain = self.cipher.decipher(data) if data_kind in ENCIPHERED_FROM_CLIENT else data
             report("record", data_kind, w, plain.hex())

@@ -189,9 +189,13 @@ TEST(TableBuild, SlidersFollowTheVolumePanel) {
   EXPECT_EQ(At(v.m_pSoundSlider), (Centre{left + 119, top + 117}));
   v.m_pVolumePanel->Show();
   EXPECT_TRUE(v.m_pMusicSlider->IsShown() != 0);
+  v.m_pBtnMusicSwitch->Show();
+  v.m_pBtnSoundSwitch->Show();
   v.m_pVolumePanel->Hide();
-  EXPECT_FALSE(v.m_pMusicSlider->IsShown() != 0);
-  EXPECT_FALSE(v.m_pSoundSlider->IsShown() != 0);
+  for (const CEngineObject* child : std::initializer_list<const CEngineObject*>{
+           v.m_pMusicSlider, v.m_pSoundSlider, v.m_pBtnMusicSwitch, v.m_pBtnSoundSwitch}) {
+    EXPECT_FALSE(child->IsShown() != 0);
+  }
 }
 
 TEST(TableBuild, ClearingEmptiesThePlacesAndStopsTheClock) {
@@ -223,6 +227,34 @@ TEST(TableBuild, ClearingEmptiesThePlacesAndStopsTheClock) {
   for (auto* place : v.m_apLastDiscard) EXPECT_EQ(place, nullptr);
   // The sprites themselves are the caller's to reset.
   EXPECT_EQ(sprite->m_nRowKind, table::ROW_HAND);
+}
+
+TEST(TableBuild, RebuildingTheWallStandsItUpAndClearsTheTurn) {
+  BuiltTable t(1024, 768);
+  CDuoTableView& v = *t.view;
+  v.m_nPendingClaim = 3;
+  v.m_bTurnByDraw = 1;
+  v.m_nClockDirection = 6;
+  v.RebuildWall();
+  // The two-player wall: 72 places, each a sprite of the pool, shown.
+  std::set<const table::CMahjongTileSprite*> wall;
+  for (int place = 0; place < 72; ++place) {
+    const table::CMahjongTileSprite* sprite = v.m_apWallTiles[size_t(place)];
+    ASSERT_NE(sprite, nullptr) << place;
+    wall.insert(sprite);
+    EXPECT_EQ(sprite->m_nRowKind, table::ROW_WALL) << place;
+    EXPECT_EQ(sprite->m_bPlaced, 1) << place;
+    EXPECT_TRUE(sprite->IsShown() != 0) << place;
+  }
+  EXPECT_EQ(wall.size(), 72u);
+  EXPECT_EQ(v.m_nPendingClaim, 0);
+  EXPECT_EQ(v.m_bTurnByDraw, 0);
+  EXPECT_EQ(v.m_nClockDirection, 0);
+  // Again: the same 72 places, no sprite taken twice from the pool.
+  v.RebuildWall();
+  int inUse = 0;
+  for (const table::CMahjongTileSprite* sprite : v.m_apTileSprites) inUse += sprite->m_nRowKind != table::ROW_FREE;
+  EXPECT_EQ(inUse, 72);
 }
 
 // --- metrics
@@ -381,6 +413,29 @@ TEST(TableLayout, OpenSkillBarStaysOpen) {
   EXPECT_LT(v.m_pSkillPanel->GetX(), 0);
 }
 
+// The family's own places of the toolbar, which the game's layout then
+// replaces: the panel 150 x 50 slid out with 40 pixels showing, its buttons
+// in a row from int(panel left + 3) = -107, the switches from the volume
+// panel's corner (0, 475).
+TEST(TableLayout, FamilyToolbarPlaces) {
+  BuiltTable t(1024, 768);
+  t.Area(0, 0, 1024, 768);
+  CDuoTableView& v = *t.view;
+  v.CMahjongTableView::Layout();
+  EXPECT_EQ(At(v.m_pSkillPanel), (Centre{-35, 745}));
+  EXPECT_EQ(At(v.m_pBtnAutoPlay), (Centre{-92, 748}));
+  EXPECT_EQ(At(v.m_pBtnVolume), (Centre{-61, 748}));
+  EXPECT_EQ(At(v.m_pBtnSort), (Centre{-31, 748}));
+  EXPECT_EQ(At(v.m_pBtnHideSkill), (Centre{5, 745}));
+  EXPECT_EQ(At(v.m_pVolumePanel), (Centre{90, 615}));
+  EXPECT_EQ(At(v.m_pBtnMusicSwitch), (Centre{57, 740}));
+  EXPECT_EQ(At(v.m_pBtnSoundSwitch), (Centre{161, 740}));
+  v.m_pBtnHideSkill->Show();
+  v.CMahjongTableView::Layout();
+  EXPECT_EQ(At(v.m_pSkillPanel), (Centre{75, 745}));
+  EXPECT_EQ(At(v.m_pBtnAutoPlay), (Centre{18, 748}));
+}
+
 TEST(TableLayout, SmallAndLargeCornerButtons) {
   struct Case {
     int32_t width;
@@ -410,6 +465,21 @@ TEST(TableLayout, SmallAndLargeCornerButtons) {
       EXPECT_EQ(At(v.m_pBtnAskCardViewSmall), (Centre{c.width - 25.0 + 2, 700 - 10.0 + 2})) << label;
     }
   }
+}
+
+// The button the layout shows reaches the screen: grey where the small
+// refill button (60 x 20 here) lies, black around it.
+TEST(TableLayout, TheShownCornerButtonIsDrawn) {
+  BuiltTable t(1024, 768);
+  t.engine.root->SetScreenColour(0);
+  t.Area(0, 0, 1024, 768);
+  t.engine.Tick();
+  const std::vector<uint32_t>& screen = t.engine.paint->GetPresentBuffer();
+  ASSERT_EQ(screen.size(), 1024u * 768u);
+  auto at = [&](int x, int y) { return screen[size_t(y) * 1024 + size_t(x)] & 0xFFFFFFu; };
+  EXPECT_EQ(at(995, 763), 0x808080u);
+  EXPECT_EQ(at(966, 754), 0x808080u);
+  EXPECT_EQ(at(964, 754), 0u);
 }
 
 }  // namespace

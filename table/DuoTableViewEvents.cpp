@@ -1,0 +1,268 @@
+#include <algorithm>
+#include <memory>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/EngineLog.h"
+#include "engine/media/MusicModule.h"
+#include "engine/scene/CEngineImage.h"
+#include "engine/scene/CEngineSprite.h"
+#include "net/GameAppServices.h"
+#include "platform/LittleEndian.h"
+#include "shell/GameApp.h"
+#include "table/CDuoGameData.h"
+#include "table/CDuoPlayerBoard.h"
+#include "table/CDuoTableView.h"
+#include "table/CDuoTileSprite.h"
+
+namespace table {
+
+// The two-player view's events: its own widgets, timers and animations; every other id goes on
+// to the family's router.
+
+namespace {
+
+constexpr int32_t FIRST_FLOWER_TILE = 136;
+// A flower record reaches the replacement's wall place at +24.
+constexpr size_t FLOWER_RECORD_BYTES = 28;
+constexpr int FLOWER_MARKS = 8;
+constexpr int EXCHANGE_MAX_TILES = 5;
+// The player record's word 17: non-zero for a female player.
+constexpr size_t PLAYER_RECORD_SEX = 68;
+
+}  // namespace
+
+int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
+  const int32_t own = OwnChair();
+  switch (ev->eventId) {
+    case EVENT_LEVEL_INFO:
+      RequestLevelInfo();
+      return 1;
+    case EVENT_KONG_DRAW_RESULT:
+    case EVENT_FLOWER_DRAW_RESULT:
+      OnDrawResult(ev->param1);
+      return 1;
+    case EVENT_TILE_DRAWN:
+      OnOwnTileDrawn();
+      return 1;
+    case EVENT_TING_BUTTON:
+      EnterTingSelection();
+      [[fallthrough]];
+    case EVENT_TING_TILE:
+      if (!IsTingDeclared(own)) OnTingTileClicked(reinterpret_cast<CDuoTileSprite*>(ev->param1));
+      return 1;
+    case EVENT_KEEP_STAKE:
+      SendDoubleChoice(0, own);
+      return 1;
+    case EVENT_DOUBLE_STAKE:
+      SendDoubleChoice(1, own);
+      return 1;
+    case EVENT_EXCHANGE:
+      SendTileExchange(1, own);
+      return 1;
+    case EVENT_KEEP_TILES:
+      SendTileExchange(0, own);
+      return 1;
+    case EVENT_WIN_HINT_WIN:
+      ShowWinHint(0);
+      OnWinButton();
+      return 1;
+    case EVENT_FLOWER_SHOWN:
+      ShowBoardFlower(int32_t(ev->param1), int32_t(ev->param2));
+      return 1;
+    case EVENT_CHOW_OPTION:
+      HideTingHints(1);
+      DoChow(0, int32_t(ev->param1), int32_t(ev->param2) - 1);
+      return 1;
+    case EVENT_EXCHANGE_FEE:
+      if (GetGameData() != nullptr && GetGameData()->IsExchangeOpen()) UpdateExchangeFee();
+      return 1;
+    case EVENT_TING_ANIMATION:
+      PlayTingAnimation();
+      PlayEffectSound(IsFemale(own) ? "female_ting" : "male_ting");
+      return 1;
+    case EVENT_DISCARDED:
+      SetClock(0);
+      return 1;
+    case EVENT_TEN_ROUND_LOTTERY:
+    case EVENT_TEN_ROUND_LOTTERY_TIP:
+      ToggleLotteryBoard();
+      return 1;
+    case EVENT_OPEN_CHEST:
+      OnOpenChestButton();
+      return 1;
+    case EVENT_GO_CLAIM:
+      OpenShopPage();
+      return 1;
+    case EVENT_ACTIVITY_CLOSE:
+      HideLotteryBoard();
+      return 1;
+    case EVENT_FAN_WARNINGS_OFF:
+      ShowTingFanWarning(0);
+      ShowWinFanWarning(0);
+      ShowRoomFanRule(0);
+      return 1;
+    case EVENT_SUBSIDY_BOX_CLOSED:
+      return 1;
+    case EVENT_RANKING:
+      ToggleRankingBoard();
+      return 1;
+    case EVENT_RANKING_CLOSE:
+      HideRankingBoard();
+      return 1;
+    case EVENT_SIGN_IN:
+      ToggleSignInPanel();
+      return 1;
+    case EVENT_SIGN_IN_CLOSE:
+      HideSignInPanel();
+      return 1;
+    case EVENT_SIGN_IN_POPUP:
+      if (m_pSignInPopup != nullptr) m_pSignInPopup->Hide();
+      return 1;
+    case EVENT_EXCHANGE_CLICK:
+      return OnExchangeTileClicked(reinterpret_cast<CMahjongTileSprite*>(ev->param1));
+    default:
+      return CMahjongTableView::HandleEvent(ev);
+  }
+}
+
+// --- replacement draws
+
+uint64_t CDuoTableView::PostDrawResult(uint32_t eventId, uint32_t delayMs, const uint32_t result[DRAW_RESULT_WORDS]) {
+  auto block = std::make_unique<DrawResult>();
+  std::copy_n(result, DRAW_RESULT_WORDS, block->begin());
+  const EngineEvent done{GetId(), eventId, reinterpret_cast<uintptr_t>(block.get()), 0};
+  // The view keeps the block until its event takes it, and frees it when the view goes first.
+  m_PendingDrawResults.push_back(std::move(block));
+  return StartTimer(delayMs, &done);
+}
+
+void CDuoTableView::DropPendingDrawResults() { m_PendingDrawResults.clear(); }
+
+void CDuoTableView::OnDrawResult(uintptr_t block) {
+  // Only a block this view handed out is read; it is freed once copied.
+  auto found = std::find_if(m_PendingDrawResults.begin(), m_PendingDrawResults.end(),
+                            [block](const auto& kept) { return reinterpret_cast<uintptr_t>(kept.get()) == block; });
+  if (found == m_PendingDrawResults.end()) {
+    WriteRunLog("table: a draw result the view did not send ignored");
+    return;
+  }
+  const DrawResult result = **found;
+  m_PendingDrawResults.erase(found);
+  const int32_t chair = int32_t(result[0]);
+  const int32_t tile = int32_t(result[1]);
+  if (IsJoker(tile) && CanPlayJoker()) ShowCaishenEffect();
+  TakeWallTileToHand(OWN_SEAT, int(int32_t(result[2])), tile);
+  RebindHandClicks();
+  if (EnableOnlyFlowers() == 0) {
+    FindConcealedKongTiles();
+    OfferSelfDrawnWin(result[3]);
+  } else if (chair == OwnChair()) {
+    ReplaceFirstFlower();
+  }
+  RelayoutHandRow(OWN_SEAT);
+}
+
+void CDuoTableView::OnOwnTileDrawn() {
+  RelayoutHandRow(OWN_SEAT);
+  const CMahjongTileSprite* drawn = m_apHandTiles[OWN_SEAT][0];
+  if (drawn == nullptr) return;
+  if (IsJoker(drawn->m_nTileId) && CanPlayJoker()) ShowCaishenEffect();
+  if (GetClockDirection() == CLOCK_OWN_SEAT && HasDrawnTile(OWN_SEAT)) ReplaceFirstFlower();
+}
+
+void CDuoTableView::ReplaceFirstFlower() {
+  const CMahjongTileSprite* drawn = m_apHandTiles[OWN_SEAT][0];
+  if (drawn == nullptr || !IsFlower(drawn->m_nTileId)) return;
+  if (IsTingDeclared(OwnChair())) {
+    ReplaceFlowerAfterTing(0);
+  } else {
+    ReplaceFlower(0);
+  }
+}
+
+// --- flowers
+
+void CDuoTableView::OnFlower(net::Bytes data) {
+  // The family handler refuses the same records: nothing is stored for them either.
+  if (data.size() < FLOWER_RECORD_BYTES) return;
+  const int32_t chair = int32_t(platform::ReadLe32(data.data() + 12));
+  const int32_t tile = int32_t(platform::ReadLe32(data.data() + 16));
+  const int seat = chair >= 0 && chair < m_nChairCount ? ChairToSeat(chair) : -1;
+  if (seat >= 0 && seat < SEATS) {
+    if (GetGameData() != nullptr) GetGameData()->AddFlower(chair, tile);
+    if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) {
+      const EngineEvent shown{GetId(), EVENT_FLOWER_SHOWN, uintptr_t(chair), uintptr_t(tile)};
+      board->PlayFlowerMark(tile - FIRST_FLOWER_TILE, &shown);
+    }
+  }
+  CMahjongTableView::OnFlower(data);
+}
+
+// --- the tile exchange
+
+int32_t CDuoTableView::OnExchangeTileClicked(CMahjongTileSprite* sprite) {
+  const int32_t own = OwnChair();
+  const bool exchanged = own >= 0 && own < CHAIRS && m_bExchanged[size_t(own)] != 0;
+  const bool freeOwnTile = sprite != nullptr && sprite->m_nSeat == OWN_SEAT && sprite->m_nRowKind == ROW_HAND &&
+                           sprite->m_nMeldType == 0 && FindHandTile(OWN_SEAT, sprite->m_nTileId) >= 0;
+  if (exchanged || !freeOwnTile) return 0;
+  if (!sprite->m_bSelected) {
+    int32_t raised[HAND_PLACES];
+    ClearTileList(raised);
+    // At most five tiles go: a sixth stays down.
+    if (GetSelectedTileIds(raised) >= EXCHANGE_MAX_TILES) return 1;
+  }
+  sprite->m_bSelected = !sprite->m_bSelected;
+  sprite->Relayout();
+  UpdateExchangeFee();
+  return 1;
+}
+
+// --- boards and voices
+
+void CDuoTableView::ShowBoardFlower(int32_t chair, int32_t tile) {
+  const int seat = chair >= 0 && chair < m_nChairCount ? ChairToSeat(chair) : -1;
+  if (seat < 0 || seat >= SEATS) return;
+  const int index = tile - FIRST_FLOWER_TILE;
+  auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)]);
+  if (board != nullptr && index >= 0 && index < FLOWER_MARKS) board->ShowFlowerMark(index);
+}
+
+bool CDuoTableView::IsTingDeclared(int32_t chair) const {
+  return chair >= 0 && chair < CHAIRS && m_bTingDeclared[size_t(chair)] != 0;
+}
+
+bool CDuoTableView::IsFemale(int32_t chair) const {
+  net::IGameApp* services = TableLinks().services;
+  const uint8_t* record = services != nullptr ? services->GetSeatRecord(chair) : nullptr;
+  return record != nullptr && platform::ReadLe32(record + PLAYER_RECORD_SEX) != 0;
+}
+
+void CDuoTableView::PlayVoice(int seat, const char* name) {
+  char sound[260];
+  std::snprintf(sound, sizeof sound, "%s.wav", name);
+  PlaySeatVoice(seat, sound);
+}
+
+void CDuoTableView::PlayVoiceByNumber(int seat, int32_t number) {
+  char sound[260];
+  std::snprintf(sound, sizeof sound, "%d.wav", int(number));
+  PlaySeatVoice(seat, sound);
+}
+
+void CDuoTableView::PlaySeatVoice(int seat, const char* sound) {
+  const shell::CGameApp* app = GetApplication();
+  if (app == nullptr || !app->IsSoundEffectOn() || app->IsKeepSilence()) return;
+  const bool female = IsFemale(SeatToChair(seat));
+  std::string name = female ? "female_" : "male_";
+  name += sound;
+  const uint32_t channel = PlaySound(name.c_str(), 1, nullptr);
+  // The female samples are recorded quieter.
+  if (MusicModule* music = GetMusicModule()) {
+    music->SetChannelAttribute(channel, CHANNEL_VOLUME, (female ? 4.0f : 2.0f) * m_fSoundVolume);
+  }
+}
+
+}  // namespace table

@@ -1,0 +1,204 @@
+// The whole client in a real window at 1024 x 768 and at 800 x 600, started
+// by the test hall against the test game server, which pushes the table
+// record of a hand in play (melds, a concealed kong, discards, flowers).
+// The screenshots before and after the record stay in the build folder; the
+// checks read the table view's widgets where its layout puts them.
+//
+// On both screens the work area is at most 1050 wide, so the frame folds
+// the side panel away: "MainGame" spans x 1 to W - 9 (an 8-pixel splitter
+// and a 1-pixel gap on the right) and y 25 to H - 4.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ProgramUnderHallFixture.h"
+#include "tests/support/TestGameServer.h"
+#include "tests/support/XvfbSession.h"
+
+namespace {
+
+using platform::test::XvfbSession;
+using testsupport::PayloadBuilder;
+
+constexpr uint32_t kTableInfo = 211160;
+constexpr size_t kTableInfoBytes = 6304;
+
+// The table record's words, by their offsets.
+constexpr size_t kHandNumber = 0x20;
+constexpr size_t kBankerChair = 0x2C;
+constexpr size_t kChairToMove = 0x34;
+constexpr size_t kGameFlags = 0x38;
+constexpr size_t kDiscardTime = 0x48;
+constexpr size_t kWallBreak = 0x80;
+constexpr size_t kIndicatorPlace = 0x84;
+constexpr size_t kJokers = 0x88;
+constexpr size_t kIndicatorTile = 0x90;
+constexpr size_t kTailDraws = 0x94;
+constexpr size_t kFrontPlace = 0x98;
+constexpr size_t kResponseTime = 0x9C;
+// The meld block: five lists (pung, chow, exposed kong, concealed kong,
+// added kong) of 4 chairs x 6 entries x 7 words and 4 counts; then the
+// discards of 4 chairs x 36 words and 4 counts; then the flowers alike.
+constexpr size_t kMeldBlock = 0xC4;
+constexpr size_t kMeldEntryBytes = 28;
+constexpr size_t kMeldCounts = 4 * 6 * kMeldEntryBytes;
+constexpr size_t kMeldListBytes = kMeldCounts + 16;
+constexpr size_t kDiscards = kMeldBlock + 5 * kMeldListBytes;
+constexpr size_t kDiscardCounts = kDiscards + 4 * 0x90;
+constexpr size_t kFlowers = 0x1084;
+constexpr size_t kFlowerCounts = 0x12C4;
+constexpr size_t kHandCounts = 0x12F4;
+constexpr size_t kOwnHand = 0x12FC;
+
+constexpr int kOwnChair = 1;
+constexpr int kOtherChair = 0;
+constexpr int32_t kPlaying = 0x1;
+constexpr int32_t kDiscardPhase = 0x100;
+
+uint32_t W(int32_t value) { return uint32_t(value); }
+
+// Tiles: 0-35 the characters (four of each face, face = id % 9 + 1),
+// 108-135 the honours, 136-143 the flowers.
+PayloadBuilder TableInPlay() {
+  PayloadBuilder record(kTableInfoBytes);
+  record.Word(kHandNumber, 3).Word(kBankerChair, W(kOwnChair)).Word(kChairToMove, W(kOwnChair));
+  record.Word(kGameFlags, W(kPlaying | kDiscardPhase)).Word(kDiscardTime, 15).Word(kResponseTime, 8);
+  record.Word(kWallBreak, 20).Word(kIndicatorPlace, W(-1)).Word(kJokers, W(-1)).Word(kJokers + 4, W(-1));
+  record.Word(kIndicatorTile, W(-1)).Word(kTailDraws, 1).Word(kFrontPlace, 52);
+  // My pung of 5s taken from the other chair; the other chair's concealed kong of 東.
+  auto meld = [&](int list, int chair, int entry, std::array<int32_t, 4> tiles, int32_t source) {
+    const size_t at = kMeldBlock + kMeldListBytes * size_t(list) + kMeldEntryBytes * size_t(chair * 6 + entry);
+    for (size_t i = 0; i < 4; ++i) record.Word(at + 4 * i, W(tiles[i]));
+    record.Word(at + 16, W(source));
+  };
+  auto count = [&](int list, int chair, int32_t n) {
+    record.Word(kMeldBlock + kMeldListBytes * size_t(list) + kMeldCounts + 4 * size_t(chair), W(n));
+  };
+  meld(0, kOwnChair, 0, {4, 13, 22, -1}, kOtherChair);
+  count(0, kOwnChair, 1);
+  meld(3, kOtherChair, 0, {108, 109, 110, 111}, kOtherChair);
+  count(3, kOtherChair, 1);
+  // Discards: five of mine, six of the other chair's.
+  const std::array<int32_t, 6> mine = {0, 9, 117, 125, 30, -1};
+  const std::array<int32_t, 6> theirs = {1, 10, 118, 126, 31, 2};
+  for (size_t i = 0; i < 6; ++i) {
+    record.Word(kDiscards + 0x90 * kOwnChair + 4 * i, W(mine[i]));
+    record.Word(kDiscards + 0x90 * kOtherChair + 4 * i, W(theirs[i]));
+  }
+  record.Word(kDiscardCounts + 4 * kOwnChair, 5).Word(kDiscardCounts + 4 * kOtherChair, 6);
+  // A flower each, two for me.
+  record.Word(kFlowers + 0x90 * kOwnChair, 136).Word(kFlowers + 0x90 * kOwnChair + 4, 141);
+  record.Word(kFlowers + 0x90 * kOtherChair, 138);
+  record.Word(kFlowerCounts + 4 * kOwnChair, 2).Word(kFlowerCounts + 4 * kOtherChair, 1);
+  // My eleven tiles after the pung, the drawn one first; the other chair holds ten.
+  const std::array<int32_t, 11> hand = {33, 3, 12, 21, 5, 14, 6, 15, 24, 112, 113};
+  record.Word(kHandCounts + 4 * kOwnChair, 11).Word(kHandCounts + 4 * kOtherChair, 10);
+  for (size_t i = 0; i < 32; ++i) record.Word(kOwnHand + 4 * i, W(i < hand.size() ? hand[i] : -1));
+  return record;
+}
+
+using Shot = std::vector<unsigned char>;
+
+class TableWindow : public testsupport::ProgramUnderHallFixture {
+ protected:
+  void TearDown() override {
+    EndPeers();
+    xvfb_.reset();
+  }
+
+  // The client on an X server of w x h, its game under way; false when it did not start.
+  bool Start(int w, int h) {
+    w_ = w;
+    h_ = h;
+    xvfb_ = std::make_unique<XvfbSession>(w, h);
+    if (!xvfb_->Started()) return false;
+    std::filesystem::create_directories(SHOTS_DIR);
+    unsetenv("QOMI_HEADLESS");
+    StartPeers(QOMI_PROGRAM, {"skins", "cursors"});
+    if (!SpawnClient()) return false;
+    const std::string ready = hall_->Take("post 37125 ", 30000);
+    if (ready.empty()) return false;
+    hall_->Command("init-game " + ready.substr(11, ready.find(' ', 11) - 11) + " 777 3 1");
+    return true;
+  }
+  static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  Shot Take(const std::string& name) {
+    const std::string base = std::string(SHOTS_DIR) + "/" + name + "-" + std::to_string(w_) + "x" + std::to_string(h_);
+    Shot shot = xvfb_->Screenshot(base + ".rgb");
+    std::ofstream ppm(base + ".ppm", std::ios::binary);
+    ppm << "P6\n" << w_ << " " << h_ << "\n255\n";
+    ppm.write(reinterpret_cast<const char*>(shot.data()), std::streamsize(shot.size()));
+    std::filesystem::remove(base + ".rgb");
+    return shot;
+  }
+  std::array<int, 3> At(const Shot& shot, int x, int y) const {
+    const size_t i = (size_t(y) * size_t(w_) + size_t(x)) * 3;
+    return {shot[i], shot[i + 1], shot[i + 2]};
+  }
+  // Pixels of the rectangle (clipped to the screen) unlike the colour by more than `by` in a channel.
+  int Unlike(const Shot& shot, int left, int top, int right, int bottom, std::array<int, 3> colour, int by) const {
+    int n = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, h_); ++y) {
+      for (int x = std::max(left, 0); x < std::min(right, w_); ++x) {
+        const std::array<int, 3> p = At(shot, x, y);
+        for (int c = 0; c < 3; ++c) {
+          if (std::abs(p[size_t(c)] - colour[size_t(c)]) > by) {
+            ++n;
+            break;
+          }
+        }
+      }
+    }
+    return n;
+  }
+  bool StillRunning() { return hall_->Take("exited ", 200).empty(); }
+
+  // Pushes the table in play and checks the view's widgets in their places.
+  void ShowTheTable() {
+    ASSERT_TRUE(Start(w_, h_));
+    Wait(3000);
+    const Shot before = Take("table-start");
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(server_->Push(kTableInfo, TableInPlay().Bytes()));
+    Wait(2500);
+    const Shot after = Take("table");
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(StillRunning());
+
+    // The table is at most 1080 wide: a player's small automatic refill
+    // button (48 x 30) sits at (R - 24 + 1, B - 15 + 5) of the table's area.
+    const int right = w_ - 9, bottom = h_ - 4;
+    const int x = right - 23, y = bottom - 10;
+    const std::array<int, 3> table = At(after, right - 120, bottom - 10);
+    EXPECT_GT(Unlike(after, x - 22, y - 13, x + 22, y + 10, table, 24), 44 * 23 / 2) << "no refill button";
+    // Nothing of it left of its place (above the table's bottom border).
+    EXPECT_LT(Unlike(after, x - 80, y - 13, x - 36, y - 2, table, 24), 44 * 11 / 10);
+  }
+
+  std::unique_ptr<XvfbSession> xvfb_;
+  int w_ = 0;
+  int h_ = 0;
+};
+
+TEST_F(TableWindow, TableInPlayAt1024By768) {
+  w_ = 1024;
+  h_ = 768;
+  ShowTheTable();
+}
+
+TEST_F(TableWindow, TableInPlayAt800By600) {
+  w_ = 800;
+  h_ = 600;
+  ShowTheTable();
+}
+
+}  // namespace
