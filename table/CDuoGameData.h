@@ -53,6 +53,7 @@ class CDuoGameData : public CMahjongGameData {
   static constexpr size_t CHAIR_RESULT_BYTES = 88;
   static constexpr int CHAIR_RESULT_COUNT = 4;
   static constexpr size_t RESULT_CHAIR_COUNT = 0x244;  // word 145
+  static constexpr size_t RESULT_TASK_DONE = 0x54C;
   static constexpr int CHAIR_FLAG_COUNT = 8;
   static constexpr int32_t CHAIR_FLAG_STARTED = 0x2;
   static constexpr size_t PRIZE_LIST_BYTES = 8580;
@@ -101,6 +102,10 @@ class CDuoGameData : public CMahjongGameData {
   int GetRoundPosition(int& hand) const;
   int32_t GetMinWinFans() const { return InfoWord(info::MIN_WIN_FANS); }
   int32_t GetRoundWord() const { return InfoWord(info::DEALER_REPEAT); }
+  // The hand's task: its kind (0-68, else none) and multiplier, and whether the last round met it.
+  int32_t GetRoundTaskKind() const { return InfoWord(info::ROUND_TASK_KIND); }
+  int32_t GetRoundTaskMultiplier() const { return InfoWord(info::ROUND_TASK_MULTIPLIER); }
+  bool IsRoundTaskDone() const { return ResultWord(RESULT_TASK_DONE) != 0; }
   // A chair's doubling choice (notification 229616); false for a chair not at the table.
   bool SetBaseMultiplierFlag(int chair, int32_t choice);
   // The exchange deal (229617) and a player's exchange (229618); false when the

@@ -262,7 +262,7 @@ CProgressBar* CDuoTableView::CreateVolumeSlider(int32_t x) {
 }
 
 void CDuoTableView::CreatePanels() {
-  m_pResultPanel = new CGameResultPanel;
+  m_pResultPanel = new CGameResultPanel(this);
   AddObject(m_pResultPanel);
   if (duoLinks_.app != nullptr) {
     m_fMusicVolume = float(duoLinks_.app->GetBkVolume() * 0.01);
@@ -445,7 +445,12 @@ void CDuoTableView::OnLotteryInfo(net::Bytes) { NotBuiltYet("CDuoTableView::OnLo
 
 // --- the game's own operations
 
-void CDuoTableView::ShowResultPanel() { NotBuiltYet("CDuoTableView::ShowResultPanel"); }
+void CDuoTableView::ShowResultPanel() {
+  if (m_pResultPanel == nullptr || GetGameData() == nullptr) return;
+  m_pResultPanel->ShowResult(GetGameData()->GetHandResult());
+  m_pResultPanel->Show();
+  m_pResultPanel->Invalidate();
+}
 int32_t CDuoTableView::PickAutoDiscard() {
   NotBuiltYet("CDuoTableView::PickAutoDiscard");
   return -1;
@@ -461,6 +466,11 @@ void CDuoTableView::HideLotteryBoard() { NotBuiltYet("CDuoTableView::HideLottery
 void CDuoTableView::ToggleRankingBoard() { NotBuiltYet("CDuoTableView::ToggleRankingBoard"); }
 void CDuoTableView::HideRankingBoard() { NotBuiltYet("CDuoTableView::HideRankingBoard"); }
 void CDuoTableView::RequestLevelInfo() { NotBuiltYet("CDuoTableView::RequestLevelInfo"); }
+void CDuoTableView::RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId) {
+  // A looker-on has no level, and a recording being played asks the server nothing.
+  if (duoLinks_.app != nullptr && (duoLinks_.app->IsLookerOn() || duoLinks_.app->IsReplayMode())) return;
+  if (duoLinks_.requests != nullptr) duoLinks_.requests->RequestLevelInfo(first, second, third, userId);
+}
 void CDuoTableView::CreateSignInPanel() { NotBuiltYet("CDuoTableView::CreateSignInPanel"); }
 void CDuoTableView::ToggleSignInPanel() { NotBuiltYet("CDuoTableView::ToggleSignInPanel"); }
 void CDuoTableView::HideSignInPanel() { NotBuiltYet("CDuoTableView::HideSignInPanel"); }

@@ -62,6 +62,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
 
   CDuoGameData* GetGameData() const { return duoLinks_.store; }
   CDuoRequestClient* GetRequestClient() const { return duoLinks_.requests; }
+  shell::CGameApp* GetApp() const { return duoLinks_.app; }
+  int GetOwnChair() const { return OwnChair(); }
 
   // --- engine object
   void OnCreate() override;
@@ -334,6 +336,10 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void CreateTasksBar();
   virtual void ShowTasksBar(int show);
   virtual void UpdateTasksBar(int placeOnly);
+  // The tile strip's frame of a task's tile: 0-8 the suit, 9-15 the honours.
+  static int32_t TaskTileFrame(int32_t tileIndex);
+  // The tasks that use the bar of fans and doublings.
+  static bool IsFanOrDoublingTask(int32_t kind);
   virtual void CreateWinHintPanel();
   virtual void LayoutWinHint();
   virtual void LayoutOpponentBoard();
@@ -371,6 +377,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void PlayVoiceByNumber(int seat, int32_t tile);
   virtual void ShowGameInfo(int show);
   virtual void DrawGameInfo();
+  // The board (the family's big information box), its tile, digits and pictures.
+  void CreateGameInfo();
   virtual void ShowSubsidyButton(int show);
   virtual void ShowRankingButton(int show);
 
@@ -385,6 +393,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void ToggleRankingBoard();
   virtual void HideRankingBoard();
   virtual void RequestLevelInfo();
+  // Nothing for a looker-on or a recording; user id 0 is the own user.
+  virtual void RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId);
   virtual void CreateSignInPanel();
   virtual void ToggleSignInPanel();
   virtual void HideSignInPanel();
@@ -454,6 +464,7 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   std::array<int32_t, CHAIRS> m_anExchangeWord2{};
   std::array<int32_t, CHAIRS> m_anExchangeLevel{};
   std::array<int32_t, CHAIRS> m_anExchangeWord4{};
+  CEngineSprite* m_pInfoTileSprite = nullptr;
   CEngineImage* m_pInfoWindImage = nullptr;
   CEngineImage* m_pInfoHandNumberImage = nullptr;
   CEngineImage* m_pInfoHandLabel = nullptr;

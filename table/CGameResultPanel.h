@@ -15,13 +15,37 @@ class CNumberDisplay;
 
 namespace table {
 
+class CDuoTableView;
 class CResultFanList;
+
+// The level-ups a gain of experience brings.
+struct LevelUpResult {
+  int32_t ups = 0;
+  int64_t carry = 0;
+  int64_t level = 0;
+};
 
 class CGameResultPanel : public CEngineBlock {
  public:
   static constexpr size_t RESULT_BYTES = 1404;
   static constexpr uint32_t EVENT_LEVEL_UP_PAUSE_DONE = 80001219;
   static constexpr int EXPERIENCE_PARTS = 4;
+  static constexpr int FAN_PATTERNS = 100;
+  static constexpr uint32_t LEVEL_UP_PAUSE_MS = 3000;
+  // A level-up stops after this many levels, whatever the record says.
+  static constexpr int32_t MAX_LEVEL_UPS = 1000;
+  // Offsets in the round result block.
+  static constexpr size_t MONEY_A = 0x0C0;
+  static constexpr size_t MONEY_B = 0x0E0;
+  static constexpr size_t WINNER = 0x218;
+  static constexpr size_t FAN_VALUES = 0x3B8;
+  static constexpr size_t TASK_MULTIPLIER = 0x550;
+  static constexpr size_t BASE_MULTIPLIER = 0x554;
+  static constexpr size_t DOUBLING_COUNT = 0x558;
+
+  // The view whose area, chairs and requests the panel uses; null leaves
+  // the panel without its widgets.
+  explicit CGameResultPanel(CDuoTableView* view = nullptr) : view_(view) {}
 
   void OnCreate() override;
   int32_t HandleEvent(EngineEvent* ev) override;
@@ -40,6 +64,18 @@ class CGameResultPanel : public CEngineBlock {
   // The fan list's share of the panel.
   void FillFanList();
   void AddFanRow(const char* name, const char* value, const char* unit);
+
+  // --- the settlement's figures
+  // The fan total shown for a sum of fan values: the multipliers scale it
+  // and each doubling doubles a share of it; held to the 32-bit range.
+  static int32_t FanTotal(int64_t fanSum, int32_t base, int32_t task, int32_t doublings);
+  // Part 0 the win, 1 the fans, 2 the exchange fee, 3 the chair's fourth exchange word.
+  static std::array<int32_t, EXPERIENCE_PARTS> ExperienceParts(int32_t fanTotal, int32_t exchangeFee,
+                                                               int32_t exchangeWord2);
+  // Experience a level needs to the next; bounded far above any gain.
+  static int64_t LevelNeed(int64_t level);
+  static LevelUpResult ComputeLevelUp(int32_t level, int32_t experience, int32_t gained);
+  static int32_t LevelTitleFrame(int64_t level);
 
   CResultFanList* m_pFanList = nullptr;
   std::array<uint8_t, RESULT_BYTES> m_Result{};
@@ -65,6 +101,21 @@ class CGameResultPanel : public CEngineBlock {
   CNumberDisplay* m_pDiscountBig = nullptr;
   CNumberDisplay* m_pDiscountLabel = nullptr;
   CEngineImage* m_pLevelTitle = nullptr;
+  // The winner of the last round that had one.
+  int32_t m_nWinner = 0;
+
+ private:
+  int32_t ResultWord(size_t offset) const;
+  CEngineSprite* CreateBoard(const char* skinName);
+  CNumberDisplay* CreateNumber(const char* digits, CEngineObject* board, double x, double y, double z);
+  CEngineImage* CreateImageOn(const char* skinName, uint32_t frame, CEngineObject* board, double x, double y,
+                              double z);
+  // The experience of a won round for the chair that gained silver, and
+  // the level request; answers the levels the own player gained.
+  int ShowChairExperience(int chair, int32_t fanTotal);
+  void ShowBoards();
+
+  CDuoTableView* view_ = nullptr;
 };
 
 }  // namespace table

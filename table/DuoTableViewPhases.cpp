@@ -4,7 +4,7 @@
 
 namespace table {
 
-// The two-player view's tile exchange, doubling, tasks bar, win hint, winning-tile panel, banners
+// The two-player view's tile exchange, doubling, win hint, winning-tile panel, banners
 // and wind labels: the bodies come with later pieces of the table.
 
 void CDuoTableView::ShowExchangeControls(int) { NotBuiltYet("CDuoTableView::ShowExchangeControls"); }
@@ -23,9 +23,6 @@ int CDuoTableView::SendDoubleChoice(int, int) {
   return 0;
 }
 void CDuoTableView::PlaceDoubleCountBoard(int) { NotBuiltYet("CDuoTableView::PlaceDoubleCountBoard"); }
-void CDuoTableView::CreateTasksBar() { NotBuiltYet("CDuoTableView::CreateTasksBar"); }
-void CDuoTableView::ShowTasksBar(int) { NotBuiltYet("CDuoTableView::ShowTasksBar"); }
-void CDuoTableView::UpdateTasksBar(int) { NotBuiltYet("CDuoTableView::UpdateTasksBar"); }
 void CDuoTableView::CreateWinHintPanel() { NotBuiltYet("CDuoTableView::CreateWinHintPanel"); }
 void CDuoTableView::LayoutWinHint() { NotBuiltYet("CDuoTableView::LayoutWinHint"); }
 void CDuoTableView::LayoutOpponentBoard() { NotBuiltYet("CDuoTableView::LayoutOpponentBoard"); }

@@ -162,8 +162,6 @@ int32_t CDuoTableView::OnTableTaskEvent(EngineEvent*) {
 }
 void CDuoTableView::PrepareNextHand() { NotBuiltYet("CDuoTableView::PrepareNextHand"); }
 void CDuoTableView::RestartHand() { NotBuiltYet("CDuoTableView::RestartHand"); }
-void CDuoTableView::ShowGameInfoBig(int) { NotBuiltYet("CDuoTableView::ShowGameInfoBig"); }
-void CDuoTableView::ShowGameInfoSmall() { NotBuiltYet("CDuoTableView::ShowGameInfoSmall"); }
 void CDuoTableView::ShowToolbarButtons() { NotBuiltYet("CDuoTableView::ShowToolbarButtons"); }
 void CDuoTableView::ShowStartButton() { NotBuiltYet("CDuoTableView::ShowStartButton"); }
 void CDuoTableView::StartRoundClock() { NotBuiltYet("CDuoTableView::StartRoundClock"); }

@@ -4,8 +4,8 @@
 
 namespace table {
 
-// The two-player view's table widgets, sound, the skill bar, the information board
-// and the settlement panel buttons: the bodies come with later pieces of the table.
+// The two-player view's table widgets, sound, the skill bar and the settlement panel
+// buttons: the bodies come with later pieces of the table.
 
 void CDuoTableView::RefreshActivityWidgets() { NotBuiltYet("CDuoTableView::RefreshActivityWidgets"); }
 void CDuoTableView::OnMusicVolumeChanged() { NotBuiltYet("CDuoTableView::OnMusicVolumeChanged"); }
@@ -15,8 +15,6 @@ void CDuoTableView::ResetToolbar() { NotBuiltYet("CDuoTableView::ResetToolbar");
 void CDuoTableView::ToggleSettingsBoard() { NotBuiltYet("CDuoTableView::ToggleSettingsBoard"); }
 void CDuoTableView::CloseResultPanel() { NotBuiltYet("CDuoTableView::CloseResultPanel"); }
 void CDuoTableView::ContinueAfterResult() { NotBuiltYet("CDuoTableView::ContinueAfterResult"); }
-void CDuoTableView::ShowGameInfo(int) { NotBuiltYet("CDuoTableView::ShowGameInfo"); }
-void CDuoTableView::DrawGameInfo() { NotBuiltYet("CDuoTableView::DrawGameInfo"); }
 void CDuoTableView::ShowSubsidyButton(int) { NotBuiltYet("CDuoTableView::ShowSubsidyButton"); }
 void CDuoTableView::ShowRankingButton(int) { NotBuiltYet("CDuoTableView::ShowRankingButton"); }
 

@@ -19,7 +19,6 @@
 #include "table/CDuoPlayerBoard.h"
 #include "table/CDuoTableView.h"
 #include "table/CDuoTileSprite.h"
-#include "table/CGameResultPanel.h"
 #include "table/NotBuiltYet.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/table/TableFixtures.h"
@@ -300,16 +299,12 @@ TEST(NotBuiltYet, EachOperationWritesOneLineTheFirstTimeItRuns) {
   std::filesystem::create_directories(folder);
   platform::SetProgramFolder(folder.string() + "/");
   table::CDuoPlayerBoard board;
-  table::CGameResultPanel panel;
-  for (int i = 0; i < 3; ++i) {
-    board.CMahjongPlayerBoard::ShowFlowerCount();
-    panel.Reset();
-  }
+  for (int i = 0; i < 3; ++i) board.CMahjongPlayerBoard::ShowFlowerCount();
   platform::SetProgramFolder("");
   std::ifstream log(folder / "GameRun.log");
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   std::filesystem::remove_all(folder);
-  for (const char* name : {"CMahjongPlayerBoard::ShowFlowerCount", "CGameResultPanel::Reset"}) {
+  for (const char* name : {"CMahjongPlayerBoard::ShowFlowerCount"}) {
     EXPECT_TRUE(table::NotBuiltYetNames().count(name)) << name;
     size_t lines = 0;
     for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++lines;

@@ -59,6 +59,10 @@ constexpr size_t kFlowerCounts = 0x12C4;
 constexpr size_t kHandCounts = 0x12F4;
 constexpr size_t kOwnHand = 0x12FC;
 
+// The felt's weave varies by up to about 20 in a channel; the buttons'
+// gold and brown lie far outside that.
+constexpr int kFeltNoise = 40;
+
 constexpr int kOwnChair = 1;
 constexpr int kOtherChair = 0;
 constexpr int32_t kPlaying = 0x1;
@@ -162,6 +166,20 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   }
   bool StillRunning() { return hall_->Take("exited ", 200).empty(); }
 
+  // A button of w x h centred at (x, y): its top row and left column unlike
+  // the felt, and the felt just outside them (`clear`, x and y extents of
+  // the band checked left of and above it, kept clear of the table's corner
+  // ornaments).
+  void ExpectButton(const Shot& shot, std::array<int, 3> felt, int x, int y, int w, int h, int clearW, int clearH,
+                    const std::string& what) {
+    const int left = x - w / 2, top = y - h / 2;
+    const int rows = std::min(h, h_ - top) - 6;
+    EXPECT_EQ(Unlike(shot, left + 3, top + 2, left + w - 3, top + 3, felt, kFeltNoise), w - 6) << what << ": top row";
+    EXPECT_EQ(Unlike(shot, left + 1, top + 3, left + 2, top + 3 + rows, felt, kFeltNoise), rows) << what << ": left";
+    EXPECT_EQ(Unlike(shot, left + 3, top - 2, left + 3 + clearW, top - 1, felt, kFeltNoise), 0) << what << ": above";
+    EXPECT_EQ(Unlike(shot, left - 2, top + 3, left - 1, top + 3 + clearH, felt, kFeltNoise), 0) << what << ": left of";
+  }
+
   // Pushes the table in play and checks the view's widgets in their places.
   void ShowTheTable() {
     ASSERT_TRUE(Start(w_, h_));
@@ -174,14 +192,18 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(StillRunning());
 
+    // The frame's "MainGame" area, the table's felt colour inside it.
+    const int left = 1, top = 25, right = w_ - 9, bottom = h_ - 4;
+    const std::array<int, 3> felt = At(after, right - 120, bottom - 10);
+    // The start button (120 x 44) at (W / 2, B - hand tile height - 35 - 22 + 10),
+    // 15 lower on a screen 600 high: the tiles are 78 high on the 1024 screen
+    // (its table is 1014 x 739) and 72 on the 800 one.
+    const int handHeight = w_ == 1024 ? 78 : 72;
+    const int startY = bottom - handHeight - 35 - 22 + 10 + (h_ <= 600 ? 15 : 0);
+    ExpectButton(after, felt, (right - left) / 2, startY, 120, 44, 114, 38, "start button");
     // The table is at most 1080 wide: a player's small automatic refill
-    // button (48 x 30) sits at (R - 24 + 1, B - 15 + 5) of the table's area.
-    const int right = w_ - 9, bottom = h_ - 4;
-    const int x = right - 23, y = bottom - 10;
-    const std::array<int, 3> table = At(after, right - 120, bottom - 10);
-    EXPECT_GT(Unlike(after, x - 22, y - 13, x + 22, y + 10, table, 24), 44 * 23 / 2) << "no refill button";
-    // Nothing of it left of its place (above the table's bottom border).
-    EXPECT_LT(Unlike(after, x - 80, y - 13, x - 36, y - 2, table, 24), 44 * 11 / 10);
+    // button (48 x 30) at (R - 24 + 1, B - 15 + 5), cut by the screen's edge.
+    ExpectButton(after, felt, right - 23, bottom - 10, 48, 30, 20, 8, "refill button");
   }
 
   std::unique_ptr<XvfbSession> xvfb_;

@@ -1,0 +1,51 @@
+#pragma once
+// A registered two-player view on a headless screen whose area is the whole
+// screen, with skin images of known sizes (frame f of an image is filled
+// with its own colour).
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "table/CDuoGameData.h"
+#include "table/CDuoTableView.h"
+#include "tests/support/HeadlessEngine.h"
+#include "tests/support/StripImage.h"
+#include "tests/table/TableFixtures.h"
+
+namespace tabletest {
+
+struct SkinSize {
+  const char* name;
+  int w;
+  int h;
+  int frames;
+};
+
+struct SkinnedTable {
+  SkinnedTable(int screenW, int screenH, std::initializer_list<SkinSize> skin) : engine(screenW, screenH) {
+    for (const SkinSize& size : skin) {
+      std::vector<uint32_t> colours;
+      for (int f = 0; f < size.frames; ++f) colours.push_back(0xFF101010u + uint32_t(f));
+      images.push_back(std::make_unique<testsupport::StripImage>(size.w, size.h, colours));
+      engine.paint->AddImageCopy(&images.back()->placement, size.name);
+    }
+    view = new table::CDuoTableView(table::DuoTableLinks{&app, nullptr, nullptr, &store});
+    engine.objects->AddObject(view, engine.root);
+    const EngineRect area{0, 0, screenW, screenH};
+    view->SetAreaRect(&area);
+  }
+  void InfoWord(size_t offset, int32_t value) {
+    std::memcpy(store.GetTableInfo().data() + offset, &value, sizeof(value));
+  }
+
+  HeadlessEngine engine;
+  TableApp app;
+  table::CDuoGameData store{app};
+  std::vector<std::unique_ptr<testsupport::StripImage>> images;
+  table::CDuoTableView* view = nullptr;
+};
+
+inline bool Shown(const CEngineObject* object) { return object != nullptr && object->IsShown() != 0; }
+
+}  // namespace tabletest
