@@ -1,7 +1,13 @@
 #include "rules/DuoFanCounter.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rules {
 
@@ -49,13 +55,39 @@ constexpr FanStep kSevenPairsOrder[] = {
     {FAN_NO_HONOURS}, {FAN_SELF_DRAWN, -1, -1, WHEN_WON}, {FAN_FLOWER_TILES},
 };
 
+// A step with its test looked up once: a count runs some seventy steps, most
+// finding nothing, and the lookup per step cost more than many tests.
+struct ResolvedStep {
+    FanTest test;
+    FanStep step;
+};
+
 template <size_t N>
-void RunSteps(const FanStep (&steps)[N], const FanScoring& scoring, FanRow& row, bool handFans) {
-    for (const FanStep& step : steps) {
+std::array<ResolvedStep, N> Resolve(const FanStep (&steps)[N]) {
+    std::array<ResolvedStep, N> resolved;
+    for (size_t k = 0; k < N; ++k) resolved[k] = {FanPatternTest(steps[k].pattern), steps[k]};
+    return resolved;
+}
+
+const auto& RegularSteps() {
+    static const auto steps = Resolve(kRegularOrder);
+    return steps;
+}
+
+const auto& SevenPairsSteps() {
+    static const auto steps = Resolve(kSevenPairsOrder);
+    return steps;
+}
+
+// As RunFanPattern for each step in turn.
+template <size_t N>
+void RunSteps(const std::array<ResolvedStep, N>& steps, const FanScoring& scoring, FanRow& row, bool handFans) {
+    for (const auto& [test, step] : steps) {
         if (handFans && !step.handFans) continue;
         if (step.onlyWithout >= 0 && row[step.onlyWithout] != 0) continue;
         if (step.onlyWith >= 0 && row[step.onlyWith] == 0) continue;
-        RunFanPattern(step.pattern, scoring, row);
+        const int count = test(scoring, row);
+        if (count > 0) WriteFanMatch(step.pattern, count, scoring, row);
     }
 }
 
@@ -66,12 +98,28 @@ int Count(const DuoFanView& view, TileId tile, WinDetail& detail, uint32_t conte
     FanScoring scoring(view, detail, tile, context, handFans ? 1 : 0);
     if (detail.formBits & WINRULE_SEVEN_PAIRS) {
         ScoreSevenPairsKind(scoring, row);
-        RunSteps(kSevenPairsOrder, scoring, row, handFans);
+        RunSteps(SevenPairsSteps(), scoring, row, handFans);
     } else {
-        RunSteps(kRegularOrder, scoring, row, handFans);
+        RunSteps(RegularSteps(), scoring, row, handFans);
     }
     SumFanTiers(row, detail);
     return ComputeFanTotal(view, detail, FAN_TIER_COUNT, row, rules);
+}
+
+// Bit k: row[first + k] is not 0, for count entries (at most 64, four at a time).
+uint64_t NonZeroEntries(const FanRow& row, int first, int count) {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < count; k += 4) {
+        const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&row[first + k]));
+        const int zeros = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(entries, zero)));
+        bits |= static_cast<uint64_t>(~zeros & 0xF) << k;
+    }
+#else
+    for (int k = 0; k < count; ++k) bits |= static_cast<uint64_t>(row[first + k] != 0) << k;
+#endif
+    return bits;
 }
 
 int32_t Saturate(int64_t v) {
@@ -85,7 +133,7 @@ int64_t PowerOfTwo(int e) { return e >= 31 ? (int64_t{1} << 31) : (int64_t{1} <<
 
 DuoMeld SortedMeld(const DuoMeld& meld) {
     DuoMeld sorted = meld;
-    SortTiles(sorted.shapes, 3);
+    std::sort(sorted.shapes, sorted.shapes + 3);
     return sorted;
 }
 
@@ -130,15 +178,21 @@ int CountHandFans(const DuoFanView& view, TileId tile, WinDetail& detail, uint32
 }
 
 void SumFanTiers(const FanRow& row, WinDetail& detail) {
+    static const auto kTierOf = [] {
+        std::array<int8_t, FAN_PATTERN_COUNT> tiers{};
+        for (int pattern = 0; pattern < FAN_PATTERN_COUNT; ++pattern)
+            tiers[pattern] = static_cast<int8_t>(FanTierOfPattern(pattern));
+        return tiers;
+    }();
     int32_t* tiers = FanTiers(detail);
-    // A row holds few entries: four at a time are passed over while all are 0.
-    constexpr int STRIDE = 4;
-    static_assert(FAN_PATTERN_COUNT % STRIDE == 0);
-    for (int first = 0; first < FAN_PATTERN_COUNT; first += STRIDE) {
-        if ((row[first] | row[first + 1] | row[first + 2] | row[first + 3]) == 0) continue;
-        for (int pattern = first; pattern < first + STRIDE; ++pattern) {
-            if (row[pattern] == 0) continue;
-            int32_t& tier = tiers[FanTierOfPattern(pattern)];
+    // A row holds few entries: they are found from bit sets of the entries
+    // that are not 0, in order, without a branch per entry or group.
+    static_assert(FAN_PATTERN_COUNT % 4 == 0 && FAN_PATTERN_COUNT <= 128);
+    for (int first = 0; first < FAN_PATTERN_COUNT; first += 64) {
+        const int count = std::min(64, FAN_PATTERN_COUNT - first);
+        for (uint64_t rest = NonZeroEntries(row, first, count); rest != 0; rest &= rest - 1) {
+            const int pattern = first + std::countr_zero(rest);
+            int32_t& tier = tiers[kTierOf[pattern]];
             tier = Saturate(int64_t{tier} + row[pattern]);
         }
     }

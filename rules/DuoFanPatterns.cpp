@@ -460,7 +460,7 @@ int AllChows(const FanScoring& s, FanRow&) {
 // Kinds of tile held four times in the hand, the exposed pungs and chows, and
 // the winning tile unless it was drawn (kongs do not count).
 int TileHog(const FanScoring& s, FanRow&) {
-    ShapeHistogram held = s.view.hand;
+    ShapeHistogram held = WidenCounts(s.view.hand);
     for (const DuoMeldList* list : {&s.view.pungs, &s.view.chows}) {
         for (const DuoMeld& meld : *list) {
             for (int p = 0; p < 3; ++p) {

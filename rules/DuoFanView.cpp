@@ -1,6 +1,20 @@
 #include "rules/DuoFanView.h"
 
+#include <algorithm>
+
 namespace rules {
+
+HandCounts NarrowCounts(const ShapeHistogram& histogram) {
+    HandCounts counts;
+    for (int s = 0; s < SHAPE_SLOTS; ++s) counts[s] = static_cast<int8_t>(std::clamp(histogram[s], -128, 127));
+    return counts;
+}
+
+ShapeHistogram WidenCounts(const HandCounts& counts) {
+    ShapeHistogram histogram;
+    for (int s = 0; s < SHAPE_SLOTS; ++s) histogram[s] = counts[s];
+    return histogram;
+}
 
 bool DuoMeldList::Add(const DuoMeld& meld) {
     if (count < 0 || count >= CAPACITY) return false;
@@ -19,7 +33,7 @@ void AddShapes(ShapeHistogram& out, const DuoMeld& meld, int tiles) {
 }  // namespace
 
 void BuildFullHistogram(const DuoFanView& view, ShapeHistogram& out, int meldMask) {
-    out = view.hand;
+    out = WidenCounts(view.hand);
     if (meldMask & MELD_MASK_PUNGS) {
         for (const DuoMeld& pung : view.pungs) {
             if (pung.open) AddShapes(out, pung, 3);

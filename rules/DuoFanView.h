@@ -5,18 +5,20 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "rules/TileModel.h"
 
 namespace rules {
 
-// One meld of the chair, by the shapes of its tiles (0 where a place is unused).
+// One meld of the chair, by the shapes of its tiles (0 where a place is
+// unused; a shape is below SHAPE_SLOTS, so a byte holds it).
 struct DuoMeld {
-    int32_t shapes[4] = {0, 0, 0, 0};
+    uint8_t shapes[4] = {0, 0, 0, 0};
     // Pungs only: the pung still stands as a pung (its first tile is in the
     // pung states 10 or 30, not raised to an added kong).
-    int32_t open = 1;
+    uint8_t open = 1;
 };
 
 // A chair's melds of one kind. Thirteen tiles make at most four melds.
@@ -40,9 +42,21 @@ constexpr int MELD_MASK_KONGS = 0x2;
 constexpr int MELD_MASK_CHOWS = 0x4;
 constexpr int MELD_MASK_ALL = 0x7;
 
-struct DuoFanView {
+// A hand's counts per shape in bytes: a hand holds a few tiles of a kind, so
+// a byte keeps every count a real hand can have (wider counts saturate).
+using HandCounts = std::array<int8_t, SHAPE_SLOTS>;
+
+HandCounts NarrowCounts(const ShapeHistogram& histogram);
+ShapeHistogram WidenCounts(const HandCounts& counts);
+
+// Callers keep a view per chair and the yes-or-no win tests read it cold, so
+// it is kept small (bytes and bits where counts, shapes and flags fit them):
+// with a view of 1.2 KB, the tests over many views waited on the memory and
+// its page tables. The hand, the part those tests read, starts the view and
+// fills one cache line.
+struct alignas(64) DuoFanView {
     // The chair's concealed hand (holding the winning tile when self-drawn).
-    ShapeHistogram hand{};
+    HandCounts hand{};
     DuoMeldList pungs;           // every exposed pung, also those raised to a kong
     DuoMeldList chows;
     DuoMeldList exposedKongs;    // claimed from a discard
@@ -69,10 +83,10 @@ struct DuoFanView {
     int32_t wallExhausted = 0;
     int32_t replacementRun = 0;
 
-    // 1 for each tile id still hidden (in the wall or in a hand), and the
+    // Set for each tile id still hidden (in the wall or in a hand), and the
     // number of hidden tiles of each shape.
-    std::array<uint8_t, DUO_TILE_SLOTS> hidden{};
-    ShapeHistogram hiddenByShape{};
+    std::bitset<DUO_TILE_SLOTS> hidden;
+    std::array<uint8_t, SHAPE_SLOTS> hiddenByShape{};
 
     int32_t HasMelds() const {
         return pungs.count + chows.count + exposedKongs.count + concealedKongs.count + addedKongs.count > 0;

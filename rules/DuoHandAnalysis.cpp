@@ -1,6 +1,7 @@
 #include "rules/DuoHandAnalysis.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "rules/DuoFanCounter.h"
 #include "rules/HandFunctions.h"
@@ -21,9 +22,10 @@ constexpr TileShape kHonourPairs[9][2] = {{31, 32}, {31, 33}, {31, 34}, {32, 33}
 
 class Analysis {
 public:
-    Analysis(ShapeHistogram& histogram, int32_t pool1, int32_t pool2, TileShape jokerShape1, TileShape jokerShape2,
-             uint32_t flags, WinDetail& best, SplitScorer& scorer, int stopScore)
-        : hist_(histogram), pools_{pool1, pool2}, jokerShapes_{jokerShape1, jokerShape2}, flags_(flags),
+    // held: HeldShapes(histogram).
+    Analysis(ShapeHistogram& histogram, uint64_t held, int32_t pool1, int32_t pool2, TileShape jokerShape1,
+             TileShape jokerShape2, uint32_t flags, WinDetail& best, SplitScorer& scorer, int stopScore)
+        : hist_(histogram), held_(held), pools_{pool1, pool2}, jokerShapes_{jokerShape1, jokerShape2}, flags_(flags),
           best_(best), scorer_(scorer), stop_(stopScore) {
         ClearWinDetail(working_);
     }
@@ -32,6 +34,15 @@ public:
 
 private:
     int Jokers() const { return pools_[0] + pools_[1]; }
+
+    // A tile of shape s taken from the histogram or put back, the held bits
+    // kept with the counts.
+    void Take(TileShape s) {
+        if (--hist_[s] <= 0) held_ &= ~(uint64_t{1} << s);
+    }
+    void PutBack(TileShape s) {
+        if (++hist_[s] > 0) held_ |= uint64_t{1} << s;
+    }
 
     // A joker from the smaller non-empty pool (the first on a tie), as its
     // shape negated, the way a unit place records it.
@@ -53,7 +64,7 @@ private:
             if (s == JOKER) {
                 places[n++] = TakeJoker();
             } else {
-                --hist_[s];
+                Take(s);
                 places[n++] = s;
             }
         }
@@ -61,7 +72,7 @@ private:
         int result = Level(pairTaken, from);
         --working_.unitCount;
         for (TileShape s : members) {
-            if (s != JOKER) ++hist_[s];
+            if (s != JOKER) PutBack(s);
         }
         SetPair(saved[0], saved[1], &pools_[0], &pools_[1]);
         return result;
@@ -94,8 +105,11 @@ private:
     }
 
     int Search(int pairTaken, TileShape from) {
-        auto lowest = std::find_if(hist_.begin() + from, hist_.end(), [](int32_t c) { return c > 0; });
-        if (lowest == hist_.end()) {
+        // The lowest shape held from `from` on, from the held bits rather
+        // than a walk over the counts: the walk crossed every empty slot
+        // between the suits and the honours at each level.
+        const uint64_t rest = held_ >> from << from;
+        if (rest == 0) {
             if (Jokers() == 0 && pairTaken) return ScoreComplete();
             if (Jokers() >= 3 && Move(UNIT_PUNG, {JOKER, JOKER, JOKER}, pairTaken, from) == FOUND_STOP)
                 return FOUND_STOP;
@@ -103,18 +117,18 @@ private:
                 return FOUND_STOP;
             return 0;
         }
-        TileShape s = static_cast<TileShape>(lowest - hist_.begin());
+        TileShape s = std::countr_zero(rest);
         for (int k = 0; k < 2; ++k) {
             if (pools_[k] == 0) continue;
             // A joker standing as its own face may sit below the lowest shape.
             --pools_[k];
-            ++hist_[jokerShapes_[k]];
+            PutBack(jokerShapes_[k]);
             int found = Level(pairTaken, std::max(1, std::min(s, jokerShapes_[k])));
-            --hist_[jokerShapes_[k]];
+            Take(jokerShapes_[k]);
             ++pools_[k];
             if (found == FOUND_STOP) return FOUND_STOP;
         }
-        int32_t count = *lowest;
+        int32_t count = hist_[s];
         int jokers = Jokers();
         if (count >= 3 && Move(UNIT_PUNG, {s, s, s}, pairTaken, s) == FOUND_STOP) return FOUND_STOP;
         if (count >= 2 && jokers >= 1 && Move(UNIT_PUNG, {s, s, JOKER}, pairTaken, s) == FOUND_STOP) return FOUND_STOP;
@@ -165,6 +179,7 @@ private:
     }
 
     ShapeHistogram& hist_;
+    uint64_t held_;  // bit s: hist_[s] > 0
     int32_t pools_[2];
     TileShape jokerShapes_[2];
     uint32_t flags_;
@@ -192,7 +207,7 @@ int CheckRegularWin(const ShapeHistogram& histogram, TileId tile, TileId joker1,
     ClearWinDetail(best);
     // Most hands tested do not win: the table answers those without a search.
     if (pool1 == 0 && pool2 == 0 && HasPungChowPairSplit(copy, held, flags) == 0) return 0;
-    Analysis analysis(copy, pool1, pool2, jokerShape1, jokerShape2, flags, best, scorer, stopScore);
+    Analysis analysis(copy, held, pool1, pool2, jokerShape1, jokerShape2, flags, best, scorer, stopScore);
     return analysis.Run();
 }
 

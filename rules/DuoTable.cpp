@@ -82,7 +82,7 @@ int32_t CDuoTable::ActionCount() const {
 DuoFanView CDuoTable::BuildFanView(int chair) const {
     DuoFanView v;
     if (!IsValidChair(chair)) return v;
-    v.hand = hand[chair];
+    v.hand = NarrowCounts(hand[chair]);
     for (const MeldRecord& m : pungs[chair]) {
         DuoMeld meld = MeldShapes(*this, m, 3);
         int first = GetTileState(m.tiles[0]);
@@ -255,7 +255,7 @@ void CDuoTable::CollectMeldUnits(int chair, WinDetail& detail, int meldMask) con
     if (meldMask & MELD_MASK_CHOWS) {
         for (const DuoMeld& chow : v.chows) {
             DuoMeld sorted = chow;
-            rules::SortTiles(sorted.shapes, 3);
+            std::sort(sorted.shapes, sorted.shapes + 3);
             add(UNIT_RUN, sorted);
         }
     }

@@ -56,7 +56,7 @@ int DuoWinEvaluator::ScoreSplit(WinDetail& split) {
 }
 
 ShapeHistogram DuoWinEvaluator::HandFor(TileId tile, uint32_t context) const {
-    ShapeHistogram hand = view_.hand;
+    ShapeHistogram hand = WidenCounts(view_.hand);
     TileShape s = GetTileShape(tile, rules_.tileSetFlags);
     if ((context & WIN_SELF_DRAWN) && ValidShape(s) && hand[s] > 0) --hand[s];
     return hand;
@@ -107,12 +107,13 @@ DuoWinEvaluator::FormAnswer DuoWinEvaluator::QuickForm(TileId tile, uint32_t con
     const bool takenOut = (context & WIN_SELF_DRAWN) && ValidShape(s) && view_.hand[s] > 0;
     if (takenOut && s != added) return FormAnswer::UNKNOWN;
     const TileShape extra = takenOut ? 0 : added;
-    const uint64_t held = HeldShapesWithTile(view_.hand, extra);
+    const ShapeHistogram hand = WidenCounts(view_.hand);
+    const uint64_t held = HeldShapesWithTile(hand, extra);
     if (held >> 40) return FormAnswer::REFUSED;  // a flower
     // A split answers most winning hands without the seven-pairs test.
-    const int split = HasPungChowPairSplit(view_.hand, held, flags, extra);
+    const int split = HasPungChowPairSplit(hand, held, flags, extra);
     if (split == 1) return FormAnswer::FITS;
-    if ((rules_.winRuleWord & WINRULE_SEVEN_PAIRS) && IsSevenPairsWithTile(view_.hand, extra, held))
+    if ((rules_.winRuleWord & WINRULE_SEVEN_PAIRS) && IsSevenPairsWithTile(hand, extra, held))
         return FormAnswer::FITS;
     return split == 0 ? FormAnswer::NONE : FormAnswer::UNKNOWN;
 }

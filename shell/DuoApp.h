@@ -24,6 +24,9 @@ class CDuoApp : public CMahjongApp {
   bool IsSoundEffectOn() const override { return settings_.soundEffect != 0; }
   int GetBkVolume() const override { return settings_.bkVolume; }
   int GetSoundVolume() const override { return settings_.soundVolume; }
+  bool IsBkMusicOn() const override { return settings_.bkMusic != 0; }
+  void SetBkVolume(int volume) override { settings_.bkVolume = volume; }
+  void SetSoundVolume(int volume) override { settings_.soundVolume = volume; }
   int GetRechargeAmountForRoom() const { return GetRechargeAmount(Room().rechargeValue); }
   // Keeps an http or https address of at most URL_MAX_CHARS as the recharge
   // page's base: the server's text becomes a page the player's browser

@@ -146,6 +146,9 @@ class CGameApp : public AppState {
   // GAMESET BKVolume and SoundVolume, 0-100.
   virtual int GetBkVolume() const { return 0; }
   virtual int GetSoundVolume() const { return 0; }
+  virtual bool IsBkMusicOn() const { return false; }
+  virtual void SetBkVolume(int /*volume*/) {}
+  virtual void SetSoundVolume(int /*volume*/) {}
   virtual bool PlaySoundResource(int /*id*/, unsigned /*flags*/) { return false; }
 
   // --- replies answered with a prompt (nothing without a scene root)

@@ -381,7 +381,14 @@ void CDuoTableView::RequestSubsidyConfig() { NotBuiltYet("CDuoTableView::Request
 void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::RequestSubsidy"); }
 void CDuoTableView::LoadAiWeights() { NotBuiltYet("CDuoTableView::LoadAiWeights"); }
 void CDuoTableView::ShowRoundHeader() { NotBuiltYet("CDuoTableView::ShowRoundHeader"); }
-void CDuoTableView::OnRoundEnd(net::Bytes) { NotBuiltYet("CDuoTableView::OnRoundEnd"); }
+void CDuoTableView::OnRoundEnd(net::Bytes) {
+  // The sink has stored the result: the settlement shows it, the information
+  // board goes and the tasks bar shows whether the hand's task was met.
+  ShowResultPanel();
+  ShowGameInfo(0);
+  UpdateTasksBar(0);
+  NotBuiltYet("CDuoTableView::OnRoundEnd (the shown hands, voices, clock and activity widgets)");
+}
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
 void CDuoTableView::ShowWinningTiles(int, int) { NotBuiltYet("CDuoTableView::ShowWinningTiles"); }
 void CDuoTableView::ShowWinHint(int) { NotBuiltYet("CDuoTableView::ShowWinHint"); }

@@ -98,6 +98,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   static constexpr uint32_t EVENT_HIDE_SKILL = 80001142;
   static constexpr uint32_t EVENT_SHOW_SKILL = 80001143;
   static constexpr uint32_t EVENT_VOLUME_PANEL_LEFT = 80001151;
+  static constexpr uint32_t EVENT_SKILL_BAR_SHOWN = 80001158;
+  static constexpr uint32_t EVENT_SKILL_BAR_HIDDEN = 80001159;
   static constexpr uint32_t EVENT_TEN_ROUND_LOTTERY = 80001193;
   static constexpr uint32_t EVENT_TEN_ROUND_LOTTERY_TIP = 80001194;
   static constexpr uint32_t EVENT_OPEN_CHEST = 80001195;
@@ -367,6 +369,13 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void PlayKongAnimation();
   // --- the game's table widgets, sound, the skill bar, the information board and the settlement panel buttons
   virtual void RefreshActivityWidgets();
+  void PlayBackgroundMusic() override;
+  void ToggleVolumePanel() override;
+  void OnMusicSliderChanged() override { OnMusicVolumeChanged(); }
+  void OnSoundSliderChanged() override { OnSoundVolumeChanged(); }
+  // Sets a sound channel's volume, held to the sound module's range 0.0-1.0 (the effects and voices
+  // play louder than their slider).
+  void SetChannelVolume(uint32_t channel, double volume);
   virtual void OnMusicVolumeChanged();
   virtual void OnSoundVolumeChanged();
   virtual void ShowSkillBar(int32_t show);

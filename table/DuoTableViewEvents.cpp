@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/EngineLog.h"
-#include "engine/media/MusicModule.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "net/GameAppServices.h"
@@ -259,10 +258,8 @@ void CDuoTableView::PlaySeatVoice(int seat, const char* sound) {
   std::string name = female ? "female_" : "male_";
   name += sound;
   const uint32_t channel = PlaySound(name.c_str(), 1, nullptr);
-  // The female samples are recorded quieter.
-  if (MusicModule* music = GetMusicModule()) {
-    music->SetChannelAttribute(channel, CHANNEL_VOLUME, (female ? 4.0f : 2.0f) * m_fSoundVolume);
-  }
+  // The female samples are recorded quieter. A voice that did not start leaves the music's channel 0 alone.
+  if (channel != 0) SetChannelVolume(channel, (female ? 4.0 : 2.0) * m_fSoundVolume);
 }
 
 }  // namespace table

@@ -167,7 +167,6 @@ void CDuoTableView::ShowStartButton() { NotBuiltYet("CDuoTableView::ShowStartBut
 void CDuoTableView::StartRoundClock() { NotBuiltYet("CDuoTableView::StartRoundClock"); }
 void CDuoTableView::ShowDoublingBanner(int, int) { NotBuiltYet("CDuoTableView::ShowDoublingBanner"); }
 void CDuoTableView::ShowExchangeBanner(int, int) { NotBuiltYet("CDuoTableView::ShowExchangeBanner"); }
-void CDuoTableView::PlayEffectSound(const char*) { NotBuiltYet("CDuoTableView::PlayEffectSound"); }
 void CDuoTableView::CreateDiBaoThread() { NotBuiltYet("CDuoTableView::CreateDiBaoThread"); }
 void CDuoTableView::CreateSoapThread() { NotBuiltYet("CDuoTableView::CreateSoapThread"); }
 int32_t CDuoTableView::IndexOfMax(const int32_t*, int, int) {

@@ -169,7 +169,7 @@ BENCHMARK(BM_WinTestColdWithoutWin);
 std::vector<DuoFanView> ViewsOf(const std::vector<WinningHand>& hands) {
     std::vector<DuoFanView> views(hands.size());
     for (size_t k = 0; k < hands.size(); ++k) {
-        views[k].hand = hands[k].hand;
+        views[k].hand = NarrowCounts(hands[k].hand);
         views[k].discardCount = 3;
         views[k].drawCount = 4;
         views[k].tableHasMeldOrDiscard = 1;

@@ -71,7 +71,7 @@ class MusicModule : public EngineModule {
 
   // Attribute 2 (AUDIO_ATTRIB_VOL) is the volume, 0.0-1.0; on channel 0 it
   // sets the MIDI music's volume.
-  void SetChannelAttribute(uint32_t channel, uint32_t attribute, float value);
+  virtual void SetChannelAttribute(uint32_t channel, uint32_t attribute, float value);
 
   bool IsLoaded() const { return audio_.IsOpen(); }
   size_t GetPlayingCount() const;

@@ -350,7 +350,7 @@ TEST(DuoHandAnalysis, EarlyStopHandsBackAKeptSplitWithoutTierWords) {
     DuoFanView view = MidDealView("2223334445679");
     CountingScorer scorer(view);
     WinDetail best;
-    EXPECT_EQ(CheckRegularWin(view.hand, TileOf('9'), TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, best, WIN_ON_DISCARD,
+    EXPECT_EQ(CheckRegularWin(WidenCounts(view.hand), TileOf('9'), TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, best, WIN_ON_DISCARD,
                               scorer, 60),
               8);
     EXPECT_EQ(scorer.splits, 1);  // the pungs, found first, reach the stop score
@@ -363,7 +363,7 @@ TEST(DuoHandAnalysis, FullSearchScoresEverySplit) {
     DuoFanView view = MidDealView("2223334445679");
     CountingScorer scorer(view);
     WinDetail best;
-    EXPECT_EQ(CheckRegularWin(view.hand, TileOf('9'), TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, best, WIN_ON_DISCARD,
+    EXPECT_EQ(CheckRegularWin(WidenCounts(view.hand), TileOf('9'), TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, best, WIN_ON_DISCARD,
                               scorer),
               71);
     EXPECT_EQ(scorer.splits, 2);
@@ -374,7 +374,7 @@ TEST(DuoHandAnalysis, NoPairNoWin) {
     DuoFanView view = MidDealView("111222333444");  // four pungs, no pair, tile 5 cannot pair
     CountingScorer scorer(view);
     WinDetail best;
-    EXPECT_EQ(CheckRegularWin(view.hand, TileOf('6'), TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, best, WIN_ON_DISCARD,
+    EXPECT_EQ(CheckRegularWin(WidenCounts(view.hand), TileOf('6'), TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS, best, WIN_ON_DISCARD,
                               scorer),
               0);
     EXPECT_EQ(scorer.splits, 0);

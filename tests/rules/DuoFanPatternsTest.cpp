@@ -272,7 +272,7 @@ TEST(FanPatternMisses, FlowersAndLastTileNeedTheirExactTiles) {
     FanScoring noTile(view, detail, TILE_NONE, WIN_ON_DISCARD, 0);
     EXPECT_EQ(RunFanPattern(FAN_PLANT_FLOWERS, noTile, row), 0);
     view.hiddenByShape.fill(0);
-    view.hidden.fill(0);
+    view.hidden.reset();
     EXPECT_EQ(RunFanPattern(FAN_LAST_OF_KIND, noTile, row), 0);  // no winning tile given
 }
 

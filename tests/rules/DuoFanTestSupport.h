@@ -54,7 +54,9 @@ inline rules::WinDetail Units(std::string_view text, bool sevenPairs = false) {
     return d;
 }
 
-inline void AddTiles(rules::ShapeHistogram& h, std::string_view tiles) {
+// Into a histogram or a view's hand.
+template <typename Counts>
+void AddTiles(Counts& h, std::string_view tiles) {
     for (char c : tiles) {
         if (ShapeOf(c) > 0) ++h[ShapeOf(c)];
     }

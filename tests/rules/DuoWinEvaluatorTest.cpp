@@ -119,11 +119,11 @@ TEST(DuoWinEvaluatorScoring, FormSearchLeavesTheDetailAsBothChecksDo) {
 
         WinDetail expected = lent;
         FanScorer scorer(view, tile, context);
-        if (CheckSevenPairsForm(view.hand, tile, TILE_NONE, TILE_NONE, rules.tileSetFlags, rules.winRuleWord, expected,
+        if (CheckSevenPairsForm(WidenCounts(view.hand), tile, TILE_NONE, TILE_NONE, rules.tileSetFlags, rules.winRuleWord, expected,
                                 context)) {
             ++sevenPairs;
         } else {
-            CheckRegularWin(view.hand, tile, TILE_NONE, TILE_NONE, rules.tileSetFlags, expected, context, scorer,
+            CheckRegularWin(WidenCounts(view.hand), tile, TILE_NONE, TILE_NONE, rules.tileSetFlags, expected, context, scorer,
                             rules.stopScore);
         }
         ASSERT_EQ(std::memcmp(&actual, &expected, sizeof expected), 0) << "round " << round;

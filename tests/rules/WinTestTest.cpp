@@ -214,12 +214,14 @@ TEST(WinTest, TwoPlayerFormTestAgreesWithThePlainRuleAndTheEvaluator) {
     constexpr int kHands = 300000;
     for (int round = 0; round < kHands; ++round) {
         DuoFanView view{};
-        view.hand = maker.Next();
-        const TileId tile = maker.Tile(view.hand);
+        const ShapeHistogram dealt = maker.Next();
+        view.hand = NarrowCounts(dealt);
+        const TileId tile = maker.Tile(dealt);
         const uint32_t context = kContexts[maker.Pick(3)];
         // Self-drawn, the tile is already in the hand.
         if (context == WIN_SELF_DRAWN && tile != TILE_NONE) ++view.hand[GetTileShape(tile, rules.tileSetFlags)];
-        ShapeHistogram complete = context == WIN_SELF_DRAWN ? view.hand : WithTile(view.hand, tile);
+        const ShapeHistogram held = WidenCounts(view.hand);
+        ShapeHistogram complete = context == WIN_SELF_DRAWN ? held : WithTile(held, tile);
         const bool flower = HoldsFlower(complete);
         const bool expected = !flower && (PlainSevenPairs(complete) || PlainPungChowPair(complete, false));
         DuoWinEvaluator evaluator(view, rules, row);

@@ -30,6 +30,7 @@ using platform::test::XvfbSession;
 using testsupport::PayloadBuilder;
 
 constexpr uint32_t kTableInfo = 211160;
+constexpr uint32_t kRoundResult = 211080;
 constexpr size_t kTableInfoBytes = 6304;
 
 // The table record's words, by their offsets.
@@ -206,6 +207,67 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ExpectButton(after, felt, right - 23, bottom - 10, 48, 30, 20, 8, "refill button");
   }
 
+  // Pixels of a row segment that changed from `before` by more than the felt's noise.
+  int Changed(const Shot& before, const Shot& after, int left, int right, int y) const {
+    int n = 0;
+    for (int x = left; x < right; ++x) {
+      const std::array<int, 3> a = At(before, x, y), b = At(after, x, y);
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(a[size_t(c)] - b[size_t(c)]) > kFeltNoise) {
+          ++n;
+          break;
+        }
+      }
+    }
+    return n;
+  }
+  // A board `w` wide centred on x shows (or not) the gold line of its frame along `row`.
+  void ExpectBoard(const Shot& before, const Shot& after, int x, int w, int row, bool shown, const std::string& what) {
+    const int left = x - w / 2 + 10, right = x + w / 2 - 10;
+    const int changed = Changed(before, after, left, right, row);
+    if (shown) {
+      EXPECT_GE(changed, (right - left) * 9 / 10) << what << " at row " << row;
+    } else {
+      EXPECT_LE(changed, (right - left) / 10) << what << " at row " << row;
+    }
+  }
+
+  // The table, then a round the own chair wins with three patterns and a
+  // level-up: the level-up board for three seconds, then the winner's board
+  // at the bottom and the other player's at the top.
+  void ShowTheSettlement() {
+    ShowTheTable();
+    const Shot table = Take("settlement-table");
+    PayloadBuilder result(1404);
+    result.Word(0x000, 0x1000000).Word(0x0C0, W(-3000)).Word(0x0C4, 3000);
+    result.Word(0x214, W(kOtherChair)).Word(0x218, W(kOwnChair)).Word(0x22C, 1);
+    result.Word(0x3B8 + 4 * 13, 24).Word(0x3B8 + 4 * 38, 6).Word(0x3B8 + 4 * 56, 2);
+    result.Word(0x550, 1).Word(0x554, 1).Word(0x558, 1);
+    ASSERT_TRUE(server_->Push(kRoundResult, result.Bytes()));
+    Wait(1200);
+    const Shot levelUp = Take("settlement-levelup");
+    ASSERT_FALSE(levelUp.empty());
+    Wait(3300);
+    const Shot boards = Take("settlement");
+    ASSERT_FALSE(boards.empty());
+    EXPECT_TRUE(StillRunning());
+
+    // The boards of the default skin: the winner's 420 x 275, the other's
+    // 420 x 90, the level-up board 360 x 220, centred on the area's middle
+    // line; gaps of 180 below and 100 above, 133 and 70 on a table below 600.
+    // The gold line of a frame lies 2 pixels inside its top edge and 3 inside its bottom one.
+    const int left = 1, top = 25, width = w_ - 9 - left, height = h_ - 4 - top;
+    const bool small = width < 800 || height < 600;
+    const int x = left + width / 2;
+    const int winnerBottom = top + height - (small ? 133 : 180);
+    const int loserTop = top + (small ? 70 : 100);
+    const int levelTop = top + height / 2 - 110;
+    ExpectBoard(table, levelUp, x, 360, levelTop + 2, true, "level-up board");
+    ExpectBoard(table, levelUp, x, 420, winnerBottom - 3, false, "winner board during the pause");
+    ExpectBoard(table, boards, x, 420, winnerBottom - 3, true, "winner board");
+    ExpectBoard(table, boards, x, 420, loserTop + 2, true, "other board");
+  }
+
   std::unique_ptr<XvfbSession> xvfb_;
   int w_ = 0;
   int h_ = 0;
@@ -221,6 +283,18 @@ TEST_F(TableWindow, TableInPlayAt800By600) {
   w_ = 800;
   h_ = 600;
   ShowTheTable();
+}
+
+TEST_F(TableWindow, SettlementOfAWonRoundAt1024By768) {
+  w_ = 1024;
+  h_ = 768;
+  ShowTheSettlement();
+}
+
+TEST_F(TableWindow, SettlementOfAWonRoundAt800By600) {
+  w_ = 800;
+  h_ = 600;
+  ShowTheSettlement();
 }
 
 }  // namespace
