@@ -129,6 +129,8 @@ class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCall
   virtual void HideUserDetail(int32_t userId);
   virtual void ToggleMaximize() = 0;
   virtual void MinimizeWindow();
+  // Draws the player's eye to the window when it is in the background (an offer waits).
+  void FlashWindow();
   virtual void OnDragMove();
   virtual void OnDragStart(int32_t x, int32_t y);
   virtual void OnDragEnd();

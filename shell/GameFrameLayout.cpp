@@ -154,6 +154,8 @@ void CDuoGameFrame::ToggleMaximize() {
 
 void CGameFrame::MinimizeWindow() { Window().Minimize(); }
 
+void CGameFrame::FlashWindow() { Window().Flash(); }
+
 void CGameFrame::OnDragStart(int32_t x, int32_t y) {
   const EngineRect window = Window().GetWindowRect();
   dragAnchorX_ = x + window.left;

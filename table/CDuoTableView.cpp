@@ -13,6 +13,7 @@
 #include "engine/scene/CEngineSprite.h"
 #include "net/CReplayPanel.h"
 #include "platform/LittleEndian.h"
+#include "platform/LittleEndian.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
@@ -77,6 +78,32 @@ int CDuoTableView::StoreActionOptions(int chair, int count, const uint8_t* recor
   }
   NotBuiltYet("CDuoTableView::StoreActionOptions (ready-hand button)");
   return 1;
+}
+
+// --- the table's state and the activity widgets it switches on
+
+void CDuoTableView::RefreshActivityWidgets() {
+  CMahjongTableView::ShowTableState();
+  // (The advert bar, told here too, is not part of the side panel yet.)
+  const std::span<const uint8_t> start =
+      GetGameDataStore() != nullptr ? GetGameDataStore()->GetStartData() : std::span<const uint8_t>{};
+  const auto word = [&start](size_t offset) {
+    return offset + 4 <= start.size() ? int32_t(platform::ReadLe32(start.data() + offset)) : 0;
+  };
+  const bool player = !IsLookerOn();
+  if (player && word(START_SUBSIDY_SWITCH) != 0 && word(START_SUBSIDY_ACTIVITY) > 0) ShowSubsidyButton(1);
+  // Lookers-on may recharge too.
+  if (m_pBtnRecharge != nullptr) {
+    m_pBtnRecharge->Show();
+    m_pBtnRecharge->Invalidate();
+  }
+  if (player && word(START_RANKING_SWITCH) != 0) ShowRankingButton(1);
+  if (player && word(START_SIGN_IN_SWITCH) >= 1) CreateSoapThread();
+  if (player) {
+    EngineRect area;
+    GetAreaRect(&area);
+    ShowAutoRefillButton(area.right - area.left <= SMALL_WIDGETS_MAX_WIDTH);
+  }
 }
 
 // --- creation: every child exists before the first layout and notification
@@ -253,8 +280,9 @@ CProgressBar* CDuoTableView::CreateVolumeSlider(int32_t x) {
   ImagePlacement bar;
   GetImage(&track, "slider_bk", 0);
   GetImage(&bar, "slider_bar", 0);
+  // The volume as a bar over its track; the draggable slider with its change
+  // events comes with the table's panels.
   slider->Create(track, bar, 1.0);
-  slider->EnableDrag(true);
   slider->SetZ(SKILL_BAR_DEPTH);
   slider->SetPosition(m_pVolumePanel->GetLeft() + x, m_pVolumePanel->GetTop() + SLIDER_Y);
   m_pVolumePanel->AddChild(slider, CHILD_LINK_FOLLOW_ALL);
@@ -375,7 +403,6 @@ void CDuoTableView::CreateReplayPanel() {
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
 }
 void CDuoTableView::OnInitDone() { NotBuiltYet("CDuoTableView::OnInitDone"); }
-void CDuoTableView::ResetForNewRound() { NotBuiltYet("CDuoTableView::ResetForNewRound"); }
 void CDuoTableView::OnGameStart() { NotBuiltYet("CDuoTableView::OnGameStart"); }
 void CDuoTableView::RequestSubsidyConfig() { NotBuiltYet("CDuoTableView::RequestSubsidyConfig"); }
 void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::RequestSubsidy"); }
@@ -402,7 +429,6 @@ void CDuoTableView::OnTilesExchanged(net::Bytes, int, const int32_t*) {
   NotBuiltYet("CDuoTableView::OnTilesExchanged");
 }
 void CDuoTableView::ShowDoublingOffer(int32_t, int32_t) { NotBuiltYet("CDuoTableView::ShowDoublingOffer"); }
-void CDuoTableView::OnTileDiscarded(net::Bytes) { NotBuiltYet("CDuoTableView::OnTileDiscarded"); }
 
 // --- activities
 

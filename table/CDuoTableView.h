@@ -182,6 +182,17 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   // The automatic refill buttons of a player or the see-cards buttons of a
   // looker-on, small or large, in the bottom right corner.
   void LayoutCornerButtons(const EngineRect& area, bool small, bool lookerOn);
+  // The small automatic refill button shown and the large one hidden, or the reverse.
+  void ShowAutoRefillButton(bool small);
+  // The table's state (80000011): the family's, then the activity widgets.
+  void ShowTableState() override { RefreshActivityWidgets(); }
+  // Widgets with a small and a large form switch above this area width.
+  static constexpr int32_t SMALL_WIDGETS_MAX_WIDTH = 1080;
+  // Words of the start data that switch the activity widgets on.
+  static constexpr size_t START_SUBSIDY_SWITCH = 1080;
+  static constexpr size_t START_SUBSIDY_ACTIVITY = 1084;
+  static constexpr size_t START_RANKING_SWITCH = 1088;
+  static constexpr size_t START_SIGN_IN_SWITCH = 1092;
   void PlaceSkillBar(const EngineRect& area);
 
   // --- two chairs: the own chair is seat 3, the other seat 1
@@ -261,6 +272,9 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void DropPendingDrawResults();
   size_t PendingDrawResultCount() const { return m_PendingDrawResults.size(); }
   virtual void OnDrawResult(uintptr_t block);
+  void StartReplacementDraw(const uint32_t result[RESULT_WORDS]) override {
+    PostDrawResult(EVENT_KONG_DRAW_RESULT, REPLACEMENT_DELAY_MS, result);
+  }
   virtual void OnOwnTileDrawn();
   // The drawn tile, when it is a flower, replaced (the declared hand's way after a ready hand).
   virtual void ReplaceFirstFlower();
@@ -271,6 +285,22 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   bool IsFemale(int32_t chair) const;
   void PlayVoice(int seat, const char* name) override;
   void PlaySeatVoice(int seat, const char* sound);
+  // --- the game's turn: discards, draws, flowers, the claims a discard offers and the own-hand tiles
+  // A thrown tile at the seat's discard point (the one shown there before goes to the river).
+  void ThrowTile(int seat, CMahjongTileSprite* sprite);
+  // The option bits a discard record gives the own chair.
+  uint32_t OwnOfferBits(net::Bytes data) const;
+  // Whether the declared ready hand wins on the tile: not listed, listed below the room's minimum
+  // fans, or listed and reaching it.
+  static constexpr int DECLARED_NOT_LISTED = 0;
+  static constexpr int DECLARED_BELOW_MINIMUM = 1;
+  static constexpr int DECLARED_REACHES = 2;
+  int DeclaredWinOn(int32_t tile) const;
+  virtual void OfferClaims(int32_t chair, int seat, int32_t tile, uint32_t bits);
+  int FlashFrameWindow();
+  // Raises the tile the pointer entered, lowering any other: 0 when it is raised already.
+  int LiftHandTile(CMahjongTileSprite* sprite);
+  void UseCursor(uint32_t cursor);
   // --- the game's wall, deal, clock, information boxes and hand restarts
   void BuildWall() override;
   // The hand sprites at a deal and at a restore: both rows' thirteen places, then the fourteenth

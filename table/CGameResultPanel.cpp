@@ -61,6 +61,7 @@ void ShowAndRedraw(CEngineObject* object, bool show) {
 int32_t CGameResultPanel::FanTotal(int64_t fanSum, int32_t base, int32_t task, int32_t doublings) {
   if (base == 0 && task == 0 && doublings == 0) return ClampToInt32(fanSum);
   double total = (double(base) + double(task)) * double(fanSum);
+  // Past 2^1024 a double is infinite already: the exponent stays small enough to pass.
   if (doublings > 0) total += std::ldexp(1.0, std::min(doublings, 1100)) * (double(fanSum) + 2.0 * doublings);
   if (!(total >= double(std::numeric_limits<int32_t>::min()) && total <= double(std::numeric_limits<int32_t>::max()))) {
     WriteRunLog("settlement: fan total out of range (sum %lld, base %d, task %d, doublings %d)",
@@ -294,7 +295,7 @@ void CGameResultPanel::ShowResult(std::span<const uint8_t> result) {
   }
   if (levelUps > 0) {
     const EngineEvent done{GetId(), EVENT_LEVEL_UP_PAUSE_DONE, 0, 0};
-    StartTimer(LEVEL_UP_PAUSE_MS, &done);
+    m_hLevelUpPause = StartTimer(LEVEL_UP_PAUSE_MS, &done);
     if (view_ != nullptr && view_->GetApp() != nullptr) view_->GetApp()->Seat(winner).status = SEAT_STATUS_LEVEL_UP;
     return;
   }
@@ -420,6 +421,7 @@ void CGameResultPanel::ShowAfterLevelUp() {
 
 int32_t CGameResultPanel::HandleEvent(EngineEvent* ev) {
   if (ev->eventId == EVENT_LEVEL_UP_PAUSE_DONE) {
+    m_hLevelUpPause = 0;
     HideLevelUp();
     ShowAfterLevelUp();
     return 1;
@@ -455,6 +457,9 @@ void CGameResultPanel::Layout() {
 }
 
 void CGameResultPanel::Reset() {
+  // A pause still running would bring the boards back into the next round.
+  if (m_hLevelUpPause != 0) CancelTask(m_hLevelUpPause);
+  m_hLevelUpPause = 0;
   ShowAndRedraw(m_pWinnerBoard, false);
   ShowAndRedraw(m_pLoserBoard, false);
   ShowAndRedraw(m_pDrawBoard, false);

@@ -103,6 +103,8 @@ class CGameResultPanel : public CEngineBlock {
   CEngineImage* m_pLevelTitle = nullptr;
   // The winner of the last round that had one.
   int32_t m_nWinner = 0;
+  // The level-up board's pause, 0 when none runs.
+  uint64_t m_hLevelUpPause = 0;
 
  private:
   int32_t ResultWord(size_t offset) const;

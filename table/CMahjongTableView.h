@@ -111,9 +111,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr uint32_t EVENT_KONG = 80001133;
   static constexpr uint32_t EVENT_WIN = 80001134;
   static constexpr uint32_t EVENT_PASS = 80001135;
-  // The replacement tile after an own kong, 200 ms after the kong: param1 points at the kong's
-  // 8-word result record, which the view keeps (m_aReplacementDraw); the handler only reads it.
-  static constexpr uint32_t EVENT_REPLACEMENT_AFTER_KONG = 80001113;
+  // The replacement tile after an own kong comes 200 ms after the kong, with the kong's 8-word
+  // result record.
   static constexpr uint32_t REPLACEMENT_DELAY_MS = 200;
   static constexpr int RESULT_WORDS = 8;
   static constexpr uint32_t EVENT_VOLUME_BUTTON = 80001136;
@@ -386,8 +385,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void PlayHandTile(CMahjongTileSprite* sprite);
   virtual void ToggleChowTile(CMahjongTileSprite* sprite);
   virtual void ToggleKongTile(CMahjongTileSprite* sprite);
-  // The kong's result record kept for the replacement tile event; a new kong replaces a waiting one.
-  void StartReplacementDraw(const uint32_t result[RESULT_WORDS]);
+  // The replacement tile event with a copy of the kong's result record, which the game's view owns
+  // until the event has used it.
+  virtual void StartReplacementDraw(const uint32_t result[RESULT_WORDS]) = 0;
   virtual void DoAutoAction();
   virtual void DoAutoPlayStep();
   virtual int DiscardTile(int place);
@@ -511,8 +511,6 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   int32_t m_bKongButtonNormal = 1;
   int32_t m_bChowButtonNormal = 1;
   int32_t m_bActionPending = 0;
-  std::array<uint32_t, RESULT_WORDS> m_aReplacementDraw{};
-  uint64_t m_hReplacementTask = 0;
   int32_t m_nAutoPlayOffTime = 0;
   // The hand tile whose right-button drag runs; null once it has dropped.
   CMahjongTileSprite* m_pDraggedTile = nullptr;

@@ -179,16 +179,6 @@ void CDuoTableView::RaiseShapeAboveBoard(int32_t tile) {
   }
 }
 
-int CDuoTableView::OnHandTileEvent(EngineEvent*) {
-  NotBuiltYet("CDuoTableView::OnHandTileEvent");
-  return 0;
-}
-int CDuoTableView::DiscardTile(int) {
-  NotBuiltYet("CDuoTableView::DiscardTile");
-  return 0;
-}
-void CDuoTableView::ReplaceFlower(int) { NotBuiltYet("CDuoTableView::ReplaceFlower"); }
 void CDuoTableView::DoAutoAction() { NotBuiltYet("CDuoTableView::DoAutoAction"); }
-void CDuoTableView::DrawTile() { NotBuiltYet("CDuoTableView::DrawTile"); }
 
 }  // namespace table

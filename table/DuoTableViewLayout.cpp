@@ -17,9 +17,6 @@ namespace table {
 
 namespace {
 
-// Widgets with a small and a large form switch above this area width.
-constexpr int32_t SMALL_WIDGETS_MAX_WIDTH = 1080;
-
 void Place(CEngineObject* object, double x, double y) {
   if (object == nullptr) return;
   object->SetPosition(x, y);
@@ -47,7 +44,7 @@ void CDuoTableView::Layout() {
   const int32_t w = right - left;
   const int32_t h = bottom - top;
   const bool small = w <= SMALL_WIDGETS_MAX_WIDTH;
-  const bool lookerOn = duoLinks_.app != nullptr && duoLinks_.app->IsLookerOn();
+  const bool lookerOn = IsLookerOn();
 
   if (small) {
     for (int seat : {3, 1}) {
@@ -103,6 +100,10 @@ void CDuoTableView::Layout() {
   PlaceSkillBar(area);
 }
 
+void CDuoTableView::ShowAutoRefillButton(bool small) {
+  ShowOneOf(small ? m_pBtnAutoRefillSmall : m_pBtnAutoRefill, small ? m_pBtnAutoRefill : m_pBtnAutoRefillSmall);
+}
+
 void CDuoTableView::LayoutCornerButtons(const EngineRect& area, bool small, bool lookerOn) {
   if (!lookerOn) {
     CImageButton* shown = small ? m_pBtnAutoRefillSmall : m_pBtnAutoRefill;
@@ -114,7 +115,7 @@ void CDuoTableView::LayoutCornerButtons(const EngineRect& area, bool small, bool
         Place(shown, area.right - w / 2 + 2, area.bottom - h / 2 + 2);
       }
     }
-    ShowOneOf(shown, small ? m_pBtnAutoRefill : m_pBtnAutoRefillSmall);
+    ShowAutoRefillButton(small);
   } else {
     CImageButton* shown = small ? m_pBtnAskCardViewSmall : m_pBtnAskCardView;
     if (shown != nullptr) {

@@ -147,7 +147,6 @@ void CDuoTableView::ResetToolbar() {
   ShowSkillBar(0);
 }
 
-void CDuoTableView::RefreshActivityWidgets() { NotBuiltYet("CDuoTableView::RefreshActivityWidgets"); }
 void CDuoTableView::ToggleSettingsBoard() { NotBuiltYet("CDuoTableView::ToggleSettingsBoard"); }
 void CDuoTableView::CloseResultPanel() { NotBuiltYet("CDuoTableView::CloseResultPanel"); }
 void CDuoTableView::ContinueAfterResult() { NotBuiltYet("CDuoTableView::ContinueAfterResult"); }

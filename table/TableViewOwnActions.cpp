@@ -72,14 +72,6 @@ bool CMahjongTableView::HasFreeOwnMeldPlace() {
   return false;
 }
 
-void CMahjongTableView::StartReplacementDraw(const uint32_t result[RESULT_WORDS]) {
-  CancelTask(m_hReplacementTask);
-  std::copy(result, result + RESULT_WORDS, m_aReplacementDraw.begin());
-  const EngineEvent draw{GetId(), EVENT_REPLACEMENT_AFTER_KONG, reinterpret_cast<uintptr_t>(m_aReplacementDraw.data()),
-                         0};
-  m_hReplacementTask = StartTimer(REPLACEMENT_DELAY_MS, &draw);
-}
-
 int CMahjongTableView::CompletePungClaim() {
   if (!HasFreeOwnMeldPlace()) return 0;
   MeldLayoutRecord payload{};
@@ -278,7 +270,6 @@ int CMahjongTableView::OnHandTileEvent(EngineEvent*) {
   NotBuiltYet("CMahjongTableView::OnHandTileEvent");
   return 0;
 }
-void CMahjongTableView::PlayHandTile(CMahjongTileSprite*) { NotBuiltYet("CMahjongTableView::PlayHandTile"); }
 
 // Whether a click may select the tile: an own concealed tile that is not locked.
 bool CMahjongTableView::ToggleOwnTile(CMahjongTileSprite* sprite) {

@@ -127,8 +127,18 @@ constexpr std::initializer_list<SkinSize> kPanelSkin = {
     {"等级数字", 20, 30, 10},   {"结算番数数字小", 16, 24, 10},
 };
 
-struct PanelTable : SkinnedTable {
-  PanelTable(int screenW, int screenH) : SkinnedTable(screenW, screenH, kPanelSkin), panel(view->m_pResultPanel) {}
+// The view with its level requests recorded: the four words of each.
+struct LevelRecordingView : table::CDuoTableView {
+  using CDuoTableView::CDuoTableView;
+  using CDuoTableView::RequestLevelInfo;
+  void RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId) override {
+    levelRequests.push_back({first, second, third, int32_t(userId)});
+  }
+  std::vector<std::array<int32_t, 4>> levelRequests;
+};
+
+struct PanelTable : SkinnedTableOf<LevelRecordingView> {
+  PanelTable(int screenW, int screenH) : SkinnedTableOf(screenW, screenH, kPanelSkin), panel(view->m_pResultPanel) {}
   // A round won by `winner` with the money of both chairs.
   static PayloadBuilder Round(int32_t winner, int32_t money0, int32_t money1) {
     PayloadBuilder round(kHandResultBytes);
@@ -204,6 +214,47 @@ TEST(SettlementPanel, AnOwnWinWithALevelUpShowsTheLevelBoardThenBothBoards) {
   EXPECT_FALSE(Shown(t.panel->m_pWinnerBoard));
   EXPECT_EQ(t.panel->IsBoardShownForChair(0, isWinner), 0);
   EXPECT_FALSE(Shown(t.panel));
+}
+
+TEST(SettlementPanel, TheLevelRequestCarriesTheGainTheLevelUpsAndTheCarry) {
+  using Words = std::vector<std::array<int32_t, 4>>;
+  {
+    // Level 1 with 50 gaining 100 + 200 / 10 = 120: level 2 with 70 left, carry 50 - 70.
+    PanelTable t(1024, 768);
+    t.view->m_anExchangeFee = {200, 0};
+    t.view->m_anExchangeLevel = {1, 0};
+    t.view->m_anExchangeWord4 = {50, 0};
+    t.Show(PanelTable::Round(0, 10, -10));
+    EXPECT_EQ(t.view->levelRequests, (Words{{120, 1, -20, 0}}));
+    EXPECT_EQ(t.panel->m_pLevelDigits->GetValue(), 2);
+  }
+  {
+    // Another chair's win: four zero words, no level-up board.
+    PanelTable t(1024, 768);
+    t.Show(PanelTable::Round(1, -10, 10));
+    EXPECT_EQ(t.view->levelRequests, (Words{{0, 0, 0, 0}}));
+    EXPECT_FALSE(Shown(t.panel->m_pLevelUpBoard));
+  }
+  {
+    // A looker-on asks nothing and never sees a level-up.
+    PanelTable t(1024, 768);
+    t.app.CmdLine().lookerOn = 1;
+    t.Show(PanelTable::Round(0, 10, -10));
+    EXPECT_TRUE(t.view->levelRequests.empty());
+    EXPECT_FALSE(Shown(t.panel->m_pLevelUpBoard));
+    EXPECT_TRUE(Shown(t.panel->m_pWinnerBoard));
+  }
+}
+
+TEST(SettlementPanel, AResetDuringTheLevelUpPauseKeepsTheBoardsHidden) {
+  PanelTable t(1024, 768);
+  t.Show(PanelTable::Round(0, 10, -10));
+  ASSERT_TRUE(Shown(t.panel->m_pLevelUpBoard));
+  t.panel->Reset();
+  EXPECT_FALSE(Shown(t.panel->m_pLevelUpBoard));
+  t.Wait(3200);
+  EXPECT_FALSE(Shown(t.panel->m_pWinnerBoard));
+  EXPECT_FALSE(Shown(t.panel->m_pLoserBoard));
 }
 
 TEST(SettlementPanel, LevelUpDiscountsAndTitles) {

@@ -3,6 +3,7 @@
 // screen, with skin images of known sizes (frame f of an image is filled
 // with its own colour).
 
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -22,15 +23,16 @@ struct SkinSize {
   int frames;
 };
 
-struct SkinnedTable {
-  SkinnedTable(int screenW, int screenH, std::initializer_list<SkinSize> skin) : engine(screenW, screenH) {
+template <class View = table::CDuoTableView>
+struct SkinnedTableOf {
+  SkinnedTableOf(int screenW, int screenH, std::initializer_list<SkinSize> skin) : engine(screenW, screenH) {
     for (const SkinSize& size : skin) {
       std::vector<uint32_t> colours;
       for (int f = 0; f < size.frames; ++f) colours.push_back(0xFF101010u + uint32_t(f));
       images.push_back(std::make_unique<testsupport::StripImage>(size.w, size.h, colours));
       engine.paint->AddImageCopy(&images.back()->placement, size.name);
     }
-    view = new table::CDuoTableView(table::DuoTableLinks{&app, nullptr, nullptr, &store});
+    view = new View(table::DuoTableLinks{&app, nullptr, nullptr, &store});
     engine.objects->AddObject(view, engine.root);
     const EngineRect area{0, 0, screenW, screenH};
     view->SetAreaRect(&area);
@@ -43,8 +45,9 @@ struct SkinnedTable {
   TableApp app;
   table::CDuoGameData store{app};
   std::vector<std::unique_ptr<testsupport::StripImage>> images;
-  table::CDuoTableView* view = nullptr;
+  View* view = nullptr;
 };
+using SkinnedTable = SkinnedTableOf<>;
 
 inline bool Shown(const CEngineObject* object) { return object != nullptr && object->IsShown() != 0; }
 

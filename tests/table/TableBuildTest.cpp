@@ -16,6 +16,8 @@
 #include "engine/scene/CEngineCursor.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "platform/LittleEndian.h"
+#include "shell/GameAppServices.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
 #include "table/CDuoTableView.h"
@@ -64,7 +66,7 @@ struct BuiltTable {
       images.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080}));
       engine.paint->AddImageCopy(&images.back()->placement, size.name);
     }
-    view = new CDuoTableView(table::DuoTableLinks{&app, nullptr, nullptr, &store});
+    view = new CDuoTableView(table::DuoTableLinks{&app, &services, nullptr, &store});
     engine.objects->AddObject(view, engine.root);
   }
   void Area(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -75,6 +77,7 @@ struct BuiltTable {
   HeadlessEngine engine;
   VolumeApp app;
   table::CDuoGameData store{app};
+  shell::GameAppServices services{app, nullptr, nullptr, &store};
   std::vector<std::unique_ptr<StripImage>> images;
   CDuoTableView* view = nullptr;
 };
@@ -434,6 +437,32 @@ TEST(TableLayout, FamilyToolbarPlaces) {
   v.CMahjongTableView::Layout();
   EXPECT_EQ(At(v.m_pSkillPanel), (Centre{75, 745}));
   EXPECT_EQ(At(v.m_pBtnAutoPlay), (Centre{18, 748}));
+}
+
+// The table's state switches the activity widgets on: the recharge button
+// for everybody, one of the refill buttons only for a player.
+TEST(TableLayout, TableStateShowsTheActivityWidgets) {
+  struct Case {
+    int32_t width;
+    bool lookerOn;
+  };
+  for (const Case c : {Case{1080, false}, Case{1081, false}, Case{1024, true}}) {
+    BuiltTable t(1366, 768, c.lookerOn);
+    for (size_t offset : {1080u, 1084u, 1088u, 1092u}) platform::WriteLe32(t.store.GetStartData().data() + offset, 1);
+    const EngineRect area{0, 0, c.width, 700};
+    t.view->SetAreaRect(&area);
+    CDuoTableView& v = *t.view;
+    v.m_pBtnRecharge->Hide();
+    v.m_pBtnAutoRefill->Hide();
+    v.m_pBtnAutoRefillSmall->Hide();
+    v.HandleEvent(uint32_t{80000011}, 0, 0);
+    const std::string label = std::to_string(c.width) + (c.lookerOn ? " looker-on" : " player");
+    EXPECT_TRUE(v.m_pBtnRecharge->IsShown() != 0) << label;
+    EXPECT_EQ(v.m_pBtnAutoRefillSmall->IsShown() != 0, !c.lookerOn && c.width <= 1080) << label;
+    EXPECT_EQ(v.m_pBtnAutoRefill->IsShown() != 0, !c.lookerOn && c.width > 1080) << label;
+    // The family's share: a player's start button.
+    EXPECT_EQ(v.m_pBtnStart->IsShown() != 0, !c.lookerOn) << label;
+  }
 }
 
 TEST(TableLayout, SmallAndLargeCornerButtons) {

@@ -156,6 +156,25 @@ class TableClaims : public testing::Test {
     if (drawn >= 0) HandTile(0, drawn);
   }
 
+  void WallTile(int place) {
+    CMahjongTileSprite* sprite = view_->FindFreeTileSprite();
+    sprite->m_nRowKind = table::ROW_WALL;
+    sprite->m_nIndex = place;
+    view_->m_apWallTiles[size_t(place)] = sprite;
+  }
+
+  // The replacement tile comes from its wall place into own place 0 200 ms after the kong.
+  void ExpectReplacementTile(int32_t tile) {
+    ASSERT_EQ(view_->PendingDrawResultCount(), 1u);
+    EXPECT_EQ(view_->m_apHandTiles[OWN][0], nullptr);
+    engine_.Tick(199);
+    EXPECT_EQ(view_->m_apHandTiles[OWN][0], nullptr);
+    for (int i = 0; i < 10; ++i) engine_.Tick(30);
+    ASSERT_NE(view_->m_apHandTiles[OWN][0], nullptr);
+    EXPECT_EQ(view_->m_apHandTiles[OWN][0]->m_nTileId, tile);
+    EXPECT_EQ(view_->PendingDrawResultCount(), 0u);
+  }
+
   void Discard(int32_t tile) {
     CMahjongTileSprite* sprite = view_->FindFreeTileSprite();
     sprite->m_nRowKind = table::ROW_THROWN;
@@ -260,6 +279,7 @@ TEST_F(TableClaims, EachReplyDecidesWhatAClaimLeavesOnTheTable) {
                        : c.action == DISCARD_KONG ? Tiles{Tile(1), Tile(5, 0), Tile(5, 1), Tile(5, 3), Tile(9)}
                                                   : Tiles{Tile(3), Tile(4), Tile(7), Tile(9)};
     Deal(hand);
+    WallTile(40);
     const int32_t discard = c.action == CHOW ? Tile(5) : Tile(5, 2);
     Discard(discard);
     std::vector<uint32_t> sent;
@@ -327,10 +347,7 @@ TEST_F(TableClaims, EachReplyDecidesWhatAClaimLeavesOnTheTable) {
         }
         if (c.action == DISCARD_KONG) {
           EXPECT_TRUE(view_->m_pAnimKong->IsShown());
-          // The replacement tile's record waits for its event.
-          EXPECT_EQ(view_->m_aReplacementDraw[1], uint32_t(Tile(8)));
-          EXPECT_EQ(view_->m_aReplacementDraw[2], 40u);
-          EXPECT_NE(view_->m_hReplacementTask, 0u);
+          ExpectReplacementTile(Tile(8));
         }
         break;
       case HELD_BACK:
@@ -451,6 +468,7 @@ TEST_F(TableClaims, TwoQuadruplesOfferTwoBoxesTheFirstRightmost) {
 
 TEST_F(TableClaims, OneQuadrupleIsDeclaredAtOnceWithThreeSecondsMore) {
   Deal({Tile(1, 0), Tile(1, 1), Tile(1, 2), Tile(1, 3), Tile(9)}, Tile(7));
+  WallTile(44);
   view_->m_nClockDirection = 6;
   view_->ShowClaimButtonSet(1);
   view_->EnableClaimButton(2, 1);
@@ -461,8 +479,8 @@ TEST_F(TableClaims, OneQuadrupleIsDeclaredAtOnceWithThreeSecondsMore) {
   EXPECT_EQ(Set(Places(14, 17)), Set({Tile(1, 0), Tile(1, 1), Tile(1, 2), Tile(1, 3)}));
   EXPECT_EQ(view_->GetClock(), CLOCK_BEFORE + 3);
   EXPECT_FALSE(view_->m_pBtnKong->IsInputEnabled());
-  EXPECT_EQ(view_->m_aReplacementDraw[1], uint32_t(Tile(8)));
   EXPECT_TRUE(view_->m_pAnimKong->IsShown());
+  ExpectReplacementTile(Tile(8));
 }
 
 TEST_F(TableClaims, TheConcealedKongOfferFollowsTheDrawAndTheReadyHand) {

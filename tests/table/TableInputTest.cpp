@@ -11,6 +11,7 @@
 
 #include "engine/core/InputState.h"
 #include "platform/LittleEndian.h"
+#include "rules/TileModel.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
 #include "table/CDuoRequestClient.h"
@@ -34,13 +35,20 @@ constexpr int32_t OTHER_CHAIR = 1;
 std::string Call(const std::string& name, int64_t a) { return name + ":" + std::to_string(a); }
 std::string Call(const std::string& name, int64_t a, int64_t b) { return Call(name, a) + ":" + std::to_string(b); }
 
-// The win request as the client would send it.
+// The win and discard requests as the client would send them; the discard gets the reply code set.
 struct WinCapturingClient : table::CDuoRequestClient {
   uint32_t RequestWin(std::string&, const std::vector<uint8_t>& record) override {
     wins.push_back(record);
     return 10;
   }
+  int RequestDiscardTile(std::string&, const std::vector<uint8_t>& record, uint32_t* replyCode) override {
+    discards.push_back(record);
+    *replyCode = discardReply;
+    return discardReply == 10 ? 1 : 0;
+  }
   std::vector<std::vector<uint8_t>> wins;
+  std::vector<std::vector<uint8_t>> discards;
+  uint32_t discardReply = 10;
 };
 
 // Every operation the routers reach writes its name (and arguments) to the log instead of acting.
@@ -425,7 +433,14 @@ struct HandlerView : table::CDuoTableView {
   void OnCreate() override {}
   void Layout() override {}
   void SetClock(int32_t seconds) override { log_.Add(Call("SetClock", seconds)); }
-  void TurnClockHand(int from, int to) override { log_.Add(Call("TurnClockHand", from, to)); }
+  void TurnClockHand(int from, int to) override {
+    m_nClockDirection = to;
+    log_.Add(Call("TurnClockHand", from, to));
+  }
+  void ClearClaimState() override { log_.Add("ClearClaimState"); }
+  void PlayVoiceByNumber(int seat, int32_t tile) override { log_.Add(Call("PlayVoiceByNumber", seat, tile)); }
+  void ShowTingHints(int32_t tile) override { log_.Add(Call("ShowTingHints", tile)); }
+  void HideTingHints(int close) override { log_.Add(Call("HideTingHints", close)); }
   void EnableClaimButton(int kind, int enable) override { log_.Add(Call("EnableClaimButton", kind, enable)); }
   void CancelOwnClaimChoice() override { log_.Add("CancelOwnClaimChoice"); }
   void PlayVoice(int seat, const char* name) override { log_.Add(Call(std::string("PlayVoice:") + name, seat)); }
@@ -609,7 +624,7 @@ TEST_F(TableNotifications, AClaimedMeldIsLaidOutInItsSeat) {
   view_->OnChowMeld(PayloadBuilder(32).Word(12, OWN_CHAIR).Word(20, 3).Word(28, 5).Bytes());
   const std::vector<std::string> expected = {
       "LayOutMeld:1:1:11", "ShowTurnArrow:1:9", "SetClock:15", "TurnClockHand:0:2", "CancelOwnClaimChoice",
-      "LayOutMeld:3:3:5",  "ShowTurnArrow:3:3", "SetClock:15", "TurnClockHand:0:6", "CancelOwnClaimChoice"};
+      "LayOutMeld:3:3:5",  "ShowTurnArrow:3:3", "SetClock:15", "TurnClockHand:2:6", "CancelOwnClaimChoice"};
   EXPECT_EQ(log_.calls, expected);
   log_.calls.clear();
   view_->OnPungMeld(PayloadBuilder(28).Word(12, OTHER_CHAIR).Bytes());
@@ -689,6 +704,228 @@ TEST_F(TableNotifications, ASeeCardsAnswerIsAlwaysWrittenAndARefusalHidesTheFace
   view_->OnSeeCardsAnswered(PayloadBuilder(40).Word(0, 502).Word(12, 0).Word(16, 501).Word(20, 0).Bytes());
   const std::vector<std::string> expected = {" <c=2906200>u502允许u501看牌 \r\n", " <c=2906200>u502禁止u501看牌 \r\n"};
   EXPECT_EQ(Chat(), expected);
+}
+
+// --- the turn: discards, the claims a discard offers, the own-hand tiles
+
+class TableTurn : public TableNotifications {
+ protected:
+  void SetUp() override {
+    TableNotifications::SetUp();
+    Deal();
+  }
+  // Mine: faces 1 2 3 of the first suit and two 5s, with a 9 drawn; the other seat's hand hidden,
+  // a tile drawn. Every place emptied first, the claim options cleared and the log too.
+  void Deal() {
+    for (auto& row : view_->m_apHandTiles) row.fill(nullptr);
+    view_->m_apLastDiscard.fill(nullptr);
+    for (auto& river : view_->m_apDiscardRiver) river.fill(nullptr);
+    view_->m_apTileSprites.fill(nullptr);
+    dealt_ = 0;
+    view_->m_PungOption = view_->m_KongOption = view_->m_ChowOption = view_->m_WinOption = table::ActionOption{};
+    const int32_t mine[] = {8, 0, 1, 2, 4, 13};
+    for (int place = 0; place < 6; ++place) Hand(OWN, place, mine[place]);
+    for (int place = 0; place < 6; ++place) Hand(TOP, place, table::TILE_NO_TILE);
+    log_.calls.clear();
+    client_.discards.clear();
+  }
+  table::CDuoTileSprite* Hand(int seat, int place, int32_t tile) {
+    auto* sprite = new table::CDuoTileSprite;
+    view_->AddObject(sprite);
+    sprite->Reset();
+    sprite->m_nRowKind = table::ROW_HAND;
+    sprite->m_nSeat = seat;
+    sprite->m_bPlaced = sprite->m_bMovable = 1;
+    sprite->m_nTileId = tile;
+    sprite->m_bFaceUp = tile != table::TILE_NO_TILE;
+    sprite->m_nIndex = place;
+    sprite->m_nRowSize = 14;
+    view_->m_apHandTiles[size_t(seat)][size_t(place)] = sprite;
+    view_->m_apTileSprites[dealt_++] = sprite;
+    return sprite;
+  }
+  // The discard record as the sink hands it over: word 1 the chair, words 6 and 7 the option bits
+  // of chairs 0 and 1, word 21 the tile.
+  static std::vector<uint8_t> Discard(int32_t chair, int32_t tile, uint32_t ownBits) {
+    return PayloadBuilder(88).Word(4, W(chair)).Word(24 + 4 * OWN_CHAIR, ownBits).Word(84, W(tile)).Bytes();
+  }
+  void Wait(int ms) {
+    for (int waited = 0; waited < ms; waited += 10) engine_.Tick(10);
+  }
+  // A declared ready hand that wins on the shape of the tile with these fans, the room asking for 100.
+  void Declare(int32_t tile, int32_t fans) {
+    PayloadBuilder record(132);
+    record.Word(4, 1).Word(8, W(rules::GetTileShape(tile, view_->GetTileSetFlags()))).Word(88, W(fans)).Word(128, 100);
+    const std::vector<uint8_t> bytes = record.Bytes();
+    std::copy(bytes.begin(), bytes.end(), view_->m_PendingActionOption.begin());
+  }
+  size_t dealt_ = 0;
+};
+
+TEST_F(TableTurn, TheOwnDiscardMovesOnlyAfterTheServerTookIt) {
+  struct Case {
+    uint32_t reply;
+    int result;
+  };
+  for (const Case& c : {Case{10, 1}, Case{10100, 0}, Case{229450, 0}}) {
+    Deal();
+    client_.discardReply = c.reply;
+    CMahjongTileSprite* two = view_->m_apHandTiles[OWN][3];
+    EXPECT_EQ(view_->DiscardTile(3), c.result) << c.reply;
+    ASSERT_EQ(client_.discards.size(), 1u);
+    EXPECT_EQ(platform::ReadLe32(&client_.discards[0][104]), 2u);  // the tile at +104
+    if (c.result == 0) {
+      EXPECT_EQ(view_->m_apHandTiles[OWN][3], two) << c.reply;
+      EXPECT_EQ(view_->m_apLastDiscard[OWN], nullptr) << c.reply;
+      EXPECT_FALSE(log_.Has("SetClock:8")) << c.reply;
+      continue;
+    }
+    EXPECT_EQ(view_->m_apLastDiscard[OWN], two);
+    EXPECT_EQ(two->m_nRowKind, table::ROW_THROWN);
+    EXPECT_EQ(view_->m_apHandTiles[OWN][0], nullptr);  // the drawn tile went into the row
+    EXPECT_TRUE(log_.Has("SetClock:8"));
+    EXPECT_TRUE(log_.Has("TurnClockHand:6:2"));
+    EXPECT_TRUE(log_.Has("PlayVoiceByNumber:3:2"));
+  }
+}
+
+TEST_F(TableTurn, NoDiscardWithoutADrawnTile) {
+  view_->m_apHandTiles[OWN][0]->Reset();
+  view_->m_apHandTiles[OWN][0] = nullptr;
+  EXPECT_EQ(view_->DiscardTile(3), 0);
+  EXPECT_TRUE(client_.discards.empty());
+}
+
+TEST_F(TableTurn, TheOpponentsDiscardOffersTheClaimsItsBitsName) {
+  struct Case {
+    uint32_t bits;
+    std::vector<std::string> buttons;
+  };
+  const Case cases[] = {
+      {0x21, {"EnableClaimButton:1:1", "EnableClaimButton:2:0", "EnableClaimButton:3:0", "EnableClaimButton:4:0",
+              "EnableClaimButton:5:1", "EnableClaimButton:6:0"}},
+      {0x26, {"EnableClaimButton:1:0", "EnableClaimButton:2:1", "EnableClaimButton:3:1", "EnableClaimButton:4:0",
+              "EnableClaimButton:5:1", "EnableClaimButton:6:0"}},
+      // A win bit without a declared ready hand offers no win.
+      {0x28, {"EnableClaimButton:1:0", "EnableClaimButton:2:0", "EnableClaimButton:3:0", "EnableClaimButton:4:0",
+              "EnableClaimButton:5:1", "EnableClaimButton:6:0"}},
+  };
+  for (const Case& c : cases) {
+    Deal();
+    ASSERT_EQ(view_->IsRowFaceUp(TOP), 0);
+    ASSERT_NE(view_->m_apHandTiles[TOP][0], nullptr);
+    ASSERT_EQ(view_->HasDrawnTile(OWN), 1);
+    view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, c.bits));
+    std::vector<std::string> buttons;
+    for (const std::string& call : log_.calls) {
+      if (call.rfind("EnableClaimButton", 0) == 0) buttons.push_back(call);
+    }
+    EXPECT_EQ(buttons, c.buttons) << c.bits;
+    EXPECT_EQ(view_->m_apLastDiscard[TOP]->m_nTileId, 3) << c.bits;
+    EXPECT_EQ(view_->m_apHandTiles[TOP][0], nullptr) << c.bits;
+    EXPECT_EQ(view_->m_PungOption.nTile, 3);
+    EXPECT_EQ(view_->m_PungOption.nChair, OTHER_CHAIR);
+  }
+  // Faces 2 3 and 3 5 chow the 4: the collectors fill the chow record.
+  EXPECT_GT(view_->m_ChowOption.nTileCount, 0);
+}
+
+TEST_F(TableTurn, AfterAKongAnnouncementAWinOnADiscardStillGoesOutAsOne) {
+  view_->OnKongAnnounced(PayloadBuilder(24).Word(0, OTHER_CHAIR).Word(4, OTHER_CHAIR).Word(8, 30).Word(12, 2)
+                             .Word(16, 0x8).Bytes());
+  ASSERT_EQ(view_->m_WinOption.nExtra, 2);
+  Declare(3, 120);
+  view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0x28));
+  EXPECT_TRUE(log_.Has("EnableClaimButton:4:1"));
+  view_->SendClaimWinRequest();
+  ASSERT_EQ(client_.wins.size(), 1u);
+  EXPECT_EQ(platform::ReadLe32(&client_.wins[0][20]), 3u);
+  EXPECT_EQ(platform::ReadLe32(&client_.wins[0][24]), 1u);
+  EXPECT_EQ(platform::ReadLe32(&client_.wins[0][28]), 0u);
+}
+
+TEST_F(TableTurn, QuickDrawHalfASecondAfterAnOfferOfNothing) {
+  platform::WriteLe32(store_.GetTableInfo().data() + 0x6C, 1);
+  view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0));
+  EXPECT_EQ(view_->m_bDiscardShown, 0);
+  log_.calls.clear();
+  Wait(490);
+  EXPECT_FALSE(log_.Has("SetClock:0"));
+  Wait(20);
+  EXPECT_EQ(log_.calls, std::vector<std::string>{"SetClock:0"});
+}
+
+TEST_F(TableTurn, QuickDrawRoomsLetAWinBelowTheMinimumRunOut) {
+  platform::WriteLe32(store_.GetTableInfo().data() + 0x6C, 1);
+  Declare(3, 99);
+  view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0x29));
+  EXPECT_TRUE(log_.Has("SetClock:1"));
+  EXPECT_FALSE(log_.Has("EnableClaimButton:1:1"));
+  // Without the quick-draw word the pung is offered, the win is not.
+  Deal();
+  platform::WriteLe32(store_.GetTableInfo().data() + 0x6C, 0);
+  Declare(3, 99);
+  view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0x29));
+  EXPECT_TRUE(log_.Has("EnableClaimButton:1:1"));
+  EXPECT_TRUE(log_.Has("EnableClaimButton:4:0"));
+}
+
+TEST_F(TableTurn, ADiscardOfATileTheHandLacksChangesNothing) {
+  // The own chair's discard made by the server: a known row that does not hold the tile.
+  CMahjongTileSprite* drawn = view_->m_apHandTiles[OWN][0];
+  view_->OnTileDiscarded(Discard(OWN_CHAIR, 50, 0));
+  EXPECT_EQ(view_->m_apHandTiles[OWN][0], drawn);
+  EXPECT_EQ(view_->m_apLastDiscard[OWN], nullptr);
+  EXPECT_TRUE(log_.calls.empty());
+  // A record too short for the tile word.
+  view_->OnTileDiscarded(PayloadBuilder(84).Word(4, OTHER_CHAIR).Bytes());
+  EXPECT_NE(view_->m_apHandTiles[TOP][0], nullptr);
+}
+
+TEST_F(TableTurn, HandTileEventsTakeOnlyStandingOwnTiles) {
+  CMahjongTileSprite* first = view_->m_apHandTiles[OWN][1];
+  CMahjongTileSprite* second = view_->m_apHandTiles[OWN][2];
+  const auto send = [&](uint32_t id, CMahjongTileSprite* sprite, const InputState* input = nullptr) {
+    EngineEvent ev{view_->GetId(), id, reinterpret_cast<uintptr_t>(sprite), reinterpret_cast<uintptr_t>(input)};
+    return view_->OnHandTileEvent(&ev);
+  };
+  EXPECT_EQ(send(80001119, view_->m_apHandTiles[TOP][1]), 0);
+  second->m_nMeldType = 1;
+  EXPECT_EQ(send(80001119, second), 0);
+  second->m_nMeldType = 0;
+
+  EXPECT_EQ(send(80001119, first), 1);
+  EXPECT_EQ(first->m_bHovered, 1);
+  EXPECT_EQ(send(80001119, first), 0);
+  EXPECT_EQ(send(80001119, second), 1);
+  EXPECT_EQ(first->m_bHovered, 0);
+  EXPECT_EQ(second->m_bHovered, 1);
+
+  InputState still;
+  EXPECT_EQ(send(80001120, second, &still), 0);
+  EXPECT_EQ(second->m_bHovered, 1);
+  InputState moved;
+  moved.dx = 3;
+  EXPECT_EQ(send(80001120, second, &moved), 1);
+  EXPECT_EQ(second->m_bHovered, 0);
+
+  // After the own ready-hand declaration a click plays nothing.
+  view_->m_bTingDeclared[OWN_CHAIR] = 1;
+  EXPECT_EQ(send(80001124, second), 1);
+  EXPECT_TRUE(client_.discards.empty());
+  view_->m_bTingDeclared[OWN_CHAIR] = 0;
+  EXPECT_EQ(send(80001124, second), 1);
+  EXPECT_EQ(client_.discards.size(), 1u);
+}
+
+TEST_F(TableTurn, ANewRoundReturnsEverySpriteAndEmptiesEveryPlace) {
+  view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0x21));
+  view_->ResetForNewRound();
+  for (const auto& row : view_->m_apHandTiles) {
+    for (const CMahjongTileSprite* sprite : row) EXPECT_EQ(sprite, nullptr);
+  }
+  for (const CMahjongTileSprite* sprite : view_->m_apLastDiscard) EXPECT_EQ(sprite, nullptr);
+  for (size_t i = 0; i < dealt_; ++i) EXPECT_EQ(view_->m_apTileSprites[i]->m_nRowKind, table::ROW_FREE) << i;
 }
 
 }  // namespace

@@ -205,6 +205,11 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     // The table is at most 1080 wide: a player's small automatic refill
     // button (48 x 30) at (R - 24 + 1, B - 15 + 5), cut by the screen's edge.
     ExpectButton(after, felt, right - 23, bottom - 10, 48, 30, 20, 8, "refill button");
+    // The table's state shows the recharge button (56 across) at
+    // (R - 28 - 5, T + 75): gold 8 pixels inside its top, felt 4 above it.
+    const int rechargeX = right - 33, rechargeY = top + 75;
+    EXPECT_EQ(Unlike(after, rechargeX - 12, rechargeY - 20, rechargeX + 12, rechargeY - 19, felt, kFeltNoise), 24);
+    EXPECT_EQ(Unlike(after, rechargeX - 12, rechargeY - 32, rechargeX + 12, rechargeY - 31, felt, kFeltNoise), 0);
   }
 
   // Pixels of a row segment that changed from `before` by more than the felt's noise.
