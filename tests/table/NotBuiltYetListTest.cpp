@@ -132,7 +132,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::LayoutPhaseButtons", [&] { view.CDuoTableView::LayoutPhaseButtons(); }},
       {"CDuoTableView::PlaceWindLabels", [&] { view.CDuoTableView::PlaceWindLabels(); }},
       {"CDuoTableView::ShowWindLabels", [&] { view.CDuoTableView::ShowWindLabels(0); }},
-      {"CDuoTableView::ToggleSettingsBoard", [&] { view.CDuoTableView::ToggleSettingsBoard(); }},
       {"CDuoTableView::CloseResultPanel", [&] { view.CDuoTableView::CloseResultPanel(); }},
       {"CDuoTableView::ContinueAfterResult", [&] { view.CDuoTableView::ContinueAfterResult(); }},
       {"CDuoTableView::ShowSubsidyButton", [&] { view.CDuoTableView::ShowSubsidyButton(0); }},

@@ -1,0 +1,23 @@
+#include "panels/TablePanels.h"
+
+#include <memory>
+
+#include "panels/CGameSettingsBoard.h"
+#include "panels/CMahjongSlider.h"
+#include "shell/DuoApp.h"
+
+namespace panels {
+
+table::CSlider* TablePanels::MakeSlider() { return new CMahjongSlider; }
+
+CEngineBlock* TablePanels::MakeSettingsBoard() {
+  return new CGameSettingsBoard(app_.Settings(), [this] { return app_.SaveGameSettings(); });
+}
+
+void InstallTablePanels(shell::CDuoApp& app) {
+  static std::unique_ptr<TablePanels> panels;
+  panels = std::make_unique<TablePanels>(app);
+  table::InstallTablePanelMaker(panels.get());
+}
+
+}  // namespace panels

@@ -1,0 +1,80 @@
+// The view's panels from the side panels' maker: the settings board made
+// hidden when the view is built and toggled by the frame's settings event at
+// the panels' depth in the middle of the view's area; no maker, no board.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/scene/CEngineBlock.h"
+#include "table/CDuoGameData.h"
+#include "table/CDuoTableView.h"
+#include "table/TablePanels.h"
+#include "tests/support/HeadlessEngine.h"
+#include "tests/table/StandInPanels.h"
+#include "tests/table/TableFixtures.h"
+
+namespace tabletest {
+namespace {
+
+struct TableWithPanels {
+  explicit TableWithPanels(table::ITablePanels* maker) {
+    table::InstallTablePanelMaker(maker);
+    view = new table::CDuoTableView(table::DuoTableLinks{&app, nullptr, nullptr, &store});
+    engine.objects->AddObject(view, engine.root);
+    const EngineRect area{100, 50, 900, 650};
+    view->SetAreaRect(&area);
+  }
+  ~TableWithPanels() { table::InstallTablePanelMaker(nullptr); }
+  void OpenSettings() {
+    EngineEvent open{view->GetId(), table::CMahjongTableView::EVENT_OPEN_SETTINGS, 0, 0};
+    view->HandleEvent(&open);
+  }
+
+  HeadlessEngine engine{1024, 768};
+  TableApp app;
+  table::CDuoGameData store{app};
+  table::CDuoTableView* view = nullptr;
+};
+
+TEST(TablePanelMakerTest, TheSettingsEventTogglesTheBoardInTheMiddleOfTheArea) {
+  StandInPanels panels;
+  TableWithPanels table(&panels);
+  ASSERT_EQ(panels.boards.size(), 1u);
+  CEngineBlock* board = panels.boards[0];
+  EXPECT_TRUE(board->IsRegistered());
+  EXPECT_EQ(board->IsShown(), 0);
+  table.OpenSettings();
+  EXPECT_NE(board->IsShown(), 0);
+  EXPECT_DOUBLE_EQ(board->GetZ(), 80000);
+  EXPECT_DOUBLE_EQ(board->GetX(), 500);
+  EXPECT_DOUBLE_EQ(board->GetY(), 350);
+  table.OpenSettings();
+  EXPECT_EQ(board->IsShown(), 0);
+}
+
+TEST(TablePanelMakerTest, TheVolumeSlidersStartAtHalfAndTheirChangesSetTheVolumes) {
+  StandInPanels panels;
+  TableWithPanels table(&panels);
+  ASSERT_EQ(panels.sliders.size(), 2u);
+  EXPECT_EQ(table.view->m_pMusicSlider, panels.sliders[0]);
+  EXPECT_EQ(table.view->m_pSoundSlider, panels.sliders[1]);
+  for (ValueSlider* slider : panels.sliders) {
+    EXPECT_EQ(slider->GetValue(), 50);
+    EXPECT_TRUE(slider->IsEnabled());
+  }
+  panels.sliders[0]->SetValue(30);
+  panels.sliders[0]->NotifyChange();
+  EXPECT_FLOAT_EQ(table.view->m_fMusicVolume, 0.30f);
+  panels.sliders[1]->SetValue(90);
+  panels.sliders[1]->NotifyChange();
+  EXPECT_FLOAT_EQ(table.view->m_fSoundVolume, 0.90f);
+}
+
+TEST(TablePanelMakerTest, WithoutAMakerThereAreNoSlidersAndTheSettingsEventDoesNothing) {
+  TableWithPanels table(nullptr);
+  EXPECT_EQ(table.view->m_pMusicSlider, nullptr);
+  table.OpenSettings();
+}
+
+}  // namespace
+}  // namespace tabletest
