@@ -70,28 +70,6 @@ int PungsOf(const FanScoring& s, bool (*shapeTest)(TileShape)) {
     return CountUnits(s, [&](const WinUnit& u) { return IsPungOrKong(u) && shapeTest(u.places[0]); });
 }
 
-// Colours (shape / 10) shown by the tiles of every unit, as a bit set.
-unsigned ColoursOfUnits(const FanScoring& s) {
-    unsigned colours = 0;
-    for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
-        for (int32_t place : u->places) {
-            if (place > 0) colours |= 1u << std::min(SuitOf(place), 31);
-        }
-    }
-    return colours;
-}
-
-// Per suit (0-2), a bit per first face of the chow units.
-std::array<unsigned, 3> ChowStartsBySuit(const FanScoring& s) {
-    std::array<unsigned, 3> starts{};
-    for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
-        if (u->kind == UNIT_RUN && IsSuit(u->places[0]) && SuitOf(u->places[0]) < 3) {
-            starts[SuitOf(u->places[0])] |= 1u << Face(u->places[0]);
-        }
-    }
-    return starts;
-}
-
 bool HasFaces(unsigned set, std::initializer_list<int> faces) {
     for (int f : faces) {
         if (!(set & (1u << f))) return false;
@@ -185,12 +163,13 @@ ChowHolding ConcealedChowsHolding(const FanScoring& s) {
 // ---- the tests: each answers the count it found (0 = no match) ----
 
 int BigFourWinds(const FanScoring& s, FanRow&) {
+    if (!s.honourUnit) return 0;
     int n = CountUnits(s, [](const WinUnit& u) {
         return IsWind(u.places[0]) && IsHonourOrJokerFacePung(u, TILE_NONE, TILE_NONE, DUO_TILESET_FLAGS);
     });
     return n >= 4;
 }
-int BigThreeDragons(const FanScoring& s, FanRow&) { return PungsOf(s, IsDragon) >= 3; }
+int BigThreeDragons(const FanScoring& s, FanRow&) { return s.honourUnit && PungsOf(s, IsDragon) >= 3; }
 
 int NineGates(const FanScoring& s, FanRow&) {
     if (s.view.HasMelds() || std::popcount(s.unitColours) != 1) return 0;
@@ -233,16 +212,19 @@ int DragonSevenPairs(const FanScoring& s, FanRow&) {
 }
 
 int LittleFourWinds(const FanScoring& s, FanRow&) {
+    if (!s.honourUnit) return 0;
     bool shape = AllUnits(s, [](const WinUnit& u) {
         return u.kind == UNIT_PUNG || (u.kind == UNIT_PAIR && IsWind(u.places[0]));
     });
     return shape && CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_PUNG && IsWind(u.places[0]); }) >= 3;
 }
 int LittleThreeDragons(const FanScoring& s, FanRow&) {
+    if (!s.honourUnit) return 0;
     bool pairs = AllUnits(s, [](const WinUnit& u) { return u.kind != UNIT_PAIR || IsDragon(u.places[0]); });
     return pairs && PungsOf(s, IsDragon) >= 2;
 }
 int AllHonours(const FanScoring& s, FanRow&) {
+    if (s.unitCount > 0 && !s.honourUnit) return 0;
     return AllUnits(s, [](const WinUnit& u) {
         return (IsPungOrKong(u) || u.kind == UNIT_PAIR) && IsHonour(u.places[0]);
     });
@@ -276,6 +258,7 @@ int QuadrupleChow(const FanScoring& s, FanRow& row) {
         }
         return 0;
     }
+    if (s.runUnits < 4) return 0;
     for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
         if (u->kind != UNIT_RUN) continue;
         TileShape first = u->places[0];
@@ -287,13 +270,13 @@ int QuadrupleChow(const FanScoring& s, FanRow& row) {
 int HeavenlyHand(const FanScoring& s, FanRow&) { return !s.view.tableHasMeldOrDiscard && s.view.isBanker; }
 
 int FourShiftedPungs(const FanScoring& s, FanRow&) {
-    if (s.view.chows.count != 0) return 0;
+    if (s.view.chows.count != 0 || s.pungUnits < 4) return 0;
     if (CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_RUN && IsSuit(u.places[0]); }) != 0) return 0;
     return AnySuitHasRun(PungFacesBySuit(s), 1, 6, 1, 4);
 }
 
 int FourShiftedChows(const FanScoring& s, FanRow&) {
-    if (s.view.pungs.count + s.view.KongCount() != 0) return 0;
+    if (s.view.pungs.count + s.view.KongCount() != 0 || s.runUnits < 4) return 0;
     if (!AllUnits(s, [](const WinUnit& u) { return u.kind == UNIT_RUN || u.kind == UNIT_PAIR; })) return 0;
     const auto& starts = s.chowStarts;
     if (AnySuitHasRun(starts, 1, 4, 1, 4)) return 1;
@@ -313,6 +296,7 @@ int HeavenlyReady(const FanScoring& s, FanRow&) {
 }
 
 int TerminalsAndHonours(const FanScoring& s, FanRow&) {
+    if (!s.honourUnit) return 0;
     bool all = AllUnits(s, [](const WinUnit& u) {
         return (IsPungOrKong(u) || u.kind == UNIT_PAIR) && (IsHonour(u.places[0]) || IsTerminal(u.places[0]));
     });
@@ -334,7 +318,7 @@ int HalfFlush(const FanScoring& s, FanRow&) {
 
 int TripleChow(const FanScoring& s, FanRow&) {
     const DuoFanView& v = s.view;
-    if (v.pungs.count + v.exposedKongs.count + v.concealedKongs.count > 1) return 0;
+    if (v.pungs.count + v.exposedKongs.count + v.concealedKongs.count > 1 || s.runUnits < 3) return 0;
     for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
         if (u->kind != UNIT_RUN) continue;
         TileShape first = u->places[0];
@@ -344,6 +328,7 @@ int TripleChow(const FanScoring& s, FanRow&) {
 }
 
 int ThreeShiftedPungs(const FanScoring& s, FanRow&) {
+    if (s.pungUnits < 3) return 0;
     bool regular = AllUnits(s, [](const WinUnit& u) {
         return u.kind == UNIT_RUN || u.kind == UNIT_PUNG || u.kind == UNIT_PAIR || u.kind == UNIT_FOUR;
     });
@@ -352,7 +337,7 @@ int ThreeShiftedPungs(const FanScoring& s, FanRow&) {
 }
 
 int BigThreeWinds(const FanScoring& s, FanRow&) {
-    return CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_PUNG && IsWind(u.places[0]); }) >= 3;
+    return s.honourUnit && CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_PUNG && IsWind(u.places[0]); }) >= 3;
 }
 
 int HumanHand(const FanScoring& s, FanRow&) {
@@ -362,6 +347,7 @@ int HumanHand(const FanScoring& s, FanRow&) {
 }
 
 int PureStraight(const FanScoring& s, FanRow&) {
+    if (s.runUnits < 3) return 0;  // nine faces take three chows
     unsigned faces[3] = {};
     for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
         if (u->kind != UNIT_RUN) continue;
@@ -373,6 +359,7 @@ int PureStraight(const FanScoring& s, FanRow&) {
 }
 
 int ThreeShiftedChows(const FanScoring& s, FanRow&) {
+    if (s.runUnits < 3) return 0;
     const auto& starts = s.chowStarts;
     return AnySuitHasRun(starts, 1, 5, 1, 3) || AnySuitHasRun(starts, 1, 3, 2, 3);
 }
@@ -408,9 +395,9 @@ int MeldedHand(const FanScoring& s, FanRow&) {
 int TwoConcealedKongs(const FanScoring& s, FanRow&) {
     return s.fourTileUnits - s.view.exposedKongs.count - s.view.addedKongs.count == 2;
 }
-int TwoDragonPungs(const FanScoring& s, FanRow&) { return PungsOf(s, IsDragon) == 2; }
+int TwoDragonPungs(const FanScoring& s, FanRow&) { return s.honourUnit && PungsOf(s, IsDragon) == 2; }
 int LittleThreeWinds(const FanScoring& s, FanRow&) {
-    return PungsOf(s, IsWind) == 2 &&
+    return s.honourUnit && PungsOf(s, IsWind) == 2 &&
            CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_PAIR && IsWind(u.places[0]); }) == 1;
 }
 int OutsideHand(const FanScoring& s, FanRow&) {
@@ -437,14 +424,16 @@ int LastOfKind(const FanScoring& s, FanRow&) {
 }
 
 int DragonPung(const FanScoring& s, FanRow&) {
-    return CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_PUNG && IsDragon(u.places[0]); }) >= 1;
+    return s.honourUnit && CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_PUNG && IsDragon(u.places[0]); }) >= 1;
 }
 int PrevalentWind(const FanScoring& s, FanRow&) {
     TileShape wind = s.view.prevailingWind;
+    if (!s.honourUnit && IsHonour(wind)) return 0;
     return CountUnits(s, [&](const WinUnit& u) { return IsPungOrKong(u) && u.places[0] == wind; }) >= 1;
 }
 int SeatWind(const FanScoring& s, FanRow&) {
     TileShape wind = s.view.seatWind;
+    if (!s.honourUnit && IsHonour(wind)) return 0;
     return CountUnits(s, [&](const WinUnit& u) { return IsPungOrKong(u) && u.places[0] == wind; }) >= 1;
 }
 int ConcealedHand(const FanScoring& s, FanRow&) {
@@ -459,9 +448,22 @@ int AllChows(const FanScoring& s, FanRow&) {
 
 // Kinds of tile held four times in the hand, the exposed pungs and chows, and
 // the winning tile unless it was drawn (kongs do not count).
+int KindsHeldFourTimes(const ShapeHistogram& held) {
+    int n = 0;
+    for (int shape = 1; shape <= 49; ++shape) n += held[shape] == 4;
+    return n;
+}
+
 int TileHog(const FanScoring& s, FanRow&) {
-    ShapeHistogram held = WidenCounts(s.view.hand);
-    for (const DuoMeldList* list : {&s.view.pungs, &s.view.chows}) {
+    // Without kongs and with every pung standing, that is the full hand.
+    const DuoFanView& v = s.view;
+    const bool noKongs = v.exposedKongs.begin() == v.exposedKongs.end() &&
+                         v.concealedKongs.begin() == v.concealedKongs.end() &&
+                         v.addedKongs.begin() == v.addedKongs.end();
+    if (noKongs && std::all_of(v.pungs.begin(), v.pungs.end(), [](const DuoMeld& m) { return m.open != 0; }))
+        return KindsHeldFourTimes(s.full);
+    ShapeHistogram held = WidenCounts(v.hand);
+    for (const DuoMeldList* list : {&v.pungs, &v.chows}) {
         for (const DuoMeld& meld : *list) {
             for (int p = 0; p < 3; ++p) {
                 if (meld.shapes[p] > 0 && meld.shapes[p] < SHAPE_SLOTS) ++held[meld.shapes[p]];
@@ -469,9 +471,7 @@ int TileHog(const FanScoring& s, FanRow&) {
         }
     }
     if (!(s.context & WIN_SELF_DRAWN) && s.tileShape > 0 && s.tileShape < SHAPE_SLOTS) ++held[s.tileShape];
-    int n = 0;
-    for (int shape = 1; shape <= 49; ++shape) n += held[shape] == 4;
-    return n;
+    return KindsHeldFourTimes(held);
 }
 
 int TwoConcealedPungs(const FanScoring& s, FanRow&) { return s.concealedPungs >= 2; }
@@ -484,6 +484,7 @@ int AllSimples(const FanScoring& s, FanRow&) {
 }
 
 int PureDoubleChow(const FanScoring& s, FanRow&) {
+    if (s.runUnits < 2) return 0;
     int n = 0;
     uint64_t seen = 0;
     for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
@@ -505,15 +506,17 @@ int ShortStraight(const FanScoring& s, FanRow& row) {
         }
         return AnySuitHasRun(faces, 1, 4, 1, 6);
     }
-    return AnySuitHasRun(s.chowStarts, 1, 4, 3, 2);
+    return s.runUnits >= 2 && AnySuitHasRun(s.chowStarts, 1, 4, 3, 2);
 }
 
 int TwoTerminalChows(const FanScoring& s, FanRow&) {
+    if (s.runUnits < 2) return 0;
     const auto& starts = s.chowStarts;
     return std::any_of(starts.begin(), starts.end(), [](unsigned set) { return HasFaces(set, {1, 7}); });
 }
 
 int TerminalPung(const FanScoring& s, FanRow&) {
+    if (s.pungUnits == 0) return 0;
     TileShape prevailing = s.view.prevailingWind;
     return CountUnits(s, [&](const WinUnit& u) {
         TileShape t = u.places[0];
@@ -530,13 +533,13 @@ int NoHonours(const FanScoring& s, FanRow&) {
 }
 
 int EdgeWait(const FanScoring& s, FanRow&) {
-    if (!IsSuit(s.tileShape) || (Face(s.tileShape) != 3 && Face(s.tileShape) != 7)) return 0;
+    if (s.runUnits == 0 || !IsSuit(s.tileShape) || (Face(s.tileShape) != 3 && Face(s.tileShape) != 7)) return 0;
     ChowHolding h = ConcealedChowsHolding(s);
     int edge = Face(s.tileShape) == 3 ? h.at[2] : h.at[0];
     return h.holding >= 1 && edge == h.holding;
 }
 int ClosedWait(const FanScoring& s, FanRow&) {
-    if (!IsSuit(s.tileShape)) return 0;
+    if (s.runUnits == 0 || !IsSuit(s.tileShape)) return 0;
     ChowHolding h = ConcealedChowsHolding(s);
     return h.holding >= 1 && h.at[1] == h.holding;
 }
@@ -662,10 +665,25 @@ FanScoring::FanScoring(const DuoFanView& view, const WinDetail& detail, TileId t
       unitCount(std::clamp(detail.unitCount, 0, WIN_UNIT_SLOTS)) {
     BuildFullHistogram(view, full, MELD_MASK_ALL);
     if (!(context & WIN_SELF_DRAWN) && tileShape > 0 && tileShape < SHAPE_SLOTS) ++full[tileShape];
-    concealedPungs = CountUnits(*this, IsPungOrKong) - view.pungs.count - view.exposedKongs.count;
-    unitColours = ColoursOfUnits(*this);
-    chowStarts = ChowStartsBySuit(*this);
-    fourTileUnits = CountFourTileUnits(detail);
+    // What the tests share, gathered in one pass over the units.
+    unitColours = 0;
+    chowStarts = {};
+    fourTileUnits = 0;
+    runUnits = 0;
+    pungUnits = 0;
+    honourUnit = false;
+    for (const WinUnit* u = UnitsBegin(*this); u != UnitsEnd(*this); ++u) {
+        const TileShape first = u->places[0];
+        for (int32_t place : u->places) {
+            if (place > 0) unitColours |= 1u << std::min(SuitOf(place), 31);
+        }
+        if (u->kind == UNIT_RUN && IsSuit(first) && SuitOf(first) < 3) chowStarts[SuitOf(first)] |= 1u << Face(first);
+        fourTileUnits += u->kind == UNIT_FOUR;
+        runUnits += u->kind == UNIT_RUN;
+        pungUnits += IsPungOrKong(*u);
+        honourUnit |= IsHonour(first);
+    }
+    concealedPungs = pungUnits - view.pungs.count - view.exposedKongs.count;
 }
 
 int ScoreSevenPairsKind(const FanScoring& scoring, FanRow& row) {

@@ -104,6 +104,11 @@ struct FanScoring {
     std::array<unsigned, 3> chowStarts;  // per suit, a bit per first face of the chow units
     int fourTileUnits;                   // CountFourTileUnits(detail)
     int unitCount;                       // detail.unitCount within 0-WIN_UNIT_SLOTS
+    // What most tests need before they look further: the chow units, the
+    // pung and four units, and whether a unit starts on an honour (31-37).
+    int runUnits;
+    int pungUnits;
+    bool honourUnit;
 
     FanScoring(const DuoFanView& view, const WinDetail& detail, TileId tile, uint32_t context, int assume);
 };

@@ -74,12 +74,20 @@ private:
         for (TileShape s : members) {
             if (s != JOKER) PutBack(s);
         }
-        SetPair(saved[0], saved[1], &pools_[0], &pools_[1]);
+        pools_[0] = saved[0];
+        pools_[1] = saved[1];
         return result;
     }
 
     int ScoreComplete() {
-        WinDetail split = working_;
+        // The split starts as the working split. Only its units are ever
+        // written (its other words stay clear), so it is built from a clear
+        // detail and the units: a copy of the whole detail had to wait for the
+        // unit just written to reach the cache.
+        WinDetail split;
+        ClearWinDetail(split);
+        split.unitCount = working_.unitCount;
+        for (int i = 0; i < WIN_UNIT_SLOTS; ++i) split.units[i] = working_.units[i];
         int score = scorer_.ScoreSplit(split);
         if (score > bestScore_) {
             bestScore_ = score;

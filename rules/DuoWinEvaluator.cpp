@@ -46,11 +46,18 @@ const std::array<TileId, 72>& DuoWinEvaluator::DuoTileSet() {
 }
 
 int DuoWinEvaluator::ScoreSplit(WinDetail& split) {
+    // The row keeps the best split's entries until another split is scored
+    // into it: most hands split one way only, and their row is never copied.
+    if (rowHoldsBest_) {
+        bestRow_ = row_;
+        rowHoldsBest_ = false;
+    }
     const int total = CountFans(view_, scoringTile_, split, scoringContext_, row_, rules_.totals);
     // The search keeps the first split of the highest total above 0, as here.
     if (total > bestTotal_) {
         bestTotal_ = total;
-        bestRow_ = row_;
+        rowHoldsBest_ = true;
+        std::copy_n(FanTiers(split), FAN_TIER_COUNT, bestTiers_);
     }
     return total;
 }
@@ -77,6 +84,7 @@ int DuoWinEvaluator::FindForm(const ShapeHistogram& hand, TileId tile, WinDetail
     scoringTile_ = tile;
     scoringContext_ = context;
     bestTotal_ = 0;
+    rowHoldsBest_ = false;
     keptFromSearch_ = CheckRegularWin(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, out, context,
                                       *this, rules_.stopScore) > 0;
     return keptFromSearch_;
@@ -85,10 +93,13 @@ int DuoWinEvaluator::FindForm(const ShapeHistogram& hand, TileId tile, WinDetail
 int DuoWinEvaluator::ScoreKeptSplit(WinDetail& split, TileId tile, uint32_t context) {
     // Scoring the search's best split again gives what its scoring gave, unless
     // the split would now gain melds (fewer than five units) or the flag words
-    // lent to it carry the seven-pairs bit: then it is scored anew.
+    // lent to it carry the seven-pairs bit: then it is scored anew. Both
+    // scorings start from clear tier words (the search scores a copy of its
+    // clear working split, and the kept split comes back with them clear and
+    // is lent none), so the tier words the search gave it are its sums.
     if (keptFromSearch_ && split.unitCount >= 5 && !(split.formBits & WINRULE_SEVEN_PAIRS)) {
-        row_ = bestRow_;
-        SumFanTiers(row_, split);
+        if (!rowHoldsBest_) row_ = bestRow_;
+        std::copy_n(bestTiers_, FAN_TIER_COUNT, FanTiers(split));
         return bestTotal_;
     }
     return CountFans(view_, tile, split, context, row_, rules_.totals);
@@ -155,10 +166,10 @@ int DuoWinEvaluator::EvaluateWin(TileId tile, WinDetail& detail, uint32_t contex
     ClearWinDetail(working);
     if (!FindForm(HandFor(tile, context), tile, working, context)) return 0;
     // The caller's detail lends its flag words only: its tier words belong to
-    // an earlier scoring and must not be counted again.
-    WinDetail flags = detail;
-    ClearFanTiers(flags);
-    MergeWinDetails(working, flags);
+    // an earlier scoring and must not be counted again. The found form's tier
+    // words are clear, so after the merge they are cleared again.
+    MergeWinDetails(working, detail);
+    ClearFanTiers(working);
     int total = ScoreKeptSplit(working, tile, context);
     if (total < rules_.minimumFans || total <= 0) return 0;
     detail = working;

@@ -89,7 +89,9 @@ private:
     // The search's best split as scored: FindForm kept it when keptFromSearch_.
     bool keptFromSearch_ = false;
     int bestTotal_ = 0;
+    bool rowHoldsBest_ = false;  // row_ holds the best split's entries, bestRow_ may not
     FanRow bestRow_;
+    int32_t bestTiers_[FAN_TIER_COUNT];  // the tier words the best split was given
 };
 
 }  // namespace rules

@@ -6,7 +6,6 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CImageFontText.h"
-#include "engine/controls/CProgressBar.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineCursor.h"
 #include "engine/scene/CEngineImage.h"
@@ -21,6 +20,7 @@
 #include "table/CGameResultPanel.h"
 #include "table/CDuoRequestClient.h"
 #include "table/NotBuiltYet.h"
+#include "table/TablePanels.h"
 
 namespace table {
 
@@ -199,20 +199,18 @@ void CDuoTableView::CreateToolbar() {
   m_pVolumePanel->BindEvent(EVENT_FOCUS_LOST, &left);
   m_pVolumePanel->AddChild(m_pBtnMusicSwitch, CHILD_LINK_FOLLOW_ALL);
   m_pVolumePanel->AddChild(m_pBtnSoundSwitch, CHILD_LINK_FOLLOW_ALL);
-  m_pMusicSlider = CreateVolumeSlider(MUSIC_SLIDER_X);
-  m_pSoundSlider = CreateVolumeSlider(SOUND_SLIDER_X);
+  m_pMusicSlider = CreateVolumeSlider(MUSIC_SLIDER_X, EVENT_MUSIC_SLIDER);
+  m_pSoundSlider = CreateVolumeSlider(SOUND_SLIDER_X, EVENT_SOUND_SLIDER);
 }
 
-CProgressBar* CDuoTableView::CreateVolumeSlider(int32_t x) {
-  auto* slider = new CProgressBar;
+CSlider* CDuoTableView::CreateVolumeSlider(int32_t x, uint32_t changeEvent) {
+  ITablePanels* maker = GetTablePanelMaker();
+  if (maker == nullptr || m_pVolumePanel == nullptr) return nullptr;
+  CSlider* slider = maker->MakeSlider();
+  if (slider == nullptr) return nullptr;
   AddObject(slider);
-  ImagePlacement track;
-  ImagePlacement bar;
-  GetImage(&track, "slider_bk", 0);
-  GetImage(&bar, "slider_bar", 0);
-  // The volume as a bar over its track; the draggable slider with its change
-  // events comes with the table's panels.
-  slider->Create(track, bar, 1.0);
+  const EngineEvent change{GetId(), changeEvent, 0, 0};
+  slider->Create("slider_bk", "slider_bar", 1, &change, SLIDER_START_VALUE, 1);
   slider->SetZ(SKILL_BAR_DEPTH);
   slider->SetPosition(m_pVolumePanel->GetLeft() + x, m_pVolumePanel->GetTop() + SLIDER_Y);
   m_pVolumePanel->AddChild(slider, CHILD_LINK_FOLLOW_ALL);

@@ -6,6 +6,7 @@
 // activity widgets. The frame's factory makes the one instance.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -119,8 +120,16 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   static constexpr uint32_t EVENT_EXCHANGE = 80001172;
   static constexpr uint32_t EVENT_KEEP_TILES = 80001173;
   static constexpr uint32_t EVENT_WIN_HINT_WIN = 80001174;
+  static constexpr uint32_t EVENT_WIN_TILES_FOLD = 80001177;
+  static constexpr uint32_t EVENT_WIN_TILES_UNFOLD = 80001178;
+  static constexpr uint32_t EVENT_EXCHANGE_SORTED = 80001179;
   static constexpr uint32_t EVENT_FLOWER_SHOWN = 80001183;
   static constexpr uint32_t EVENT_CHOW_OPTION = 80001184;
+  static constexpr uint32_t EVENT_CHOW_OPTION_ENTER = 80001185;
+  static constexpr uint32_t EVENT_CHOW_OPTION_LEAVE = 80001186;
+  static constexpr uint32_t EVENT_KONG_OPTION = 80001187;
+  static constexpr uint32_t EVENT_KONG_OPTION_ENTER = 80001188;
+  static constexpr uint32_t EVENT_KONG_OPTION_LEAVE = 80001189;
   static constexpr uint32_t EVENT_EXCHANGE_FEE = 80001190;
   static constexpr uint32_t EVENT_TING_ANIMATION = 80001191;
   static constexpr uint32_t EVENT_DISCARDED = 80001192;
@@ -147,6 +156,7 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   static constexpr int32_t MUSIC_SLIDER_X = 42;
   static constexpr int32_t SOUND_SLIDER_X = 119;
   static constexpr int32_t SLIDER_Y = 117;
+  static constexpr int32_t SLIDER_START_VALUE = 50;
   void CreateTileSprites() override;
   void CreatePlayerBoards(int chairs) override;
   void CreateActionButtons() override;
@@ -156,7 +166,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void LoadAiWeights() override;
   // A button that sends the event to the view, without a tool tip.
   CImageButton* CreateViewButton(const char* skinName, uint32_t eventId, bool handCursor, uint32_t imageFlags);
-  CProgressBar* CreateVolumeSlider(int32_t x);
+  // Null without the side panels' maker.
+  CSlider* CreateVolumeSlider(int32_t x, uint32_t changeEvent);
   // The ten-round lottery board with its buttons, images and digits.
   void CreateLotteryGroup();
   void CreateRankingGroup();
@@ -260,6 +271,13 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   // 0 when the click is refused.
   virtual int32_t OnExchangeTileClicked(CMahjongTileSprite* sprite);
   virtual void ShowBoardFlower(int32_t chair, int32_t tile);
+  // The own re-sort after the own exchange: the raised tiles go down and the hand is sorted.
+  virtual void OnExchangeSorted(int32_t exchanged, int32_t chair);
+  // The pointer on an option box raises the own tiles it would use, and lowers them again.
+  virtual void MarkChowOption(uintptr_t index, bool on);
+  virtual void MarkKongOption(uintptr_t index, bool on);
+  virtual void ChooseKongOption(int32_t tile);
+  void MarkOwnTiles(const std::function<bool(const CMahjongTileSprite&)>& marked, bool on);
   bool IsTingDeclared(int32_t chair) const;
   bool IsFemale(int32_t chair) const;
   void PlayVoice(int seat, const char* name) override;

@@ -21,7 +21,6 @@
 class CImageButton;
 class CEngineImage;
 class CEngineSprite;
-class CProgressBar;
 struct EnginePoint;
 struct InputState;
 
@@ -33,6 +32,7 @@ namespace table {
 
 class IGameData;
 class CMahjongTileSprite;
+class CSlider;
 class CMahjongDigits;
 class CMahjongPlayerBoard;
 
@@ -531,8 +531,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   CEngineSprite* m_pGameInfoSmall = nullptr;
   CEngineSprite* m_pSkillPanel = nullptr;
   CEngineSprite* m_pVolumePanel = nullptr;
-  CProgressBar* m_pMusicSlider = nullptr;
-  CProgressBar* m_pSoundSlider = nullptr;
+  CSlider* m_pMusicSlider = nullptr;
+  CSlider* m_pSoundSlider = nullptr;
   std::array<CMahjongTileSprite*, POOL_SIZE> m_apTileSprites{};
   std::array<CMahjongTileSprite*, POOL_SIZE> m_apWallTiles{};
   std::array<std::array<CMahjongTileSprite*, HAND_PLACES>, SEATS> m_apHandTiles{};

@@ -1,14 +1,17 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <cstdio>
 #include <string>
 
+#include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "net/GameAppServices.h"
 #include "platform/LittleEndian.h"
+#include "rules/TileModel.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
@@ -66,6 +69,29 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
     case EVENT_WIN_HINT_WIN:
       ShowWinHint(0);
       OnWinButton();
+      return 1;
+    case EVENT_WIN_TILES_FOLD:
+      if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Hide();
+      ShowWinningTiles(0, -1);
+      return 1;
+    case EVENT_WIN_TILES_UNFOLD:
+      if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Show();
+      HideWinningTilePanel();
+      return 1;
+    case EVENT_EXCHANGE_SORTED:
+      OnExchangeSorted(int32_t(ev->param1), int32_t(ev->param2));
+      return 1;
+    case EVENT_CHOW_OPTION_ENTER:
+    case EVENT_CHOW_OPTION_LEAVE:
+      MarkChowOption(ev->param1, ev->eventId == EVENT_CHOW_OPTION_ENTER);
+      return 1;
+    case EVENT_KONG_OPTION:
+      HideTingHints(1);
+      ChooseKongOption(int32_t(ev->param1));
+      return 1;
+    case EVENT_KONG_OPTION_ENTER:
+    case EVENT_KONG_OPTION_LEAVE:
+      MarkKongOption(ev->param1, ev->eventId == EVENT_KONG_OPTION_ENTER);
       return 1;
     case EVENT_FLOWER_SHOWN:
       ShowBoardFlower(int32_t(ev->param1), int32_t(ev->param2));
@@ -217,6 +243,69 @@ int32_t CDuoTableView::OnExchangeTileClicked(CMahjongTileSprite* sprite) {
   sprite->Relayout();
   UpdateExchangeFee();
   return 1;
+}
+
+// --- the exchange's end and the chow and kong option boxes
+
+void CDuoTableView::OnExchangeSorted(int32_t exchanged, int32_t chair) {
+  if (chair != OwnChair()) return;
+  if (exchanged > 0) {
+    for (CMahjongTileSprite* sprite : m_apHandTiles[OWN_SEAT]) {
+      if (sprite != nullptr) sprite->m_bSelected = 0;
+    }
+    AnimateSortHand();
+  }
+  m_bExchangeSorting = 0;
+}
+
+void CDuoTableView::MarkOwnTiles(const std::function<bool(const CMahjongTileSprite&)>& marked, bool on) {
+  auto& row = m_apHandTiles[OWN_SEAT];
+  for (int place = 0; place < GetHandTileCount(); ++place) {
+    CMahjongTileSprite* sprite = row[size_t(place)];
+    if (sprite == nullptr || !marked(*sprite)) continue;
+    sprite->m_bSelected = on ? 1 : 0;
+    sprite->Relayout();
+  }
+}
+
+void CDuoTableView::MarkChowOption(uintptr_t index, bool on) {
+  // The option index comes back from the box's own binding; one outside the strip is ignored.
+  if (index >= m_apChowOptionBoxes.size()) return;
+  if (CEngineImage* box = m_apChowOptionBoxes[index]) {
+    box->SelectFrame(on ? 1 : 0);
+    box->Invalidate();
+  }
+  const int32_t first = m_ChowOptions[2 * index];
+  const int32_t second = m_ChowOptions[2 * index + 1];
+  MarkOwnTiles([&](const CMahjongTileSprite& s) { return s.m_nTileId == first || s.m_nTileId == second; }, on);
+}
+
+void CDuoTableView::MarkKongOption(uintptr_t index, bool on) {
+  if (index >= m_apKongOptionBoxes.size()) return;
+  if (CEngineImage* box = m_apKongOptionBoxes[index]) {
+    box->SelectFrame(on ? 1 : 0);
+    box->Invalidate();
+  }
+  const uint32_t flags = GetTileSetFlags();
+  const int32_t shape = rules::GetTileShape(m_aKongOptionTiles[index], flags);
+  // Leaving a box lowers every tile of the hand.
+  MarkOwnTiles([&](const CMahjongTileSprite& s) { return !on || rules::GetTileShape(s.m_nTileId, flags) == shape; },
+               on);
+}
+
+void CDuoTableView::ChooseKongOption(int32_t tile) {
+  // A pung of the tile's shape in the row becomes an added kong; otherwise the kong is concealed.
+  const uint32_t flags = GetTileSetFlags();
+  const int32_t shape = rules::GetTileShape(tile, flags);
+  const auto& row = m_apHandTiles[OWN_SEAT];
+  const bool pung = std::any_of(row.begin(), row.begin() + std::min(GetHandRowSize(), HAND_PLACES), [&](auto* s) {
+    return s != nullptr && s->m_nMeldType == 1 && rules::GetTileShape(s->m_nTileId, flags) == shape;
+  });
+  if (pung) {
+    DeclareAddedKong(tile);
+  } else {
+    DeclareConcealedKong(tile);
+  }
 }
 
 // --- boards and voices

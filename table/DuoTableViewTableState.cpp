@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/controls/CImageButton.h"
-#include "engine/controls/CProgressBar.h"
 #include "engine/media/MusicModule.h"
 #include "engine/scene/CEngineSprite.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
 #include "table/NotBuiltYet.h"
+#include "table/TablePanels.h"
 
 namespace table {
 
@@ -26,11 +26,6 @@ constexpr double EFFECT_VOLUME_FACTOR = 2.0;
 constexpr double SKILL_BAR_SPEED = 10.0;
 constexpr double SKILL_BAR_ACCELERATION = 1.0;
 constexpr int32_t SKILL_BAR_RISE = 60;
-
-// A slider's position as a setting, 0-100.
-int SliderPercent(const CProgressBar& slider) {
-  return static_cast<int>(std::lround(std::clamp(slider.GetValue(), 0.0, 1.0) * 100.0));
-}
 
 }  // namespace
 
@@ -87,14 +82,14 @@ void CDuoTableView::ToggleVolumePanel() {
     m_pVolumePanel->Show();
   }
   if (duoLinks_.app != nullptr) {
-    if (m_pMusicSlider != nullptr) m_pMusicSlider->SetValue(duoLinks_.app->GetBkVolume() * 0.01);
-    if (m_pSoundSlider != nullptr) m_pSoundSlider->SetValue(duoLinks_.app->GetSoundVolume() * 0.01);
+    if (m_pMusicSlider != nullptr) m_pMusicSlider->SetValue(duoLinks_.app->GetBkVolume());
+    if (m_pSoundSlider != nullptr) m_pSoundSlider->SetValue(duoLinks_.app->GetSoundVolume());
   }
 }
 
 void CDuoTableView::OnMusicVolumeChanged() {
   if (m_pMusicSlider == nullptr) return;
-  const int percent = SliderPercent(*m_pMusicSlider);
+  const int percent = m_pMusicSlider->GetValue();
   m_fMusicVolume = static_cast<float>(percent * 0.01);
   if (duoLinks_.app != nullptr) duoLinks_.app->SetBkVolume(percent);
   SetChannelVolume(static_cast<uint32_t>(m_hMusicChannel), m_fMusicVolume);
@@ -104,7 +99,7 @@ void CDuoTableView::OnMusicVolumeChanged() {
 
 void CDuoTableView::OnSoundVolumeChanged() {
   if (m_pSoundSlider == nullptr) return;
-  const int percent = SliderPercent(*m_pSoundSlider);
+  const int percent = m_pSoundSlider->GetValue();
   m_fSoundVolume = static_cast<float>(percent * 0.01);
   if (duoLinks_.app != nullptr) duoLinks_.app->SetSoundVolume(percent);
   if (!m_bSoundOn) ToggleSound();

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/controls/CImageButton.h"
-#include "engine/controls/CProgressBar.h"
+#include "table/TablePanels.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/InputState.h"
 #include "engine/core/RotatedGeometry.h"
@@ -337,7 +337,7 @@ void CMahjongTableView::ToggleSound() {
   m_bSoundOn = !m_bSoundOn;
   if (m_pBtnSoundSwitch == nullptr) return;
   if (m_bSoundOn) {
-    m_fSoundVolume = m_pSoundSlider != nullptr ? float(m_pSoundSlider->GetValue()) : m_fSoundVolume;
+    m_fSoundVolume = m_pSoundSlider != nullptr ? float(m_pSoundSlider->GetValueFraction()) : m_fSoundVolume;
   } else {
     m_fSoundVolume = 0.0f;
   }

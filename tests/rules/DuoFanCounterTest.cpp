@@ -204,6 +204,50 @@ TEST_F(DuoWinEvaluatorTest, ExposedMeldsFlowersAndKongs) {
     EXPECT_EQ(detail.unitCount, 5);
 }
 
+// The caller's detail lends its flag words; tier words left in it from an
+// earlier scoring are not counted again, whether the search's scoring of the
+// split is reused (melds already joined) or the form is scored anew (seven
+// pairs).
+TEST_F(DuoWinEvaluatorTest, LentTierWordsAreNotCountedAgain) {
+    auto withMelds = [](DuoFanView& v) {
+        v = MidDealView("E123456");
+        duotest::AddMelds(v.pungs, "CCC");
+        duotest::AddMelds(v.exposedKongs, "9999");
+    };
+    auto sevenPairs = [](DuoFanView& v) { v = MidDealView("1122334455667"); };
+    const struct {
+        std::function<void(DuoFanView&)> setup;
+        char winning;
+    } cases[] = {{withMelds, 'E'}, {sevenPairs, '7'}};
+    for (const auto& c : cases) {
+        c.setup(view);
+        WinDetail clean;
+        ClearWinDetail(clean);
+        const int total = DuoWinEvaluator(view, rules, row).EvaluateWin(TileOf(c.winning), clean, WIN_ON_DISCARD);
+        ASSERT_GT(total, 0) << c.winning;
+        ClearWinDetail(detail);
+        for (int k = 0; k < FAN_TIER_COUNT; ++k) FanTiers(detail)[k] = 7;
+        EXPECT_EQ(DuoWinEvaluator(view, rules, row).EvaluateWin(TileOf(c.winning), detail, WIN_ON_DISCARD), total);
+        for (int k = 0; k < FAN_TIER_COUNT; ++k) EXPECT_EQ(FanTiers(detail)[k], FanTiers(clean)[k]) << c.winning << k;
+    }
+}
+
+// A view's hand is kept in bytes: counts beyond a byte saturate instead of
+// wrapping into other counts.
+TEST(DuoFanView, HandCountsSaturateToAByte) {
+    ShapeHistogram counts{};
+    counts[1] = 4;
+    counts[2] = 200;
+    counts[3] = -300;
+    counts[63] = 127;
+    const ShapeHistogram back = WidenCounts(NarrowCounts(counts));
+    EXPECT_EQ(back[1], 4);
+    EXPECT_EQ(back[2], 127);
+    EXPECT_EQ(back[3], -128);
+    EXPECT_EQ(back[63], 127);
+    EXPECT_EQ(back[0], 0);
+}
+
 TEST_F(DuoWinEvaluatorTest, MinimumFansRefusesAWinButTheHandStillScores) {
     rules.minimumFans = 100;
     view = MidDealView("2223334445679");

@@ -287,6 +287,18 @@ TEST(FanPatternMisses, ConcealedHandYieldsToNineGatesOnlyOnADiscard) {
     EXPECT_EQ(RunFanPattern(FAN_CONCEALED_HAND, robbing, row), 8);
 }
 
+// 四归一 counts the tiles of every pung meld, also one no longer standing as
+// a pung, with the hand and the winning tile.
+TEST(FanPatternEdges, TileHogCountsEveryPungMeld) {
+    DuoFanView view = MidDealView("5123");
+    duotest::AddMelds(view.pungs, "555", 0);
+    WinDetail detail = Units("123 456 789 EEE 99");
+    FanScoring scoring(view, detail, TileOf('9'), WIN_ON_DISCARD, 0);
+    FanRow row{};
+    EXPECT_EQ(RunFanPattern(FAN_TILE_HOG, scoring, row), 8);
+    EXPECT_EQ(row[FAN_TILE_HOG], 2);
+}
+
 TEST(FanPatternMisses, ShortStraightIsNeverWrittenTwice) {
     DuoFanView view = MidDealView();
     WinDetail detail = Units("123 456 EEE SSS 99");

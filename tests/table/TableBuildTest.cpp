@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/controls/CImageButton.h"
-#include "engine/controls/CProgressBar.h"
 #include "engine/scene/CEngineCursor.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
@@ -26,6 +25,7 @@
 #include "table/CMahjongDigits.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
+#include "tests/table/StandInPanels.h"
 #include "tests/table/TableFixtures.h"
 
 namespace tabletest {
@@ -74,6 +74,7 @@ struct BuiltTable {
     view->SetAreaRect(&r);
   }
 
+  InstalledPanels panels;
   HeadlessEngine engine;
   VolumeApp app;
   table::CDuoGameData store{app};

@@ -104,6 +104,12 @@ struct RoutingView : table::CDuoTableView {
   void HideSignInPanel() override { Log("HideSignInPanel"); }
   void ShowWinHint(int show) override { Log(Call("ShowWinHint", show)); }
   void UpdateExchangeFee() override { Log("UpdateExchangeFee"); }
+  void ShowWinningTiles(int show, int shape) override { Log(Call("ShowWinningTiles", show, shape)); }
+  void HideWinningTilePanel() override { Log("HideWinningTilePanel"); }
+  void HideTingHints(int close) override { Log(Call("HideTingHints", close)); }
+  int DoChow(int first, int32_t a, int32_t b) override { return Log(Call("DoChow", first, a) + ":" + std::to_string(b)); }
+  int DeclareConcealedKong(int32_t tile) override { return Log(Call("DeclareConcealedKong", tile)); }
+  int DeclareAddedKong(int32_t tile) override { return Log(Call("DeclareAddedKong", tile)); }
 
   int Log(const std::string& line) {
     log_.Add(line);
@@ -195,6 +201,14 @@ TEST_F(TableRouting, EveryIdReachesItsOperationAndIsTaken) {
       {80001172, 0, 0, {"SendTileExchange:1:0"}},
       {80001173, 0, 0, {"SendTileExchange:0:0"}},
       {80001174, 0, 0, {"ShowWinHint:0", "OnWinButton"}},
+      {80001177, 0, 0, {"ShowWinningTiles:0:-1"}},
+      {80001178, 0, 0, {"HideWinningTilePanel"}},
+      {80001179, 2, 0, {"AnimateSortHand"}},
+      {80001179, 0, 0, {}},
+      {80001179, 2, 1, {}},
+      {80001184, 5, 8, {"HideTingHints:1", "DoChow:0:5:7"}},
+      {80001185, 7, 0, {}},
+      {80001187, 30, 0, {"HideTingHints:1", "DeclareConcealedKong:30"}},
       {80001192, 0, 0, {"SetClock:0"}},
       {80001193, 0, 0, {"ToggleLotteryBoard"}},
       {80001194, 0, 0, {"ToggleLotteryBoard"}},
@@ -217,6 +231,18 @@ TEST_F(TableRouting, EveryIdReachesItsOperationAndIsTaken) {
     EXPECT_EQ(Send(c.id, c.param1, c.param2), 1) << c.id;
     EXPECT_EQ(log_.calls, c.calls) << c.id;
   }
+}
+
+TEST_F(TableRouting, AKongOptionOnAnExposedPungIsAnAddedKong) {
+  auto* pung = new table::CDuoTileSprite;
+  view_->AddObject(pung);
+  pung->Reset();
+  pung->m_nTileId = 29;  // face 3, like 20
+  pung->m_nMeldType = 1;
+  view_->m_apHandTiles[OWN][15] = pung;
+  Send(80001187, 20);
+  EXPECT_TRUE(log_.Has("DeclareAddedKong:20"));
+  EXPECT_FALSE(log_.Has("DeclareConcealedKong:20"));
 }
 
 TEST_F(TableRouting, ClaimButtonsEndAutoPlayFirst) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/controls/CImageButton.h"
-#include "engine/controls/CProgressBar.h"
 #include "engine/media/MusicModule.h"
 #include "engine/media/ResourceModule.h"
 #include "engine/scene/CEngineSprite.h"
@@ -19,6 +18,7 @@
 #include "table/CDuoTableView.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/SoundFiles.h"
+#include "tests/table/StandInPanels.h"
 
 namespace tabletest {
 namespace {
@@ -173,8 +173,8 @@ class VolumePanel : public TableMusicTest {
     view_->AddObject(view_->m_pBtnVolume);
     view_->m_pVolumePanel = view_->CreateSprite(150, 140, 0);
     view_->m_pVolumePanel->Hide();
-    for (CProgressBar** slider : {&view_->m_pMusicSlider, &view_->m_pSoundSlider}) {
-      *slider = new CProgressBar;
+    for (table::CSlider** slider : {&view_->m_pMusicSlider, &view_->m_pSoundSlider}) {
+      *slider = new ValueSlider;
       view_->AddObject(*slider);
     }
   }
@@ -188,8 +188,8 @@ TEST_F(VolumePanel, OpensWithTheSettingsAndClosesAgain) {
   EXPECT_EQ(view_->autoPlayToggles, 1);
   EXPECT_TRUE(view_->m_pBtnVolume->IsLatched());
   EXPECT_NE(view_->m_pVolumePanel->IsShown(), 0);
-  EXPECT_DOUBLE_EQ(view_->m_pMusicSlider->GetValue(), 0.40);
-  EXPECT_DOUBLE_EQ(view_->m_pSoundSlider->GetValue(), 0.75);
+  EXPECT_EQ(view_->m_pMusicSlider->GetValue(), 40);
+  EXPECT_EQ(view_->m_pSoundSlider->GetValue(), 75);
 
   view_->ToggleVolumePanel();
   EXPECT_FALSE(view_->m_pBtnVolume->IsLatched());
@@ -199,7 +199,7 @@ TEST_F(VolumePanel, OpensWithTheSettingsAndClosesAgain) {
 
 TEST_F(VolumePanel, TheMusicSliderSetsTheVolumeTheSettingAndSwitchesTheMusicOn) {
   view_->m_bMusicOn = 0;
-  view_->m_pMusicSlider->SetValue(0.62);
+  view_->m_pMusicSlider->SetValue(62);
   view_->OnMusicVolumeChanged();
   EXPECT_FLOAT_EQ(view_->m_fMusicVolume, 0.62f);
   EXPECT_EQ(app_.Settings().bkVolume, 62);
@@ -215,7 +215,7 @@ TEST_F(VolumePanel, TheMusicSliderSetsTheVolumeTheSettingAndSwitchesTheMusicOn) 
 
 TEST_F(VolumePanel, TheEffectSliderSetsTheEffectVolumeAndSwitchesEffectsOn) {
   view_->m_bSoundOn = 0;
-  view_->m_pSoundSlider->SetValue(0.2);
+  view_->m_pSoundSlider->SetValue(20);
   view_->OnSoundVolumeChanged();
   EXPECT_FLOAT_EQ(view_->m_fSoundVolume, 0.2f);
   EXPECT_EQ(app_.Settings().soundVolume, 20);

@@ -10,19 +10,11 @@
 #include "table/CDuoTableView.h"
 #include "table/TablePanels.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/table/StandInPanels.h"
 #include "tests/table/TableFixtures.h"
 
 namespace tabletest {
 namespace {
-
-struct RecordingPanels : table::ITablePanels {
-  table::CSlider* MakeSlider() override { return nullptr; }
-  CEngineBlock* MakeSettingsBoard() override {
-    boards.push_back(new CEngineBlock);
-    return boards.back();
-  }
-  std::vector<CEngineBlock*> boards;
-};
 
 struct TableWithPanels {
   explicit TableWithPanels(table::ITablePanels* maker) {
@@ -45,7 +37,7 @@ struct TableWithPanels {
 };
 
 TEST(TablePanelMakerTest, TheSettingsEventTogglesTheBoardInTheMiddleOfTheArea) {
-  RecordingPanels panels;
+  StandInPanels panels;
   TableWithPanels table(&panels);
   ASSERT_EQ(panels.boards.size(), 1u);
   CEngineBlock* board = panels.boards[0];
@@ -60,10 +52,28 @@ TEST(TablePanelMakerTest, TheSettingsEventTogglesTheBoardInTheMiddleOfTheArea) {
   EXPECT_EQ(board->IsShown(), 0);
 }
 
-TEST(TablePanelMakerTest, WithoutAMakerTheSettingsEventDoesNothing) {
+TEST(TablePanelMakerTest, TheVolumeSlidersStartAtHalfAndTheirChangesSetTheVolumes) {
+  StandInPanels panels;
+  TableWithPanels table(&panels);
+  ASSERT_EQ(panels.sliders.size(), 2u);
+  EXPECT_EQ(table.view->m_pMusicSlider, panels.sliders[0]);
+  EXPECT_EQ(table.view->m_pSoundSlider, panels.sliders[1]);
+  for (ValueSlider* slider : panels.sliders) {
+    EXPECT_EQ(slider->GetValue(), 50);
+    EXPECT_TRUE(slider->IsEnabled());
+  }
+  panels.sliders[0]->SetValue(30);
+  panels.sliders[0]->NotifyChange();
+  EXPECT_FLOAT_EQ(table.view->m_fMusicVolume, 0.30f);
+  panels.sliders[1]->SetValue(90);
+  panels.sliders[1]->NotifyChange();
+  EXPECT_FLOAT_EQ(table.view->m_fSoundVolume, 0.90f);
+}
+
+TEST(TablePanelMakerTest, WithoutAMakerThereAreNoSlidersAndTheSettingsEventDoesNothing) {
   TableWithPanels table(nullptr);
+  EXPECT_EQ(table.view->m_pMusicSlider, nullptr);
   table.OpenSettings();
-  SUCCEED();
 }
 
 }  // namespace
