@@ -21,10 +21,15 @@ constexpr uint32_t kRuleLight = 0xDEEED7;
 
 void CExitRequestDlg::ShowRequest(const char* name, const char* reason, const char* face, const EngineEvent* agree,
                                   const EngineEvent* refuse, int32_t seconds) {
+  BuildRequest(name, "请求退出!", reason, face, agree, refuse, seconds);
+}
+
+void CExitRequestDlg::BuildRequest(const char* name, const char* words, const char* reason, const char* face,
+                                   const EngineEvent* agree, const EngineEvent* refuse, int32_t seconds) {
   if (name == nullptr) name = "";
   nameLength_ = static_cast<int32_t>(std::strlen(name));
   reason_ = reason != nullptr ? reason : "";
-  const std::string text = std::string("<c=255>") + name + "<c=0> 请求退出!";
+  const std::string text = std::string("<c=255>") + name + "<c=0> " + words;
   Build(text.c_str(), agree, refuse, seconds, kRequestBoxStyle, face, nullptr, nullptr);
 }
 
@@ -64,7 +69,9 @@ void CExitRequestDlg::ShowFace(const char* face) {
 
 int32_t CExitRequestDlg::SizeTextArea(CEngineSprite* textSprite, const char*, int32_t fontSize) {
   const int32_t width = std::max((nameLength_ + 10) / 2, kMinLineChars) * fontSize;
-  SetTextSize(width, textSprite->MeasureTextHeight(reason_.c_str(), width) + 2 * fontSize);
+  // No reason (the see-cards request) takes no line.
+  const int32_t reasonHeight = reason_.empty() ? 0 : textSprite->MeasureTextHeight(reason_.c_str(), width);
+  SetTextSize(width, reasonHeight + 2 * fontSize);
   return 1;
 }
 

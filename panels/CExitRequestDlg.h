@@ -30,6 +30,11 @@ class CExitRequestDlg : public CSkinMessageBox {
   const char* GetTemplateName() const override { return kNoticeTemplate; }
   std::string GetTitleText() const override { return std::string(); }
 
+ protected:
+  // The request of the named player ("<name> <words>") with the reason under it.
+  void BuildRequest(const char* name, const char* words, const char* reason, const char* face,
+                    const EngineEvent* agree, const EngineEvent* refuse, int32_t seconds);
+
  private:
   CImageButton* MakeCaptionedButton(const char* caption, uint32_t eventId);
 

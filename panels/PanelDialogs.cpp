@@ -3,6 +3,7 @@
 #include "panels/CDuoMessageBox.h"
 #include "panels/CExitRequestDlg.h"
 #include "panels/CForceQuitReasonDlg.h"
+#include "panels/CSeeCardsRequestDlg.h"
 #include "panels/CSkinMessageBox.h"
 
 namespace panels {
@@ -48,6 +49,15 @@ CEngineBlock* PanelDialogs::BuildExitRequest(CEngineActor* creator, const std::s
   auto* box = Register<CExitRequestDlg>(creator);
   if (box == nullptr) return nullptr;
   box->ShowRequest(name.c_str(), reason.c_str(), NameOrNull(face), &agree, &refuse, seconds);
+  return box;
+}
+
+CEngineBlock* PanelDialogs::BuildSeeCardsRequest(CEngineActor* creator, const std::string& name,
+                                                 const std::string& face, const EngineEvent& accept,
+                                                 const EngineEvent& refuse) {
+  auto* box = Register<CSeeCardsRequestDlg>(creator);
+  if (box == nullptr) return nullptr;
+  box->ShowRequest(name.c_str(), NameOrNull(face), &accept, &refuse);
   return box;
 }
 

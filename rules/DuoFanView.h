@@ -24,13 +24,13 @@ struct DuoMeld {
 // A chair's melds of one kind. Thirteen tiles make at most four melds.
 struct DuoMeldList {
     static constexpr int CAPACITY = 4;
-    int32_t count = 0;
+    int8_t count = 0;
     DuoMeld items[CAPACITY];
 
     // Refused (false) when full.
     bool Add(const DuoMeld& meld);
     const DuoMeld* begin() const { return items; }
-    const DuoMeld* end() const { return items + std::clamp(count, 0, CAPACITY); }
+    const DuoMeld* end() const { return items + std::clamp<int>(count, 0, CAPACITY); }
 };
 
 constexpr int DUO_FLOWER_CAPACITY = 8;
@@ -62,26 +62,30 @@ struct alignas(64) DuoFanView {
     DuoMeldList exposedKongs;    // claimed from a discard
     DuoMeldList concealedKongs;
     DuoMeldList addedKongs;      // an exposed pung raised to a kong
-    TileId flowers[DUO_FLOWER_CAPACITY] = {};
+    // The flower tiles' ids (a byte each: an id beyond a byte is kept as 255,
+    // which is no flower).
+    uint8_t flowers[DUO_FLOWER_CAPACITY] = {};
     int32_t flowerCount = 0;
     int32_t discardCount = 0;    // the chair's discards still on the table
     int32_t drawCount = 0;       // tiles the chair drew this hand
 
-    int32_t isBanker = 0;
     TileShape seatWind = 31;
     TileShape prevailingWind = 31;
 
-    int32_t readyDeclared = 0;
-    int32_t firstTurnReady = 0;
     int32_t actionsAtDeclaration = 0;
     int32_t actionsNow = 0;      // melds of every kind, flowers and discards of all chairs
 
-    int32_t tableHasMeldOrDiscard = 0;  // some chair has a pung, chow, kong or discard
     int32_t bankerDiscardCount = 0;
     TileId bankerFirstDiscard = TILE_NONE;
 
-    int32_t wallExhausted = 0;
     int32_t replacementRun = 0;
+
+    // Flags, 0 or 1 (kept together, so that they take a byte each).
+    uint8_t isBanker = 0;
+    uint8_t readyDeclared = 0;
+    uint8_t firstTurnReady = 0;
+    uint8_t tableHasMeldOrDiscard = 0;  // some chair has a pung, chow, kong or discard
+    uint8_t wallExhausted = 0;
 
     // Set for each tile id still hidden (in the wall or in a hand), and the
     // number of hidden tiles of each shape.

@@ -94,7 +94,7 @@ DuoFanView CDuoTable::BuildFanView(int chair) const {
     for (const MeldRecord& m : concealedKongs[chair]) v.concealedKongs.Add(MeldShapes(*this, m, 4));
     for (const MeldRecord& m : addedKongs[chair]) v.addedKongs.Add(MeldShapes(*this, m, 4));
     for (TileId f : flowers[chair]) {
-        if (v.flowerCount < DUO_FLOWER_CAPACITY) v.flowers[v.flowerCount++] = f;
+        if (v.flowerCount < DUO_FLOWER_CAPACITY) v.flowers[v.flowerCount++] = static_cast<uint8_t>(std::clamp(f, 0, 255));
     }
     v.discardCount = static_cast<int32_t>(discards[chair].size());
     v.drawCount = drawCount[chair];
@@ -102,8 +102,8 @@ DuoFanView CDuoTable::BuildFanView(int chair) const {
     v.seatWind = chair == banker ? 31 : 33;
     v.prevailingWind = 31 + (bankerChanges_ / 2) % 4;
     if (IsDuoChair(chair)) {
-        v.readyDeclared = readyHand_[chair];
-        v.firstTurnReady = firstTurnReady_[chair];
+        v.readyDeclared = readyHand_[chair] != 0;
+        v.firstTurnReady = firstTurnReady_[chair] != 0;
     }
     v.actionsAtDeclaration = actionsAtDeclaration_;
     v.actionsNow = ActionCount();
@@ -115,7 +115,7 @@ DuoFanView CDuoTable::BuildFanView(int chair) const {
         v.bankerDiscardCount = static_cast<int32_t>(discards[banker].size());
         v.bankerFirstDiscard = discards[banker].empty() ? TILE_NONE : discards[banker].front();
     }
-    v.wallExhausted = IsWallExhausted();
+    v.wallExhausted = IsWallExhausted() != 0;
     v.replacementRun = replacementRun;
     for (const WallRecord& r : wall) {
         if (r.tile < 0 || r.tile >= DUO_TILE_SLOTS) continue;

@@ -98,6 +98,12 @@ class CGameApp : public AppState {
   bool IsOffline() const { return offline_; }
   bool IsReplayMode() const { return replay_; }
   void SetReplayMode(bool on);
+  // The replay file the program was started with, opened by the table view once it is ready.
+  void OpenReplayAtStart(std::string path) {
+    SetReplayMode(true);
+    startReplay_ = std::move(path);
+  }
+  const std::string& GetStartReplayPath() const { return startReplay_; }
   bool IsGameRunning() const { return gameRunning_; }
   void SetGameRunning() { gameRunning_ = true; }
   void ClearGameRunning() { gameRunning_ = false; }
@@ -232,6 +238,7 @@ class CGameApp : public AppState {
 
   bool offline_ = false;
   bool replay_ = false;
+  std::string startReplay_;
 
  private:
   std::string appName_;

@@ -55,6 +55,13 @@ class SkinDialogFactory {
   virtual CEngineBlock* BuildExitRequest(CEngineActor* creator, const std::string& name, const std::string& reason,
                                          const std::string& face, const EngineEvent& agree,
                                          const EngineEvent& refuse, int32_t seconds) = 0;
+  // A looker-on asks to see the own tiles: accept sends `accept`, refuse sends `refuse`. None
+  // without a factory that makes it.
+  virtual CEngineBlock* BuildSeeCardsRequest(CEngineActor* /*creator*/, const std::string& /*name*/,
+                                             const std::string& /*face*/, const EngineEvent& /*accept*/,
+                                             const EngineEvent& /*refuse*/) {
+    return nullptr;
+  }
   // OK sends `ok` with a heap copy of the typed text in param1 (the receiver
   // frees it with FreeEventBlock); Cancel and the close button send `cancel`.
   virtual CEngineBlock* BuildForcedQuitReason(CEngineActor* creator, const std::string& message,

@@ -75,6 +75,11 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void RequestSubsidy(int claimArgument, int second) override;
   // In replay mode the panel sits with its centre at (100, 100) above the table.
   void CreateReplayPanel() override;
+  // Replay mode: the replay the program was started with is opened; the start data and the table
+  // record take the words of its header and table block; both boards are bound in chair order.
+  void StartReplayTable();
+  // Offline: both chairs' boards bound, the start button and its slogan shown.
+  void ShowOfflineTable();
 
   // --- the game's constants
   int GetTileIdLimit() const override { return 72; }

@@ -431,7 +431,6 @@ uint32_t CMahjongTableView::SendTableMessage(uint32_t innerId, int32_t length, c
 
 // --- notifications
 
-void CMahjongTableView::OnSeeCardsAsked(net::Bytes) { NotBuiltYet("CMahjongTableView::OnSeeCardsAsked"); }
 void CMahjongTableView::OnTileDiscarded(net::Bytes) { NotBuiltYet("CMahjongTableView::OnTileDiscarded"); }
 void CMahjongTableView::RunPendingAction() { NotBuiltYet("CMahjongTableView::RunPendingAction"); }
 

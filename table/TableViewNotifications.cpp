@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/core/EngineLog.h"
+#include "engine/scene/CEngineBlock.h"
 #include "net/GameAppServices.h"
+#include "shell/GameFrame.h"
+#include "shell/SkinDialogs.h"
 #include "platform/LittleEndian.h"
 #include "table/CMahjongDigits.h"
 #include "table/CMahjongPlayerBoard.h"
@@ -53,6 +57,13 @@ constexpr int32_t SEE_CARDS_ANSWER_COLOUR = 2906200;
 constexpr int32_t OFFLINE_COLOUR = 0;
 // The engine core integer that holds the colour of a player-back line.
 constexpr uint32_t CORE_PLAYER_BACK_COLOUR = 50014;
+
+// The 320-byte player record: the name at +20 (32 bytes), the character at +76.
+constexpr size_t PLAYER_RECORD_BYTES = 320;
+constexpr size_t PLAYER_NAME = 20;
+constexpr size_t PLAYER_NAME_BYTES = 32;
+constexpr size_t PLAYER_CHARACTER = 76;
+constexpr double SEE_CARDS_BOX_DEPTH = 100000.0;
 
 int32_t Word(net::Bytes data, size_t offset) { return int32_t(platform::ReadLe32(data.data() + offset)); }
 
@@ -140,6 +151,30 @@ void CMahjongTableView::OnSeeCardsAnswered(net::Bytes data) {
     RelayoutHandRow(OWN_SEAT);
     PlaySound("SndTanPai", 1, nullptr);
   }
+}
+
+void CMahjongTableView::OnSeeCardsAsked(net::Bytes data) {
+  net::IGameApp* services = TableLinks().services;
+  shell::SkinDialogFactory* dialogs = shell::GetSkinDialogs();
+  if (services == nullptr || dialogs == nullptr || !Holds(data, 4, "see-cards question")) return;
+  const uint32_t asker = uint32_t(Word(data, 0));
+  const uint8_t* record = services->FindUser(asker);
+  if (record == nullptr) return;
+  // The name field may fill its 32 bytes: it ends there at the latest.
+  const char* name = reinterpret_cast<const char*>(record + PLAYER_NAME);
+  const std::string askerName(name, strnlen(name, PLAYER_NAME_BYTES));
+  shell::CGameFrame* frame = shell::CGameFrame::Current();
+  const int32_t character = Word(net::Bytes(record, PLAYER_RECORD_BYTES), PLAYER_CHARACTER);
+  const std::string face = frame != nullptr ? frame->LoadCharacterImage(character, 1) : std::string();
+  const EngineEvent accept{GetId(), EVENT_SEE_CARDS_ANSWER, uintptr_t(asker), 1};
+  const EngineEvent refuse{GetId(), EVENT_SEE_CARDS_ANSWER, uintptr_t(asker), 0};
+  CEngineBlock* box = dialogs->BuildSeeCardsRequest(this, askerName, face, accept, refuse);
+  if (box == nullptr) return;
+  box->SetDraggable(true);
+  box->SetZ(SEE_CARDS_BOX_DEPTH);
+  box->Invalidate();
+  PlayTableSound("SndHi");
+  if (frame != nullptr) frame->SlideInNotice(box);
 }
 
 void CMahjongTableView::OnTileDrawn(net::Bytes data) {

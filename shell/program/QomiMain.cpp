@@ -1,10 +1,12 @@
 // The client program: started by the game hall with its launch text as the
-// one argument.
+// one argument, or with a replay file as the one argument to watch it.
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "panels/AppSidePanelLink.h"
 #include "panels/PanelDialogs.h"
@@ -16,6 +18,7 @@
 #include "platform/WindowApi.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlMessageBox.h"
+#include "net/ReplayCommandLine.h"
 #include "rules/DuoTable.h"
 #include "shell/CommandLine.h"
 #include "shell/AppLinks.h"
@@ -121,6 +124,10 @@ int main(int argc, char** argv) {
     frameWindow.SetWindow(mainFrame->GetSafeHwnd());
     return reinterpret_cast<uintptr_t>(mainFrame->GetSafeHwnd());
   });
-  theApp.SetCommandLineText(shell::CommandLineFromArguments(argc, argv));
+  if (std::optional<std::string> replay = net::ReplayPathFromArguments(argc, argv)) {
+    theApp.OpenReplayAtStart(*replay);
+  } else {
+    theApp.SetCommandLineText(shell::CommandLineFromArguments(argc, argv));
+  }
   return theApp.Run();
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "panels/CExitRequestDlg.h"
+#include "panels/CSeeCardsRequestDlg.h"
 #include "panels/CForceQuitReasonDlg.h"
 #include "panels/CSkinMessageBox.h"
 #include "tests/game_screens/ScreensFixture.h"
@@ -193,6 +194,22 @@ TEST_F(ExitRequestTest, LeftAloneItRefusesOnTheThirtyFirstTick) {
   RunSeconds(30);
   EXPECT_TRUE(owner->got.empty());
   RunSeconds(1);
+  ASSERT_EQ(owner->got.size(), 1u);
+  EXPECT_EQ(owner->got[0], Cancel());
+}
+
+TEST_F(ExitRequestTest, ASeeCardsRequestHasNoCountdownAndAnswersWithItsButtons) {
+  auto* box = Make<panels::CSeeCardsRequestDlg>();
+  const EngineEvent accept = Ok(), refuse = Cancel();
+  box->ShowRequest("张三", "jqf打牌", &accept, &refuse);
+  Place(box);
+  EXPECT_EQ(box->GetTextWidth(), 12 * 14);
+  EXPECT_EQ(box->GetTextHeight(), 2 * 14);
+  EXPECT_EQ(box->GetCloseButton(), nullptr);
+  ASSERT_NE(box->GetFace(), nullptr);
+  RunSeconds(40);
+  EXPECT_TRUE(owner->got.empty());
+  Click(box->GetCancelButton());
   ASSERT_EQ(owner->got.size(), 1u);
   EXPECT_EQ(owner->got[0], Cancel());
 }

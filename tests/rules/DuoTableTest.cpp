@@ -26,6 +26,7 @@ public:
     int ChooseBanker() override { return handNumber == 1 ? 0 : CDuoTable::ChooseBanker(); }
     // The chair flags that mark a chair absent (0x20) or timed out (0x8).
     void MarkChair(int chair, int32_t flags) { chairFlags[chair] = flags; }
+    void GiveFlowers(int chair, std::vector<int32_t> ids) { flowers[chair] = std::move(ids); }
 };
 
 int32_t ByteWord(const std::vector<int32_t>& record, int byteOffset) { return record.at(byteOffset / 4); }
@@ -549,6 +550,15 @@ int PatternOnTable(const CDuoTable& table, int chair, int pattern, TileId tile, 
     FanScoring scoring(view, detail, tile, WIN_ON_DISCARD, 0);
     FanRow row{};
     return RunFanPattern(pattern, scoring, row);
+}
+
+// The view keeps flower ids in bytes: an id beyond a byte is no flower, never
+// the flower whose id it shares the low byte with (392 is 136 + 256).
+TEST_F(DuoTableTest, FlowerIdsBeyondAByteAreNoFlowers) {
+    table.GiveFlowers(0, {136, 137, 138, 139});
+    EXPECT_EQ(PatternOnTable(table, 0, FAN_PLANT_FLOWERS, 0, "123 456 789 EEE 55"), 8);
+    table.GiveFlowers(0, {392, 137, 138, 139});
+    EXPECT_EQ(PatternOnTable(table, 0, FAN_PLANT_FLOWERS, 0, "123 456 789 EEE 55"), 0);
 }
 
 TEST_F(DuoTableTest, TheLastTileOfAKindCountsTheTilesInMelds) {

@@ -4,6 +4,7 @@
 // offsets, on the two-player view in a headless engine.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "engine/core/InputState.h"
 #include "platform/LittleEndian.h"
+#include "shell/SkinDialogs.h"
 #include "rules/TileModel.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
@@ -952,6 +954,47 @@ TEST_F(TableTurn, ANewRoundReturnsEverySpriteAndEmptiesEveryPlace) {
   }
   for (const CMahjongTileSprite* sprite : view_->m_apLastDiscard) EXPECT_EQ(sprite, nullptr);
   for (size_t i = 0; i < dealt_; ++i) EXPECT_EQ(view_->m_apTileSprites[i]->m_nRowKind, table::ROW_FREE) << i;
+}
+
+// The see-cards box as the dialog factory gets it.
+struct RecordingDialogs : shell::SkinDialogFactory {
+  CEngineBlock* BuildMessageBox(CEngineActor*, const shell::MessageBoxSpec&) override { return nullptr; }
+  CEngineBlock* BuildExitRequest(CEngineActor*, const std::string&, const std::string&, const std::string&,
+                                 const EngineEvent&, const EngineEvent&, int32_t) override {
+    return nullptr;
+  }
+  CEngineBlock* BuildForcedQuitReason(CEngineActor*, const std::string&, const EngineEvent&, const EngineEvent&,
+                                      int32_t, int32_t, const std::string&) override {
+    return nullptr;
+  }
+  CEngineBlock* BuildSeeCardsRequest(CEngineActor* creator, const std::string& name, const std::string&,
+                                     const EngineEvent& accept, const EngineEvent& refuse) override {
+    asked.push_back(name);
+    answers = {accept, refuse};
+    auto* box = new CEngineBlock;
+    creator->AddObject(box);
+    return box;
+  }
+  std::vector<std::string> asked;
+  std::vector<EngineEvent> answers;
+};
+
+TEST_F(TableNotifications, ALookerOnsQuestionOpensTheBoxThatAnswersIt) {
+  RecordingDialogs dialogs;
+  shell::InstallSkinDialogs(&dialogs);
+  std::memcpy(services_.GetSeatRecord(OTHER_CHAIR) + 20, "Bob", 4);
+  view_->OnSeeCardsAsked(PayloadBuilder(4).Word(0, 999).Bytes());
+  view_->OnSeeCardsAsked(PayloadBuilder(2).Bytes());
+  EXPECT_TRUE(dialogs.asked.empty());
+  view_->OnSeeCardsAsked(PayloadBuilder(4).Word(0, 502).Bytes());
+  shell::InstallSkinDialogs(nullptr);
+  EXPECT_EQ(dialogs.asked, std::vector<std::string>{"Bob"});
+  ASSERT_EQ(dialogs.answers.size(), 2u);
+  EXPECT_EQ(dialogs.answers[0].targetId, view_->GetId());
+  EXPECT_EQ(dialogs.answers[0].eventId, 80000007u);
+  EXPECT_EQ(dialogs.answers[0].param1, 502u);
+  EXPECT_EQ(dialogs.answers[0].param2, 1u);
+  EXPECT_EQ(dialogs.answers[1].param2, 0u);
 }
 
 }  // namespace
