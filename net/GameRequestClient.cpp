@@ -4,6 +4,8 @@
 #include <future>
 
 #include "net/ChannelKeyTable.h"
+#include "net/GameNotifySink.h"
+#include "net/GameAppServices.h"
 #include "net/AesCipher.h"
 #include "platform/Cursor.h"
 #include "platform/IniFile.h"
@@ -160,6 +162,13 @@ int CGameRequestClient::SendAndWait(std::string& text, uint32_t requestId, const
                                     std::vector<uint8_t>* reply, bool wait) {
     WaitCursor cursor;
     if (reply) reply->clear();
+    // A recorded game being played back is history: whatever its handlers would ask the server
+    // must not reach the live table.
+    if (app_ && app_->GetNotifySink() && app_->GetNotifySink()->IsPlayback()) {
+        replyCode = RSP_NOT_PROCESSED;
+        text = "录像播放中，不能发送请求。";
+        return 0;
+    }
     if (!IsConnected()) {
         replyCode = RSP_NOT_CONNECTED;
         text = "与服务器连接断开。";

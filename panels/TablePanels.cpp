@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "panels/CAutoRefillBox.h"
 #include "panels/CGameSettingsBoard.h"
 #include "panels/CMahjongSlider.h"
 #include "shell/DuoApp.h"
@@ -13,6 +14,8 @@ table::CSlider* TablePanels::MakeSlider() { return new CMahjongSlider; }
 CEngineBlock* TablePanels::MakeSettingsBoard() {
   return new CGameSettingsBoard(app_.Settings(), [this] { return app_.SaveGameSettings(); });
 }
+
+CEngineBlock* TablePanels::MakeAutoRefillBox(table::IAutoRefillHost& host) { return new CAutoRefillBox(host); }
 
 void InstallTablePanels(shell::CDuoApp& app) {
   static std::unique_ptr<TablePanels> panels;

@@ -15,6 +15,7 @@ class TablePanels : public table::ITablePanels {
   explicit TablePanels(shell::CDuoApp& app) : app_(app) {}
   table::CSlider* MakeSlider() override;
   CEngineBlock* MakeSettingsBoard() override;
+  CEngineBlock* MakeAutoRefillBox(table::IAutoRefillHost& host) override;
 
  private:
   shell::CDuoApp& app_;

@@ -14,6 +14,7 @@
 
 #include "table/CMahjongTableView.h"
 #include "table/DuoViewCalls.h"
+#include "table/TablePanels.h"
 
 class CEngineBlock;
 class CEngineCursor;
@@ -27,7 +28,6 @@ class CDuoTileSprite;
 class CGameResultPanel;
 class CBigWinnerPanel;
 class CShopExchangeDlg;
-class CAutoRefillBox;
 
 // What the two-player view reaches outside itself, handed over by the factory.
 struct DuoTableLinks {
@@ -46,7 +46,7 @@ struct SignInState {
   std::vector<int32_t> days;
 };
 
-class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDuoActivities {
+class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDuoActivities, public IAutoRefillHost {
  public:
   static constexpr int CHAIRS = 2;
   static constexpr int TING_AUTO_INTERVAL = 3;
@@ -421,8 +421,18 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   virtual void ShowSkillBar(int32_t show);
   virtual void ResetToolbar();
   void ToggleSettingsBoard() override;
-  // The settings board from the side panels' maker, hidden.
+  // The settings board and the refill box from the side panels' maker, hidden.
   virtual void CreateTablePanels();
+  // The refill button: the refill box shows at the panels' depth.
+  virtual void ShowAutoRefillBox();
+  // --- what the refill box reaches (IAutoRefillHost)
+  std::string GetUserDataPath() const override;
+  void SetAutoRefill(int64_t threshold, bool on) override;
+  bool IsGamePlaying() const override;
+  bool IsOwnChairStarted() const override;
+  bool IsOnlyWatching() const override { return IsLookerOn(); }
+  int64_t GetCarriedSilver() const override;
+  void AutoRefillFromSafeBox(int64_t threshold) override;
   virtual void CloseResultPanel();
   virtual void ContinueAfterResult();
   virtual void PlayVoiceByNumber(int seat, int32_t tile);
@@ -567,7 +577,9 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   SignInState m_SignInState;
   CImageButton* m_pBtnAutoRefill = nullptr;
   CImageButton* m_pBtnAutoRefillSmall = nullptr;
-  CAutoRefillBox* m_pAutoRefillBox = nullptr;
+  CEngineBlock* m_pAutoRefillBox = nullptr;
+  int64_t m_nAutoRefillThreshold = 0;
+  bool m_bAutoRefillOn = false;
   CImageButton* m_pBtnAskCardViewSmall = nullptr;
   CImageButton* m_pBtnShowAct = nullptr;
   int32_t m_bTicketRequestPending = 0;

@@ -41,6 +41,9 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
     case EVENT_LEVEL_INFO:
       RequestLevelInfo();
       return 1;
+    case EVENT_AUTO_REFILL:
+      ShowAutoRefillBox();
+      return 1;
     case EVENT_KONG_DRAW_RESULT:
     case EVENT_FLOWER_DRAW_RESULT:
       OnDrawResult(ev->param1);

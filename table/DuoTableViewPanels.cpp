@@ -1,6 +1,11 @@
 #include "table/CDuoTableView.h"
 
-#include "table/TablePanels.h"
+#include "platform/PathName.h"
+#include "shell/ClientUtils.h"
+#include "shell/GameApp.h"
+#include "shell/ProgramPaths.h"
+#include "table/CDuoGameData.h"
+#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -16,7 +21,47 @@ void CDuoTableView::CreateTablePanels() {
   m_pSettingsBoard = maker->MakeSettingsBoard();
   AddObject(m_pSettingsBoard);
   m_pSettingsBoard->Hide();
+  m_pAutoRefillBox = maker->MakeAutoRefillBox(*this);
+  AddObject(m_pAutoRefillBox);
 }
+
+void CDuoTableView::ShowAutoRefillBox() {
+  if (m_pAutoRefillBox == nullptr || m_pAutoRefillBox->IsShown() != 0) return;
+  EngineRect area{};
+  GetAreaRect(&area);
+  m_pAutoRefillBox->SetPosition((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
+  m_pAutoRefillBox->SetZ(PANEL_DEPTH);
+  m_pAutoRefillBox->Show();
+  m_pAutoRefillBox->Invalidate();
+}
+
+std::string CDuoTableView::GetUserDataPath() const {
+  // Without the hall's folder the path would fall in the working folder: no file then.
+  if (duoLinks_.app == nullptr || shell::GetHallDir().empty()) return {};
+  return platform::ToDiskPath(shell::GetUserDataPath(duoLinks_.app->GetMyUserId()));
+}
+
+void CDuoTableView::SetAutoRefill(int64_t threshold, bool on) {
+  m_nAutoRefillThreshold = threshold;
+  m_bAutoRefillOn = on;
+}
+
+bool CDuoTableView::IsGamePlaying() const { return GetGameData() != nullptr && GetGameData()->IsGamePlaying(); }
+
+bool CDuoTableView::IsOwnChairStarted() const {
+  return GetGameData() != nullptr && duoLinks_.app != nullptr &&
+         GetGameData()->IsChairStarted(duoLinks_.app->GetMyChair());
+}
+
+int64_t CDuoTableView::GetCarriedSilver() const {
+  const shell::CGameApp* app = duoLinks_.app;
+  if (app == nullptr) return 0;
+  const int chair = app->GetMyChair();
+  if (chair < 0 || chair >= shell::SEAT_COUNT || !app->IsSeatTaken(chair)) return 0;
+  return app->Seat(chair).silver;
+}
+
+void CDuoTableView::AutoRefillFromSafeBox(int64_t) { NotBuiltYet("CDuoTableView::AutoRefillFromSafeBox"); }
 
 void CDuoTableView::ToggleSettingsBoard() {
   if (m_pSettingsBoard == nullptr) return;

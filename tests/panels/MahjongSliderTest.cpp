@@ -121,7 +121,7 @@ TEST_F(MahjongSliderTest, TheFillRisesFromTheTracksBottomToTheValue) {
   struct Case {
     int32_t value;
     double height;
-  } cases[] = {{0, 0}, {37, 44}, {100, kHeight}};  // 37 % of 120 is 44.4
+  } cases[] = {{0, 0}, {37, 44}, {38, 45}, {100, kHeight}};  // 44.4 and 45.6 pixels: whole pixels cut off
   for (const Case& c : cases) {
     slider->SetValue(c.value);
     EXPECT_DOUBLE_EQ(slider->GetFill()->GetHeight(), c.height) << c.value;

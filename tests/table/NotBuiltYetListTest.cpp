@@ -188,6 +188,7 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::PlayChowAnimation", [&] { view.CDuoTableView::PlayChowAnimation(); }},
       {"CDuoTableView::PlayPungAnimation", [&] { view.CDuoTableView::PlayPungAnimation(); }},
       {"CDuoTableView::PlayKongAnimation", [&] { view.CDuoTableView::PlayKongAnimation(); }},
+      {"CDuoTableView::AutoRefillFromSafeBox", [&] { view.CDuoTableView::AutoRefillFromSafeBox(0); }},
       {"CDuoTableView::CloseResultPanel", [&] { view.CDuoTableView::CloseResultPanel(); }},
       {"CDuoTableView::ContinueAfterResult", [&] { view.CDuoTableView::ContinueAfterResult(); }},
       {"CDuoTableView::ShowSubsidyButton", [&] { view.CDuoTableView::ShowSubsidyButton(0); }},

@@ -34,6 +34,10 @@ struct StandInPanels : table::ITablePanels {
     boards.push_back(new CEngineBlock);
     return boards.back();
   }
+  CEngineBlock* MakeAutoRefillBox(table::IAutoRefillHost&) override {
+    boards.push_back(new CEngineBlock);
+    return boards.back();
+  }
   std::vector<ValueSlider*> sliders;
   std::vector<CEngineBlock*> boards;
 };

@@ -14,6 +14,7 @@
 #include "platform/MidiClock.h"
 #include "platform/MidiSink.h"
 #include "shell/DuoApp.h"
+#include "shell/GameAppServices.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoTableView.h"
 #include "tests/support/HeadlessEngine.h"
@@ -76,7 +77,8 @@ class TableMusicTest : public testing::Test {
     NameKey key;
     resources->AddMemoryResource(&key, "SndBKMusic.mid", kSong.data(), uint32_t(kSong.size()));
     const std::vector<uint8_t> beep = test_sound::MakeWave(22050, 0x1010);
-    resources->AddMemoryResource(&key, "SndDe.wav", beep.data(), uint32_t(beep.size()));
+    for (const char* name : {"SndDe.wav", "female_peng0.wav", "male_peng0.wav"})
+      resources->AddMemoryResource(&key, name, beep.data(), uint32_t(beep.size()));
     engine_.objects->AddObject(view_, engine_.root);
     ASSERT_TRUE(music_->IsLoaded());
   }
@@ -93,7 +95,8 @@ class TableMusicTest : public testing::Test {
   HeadlessEngine engine_{800, 600, std::unique_ptr<EngineModule>(music_)};
   shell::CDuoApp app_;
   table::CDuoGameData store_{app_};
-  SoundView* view_ = new SoundView(table::DuoTableLinks{&app_, nullptr, nullptr, &store_});
+  shell::GameAppServices services_{app_, nullptr, nullptr, &store_};
+  SoundView* view_ = new SoundView(table::DuoTableLinks{&app_, &services_, nullptr, &store_});
 };
 
 TEST_F(TableMusicTest, KeepingSilenceLetsTheMusicThroughButNoEffectSound) {
@@ -155,6 +158,26 @@ TEST_P(EffectVolumes, AreTwiceTheSliderAndAtMostFull) {
 INSTANTIATE_TEST_SUITE_P(Volumes, EffectVolumes,
                          testing::Values(EffectCase{0.3f, 0.6f}, EffectCase{0.5f, 1.0f}, EffectCase{0.7f, 1.0f},
                                          EffectCase{1.0f, 1.0f}));
+
+// Female voices play at four times the effect volume, male ones at twice: both held to 1.0.
+TEST_F(TableMusicTest, VoiceVolumesAreHeldToTheModulesRange) {
+  app_.Settings().soundEffect = 1;
+  app_.CmdLine().chair = 0;
+  view_->m_fSoundVolume = 0.3f;
+  app_.Seat(0).word17 = 1;
+  view_->PlayVoice(3, "peng0");
+  app_.Seat(0).word17 = 0;
+  view_->PlayVoice(3, "peng0");
+  ASSERT_EQ(Played(), (std::vector<std::string>{"female_peng0.wav", "male_peng0.wav"}));
+  ASSERT_EQ(music_->volumes.size(), 2u);
+  EXPECT_EQ(music_->volumes[0].first, music_->plays[0].channel);
+  EXPECT_FLOAT_EQ(music_->volumes[0].second, 1.0f);
+  EXPECT_FLOAT_EQ(music_->volumes[1].second, 0.6f);
+
+  // A voice that does not start leaves the music's channel 0 alone.
+  view_->PlayVoice(3, "gang9");
+  EXPECT_EQ(music_->volumes.size(), 2u);
+}
 
 TEST_F(TableMusicTest, EffectSoundsSwitchedOffPlayNothing) {
   app_.Settings().soundEffect = 0;

@@ -39,7 +39,7 @@ struct TableWithPanels {
 TEST(TablePanelMakerTest, TheSettingsEventTogglesTheBoardInTheMiddleOfTheArea) {
   StandInPanels panels;
   TableWithPanels table(&panels);
-  ASSERT_EQ(panels.boards.size(), 1u);
+  ASSERT_EQ(panels.boards.size(), 2u);  // the settings board, then the refill box
   CEngineBlock* board = panels.boards[0];
   EXPECT_TRUE(board->IsRegistered());
   EXPECT_EQ(board->IsShown(), 0);
@@ -68,6 +68,28 @@ TEST(TablePanelMakerTest, TheVolumeSlidersStartAtHalfAndTheirChangesSetTheVolume
   panels.sliders[1]->SetValue(90);
   panels.sliders[1]->NotifyChange();
   EXPECT_FLOAT_EQ(table.view->m_fSoundVolume, 0.90f);
+}
+
+TEST(TablePanelMakerTest, TheRefillButtonShowsTheRefillBoxWhichReachesTheViewsState) {
+  StandInPanels panels;
+  TableWithPanels table(&panels);
+  ASSERT_EQ(panels.boards.size(), 2u);
+  CEngineBlock* box = panels.boards[1];
+  EXPECT_EQ(box->IsShown(), 0);
+  EngineEvent refill{table.view->GetId(), table::CDuoTableView::EVENT_AUTO_REFILL, 0, 0};
+  table.view->HandleEvent(&refill);
+  EXPECT_NE(box->IsShown(), 0);
+  EXPECT_DOUBLE_EQ(box->GetZ(), 80000);
+  table.view->HandleEvent(&refill);  // shown already: stays
+  EXPECT_NE(box->IsShown(), 0);
+
+  table::IAutoRefillHost& host = *table.view;
+  table.app.Seat(0).silver = 3000;
+  table.app.Seat(1).silver = 9000;
+  EXPECT_EQ(host.GetCarriedSilver(), 3000);
+  EXPECT_FALSE(host.IsOnlyWatching());
+  EXPECT_FALSE(host.IsGamePlaying());
+  EXPECT_FALSE(host.IsOwnChairStarted());
 }
 
 TEST(TablePanelMakerTest, WithoutAMakerThereAreNoSlidersAndTheSettingsEventDoesNothing) {
