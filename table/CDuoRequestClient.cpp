@@ -165,4 +165,25 @@ uint32_t CDuoRequestClient::RequestLevelInfo(int32_t first, int32_t second, int3
   return net::RSP_SUCCESS;
 }
 
+void CDuoRequestClient::RequestPrizeList(int32_t flag) {
+  net::IGameApp* app = GetApp();
+  if (!app) return;
+  // Room and chair stand the other way round in this request.
+  net::RequestRecord payload(kPrizeListRequestBytes);
+  payload.PutWord(0, app->GetMyUserId());
+  payload.PutInt(4, app->GetMyChair());
+  payload.PutWord(8, app->GetTableNo());
+  payload.PutWord(12, app->GetRoomId());
+  payload.PutInt(16, flag);
+  SendBuilt(REQ_TICKETS_401033, payload, false);
+}
+
+void CDuoRequestClient::RequestRecentExchanges() {
+  net::IGameApp* app = GetApp();
+  if (!app) return;
+  net::RequestRecord payload(kRecentExchangesRequestBytes);
+  payload.PutHead(*app);
+  SendBuilt(REQ_TICKETS_401035, payload, false);
+}
+
 }  // namespace table

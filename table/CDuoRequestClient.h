@@ -18,6 +18,8 @@ constexpr uint32_t REQ_GAME_220612 = 220612;
 constexpr uint32_t REQ_GAME_220613 = 220613;
 constexpr uint32_t REQ_RANKING_LIST = 401011;
 constexpr uint32_t REQ_ACTIVITY_401020 = 401020;
+constexpr uint32_t REQ_TICKETS_401033 = 401033;
+constexpr uint32_t REQ_TICKETS_401035 = 401035;
 constexpr uint32_t RSP_NO_DRAW = net::RSP_DRAW_REFUSED;
 
 class CDuoRequestClient : public net::CMahjongRequestClient {
@@ -31,6 +33,9 @@ class CDuoRequestClient : public net::CMahjongRequestClient {
   static constexpr size_t k220612Bytes = 20;
   static constexpr size_t k220613Bytes = 24;
   static constexpr size_t kRankingBytes = 104;
+  // A 28-byte head and room for the block the answer brings.
+  static constexpr size_t kPrizeListRequestBytes = 8608;
+  static constexpr size_t kRecentExchangesRequestBytes = 1468;
   static constexpr size_t kLevelInfoBytes = 128;
   // An action reply: 8 result words, the option count, the options.
   static constexpr size_t kActionOptionCountOffset = 32;
@@ -58,6 +63,10 @@ class CDuoRequestClient : public net::CMahjongRequestClient {
   virtual uint32_t RequestRanking();
   // Of `userId` (0: own); a looker-on sends nothing. 10.
   virtual uint32_t RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId);
+  // The prize list (with the flag: 1 after a failed exchange) and the recent
+  // exchanges again; their answers come as notifications.
+  virtual void RequestPrizeList(int32_t flag);
+  virtual void RequestRecentExchanges();
 
  protected:
   void OnActionReply(uint32_t requestId, const std::vector<uint8_t>& record,

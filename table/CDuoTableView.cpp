@@ -11,8 +11,9 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "net/CReplayPanel.h"
+#include "net/GameAppServices.h"
 #include "platform/LittleEndian.h"
-#include "platform/LittleEndian.h"
+#include "platform/MonotonicClock.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
@@ -35,6 +36,7 @@ TableViewLinks FamilyLinks(const DuoTableLinks& links) {
 CDuoTableView::CDuoTableView(const DuoTableLinks& links) : CMahjongTableView(FamilyLinks(links)), duoLinks_(links) {
   m_nChairCount = CHAIRS;
   m_nTableSides = CHAIRS;
+  activities_ = MakeDuoActivities(*this);
 }
 
 CDuoTableView::~CDuoTableView() = default;
@@ -358,6 +360,26 @@ void CDuoTableView::OnTilesExchanged(net::Bytes, int, const int32_t*) {
 void CDuoTableView::ShowDoublingOffer(int32_t, int32_t) { NotBuiltYet("CDuoTableView::ShowDoublingOffer"); }
 
 // --- activities
+
+uint32_t CDuoTableView::GetOwnUserId() const {
+  return duoLinks_.services != nullptr ? duoLinks_.services->GetMyUserId() : 0;
+}
+bool CDuoTableView::IsGameRunning() const {
+  return duoLinks_.services != nullptr && duoLinks_.services->IsGameRunning();
+}
+uint32_t CDuoTableView::GetActivityTicks() const { return platform::GetTickCount(); }
+void CDuoTableView::SendActivityMessage(uint32_t innerId, net::Bytes data) {
+  SendTableMessage(innerId, int32_t(data.size()), data.data(), false);
+}
+void CDuoTableView::RequestPrizeList(int32_t flag) {
+  if (duoLinks_.requests != nullptr) duoLinks_.requests->RequestPrizeList(flag);
+}
+void CDuoTableView::RequestRecentExchanges() {
+  if (duoLinks_.requests != nullptr) duoLinks_.requests->RequestRecentExchanges();
+}
+void CDuoTableView::AddActivityChatLine(const std::string& markup) {
+  if (duoLinks_.services != nullptr) duoLinks_.services->AddChatLine(markup);
+}
 
 void CDuoTableView::UpdateLotteryProgress(net::Bytes) { NotBuiltYet("CDuoTableView::UpdateLotteryProgress"); }
 void CDuoTableView::OnBigWinnerRowsDone(net::Bytes) { NotBuiltYet("CDuoTableView::OnBigWinnerRowsDone"); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "table/CMahjongTableView.h"
+#include "table/DuoActivitiesLink.h"
 #include "table/DuoViewCalls.h"
 #include "table/TablePanels.h"
 
@@ -46,7 +47,11 @@ struct SignInState {
   std::vector<int32_t> days;
 };
 
-class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDuoActivities, public IAutoRefillHost {
+class CDuoTableView : public CMahjongTableView,
+                      public IDuoTableView,
+                      public IDuoActivities,
+                      public IDuoActivityHost,
+                      public IAutoRefillHost {
  public:
   static constexpr int CHAIRS = 2;
   static constexpr int TING_AUTO_INTERVAL = 3;
@@ -61,7 +66,18 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   CDuoGameData* GetGameData() const { return duoLinks_.store; }
   CDuoRequestClient* GetRequestClient() const { return duoLinks_.requests; }
   shell::CGameApp* GetApp() const { return duoLinks_.app; }
-  int GetOwnChair() const { return OwnChair(); }
+  int GetOwnChair() const override { return OwnChair(); }
+
+  // --- what the installed activities use of the view (IDuoActivityHost)
+  bool IsLookerOn() const override { return CMahjongTableView::IsLookerOn(); }
+  uint32_t GetOwnUserId() const override;
+  bool IsGameRunning() const override;
+  uint32_t GetActivityTicks() const override;
+  void SendActivityMessage(uint32_t innerId, net::Bytes data) override;
+  void RequestPrizeList(int32_t flag) override;
+  void RequestRecentExchanges() override;
+  void AddActivityChatLine(const std::string& markup) override;
+  // OnLevelUpdate, OnChestOpened and OnTicketsConverted serve the installed activities too.
 
   // --- engine object
   void OnCreate() override;
@@ -219,7 +235,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void OnExchangePhaseDealt() override;
   void OnTilesExchanged(net::Bytes record, int newFlowerCount, const int32_t* newFlowers) override;
   void ShowDoublingOffer(int32_t chair, int32_t count) override;
-  IDuoActivities* GetActivities() override { return this; }
+  // The installed activities, else the view's own (empty) operations.
+  IDuoActivities* GetActivities() override { return activities_ ? activities_.get() : this; }
   void OnTileDiscarded(net::Bytes data) override;
   void OnFlower(net::Bytes data) override;
 
@@ -589,6 +606,8 @@ class CDuoTableView : public CMahjongTableView, public IDuoTableView, public IDu
   void LayOutClaimedMeld(int seat, int kind, const uint8_t* record, int fromRecord);
 
   DuoTableLinks duoLinks_;
+  // Made through the installed maker; gone before the view's parts.
+  std::unique_ptr<IDuoActivities> activities_;
 };
 
 }  // namespace table

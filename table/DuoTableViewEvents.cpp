@@ -37,6 +37,7 @@ constexpr size_t PLAYER_RECORD_SEX = 68;
 
 int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
   const int32_t own = OwnChair();
+  if (activities_ && activities_->OnActivityEvent(ev->eventId, ev->param1)) return 1;
   switch (ev->eventId) {
     case EVENT_LEVEL_INFO:
       RequestLevelInfo();

@@ -34,6 +34,9 @@ class IDuoActivities {
   virtual void OnLotteryResult(Bytes record) = 0;
   virtual void OnLotteryAvailability(Bytes record) = 0;
   virtual void OnLotteryInfo(Bytes record) = 0;
+  // The view's events that belong to an activity (the lottery button, the
+  // exchange's time-out); false for any other.
+  virtual bool OnActivityEvent(uint32_t /*eventId*/, uintptr_t /*param*/) { return false; }
 };
 
 // The two-player view's share of the game-level requests and notifications.

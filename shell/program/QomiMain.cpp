@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "activities/CDuoActivities.h"
 #include "panels/AppSidePanelLink.h"
 #include "panels/PanelDialogs.h"
 #include "panels/TablePanels.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
   // "MainGame" is the game's table view, linked to what it reaches outside
   // itself; its replay panel reaches the application through the replay host.
   shell::AppReplayHost replayHost(theApp, services, shell::ReadReplayUploadSettings(shell::ProgramIni()));
+  // Each two-player view makes its activities through the activities' library.
+  activities::InstallDuoActivities();
   shell::InstallTableViewFactory([&services, &requestClient, &gameData, &replayHost] {
     return new table::CDuoTableView(
         table::DuoTableLinks{&theApp, &services, &requestClient, &gameData, &replayHost});

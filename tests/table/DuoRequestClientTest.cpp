@@ -97,6 +97,11 @@ TEST_F(DuoRequestClientTest, GameRequestsAsTheServerReceivesThem) {
       {"own level", 401020, [&] { client_.RequestLevelInfo(1, 2, 3, 0); }, 128,
        {{0, 501}, {4, 33}, {8, 12}, {12, 0}, {16, 0x31303575}, {48, 77}, {52, 1}, {56, 2}, {60, 3}}},
       {"another's level", 401020, [&] { client_.RequestLevelInfo(1, 2, 3, 999); }, 128, {{0, 999}}},
+      // Room and chair change places in the prize list's request.
+      {"prize list again", 401033, [&] { client_.RequestPrizeList(1); }, 8608,
+       {{0, 501}, {4, 0}, {8, 12}, {12, 33}, {16, 1}, {20, 0}, {8604, 0}}},
+      {"recent exchanges again", 401035, [&] { client_.RequestRecentExchanges(); }, 1468,
+       {{0, 501}, {4, 33}, {8, 12}, {12, 0}, {16, 0}, {1464, 0}}},
       {"ready-hand discard of one tile", 229613, [&] { client_.RequestTingDiscard(text, ting); }, 108,
        {{100, 1}, {104, 77}}},
       {"229610", 229610, [&] { client_.Request229610(text, ting); }, 108, {{104, 77}}},

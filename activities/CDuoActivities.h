@@ -1,0 +1,121 @@
+#pragma once
+// The two-player view's activities: the daily ranking, the lottery, the big
+// winners and the exchange tickets. The notification sink reaches them
+// through the view (table::IDuoActivities); they reach the view and the
+// application through table::IDuoActivityHost. This class keeps what each
+// activity shows; the widgets draw from it.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "activities/BigWinnerRanking.h"
+#include "activities/LotteryCounters.h"
+#include "activities/RankingList.h"
+#include "activities/TicketRecords.h"
+#include "table/DuoActivitiesLink.h"
+
+namespace activities {
+
+// The view's events handled here.
+constexpr uint32_t EVENT_LOTTERY_BUTTON = 80001201;
+
+// Inner ids of the lottery's table messages.
+constexpr uint32_t GAME_MSG_LOTTERY_PHONE = 19840339;
+constexpr uint32_t GAME_MSG_LOTTERY_DRAW = 19840340;
+constexpr uint32_t GAME_MSG_LOTTERY_QUERY = 19840341;
+
+struct RankingBoard {
+  bool shown = false;
+  RankingList list;
+  std::array<RankingRowTexts, RankingList::ROWS> rows;
+  RankingRowTexts own;
+};
+
+struct LotteryState {
+  bool open = false;
+  int32_t chances = 0;
+  bool entryShown = false;
+  bool entryAnimated = false;
+  bool boxShown = false;
+  // A result that came while the box was hidden shows at once.
+  bool prizeShown = false;
+  int targetCell = -1;
+  int32_t prizeKind = 0;
+  int32_t prizeAmount = 0;
+  LotteryCounters counters;
+  int32_t minDelay = 3;
+  int32_t startDelaySeconds = 0;
+  bool queried = false;
+  uint32_t lastQueryTicks = 0;
+};
+
+struct TicketState {
+  int32_t count = 0;
+  bool iconShown = false;
+  std::vector<PrizeRecord> prizes;  // the latest list's
+  std::vector<RecentExchange> recent;
+  bool exchangePending = false;
+  // The last exchange's outcome: empty text for success.
+  std::optional<std::string> outcome;
+};
+
+class CDuoActivities : public table::IDuoActivities {
+ public:
+  // Queries of the lottery closer than this show the box without asking again.
+  static constexpr uint32_t LOTTERY_QUERY_REUSE_MS = 5000;
+  // Gains of 1 to this many tickets play their animation and chat line.
+  static constexpr int32_t TICKET_FRAMES = 13;
+
+  explicit CDuoActivities(table::IDuoActivityHost& host);
+
+  // --- notifications (table::IDuoActivities)
+  void UpdateLotteryProgress(net::Bytes record) override;
+  void OnBigWinnerRowsDone(net::Bytes record) override;
+  void OnChestOpened(net::Bytes record) override;
+  void ShowRankingBoard(net::Bytes record) override;
+  void OnLevelUpdate(net::Bytes record) override;
+  void SetTicketCount(int32_t count) override;
+  void OnTicketsGained(int32_t count) override;
+  void OnTicketExchangeReply(int32_t result) override;
+  void OnPrizeList(net::Bytes record) override;
+  void OnTicketsConverted(net::Bytes record) override;
+  void OnRecentExchanges(net::Bytes record) override;
+  void OnLotteryChances(int32_t count) override;
+  void OnLotteryResult(net::Bytes record) override;
+  void OnLotteryAvailability(net::Bytes record) override;
+  void OnLotteryInfo(net::Bytes record) override;
+  bool OnActivityEvent(uint32_t eventId, uintptr_t param) override;
+
+  // --- the view's operations
+  void OnLotteryButton();
+  void SetLotteryChances(int32_t count);
+  void ShowLotteryBox();
+  void HideLotteryBox();
+  // The reason shown for an exchange's result code.
+  static const char* GetExchangeErrorText(int32_t code);
+
+  const RankingBoard& Ranking() const { return ranking_; }
+  const LotteryState& Lottery() const { return lottery_; }
+  const TicketState& Tickets() const { return tickets_; }
+  const std::optional<BigWinnerRanking>& BigWinners() const { return bigWinners_; }
+
+ private:
+  void ShowLotteryPrize();
+
+  table::IDuoActivityHost& host_;
+  RankingBoard ranking_;
+  LotteryState lottery_;
+  TicketState tickets_;
+  std::optional<BigWinnerRanking> bigWinners_;
+  // The prize cell among a result's candidates.
+  std::mt19937 prizeCells_{std::random_device{}()};
+};
+
+// Makes every two-player view's activities from here on.
+void InstallDuoActivities();
+
+}  // namespace activities

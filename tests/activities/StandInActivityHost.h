@@ -1,0 +1,44 @@
+#pragma once
+// A stand-in for the two-player view as the activities see it: a manual tick
+// clock, settable seat and game flag, and a record of what was sent.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "table/DuoActivitiesLink.h"
+
+namespace activities {
+
+class StandInActivityHost : public table::IDuoActivityHost {
+ public:
+  bool lookerOn = false;
+  int chair = 1;
+  uint32_t userId = 4242;
+  bool gameRunning = false;
+  uint32_t ticks = 100000;
+
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> messages;
+  std::vector<int32_t> prizeListRequests;
+  int recentExchangeRequests = 0;
+  std::vector<std::string> chatLines;
+  std::vector<std::vector<uint8_t>> levelRecords, chestRecords, conversions;
+
+  bool IsLookerOn() const override { return lookerOn; }
+  int GetOwnChair() const override { return chair; }
+  uint32_t GetOwnUserId() const override { return userId; }
+  bool IsGameRunning() const override { return gameRunning; }
+  uint32_t GetActivityTicks() const override { return ticks; }
+  void SendActivityMessage(uint32_t innerId, net::Bytes data) override {
+    messages.emplace_back(innerId, std::vector<uint8_t>(data.begin(), data.end()));
+  }
+  void RequestPrizeList(int32_t flag) override { prizeListRequests.push_back(flag); }
+  void RequestRecentExchanges() override { ++recentExchangeRequests; }
+  void AddActivityChatLine(const std::string& markup) override { chatLines.push_back(markup); }
+  void OnLevelUpdate(net::Bytes record) override { levelRecords.emplace_back(record.begin(), record.end()); }
+  void OnChestOpened(net::Bytes record) override { chestRecords.emplace_back(record.begin(), record.end()); }
+  void OnTicketsConverted(net::Bytes record) override { conversions.emplace_back(record.begin(), record.end()); }
+};
+
+}  // namespace activities
