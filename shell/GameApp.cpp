@@ -15,6 +15,7 @@
 #include "engine/core/EngineLog.h"
 #include "platform/AudioDevice.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/Cursor.h"
 #include "platform/DisplayBackend.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -291,6 +292,16 @@ bool CGameApp::RelaunchSelfWith(const std::string& text) {
   CmdLine().relaunch = 1;
   CmdLine().lookerOn = 0;
   return platform::SpawnProcess(programPath_, {text}) > 0;
+}
+
+void CGameApp::BeginWaitCursor() {
+  const platform::HCURSOR previous = platform::SetCursor(platform::LoadCursor(nullptr, platform::IDC_WAIT));
+  if (waitCursorDepth_++ == 0) cursorBeforeWait_ = previous;
+}
+
+void CGameApp::EndWaitCursor() {
+  if (waitCursorDepth_ == 0) return;
+  if (--waitCursorDepth_ == 0) platform::SetCursor(cursorBeforeWait_);
 }
 
 CGameFrameWnd* CGameApp::GetMainFrame() const {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/WinTypes.h"
 #include "shell/AppPrompts.h"
 #include "shell/AppState.h"
 #include "shell/GameSettings.h"
@@ -205,6 +206,11 @@ class CGameApp : public AppState {
   uintptr_t GetMainWindow() const { return mainWindow_; }
   // The main window's object, null before it exists or after it is gone.
   CGameFrameWnd* GetMainFrame() const;
+  // The system's wait cursor while a request blocks the UI thread. Calls nest: the last end puts
+  // back the cursor the first begin found; an end without a begin does nothing.
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  bool IsWaitCursorShown() const { return waitCursorDepth_ > 0; }
   // Repaints the wait dialog while the UI thread waits. With real output the
   // application shows the relay thread's wait dialog itself.
   void SetWaitPainter(std::function<void()> painter) { waitPainter_ = std::move(painter); }
@@ -241,6 +247,8 @@ class CGameApp : public AppState {
   std::string startReplay_;
 
  private:
+  int waitCursorDepth_ = 0;
+  platform::HCURSOR cursorBeforeWait_ = nullptr;
   std::string appName_;
   int defaultPort_;
   int versionMajor_;

@@ -162,8 +162,78 @@ void CDuoTableView::CreateTileSprites() {
 
 void CDuoTableView::CreateActionButtons() {
   CMahjongTableView::CreateActionButtons();
-  NotBuiltYet("CDuoTableView::CreateActionButtons (the game's own buttons)");
+  ImagePlacement picture;
+  m_pClockHandStart = CreateImage(GetImage(&picture, "clock_hand_Start", 0));
+  m_pTingButton = CreateViewButton("btn_Guo_big", EVENT_TING_BUTTON, true, 0);
+  // A shadow under each claim button follows its button.
+  CImageButton* shadowed[BUTTON_SHADOWS] = {m_pBtnPass, m_pBtnWin, m_pTingButton, m_pBtnKong, m_pBtnPung, m_pBtnChow};
+  for (int i = 0; i < BUTTON_SHADOWS; ++i) {
+    CEngineImage* shadow = CreateImage(GetImage(&picture, "按钮投影", 0));
+    m_apButtonShadows[size_t(i)] = shadow;
+    if (shadow == nullptr || shadowed[i] == nullptr) continue;
+    shadow->SetPosition(shadowed[i]->GetX(), shadowed[i]->GetY());
+    shadow->SetZ(shadowed[i]->GetZ() - 1.0);
+    shadowed[i]->AddChild(shadow, FOLLOW_LINK_FLAGS);
+  }
+  m_pDoubleButton = CreateViewButton("加倍", EVENT_DOUBLE_STAKE, true, 0);
+  m_pNoDoubleButton = CreateViewButton("不加", EVENT_KEEP_STAKE, true, 0);
+  ShowDoubleChoiceButtons(0);
+  m_pExchangeButton = CreateViewButton("换牌", EVENT_EXCHANGE, true, 0);
+  m_pKeepTilesButton = CreateViewButton("不换", EVENT_KEEP_TILES, true, 0);
+  CreateExchangeFeeText();
+  m_pWindLabelEast = CreateImage(GetImage(&picture, "text_东", 0));
+  m_pWindLabelWest = CreateImage(GetImage(&picture, "text_西", 0));
+  CreateOptionBoxes(m_apChowOptionBoxes.data(), m_apChowOptionTiles.data(), 3, CHOW_OPTION_FIRST_TILE_X);
+  CreateOptionBoxes(m_apKongOptionBoxes.data(), m_apKongOptionTiles.data(), 4, KONG_OPTION_FIRST_TILE_X);
+  m_pExchangeBanner = CreateImage(GetImage(&picture, "换牌阶段", 0));
+  m_pFanWarning = CreateImage(GetImage(&picture, "不足100番不可听牌", 0));
+  if (m_pFanWarning != nullptr) m_pFanWarning->SetZ(FAN_WARNING_DEPTH);
+  m_pDoublingBanner = CreateImage(GetImage(&picture, "加倍阶段", 0));
+  for (CEngineImage* banner : {m_pExchangeBanner, m_pFanWarning, m_pDoublingBanner}) {
+    if (banner != nullptr) banner->Hide();
+  }
+  ShowWindLabels(0);
+  ShowExchangeControls(0);
+  CreateWinHintPanel();
   CreateTasksBar();
+  CreateTingBoard();
+  CreateWinningTilePanel();
+  CreateClaimAnimations();
+}
+
+void CDuoTableView::CreateExchangeFeeText() {
+  ImagePlacement background;
+  GetImage(&background, "换牌费用底", 0);
+  m_pExchangeFeeText = CreateSprite(EXCHANGE_FEE_WIDTH, EXCHANGE_FEE_HEIGHT, SLOGAN_COLOUR_KEY);
+  if (m_pExchangeFeeText == nullptr) return;
+  m_pExchangeFeeText->Clear();
+  m_pExchangeFeeText->DrawImage(&background, 0, 0, EXCHANGE_FEE_WIDTH, EXCHANGE_FEE_HEIGHT, 0.0, 1.0);
+  if (m_pExchangeButton != nullptr) {
+    // Right above the exchange button, following it.
+    m_pExchangeFeeText->SetPosition(m_pExchangeButton->GetX(), m_pExchangeButton->GetY() -
+                                                                   m_pExchangeButton->GetHeight() * 0.5 -
+                                                                   EXCHANGE_FEE_HEIGHT * 0.5);
+    m_pExchangeButton->AddChild(m_pExchangeFeeText, FOLLOW_LINK_FLAGS);
+  }
+  m_pExchangeFeeText->SetFont(EXCHANGE_FEE_FONT_SIZE, EXCHANGE_FEE_FONT_WEIGHT, "宋体");
+  m_pExchangeFeeText->SetTextColour(EXCHANGE_FEE_TEXT_COLOUR, 1.0);
+}
+
+void CDuoTableView::CreateOptionBoxes(CEngineImage** boxes, CEngineImage** tiles, int tilesPerBox, int32_t firstTileX) {
+  ImagePlacement picture;
+  for (int box = 0; box < 3; ++box) {
+    CEngineImage* made = CreateImage(GetImage(&picture, "吃碰杠提示底", 0));
+    boxes[box] = made;
+    for (int i = 0; i < tilesPerBox; ++i) {
+      CEngineImage* tile = CreateImage(GetImage(&picture, "800_middle3", 0));
+      tiles[box * tilesPerBox + i] = tile;
+      if (made == nullptr || tile == nullptr) continue;
+      tile->SetPosition(made->GetLeft() + firstTileX + OPTION_TILE_STEP * i, made->GetY());
+      tile->SetZ(made->GetZ() + 1.0);
+      made->AddChild(tile, FOLLOW_LINK_FLAGS);
+    }
+    if (made != nullptr) made->Hide();
+  }
 }
 
 CImageButton* CDuoTableView::CreateViewButton(const char* skinName, uint32_t eventId, bool handCursor,
@@ -333,7 +403,6 @@ void CDuoTableView::CreateReplayPanel() {
   panel->Show();
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
 }
-void CDuoTableView::OnGameStart() { NotBuiltYet("CDuoTableView::OnGameStart"); }
 void CDuoTableView::RequestSubsidyConfig() { NotBuiltYet("CDuoTableView::RequestSubsidyConfig"); }
 void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::RequestSubsidy"); }
 void CDuoTableView::LoadAiWeights() { NotBuiltYet("CDuoTableView::LoadAiWeights"); }

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr int TING_AUTO_INTERVAL = 3;
   static constexpr int TING_CELLS = 10;
   static constexpr int BUTTON_SHADOWS = 6;
+  // The ready-hand button is the game's sixth claim kind.
+  static constexpr int CLAIM_KIND_TING = 6;
+  static constexpr int VOICE_OWN_KONG = 2;
+  static constexpr int VOICE_KONG_ON_DISCARD = 4;
   static constexpr double REPLAY_PANEL_CENTRE = 100.0;
   static constexpr double REPLAY_PANEL_TOP_DEPTH = 20000.0;
 
@@ -123,6 +128,18 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_OPEN_CHEST = 80001195;
   static constexpr uint32_t EVENT_GO_CLAIM = 80001196;
   static constexpr uint32_t EVENT_ACTIVITY_CLOSE = 80001197;
+  // Children that follow their parent: position, depth, visibility and the rest.
+  static constexpr uint32_t FOLLOW_LINK_FLAGS = 0x1BC0EB;
+  static constexpr int32_t EXCHANGE_FEE_WIDTH = 214;
+  static constexpr int32_t EXCHANGE_FEE_HEIGHT = 20;
+  static constexpr int32_t EXCHANGE_FEE_FONT_SIZE = 13;
+  static constexpr int32_t EXCHANGE_FEE_FONT_WEIGHT = 400;
+  static constexpr uint32_t EXCHANGE_FEE_TEXT_COLOUR = 0xEDFFB9;
+  static constexpr double FAN_WARNING_DEPTH = 13000.0;
+  // The option boxes' tile pictures from the box's left edge.
+  static constexpr int32_t CHOW_OPTION_FIRST_TILE_X = 37;
+  static constexpr int32_t KONG_OPTION_FIRST_TILE_X = 23;
+  static constexpr int32_t OPTION_TILE_STEP = 26;
   static constexpr uint32_t EVENT_LOTTERY_TIMER = 80001200;
   static constexpr uint32_t EVENT_RECHARGE = 80001203;
   static constexpr uint32_t EVENT_SUBSIDY = 80001206;
@@ -180,6 +197,9 @@ class CDuoTableView : public CMahjongTableView,
   void CreateTileSprites() override;
   void CreatePlayerBoards(int chairs) override;
   void CreateActionButtons() override;
+  // The exchange fee line and the three chow or kong option boxes with their tile pictures.
+  void CreateExchangeFeeText();
+  void CreateOptionBoxes(CEngineImage** boxes, CEngineImage** tiles, int tilesPerBox, int32_t firstTileX);
   void CreateToolbar() override;
   void CreatePanels() override;
   void CreateInputCatcher() override;
@@ -286,6 +306,9 @@ class CDuoTableView : public CMahjongTableView,
   void DropPendingDrawResults();
   size_t PendingDrawResultCount() const { return m_PendingDrawResults.size(); }
   virtual void OnDrawResult(uintptr_t block);
+  void StartReplacementDraw(const uint32_t result[RESULT_WORDS]) override {
+    PostDrawResult(EVENT_KONG_DRAW_RESULT, REPLACEMENT_DELAY_MS, result);
+  }
   virtual void OnOwnTileDrawn();
   // The drawn tile, when it is a flower, replaced (the declared hand's way after a ready hand).
   virtual void ReplaceFirstFlower();
@@ -348,6 +371,14 @@ class CDuoTableView : public CMahjongTableView,
   void ShowToolbarButtons() override;
   virtual void ShowStartButton();
   void StartRoundClock();
+  // The game start's parts: what a player or looker-on is shown, the tiles the record puts on
+  // the table, and the boards' marks from it.
+  virtual void ShowGameStartWidgets(std::span<const uint8_t> record);
+  virtual void RestoreTableTiles();
+  virtual void ArrangeRestoredHand();
+  virtual void RestoreBoardMarks(std::span<const uint8_t> record);
+  // Every pool sprite back in the pool and every place empty.
+  void FreeAllTileSprites();
   virtual void ShowDoublingBanner(int state, int show);
   virtual void ShowExchangeBanner(int state, int show);
   virtual void PlayEffectSound(const char* name);
@@ -595,6 +626,15 @@ class CDuoTableView : public CMahjongTableView,
 
  private:
   void LayOutClaimedMeld(int seat, int kind, const uint8_t* record, int fromRecord);
+  // The claim choices: the claim row hidden while options show, the boxes, the tiles raised above
+  // the ready-hand board, the claim records by kind (1-6).
+  void HideClaimRow();
+  void PlaceOptionBox(CEngineImage* box, double x);
+  void ShowOptionTile(CEngineImage* image, int32_t tile);
+  void BindOptionBox(CEngineImage* box, const uint32_t events[3], uintptr_t clickA, uintptr_t clickB, int index);
+  void RaiseShapeAboveBoard(int32_t tile);
+  ActionOption* ClaimOption(int kind);
+  void PlayClaimAnimation(CEngineImage* image);
 
   DuoTableLinks duoLinks_;
   // Made through the installed maker; gone before the view's parts.

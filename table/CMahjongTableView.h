@@ -93,6 +93,13 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr int32_t CLAIM_PUNG = 1;
   static constexpr int32_t CLAIM_KONG = 2;
   static constexpr int32_t CLAIM_CHOW = 3;
+  static constexpr int32_t CLAIM_WIN = 4;
+  // Claim buttons by kind.
+  static constexpr int CLAIM_KIND_PUNG = 1;
+  static constexpr int CLAIM_KIND_KONG = 2;
+  static constexpr int CLAIM_KIND_CHOW = 3;
+  static constexpr int CLAIM_KIND_WIN = 4;
+  static constexpr int CLAIM_KIND_PASS = 5;
   static constexpr int32_t CLOCK_OWN_SEAT = 6;
   static constexpr int OWN_SEAT = 3;
 
@@ -104,6 +111,10 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr uint32_t EVENT_KONG = 80001133;
   static constexpr uint32_t EVENT_WIN = 80001134;
   static constexpr uint32_t EVENT_PASS = 80001135;
+  // The replacement tile after an own kong comes 200 ms after the kong, with the kong's 8-word
+  // result record.
+  static constexpr uint32_t REPLACEMENT_DELAY_MS = 200;
+  static constexpr int RESULT_WORDS = 8;
   static constexpr uint32_t EVENT_VOLUME_BUTTON = 80001136;
   static constexpr uint32_t EVENT_MUSIC_BUTTON = 80001137;
   static constexpr uint32_t EVENT_SOUND_BUTTON = 80001138;
@@ -374,6 +385,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void PlayHandTile(CMahjongTileSprite* sprite);
   virtual void ToggleChowTile(CMahjongTileSprite* sprite);
   virtual void ToggleKongTile(CMahjongTileSprite* sprite);
+  // The replacement tile event with a copy of the kong's result record, which the game's view owns
+  // until the event has used it.
+  virtual void StartReplacementDraw(const uint32_t result[RESULT_WORDS]) = 0;
   virtual void DoAutoAction();
   virtual void DoAutoPlayStep();
   virtual int DiscardTile(int place);
@@ -451,6 +465,7 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void GetSeatCentre(int seat, EnginePoint& out);
   virtual void ShowTurnArrow(int seat, int32_t tile);
   virtual void HideTurnArrow();
+  static constexpr double TURN_ARROW_DEPTH = 5000.0;
 
   // --- the sink's table notifications
   void OnPlayerStarted(int32_t chair) override;
@@ -563,6 +578,17 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // The music and sound switches at these offsets from the volume panel's corner.
   void PlaceVolumeSwitches(int32_t musicX, int32_t soundX, int32_t y);
   bool IsLookerOn() const;
+  // Own actions: a claim held back (210050) or completed.
+  void HoldClaimBack(int32_t claim);
+  void EndClaim();
+  // A claimed meld needs a free group of places in the own row; without one nothing is sent.
+  bool HasFreeOwnMeldPlace();
+  // Flips an own concealed tile's selection; false for a tile a click may not select.
+  bool ToggleOwnTile(CMahjongTileSprite* sprite);
+  // The own kong of a selected tile: concealed while the face's other tiles stand in the hand,
+  // added to an exposed pung; any other meld makes no kong.
+  void DeclareOwnKong(int32_t tile);
+  void PlaceTurnArrow(double x, double y, double angle);
   // Events of the scene root and the settings board, and a click on the bare table.
   void RouteTableEvent(EngineEvent* ev);
   void OnTableClick(const InputState* input);

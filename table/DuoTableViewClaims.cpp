@@ -1,47 +1,184 @@
-#include "table/CDuoTableView.h"
+#include <algorithm>
 
+#include "engine/controls/CImageButton.h"
+#include "engine/scene/CEngineImage.h"
+#include "rules/TileModel.h"
+#include "table/CDuoTableView.h"
+#include "table/CDuoTileSprite.h"
+#include "table/CMahjongTileSprite.h"
+#include "table/IGameData.h"
 #include "table/NotBuiltYet.h"
 
 namespace table {
 
-// The two-player view's claim buttons and own actions: the bodies come with later pieces of the
-// table.
+// The two-player view's claim buttons and own actions: the family's bodies with the ready-hand button,
+// the hints that a claim closes, and the claim animations.
+
+namespace {
+
+// The claim-button row: the buttons' gap, and the pass button's size when there is none.
+constexpr int32_t CLAIM_BUTTON_GAP = 2;
+constexpr int32_t DEFAULT_BUTTON_SIZE = 43;
+constexpr int32_t SMALL_AREA_MAX_HEIGHT = 600;
+constexpr uint32_t FLAG_SELF_DRAWN_WIN = 0x8;
+
+void PlaceButton(CImageButton* button, int32_t x, int32_t y) {
+  if (button == nullptr) return;
+  button->SetPosition(x, y);
+  button->Invalidate();
+}
+
+}  // namespace
+
+int CDuoTableView::CompletePungClaim() {
+  const int done = CMahjongTableView::CompletePungClaim();
+  if (done != 0) PlayPungAnimation();
+  return done;
+}
 
 int CDuoTableView::CompleteDiscardKong() {
-  NotBuiltYet("CDuoTableView::CompleteDiscardKong");
-  return 0;
+  ClearClaimState();
+  const int done = CMahjongTableView::CompleteDiscardKong();
+  if (done != 0) PlayKongAnimation();
+  return done;
 }
-int CDuoTableView::CompletePungClaim() {
-  NotBuiltYet("CDuoTableView::CompletePungClaim");
-  return 0;
+
+int CDuoTableView::DeclareConcealedKong(int32_t tile) {
+  ClearClaimState();
+  const int done = CMahjongTableView::DeclareConcealedKong(tile);
+  if (done != 0) PlayKongAnimation();
+  return done;
 }
-int CDuoTableView::DeclareAddedKong(int32_t) {
-  NotBuiltYet("CDuoTableView::DeclareAddedKong");
-  return 0;
+
+int CDuoTableView::DeclareAddedKong(int32_t tile) {
+  ClearClaimState();
+  const int done = CMahjongTableView::DeclareAddedKong(tile);
+  if (done != 0) PlayKongAnimation();
+  return done;
 }
-int CDuoTableView::DeclareConcealedKong(int32_t) {
-  NotBuiltYet("CDuoTableView::DeclareConcealedKong");
-  return 0;
+
+void CDuoTableView::EnableAllClaimButtons(int enable) {
+  EnableClaimButton(CLAIM_KIND_TING, enable);
+  CMahjongTableView::EnableAllClaimButtons(enable);
 }
-void CDuoTableView::EnableAllClaimButtons(int) { NotBuiltYet("CDuoTableView::EnableAllClaimButtons"); }
-void CDuoTableView::EnableClaimButton(int, int) { NotBuiltYet("CDuoTableView::EnableClaimButton"); }
-void CDuoTableView::OfferSelfDrawnWin(uint32_t) { NotBuiltYet("CDuoTableView::OfferSelfDrawnWin"); }
-void CDuoTableView::OnChowButton() { NotBuiltYet("CDuoTableView::OnChowButton"); }
-void CDuoTableView::OnKongButton() { NotBuiltYet("CDuoTableView::OnKongButton"); }
-void CDuoTableView::OnPassButton() { NotBuiltYet("CDuoTableView::OnPassButton"); }
-void CDuoTableView::OnPungButton() { NotBuiltYet("CDuoTableView::OnPungButton"); }
-void CDuoTableView::PlaceClaimButtons() { NotBuiltYet("CDuoTableView::PlaceClaimButtons"); }
+
+void CDuoTableView::EnableClaimButton(int kind, int enable) {
+  if (kind == CLAIM_KIND_TING && m_pTingButton != nullptr) {
+    if (enable == 0) {
+      ImagePlacement image;
+      m_pTingButton->SetImage(GetImage(&image, "btn_Ting_big", 0), true);
+    }
+    m_pTingButton->Enable(enable != 0);
+  }
+  CMahjongTableView::EnableClaimButton(kind, enable);
+}
+
+void CDuoTableView::OfferSelfDrawnWin(uint32_t flags) {
+  CMahjongTableView::OfferSelfDrawnWin(flags);
+  if ((flags & FLAG_SELF_DRAWN_WIN) != 0) m_bWinOnDiscard = 0;
+}
+
+void CDuoTableView::OnPassButton() {
+  if (IsLookerOn()) return;
+  ClearClaimState();
+  SendPassRequest();
+}
+
+void CDuoTableView::OnPungButton() {
+  ShowWinHint(0);
+  HideOpponentCanWin();
+  ClearClaimState();
+  CMahjongTableView::OnPungButton();
+}
+
 int CDuoTableView::RequestWin() {
-  NotBuiltYet("CDuoTableView::RequestWin");
-  return 0;
+  ShowWinHint(0);
+  HideOpponentCanWin();
+  return CMahjongTableView::RequestWin();
 }
-void CDuoTableView::ShowClaimButtonSet(int) { NotBuiltYet("CDuoTableView::ShowClaimButtonSet"); }
+
+void CDuoTableView::PlaceClaimButtons() {
+  EngineRect area;
+  GetAreaRect(&area);
+  const int32_t width = area.right - area.left;
+  const int32_t height = area.bottom - area.top;
+  const int32_t w = m_pBtnPass != nullptr ? int32_t(m_pBtnPass->GetWidth()) : DEFAULT_BUTTON_SIZE;
+  const int32_t h = m_pBtnPass != nullptr ? int32_t(m_pBtnPass->GetHeight()) : DEFAULT_BUTTON_SIZE;
+  const IGameData* store = GetGameDataStore();
+  const bool chows = store != nullptr && store->GetInfoWord70() != 0;
+  const int32_t k = chows ? 5 : 4;
+  int32_t gap = CLAIM_BUTTON_GAP;
+  int32_t x0 = area.left + 10 + w / 2 + width / 2 + (width / 2 - k * w - 10) / 2;
+  const int32_t y = area.bottom - 45 - h / 2 - m_nHandTileHeight;
+  // On a low table the buttons touch and move right.
+  if (height <= SMALL_AREA_MAX_HEIGHT) {
+    gap = 0;
+    x0 += 10;
+  }
+  PlaceButton(m_pBtnPass, x0 - 10, y);
+  PlaceButton(m_pBtnWin, x0 + w, y);
+  PlaceButton(m_pTingButton, x0 + 2 * w + gap, y);
+  PlaceButton(m_pBtnKong, x0 + 3 * w + 2 * gap, y);
+  PlaceButton(m_pBtnPung, x0 + 4 * w + 3 * gap, y);
+  if (chows) PlaceButton(m_pBtnChow, x0 + 5 * w + 4 * gap, y);
+}
+
+void CDuoTableView::ShowClaimButtonSet(int show) {
+  if (m_pTingButton != nullptr) {
+    if (show != 0) {
+      m_pTingButton->Show();
+    } else {
+      m_pTingButton->Hide();
+    }
+    m_pTingButton->Invalidate();
+  }
+  CMahjongTableView::ShowClaimButtonSet(show);
+}
+
+void CDuoTableView::OnKongButton() {
+  if (IsLookerOn()) return;
+  ShowWinHint(0);
+  HideOpponentCanWin();
+  const bool ownTurn = m_nClockDirection == CLOCK_OWN_SEAT && HasDrawnTile(OWN_SEAT) != 0 && m_pBtnKong != nullptr &&
+                       m_pBtnKong->IsShown() != 0 && m_pBtnKong->IsInputEnabled();
+  if (!ownTurn) {
+    // The opponent's discard is claimed.
+    PlayVoice(OWN_SEAT, GetActionVoiceName(VOICE_KONG_ON_DISCARD));
+    ClearClaimState();
+    uint32_t result[12] = {};
+    if (SendKongRequest(result)) CompleteDiscardKong();
+    return;
+  }
+  PlayVoice(OWN_SEAT, GetActionVoiceName(VOICE_OWN_KONG));
+  const int count = CountKongCandidates();
+  if (count <= 1) {
+    int32_t selected[HAND_PLACES];
+    ClearTileList(selected);
+    if (GetSelectedTileIds(selected) == 1) DeclareOwnKong(selected[0]);
+    return;
+  }
+  // Several quadruples: the player picks one of the boxes, its tiles stand above the backdrop.
+  CollectConcealedKongs();
+  RelayoutHandRow(OWN_SEAT);
+  if (m_pTingBoard != nullptr) m_pTingBoard->Show();
+  PlaceTingBoard();
+  ShowKongOptions(count);
+  const int options = std::min(count, int(m_aKongOptionTiles.size()));
+  for (int i = 0; i < options; ++i) RaiseShapeAboveBoard(m_aKongOptionTiles[size_t(i)]);
+}
+
+void CDuoTableView::RaiseShapeAboveBoard(int32_t tile) {
+  if (m_pTingBoard == nullptr || tile < 0) return;
+  const rules::TileShape shape = rules::GetTileShape(tile, GetTileSetFlags());
+  for (int place = 0; place < std::min(GetHandTileCount(), HAND_PLACES); ++place) {
+    auto* sprite = dynamic_cast<CDuoTileSprite*>(m_apHandTiles[OWN_SEAT][size_t(place)]);
+    if (sprite == nullptr || rules::GetTileShape(sprite->m_nTileId, GetTileSetFlags()) != shape) continue;
+    sprite->m_nDepth = int32_t(m_pTingBoard->GetZ()) + 1;
+    sprite->m_bKeepZ = 1;
+    sprite->Relayout();
+  }
+}
+
 void CDuoTableView::DoAutoAction() { NotBuiltYet("CDuoTableView::DoAutoAction"); }
-int CDuoTableView::FindConcealedKongTiles() {
-  NotBuiltYet("CDuoTableView::FindConcealedKongTiles");
-  return 0;
-}
-void CDuoTableView::HideChowOptions() { NotBuiltYet("CDuoTableView::HideChowOptions"); }
-void CDuoTableView::HideKongOptions() { NotBuiltYet("CDuoTableView::HideKongOptions"); }
 
 }  // namespace table

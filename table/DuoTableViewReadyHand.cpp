@@ -40,6 +40,6 @@ int CDuoTableView::ShapeToStripFrame(int) {
 void CDuoTableView::ShowTingFanWarning(int) { NotBuiltYet("CDuoTableView::ShowTingFanWarning"); }
 void CDuoTableView::ShowWinFanWarning(int) { NotBuiltYet("CDuoTableView::ShowWinFanWarning"); }
 void CDuoTableView::ShowRoomFanRule(int) { NotBuiltYet("CDuoTableView::ShowRoomFanRule"); }
-void CDuoTableView::PlayTingAnimation() { NotBuiltYet("CDuoTableView::PlayTingAnimation"); }
+void CDuoTableView::PlayTingAnimation() { PlayClaimAnimation(m_pAnimTing); }
 
 }  // namespace table

@@ -1,24 +1,117 @@
+#include "engine/controls/CImageButton.h"
+#include "engine/core/EngineSystem.h"
 #include "table/CMahjongTableView.h"
-
-#include "table/NotBuiltYet.h"
+#include "table/IGameData.h"
 
 namespace table {
 
-// The family view's action and claim buttons: the bodies come with later pieces of the table.
+// The family view's claim buttons: shown and hidden as a set, enabled one by one; an enabled button
+// flashes the main window so that a player in another window sees the claim.
 
-void CMahjongTableView::PlaceClaimButtons() { NotBuiltYet("CMahjongTableView::PlaceClaimButtons"); }
-void CMahjongTableView::ShowClaimButtonSet(int) { NotBuiltYet("CMahjongTableView::ShowClaimButtonSet"); }
-void CMahjongTableView::EnableAllClaimButtons(int) { NotBuiltYet("CMahjongTableView::EnableAllClaimButtons"); }
-void CMahjongTableView::EnableClaimButton(int, int) { NotBuiltYet("CMahjongTableView::EnableClaimButton"); }
-void CMahjongTableView::CancelOwnClaimChoice() { NotBuiltYet("CMahjongTableView::CancelOwnClaimChoice"); }
-int CMahjongTableView::IsClaimButtonEnabled(int) const {
-  NotBuiltYet("CMahjongTableView::IsClaimButtonEnabled");
-  return 0;
+namespace {
+
+void EnableButton(CImageButton* button, int enable) {
+  if (button != nullptr) button->Enable(enable != 0);
 }
-void CMahjongTableView::OnPassButton() { NotBuiltYet("CMahjongTableView::OnPassButton"); }
-void CMahjongTableView::OnPungButton() { NotBuiltYet("CMahjongTableView::OnPungButton"); }
-void CMahjongTableView::OnKongButton() { NotBuiltYet("CMahjongTableView::OnKongButton"); }
-void CMahjongTableView::OnChowButton() { NotBuiltYet("CMahjongTableView::OnChowButton"); }
-void CMahjongTableView::OnWinButton() { NotBuiltYet("CMahjongTableView::OnWinButton"); }
+
+void ShowButton(CImageButton* button, bool show) {
+  if (button == nullptr) return;
+  if (show) {
+    button->Show();
+  } else {
+    button->Hide();
+  }
+}
+
+}  // namespace
+
+// The two-player view lays its own row out.
+void CMahjongTableView::PlaceClaimButtons() {}
+
+void CMahjongTableView::ShowClaimButtonSet(int show) {
+  if (!IsLookerOn() && show != 0) {
+    for (CImageButton* button : {m_pBtnPass, m_pBtnWin, m_pBtnKong, m_pBtnPung}) ShowButton(button, true);
+    // Without chows at this table the chow button keeps whatever state it has.
+    const IGameData* store = GetGameDataStore();
+    if (store != nullptr && store->GetInfoWord70() != 0) ShowButton(m_pBtnChow, true);
+  } else {
+    for (CImageButton* button : {m_pBtnPass, m_pBtnWin, m_pBtnKong, m_pBtnPung, m_pBtnChow}) ShowButton(button, false);
+  }
+  for (CImageButton* button : {m_pBtnPass, m_pBtnWin, m_pBtnKong, m_pBtnPung, m_pBtnChow}) {
+    if (button != nullptr) button->Invalidate();
+  }
+}
+
+void CMahjongTableView::EnableAllClaimButtons(int enable) {
+  for (int kind = CLAIM_KIND_PUNG; kind <= CLAIM_KIND_PASS; ++kind) EnableClaimButton(kind, enable);
+}
+
+void CMahjongTableView::EnableClaimButton(int kind, int enable) {
+  if (IsLookerOn()) return;
+  if (enable != 0) FlashMainWindow();
+  ImagePlacement image;
+  switch (kind) {
+    case CLAIM_KIND_PUNG: EnableButton(m_pBtnPung, enable); break;
+    case CLAIM_KIND_KONG:
+      // A disabled kong or chow button always shows its own image again, choice or not.
+      if (enable == 0 && m_pBtnKong != nullptr) {
+        m_bKongButtonNormal = 1;
+        m_pBtnKong->SetImage(GetImage(&image, "btn_Gang_big", 0), true);
+      }
+      EnableButton(m_pBtnKong, enable);
+      break;
+    case CLAIM_KIND_CHOW:
+      if (enable == 0 && m_pBtnChow != nullptr) {
+        m_bChowButtonNormal = 1;
+        m_pBtnChow->SetImage(GetImage(&image, "btn_Chi_big", 0), true);
+      }
+      EnableButton(m_pBtnChow, enable);
+      break;
+    case CLAIM_KIND_WIN: EnableButton(m_pBtnWin, enable); break;
+    case CLAIM_KIND_PASS: EnableButton(m_pBtnPass, enable); break;
+    default: break;
+  }
+}
+
+void CMahjongTableView::CancelOwnClaimChoice() {
+  if (IsLookerOn()) return;
+  EnableAllClaimButtons(0);
+  if (m_nPendingClaim == CLAIM_NONE) return;
+  SetPendingClaim(CLAIM_NONE);
+  DeselectAll();
+  RelayoutHandRow(OWN_SEAT);
+}
+
+int CMahjongTableView::IsClaimButtonEnabled(int kind) const {
+  if (IsLookerOn()) return 0;
+  const CImageButton* buttons[] = {m_pBtnPung, m_pBtnKong, m_pBtnChow, m_pBtnWin, m_pBtnPass};
+  if (kind < CLAIM_KIND_PUNG || kind > CLAIM_KIND_PASS) return 0;
+  const CImageButton* button = buttons[kind - CLAIM_KIND_PUNG];
+  return button != nullptr && button->IsInputEnabled() ? 1 : 0;
+}
+
+void CMahjongTableView::OnPassButton() {
+  if (IsLookerOn()) return;
+  EnableAllClaimButtons(0);
+  SendPassRequest();
+}
+
+void CMahjongTableView::OnPungButton() {
+  if (IsLookerOn()) return;
+  PlayVoice(OWN_SEAT, GetActionVoiceName(0));
+  EnableAllClaimButtons(0);
+  // The first request is not waited for: the second one carries the answer.
+  SendPungRequest();
+  CompletePungClaim();
+}
+
+// The two-player view has its own kong and chow choices.
+void CMahjongTableView::OnKongButton() {}
+void CMahjongTableView::OnChowButton() {}
+
+void CMahjongTableView::OnWinButton() {
+  if (m_bAutoPlay != 0) ToggleAutoPlay();
+  RequestWin();
+}
 
 }  // namespace table

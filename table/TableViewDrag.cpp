@@ -189,7 +189,43 @@ int CMahjongTableView::FindWallTileOfSeat(int) const {
   NotBuiltYet("CMahjongTableView::FindWallTileOfSeat");
   return 0;
 }
-void CMahjongTableView::ShowTurnArrow(int, int32_t) { NotBuiltYet("CMahjongTableView::ShowTurnArrow"); }
-void CMahjongTableView::HideTurnArrow() { NotBuiltYet("CMahjongTableView::HideTurnArrow"); }
+
+void CMahjongTableView::ShowTurnArrow(int seat, int32_t tile) {
+  if (m_pTurnArrow == nullptr) {
+    ImagePlacement arrow;
+    if (GetImage(&arrow, "arrow_ani2", 0) != nullptr && arrow.width > 0) {
+      m_pTurnArrow = CreateImage(&arrow);
+      if (m_pTurnArrow != nullptr) {
+        m_pTurnArrow->SetZ(TURN_ARROW_DEPTH);
+        StartFrameAnimation(m_pTurnArrow, FRAME_ANIM_LOOP, -1, 0, 0, nullptr);
+      }
+    }
+    if (m_pTurnArrow == nullptr) return;
+  }
+  const CMahjongTileSprite* marked = FindMeldTile(seat, tile);
+  if (marked == nullptr) return;
+  // The arrow stands beside the meld's marked tile on the side towards the table's centre.
+  const double x = marked->GetX(), y = marked->GetY();
+  const double w = marked->GetWidth(), h = marked->GetHeight();
+  switch (seat) {
+    case 0: PlaceTurnArrow(x + 0.75 * w, y - 5, 270); break;
+    case 1: PlaceTurnArrow(x, y + 0.75 * h, 180); break;
+    case 2: PlaceTurnArrow(x - 0.75 * w, y - 5, 90); break;
+    default: PlaceTurnArrow(x, y - 0.75 * h, 0); break;
+  }
+}
+
+void CMahjongTableView::PlaceTurnArrow(double x, double y, double angle) {
+  m_pTurnArrow->SetAngle(angle);
+  m_pTurnArrow->SetPosition(x, y);
+  m_pTurnArrow->Show();
+  m_pTurnArrow->Invalidate();
+}
+
+void CMahjongTableView::HideTurnArrow() {
+  if (m_pTurnArrow == nullptr) return;
+  m_pTurnArrow->Hide();
+  m_pTurnArrow->Invalidate();
+}
 
 }  // namespace table
