@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,14 @@ class CDuoTableView : public CMahjongTableView,
   void ShowToolbarButtons() override;
   virtual void ShowStartButton();
   void StartRoundClock();
+  // The game start's parts: what a player or looker-on is shown, the tiles the record puts on
+  // the table, and the boards' marks from it.
+  virtual void ShowGameStartWidgets(std::span<const uint8_t> record);
+  virtual void RestoreTableTiles();
+  virtual void ArrangeRestoredHand();
+  virtual void RestoreBoardMarks(std::span<const uint8_t> record);
+  // Every pool sprite back in the pool and every place empty.
+  void FreeAllTileSprites();
   virtual void ShowDoublingBanner(int state, int show);
   virtual void ShowExchangeBanner(int state, int show);
   virtual void PlayEffectSound(const char* name);

@@ -4,9 +4,12 @@
 #include <array>
 #include <utility>
 
+#include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
+#include "platform/LittleEndian.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
+#include "table/CDuoPlayerBoard.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/NotBuiltYet.h"
 
@@ -151,6 +154,157 @@ void CDuoTableView::ResetHands() {
       sprite->m_nTileId = tiles[size_t(i)];
     }
   }
+}
+
+// --- the game start from the table record
+
+namespace {
+
+// Words of the table record the game start reads (one word per chair where a list).
+constexpr size_t RECORD_CHAIR_STATES = 0x1770;
+constexpr size_t RECORD_TING_FLAGS = 0x17A8;
+constexpr size_t RECORD_TING_OPTION = 0x17B0;
+constexpr size_t RECORD_EXCHANGE_FEES = 0x1834;
+constexpr size_t RECORD_EXCHANGE_WORDS2 = 0x183C;
+constexpr size_t RECORD_EXCHANGE_LEVELS = 0x1844;
+constexpr size_t RECORD_EXCHANGE_WORDS4 = 0x184C;
+constexpr size_t RECORD_RANKING_SWITCH = 0x1898;
+// A chair state with either bit has lost its connection.
+constexpr int32_t CHAIR_STATE_OFFLINE = 0x20 | 0x08;
+// The server's cue that a player's client has the game on its table; three zero words.
+constexpr uint32_t TABLE_MSG_GAME_SHOWN = 19840325;
+
+int32_t RecordWord(std::span<const uint8_t> record, size_t offset) {
+  return static_cast<int32_t>(platform::ReadLe32(record.data() + offset));
+}
+
+}  // namespace
+
+void CDuoTableView::OnGameStart() {
+  CDuoGameData* store = GetGameData();
+  if (store == nullptr) return;
+  // The store keeps only whole records (the notification refuses a shorter one), so every word
+  // read here lies inside it.
+  static_assert(RECORD_RANKING_SWITCH + 4 <= CDuoGameData::TABLE_INFO_BYTES);
+  const std::span<const uint8_t> record = store->GetTableInfo();
+  ShowGameStartWidgets(record);
+  for (int chair = 0; chair < CHAIRS; ++chair) {
+    m_anExchangeFee[size_t(chair)] = RecordWord(record, RECORD_EXCHANGE_FEES + 4 * size_t(chair));
+    m_anExchangeWord2[size_t(chair)] = RecordWord(record, RECORD_EXCHANGE_WORDS2 + 4 * size_t(chair));
+    m_anExchangeLevel[size_t(chair)] = RecordWord(record, RECORD_EXCHANGE_LEVELS + 4 * size_t(chair));
+    m_anExchangeWord4[size_t(chair)] = RecordWord(record, RECORD_EXCHANGE_WORDS4 + 4 * size_t(chair));
+  }
+  // The notification emptied the places without freeing their sprites: the pool takes them all back.
+  FreeAllTileSprites();
+  ClearTableTiles();
+  RebuildWall();
+  if (!store->IsGamePlaying()) {
+    WriteRunLog("table: the table record holds no game in play; the table stays idle");
+    return;
+  }
+  // A hand under way has no start: its button would stand over the own hand.
+  SetStartButtonShown(false);
+  if (store->IsExchangeOpen()) {
+    // Both phase flags set: the exchange is the later phase, so it wins.
+    StartRoundClock();
+    PlaceWindLabels();
+    ShowWindLabels(1);
+    ShowExchangeControls(1);
+  } else if (store->IsDoublingPhase()) {
+    // Nothing is dealt before both players have chosen.
+    StartRoundClock();
+    ShowDoubleChoiceButtons(1);
+    return;
+  } else {
+    PlaceWindLabels();
+    ShowWindLabels(1);
+    ShowExchangeControls(0);
+    ShowDoubleChoiceButtons(0);
+    RestoreTableState();
+    ShowClock();
+    RestoreTurnState();
+  }
+  RestoreTableTiles();
+  ArrangeRestoredHand();
+  for (int chair = 0; chair < CHAIRS; ++chair) {
+    m_bTingDeclared[size_t(chair)] = RecordWord(record, RECORD_TING_FLAGS + 4 * size_t(chair));
+  }
+  std::copy_n(record.begin() + RECORD_TING_OPTION, m_PendingActionOption.size(), m_PendingActionOption.begin());
+  RelayoutHandRow(SEAT_OPPOSITE);
+  RelayoutHandRow(SEAT_OWN);
+  RestoreBoardMarks(record);
+  CreateSoapThread();
+}
+
+void CDuoTableView::ShowGameStartWidgets(std::span<const uint8_t> record) {
+  if (IsLookerOn()) {
+    for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) {
+      if (button != nullptr) button->Hide();
+    }
+    return;
+  }
+  const std::array<uint8_t, 12> noData{};
+  SendTableMessage(TABLE_MSG_GAME_SHOWN, int32_t(noData.size()), noData.data(), false);
+  if (m_pBtnRecharge != nullptr) {
+    m_pBtnRecharge->Show();
+    m_pBtnRecharge->Invalidate();
+  }
+  if (RecordWord(record, RECORD_RANKING_SWITCH) != 0) ShowRankingButton(1);
+}
+
+void CDuoTableView::RestoreTableTiles() {
+  SyncWallWithTable();
+  RestoreRivers();
+  RestoreLastDiscard();
+  RestoreFlowers();
+  DealHands();
+  ResetHands();
+  RestoreMelds();
+  ResetToolbar();
+  MarkHandStarted();
+}
+
+void CDuoTableView::ArrangeRestoredHand() {
+  const CDuoGameData* store = GetGameData();
+  if (store == nullptr || store->IsDoublingPhase()) return;
+  ShowGameInfo(1);
+  UpdateTasksBar(0);
+  auto& own = m_apHandTiles[SEAT_OWN];
+  const bool drawn = HasDrawnTile(SEAT_OWN) != 0;
+  ArrangeHand(own, drawn ? 0 : 1, GetLastMovableHandIndex(SEAT_OWN));
+  if ((store->GetGameFlags() & GAME_FLAG_DISCARD_PHASE) == 0 || !drawn || CountFlowersInHand() == 0) return;
+  // A flower in the hand is the tile to replace first: it takes the drawn tile's place.
+  const int flower = FindFlowerInHand();
+  if (flower > 0 && own[size_t(flower)] != nullptr && own[0] != nullptr) {
+    std::swap(own[0], own[size_t(flower)]);
+    std::swap(own[0]->m_nIndex, own[size_t(flower)]->m_nIndex);
+  }
+  EnableOnlyFlowers();
+}
+
+void CDuoTableView::RestoreBoardMarks(std::span<const uint8_t> record) {
+  for (int chair = 0; chair < CHAIRS; ++chair) {
+    auto* board = dynamic_cast<CDuoPlayerBoard*>(BoardOfChair(chair));
+    if (board == nullptr) continue;
+    const bool other = chair != OwnChair() || IsLookerOn();
+    if (other && (RecordWord(record, RECORD_CHAIR_STATES + 4 * size_t(chair)) & CHAIR_STATE_OFFLINE) != 0) {
+      board->ShowOffline(1);
+    }
+    board->ShowFlowerTiles();
+    board->ShowTingMark(m_bTingDeclared[size_t(chair)] != 0 ? 1 : 0);
+  }
+}
+
+void CDuoTableView::FreeAllTileSprites() {
+  for (CMahjongTileSprite* sprite : m_apTileSprites) {
+    if (sprite == nullptr || sprite->m_nRowKind == ROW_FREE) continue;
+    sprite->Reset();
+    sprite->Relayout();
+  }
+  m_apWallTiles.fill(nullptr);
+  for (auto& row : m_apHandTiles) row.fill(nullptr);
+  m_apLastDiscard.fill(nullptr);
+  for (auto& river : m_apDiscardRiver) river.fill(nullptr);
 }
 
 void CDuoTableView::PlaceClock() { NotBuiltYet("CDuoTableView::PlaceClock"); }

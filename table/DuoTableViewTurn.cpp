@@ -302,17 +302,8 @@ void CMahjongTableView::PlayHandTile(CMahjongTileSprite* sprite) {
 // --- between rounds
 
 void CDuoTableView::ResetForNewRound() {
-  // Every sprite goes back to the pool and every place is emptied, the wall's too: the next hand
-  // builds its own.
-  for (CMahjongTileSprite* sprite : m_apTileSprites) {
-    if (sprite == nullptr || sprite->m_nRowKind == ROW_FREE) continue;
-    sprite->Reset();
-    sprite->Relayout();
-  }
-  m_apWallTiles.fill(nullptr);
-  for (auto& row : m_apHandTiles) row.fill(nullptr);
-  m_apLastDiscard.fill(nullptr);
-  for (auto& river : m_apDiscardRiver) river.fill(nullptr);
+  // The next hand builds its own wall.
+  FreeAllTileSprites();
   DropPendingDrawResults();
   for (int chair = 0; chair < m_nChairCount; ++chair) {
     const int seat = ChairToSeat(chair);

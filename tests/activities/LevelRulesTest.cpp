@@ -38,6 +38,9 @@ TEST(ComputeLevelGain, CountsPassedLevelsAndTheDifference) {
       {1, 0, 99, 0, 0},
       // 1300 to pass 10, 4400 to pass 11, 300 left.
       {10, 1000, 5000, 2, 700},
+      // The difference is taken only on a pass that leaves less than that
+      // pass's need: passing levels 1 and 2 with exactly 100 left keeps 0.
+      {1, 0, 300, 2, 0},
       // A negative gain passes nothing.
       {3, 100, -500, 0, 0},
       // The sum of the two words and the need of level 205 pass 32 bits:

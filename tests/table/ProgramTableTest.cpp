@@ -43,9 +43,9 @@ TEST_F(ProgramTableTest, APushedTableRecordReachesTheTwoPlayerView) {
   PayloadBuilder table(6304);
   table.Word(0x20, 3);
   ASSERT_TRUE(server_->Push(211160, table.Bytes()));
-  // The refresh of the seat boards ends in the two-player view's game start (whose body comes
-  // later and says so).
-  EXPECT_TRUE(RunLogHas("CDuoTableView::OnGameStart", 20000));
+  // The refresh of the seat boards ends in the two-player view's game start, which finds no game
+  // in play in this record.
+  EXPECT_TRUE(RunLogHas("the table record holds no game in play", 20000));
 }
 
 }  // namespace

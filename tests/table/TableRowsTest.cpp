@@ -5,6 +5,7 @@
 // exactly one place or is free.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -790,6 +791,111 @@ TEST_F(TableRestore, TheTurnComesBackWithItsClock) {
     EXPECT_EQ(view_->rebinds, c.rebinds);
   }
   EXPECT_EQ(CountLines(ReadRunLog(folder_), "current chair 7"), 1);
+}
+
+// --- the game start from a table record
+
+// A hand in play as the server's record describes it: the own chair 0 to
+// move in the discard phase with eleven tiles (33 just drawn) after a pung of
+// 4-13-22 taken from chair 1, which holds a concealed kong of 108-111; two
+// discards each, a flower each.
+TableRecord HandInPlay(int32_t flags) {
+  TableRecord record;
+  record.info.Word(0x20, 3).Word(0x2C, 0).Word(0x34, 0).Word(0x38, W(flags)).Word(0x48, 15).Word(0x9C, 8);
+  record.info.Word(0x80, 20).Word(0x84, W(-1)).Word(0x90, W(-1)).Word(0x94, 1).Word(0x98, 52);
+  // The meld block: five lists of 4 chairs x 6 entries x 7 words, then 4 counts.
+  const size_t list = 4 * 6 * 28 + 16;
+  const size_t pung = 0xC4, concealedKong = 0xC4 + 3 * list;
+  record.info.Word(pung, 4).Word(pung + 4, 13).Word(pung + 8, 22).Word(pung + 12, W(-1)).Word(pung + 16, 1);
+  record.info.Word(pung + 4 * 6 * 28, 1);
+  const size_t kong = concealedKong + 6 * 28;  // chair 1's first entry
+  record.info.Word(kong, 108).Word(kong + 4, 109).Word(kong + 8, 110).Word(kong + 12, 111).Word(kong + 16, 1);
+  record.info.Word(concealedKong + 4 * 6 * 28 + 4, 1);
+  record.River(0, {0, 9}, 2).River(1, {1, 10}, 2).Flowers(0, {136}, 1).Flowers(1, {138}, 1);
+  const Row hand = {33, 3, 12, 21, 5, 14, 6, 15, 24, 112, 113};
+  record.info.Word(0x12F4, W(int32_t(hand.size()))).Word(0x12F8, 10);
+  for (size_t i = 0; i < 32; ++i) record.info.Word(0x12FC + 4 * i, W(i < hand.size() ? hand[i] : -1));
+  return record;
+}
+
+TEST_F(TableRestore, AHandInPlayComesBackOnTheTable) {
+  view_->CreateClock();
+  ASSERT_TRUE(store_.StoreTableInfo(HandInPlay(0x101).info.Bytes()));
+  view_->OnGameStart();
+  // The own eleven tiles stand face up from place 0 (the drawn one among
+  // them), sorted highest shape first; the pung lies after them.
+  Row own;
+  for (int place = 0; place < 11; ++place) {
+    const CMahjongTileSprite* sprite = view_->m_apHandTiles[OWN][place];
+    ASSERT_NE(sprite, nullptr) << place;
+    EXPECT_TRUE(sprite->m_bPlaced && sprite->m_bFaceUp && sprite->m_bMovable) << place;
+    if (place > 0) {
+      EXPECT_GE(view_->GetDisplayShape(view_->m_apHandTiles[OWN][place - 1]->m_nTileId),
+                view_->GetDisplayShape(sprite->m_nTileId)) << place;
+    }
+    own.push_back(sprite->m_nTileId);
+  }
+  std::sort(own.begin(), own.end());
+  EXPECT_EQ(own, (Row{3, 5, 6, 12, 14, 15, 21, 24, 33, 112, 113}));
+  Row meld;
+  for (const CMahjongTileSprite* sprite : view_->m_apHandTiles[OWN]) {
+    if (sprite != nullptr && sprite->m_bPlaced && !sprite->m_bMovable) meld.push_back(sprite->m_nTileId);
+  }
+  std::sort(meld.begin(), meld.end());
+  EXPECT_EQ(meld, (Row{4, 13, 22}));
+  // The other chair's concealed kong shows one tile of its four.
+  Row kong;
+  for (const CMahjongTileSprite* sprite : view_->m_apHandTiles[TOP]) {
+    if (sprite != nullptr && sprite->m_bPlaced && !sprite->m_bMovable) kong.push_back(sprite->m_nTileId);
+  }
+  std::sort(kong.begin(), kong.end());
+  EXPECT_EQ(kong, (Row{111, HIDDEN, HIDDEN, HIDDEN}));
+  EXPECT_EQ(River(OWN), (Row{0, 9}));
+  EXPECT_EQ(River(TOP), (Row{1, 10}));
+  // The own chair is to move with the discard time on the clock.
+  EXPECT_EQ(view_->GetClockDirection(), 6);
+  EXPECT_EQ(view_->GetClock(), 15);
+  // The wall lost places 20-51 to the head's draws.
+  EXPECT_EQ(view_->m_apWallTiles[30], nullptr);
+  EXPECT_NE(view_->m_apWallTiles[60], nullptr);
+  ExpectEachSpriteInOnePlace();
+  // The same record again (the server repeats it after a reconnection) frees
+  // what the first one put on the table: the pool does not run dry.
+  const int free = FreeSprites();
+  view_->ClearTableTiles();
+  ASSERT_TRUE(store_.StoreTableInfo(HandInPlay(0x101).info.Bytes()));
+  view_->OnGameStart();
+  EXPECT_EQ(FreeSprites(), free);
+}
+
+TEST_F(TableRestore, EachPhaseOfTheRecordPutsItsOwnTilesOnTheTable) {
+  struct Case {
+    const char* name;
+    int32_t flags;
+    bool hands;  // hand rows dealt
+    int idleLines;
+  };
+  const Case cases[] = {
+      {"play", 0x101, true, 0},
+      {"doubling: nothing dealt before both have chosen", 0x2001, false, 0},
+      {"exchange", 0x4001, true, 0},
+      {"both phase flags: the exchange", 0x6001, true, 0},
+      {"no game in play", 0x2000, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_ / "GameRun.log");
+    ClearTable();
+    ASSERT_TRUE(store_.StoreTableInfo(HandInPlay(c.flags).info.Bytes()));
+    view_->OnGameStart();
+    EXPECT_EQ(Tiles(OWN)[5] != NO, c.hands);
+    EXPECT_EQ(Tiles(TOP)[5] != NO, c.hands);
+    EXPECT_EQ(River(OWN).empty(), !c.hands);
+    // The wall stands in every phase.
+    EXPECT_NE(view_->m_apWallTiles[60], nullptr);
+    EXPECT_EQ(CountLines(ReadRunLog(folder_), "no game in play"), c.idleLines);
+    ExpectEachSpriteInOnePlace();
+  }
 }
 
 // --- the clock

@@ -1,8 +1,9 @@
 // The whole client in a real window at 1024 x 768 and at 800 x 600, started
 // by the test hall against the test game server, which pushes the table
 // record of a hand in play (melds, a concealed kong, discards, flowers).
-// The screenshots before and after the record stay in the build folder; the
-// checks read the table view's widgets where its layout puts them.
+// The screenshots before and after the record stay in shots/ in the build
+// folder; the checks read the table view's widgets and tiles where its layout
+// puts them.
 //
 // On both screens the work area is at most 1050 wide, so the frame folds
 // the side panel away: "MainGame" spans x 1 to W - 9 (an 8-pixel splitter
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -181,6 +183,29 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     EXPECT_EQ(Unlike(shot, left - 2, top + 3, left - 1, top + 3 + clearH, felt, kFeltNoise), 0) << what << ": left of";
   }
 
+  // A tile of w x h centred at (x, y) shows its face legibly: inside a
+  // 4-pixel border at most a quarter looks like felt (a green drawing does),
+  // at least half is the face's light ground (a back or an empty place has
+  // none) and at least 5 % is neither: the drawing (a blank face has none).
+  void ExpectTile(const Shot& shot, std::array<int, 3> felt, int x, int y, int w, int h, const std::string& what) {
+    const int left = x - w / 2 + 4, top = y - h / 2 + 4, right = x + w / 2 - 4, bottom = y + h / 2 - 4;
+    const int area = (right - left) * (bottom - top);
+    int light = 0, drawing = 0;
+    for (int py = top; py < bottom; ++py) {
+      for (int px = left; px < right; ++px) {
+        const std::array<int, 3> p = At(shot, px, py);
+        if (std::min({p[0], p[1], p[2]}) > 180) {
+          ++light;
+        } else if (Unlike(shot, px, py, px + 1, py + 1, felt, kFeltNoise) == 1) {
+          ++drawing;
+        }
+      }
+    }
+    EXPECT_GE(Unlike(shot, left, top, right, bottom, felt, kFeltNoise), area * 3 / 4) << what << ": felt";
+    EXPECT_GE(light, area / 2) << what << ": face";
+    EXPECT_GE(drawing, area / 20) << what << ": drawing";
+  }
+
   // Pushes the table in play and checks the view's widgets in their places.
   void ShowTheTable() {
     ASSERT_TRUE(Start(w_, h_));
@@ -196,12 +221,29 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     // The frame's "MainGame" area, the table's felt colour inside it.
     const int left = 1, top = 25, right = w_ - 9, bottom = h_ - 4;
     const std::array<int, 3> felt = At(after, right - 120, bottom - 10);
-    // The start button (120 x 44) at (W / 2, B - hand tile height - 35 - 22 + 10),
-    // 15 lower on a screen 600 high: the tiles are 78 high on the 1024 screen
-    // (its table is 1014 x 739) and 72 on the 800 one.
-    const int handHeight = w_ == 1024 ? 78 : 72;
-    const int startY = bottom - handHeight - 35 - 22 + 10 + (h_ <= 600 ? 15 : 0);
-    ExpectButton(after, felt, (right - left) / 2, startY, 120, 44, 114, 38, "start button");
+    // The game in play hides the start button and puts the record's tiles on
+    // the table. Hand tiles are 54 x 78 on the 1024 screen, 50 x 72 on the 800
+    // one; lying tiles (melds, rivers) 32 x 46 and 26 x 38. The margin under
+    // the hand is 7, 5 on a screen below 768; 35 more to the table's edge.
+    const bool big = w_ == 1024;
+    const int width = right - left;
+    const int handW = big ? 54 : 50, handH = big ? 78 : 72, lyingW = big ? 32 : 26, lyingH = big ? 46 : 38;
+    const int handBottom = bottom - (big ? 7 : 5) - 35;
+    // A row of 14 places and a 12-pixel gap before the drawn tile's place 0:
+    // place 1 (the 中 after sorting) stands w + 12 left of place 0.
+    const int place0X = left + width / 2 + (handW * 14 + 12) / 2 - handW / 2;
+    ExpectTile(after, felt, place0X - handW - 12, handBottom - handH / 2, handW, handH, "hand place 1");
+    ExpectTile(after, felt, place0X, handBottom - handH / 2, handW, handH, "hand place 0");
+    // The pung lies 60 right of the row's start, on the hand's line.
+    const int meldX = left + (width - handW * 14 - 12) / 2 + 60 + lyingW / 2;
+    ExpectTile(after, felt, meldX, handBottom - lyingH / 2, lyingW, lyingH, "meld");
+    // The own river's first row of 12 is centred; it ends above the wall band
+    // (41) under it, which ends the river inset (65, 50 on a 600 screen) and
+    // the hand's height + 20 above the hand's margin.
+    const int riverBottom = handBottom - (big ? 65 : 50) - (handH + 20) - 41;
+    const int riverX = left + (width - 12 * lyingW) / 2 + lyingW / 2;
+    ExpectTile(after, felt, riverX, riverBottom - lyingH / 2, lyingW, lyingH, "river place 0");
+    ExpectTile(after, felt, riverX + 4 * lyingW, riverBottom - lyingH / 2, lyingW, lyingH, "river place 4");
     // The table is at most 1080 wide: a player's small automatic refill
     // button (48 x 30) at (R - 24 + 1, B - 15 + 5), cut by the screen's edge.
     ExpectButton(after, felt, right - 23, bottom - 10, 48, 30, 20, 8, "refill button");
