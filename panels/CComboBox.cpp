@@ -30,13 +30,8 @@ void CComboBox::OnCreate() {
   const ImagePlacement buttonImage = SkinImage(*this, COMBO_BUTTON_IMAGE);
   const ImagePlacement image = SkinImage(*this, INPUT_BOX_SKIN);
   const int32_t w = std::max(image.width, 1), h = std::max(image.height, 1);
-  CEngineSprite* body = CreateSprite(w, h, INPUT_NO_COLOUR);
-  body->Show();
-  SetBody(body, CHILD_LINK_FOLLOW_ALL);
-  background_ = CreateSprite(w, h, INPUT_NO_COLOUR);
-  background_->DrawImage(&image, 0, 0, 0, 0, 0.0, 1.0);
-  background_->SetZ(GetZ() + kBackgroundZ);
-  body->AddChild(background_, INPUT_BOX_CHILD_LINK);
+  background_ = CreateInputBoxFrame(*this, image, kBackgroundZ);
+  CEngineObject* body = GetBody();
   edit_ = new CInputEdit;
   AddObject(edit_);
   edit_->Create(std::max(w - kButtonRoom, 1), std::max(h - kEditInset, 1), INPUT_EDIT_FLAGS);

@@ -70,16 +70,21 @@ void CInputEdit::TakeFocus() {
 
 // ---- CInputBox
 
+CEngineSprite* CreateInputBoxFrame(CEngineBlock& box, const ImagePlacement& image, double backgroundZ) {
+  const int32_t w = std::max(image.width, 1), h = std::max(image.height, 1);
+  CEngineSprite* body = box.CreateSprite(w, h, INPUT_NO_COLOUR);
+  body->Show();
+  box.SetBody(body, CHILD_LINK_FOLLOW_ALL);
+  CEngineSprite* background = box.CreateSprite(w, h, INPUT_NO_COLOUR);
+  background->DrawImage(&image, 0, 0, 0, 0, 0.0, 1.0);
+  background->SetZ(box.GetZ() + backgroundZ);
+  body->AddChild(background, INPUT_BOX_CHILD_LINK);
+  return background;
+}
+
 ImagePlacement CInputBox::CreateFrame(const char* skin) {
   const ImagePlacement image = SkinImage(*this, skin);
-  const int32_t w = std::max(image.width, 1), h = std::max(image.height, 1);
-  CEngineSprite* body = CreateSprite(w, h, INPUT_NO_COLOUR);
-  body->Show();
-  SetBody(body, CHILD_LINK_FOLLOW_ALL);
-  background_ = CreateSprite(w, h, INPUT_NO_COLOUR);
-  background_->DrawImage(&image, 0, 0, 0, 0, 0.0, 1.0);
-  background_->SetZ(GetZ() + kBackgroundZ);
-  body->AddChild(background_, INPUT_BOX_CHILD_LINK);
+  background_ = CreateInputBoxFrame(*this, image, kBackgroundZ);
   return image;
 }
 

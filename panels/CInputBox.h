@@ -47,6 +47,10 @@ class CInputEdit : public CEditBox {
   uint32_t inputFlags_ = INPUT_FLAG_DEFAULT;
 };
 
+// Gives `box` a shown body of the image's size and a background on it drawn
+// with the image, `backgroundZ` above the box; answers the background.
+CEngineSprite* CreateInputBoxFrame(CEngineBlock& box, const ImagePlacement& image, double backgroundZ);
+
 class CInputBox : public CEngineBlock {
  public:
   void OnCreate() override;
