@@ -217,6 +217,7 @@ void CDuoActivities::OnLotteryButton() {
 }
 
 bool CDuoActivities::OnActivityEvent(uint32_t eventId, uintptr_t /*param*/) {
+  if (signIn_.OnEvent(eventId)) return true;
   if (eventId != EVENT_LOTTERY_BUTTON) return false;
   OnLotteryButton();
   return true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "activities/BigWinnerRanking.h"
+#include "activities/DailySignIn.h"
 #include "activities/LotteryCounters.h"
 #include "activities/RankingList.h"
 #include "activities/TicketRecords.h"
@@ -90,6 +91,15 @@ class CDuoActivities : public table::IDuoActivities {
   void OnLotteryInfo(net::Bytes record) override;
   bool OnActivityEvent(uint32_t eventId, uintptr_t param) override;
 
+  // --- the daily sign-in (table::IDuoActivities)
+  void CreateSignInPanel(table::CMahjongTableView& view) override { signIn_.Create(view); }
+  void ShowSignInIcon(bool show) override { signIn_.ShowIcon(show); }
+  void PlaceSignIn(const EngineRect& area) override { signIn_.Place(area); }
+  void ToggleSignInPanel() override { signIn_.Toggle(); }
+  void HideSignInPanel() override { signIn_.Hide(); }
+  bool StartSignInWorker(const table::CheckinIdentity& identity) override { return signIn_.StartWorker(identity); }
+  const DailySignIn& SignIn() const { return signIn_; }
+
   // --- the view's operations
   void OnLotteryButton();
   void SetLotteryChances(int32_t count);
@@ -113,6 +123,7 @@ class CDuoActivities : public table::IDuoActivities {
   std::optional<BigWinnerRanking> bigWinners_;
   // The prize cell among a result's candidates.
   std::mt19937 prizeCells_{std::random_device{}()};
+  DailySignIn signIn_{host_};
 };
 
 // Makes every two-player view's activities from here on.

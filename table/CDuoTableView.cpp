@@ -87,11 +87,7 @@ int CDuoTableView::StoreActionOptions(int chair, int count, const uint8_t* recor
 void CDuoTableView::RefreshActivityWidgets() {
   CMahjongTableView::ShowTableState();
   // (The advert bar, told here too, is not part of the side panel yet.)
-  const std::span<const uint8_t> start =
-      GetGameDataStore() != nullptr ? GetGameDataStore()->GetStartData() : std::span<const uint8_t>{};
-  const auto word = [&start](size_t offset) {
-    return offset + 4 <= start.size() ? int32_t(platform::ReadLe32(start.data() + offset)) : 0;
-  };
+  const auto word = [this](size_t offset) { return StartDataWord(offset); };
   const bool player = !IsLookerOn();
   if (player && word(START_SUBSIDY_SWITCH) != 0 && word(START_SUBSIDY_ACTIVITY) > 0) ShowSubsidyButton(1);
   // Lookers-on may recharge too.
@@ -100,7 +96,10 @@ void CDuoTableView::RefreshActivityWidgets() {
     m_pBtnRecharge->Invalidate();
   }
   if (player && word(START_RANKING_SWITCH) != 0) ShowRankingButton(1);
-  if (player && word(START_SIGN_IN_SWITCH) >= 1) CreateSoapThread();
+  if (player && word(START_SIGN_IN_SWITCH) >= 1) {
+    CreateSoapThread();
+    ShowSignInIcon(true);
+  }
   if (player) {
     EngineRect area;
     GetAreaRect(&area);
@@ -523,8 +522,35 @@ void CDuoTableView::RequestLevelInfo(int32_t first, int32_t second, int32_t thir
   if (duoLinks_.app != nullptr && (duoLinks_.app->IsLookerOn() || duoLinks_.app->IsReplayMode())) return;
   if (duoLinks_.requests != nullptr) duoLinks_.requests->RequestLevelInfo(first, second, third, userId);
 }
-void CDuoTableView::CreateSignInPanel() { NotBuiltYet("CDuoTableView::CreateSignInPanel"); }
-void CDuoTableView::ToggleSignInPanel() { NotBuiltYet("CDuoTableView::ToggleSignInPanel"); }
-void CDuoTableView::HideSignInPanel() { NotBuiltYet("CDuoTableView::HideSignInPanel"); }
+void CDuoTableView::CreateSignInPanel() { GetActivities()->CreateSignInPanel(*this); }
+void CDuoTableView::ToggleSignInPanel() { GetActivities()->ToggleSignInPanel(); }
+void CDuoTableView::HideSignInPanel() { GetActivities()->HideSignInPanel(); }
+void CDuoTableView::ShowSignInIcon(bool show) { GetActivities()->ShowSignInIcon(show); }
+
+bool CDuoTableView::IsRankingBoardShown() const {
+  return m_pRankingFrame != nullptr && m_pRankingFrame->IsShown() != 0;
+}
+
+int32_t CDuoTableView::StartDataWord(size_t offset) const {
+  const std::span<const uint8_t> start =
+      GetGameDataStore() != nullptr ? GetGameDataStore()->GetStartData() : std::span<const uint8_t>{};
+  return offset + 4 <= start.size() ? int32_t(platform::ReadLe32(start.data() + offset)) : 0;
+}
+
+const shell::PlayerRecord* CDuoTableView::OwnSeatRecord() const {
+  const int chair = OwnChair();
+  if (duoLinks_.app == nullptr || chair < 0 || chair >= net::kSeatCount) return nullptr;
+  return &duoLinks_.app->Seat(chair);
+}
+
+int32_t CDuoTableView::GetOwnLevel() const {
+  const shell::PlayerRecord* seat = OwnSeatRecord();
+  return seat != nullptr ? seat->level : 0;
+}
+
+int32_t CDuoTableView::GetOwnExperience() const {
+  const shell::PlayerRecord* seat = OwnSeatRecord();
+  return seat != nullptr ? seat->levelExperience : 0;
+}
 
 }  // namespace table

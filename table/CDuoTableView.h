@@ -21,6 +21,10 @@ class CEngineBlock;
 class CEngineCursor;
 class CNumberDisplay;
 
+namespace shell {
+struct PlayerRecord;
+}
+
 namespace table {
 
 class CDuoGameData;
@@ -81,6 +85,19 @@ class CDuoTableView : public CMahjongTableView,
   void RequestPrizeList(int32_t flag) override;
   void RequestRecentExchanges() override;
   void AddActivityChatLine(const std::string& markup) override;
+  int32_t GetOwnLevel() const override;
+  int32_t GetOwnExperience() const override;
+  int32_t GetSignInGateWord() const override { return StartDataWord(START_SIGN_IN_SWITCH); }
+  // A word of the start data; 0 past its end.
+  int32_t StartDataWord(size_t offset) const;
+  // Null without an application or outside the seats.
+  const shell::PlayerRecord* OwnSeatRecord() const;
+  bool IsRankingBoardShown() const override;
+  void CloseRankingBoard() override { HideRankingBoard(); }
+  void RequestOwnLevelInfo(int32_t experience, int32_t levels, int32_t difference) override {
+    RequestLevelInfo(experience, levels, difference, 0);
+  }
+  void SetSignInNextDay(int32_t index) override { m_nSignInDays = index; }
   // OnLevelUpdate, OnChestOpened and OnTicketsConverted serve the installed activities too.
 
   // --- engine object
@@ -498,6 +515,8 @@ class CDuoTableView : public CMahjongTableView,
   virtual void CreateSignInPanel();
   virtual void ToggleSignInPanel();
   virtual void HideSignInPanel();
+  // Hidden from a looker-on.
+  virtual void ShowSignInIcon(bool show);
 
   // --- own fields
   int32_t m_nWeightShape = 0;

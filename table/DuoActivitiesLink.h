@@ -35,6 +35,17 @@ class IDuoActivityHost {
   virtual void OnLevelUpdate(Bytes record) = 0;
   virtual void OnChestOpened(Bytes record) = 0;
   virtual void OnTicketsConverted(Bytes record) = 0;
+  // What the daily sign-in uses of the view: the own level and experience,
+  // the sign-in word of the start data (the level the sign-in needs), the
+  // ranking board that shares the panel's place, the level request after a
+  // claim, and the next day to sign in that the view sends the game server.
+  virtual int32_t GetOwnLevel() const { return 0; }
+  virtual int32_t GetOwnExperience() const { return 0; }
+  virtual int32_t GetSignInGateWord() const { return 0; }
+  virtual bool IsRankingBoardShown() const { return false; }
+  virtual void CloseRankingBoard() {}
+  virtual void RequestOwnLevelInfo(int32_t /*experience*/, int32_t /*levels*/, int32_t /*difference*/) {}
+  virtual void SetSignInNextDay(int32_t /*index*/) {}
 };
 
 using DuoActivitiesMaker = std::function<std::unique_ptr<IDuoActivities>(IDuoActivityHost& host)>;

@@ -85,6 +85,7 @@ void CDuoTableView::Layout() {
     if (place.button != nullptr) Place(place.button, right - place.button->GetWidth() / 2 + place.dx, place.y);
   }
   Place(m_pRankingFrame, left + w / 2, top + h / 2);
+  GetActivities()->PlaceSignIn(area);
   LayoutCornerButtons(area, small, lookerOn);
   RedrawAll();
 

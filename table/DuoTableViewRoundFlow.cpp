@@ -6,11 +6,14 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
+#include "net/GameAppServices.h"
 #include "platform/LittleEndian.h"
 #include "shell/GameApp.h"
+#include "shell/ProgramPaths.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
 #include "table/CMahjongTileSprite.h"
+#include "table/CheckinUrl.h"
 #include "table/NotBuiltYet.h"
 
 namespace table {
@@ -322,7 +325,16 @@ void CDuoTableView::StartRoundClock() { NotBuiltYet("CDuoTableView::StartRoundCl
 void CDuoTableView::ShowDoublingBanner(int, int) { NotBuiltYet("CDuoTableView::ShowDoublingBanner"); }
 void CDuoTableView::ShowExchangeBanner(int, int) { NotBuiltYet("CDuoTableView::ShowExchangeBanner"); }
 void CDuoTableView::CreateDiBaoThread() { NotBuiltYet("CDuoTableView::CreateDiBaoThread"); }
-void CDuoTableView::CreateSoapThread() { NotBuiltYet("CDuoTableView::CreateSoapThread"); }
+void CDuoTableView::CreateSoapThread() {
+  if (duoLinks_.services == nullptr || IsLookerOn()) return;
+  // Without the service's address there is nothing to ask.
+  const std::string base = CheckinBaseUrl(shell::GetCheckinBase());
+  if (base.empty()) return;
+  const uint32_t userId = GetOwnUserId();
+  const CheckinIdentity identity{base, int32_t(userId), duoLinks_.services->GetSeatDisplayName(OwnChair()),
+                                 duoLinks_.services->GetMachineUniqueId() + std::to_string(int32_t(userId))};
+  if (!GetActivities()->StartSignInWorker(identity)) WriteDailyLog("Start SoapThread Failed.");
+}
 int32_t CDuoTableView::IndexOfMax(const int32_t*, int, int) {
   NotBuiltYet("CDuoTableView::IndexOfMax");
   return 0;

@@ -9,11 +9,15 @@
 
 #include <cstdint>
 
+#include "engine/core/EngineRect.h"
 #include "net/GameScreens.h"
 
 namespace table {
 
 using net::Bytes;
+
+class CMahjongTableView;
+struct CheckinIdentity;
 
 // The activity operations of the view (ranking, level, tickets, prizes, lottery).
 class IDuoActivities {
@@ -37,6 +41,17 @@ class IDuoActivities {
   // The view's events that belong to an activity (the lottery button, the
   // exchange's time-out); false for any other.
   virtual bool OnActivityEvent(uint32_t /*eventId*/, uintptr_t /*param*/) { return false; }
+  // The daily sign-in (nothing without the installed activities): its icon
+  // and panel, made hidden through the view, which asks for the calendar;
+  // the icon at the area's right edge and the panel in its middle; the
+  // worker that talks to the sign-in service, one for the view's life
+  // (false when it does not run).
+  virtual void CreateSignInPanel(CMahjongTableView& /*view*/) {}
+  virtual void ShowSignInIcon(bool /*show*/) {}
+  virtual void PlaceSignIn(const EngineRect& /*area*/) {}
+  virtual void ToggleSignInPanel() {}
+  virtual void HideSignInPanel() {}
+  virtual bool StartSignInWorker(const CheckinIdentity& /*identity*/) { return false; }
 };
 
 // The two-player view's share of the game-level requests and notifications.

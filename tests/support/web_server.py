@@ -16,8 +16,9 @@ usage: web_server.py PORT_FILE LOG_FILE
 The sign-in service answers POST /<script>/Checkin/GetCheckInByPeriod (the
 calendar) and POST /<script>/Checkin/addcheckin (a claim) by the script:
 
-  days30     a calendar of 30 days, days 1-3 claimed, "Status" 1; the first
-             claim succeeds with 500 silver, later ones fail ("Status" 0)
+  days30...  a calendar of 30 days, days 1-3 claimed, "Status" 1; the first
+             claim of each such script (days30, days30b ...) succeeds with
+             500 silver, later ones fail ("Status" 0)
   days29     the same calendar without its last day
   closed     30 days with "Status" 0 (today is signed in already)
   texttype   "Status":"1", a text where a number belongs
@@ -130,7 +131,7 @@ class Handler(BaseHTTPRequestHandler):
             with LOG_LOCK:
                 first = script not in CLAIMED
                 CLAIMED.add(script)
-            reply = {"Status": 1, "Message": "ok", "SilverNum": 500} if first and script == "days30" \
+            reply = {"Status": 1, "Message": "ok", "SilverNum": 500} if first and script.startswith("days30") \
                 else {"Status": 0, "Message": "signed in already"}
         else:
             days = 29 if script == "days29" else 30

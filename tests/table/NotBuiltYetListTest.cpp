@@ -94,7 +94,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::ShowDoublingBanner", [&] { view.CDuoTableView::ShowDoublingBanner(0, 0); }},
       {"CDuoTableView::ShowExchangeBanner", [&] { view.CDuoTableView::ShowExchangeBanner(0, 0); }},
       {"CDuoTableView::CreateDiBaoThread", [&] { view.CDuoTableView::CreateDiBaoThread(); }},
-      {"CDuoTableView::CreateSoapThread", [&] { view.CDuoTableView::CreateSoapThread(); }},
       {"CDuoTableView::IndexOfMax", [&] { view.CDuoTableView::IndexOfMax(nullptr, 0, 0); }},
       {"CDuoTableView::EnterTingSelection", [&] { view.CDuoTableView::EnterTingSelection(); }},
       {"CDuoTableView::DimNonTingTiles", [&] { view.CDuoTableView::DimNonTingTiles(); }},

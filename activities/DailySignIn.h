@@ -1,0 +1,62 @@
+#pragma once
+// The daily sign-in at the table: the calendar as the sign-in service last
+// told it, the panel that shows it, and the worker that talks to the
+// service. The worker hands its parsed replies over; a timer of the view
+// collects them on the UI thread, which alone applies them: a calendar is
+// stored, a claim marks the day, refreshes and animates the panel and asks
+// for the level figures, or shows the failure panel.
+
+#include <cstdint>
+#include <memory>
+
+#include "activities/SignInPanel.h"
+#include "table/CheckinUrl.h"
+#include "table/SignInRecord.h"
+#include "table/SoapThread.h"
+
+namespace table {
+class CMahjongTableView;
+class IDuoActivityHost;
+}  // namespace table
+
+namespace activities {
+
+class DailySignIn {
+ public:
+  // The view's timer that collects the worker's replies.
+  static constexpr uint32_t EVENT_REPLIES = 80001240;
+  static constexpr uint32_t REPLY_POLL_MS = 200;
+
+  explicit DailySignIn(table::IDuoActivityHost& host) : host_(host) {}
+  ~DailySignIn();
+
+  // The panel made hidden; the calendar is asked for.
+  void Create(table::CMahjongTableView& view);
+  void ShowIcon(bool show);
+  void Place(const EngineRect& area) { panel_.Place(area); }
+  void Toggle();
+  void Hide() { panel_.Hide(); }
+  // One worker for the view's life; false without a panel to show its outcome.
+  bool StartWorker(const table::CheckinIdentity& identity);
+  // The panel's and the timer's events; false for any other.
+  bool OnEvent(uint32_t eventId);
+
+  const table::SignInRecord& Record() const { return record_; }
+  const SignInPanel& Panel() const { return panel_; }
+
+ private:
+  void Refresh();
+  void ApplyReplies();
+  void ApplyQuery(const table::SignInQueryReply& reply);
+  void ApplyClaim(const std::optional<table::SignInClaimReply>& reply);
+
+  table::IDuoActivityHost& host_;
+  table::CMahjongTableView* view_ = nullptr;
+  table::SignInRecord record_;
+  SignInPanel panel_;
+  uint64_t pollTimer_ = 0;
+  // Last: stopped and joined before the rest goes.
+  std::unique_ptr<table::SoapThread> worker_;
+};
+
+}  // namespace activities

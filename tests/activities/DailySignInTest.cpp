@@ -1,0 +1,205 @@
+// The daily sign-in at a headless table: the calendar from the test web
+// server, the panel opened from it, a double click on the sign-in button
+// (one claim that succeeds, one that fails), and closing.
+#include "activities/DailySignIn.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "activities/CSignInCell.h"
+#include "engine/controls/CImageButton.h"
+#include "engine/scene/CEngineImage.h"
+#include "engine/scene/CEngineSprite.h"
+#include "shell/GameAppServices.h"
+#include "table/CDuoGameData.h"
+#include "table/CDuoTableView.h"
+#include "table/SoapCommandQueue.h"
+#include "tests/activities/StandInActivityHost.h"
+#include "tests/support/HeadlessEngine.h"
+#include "tests/support/StripImage.h"
+#include "tests/support/WebServer.h"
+#include "tests/table/StandInPanels.h"
+#include "tests/table/TableFixtures.h"
+
+namespace activities {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SignInHost : StandInActivityHost {
+  int32_t level = 3;
+  int32_t experience = 150;
+  int32_t gate = 0;
+  bool rankingShown = false;
+  int rankingClosed = 0;
+  std::vector<std::array<int32_t, 3>> levelRequests;
+  std::vector<int32_t> nextDays;
+
+  int32_t GetOwnLevel() const override { return level; }
+  int32_t GetOwnExperience() const override { return experience; }
+  int32_t GetSignInGateWord() const override { return gate; }
+  bool IsRankingBoardShown() const override { return rankingShown; }
+  void CloseRankingBoard() override {
+    rankingShown = false;
+    ++rankingClosed;
+  }
+  void RequestOwnLevelInfo(int32_t experienceGain, int32_t levels, int32_t difference) override {
+    levelRequests.push_back({experienceGain, levels, difference});
+  }
+  void SetSignInNextDay(int32_t index) override { nextDays.push_back(index); }
+};
+
+constexpr uint32_t PANE_COLOUR = 0xFF3060A0;
+
+class DailySignInTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = new platform::test::WebServer; }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+
+  DailySignInTest() {
+    // Whatever other views left in the process's queue.
+    while (table::GetSoapCommandQueue().Pop()) {
+    }
+    const std::pair<const char*, std::pair<int, int>> sizes[] = {
+        {"签到和排行榜底框", {700, 480}}, {"签到内底框", {340, 320}}, {"签到图标按钮", {60, 60}},
+        {"签到格子02", {36, 36}},           {"签到按钮", {80, 30}},     {"Sign_失败底框", {300, 200}},
+    };
+    for (const auto& [name, size] : sizes) {
+      images.push_back(std::make_unique<testsupport::StripImage>(size.first, size.second,
+                                                                 std::vector<uint32_t>{PANE_COLOUR}));
+      engine.paint->AddImageCopy(&images.back()->placement, name);
+    }
+    view = new table::CDuoTableView(table::DuoTableLinks{&app, &services, nullptr, &store});
+    engine.objects->AddObject(view, engine.root);
+    signIn = std::make_unique<DailySignIn>(host);
+    signIn->Create(*view);
+  }
+  ~DailySignInTest() override { signIn.reset(); }
+
+  void Start(const std::string& script) {
+    const table::CheckinIdentity identity{table::CheckinBaseUrl(server->Base() + "/" + script), 11, "Alice",
+                                          "m11"};
+    ASSERT_TRUE(signIn->StartWorker(identity));
+  }
+  // Collects the worker's replies, as the view's timer does, until `done` or 10 s.
+  bool PumpUntil(const std::function<bool()>& done) {
+    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+      signIn->OnEvent(DailySignIn::EVENT_REPLIES);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  const SignInPanel& Panel() const { return signIn->Panel(); }
+  const table::SignInRecord& Record() const { return signIn->Record(); }
+
+  static platform::test::WebServer* server;
+  tabletest::InstalledPanels panels;
+  HeadlessEngine engine{1024, 768};
+  tabletest::TableApp app;
+  table::CDuoGameData store{app};
+  shell::GameAppServices services{app, nullptr, nullptr, &store};
+  std::vector<std::unique_ptr<testsupport::StripImage>> images;
+  table::CDuoTableView* view = nullptr;
+  SignInHost host;
+  std::unique_ptr<DailySignIn> signIn;
+};
+
+platform::test::WebServer* DailySignInTest::server = nullptr;
+
+TEST_F(DailySignInTest, ClaimsTodayOnceAndShowsTheFailureOfTheSecondClick) {
+  ASSERT_EQ(table::GetSoapCommandQueue().Size(), 1u);  // the calendar is asked for
+  signIn->Toggle();
+  EXPECT_FALSE(Panel().IsShown());  // no calendar yet
+  Start("days30");
+  ASSERT_TRUE(PumpUntil([&] { return Record().rewards.size() == 30; }));
+  EXPECT_EQ(host.nextDays, std::vector<int32_t>{3});
+
+  host.rankingShown = true;
+  signIn->Toggle();
+  EXPECT_EQ(host.rankingClosed, 1);
+  ASSERT_TRUE(Panel().IsShown());
+  EXPECT_EQ(Record().replyShown, 1);
+  EXPECT_EQ(Record().currentDay, 4);
+  EXPECT_TRUE(Panel().GetSignInButton()->IsShown());
+  EXPECT_TRUE(Panel().GetSignInButton()->IsInputEnabled());
+  EXPECT_FALSE(Panel().GetSignInMark()->IsShown());
+  EXPECT_TRUE(Panel().GetTodayIcon()->IsShown());
+  EXPECT_TRUE(Panel().GetCell(2)->GetTick()->IsShown());
+  EXPECT_FALSE(Panel().GetCell(3)->GetTick()->IsShown());
+
+  // A double click: the first claim succeeds, the second fails.
+  EXPECT_TRUE(signIn->OnEvent(SignInPanel::EVENT_CLAIM));
+  EXPECT_TRUE(signIn->OnEvent(SignInPanel::EVENT_CLAIM));
+  ASSERT_TRUE(PumpUntil([&] { return Panel().GetFailurePanel() != nullptr; }));
+  EXPECT_TRUE(Record().rewards[3].isRewarded);
+  EXPECT_EQ(Record().queryStatus, 4);
+  EXPECT_EQ(Record().currentDay, 5);
+  EXPECT_EQ(Record().claimStatus, 0);
+  EXPECT_TRUE(Panel().IsShown());
+  EXPECT_TRUE(Panel().GetCell(3)->GetTick()->IsShown());
+  EXPECT_FALSE(Panel().GetSignInButton()->IsShown());
+  EXPECT_TRUE(Panel().GetSignInMark()->IsShown());
+  // Day 4 gives 100 experience: level 3 needs 200, so 150 + 100 passes one level leaving 50.
+  ASSERT_EQ(host.levelRequests.size(), 1u);
+  EXPECT_EQ(host.levelRequests[0], (std::array<int32_t, 3>{100, 1, 100}));
+  const CEngineSprite* failure = Panel().GetFailurePanel();
+  EXPECT_TRUE(failure->IsShown());
+  EXPECT_EQ(failure->GetX(), 512);
+  EXPECT_EQ(failure->GetY(), 384);
+  EXPECT_TRUE(signIn->OnEvent(SignInPanel::EVENT_FAILURE_CLOSE));
+  EXPECT_FALSE(failure->IsShown());
+
+  signIn->Toggle();
+  EXPECT_FALSE(Panel().IsShown());
+  EXPECT_FALSE(Panel().GetSignInMark()->IsShown());
+  EXPECT_FALSE(Panel().GetTodayIcon()->IsShown());
+  EXPECT_FALSE(Panel().GetCell(3)->GetBackground()->IsShown());
+}
+
+TEST_F(DailySignInTest, AnUnreadableClaimFailsAndTheWorkerGoesOn) {
+  Start("texttype");
+  signIn->OnEvent(SignInPanel::EVENT_CLAIM);
+  ASSERT_TRUE(PumpUntil([&] { return Panel().GetFailurePanel() != nullptr; }));
+  EXPECT_TRUE(Panel().GetFailurePanel()->IsShown());
+  EXPECT_TRUE(host.levelRequests.empty());
+  // The query, queued first, was unreadable too: nothing stored.
+  EXPECT_TRUE(Record().rewards.empty());
+  EXPECT_EQ(Record().queryStatus, 0);
+}
+
+// Pixels of the sprite that differ from its top left corner's.
+int MarkedPixels(const CEngineSprite* sprite) {
+  int marked = 0;
+  const uint32_t plain = sprite->GetPixelColour(0, 0);
+  for (int32_t y = 0; y < sprite->GetCanvasHeight(); ++y) {
+    for (int32_t x = 0; x < sprite->GetCanvasWidth(); ++x) marked += sprite->GetPixelColour(x, y) != plain;
+  }
+  return marked;
+}
+
+TEST_F(DailySignInTest, EachRefreshStartsThePaneFromItsImage) {
+  Start("days30b");
+  ASSERT_TRUE(PumpUntil([&] { return Record().rewards.size() == 30; }));
+  host.gate = 9;  // the own level 3 is below: the pane says so and the button is off
+  signIn->Toggle();
+  ASSERT_TRUE(Panel().IsShown());
+  EXPECT_FALSE(Panel().GetSignInButton()->IsInputEnabled());
+  ASSERT_GT(MarkedPixels(Panel().GetLeftPane()), 0);
+  // A milestone or another way in still claims; the refresh after it has no line for today.
+  signIn->OnEvent(SignInPanel::EVENT_CLAIM);
+  ASSERT_TRUE(PumpUntil([&] { return Record().queryStatus == 4; }));
+  EXPECT_EQ(MarkedPixels(Panel().GetLeftPane()), 0);
+}
+
+}  // namespace
+}  // namespace activities
