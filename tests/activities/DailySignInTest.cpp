@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "activities/CDuoActivities.h"
 #include "activities/CSignInCell.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
@@ -199,6 +200,62 @@ TEST_F(DailySignInTest, EachRefreshStartsThePaneFromItsImage) {
   signIn->OnEvent(SignInPanel::EVENT_CLAIM);
   ASSERT_TRUE(PumpUntil([&] { return Record().queryStatus == 4; }));
   EXPECT_EQ(MarkedPixels(Panel().GetLeftPane()), 0);
+}
+
+}  // namespace
+}  // namespace activities
+
+namespace activities {
+namespace {
+
+// A view of the program: its activities made through the installed maker.
+struct InstalledView {
+  InstalledView() {
+    while (table::GetSoapCommandQueue().Pop()) {
+    }
+    InstallDuoActivities();
+    icon = std::make_unique<testsupport::StripImage>(60, 40, std::vector<uint32_t>{PANE_COLOUR});
+    engine.paint->AddImageCopy(&icon->placement, "签到图标按钮");
+    view = new table::CDuoTableView(table::DuoTableLinks{&app, &services, nullptr, &store});
+    engine.objects->AddObject(view, engine.root);
+  }
+  ~InstalledView() { table::InstallDuoActivitiesMaker(nullptr); }
+  const SignInPanel& Panel() const {
+    return dynamic_cast<const CDuoActivities&>(*view->GetActivities()).SignIn().Panel();
+  }
+
+  tabletest::InstalledPanels panels;
+  HeadlessEngine engine{1024, 768};
+  tabletest::TableApp app;
+  table::CDuoGameData store{app};
+  shell::GameAppServices services{app, nullptr, nullptr, &store};
+  std::unique_ptr<testsupport::StripImage> icon;
+  table::CDuoTableView* view = nullptr;
+};
+
+TEST(DailySignInView, TheViewBuildsPlacesAndRoutesThePanel) {
+  InstalledView t;
+  ASSERT_TRUE(t.Panel().IsCreated());
+  EXPECT_EQ(table::GetSoapCommandQueue().Size(), 1u);  // the calendar is asked for
+  const EngineRect area{100, 50, 900, 650};
+  t.view->SetAreaRect(&area);
+  t.view->Layout();
+  // Under the ranking icon at the right edge; the frame in the middle.
+  EXPECT_EQ(t.Panel().GetIcon()->GetX(), 900 - 30 - 5);
+  EXPECT_EQ(t.Panel().GetIcon()->GetY(), 50 + 205);
+  EXPECT_EQ(t.Panel().GetFrame()->GetX(), 500);
+  EXPECT_EQ(t.Panel().GetFrame()->GetY(), 350);
+  // The sign-in button's click queues a claim.
+  EngineEvent claim{t.view->GetId(), SignInPanel::EVENT_CLAIM, 0, 0};
+  EXPECT_EQ(t.view->HandleEvent(&claim), 1);
+  ASSERT_EQ(table::GetSoapCommandQueue().Size(), 2u);
+  table::GetSoapCommandQueue().Pop();
+  EXPECT_EQ(table::GetSoapCommandQueue().Pop(), table::SoapCommandQueue::COMMAND_CLAIM);
+  t.view->ShowSignInIcon(true);
+  EXPECT_TRUE(t.Panel().GetIcon()->IsShown());
+  t.app.CmdLine().lookerOn = 1;
+  t.view->ShowSignInIcon(true);
+  EXPECT_FALSE(t.Panel().GetIcon()->IsShown());
 }
 
 }  // namespace
