@@ -5,6 +5,7 @@
 // handing over what the activities use of the view. Without a maker the view
 // keeps its own (empty) activity operations.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,7 +13,39 @@
 
 #include "table/DuoViewCalls.h"
 
+class CEngineActor;
+
+namespace net {
+class IGameApp;
+}
+
+namespace shell {
+class CGameApp;
+}
+
 namespace table {
+
+class IAutoRefillHost;
+
+// What the automatic refill reaches besides the activity host: the view as
+// the refill box's host (the settings file, the carried silver), the scene
+// its keypad joins, and the application with its services (the safe box's
+// requests, wait texts and message boxes). Without all of them there is no
+// refill.
+struct AutoRefillLinks {
+  IAutoRefillHost* view = nullptr;
+  CEngineActor* scene = nullptr;
+  shell::CGameApp* app = nullptr;
+  net::IGameApp* services = nullptr;
+};
+
+// The texts of one line of the daily ranking board; empty trend when none is drawn.
+struct RankingRowTexts {
+  std::string rank, name, silver, yesterday, trend;
+  uint32_t trendColour = 0;
+  int medalFrame = -1;  // frame of the top-three medal image, -1 without a medal
+};
+constexpr size_t RANKING_ROWS = 10;
 
 // What the activities use of the view and of the application behind it.
 class IDuoActivityHost {
@@ -35,6 +68,10 @@ class IDuoActivityHost {
   virtual void OnLevelUpdate(Bytes record) = 0;
   virtual void OnChestOpened(Bytes record) = 0;
   virtual void OnTicketsConverted(Bytes record) = 0;
+  virtual AutoRefillLinks GetAutoRefillLinks() { return {}; }
+  // The ranking board drawn with these lines and shown.
+  virtual void DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& /*rows*/,
+                                const RankingRowTexts& /*own*/) {}
   // What the daily sign-in uses of the view: the own level and experience,
   // the sign-in word of the start data (the level the sign-in needs), the
   // ranking board that shares the panel's place, the level request after a

@@ -1,4 +1,3 @@
-// fontconfig keeps (and loses track of) a few blocks from parsing its XML
-// configuration when the sign-in panel first draws text; they are allocated
-// once per process and are not ours.
+// fontconfig keeps a few blocks from parsing its configuration when the first
+// sprite opens the text renderer; they are allocated once per process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
