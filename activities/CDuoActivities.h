@@ -101,11 +101,11 @@ class CDuoActivities : public table::IDuoActivities {
   CDuoAutoRefill* GetAutoRefill() const { return refill_.get(); }
 
   // --- the daily sign-in (table::IDuoActivities)
-  void CreateSignInPanel(table::CMahjongTableView& view) override { signIn_.Create(view); }
-  void ShowSignInIcon(bool show) override { signIn_.ShowIcon(show); }
+  void MakeSignInPanel(table::CMahjongTableView& view) override { signIn_.Create(view); }
+  void SetSignInIconShown(bool show) override { signIn_.ShowIcon(show); }
   void PlaceSignIn(const EngineRect& area) override { signIn_.Place(area); }
-  void ToggleSignInPanel() override { signIn_.Toggle(); }
-  void HideSignInPanel() override { signIn_.Hide(); }
+  void ToggleSignIn() override { signIn_.Toggle(); }
+  void CloseSignIn() override { signIn_.Hide(); }
   bool StartSignInWorker(const table::CheckinIdentity& identity) override { return signIn_.StartWorker(identity); }
   const DailySignIn& SignIn() const { return signIn_; }
 

@@ -515,10 +515,10 @@ void CDuoTableView::RequestLevelInfo(int32_t first, int32_t second, int32_t thir
   if (duoLinks_.app != nullptr && (duoLinks_.app->IsLookerOn() || duoLinks_.app->IsReplayMode())) return;
   if (duoLinks_.requests != nullptr) duoLinks_.requests->RequestLevelInfo(first, second, third, userId);
 }
-void CDuoTableView::CreateSignInPanel() { GetActivities()->CreateSignInPanel(*this); }
-void CDuoTableView::ToggleSignInPanel() { GetActivities()->ToggleSignInPanel(); }
-void CDuoTableView::HideSignInPanel() { GetActivities()->HideSignInPanel(); }
-void CDuoTableView::ShowSignInIcon(bool show) { GetActivities()->ShowSignInIcon(show); }
+void CDuoTableView::CreateSignInPanel() { GetActivities()->MakeSignInPanel(*this); }
+void CDuoTableView::ToggleSignInPanel() { GetActivities()->ToggleSignIn(); }
+void CDuoTableView::HideSignInPanel() { GetActivities()->CloseSignIn(); }
+void CDuoTableView::ShowSignInIcon(bool show) { GetActivities()->SetSignInIconShown(show); }
 
 bool CDuoTableView::IsRankingBoardShown() const {
   return m_pRankingFrame != nullptr && m_pRankingFrame->IsShown() != 0;

@@ -52,12 +52,13 @@ class IDuoActivities {
   // and panel, made hidden through the view, which asks for the calendar;
   // the icon at the area's right edge and the panel in its middle; the
   // worker that talks to the sign-in service, one for the view's life
-  // (false when it does not run).
-  virtual void CreateSignInPanel(CMahjongTableView& /*view*/) {}
-  virtual void ShowSignInIcon(bool /*show*/) {}
+  // (false when it does not run). Named apart from the view's own sign-in
+  // operations, which call these.
+  virtual void MakeSignInPanel(CMahjongTableView& /*view*/) {}
+  virtual void SetSignInIconShown(bool /*show*/) {}
   virtual void PlaceSignIn(const EngineRect& /*area*/) {}
-  virtual void ToggleSignInPanel() {}
-  virtual void HideSignInPanel() {}
+  virtual void ToggleSignIn() {}
+  virtual void CloseSignIn() {}
   virtual bool StartSignInWorker(const CheckinIdentity& /*identity*/) { return false; }
 };
 
