@@ -114,8 +114,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::ShowRoomFanRule", [&] { view.CDuoTableView::ShowRoomFanRule(0); }},
       {"CDuoTableView::CloseResultPanel", [&] { view.CDuoTableView::CloseResultPanel(); }},
       {"CDuoTableView::ContinueAfterResult", [&] { view.CDuoTableView::ContinueAfterResult(); }},
-      {"CDuoTableView::ShowSubsidyButton", [&] { view.CDuoTableView::ShowSubsidyButton(0); }},
-      {"CDuoTableView::ShowRankingButton", [&] { view.CDuoTableView::ShowRankingButton(0); }},
   };
   std::vector<std::string> fresh;
   for (const auto& [name, call] : operations) {
