@@ -164,8 +164,6 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_WIN_TILES_FOLD = 80001177;
   static constexpr uint32_t EVENT_WIN_TILES_UNFOLD = 80001178;
   static constexpr uint32_t EVENT_EXCHANGE_SORTED = 80001179;
-  static constexpr uint32_t EVENT_WALL_TILE_SLID = 80001181;
-  static constexpr uint32_t EVENT_EXCHANGE_WALL_READY = 80001182;
   static constexpr uint32_t EVENT_FLOWER_SHOWN = 80001183;
   static constexpr uint32_t EVENT_CHOW_OPTION = 80001184;
   static constexpr uint32_t EVENT_CHOW_OPTION_ENTER = 80001185;
@@ -448,9 +446,6 @@ class CDuoTableView : public CMahjongTableView,
   virtual void DrawExchangeFeeLine(const char* text);
   // A sixth tile is refused: the limit shows on the fee line for half a second.
   void ShowExchangeLimit();
-  // The exchange deal's wall animation: each tile that reached its wall place, then the dice and the tasks bar.
-  void OnWallTileSlid(uintptr_t sprite);
-  void OnExchangeWallReady();
   // The chat line and the silver taken for a chair's exchange.
   void ChargeExchangeFee(int32_t chair, const ExchangeFee& fee);
   void ReplaceExchangedTiles(std::span<const uint8_t> record, int count);

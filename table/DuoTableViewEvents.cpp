@@ -89,12 +89,6 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       ShowWinHint(0);
       RequestDouble();
       return 1;
-    case EVENT_WALL_TILE_SLID:
-      OnWallTileSlid(ev->param1);
-      return 1;
-    case EVENT_EXCHANGE_WALL_READY:
-      OnExchangeWallReady();
-      return 1;
     case EVENT_WIN_TILES_FOLD:
       if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Hide();
       ShowWinningTiles(0, -1);

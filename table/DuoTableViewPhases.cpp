@@ -362,40 +362,14 @@ void CDuoTableView::OnExchangePhaseDealt() {
   for (CMahjongTileSprite* tile : m_apWallTiles) {
     auto* sprite = dynamic_cast<CDuoTileSprite*>(tile);
     if (sprite == nullptr) continue;
-    const EngineEvent slid{GetId(), EVENT_WALL_TILE_SLID, reinterpret_cast<uintptr_t>(sprite), 0};
+    const EngineEvent slid{GetId(), EVENT_EXCHANGE_TILE_MOVED, reinterpret_cast<uintptr_t>(sprite), 0};
     sprite->SlideFromCentre(slid);
   }
   NextTaskGroup();
-  const EngineEvent ready{GetId(), EVENT_EXCHANGE_WALL_READY, 0, 0};
+  const EngineEvent ready{GetId(), EVENT_EXCHANGE_DONE, 0, 0};
   StartTimer(WALL_SLIDE_PAUSE_MS, &ready);
   EndTaskGroup();
   ShowDoublingBanner(1, 0);
-}
-
-void CDuoTableView::OnWallTileSlid(uintptr_t sprite) {
-  // The sprite comes back from its own move task: only a tile still standing in the wall is taken.
-  const auto found = std::find_if(m_apWallTiles.begin(), m_apWallTiles.end(), [sprite](CMahjongTileSprite* tile) {
-    return tile != nullptr && reinterpret_cast<uintptr_t>(tile) == sprite;
-  });
-  if (found == m_apWallTiles.end()) return;
-  (*found)->m_nRowKind = ROW_WALL;
-  (*found)->Relayout();
-}
-
-void CDuoTableView::OnExchangeWallReady() {
-  ShowDiceThrow();
-  ShowTasksBar(0);
-  UpdateTasksBar(0);
-  EngineRect area;
-  GetAreaRect(&area);
-  if (area.right - area.left > SMALL_WIDGETS_MAX_WIDTH) return;
-  // A narrow table has no room for the level panels: the boards keep only their tips.
-  for (int seat : {SEAT_OWN, SEAT_OPPOSITE}) {
-    auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)]);
-    if (board == nullptr) continue;
-    board->HideLevelPanel();
-    board->ShowDetailTip();
-  }
 }
 
 void CDuoTableView::ChargeExchangeFee(int32_t chair, const ExchangeFee& fee) {

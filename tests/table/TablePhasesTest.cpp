@@ -574,9 +574,6 @@ TEST_F(TablePhases, TheExchangeDealSlidesTheWallOutAndHidesTheWaitingBanner) {
   for (int i = 0; i < 200; ++i) engine_.Tick(20);
   for (int place = 0; place < 4; ++place) EXPECT_EQ(view_->m_apWallTiles[size_t(place)]->m_nRowKind, table::ROW_WALL);
   EXPECT_EQ(free->m_nRowKind, table::ROW_FREE);
-  // A sprite the wall no longer holds is not taken back into it.
-  Event(CDuoTableView::EVENT_WALL_TILE_SLID, reinterpret_cast<uintptr_t>(free));
-  EXPECT_EQ(free->m_nRowKind, table::ROW_FREE);
 }
 
 }  // namespace
