@@ -413,6 +413,7 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   ShowResultPanel();
   ShowGameInfo(0);
   UpdateTasksBar(0);
+  ScheduleAutoRefillCheck();
   NotBuiltYet("CDuoTableView::OnRoundEnd (the shown hands, voices, clock and activity widgets)");
 }
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
