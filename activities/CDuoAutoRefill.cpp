@@ -47,7 +47,8 @@ void CDuoAutoRefill::CheckAutoRefill() {
   if (host_.IsLookerOn()) return;
   const panels::AutoRefillSettings settings = panels::ReadAutoRefillSettings(view_.GetUserDataPath());
   SetAutoRefill(settings.threshold, settings.on);
-  if (on_ && view_.GetCarriedSilver() < threshold_) AutoRefillFromSafeBox(threshold_);
+  // The refill itself does nothing while the carried silver reaches the threshold.
+  if (on_) AutoRefillFromSafeBox(threshold_);
 }
 
 void CDuoAutoRefill::AutoRefillFromSafeBox(int64_t target) {

@@ -1,5 +1,6 @@
 #include "tests/skin/SceneRootRun.h"
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "panels/SafeBoxApp.h"
 #include "panels/SidePanelApp.h"
 #include "panels/SubSystem.h"
+#include "panels/TablePanels.h"
 #include "shell/GameFrameEvents.h"
 #include "shell/GameView.h"
 #include "platform/LittleEndian.h"
@@ -155,6 +157,7 @@ SceneRootRun::SceneRootRun(bool matchMode, bool withSkin, EngineRect screen) : s
   panels::InstallPanelDialogs();
   panelApp_ = std::make_unique<RunPanelApp>(app_);
   panels::InstallSidePanel(*panelApp_);
+  panels::InstallTablePanels(panelsApp_);
   requests_.SetApp(&services_);
   notifications_.SetApp(&services_);
   shell::InstallTableViewFactory([this] {
@@ -173,6 +176,7 @@ SceneRootRun::SceneRootRun(bool matchMode, bool withSkin, EngineRect screen) : s
 SceneRootRun::~SceneRootRun() {
   shell::InstallSidePanelFactory(nullptr);
   shell::InstallTableViewFactory(nullptr);
+  table::InstallTablePanelMaker(nullptr);
   recorder_.reset();
   engine_.reset();
   platform::SetProgramFolder("");
@@ -258,6 +262,13 @@ void SceneRootRun::ShowBoxesAndBoards() {
   frame_->ShowPlayerDetail(player);
   frame_->PlaceUserDetailBoard(7, 300, 300);
   Tick();
+  // The ranking board with the top three's medals.
+  if (auto* view = dynamic_cast<table::CDuoTableView*>(frame_->FindObjectByName("MainGame"))) {
+    std::array<table::RankingRowTexts, table::RANKING_ROWS> rows;
+    for (size_t i = 0; i < 3; ++i) rows[i].medalFrame = int(i);
+    view->DrawRankingBoard(rows, {});
+    Tick();
+  }
 }
 
 void SceneRootRun::ShowTournamentScreens() {

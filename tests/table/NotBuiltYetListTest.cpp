@@ -10,8 +10,6 @@
 #include <string>
 
 #include "engine/core/EngineEvent.h"
-#include "engine/core/EngineRect.h"
-#include "engine/core/RotatedGeometry.h"
 #include "platform/ProgramFolder.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoTableView.h"
@@ -29,18 +27,11 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
   TableApp app;
   table::CDuoGameData store(app);
   table::CDuoTableView view(table::DuoTableLinks{&app, nullptr, nullptr, &store});
-  EngineRect rect{};
   EngineEvent event{};
   const std::pair<const char*, std::function<void()>> operations[] = {
       {"CMahjongTableView::OnClockTick", [&] { view.CMahjongTableView::OnClockTick(); }},
-      {"CMahjongTableView::PlayVoice", [&] { view.CMahjongTableView::PlayVoice(0, ""); }},
-      {"CMahjongTableView::OnHandTileEvent", [&] { view.CMahjongTableView::OnHandTileEvent(&event); }},
       {"CMahjongTableView::DoAutoAction", [&] { view.CMahjongTableView::DoAutoAction(); }},
       {"CMahjongTableView::DoAutoPlayStep", [&] { view.CMahjongTableView::DoAutoPlayStep(); }},
-      {"CMahjongTableView::DiscardTile", [&] { view.CMahjongTableView::DiscardTile(0); }},
-      {"CMahjongTableView::DrawTile", [&] { view.CMahjongTableView::DrawTile(); }},
-      {"CMahjongTableView::ReplaceFlower", [&] { view.CMahjongTableView::ReplaceFlower(0); }},
-      {"CMahjongTableView::FindConcealedKongTiles", [&] { view.CMahjongTableView::FindConcealedKongTiles(); }},
       {"CMahjongTableView::ShowDiceThrow", [&] { view.CMahjongTableView::ShowDiceThrow(); }},
       {"CMahjongTableView::OnDiceThrowDone", [&] { view.CMahjongTableView::OnDiceThrowDone(); }},
       {"CMahjongTableView::StartPauseTimer", [&] { view.CMahjongTableView::StartPauseTimer(); }},
@@ -59,19 +50,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CMahjongTableView::MarkHandStateTwo", [&] { view.CMahjongTableView::MarkHandStateTwo(); }},
       {"CMahjongTableView::ShowCaishenEffect", [&] { view.CMahjongTableView::ShowCaishenEffect(); }},
       {"CMahjongTableView::OnTableTaskEvent", [&] { view.CMahjongTableView::OnTableTaskEvent(&event); }},
-      {"CMahjongTableView::PlaceWaitSolo", [&] { view.CMahjongTableView::PlaceWaitSolo(); }},
-      {"CMahjongTableView::SetTileLayoutMode", [&] { view.CMahjongTableView::SetTileLayoutMode(0); }},
-      {"CMahjongTableView::ApplyTileLayoutMode", [&] { view.CMahjongTableView::ApplyTileLayoutMode(); }},
-      {"CMahjongTableView::RefreshBoardLayouts", [&] { view.CMahjongTableView::RefreshBoardLayouts(); }},
-      {"CMahjongTableView::ScaleTileMetrics", [&] { view.CMahjongTableView::ScaleTileMetrics(1.0); }},
-      {"CMahjongTableView::GetWallRect", [&] { view.CMahjongTableView::GetWallRect(0, rect); }},
-      {"CMahjongTableView::GetRiverRect", [&] { view.CMahjongTableView::GetRiverRect(0, rect); }},
-      {"CMahjongTableView::GetWallAreaRect", [&] { view.CMahjongTableView::GetWallAreaRect(rect); }},
-      {"CMahjongTableView::GetWallAreaOffsetX", [&] { view.CMahjongTableView::GetWallAreaOffsetX(); }},
-      {"CMahjongTableView::GetWallAreaOffsetY", [&] { view.CMahjongTableView::GetWallAreaOffsetY(); }},
-      {"CMahjongTableView::GetWallAreaWidth", [&] { view.CMahjongTableView::GetWallAreaWidth(); }},
-      {"CMahjongTableView::GetWallAreaHeight", [&] { view.CMahjongTableView::GetWallAreaHeight(1.0); }},
-      {"CMahjongTableView::FindWallTileOfSeat", [&] { view.CMahjongTableView::FindWallTileOfSeat(0); }},
       {"CDuoTableView::DoAutoAction", [&] { view.CDuoTableView::DoAutoAction(); }},
       {"CDuoTableView::PlaceClock", [&] { view.CDuoTableView::PlaceClock(); }},
       {"CDuoTableView::OfferOwnTurnActions", [&] { view.CDuoTableView::OfferOwnTurnActions(); }},
@@ -82,8 +60,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::ShowToolbarButtons", [&] { view.CDuoTableView::ShowToolbarButtons(); }},
       {"CDuoTableView::ShowStartButton", [&] { view.CDuoTableView::ShowStartButton(); }},
       {"CDuoTableView::StartRoundClock", [&] { view.CDuoTableView::StartRoundClock(); }},
-      {"CDuoTableView::ShowDoublingBanner", [&] { view.CDuoTableView::ShowDoublingBanner(0, 0); }},
-      {"CDuoTableView::ShowExchangeBanner", [&] { view.CDuoTableView::ShowExchangeBanner(0, 0); }},
       {"CDuoTableView::CreateDiBaoThread", [&] { view.CDuoTableView::CreateDiBaoThread(); }},
       {"CDuoTableView::IndexOfMax", [&] { view.CDuoTableView::IndexOfMax(nullptr, 0, 0); }},
       {"CDuoTableView::EnterTingSelection", [&] { view.CDuoTableView::EnterTingSelection(); }},
@@ -104,24 +80,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::ShowTingFanWarning", [&] { view.CDuoTableView::ShowTingFanWarning(0); }},
       {"CDuoTableView::ShowWinFanWarning", [&] { view.CDuoTableView::ShowWinFanWarning(0); }},
       {"CDuoTableView::ShowRoomFanRule", [&] { view.CDuoTableView::ShowRoomFanRule(0); }},
-      {"CDuoTableView::ShowExchangeControls", [&] { view.CDuoTableView::ShowExchangeControls(0); }},
-      {"CDuoTableView::SendTileExchange", [&] { view.CDuoTableView::SendTileExchange(0, 0); }},
-      {"CDuoTableView::UpdateExchangeFee", [&] { view.CDuoTableView::UpdateExchangeFee(); }},
-      {"CDuoTableView::ExchangeFeeLevelPercent", [&] { view.CDuoTableView::ExchangeFeeLevelPercent(0); }},
-      {"CDuoTableView::ShowDoubleChoiceButtons", [&] { view.CDuoTableView::ShowDoubleChoiceButtons(0); }},
-      {"CDuoTableView::SendDoubleChoice", [&] { view.CDuoTableView::SendDoubleChoice(0, 0); }},
-      {"CDuoTableView::PlaceDoubleCountBoard", [&] { view.CDuoTableView::PlaceDoubleCountBoard(0); }},
-      {"CDuoTableView::CreateWinHintPanel", [&] { view.CDuoTableView::CreateWinHintPanel(); }},
-      {"CDuoTableView::LayoutWinHint", [&] { view.CDuoTableView::LayoutWinHint(); }},
-      {"CDuoTableView::LayoutOpponentBoard", [&] { view.CDuoTableView::LayoutOpponentBoard(); }},
-      {"CDuoTableView::HideOpponentCanWin", [&] { view.CDuoTableView::HideOpponentCanWin(); }},
-      {"CDuoTableView::CreateWinningTilePanel", [&] { view.CDuoTableView::CreateWinningTilePanel(); }},
-      {"CDuoTableView::LayoutWinningTilePanel", [&] { view.CDuoTableView::LayoutWinningTilePanel(); }},
-      {"CDuoTableView::HideWinningTilePanel", [&] { view.CDuoTableView::HideWinningTilePanel(); }},
-      {"CDuoTableView::LayoutBanners", [&] { view.CDuoTableView::LayoutBanners(); }},
-      {"CDuoTableView::LayoutPhaseButtons", [&] { view.CDuoTableView::LayoutPhaseButtons(); }},
-      {"CDuoTableView::PlaceWindLabels", [&] { view.CDuoTableView::PlaceWindLabels(); }},
-      {"CDuoTableView::ShowWindLabels", [&] { view.CDuoTableView::ShowWindLabels(0); }},
       {"CDuoTableView::CloseResultPanel", [&] { view.CDuoTableView::CloseResultPanel(); }},
       {"CDuoTableView::ContinueAfterResult", [&] { view.CDuoTableView::ContinueAfterResult(); }},
   };
