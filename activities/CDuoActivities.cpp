@@ -4,7 +4,10 @@
 #include <limits>
 #include <memory>
 
+#include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
+#include "engine/scene/CEngineImage.h"
+#include "panels/SkinPieces.h"
 #include "platform/LittleEndian.h"
 
 namespace activities {
@@ -21,6 +24,7 @@ constexpr size_t RESULT_COUNTERS = 4 * 14;
 constexpr size_t STATE_WORD = 4 * 3;
 constexpr int32_t SILVER_PRIZE = 1;
 constexpr uint32_t CHAT_RED = 255;
+constexpr double LOTTERY_ENTRY_Z = 10000;
 
 int32_t WordAt(net::Bytes record, size_t offset) { return int32_t(platform::ReadLe32(record.data() + offset)); }
 
@@ -122,11 +126,92 @@ void CDuoActivities::OnRecentExchanges(net::Bytes record) {
 
 // --- lottery
 
+void CDuoActivities::CreateActivityWidgets() {
+  CEngineActor* view = host_.GetActivityCreator();
+  if (view == nullptr) return;
+  CreateLotteryWidgets(*view);
+}
+
+void CDuoActivities::CreateLotteryWidgets(CEngineActor& view) {
+  lotteryBox_ = new LotteryBox(*this);
+  view.AddObject(lotteryBox_);
+  lotteryBox_->CEngineBlock::Hide();
+  auto* entry = new CImageButton;
+  view.AddObject(entry);
+  const ImagePlacement image = panels::SkinImage(view, "choujiang");
+  const EngineEvent click{view.GetId(), EVENT_LOTTERY_BUTTON, 0, 0};
+  entry->Create(&image, &click, 0, 0);
+  entry->SetSound(BUTTON_SOUND_ENTER, "SndTouchButton");
+  entry->SetSound(BUTTON_SOUND_PRESS, "SndHitButton");
+  entry->SetZ(LOTTERY_ENTRY_Z);
+  lotteryEntry_ = entry;
+  const ImagePlacement frames = panels::SkinImage(view, "choujiangdonghua");
+  lotteryAnimation_ = view.CreateImage(&frames);
+  if (lotteryAnimation_ != nullptr) {
+    lotteryAnimation_->SetPosition(entry->GetX() - 1, entry->GetY() + 2);
+    lotteryAnimation_->SetZ(entry->GetZAbove());
+    entry->AddChild(lotteryAnimation_, CHILD_LINK_FOLLOW_ALL);
+    lotteryAnimation_->Hide();
+  }
+  entry->Hide();
+}
+
+void CDuoActivities::LayoutActivityWidgets() { PlaceLotteryBox(); }
+
+void CDuoActivities::PlaceLotteryBox() {
+  const EngineRect area = host_.GetActivityArea();
+  const int32_t width = area.right - area.left, height = area.bottom - area.top;
+  if (lotteryEntry_ != nullptr) {
+    lotteryEntry_->SetPosition(area.left + lotteryEntry_->GetWidth() * 0.5, area.top + 40);
+    lotteryEntry_->Invalidate();
+  }
+  if (lotteryBox_ != nullptr) {
+    lotteryBox_->SetPosition(area.left + width / 2, area.top + height / 2 + 40);
+    lotteryBox_->Invalidate();
+  }
+}
+
+void CDuoActivities::ShowEntryAnimation(bool looping) {
+  if (lotteryAnimation_ == nullptr) return;
+  if (CEngineActor* view = host_.GetActivityCreator()) view->CancelObjectTasks(lotteryAnimation_->GetId());
+  if (!looping) {
+    lotteryAnimation_->Hide();
+    return;
+  }
+  lotteryAnimation_->Show();
+  if (CEngineActor* view = host_.GetActivityCreator()) {
+    view->StartFrameAnimation(lotteryAnimation_, FRAME_ANIM_LOOP, -1, 0, 0, nullptr);
+  }
+}
+
 void CDuoActivities::SetLotteryChances(int32_t count) {
   lottery_.open = true;
   if (host_.IsGameRunning()) return;
   lottery_.entryShown = true;
   lottery_.entryAnimated = count > 0;
+  if (lotteryEntry_ != nullptr) lotteryEntry_->Show();
+  ShowEntryAnimation(lottery_.entryAnimated);
+  PlaceLotteryBox();
+}
+
+void CDuoActivities::ShowLotteryEntry(bool show) {
+  if (show) {
+    lottery_.entryShown = true;
+    lottery_.entryAnimated = lottery_.chances != 0;
+    if (lotteryEntry_ != nullptr) lotteryEntry_->Show();
+    ShowEntryAnimation(lottery_.entryAnimated);
+    PlaceLotteryBox();
+    return;
+  }
+  lottery_.entryShown = false;
+  lottery_.entryAnimated = false;
+  if (lotteryEntry_ != nullptr) lotteryEntry_->Hide();
+  ShowEntryAnimation(false);
+  HideLotteryBox();
+}
+
+void CDuoActivities::OnHandEnd() {
+  if (lottery_.open) ShowLotteryEntry(true);
 }
 
 void CDuoActivities::OnLotteryChances(int32_t count) {
@@ -138,12 +223,15 @@ void CDuoActivities::ShowLotteryBox() {
   lottery_.boxShown = true;
   lottery_.prizeShown = false;
   lottery_.targetCell = -1;
+  PlaceLotteryBox();
+  if (lotteryBox_ != nullptr) lotteryBox_->Show();
 }
 
 void CDuoActivities::HideLotteryBox() {
   lottery_.boxShown = false;
   lottery_.prizeShown = false;
   lottery_.targetCell = -1;
+  if (lotteryBox_ != nullptr) lotteryBox_->Hide();
 }
 
 void CDuoActivities::OnLotteryInfo(net::Bytes record) {
@@ -153,6 +241,7 @@ void CDuoActivities::OnLotteryInfo(net::Bytes record) {
   SetLotteryChances(lottery_.chances);
   lottery_.minDelay = lottery_.counters.minDelay;
   lottery_.startDelaySeconds = StartDelaySeconds(lottery_.counters.delay);
+  if (lotteryBox_ != nullptr) lotteryBox_->SetCounters(lottery_.counters, lottery_.startDelaySeconds);
   ShowLotteryBox();
 }
 
@@ -174,28 +263,53 @@ void CDuoActivities::OnLotteryResult(net::Bytes record) {
   lottery_.targetCell = cell >= 0 && cell < int(PRIZE_CELLS) ? cell : 0;
   // A turning ring stops on the target by itself; a box opened by the
   // result shows the prize at once.
-  if (!wasShown) ShowLotteryPrize();
+  if (lotteryBox_ != nullptr) {
+    lotteryBox_->StopOn(lottery_.targetCell, lottery_.prizeKind, lottery_.prizeAmount, !wasShown);
+  } else if (!wasShown) {
+    ShowLotteryPrize();
+  }
 }
 
-void CDuoActivities::ShowLotteryPrize() {
+int32_t CDuoActivities::OnPrizeReached() { return ShowLotteryPrize(); }
+
+int32_t CDuoActivities::ShowLotteryPrize() {
   lottery_.prizeShown = true;
   if (lottery_.prizeKind == SILVER_PRIZE) {
     host_.AddActivityChatLine(" 恭喜你获得" + std::to_string(lottery_.prizeAmount) + "两银子!\n");
   }
   lottery_.startDelaySeconds = StartDelaySeconds(lottery_.counters.delay, lottery_.minDelay);
+  return lottery_.startDelaySeconds;
+}
+
+void CDuoActivities::OnDrawStarted() { SendOwnChair(GAME_MSG_LOTTERY_DRAW); }
+
+void CDuoActivities::OnPhoneConfirmed(const std::string& phone) {
+  // The number and its terminating zero; it is never written to a log.
+  std::vector<uint8_t> text(phone.begin(), phone.end());
+  text.push_back(0);
+  host_.SendActivityMessage(GAME_MSG_LOTTERY_PHONE, text);
+  HideLotteryBox();
+}
+
+void CDuoActivities::SendOwnChair(uint32_t innerId) {
+  std::array<uint8_t, 4> chair{};
+  platform::WriteLe32(chair.data(), uint32_t(host_.GetOwnChair()));
+  host_.SendActivityMessage(innerId, chair);
 }
 
 void CDuoActivities::OnLotteryAvailability(net::Bytes record) {
   if (!Fits("lottery state", record, LOTTERY_STATE_BYTES)) return;
   if (WordAt(record, STATE_WORD) < 0) {
     lottery_.open = false;
-    HideLotteryBox();
-    lottery_.entryShown = false;
-    lottery_.entryAnimated = false;
+    ShowLotteryEntry(false);
+    PlaceLotteryBox();
     return;
   }
   lottery_.open = true;
-  if (!host_.IsGameRunning()) lottery_.entryShown = true;
+  if (host_.IsGameRunning()) return;
+  lottery_.entryShown = true;
+  if (lotteryEntry_ != nullptr) lotteryEntry_->Show();
+  PlaceLotteryBox();
 }
 
 void CDuoActivities::OnLotteryButton() {
@@ -211,9 +325,7 @@ void CDuoActivities::OnLotteryButton() {
   }
   lottery_.queried = true;
   lottery_.lastQueryTicks = now;
-  std::array<uint8_t, 4> chair{};
-  platform::WriteLe32(chair.data(), uint32_t(host_.GetOwnChair()));
-  host_.SendActivityMessage(GAME_MSG_LOTTERY_QUERY, chair);
+  SendOwnChair(GAME_MSG_LOTTERY_QUERY);
 }
 
 bool CDuoActivities::OnActivityEvent(uint32_t eventId, uintptr_t /*param*/) {

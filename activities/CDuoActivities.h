@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "activities/BigWinnerRanking.h"
+#include "activities/LotteryBox.h"
 #include "activities/LotteryCounters.h"
 #include "activities/RankingList.h"
 #include "activities/TicketRecords.h"
 #include "table/DuoActivitiesLink.h"
+
+class CEngineImage;
+class CImageButton;
 
 namespace activities {
 
@@ -63,7 +67,7 @@ struct TicketState {
   std::optional<std::string> outcome;
 };
 
-class CDuoActivities : public table::IDuoActivities {
+class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner {
  public:
   // Queries of the lottery closer than this show the box without asking again.
   static constexpr uint32_t LOTTERY_QUERY_REUSE_MS = 5000;
@@ -89,12 +93,18 @@ class CDuoActivities : public table::IDuoActivities {
   void OnLotteryAvailability(net::Bytes record) override;
   void OnLotteryInfo(net::Bytes record) override;
   bool OnActivityEvent(uint32_t eventId, uintptr_t param) override;
+  void CreateActivityWidgets() override;
+  void LayoutActivityWidgets() override;
+  void OnHandEnd() override;
 
   // --- the view's operations
   void OnLotteryButton();
   void SetLotteryChances(int32_t count);
   void ShowLotteryBox();
   void HideLotteryBox();
+  void PlaceLotteryBox();
+  // At the end of each hand while the lottery is open, or hidden for good.
+  void ShowLotteryEntry(bool show);
   // The reason shown for an exchange's result code.
   static const char* GetExchangeErrorText(int32_t code);
 
@@ -102,15 +112,31 @@ class CDuoActivities : public table::IDuoActivities {
   const LotteryState& Lottery() const { return lottery_; }
   const TicketState& Tickets() const { return tickets_; }
   const std::optional<BigWinnerRanking>& BigWinners() const { return bigWinners_; }
+  // Null until the widgets are made.
+  LotteryBox* GetLotteryBox() const { return lotteryBox_; }
+  CImageButton* GetLotteryEntry() const { return lotteryEntry_; }
+  CEngineImage* GetLotteryAnimation() const { return lotteryAnimation_; }
 
  private:
-  void ShowLotteryPrize();
+  // The prize shown: answers the seconds the start button waits.
+  int32_t ShowLotteryPrize();
+  void ShowEntryAnimation(bool looping);
+  void CreateLotteryWidgets(CEngineActor& view);
+  void SendOwnChair(uint32_t innerId);
+  // ILotteryBoxOwner
+  void OnDrawStarted() override;
+  int32_t OnPrizeReached() override;
+  void OnPhoneConfirmed(const std::string& phone) override;
+  void OnBoxClosed() override { HideLotteryBox(); }
 
   table::IDuoActivityHost& host_;
   RankingBoard ranking_;
   LotteryState lottery_;
   TicketState tickets_;
   std::optional<BigWinnerRanking> bigWinners_;
+  LotteryBox* lotteryBox_ = nullptr;
+  CImageButton* lotteryEntry_ = nullptr;
+  CEngineImage* lotteryAnimation_ = nullptr;
   // The prize cell among a result's candidates.
   std::mt19937 prizeCells_{std::random_device{}()};
 };

@@ -37,6 +37,11 @@ class IDuoActivities {
   // The view's events that belong to an activity (the lottery button, the
   // exchange's time-out); false for any other.
   virtual bool OnActivityEvent(uint32_t /*eventId*/, uintptr_t /*param*/) { return false; }
+  // The widgets, made once the view stands in the scene; placed again after
+  // each layout of the view; told when a hand has ended.
+  virtual void CreateActivityWidgets() {}
+  virtual void LayoutActivityWidgets() {}
+  virtual void OnHandEnd() {}
 };
 
 // The two-player view's share of the game-level requests and notifications.
