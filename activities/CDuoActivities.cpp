@@ -25,6 +25,10 @@ constexpr size_t STATE_WORD = 4 * 3;
 constexpr int32_t SILVER_PRIZE = 1;
 constexpr uint32_t CHAT_RED = 255;
 constexpr double LOTTERY_ENTRY_Z = 10000;
+constexpr const char* EXCHANGE_WAIT_TEXT = "正在处理您的请求，请稍后";
+constexpr const char* EXCHANGE_TIMEOUT_TEXT = "请求处理超时，请检查网络后重试。";
+// The ticket icon's compact place: in a small area when the game flag's bit 0 is set.
+constexpr int32_t COMPACT_WIDTH = 800, COMPACT_HEIGHT = 600;
 
 int32_t WordAt(net::Bytes record, size_t offset) { return int32_t(platform::ReadLe32(record.data() + offset)); }
 
@@ -70,14 +74,37 @@ void CDuoActivities::OnBigWinnerRowsDone(net::Bytes record) {
 
 // --- tickets
 
-void CDuoActivities::SetTicketCount(int32_t count) { tickets_.count = count; }
+void CDuoActivities::RefreshShownTicketPanel() {
+  if (ticketPanel_ != nullptr && ticketPanel_->IsShown()) ticketPanel_->Refresh();
+}
+
+void CDuoActivities::SetTicketCount(int32_t count) {
+  tickets_.count = count;
+  RefreshShownTicketPanel();
+}
 
 void CDuoActivities::OnTicketsGained(int32_t count) {
   tickets_.count = int32_t(std::clamp<int64_t>(int64_t(tickets_.count) + count, std::numeric_limits<int32_t>::min(),
                                                std::numeric_limits<int32_t>::max()));
+  RefreshShownTicketPanel();
   if (count < 1 || count > TICKET_FRAMES) return;
+  PlayTicketFrames(count);
   host_.AddActivityChatLine(" <c=" + std::to_string(CHAT_RED) + ">恭喜您获得 " + std::to_string(count) +
                             " 张兑换券\r\n");
+}
+
+void CDuoActivities::PlayTicketFrames(int32_t tickets) {
+  CEngineImage* frames = GetTicketFrame(tickets);
+  CEngineActor* view = host_.GetActivityCreator();
+  if (frames == nullptr || view == nullptr) return;
+  frames->Show();
+  frames->Invalidate();
+  // Once through the strip, then gone.
+  view->BeginTaskGroup();
+  view->StartFrameAnimation(frames, FRAME_ANIM_FRAMES, -1, frames->GetFrame(), 0, nullptr);
+  view->NextTaskGroup();
+  view->QueueShowHide(frames, false, nullptr);
+  view->EndTaskGroup();
 }
 
 const char* CDuoActivities::GetExchangeErrorText(int32_t code) {
@@ -90,16 +117,39 @@ const char* CDuoActivities::GetExchangeErrorText(int32_t code) {
   }
 }
 
+void CDuoActivities::SendTicketExchange(int32_t prizeIndex, const ContactFields& fields) {
+  host_.SendTicketExchange(prizeIndex, fields.phone, fields.second, fields.third, tickets_.count);
+  host_.SetActivityStatusText(EXCHANGE_WAIT_TEXT, true);
+  tickets_.exchangePending = true;
+  const uint32_t serial = ++tickets_.exchangeSerial;
+  if (CEngineActor* view = host_.GetActivityCreator()) {
+    const EngineEvent timeout{view->GetId(), EVENT_TICKET_EXCHANGE_TIMEOUT, serial, 0};
+    view->StartTimer(EXCHANGE_TIMEOUT_MS, &timeout);
+  }
+}
+
+void CDuoActivities::OnExchangeTimeout(uint32_t serial) {
+  // An earlier exchange's timer says nothing about the one now pending.
+  if (!tickets_.exchangePending || serial != tickets_.exchangeSerial) return;
+  host_.SetActivityStatusText(EXCHANGE_WAIT_TEXT, false);
+  tickets_.outcome = EXCHANGE_TIMEOUT_TEXT;
+  if (CTicketDealingPanel* panel = GetTicketPanel()) panel->ShowFailurePanel(EXCHANGE_TIMEOUT_TEXT);
+}
+
 void CDuoActivities::OnTicketExchangeReply(int32_t result) {
   tickets_.exchangePending = false;
+  CTicketDealingPanel* panel = GetTicketPanel();
   if (result == 0) {
     tickets_.outcome = std::string();
-    return;
+    if (panel != nullptr) panel->ShowSuccessPanel();
+  } else {
+    // The panel then shows the server's current prizes and stock.
+    host_.RequestPrizeList(1);
+    host_.RequestRecentExchanges();
+    tickets_.outcome = GetExchangeErrorText(result);
+    if (panel != nullptr) panel->ShowFailurePanel(*tickets_.outcome);
   }
-  // The panel then shows the server's current prizes and stock.
-  host_.RequestPrizeList(1);
-  host_.RequestRecentExchanges();
-  tickets_.outcome = GetExchangeErrorText(result);
+  host_.SetActivityStatusText(EXCHANGE_WAIT_TEXT, false);
 }
 
 void CDuoActivities::OnPrizeList(net::Bytes record) {
@@ -111,6 +161,62 @@ void CDuoActivities::OnPrizeList(net::Bytes record) {
   // Prices and texts follow the latest list.
   tickets_.prizes = list->prizes;
   tickets_.iconShown = true;
+  if (CEngineObject* icon = host_.GetTicketIcon()) {
+    icon->Show();
+    icon->Invalidate();
+  }
+  if (CEngineActor* view = host_.GetActivityCreator()) MakeTicketFrames(*view);
+  RefreshShownTicketPanel();
+}
+
+void CDuoActivities::MakeTicketFrames(CEngineActor& view) {
+  // Made once: later lists find them there.
+  if (ticketFrames_[0] != nullptr) return;
+  for (int i = 1; i <= TICKET_FRAMES; ++i) {
+    const std::string name = "aniGetTickets" + std::to_string(i);
+    const ImagePlacement image = panels::SkinImage(view, name.c_str());
+    CEngineImage* frames = view.CreateImage(&image);
+    if (frames != nullptr) frames->Hide();
+    ticketFrames_[size_t(i - 1)] = frames;
+  }
+  LayoutTicketIcon();
+}
+
+void CDuoActivities::LayoutTicketIcon() {
+  CEngineObject* icon = host_.GetTicketIcon();
+  if (icon == nullptr) return;
+  const EngineRect area = host_.GetActivityArea();
+  const double w = icon->GetWidth();
+  const bool compact = (area.right - area.left <= COMPACT_WIDTH || area.bottom - area.top <= COMPACT_HEIGHT) &&
+                       (host_.GetActivityGameFlags() & 1) != 0;
+  if (compact) {
+    icon->SetPosition(area.left + 5 + w / 2, area.top + 75);
+  } else {
+    icon->SetPosition(area.right + 5 - w / 2, area.top + 270);
+  }
+  icon->Invalidate();
+  for (CEngineImage* frames : ticketFrames_) {
+    if (frames == nullptr) continue;
+    frames->SetPosition(icon->GetLeft() - 90, icon->GetBottom() - 8 - frames->GetHeight() / 2);
+    frames->Invalidate();
+  }
+}
+
+CTicketDealingPanel* CDuoActivities::GetTicketPanel() {
+  if (ticketPanel_ != nullptr) return ticketPanel_;
+  CEngineActor* view = host_.GetActivityCreator();
+  if (view == nullptr) return nullptr;
+  ticketPanel_ = new CTicketDealingPanel(*this);
+  view->AddObject(ticketPanel_);
+  ticketPanel_->Hide();
+  return ticketPanel_;
+}
+
+void CDuoActivities::OpenTicketExchange() {
+  // The icon, the panel's only opener, shows once a prize list is there.
+  if (!tickets_.iconShown) return;
+  CTicketDealingPanel* panel = GetTicketPanel();
+  if (panel != nullptr && !panel->IsShown()) panel->ShowCentered();
 }
 
 void CDuoActivities::OnTicketsConverted(net::Bytes record) { host_.OnTicketsConverted(record); }
@@ -121,7 +227,9 @@ void CDuoActivities::OnRecentExchanges(net::Bytes record) {
     Fits("recent exchanges", record, RecentExchanges::HEAD_BYTES + RecentExchanges::BLOCK_BYTES);
     return;
   }
-  tickets_.recent = recent->entries;
+  // A block without entries leaves the shown ones.
+  if (!recent->entries.empty()) tickets_.recent = recent->entries;
+  RefreshShownTicketPanel();
 }
 
 // --- lottery
@@ -156,7 +264,10 @@ void CDuoActivities::CreateLotteryWidgets(CEngineActor& view) {
   entry->Hide();
 }
 
-void CDuoActivities::LayoutActivityWidgets() { PlaceLotteryBox(); }
+void CDuoActivities::LayoutActivityWidgets() {
+  PlaceLotteryBox();
+  LayoutTicketIcon();
+}
 
 void CDuoActivities::PlaceLotteryBox() {
   const EngineRect area = host_.GetActivityArea();
@@ -328,10 +439,20 @@ void CDuoActivities::OnLotteryButton() {
   SendOwnChair(GAME_MSG_LOTTERY_QUERY);
 }
 
-bool CDuoActivities::OnActivityEvent(uint32_t eventId, uintptr_t /*param*/) {
-  if (eventId != EVENT_LOTTERY_BUTTON) return false;
-  OnLotteryButton();
-  return true;
+bool CDuoActivities::OnActivityEvent(uint32_t eventId, uintptr_t param) {
+  switch (eventId) {
+    case EVENT_LOTTERY_BUTTON:
+      OnLotteryButton();
+      return true;
+    case EVENT_OPEN_TICKET_PANEL:
+      OpenTicketExchange();
+      return true;
+    case EVENT_TICKET_EXCHANGE_TIMEOUT:
+      OnExchangeTimeout(uint32_t(param));
+      return true;
+    default:
+      return false;
+  }
 }
 
 void InstallDuoActivities() {

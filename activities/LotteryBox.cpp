@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "activities/ActivityButtons.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
@@ -35,24 +36,6 @@ void ShowFrame(CEngineImage* cell, uint32_t frame) {
 
 }  // namespace
 
-CImageButton* LotteryBox::MakeButton(const char* image, uint32_t eventId, bool handCursor, double z) {
-  auto* button = new CImageButton;
-  AddObject(button);
-  if (!button->IsRegistered()) {
-    delete button;
-    return nullptr;
-  }
-  const ImagePlacement placement = panels::SkinImage(*this, image);
-  const EngineEvent click{GetId(), eventId, 0, 0};
-  button->Create(&placement, &click, 0, 0);
-  button->SetHandCursor(handCursor);
-  button->SetSound(BUTTON_SOUND_ENTER, "SndTouchButton");
-  button->SetSound(BUTTON_SOUND_PRESS, "SndHitButton");
-  button->SetZ(z);
-  canvas_->AddChild(button, CHILD_LINK_FOLLOW_ALL);
-  return button;
-}
-
 void LotteryBox::OnCreate() {
   canvas_ = CreateSprite(CANVAS_WIDTH, CANVAS_HEIGHT, CANVAS_KEY);
   if (canvas_ == nullptr) return;
@@ -71,9 +54,9 @@ void LotteryBox::OnCreate() {
 
 void LotteryBox::BuildButtons() {
   const double left = canvas_->GetLeft(), top = canvas_->GetTop(), cz = canvas_->GetZ();
-  start_ = MakeButton("开始抽奖", CMD_LOTTERY_START, true, cz + JUST_ABOVE);
+  start_ = MakeActivityButton(*this, *canvas_, "开始抽奖", {GetId(), CMD_LOTTERY_START, 0, 0}, cz + JUST_ABOVE, true);
   if (start_ != nullptr) start_->SetPosition(left + 265, top + 249);
-  close_ = MakeButton("btn_活动关闭", CMD_LOTTERY_CLOSE, true, cz - JUST_ABOVE);
+  close_ = MakeActivityButton(*this, *canvas_, "btn_活动关闭", {GetId(), CMD_LOTTERY_CLOSE, 0, 0}, cz - JUST_ABOVE, true);
   if (close_ != nullptr) close_->SetPosition(canvas_->GetRight() - 12, top + 10);
 }
 
@@ -136,15 +119,8 @@ void LotteryBox::BuildPhonePanel() {
   }
   phonePanel_->AddChild(phoneInput_, CHILD_LINK_FOLLOW_ALL);
   phoneInput_->Hide();
-  auto* ok = new CImageButton;
-  AddObject(ok);
-  const ImagePlacement okImage = panels::SkinImage(*this, "bit_phoneOK");
-  const EngineEvent click{GetId(), CMD_LOTTERY_PHONE_OK, 0, 0};
-  ok->Create(&okImage, &click, 0, 0);
-  ok->SetZ(z);
-  ok->SetPosition(phonePanel_->GetX(), phonePanel_->GetBottom() - 76);
-  phonePanel_->AddChild(ok, CHILD_LINK_FOLLOW_ALL);
-  phoneOk_ = ok;
+  phoneOk_ = MakeActivityButton(*this, *phonePanel_, "bit_phoneOK", {GetId(), CMD_LOTTERY_PHONE_OK, 0, 0}, z, false);
+  if (phoneOk_ != nullptr) phoneOk_->SetPosition(phonePanel_->GetX(), phonePanel_->GetBottom() - 76);
   phoneDigits_ = new CNumberDisplay;
   AddObject(phoneDigits_);
   phoneDigits_->CreateDigits(DIGITS_IMAGE, DIGIT_FLAGS);

@@ -92,7 +92,6 @@ class LotteryBox : public CEngineBlock {
   void ShowPrize();
   void SubmitPhone();
   void OnPhoneChanged(const char* text);
-  CImageButton* MakeButton(const char* image, uint32_t eventId, bool handCursor, double z);
 
   ILotteryBoxOwner& owner_;
   CEngineSprite* canvas_ = nullptr;
