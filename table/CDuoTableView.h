@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/PageOpener.h"
 #include "table/CMahjongTableView.h"
 #include "table/DuoActivitiesLink.h"
 #include "table/DuoViewCalls.h"
@@ -28,7 +29,6 @@ class CDuoRequestClient;
 class CDuoTileSprite;
 class CGameResultPanel;
 class CBigWinnerPanel;
-class CShopExchangeDlg;
 
 // What the two-player view reaches outside itself, handed over by the factory.
 struct DuoTableLinks {
@@ -37,6 +37,8 @@ struct DuoTableLinks {
   CDuoRequestClient* requests = nullptr;
   CDuoGameData* store = nullptr;
   net::IReplayHost* replayHost = nullptr;
+  // The shop's page and window.
+  shell::PageOpener* pages = nullptr;
 };
 
 // The sign-in panel's state.
@@ -88,6 +90,7 @@ class CDuoTableView : public CMahjongTableView,
   void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
                           const std::string& third, int32_t tickets) override;
   void SetActivityStatusText(const std::string& text, bool shown) override;
+  void DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& rows, const RankingRowTexts& own) override;
   // OnLevelUpdate, UpdateLotteryProgress, OnBigWinnerRowsDone, OnChestOpened
   // and OnTicketsConverted serve the installed activities too.
 
@@ -497,6 +500,9 @@ class CDuoTableView : public CMahjongTableView,
   virtual void ShowResultPanel();
   virtual int32_t PickAutoDiscard();
   virtual int32_t ScoreHandWithout(int32_t tile);
+  // The exchange shop window's size; it opens centred on the view's area.
+  static constexpr int32_t SHOP_DIALOG_WIDTH = 554;
+  static constexpr int32_t SHOP_DIALOG_HEIGHT = 380;
   virtual void ToggleLotteryBoard();
   virtual void OnOpenChestButton();
   virtual void OpenShopPage();
@@ -599,7 +605,7 @@ class CDuoTableView : public CMahjongTableView,
   CEngineImage* m_pFanWarning = nullptr;
   int32_t m_bExchangeSorting = 0;
   CBigWinnerPanel* m_pBigWinnerPanel = nullptr;
-  CShopExchangeDlg* m_pShopDialog = nullptr;
+  std::unique_ptr<shell::ShopDialog> m_pShopDialog;
   CImageButton* m_pBtnActivityClose = nullptr;
   CImageButton* m_pBtnOpenChest = nullptr;
   CImageButton* m_pBtnGoClaim = nullptr;
@@ -622,6 +628,8 @@ class CDuoTableView : public CMahjongTableView,
   CEngineSprite* m_pRankingInner = nullptr;
   CEngineSprite* m_pRankingTitle = nullptr;
   CImageButton* m_pBtnRankingClose = nullptr;
+  // The top three's medals on the ranking board as last drawn.
+  std::vector<CEngineSprite*> m_RankingMedals;
   int32_t m_nSignInDays = 0;
   CEngineSprite* m_pSignInPopup = nullptr;
   SignInState m_SignInState;
