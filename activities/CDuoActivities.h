@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -14,10 +15,12 @@
 
 #include "activities/BigWinnerRanking.h"
 #include "activities/LotteryBox.h"
+#include "activities/CDuoAutoRefill.h"
 #include "activities/LotteryCounters.h"
 #include "activities/CTicketDealingPanel.h"
 #include "activities/RankingList.h"
 #include "activities/TicketRecords.h"
+#include "panels/SafeBoxApp.h"
 #include "table/DuoActivitiesLink.h"
 
 class CEngineImage;
@@ -102,6 +105,12 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   void CreateActivityWidgets() override;
   void LayoutActivityWidgets() override;
   void OnHandEnd() override;
+  // --- the automatic refill, where the view gives what it needs
+  void SetAutoRefill(int64_t threshold, bool on) override;
+  void CheckAutoRefill() override;
+  void AutoRefillFromSafeBox(int64_t target) override;
+  void TakeSilverForAutoRefill(int64_t amount, int32_t answer) override;
+  CDuoAutoRefill* GetAutoRefill() const { return refill_.get(); }
 
   // --- the view's operations
   void OnLotteryButton();
@@ -162,6 +171,8 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   CEngineImage* lotteryAnimation_ = nullptr;
   CTicketDealingPanel* ticketPanel_ = nullptr;
   std::array<CEngineImage*, TICKET_FRAMES> ticketFrames_{};
+  std::unique_ptr<panels::SafeBoxApp> safeBox_;
+  std::unique_ptr<CDuoAutoRefill> refill_;
   // The prize cell among a result's candidates.
   std::mt19937 prizeCells_{std::random_device{}()};
 };

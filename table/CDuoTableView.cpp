@@ -415,6 +415,7 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   ShowGameInfo(0);
   UpdateTasksBar(0);
   if (activities_) activities_->OnHandEnd();
+  ScheduleAutoRefillCheck();
   NotBuiltYet("CDuoTableView::OnRoundEnd (the shown hands, voices, clock and activity widgets)");
 }
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
