@@ -87,6 +87,7 @@ void CDuoTableView::Layout() {
   Place(m_pRankingFrame, left + w / 2, top + h / 2);
   GetActivities()->PlaceSignIn(area);
   LayoutCornerButtons(area, small, lookerOn);
+  if (activities_) activities_->LayoutActivityWidgets();
   RedrawAll();
 
   UpdateTasksBar(1);
