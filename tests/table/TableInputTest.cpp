@@ -105,6 +105,7 @@ struct RoutingView : table::CDuoTableView {
   void ToggleSignInPanel() override { Log("ToggleSignInPanel"); }
   void HideSignInPanel() override { Log("HideSignInPanel"); }
   void ShowWinHint(int show) override { Log(Call("ShowWinHint", show)); }
+  int RequestDouble() override { return Log("RequestDouble"); }
   void UpdateExchangeFee() override { Log("UpdateExchangeFee"); }
   void ShowWinningTiles(int show, int shape) override { Log(Call("ShowWinningTiles", show, shape)); }
   void HideWinningTilePanel() override { Log("HideWinningTilePanel"); }
@@ -211,6 +212,7 @@ TEST_F(TableRouting, EveryIdReachesItsOperationAndIsTaken) {
       {80001172, 0, 0, {"SendTileExchange:1:0"}},
       {80001173, 0, 0, {"SendTileExchange:0:0"}},
       {80001174, 0, 0, {"ShowWinHint:0", "OnWinButton"}},
+      {80001175, 0, 0, {"ShowWinHint:0", "RequestDouble"}},
       {80001177, 0, 0, {"ShowWinningTiles:0:-1"}},
       {80001178, 0, 0, {"HideWinningTilePanel"}},
       {80001179, 2, 0, {"AnimateSortHand"}},
