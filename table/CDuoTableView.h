@@ -83,9 +83,17 @@ class CDuoTableView : public CMahjongTableView,
   void RequestPrizeList(int32_t flag) override;
   void RequestRecentExchanges() override;
   void AddActivityChatLine(const std::string& markup) override;
+  CEngineActor* GetActivityCreator() override { return IsRegistered() ? this : nullptr; }
+  EngineRect GetActivityArea() const override;
+  int32_t GetActivityGameFlags() const override;
+  CEngineObject* GetTicketIcon() override;
+  void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
+                          const std::string& third, int32_t tickets) override;
+  void SetActivityStatusText(const std::string& text, bool shown) override;
   AutoRefillLinks GetAutoRefillLinks() override;
   void DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& rows, const RankingRowTexts& own) override;
-  // OnLevelUpdate, OnChestOpened and OnTicketsConverted serve the installed activities too.
+  // OnLevelUpdate, UpdateLotteryProgress, OnBigWinnerRowsDone, OnChestOpened
+  // and OnTicketsConverted serve the installed activities too.
 
   // --- engine object
   void OnCreate() override;
@@ -144,6 +152,7 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr int32_t CHOW_OPTION_FIRST_TILE_X = 37;
   static constexpr int32_t KONG_OPTION_FIRST_TILE_X = 23;
   static constexpr int32_t OPTION_TILE_STEP = 26;
+  static constexpr uint32_t EVENT_CHEST_OPENED = 80001199;
   static constexpr uint32_t EVENT_LOTTERY_TIMER = 80001200;
   static constexpr uint32_t EVENT_RECHARGE = 80001203;
   static constexpr uint32_t EVENT_SUBSIDY = 80001206;
@@ -166,6 +175,7 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_EXCHANGE = 80001172;
   static constexpr uint32_t EVENT_KEEP_TILES = 80001173;
   static constexpr uint32_t EVENT_WIN_HINT_WIN = 80001174;
+  static constexpr uint32_t EVENT_WIN_HINT_DOUBLE = 80001175;
   static constexpr uint32_t EVENT_WIN_TILES_FOLD = 80001177;
   static constexpr uint32_t EVENT_WIN_TILES_UNFOLD = 80001178;
   static constexpr uint32_t EVENT_EXCHANGE_SORTED = 80001179;
@@ -227,6 +237,8 @@ class CDuoTableView : public CMahjongTableView,
   // The ten-round lottery board with its buttons, images and digits.
   void CreateLotteryGroup();
   void CreateRankingGroup();
+  // The ten-round board's two counters (rounds up to 50, draws left of 5) and its chest.
+  void SetTenRoundCounters(int32_t rounds, int32_t drawsUsed, bool chestAllowed);
   CNumberDisplay* CreateDigits(const char* skinName, double z);
   // The automatic refill buttons of a player or the see-cards buttons of a
   // looker-on, small or large, in the bottom right corner.
@@ -439,7 +451,23 @@ class CDuoTableView : public CMahjongTableView,
   virtual void ShowExchangeControls(int show);
   virtual int SendTileExchange(int choice, int chair);
   virtual void UpdateExchangeFee();
+  // The fee's percentage at a player's level: 100 below level 21.
   static int32_t ExchangeFeeLevelPercent(int level);
+  // Exchanging `tiles` tiles: the full fee, and the fee after the room's discount bands and the level's percentage.
+  struct ExchangeFee {
+    int64_t full = 0;
+    int64_t fee = 0;
+  };
+  ExchangeFee ComputeExchangeFee(int tiles, int32_t level) const;
+  // The fee line: its background and one text centred on it.
+  virtual void DrawExchangeFeeLine(const char* text);
+  // A sixth tile is refused: the limit shows on the fee line for half a second.
+  void ShowExchangeLimit();
+  // The chat line and the silver taken for a chair's exchange.
+  void ChargeExchangeFee(int32_t chair, const ExchangeFee& fee);
+  void ReplaceExchangedTiles(std::span<const uint8_t> record, int count);
+  // A banner gets its image; it appears and loops its strip when asked to, and hidden it stops.
+  void SetPhaseBanner(CEngineImage* banner, const char* image, bool appear, int show);
   virtual void ShowDoubleChoiceButtons(int show);
   virtual int SendDoubleChoice(int choice, int chair);
   virtual void PlaceDoubleCountBoard(int chair);
@@ -454,9 +482,19 @@ class CDuoTableView : public CMahjongTableView,
   virtual void LayoutWinHint();
   virtual void LayoutOpponentBoard();
   virtual void HideOpponentCanWin();
+  // The doubling instead of a win (the hint's button): 1 when the server took it.
+  virtual int RequestDouble();
+  // The depth of the own hand's tiles and what stands over them, `start` without a hand.
+  double DepthAboveOwnHand(double start) const;
+  // The doubling-count board at full opacity for a chair, showing count - 1.
+  void ShowDoubleCount(int chair, int32_t count);
   virtual void CreateWinningTilePanel();
   virtual void LayoutWinningTilePanel();
   virtual void HideWinningTilePanel();
+  // A word of the own declared ready hand, and its number of winning tiles (at most one per cell).
+  int32_t DeclaredWord(size_t offset) const;
+  int DeclaredWinningTileCount() const;
+  void DrawWinningTileCell(int cell, int highlight);
   virtual void LayoutBanners();
   virtual void LayoutPhaseButtons();
   virtual void PlaceWindLabels();
@@ -597,7 +635,7 @@ class CDuoTableView : public CMahjongTableView,
   CImageButton* m_pExchangeButton = nullptr;
   CImageButton* m_pKeepTilesButton = nullptr;
   CEngineSprite* m_pExchangeFeeText = nullptr;
-  std::array<int32_t, CHAIRS> m_anExchangeFee{};
+  std::array<int64_t, CHAIRS> m_anExchangeFee{};
   std::array<int32_t, CHAIRS> m_anExchangeWord2{};
   std::array<int32_t, CHAIRS> m_anExchangeLevel{};
   std::array<int32_t, CHAIRS> m_anExchangeWord4{};
