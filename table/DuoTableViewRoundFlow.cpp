@@ -323,9 +323,5 @@ void CDuoTableView::ShowDoublingBanner(int, int) { NotBuiltYet("CDuoTableView::S
 void CDuoTableView::ShowExchangeBanner(int, int) { NotBuiltYet("CDuoTableView::ShowExchangeBanner"); }
 void CDuoTableView::CreateDiBaoThread() { NotBuiltYet("CDuoTableView::CreateDiBaoThread"); }
 void CDuoTableView::CreateSoapThread() { NotBuiltYet("CDuoTableView::CreateSoapThread"); }
-int32_t CDuoTableView::IndexOfMax(const int32_t*, int, int) {
-  NotBuiltYet("CDuoTableView::IndexOfMax");
-  return 0;
-}
 
 }  // namespace table

@@ -32,6 +32,10 @@ namespace {
 // Table messages that ask the server to switch auto-play on and off.
 constexpr uint32_t TABLE_MESSAGE_AUTO_PLAY_ON = 19840329;
 constexpr uint32_t TABLE_MESSAGE_AUTO_PLAY_OFF = 19840330;
+// The clock stands at 0: the server is told at these counts of idle ticks (3, 13, 23, ...).
+constexpr uint32_t TABLE_MESSAGE_IDLE = 19840327;
+constexpr int32_t IDLE_REPORT_EVERY = 10;
+constexpr int32_t IDLE_REPORT_FIRST = 3;
 // After auto-play ends, switching it on again waits this long.
 constexpr uint32_t AUTO_PLAY_REARM_MS = 5000;
 constexpr uint32_t SEE_CARDS_BUTTON_PAUSE_MS = 15000;
@@ -353,6 +357,24 @@ void CMahjongTableView::ShowSkillButtons(int closed) {
   }
 }
 
+// --- the one-second clock
+
+void CMahjongTableView::OnClockTick() {
+  if (GetClock() > 0) {
+    m_nClockExpiredTicks = 0;
+    CountDownClock();
+    if (m_bAutoPlay && !IsLookerOn()) DoAutoPlayStep();
+    return;
+  }
+  // The time-out action once per countdown; then, while nobody acts, the server hears of it now
+  // and then.
+  if (m_nClockExpiredTicks == 0) DoAutoAction();
+  ++m_nClockExpiredTicks;
+  if (m_nClockExpiredTicks > 0 && m_nClockExpiredTicks % IDLE_REPORT_EVERY == IDLE_REPORT_FIRST && !IsLookerOn()) {
+    SendTableMessage(TABLE_MESSAGE_IDLE, 0, nullptr, false);
+  }
+}
+
 // --- see-cards
 
 void CMahjongTableView::RequestSeeCards() {
@@ -389,7 +411,6 @@ void CMahjongTableView::SendSeeCardsAnswer(uint32_t askerUserId, int allow) {
 
 // --- bodies that come with later pieces of the table, or that the game replaces
 
-void CMahjongTableView::OnClockTick() { NotBuiltYet("CMahjongTableView::OnClockTick"); }
 void CMahjongTableView::AnimateSortHand() { NotBuiltYet("CMahjongTableView::AnimateSortHand"); }
 void CMahjongTableView::StartSortParticles() { NotBuiltYet("CMahjongTableView::StartSortParticles"); }
 void CMahjongTableView::StepSortParticles() { NotBuiltYet("CMahjongTableView::StepSortParticles"); }
