@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -71,6 +72,12 @@ struct TingView : table::CDuoTableView {
     ++wins;
     return 1;
   }
+  void ShowWinHint(int show) override { hints.push_back("ShowWinHint:" + std::to_string(show)); }
+  void SetWinHintValues(int32_t fans, int32_t silver) override {
+    hints.push_back("SetWinHintValues:" + std::to_string(fans) + ":" + std::to_string(silver));
+  }
+  void ShowOpponentCanWin(int32_t silver) override { hints.push_back("ShowOpponentCanWin:" + std::to_string(silver)); }
+  std::vector<std::string> hints;
   std::vector<uint32_t> messages;
   std::vector<std::string> sounds;
   int autoActions = 0;
@@ -383,6 +390,44 @@ TEST_F(TableReadyHand, TheClockAtZeroActsOnceAndTellsTheServerAtIdleCountsThreeT
   view_->messages.clear();
   for (int tick = 1; tick <= 30; ++tick) view_->OnClockTick();
   EXPECT_TRUE(view_->messages.empty());
+}
+
+// --- the restore after a table record
+
+TEST_F(TableReadyHand, ARestoredTableBringsBackTheButtonAndTheOfferedWin) {
+  struct Case {
+    const char* name;
+    int32_t chairToMove;
+    uint32_t flags;
+    int32_t fans;
+    std::vector<std::string> hints;
+    bool warning;
+  };
+  const Case cases[] = {
+      {"own turn, win reaching the minimum", 0, 0x8, 120, {"ShowWinHint:1", "SetWinHintValues:120:5000"}, false},
+      {"own turn, win one fan short", 0, 0x8, 99, {}, true},
+      {"own turn, no win offered", 0, 0x1, 120, {}, false},
+      {"opponent's turn, win reaching the minimum", 1, 0x8, 100, {"ShowOpponentCanWin:5000"}, false},
+      {"opponent's turn, win short", 1, 0x8, 99, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    PayloadBuilder exchange(120 + OPTION_BYTES);
+    exchange.Word(0, 1).Word(26 * 4, c.flags).Word(27 * 4, W(c.fans)).Word(28 * 4, 5000);
+    ASSERT_TRUE(store_.ApplyOwnExchange(exchange.Bytes()));
+    store_.SetCurrentChair(c.chairToMove);
+    std::memcpy(store_.GetTableInfo().data() + 0x186C, "\x64\0\0\0", 4);
+    Store({{5, {3}, {1}, {100}, 100}});
+    view_->m_pTingButton->Enable(false);
+    view_->RestoreTableState();
+    EXPECT_TRUE(view_->m_pTingButton->IsInputEnabled());
+    EXPECT_EQ(view_->m_nActionOptionCount, 1);
+    EXPECT_EQ(platform::ReadLe32(view_->m_ActionOptions[0].data() + 4), 5u);
+    EXPECT_EQ(view_->hints, c.hints);
+    EXPECT_EQ(view_->m_pFanWarning->IsShown() != 0, c.warning);
+  }
 }
 
 // --- the notifications
