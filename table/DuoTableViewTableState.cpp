@@ -144,7 +144,5 @@ void CDuoTableView::ResetToolbar() {
 
 void CDuoTableView::CloseResultPanel() { NotBuiltYet("CDuoTableView::CloseResultPanel"); }
 void CDuoTableView::ContinueAfterResult() { NotBuiltYet("CDuoTableView::ContinueAfterResult"); }
-void CDuoTableView::ShowSubsidyButton(int) { NotBuiltYet("CDuoTableView::ShowSubsidyButton"); }
-void CDuoTableView::ShowRankingButton(int) { NotBuiltYet("CDuoTableView::ShowRankingButton"); }
 
 }  // namespace table

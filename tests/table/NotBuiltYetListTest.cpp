@@ -111,8 +111,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::ShowWindLabels", [&] { view.CDuoTableView::ShowWindLabels(0); }},
       {"CDuoTableView::CloseResultPanel", [&] { view.CDuoTableView::CloseResultPanel(); }},
       {"CDuoTableView::ContinueAfterResult", [&] { view.CDuoTableView::ContinueAfterResult(); }},
-      {"CDuoTableView::ShowSubsidyButton", [&] { view.CDuoTableView::ShowSubsidyButton(0); }},
-      {"CDuoTableView::ShowRankingButton", [&] { view.CDuoTableView::ShowRankingButton(0); }},
   };
   std::vector<std::string> fresh;
   for (const auto& [name, call] : operations) {
