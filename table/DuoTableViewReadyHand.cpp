@@ -130,9 +130,7 @@ void CDuoTableView::EnterTingSelection() {
     sprite->m_bKeepZ = 1;
     sprite->Relayout();
   }
-  for (CImageButton* button : {m_pBtnPass, m_pBtnKong, m_pBtnWin, m_pBtnPung, m_pBtnChow, m_pTingButton}) {
-    if (button != nullptr) button->Hide();
-  }
+  HideClaimRow();
   DimNonTingTiles();
   RelayoutHandRow(OWN_SEAT);
   SetPendingClaim(CLICK_MODE_TING);
@@ -475,11 +473,15 @@ void CDuoTableView::HideTingHints(int close) {
     if (image != nullptr) image->Hide();
   }
   if (close == 0) return;
+  // Only the board's choices (the ready hand, the chow and the kong options) hid the claim row: a
+  // close without the board up, as every time-out makes, must not put the row over the table.
+  const bool boardWasUp = m_pTingBoard != nullptr && m_pTingBoard->IsShown() != 0;
   if (m_pTingBoard != nullptr) m_pTingBoard->Hide();
   ClearRaisedTiles();
   HideChowOptions();
   HideKongOptions();
   m_bTingSelecting = 0;
+  if (!boardWasUp) return;
   for (CImageButton* button : {m_pBtnPass, m_pBtnKong, m_pBtnWin, m_pBtnPung, m_pBtnChow, m_pTingButton}) {
     if (button == nullptr) continue;
     button->Show();

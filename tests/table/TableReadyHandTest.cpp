@@ -322,6 +322,8 @@ TEST_F(TableReadyHand, TheSelectionOpensOnlyOnTheOwnTurnWithOptionsAndRaisesTheC
     EXPECT_EQ(TingSprite(place)->m_bDisabled, candidate ? 0 : 1) << place;
   }
   // The close button ends the selection and lowers the raised tiles.
+  EXPECT_FALSE(view_->m_pBtnPass->IsShown());
+  EXPECT_FALSE(view_->m_pTingButton->IsShown());
   view_->HandleEvent(table::CDuoTableView::EVENT_TING_CLOSE, 0, 0);
   EXPECT_EQ(view_->m_bTingSelecting, 0);
   EXPECT_FALSE(view_->m_pTingBoard->IsShown());
@@ -329,6 +331,22 @@ TEST_F(TableReadyHand, TheSelectionOpensOnlyOnTheOwnTurnWithOptionsAndRaisesTheC
   for (int place = 0; place <= 13; ++place) {
     EXPECT_EQ(TingSprite(place)->m_bKeepZ, 0) << place;
     EXPECT_EQ(TingSprite(place)->m_bDisabled, 0) << place;
+  }
+  // The claim row the selection hid comes back, with the ready-hand button still offered.
+  EXPECT_TRUE(view_->m_pBtnPass->IsShown());
+  EXPECT_TRUE(view_->m_pTingButton->IsShown());
+  EXPECT_TRUE(view_->m_pTingButton->IsInputEnabled());
+}
+
+TEST_F(TableReadyHand, ClosingTheHintsWithoutTheBoardUpLeavesAHiddenClaimRowHidden) {
+  view_->ShowClaimButtonSet(0);
+  // The time-out closes the hints every time the clock runs out, at the settlement too.
+  view_->SetClock(0);
+  view_->CDuoTableView::DoAutoAction();
+  view_->HideTingHints(1);
+  for (CImageButton* button : {view_->m_pBtnPass, view_->m_pBtnWin, view_->m_pBtnKong, view_->m_pBtnPung,
+                               view_->m_pBtnChow, view_->m_pTingButton}) {
+    EXPECT_FALSE(button->IsShown());
   }
 }
 

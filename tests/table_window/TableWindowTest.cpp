@@ -33,6 +33,8 @@ using testsupport::PayloadBuilder;
 
 constexpr uint32_t kTableInfo = 211160;
 constexpr uint32_t kRoundResult = 211080;
+constexpr uint32_t kTingDeclared = 229611;
+constexpr uint32_t kTingVoice = 229614;
 constexpr size_t kTableInfoBytes = 6304;
 
 // The table record's words, by their offsets.
@@ -315,6 +317,26 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ExpectBoard(table, boards, x, 420, loserTop + 2, true, "other board");
   }
 
+  // The table, then the own chair declares a ready hand waiting on a 3 (24 fans, 2 unseen) and a
+  // 6 (one fan below the room's minimum): its board shows the automatic-play mark.
+  void ShowTheDeclaredReadyHand() {
+    ShowTheTable();
+    const Shot table = Take("ting-table");
+    PayloadBuilder declared(132);
+    declared.Word(0, W(kOwnChair)).Word(4, 2).Word(8, 3).Word(12, 6);
+    declared.Word(48, 2).Word(52, 3).Word(88, 24).Word(92, 7).Word(128, 8);
+    ASSERT_TRUE(server_->Push(kTingDeclared, declared.Bytes()));
+    ASSERT_TRUE(server_->Push(kTingVoice, PayloadBuilder(4).Word(0, W(kOwnChair)).Bytes()));
+    Wait(1500);
+    const Shot declaredShot = Take("ting-declared");
+    ASSERT_FALSE(declaredShot.empty());
+    EXPECT_TRUE(StillRunning());
+    // Something of the declaration shows in the lower half of the table: at least the own mark.
+    int changed = 0;
+    for (int y = h_ / 2; y < h_ - 4; y += 2) changed += Changed(table, declaredShot, 1, w_ - 9, y);
+    EXPECT_GT(changed, 100);
+  }
+
   std::unique_ptr<XvfbSession> xvfb_;
   int w_ = 0;
   int h_ = 0;
@@ -342,6 +364,12 @@ TEST_F(TableWindow, SettlementOfAWonRoundAt800By600) {
   w_ = 800;
   h_ = 600;
   ShowTheSettlement();
+}
+
+TEST_F(TableWindow, DeclaredReadyHandAt1024By768) {
+  w_ = 1024;
+  h_ = 768;
+  ShowTheDeclaredReadyHand();
 }
 
 }  // namespace
