@@ -393,6 +393,8 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   // The sink has stored the result: the settlement shows it, the information
   // board goes and the tasks bar shows whether the hand's task was met.
   ShowResultPanel();
+  // The claim row shown for the hand in play would stand over the settlement.
+  ShowClaimButtonSet(0);
   ShowGameInfo(0);
   UpdateTasksBar(0);
   NotBuiltYet("CDuoTableView::OnRoundEnd (the shown hands, voices, clock and activity widgets)");

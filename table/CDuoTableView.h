@@ -182,6 +182,13 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_SIGN_IN_CLOSE = 80001213;
   static constexpr uint32_t EVENT_SIGN_IN_POPUP = 80001214;
   static constexpr uint32_t EVENT_TING_TILE = 80001225;
+  static constexpr uint32_t EVENT_TING_HINTS_CLOSE = 80001176;
+  static constexpr uint32_t EVENT_WIN_TILES_FOLDED = 80001180;
+  static constexpr uint32_t EVENT_EXCHANGE_TILE_MOVED = 80001181;
+  static constexpr uint32_t EVENT_EXCHANGE_DONE = 80001182;
+  static constexpr uint32_t EVENT_LOTTERY_PRIZE = 80001199;
+  static constexpr uint32_t EVENT_SUBSIDY_GRANTED = 80001207;
+  static constexpr uint32_t EVENT_SIGN_IN_CLAIM = 80001215;
   static constexpr uint32_t EVENT_EXCHANGE_CLICK = 80001227;
   // A replacement draw's result {chair, tile, wall place, flags word, ...}, sent with its event.
   static constexpr size_t DRAW_RESULT_WORDS = 8;
@@ -327,6 +334,19 @@ class CDuoTableView : public CMahjongTableView,
   virtual void MarkChowOption(uintptr_t index, bool on);
   virtual void MarkKongOption(uintptr_t index, bool on);
   virtual void ChooseKongOption(int32_t tile);
+  // The ready-hint board closed: the claim row as it was offered, the hand lowered, clicks plain.
+  virtual void CloseTingHints();
+  // The winning-tile panel folded where it stands, its unfold button shown.
+  virtual void FoldWinningTilePanel();
+  // A tile of the exchange has landed on the wall; a sprite the view does not own is ignored.
+  virtual void OnExchangeTileMoved(uintptr_t sprite);
+  // The exchange animation is over: the dice, the tasks bar, and on a narrow table the level tips.
+  virtual void OnExchangeAnimationDone();
+  virtual void ShowLotteryPrize(int32_t prize);
+  // The minute after a round or at the panels: an idle table closes the client.
+  virtual void OnIdleMinuteOver();
+  virtual void OnSubsidyButton();
+  virtual void ShowSubsidyGranted(int32_t silver);
   void MarkOwnTiles(const std::function<bool(const CMahjongTileSprite&)>& marked, bool on);
   bool IsTingDeclared(int32_t chair) const;
   bool IsFemale(int32_t chair) const;
@@ -475,6 +495,7 @@ class CDuoTableView : public CMahjongTableView,
   virtual void OnMusicVolumeChanged();
   virtual void OnSoundVolumeChanged();
   virtual void ShowSkillBar(int32_t show);
+  void SlideToolbar(int open) override { ShowSkillBar(open); }
   virtual void ResetToolbar();
   void ToggleSettingsBoard() override;
   // The settings board and the refill box from the side panels' maker, hidden.

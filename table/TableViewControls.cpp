@@ -20,7 +20,6 @@
 #include "table/CMahjongPlayerBoard.h"
 #include "table/CMahjongTableView.h"
 #include "table/IGameData.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -408,16 +407,5 @@ void CMahjongTableView::SendSeeCardsAnswer(uint32_t askerUserId, int allow) {
   for (size_t i = 0; i < std::size(words); ++i) platform::WriteLe32(record + 4 * i, words[i]);
   OnSeeCardsAnswered(net::Bytes(record, sizeof record));
 }
-
-// --- bodies that come with later pieces of the table, or that the game replaces
-
-void CMahjongTableView::AnimateSortHand() { NotBuiltYet("CMahjongTableView::AnimateSortHand"); }
-void CMahjongTableView::StartSortParticles() { NotBuiltYet("CMahjongTableView::StartSortParticles"); }
-void CMahjongTableView::StepSortParticles() { NotBuiltYet("CMahjongTableView::StepSortParticles"); }
-void CMahjongTableView::SlideToolbar(int) { NotBuiltYet("CMahjongTableView::SlideToolbar"); }
-void CMahjongTableView::ToggleVolumePanel() { NotBuiltYet("CMahjongTableView::ToggleVolumePanel"); }
-void CMahjongTableView::OnMusicSliderChanged() { NotBuiltYet("CMahjongTableView::OnMusicSliderChanged"); }
-void CMahjongTableView::OnSoundSliderChanged() { NotBuiltYet("CMahjongTableView::OnSoundSliderChanged"); }
-void CMahjongTableView::PlayBackgroundMusic() { NotBuiltYet("CMahjongTableView::PlayBackgroundMusic"); }
 
 }  // namespace table

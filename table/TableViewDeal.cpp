@@ -28,9 +28,5 @@ int32_t CMahjongTableView::OnTableTaskEvent(EngineEvent*) {
   NotBuiltYet("CMahjongTableView::OnTableTaskEvent");
   return 0;
 }
-int32_t CMahjongTableView::OnViewTaskEvent(EngineEvent*) {
-  NotBuiltYet("CMahjongTableView::OnViewTaskEvent");
-  return 0;
-}
 
 }  // namespace table

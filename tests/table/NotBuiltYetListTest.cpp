@@ -32,14 +32,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
   EngineRect rect{};
   EngineEvent event{};
   const std::pair<const char*, std::function<void()>> operations[] = {
-      {"CMahjongTableView::AnimateSortHand", [&] { view.CMahjongTableView::AnimateSortHand(); }},
-      {"CMahjongTableView::StartSortParticles", [&] { view.CMahjongTableView::StartSortParticles(); }},
-      {"CMahjongTableView::StepSortParticles", [&] { view.CMahjongTableView::StepSortParticles(); }},
-      {"CMahjongTableView::SlideToolbar", [&] { view.CMahjongTableView::SlideToolbar(0); }},
-      {"CMahjongTableView::ToggleVolumePanel", [&] { view.CMahjongTableView::ToggleVolumePanel(); }},
-      {"CMahjongTableView::OnMusicSliderChanged", [&] { view.CMahjongTableView::OnMusicSliderChanged(); }},
-      {"CMahjongTableView::OnSoundSliderChanged", [&] { view.CMahjongTableView::OnSoundSliderChanged(); }},
-      {"CMahjongTableView::PlayBackgroundMusic", [&] { view.CMahjongTableView::PlayBackgroundMusic(); }},
       {"CMahjongTableView::PlayVoice", [&] { view.CMahjongTableView::PlayVoice(0, ""); }},
       {"CMahjongTableView::OnHandTileEvent", [&] { view.CMahjongTableView::OnHandTileEvent(&event); }},
       {"CMahjongTableView::DiscardTile", [&] { view.CMahjongTableView::DiscardTile(0); }},
@@ -64,7 +56,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CMahjongTableView::MarkHandStateTwo", [&] { view.CMahjongTableView::MarkHandStateTwo(); }},
       {"CMahjongTableView::ShowCaishenEffect", [&] { view.CMahjongTableView::ShowCaishenEffect(); }},
       {"CMahjongTableView::OnTableTaskEvent", [&] { view.CMahjongTableView::OnTableTaskEvent(&event); }},
-      {"CMahjongTableView::OnViewTaskEvent", [&] { view.CMahjongTableView::OnViewTaskEvent(&event); }},
       {"CMahjongTableView::PlaceWaitSolo", [&] { view.CMahjongTableView::PlaceWaitSolo(); }},
       {"CMahjongTableView::SetTileLayoutMode", [&] { view.CMahjongTableView::SetTileLayoutMode(0); }},
       {"CMahjongTableView::ApplyTileLayoutMode", [&] { view.CMahjongTableView::ApplyTileLayoutMode(); }},
