@@ -413,17 +413,14 @@ class CDuoTableView : public CMahjongTableView,
   static int32_t IndexOfMax(const int32_t* values, int from, int to);
 
   // --- the game's ready-hand selection, declaration, hints and the ready-hand board
-  // The own-hand click mode of the ready-hand selection, and the hint board's close button.
+  // The own-hand click mode of the ready-hand selection.
   static constexpr int32_t CLICK_MODE_TING = 6;
-  static constexpr uint32_t EVENT_TING_CLOSE = 80001176;
   // A win offered in the action flags of a table record.
   static constexpr uint32_t OFFER_FLAG_WIN = 0x8;
   // A declared hand plays itself on the clock; otherwise the family's tick.
   void OnClockTick() override;
   // The exchange click while tiles are exchanged, the ready-hand click during the selection.
   void BindHandClickEvent(CMahjongTileSprite* sprite) override;
-  // The close button: the selection ends and the claim buttons take their stored states again.
-  virtual void OnTingBoardClosed();
   virtual void EnterTingSelection();
   virtual void DimNonTingTiles();
   virtual void OnTingTileClicked(CDuoTileSprite* sprite);

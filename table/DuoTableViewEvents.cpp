@@ -69,9 +69,6 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
     case EVENT_TING_TILE:
       if (!IsTingDeclared(own)) OnTingTileClicked(reinterpret_cast<CDuoTileSprite*>(ev->param1));
       return 1;
-    case EVENT_TING_CLOSE:
-      OnTingBoardClosed();
-      return 1;
     case EVENT_KEEP_STAKE:
       SendDoubleChoice(0, own);
       return 1;

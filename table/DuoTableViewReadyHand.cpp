@@ -374,7 +374,7 @@ void CDuoTableView::CreateTingBoard() {
   for (CEngineImage* cap : {m_pTingCapLeft, m_pTingCapRight}) {
     if (cap != nullptr) cap->SetZ(above);
   }
-  m_pBtnTingClose = CreateViewButton("btn_听关闭", EVENT_TING_CLOSE, true, 0);
+  m_pBtnTingClose = CreateViewButton("btn_听关闭", EVENT_TING_HINTS_CLOSE, true, 0);
   if (m_pBtnTingClose != nullptr) {
     m_pBtnTingClose->SetZ(above);
     m_pBtnTingClose->SetPosition(
@@ -487,19 +487,6 @@ void CDuoTableView::HideTingHints(int close) {
     button->Show();
     button->Invalidate();
   }
-}
-
-void CDuoTableView::OnTingBoardClosed() {
-  HideTingHints(1);
-  HideChowOptions();
-  for (int kind : {CLAIM_KIND_PASS, CLAIM_KIND_PUNG, CLAIM_KIND_KONG, CLAIM_KIND_CHOW, CLAIM_KIND_WIN,
-                   CLAIM_KIND_TING}) {
-    const ActionOption* option = ClaimOption(kind);
-    EnableClaimButton(kind, option != nullptr ? option->bEnabled : 0);
-  }
-  DeselectAll();
-  RelayoutHandRow(OWN_SEAT);
-  SetPendingClaim(CLAIM_NONE);
 }
 
 void CDuoTableView::PlaceTingBoard() {

@@ -324,7 +324,7 @@ TEST_F(TableReadyHand, TheSelectionOpensOnlyOnTheOwnTurnWithOptionsAndRaisesTheC
   // The close button ends the selection and lowers the raised tiles.
   EXPECT_FALSE(view_->m_pBtnPass->IsShown());
   EXPECT_FALSE(view_->m_pTingButton->IsShown());
-  view_->HandleEvent(table::CDuoTableView::EVENT_TING_CLOSE, 0, 0);
+  view_->HandleEvent(table::CDuoTableView::EVENT_TING_HINTS_CLOSE, 0, 0);
   EXPECT_EQ(view_->m_bTingSelecting, 0);
   EXPECT_FALSE(view_->m_pTingBoard->IsShown());
   EXPECT_EQ(view_->GetPendingClaim(), 0);

@@ -312,7 +312,9 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     const int loserTop = top + (small ? 70 : 100);
     const int levelTop = top + height / 2 - 110;
     ExpectBoard(table, levelUp, x, 360, levelTop + 2, true, "level-up board");
-    ExpectBoard(table, levelUp, x, 420, winnerBottom - 3, false, "winner board during the pause");
+    // The claim row shown for the hand in play goes at the round's end: only the board's left half,
+    // clear of that row, tells that the winner's board has not come yet.
+    ExpectBoard(table, levelUp, x - 105, 210, winnerBottom - 3, false, "winner board during the pause");
     ExpectBoard(table, boards, x, 420, winnerBottom - 3, true, "winner board");
     ExpectBoard(table, boards, x, 420, loserTop + 2, true, "other board");
   }
