@@ -397,6 +397,7 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   ShowClaimButtonSet(0);
   ShowGameInfo(0);
   UpdateTasksBar(0);
+  ScheduleAutoRefillCheck();
   NotBuiltYet("CDuoTableView::OnRoundEnd (the shown hands, voices, clock and activity widgets)");
 }
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }

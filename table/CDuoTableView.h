@@ -86,6 +86,7 @@ class CDuoTableView : public CMahjongTableView,
   void RequestPrizeList(int32_t flag) override;
   void RequestRecentExchanges() override;
   void AddActivityChatLine(const std::string& markup) override;
+  AutoRefillLinks GetAutoRefillLinks() override;
   void DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& rows, const RankingRowTexts& own) override;
   // OnLevelUpdate, OnChestOpened and OnTicketsConverted serve the installed activities too.
 
@@ -152,6 +153,11 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_RANKING = 80001210;
   static constexpr uint32_t EVENT_RANKING_CLOSE = 80001211;
   static constexpr uint32_t EVENT_AUTO_REFILL = 80001216;
+  // The refill check a while after each hand, and the refill keypad's answer
+  // (param1 the amount, param2 the answer).
+  static constexpr uint32_t CMD_CHECK_AUTO_REFILL = 80001217;
+  static constexpr uint32_t CMD_AUTO_REFILL_ANSWER = 80001218;
+  static constexpr uint32_t AUTO_REFILL_CHECK_DELAY_MS = 2000;
   // Events of the game's own timers, buttons and animations.
   static constexpr uint32_t EVENT_LEVEL_INFO = 80000015;
   static constexpr uint32_t EVENT_KONG_DRAW_RESULT = 80001113;
@@ -499,7 +505,10 @@ class CDuoTableView : public CMahjongTableView,
   virtual void CreateTablePanels();
   // The refill button: the refill box shows at the panels' depth.
   virtual void ShowAutoRefillBox();
-  // --- what the refill box reaches (IAutoRefillHost)
+  // The end of a hand: a player's refill check follows a while later.
+  void ScheduleAutoRefillCheck();
+  // --- what the refill box reaches (IAutoRefillHost); the refill's settings
+  // and the refill itself go on to the installed activities.
   std::string GetUserDataPath() const override;
   void SetAutoRefill(int64_t threshold, bool on) override;
   bool IsGamePlaying() const override;
@@ -668,8 +677,6 @@ class CDuoTableView : public CMahjongTableView,
   CImageButton* m_pBtnAutoRefill = nullptr;
   CImageButton* m_pBtnAutoRefillSmall = nullptr;
   CEngineBlock* m_pAutoRefillBox = nullptr;
-  int64_t m_nAutoRefillThreshold = 0;
-  bool m_bAutoRefillOn = false;
   CImageButton* m_pBtnAskCardViewSmall = nullptr;
   CImageButton* m_pBtnShowAct = nullptr;
   int32_t m_bTicketRequestPending = 0;

@@ -56,6 +56,12 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
     case EVENT_AUTO_REFILL:
       ShowAutoRefillBox();
       return 1;
+    case CMD_CHECK_AUTO_REFILL:
+      GetActivities()->CheckAutoRefill();
+      return 1;
+    case CMD_AUTO_REFILL_ANSWER:
+      GetActivities()->TakeSilverForAutoRefill(int64_t(ev->param1), int32_t(uint32_t(ev->param2)));
+      return 1;
     case EVENT_KONG_DRAW_RESULT:
     case EVENT_FLOWER_DRAW_RESULT:
       OnDrawResult(ev->param1);
