@@ -401,16 +401,6 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   NotBuiltYet("CDuoTableView::OnRoundEnd (the shown hands, voices, clock and activity widgets)");
 }
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
-void CDuoTableView::ShowWinningTiles(int, int) { NotBuiltYet("CDuoTableView::ShowWinningTiles"); }
-void CDuoTableView::ShowWinHint(int) { NotBuiltYet("CDuoTableView::ShowWinHint"); }
-void CDuoTableView::SetWinHintValues(int32_t, int32_t) { NotBuiltYet("CDuoTableView::SetWinHintValues"); }
-void CDuoTableView::ShowOpponentCanWin(int32_t) { NotBuiltYet("CDuoTableView::ShowOpponentCanWin"); }
-void CDuoTableView::OnDoubleChosen(net::Bytes) { NotBuiltYet("CDuoTableView::OnDoubleChosen"); }
-void CDuoTableView::OnExchangePhaseDealt() { NotBuiltYet("CDuoTableView::OnExchangePhaseDealt"); }
-void CDuoTableView::OnTilesExchanged(net::Bytes, int, const int32_t*) {
-  NotBuiltYet("CDuoTableView::OnTilesExchanged");
-}
-void CDuoTableView::ShowDoublingOffer(int32_t, int32_t) { NotBuiltYet("CDuoTableView::ShowDoublingOffer"); }
 
 // --- activities
 
