@@ -321,9 +321,5 @@ void CDuoTableView::ShowStartButton() { NotBuiltYet("CDuoTableView::ShowStartBut
 void CDuoTableView::StartRoundClock() { NotBuiltYet("CDuoTableView::StartRoundClock"); }
 void CDuoTableView::CreateDiBaoThread() { NotBuiltYet("CDuoTableView::CreateDiBaoThread"); }
 void CDuoTableView::CreateSoapThread() { NotBuiltYet("CDuoTableView::CreateSoapThread"); }
-int32_t CDuoTableView::IndexOfMax(const int32_t*, int, int) {
-  NotBuiltYet("CDuoTableView::IndexOfMax");
-  return 0;
-}
 
 }  // namespace table
