@@ -333,9 +333,5 @@ void CDuoTableView::CreateSoapThread() {
                                  duoLinks_.services->GetMachineUniqueId() + std::to_string(int32_t(userId))};
   if (!GetActivities()->StartSignInWorker(identity)) WriteDailyLog("Start SoapThread Failed.");
 }
-int32_t CDuoTableView::IndexOfMax(const int32_t*, int, int) {
-  NotBuiltYet("CDuoTableView::IndexOfMax");
-  return 0;
-}
 
 }  // namespace table
