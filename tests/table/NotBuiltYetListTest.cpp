@@ -60,7 +60,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::ShowToolbarButtons", [&] { view.CDuoTableView::ShowToolbarButtons(); }},
       {"CDuoTableView::ShowStartButton", [&] { view.CDuoTableView::ShowStartButton(); }},
       {"CDuoTableView::StartRoundClock", [&] { view.CDuoTableView::StartRoundClock(); }},
-      {"CDuoTableView::CreateDiBaoThread", [&] { view.CDuoTableView::CreateDiBaoThread(); }},
       {"CDuoTableView::CreateSoapThread", [&] { view.CDuoTableView::CreateSoapThread(); }},
       {"CDuoTableView::IndexOfMax", [&] { view.CDuoTableView::IndexOfMax(nullptr, 0, 0); }},
       {"CDuoTableView::EnterTingSelection", [&] { view.CDuoTableView::EnterTingSelection(); }},
