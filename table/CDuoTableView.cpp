@@ -66,23 +66,6 @@ int CDuoTableView::ChairToSeat(int chair) const {
 
 int CDuoTableView::OppositeChair(int chair) const { return (chair + 1) % m_nChairCount; }
 
-// --- the game level's share of the sink and the client
-
-int CDuoTableView::StoreActionOptions(int chair, int count, const uint8_t* records) {
-  if (chair != OwnChair()) return 1;
-  if (count <= 0 || records == nullptr) {
-    m_nActionOptionCount = 0;
-    return 1;
-  }
-  // Never more than the view has places for.
-  m_nActionOptionCount = std::min(count, int(MAX_ACTION_OPTIONS));
-  for (int i = 0; i < m_nActionOptionCount; ++i) {
-    std::memcpy(m_ActionOptions[size_t(i)].data(), records + size_t(i) * ACTION_OPTION_BYTES, ACTION_OPTION_BYTES);
-  }
-  NotBuiltYet("CDuoTableView::StoreActionOptions (ready-hand button)");
-  return 1;
-}
-
 // --- the table's state and the activity widgets it switches on
 
 void CDuoTableView::RefreshActivityWidgets() {
@@ -406,12 +389,13 @@ void CDuoTableView::CreateReplayPanel() {
   panel->Show();
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
 }
-void CDuoTableView::LoadAiWeights() { NotBuiltYet("CDuoTableView::LoadAiWeights"); }
 void CDuoTableView::ShowRoundHeader() { NotBuiltYet("CDuoTableView::ShowRoundHeader"); }
 void CDuoTableView::OnRoundEnd(net::Bytes) {
   // The sink has stored the result: the settlement shows it, the information
   // board goes and the tasks bar shows whether the hand's task was met.
   ShowResultPanel();
+  // The claim row shown for the hand in play would stand over the settlement.
+  ShowClaimButtonSet(0);
   ShowGameInfo(0);
   UpdateTasksBar(0);
   if (activities_) activities_->OnHandEnd();
@@ -419,8 +403,6 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   NotBuiltYet("CDuoTableView::OnRoundEnd (the shown hands, voices, clock and activity widgets)");
 }
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
-void CDuoTableView::OnTingDeclared(net::Bytes) { NotBuiltYet("CDuoTableView::OnTingDeclared"); }
-void CDuoTableView::OnTingVoice(int32_t) { NotBuiltYet("CDuoTableView::OnTingVoice"); }
 
 // --- activities
 
@@ -497,14 +479,6 @@ void CDuoTableView::ShowResultPanel() {
   m_pResultPanel->ShowResult(GetGameData()->GetHandResult());
   m_pResultPanel->Show();
   m_pResultPanel->Invalidate();
-}
-int32_t CDuoTableView::PickAutoDiscard() {
-  NotBuiltYet("CDuoTableView::PickAutoDiscard");
-  return -1;
-}
-int32_t CDuoTableView::ScoreHandWithout(int32_t) {
-  NotBuiltYet("CDuoTableView::ScoreHandWithout");
-  return 0;
 }
 void CDuoTableView::RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId) {
   // A looker-on has no level, and a recording being played asks the server nothing.

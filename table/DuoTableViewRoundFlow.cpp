@@ -320,9 +320,5 @@ void CDuoTableView::ShowToolbarButtons() { NotBuiltYet("CDuoTableView::ShowToolb
 void CDuoTableView::ShowStartButton() { NotBuiltYet("CDuoTableView::ShowStartButton"); }
 void CDuoTableView::StartRoundClock() { NotBuiltYet("CDuoTableView::StartRoundClock"); }
 void CDuoTableView::CreateSoapThread() { NotBuiltYet("CDuoTableView::CreateSoapThread"); }
-int32_t CDuoTableView::IndexOfMax(const int32_t*, int, int) {
-  NotBuiltYet("CDuoTableView::IndexOfMax");
-  return 0;
-}
 
 }  // namespace table
