@@ -8,6 +8,7 @@
 #include "engine/scene/CEngineSprite.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
+#include "table/CGameResultPanel.h"
 #include "table/NotBuiltYet.h"
 #include "table/TablePanels.h"
 
@@ -142,8 +143,22 @@ void CDuoTableView::ResetToolbar() {
   ShowSkillBar(0);
 }
 
-void CDuoTableView::CloseResultPanel() { NotBuiltYet("CDuoTableView::CloseResultPanel"); }
-void CDuoTableView::ContinueAfterResult() { NotBuiltYet("CDuoTableView::ContinueAfterResult"); }
+// --- the settlement panel's buttons
+
+void CDuoTableView::CloseResultPanel() {
+  if (m_pResultPanel != nullptr) m_pResultPanel->Hide();
+  if (IsGameRunning()) return;
+  PrepareNextHand();
+  ShowSeatedChairs(true);
+}
+
+void CDuoTableView::ContinueAfterResult() {
+  const shell::CGameApp* app = GetApplication();
+  if (IsGameRunning() || !IsPlayer() || (app != nullptr && app->IsReplayMode())) return;
+  if (m_pResultPanel != nullptr) m_pResultPanel->Hide();
+  RestartHand();
+}
+
 void CDuoTableView::ShowSubsidyButton(int) { NotBuiltYet("CDuoTableView::ShowSubsidyButton"); }
 void CDuoTableView::ShowRankingButton(int) { NotBuiltYet("CDuoTableView::ShowRankingButton"); }
 
