@@ -84,6 +84,11 @@ void SdlDisplay::AttachDisplayThread(MessageQueue& queue)
 {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The software renderer of the pop-ups draws into the window's surface;
+    // by default SDL backs that surface with a GL renderer of its own, which
+    // costs as much to start as the main window's. The X11 shared-memory
+    // image serves a pop-up as well.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!started_)
         return;
@@ -112,8 +117,9 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
     if (native.window == nullptr)
         return false;
     // A pop-up (the wait dialog shown while connecting) is small and brief:
-    // SDL's software renderer shows it without starting a GL context of its
-    // own, so the main window's renderer is the only one the start-up makes.
+    // SDL's software renderer over the window's own surface shows it without
+    // a GL context, so the main window's renderer is the only one the
+    // start-up makes.
     const Uint32 rendererFlags = (style & WS_POPUP) != 0 ? SDL_RENDERER_SOFTWARE : 0;
     native.renderer = SDL_CreateRenderer(native.window, -1, rendererFlags);
     if (native.renderer == nullptr) {
