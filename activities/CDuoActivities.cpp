@@ -41,6 +41,7 @@ void CDuoActivities::ShowRankingBoard(net::Bytes record) {
   for (size_t i = 0; i < RankingList::ROWS; ++i) ranking_.rows[i] = TopRowTexts(ranking_.list.rows[i]);
   ranking_.own = OwnRowTexts(ranking_.list.own);
   ranking_.shown = true;
+  host_.DrawRankingBoard(ranking_.rows, ranking_.own);
 }
 
 void CDuoActivities::OnLevelUpdate(net::Bytes record) { host_.OnLevelUpdate(record); }

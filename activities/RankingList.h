@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "table/DuoActivitiesLink.h"
+
 namespace activities {
 
 struct RankingRow {
@@ -18,7 +20,7 @@ struct RankingRow {
 
 struct RankingList {
   static constexpr size_t RECORD_BYTES = 528;
-  static constexpr size_t ROWS = 10;
+  static constexpr size_t ROWS = table::RANKING_ROWS;
   std::array<RankingRow, ROWS> rows;
   RankingRow own;
 
@@ -26,12 +28,7 @@ struct RankingList {
   static RankingList Parse(std::span<const uint8_t> data);
 };
 
-// The texts of one line of the board; empty trend when none is drawn.
-struct RankingRowTexts {
-  std::string rank, name, silver, yesterday, trend;
-  uint32_t trendColour = 0;
-  int medalFrame = -1;  // frame of the top-three medal image, -1 without a medal
-};
+using table::RankingRowTexts;
 
 // Text colours of the board (0x00BBGGRR).
 constexpr uint32_t RANK_TEXT_COLOUR = 0x344447;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/ByteBuffer.h"
+#include "net/PklUtil.h"
 
 namespace net {
 namespace {
@@ -90,6 +91,16 @@ void Md5Final(Md5Context* context) {
     Md5Update(context, padding, used < 56 ? 56 - used : 120 - used);
     Md5Update(context, lengthBytes, 8);
     for (int i = 0; i < 4; ++i) WriteWord(context->digest + 4 * i, context->state[i]);
+}
+
+std::string Md5HexOfText(const char* text) {
+    Md5Context context;
+    Md5Init(&context);
+    Md5Update(&context, text, std::strlen(text));
+    Md5Final(&context);
+    std::string hex;
+    BytesToHex(context.digest, sizeof context.digest, hex);
+    return hex;
 }
 
 } // namespace net

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace net {
 
@@ -16,5 +17,7 @@ struct Md5Context {
 void Md5Init(Md5Context* context, const uint32_t* presetState = nullptr);
 void Md5Update(Md5Context* context, const void* bytes, size_t length);
 void Md5Final(Md5Context* context);
+// The digest of the text's bytes as 32 lowercase hexadecimal digits.
+std::string Md5HexOfText(const char* text);
 
 } // namespace net

@@ -3,9 +3,19 @@
 // clothes, recharge): through the hall's browser while the hall runs the
 // client, else directly. Only http and https addresses ever leave.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace shell {
+
+// The exchange shop's own window, which shows the shop's exchange page.
+class ShopDialog {
+ public:
+  virtual ~ShopDialog() = default;
+  // Moves the window to this rectangle of the main window and shows it.
+  virtual void ShowAt(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
+};
 
 class PageOpener {
  public:
@@ -19,6 +29,8 @@ class PageOpener {
   // Host names of the shop and the pay servers; empty when not configured.
   virtual std::string ShopHost() = 0;
   virtual std::string PayHost() = 0;
+  // A new exchange shop window, hidden; null when the client has none.
+  virtual std::unique_ptr<ShopDialog> MakeShopDialog() { return nullptr; }
 };
 
 }  // namespace shell

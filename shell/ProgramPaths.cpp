@@ -65,4 +65,6 @@ std::string GetPayHost() { return TrimmedSetting("WEB", "PayHost"); }
 
 std::string GetServiceBase() { return TrimmedSetting("WEB", "ServiceBase"); }
 
+std::string GetCheckinBase() { return TrimmedSetting("WEB", "CheckinBase"); }
+
 }  // namespace shell

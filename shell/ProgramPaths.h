@@ -37,5 +37,8 @@ std::string GetPayHost();
 // [WEB] ServiceBase, the service web server's base address (complaint and
 // appeal pages), without blanks around it, or empty.
 std::string GetServiceBase();
+// [WEB] CheckinBase, the activity web server's root (scheme, host and port)
+// for the daily sign-in, without blanks around it, or empty.
+std::string GetCheckinBase();
 
 }  // namespace shell

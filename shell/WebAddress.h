@@ -34,4 +34,8 @@ bool IsHostOnList(const std::string& host, const std::vector<std::string>& list)
 // by "&" and the query; an empty query leaves the address as it is.
 std::string AppendUrlQuery(const std::string& url, const std::string& query);
 
+// Every byte but letters, digits and "-._~" as "%" and two upper-case
+// hexadecimal digits, so that a text stays one query value.
+std::string PercentEncode(std::string_view bytes);
+
 } // namespace shell

@@ -445,7 +445,6 @@ void CDuoTableView::AddActivityChatLine(const std::string& markup) {
 void CDuoTableView::UpdateLotteryProgress(net::Bytes) { NotBuiltYet("CDuoTableView::UpdateLotteryProgress"); }
 void CDuoTableView::OnBigWinnerRowsDone(net::Bytes) { NotBuiltYet("CDuoTableView::OnBigWinnerRowsDone"); }
 void CDuoTableView::OnChestOpened(net::Bytes) { NotBuiltYet("CDuoTableView::OnChestOpened"); }
-void CDuoTableView::ShowRankingBoard(net::Bytes) { NotBuiltYet("CDuoTableView::ShowRankingBoard"); }
 void CDuoTableView::OnLevelUpdate(net::Bytes record) {
   // The level record as read: words 0 user id, 3 chair, 7 level, 8
   // experience; a short record reads as zeros.
@@ -502,13 +501,6 @@ int32_t CDuoTableView::ScoreHandWithout(int32_t) {
   NotBuiltYet("CDuoTableView::ScoreHandWithout");
   return 0;
 }
-void CDuoTableView::ToggleLotteryBoard() { NotBuiltYet("CDuoTableView::ToggleLotteryBoard"); }
-void CDuoTableView::OnOpenChestButton() { NotBuiltYet("CDuoTableView::OnOpenChestButton"); }
-void CDuoTableView::OpenShopPage() { NotBuiltYet("CDuoTableView::OpenShopPage"); }
-void CDuoTableView::HideLotteryBoard() { NotBuiltYet("CDuoTableView::HideLotteryBoard"); }
-void CDuoTableView::ToggleRankingBoard() { NotBuiltYet("CDuoTableView::ToggleRankingBoard"); }
-void CDuoTableView::HideRankingBoard() { NotBuiltYet("CDuoTableView::HideRankingBoard"); }
-void CDuoTableView::RequestLevelInfo() { NotBuiltYet("CDuoTableView::RequestLevelInfo"); }
 void CDuoTableView::RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId) {
   // A looker-on has no level, and a recording being played asks the server nothing.
   if (duoLinks_.app != nullptr && (duoLinks_.app->IsLookerOn() || duoLinks_.app->IsReplayMode())) return;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/PageOpener.h"
 #include "table/CMahjongTableView.h"
 #include "table/DuoActivitiesLink.h"
 #include "table/DuoViewCalls.h"
@@ -28,7 +29,6 @@ class CDuoRequestClient;
 class CDuoTileSprite;
 class CGameResultPanel;
 class CBigWinnerPanel;
-class CShopExchangeDlg;
 
 // What the two-player view reaches outside itself, handed over by the factory.
 struct DuoTableLinks {
@@ -37,6 +37,8 @@ struct DuoTableLinks {
   CDuoRequestClient* requests = nullptr;
   CDuoGameData* store = nullptr;
   net::IReplayHost* replayHost = nullptr;
+  // The shop's page and window.
+  shell::PageOpener* pages = nullptr;
 };
 
 // The sign-in panel's state.
@@ -81,6 +83,7 @@ class CDuoTableView : public CMahjongTableView,
   void RequestPrizeList(int32_t flag) override;
   void RequestRecentExchanges() override;
   void AddActivityChatLine(const std::string& markup) override;
+  void DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& rows, const RankingRowTexts& own) override;
   // OnLevelUpdate, OnChestOpened and OnTicketsConverted serve the installed activities too.
 
   // --- engine object
@@ -490,6 +493,9 @@ class CDuoTableView : public CMahjongTableView,
   virtual void ShowResultPanel();
   virtual int32_t PickAutoDiscard();
   virtual int32_t ScoreHandWithout(int32_t tile);
+  // The exchange shop window's size; it opens centred on the view's area.
+  static constexpr int32_t SHOP_DIALOG_WIDTH = 554;
+  static constexpr int32_t SHOP_DIALOG_HEIGHT = 380;
   virtual void ToggleLotteryBoard();
   virtual void OnOpenChestButton();
   virtual void OpenShopPage();
@@ -592,7 +598,7 @@ class CDuoTableView : public CMahjongTableView,
   CEngineImage* m_pFanWarning = nullptr;
   int32_t m_bExchangeSorting = 0;
   CBigWinnerPanel* m_pBigWinnerPanel = nullptr;
-  CShopExchangeDlg* m_pShopDialog = nullptr;
+  std::unique_ptr<shell::ShopDialog> m_pShopDialog;
   CImageButton* m_pBtnActivityClose = nullptr;
   CImageButton* m_pBtnOpenChest = nullptr;
   CImageButton* m_pBtnGoClaim = nullptr;
@@ -615,6 +621,8 @@ class CDuoTableView : public CMahjongTableView,
   CEngineSprite* m_pRankingInner = nullptr;
   CEngineSprite* m_pRankingTitle = nullptr;
   CImageButton* m_pBtnRankingClose = nullptr;
+  // The top three's medals on the ranking board as last drawn.
+  std::vector<CEngineSprite*> m_RankingMedals;
   int32_t m_nSignInDays = 0;
   CEngineSprite* m_pSignInPopup = nullptr;
   SignInState m_SignInState;

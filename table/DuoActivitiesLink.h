@@ -5,6 +5,7 @@
 // handing over what the activities use of the view. Without a maker the view
 // keeps its own (empty) activity operations.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,14 @@
 #include "table/DuoViewCalls.h"
 
 namespace table {
+
+// The texts of one line of the daily ranking board; empty trend when none is drawn.
+struct RankingRowTexts {
+  std::string rank, name, silver, yesterday, trend;
+  uint32_t trendColour = 0;
+  int medalFrame = -1;  // frame of the top-three medal image, -1 without a medal
+};
+constexpr size_t RANKING_ROWS = 10;
 
 // What the activities use of the view and of the application behind it.
 class IDuoActivityHost {
@@ -35,6 +44,9 @@ class IDuoActivityHost {
   virtual void OnLevelUpdate(Bytes record) = 0;
   virtual void OnChestOpened(Bytes record) = 0;
   virtual void OnTicketsConverted(Bytes record) = 0;
+  // The ranking board drawn with these lines and shown.
+  virtual void DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& /*rows*/,
+                                const RankingRowTexts& /*own*/) {}
 };
 
 using DuoActivitiesMaker = std::function<std::unique_ptr<IDuoActivities>(IDuoActivityHost& host)>;

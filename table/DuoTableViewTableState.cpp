@@ -9,7 +9,6 @@
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
 #include "table/CGameResultPanel.h"
-#include "table/NotBuiltYet.h"
 #include "table/TablePanels.h"
 
 namespace table {
@@ -159,7 +158,5 @@ void CDuoTableView::ContinueAfterResult() {
   RestartHand();
 }
 
-void CDuoTableView::ShowSubsidyButton(int) { NotBuiltYet("CDuoTableView::ShowSubsidyButton"); }
-void CDuoTableView::ShowRankingButton(int) { NotBuiltYet("CDuoTableView::ShowRankingButton"); }
 
 }  // namespace table

@@ -13,7 +13,9 @@ const CurlApi* Curl() {
                        library.Bind(api.easySetopt, "curl_easy_setopt") &&
                        library.Bind(api.easyPerform, "curl_easy_perform") &&
                        library.Bind(api.easyCleanup, "curl_easy_cleanup") &&
-                       library.Bind(api.easyEscape, "curl_easy_escape") && library.Bind(api.free, "curl_free");
+                       library.Bind(api.easyEscape, "curl_easy_escape") && library.Bind(api.free, "curl_free") &&
+                       library.Bind(api.slistAppend, "curl_slist_append") &&
+                       library.Bind(api.slistFreeAll, "curl_slist_free_all");
     return bound && globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK ? &api : nullptr;
   }();
   return loaded;

@@ -12,6 +12,8 @@ struct CurlApi {
   decltype(&curl_easy_cleanup) easyCleanup;
   decltype(&curl_easy_escape) easyEscape;
   decltype(&curl_free) free;
+  decltype(&curl_slist_append) slistAppend;
+  decltype(&curl_slist_free_all) slistFreeAll;
 };
 
 // Null when the library or one of its functions is missing, or its set-up
@@ -21,4 +23,9 @@ const CurlApi* Curl();
 // Ends a transfer handle made through Curl().
 struct CurlHandleCleanup {
   void operator()(CURL* curl) const { Curl()->easyCleanup(curl); }
+};
+
+// Frees a header list made through Curl().
+struct CurlListFree {
+  void operator()(curl_slist* list) const { Curl()->slistFreeAll(list); }
 };

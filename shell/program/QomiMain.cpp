@@ -92,9 +92,11 @@ int main(int argc, char** argv) {
   shell::AppReplayHost replayHost(theApp, services, shell::ReadReplayUploadSettings(shell::ProgramIni()));
   // Each two-player view makes its activities through the activities' library.
   activities::InstallDuoActivities();
-  shell::InstallTableViewFactory([&services, &requestClient, &gameData, &replayHost] {
+  // The frame's page buttons and the table's shop open pages through the application.
+  shell::AppPageOpener pages(theApp);
+  shell::InstallTableViewFactory([&services, &requestClient, &gameData, &replayHost, &pages] {
     return new table::CDuoTableView(
-        table::DuoTableLinks{&theApp, &services, &requestClient, &gameData, &replayHost});
+        table::DuoTableLinks{&theApp, &services, &requestClient, &gameData, &replayHost, &pages});
   });
   // The scene root's side panel answers its questions through the application.
   panels::AppSidePanelLink sidePanelLink(theApp, services);
@@ -107,7 +109,6 @@ int main(int argc, char** argv) {
   theApp.SetHallPeer(&hallLink);
   // Links of pages and boxes, and the frame's page buttons, go through the application.
   shell::AppLinks links(theApp);
-  shell::AppPageOpener pages(theApp);
   // The main window lives until the program ends; the message loop ends with it.
   std::unique_ptr<shell::CMainFrame> mainFrame;
   shell::PlatformFrameWindow frameWindow;

@@ -319,11 +319,17 @@ TEST_F(ActivitiesTest, RankingMedalsAreReplacedByTheNextList) {
   activities.ShowRankingBoard(first);
   EXPECT_TRUE(activities.Ranking().shown);
   EXPECT_EQ(activities.Ranking().rows[2].medalFrame, 2);
+  // The view draws each list as it comes.
+  EXPECT_EQ(host.rankingDraws, 1);
+  EXPECT_EQ(host.rankingRows[2].medalFrame, 2);
+  EXPECT_EQ(host.rankingRows[2].silver, "998");
 
   Record next(528, 0);
   Put(next, 4 + 32, 50);
   Put(next, 4 + 36, 1);
   activities.ShowRankingBoard(next);
+  EXPECT_EQ(host.rankingDraws, 2);
+  EXPECT_EQ(host.rankingRows[2].rank, "-");
   EXPECT_EQ(activities.Ranking().rows[0].medalFrame, 0);
   EXPECT_EQ(activities.Ranking().rows[1].medalFrame, -1);
   EXPECT_EQ(activities.Ranking().rows[2].medalFrame, -1);

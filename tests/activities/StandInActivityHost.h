@@ -2,6 +2,7 @@
 // A stand-in for the two-player view as the activities see it: a manual tick
 // clock, settable seat and game flag, and a record of what was sent.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -24,6 +25,10 @@ class StandInActivityHost : public table::IDuoActivityHost {
   int recentExchangeRequests = 0;
   std::vector<std::string> chatLines;
   std::vector<std::vector<uint8_t>> levelRecords, chestRecords, conversions;
+  // The ranking board's lines as drawn last, and how often it was drawn.
+  std::array<table::RankingRowTexts, table::RANKING_ROWS> rankingRows;
+  table::RankingRowTexts rankingOwn;
+  int rankingDraws = 0;
 
   bool IsLookerOn() const override { return lookerOn; }
   int GetOwnChair() const override { return chair; }
@@ -39,6 +44,12 @@ class StandInActivityHost : public table::IDuoActivityHost {
   void OnLevelUpdate(net::Bytes record) override { levelRecords.emplace_back(record.begin(), record.end()); }
   void OnChestOpened(net::Bytes record) override { chestRecords.emplace_back(record.begin(), record.end()); }
   void OnTicketsConverted(net::Bytes record) override { conversions.emplace_back(record.begin(), record.end()); }
+  void DrawRankingBoard(const std::array<table::RankingRowTexts, table::RANKING_ROWS>& rows,
+                        const table::RankingRowTexts& own) override {
+    rankingRows = rows;
+    rankingOwn = own;
+    ++rankingDraws;
+  }
 };
 
 }  // namespace activities

@@ -15,6 +15,7 @@
 #include "engine/media/ImageFileDecoder.h"
 #include "engine/media/PackageReader.h"
 #include "engine/media/ResourceModule.h"
+#include "platform/LittleEndian.h"
 #include "platform/PathName.h"
 #include "platform/ProgramFolder.h"
 #include "shell/GameSettings.h"
@@ -83,6 +84,12 @@ TEST_F(SkinEngine, EveryPackedPictureDecodesAtItsDescribedSizeAndEverySoundIsAWa
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), 4), "RIFF") << entry.name;
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(data) + 8, 4), "WAVE") << entry.name;
         ++sounds;
+        continue;
+      }
+      if (IsMusicKind(entry.kind)) {
+        const uint8_t* data = resources->GetResourceData(NameKey::FromName(entry.name + ".sound"));
+        ASSERT_NE(data, nullptr) << entry.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), 4), "MThd") << entry.name;
         continue;
       }
       if (IsTextKind(entry.kind)) {
@@ -215,19 +222,89 @@ TEST(GeneratedSkin, TheWaitDialogBackgroundIsBesideTheSkinIni) {
   ImageRecord::Free(&image);
 }
 
-// Run once more into a scratch folder: the build's skin must come out byte
-// for byte, so the skin does not change from build to build.
-TEST(GeneratedSkin, DrawingAgainGivesTheSameBytes) {
-  ScratchFolder scratch;
-  std::vector<std::string> args = {SKINGEN_PATH, SKIN_DESCRIPTION_PATH, scratch.Path()};
+// The generator's exit status for a description, drawn into the folder.
+int RunSkingen(const std::string& description, const std::string& folder) {
+  std::vector<std::string> args = {SKINGEN_PATH, description, folder};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The packed bytes of a sound or music entry (empty when it is not there).
+std::string PackedSound(PackageReader& package, const std::string& name) {
+  package.First();
+  uint32_t index = 0;
+  do {
+    const PackageDirEntry entry = package.GetEntry();
+    if (entry.Key() == NameKey::FromName(name + ".sound")) {
+      const std::unique_ptr<uint8_t[]> bytes = package.ReadEntryAlloc(index);
+      return bytes ? std::string(reinterpret_cast<const char*>(bytes.get()), entry.size) : std::string();
+    }
+    ++index;
+  } while (package.Next(0));
+  return {};
+}
+
+// The players' voices are spoken words, the music a MIDI file: a small
+// description drawn by the generator. The melody's bytes are worked out by
+// hand: a tick is a millisecond (500 ticks a quarter of 500,000 us), delta
+// times in seven-bit groups.
+TEST(GeneratedSkin, SpeechIsASpokenWaveAndAMelodyAMidiFile) {
+  ScratchFolder scratch;
+  scratch.Write("skin.txt",
+                "[skins/t.jqr]\n"
+                "m    speech voice=male text=\"\xE7\xA2\xB0\"\n"
+                "f    speech voice=female text=\"\xE7\xA2\xB0\"\n"
+                "tune melody notes=60:500,0:250,62:1 program=5 volume=100\n");
+  ASSERT_EQ(RunSkingen(scratch.Path() + "skin.txt", scratch.Path() + "out/"), 0);
+  PackageReader package(scratch.Path() + "out/skins/t.jqr");
+  ASSERT_TRUE(package.IsOpen());
+
+  const std::string tune = PackedSound(package, "tune");
+  const std::string expected = std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xF4", 14) +
+                               std::string("MTrk\0\0\0\x20", 8) +
+                               std::string("\0\xFF\x51\x03\x07\xA1\x20"  // tempo 500,000 us
+                                           "\0\xC0\x05"                      // program 5
+                                           "\0\x90\x3C\x7F\x83\x74\x80\x3C\x40"  // key 60 for 500
+                                           "\x81\x7A\x90\x3E\x7F\x01\x80\x3E\x40"  // 250 later, key 62 for 1
+                                           "\0\xFF\x2F\0", 32);
+  EXPECT_EQ(tune, expected);
+
+  const std::string male = PackedSound(package, "m"), female = PackedSound(package, "f");
+  for (const std::string* voice : {&male, &female}) {
+    ASSERT_GT(voice->size(), 44u);
+    EXPECT_EQ(voice->substr(0, 4), "RIFF");
+    EXPECT_EQ(voice->substr(8, 4), "WAVE");
+    // 16-bit mono at the skin's 22050 Hz, between a tenth of a second and two.
+    EXPECT_EQ(platform::ReadLe16(reinterpret_cast<const uint8_t*>(voice->data()) + 22), 1);
+    EXPECT_EQ(platform::ReadLe32(reinterpret_cast<const uint8_t*>(voice->data()) + 24), 22050u);
+    const size_t seconds100 = (voice->size() - 44) * 100 / (22050 * 2);
+    EXPECT_GE(seconds100, 10u);
+    EXPECT_LE(seconds100, 200u);
+  }
+  EXPECT_NE(male, female);
+}
+
+TEST(GeneratedSkin, AMalformedSpeechOrMelodyStopsTheGeneratorNamingItsLine) {
+  for (const char* line : {"a speech voice=child text=\"x\"\n", "a speech voice=male\n",
+                           "a melody notes=128:100\n", "a melody notes=60\n"}) {
+    ScratchFolder scratch;
+    scratch.Write("skin.txt", std::string("[skins/t.jqr]\n") + line);
+    EXPECT_EQ(RunSkingen(scratch.Path() + "skin.txt", scratch.Path() + "out/"), 1) << line;
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() + "out/skins/t.jqr")) << line;
+  }
+}
+
+// Run once more into a scratch folder: the build's skin must come out byte
+// for byte, so the skin does not change from build to build.
+TEST(GeneratedSkin, DrawingAgainGivesTheSameBytes) {
+  ScratchFolder scratch;
+  ASSERT_EQ(RunSkingen(SKIN_DESCRIPTION_PATH, scratch.Path()), 0);
 
   namespace fs = std::filesystem;
   int files = 0;

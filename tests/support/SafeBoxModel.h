@@ -43,6 +43,14 @@ struct SafeBoxMove {
     uint32_t code = 0;  // what the server answered
 };
 
+// The local session's player, as the test hall seats him (user 777 at chair
+// 0), and his account: 1000 silver carried, 50000 in the box, protection
+// password 12345678.
+constexpr uint32_t LOCAL_SESSION_USER = 777;
+inline SafeBoxAccount LocalSessionAccount() {
+    return {.balance = 50000, .carried = 1000, .password = "12345678", .factor = 123456789};
+}
+
 class SafeBoxModel {
 public:
     // Wrong answers in a row after which takes answer 60029.

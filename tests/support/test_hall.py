@@ -37,7 +37,9 @@ Commands:
   die                              end at once, as a crashed hall
 With --session it starts the client itself (the rest of the arguments), answers
 its game-ready message with a one-player init record of a silver room that
-allows safe-box moves and a looker-on's record (user 888), and ends when it ends.
+allows safe-box moves, the record of the player in the other chair (user 999,
+the game server's bot) and a looker-on's record (user 888), and ends when it
+ends.
 """
 
 import argparse
@@ -64,6 +66,7 @@ WM_HALL_GAME_READY_MATCH = 37144
 WM_HALL_SIGN_REQUEST = 37132
 HALL_DATA_USER = 4
 SESSION_GUEST = 888
+SESSION_BOT = 999
 ENCIPHERED_FROM_CLIENT = {11, 15}
 
 out_lock = threading.Lock()
@@ -124,13 +127,14 @@ def player_record(user, table, chair, looker_on=0, name="player"):
     return bytes(record)
 
 
-def game_init_record(user, table, chair, room_type=0, room_options=0):
+def game_init_record(user, table, chair, room_type=0, room_options=0, partners=()):
+    """The player's own record first, then the records of the others at the table."""
     room = bytearray(words(5, size=111 * 4))
     struct.pack_into("<i", room, 4 * 4, room_type)
     struct.pack_into("<i", room, 73 * 4, room_options)
-    table_block = words(table, 0, 1, 0, size=44 * 4)
+    table_block = words(table, 0, 1 + len(partners), 0, size=44 * 4)
     levels = bytes(90 * 4)
-    return bytes(room) + table_block + player_record(user, table, chair) + levels
+    return bytes(room) + table_block + player_record(user, table, chair) + b"".join(partners) + levels
 
 
 def match_init_record(user, table, notice_period, match_name, award=""):
@@ -216,10 +220,12 @@ class Hall:
             if message == WM_HALL_SIGN_REQUEST:
                 self.answer_sign(w, l)
             elif self.session and message in (WM_HALL_GAME_READY, WM_HALL_GAME_READY_MATCH):
-                record = game_init_record(*self.session, ROOM_TYPE_SILVER, ROOM_OPTION_SAFE_BOX)
-                self.send_record(w, 1, self.cipher.encipher(record))
-                # Someone watches the local player, so the side panel lists more than one person.
                 user, table, chair = self.session
+                # The game server's bot plays the other chair.
+                bot = player_record(SESSION_BOT, table, 1 - chair, name="Bot")
+                record = game_init_record(*self.session, ROOM_TYPE_SILVER, ROOM_OPTION_SAFE_BOX, [bot])
+                self.send_record(w, 1, self.cipher.encipher(record))
+                # Someone watches the local player.
                 guest = player_record(SESSION_GUEST, table, chair, looker_on=1, name="Guest")
                 self.send_record(w, HALL_DATA_USER, self.cipher.encipher(guest))
         elif kind in (COPY_DATA, SEND):

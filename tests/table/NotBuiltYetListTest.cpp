@@ -104,8 +104,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::LayoutPhaseButtons", [&] { view.CDuoTableView::LayoutPhaseButtons(); }},
       {"CDuoTableView::PlaceWindLabels", [&] { view.CDuoTableView::PlaceWindLabels(); }},
       {"CDuoTableView::ShowWindLabels", [&] { view.CDuoTableView::ShowWindLabels(0); }},
-      {"CDuoTableView::ShowSubsidyButton", [&] { view.CDuoTableView::ShowSubsidyButton(0); }},
-      {"CDuoTableView::ShowRankingButton", [&] { view.CDuoTableView::ShowRankingButton(0); }},
   };
   std::vector<std::string> fresh;
   for (const auto& [name, call] : operations) {

@@ -7,7 +7,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/XvfbSession.h"
 #include "tests/web_view/AllowListFile.h"
-#include "tests/web_view/RecordServer.h"
+#include "tests/support/WebServer.h"
 
 #include "platform/IniFile.h"
 #include "platform/ProcessSpawn.h"
@@ -102,7 +102,7 @@ protected:
         ASSERT_TRUE(window->CreateEx(0, kClass, "web-view-test", WS_VISIBLE, kLeft, kTop, kWidth, kHeight, nullptr));
         ASSERT_TRUE(PumpUntil([] { return !window->Of(WM_PAINT).empty(); }));
         PaintBlue();
-        server = new RecordServer;
+        server = new WebServer;
         ASSERT_NE(server->Port(), 0) << "the test server did not start";
         shell::SetWebLinkActions(&actions);
     }
@@ -155,13 +155,13 @@ protected:
 
     static XvfbSession* xvfb;
     static RecordingWindow* window;
-    static RecordServer* server;
+    static WebServer* server;
     static RecordingActions actions;
 };
 
 XvfbSession* WebViewWindowTest::xvfb = nullptr;
 RecordingWindow* WebViewWindowTest::window = nullptr;
-RecordServer* WebViewWindowTest::server = nullptr;
+WebServer* WebViewWindowTest::server = nullptr;
 RecordingActions WebViewWindowTest::actions;
 
 constexpr RGB kRed{255, 0, 0}, kBlue{0, 0, 255};

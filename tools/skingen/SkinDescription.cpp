@@ -140,9 +140,9 @@ class Parser {
     entry.line = number_;
     entry.name = words[0];
     entry.kind = words[1];
-    // Sounds and texts have no size.
+    // Sounds, music and texts have no size.
     const bool sized = words.size() > 2 && words[2].find('=') == std::string::npos;
-    if (!sized && !IsSoundKind(entry.kind) && !IsTextKind(entry.kind)) {
+    if (!sized && !IsSoundKind(entry.kind) && !IsMusicKind(entry.kind) && !IsTextKind(entry.kind)) {
       return Fail("a picture needs its size WxH[xFrames]");
     }
     if (sized && !ParseSize(words[2], &entry)) return Fail("malformed size " + words[2]);
@@ -175,13 +175,16 @@ int SkinEntry::IntOption(const std::string& key, int fallback) const {
   return ParseInt(found->second).value_or(fallback);
 }
 
-bool IsSoundKind(std::string_view kind) { return kind == "tone"; }
+bool IsSoundKind(std::string_view kind) { return kind == "tone" || kind == "speech"; }
+
+bool IsMusicKind(std::string_view kind) { return kind == "melody"; }
 
 bool IsTextKind(std::string_view kind) { return kind == "text"; }
 
 std::string EntryFileName(const SkinFile& file, const SkinEntry& entry) {
   if (file.type == SkinFileType::Folder || IsTextKind(entry.kind)) return entry.name;
-  return entry.name + (IsSoundKind(entry.kind) ? ".wav" : ".pps");
+  if (IsSoundKind(entry.kind)) return entry.name + ".wav";
+  return entry.name + (IsMusicKind(entry.kind) ? ".mid" : ".pps");
 }
 
 bool ParseSkinDescription(std::string_view utf8, SkinDescription* out, std::string* error) {

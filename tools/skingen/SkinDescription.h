@@ -8,7 +8,7 @@
 //   [skins/frame.jqr]                   a package: one entry a line
 //   Frame_Top  wood  64x26  trim=bottom     name kind WxH[xFrames] key=value...
 //   btnSet2    button 48x20x4 label="设置"   values with blanks are quoted
-//   Snd_msg    tone   notes=988:140         sounds have no size
+//   Snd_msg    tone   notes=988:140         sounds and music have no size
 //   [skins/skin.ini]                    an ini text: Section.Key = value
 //   CommColors.TitleText = 255 240 200
 //   [skins/]                            loose files: the name has its extension
@@ -52,12 +52,15 @@ struct SkinDescription {
   std::vector<SkinFile> files;
 };
 
-// Kinds drawn as sounds (wave files); every other kind is a picture but texts.
+// Kinds drawn as sounds (wave files: "tone", "speech"); every other kind is a
+// picture but music and texts.
 bool IsSoundKind(std::string_view kind);
+// Music ("melody"), written as a MIDI file.
+bool IsMusicKind(std::string_view kind);
 // Texts of the skin ("text", its option text= holds the bytes).
 bool IsTextKind(std::string_view kind);
-// The file an entry becomes: in a package its name with ".wav" or ".pps", a
-// text its name as written; in a folder its name as written.
+// The file an entry becomes: in a package its name with ".wav", ".mid" or
+// ".pps", a text its name as written; in a folder its name as written.
 std::string EntryFileName(const SkinFile& file, const SkinEntry& entry);
 
 // Parses the description; false with "line N: why" in error on the first

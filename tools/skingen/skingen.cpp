@@ -38,6 +38,10 @@ bool DrawFile(const std::string& fileName, const SkinEntry& entry, TextRenderer&
     *out = DrawSkinSound(entry, error);
     return !out->empty();
   }
+  if (IsMusicKind(entry.kind)) {
+    *out = DrawSkinMusic(entry, error);
+    return !out->empty();
+  }
   if (IsTextKind(entry.kind)) {
     const std::string bytes = entry.Option("text");
     out->assign(bytes.begin(), bytes.end());

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     if (server.Port() == 0) return 1;
     server.AnswerFrameworkDefaults();
     testsupport::SafeBoxModel safeBox;
-    safeBox.SetAccount(777, {.balance = 50000, .carried = 1000, .password = "12345678", .factor = 123456789});
+    safeBox.SetAccount(testsupport::LOCAL_SESSION_USER, testsupport::LocalSessionAccount());
     safeBox.ServeOn(server);
     server.StartServing();
     std::printf("port %d\n", server.Port());

@@ -41,6 +41,11 @@ void TableServer::SetLogSink(std::function<void(const std::string&)> sink) {
     game_.SetLogSink(std::move(sink));
 }
 
+void TableServer::SetOtherRequests(testsupport::TestGameServer::RequestHandler handler) {
+    std::lock_guard<std::mutex> lock(lock_);
+    otherRequests_ = std::move(handler);
+}
+
 std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport::WireMessage& request) {
     std::lock_guard<std::mutex> lock(lock_);
     const uint32_t id = request.MessageId();
@@ -48,7 +53,7 @@ std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport:
         TakeSeat(request.data);
         return std::nullopt;  // the framework's answer
     }
-    if (!DuoGameHost::Handles(id)) return std::nullopt;
+    if (!DuoGameHost::Handles(id)) return otherRequests_ ? otherRequests_(request) : std::nullopt;
     const tableserver::Answer answer = game_.Handle(clientChair_, id, request.data);
     PlayBotsAndSend();
     return testsupport::ScriptedReply{answer.code, answer.data};

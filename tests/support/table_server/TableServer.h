@@ -36,6 +36,9 @@ public:
     std::deque<std::string> Log() const;
     // Sees every log line as it is written.
     void SetLogSink(std::function<void(const std::string&)> sink);
+    // Answers the requests the game does not take (a local session's safe
+    // box); unset, they get the framework's answers.
+    void SetOtherRequests(testsupport::TestGameServer::RequestHandler handler);
     // Runs f on the game with the table held (tests read the state this way).
     template <class F>
     auto WithGame(F f) {
@@ -56,6 +59,7 @@ private:
     DuoGameHost game_;
     int clientChair_ = 1;
     std::vector<DuoBot> bots_;
+    testsupport::TestGameServer::RequestHandler otherRequests_;
     std::atomic<bool> stop_{false};
     std::thread ticker_;
 };

@@ -1,8 +1,9 @@
 // The rules-driven test game server as a program, for local sessions and the
 // tests of the whole client: it listens on 127.0.0.1, writes "port <number>"
 // on its standard output, answers the framework's requests as the test game
-// server does and plays two-player games with the client against its bot
-// until it is told to end (SIGTERM or SIGINT). Its log (requests answered
+// server does, keeps the local player's safe box as that server does, and
+// plays two-player games with the client against its bot until it is told to
+// end (SIGTERM or SIGINT). Its log (requests answered
 // and refused, rounds ended) goes to the standard error.
 //
 //   test_table_server [--ini <the client's qomi.ini>] [--seed <number>]
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "rules/TableServices.h"
+#include "tests/support/SafeBoxModel.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/table_server/TableServer.h"
 
@@ -43,9 +45,12 @@ int main(int argc, char** argv) {
     if (server.Port() == 0) return 1;
     server.AnswerFrameworkDefaults();
     rules::SystemTableClock clock;
+    testsupport::SafeBoxModel safeBox;
+    safeBox.SetAccount(testsupport::LOCAL_SESSION_USER, testsupport::LocalSessionAccount());
     int signal = 0;
     {
         tableserver::TableServer table(server, options, clock);
+        table.SetOtherRequests([&safeBox](const testsupport::WireMessage& request) { return safeBox.Answer(request); });
         // The game's log on the standard error, line by line, for whoever runs it.
         table.SetLogSink([](const std::string& line) {
             std::fprintf(stderr, "%s\n", line.c_str());

@@ -1,5 +1,5 @@
 #pragma once
-// The test's HTTP server (record_server.py), started on loopback for the
+// The test's HTTP server (web_server.py), started on loopback for the
 // life of the object; what it received is read back from its log.
 
 #include "tests/support/XvfbSession.h"
@@ -18,23 +18,24 @@
 
 namespace platform::test {
 
-class RecordServer {
+class WebServer {
 public:
-    RecordServer()
-        : folder_(::testing::TempDir() + "web_view_server_" + std::to_string(getpid()) + "/"),
+    WebServer()
+        : folder_(::testing::TempDir() + "web_server_" + std::to_string(getpid()) + "_" +
+                  std::to_string(NextSerial()) + "/"),
           portFile_(folder_ + "port"), logFile_(folder_ + "requests.log")
     {
         XvfbSession::Run({"mkdir", "-p", folder_});
         std::remove(portFile_.c_str());
         std::remove(logFile_.c_str());
         pid_ = XvfbSession::Start({"/usr/bin/python3", std::string(std::getenv("PROJECT_SOURCE_DIR")) +
-                                                  "/tests/web_view/record_server.py", portFile_, logFile_});
+                                                  "/tests/support/web_server.py", portFile_, logFile_});
         for (int i = 0; i < 500 && port_ == 0; ++i) {
             std::ifstream file(portFile_);
             if (!(file >> port_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    ~RecordServer()
+    ~WebServer()
     {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -62,6 +63,13 @@ public:
     }
 
 private:
+    // Servers of one test program each keep their own files.
+    static int NextSerial()
+    {
+        static int serial = 0;
+        return ++serial;
+    }
+
     std::string folder_;
     std::string portFile_;
     std::string logFile_;

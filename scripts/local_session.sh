@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# A local session on this machine: the rules-driven test game server with its
+# bot in the other chair, and the test hall that starts the client for it and
+# serves it until it ends.
+#   scripts/local_session.sh <client program> <test_table_server program>
+# The client's folder gets the machine file naming the hall and the hall
+# folder's users/; its qomi.ini gives the keys.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+client=$1
+server=$2
+folder=$(dirname "$client")
+# The interpreter the set-up installs the test hall's modules for, whatever
+# python3 comes first on PATH.
+python=/usr/bin/python3
+
+# The machine file the client shares with the hall names the hall program;
+# the hall folder beside it holds the shared pictures the build draws
+# (hall/Share/...). The test hall runs from the sources, so the named program
+# is never there and the client never starts a hall of its own. Other keys of
+# the file (the machine id) are kept.
+"$python" - "$folder/wqtz.ini" "$folder/hall/hall" <<'PY'
+import configparser, sys
+path, hall = sys.argv[1], sys.argv[2]
+ini = configparser.ConfigParser(interpolation=None)
+ini.optionxform = str
+ini.read(path)
+if not ini.has_section("SYSTEM"):
+    ini.add_section("SYSTEM")
+ini.set("SYSTEM", "ExePath", hall)
+with open(path, "w") as out:
+    ini.write(out, space_around_delimiters=False)
+PY
+# The player's own file (the quick-set silver amounts) is kept in the hall
+# folder's users/, which the hall makes.
+mkdir -p "$folder/hall/users"
+
+# The server tells its port on its first line; it ends with the session.
+coproc SERVER { exec "$server" --ini "$folder/qomi.ini"; }
+server_pid=$SERVER_PID
+trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+read -r _ port <&"${SERVER[0]}"
+# The hall starts the client with a hall command line for that server and
+# serves it until it ends; the room is a silver room that allows safe-box
+# moves, the server keeps the player's safe box and plays the other chair.
+"$python" "$root/tests/support/test_hall.py" --ini "$folder/qomi.ini" \
+  --session "$client" 127.0.0.1 "$port" </dev/null

@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""A small HTTP server for the tests of the web pages and the sign-in
+service. It listens on 127.0.0.1 on a port of its own choosing, writes that
+port to PORT_FILE once it listens, and appends one JSON line per request
+(method, path, headers, body as latin-1, arrival time) to LOG_FILE before
+answering.
+
+usage: web_server.py PORT_FILE LOG_FILE
+
+  /red            a page that is red all over
+  /links?to=URL   a page that is one big link to URL
+  /slow           sends the head of a page, then nothing for a minute
+  POST /to-file   answered with a redirect to file:///etc/hostname
+  anything else   a small white page
+
+The sign-in service answers POST /<script>/Checkin/GetCheckInByPeriod (the
+calendar) and POST /<script>/Checkin/addcheckin (a claim) by the script:
+
+  days30     a calendar of 30 days, days 1-3 claimed, "Status" 1; the first
+             claim succeeds with 500 silver, later ones fail ("Status" 0)
+  days29     the same calendar without its last day
+  closed     30 days with "Status" 0 (today is signed in already)
+  texttype   "Status":"1", a text where a number belongs
+  notjson    an HTML page
+  redirect   302 to the days30 script's address
+  megabyte   a calendar padded past one megabyte
+  stall      the head of a reply, then nothing for a minute
+"""
+import json
+import os
+import re
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+LOG_LOCK = threading.Lock()
+JSON = "application/json; charset=utf-8"
+# The sign-in scripts whose claim has been answered once.
+CLAIMED = set()
+
+
+def page(body_style, content=""):
+    return ("<!DOCTYPE html><html><head><style>html,body{margin:0;height:100%%;%s}"
+            "a{display:block;width:100%%;height:100%%}</style></head><body>%s</body></html>"
+            % (body_style, content)).encode("utf-8")
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def record(self, body):
+        entry = {"method": self.command, "path": self.path,
+                 "headers": {k.lower(): v for k, v in self.headers.items()},
+                 "body": body.decode("latin-1"), "time": time.time()}
+        with LOG_LOCK, open(self.server.log_file, "a") as log:
+            log.write(json.dumps(entry) + "\n")
+
+    def answer(self, content, kind="text/html; charset=utf-8"):
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(content)))
+        self.end_headers()
+        self.wfile.write(content)
+
+    def do_GET(self):
+        self.record(b"")
+        url = urllib.parse.urlsplit(self.path)
+        if url.path == "/red":
+            self.answer(page("background:#ff0000"))
+        elif url.path == "/links":
+            target = urllib.parse.parse_qs(url.query).get("to", [""])[0]
+            self.answer(page("background:#00ff00", '<a href="%s"></a>' % target.replace('"', "&quot;")))
+        elif url.path == "/slow":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"<html><body>")
+            self.wfile.flush()
+            time.sleep(60)
+        elif url.path == "/favicon.ico":
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        else:
+            self.answer(page("background:#ffffff"))
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        self.record(self.rfile.read(length))
+        if self.path == "/to-file":
+            self.send_response(303)
+            self.send_header("Location", "file:///etc/hostname")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        sign_in = re.match(r"^/(\w+)/Checkin/(GetCheckInByPeriod|addcheckin)\?", self.path)
+        if sign_in:
+            self.sign_in(sign_in.group(1), sign_in.group(2) == "addcheckin")
+            return
+        self.answer(page("background:#ff0000"))
+
+    def sign_in(self, script, claim):
+        if script == "redirect":
+            self.send_response(302)
+            self.send_header("Location", self.path.replace("/redirect/", "/days30/", 1))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if script == "stall":
+            self.send_response(200)
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"{")
+            self.wfile.flush()
+            time.sleep(60)
+            return
+        if script == "notjson":
+            self.answer(page("background:#ffffff"))
+            return
+        if script == "texttype":
+            self.answer(b'{"Status":"1","Message":"ok","TotalJoinNum":3,"SilverNum":500}', JSON)
+            return
+        if claim:
+            with LOG_LOCK:
+                first = script not in CLAIMED
+                CLAIMED.add(script)
+            reply = {"Status": 1, "Message": "ok", "SilverNum": 500} if first and script == "days30" \
+                else {"Status": 0, "Message": "signed in already"}
+        else:
+            days = 29 if script == "days29" else 30
+            reply = {"Status": 0 if script == "closed" else 1, "Message": "ok", "TotalJoinNum": 3,
+                     "Reward": [{"IsRewarded": day <= 3, "ContinueJoinNum": day, "SilverNum": 500 + day}
+                                for day in range(1, days + 1)]}
+            if script == "megabyte":
+                reply["Padding"] = "x" * (1 << 20)
+        self.answer(json.dumps(reply).encode("utf-8"), JSON)
+
+
+def main():
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.log_file = sys.argv[2]
+    temporary = sys.argv[1] + ".tmp"
+    with open(temporary, "w") as f:
+        f.write(str(server.server_address[1]))
+    os.rename(temporary, sys.argv[1])
+    server.serve_forever()
+
+
+main()
