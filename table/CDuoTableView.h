@@ -163,8 +163,6 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_WIN_TILES_FOLD = 80001177;
   static constexpr uint32_t EVENT_WIN_TILES_UNFOLD = 80001178;
   static constexpr uint32_t EVENT_EXCHANGE_SORTED = 80001179;
-  // The wall has slid out for the exchange phase's deal: the dice are thrown.
-  static constexpr uint32_t EVENT_WALL_SLID_OUT = 80001182;
   static constexpr uint32_t EVENT_FLOWER_SHOWN = 80001183;
   static constexpr uint32_t EVENT_CHOW_OPTION = 80001184;
   static constexpr uint32_t EVENT_CHOW_OPTION_ENTER = 80001185;

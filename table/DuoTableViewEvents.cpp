@@ -97,11 +97,6 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
     case EVENT_KONG_OPTION_LEAVE:
       MarkKongOption(ev->param1, ev->eventId == EVENT_KONG_OPTION_ENTER);
       return 1;
-    case EVENT_WALL_SLID_OUT:
-      ShowDiceThrow();
-      ShowTasksBar(0);
-      UpdateTasksBar(0);
-      return 1;
     case EVENT_FLOWER_SHOWN:
       ShowBoardFlower(int32_t(ev->param1), int32_t(ev->param2));
       return 1;
