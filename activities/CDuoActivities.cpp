@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/EngineLog.h"
+#include "panels/AppSafeBoxLink.h"
 #include "platform/LittleEndian.h"
 
 namespace activities {
@@ -32,7 +33,30 @@ bool Fits(const char* what, net::Bytes record, size_t need) {
 
 }  // namespace
 
-CDuoActivities::CDuoActivities(table::IDuoActivityHost& host) : host_(host) {}
+CDuoActivities::CDuoActivities(table::IDuoActivityHost& host) : host_(host) {
+  const table::AutoRefillLinks links = host.GetAutoRefillLinks();
+  if (links.view == nullptr || links.scene == nullptr || links.app == nullptr || links.services == nullptr) return;
+  safeBox_ = std::make_unique<panels::AppSafeBoxLink>(*links.app, *links.services);
+  refill_ = std::make_unique<CDuoAutoRefill>(host, *links.view, *safeBox_, *links.scene);
+}
+
+// --- automatic refill
+
+void CDuoActivities::SetAutoRefill(int64_t threshold, bool on) {
+  if (refill_) refill_->SetAutoRefill(threshold, on);
+}
+
+void CDuoActivities::CheckAutoRefill() {
+  if (refill_) refill_->CheckAutoRefill();
+}
+
+void CDuoActivities::AutoRefillFromSafeBox(int64_t target) {
+  if (refill_) refill_->AutoRefillFromSafeBox(target);
+}
+
+void CDuoActivities::TakeSilverForAutoRefill(int64_t amount, int32_t answer) {
+  if (refill_) refill_->TakeSilverForAutoRefill(amount, answer);
+}
 
 // --- ranking and level
 

@@ -7,15 +7,18 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "activities/BigWinnerRanking.h"
+#include "activities/CDuoAutoRefill.h"
 #include "activities/LotteryCounters.h"
 #include "activities/RankingList.h"
 #include "activities/TicketRecords.h"
+#include "panels/SafeBoxApp.h"
 #include "table/DuoActivitiesLink.h"
 
 namespace activities {
@@ -89,6 +92,12 @@ class CDuoActivities : public table::IDuoActivities {
   void OnLotteryAvailability(net::Bytes record) override;
   void OnLotteryInfo(net::Bytes record) override;
   bool OnActivityEvent(uint32_t eventId, uintptr_t param) override;
+  // --- the automatic refill, where the view gives what it needs
+  void SetAutoRefill(int64_t threshold, bool on) override;
+  void CheckAutoRefill() override;
+  void AutoRefillFromSafeBox(int64_t target) override;
+  void TakeSilverForAutoRefill(int64_t amount, int32_t answer) override;
+  CDuoAutoRefill* GetAutoRefill() const { return refill_.get(); }
 
   // --- the view's operations
   void OnLotteryButton();
@@ -111,6 +120,8 @@ class CDuoActivities : public table::IDuoActivities {
   LotteryState lottery_;
   TicketState tickets_;
   std::optional<BigWinnerRanking> bigWinners_;
+  std::unique_ptr<panels::SafeBoxApp> safeBox_;
+  std::unique_ptr<CDuoAutoRefill> refill_;
   // The prize cell among a result's candidates.
   std::mt19937 prizeCells_{std::random_device{}()};
 };

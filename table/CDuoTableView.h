@@ -83,6 +83,7 @@ class CDuoTableView : public CMahjongTableView,
   void RequestPrizeList(int32_t flag) override;
   void RequestRecentExchanges() override;
   void AddActivityChatLine(const std::string& markup) override;
+  AutoRefillLinks GetAutoRefillLinks() override;
   void DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& rows, const RankingRowTexts& own) override;
   // OnLevelUpdate, OnChestOpened and OnTicketsConverted serve the installed activities too.
 
@@ -149,6 +150,11 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_RANKING = 80001210;
   static constexpr uint32_t EVENT_RANKING_CLOSE = 80001211;
   static constexpr uint32_t EVENT_AUTO_REFILL = 80001216;
+  // The refill check a while after each hand, and the refill keypad's answer
+  // (param1 the amount, param2 the answer).
+  static constexpr uint32_t CMD_CHECK_AUTO_REFILL = 80001217;
+  static constexpr uint32_t CMD_AUTO_REFILL_ANSWER = 80001218;
+  static constexpr uint32_t AUTO_REFILL_CHECK_DELAY_MS = 2000;
   // Events of the game's own timers, buttons and animations.
   static constexpr uint32_t EVENT_LEVEL_INFO = 80000015;
   static constexpr uint32_t EVENT_KONG_DRAW_RESULT = 80001113;
@@ -179,6 +185,13 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_SIGN_IN_CLOSE = 80001213;
   static constexpr uint32_t EVENT_SIGN_IN_POPUP = 80001214;
   static constexpr uint32_t EVENT_TING_TILE = 80001225;
+  static constexpr uint32_t EVENT_TING_HINTS_CLOSE = 80001176;
+  static constexpr uint32_t EVENT_WIN_TILES_FOLDED = 80001180;
+  static constexpr uint32_t EVENT_EXCHANGE_TILE_MOVED = 80001181;
+  static constexpr uint32_t EVENT_EXCHANGE_DONE = 80001182;
+  static constexpr uint32_t EVENT_LOTTERY_PRIZE = 80001199;
+  static constexpr uint32_t EVENT_SUBSIDY_GRANTED = 80001207;
+  static constexpr uint32_t EVENT_SIGN_IN_CLAIM = 80001215;
   static constexpr uint32_t EVENT_EXCHANGE_CLICK = 80001227;
   // A replacement draw's result {chair, tile, wall place, flags word, ...}, sent with its event.
   static constexpr size_t DRAW_RESULT_WORDS = 8;
@@ -324,6 +337,19 @@ class CDuoTableView : public CMahjongTableView,
   virtual void MarkChowOption(uintptr_t index, bool on);
   virtual void MarkKongOption(uintptr_t index, bool on);
   virtual void ChooseKongOption(int32_t tile);
+  // The ready-hint board closed: the claim row as it was offered, the hand lowered, clicks plain.
+  virtual void CloseTingHints();
+  // The winning-tile panel folded where it stands, its unfold button shown.
+  virtual void FoldWinningTilePanel();
+  // A tile of the exchange has landed on the wall; a sprite the view does not own is ignored.
+  virtual void OnExchangeTileMoved(uintptr_t sprite);
+  // The exchange animation is over: the dice, the tasks bar, and on a narrow table the level tips.
+  virtual void OnExchangeAnimationDone();
+  virtual void ShowLotteryPrize(int32_t prize);
+  // The minute after a round or at the panels: an idle table closes the client.
+  virtual void OnIdleMinuteOver();
+  virtual void OnSubsidyButton();
+  virtual void ShowSubsidyGranted(int32_t silver);
   void MarkOwnTiles(const std::function<bool(const CMahjongTileSprite&)>& marked, bool on);
   bool IsTingDeclared(int32_t chair) const;
   bool IsFemale(int32_t chair) const;
@@ -463,13 +489,17 @@ class CDuoTableView : public CMahjongTableView,
   virtual void OnMusicVolumeChanged();
   virtual void OnSoundVolumeChanged();
   virtual void ShowSkillBar(int32_t show);
+  void SlideToolbar(int open) override { ShowSkillBar(open); }
   virtual void ResetToolbar();
   void ToggleSettingsBoard() override;
   // The settings board and the refill box from the side panels' maker, hidden.
   virtual void CreateTablePanels();
   // The refill button: the refill box shows at the panels' depth.
   virtual void ShowAutoRefillBox();
-  // --- what the refill box reaches (IAutoRefillHost)
+  // The end of a hand: a player's refill check follows a while later.
+  void ScheduleAutoRefillCheck();
+  // --- what the refill box reaches (IAutoRefillHost); the refill's settings
+  // and the refill itself go on to the installed activities.
   std::string GetUserDataPath() const override;
   void SetAutoRefill(int64_t threshold, bool on) override;
   bool IsGamePlaying() const override;
@@ -627,8 +657,6 @@ class CDuoTableView : public CMahjongTableView,
   CImageButton* m_pBtnAutoRefill = nullptr;
   CImageButton* m_pBtnAutoRefillSmall = nullptr;
   CEngineBlock* m_pAutoRefillBox = nullptr;
-  int64_t m_nAutoRefillThreshold = 0;
-  bool m_bAutoRefillOn = false;
   CImageButton* m_pBtnAskCardViewSmall = nullptr;
   CImageButton* m_pBtnShowAct = nullptr;
   int32_t m_bTicketRequestPending = 0;

@@ -16,6 +16,7 @@
 #include "table/IGameData.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/NotBuiltYet.h"
+#include "table/SortParticleEmitter.h"
 
 namespace table {
 

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 class CImageButton;
 class CEngineImage;
 class CEngineSprite;
+class GameCore;
 struct EnginePoint;
 struct InputState;
 
@@ -35,6 +38,7 @@ class CMahjongTileSprite;
 class CSlider;
 class CMahjongDigits;
 class CMahjongPlayerBoard;
+class SortParticleEmitter;
 
 // What the family view reaches outside itself.
 struct TableViewLinks {
@@ -129,6 +133,14 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // Ranges the router hands on whole: view tasks, table tasks and own-hand tile input.
   static constexpr uint32_t EVENT_VIEW_TASK_FIRST = 80001155;
   static constexpr uint32_t EVENT_VIEW_TASK_LAST = 80001166;
+  // Completions of the view's tasks: the toolbar slid open or closed, the drawn tile in place 0,
+  // the sort effect's sparks over, the sort image at the hand, the caishen animation over.
+  static constexpr uint32_t EVENT_TOOLBAR_OPENED = 80001158;
+  static constexpr uint32_t EVENT_TOOLBAR_CLOSED = 80001159;
+  static constexpr uint32_t EVENT_DRAWN_TILE_SETTLED = 80001160;
+  static constexpr uint32_t EVENT_SORT_PARTICLES_DONE = 80001162;
+  static constexpr uint32_t EVENT_SORT_IMAGE_ARRIVED = 80001163;
+  static constexpr uint32_t EVENT_CAISHEN_DONE = 80001165;
   static constexpr uint32_t EVENT_TABLE_TASK_FIRST = 80001106;
   static constexpr uint32_t EVENT_TABLE_TASK_LAST = 80001115;
   static constexpr uint32_t EVENT_HAND_TILE_FIRST = 80001116;
@@ -257,17 +269,18 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void AnimateSortHand();
   virtual void StartSortParticles();
   virtual void StepSortParticles();
-  virtual void SlideToolbar(int open);
+  // The toolbar, the volume panel, its sliders and the music belong to the game.
+  virtual void SlideToolbar(int open) = 0;
   virtual void ShowSkillButtons(int closed);
-  virtual void ToggleVolumePanel();
+  virtual void ToggleVolumePanel() = 0;
   virtual void HideVolumePanelOnLeave(int32_t x, int32_t y);
   virtual void ToggleMusic();
   virtual void ToggleSound();
-  virtual void OnMusicSliderChanged();
-  virtual void OnSoundSliderChanged();
+  virtual void OnMusicSliderChanged() = 0;
+  virtual void OnSoundSliderChanged() = 0;
   virtual void RequestSeeCards();
   virtual void SendSeeCardsAnswer(uint32_t askerUserId, int allow);
-  virtual void PlayBackgroundMusic();
+  virtual void PlayBackgroundMusic() = 0;
   virtual void PlayArrangeTableSound();
   virtual void PlayTableSound(const char* name);
   // The settings board (the game's own; none in the family).
@@ -539,6 +552,10 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   CEngineImage* m_pCaishenImage = nullptr;
   CEngineImage* m_pWinEffect = nullptr;
   CEngineImage* m_pSortHandImage = nullptr;
+  // The sort effect's sparks and their task, while they run.
+  std::unique_ptr<SortParticleEmitter> m_pSortParticles;
+  uint64_t m_hSortParticleTask = 0;
+  std::minstd_rand m_SortRandom{std::random_device{}()};
   CEngineImage* m_pTurnArrow = nullptr;
   CEngineImage* m_pWaitSoloImage = nullptr;
   CEngineSprite* m_pSlogan = nullptr;
@@ -625,6 +642,13 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   bool IsOwnPlayingChair(int chair) const;
   // The auto-play mark of the chair's board.
   void MarkAutoPlay(int chair, int on);
+  // The own hand's last standing tile when the hand may be sorted now; null otherwise.
+  CMahjongTileSprite* FindSortableHandEnd();
+  // The sort effect's sparks gone at once, their task cancelled.
+  void StopSortParticles();
+  static int SortParticleStep(CEngineObject* object, void* params, GameCore* core, uint32_t elapsed);
+  void OnDrawnTileSettled();
+  void OnSortImageArrived();
 
  private:
   // The dice pair from die `first`: thrown (shown, its strip run once) or hidden when both exist.

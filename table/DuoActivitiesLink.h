@@ -13,7 +13,31 @@
 
 #include "table/DuoViewCalls.h"
 
+class CEngineActor;
+
+namespace net {
+class IGameApp;
+}
+
+namespace shell {
+class CGameApp;
+}
+
 namespace table {
+
+class IAutoRefillHost;
+
+// What the automatic refill reaches besides the activity host: the view as
+// the refill box's host (the settings file, the carried silver), the scene
+// its keypad joins, and the application with its services (the safe box's
+// requests, wait texts and message boxes). Without all of them there is no
+// refill.
+struct AutoRefillLinks {
+  IAutoRefillHost* view = nullptr;
+  CEngineActor* scene = nullptr;
+  shell::CGameApp* app = nullptr;
+  net::IGameApp* services = nullptr;
+};
 
 // The texts of one line of the daily ranking board; empty trend when none is drawn.
 struct RankingRowTexts {
@@ -44,6 +68,7 @@ class IDuoActivityHost {
   virtual void OnLevelUpdate(Bytes record) = 0;
   virtual void OnChestOpened(Bytes record) = 0;
   virtual void OnTicketsConverted(Bytes record) = 0;
+  virtual AutoRefillLinks GetAutoRefillLinks() { return {}; }
   // The ranking board drawn with these lines and shown.
   virtual void DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& /*rows*/,
                                 const RankingRowTexts& /*own*/) {}

@@ -6,17 +6,21 @@
 #include <string>
 
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/CImageFontText.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "net/GameAppServices.h"
 #include "platform/LittleEndian.h"
+#include "platform/WindowApi.h"
 #include "rules/TileModel.h"
 #include "shell/GameApp.h"
+#include "shell/GameFrame.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
 #include "table/CDuoTableView.h"
 #include "table/CDuoTileSprite.h"
+#include "table/SoapCommandQueue.h"
 
 namespace table {
 
@@ -30,6 +34,13 @@ constexpr int32_t FIRST_FLOWER_TILE = 136;
 constexpr size_t FLOWER_RECORD_BYTES = 28;
 constexpr int FLOWER_MARKS = 8;
 constexpr int EXCHANGE_MAX_TILES = 5;
+constexpr int OPPONENT_SEAT = 1;
+// The subsidy's message boxes: shown seconds, style and face.
+constexpr int SUBSIDY_BOX_SECONDS = 5;
+constexpr uint32_t SUBSIDY_BOX_STYLE = 52;
+constexpr int SUBSIDY_GRANTED_SECONDS = 10;
+constexpr uint32_t SUBSIDY_GRANTED_STYLE = 53;
+constexpr const char* SUBSIDY_BOX_FACE = "jqf财神";
 // The player record's word 17: non-zero for a female player.
 constexpr size_t PLAYER_RECORD_SEX = 68;
 
@@ -44,6 +55,12 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       return 1;
     case EVENT_AUTO_REFILL:
       ShowAutoRefillBox();
+      return 1;
+    case CMD_CHECK_AUTO_REFILL:
+      GetActivities()->CheckAutoRefill();
+      return 1;
+    case CMD_AUTO_REFILL_ANSWER:
+      GetActivities()->TakeSilverForAutoRefill(int64_t(ev->param1), int32_t(uint32_t(ev->param2)));
       return 1;
     case EVENT_KONG_DRAW_RESULT:
     case EVENT_FLOWER_DRAW_RESULT:
@@ -151,6 +168,36 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       return 1;
     case EVENT_EXCHANGE_CLICK:
       return OnExchangeTileClicked(reinterpret_cast<CMahjongTileSprite*>(ev->param1));
+    case EVENT_TING_HINTS_CLOSE:
+      CloseTingHints();
+      return 1;
+    case EVENT_WIN_TILES_FOLDED:
+      FoldWinningTilePanel();
+      return 1;
+    case EVENT_EXCHANGE_TILE_MOVED:
+      OnExchangeTileMoved(ev->param1);
+      return 1;
+    case EVENT_EXCHANGE_DONE:
+      OnExchangeAnimationDone();
+      return 1;
+    case EVENT_LOTTERY_PRIZE:
+      ShowLotteryPrize(int32_t(ev->param1));
+      return 1;
+    case EVENT_LOTTERY_TIMER:
+      OnIdleMinuteOver();
+      return 1;
+    case EVENT_RECHARGE:
+      if (shell::CGameFrame* frame = shell::CGameFrame::Current()) frame->OpenRecharge();
+      return 1;
+    case EVENT_SUBSIDY:
+      OnSubsidyButton();
+      return 1;
+    case EVENT_SUBSIDY_GRANTED:
+      ShowSubsidyGranted(int32_t(ev->param1));
+      return 1;
+    case EVENT_SIGN_IN_CLAIM:
+      if (!GetSoapCommandQueue().Push(SoapCommandQueue::COMMAND_CLAIM)) WriteRunLog("table: sign-in claim dropped");
+      return 1;
     default:
       return CMahjongTableView::HandleEvent(ev);
   }
@@ -312,6 +359,101 @@ void CDuoTableView::ChooseKongOption(int32_t tile) {
   } else {
     DeclareConcealedKong(tile);
   }
+}
+
+// --- the ready-hint board, the winning-tile panel and the exchange's end
+
+void CDuoTableView::CloseTingHints() {
+  HideTingHints(1);
+  HideChowOptions();
+  // The claim row comes back as it was offered before the hints covered it.
+  for (int kind : {CLAIM_KIND_PASS, CLAIM_KIND_PUNG, CLAIM_KIND_KONG, CLAIM_KIND_CHOW, CLAIM_KIND_WIN, CLAIM_KIND_TING}) {
+    if (const ActionOption* option = ClaimOption(kind)) EnableClaimButton(kind, option->bEnabled);
+  }
+  DeselectAll();
+  RelayoutHandRow(OWN_SEAT);
+  SetPendingClaim(CLAIM_NONE);
+}
+
+void CDuoTableView::FoldWinningTilePanel() {
+  std::vector<CEngineObject*> folded{m_pBtnWinTilesHide, m_pWinTilesTop, m_pWinTilesBottom};
+  folded.insert(folded.end(), m_apWinTileCells.begin(), m_apWinTileCells.end());
+  for (CEngineObject* object : folded) {
+    if (object != nullptr) object->Hide();
+  }
+  if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Show();
+}
+
+void CDuoTableView::OnExchangeTileMoved(uintptr_t sprite) {
+  // Only a sprite of the view's own pool is touched.
+  auto owned = std::find(m_apTileSprites.begin(), m_apTileSprites.end(), reinterpret_cast<CMahjongTileSprite*>(sprite));
+  if (sprite == 0 || owned == m_apTileSprites.end()) {
+    WriteRunLog("table: an exchanged tile the view does not own ignored");
+    return;
+  }
+  (*owned)->m_nRowKind = ROW_WALL;
+  (*owned)->Relayout();
+}
+
+void CDuoTableView::OnExchangeAnimationDone() {
+  ShowDiceThrow();
+  ShowTasksBar(0);
+  UpdateTasksBar(0);
+  EngineRect area{};
+  GetAreaRect(&area);
+  if (area.right - area.left > SMALL_WIDGETS_MAX_WIDTH) return;
+  // On a narrow table the level panels would cover the exchanged hands: the boards rebuild their tips.
+  for (int seat : {OWN_SEAT, OPPONENT_SEAT}) {
+    if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) {
+      board->HideLevelPanel();
+      board->ShowDetailTip();
+    }
+  }
+}
+
+// --- the lottery prize, the idle minute and the subsidy
+
+void CDuoTableView::ShowLotteryPrize(int32_t prize) {
+  if (m_pPrizeDigits != nullptr) m_pPrizeDigits->SetValue(prize);
+  if (m_pPrizeBar != nullptr) m_pPrizeBar->Show();
+}
+
+void CDuoTableView::OnIdleMinuteOver() {
+  const CDuoGameData* store = GetGameData();
+  const auto* ownBoard = dynamic_cast<const CDuoPlayerBoard*>(m_apPlayerBoards[OWN_SEAT]);
+  const bool playing = store != nullptr && store->IsGamePlaying();
+  const bool ready = ownBoard != nullptr && ownBoard->IsStateImageShown();
+  const bool stays = TableLinks().services != nullptr && TableLinks().services->IsRoomOption2();
+  const shell::CGameApp* app = GetApp();
+  if (!playing && !ready && !stays && app != nullptr && app->GetMainWindow() != 0) {
+    platform::PostMessage(reinterpret_cast<platform::HWND>(app->GetMainWindow()), platform::WM_CLOSE, 0, 0);
+  }
+  if (m_hLotteryTimer != 0) {
+    CancelTask(m_hLotteryTimer);
+    m_hLotteryTimer = 0;
+  }
+}
+
+void CDuoTableView::OnSubsidyButton() {
+  const net::IGameApp* services = TableLinks().services;
+  if (services != nullptr && services->IsGameRunning()) {
+    if (shell::CGameFrame* frame = shell::CGameFrame::Current()) {
+      frame->ShowMessageBox("游戏正在进行中，不能领取补助金", nullptr, nullptr, SUBSIDY_BOX_SECONDS,
+                            SUBSIDY_BOX_STYLE, SUBSIDY_BOX_FACE);
+    }
+    return;
+  }
+  RequestSubsidyConfig();
+}
+
+void CDuoTableView::ShowSubsidyGranted(int32_t silver) {
+  shell::CGameFrame* frame = shell::CGameFrame::Current();
+  if (frame == nullptr) return;
+  char text[256];
+  std::snprintf(text, sizeof text, "你的银两少于%d两，系统送你%d两，每天限送%d次。", int(m_nSubsidyThreshold / 2),
+                int(silver), int(m_nSubsidyDailyLimit));
+  frame->ShowRechargeMessageBox(text, nullptr, nullptr, SUBSIDY_GRANTED_SECONDS, SUBSIDY_GRANTED_STYLE,
+                                SUBSIDY_BOX_FACE);
 }
 
 // --- boards and voices

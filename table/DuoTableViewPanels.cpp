@@ -5,7 +5,6 @@
 #include "shell/GameApp.h"
 #include "shell/ProgramPaths.h"
 #include "table/CDuoGameData.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -42,8 +41,7 @@ std::string CDuoTableView::GetUserDataPath() const {
 }
 
 void CDuoTableView::SetAutoRefill(int64_t threshold, bool on) {
-  m_nAutoRefillThreshold = threshold;
-  m_bAutoRefillOn = on;
+  if (activities_) activities_->SetAutoRefill(threshold, on);
 }
 
 bool CDuoTableView::IsGamePlaying() const { return GetGameData() != nullptr && GetGameData()->IsGamePlaying(); }
@@ -61,7 +59,17 @@ int64_t CDuoTableView::GetCarriedSilver() const {
   return app->Seat(chair).silver;
 }
 
-void CDuoTableView::AutoRefillFromSafeBox(int64_t) { NotBuiltYet("CDuoTableView::AutoRefillFromSafeBox"); }
+void CDuoTableView::AutoRefillFromSafeBox(int64_t threshold) {
+  if (activities_) activities_->AutoRefillFromSafeBox(threshold);
+}
+
+void CDuoTableView::ScheduleAutoRefillCheck() {
+  if (IsLookerOn()) return;
+  const EngineEvent check{GetId(), CMD_CHECK_AUTO_REFILL, 0, 0};
+  StartTimer(AUTO_REFILL_CHECK_DELAY_MS, &check);
+}
+
+AutoRefillLinks CDuoTableView::GetAutoRefillLinks() { return {this, this, duoLinks_.app, duoLinks_.services}; }
 
 void CDuoTableView::ToggleSettingsBoard() {
   if (m_pSettingsBoard == nullptr) return;

@@ -37,9 +37,6 @@ constexpr size_t RECORD_RANKING_SWITCH = 0x1898;
 // the start button itself afterwards.
 constexpr int32_t SEAT_STATUS_LEVEL_UP = 4;
 constexpr int32_t VOICE_WIN_ON_DISCARD = 11;
-// The refill check after a hand (the automatic refill's event).
-constexpr uint32_t EVENT_CHECK_AUTO_REFILL = 80001217;
-constexpr uint32_t AUTO_REFILL_CHECK_MS = 2000;
 
 int32_t WordAt(std::span<const uint8_t> record, size_t offset) {
   return offset + 4 <= record.size() ? int32_t(platform::ReadLe32(record.data() + offset)) : 0;
@@ -131,10 +128,7 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   MarkHandEnded();
   RestartLotteryTimer();
   ShowRoundEndWidgets(store->GetTableInfo());
-  if (IsPlayer()) {
-    const EngineEvent check{GetId(), EVENT_CHECK_AUTO_REFILL, 0, 0};
-    StartTimer(AUTO_REFILL_CHECK_MS, &check);
-  }
+  ScheduleAutoRefillCheck();
 }
 
 void CDuoTableView::LayOpenHands(std::span<const uint8_t> result) {

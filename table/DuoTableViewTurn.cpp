@@ -302,6 +302,10 @@ void CMahjongTableView::PlayHandTile(CMahjongTileSprite* sprite) {
 // --- between rounds
 
 void CDuoTableView::ResetForNewRound() {
+  // No claim of the last hand waits for its tiles, and a sort effect still running ends.
+  m_nPendingClaim = CLAIM_NONE;
+  StopSortParticles();
+  m_bSortingHand = 0;
   // The next hand builds its own wall.
   FreeAllTileSprites();
   DropPendingDrawResults();

@@ -37,6 +37,13 @@ class IDuoActivities {
   // The view's events that belong to an activity (the lottery button, the
   // exchange's time-out); false for any other.
   virtual bool OnActivityEvent(uint32_t /*eventId*/, uintptr_t /*param*/) { return false; }
+  // The automatic refill from the safe box: the refill box's settings, the
+  // check after a hand, a refill up to `target`, and the refill keypad's
+  // answer with the amount it was shown for. Nothing without a refill.
+  virtual void SetAutoRefill(int64_t /*threshold*/, bool /*on*/) {}
+  virtual void CheckAutoRefill() {}
+  virtual void AutoRefillFromSafeBox(int64_t /*target*/) {}
+  virtual void TakeSilverForAutoRefill(int64_t /*amount*/, int32_t /*answer*/) {}
 };
 
 // The two-player view's share of the game-level requests and notifications.

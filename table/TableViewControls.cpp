@@ -393,16 +393,8 @@ void CMahjongTableView::SendSeeCardsAnswer(uint32_t askerUserId, int allow) {
   OnSeeCardsAnswered(net::Bytes(record, sizeof record));
 }
 
-// --- bodies that come with later pieces of the table, or that the game replaces
+// --- the clock tick comes with a later piece of the table
 
 void CMahjongTableView::OnClockTick() { NotBuiltYet("CMahjongTableView::OnClockTick"); }
-void CMahjongTableView::AnimateSortHand() { NotBuiltYet("CMahjongTableView::AnimateSortHand"); }
-void CMahjongTableView::StartSortParticles() { NotBuiltYet("CMahjongTableView::StartSortParticles"); }
-void CMahjongTableView::StepSortParticles() { NotBuiltYet("CMahjongTableView::StepSortParticles"); }
-void CMahjongTableView::SlideToolbar(int) { NotBuiltYet("CMahjongTableView::SlideToolbar"); }
-void CMahjongTableView::ToggleVolumePanel() { NotBuiltYet("CMahjongTableView::ToggleVolumePanel"); }
-void CMahjongTableView::OnMusicSliderChanged() { NotBuiltYet("CMahjongTableView::OnMusicSliderChanged"); }
-void CMahjongTableView::OnSoundSliderChanged() { NotBuiltYet("CMahjongTableView::OnSoundSliderChanged"); }
-void CMahjongTableView::PlayBackgroundMusic() { NotBuiltYet("CMahjongTableView::PlayBackgroundMusic"); }
 
 }  // namespace table

@@ -12,7 +12,6 @@
 #include "table/CMahjongTableView.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/IGameData.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -256,11 +255,6 @@ int32_t CMahjongTableView::OnTableTaskEvent(EngineEvent* ev) {
       break;
   }
   return 1;
-}
-
-int32_t CMahjongTableView::OnViewTaskEvent(EngineEvent*) {
-  NotBuiltYet("CMahjongTableView::OnViewTaskEvent");
-  return 0;
 }
 
 }  // namespace table

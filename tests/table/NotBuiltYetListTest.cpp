@@ -33,14 +33,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
   EngineEvent event{};
   const std::pair<const char*, std::function<void()>> operations[] = {
       {"CMahjongTableView::OnClockTick", [&] { view.CMahjongTableView::OnClockTick(); }},
-      {"CMahjongTableView::AnimateSortHand", [&] { view.CMahjongTableView::AnimateSortHand(); }},
-      {"CMahjongTableView::StartSortParticles", [&] { view.CMahjongTableView::StartSortParticles(); }},
-      {"CMahjongTableView::StepSortParticles", [&] { view.CMahjongTableView::StepSortParticles(); }},
-      {"CMahjongTableView::SlideToolbar", [&] { view.CMahjongTableView::SlideToolbar(0); }},
-      {"CMahjongTableView::ToggleVolumePanel", [&] { view.CMahjongTableView::ToggleVolumePanel(); }},
-      {"CMahjongTableView::OnMusicSliderChanged", [&] { view.CMahjongTableView::OnMusicSliderChanged(); }},
-      {"CMahjongTableView::OnSoundSliderChanged", [&] { view.CMahjongTableView::OnSoundSliderChanged(); }},
-      {"CMahjongTableView::PlayBackgroundMusic", [&] { view.CMahjongTableView::PlayBackgroundMusic(); }},
       {"CMahjongTableView::PlayVoice", [&] { view.CMahjongTableView::PlayVoice(0, ""); }},
       {"CMahjongTableView::OnHandTileEvent", [&] { view.CMahjongTableView::OnHandTileEvent(&event); }},
       {"CMahjongTableView::DoAutoAction", [&] { view.CMahjongTableView::DoAutoAction(); }},
@@ -49,7 +41,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CMahjongTableView::DrawTile", [&] { view.CMahjongTableView::DrawTile(); }},
       {"CMahjongTableView::ReplaceFlower", [&] { view.CMahjongTableView::ReplaceFlower(0); }},
       {"CMahjongTableView::FindConcealedKongTiles", [&] { view.CMahjongTableView::FindConcealedKongTiles(); }},
-      {"CMahjongTableView::OnViewTaskEvent", [&] { view.CMahjongTableView::OnViewTaskEvent(&event); }},
       {"CMahjongTableView::PlaceWaitSolo", [&] { view.CMahjongTableView::PlaceWaitSolo(); }},
       {"CMahjongTableView::SetTileLayoutMode", [&] { view.CMahjongTableView::SetTileLayoutMode(0); }},
       {"CMahjongTableView::ApplyTileLayoutMode", [&] { view.CMahjongTableView::ApplyTileLayoutMode(); }},

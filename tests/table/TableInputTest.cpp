@@ -112,6 +112,14 @@ struct RoutingView : table::CDuoTableView {
   int DoChow(int first, int32_t a, int32_t b) override { return Log(Call("DoChow", first, a) + ":" + std::to_string(b)); }
   int DeclareConcealedKong(int32_t tile) override { return Log(Call("DeclareConcealedKong", tile)); }
   int DeclareAddedKong(int32_t tile) override { return Log(Call("DeclareAddedKong", tile)); }
+  void CloseTingHints() override { Log("CloseTingHints"); }
+  void FoldWinningTilePanel() override { Log("FoldWinningTilePanel"); }
+  void OnExchangeTileMoved(uintptr_t sprite) override { Log(Call("OnExchangeTileMoved", int64_t(sprite))); }
+  void OnExchangeAnimationDone() override { Log("OnExchangeAnimationDone"); }
+  void ShowLotteryPrize(int32_t prize) override { Log(Call("ShowLotteryPrize", prize)); }
+  void OnIdleMinuteOver() override { Log("OnIdleMinuteOver"); }
+  void OnSubsidyButton() override { Log("OnSubsidyButton"); }
+  void ShowSubsidyGranted(int32_t silver) override { Log(Call("ShowSubsidyGranted", silver)); }
 
   int Log(const std::string& line) {
     log_.Add(line);
@@ -223,6 +231,14 @@ TEST_F(TableRouting, EveryIdReachesItsOperationAndIsTaken) {
       {80001211, 0, 0, {"HideRankingBoard"}},
       {80001212, 0, 0, {"ToggleSignInPanel"}},
       {80001213, 0, 0, {"HideSignInPanel"}},
+      {80001176, 0, 0, {"CloseTingHints"}},
+      {80001180, 0, 0, {"FoldWinningTilePanel"}},
+      {80001181, 77, 0, {"OnExchangeTileMoved:77"}},
+      {80001182, 0, 0, {"OnExchangeAnimationDone"}},
+      {80001199, 500, 0, {"ShowLotteryPrize:500"}},
+      {80001200, 0, 0, {"OnIdleMinuteOver"}},
+      {80001206, 0, 0, {"OnSubsidyButton"}},
+      {80001207, 2000, 0, {"ShowSubsidyGranted:2000"}},
       // Left to the family, which takes them and does nothing.
       {80001208, 0, 0, {}},
       {80001209, 0, 0, {}},

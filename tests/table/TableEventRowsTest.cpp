@@ -1,0 +1,115 @@
+// What the two-player view's own events do to the table: the ready-hint
+// board's close button, the winning-tile panel folding in place, the tiles of
+// the exchange landing on the wall, the lottery prize and the idle minute; on
+// a registered view in a headless engine.
+#include <gtest/gtest.h>
+
+#include "engine/controls/CImageButton.h"
+#include "engine/controls/CImageFontText.h"
+#include "engine/scene/CEngineImage.h"
+#include "engine/scene/CEngineSprite.h"
+#include "table/CDuoTileSprite.h"
+#include "tests/table/SkinnedTable.h"
+
+namespace tabletest {
+namespace {
+
+using table::CMahjongTileSprite;
+
+constexpr int OWN = 3;
+
+class EventRows : public testing::Test {
+ protected:
+  int32_t Send(uint32_t id, uintptr_t param1 = 0, uintptr_t param2 = 0) {
+    EngineEvent ev{v_.GetId(), id, param1, param2};
+    return v_.HandleEvent(&ev);
+  }
+  SkinnedTable t_{1024, 768, {}};
+  table::CDuoTableView& v_ = *t_.view;
+};
+
+TEST_F(EventRows, ClosingTheHintBoardGivesBackTheOfferedClaimsAndLowersTheHand) {
+  ASSERT_NE(v_.m_pBtnPung, nullptr);
+  ASSERT_NE(v_.m_pTingButton, nullptr);
+  // Offered: pung and pass; the ready hand, kong, chow and win not.
+  v_.m_PungOption.bEnabled = 1;
+  v_.m_PassOption.bEnabled = 1;
+  for (CImageButton* button : {v_.m_pBtnPung, v_.m_pBtnPass, v_.m_pBtnKong, v_.m_pBtnWin, v_.m_pTingButton}) {
+    button->Enable(button == v_.m_pBtnKong || button == v_.m_pTingButton);
+  }
+  CMahjongTileSprite* raised = v_.FindFreeTileSprite();
+  ASSERT_NE(raised, nullptr);
+  raised->m_nRowKind = table::ROW_HAND;
+  raised->m_nSeat = OWN;
+  raised->m_bPlaced = raised->m_bMovable = 1;
+  raised->m_nTileId = 8;
+  raised->m_bSelected = raised->m_bDisabled = 1;
+  v_.m_apHandTiles[OWN][1] = raised;
+  v_.SetPendingClaim(3);
+
+  EXPECT_EQ(Send(80001176), 1);
+  EXPECT_TRUE(v_.m_pBtnPung->IsInputEnabled());
+  EXPECT_TRUE(v_.m_pBtnPass->IsInputEnabled());
+  EXPECT_FALSE(v_.m_pBtnKong->IsInputEnabled());
+  EXPECT_FALSE(v_.m_pBtnWin->IsInputEnabled());
+  EXPECT_FALSE(v_.m_pTingButton->IsInputEnabled());
+  EXPECT_EQ(raised->m_bSelected, 0);
+  EXPECT_EQ(raised->m_bDisabled, 0);
+  EXPECT_EQ(v_.GetPendingClaim(), 0);
+}
+
+TEST_F(EventRows, TheWinningTilePanelFoldsWhereItStands) {
+  // The panel as it stands open.
+  v_.m_pBtnWinTilesHide = v_.CreateViewButton("btn_胡牌番数1", 80001178, false, 0);
+  v_.m_pBtnWinTilesShow = v_.CreateViewButton("btn_胡牌番数2", 80001177, false, 0);
+  ImagePlacement none;
+  v_.m_pWinTilesTop = v_.CreateImage(&none);
+  v_.m_pWinTilesBottom = v_.CreateImage(&none);
+  for (CEngineSprite*& cell : v_.m_apWinTileCells) cell = v_.CreateSprite(20, 30, 0);
+  for (CEngineObject* shown : {static_cast<CEngineObject*>(v_.m_pBtnWinTilesHide),
+                               static_cast<CEngineObject*>(v_.m_pWinTilesTop),
+                               static_cast<CEngineObject*>(v_.m_pWinTilesBottom)}) {
+    shown->Show();
+  }
+  for (CEngineSprite* cell : v_.m_apWinTileCells) cell->Show();
+  EXPECT_EQ(Send(80001180), 1);
+  EXPECT_FALSE(Shown(v_.m_pBtnWinTilesHide));
+  EXPECT_TRUE(Shown(v_.m_pBtnWinTilesShow));
+  for (CEngineSprite* cell : v_.m_apWinTileCells) EXPECT_FALSE(Shown(cell));
+  EXPECT_FALSE(Shown(v_.m_pWinTilesTop));
+  EXPECT_FALSE(Shown(v_.m_pWinTilesBottom));
+}
+
+TEST_F(EventRows, AnExchangedTileLandsOnTheWallAndAForeignPointerIsIgnored) {
+  CMahjongTileSprite* sprite = v_.FindFreeTileSprite();
+  ASSERT_NE(sprite, nullptr);
+  sprite->m_nRowKind = table::ROW_HAND;
+  EXPECT_EQ(Send(80001181, reinterpret_cast<uintptr_t>(sprite)), 1);
+  EXPECT_EQ(sprite->m_nRowKind, table::ROW_WALL);
+  // A sprite that is not one of the view's own is never written to.
+  table::CDuoTileSprite stranger;
+  stranger.m_nRowKind = table::ROW_HAND;
+  EXPECT_EQ(Send(80001181, reinterpret_cast<uintptr_t>(&stranger)), 1);
+  EXPECT_EQ(stranger.m_nRowKind, table::ROW_HAND);
+  EXPECT_EQ(Send(80001181, 0), 1);
+}
+
+TEST_F(EventRows, TheLotteryPrizeShowsItsAmount) {
+  if (v_.m_pPrizeDigits == nullptr || v_.m_pPrizeBar == nullptr) GTEST_SKIP() << "no lottery board in this build";
+  v_.m_pPrizeBar->Hide();
+  EXPECT_EQ(Send(80001199, 1500), 1);
+  EXPECT_EQ(v_.m_pPrizeDigits->GetValue(), 1500);
+  EXPECT_TRUE(Shown(v_.m_pPrizeBar));
+}
+
+TEST_F(EventRows, TheIdleMinuteCancelsItsTimer) {
+  const EngineEvent minute{v_.GetId(), 80001200, 0, 0};
+  v_.m_hLotteryTimer = v_.StartTimer(60000, &minute);
+  ASSERT_NE(v_.m_hLotteryTimer, 0u);
+  t_.store.SetGameFlags(1);  // a hand is played: the client stays
+  EXPECT_EQ(Send(80001200), 1);
+  EXPECT_EQ(v_.m_hLotteryTimer, 0u);
+}
+
+}  // namespace
+}  // namespace tabletest
