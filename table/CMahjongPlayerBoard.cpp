@@ -3,7 +3,6 @@
 #include "engine/core/ImagePlacement.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -89,18 +88,5 @@ std::string CMahjongPlayerBoard::ShortenName(const std::string& name) const {
   return name.substr(0, kept) + "..";
 }
 
-// The family's own bodies of the operations every board of this program
-// replaces.
-void CMahjongPlayerBoard::Build(int) { NotBuiltYet("CMahjongPlayerBoard::Build"); }
-void CMahjongPlayerBoard::ShowDetailTip() { NotBuiltYet("CMahjongPlayerBoard::ShowDetailTip"); }
-void CMahjongPlayerBoard::ShowRankMark(int) { NotBuiltYet("CMahjongPlayerBoard::ShowRankMark"); }
-void CMahjongPlayerBoard::Clear() { NotBuiltYet("CMahjongPlayerBoard::Clear"); }
-void CMahjongPlayerBoard::ShowOffline(int) { NotBuiltYet("CMahjongPlayerBoard::ShowOffline"); }
-void CMahjongPlayerBoard::PlaceBoard() { NotBuiltYet("CMahjongPlayerBoard::PlaceBoard"); }
-void CMahjongPlayerBoard::Layout() { NotBuiltYet("CMahjongPlayerBoard::Layout"); }
-void CMahjongPlayerBoard::AddFlower() { NotBuiltYet("CMahjongPlayerBoard::AddFlower"); }
-void CMahjongPlayerBoard::ResetRound() { NotBuiltYet("CMahjongPlayerBoard::ResetRound"); }
-void CMahjongPlayerBoard::ShowAutoPlay(int) { NotBuiltYet("CMahjongPlayerBoard::ShowAutoPlay"); }
-void CMahjongPlayerBoard::ShowFlowerCount() { NotBuiltYet("CMahjongPlayerBoard::ShowFlowerCount"); }
 
 }  // namespace table

@@ -26,10 +26,11 @@ class CMahjongPlayerBoard : public CEngineBlock {
 
   int32_t HandleEvent(EngineEvent* ev) override;
 
-  virtual void Build(int seat);
-  virtual void ShowDetailTip();
-  virtual void ShowRankMark(int chair);
-  virtual void Clear();
+  // The board's build, faces, marks and placement belong to the game's board.
+  virtual void Build(int seat) = 0;
+  virtual void ShowDetailTip() = 0;
+  virtual void ShowRankMark(int chair) = 0;
+  virtual void Clear() = 0;
   virtual void ShowReady();
   virtual void ShowStateImage(const char* element);
   // The banker's two dice values.
@@ -37,19 +38,19 @@ class CMahjongPlayerBoard : public CEngineBlock {
   virtual void HideBankerDice();
   virtual void HideReady();
   virtual void HideStateImage();
-  virtual void ShowOffline(int on);
+  virtual void ShowOffline(int on) = 0;
   virtual int IsOffline() const { return m_bOffline; }
-  virtual void PlaceBoard();
-  virtual void Layout();
-  virtual void AddFlower();
+  virtual void PlaceBoard() = 0;
+  virtual void Layout() = 0;
+  virtual void AddFlower() = 0;
   virtual void SetSeat(int seat) { m_nSeat = seat; }
   virtual void SetHighlight(int on);
   virtual void SetMatchInfo(int32_t first, int32_t second);
   virtual void RefreshLayout();
-  virtual void ResetRound();
+  virtual void ResetRound() = 0;
   virtual void HideAutoPlay();
-  virtual void ShowAutoPlay(int on);
-  virtual void ShowFlowerCount();
+  virtual void ShowAutoPlay(int on) = 0;
+  virtual void ShowFlowerCount() = 0;
   // A name cut to fit the face: one of 10 bytes or more keeps its first 8
   // bytes (7 when a two-byte character would be split) and ends with "..".
   virtual std::string ShortenName(const std::string& name) const;

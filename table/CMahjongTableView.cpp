@@ -15,7 +15,6 @@
 #include "table/CMahjongPlayerBoard.h"
 #include "table/IGameData.h"
 #include "table/CMahjongTileSprite.h"
-#include "table/NotBuiltYet.h"
 #include "table/SortParticleEmitter.h"
 
 namespace table {
@@ -52,8 +51,6 @@ CMahjongTableView::~CMahjongTableView() = default;
 int CMahjongTableView::OwnChair() const { return links_.services ? links_.services->GetMyChair() : 0; }
 
 // --- engine object
-
-void CMahjongTableView::OnCreate() { NotBuiltYet("CMahjongTableView::OnCreate"); }
 
 void CMahjongTableView::HandleEvent(uint32_t eventId, uintptr_t param1, uintptr_t param2) {
   EngineEvent ev{GetId(), eventId, param1, param2};
@@ -134,11 +131,6 @@ void CMahjongTableView::CreatePanels() {
   m_pSortHandImage->SetZ(m_pSortHandImage->GetZ() + SORT_EFFECT_RAISE);
   m_pSortHandImage->Invalidate();
 }
-
-void CMahjongTableView::CreateTileSprites() { NotBuiltYet("CMahjongTableView::CreateTileSprites"); }
-void CMahjongTableView::CreatePlayerBoards(int) { NotBuiltYet("CMahjongTableView::CreatePlayerBoards"); }
-void CMahjongTableView::CreateToolbar() { NotBuiltYet("CMahjongTableView::CreateToolbar"); }
-void CMahjongTableView::CreateInputCatcher() { NotBuiltYet("CMahjongTableView::CreateInputCatcher"); }
 
 CMahjongTileSprite* CMahjongTableView::FindFreeTileSprite() const {
   for (CMahjongTileSprite* sprite : m_apTileSprites) {
@@ -432,7 +424,8 @@ uint32_t CMahjongTableView::SendTableMessage(uint32_t innerId, int32_t length, c
 
 // --- notifications
 
-void CMahjongTableView::OnTileDiscarded(net::Bytes) { NotBuiltYet("CMahjongTableView::OnTileDiscarded"); }
-void CMahjongTableView::RunPendingAction() { NotBuiltYet("CMahjongTableView::RunPendingAction"); }
+// The start checks run a start action the view holds back; this client never holds one back, so
+// there is nothing to run.
+void CMahjongTableView::RunPendingAction() {}
 
 }  // namespace table

@@ -86,6 +86,17 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // The channel attribute of a sound's volume.
   static constexpr uint32_t CHANNEL_VOLUME = 2;
 
+  // The pointer entering and leaving an own hand tile, for a looker-on and for a player; the right
+  // button pressed, dragged and released on one.
+  static constexpr uint32_t EVENT_HAND_ENTER_LOOKER = 80001117;
+  static constexpr uint32_t EVENT_HAND_LEAVE_LOOKER = 80001118;
+  static constexpr uint32_t EVENT_HAND_ENTER = 80001119;
+  static constexpr uint32_t EVENT_HAND_LEAVE = 80001120;
+  static constexpr uint32_t EVENT_HAND_RBUTTON_DOWN = 80001125;
+  static constexpr uint32_t EVENT_HAND_RBUTTON_DRAG = 80001126;
+  static constexpr uint32_t EVENT_HAND_RBUTTON_UP = 80001127;
+  // A tile a looker-on points at shows a little faded.
+  static constexpr double LOOKED_AT_ALPHA = 0.8;
   // Click events of the own hand tiles, by what a click means (the click mode).
   static constexpr uint32_t EVENT_HAND_PUNG_CHOICE = 80001121;
   static constexpr uint32_t EVENT_HAND_KONG_CHOICE = 80001122;
@@ -172,7 +183,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   ~CMahjongTableView() override;
 
   // --- engine object
-  void OnCreate() override;
+  // The game's view builds its own table.
+  void OnCreate() override = 0;
   int32_t HandleEvent(EngineEvent* ev) override;
   void Layout() override;
   void OnInitDone() override;
@@ -181,13 +193,14 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
 
   // --- creation, once, by OnCreate
   virtual void CreateDice();
-  virtual void CreateTileSprites();
-  virtual void CreatePlayerBoards(int chairs);
+  // The game makes its own sprites, boards, toolbar and input catcher.
+  virtual void CreateTileSprites() = 0;
+  virtual void CreatePlayerBoards(int chairs) = 0;
   virtual void CreateActionButtons();
-  virtual void CreateToolbar();
+  virtual void CreateToolbar() = 0;
   virtual void CreateClock();
   virtual void CreatePanels();
-  virtual void CreateInputCatcher();
+  virtual void CreateInputCatcher() = 0;
   virtual void LoadAiWeights() {}
   shell::CGameApp* GetApplication() const { return links_.app; }
   IGameData* GetGameDataStore() const { return links_.store; }
@@ -365,7 +378,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void RebindHandClicks();
   virtual void EnableChowChoice();
   virtual const char* GetActionVoiceName(int index) const;
-  virtual void PlayVoice(int seat, const char* name);
+  // The game's voices by the seat's sex.
+  virtual void PlayVoice(int seat, const char* name) = 0;
   // --- rows, rivers, clock and turn state
   // The clock hand's direction is seat x 2 (6 = the own seat); frames 0-7.
   virtual int GetClockDirection() const;
@@ -403,10 +417,11 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void StartReplacementDraw(const uint32_t result[RESULT_WORDS]) = 0;
   virtual void DoAutoAction();
   virtual void DoAutoPlayStep();
-  virtual int DiscardTile(int place);
-  virtual void DrawTile();
-  virtual void ReplaceFlower(int place);
-  virtual int FindConcealedKongTiles();
+  // The turn's own steps belong to the game.
+  virtual int DiscardTile(int place) = 0;
+  virtual void DrawTile() = 0;
+  virtual void ReplaceFlower(int place) = 0;
+  virtual int FindConcealedKongTiles() = 0;
   // --- action and claim buttons
   virtual void PlaceClaimButtons();
   virtual void ShowClaimButtonSet(int show);
@@ -459,22 +474,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void EndHandTileDrag(CMahjongTileSprite* sprite);
   virtual void ShowWaitSolo();
   virtual void HideWaitSolo();
-  virtual void PlaceWaitSolo();
   virtual void ShowAutoPlayOn(int chair);
   virtual void ShowAutoPlayOff(int chair);
   virtual void SetAutoPlayState(int on);
-  virtual void SetTileLayoutMode(int mode);
-  virtual void ApplyTileLayoutMode();
-  virtual void RefreshBoardLayouts();
-  virtual void ScaleTileMetrics(double scale);
-  virtual void GetWallRect(int seat, EngineRect& out);
-  virtual void GetRiverRect(int seat, EngineRect& out);
-  virtual void GetWallAreaRect(EngineRect& out);
-  virtual int32_t GetWallAreaOffsetX() const;
-  virtual int32_t GetWallAreaOffsetY() const;
-  virtual int32_t GetWallAreaWidth() const;
-  virtual int32_t GetWallAreaHeight(double scale) const;
-  virtual int FindWallTileOfSeat(int seat) const;
   virtual void GetSeatCentre(int seat, EnginePoint& out);
   virtual void ShowTurnArrow(int seat, int32_t tile);
   virtual void HideTurnArrow();
@@ -485,7 +487,6 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   void RefreshPlayerBoards() override;
   void OnSeeCardsAsked(net::Bytes data) override;
   void OnSeeCardsAnswered(net::Bytes data) override;
-  void OnTileDiscarded(net::Bytes data) override;
   void OnTileDrawn(net::Bytes data) override;
   void OnPung(net::Bytes data) override;
   void OnChow(net::Bytes data) override;

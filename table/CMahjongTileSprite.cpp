@@ -11,7 +11,6 @@
 #include "shell/GameFrame.h"
 #include "shell/GameFrameSkinNames.h"
 #include "table/CMahjongTableView.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -184,23 +183,6 @@ void CMahjongTileSprite::BindEvents(uint32_t eventId) {
   m_pTileImage->UnbindEvent(EVENT_CLICK);
   if (view == nullptr) return;
   m_pTileImage->BindEventTo(EVENT_CLICK, view->GetId(), eventId, reinterpret_cast<uintptr_t>(this), 0);
-}
-
-// The two-player game replaces these with its own rows; the family's own
-// rules for them come with a game that uses them.
-void CMahjongTileSprite::Relayout() { NotBuiltYet("CMahjongTileSprite::Relayout"); }
-void CMahjongTileSprite::UpdateImage() { NotBuiltYet("CMahjongTileSprite::UpdateImage"); }
-TilePoint CMahjongTileSprite::GetWallPosition() {
-  NotBuiltYet("CMahjongTileSprite::GetWallPosition");
-  return {};
-}
-TilePoint CMahjongTileSprite::GetHandPosition() {
-  NotBuiltYet("CMahjongTileSprite::GetHandPosition");
-  return {};
-}
-TilePoint CMahjongTileSprite::GetRiverPosition() {
-  NotBuiltYet("CMahjongTileSprite::GetRiverPosition");
-  return {};
 }
 
 CMahjongTableView* CMahjongTileSprite::GetView() const {

@@ -76,17 +76,18 @@ class CMahjongTileSprite : public CEngineBlock {
   // EVENT_TILE_RELAYOUT lays the sprite out again; others go to the engine.
   int32_t HandleEvent(EngineEvent* ev) override;
 
-  virtual void Relayout();
+  // The placement and the picture in the wall, the hand and the river belong to the game's sprite.
+  virtual void Relayout() = 0;
   // Back to the free state; margins, scale and children keep their values.
   virtual void Reset();
   // The joker picture of the screen's upright-tile strip.
   virtual void ShowJokerImage();
-  virtual void UpdateImage();
-  virtual TilePoint GetWallPosition();
-  virtual TilePoint GetHandPosition();
+  virtual void UpdateImage() = 0;
+  virtual TilePoint GetWallPosition() = 0;
+  virtual TilePoint GetHandPosition() = 0;
   // 35 pixels in front of the seat's upright hand, on the table's centre line.
   virtual TilePoint GetThrownPosition();
-  virtual TilePoint GetRiverPosition();
+  virtual TilePoint GetRiverPosition() = 0;
   // A face-up row centred along the seat's edge; sets m_nDepth.
   virtual TilePoint GetShownPosition();
   // x of the meld row for the top and bottom seats, y for the side seats.

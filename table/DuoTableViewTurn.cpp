@@ -50,7 +50,6 @@ constexpr uint32_t FLOWER_DRAW_DELAY_MS = 200;
 constexpr int32_t DRAWN_TILE_OFFSET = 10;
 constexpr double DRAWN_TILE_SPEED = 4.0;
 constexpr double DRAWN_TILE_ACCELERATION = 1.0;
-constexpr double LOOKED_AT_ALPHA = 0.8;
 
 // The declared ready-hand record: count, the winning shapes, their fan totals and the room's minimum.
 constexpr size_t DECLARED_COUNT = 4;
@@ -58,15 +57,6 @@ constexpr size_t DECLARED_SHAPES = 8;
 constexpr size_t DECLARED_FANS = 88;
 constexpr size_t DECLARED_MIN_FANS = 128;
 constexpr int32_t DECLARED_MAX_TILES = 10;
-
-// The own-hand tile events.
-constexpr uint32_t EVENT_HAND_ENTER_LOOKER = 80001117;
-constexpr uint32_t EVENT_HAND_LEAVE_LOOKER = 80001118;
-constexpr uint32_t EVENT_HAND_ENTER = 80001119;
-constexpr uint32_t EVENT_HAND_LEAVE = 80001120;
-constexpr uint32_t EVENT_HAND_RBUTTON_DOWN = 80001125;
-constexpr uint32_t EVENT_HAND_RBUTTON_DRAG = 80001126;
-constexpr uint32_t EVENT_HAND_RBUTTON_UP = 80001127;
 
 int32_t Word(net::Bytes data, size_t word) { return int32_t(platform::ReadLe32(data.data() + 4 * word)); }
 

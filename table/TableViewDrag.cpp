@@ -7,7 +7,6 @@
 #include "table/CMahjongPlayerBoard.h"
 #include "table/CMahjongTableView.h"
 #include "table/CMahjongTileSprite.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -158,37 +157,7 @@ void CMahjongTableView::HideWaitSolo() {
   m_pWaitSoloImage->Invalidate();
 }
 
-// --- the family's wall geometry, layout modes and waiting image placement, which the two-player game
-// never reaches
-
-void CMahjongTableView::PlaceWaitSolo() { NotBuiltYet("CMahjongTableView::PlaceWaitSolo"); }
-void CMahjongTableView::SetTileLayoutMode(int) { NotBuiltYet("CMahjongTableView::SetTileLayoutMode"); }
-void CMahjongTableView::ApplyTileLayoutMode() { NotBuiltYet("CMahjongTableView::ApplyTileLayoutMode"); }
-void CMahjongTableView::RefreshBoardLayouts() { NotBuiltYet("CMahjongTableView::RefreshBoardLayouts"); }
-void CMahjongTableView::ScaleTileMetrics(double) { NotBuiltYet("CMahjongTableView::ScaleTileMetrics"); }
-void CMahjongTableView::GetWallRect(int, EngineRect&) { NotBuiltYet("CMahjongTableView::GetWallRect"); }
-void CMahjongTableView::GetRiverRect(int, EngineRect&) { NotBuiltYet("CMahjongTableView::GetRiverRect"); }
-void CMahjongTableView::GetWallAreaRect(EngineRect&) { NotBuiltYet("CMahjongTableView::GetWallAreaRect"); }
-int32_t CMahjongTableView::GetWallAreaOffsetX() const {
-  NotBuiltYet("CMahjongTableView::GetWallAreaOffsetX");
-  return 0;
-}
-int32_t CMahjongTableView::GetWallAreaOffsetY() const {
-  NotBuiltYet("CMahjongTableView::GetWallAreaOffsetY");
-  return 0;
-}
-int32_t CMahjongTableView::GetWallAreaWidth() const {
-  NotBuiltYet("CMahjongTableView::GetWallAreaWidth");
-  return 0;
-}
-int32_t CMahjongTableView::GetWallAreaHeight(double) const {
-  NotBuiltYet("CMahjongTableView::GetWallAreaHeight");
-  return 0;
-}
-int CMahjongTableView::FindWallTileOfSeat(int) const {
-  NotBuiltYet("CMahjongTableView::FindWallTileOfSeat");
-  return 0;
-}
+// --- the turn arrow
 
 void CMahjongTableView::ShowTurnArrow(int seat, int32_t tile) {
   if (m_pTurnArrow == nullptr) {

@@ -5,7 +5,6 @@
 #include "table/CMahjongTableView.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/IGameData.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -244,7 +243,5 @@ const char* CMahjongTableView::GetActionVoiceName(int index) const {
                                            "gang2", "chi0",  "chi1",  "hu0",   "hu1",   "hua0",  "hua1"};
   return index >= 0 && index < int(std::size(VOICES)) ? VOICES[index] : "";
 }
-
-void CMahjongTableView::PlayVoice(int, const char*) { NotBuiltYet("CMahjongTableView::PlayVoice"); }
 
 }  // namespace table

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/InputState.h"
 #include "net/GameRequestClient.h"
 #include "rules/TileModel.h"
 #include "shell/GameApp.h"
@@ -266,9 +267,57 @@ int CMahjongTableView::CountKongCandidates() {
   return quadruples;
 }
 
-int CMahjongTableView::OnHandTileEvent(EngineEvent*) {
-  NotBuiltYet("CMahjongTableView::OnHandTileEvent");
-  return 0;
+int CMahjongTableView::OnHandTileEvent(EngineEvent* ev) {
+  auto* sprite = reinterpret_cast<CMahjongTileSprite*>(ev->param1);
+  // Only a standing tile of the own hand answers the pointer.
+  if (sprite == nullptr || sprite->m_nSeat != OWN_SEAT || sprite->m_nRowKind != ROW_HAND || sprite->m_nMeldType != 0) {
+    return 0;
+  }
+  const auto* input = reinterpret_cast<const InputState*>(ev->param2);
+  switch (ev->eventId) {
+    case EVENT_HAND_ENTER_LOOKER:
+      sprite->SetAlpha(LOOKED_AT_ALPHA);
+      PlayTableSound("SndDe");
+      break;
+    case EVENT_HAND_LEAVE_LOOKER:
+      sprite->SetAlpha(1.0);
+      break;
+    case EVENT_HAND_ENTER:
+      for (CMahjongTileSprite* other : m_apHandTiles[OWN_SEAT]) {
+        if (other != nullptr && other->m_nRowKind == ROW_HAND && other->m_nMeldType == 0) other->m_bHovered = 0;
+      }
+      sprite->m_bHovered = 1;
+      PlayTableSound("SndDe");
+      break;
+    case EVENT_HAND_LEAVE:
+      // A leave without a move comes from a tile moving away under a still pointer.
+      if (input != nullptr && (input->dx != 0 || input->dy != 0)) {
+        sprite->m_bHovered = 0;
+        PlayTableSound("SndDe");
+      }
+      break;
+    case EVENT_HAND_KONG_CHOICE:
+      ToggleKongTile(sprite);
+      break;
+    case EVENT_HAND_CHOW_CHOICE:
+      ToggleChowTile(sprite);
+      break;
+    case EVENT_HAND_PLAY:
+      PlayHandTile(sprite);
+      break;
+    case EVENT_HAND_RBUTTON_DOWN:
+      BeginHandTileDrag(sprite);
+      break;
+    case EVENT_HAND_RBUTTON_DRAG:
+      if (input != nullptr) DragHandTile(sprite, input->x, input->y);
+      break;
+    case EVENT_HAND_RBUTTON_UP:
+      EndHandTileDrag(sprite);
+      break;
+    default:
+      break;
+  }
+  return 1;
 }
 
 // Whether a click may select the tile: an own concealed tile that is not locked.
@@ -313,15 +362,5 @@ void CMahjongTableView::DeclareOwnKong(int32_t tile) {
 
 void CMahjongTableView::DoAutoAction() { NotBuiltYet("CMahjongTableView::DoAutoAction"); }
 void CMahjongTableView::DoAutoPlayStep() { NotBuiltYet("CMahjongTableView::DoAutoPlayStep"); }
-int CMahjongTableView::DiscardTile(int) {
-  NotBuiltYet("CMahjongTableView::DiscardTile");
-  return 0;
-}
-void CMahjongTableView::DrawTile() { NotBuiltYet("CMahjongTableView::DrawTile"); }
-void CMahjongTableView::ReplaceFlower(int) { NotBuiltYet("CMahjongTableView::ReplaceFlower"); }
-int CMahjongTableView::FindConcealedKongTiles() {
-  NotBuiltYet("CMahjongTableView::FindConcealedKongTiles");
-  return 0;
-}
 
 }  // namespace table

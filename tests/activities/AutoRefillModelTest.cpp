@@ -16,8 +16,8 @@
 #include "platform/ProgramFolder.h"
 #include "table/TablePanels.h"
 #include "tests/activities/StandInActivityHost.h"
+#include "tests/activities/LoopbackSafeBox.h"
 #include "tests/panels/SafeBoxFixture.h"
-#include "tests/support/RequestClientFixture.h"
 #include "tests/support/SafeBoxModel.h"
 
 namespace activities {
@@ -29,29 +29,6 @@ using testsupport::SafeBoxModel;
 constexpr uint32_t kMe = 501;
 constexpr int32_t kFactor = 4321;
 const std::string kPassword = "12345678";
-
-// The loopback server and the request client, set up and ended by the test.
-struct LoopbackClient : testsupport::RequestClientFixture {
-  void TestBody() override {}
-  using RequestClientFixture::ConnectDirect;
-  using RequestClientFixture::SetUp;
-  using RequestClientFixture::TearDown;
-  using RequestClientFixture::app_;
-  using RequestClientFixture::client_;
-  using RequestClientFixture::server_;
-};
-
-// The safe box's requests go to the server; the rest is recorded.
-struct ServerSafeBoxApp : panels_test::RecordingSafeBoxApp {
-  explicit ServerSafeBoxApp(net::CGameRequestClient& client) : client_(client) {}
-  int RequestSafeBoxPasswordQuery(std::string& text, uint32_t record[6], uint32_t* code) override {
-    return client_.RequestSafeBoxPasswordQuery(text, record, code);
-  }
-  int RequestSafeBoxTake(std::string& text, int32_t amount, int32_t answer) override {
-    return client_.RequestSafeBoxTake(text, amount, answer);
-  }
-  net::CGameRequestClient& client_;
-};
 
 // The view: the player's file and the silver the server says is carried.
 struct ModelView : table::IAutoRefillHost {

@@ -14,6 +14,7 @@
 #include "table/CDuoGameData.h"
 #include "table/CDuoTableView.h"
 #include "table/CMahjongTileSprite.h"
+#include "tests/table/FamilyTileSprite.h"
 #include "tests/table/TableFixtures.h"
 
 namespace tabletest {
@@ -28,7 +29,7 @@ constexpr int32_t kNoSprite = -2;  // a row place without a sprite
 constexpr uint32_t kUnbound = 7;   // a binding the view did not give
 
 // A tile sprite that records the click event it is bound to, and in which order.
-struct RecordingSprite : table::CMahjongTileSprite {
+struct RecordingSprite : FamilyTileSprite {
   void BindEvents(uint32_t eventId) override {
     bound = eventId;
     if (order) order->push_back(this);

@@ -10,8 +10,6 @@
 #include <string>
 
 #include "engine/core/EngineEvent.h"
-#include "engine/core/EngineRect.h"
-#include "engine/core/RotatedGeometry.h"
 #include "platform/ProgramFolder.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoTableView.h"
@@ -29,31 +27,11 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
   TableApp app;
   table::CDuoGameData store(app);
   table::CDuoTableView view(table::DuoTableLinks{&app, nullptr, nullptr, &store});
-  EngineRect rect{};
   EngineEvent event{};
   const std::pair<const char*, std::function<void()>> operations[] = {
       {"CMahjongTableView::OnClockTick", [&] { view.CMahjongTableView::OnClockTick(); }},
-      {"CMahjongTableView::PlayVoice", [&] { view.CMahjongTableView::PlayVoice(0, ""); }},
-      {"CMahjongTableView::OnHandTileEvent", [&] { view.CMahjongTableView::OnHandTileEvent(&event); }},
       {"CMahjongTableView::DoAutoAction", [&] { view.CMahjongTableView::DoAutoAction(); }},
       {"CMahjongTableView::DoAutoPlayStep", [&] { view.CMahjongTableView::DoAutoPlayStep(); }},
-      {"CMahjongTableView::DiscardTile", [&] { view.CMahjongTableView::DiscardTile(0); }},
-      {"CMahjongTableView::DrawTile", [&] { view.CMahjongTableView::DrawTile(); }},
-      {"CMahjongTableView::ReplaceFlower", [&] { view.CMahjongTableView::ReplaceFlower(0); }},
-      {"CMahjongTableView::FindConcealedKongTiles", [&] { view.CMahjongTableView::FindConcealedKongTiles(); }},
-      {"CMahjongTableView::PlaceWaitSolo", [&] { view.CMahjongTableView::PlaceWaitSolo(); }},
-      {"CMahjongTableView::SetTileLayoutMode", [&] { view.CMahjongTableView::SetTileLayoutMode(0); }},
-      {"CMahjongTableView::ApplyTileLayoutMode", [&] { view.CMahjongTableView::ApplyTileLayoutMode(); }},
-      {"CMahjongTableView::RefreshBoardLayouts", [&] { view.CMahjongTableView::RefreshBoardLayouts(); }},
-      {"CMahjongTableView::ScaleTileMetrics", [&] { view.CMahjongTableView::ScaleTileMetrics(1.0); }},
-      {"CMahjongTableView::GetWallRect", [&] { view.CMahjongTableView::GetWallRect(0, rect); }},
-      {"CMahjongTableView::GetRiverRect", [&] { view.CMahjongTableView::GetRiverRect(0, rect); }},
-      {"CMahjongTableView::GetWallAreaRect", [&] { view.CMahjongTableView::GetWallAreaRect(rect); }},
-      {"CMahjongTableView::GetWallAreaOffsetX", [&] { view.CMahjongTableView::GetWallAreaOffsetX(); }},
-      {"CMahjongTableView::GetWallAreaOffsetY", [&] { view.CMahjongTableView::GetWallAreaOffsetY(); }},
-      {"CMahjongTableView::GetWallAreaWidth", [&] { view.CMahjongTableView::GetWallAreaWidth(); }},
-      {"CMahjongTableView::GetWallAreaHeight", [&] { view.CMahjongTableView::GetWallAreaHeight(1.0); }},
-      {"CMahjongTableView::FindWallTileOfSeat", [&] { view.CMahjongTableView::FindWallTileOfSeat(0); }},
       {"CDuoTableView::DoAutoAction", [&] { view.CDuoTableView::DoAutoAction(); }},
       {"CDuoTableView::ShowDoublingBanner", [&] { view.CDuoTableView::ShowDoublingBanner(0, 0); }},
       {"CDuoTableView::ShowExchangeBanner", [&] { view.CDuoTableView::ShowExchangeBanner(0, 0); }},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/controls/CImageButton.h"
+#include "engine/core/InputState.h"
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
@@ -109,6 +110,59 @@ TEST_F(EventRows, TheIdleMinuteCancelsItsTimer) {
   t_.store.SetGameFlags(1);  // a hand is played: the client stays
   EXPECT_EQ(Send(80001200), 1);
   EXPECT_EQ(v_.m_hLotteryTimer, 0u);
+}
+
+// The family's share of the own-hand tile events, which the game's view hands on for the choices
+// and the idle clicks.
+TEST_F(EventRows, TheFamilyHandTileEventsActOnlyOnStandingOwnTiles) {
+  const auto tile = [&](int seat, int meld, int place) {
+    CMahjongTileSprite* sprite = v_.FindFreeTileSprite();
+    sprite->m_nRowKind = table::ROW_HAND;
+    sprite->m_nSeat = seat;
+    sprite->m_nMeldType = meld;
+    sprite->m_bPlaced = sprite->m_bMovable = 1;
+    sprite->m_nTileId = 8 + place;
+    v_.m_apHandTiles[size_t(seat)][size_t(place)] = sprite;
+    return sprite;
+  };
+  CMahjongTileSprite* first = tile(OWN, 0, 1);
+  CMahjongTileSprite* second = tile(OWN, 0, 2);
+  CMahjongTileSprite* meld = tile(OWN, 1, 17);
+  CMahjongTileSprite* other = tile(1, 0, 1);
+  InputState still;
+  InputState moved;
+  moved.dx = 3;
+  const auto family = [&](uint32_t id, CMahjongTileSprite* sprite, const InputState* input = nullptr) {
+    EngineEvent ev{v_.GetId(), id, reinterpret_cast<uintptr_t>(sprite), reinterpret_cast<uintptr_t>(input)};
+    return v_.CMahjongTableView::OnHandTileEvent(&ev);
+  };
+  EXPECT_EQ(family(80001119, other), 0);
+  EXPECT_EQ(family(80001119, meld), 0);
+  EXPECT_EQ(family(80001119, nullptr), 0);
+  EXPECT_EQ(other->m_bHovered, 0);
+
+  EXPECT_EQ(family(80001117, first), 1);
+  EXPECT_DOUBLE_EQ(first->GetAlpha(), 0.8);
+  EXPECT_EQ(family(80001118, first), 1);
+  EXPECT_DOUBLE_EQ(first->GetAlpha(), 1.0);
+
+  // The pointer's tile is the one hovered tile; a leave without a move keeps it.
+  EXPECT_EQ(family(80001119, first), 1);
+  EXPECT_EQ(family(80001119, second), 1);
+  EXPECT_EQ(first->m_bHovered, 0);
+  EXPECT_EQ(second->m_bHovered, 1);
+  EXPECT_EQ(family(80001120, second, &still), 1);
+  EXPECT_EQ(second->m_bHovered, 1);
+  EXPECT_EQ(family(80001120, second, &moved), 1);
+  EXPECT_EQ(second->m_bHovered, 0);
+
+  // A kong choice click raises the tile; the pung choice and the idle click are taken and do nothing.
+  v_.SetPendingClaim(2);
+  EXPECT_EQ(family(80001122, first), 1);
+  EXPECT_EQ(first->m_bSelected, 1);
+  EXPECT_EQ(family(80001121, second), 1);
+  EXPECT_EQ(family(80001128, second), 1);
+  EXPECT_EQ(second->m_bSelected, 0);
 }
 
 }  // namespace

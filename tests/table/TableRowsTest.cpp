@@ -20,6 +20,7 @@
 #include "table/CDuoTableView.h"
 #include "table/CDuoTileSprite.h"
 #include "table/CMahjongDigits.h"
+#include "table/CDuoPlayerBoard.h"
 #include "table/CMahjongPlayerBoard.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/table/TableFixtures.h"
@@ -58,7 +59,7 @@ struct RowsView : table::CDuoTableView {
   int rebinds = 0;
 };
 
-struct CountingBoard : table::CMahjongPlayerBoard {
+struct CountingBoard : table::CDuoPlayerBoard {
   void AddFlower() override { ++flowers; }
   int flowers = 0;
 };

@@ -21,6 +21,7 @@
 #include "table/CDuoTileSprite.h"
 #include "table/NotBuiltYet.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/table/FamilyTileSprite.h"
 #include "tests/table/TableFixtures.h"
 
 namespace tabletest {
@@ -280,7 +281,7 @@ TEST(ReplayPanel, UploadServerComesFromTheProgramIni) {
 }
 
 TEST(TileSprite, StripIndexFollowsColourAndFace) {
-  table::CMahjongTileSprite sprite;
+  FamilyTileSprite sprite;
   // Tiles 0-107: colour tile / 36, face tile % 9 + 1; 108-135 honours; 136- flowers.
   const std::pair<int32_t, int32_t> cases[] = {{0, 0},    {8, 8},     {36, 9},   {80, 26},
                                                {108, 27}, {114, 33},  {136, 34}, {151, 49},
@@ -298,13 +299,12 @@ TEST(NotBuiltYet, EachOperationWritesOneLineTheFirstTimeItRuns) {
       std::filesystem::temp_directory_path() / ("notbuilt." + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   platform::SetProgramFolder(folder.string() + "/");
-  table::CDuoPlayerBoard board;
-  for (int i = 0; i < 3; ++i) board.CMahjongPlayerBoard::ShowFlowerCount();
+  for (int i = 0; i < 3; ++i) table::NotBuiltYet("Example::LaterOperation");
   platform::SetProgramFolder("");
   std::ifstream log(folder / "GameRun.log");
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   std::filesystem::remove_all(folder);
-  for (const char* name : {"CMahjongPlayerBoard::ShowFlowerCount"}) {
+  for (const char* name : {"Example::LaterOperation"}) {
     EXPECT_TRUE(table::NotBuiltYetNames().count(name)) << name;
     size_t lines = 0;
     for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++lines;

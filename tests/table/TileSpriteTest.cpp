@@ -11,6 +11,7 @@
 #include "engine/core/ObjectGeometry.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "tests/table/FamilyTileSprite.h"
 #include "tests/table/TileSpriteFixture.h"
 
 namespace tabletest {
@@ -700,7 +701,7 @@ TEST(DuoTileSprite, SlideFromTheCentreToTheWall) {
 }
 
 TEST(TileSprite, StripIndexOfTheSpecialTiles) {
-  table::CMahjongTileSprite sprite;
+  FamilyTileSprite sprite;
   const std::pair<int32_t, int32_t> cases[] = {{35, 8},   {107, 26}, {135, 33},
                                                {143, 41}, {-5, 0},   {1000, 0}};
   for (auto [tile, frame] : cases) EXPECT_EQ(sprite.GetStripIndex(tile), frame) << tile;

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "tests/support/ProgramUnderHallFixture.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/XvfbSession.h"
@@ -234,6 +235,9 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     const int place0X = left + width / 2 + (handW * 14 + 12) / 2 - handW / 2;
     ExpectTile(after, felt, place0X - handW - 12, handBottom - handH / 2, handW, handH, "hand place 1");
     ExpectTile(after, felt, place0X, handBottom - handH / 2, handW, handH, "hand place 0");
+    place0_ = {place0X, handBottom - handH / 2};
+    felt_ = felt;
+    handSize_ = {handW, handH};
     // The pung lies 60 right of the row's start, on the hand's line.
     const int meldX = left + (width - handW * 14 - 12) / 2 + 60 + lyingW / 2;
     ExpectTile(after, felt, meldX, handBottom - lyingH / 2, lyingW, lyingH, "meld");
@@ -315,7 +319,18 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ExpectBoard(table, boards, x, 420, loserTop + 2, true, "other board");
   }
 
+  // The pointer moves onto the point, rests, then the left button clicks.
+  static void Click(int x, int y) {
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+    Wait(300);
+    ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+  }
+
   std::unique_ptr<XvfbSession> xvfb_;
+  // Where the table put the own drawn tile, the felt's colour and a hand tile's size.
+  std::array<int, 2> place0_{};
+  std::array<int, 3> felt_{};
+  std::array<int, 2> handSize_{};
   int w_ = 0;
   int h_ = 0;
 };
@@ -330,6 +345,33 @@ TEST_F(TableWindow, TableInPlayAt800By600) {
   w_ = 800;
   h_ = 600;
   ShowTheTable();
+}
+
+// The own turn with a drawn tile: the restored hand is sorted from place 0, highest shape first, so
+// 113 (a dragon) stands there. A click on it sends its discard, and once the server accepts it the
+// tile leaves the hand for the river.
+TEST_F(TableWindow, ADiscardByAClickOnTheDrawnTile) {
+  w_ = 1024;
+  h_ = 768;
+  ShowTheTable();
+  ASSERT_FALSE(HasFailure());
+  server_->SetReply(222080, {});
+  const Shot before = Take("discard-before");
+  Click(place0_[0], place0_[1]);
+  testsupport::WireMessage discard;
+  ASSERT_TRUE(server_->TakeRequest(222080, discard, 5000));
+  // The discard record: the tile count at +100 and the tiles from +104.
+  ASSERT_GE(discard.data.size(), 108u);
+  EXPECT_EQ(platform::ReadLe32(discard.data.data() + 100), 1u);
+  EXPECT_EQ(platform::ReadLe32(discard.data.data() + 104), 113u);
+  Wait(1500);
+  const Shot after = Take("discard");
+  ASSERT_FALSE(after.empty());
+  EXPECT_TRUE(StillRunning());
+  // Place 0 is empty now: the felt shows through where the drawn tile stood.
+  const int x = place0_[0], y = place0_[1];
+  EXPECT_LE(Unlike(after, x - 10, y - 20, x + 10, y + 20, felt_, kFeltNoise), 40);
+  EXPECT_GE(Unlike(before, x - 10, y - 20, x + 10, y + 20, felt_, kFeltNoise), 400);
 }
 
 TEST_F(TableWindow, SettlementOfAWonRoundAt1024By768) {
