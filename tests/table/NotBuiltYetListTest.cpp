@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/EngineEvent.h"
 #include "platform/ProgramFolder.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoTableView.h"
@@ -27,7 +26,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
   TableApp app;
   table::CDuoGameData store(app);
   table::CDuoTableView view(table::DuoTableLinks{&app, nullptr, nullptr, &store});
-  EngineEvent event{};
   const std::pair<const char*, std::function<void()>> operations[] = {
       {"CMahjongTableView::OnClockTick", [&] { view.CMahjongTableView::OnClockTick(); }},
       {"CMahjongTableView::DoAutoAction", [&] { view.CMahjongTableView::DoAutoAction(); }},
