@@ -20,10 +20,8 @@ bool CDuoApp::InitInstance() {
   LoadGameSettings();
   if (!CGameApp::InitInstance()) return false;
   if (!CreateMainFrame()) return false;
-  if (IsReplayMode()) {
-    Table().playerCount = 2;
-    PostInitDone();
-  }
+  if (IsOffline()) FillOfflineTable();
+  if (IsReplayMode()) PostInitDone();
   // Otherwise the hall's init record posts the init-done message.
   return true;
 }

@@ -416,6 +416,7 @@ static void SendToSceneObject(const char* name, uint32_t eventId) {
   object->HandleEvent(&ev);
 }
 
+void CGameApp::NotifyAdvertBar() { SendToSceneObject(ADVERT_BAR_NAME, EVENT_ROUND_HISTORY_CHANGED); }
 void CGameApp::NotifyUserListBar() { SendToSceneObject(SCREEN_USER_LIST_BAR, EVENT_USER_LIST_CHANGED); }
 void CGameApp::NotifyUserListBarReset() { SendToSceneObject(SCREEN_USER_LIST_BAR, EVENT_USER_LIST_RESET); }
 

@@ -105,6 +105,10 @@ class CGameApp : public AppState {
     startReplay_ = std::move(path);
   }
   const std::string& GetStartReplayPath() const { return startReplay_; }
+  // Offline, once the main window exists: a local table of two generated players with a history
+  // of OFFLINE_ROUNDS generated rounds, and the advert bar told of it.
+  static constexpr int OFFLINE_ROUNDS = 100;
+  void FillOfflineTable();
   bool IsGameRunning() const { return gameRunning_; }
   void SetGameRunning() { gameRunning_ = true; }
   void ClearGameRunning() { gameRunning_ = false; }
@@ -229,6 +233,7 @@ class CGameApp : public AppState {
  protected:
   // Changes the scene root is told of, once it exists.
   void RefreshUserDetail() override;
+  void NotifyAdvertBar() override;
   void NotifyUserListBar() override;
   void NotifyUserListBarReset() override;
   void OnUserListSorted() override;

@@ -53,6 +53,8 @@ constexpr uint32_t EVENT_PLAYER_LEFT_SEAT = 80000016;
 constexpr uint32_t EVENT_LOOKER_ON_LEFT = 80000017;
 constexpr uint32_t EVENT_TABLE_ASSIGNED = 80000018;
 constexpr uint32_t EVENT_REFRESH_USER_LIST = 80000019;
+// From the application to the advert bar: the history of the rounds' scores changed.
+constexpr uint32_t EVENT_ROUND_HISTORY_CHANGED = 80000054;
 // From the application to the user list bar: player data changed; a hand's result.
 constexpr uint32_t EVENT_USER_LIST_CHANGED = 80000055;
 constexpr uint32_t EVENT_USER_LIST_RESET = 80000056;

@@ -61,6 +61,7 @@ void CMahjongTableView::AnimateSortHand() {
 
 void CMahjongTableView::StartSortParticles() {
   StopSortParticles();
+  if (m_pSortHandImage == nullptr) return;
   ImagePlacement particle;
   GetImage(&particle, "bit_particular", 0);
   particle.width /= PARTICLE_STRIP;

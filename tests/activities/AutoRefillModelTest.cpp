@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,16 @@ TEST_F(AutoRefillModelTest, WithAPasswordTheKeypadsAnswerTakesTheShortfallATickL
   EXPECT_EQ(model.Moves()[0].answer, SafeBoxModel::ExpectedAnswer(kPassword, kFactor));
   EXPECT_EQ(TakenAmounts(), std::vector<int32_t>{2000});
   EXPECT_EQ(model.Account(kMe).carried, 5000);
+
+  // Neither the password nor its answer reaches a log (the program folder holds them all).
+  std::string logs;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    logs.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(logs.find(kPassword), std::string::npos);
+  EXPECT_EQ(logs.find(std::to_string(SafeBoxModel::ExpectedAnswer(kPassword, kFactor))), std::string::npos);
 }
 
 TEST_F(AutoRefillModelTest, TwoHandEndsWhileTheKeypadIsOpenTakeTheNewerShortfall) {

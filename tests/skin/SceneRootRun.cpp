@@ -17,6 +17,7 @@
 #include "panels/SafeBoxApp.h"
 #include "panels/SidePanelApp.h"
 #include "panels/SubSystem.h"
+#include "panels/TablePanels.h"
 #include "shell/GameFrameEvents.h"
 #include "shell/GameView.h"
 #include "platform/LittleEndian.h"
@@ -155,6 +156,7 @@ SceneRootRun::SceneRootRun(bool matchMode, bool withSkin, EngineRect screen) : s
   panels::InstallPanelDialogs();
   panelApp_ = std::make_unique<RunPanelApp>(app_);
   panels::InstallSidePanel(*panelApp_);
+  panels::InstallTablePanels(panelsApp_);
   requests_.SetApp(&services_);
   notifications_.SetApp(&services_);
   shell::InstallTableViewFactory([this] {
@@ -173,6 +175,7 @@ SceneRootRun::SceneRootRun(bool matchMode, bool withSkin, EngineRect screen) : s
 SceneRootRun::~SceneRootRun() {
   shell::InstallSidePanelFactory(nullptr);
   shell::InstallTableViewFactory(nullptr);
+  table::InstallTablePanelMaker(nullptr);
   recorder_.reset();
   engine_.reset();
   platform::SetProgramFolder("");

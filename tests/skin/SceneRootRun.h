@@ -14,6 +14,7 @@
 #include "tests/game_frame/FrameFixture.h"
 #include "tests/shell/ScratchFolder.h"
 #include "shell/AppReplayHost.h"
+#include "shell/DuoApp.h"
 #include "shell/GameAppServices.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoNotifySink.h"
@@ -55,6 +56,8 @@ class SceneRootRun {
   ScratchFolder program_;
   gameframe::FakeFrameWindow window_;
   gameframe::TestApp app_;
+  // The settings the table's settings board edits.
+  shell::CDuoApp panelsApp_;
   // What the table view reaches outside itself, as the program links it.
   table::CDuoRequestClient requests_;
   table::CDuoNotifySink notifications_{app_};

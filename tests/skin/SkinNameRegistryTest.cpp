@@ -108,7 +108,7 @@ struct RunCase {
 };
 
 // Every skin name the scene root asks for in a headless run, in both modes,
-// the game's table view among its children, is in the drawn skin; the table
+// the game's table view with its panels among its children, is in the drawn skin; the table
 // view is made at a screen of each of its four picture sizes.
 void PrintTo(const RunCase& run, std::ostream* out) { *out << run.label; }
 
@@ -125,6 +125,11 @@ TEST_P(SceneRootNames, EverySkinNameTheFrameAndTheTableViewAskForIsInTheSkin) {
   std::erase_if(missing, IsOwnCharacterPicture);
   EXPECT_EQ(missing, std::vector<std::string>{});
   EXPECT_TRUE(run.Recorder().Names().count("Character0Type3.imge"));
+  // The table's panels, made by the side panels' maker, asked for theirs.
+  for (const char* name : {"bit_gamesetboard.imge", "自动补银框.imge", "复选框.imge", "slider_bk.imge",
+                           "slider_bar.imge", "slider_fill.imge"}) {
+    EXPECT_TRUE(run.Recorder().Names().count(name)) << name;
+  }
   // The side panel's face picker read the skin's face list.
   EXPECT_EQ(run.FaceCount(), 20u);
   EXPECT_GT(run.Recorder().Names().size(), GetParam().match ? 70u : 40u);

@@ -413,6 +413,49 @@ TEST_F(TableClaims, AWinIsSentWithItsKindAndNothingWithoutTheOffer) {
   }
 }
 
+// The win request's context (+24) and kong kind (+28): a kong the other player announces may be
+// robbed (context 4 with the kind); an offer on an ordinary discard, also one that follows an
+// announcement, is a win on a discard (context 1, no kind).
+TEST_F(TableClaims, AWinOnAnAnnouncedKongGoesOutInTheKongFormAndOnADiscardAsOne) {
+  constexpr int32_t OTHER = 1;
+  constexpr uint32_t OFFER_WIN = 0x8;
+  struct Case {
+    const char* name;
+    bool announced;
+    bool discardAfter;
+    int32_t tile, context, kind;
+  };
+  const Case cases[] = {
+      {"announced added kong", true, false, Tile(3), 4, 2},
+      {"discard after an announcement", true, true, Tile(5), 1, 0},
+      {"plain discard", false, true, Tile(5), 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Deal({Tile(1), Tile(2)});
+    server_->SetReply(229080, {10, {}});
+    if (c.announced) {
+      // +0 the kong's chair, +4 the chair robbed, +8 the tile, +12 the kind, +16 the option word of chair 0.
+      view_->OnKongAnnounced(PayloadBuilder(24).Word(0, OTHER).Word(4, OTHER).Word(8, W(Tile(3))).Word(12, 2)
+                                 .Word(16, OFFER_WIN).Bytes());
+      ASSERT_EQ(view_->m_WinOption.bEnabled, 1);
+    }
+    if (c.discardAfter) {
+      view_->OfferClaims(OTHER, TOP, c.tile, OFFER_WIN);
+      // A declared ready hand listing the tile would enable the win; the offer itself is what counts here.
+      view_->m_WinOption.bEnabled = 1;
+    }
+    EnableButton(view_->m_pBtnWin);
+    EXPECT_EQ(view_->RequestWin(), 1);
+    const std::vector<uint8_t> win = Payload(229080);
+    EXPECT_EQ(Word(win, 16), OTHER);
+    EXPECT_EQ(Word(win, 20), c.tile);
+    EXPECT_EQ(Word(win, 24), c.context);
+    EXPECT_EQ(Word(win, 28), c.kind);
+  }
+}
+
 TEST_F(TableClaims, AHeldBackAddedKongDisablesOnlyTheWinAndIsNotAskedForTwice) {
   // An exposed pung of 5s at places 15-17 and the fourth 5 drawn.
   Deal({Tile(1), Tile(2)}, Tile(5, 3));
