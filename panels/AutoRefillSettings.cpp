@@ -12,12 +12,18 @@ namespace {
 constexpr const char* SECTION = "FIXDEPOSIT";
 constexpr const char* THRESHOLD_KEY = "AutoFix";
 constexpr const char* SWITCH_KEY = "bAutoFix";
+// The profile read's buffer holds this many characters; the rest of a longer value is lost.
+constexpr size_t VALUE_LIMIT = 31;
+
+int ReadValue(const platform::IniFile& file, const char* key) {
+  return platform::IniFile::ParseInt(file.GetString(SECTION, key, "").substr(0, VALUE_LIMIT));
+}
 }  // namespace
 
 AutoRefillSettings ReadAutoRefillSettings(const std::string& userPath) {
   if (userPath.empty()) return {};
   const platform::IniFile file(userPath);
-  return {file.GetInt(SECTION, THRESHOLD_KEY, 0), file.GetInt(SECTION, SWITCH_KEY, 0) != 0};
+  return {ReadValue(file, THRESHOLD_KEY), ReadValue(file, SWITCH_KEY) != 0};
 }
 
 bool WriteAutoRefillSettings(const std::string& userPath, const std::string& thresholdText, bool on) {

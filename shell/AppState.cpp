@@ -1,6 +1,7 @@
 #include "shell/AppState.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -324,6 +325,14 @@ int AppState::SetUserState(int32_t userId, int chair, int32_t character) {
   if (IsOnlyLookerOn(userId)) return 0;
   RefreshUserDetail();
   return 1;
+}
+
+void AppState::TakeSeatSilver(int chair, int64_t amount) {
+  if (chair < 0 || chair >= SEAT_COUNT) return;
+  PlayerRecord& seat = seats_[size_t(chair)];
+  seat.silver = int32_t(std::clamp<int64_t>(int64_t(seat.silver) - amount, std::numeric_limits<int32_t>::min(),
+                                            std::numeric_limits<int32_t>::max()));
+  NotifyUserListBar();
 }
 
 int AppState::SetMemberFlag(int32_t userId, int chair, bool on) {

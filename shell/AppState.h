@@ -181,6 +181,9 @@ class AppState {
   // user id, chair, character number: 1 when stored for a seated player.
   int SetUserState(int32_t userId, int chair, int32_t character);
   int SetMemberFlag(int32_t userId, int chair, bool on);
+  // Silver a seated player paid at the table (a tile exchange's fee): the record keeps 32 bits, so a
+  // sum beyond them stops at their end instead of wrapping round; the user list is told.
+  void TakeSeatSilver(int chair, int64_t amount);
 
  protected:
   // What the scene root hears of changes; nothing until it exists.

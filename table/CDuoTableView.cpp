@@ -407,18 +407,8 @@ void CDuoTableView::RequestSubsidyConfig() { NotBuiltYet("CDuoTableView::Request
 void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::RequestSubsidy"); }
 void CDuoTableView::LoadAiWeights() { NotBuiltYet("CDuoTableView::LoadAiWeights"); }
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
-void CDuoTableView::ShowWinningTiles(int, int) { NotBuiltYet("CDuoTableView::ShowWinningTiles"); }
-void CDuoTableView::ShowWinHint(int) { NotBuiltYet("CDuoTableView::ShowWinHint"); }
-void CDuoTableView::SetWinHintValues(int32_t, int32_t) { NotBuiltYet("CDuoTableView::SetWinHintValues"); }
-void CDuoTableView::ShowOpponentCanWin(int32_t) { NotBuiltYet("CDuoTableView::ShowOpponentCanWin"); }
 void CDuoTableView::OnTingDeclared(net::Bytes) { NotBuiltYet("CDuoTableView::OnTingDeclared"); }
 void CDuoTableView::OnTingVoice(int32_t) { NotBuiltYet("CDuoTableView::OnTingVoice"); }
-void CDuoTableView::OnDoubleChosen(net::Bytes) { NotBuiltYet("CDuoTableView::OnDoubleChosen"); }
-void CDuoTableView::OnExchangePhaseDealt() { NotBuiltYet("CDuoTableView::OnExchangePhaseDealt"); }
-void CDuoTableView::OnTilesExchanged(net::Bytes, int, const int32_t*) {
-  NotBuiltYet("CDuoTableView::OnTilesExchanged");
-}
-void CDuoTableView::ShowDoublingOffer(int32_t, int32_t) { NotBuiltYet("CDuoTableView::ShowDoublingOffer"); }
 
 // --- activities
 

@@ -166,6 +166,7 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_EXCHANGE = 80001172;
   static constexpr uint32_t EVENT_KEEP_TILES = 80001173;
   static constexpr uint32_t EVENT_WIN_HINT_WIN = 80001174;
+  static constexpr uint32_t EVENT_WIN_HINT_DOUBLE = 80001175;
   static constexpr uint32_t EVENT_WIN_TILES_FOLD = 80001177;
   static constexpr uint32_t EVENT_WIN_TILES_UNFOLD = 80001178;
   static constexpr uint32_t EVENT_EXCHANGE_SORTED = 80001179;
@@ -441,7 +442,23 @@ class CDuoTableView : public CMahjongTableView,
   virtual void ShowExchangeControls(int show);
   virtual int SendTileExchange(int choice, int chair);
   virtual void UpdateExchangeFee();
+  // The fee's percentage at a player's level: 100 below level 21.
   static int32_t ExchangeFeeLevelPercent(int level);
+  // Exchanging `tiles` tiles: the full fee, and the fee after the room's discount bands and the level's percentage.
+  struct ExchangeFee {
+    int64_t full = 0;
+    int64_t fee = 0;
+  };
+  ExchangeFee ComputeExchangeFee(int tiles, int32_t level) const;
+  // The fee line: its background and one text centred on it.
+  virtual void DrawExchangeFeeLine(const char* text);
+  // A sixth tile is refused: the limit shows on the fee line for half a second.
+  void ShowExchangeLimit();
+  // The chat line and the silver taken for a chair's exchange.
+  void ChargeExchangeFee(int32_t chair, const ExchangeFee& fee);
+  void ReplaceExchangedTiles(std::span<const uint8_t> record, int count);
+  // A banner gets its image; it appears and loops its strip when asked to, and hidden it stops.
+  void SetPhaseBanner(CEngineImage* banner, const char* image, bool appear, int show);
   virtual void ShowDoubleChoiceButtons(int show);
   virtual int SendDoubleChoice(int choice, int chair);
   virtual void PlaceDoubleCountBoard(int chair);
@@ -456,9 +473,19 @@ class CDuoTableView : public CMahjongTableView,
   virtual void LayoutWinHint();
   virtual void LayoutOpponentBoard();
   virtual void HideOpponentCanWin();
+  // The doubling instead of a win (the hint's button): 1 when the server took it.
+  virtual int RequestDouble();
+  // The depth of the own hand's tiles and what stands over them, `start` without a hand.
+  double DepthAboveOwnHand(double start) const;
+  // The doubling-count board at full opacity for a chair, showing count - 1.
+  void ShowDoubleCount(int chair, int32_t count);
   virtual void CreateWinningTilePanel();
   virtual void LayoutWinningTilePanel();
   virtual void HideWinningTilePanel();
+  // A word of the own declared ready hand, and its number of winning tiles (at most one per cell).
+  int32_t DeclaredWord(size_t offset) const;
+  int DeclaredWinningTileCount() const;
+  void DrawWinningTileCell(int cell, int highlight);
   virtual void LayoutBanners();
   virtual void LayoutPhaseButtons();
   virtual void PlaceWindLabels();
@@ -599,7 +626,7 @@ class CDuoTableView : public CMahjongTableView,
   CImageButton* m_pExchangeButton = nullptr;
   CImageButton* m_pKeepTilesButton = nullptr;
   CEngineSprite* m_pExchangeFeeText = nullptr;
-  std::array<int32_t, CHAIRS> m_anExchangeFee{};
+  std::array<int64_t, CHAIRS> m_anExchangeFee{};
   std::array<int32_t, CHAIRS> m_anExchangeWord2{};
   std::array<int32_t, CHAIRS> m_anExchangeLevel{};
   std::array<int32_t, CHAIRS> m_anExchangeWord4{};

@@ -307,7 +307,7 @@ void CGameResultPanel::ShowResult(std::span<const uint8_t> result) {
 int CGameResultPanel::ShowChairExperience(int chair, int32_t fanTotal) {
   if (view_ == nullptr) return 0;
   const int w = m_nWinner;
-  const auto parts = ExperienceParts(fanTotal, view_->m_anExchangeFee[size_t(chair)],
+  const auto parts = ExperienceParts(fanTotal, ClampToInt32(view_->m_anExchangeFee[size_t(chair)]),
                                      view_->m_anExchangeWord2[size_t(w)]);
   int64_t gained = 0;
   for (int part = 0; part < EXPERIENCE_PARTS; ++part) {

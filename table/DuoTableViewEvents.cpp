@@ -91,6 +91,10 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       ShowWinHint(0);
       OnWinButton();
       return 1;
+    case EVENT_WIN_HINT_DOUBLE:
+      ShowWinHint(0);
+      RequestDouble();
+      return 1;
     case EVENT_WIN_TILES_FOLD:
       if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Hide();
       ShowWinningTiles(0, -1);
@@ -290,7 +294,10 @@ int32_t CDuoTableView::OnExchangeTileClicked(CMahjongTileSprite* sprite) {
     int32_t raised[HAND_PLACES];
     ClearTileList(raised);
     // At most five tiles go: a sixth stays down.
-    if (GetSelectedTileIds(raised) >= EXCHANGE_MAX_TILES) return 1;
+    if (GetSelectedTileIds(raised) >= EXCHANGE_MAX_TILES) {
+      ShowExchangeLimit();
+      return 1;
+    }
   }
   sprite->m_bSelected = !sprite->m_bSelected;
   sprite->Relayout();

@@ -438,8 +438,6 @@ void CDuoTableView::ShowStartButton() {
 
 void CDuoTableView::CreateDiBaoThread() { NotBuiltYet("CDuoTableView::CreateDiBaoThread"); }
 void CDuoTableView::CreateSoapThread() { NotBuiltYet("CDuoTableView::CreateSoapThread"); }
-void CDuoTableView::ShowDoublingBanner(int, int) { NotBuiltYet("CDuoTableView::ShowDoublingBanner"); }
-void CDuoTableView::ShowExchangeBanner(int, int) { NotBuiltYet("CDuoTableView::ShowExchangeBanner"); }
 
 int32_t CDuoTableView::IndexOfMax(const int32_t* values, int from, int to) {
   // Ties keep the lowest index.

@@ -108,6 +108,9 @@ TEST_F(AutoRefillBoxTest, StoredValuesReadAsProfileIntegers) {
       {"5000", 5000, "5000"}, {"0012", 12, "12"}, {"", 0, "0"}, {"abc", 0, "0"},
       {"-50", -50, ""},  // the digits-only edit takes no sign
       {"99999999999999", -1, ""},  // saturated to the profile's 32-bit word, which wraps
+      // The profile read keeps 31 characters of a value.
+      {"0000000000000000000000000005000", 5000, "5000"},
+      {"00000000000000000000000000000005000", 0, "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);

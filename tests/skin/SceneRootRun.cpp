@@ -1,5 +1,6 @@
 #include "tests/skin/SceneRootRun.h"
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -261,6 +262,13 @@ void SceneRootRun::ShowBoxesAndBoards() {
   frame_->ShowPlayerDetail(player);
   frame_->PlaceUserDetailBoard(7, 300, 300);
   Tick();
+  // The ranking board with the top three's medals.
+  if (auto* view = dynamic_cast<table::CDuoTableView*>(frame_->FindObjectByName("MainGame"))) {
+    std::array<table::RankingRowTexts, table::RANKING_ROWS> rows;
+    for (size_t i = 0; i < 3; ++i) rows[i].medalFrame = int(i);
+    view->DrawRankingBoard(rows, {});
+    Tick();
+  }
 }
 
 void SceneRootRun::ShowTournamentScreens() {

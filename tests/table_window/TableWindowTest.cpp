@@ -26,93 +26,18 @@
 #include "tests/support/ProgramUnderHallFixture.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/XvfbSession.h"
+#include "tests/table_window/RecordedRound.h"
+#include "tests/table_window/TableRecords.h"
 
 namespace {
 
 using platform::test::XvfbSession;
 using testsupport::PayloadBuilder;
-
-constexpr uint32_t kTableInfo = 211160;
-constexpr uint32_t kRoundResult = 211080;
-constexpr size_t kTableInfoBytes = 6304;
-
-// The table record's words, by their offsets.
-constexpr size_t kHandNumber = 0x20;
-constexpr size_t kBankerChair = 0x2C;
-constexpr size_t kChairToMove = 0x34;
-constexpr size_t kGameFlags = 0x38;
-constexpr size_t kDiscardTime = 0x48;
-constexpr size_t kWallBreak = 0x80;
-constexpr size_t kIndicatorPlace = 0x84;
-constexpr size_t kJokers = 0x88;
-constexpr size_t kIndicatorTile = 0x90;
-constexpr size_t kTailDraws = 0x94;
-constexpr size_t kFrontPlace = 0x98;
-constexpr size_t kResponseTime = 0x9C;
-// The meld block: five lists (pung, chow, exposed kong, concealed kong,
-// added kong) of 4 chairs x 6 entries x 7 words and 4 counts; then the
-// discards of 4 chairs x 36 words and 4 counts; then the flowers alike.
-constexpr size_t kMeldBlock = 0xC4;
-constexpr size_t kMeldEntryBytes = 28;
-constexpr size_t kMeldCounts = 4 * 6 * kMeldEntryBytes;
-constexpr size_t kMeldListBytes = kMeldCounts + 16;
-constexpr size_t kDiscards = kMeldBlock + 5 * kMeldListBytes;
-constexpr size_t kDiscardCounts = kDiscards + 4 * 0x90;
-constexpr size_t kFlowers = 0x1084;
-constexpr size_t kFlowerCounts = 0x12C4;
-constexpr size_t kHandCounts = 0x12F4;
-constexpr size_t kOwnHand = 0x12FC;
+using namespace tablewindow;
 
 // The felt's weave varies by up to about 20 in a channel; the buttons'
 // gold and brown lie far outside that.
 constexpr int kFeltNoise = 40;
-
-constexpr int kOwnChair = 1;
-constexpr int kOtherChair = 0;
-constexpr int32_t kPlaying = 0x1;
-constexpr int32_t kDiscardPhase = 0x100;
-
-uint32_t W(int32_t value) { return uint32_t(value); }
-
-// Tiles: 0-35 the characters (four of each face, face = id % 9 + 1),
-// 108-135 the honours, 136-143 the flowers.
-PayloadBuilder TableInPlay() {
-  PayloadBuilder record(kTableInfoBytes);
-  record.Word(kHandNumber, 3).Word(kBankerChair, W(kOwnChair)).Word(kChairToMove, W(kOwnChair));
-  record.Word(kGameFlags, W(kPlaying | kDiscardPhase)).Word(kDiscardTime, 15).Word(kResponseTime, 8);
-  record.Word(kWallBreak, 20).Word(kIndicatorPlace, W(-1)).Word(kJokers, W(-1)).Word(kJokers + 4, W(-1));
-  record.Word(kIndicatorTile, W(-1)).Word(kTailDraws, 1).Word(kFrontPlace, 52);
-  // My pung of 5s taken from the other chair; the other chair's concealed kong of 東.
-  auto meld = [&](int list, int chair, int entry, std::array<int32_t, 4> tiles, int32_t source) {
-    const size_t at = kMeldBlock + kMeldListBytes * size_t(list) + kMeldEntryBytes * size_t(chair * 6 + entry);
-    for (size_t i = 0; i < 4; ++i) record.Word(at + 4 * i, W(tiles[i]));
-    record.Word(at + 16, W(source));
-  };
-  auto count = [&](int list, int chair, int32_t n) {
-    record.Word(kMeldBlock + kMeldListBytes * size_t(list) + kMeldCounts + 4 * size_t(chair), W(n));
-  };
-  meld(0, kOwnChair, 0, {4, 13, 22, -1}, kOtherChair);
-  count(0, kOwnChair, 1);
-  meld(3, kOtherChair, 0, {108, 109, 110, 111}, kOtherChair);
-  count(3, kOtherChair, 1);
-  // Discards: five of mine, six of the other chair's.
-  const std::array<int32_t, 6> mine = {0, 9, 117, 125, 30, -1};
-  const std::array<int32_t, 6> theirs = {1, 10, 118, 126, 31, 2};
-  for (size_t i = 0; i < 6; ++i) {
-    record.Word(kDiscards + 0x90 * kOwnChair + 4 * i, W(mine[i]));
-    record.Word(kDiscards + 0x90 * kOtherChair + 4 * i, W(theirs[i]));
-  }
-  record.Word(kDiscardCounts + 4 * kOwnChair, 5).Word(kDiscardCounts + 4 * kOtherChair, 6);
-  // A flower each, two for me.
-  record.Word(kFlowers + 0x90 * kOwnChair, 136).Word(kFlowers + 0x90 * kOwnChair + 4, 141);
-  record.Word(kFlowers + 0x90 * kOtherChair, 138);
-  record.Word(kFlowerCounts + 4 * kOwnChair, 2).Word(kFlowerCounts + 4 * kOtherChair, 1);
-  // My eleven tiles after the pung, the drawn one first; the other chair holds ten.
-  const std::array<int32_t, 11> hand = {33, 3, 12, 21, 5, 14, 6, 15, 24, 112, 113};
-  record.Word(kHandCounts + 4 * kOwnChair, 11).Word(kHandCounts + 4 * kOtherChair, 10);
-  for (size_t i = 0; i < 32; ++i) record.Word(kOwnHand + 4 * i, W(i < hand.size() ? hand[i] : -1));
-  return record;
-}
 
 using Shot = std::vector<unsigned char>;
 
@@ -289,12 +214,7 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   void ShowTheSettlement() {
     ShowTheTable();
     const Shot table = Take("settlement-table");
-    PayloadBuilder result(1404);
-    result.Word(0x000, 0x1000000).Word(0x0C0, W(-3000)).Word(0x0C4, 3000);
-    result.Word(0x214, W(kOtherChair)).Word(0x218, W(kOwnChair)).Word(0x22C, 1);
-    result.Word(0x3B8 + 4 * 13, 24).Word(0x3B8 + 4 * 38, 6).Word(0x3B8 + 4 * 56, 2);
-    result.Word(0x550, 1).Word(0x554, 1).Word(0x558, 1);
-    ASSERT_TRUE(server_->Push(kRoundResult, result.Bytes()));
+    ASSERT_TRUE(server_->Push(kRoundResult, WonRoundResult().Bytes()));
     Wait(1200);
     const Shot levelUp = Take("settlement-levelup");
     ASSERT_FALSE(levelUp.empty());
@@ -324,6 +244,35 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
     Wait(300);
     ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+  }
+
+  // A won round recorded from a test game server in this process, then the
+  // client started with the file as its one argument: it plays the recording
+  // offline, the table first and then the settlement's two boards.
+  void PlayARecordedRound() {
+    StartPeers(QOMI_PROGRAM, {"skins", "cursors"});
+    const std::string replay = RecordWonRound(folder_);
+    ASSERT_FALSE(replay.empty());
+    xvfb_ = std::make_unique<XvfbSession>(w_, h_);
+    ASSERT_TRUE(xvfb_->Started());
+    std::filesystem::create_directories(SHOTS_DIR);
+    unsetenv("QOMI_HEADLESS");
+    const pid_t client = XvfbSession::Start({folder_ + "qomi", replay});
+    ASSERT_GT(client, 0);
+    Wait(2000);
+    const Shot table = Take("replay-table");
+    // The result comes 1.5 s into the recording; the level-up board shows 3 s before the boards.
+    Wait(int(kRecordedResultDelay) + 3000 + 2500);
+    const Shot boards = Take("replay-settlement");
+    ASSERT_FALSE(table.empty());
+    ASSERT_FALSE(boards.empty());
+    EXPECT_EQ(kill(client, 0), 0) << "the client still runs";
+    const int left = 1, top = 25, width = w_ - 9 - left, height = h_ - 4 - top;
+    const int x = left + width / 2;
+    ExpectBoard(table, boards, x, 420, top + height - 180 - 3, true, "winner board");
+    ExpectBoard(table, boards, x, 420, top + 100 + 2, true, "other board");
+    kill(client, SIGTERM);
+    EXPECT_EQ(XvfbSession::Wait(client), 0);
   }
 
   std::unique_ptr<XvfbSession> xvfb_;
@@ -384,6 +333,12 @@ TEST_F(TableWindow, SettlementOfAWonRoundAt800By600) {
   w_ = 800;
   h_ = 600;
   ShowTheSettlement();
+}
+
+TEST_F(TableWindow, ARecordedWonRoundPlayedFromItsFileReachesTheSettlement) {
+  w_ = 1024;
+  h_ = 768;
+  PlayARecordedRound();
 }
 
 }  // namespace

@@ -1,0 +1,580 @@
+// The two phases before play on the two-player view, against the test game
+// server on loopback: the doubling choice and its announcements, the tile
+// exchange with its fee, refusal and results, the phase buttons, banners and
+// wind labels. Expected fees and places are worked out by hand from the
+// table's rules.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/controls/CImageButton.h"
+#include "engine/scene/CEngineImage.h"
+#include "engine/scene/CEngineSprite.h"
+#include "platform/LittleEndian.h"
+#include "platform/MessageLoop.h"
+#include "platform/MessageQueue.h"
+#include "table/CDuoGameData.h"
+#include "table/CDuoRequestClient.h"
+#include "table/CDuoTableView.h"
+#include "table/CMahjongTileSprite.h"
+#include "tests/support/HeadlessEngine.h"
+#include "tests/support/StripImage.h"
+#include "tests/table/DuoRecording.h"
+
+namespace tabletest {
+namespace {
+
+using table::CDuoTableView;
+using table::CMahjongTileSprite;
+using testsupport::StripImage;
+using testsupport::TestGameServer;
+using testsupport::WireMessage;
+
+constexpr int OWN = 3;
+constexpr int TOP = 1;
+constexpr size_t PLAYER_LEVEL = 44 * 4;
+constexpr size_t PLAYER_EXPERIENCE = 45 * 4;
+constexpr size_t PLAYER_SEX = 17 * 4;
+
+bool Shown(const CEngineObject* object) { return object != nullptr && object->IsShown() != 0; }
+
+struct SkinSize {
+  const char* name;
+  int w;
+  int h;
+};
+constexpr SkinSize kSkin[] = {
+    {"加倍", 100, 40},        {"不加", 80, 40},          {"换牌", 120, 44},        {"不换", 90, 30},
+    {"换牌费用底", 214, 20},  {"加倍阶段", 200, 50},     {"等待对方加倍", 220, 60}, {"换牌阶段", 180, 50},
+    {"等待对方换牌", 240, 70}, {"text_东", 30, 30},      {"text_西", 32, 30},      {"btn_Hu_big", 50, 50},
+    {"btn_Guo_big", 50, 50},  {"不足100番不可听牌", 160, 40},
+};
+
+// The view with what it draws on the fee line, its effect sounds and the deal's end written down.
+struct PhasesView : CDuoTableView {
+  using CDuoTableView::CDuoTableView;
+  void DrawExchangeFeeLine(const char* text) override {
+    feeLines.emplace_back(text);
+    CDuoTableView::DrawExchangeFeeLine(text);
+  }
+  void PlayEffectSound(const char* name) override { sounds.emplace_back(name); }
+  void OnDealDone() override { ++dealsDone; }
+  int StoreActionOptions(int chair, int count, const uint8_t*) override {
+    storedOptions.push_back({chair, count});
+    return 1;
+  }
+  std::vector<std::string> feeLines;
+  std::vector<std::string> sounds;
+  std::vector<std::pair<int, int>> storedOptions;
+  int dealsDone = 0;
+};
+
+class TablePhases : public testing::Test {
+ protected:
+  void SetUp() override {
+    settings_ = std::filesystem::temp_directory_path() / ("tablephases." + std::to_string(getpid()) + ".ini");
+    std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
+    ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key_));
+    platform::MSG msg;
+    platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
+    services_.withScreens = false;
+    services_.Seat(0, 11, 1);
+    services_.Seat(1, 22, 1);
+    ASSERT_TRUE(store_.StoreTableInfo(PayloadBuilder(kTableInfoBytes).Word(0x88, W(-1)).Word(0x8C, W(-1)).Bytes()));
+    for (const SkinSize& size : kSkin) {
+      images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080, 0xFF404040}));
+      engine_.paint->AddImageCopy(&images_.back()->placement, size.name);
+    }
+    server_ = std::make_unique<TestGameServer>(key_);
+    client_ = std::make_unique<table::CDuoRequestClient>();
+    client_->SetApp(&services_);
+    ASSERT_TRUE(client_->LoadKeyTable(settings_.string()));
+    client_->InitCodec();
+    client_->SetNotifyThread(platform::GetCurrentThreadId());
+    ASSERT_TRUE(server_->StartServing());
+    int proxyFailed = 0;
+    ASSERT_EQ(client_->ConnectServer("", "127.0.0.1", server_->Port(), &proxyFailed), 1);
+    view_ = new PhasesView(table::DuoTableLinks{&app_, &services_, client_.get(), &store_});
+    engine_.objects->AddObject(view_, engine_.root);
+    SetArea(1024, 768);
+    for (CMahjongTileSprite* sprite : view_->m_apTileSprites) sprite->Reset();
+    view_->m_apWallTiles.fill(nullptr);
+    for (auto& row : view_->m_apHandTiles) row.fill(nullptr);
+  }
+
+  void TearDown() override {
+    client_->Disconnect();
+    server_->StopServing();
+    std::filesystem::remove(settings_);
+  }
+
+  void SetArea(int w, int h) {
+    const EngineRect area{0, 0, w, h};
+    view_->SetAreaRect(&area);
+  }
+
+  void InfoWord(size_t offset, int32_t value) { platform::WriteLe32(store_.GetTableInfo().data() + offset, uint32_t(value)); }
+  void SeatWord(int chair, size_t offset, int32_t value) {
+    platform::WriteLe32(services_.GetSeatRecord(chair) + offset, uint32_t(value));
+  }
+
+  CMahjongTileSprite* HandTile(int place, int32_t tile) {
+    CMahjongTileSprite* sprite = view_->FindFreeTileSprite();
+    EXPECT_NE(sprite, nullptr);
+    sprite->m_nRowKind = table::ROW_HAND;
+    sprite->m_nSeat = OWN;
+    sprite->m_bPlaced = sprite->m_bMovable = sprite->m_bFaceUp = 1;
+    sprite->m_nTileId = tile;
+    sprite->m_nIndex = place;
+    sprite->m_nRowSize = 14;
+    view_->m_apHandTiles[OWN][size_t(place)] = sprite;
+    return sprite;
+  }
+
+  // The own thirteen tiles 0-12 from place 1, as dealt.
+  void DealOwnHand() {
+    for (int place = 1; place <= 13; ++place) HandTile(place, place - 1);
+    InfoWord(table::info::HAND_TILE_COUNTS, 13);
+  }
+
+  int Click(CMahjongTileSprite* sprite) {
+    EngineEvent click{view_->GetId(), CDuoTableView::EVENT_EXCHANGE_CLICK, reinterpret_cast<uintptr_t>(sprite), 0};
+    return view_->HandleEvent(&click);
+  }
+
+  void Event(uint32_t id, uintptr_t first = 0, uintptr_t second = 0) {
+    EngineEvent event{view_->GetId(), id, first, second};
+    view_->HandleEvent(&event);
+  }
+
+  WireMessage Request(uint32_t id) {
+    WireMessage message;
+    EXPECT_TRUE(server_->TakeRequest(id, message, 2000)) << "no request " << id;
+    return message;
+  }
+
+  static int32_t Word(const WireMessage& message, size_t offset) {
+    return offset + 4 <= message.data.size() ? int32_t(platform::ReadLe32(message.data.data() + offset)) : -99;
+  }
+
+  std::vector<std::string> ChatLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& call : services_.log.calls) {
+      if (call.rfind("AddChatLine:", 0) == 0) lines.push_back(call.substr(12));
+    }
+    return lines;
+  }
+
+  // A player's exchange result: chair, count, level, replaced and new tiles, flags, options.
+  static std::vector<uint8_t> ExchangeResult(int32_t chair, const std::vector<int32_t>& replaced,
+                                             const std::vector<int32_t>& fresh, int32_t level) {
+    PayloadBuilder record(30 * 4);
+    record.Word(0, W(chair)).Word(4, W(int32_t(replaced.size()))).Word(8, 7).Word(12, W(level)).Word(16, 9);
+    for (size_t i = 0; i < replaced.size(); ++i) record.Word(20 + 4 * i, W(replaced[i])).Word(40 + 4 * i, W(fresh[i]));
+    return record.Bytes();
+  }
+
+  HeadlessEngine engine_{1024, 768};
+  std::filesystem::path settings_;
+  testsupport::Key key_;
+  std::unique_ptr<TestGameServer> server_;
+  TableApp app_;
+  table::CDuoGameData store_{app_};
+  DuoRecordingApp services_{store_};
+  std::unique_ptr<table::CDuoRequestClient> client_;
+  std::vector<std::unique_ptr<StripImage>> images_;
+  PhasesView* view_ = nullptr;
+};
+
+// --- the exchange fee
+
+TEST_F(TablePhases, ExchangeFeesFollowTheFactorTheBandsAndTheLevel) {
+  struct Band {
+    int32_t percent, floor, ceiling;
+  };
+  struct Case {
+    const char* name;
+    int32_t base;
+    bool discounts;
+    std::vector<Band> bands;
+    int tiles;
+    int32_t level;
+    int64_t full, fee;
+  };
+  const Case cases[] = {
+      {"three tiles at level 30 save 2 percent", 1000, false, {}, 3, 30, 3000, 2940},
+      {"four tiles at level 96 pay 60 percent", 1000, false, {}, 4, 96, 6000, 3600},
+      {"one tile costs nothing", 1000, true, {{50, 0, 5000}}, 1, 96, 0, 0},
+      {"level 20 pays the banded fee", 1000, true, {{80, 500, 2000}}, 3, 20, 3000, 2400},
+      {"level 150 pays 60 percent as level 96", 1000, false, {}, 3, 150, 3000, 1800},
+      {"two bands of 80 and 50 leave 40 percent", 1000, true, {{80, 0, 5000}, {50, 1000, 1000}}, 5, 0, 10000, 4000},
+      {"below band 0 no band applies", 1000, true, {{50, 2000, 5000}, {50, 0, 5000}, {50, 0, 5000}}, 3, 0, 3000, 3000},
+      {"a band outside its range is passed", 1000, true, {{80, 0, 999}, {50, 0, 5000}}, 3, 0, 3000, 1500},
+      {"without the discount word no band applies", 1000, false, {{50, 0, 5000}}, 3, 0, 3000, 3000},
+      {"a percentage above 100 is no discount", 1000, true, {{1000, 0, 5000}}, 3, 0, 3000, 3000},
+      {"each band truncates", 7, true, {{50, 0, 10}, {50, 0, 10}}, 3, 0, 21, 5},
+      {"the level rounds up", 7, false, {}, 3, 96, 21, 13},
+      {"fees beyond 32 bits", 2000000000, false, {}, 5, 96, 20000000000, 12000000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InfoWord(0x24, c.base);
+    InfoWord(table::info::EXCHANGE_DISCOUNT_ON, c.discounts ? 1 : 0);
+    for (size_t band = 0; band < 3; ++band) {
+      const Band b = band < c.bands.size() ? c.bands[band] : Band{0, 0, 0};
+      InfoWord(table::info::EXCHANGE_DISCOUNTS + 4 * band, b.percent);
+      InfoWord(table::info::BAND_FLOORS + 4 * band, b.floor);
+      InfoWord(table::info::BAND_CEILINGS + 4 * band, b.ceiling);
+    }
+    const CDuoTableView::ExchangeFee fee = view_->ComputeExchangeFee(c.tiles, c.level);
+    EXPECT_EQ(fee.full, c.full);
+    EXPECT_EQ(fee.fee, c.fee);
+  }
+}
+
+TEST(TablePhaseLevels, TheLevelPercentChangesAtEachBandsFirstLevel) {
+  const std::pair<int, int32_t> cases[] = {{-5, 100}, {20, 100}, {21, 99}, {25, 99}, {26, 98}, {40, 96},
+                                           {41, 94},  {55, 90},  {61, 85}, {71, 79}, {80, 76}, {81, 72},
+                                           {90, 68},  {91, 64},  {95, 64}, {96, 60}, {500, 60}};
+  for (const auto& [level, percent] : cases) EXPECT_EQ(CDuoTableView::ExchangeFeeLevelPercent(level), percent) << level;
+}
+
+TEST_F(TablePhases, TheFeeLineFollowsTheRaisedTilesAndASixthIsRefusedForHalfASecond) {
+  InfoWord(0x24, 1000);
+  InfoWord(0x38, table::GAME_FLAG_EXCHANGE);
+  SeatWord(0, PLAYER_LEVEL, 30);
+  DealOwnHand();
+  view_->ShowExchangeControls(1);
+  ASSERT_TRUE(Shown(view_->m_pExchangeButton));
+  EXPECT_TRUE(Shown(view_->m_pKeepTilesButton));
+  EXPECT_FALSE(view_->m_pExchangeButton->IsInputEnabled());
+  EXPECT_EQ(view_->feeLines.back(), "请点击要换的牌");
+
+  const std::vector<std::string> lines = {"费用:0两", "费用:980两(优惠20两)", "费用:2940两(优惠60两)",
+                                          "费用:5880两(优惠120两)", "费用:9800两(优惠200两)"};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(Click(view_->m_apHandTiles[OWN][i + 1]), 1);
+    EXPECT_EQ(view_->feeLines.back(), lines[i]);
+  }
+  EXPECT_TRUE(view_->m_pExchangeButton->IsInputEnabled());
+
+  CMahjongTileSprite* sixth = view_->m_apHandTiles[OWN][6];
+  EXPECT_EQ(Click(sixth), 1);
+  EXPECT_FALSE(sixth->m_bSelected);
+  EXPECT_EQ(view_->feeLines.back(), "上限:5张");
+  for (int i = 0; i < 24; ++i) engine_.Tick(20);
+  EXPECT_EQ(view_->feeLines.back(), "上限:5张");
+  for (int i = 0; i < 10; ++i) engine_.Tick(20);
+  EXPECT_EQ(view_->feeLines.back(), lines.back());
+
+  // Lowering a tile takes it off the fee; lowering all of them disables the exchange again.
+  for (int place = 5; place >= 1; --place) Click(view_->m_apHandTiles[OWN][size_t(place)]);
+  EXPECT_EQ(view_->feeLines.back(), "请点击要换的牌");
+  EXPECT_FALSE(view_->m_pExchangeButton->IsInputEnabled());
+}
+
+TEST_F(TablePhases, TheLimitTextIsNotReplacedOnceTheExchangeHasClosed) {
+  InfoWord(0x38, table::GAME_FLAG_EXCHANGE);
+  DealOwnHand();
+  for (int place = 1; place <= 6; ++place) Click(view_->m_apHandTiles[OWN][size_t(place)]);
+  ASSERT_EQ(view_->feeLines.back(), "上限:5张");
+  InfoWord(0x38, table::GAME_FLAG_DISCARD_PHASE);
+  for (int i = 0; i < 30; ++i) engine_.Tick(20);
+  EXPECT_EQ(view_->feeLines.back(), "上限:5张");
+}
+
+TEST_F(TablePhases, ClicksOutsideTheOwnStandingHandOrAfterTheOwnResultAreRefused) {
+  DealOwnHand();
+  CMahjongTileSprite* meld = view_->m_apHandTiles[OWN][13];
+  meld->m_nMeldType = 1;
+  EXPECT_EQ(Click(meld), 0);
+  CMahjongTileSprite* other = view_->FindFreeTileSprite();
+  other->m_nRowKind = table::ROW_HAND;
+  other->m_nSeat = TOP;
+  other->m_bPlaced = 1;
+  other->m_nTileId = 40;
+  view_->m_apHandTiles[TOP][1] = other;
+  EXPECT_EQ(Click(other), 0);
+  view_->m_bExchanged[0] = 1;
+  EXPECT_EQ(Click(view_->m_apHandTiles[OWN][1]), 0);
+  EXPECT_FALSE(view_->m_apHandTiles[OWN][1]->m_bSelected);
+  EXPECT_TRUE(view_->feeLines.empty());
+}
+
+TEST_F(TablePhases, KeepingSendsNoTilesAndExchangingSendsTheRaisedOnes) {
+  SeatWord(0, PLAYER_LEVEL, 33);
+  SeatWord(0, PLAYER_EXPERIENCE, 4567);
+  view_->m_nSignInDays = 6;
+  DealOwnHand();
+  for (int place : {2, 5, 9}) Click(view_->m_apHandTiles[OWN][size_t(place)]);
+  view_->ShowExchangeControls(1);
+
+  view_->SendTileExchange(0, -1);
+  const WireMessage keep = Request(table::REQ_TILE_EXCHANGE);
+  EXPECT_EQ(keep.data.size(), 52u);
+  EXPECT_EQ(Word(keep, 12), 0);
+  EXPECT_EQ(Word(keep, 16), 0);
+  EXPECT_EQ(Word(keep, 32), 0);
+  EXPECT_FALSE(Shown(view_->m_pExchangeButton));
+  EXPECT_FALSE(Shown(view_->m_pKeepTilesButton));
+
+  view_->SendTileExchange(1, -1);
+  const WireMessage exchange = Request(table::REQ_TILE_EXCHANGE);
+  EXPECT_EQ(Word(exchange, 16), 3);
+  EXPECT_EQ(Word(exchange, 20), 6);
+  EXPECT_EQ(Word(exchange, 24), 33);
+  EXPECT_EQ(Word(exchange, 28), 4567);
+  EXPECT_EQ((std::vector<int32_t>{Word(exchange, 32), Word(exchange, 36), Word(exchange, 40), Word(exchange, 44)}),
+            (std::vector<int32_t>{1, 4, 8, 0}));
+
+  services_.lookerOn = true;
+  EXPECT_EQ(view_->SendTileExchange(1, -1), 0);
+  view_->ShowExchangeControls(1);
+  EXPECT_FALSE(Shown(view_->m_pExchangeButton));
+  WireMessage none;
+  EXPECT_FALSE(server_->TakeRequest(table::REQ_TILE_EXCHANGE, none, 200));
+}
+
+// --- the exchange results
+
+TEST_F(TablePhases, TheOwnResultReplacesTilesWaitsForTheOpponentAndResortsASecondLater) {
+  InfoWord(0x24, 1000);
+  InfoWord(0x2C, 0);
+  DealOwnHand();
+  for (int place : {2, 3}) Click(view_->m_apHandTiles[OWN][size_t(place)]);
+  app_.Seat(0).silver = 5000;
+  view_->OnTilesExchanged(ExchangeResult(0, {1, 2}, {50, 51}, 30), 0, nullptr);
+
+  EXPECT_EQ(view_->m_apHandTiles[OWN][2]->m_nTileId, 50);
+  EXPECT_EQ(view_->m_apHandTiles[OWN][3]->m_nTileId, 51);
+  EXPECT_EQ(view_->m_bExchanged[0], 1);
+  EXPECT_EQ(view_->m_anExchangeFee[0], 980);
+  EXPECT_EQ(view_->m_anExchangeLevel[0], 30);
+  EXPECT_EQ(view_->m_anExchangeWord2[0], 7);
+  EXPECT_EQ(view_->m_anExchangeWord4[0], 9);
+  EXPECT_EQ(app_.Seat(0).silver, 4020);
+  EXPECT_EQ(ChatLines(), (std::vector<std::string>{"seat0换牌消耗银两980两<c=255>(优惠20两)<c=0>!\r\n"}));
+  EXPECT_EQ(view_->sounds, (std::vector<std::string>{"huanpai"}));
+  EXPECT_TRUE(Shown(view_->m_pExchangeBanner));
+  EXPECT_EQ(view_->storedOptions, (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_EQ(view_->m_bExchangeSorting, 1);
+  EXPECT_EQ(view_->dealsDone, 0);
+  EXPECT_TRUE(view_->m_apHandTiles[OWN][2]->m_bSelected);
+  for (int i = 0; i < 60; ++i) engine_.Tick(20);
+  EXPECT_EQ(view_->m_bExchangeSorting, 0);
+  EXPECT_FALSE(view_->m_apHandTiles[OWN][2]->m_bSelected);
+}
+
+TEST_F(TablePhases, TheOpponentsResultChargesItsFeeAndTouchesNoOwnTile) {
+  InfoWord(0x24, 1000);
+  DealOwnHand();
+  view_->ShowExchangeControls(1);
+  app_.Seat(1).silver = 100;
+  // Level 0 pays the whole fee of three tiles: no saving is written.
+  view_->OnTilesExchanged(ExchangeResult(1, {1, 2, 3}, {60, 61, 62}, 0), 0, nullptr);
+  EXPECT_EQ(app_.Seat(1).silver, -2900);
+  EXPECT_EQ(ChatLines(), (std::vector<std::string>{"seat1换牌消耗银两3000两!\r\n"}));
+  EXPECT_EQ(view_->m_apHandTiles[OWN][2]->m_nTileId, 1);
+  EXPECT_TRUE(Shown(view_->m_pExchangeButton));
+  EXPECT_EQ(view_->m_bExchanged[1], 0);
+  EXPECT_FALSE(Shown(view_->m_pExchangeBanner));
+
+  // One tile costs nothing: no line, no silver.
+  view_->OnTilesExchanged(ExchangeResult(1, {4}, {63}, 0), 0, nullptr);
+  EXPECT_EQ(ChatLines().size(), 1u);
+  EXPECT_EQ(app_.Seat(1).silver, -2900);
+}
+
+TEST_F(TablePhases, ASilverSumBeyondThirtyTwoBitsStopsAtItsEnd) {
+  InfoWord(0x24, 2000000000);
+  app_.Seat(1).silver = -100;
+  view_->OnTilesExchanged(ExchangeResult(1, {1, 2, 3, 4, 5}, {60, 61, 62, 63, 64}, 0), 0, nullptr);
+  EXPECT_EQ(view_->m_anExchangeFee[1], 20000000000);
+  EXPECT_EQ(app_.Seat(1).silver, INT32_MIN);
+  EXPECT_EQ(ChatLines(), (std::vector<std::string>{"seat1换牌消耗银两20000000000两!\r\n"}));
+}
+
+TEST_F(TablePhases, KeepingLowersTheTilesAndTheDiscardPhaseBeginsPlay) {
+  DealOwnHand();
+  Click(view_->m_apHandTiles[OWN][4]);
+  InfoWord(0x38, table::GAME_FLAG_DISCARD_PHASE);
+  InfoWord(0x2C, 1);
+  view_->OnTilesExchanged(ExchangeResult(0, {}, {}, 50), 0, nullptr);
+  EXPECT_FALSE(view_->m_apHandTiles[OWN][4]->m_bSelected);
+  EXPECT_EQ(view_->m_bExchangeSorting, 0);
+  EXPECT_TRUE(view_->sounds.empty());
+  EXPECT_TRUE(view_->storedOptions.empty());
+  EXPECT_EQ(view_->dealsDone, 1);
+  EXPECT_TRUE(ChatLines().empty());
+}
+
+TEST_F(TablePhases, ARecordOfNoChairOrTooManyTilesChangesNothing) {
+  DealOwnHand();
+  for (const auto& record : {ExchangeResult(2, {1}, {50}, 0), ExchangeResult(-1, {1}, {50}, 0),
+                             PayloadBuilder(30 * 4).Word(4, 6).Bytes(), PayloadBuilder(20).Bytes()}) {
+    view_->OnTilesExchanged(record, 0, nullptr);
+  }
+  EXPECT_EQ(view_->m_bExchanged[0], 0);
+  EXPECT_EQ(view_->m_apHandTiles[OWN][2]->m_nTileId, 1);
+  EXPECT_TRUE(ChatLines().empty());
+}
+
+// --- the doubling choice
+
+TEST_F(TablePhases, TheWaitingBannerShowsOnlyWhenTheOwnChoiceComesFirst) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> choices;
+    bool banner;
+  };
+  const Case cases[] = {
+      {"own first", {{0, 1}}, true},
+      {"opponent first", {{1, 0}}, false},
+      {"opponent first, own second", {{1, 0}, {0, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_->m_abDoubleChosen = {};
+    view_->ShowDoublingBanner(0, 0);
+    view_->ShowDoubleChoiceButtons(1);
+    for (const auto& [chair, choice] : c.choices) {
+      view_->OnDoubleChosen(PayloadBuilder(8).Word(0, W(chair)).Word(4, W(choice)).Bytes());
+    }
+    EXPECT_EQ(Shown(view_->m_pDoublingBanner), c.banner);
+    EXPECT_EQ(Shown(view_->m_pDoubleButton), c.choices.back().first != 0);
+  }
+}
+
+TEST_F(TablePhases, EveryChoiceIsAnnouncedWithItsVoiceAndAnyNonZeroChoiceDoubles) {
+  SeatWord(1, PLAYER_SEX, 1);
+  const struct {
+    int32_t chair, choice;
+    const char* line;
+    const char* sound;
+  } cases[] = {
+      {0, 1, "seat0选择了加倍!\n", "male_jiabei"},
+      {0, 0, "seat0选择了不加倍!\n", "bujiabeiman"},
+      {1, 2, "seat1选择了加倍!\n", "female_jiabei"},
+      {1, 0, "seat1选择了不加倍!\n", "bujiabeiwoman"},
+  };
+  for (const auto& c : cases) {
+    view_->OnDoubleChosen(PayloadBuilder(8).Word(0, W(c.chair)).Word(4, W(c.choice)).Bytes());
+    EXPECT_EQ(ChatLines().back(), c.line);
+    EXPECT_EQ(view_->sounds.back(), c.sound);
+    EXPECT_EQ(view_->m_abDoubleChosen[size_t(c.chair)], 1);
+  }
+  const size_t lines = ChatLines().size();
+  view_->OnDoubleChosen(PayloadBuilder(8).Word(0, 2).Word(4, 1).Bytes());
+  EXPECT_EQ(ChatLines().size(), lines);
+}
+
+TEST_F(TablePhases, TheButtonsSendTheirChoiceAndALookerOnNeitherSeesNorSends) {
+  view_->ShowDoubleChoiceButtons(1);
+  ASSERT_TRUE(Shown(view_->m_pDoubleButton));
+  Event(CDuoTableView::EVENT_KEEP_STAKE);
+  const WireMessage keep = Request(table::REQ_DOUBLE_CHOICE);
+  EXPECT_EQ(keep.data.size(), 20u);
+  EXPECT_EQ(Word(keep, 12), 0);
+  EXPECT_EQ(Word(keep, 16), 0);
+  EXPECT_FALSE(Shown(view_->m_pDoubleButton));
+  EXPECT_FALSE(Shown(view_->m_pNoDoubleButton));
+  Event(CDuoTableView::EVENT_DOUBLE_STAKE);
+  EXPECT_EQ(Word(Request(table::REQ_DOUBLE_CHOICE), 16), 1);
+
+  services_.lookerOn = true;
+  view_->ShowDoubleChoiceButtons(1);
+  EXPECT_FALSE(Shown(view_->m_pDoubleButton));
+  EXPECT_EQ(view_->SendDoubleChoice(1, -1), 0);
+  WireMessage none;
+  EXPECT_FALSE(server_->TakeRequest(table::REQ_DOUBLE_CHOICE, none, 200));
+}
+
+// --- banners, buttons and labels
+
+TEST_F(TablePhases, BannersShowAndLoopOnlyInTheirWaitingState) {
+  view_->ShowDoublingBanner(0, 1);
+  EXPECT_FALSE(Shown(view_->m_pDoublingBanner));
+  EXPECT_EQ(view_->m_pDoublingBanner->GetWidth(), 200);
+  view_->ShowDoublingBanner(1, 1);
+  EXPECT_TRUE(Shown(view_->m_pDoublingBanner));
+  EXPECT_EQ(view_->m_pDoublingBanner->GetWidth(), 220);
+  view_->ShowDoublingBanner(1, 0);
+  EXPECT_FALSE(Shown(view_->m_pDoublingBanner));
+
+  view_->ShowExchangeBanner(1, 1);
+  EXPECT_TRUE(Shown(view_->m_pExchangeBanner));
+  EXPECT_EQ(view_->m_pExchangeBanner->GetWidth(), 240);
+  view_->ShowExchangeBanner(0, 0);
+  EXPECT_FALSE(Shown(view_->m_pExchangeBanner));
+  EXPECT_EQ(view_->m_pExchangeBanner->GetWidth(), 180);
+}
+
+TEST_F(TablePhases, PhaseButtonsBannersAndLabelsFollowTheArea) {
+  struct Case {
+    int w, h;
+    bool ownDeals;
+    double exchangeX, keepX, buttonLift;
+    double exchangeBannerY, warningY, doublingBannerY;
+  };
+  // total = 120 + gap + 90; y = h - 35 - lift - the hand's height - 15.
+  const Case cases[] = {
+      {1024, 768, true, 512 - 145 + 60, 512 + 145 - 45, 11, 434, 409, 434 + 128},
+      {800, 600, false, 400 - 130 + 60, 400 + 130 - 45, 0, 350, 325, 350 + 100},
+      {1280, 900, true, 640 - 145 + 60, 640 + 145 - 45, 11, 550, 520, 500 + 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    InfoWord(0x2C, c.ownDeals ? 0 : 1);
+    SetArea(c.w, c.h);
+    view_->Layout();
+    EXPECT_EQ(view_->m_pExchangeButton->GetX(), c.exchangeX);
+    EXPECT_EQ(view_->m_pDoubleButton->GetX(), c.exchangeX);
+    EXPECT_EQ(view_->m_pKeepTilesButton->GetX(), c.keepX);
+    EXPECT_EQ(view_->m_pNoDoubleButton->GetX(), c.keepX);
+    for (CImageButton* button : {view_->m_pExchangeButton, view_->m_pKeepTilesButton, view_->m_pDoubleButton,
+                                 view_->m_pNoDoubleButton}) {
+      EXPECT_EQ(button->GetY(), c.h - 35 - c.buttonLift - view_->m_nHandTileHeight - 15);
+    }
+    EXPECT_EQ(view_->m_pExchangeBanner->GetX(), c.w / 2 + 80);
+    EXPECT_EQ(view_->m_pExchangeBanner->GetY(), c.exchangeBannerY);
+    EXPECT_EQ(view_->m_pFanWarning->GetX(), c.w / 2 + 80 - 95);
+    EXPECT_EQ(view_->m_pFanWarning->GetY(), c.warningY);
+    EXPECT_EQ(view_->m_pDoublingBanner->GetY(), c.doublingBannerY);
+    const double above = c.h / 2 - 105, below = c.h / 2 + 35;
+    EXPECT_EQ(view_->m_pWindLabelEast->GetX(), c.w / 2);
+    EXPECT_EQ(view_->m_pWindLabelEast->GetY(), c.ownDeals ? above : below);
+    EXPECT_EQ(view_->m_pWindLabelWest->GetY(), c.ownDeals ? below : above);
+  }
+  view_->ShowWindLabels(1);
+  EXPECT_TRUE(Shown(view_->m_pWindLabelEast) && Shown(view_->m_pWindLabelWest));
+  view_->ShowWindLabels(0);
+  EXPECT_FALSE(Shown(view_->m_pWindLabelEast) || Shown(view_->m_pWindLabelWest));
+}
+
+// --- the exchange deal
+
+TEST_F(TablePhases, TheExchangeDealSlidesTheWallOutAndHidesTheWaitingBanner) {
+  view_->ShowDoublingBanner(1, 1);
+  for (int place = 0; place < 4; ++place) {
+    CMahjongTileSprite* sprite = view_->FindFreeTileSprite();
+    sprite->m_nRowKind = table::ROW_GAME;
+    sprite->m_nSeat = OWN;
+    sprite->m_nIndex = place;
+    sprite->m_nRowSize = 36;
+    view_->m_apWallTiles[size_t(place)] = sprite;
+  }
+  CMahjongTileSprite* free = view_->FindFreeTileSprite();
+  view_->OnExchangePhaseDealt();
+  EXPECT_FALSE(Shown(view_->m_pDoublingBanner));
+  for (int i = 0; i < 200; ++i) engine_.Tick(20);
+  for (int place = 0; place < 4; ++place) EXPECT_EQ(view_->m_apWallTiles[size_t(place)]->m_nRowKind, table::ROW_WALL);
+  EXPECT_EQ(free->m_nRowKind, table::ROW_FREE);
+}
+
+}  // namespace
+}  // namespace tabletest
