@@ -168,7 +168,7 @@ TEST_F(RoundFlow, TheRoundStartClearsTheLastHandAndRunsTheFifteenSecondClock) {
     EXPECT_EQ(view_->m_bExchanged, (std::array<int32_t, 2>{0, 0}));
     EXPECT_EQ(view_->m_abDoubleChosen, (std::array<int32_t, 2>{0, 0}));
     EXPECT_EQ(view_->m_nActionOptionCount, 0);
-    EXPECT_EQ(view_->m_anExchangeFee, (std::array<int32_t, 2>{0, 0}));
+    EXPECT_EQ(view_->m_anExchangeFee, (std::array<int64_t, 2>{0, 0}));
     EXPECT_EQ(view_->m_bExchangeSorting, 0);
     EXPECT_EQ(view_->m_nHandState, 1);
     // The start picture, not the hand, with 15 seconds; one tick a second.

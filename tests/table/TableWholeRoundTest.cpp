@@ -74,7 +74,8 @@ constexpr SkinSize kSkin[] = {
 };
 
 // The round start record: the table record's head, word for word (hand 5, base silver 300 in a
-// silver room, banker chair 0, doubling phase, 15 s to discard, 8 s to claim).
+// silver room, banker chair 0, doubling phase, 15 s to discard, 8 s to claim; the wall broken at
+// place 20 and the 27 dealt tiles taken up to place 47, no indicator tile).
 std::vector<uint8_t> RoundStart() {
   return PayloadBuilder(kHandStartBytes)
       .Word(4 * 8, 5)
@@ -84,6 +85,10 @@ std::vector<uint8_t> RoundStart() {
       .Word(4 * 18, 15)
       .Word(4 * 21, 1)
       .Word(4 * 39, 8)
+      .Word(4 * 32, 20)
+      .Word(4 * 33, W(-1))
+      .Word(4 * 36, W(-1))
+      .Word(4 * 38, 47)
       .Bytes();
 }
 
@@ -182,6 +187,12 @@ class WholeRound : public testing::Test {
     return ids;
   }
 
+  int OwnTiles() const {
+    int count = 0;
+    for (int place = 0; place < 14; ++place) count += view_->m_apHandTiles[3][size_t(place)] != nullptr;
+    return count;
+  }
+
   int WallTiles() const {
     int count = 0;
     for (const CMahjongTileSprite* sprite : view_->m_apWallTiles) count += sprite != nullptr;
@@ -214,6 +225,7 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
     int handState;
     int wallTiles;
     bool panel;
+    int ownTiles;  // sprites in the own row's hand places; -1: not checked
   };
   struct Step {
     const char* name;
@@ -223,25 +235,32 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
   };
   auto click = [this] { view_->HandleEvent(table::CMahjongTableView::EVENT_START, 0, 0); };
   const Step steps[] = {
-      {"the start button asks and starts", click, {false, false, false, -1, 0, 0, false}, {kQuery, kStart}},
+      {"the start button asks and starts", click, {false, false, false, -1, 0, 0, false, 0}, {kQuery, kStart}},
       {"the round starts in the doubling phase", [&] { Push(kRoundStart, RoundStart()); },
-       {false, true, false, 15, 1, 72, false}, {}},
+       {false, true, false, 15, 1, 72, false, 0}, {}},
       {"the own doubling choice", [&] { Push(kDoubleChosen, PayloadBuilder(8).Word(0, kOwnChair).Bytes()); },
-       {false, true, false, 15, 1, 72, false}, {}},
+       {false, true, false, 15, 1, 72, false, 0}, {}},
       {"the other doubling choice", [&] { Push(kDoubleChosen, PayloadBuilder(8).Word(0, kOtherChair).Bytes()); },
-       {false, true, false, 15, 1, 72, false}, {}},
-      {"the exchange phase's deal", [&] { Push(kExchangeDeal, ExchangeDeal()); },
-       {false, true, false, 15, 1, 72, false}, {}},
+       {false, true, false, 15, 1, 72, false, 0}, {}},
+      // The wall slides out, the dice fall and the hands are dealt: the banker's fourteen tiles.
+      {"the exchange phase's deal",
+       [&] {
+         Push(kExchangeDeal, ExchangeDeal());
+         Run(4000);
+       },
+       {false, true, false, -1, 1, 45, false, 14}, {}},
       {"the other chair's exchange", [&] { Push(kExchanged, Exchanged(kOtherChair, 0x4001)); },
-       {false, true, false, 15, 1, 72, false}, {}},
+       {false, true, false, -1, 1, 45, false, 14}, {}},
+      // Play begins: the clock hand with the discard time for the own chair.
       {"the own exchange begins play", [&] { Push(kExchanged, Exchanged(kOwnChair, 0x101)); },
-       {false, true, false, 15, 1, 72, false}, {}},
+       {false, false, true, 15, 1, 45, false, 14}, {}},
       {"the other chair wins: hands open, settlement, start button", [&] { Push(kRoundResult, Result()); },
-       {true, false, false, -1, 0, 72, true}, {}},
+       {true, false, false, -1, 0, 45, true, -1}, {}},
       {"the panel closes: the table is cleared", [&] { view_->CloseResultPanel(); },
-       {true, false, false, -1, 0, 0, false}, {}},
-      {"the next round from the start button", click, {false, false, false, -1, 0, 0, false}, {kQuery, kStart}},
-      {"the next round starts", [&] { Push(kRoundStart, RoundStart()); }, {false, true, false, 15, 1, 72, false}, {}},
+       {true, false, false, -1, 0, 0, false, 0}, {}},
+      {"the next round from the start button", click, {false, false, false, -1, 0, 0, false, 0}, {kQuery, kStart}},
+      {"the next round starts", [&] { Push(kRoundStart, RoundStart()); },
+       {false, true, false, 15, 1, 72, false, 0}, {}},
   };
   view_->ShowStartButton();
   for (const Step& step : steps) {
@@ -266,6 +285,9 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
     EXPECT_EQ(view_->m_nHandState, s.handState);
     EXPECT_EQ(WallTiles(), s.wallTiles);
     EXPECT_EQ(Shown(view_->m_pResultPanel), s.panel);
+    if (s.ownTiles >= 0) {
+      EXPECT_EQ(OwnTiles(), s.ownTiles);
+    }
   }
   // The round header of each round reached the chat.
   int headers = 0;
