@@ -4,7 +4,10 @@
 #include <limits>
 #include <memory>
 
+#include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
+#include "engine/scene/CEngineImage.h"
+#include "panels/SkinPieces.h"
 #include "panels/AppSafeBoxLink.h"
 #include "platform/LittleEndian.h"
 
@@ -22,6 +25,11 @@ constexpr size_t RESULT_COUNTERS = 4 * 14;
 constexpr size_t STATE_WORD = 4 * 3;
 constexpr int32_t SILVER_PRIZE = 1;
 constexpr uint32_t CHAT_RED = 255;
+constexpr double LOTTERY_ENTRY_Z = 10000;
+constexpr const char* EXCHANGE_WAIT_TEXT = "正在处理您的请求，请稍后";
+constexpr const char* EXCHANGE_TIMEOUT_TEXT = "请求处理超时，请检查网络后重试。";
+// The ticket icon's compact place: in a small area when the game flag's bit 0 is set.
+constexpr int32_t COMPACT_WIDTH = 800, COMPACT_HEIGHT = 600;
 
 int32_t WordAt(net::Bytes record, size_t offset) { return int32_t(platform::ReadLe32(record.data() + offset)); }
 
@@ -91,14 +99,37 @@ void CDuoActivities::OnBigWinnerRowsDone(net::Bytes record) {
 
 // --- tickets
 
-void CDuoActivities::SetTicketCount(int32_t count) { tickets_.count = count; }
+void CDuoActivities::RefreshShownTicketPanel() {
+  if (ticketPanel_ != nullptr && ticketPanel_->IsShown()) ticketPanel_->Refresh();
+}
+
+void CDuoActivities::SetTicketCount(int32_t count) {
+  tickets_.count = count;
+  RefreshShownTicketPanel();
+}
 
 void CDuoActivities::OnTicketsGained(int32_t count) {
   tickets_.count = int32_t(std::clamp<int64_t>(int64_t(tickets_.count) + count, std::numeric_limits<int32_t>::min(),
                                                std::numeric_limits<int32_t>::max()));
+  RefreshShownTicketPanel();
   if (count < 1 || count > TICKET_FRAMES) return;
+  PlayTicketFrames(count);
   host_.AddActivityChatLine(" <c=" + std::to_string(CHAT_RED) + ">恭喜您获得 " + std::to_string(count) +
                             " 张兑换券\r\n");
+}
+
+void CDuoActivities::PlayTicketFrames(int32_t tickets) {
+  CEngineImage* frames = GetTicketFrame(tickets);
+  CEngineActor* view = host_.GetActivityCreator();
+  if (frames == nullptr || view == nullptr) return;
+  frames->Show();
+  frames->Invalidate();
+  // Once through the strip, then gone.
+  view->BeginTaskGroup();
+  view->StartFrameAnimation(frames, FRAME_ANIM_FRAMES, -1, frames->GetFrame(), 0, nullptr);
+  view->NextTaskGroup();
+  view->QueueShowHide(frames, false, nullptr);
+  view->EndTaskGroup();
 }
 
 const char* CDuoActivities::GetExchangeErrorText(int32_t code) {
@@ -111,16 +142,39 @@ const char* CDuoActivities::GetExchangeErrorText(int32_t code) {
   }
 }
 
+void CDuoActivities::SendTicketExchange(int32_t prizeIndex, const ContactFields& fields) {
+  host_.SendTicketExchange(prizeIndex, fields.phone, fields.second, fields.third, tickets_.count);
+  host_.SetActivityStatusText(EXCHANGE_WAIT_TEXT, true);
+  tickets_.exchangePending = true;
+  const uint32_t serial = ++tickets_.exchangeSerial;
+  if (CEngineActor* view = host_.GetActivityCreator()) {
+    const EngineEvent timeout{view->GetId(), EVENT_TICKET_EXCHANGE_TIMEOUT, serial, 0};
+    view->StartTimer(EXCHANGE_TIMEOUT_MS, &timeout);
+  }
+}
+
+void CDuoActivities::OnExchangeTimeout(uint32_t serial) {
+  // An earlier exchange's timer says nothing about the one now pending.
+  if (!tickets_.exchangePending || serial != tickets_.exchangeSerial) return;
+  host_.SetActivityStatusText(EXCHANGE_WAIT_TEXT, false);
+  tickets_.outcome = EXCHANGE_TIMEOUT_TEXT;
+  if (CTicketDealingPanel* panel = GetTicketPanel()) panel->ShowFailurePanel(EXCHANGE_TIMEOUT_TEXT);
+}
+
 void CDuoActivities::OnTicketExchangeReply(int32_t result) {
   tickets_.exchangePending = false;
+  CTicketDealingPanel* panel = GetTicketPanel();
   if (result == 0) {
     tickets_.outcome = std::string();
-    return;
+    if (panel != nullptr) panel->ShowSuccessPanel();
+  } else {
+    // The panel then shows the server's current prizes and stock.
+    host_.RequestPrizeList(1);
+    host_.RequestRecentExchanges();
+    tickets_.outcome = GetExchangeErrorText(result);
+    if (panel != nullptr) panel->ShowFailurePanel(*tickets_.outcome);
   }
-  // The panel then shows the server's current prizes and stock.
-  host_.RequestPrizeList(1);
-  host_.RequestRecentExchanges();
-  tickets_.outcome = GetExchangeErrorText(result);
+  host_.SetActivityStatusText(EXCHANGE_WAIT_TEXT, false);
 }
 
 void CDuoActivities::OnPrizeList(net::Bytes record) {
@@ -132,6 +186,62 @@ void CDuoActivities::OnPrizeList(net::Bytes record) {
   // Prices and texts follow the latest list.
   tickets_.prizes = list->prizes;
   tickets_.iconShown = true;
+  if (CEngineObject* icon = host_.GetTicketIcon()) {
+    icon->Show();
+    icon->Invalidate();
+  }
+  if (CEngineActor* view = host_.GetActivityCreator()) MakeTicketFrames(*view);
+  RefreshShownTicketPanel();
+}
+
+void CDuoActivities::MakeTicketFrames(CEngineActor& view) {
+  // Made once: later lists find them there.
+  if (ticketFrames_[0] != nullptr) return;
+  for (int i = 1; i <= TICKET_FRAMES; ++i) {
+    const std::string name = "aniGetTickets" + std::to_string(i);
+    const ImagePlacement image = panels::SkinImage(view, name.c_str());
+    CEngineImage* frames = view.CreateImage(&image);
+    if (frames != nullptr) frames->Hide();
+    ticketFrames_[size_t(i - 1)] = frames;
+  }
+  LayoutTicketIcon();
+}
+
+void CDuoActivities::LayoutTicketIcon() {
+  CEngineObject* icon = host_.GetTicketIcon();
+  if (icon == nullptr) return;
+  const EngineRect area = host_.GetActivityArea();
+  const double w = icon->GetWidth();
+  const bool compact = (area.right - area.left <= COMPACT_WIDTH || area.bottom - area.top <= COMPACT_HEIGHT) &&
+                       (host_.GetActivityGameFlags() & 1) != 0;
+  if (compact) {
+    icon->SetPosition(area.left + 5 + w / 2, area.top + 75);
+  } else {
+    icon->SetPosition(area.right + 5 - w / 2, area.top + 270);
+  }
+  icon->Invalidate();
+  for (CEngineImage* frames : ticketFrames_) {
+    if (frames == nullptr) continue;
+    frames->SetPosition(icon->GetLeft() - 90, icon->GetBottom() - 8 - frames->GetHeight() / 2);
+    frames->Invalidate();
+  }
+}
+
+CTicketDealingPanel* CDuoActivities::GetTicketPanel() {
+  if (ticketPanel_ != nullptr) return ticketPanel_;
+  CEngineActor* view = host_.GetActivityCreator();
+  if (view == nullptr) return nullptr;
+  ticketPanel_ = new CTicketDealingPanel(*this);
+  view->AddObject(ticketPanel_);
+  ticketPanel_->Hide();
+  return ticketPanel_;
+}
+
+void CDuoActivities::OpenTicketExchange() {
+  // The icon, the panel's only opener, shows once a prize list is there.
+  if (!tickets_.iconShown) return;
+  CTicketDealingPanel* panel = GetTicketPanel();
+  if (panel != nullptr && !panel->IsShown()) panel->ShowCentered();
 }
 
 void CDuoActivities::OnTicketsConverted(net::Bytes record) { host_.OnTicketsConverted(record); }
@@ -142,16 +252,102 @@ void CDuoActivities::OnRecentExchanges(net::Bytes record) {
     Fits("recent exchanges", record, RecentExchanges::HEAD_BYTES + RecentExchanges::BLOCK_BYTES);
     return;
   }
-  tickets_.recent = recent->entries;
+  // A block without entries leaves the shown ones.
+  if (!recent->entries.empty()) tickets_.recent = recent->entries;
+  RefreshShownTicketPanel();
 }
 
 // --- lottery
+
+void CDuoActivities::CreateActivityWidgets() {
+  CEngineActor* view = host_.GetActivityCreator();
+  if (view == nullptr) return;
+  CreateLotteryWidgets(*view);
+}
+
+void CDuoActivities::CreateLotteryWidgets(CEngineActor& view) {
+  lotteryBox_ = new LotteryBox(*this);
+  view.AddObject(lotteryBox_);
+  lotteryBox_->CEngineBlock::Hide();
+  auto* entry = new CImageButton;
+  view.AddObject(entry);
+  const ImagePlacement image = panels::SkinImage(view, "choujiang");
+  const EngineEvent click{view.GetId(), EVENT_LOTTERY_BUTTON, 0, 0};
+  entry->Create(&image, &click, 0, 0);
+  entry->SetSound(BUTTON_SOUND_ENTER, "SndTouchButton");
+  entry->SetSound(BUTTON_SOUND_PRESS, "SndHitButton");
+  entry->SetZ(LOTTERY_ENTRY_Z);
+  lotteryEntry_ = entry;
+  const ImagePlacement frames = panels::SkinImage(view, "choujiangdonghua");
+  lotteryAnimation_ = view.CreateImage(&frames);
+  if (lotteryAnimation_ != nullptr) {
+    lotteryAnimation_->SetPosition(entry->GetX() - 1, entry->GetY() + 2);
+    lotteryAnimation_->SetZ(entry->GetZAbove());
+    entry->AddChild(lotteryAnimation_, CHILD_LINK_FOLLOW_ALL);
+    lotteryAnimation_->Hide();
+  }
+  entry->Hide();
+}
+
+void CDuoActivities::LayoutActivityWidgets() {
+  PlaceLotteryBox();
+  LayoutTicketIcon();
+}
+
+void CDuoActivities::PlaceLotteryBox() {
+  const EngineRect area = host_.GetActivityArea();
+  const int32_t width = area.right - area.left, height = area.bottom - area.top;
+  if (lotteryEntry_ != nullptr) {
+    lotteryEntry_->SetPosition(area.left + lotteryEntry_->GetWidth() * 0.5, area.top + 40);
+    lotteryEntry_->Invalidate();
+  }
+  if (lotteryBox_ != nullptr) {
+    lotteryBox_->SetPosition(area.left + width / 2, area.top + height / 2 + 40);
+    lotteryBox_->Invalidate();
+  }
+}
+
+void CDuoActivities::ShowEntryAnimation(bool looping) {
+  if (lotteryAnimation_ == nullptr) return;
+  if (CEngineActor* view = host_.GetActivityCreator()) view->CancelObjectTasks(lotteryAnimation_->GetId());
+  if (!looping) {
+    lotteryAnimation_->Hide();
+    return;
+  }
+  lotteryAnimation_->Show();
+  if (CEngineActor* view = host_.GetActivityCreator()) {
+    view->StartFrameAnimation(lotteryAnimation_, FRAME_ANIM_LOOP, -1, 0, 0, nullptr);
+  }
+}
 
 void CDuoActivities::SetLotteryChances(int32_t count) {
   lottery_.open = true;
   if (host_.IsGameRunning()) return;
   lottery_.entryShown = true;
   lottery_.entryAnimated = count > 0;
+  if (lotteryEntry_ != nullptr) lotteryEntry_->Show();
+  ShowEntryAnimation(lottery_.entryAnimated);
+  PlaceLotteryBox();
+}
+
+void CDuoActivities::ShowLotteryEntry(bool show) {
+  if (show) {
+    lottery_.entryShown = true;
+    lottery_.entryAnimated = lottery_.chances != 0;
+    if (lotteryEntry_ != nullptr) lotteryEntry_->Show();
+    ShowEntryAnimation(lottery_.entryAnimated);
+    PlaceLotteryBox();
+    return;
+  }
+  lottery_.entryShown = false;
+  lottery_.entryAnimated = false;
+  if (lotteryEntry_ != nullptr) lotteryEntry_->Hide();
+  ShowEntryAnimation(false);
+  HideLotteryBox();
+}
+
+void CDuoActivities::OnHandEnd() {
+  if (lottery_.open) ShowLotteryEntry(true);
 }
 
 void CDuoActivities::OnLotteryChances(int32_t count) {
@@ -163,12 +359,15 @@ void CDuoActivities::ShowLotteryBox() {
   lottery_.boxShown = true;
   lottery_.prizeShown = false;
   lottery_.targetCell = -1;
+  PlaceLotteryBox();
+  if (lotteryBox_ != nullptr) lotteryBox_->Show();
 }
 
 void CDuoActivities::HideLotteryBox() {
   lottery_.boxShown = false;
   lottery_.prizeShown = false;
   lottery_.targetCell = -1;
+  if (lotteryBox_ != nullptr) lotteryBox_->Hide();
 }
 
 void CDuoActivities::OnLotteryInfo(net::Bytes record) {
@@ -178,6 +377,7 @@ void CDuoActivities::OnLotteryInfo(net::Bytes record) {
   SetLotteryChances(lottery_.chances);
   lottery_.minDelay = lottery_.counters.minDelay;
   lottery_.startDelaySeconds = StartDelaySeconds(lottery_.counters.delay);
+  if (lotteryBox_ != nullptr) lotteryBox_->SetCounters(lottery_.counters, lottery_.startDelaySeconds);
   ShowLotteryBox();
 }
 
@@ -199,28 +399,53 @@ void CDuoActivities::OnLotteryResult(net::Bytes record) {
   lottery_.targetCell = cell >= 0 && cell < int(PRIZE_CELLS) ? cell : 0;
   // A turning ring stops on the target by itself; a box opened by the
   // result shows the prize at once.
-  if (!wasShown) ShowLotteryPrize();
+  if (lotteryBox_ != nullptr) {
+    lotteryBox_->StopOn(lottery_.targetCell, lottery_.prizeKind, lottery_.prizeAmount, !wasShown);
+  } else if (!wasShown) {
+    ShowLotteryPrize();
+  }
 }
 
-void CDuoActivities::ShowLotteryPrize() {
+int32_t CDuoActivities::OnPrizeReached() { return ShowLotteryPrize(); }
+
+int32_t CDuoActivities::ShowLotteryPrize() {
   lottery_.prizeShown = true;
   if (lottery_.prizeKind == SILVER_PRIZE) {
     host_.AddActivityChatLine(" 恭喜你获得" + std::to_string(lottery_.prizeAmount) + "两银子!\n");
   }
   lottery_.startDelaySeconds = StartDelaySeconds(lottery_.counters.delay, lottery_.minDelay);
+  return lottery_.startDelaySeconds;
+}
+
+void CDuoActivities::OnDrawStarted() { SendOwnChair(GAME_MSG_LOTTERY_DRAW); }
+
+void CDuoActivities::OnPhoneConfirmed(const std::string& phone) {
+  // The number and its terminating zero; it is never written to a log.
+  std::vector<uint8_t> text(phone.begin(), phone.end());
+  text.push_back(0);
+  host_.SendActivityMessage(GAME_MSG_LOTTERY_PHONE, text);
+  HideLotteryBox();
+}
+
+void CDuoActivities::SendOwnChair(uint32_t innerId) {
+  std::array<uint8_t, 4> chair{};
+  platform::WriteLe32(chair.data(), uint32_t(host_.GetOwnChair()));
+  host_.SendActivityMessage(innerId, chair);
 }
 
 void CDuoActivities::OnLotteryAvailability(net::Bytes record) {
   if (!Fits("lottery state", record, LOTTERY_STATE_BYTES)) return;
   if (WordAt(record, STATE_WORD) < 0) {
     lottery_.open = false;
-    HideLotteryBox();
-    lottery_.entryShown = false;
-    lottery_.entryAnimated = false;
+    ShowLotteryEntry(false);
+    PlaceLotteryBox();
     return;
   }
   lottery_.open = true;
-  if (!host_.IsGameRunning()) lottery_.entryShown = true;
+  if (host_.IsGameRunning()) return;
+  lottery_.entryShown = true;
+  if (lotteryEntry_ != nullptr) lotteryEntry_->Show();
+  PlaceLotteryBox();
 }
 
 void CDuoActivities::OnLotteryButton() {
@@ -236,15 +461,23 @@ void CDuoActivities::OnLotteryButton() {
   }
   lottery_.queried = true;
   lottery_.lastQueryTicks = now;
-  std::array<uint8_t, 4> chair{};
-  platform::WriteLe32(chair.data(), uint32_t(host_.GetOwnChair()));
-  host_.SendActivityMessage(GAME_MSG_LOTTERY_QUERY, chair);
+  SendOwnChair(GAME_MSG_LOTTERY_QUERY);
 }
 
-bool CDuoActivities::OnActivityEvent(uint32_t eventId, uintptr_t /*param*/) {
-  if (eventId != EVENT_LOTTERY_BUTTON) return false;
-  OnLotteryButton();
-  return true;
+bool CDuoActivities::OnActivityEvent(uint32_t eventId, uintptr_t param) {
+  switch (eventId) {
+    case EVENT_LOTTERY_BUTTON:
+      OnLotteryButton();
+      return true;
+    case EVENT_OPEN_TICKET_PANEL:
+      OpenTicketExchange();
+      return true;
+    case EVENT_TICKET_EXCHANGE_TIMEOUT:
+      OnExchangeTimeout(uint32_t(param));
+      return true;
+    default:
+      return false;
+  }
 }
 
 void InstallDuoActivities() {

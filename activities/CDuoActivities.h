@@ -14,17 +14,24 @@
 #include <vector>
 
 #include "activities/BigWinnerRanking.h"
+#include "activities/LotteryBox.h"
 #include "activities/CDuoAutoRefill.h"
 #include "activities/LotteryCounters.h"
+#include "activities/CTicketDealingPanel.h"
 #include "activities/RankingList.h"
 #include "activities/TicketRecords.h"
 #include "panels/SafeBoxApp.h"
 #include "table/DuoActivitiesLink.h"
 
+class CEngineImage;
+class CImageButton;
+
 namespace activities {
 
 // The view's events handled here.
 constexpr uint32_t EVENT_LOTTERY_BUTTON = 80001201;
+constexpr uint32_t EVENT_OPEN_TICKET_PANEL = 80001221;
+constexpr uint32_t EVENT_TICKET_EXCHANGE_TIMEOUT = 80001224;
 
 // Inner ids of the lottery's table messages.
 constexpr uint32_t GAME_MSG_LOTTERY_PHONE = 19840339;
@@ -62,16 +69,19 @@ struct TicketState {
   std::vector<PrizeRecord> prizes;  // the latest list's
   std::vector<RecentExchange> recent;
   bool exchangePending = false;
+  // Each exchange's number: its time-out counts only while it is the pending one.
+  uint32_t exchangeSerial = 0;
   // The last exchange's outcome: empty text for success.
   std::optional<std::string> outcome;
 };
 
-class CDuoActivities : public table::IDuoActivities {
+class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, private ITicketPanelOwner {
  public:
   // Queries of the lottery closer than this show the box without asking again.
   static constexpr uint32_t LOTTERY_QUERY_REUSE_MS = 5000;
   // Gains of 1 to this many tickets play their animation and chat line.
   static constexpr int32_t TICKET_FRAMES = 13;
+  static constexpr uint32_t EXCHANGE_TIMEOUT_MS = 10000;
 
   explicit CDuoActivities(table::IDuoActivityHost& host);
 
@@ -92,6 +102,9 @@ class CDuoActivities : public table::IDuoActivities {
   void OnLotteryAvailability(net::Bytes record) override;
   void OnLotteryInfo(net::Bytes record) override;
   bool OnActivityEvent(uint32_t eventId, uintptr_t param) override;
+  void CreateActivityWidgets() override;
+  void LayoutActivityWidgets() override;
+  void OnHandEnd() override;
   // --- the automatic refill, where the view gives what it needs
   void SetAutoRefill(int64_t threshold, bool on) override;
   void CheckAutoRefill() override;
@@ -104,22 +117,60 @@ class CDuoActivities : public table::IDuoActivities {
   void SetLotteryChances(int32_t count);
   void ShowLotteryBox();
   void HideLotteryBox();
+  void PlaceLotteryBox();
+  // At the end of each hand while the lottery is open, or hidden for good.
+  void ShowLotteryEntry(bool show);
   // The reason shown for an exchange's result code.
   static const char* GetExchangeErrorText(int32_t code);
+  void OpenTicketExchange();
+  // The prize panel, made on first use (null outside a scene).
+  CTicketDealingPanel* GetTicketPanel();
+  void LayoutTicketIcon();
+  // The exchange request, the wait text and this exchange's own time-out.
+  void SendTicketExchange(int32_t prizeIndex, const ContactFields& fields) override;
+  // One exchange's time-out.
+  void OnExchangeTimeout(uint32_t serial);
+  CEngineImage* GetTicketFrame(int tickets) const { return ticketFrames_[size_t(tickets - 1)]; }
 
   const RankingBoard& Ranking() const { return ranking_; }
   const LotteryState& Lottery() const { return lottery_; }
   const TicketState& Tickets() const { return tickets_; }
   const std::optional<BigWinnerRanking>& BigWinners() const { return bigWinners_; }
+  // Null until the widgets are made.
+  LotteryBox* GetLotteryBox() const { return lotteryBox_; }
+  CImageButton* GetLotteryEntry() const { return lotteryEntry_; }
+  CEngineImage* GetLotteryAnimation() const { return lotteryAnimation_; }
 
  private:
-  void ShowLotteryPrize();
+  // The prize shown: answers the seconds the start button waits.
+  int32_t ShowLotteryPrize();
+  void ShowEntryAnimation(bool looping);
+  void CreateLotteryWidgets(CEngineActor& view);
+  void SendOwnChair(uint32_t innerId);
+  // ILotteryBoxOwner
+  void OnDrawStarted() override;
+  int32_t OnPrizeReached() override;
+  void OnPhoneConfirmed(const std::string& phone) override;
+  void OnBoxClosed() override { HideLotteryBox(); }
+  // ITicketPanelOwner
+  int32_t GetTicketCount() const override { return tickets_.count; }
+  const std::vector<PrizeRecord>& GetPrizes() const override { return tickets_.prizes; }
+  const std::vector<RecentExchange>& GetRecentExchanges() const override { return tickets_.recent; }
+  // The shown panel follows the stored data.
+  void RefreshShownTicketPanel();
+  void MakeTicketFrames(CEngineActor& view);
+  void PlayTicketFrames(int32_t tickets);
 
   table::IDuoActivityHost& host_;
   RankingBoard ranking_;
   LotteryState lottery_;
   TicketState tickets_;
   std::optional<BigWinnerRanking> bigWinners_;
+  LotteryBox* lotteryBox_ = nullptr;
+  CImageButton* lotteryEntry_ = nullptr;
+  CEngineImage* lotteryAnimation_ = nullptr;
+  CTicketDealingPanel* ticketPanel_ = nullptr;
+  std::array<CEngineImage*, TICKET_FRAMES> ticketFrames_{};
   std::unique_ptr<panels::SafeBoxApp> safeBox_;
   std::unique_ptr<CDuoAutoRefill> refill_;
   // The prize cell among a result's candidates.

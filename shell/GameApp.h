@@ -229,12 +229,13 @@ class CGameApp : public AppState {
 
   // Blocks the UI thread for the time while the wait dialog keeps painting.
   virtual void WaitOnUiThread(int ms);
+  // The user list redraws the seats' silver (the table changes it too).
+  void NotifyUserListBar() override;
 
  protected:
   // Changes the scene root is told of, once it exists.
   void RefreshUserDetail() override;
   void NotifyAdvertBar() override;
-  void NotifyUserListBar() override;
   void NotifyUserListBarReset() override;
   void OnUserListSorted() override;
   void OnUserSilverChanged(std::span<const int32_t> record) override;

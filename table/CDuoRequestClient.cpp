@@ -186,4 +186,20 @@ void CDuoRequestClient::RequestRecentExchanges() {
   SendBuilt(REQ_TICKETS_401035, payload, false);
 }
 
+void CDuoRequestClient::SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
+                                           const std::string& third, int32_t tickets) {
+  net::IGameApp* app = GetApp();
+  if (!app) return;
+  net::RequestRecord payload(kTicketExchangeBytes);
+  payload.PutHead(*app);
+  payload.PutInt(24, prizeIndex);
+  payload.PutText(32, 32, app->GetUserName(app->GetMyUserId()));
+  payload.PutText(64, 12, phone);
+  payload.PutText(76, 12, second);
+  payload.PutText(88, 52, third);
+  payload.PutWord(140, app->GetMyUserId());
+  payload.PutInt(144, tickets);
+  SendBuilt(REQ_TICKETS_401032, payload, false);
+}
+
 }  // namespace table

@@ -18,6 +18,7 @@ constexpr uint32_t REQ_GAME_220612 = 220612;
 constexpr uint32_t REQ_GAME_220613 = 220613;
 constexpr uint32_t REQ_RANKING_LIST = 401011;
 constexpr uint32_t REQ_ACTIVITY_401020 = 401020;
+constexpr uint32_t REQ_TICKETS_401032 = 401032;
 constexpr uint32_t REQ_TICKETS_401033 = 401033;
 constexpr uint32_t REQ_TICKETS_401035 = 401035;
 constexpr uint32_t RSP_NO_DRAW = net::RSP_DRAW_REFUSED;
@@ -36,6 +37,7 @@ class CDuoRequestClient : public net::CMahjongRequestClient {
   // A 28-byte head and room for the block the answer brings.
   static constexpr size_t kPrizeListRequestBytes = 8608;
   static constexpr size_t kRecentExchangesRequestBytes = 1468;
+  static constexpr size_t kTicketExchangeBytes = 148;
   static constexpr size_t kLevelInfoBytes = 128;
   // An action reply: 8 result words, the option count, the options.
   static constexpr size_t kActionOptionCountOffset = 32;
@@ -67,6 +69,11 @@ class CDuoRequestClient : public net::CMahjongRequestClient {
   // exchanges again; their answers come as notifications.
   virtual void RequestPrizeList(int32_t flag);
   virtual void RequestRecentExchanges();
+  // One exchange of tickets for the prize, with the contact texts (already
+  // cut to their fields) and the tickets as the client knows them; its
+  // answer comes as a notification.
+  virtual void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
+                                  const std::string& third, int32_t tickets);
 
  protected:
   void OnActionReply(uint32_t requestId, const std::vector<uint8_t>& record,

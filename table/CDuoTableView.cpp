@@ -120,6 +120,7 @@ void CDuoTableView::OnCreate() {
   CreateToolbar();
   CreateReplayPanel();
   CreatePanels();
+  if (activities_) activities_->CreateActivityWidgets();
   LoadAiWeights();
   if (GetGameDataStore() == nullptr || !GetGameDataStore()->IsGamePlaying()) ClearTableTiles();
   PlayBackgroundMusic();
@@ -431,10 +432,23 @@ void CDuoTableView::RequestRecentExchanges() {
 void CDuoTableView::AddActivityChatLine(const std::string& markup) {
   if (duoLinks_.services != nullptr) duoLinks_.services->AddChatLine(markup);
 }
+EngineRect CDuoTableView::GetActivityArea() const {
+  EngineRect area;
+  GetAreaRect(&area);
+  return area;
+}
+int32_t CDuoTableView::GetActivityGameFlags() const {
+  return GetGameData() != nullptr ? GetGameData()->GetGameFlags() : 0;
+}
+CEngineObject* CDuoTableView::GetTicketIcon() { return m_pBtnShowAct; }
+void CDuoTableView::SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
+                                       const std::string& third, int32_t tickets) {
+  if (duoLinks_.requests != nullptr) duoLinks_.requests->SendTicketExchange(prizeIndex, phone, second, third, tickets);
+}
+void CDuoTableView::SetActivityStatusText(const std::string& text, bool shown) {
+  if (duoLinks_.app != nullptr) duoLinks_.app->SetStatusText(text, shown);
+}
 
-void CDuoTableView::UpdateLotteryProgress(net::Bytes) { NotBuiltYet("CDuoTableView::UpdateLotteryProgress"); }
-void CDuoTableView::OnBigWinnerRowsDone(net::Bytes) { NotBuiltYet("CDuoTableView::OnBigWinnerRowsDone"); }
-void CDuoTableView::OnChestOpened(net::Bytes) { NotBuiltYet("CDuoTableView::OnChestOpened"); }
 void CDuoTableView::OnLevelUpdate(net::Bytes record) {
   // The level record as read: words 0 user id, 3 chair, 7 level, 8
   // experience; a short record reads as zeros.
@@ -464,16 +478,6 @@ void CDuoTableView::OnLevelUpdate(net::Bytes record) {
   if (!lookerOn) board->UpdateLevelTitle(chair, seat.level, seat.levelExperience);
   board->ShowDetailTip();
 }
-void CDuoTableView::SetTicketCount(int32_t) { NotBuiltYet("CDuoTableView::SetTicketCount"); }
-void CDuoTableView::OnTicketsGained(int32_t) { NotBuiltYet("CDuoTableView::OnTicketsGained"); }
-void CDuoTableView::OnTicketExchangeReply(int32_t) { NotBuiltYet("CDuoTableView::OnTicketExchangeReply"); }
-void CDuoTableView::OnPrizeList(net::Bytes) { NotBuiltYet("CDuoTableView::OnPrizeList"); }
-void CDuoTableView::OnTicketsConverted(net::Bytes) { NotBuiltYet("CDuoTableView::OnTicketsConverted"); }
-void CDuoTableView::OnRecentExchanges(net::Bytes) { NotBuiltYet("CDuoTableView::OnRecentExchanges"); }
-void CDuoTableView::OnLotteryChances(int32_t) { NotBuiltYet("CDuoTableView::OnLotteryChances"); }
-void CDuoTableView::OnLotteryResult(net::Bytes) { NotBuiltYet("CDuoTableView::OnLotteryResult"); }
-void CDuoTableView::OnLotteryAvailability(net::Bytes) { NotBuiltYet("CDuoTableView::OnLotteryAvailability"); }
-void CDuoTableView::OnLotteryInfo(net::Bytes) { NotBuiltYet("CDuoTableView::OnLotteryInfo"); }
 
 // --- the game's own operations
 

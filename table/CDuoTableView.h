@@ -83,9 +83,17 @@ class CDuoTableView : public CMahjongTableView,
   void RequestPrizeList(int32_t flag) override;
   void RequestRecentExchanges() override;
   void AddActivityChatLine(const std::string& markup) override;
+  CEngineActor* GetActivityCreator() override { return IsRegistered() ? this : nullptr; }
+  EngineRect GetActivityArea() const override;
+  int32_t GetActivityGameFlags() const override;
+  CEngineObject* GetTicketIcon() override;
+  void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
+                          const std::string& third, int32_t tickets) override;
+  void SetActivityStatusText(const std::string& text, bool shown) override;
   AutoRefillLinks GetAutoRefillLinks() override;
   void DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& rows, const RankingRowTexts& own) override;
-  // OnLevelUpdate, OnChestOpened and OnTicketsConverted serve the installed activities too.
+  // OnLevelUpdate, UpdateLotteryProgress, OnBigWinnerRowsDone, OnChestOpened
+  // and OnTicketsConverted serve the installed activities too.
 
   // --- engine object
   void OnCreate() override;
@@ -144,6 +152,7 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr int32_t CHOW_OPTION_FIRST_TILE_X = 37;
   static constexpr int32_t KONG_OPTION_FIRST_TILE_X = 23;
   static constexpr int32_t OPTION_TILE_STEP = 26;
+  static constexpr uint32_t EVENT_CHEST_OPENED = 80001199;
   static constexpr uint32_t EVENT_LOTTERY_TIMER = 80001200;
   static constexpr uint32_t EVENT_RECHARGE = 80001203;
   static constexpr uint32_t EVENT_SUBSIDY = 80001206;
@@ -228,6 +237,8 @@ class CDuoTableView : public CMahjongTableView,
   // The ten-round lottery board with its buttons, images and digits.
   void CreateLotteryGroup();
   void CreateRankingGroup();
+  // The ten-round board's two counters (rounds up to 50, draws left of 5) and its chest.
+  void SetTenRoundCounters(int32_t rounds, int32_t drawsUsed, bool chestAllowed);
   CNumberDisplay* CreateDigits(const char* skinName, double z);
   // The automatic refill buttons of a player or the see-cards buttons of a
   // looker-on, small or large, in the bottom right corner.

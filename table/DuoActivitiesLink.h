@@ -11,9 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/EngineRect.h"
 #include "table/DuoViewCalls.h"
 
 class CEngineActor;
+class CEngineObject;
 
 namespace net {
 class IGameApp;
@@ -63,9 +65,24 @@ class IDuoActivityHost {
   virtual void RequestPrizeList(int32_t flag) = 0;
   virtual void RequestRecentExchanges() = 0;
   virtual void AddActivityChatLine(const std::string& markup) = 0;
-  // What stays the view's own: the seats' level records, the chest and the
-  // conversion of a past exchange activity's tickets into silver.
+  // The view, which the widgets are made through and send their clicks to;
+  // null while it stands in no scene (then no widget is made).
+  virtual CEngineActor* GetActivityCreator() = 0;
+  virtual EngineRect GetActivityArea() const = 0;
+  virtual int32_t GetActivityGameFlags() const = 0;
+  // The view's ticket icon, null when it has none.
+  virtual CEngineObject* GetTicketIcon() = 0;
+  // Request 401032 for the prize, with the contact texts and the tickets as
+  // the client knows them; not waited for (the answer is notification 401032).
+  virtual void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
+                                  const std::string& third, int32_t tickets) = 0;
+  virtual void SetActivityStatusText(const std::string& text, bool shown) = 0;
+  // What stays the view's own: the seats' level records, the ten-round
+  // board's counters and chest, and the conversion of a past exchange
+  // activity's tickets into silver.
   virtual void OnLevelUpdate(Bytes record) = 0;
+  virtual void UpdateLotteryProgress(Bytes record) = 0;
+  virtual void OnBigWinnerRowsDone(Bytes record) = 0;
   virtual void OnChestOpened(Bytes record) = 0;
   virtual void OnTicketsConverted(Bytes record) = 0;
   virtual AutoRefillLinks GetAutoRefillLinks() { return {}; }

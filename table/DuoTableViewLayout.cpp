@@ -86,6 +86,7 @@ void CDuoTableView::Layout() {
   }
   Place(m_pRankingFrame, left + w / 2, top + h / 2);
   LayoutCornerButtons(area, small, lookerOn);
+  if (activities_) activities_->LayoutActivityWidgets();
   RedrawAll();
 
   UpdateTasksBar(1);

@@ -128,6 +128,7 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   MarkHandEnded();
   RestartLotteryTimer();
   ShowRoundEndWidgets(store->GetTableInfo());
+  if (activities_) activities_->OnHandEnd();
   ScheduleAutoRefillCheck();
 }
 

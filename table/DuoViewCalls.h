@@ -37,6 +37,11 @@ class IDuoActivities {
   // The view's events that belong to an activity (the lottery button, the
   // exchange's time-out); false for any other.
   virtual bool OnActivityEvent(uint32_t /*eventId*/, uintptr_t /*param*/) { return false; }
+  // The widgets, made once the view stands in the scene; placed again after
+  // each layout of the view; told when a hand has ended.
+  virtual void CreateActivityWidgets() {}
+  virtual void LayoutActivityWidgets() {}
+  virtual void OnHandEnd() {}
   // The automatic refill from the safe box: the refill box's settings, the
   // check after a hand, a refill up to `target`, and the refill keypad's
   // answer with the amount it was shown for. Nothing without a refill.

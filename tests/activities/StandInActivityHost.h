@@ -24,7 +24,19 @@ class StandInActivityHost : public table::IDuoActivityHost {
   std::vector<int32_t> prizeListRequests;
   int recentExchangeRequests = 0;
   std::vector<std::string> chatLines;
-  std::vector<std::vector<uint8_t>> levelRecords, chestRecords, conversions;
+  std::vector<std::vector<uint8_t>> levelRecords, chestRecords, conversions, progressRecords, listRecords;
+  struct Exchange {
+    int32_t prizeIndex;
+    std::string phone, second, third;
+    int32_t tickets;
+  };
+  std::vector<Exchange> exchanges;
+  std::vector<std::string> statusTexts;
+  // The widgets are made only with a creator.
+  CEngineActor* creator = nullptr;
+  EngineRect area{0, 0, 1024, 738};
+  int32_t gameFlags = 0;
+  CEngineObject* ticketIcon = nullptr;
   // The ranking board's lines as drawn last, and how often it was drawn.
   std::array<table::RankingRowTexts, table::RANKING_ROWS> rankingRows;
   table::RankingRowTexts rankingOwn;
@@ -41,6 +53,19 @@ class StandInActivityHost : public table::IDuoActivityHost {
   void RequestPrizeList(int32_t flag) override { prizeListRequests.push_back(flag); }
   void RequestRecentExchanges() override { ++recentExchangeRequests; }
   void AddActivityChatLine(const std::string& markup) override { chatLines.push_back(markup); }
+  CEngineActor* GetActivityCreator() override { return creator; }
+  EngineRect GetActivityArea() const override { return area; }
+  int32_t GetActivityGameFlags() const override { return gameFlags; }
+  CEngineObject* GetTicketIcon() override { return ticketIcon; }
+  void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
+                          const std::string& third, int32_t tickets) override {
+    exchanges.push_back({prizeIndex, phone, second, third, tickets});
+  }
+  void SetActivityStatusText(const std::string& text, bool shown) override {
+    statusTexts.push_back((shown ? "shown " : "hidden ") + text);
+  }
+  void UpdateLotteryProgress(net::Bytes record) override { progressRecords.emplace_back(record.begin(), record.end()); }
+  void OnBigWinnerRowsDone(net::Bytes record) override { listRecords.emplace_back(record.begin(), record.end()); }
   void OnLevelUpdate(net::Bytes record) override { levelRecords.emplace_back(record.begin(), record.end()); }
   void OnChestOpened(net::Bytes record) override { chestRecords.emplace_back(record.begin(), record.end()); }
   void OnTicketsConverted(net::Bytes record) override { conversions.emplace_back(record.begin(), record.end()); }

@@ -1,0 +1,210 @@
+// The lottery box on a headless engine's manual clock: the ring speeds up,
+// slows down and stops on the prize's cell only at 300 ms a step; a result
+// while the box is hidden shows at once; the phone number needs exactly
+// eleven digits before anything is sent.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "activities/CDuoActivities.h"
+#include "activities/LotteryBox.h"
+#include "engine/controls/CImageButton.h"
+#include "engine/scene/CEngineImage.h"
+#include "panels/CDigitEdits.h"
+#include "platform/LittleEndian.h"
+#include "tests/activities/StandInActivityHost.h"
+#include "tests/engine_controls/ControlsFixture.h"
+
+namespace activities {
+namespace {
+
+using Record = std::vector<uint8_t>;
+using controls_test::StripImage;
+
+void Put(Record& record, size_t offset, int32_t word) { platform::WriteLe32(record.data() + offset, uint32_t(word)); }
+
+Record Counters(int32_t dailyMax, int32_t perDraw, int32_t played, int32_t used, int32_t delay) {
+  Record record(28, 0);
+  const int32_t words[] = {3, delay, dailyMax, perDraw, 0, played, used};
+  for (size_t i = 0; i < 7; ++i) Put(record, 4 * i, words[i]);
+  return record;
+}
+
+Record Result(uint32_t winner, int32_t kind, int32_t amount) {
+  Record record(84, 0);
+  Put(record, 12, int32_t(winner));
+  Put(record, 48, kind);
+  Put(record, 52, amount);
+  const Record counters = Counters(10, 5, 12, 2, 0);
+  std::memcpy(record.data() + 56, counters.data(), counters.size());
+  return record;
+}
+
+class LotteryBoxTest : public controls_test::ControlsFixture {
+ protected:
+  LotteryBoxTest() {
+    AddFlat("抽奖底框", 532, 401, 0xFF402010, 1);
+    AddFlat("开始抽奖", 100, 40, 0xFF20A020, 4);
+    AddFlat("btn_活动关闭", 20, 20, 0xFF2020C0, 4);
+    AddFlat("bit_silverTitle", 400, 80, 0xFFC0A000, 1);
+    AddFlat("bit_phoneTextBack", 300, 200, 0xFF808080, 1);
+    AddFlat("bit_phoneOK", 60, 24, 0xFF30A0C0, 4);
+    AddFlat("textbox", 200, 40, 0xFFF0F0F0, 1);
+    AddFlat("choujiang", 60, 60, 0xFFA02020, 4);
+    AddFlat("choujiangdonghua", 60, 60, 0xFFA0A020, 3);
+    AddFlat("digit_获奖数字", 10, 16, 0xFFFFFFFF, 10);
+    for (const char* name : PRIZE_NAMES) {
+      auto image = std::make_unique<StripImage>(100, 60, std::vector<uint32_t>{0xFF303030, 0xFFFFE000});
+      AddImage(name, *image);
+      skins.push_back(std::move(image));
+    }
+    host.creator = owner;
+    host.area = {0, 0, 800, 560};
+    activities.CreateActivityWidgets();
+    box = activities.GetLotteryBox();
+  }
+  void AddFlat(const char* name, int w, int h, uint32_t colour, int frames) {
+    auto image = std::make_unique<StripImage>(w, h, std::vector<uint32_t>(size_t(frames), colour));
+    AddImage(name, *image);
+    skins.push_back(std::move(image));
+  }
+  void OpenWithCounters(int32_t played, int32_t used) {
+    activities.OnLotteryInfo(Counters(10, 5, played, used, 0));
+    Tick();
+  }
+  void Send(uint32_t id, uintptr_t p1 = 0) {
+    EngineEvent ev{box->GetId(), id, p1, 0};
+    box->HandleEvent(&ev);
+  }
+  std::vector<uint32_t> SentIds() const {
+    std::vector<uint32_t> ids;
+    for (const auto& m : host.messages) ids.push_back(m.first);
+    return ids;
+  }
+  // Runs the clock until the ring stops (or a long time has passed).
+  void RunUntilStopped() {
+    for (int i = 0; i < 2000 && box->IsTurning(); ++i) Tick(10);
+  }
+
+  std::vector<std::unique_ptr<StripImage>> skins;
+  StandInActivityHost host;
+  CDuoActivities activities{host};
+  LotteryBox* box = nullptr;
+};
+
+TEST_F(LotteryBoxTest, TheRingSpeedsUpThenStopsOnThePrizeCellAtItsSlowestStep) {
+  ASSERT_NE(box, nullptr);
+  OpenWithCounters(12, 1);
+  ASSERT_TRUE(box->IsShown());
+  EXPECT_EQ(box->GetStartButton()->IsInputEnabled(), true);
+  Send(CMD_LOTTERY_START);
+  EXPECT_EQ(SentIds(), std::vector<uint32_t>{GAME_MSG_LOTTERY_DRAW});
+  EXPECT_FALSE(box->GetStartButton()->IsInputEnabled());
+  EXPECT_EQ(box->GetStepInterval(), 160u);
+  // Each step of the first laps is 20 ms shorter, down to 40 ms.
+  const uint32_t expected[] = {140, 120, 100, 80, 60, 40, 40};
+  for (uint32_t interval : expected) {
+    Send(CMD_LOTTERY_STEP);
+    EXPECT_EQ(box->GetStepInterval(), interval);
+  }
+  activities.OnLotteryResult(Result(host.userId, 1, 5000));
+  const int target = box->GetTargetCell();
+  EXPECT_TRUE(target == 3 || target == 9) << target;
+  EXPECT_TRUE(box->IsTurning());
+  RunUntilStopped();
+  EXPECT_FALSE(box->IsTurning());
+  EXPECT_EQ(box->GetCurrentCell(), target);
+  EXPECT_GE(box->GetStepInterval(), 300u);
+  EXPECT_EQ(box->GetCell(target)->GetFrame(), 1);
+  EXPECT_TRUE(box->GetSilverTitle()->IsShown());
+  EXPECT_FALSE(box->GetPhonePanel()->IsShown());
+  EXPECT_EQ(host.chatLines, std::vector<std::string>{" 恭喜你获得5000两银子!\n"});
+  // Lit frame of the prize's cell on screen.
+  Tick();
+  const CEngineImage* cell = box->GetCell(target);
+  EXPECT_TRUE(Near(Shown(int(cell->GetX()), int(cell->GetY())), 0xFFFFE000));
+}
+
+TEST_F(LotteryBoxTest, WithoutAResultTheRingKeepsTurningAtItsSlowestStep) {
+  OpenWithCounters(12, 1);
+  Send(CMD_LOTTERY_START);
+  for (int i = 0; i < 100; ++i) Send(CMD_LOTTERY_STEP);
+  EXPECT_TRUE(box->IsTurning());
+  EXPECT_EQ(box->GetStepInterval(), 300u);
+}
+
+TEST_F(LotteryBoxTest, AResultWhileHiddenOpensTheBoxWithThePrizeShownAtOnce) {
+  ASSERT_FALSE(box->IsShown());
+  activities.OnLotteryResult(Result(host.userId, 1, 188));
+  EXPECT_TRUE(box->IsShown());
+  EXPECT_FALSE(box->IsTurning());
+  const int target = box->GetTargetCell();
+  EXPECT_TRUE(target == 0 || target == 6) << target;
+  EXPECT_EQ(box->GetCell(target)->GetFrame(), 1);
+  EXPECT_TRUE(box->GetSilverTitle()->IsShown());
+  // Another user's result changes nothing.
+  activities.HideLotteryBox();
+  activities.OnLotteryResult(Result(host.userId + 1, 1, 188));
+  EXPECT_FALSE(box->IsShown());
+}
+
+TEST_F(LotteryBoxTest, APhonePrizeAsksForElevenDigitsBeforeSending) {
+  activities.OnLotteryResult(Result(host.userId, 2, 50));
+  EXPECT_EQ(box->GetTargetCell(), 0);  // no cell shows phone credit
+  ASSERT_TRUE(box->GetPhonePanel()->IsShown());
+  EXPECT_FALSE(box->GetSilverTitle()->IsShown());
+  CImageButton* ok = box->GetPhoneOk();
+  EXPECT_FALSE(ok->IsInputEnabled());
+  box->GetPhoneInput()->GetEdit()->TakeFocus();
+  const std::string digits = "13912345678";
+  for (size_t i = 0; i < 10; ++i) {
+    input->OnKeyDown(uint32_t(digits[i]), 1, 0);
+    input->OnChar(static_cast<unsigned char>(digits[i]), 1, 0);
+    input->OnKeyUp(uint32_t(digits[i]), 1, 0);
+    Tick();
+  }
+  EXPECT_FALSE(ok->IsInputEnabled());
+  Send(CMD_LOTTERY_PHONE_OK);
+  EXPECT_TRUE(host.messages.empty());
+  input->OnKeyDown('8', 1, 0);
+  input->OnChar('8', 1, 0);
+  input->OnKeyUp('8', 1, 0);
+  Tick();
+  EXPECT_TRUE(ok->IsInputEnabled());
+  Send(CMD_LOTTERY_PHONE_OK);
+  ASSERT_EQ(SentIds(), std::vector<uint32_t>{GAME_MSG_LOTTERY_PHONE});
+  const std::vector<uint8_t> expected = {'1', '3', '9', '1', '2', '3', '4', '5', '6', '7', '8', 0};
+  EXPECT_EQ(host.messages[0].second, expected);
+  EXPECT_FALSE(box->IsShown());
+}
+
+TEST_F(LotteryBoxTest, AClosedLotteryHidesTheTurningBoxAndTheEntry) {
+  OpenWithCounters(12, 1);
+  EXPECT_TRUE(activities.GetLotteryEntry()->IsShown());
+  EXPECT_TRUE(activities.GetLotteryAnimation()->IsShown());
+  Send(CMD_LOTTERY_START);
+  Record closed(16, 0);
+  Put(closed, 12, -1);
+  activities.OnLotteryAvailability(closed);
+  EXPECT_FALSE(box->IsShown());
+  EXPECT_FALSE(box->IsTurning());
+  EXPECT_FALSE(activities.GetLotteryEntry()->IsShown());
+}
+
+TEST_F(LotteryBoxTest, TooFewRoundsShowTheEntryWithoutItsAnimationAndKeepStartOff) {
+  OpenWithCounters(3, 0);
+  EXPECT_TRUE(activities.GetLotteryEntry()->IsShown());
+  EXPECT_FALSE(activities.GetLotteryAnimation()->IsShown());
+  EXPECT_FALSE(box->GetStartButton()->IsInputEnabled());
+  // The entry sits on the area's left edge, 40 below its top; the box 40 below its centre.
+  EXPECT_EQ(activities.GetLotteryEntry()->GetLeft(), 0);
+  EXPECT_EQ(activities.GetLotteryEntry()->GetY(), 40);
+  EXPECT_EQ(box->GetX(), 400);
+  EXPECT_EQ(box->GetY(), 320);
+}
+
+}  // namespace
+}  // namespace activities
