@@ -13,84 +13,6 @@ namespace rules {
 
 namespace {
 
-struct FanStep {
-    int8_t pattern;
-    int8_t onlyWithout = -1;  // run only while this entry is 0
-    int8_t onlyWith = -1;     // run only when this entry is set
-    bool handFans = true;     // also run when scoring the fans a hand would score
-};
-
-constexpr bool WHEN_WON = false;
-
-// The regular form, in counting order.
-constexpr FanStep kRegularOrder[] = {
-    {FAN_HEAVENLY_HAND, -1, -1, WHEN_WON}, {FAN_EARTHLY_HAND, -1, -1, WHEN_WON}, {FAN_HUMAN_HAND, -1, -1, WHEN_WON},
-    {FAN_HEAVENLY_READY}, {FAN_BIG_FOUR_WINDS}, {FAN_BIG_THREE_DRAGONS}, {FAN_NINE_GATES}, {FAN_FOUR_KONGS},
-    {FAN_LITTLE_FOUR_WINDS}, {FAN_LITTLE_THREE_DRAGONS}, {FAN_ALL_HONOURS}, {FAN_FOUR_CONCEALED_PUNGS},
-    {FAN_TWIN_DRAGONS}, {FAN_QUADRUPLE_CHOW}, {FAN_FOUR_SHIFTED_PUNGS}, {FAN_FOUR_SHIFTED_CHOWS},
-    {FAN_THREE_KONGS}, {FAN_TERMINALS_AND_HONOURS}, {FAN_FULL_FLUSH}, {FAN_TRIPLE_CHOW},
-    {FAN_THREE_SHIFTED_PUNGS}, {FAN_PURE_STRAIGHT}, {FAN_THREE_SHIFTED_CHOWS}, {FAN_THREE_CONCEALED_PUNGS},
-    {FAN_UPPER_FOUR}, {FAN_LOWER_FOUR}, {FAN_BIG_THREE_WINDS}, {FAN_LAST_TILE_DRAW, -1, -1, WHEN_WON},
-    {FAN_LAST_TILE_CLAIM, -1, -1, WHEN_WON}, {FAN_OUT_WITH_REPLACEMENT, -1, -1, WHEN_WON},
-    {FAN_ROBBING_KONG, -1, -1, WHEN_WON}, {FAN_ALL_PUNGS}, {FAN_HALF_FLUSH}, {FAN_MELDED_HAND, -1, -1, WHEN_WON},
-    {FAN_TWO_CONCEALED_KONGS}, {FAN_TWO_DRAGON_PUNGS}, {FAN_LITTLE_THREE_WINDS}, {FAN_OUTSIDE_HAND},
-    {FAN_FULLY_CONCEALED, -1, -1, WHEN_WON}, {FAN_TWO_MELDED_KONGS}, {FAN_LAST_OF_KIND},
-    {FAN_READY_FIRST_ROUND, -1, -1, WHEN_WON}, {FAN_NO_FLOWERS}, {FAN_READY_DECLARED}, {FAN_SEASON_FLOWERS},
-    {FAN_PLANT_FLOWERS}, {FAN_DRAGON_PUNG}, {FAN_PREVALENT_WIND}, {FAN_SEAT_WIND},
-    {FAN_CONCEALED_HAND, -1, -1, WHEN_WON}, {FAN_ALL_CHOWS}, {FAN_TILE_HOG}, {FAN_TWO_CONCEALED_PUNGS},
-    {FAN_CONCEALED_KONG}, {FAN_ALL_SIMPLES}, {FAN_PURE_DOUBLE_CHOW}, {FAN_SHORT_STRAIGHT},
-    {FAN_TWO_TERMINAL_CHOWS}, {FAN_TERMINAL_PUNG}, {FAN_MELDED_KONG}, {FAN_NO_HONOURS}, {FAN_EDGE_WAIT},
-    {FAN_CLOSED_WAIT}, {FAN_SINGLE_WAIT}, {FAN_SELF_DRAWN, -1, -1, WHEN_WON}, {FAN_FLOWER_TILES},
-};
-
-// The seven-pairs form, after the step that decides its seven-pairs entry.
-constexpr FanStep kSevenPairsOrder[] = {
-    {FAN_HEAVENLY_HAND, -1, -1, WHEN_WON}, {FAN_EARTHLY_HAND, -1, -1, WHEN_WON}, {FAN_HUMAN_HAND, -1, -1, WHEN_WON},
-    {FAN_HEAVENLY_READY}, {FAN_TWIN_DRAGONS}, {FAN_QUADRUPLE_CHOW}, {FAN_FULL_FLUSH, FAN_SEVEN_SHIFTED_PAIRS},
-    {FAN_UPPER_FOUR}, {FAN_LOWER_FOUR}, {FAN_LAST_TILE_DRAW, -1, -1, WHEN_WON},
-    {FAN_LAST_TILE_CLAIM, -1, -1, WHEN_WON}, {FAN_OUT_WITH_REPLACEMENT, -1, -1, WHEN_WON},
-    {FAN_ROBBING_KONG, -1, -1, WHEN_WON}, {FAN_LAST_OF_KIND}, {FAN_READY_FIRST_ROUND, -1, -1, WHEN_WON},
-    {FAN_NO_FLOWERS}, {FAN_READY_DECLARED}, {FAN_SEASON_FLOWERS}, {FAN_PLANT_FLOWERS}, {FAN_DRAGON_PUNG},
-    {FAN_TILE_HOG}, {FAN_ALL_SIMPLES}, {FAN_SHORT_STRAIGHT}, {FAN_ALL_CHOWS, -1, FAN_QUADRUPLE_CHOW},
-    {FAN_NO_HONOURS}, {FAN_SELF_DRAWN, -1, -1, WHEN_WON}, {FAN_FLOWER_TILES},
-};
-
-// A step with its test looked up once: a count runs some seventy steps, most
-// finding nothing, and the lookup per step cost more than many tests.
-struct ResolvedStep {
-    FanTest test;
-    FanStep step;
-};
-
-template <size_t N>
-std::array<ResolvedStep, N> Resolve(const FanStep (&steps)[N]) {
-    std::array<ResolvedStep, N> resolved;
-    for (size_t k = 0; k < N; ++k) resolved[k] = {FanPatternTest(steps[k].pattern), steps[k]};
-    return resolved;
-}
-
-const auto& RegularSteps() {
-    static const auto steps = Resolve(kRegularOrder);
-    return steps;
-}
-
-const auto& SevenPairsSteps() {
-    static const auto steps = Resolve(kSevenPairsOrder);
-    return steps;
-}
-
-// As RunFanPattern for each step in turn.
-template <size_t N>
-void RunSteps(const std::array<ResolvedStep, N>& steps, const FanScoring& scoring, FanRow& row, bool handFans) {
-    for (const auto& [test, step] : steps) {
-        if (handFans && !step.handFans) continue;
-        if (step.onlyWithout >= 0 && row[step.onlyWithout] != 0) continue;
-        if (step.onlyWith >= 0 && row[step.onlyWith] == 0) continue;
-        const int count = test(scoring, row);
-        if (count > 0) WriteFanMatch(step.pattern, count, scoring, row);
-    }
-}
-
 int Count(const DuoFanView& view, TileId tile, WinDetail& detail, uint32_t context, FanRow& row,
           const FanTotalRules& rules, bool handFans) {
     AddExposedMelds(view, detail, MELD_MASK_ALL);
@@ -98,9 +20,9 @@ int Count(const DuoFanView& view, TileId tile, WinDetail& detail, uint32_t conte
     FanScoring scoring(view, detail, tile, context, handFans ? 1 : 0);
     if (detail.formBits & WINRULE_SEVEN_PAIRS) {
         ScoreSevenPairsKind(scoring, row);
-        RunSteps(SevenPairsSteps(), scoring, row, handFans);
+        RunSevenPairsOrder(scoring, row, handFans);
     } else {
-        RunSteps(RegularSteps(), scoring, row, handFans);
+        RunRegularOrder(scoring, row, handFans);
     }
     SumFanTiers(row, detail);
     return ComputeFanTotal(view, detail, FAN_TIER_COUNT, row, rules);

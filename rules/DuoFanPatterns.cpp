@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 namespace rules {
 
@@ -44,6 +46,15 @@ bool IsSuit(TileShape s) { return static_cast<uint32_t>(s) < 64 && (kSuitShapes 
 int Face(TileShape s) { return s % 10; }
 int SuitOf(TileShape s) { return s / 10; }
 bool IsTerminal(TileShape s) { return IsSuit(s) && (Face(s) == 1 || Face(s) == 9); }
+
+// Bits set in a unit mask (at most eight, so a short loop beats the library
+// call a build without the population-count instruction makes).
+int UnitsIn(unsigned mask) {
+    int n = 0;
+    for (; mask != 0; mask &= mask - 1) ++n;
+    return n;
+}
+bool OneBit(unsigned set) { return set != 0 && (set & (set - 1)) == 0; }
 
 bool IsPungOrKong(const WinUnit& u) { return u.kind == UNIT_PUNG || u.kind == UNIT_FOUR; }
 bool IsSpecialForm(const WinUnit& u) {
@@ -169,10 +180,10 @@ int BigFourWinds(const FanScoring& s, FanRow&) {
     });
     return n >= 4;
 }
-int BigThreeDragons(const FanScoring& s, FanRow&) { return s.honourUnit && PungsOf(s, IsDragon) >= 3; }
+int BigThreeDragons(const FanScoring& s, FanRow&) { return UnitsIn(s.pungOrKongMask & s.dragonFirst) >= 3; }
 
 int NineGates(const FanScoring& s, FanRow&) {
-    if (s.view.HasMelds() || std::popcount(s.unitColours) != 1) return 0;
+    if (s.view.HasMelds() || !OneBit(s.unitColours)) return 0;
     int faces[3][10] = {};
     for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
         if (!IsSuit(u->places[0]) || SuitOf(u->places[0]) > 2) continue;
@@ -191,7 +202,7 @@ int NineGates(const FanScoring& s, FanRow&) {
 int FourKongs(const FanScoring& s, FanRow&) { return s.fourTileUnits == 4; }
 
 int SevenShiftedPairs(const FanScoring& s, FanRow&) {
-    if (!(s.detail.formBits & WINRULE_SEVEN_PAIRS) || std::popcount(s.unitColours) != 1) return 0;
+    if (!(s.detail.formBits & WINRULE_SEVEN_PAIRS) || !OneBit(s.unitColours)) return 0;
     unsigned faces = 0;
     int pairs = 0;
     for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
@@ -212,22 +223,15 @@ int DragonSevenPairs(const FanScoring& s, FanRow&) {
 }
 
 int LittleFourWinds(const FanScoring& s, FanRow&) {
-    if (!s.honourUnit) return 0;
-    bool shape = AllUnits(s, [](const WinUnit& u) {
-        return u.kind == UNIT_PUNG || (u.kind == UNIT_PAIR && IsWind(u.places[0]));
-    });
-    return shape && CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_PUNG && IsWind(u.places[0]); }) >= 3;
+    const bool shape = (s.pungMask | (s.pairMask & s.windFirst)) == s.allUnits;
+    return shape && UnitsIn(s.pungMask & s.windFirst) >= 3;
 }
 int LittleThreeDragons(const FanScoring& s, FanRow&) {
-    if (!s.honourUnit) return 0;
-    bool pairs = AllUnits(s, [](const WinUnit& u) { return u.kind != UNIT_PAIR || IsDragon(u.places[0]); });
-    return pairs && PungsOf(s, IsDragon) >= 2;
+    const bool pairs = (s.pairMask & ~s.dragonFirst) == 0;
+    return pairs && UnitsIn(s.pungOrKongMask & s.dragonFirst) >= 2;
 }
 int AllHonours(const FanScoring& s, FanRow&) {
-    if (s.unitCount > 0 && !s.honourUnit) return 0;
-    return AllUnits(s, [](const WinUnit& u) {
-        return (IsPungOrKong(u) || u.kind == UNIT_PAIR) && IsHonour(u.places[0]);
-    });
+    return ((s.pungOrKongMask | s.pairMask) & s.honourFirst) == s.allUnits;
 }
 int FourConcealedPungs(const FanScoring& s, FanRow&) { return s.concealedPungs >= 4; }
 
@@ -296,12 +300,8 @@ int HeavenlyReady(const FanScoring& s, FanRow&) {
 }
 
 int TerminalsAndHonours(const FanScoring& s, FanRow&) {
-    if (!s.honourUnit) return 0;
-    bool all = AllUnits(s, [](const WinUnit& u) {
-        return (IsPungOrKong(u) || u.kind == UNIT_PAIR) && (IsHonour(u.places[0]) || IsTerminal(u.places[0]));
-    });
-    return all && CountUnits(s, [](const WinUnit& u) { return IsHonour(u.places[0]); }) >= 1 &&
-           CountUnits(s, [](const WinUnit& u) { return IsTerminal(u.places[0]); }) >= 1;
+    const bool all = ((s.pungOrKongMask | s.pairMask) & (s.honourFirst | s.terminalFirst)) == s.allUnits;
+    return all && s.honourFirst != 0 && s.terminalFirst != 0;
 }
 
 bool FirstUnitIsRegular(const FanScoring& s) {
@@ -309,11 +309,11 @@ bool FirstUnitIsRegular(const FanScoring& s) {
 }
 int FullFlush(const FanScoring& s, FanRow&) {
     unsigned colours = s.unitColours;
-    return FirstUnitIsRegular(s) && std::popcount(colours) == 1 && (colours & 0x7u);
+    return FirstUnitIsRegular(s) && OneBit(colours) && (colours & 0x7u);
 }
 int HalfFlush(const FanScoring& s, FanRow&) {
     unsigned colours = s.unitColours;
-    return FirstUnitIsRegular(s) && std::popcount(colours) == 2 && (colours & 0x8u) && (colours & 0x7u);
+    return FirstUnitIsRegular(s) && OneBit(colours & (colours - 1)) && (colours & 0x8u) && (colours & 0x7u);
 }
 
 int TripleChow(const FanScoring& s, FanRow&) {
@@ -336,9 +336,7 @@ int ThreeShiftedPungs(const FanScoring& s, FanRow&) {
     return AnySuitHasRun(PungFacesBySuit(s), 1, 7, 1, 3);
 }
 
-int BigThreeWinds(const FanScoring& s, FanRow&) {
-    return s.honourUnit && CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_PUNG && IsWind(u.places[0]); }) >= 3;
-}
+int BigThreeWinds(const FanScoring& s, FanRow&) { return UnitsIn(s.pungMask & s.windFirst) >= 3; }
 
 int HumanHand(const FanScoring& s, FanRow&) {
     const DuoFanView& v = s.view;
@@ -385,8 +383,7 @@ int RobbingKong(const FanScoring& s, FanRow&) { return (s.context & WIN_ROBBING_
 
 int AllPungs(const FanScoring& s, FanRow&) {
     if (s.view.chows.count != 0) return 0;
-    bool all = AllUnits(s, [](const WinUnit& u) { return IsPungOrKong(u) || u.kind == UNIT_PAIR; });
-    return all && CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_PAIR; }) <= 1;
+    return (s.pungOrKongMask | s.pairMask) == s.allUnits && UnitsIn(s.pairMask) <= 1;
 }
 
 int MeldedHand(const FanScoring& s, FanRow&) {
@@ -395,10 +392,9 @@ int MeldedHand(const FanScoring& s, FanRow&) {
 int TwoConcealedKongs(const FanScoring& s, FanRow&) {
     return s.fourTileUnits - s.view.exposedKongs.count - s.view.addedKongs.count == 2;
 }
-int TwoDragonPungs(const FanScoring& s, FanRow&) { return s.honourUnit && PungsOf(s, IsDragon) == 2; }
+int TwoDragonPungs(const FanScoring& s, FanRow&) { return UnitsIn(s.pungOrKongMask & s.dragonFirst) == 2; }
 int LittleThreeWinds(const FanScoring& s, FanRow&) {
-    return s.honourUnit && PungsOf(s, IsWind) == 2 &&
-           CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_PAIR && IsWind(u.places[0]); }) == 1;
+    return UnitsIn(s.pungOrKongMask & s.windFirst) == 2 && UnitsIn(s.pairMask & s.windFirst) == 1;
 }
 int OutsideHand(const FanScoring& s, FanRow&) {
     return AllUnits(s, [](const WinUnit& u) {
@@ -423,9 +419,7 @@ int LastOfKind(const FanScoring& s, FanRow&) {
     return s.view.hiddenByShape[s.tileShape] - s.view.hidden[s.tile] == 0;
 }
 
-int DragonPung(const FanScoring& s, FanRow&) {
-    return s.honourUnit && CountUnits(s, [](const WinUnit& u) { return u.kind == UNIT_PUNG && IsDragon(u.places[0]); }) >= 1;
-}
+int DragonPung(const FanScoring& s, FanRow&) { return (s.pungMask & s.dragonFirst) != 0; }
 int PrevalentWind(const FanScoring& s, FanRow&) {
     TileShape wind = s.view.prevailingWind;
     if (!s.honourUnit && IsHonour(wind)) return 0;
@@ -440,11 +434,7 @@ int ConcealedHand(const FanScoring& s, FanRow&) {
     const DuoFanView& v = s.view;
     return !(s.context & WIN_SELF_DRAWN) && v.pungs.count == 0 && v.chows.count == 0 && v.exposedKongs.count == 0;
 }
-int AllChows(const FanScoring& s, FanRow&) {
-    return AllUnits(s, [](const WinUnit& u) {
-        return (u.kind == UNIT_RUN || u.kind == UNIT_PAIR) && !IsHonour(u.places[0]);
-    });
-}
+int AllChows(const FanScoring& s, FanRow&) { return ((s.runMask | s.pairMask) & ~s.honourFirst) == s.allUnits; }
 
 // Kinds of tile held four times in the hand, the exposed pungs and chows, and
 // the winning tile unless it was drawn (kongs do not count).
@@ -483,16 +473,20 @@ int AllSimples(const FanScoring& s, FanRow&) {
     });
 }
 
+// The chows of one first tile that come exactly twice.
 int PureDoubleChow(const FanScoring& s, FanRow&) {
     if (s.runUnits < 2) return 0;
-    int n = 0;
-    uint64_t seen = 0;
+    uint64_t once = 0, twice = 0, more = 0;  // first tiles seen at least that often
     for (const WinUnit* u = UnitsBegin(s); u != UnitsEnd(s); ++u) {
-        TileShape first = u->places[0];
-        if (u->kind != UNIT_RUN || first <= 0 || first >= SHAPE_SLOTS || (seen & (uint64_t{1} << first))) continue;
-        seen |= uint64_t{1} << first;
-        n += CountUnits(s, [&](const WinUnit& w) { return w.kind == UNIT_RUN && w.places[0] == first; }) == 2;
+        const TileShape first = u->places[0];
+        if (u->kind != UNIT_RUN || first <= 0 || first >= SHAPE_SLOTS) continue;
+        const uint64_t bit = uint64_t{1} << first;
+        more |= twice & bit;
+        twice |= once & bit;
+        once |= bit;
     }
+    int n = 0;
+    for (uint64_t pairs = twice & ~more; pairs != 0; pairs &= pairs - 1) ++n;
     return n;
 }
 
@@ -516,12 +510,11 @@ int TwoTerminalChows(const FanScoring& s, FanRow&) {
 }
 
 int TerminalPung(const FanScoring& s, FanRow&) {
-    if (s.pungUnits == 0) return 0;
-    TileShape prevailing = s.view.prevailingWind;
-    return CountUnits(s, [&](const WinUnit& u) {
-        TileShape t = u.places[0];
-        return IsPungOrKong(u) && (IsDragon(t) || IsTerminal(t) || (IsWind(t) && t != prevailing));
-    });
+    unsigned winds = s.pungOrKongMask & s.windFirst;
+    for (unsigned rest = winds; rest != 0; rest &= rest - 1) {
+        if (s.detail.units[std::countr_zero(rest)].places[0] == s.view.prevailingWind) winds &= ~(rest & -rest);
+    }
+    return UnitsIn(s.pungOrKongMask & (s.dragonFirst | s.terminalFirst)) + UnitsIn(winds);
 }
 
 int MeldedKong(const FanScoring& s, FanRow&) { return s.view.exposedKongs.count + s.view.addedKongs.count >= 1; }
@@ -561,7 +554,7 @@ struct PatternRule {
 
 constexpr int8_t E = -1;  // end of an exclusion list
 
-const std::array<PatternRule, FAN_PATTERN_COUNT> kPatterns = {{
+constexpr std::array<PatternRule, FAN_PATTERN_COUNT> kPatterns = {{
     /* 0 底番 */ {NoTest, {E}},
     /* 1 大四喜 */ {BigFourWinds, {E}},
     /* 2 大三元 */ {BigThreeDragons, {E}},
@@ -650,6 +643,67 @@ int WritePattern(int pattern, int count, FanRow& row) {
     return 8;
 }
 
+struct FanStep {
+    int8_t pattern;
+    int8_t onlyWithout = -1;  // run only while this entry is 0
+    int8_t onlyWith = -1;     // run only when this entry is set
+    bool handFans = true;     // also run when scoring the fans a hand would score
+};
+
+constexpr bool WHEN_WON = false;
+
+// The regular form, in counting order.
+constexpr FanStep kRegularOrder[] = {
+    {FAN_HEAVENLY_HAND, -1, -1, WHEN_WON}, {FAN_EARTHLY_HAND, -1, -1, WHEN_WON}, {FAN_HUMAN_HAND, -1, -1, WHEN_WON},
+    {FAN_HEAVENLY_READY}, {FAN_BIG_FOUR_WINDS}, {FAN_BIG_THREE_DRAGONS}, {FAN_NINE_GATES}, {FAN_FOUR_KONGS},
+    {FAN_LITTLE_FOUR_WINDS}, {FAN_LITTLE_THREE_DRAGONS}, {FAN_ALL_HONOURS}, {FAN_FOUR_CONCEALED_PUNGS},
+    {FAN_TWIN_DRAGONS}, {FAN_QUADRUPLE_CHOW}, {FAN_FOUR_SHIFTED_PUNGS}, {FAN_FOUR_SHIFTED_CHOWS},
+    {FAN_THREE_KONGS}, {FAN_TERMINALS_AND_HONOURS}, {FAN_FULL_FLUSH}, {FAN_TRIPLE_CHOW},
+    {FAN_THREE_SHIFTED_PUNGS}, {FAN_PURE_STRAIGHT}, {FAN_THREE_SHIFTED_CHOWS}, {FAN_THREE_CONCEALED_PUNGS},
+    {FAN_UPPER_FOUR}, {FAN_LOWER_FOUR}, {FAN_BIG_THREE_WINDS}, {FAN_LAST_TILE_DRAW, -1, -1, WHEN_WON},
+    {FAN_LAST_TILE_CLAIM, -1, -1, WHEN_WON}, {FAN_OUT_WITH_REPLACEMENT, -1, -1, WHEN_WON},
+    {FAN_ROBBING_KONG, -1, -1, WHEN_WON}, {FAN_ALL_PUNGS}, {FAN_HALF_FLUSH}, {FAN_MELDED_HAND, -1, -1, WHEN_WON},
+    {FAN_TWO_CONCEALED_KONGS}, {FAN_TWO_DRAGON_PUNGS}, {FAN_LITTLE_THREE_WINDS}, {FAN_OUTSIDE_HAND},
+    {FAN_FULLY_CONCEALED, -1, -1, WHEN_WON}, {FAN_TWO_MELDED_KONGS}, {FAN_LAST_OF_KIND},
+    {FAN_READY_FIRST_ROUND, -1, -1, WHEN_WON}, {FAN_NO_FLOWERS}, {FAN_READY_DECLARED}, {FAN_SEASON_FLOWERS},
+    {FAN_PLANT_FLOWERS}, {FAN_DRAGON_PUNG}, {FAN_PREVALENT_WIND}, {FAN_SEAT_WIND},
+    {FAN_CONCEALED_HAND, -1, -1, WHEN_WON}, {FAN_ALL_CHOWS}, {FAN_TILE_HOG}, {FAN_TWO_CONCEALED_PUNGS},
+    {FAN_CONCEALED_KONG}, {FAN_ALL_SIMPLES}, {FAN_PURE_DOUBLE_CHOW}, {FAN_SHORT_STRAIGHT},
+    {FAN_TWO_TERMINAL_CHOWS}, {FAN_TERMINAL_PUNG}, {FAN_MELDED_KONG}, {FAN_NO_HONOURS}, {FAN_EDGE_WAIT},
+    {FAN_CLOSED_WAIT}, {FAN_SINGLE_WAIT}, {FAN_SELF_DRAWN, -1, -1, WHEN_WON}, {FAN_FLOWER_TILES},
+};
+
+// The seven-pairs form, after the step that decides its seven-pairs entry.
+constexpr FanStep kSevenPairsOrder[] = {
+    {FAN_HEAVENLY_HAND, -1, -1, WHEN_WON}, {FAN_EARTHLY_HAND, -1, -1, WHEN_WON}, {FAN_HUMAN_HAND, -1, -1, WHEN_WON},
+    {FAN_HEAVENLY_READY}, {FAN_TWIN_DRAGONS}, {FAN_QUADRUPLE_CHOW}, {FAN_FULL_FLUSH, FAN_SEVEN_SHIFTED_PAIRS},
+    {FAN_UPPER_FOUR}, {FAN_LOWER_FOUR}, {FAN_LAST_TILE_DRAW, -1, -1, WHEN_WON},
+    {FAN_LAST_TILE_CLAIM, -1, -1, WHEN_WON}, {FAN_OUT_WITH_REPLACEMENT, -1, -1, WHEN_WON},
+    {FAN_ROBBING_KONG, -1, -1, WHEN_WON}, {FAN_LAST_OF_KIND}, {FAN_READY_FIRST_ROUND, -1, -1, WHEN_WON},
+    {FAN_NO_FLOWERS}, {FAN_READY_DECLARED}, {FAN_SEASON_FLOWERS}, {FAN_PLANT_FLOWERS}, {FAN_DRAGON_PUNG},
+    {FAN_TILE_HOG}, {FAN_ALL_SIMPLES}, {FAN_SHORT_STRAIGHT}, {FAN_ALL_CHOWS, -1, FAN_QUADRUPLE_CHOW},
+    {FAN_NO_HONOURS}, {FAN_SELF_DRAWN, -1, -1, WHEN_WON}, {FAN_FLOWER_TILES},
+};
+
+// One step of an order, its pattern known when compiled: the count calls each
+// test directly (most are inlined) instead of through a table of seventy
+// functions, and looks up no exclusions for a test that found nothing.
+template <const auto& order, size_t k>
+void RunStep(const FanScoring& s, FanRow& row, bool handFans) {
+    constexpr FanStep step = order[k];
+    if (handFans && !step.handFans) return;
+    if (step.onlyWithout >= 0 && row[step.onlyWithout] != 0) return;
+    if (step.onlyWith >= 0 && row[step.onlyWith] == 0) return;
+    constexpr FanTest test = kPatterns[step.pattern].test;
+    const int count = test(s, row);
+    if (count > 0 && !Excluded(step.pattern, s, row)) WritePattern(step.pattern, count, row);
+}
+
+template <const auto& order, size_t... k>
+void RunOrder(const FanScoring& s, FanRow& row, bool handFans, std::index_sequence<k...>) {
+    (RunStep<order, k>(s, row, handFans), ...);
+}
+
 }  // namespace
 
 FanTest FanPatternTest(int pattern) {
@@ -669,9 +723,25 @@ FanScoring::FanScoring(const DuoFanView& view, const WinDetail& detail, TileId t
     unitColours = 0;
     chowStarts = {};
     fourTileUnits = 0;
-    runUnits = 0;
-    pungUnits = 0;
-    honourUnit = false;
+    allUnits = (1u << unitCount) - 1;
+    runMask = pungMask = pungOrKongMask = pairMask = 0;
+    windFirst = dragonFirst = honourFirst = terminalFirst = 0;
+    for (int k = 0; k < unitCount; ++k) {
+        const WinUnit* u = &detail.units[k];
+        const TileShape first = u->places[0];
+        const unsigned bit = 1u << k;
+        runMask |= u->kind == UNIT_RUN ? bit : 0;
+        pungMask |= u->kind == UNIT_PUNG ? bit : 0;
+        pungOrKongMask |= IsPungOrKong(*u) ? bit : 0;
+        pairMask |= u->kind == UNIT_PAIR ? bit : 0;
+        windFirst |= IsWind(first) ? bit : 0;
+        dragonFirst |= IsDragon(first) ? bit : 0;
+        honourFirst |= IsHonour(first) ? bit : 0;
+        terminalFirst |= IsTerminal(first) ? bit : 0;
+    }
+    runUnits = UnitsIn(runMask);
+    pungUnits = UnitsIn(pungOrKongMask);
+    honourUnit = honourFirst != 0;
     for (const WinUnit* u = UnitsBegin(*this); u != UnitsEnd(*this); ++u) {
         const TileShape first = u->places[0];
         for (int32_t place : u->places) {
@@ -679,11 +749,16 @@ FanScoring::FanScoring(const DuoFanView& view, const WinDetail& detail, TileId t
         }
         if (u->kind == UNIT_RUN && IsSuit(first) && SuitOf(first) < 3) chowStarts[SuitOf(first)] |= 1u << Face(first);
         fourTileUnits += u->kind == UNIT_FOUR;
-        runUnits += u->kind == UNIT_RUN;
-        pungUnits += IsPungOrKong(*u);
-        honourUnit |= IsHonour(first);
     }
     concealedPungs = pungUnits - view.pungs.count - view.exposedKongs.count;
+}
+
+void RunRegularOrder(const FanScoring& scoring, FanRow& row, bool handFans) {
+    RunOrder<kRegularOrder>(scoring, row, handFans, std::make_index_sequence<std::size(kRegularOrder)>());
+}
+
+void RunSevenPairsOrder(const FanScoring& scoring, FanRow& row, bool handFans) {
+    RunOrder<kSevenPairsOrder>(scoring, row, handFans, std::make_index_sequence<std::size(kSevenPairsOrder)>());
 }
 
 int ScoreSevenPairsKind(const FanScoring& scoring, FanRow& row) {

@@ -1,7 +1,7 @@
 #pragma once
 // The 72 fan patterns of the two-player game: for each pattern the test that
 // decides whether a winning hand earns it, and the patterns whose earlier
-// entry rules it out. The order in which they run is the fan counter's.
+// entry rules it out, and the order in which the fan counter runs them.
 
 #include <array>
 #include <cstdint>
@@ -109,6 +109,16 @@ struct FanScoring {
     int runUnits;
     int pungUnits;
     bool honourUnit;
+    // Per unit a bit (unit k: bit k): its kind, and the kind of its first tile.
+    unsigned allUnits;
+    unsigned runMask;
+    unsigned pungMask;        // pungs only
+    unsigned pungOrKongMask;  // pungs and four-tile units
+    unsigned pairMask;
+    unsigned windFirst;
+    unsigned dragonFirst;
+    unsigned honourFirst;
+    unsigned terminalFirst;   // 1 or 9 of a suit
 
     FanScoring(const DuoFanView& view, const WinDetail& detail, TileId tile, uint32_t context, int assume);
 };
@@ -131,6 +141,12 @@ inline int RunFanPattern(int pattern, const FanScoring& scoring, FanRow& row) {
     const int count = FanPatternTest(pattern)(scoring, row);
     return count > 0 ? WriteFanMatch(pattern, count, scoring, row) : 0;
 }
+
+// The patterns of a form in their counting order, each as RunFanPattern
+// (handFans: scoring the fans a hand would score, without the patterns of how
+// and when the win happens). The seven-pairs order follows the step below.
+void RunRegularOrder(const FanScoring& scoring, FanRow& row, bool handFans);
+void RunSevenPairsOrder(const FanScoring& scoring, FanRow& row, bool handFans);
 
 // The seven-pairs family decides one entry (连七对, 大七星, 四喜七对子,
 // 三元七对子, else 七对); answers the pattern written.

@@ -2,13 +2,14 @@
 # A local session on this machine: the rules-driven test game server with its
 # bot in the other chair, and the test hall that starts the client for it and
 # serves it until it ends.
-#   scripts/local_session.sh <client program> <test_table_server program>
+#   scripts/local_session.sh <client program> <test_table_server program> [<its options>...]
 # The client's folder gets the machine file naming the hall and the hall
 # folder's users/; its qomi.ini gives the keys.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 client=$1
 server=$2
+shift 2
 folder=$(dirname "$client")
 # The interpreter the set-up installs the test hall's modules for, whatever
 # python3 comes first on PATH.
@@ -36,7 +37,7 @@ PY
 mkdir -p "$folder/hall/users"
 
 # The server tells its port on its first line; it ends with the session.
-coproc SERVER { exec "$server" --ini "$folder/qomi.ini"; }
+coproc SERVER { exec "$server" --ini "$folder/qomi.ini" "$@"; }
 server_pid=$SERVER_PID
 trap 'kill "$server_pid" 2>/dev/null || true' EXIT
 read -r _ port <&"${SERVER[0]}"

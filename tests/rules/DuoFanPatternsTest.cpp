@@ -246,9 +246,13 @@ const MissCase kMisses[] = {
     {FAN_SINGLE_WAIT, "345 456 789 111 55", '5', "5 lies in a chow"},
     {FAN_ALL_SIMPLES, "234 789 567 666 88", '8', "a chow ending at 9"},
     {FAN_ALL_CHOWS, "123 234 456 678 EE", 'E', "an honour pair"},
+    {FAN_ALL_CHOWS, "777 123 234 456 55", '5', "a pung"},
     {FAN_UPPER_FOUR, "567 678 789 666 99", '9', "a chow starting at 5"},
     {FAN_FULL_FLUSH, "123 456 789 EEE 55", '5', "an honour pung"},
     {FAN_TERMINALS_AND_HONOURS, "111 999 EEE CCC 55", 'E', "a pair of 5"},
+    {FAN_LITTLE_THREE_WINDS, "EEE SSS CC 123 456", 'C', "a dragon pair"},
+    {FAN_LITTLE_THREE_DRAGONS, "CCC FFF WW 123 456", 'W', "a wind pair"},
+    {FAN_ALL_PUNGS, "111 222 333 EE CC", 'C', "two pairs"},
 };
 
 TEST(FanPatternMisses, NearMissesEarnNothing) {

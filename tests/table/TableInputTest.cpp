@@ -1,17 +1,25 @@
 // The table view's input: the event routing of the two-player and family
 // levels, the auto-play switch with its wait, and the handlers of the
 // server's table notifications against records written at their documented
-// offsets, on the two-player view in a headless engine.
+// offsets, on the two-player view in a headless engine; the view's own
+// requests go to the test game server on loopback.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/InputState.h"
 #include "platform/LittleEndian.h"
+#include "platform/MessageLoop.h"
+#include "platform/MessageQueue.h"
 #include "shell/SkinDialogs.h"
 #include "rules/TileModel.h"
 #include "table/CDuoGameData.h"
@@ -21,6 +29,7 @@
 #include "table/CDuoTileSprite.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/RecordingGameApp.h"
+#include "tests/support/TestGameServer.h"
 #include "tests/table/TableFixtures.h"
 
 namespace tabletest {
@@ -28,6 +37,8 @@ namespace {
 
 using table::CMahjongTileSprite;
 using testsupport::CallLog;
+using testsupport::TestGameServer;
+using testsupport::WireMessage;
 
 constexpr int OWN = 3;
 constexpr int TOP = 1;
@@ -36,22 +47,6 @@ constexpr int32_t OTHER_CHAIR = 1;
 
 std::string Call(const std::string& name, int64_t a) { return name + ":" + std::to_string(a); }
 std::string Call(const std::string& name, int64_t a, int64_t b) { return Call(name, a) + ":" + std::to_string(b); }
-
-// The win and discard requests as the client would send them; the discard gets the reply code set.
-struct WinCapturingClient : table::CDuoRequestClient {
-  uint32_t RequestWin(std::string&, const std::vector<uint8_t>& record) override {
-    wins.push_back(record);
-    return 10;
-  }
-  int RequestDiscardTile(std::string&, const std::vector<uint8_t>& record, uint32_t* replyCode) override {
-    discards.push_back(record);
-    *replyCode = discardReply;
-    return discardReply == 10 ? 1 : 0;
-  }
-  std::vector<std::vector<uint8_t>> wins;
-  std::vector<std::vector<uint8_t>> discards;
-  uint32_t discardReply = 10;
-};
 
 // Every operation the routers reach writes its name (and arguments) to the log instead of acting.
 struct RoutingView : table::CDuoTableView {
@@ -105,6 +100,7 @@ struct RoutingView : table::CDuoTableView {
   void ToggleSignInPanel() override { Log("ToggleSignInPanel"); }
   void HideSignInPanel() override { Log("HideSignInPanel"); }
   void ShowWinHint(int show) override { Log(Call("ShowWinHint", show)); }
+  int RequestDouble() override { return Log("RequestDouble"); }
   void UpdateExchangeFee() override { Log("UpdateExchangeFee"); }
   void ShowWinningTiles(int show, int shape) override { Log(Call("ShowWinningTiles", show, shape)); }
   void HideWinningTilePanel() override { Log("HideWinningTilePanel"); }
@@ -211,6 +207,7 @@ TEST_F(TableRouting, EveryIdReachesItsOperationAndIsTaken) {
       {80001172, 0, 0, {"SendTileExchange:1:0"}},
       {80001173, 0, 0, {"SendTileExchange:0:0"}},
       {80001174, 0, 0, {"ShowWinHint:0", "OnWinButton"}},
+      {80001175, 0, 0, {"ShowWinHint:0", "RequestDouble"}},
       {80001177, 0, 0, {"ShowWinningTiles:0:-1"}},
       {80001178, 0, 0, {"HideWinningTilePanel"}},
       {80001179, 2, 0, {"AnimateSortHand"}},
@@ -525,6 +522,35 @@ class TableNotifications : public testing::Test {
     }
     platform::WriteLe32(store_.GetTableInfo().data() + 0x48, 15);
     platform::WriteLe32(store_.GetTableInfo().data() + 0x9C, 8);
+    ConnectServer();
+  }
+  void TearDown() override {
+    client_.Disconnect();
+    if (server_) server_->StopServing();
+    std::filesystem::remove(settings_);
+  }
+  // The view's requests go to the test game server on loopback, which answers them as scripted.
+  void ConnectServer() {
+    settings_ = std::filesystem::temp_directory_path() / ("tableinput." + std::to_string(getpid()) + ".ini");
+    std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
+    testsupport::Key key;
+    ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
+    server_ = std::make_unique<TestGameServer>(key);
+    platform::MSG msg;
+    platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
+    client_.SetApp(&services_);
+    ASSERT_TRUE(client_.LoadKeyTable(settings_.string()));
+    client_.InitCodec();
+    client_.SetNotifyThread(platform::GetCurrentThreadId());
+    ASSERT_TRUE(server_->StartServing());
+    int proxyFailed = 0;
+    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", server_->Port(), &proxyFailed), 1);
+  }
+  // The payload of the next request `id` the server received; empty when none came. The view's
+  // requests wait for their replies, so one that was sent has arrived.
+  std::vector<uint8_t> Request(uint32_t id) {
+    WireMessage message;
+    return server_->TakeRequest(id, message, 100) ? message.data : std::vector<uint8_t>{};
   }
   table::CDuoTileSprite* WallTile(int place) {
     auto* sprite = new table::CDuoTileSprite;
@@ -546,7 +572,9 @@ class TableNotifications : public testing::Test {
   TableApp app_;
   table::CDuoGameData store_{app_};
   testsupport::RecordingGameApp services_;
-  WinCapturingClient client_;
+  std::filesystem::path settings_;
+  std::unique_ptr<TestGameServer> server_;
+  table::CDuoRequestClient client_;
   CallLog log_;
   HandlerView* view_ = new HandlerView(table::DuoTableLinks{&app_, &services_, &client_, &store_}, log_);
 };
@@ -755,7 +783,6 @@ class TableTurn : public TableNotifications {
     for (int place = 0; place < 6; ++place) Hand(OWN, place, mine[place]);
     for (int place = 0; place < 6; ++place) Hand(TOP, place, table::TILE_NO_TILE);
     log_.calls.clear();
-    client_.discards.clear();
   }
   table::CDuoTileSprite* Hand(int seat, int place, int32_t tile) {
     auto* sprite = new table::CDuoTileSprite;
@@ -797,11 +824,12 @@ TEST_F(TableTurn, TheOwnDiscardMovesOnlyAfterTheServerTookIt) {
   };
   for (const Case& c : {Case{10, 1}, Case{10100, 0}, Case{229450, 0}}) {
     Deal();
-    client_.discardReply = c.reply;
+    server_->SetReply(222080, {c.reply, {}});
     CMahjongTileSprite* two = view_->m_apHandTiles[OWN][3];
     EXPECT_EQ(view_->DiscardTile(3), c.result) << c.reply;
-    ASSERT_EQ(client_.discards.size(), 1u);
-    EXPECT_EQ(platform::ReadLe32(&client_.discards[0][104]), 2u);  // the tile at +104
+    const std::vector<uint8_t> discard = Request(222080);
+    ASSERT_GE(discard.size(), 108u) << c.reply;
+    EXPECT_EQ(platform::ReadLe32(&discard[104]), 2u);  // the tile at +104
     if (c.result == 0) {
       EXPECT_EQ(view_->m_apHandTiles[OWN][3], two) << c.reply;
       EXPECT_EQ(view_->m_apLastDiscard[OWN], nullptr) << c.reply;
@@ -821,7 +849,7 @@ TEST_F(TableTurn, NoDiscardWithoutADrawnTile) {
   view_->m_apHandTiles[OWN][0]->Reset();
   view_->m_apHandTiles[OWN][0] = nullptr;
   EXPECT_EQ(view_->DiscardTile(3), 0);
-  EXPECT_TRUE(client_.discards.empty());
+  EXPECT_TRUE(Request(222080).empty());
 }
 
 TEST_F(TableTurn, TheOpponentsDiscardOffersTheClaimsItsBitsName) {
@@ -866,10 +894,11 @@ TEST_F(TableTurn, AfterAKongAnnouncementAWinOnADiscardStillGoesOutAsOne) {
   view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0x28));
   EXPECT_TRUE(log_.Has("EnableClaimButton:4:1"));
   view_->SendClaimWinRequest();
-  ASSERT_EQ(client_.wins.size(), 1u);
-  EXPECT_EQ(platform::ReadLe32(&client_.wins[0][20]), 3u);
-  EXPECT_EQ(platform::ReadLe32(&client_.wins[0][24]), 1u);
-  EXPECT_EQ(platform::ReadLe32(&client_.wins[0][28]), 0u);
+  const std::vector<uint8_t> win = Request(229080);
+  ASSERT_GE(win.size(), 32u);
+  EXPECT_EQ(platform::ReadLe32(&win[20]), 3u);
+  EXPECT_EQ(platform::ReadLe32(&win[24]), 1u);
+  EXPECT_EQ(platform::ReadLe32(&win[28]), 0u);
 }
 
 TEST_F(TableTurn, QuickDrawHalfASecondAfterAnOfferOfNothing) {
@@ -940,10 +969,10 @@ TEST_F(TableTurn, HandTileEventsTakeOnlyStandingOwnTiles) {
   // After the own ready-hand declaration a click plays nothing.
   view_->m_bTingDeclared[OWN_CHAIR] = 1;
   EXPECT_EQ(send(80001124, second), 1);
-  EXPECT_TRUE(client_.discards.empty());
+  EXPECT_TRUE(Request(222080).empty());
   view_->m_bTingDeclared[OWN_CHAIR] = 0;
   EXPECT_EQ(send(80001124, second), 1);
-  EXPECT_EQ(client_.discards.size(), 1u);
+  EXPECT_FALSE(Request(222080).empty());
 }
 
 TEST_F(TableTurn, ANewRoundReturnsEverySpriteAndEmptiesEveryPlace) {

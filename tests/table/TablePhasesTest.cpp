@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/CImageFontText.h"
+#include "engine/core/ObjectGeometry.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/LittleEndian.h"
@@ -55,7 +57,10 @@ constexpr SkinSize kSkin[] = {
     {"加倍", 100, 40},        {"不加", 80, 40},          {"换牌", 120, 44},        {"不换", 90, 30},
     {"换牌费用底", 214, 20},  {"加倍阶段", 200, 50},     {"等待对方加倍", 220, 60}, {"换牌阶段", 180, 50},
     {"等待对方换牌", 240, 70}, {"text_东", 30, 30},      {"text_西", 32, 30},      {"btn_Hu_big", 50, 50},
-    {"btn_Guo_big", 50, 50},  {"不足100番不可听牌", 160, 40},
+    {"btn_Guo_big", 50, 50},  {"不足100番不可听牌", 160, 40}, {"提示胡底", 500, 160},  {"btn_提示加倍", 100, 40},
+    {"btn_提示胡", 90, 40},   {"对方加倍底", 405, 112},  {"加倍次数底", 200, 100},  {"胡牌番数底_01", 180, 20},
+    {"胡牌番数底_02", 180, 50}, {"胡牌番数底_05", 180, 50}, {"胡牌番数底_03", 180, 16}, {"btn_胡牌番数1", 20, 60},
+    {"btn_胡牌番数2", 24, 60},  {"胡牌番数_选中高亮", 80, 50}, {"800_middle3", 26, 38},   {"禁止听牌", 57, 56},
 };
 
 // The view with what it draws on the fee line, its effect sounds and the deal's end written down.
@@ -89,8 +94,10 @@ class TablePhases : public testing::Test {
     services_.Seat(0, 11, 1);
     services_.Seat(1, 22, 1);
     ASSERT_TRUE(store_.StoreTableInfo(PayloadBuilder(kTableInfoBytes).Word(0x88, W(-1)).Word(0x8C, W(-1)).Bytes()));
+    // Each picture a colour of its own, so that what a canvas shows tells which picture is on top.
     for (const SkinSize& size : kSkin) {
-      images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080, 0xFF404040}));
+      const uint32_t colour = 0xFF000000u | (0x0B1D2Fu * uint32_t(images_.size() + 1) & 0xFFFFFFu);
+      images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{colour, 0xFF404040}));
       engine_.paint->AddImageCopy(&images_.back()->placement, size.name);
     }
     server_ = std::make_unique<TestGameServer>(key_);
@@ -559,6 +566,15 @@ TEST_F(TablePhases, PhaseButtonsBannersAndLabelsFollowTheArea) {
   EXPECT_FALSE(Shown(view_->m_pWindLabelEast) || Shown(view_->m_pWindLabelWest));
 }
 
+TEST_F(TablePhases, ARestoredRecordWithBothPhaseFlagsReopensTheExchange) {
+  InfoWord(0x38, 0x1 | table::GAME_FLAG_DOUBLING | table::GAME_FLAG_EXCHANGE);
+  view_->OnGameStart();
+  EXPECT_TRUE(Shown(view_->m_pExchangeButton));
+  EXPECT_TRUE(Shown(view_->m_pKeepTilesButton));
+  EXPECT_FALSE(Shown(view_->m_pDoubleButton));
+  EXPECT_TRUE(Shown(view_->m_pWindLabelEast));
+}
+
 // --- the exchange deal
 
 TEST_F(TablePhases, TheExchangeDealSlidesTheWallOutAndHidesTheWaitingBanner) {
@@ -583,6 +599,212 @@ TEST_F(TablePhases, TheExchangeDealSlidesTheWallOutAndHidesTheWaitingBanner) {
   for (int i = 0; i < 200 && !slid(); ++i) engine_.Tick(20);
   EXPECT_TRUE(slid());
   EXPECT_EQ(free->m_nRowKind, table::ROW_FREE);
+}
+
+// --- the win hint and the doubling count
+
+TEST_F(TablePhases, TheHintTheOpponentBoardAndTheCountBoardStandAboveTheOwnHand) {
+  const struct {
+    int h;
+    double hintY, opponentY, ownCountY, otherCountY;
+  } cases[] = {
+      {768, 768 - 200 - 80, 768 - 190 - 56, 768 - 190 - 50, 190 - 50},
+      {600, 600 - 200 - 80, 600 - 190 - 56, 600 - 190 - 50, 190 - 50},
+      {599, 599 - 180 - 80, 599 - 190 - 56 + 20, 599 - 190 - 50 + 20, 190 - 50 - 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.h);
+    SetArea(1000, c.h);
+    view_->LayoutWinHint();
+    view_->LayoutOpponentBoard();
+    EXPECT_EQ(view_->m_pWinHint->GetX(), 500);
+    EXPECT_EQ(view_->m_pWinHint->GetY(), c.hintY);
+    EXPECT_EQ(view_->m_pOpponentBoard->GetX(), 500);
+    EXPECT_EQ(view_->m_pOpponentBoard->GetY(), c.opponentY);
+    view_->PlaceDoubleCountBoard(0);
+    EXPECT_EQ(view_->m_pDoubleCountBoard->GetY(), c.ownCountY);
+    view_->PlaceDoubleCountBoard(1);
+    EXPECT_EQ(view_->m_pDoubleCountBoard->GetX(), 500);
+    EXPECT_EQ(view_->m_pDoubleCountBoard->GetY(), c.otherCountY);
+  }
+
+  // Without a tile in the own hand's second place the depths start from their own bases.
+  view_->ShowWinHint(1);
+  EXPECT_TRUE(Shown(view_->m_pWinHint));
+  EXPECT_EQ(view_->m_pWinHint->GetZ(), 1100);
+  view_->ShowOpponentCanWin(2560);
+  EXPECT_TRUE(Shown(view_->m_pOpponentBoard));
+  // 1000100 lies beyond the engine's depths: the board stands at the highest.
+  EXPECT_EQ(view_->m_pOpponentBoard->GetZ(), Z_MAX);
+  HandTile(1, 5)->SetZ(50000);
+  view_->ShowWinHint(1);
+  EXPECT_EQ(view_->m_pWinHint->GetZ(), 50100);
+  view_->ShowWinHint(0);
+  EXPECT_FALSE(Shown(view_->m_pWinHint));
+  view_->HideOpponentCanWin();
+  EXPECT_FALSE(Shown(view_->m_pOpponentBoard));
+
+  services_.lookerOn = true;
+  view_->ShowWinHint(1);
+  view_->ShowOpponentCanWin(100);
+  EXPECT_FALSE(Shown(view_->m_pWinHint));
+  EXPECT_FALSE(Shown(view_->m_pOpponentBoard));
+}
+
+TEST_F(TablePhases, ADoublingNoticeShowsTheCountLessOneThenFades) {
+  for (const auto& [count, shown] : {std::pair{0, 0}, {1, 0}, {3, 2}, {-4, 0}}) {
+    view_->ShowOpponentCanWin(100);
+    view_->ShowDoublingOffer(1, count);
+    EXPECT_EQ(view_->m_pDoubleCountDigits->GetValue(), shown) << count;
+    EXPECT_TRUE(Shown(view_->m_pDoubleCountBoard));
+    EXPECT_EQ(view_->m_pDoubleCountBoard->GetAlpha(), 1.0);
+    EXPECT_FALSE(Shown(view_->m_pOpponentBoard));
+    EXPECT_EQ(view_->sounds.back(), "SND加倍");
+  }
+  for (int i = 0; i < 45; ++i) engine_.Tick(20);
+  EXPECT_EQ(view_->m_pDoubleCountBoard->GetAlpha(), 1.0);
+  for (int i = 0; i < 200; ++i) engine_.Tick(20);
+  EXPECT_EQ(view_->m_pDoubleCountBoard->GetAlpha(), 0.0);
+}
+
+TEST_F(TablePhases, DoublingInsteadOfWinningNeedsTheWinButtonAndPassesOnADiscard) {
+  view_->EnableClaimButton(CDuoTableView::CLAIM_KIND_WIN, 0);
+  view_->RequestDouble();
+  WireMessage none;
+  EXPECT_FALSE(server_->TakeRequest(table::REQ_DOUBLE, none, 200));
+
+  server_->SetReply(table::REQ_DOUBLE, {10, PayloadBuilder(4).Word(0, 3).Bytes()});
+  view_->SetWinHintValues(128, 2560);
+  EXPECT_TRUE(view_->m_pBtnWin->IsInputEnabled());
+  view_->SetWinOnDiscard(true);
+  view_->ShowWinHint(1);
+  Event(CDuoTableView::EVENT_WIN_HINT_DOUBLE);
+  const WireMessage doubled = Request(table::REQ_DOUBLE);
+  EXPECT_EQ(doubled.data.size(), 20u);
+  EXPECT_EQ(Word(doubled, 12), 0);
+  EXPECT_EQ(Word(doubled, 16), 1);
+  EXPECT_FALSE(Shown(view_->m_pWinHint));
+  EXPECT_EQ(view_->m_pDoubleCountDigits->GetValue(), 2);
+  EXPECT_EQ(view_->m_WinOption.bEnabled, 0);
+  EXPECT_FALSE(view_->m_pBtnWin->IsInputEnabled());
+  EXPECT_EQ(view_->sounds.back(), "SND加倍");
+  Request(229005);
+}
+
+// --- the winning-tile panel
+
+class WinningTilePanel : public TablePhases {
+ protected:
+  struct Entry {
+    int32_t shape, unseen, fans;
+  };
+  void Declare(const std::vector<Entry>& entries, int32_t minimum) {
+    view_->m_bTingDeclared[0] = 1;
+    auto& record = view_->m_PendingActionOption;
+    record.fill(0);
+    platform::WriteLe32(&record[4], uint32_t(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+      platform::WriteLe32(&record[8 + 4 * i], uint32_t(entries[i].shape));
+      platform::WriteLe32(&record[48 + 4 * i], uint32_t(entries[i].unseen));
+      platform::WriteLe32(&record[88 + 4 * i], uint32_t(entries[i].fans));
+    }
+    platform::WriteLe32(&record[128], uint32_t(minimum));
+  }
+  std::vector<int> ShownCells() const {
+    std::vector<int> cells;
+    for (int i = 0; i < CDuoTableView::TING_CELLS; ++i) {
+      if (Shown(view_->m_apWinTileCells[size_t(i)])) cells.push_back(i);
+    }
+    return cells;
+  }
+  uint32_t Pixel(int cell, int x, int y) const { return view_->m_apWinTileCells[size_t(cell)]->GetPixelColour(x, y); }
+};
+
+TEST_F(WinningTilePanel, OneTileStandsAloneAndThreeFillTheirLastRow) {
+  // Panel height: rows of 50, a top of 20 and a bottom of 16; its bottom 200 above the area's.
+  struct Case {
+    int count;
+    std::vector<int> cells;
+    double topY;
+    std::vector<double> cellYs;
+    double bottomY;
+  };
+  const Case cases[] = {
+      {1, {0}, 768 - 86 - 200 + 10, {527}, 552 + 8},
+      {3, {0, 1, 2, 3}, 768 - 136 - 200 + 10, {477, 477, 527, 527}, 552},
+  };
+  SetArea(1024, 768);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    Declare(std::vector<Entry>(size_t(c.count), Entry{5, 2, 12}), 10);
+    view_->LayoutWinningTilePanel();
+    view_->ShowWinningTiles(1, -1);
+    EXPECT_EQ(ShownCells(), c.cells);
+    EXPECT_TRUE(Shown(view_->m_pWinTilesTop) && Shown(view_->m_pWinTilesBottom) && Shown(view_->m_pBtnWinTilesHide));
+    EXPECT_EQ(view_->m_pWinTilesTop->GetX(), 1024 - 90);
+    EXPECT_EQ(view_->m_pWinTilesTop->GetY(), c.topY);
+    for (size_t i = 0; i < c.cellYs.size(); ++i) {
+      EXPECT_EQ(view_->m_apWinTileCells[i]->GetX(), 1024 - 90) << i;
+      EXPECT_EQ(view_->m_apWinTileCells[i]->GetY(), c.cellYs[i]) << i;
+    }
+    EXPECT_EQ(view_->m_pWinTilesBottom->GetY(), c.bottomY);
+    const int panelHeight = (c.count + 1) / 2 * 50 + 36;
+    EXPECT_EQ(view_->m_pBtnWinTilesHide->GetX(), 1024 - 180 - 2);
+    EXPECT_EQ(view_->m_pBtnWinTilesHide->GetY(), 768 - panelHeight / 2 - 200);
+    EXPECT_EQ(view_->m_pBtnWinTilesShow->GetX(), 1024 - 12);
+    view_->HideWinningTilePanel();
+    EXPECT_TRUE(ShownCells().empty());
+    EXPECT_FALSE(Shown(view_->m_pWinTilesTop) || Shown(view_->m_pWinTilesBottom));
+  }
+}
+
+TEST_F(WinningTilePanel, TheBottomOverlapsTheLastRowMoreTheLongerTheList) {
+  // From the bottom of the last cell: +5 for two tiles, 0 for three or four, then 5 more for each two.
+  const std::pair<int, double> cases[] = {{2, 5}, {3, 0}, {4, 0}, {5, -5}, {6, -10},
+                                          {7, -10}, {8, -15}, {9, -15}, {10, -20}};
+  for (const auto& [count, offset] : cases) {
+    Declare(std::vector<Entry>(size_t(count), Entry{5, 2, 12}), 10);
+    view_->LayoutWinningTilePanel();
+    const int lastRowCell = (count + 1) / 2 * 2 - 1;
+    EXPECT_EQ(view_->m_pWinTilesBottom->GetY(), view_->m_apWinTileCells[size_t(lastRowCell)]->GetBottom() + offset)
+        << count;
+  }
+}
+
+TEST_F(WinningTilePanel, TilesBelowTheMinimumOrUnseenNoMoreAreCoveredAndTheOfferedOneIsHighlighted) {
+  // Cell 0 reaches the minimum exactly, cell 1 is one below it, cell 2 has none left unseen.
+  Declare({{5, 2, 10}, {6, 2, 9}, {7, 0, 30}}, 10);
+  view_->ShowWinningTiles(1, 5);
+  const uint32_t background = Pixel(0, 170, 48);
+  EXPECT_NE(Pixel(0, 25, 20), background);
+  EXPECT_NE(Pixel(0, 17, 1), background);
+  EXPECT_EQ(Pixel(1, 107, 20), Pixel(1, 170, 48));
+  EXPECT_EQ(Pixel(2, 25, 20), Pixel(2, 170, 48));
+
+  // A shape that is not listed, and -1, highlight nothing.
+  for (int highlight : {9, -1}) {
+    view_->ShowWinningTiles(1, highlight);
+    EXPECT_EQ(Pixel(0, 17, 1), background) << highlight;
+  }
+  view_->ShowWinningTiles(1, 6);
+  EXPECT_EQ(Pixel(1, 101, 1), Pixel(1, 170, 48));
+}
+
+TEST_F(WinningTilePanel, ALookerOnOrAnUndeclaredHandShowsNoPanel) {
+  Declare({{5, 2, 12}, {6, 2, 12}}, 10);
+  view_->m_bTingDeclared[0] = 0;
+  view_->ShowWinningTiles(1, -1);
+  EXPECT_TRUE(ShownCells().empty());
+  view_->m_bTingDeclared[0] = 1;
+  services_.lookerOn = true;
+  view_->ShowWinningTiles(1, -1);
+  EXPECT_TRUE(ShownCells().empty());
+  EXPECT_FALSE(Shown(view_->m_pWinTilesTop));
+  services_.lookerOn = false;
+  // A count beyond the ten cells is held to them.
+  platform::WriteLe32(&view_->m_PendingActionOption[4], 99);
+  view_->ShowWinningTiles(1, -1);
+  EXPECT_EQ(ShownCells().size(), 10u);
 }
 
 }  // namespace

@@ -3,15 +3,21 @@
 // what it answered, and ends in order on SIGTERM.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "platform/LittleEndian.h"
 #include "rules/TableRecords.h"
 #include "tests/support/ChildWait.h"
 #include "tests/support/RequestClientFixture.h"
+#include "tests/support/table_server/ScriptedWall.h"
 #include "tests/support/table_server/TableProtocol.h"
 
 namespace tableserver {
@@ -29,7 +35,12 @@ protected:
             dup2(out[1], STDOUT_FILENO);
             dup2(out[1], STDERR_FILENO);
             close(out[0]);
-            execl(TABLE_SERVER_PROGRAM, "test_table_server", "--ini", settings_.c_str(), "--seed", "3", nullptr);
+            std::vector<std::string> args{"test_table_server", "--ini", settings_.string(), "--seed", "3"};
+            args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(TABLE_SERVER_PROGRAM, argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -79,6 +90,7 @@ protected:
         return payload;
     }
 
+    std::vector<std::string> extraArgs_;  // after the key file and the seed
     std::filesystem::path settings_;
     int output_ = -1;  // the program's standard output and error
     int pid_ = -1;
@@ -119,6 +131,67 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
     kill(pid_, SIGTERM);
     EXPECT_EQ(testsupport::WaitAtMost(pid_, std::chrono::seconds(5)), 0);
     pid_ = -1;
+}
+
+// The program deals the wall of its wall file: the bot in chair 0 banks
+// with 14 tiles and the client's chair holds the 13 scripted for it.
+class ScriptedWallProgram : public TableServerProgram {
+protected:
+    void SetUp() override {
+        ScriptedDeal deal;
+        deal.wallStart = 50;  // banker 0, dice 3 and 4
+        deal.banker = {0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113};
+        deal.other = {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16};
+        const std::string wall = ScriptedWallText(deal);
+        ASSERT_FALSE(wall.empty());
+        wallFile_ = std::filesystem::temp_directory_path() / ("tableprogram." + std::to_string(getpid()) + ".wall");
+        std::ofstream(wallFile_) << "0 3 4\n" << wall << "\n";
+        extraArgs_ = {"--wall", wallFile_.string()};
+        TableServerProgram::SetUp();
+    }
+    void TearDown() override {
+        TableServerProgram::TearDown();
+        std::filesystem::remove(wallFile_);
+    }
+    std::filesystem::path wallFile_;
+};
+
+TEST_F(ScriptedWallProgram, DealsTheScriptedHands) {
+    int proxyFailed = 0;
+    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", port_, &proxyFailed), 1);
+    std::string text;
+    uint32_t code = 0;
+    std::vector<uint8_t> reply;
+    const std::vector<uint8_t> start = Head(32);
+    client_.SendAndWait(text, REQ_START_GAME, start.data(), int32_t(start.size()), code, &reply, false);
+    std::vector<uint8_t> info;
+    testsupport::PostedNotification n;
+    while (info.empty() && Next(n, 3000)) {
+        if (n.id == NTF_TABLE_INFO) info = n.data;
+    }
+    ASSERT_EQ(info.size(), 6304u);
+    const auto word = [&](size_t offset) { return int32_t(platform::ReadLe32(info.data() + offset)); };
+    EXPECT_EQ(word(0x2C), 0);    // the banker
+    EXPECT_EQ(word(0x80), 50);   // the wall's break
+    EXPECT_EQ(word(0x12F4), 14);
+    EXPECT_EQ(word(0x12F8), 13);
+    std::vector<int32_t> hand;
+    for (size_t at = 0x12FC; at < 0x12FC + 4 * 13; at += 4) hand.push_back(word(at));
+    std::sort(hand.begin(), hand.end());
+    EXPECT_EQ(hand, (std::vector<int32_t>{15, 16, 109, 110, 111, 112, 116, 117, 118, 119, 124, 125, 126}));
+}
+
+TEST(TableServerProgramOptions, ARefusedWallFileEndsTheProgram) {
+    const std::string missing = (std::filesystem::temp_directory_path() / "no-such-table.wall").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl(TABLE_SERVER_PROGRAM, "test_table_server", "--wall", missing.c_str(), nullptr);
+        _exit(127);
+    }
+    EXPECT_EQ(testsupport::WaitAtMost(pid, std::chrono::seconds(5)), 2);
 }
 
 }  // namespace

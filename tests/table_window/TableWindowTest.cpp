@@ -323,6 +323,40 @@ TEST_F(TableWindow, ADiscardByAClickOnTheDrawnTile) {
   EXPECT_GE(Unlike(before, x - 10, y - 20, x + 10, y + 20, felt_, kFeltNoise), 400);
 }
 
+// The table record of a hand in one of the phases before play: the own chair deals; in the
+// exchange both hands are dealt, the own one with the dealer's fourteen tiles.
+PayloadBuilder TableBeforePlay(int32_t phase) {
+  PayloadBuilder record(kTableInfoBytes);
+  record.Word(kBankerChair, W(kOwnChair)).Word(kChairToMove, W(kOwnChair)).Word(0x24, 1000);
+  record.Word(kGameFlags, W(kPlaying | phase)).Word(kDiscardTime, 15).Word(kResponseTime, 8);
+  record.Word(kWallBreak, 20).Word(kIndicatorPlace, W(-1)).Word(kJokers, W(-1)).Word(kJokers + 4, W(-1));
+  record.Word(kIndicatorTile, W(-1));
+  if (phase == 0x4000) {
+    const std::array<int32_t, 14> hand = {0, 1, 2, 9, 10, 11, 18, 19, 20, 27, 28, 112, 113, 114};
+    record.Word(kHandCounts + 4 * kOwnChair, 14).Word(kHandCounts + 4 * kOtherChair, 13);
+    for (size_t i = 0; i < 32; ++i) record.Word(kOwnHand + 4 * i, W(i < hand.size() ? hand[i] : -1));
+  }
+  return record;
+}
+
+// The doubling choice with its buttons, the waiting banner after the own choice, then the
+// exchange with its buttons, fee line and wind labels: the screenshots stay in shots/.
+TEST_F(TableWindow, ThePhasesBeforePlayAt1024By768) {
+  ASSERT_TRUE(Start(1024, 768));
+  Wait(3000);
+  ASSERT_TRUE(server_->Push(kTableInfo, TableBeforePlay(0x2000).Bytes()));
+  Wait(2000);
+  const Shot doubling = Take("doubling");
+  ASSERT_TRUE(server_->Push(229616, PayloadBuilder(8).Word(0, W(kOwnChair)).Word(4, 1).Bytes()));
+  Wait(1500);
+  const Shot waiting = Take("doubling-wait");
+  ASSERT_TRUE(server_->Push(kTableInfo, TableBeforePlay(0x4000).Bytes()));
+  Wait(2500);
+  const Shot exchange = Take("exchange");
+  EXPECT_FALSE(doubling.empty() || waiting.empty() || exchange.empty());
+  EXPECT_TRUE(StillRunning());
+}
+
 TEST_F(TableWindow, SettlementOfAWonRoundAt1024By768) {
   w_ = 1024;
   h_ = 768;

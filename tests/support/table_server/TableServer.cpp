@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "rules/RecordCodec.h"
+#include "rules/TableRecords.h"
 #include "tests/support/table_server/TableProtocol.h"
 
 namespace tableserver {
@@ -54,6 +55,9 @@ std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport:
         return std::nullopt;  // the framework's answer
     }
     if (!DuoGameHost::Handles(id)) return otherRequests_ ? otherRequests_(request) : std::nullopt;
+    // A client the hall seated sends no enter request: its first start names its chair.
+    rules::RequestHead head{};
+    if ((id == REQ_START_CHECK || id == REQ_START_GAME) && rules::DecodeRecord(request.data, head)) Seat(head.chair);
     const tableserver::Answer answer = game_.Handle(clientChair_, id, request.data);
     PlayBotsAndSend();
     return testsupport::ScriptedReply{answer.code, answer.data};
@@ -62,17 +66,22 @@ std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport:
 void TableServer::TakeSeat(const std::vector<uint8_t>& enterBlock) {
     WordRecord<(kEnterQuickDrawOffset / 4) + 1> block{};
     if (!rules::DecodeRecord(enterBlock, block)) return;
-    const int chair = block.words[kEnterChairOffset / 4];
+    Seat(block.words[kEnterChairOffset / 4]);
+    game_.SetQuickDraw(clientChair_, block.words[kEnterQuickDrawOffset / 4] != 0);
+}
+
+void TableServer::Seat(int chair) {
+    if (clientArrived_) return;
+    clientArrived_ = true;
     // The seat is taken before the first round only.
     if ((chair == 0 || chair == 1) && game_.GetPhase() == Phase::Waiting && !game_.IsStarted(0) && !game_.IsStarted(1)) {
         clientChair_ = chair;
         bots_ = {DuoBot(1 - chair, options_.seed)};
     }
-    game_.SetQuickDraw(clientChair_, block.words[kEnterQuickDrawOffset / 4] != 0);
 }
 
 void TableServer::PlayBotsAndSend() {
-    RunBots(game_, bots_);
+    if (clientArrived_) RunBots(game_, bots_);
     for (Notice& notice : game_.TakeNotices()) {
         if (notice.chair == clientChair_) wire_.Push(notice.id, notice.data);
     }

@@ -49,6 +49,8 @@ public:
 private:
     std::optional<testsupport::ScriptedReply> Answer(const testsupport::WireMessage& request);
     void TakeSeat(const std::vector<uint8_t>& enterBlock);
+    // The client's chair, from its enter request or its first start.
+    void Seat(int chair);
     // The bots act, then the client's notifications go out (table held).
     void PlayBotsAndSend();
     void Tick();
@@ -58,6 +60,9 @@ private:
     mutable std::mutex lock_;
     DuoGameHost game_;
     int clientChair_ = 1;
+    // The bots wait for the client: a bot that started first would keep the
+    // client from the chair it names.
+    bool clientArrived_ = false;
     std::vector<DuoBot> bots_;
     testsupport::TestGameServer::RequestHandler otherRequests_;
     std::atomic<bool> stop_{false};

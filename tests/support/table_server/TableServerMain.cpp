@@ -6,21 +6,37 @@
 // end (SIGTERM or SIGINT). Its log (requests answered
 // and refused, rounds ended) goes to the standard error.
 //
-//   test_table_server [--ini <the client's qomi.ini>] [--seed <number>]
+//   test_table_server [--ini <the client's qomi.ini>] [--seed <number>] [--wall <file>]
 //
 // The game key is slot 2 of [NETKEYS] in that ini when it names one, else the
-// client's default for that slot. The seed drives the deals and the bot.
+// client's default for that slot. The seed drives the deals and the bot. A
+// wall file scripts every deal: the first banker, the two dice and the whole
+// wall as the rules' test-wall hook reads it, separated by white space.
 
 #include <signal.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "rules/TableServices.h"
 #include "tests/support/SafeBoxModel.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/table_server/TableServer.h"
+
+namespace {
+
+// False when the file cannot be read or lacks one of its parts.
+bool ReadScriptedWall(const char* path, tableserver::GameOptions& options) {
+    std::ifstream in(path);
+    in >> options.firstBanker >> options.dice[0] >> options.dice[1] >> options.wall;
+    const auto die = [](int value) { return value >= 1 && value <= 6; };
+    return bool(in) && (options.firstBanker == 0 || options.firstBanker == 1) && die(options.dice[0]) &&
+           die(options.dice[1]);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string ini;
@@ -30,8 +46,13 @@ int main(int argc, char** argv) {
             ini = argv[i + 1];
         } else if (i + 1 < argc && std::strcmp(argv[i], "--seed") == 0) {
             options.seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--wall") == 0) {
+            if (!ReadScriptedWall(argv[i + 1], options)) {
+                std::fprintf(stderr, "%s: no scripted wall in %s\n", argv[0], argv[i + 1]);
+                return 2;
+            }
         } else {
-            std::fprintf(stderr, "usage: %s [--ini <qomi.ini>] [--seed <number>]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--ini <qomi.ini>] [--seed <number>] [--wall <file>]\n", argv[0]);
             return 2;
         }
     }

@@ -1,0 +1,72 @@
+#pragma once
+// The local game scripts/run.sh starts, for the tests of the whole client:
+// the client's folder laid out as the build lays it out, the session script
+// started in it as a process group of its own with its output (the server's
+// log among it) in the folder's "session.log", and the screen kept as PPM
+// pictures in a shots folder.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/shell/ScratchFolder.h"
+#include "tests/support/XvfbSession.h"
+
+namespace testsupport {
+
+// The client beside the build's skins, cursors and the hall folder's shared
+// pictures, with the game and hall keys in its qomi.ini.
+inline void LayOutClientFolder(const ScratchFolder& folder, const std::string& program) {
+  namespace fs = std::filesystem;
+  const fs::path built = fs::path(program).parent_path();
+  fs::copy_file(program, folder.Path() + "qomi");
+  fs::create_directory_symlink(built / "skins", folder.Path() + "skins");
+  fs::create_directory_symlink(built / "cursors", folder.Path() + "cursors");
+  fs::create_directories(folder.Path() + "hall");
+  fs::create_directory_symlink(built / "hall" / "Share", folder.Path() + "hall/Share");
+  folder.Write("qomi.ini", "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n"
+                           "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n");
+}
+
+// Starts the session script for the folder's client and the server program,
+// which gets the extra arguments; ended as a group (kill(-pid, ...)).
+inline pid_t StartLocalSession(const ScratchFolder& folder, const std::string& script, const std::string& server,
+                               const std::vector<std::string>& serverArgs = {}) {
+  std::vector<std::string> argv{"setsid", "bash", "-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "session",
+                                folder.Path() + "session.log", script, folder.Path() + "qomi", server};
+  argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
+  return platform::test::XvfbSession::Start(argv);
+}
+
+// Waits until the named file of the folder holds the text; false when the
+// limit passed first.
+inline bool WaitForText(const ScratchFolder& folder, const std::string& name, const std::string& text,
+                        std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (folder.Read(name).find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// The screen's pixels (RGB rows), also kept as <dir>/<name>.ppm; empty when
+// it could not be taken.
+inline std::vector<unsigned char> SaveScreen(const platform::test::XvfbSession& screen, const std::string& dir,
+                                             const std::string& name) {
+  std::filesystem::create_directories(dir);
+  const std::string base = dir + "/" + name;
+  std::vector<unsigned char> pixels = screen.Screenshot(base + ".rgb");
+  if (pixels.empty()) return pixels;
+  std::ofstream ppm(base + ".ppm", std::ios::binary);
+  ppm << "P6\n" << screen.Width() << " " << screen.Height() << "\n255\n";
+  ppm.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
+  return pixels;
+}
+
+}  // namespace testsupport
