@@ -65,23 +65,6 @@ int CDuoTableView::ChairToSeat(int chair) const {
 
 int CDuoTableView::OppositeChair(int chair) const { return (chair + 1) % m_nChairCount; }
 
-// --- the game level's share of the sink and the client
-
-int CDuoTableView::StoreActionOptions(int chair, int count, const uint8_t* records) {
-  if (chair != OwnChair()) return 1;
-  if (count <= 0 || records == nullptr) {
-    m_nActionOptionCount = 0;
-    return 1;
-  }
-  // Never more than the view has places for.
-  m_nActionOptionCount = std::min(count, int(MAX_ACTION_OPTIONS));
-  for (int i = 0; i < m_nActionOptionCount; ++i) {
-    std::memcpy(m_ActionOptions[size_t(i)].data(), records + size_t(i) * ACTION_OPTION_BYTES, ACTION_OPTION_BYTES);
-  }
-  NotBuiltYet("CDuoTableView::StoreActionOptions (ready-hand button)");
-  return 1;
-}
-
 // --- the table's state and the activity widgets it switches on
 
 void CDuoTableView::RefreshActivityWidgets() {
@@ -406,10 +389,7 @@ void CDuoTableView::CreateReplayPanel() {
 }
 void CDuoTableView::RequestSubsidyConfig() { NotBuiltYet("CDuoTableView::RequestSubsidyConfig"); }
 void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::RequestSubsidy"); }
-void CDuoTableView::LoadAiWeights() { NotBuiltYet("CDuoTableView::LoadAiWeights"); }
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
-void CDuoTableView::OnTingDeclared(net::Bytes) { NotBuiltYet("CDuoTableView::OnTingDeclared"); }
-void CDuoTableView::OnTingVoice(int32_t) { NotBuiltYet("CDuoTableView::OnTingVoice"); }
 
 // --- activities
 
@@ -486,14 +466,6 @@ void CDuoTableView::ShowResultPanel() {
   m_pResultPanel->ShowResult(GetGameData()->GetHandResult());
   m_pResultPanel->Show();
   m_pResultPanel->Invalidate();
-}
-int32_t CDuoTableView::PickAutoDiscard() {
-  NotBuiltYet("CDuoTableView::PickAutoDiscard");
-  return -1;
-}
-int32_t CDuoTableView::ScoreHandWithout(int32_t) {
-  NotBuiltYet("CDuoTableView::ScoreHandWithout");
-  return 0;
 }
 void CDuoTableView::RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId) {
   // A looker-on has no level, and a recording being played asks the server nothing.

@@ -19,6 +19,9 @@
 #include "table/TablePanels.h"
 
 class CEngineBlock;
+namespace platform {
+class IniFile;
+}
 class CEngineCursor;
 class CNumberDisplay;
 
@@ -430,6 +433,14 @@ class CDuoTableView : public CMahjongTableView,
   static int32_t IndexOfMax(const int32_t* values, int from, int to);
 
   // --- the game's ready-hand selection, declaration, hints and the ready-hand board
+  // The own-hand click mode of the ready-hand selection.
+  static constexpr int32_t CLICK_MODE_TING = 6;
+  // A win offered in the action flags of a table record.
+  static constexpr uint32_t OFFER_FLAG_WIN = 0x8;
+  // A declared hand plays itself on the clock; otherwise the family's tick.
+  void OnClockTick() override;
+  // The exchange click while tiles are exchanged, the ready-hand click during the selection.
+  void BindHandClickEvent(CMahjongTileSprite* sprite) override;
   virtual void EnterTingSelection();
   virtual void DimNonTingTiles();
   virtual void OnTingTileClicked(CDuoTileSprite* sprite);
@@ -557,8 +568,19 @@ class CDuoTableView : public CMahjongTableView,
 
   // --- the game's own operations
   virtual void ShowResultPanel();
+  // Auto-play's discard: the hand place whose tile leaves the best-scoring hand (ties to the lower
+  // place), scored with the weights of the program ini's [AI] section.
+  static constexpr int AUTO_SHAPES = 49;
+  static constexpr int AUTO_COLOURS = 5;
+  using AutoHand = std::array<int32_t, HAND_PLACES>;
+  using ShapeCounts = std::array<int32_t, AUTO_SHAPES>;
+  using ColourCounts = std::array<int32_t, AUTO_COLOURS>;
   virtual int32_t PickAutoDiscard();
-  virtual int32_t ScoreHandWithout(int32_t tile);
+  virtual int32_t ScoreHandWithout(const AutoHand& hand, const ShapeCounts& unseen, const ColourCounts& meldColours,
+                                   int skip);
+  void LoadAiWeights(const platform::IniFile& ini);
+  int PickAutoPlayPlace() override;
+  void PlayDrawnTileOnTimeout() override;
   // The exchange shop window's size; it opens centred on the view's area.
   static constexpr int32_t SHOP_DIALOG_WIDTH = 554;
   static constexpr int32_t SHOP_DIALOG_HEIGHT = 380;
@@ -720,6 +742,20 @@ class CDuoTableView : public CMahjongTableView,
   void RaiseShapeAboveBoard(int32_t tile);
   ActionOption* ClaimOption(int kind);
   void PlayClaimAnimation(CEngineImage* image);
+  // The ready hand: whether a stored option discards the shape, and whether one of those options
+  // wins on some tile with the room's minimum fans.
+  bool IsTingDiscardShape(int32_t shape) const;
+  bool TingDiscardReachesMinimum(int32_t shape) const;
+  // The ready-hand request's payload with the one tile.
+  std::vector<uint8_t> TingPayload(int32_t tile) const;
+  // One strip cell: the tile, its fans, its unseen count and the stamp below the minimum.
+  void DrawTingCell(CEngineSprite* cell, const uint8_t* option, int32_t index);
+  // The one fan-warning banner with the picture, shown animated or hidden.
+  void ShowFanWarning(const char* picture, int show);
+  // The own tile thrown after its request: clock, turn, voice, discard place and the row.
+  void ShowOwnDiscard(int32_t tile);
+  // The declared hand's drawn tile: a flower replaced, else the tile thrown.
+  void PlayDeclaredDrawnTile();
 
   DuoTableLinks duoLinks_;
   // Made through the installed maker; gone before the view's parts.

@@ -417,6 +417,13 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void StartReplacementDraw(const uint32_t result[RESULT_WORDS]) = 0;
   virtual void DoAutoAction();
   virtual void DoAutoPlayStep();
+  // The time-out's parts: a held-back pung or kong sent again, the own draw, and the drawn tile
+  // played (a flower replaced, else the tile thrown and auto-play asked for).
+  virtual void CompleteHeldClaim();
+  virtual void DrawOnTimeout();
+  virtual void PlayDrawnTileOnTimeout();
+  // The hand place an auto-play step plays: the first concealed tile that is no joker; -1 for none.
+  virtual int PickAutoPlayPlace();
   // The turn's own steps belong to the game.
   virtual int DiscardTile(int place) = 0;
   virtual void DrawTile() = 0;

@@ -7,7 +7,6 @@
 #include "table/CDuoTileSprite.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/IGameData.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -178,7 +177,5 @@ void CDuoTableView::RaiseShapeAboveBoard(int32_t tile) {
     sprite->Relayout();
   }
 }
-
-void CDuoTableView::DoAutoAction() { NotBuiltYet("CDuoTableView::DoAutoAction"); }
 
 }  // namespace table

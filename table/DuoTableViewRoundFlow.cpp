@@ -439,14 +439,4 @@ void CDuoTableView::ShowStartButton() {
 void CDuoTableView::CreateDiBaoThread() { NotBuiltYet("CDuoTableView::CreateDiBaoThread"); }
 void CDuoTableView::CreateSoapThread() { NotBuiltYet("CDuoTableView::CreateSoapThread"); }
 
-int32_t CDuoTableView::IndexOfMax(const int32_t* values, int from, int to) {
-  // Ties keep the lowest index.
-  int32_t best = from;
-  if (values == nullptr) return best;
-  for (int i = from + 1; i < to; ++i) {
-    if (values[i] > values[best]) best = i;
-  }
-  return best;
-}
-
 }  // namespace table

@@ -88,6 +88,11 @@ int CDuoTableView::DiscardTile(int place) {
   const uint32_t code = SendDiscardRequest(tile);
   if (code == net::RSP_NOT_PROCESSED || code == RSP_DISCARD_REFUSED) return 0;
   PlayTableSound("SndThrow");
+  ShowOwnDiscard(tile);
+  return 1;
+}
+
+void CDuoTableView::ShowOwnDiscard(int32_t tile) {
   m_bTurnByDraw = 0;
   SetPendingClaim(CLAIM_NONE);
   SetClock(ClaimSeconds());
@@ -97,7 +102,6 @@ int CDuoTableView::DiscardTile(int place) {
   InsertDrawnTile(OWN_SEAT);
   DeselectAll();
   RelayoutHandRow(OWN_SEAT);
-  return 1;
 }
 
 // --- a discard the server reports

@@ -20,7 +20,6 @@
 #include "table/CMahjongPlayerBoard.h"
 #include "table/CMahjongTableView.h"
 #include "table/IGameData.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -32,6 +31,10 @@ namespace {
 // Table messages that ask the server to switch auto-play on and off.
 constexpr uint32_t TABLE_MESSAGE_AUTO_PLAY_ON = 19840329;
 constexpr uint32_t TABLE_MESSAGE_AUTO_PLAY_OFF = 19840330;
+// The clock stands at 0: the server is told at these counts of idle ticks (3, 13, 23, ...).
+constexpr uint32_t TABLE_MESSAGE_IDLE = 19840327;
+constexpr int32_t IDLE_REPORT_EVERY = 10;
+constexpr int32_t IDLE_REPORT_FIRST = 3;
 // After auto-play ends, switching it on again waits this long.
 constexpr uint32_t AUTO_PLAY_REARM_MS = 5000;
 constexpr uint32_t SEE_CARDS_BUTTON_PAUSE_MS = 15000;
@@ -359,6 +362,24 @@ void CMahjongTableView::ShowSkillButtons(int closed) {
   }
 }
 
+// --- the one-second clock
+
+void CMahjongTableView::OnClockTick() {
+  if (GetClock() > 0) {
+    m_nClockExpiredTicks = 0;
+    CountDownClock();
+    if (m_bAutoPlay && !IsLookerOn()) DoAutoPlayStep();
+    return;
+  }
+  // The time-out action once per countdown; then, while nobody acts, the server hears of it now
+  // and then.
+  if (m_nClockExpiredTicks == 0) DoAutoAction();
+  ++m_nClockExpiredTicks;
+  if (m_nClockExpiredTicks > 0 && m_nClockExpiredTicks % IDLE_REPORT_EVERY == IDLE_REPORT_FIRST && !IsLookerOn()) {
+    SendTableMessage(TABLE_MESSAGE_IDLE, 0, nullptr, false);
+  }
+}
+
 // --- see-cards
 
 void CMahjongTableView::RequestSeeCards() {
@@ -392,9 +413,5 @@ void CMahjongTableView::SendSeeCardsAnswer(uint32_t askerUserId, int allow) {
   for (size_t i = 0; i < std::size(words); ++i) platform::WriteLe32(record + 4 * i, words[i]);
   OnSeeCardsAnswered(net::Bytes(record, sizeof record));
 }
-
-// --- the clock tick comes with a later piece of the table
-
-void CMahjongTableView::OnClockTick() { NotBuiltYet("CMahjongTableView::OnClockTick"); }
 
 }  // namespace table

@@ -9,7 +9,6 @@
 #include "table/CMahjongTableView.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/IGameData.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -360,7 +359,126 @@ void CMahjongTableView::DeclareOwnKong(int32_t tile) {
   }
 }
 
-void CMahjongTableView::DoAutoAction() { NotBuiltYet("CMahjongTableView::DoAutoAction"); }
-void CMahjongTableView::DoAutoPlayStep() { NotBuiltYet("CMahjongTableView::DoAutoPlayStep"); }
+// --- the time-out action and the auto-play step
+
+void CMahjongTableView::DoAutoAction() {
+  if (IsLookerOn()) return;
+  // Tiles picked for a claim are let go; the claim's own answer below decides what follows.
+  if (GetPendingClaim() == CLAIM_CHOW) DeselectAll();
+  const bool ownTurn = GetClockDirection() == CLOCK_OWN_SEAT;
+  if (m_bActionPending && (GetPendingClaim() == CLAIM_PUNG || GetPendingClaim() == CLAIM_KONG)) {
+    CompleteHeldClaim();
+    return;
+  }
+  if (ownTurn && m_WinOption.bEnabled) {
+    SetPendingClaim(CLAIM_NONE);
+    RequestWin();
+    m_bActionPending = 0;
+    return;
+  }
+  if (m_bActionPending && GetPendingClaim() == CLAIM_CHOW) {
+    if (ChowWithSelectedTiles() != 0) return;
+    m_bActionPending = 0;
+    DeselectAll();
+    RelayoutHandRow(OWN_SEAT);
+    SetPendingClaim(CLAIM_NONE);
+    DrawOnTimeout();
+    return;
+  }
+  if (ownTurn && GetPendingClaim() == CLAIM_KONG) {
+    SetPendingClaim(CLAIM_NONE);
+    DeselectAll();
+    RelayoutHandRow(OWN_SEAT);
+  }
+  if (ownTurn && HasDrawnTile(OWN_SEAT)) {
+    DeselectAll();
+    m_bActionPending = 0;
+    PlayDrawnTileOnTimeout();
+    return;
+  }
+  if (ownTurn && HasLastDiscard(NextSeat(OWN_SEAT))) {
+    SetPendingClaim(CLAIM_NONE);
+    DrawOnTimeout();
+  }
+}
+
+void CMahjongTableView::CompleteHeldClaim() {
+  if (GetPendingClaim() == CLAIM_PUNG) {
+    SetPendingClaim(CLAIM_NONE);
+    CompletePungClaim();
+    return;
+  }
+  SetPendingClaim(CLAIM_NONE);
+  if (!HasDrawnTile(OWN_SEAT)) {
+    CompleteDiscardKong();
+    m_bActionPending = 0;
+    return;
+  }
+  // A kong on the own draw: the one selected tile added to its exposed pung, still held back
+  // while the request is under way.
+  int32_t selected[HAND_PLACES];
+  ClearTileList(selected);
+  if (GetSelectedTileIds(selected) == 1) {
+    int32_t same[HAND_PLACES];
+    ClearTileList(same);
+    FindSameFaceTiles(selected[0], same);
+    const int place = same[0] >= 0 ? FindHandTile(OWN_SEAT, same[0]) : -1;
+    if (place >= 0 && m_apHandTiles[OWN_SEAT][size_t(place)]->m_nMeldType == MELD_PUNG &&
+        DeclareAddedKong(selected[0]) != 0) {
+      return;
+    }
+  }
+  m_bActionPending = 0;
+}
+
+void CMahjongTableView::DrawOnTimeout() {
+  m_bTurnByDraw = 1;
+  SetClock(TurnSeconds());
+  DrawTile();
+}
+
+void CMahjongTableView::PlayDrawnTileOnTimeout() {
+  if (CountFlowersInHand() > 0) {
+    const int place = FindFlowerInHand();
+    const CMahjongTileSprite* sprite = m_apHandTiles[OWN_SEAT][size_t(place)];
+    if (sprite != nullptr && IsFlower(sprite->m_nTileId)) ReplaceFlower(place);
+    return;
+  }
+  // The drawn tile goes, and the player who let the clock run out is offered auto-play.
+  DiscardTile(0);
+  ToggleAutoPlay();
+}
+
+void CMahjongTableView::DoAutoPlayStep() {
+  if (IsLookerOn()) return;
+  const bool passOffered = IsClaimButtonEnabled(CLAIM_KIND_PASS) != 0;
+  if (GetClockDirection() != CLOCK_OWN_SEAT && !passOffered) return;
+  ++m_nAutoPlayStepCount;
+  if (uint32_t(m_nAutoPlayStepCount) < uint32_t(m_nAutoPlayStepLimit)) return;
+  m_nAutoPlayStepCount = 0;
+  if (passOffered) {
+    OnPassButton();
+    return;
+  }
+  if (!HasDrawnTile(OWN_SEAT)) return;
+  const int place = PickAutoPlayPlace();
+  if (place < 0 || place >= HAND_PLACES) return;
+  const CMahjongTileSprite* sprite = m_apHandTiles[OWN_SEAT][size_t(place)];
+  if (sprite == nullptr) return;
+  if (IsFlower(sprite->m_nTileId)) {
+    ReplaceFlower(place);
+  } else {
+    DiscardTile(place);
+  }
+}
+
+int CMahjongTableView::PickAutoPlayPlace() {
+  for (int place = 0; place < std::min(GetHandTileCount(), HAND_PLACES); ++place) {
+    const CMahjongTileSprite* sprite = m_apHandTiles[OWN_SEAT][size_t(place)];
+    if (sprite != nullptr && sprite->m_bPlaced && sprite->m_bMovable && !IsJoker(sprite->m_nTileId)) return place;
+  }
+  return -1;
+}
+
 
 }  // namespace table

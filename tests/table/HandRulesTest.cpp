@@ -241,10 +241,32 @@ TEST_F(HandRulesTest, ClickModeFollowsThePendingClaimOnTheOwnTurn) {
     view_->m_nPendingClaim = c.pending;
     view_->drawnTile = c.drawn;
     RecordingSprite* sprite = NewSprite(0, true, true);
-    view_->BindHandClickEvent(sprite);
+    view_->CMahjongTableView::BindHandClickEvent(sprite);
     EXPECT_EQ(sprite->bound, c.expected) << c.direction << " " << c.pending << " " << c.drawn;
   }
-  view_->BindHandClickEvent(nullptr);
+  view_->CMahjongTableView::BindHandClickEvent(nullptr);
+}
+
+// The two-player game binds its own clicks first: the exchange click while tiles are exchanged,
+// the ready-hand click during the selection on the own turn; the family's rules then run.
+TEST_F(HandRulesTest, TheGameBindsTheExchangeAndReadyHandClicks) {
+  struct Case {
+    int32_t flags, direction, pending;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {0x4000, 6, 0, 80001227}, {0x4000, 6, 6, 80001227}, {0, 6, 6, 80001225},
+      {0, 2, 6, 80001128},      {0, 6, 0, 80001124},      {0x2000, 6, 6, 80001225},
+  };
+  for (const Case& c : cases) {
+    store_.SetGameFlags(c.flags);
+    view_->m_nClockDirection = c.direction;
+    view_->m_nPendingClaim = c.pending;
+    view_->drawnTile = true;
+    RecordingSprite* sprite = NewSprite(0, true, true);
+    view_->BindHandClickEvent(sprite);
+    EXPECT_EQ(sprite->bound, c.expected) << c.flags << " " << c.direction << " " << c.pending;
+  }
 }
 
 TEST_F(HandRulesTest, RebindingVisitsThePlayersMovableTilesFromTheLastPlace) {

@@ -27,30 +27,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
   table::CDuoGameData store(app);
   table::CDuoTableView view(table::DuoTableLinks{&app, nullptr, nullptr, &store});
   const std::pair<const char*, std::function<void()>> operations[] = {
-      {"CMahjongTableView::OnClockTick", [&] { view.CMahjongTableView::OnClockTick(); }},
-      {"CMahjongTableView::DoAutoAction", [&] { view.CMahjongTableView::DoAutoAction(); }},
-      {"CMahjongTableView::DoAutoPlayStep", [&] { view.CMahjongTableView::DoAutoPlayStep(); }},
-      {"CDuoTableView::DoAutoAction", [&] { view.CDuoTableView::DoAutoAction(); }},
-      {"CDuoTableView::CreateDiBaoThread", [&] { view.CDuoTableView::CreateDiBaoThread(); }},
-      {"CDuoTableView::CreateSoapThread", [&] { view.CDuoTableView::CreateSoapThread(); }},
-      {"CDuoTableView::EnterTingSelection", [&] { view.CDuoTableView::EnterTingSelection(); }},
-      {"CDuoTableView::DimNonTingTiles", [&] { view.CDuoTableView::DimNonTingTiles(); }},
-      {"CDuoTableView::OnTingTileClicked", [&] { view.CDuoTableView::OnTingTileClicked(nullptr); }},
-      {"CDuoTableView::SendTingDeclaration", [&] { view.CDuoTableView::SendTingDeclaration(0); }},
-      {"CDuoTableView::DiscardAfterTing", [&] { view.CDuoTableView::DiscardAfterTing(0); }},
-      {"CDuoTableView::SendTingDiscard", [&] { view.CDuoTableView::SendTingDiscard(0); }},
-      {"CDuoTableView::ReplaceFlowerAfterTing", [&] { view.CDuoTableView::ReplaceFlowerAfterTing(0); }},
-      {"CDuoTableView::TingAutoStep", [&] { view.CDuoTableView::TingAutoStep(0); }},
-      {"CDuoTableView::ClearRaisedTiles", [&] { view.CDuoTableView::ClearRaisedTiles(); }},
-      {"CDuoTableView::RestoreTableState", [&] { view.CDuoTableView::RestoreTableState(); }},
-      {"CDuoTableView::CreateTingBoard", [&] { view.CDuoTableView::CreateTingBoard(); }},
-      {"CDuoTableView::ShowTingHints", [&] { view.CDuoTableView::ShowTingHints(0); }},
-      {"CDuoTableView::HideTingHints", [&] { view.CDuoTableView::HideTingHints(0); }},
-      {"CDuoTableView::PlaceTingBoard", [&] { view.CDuoTableView::PlaceTingBoard(); }},
-      {"CDuoTableView::ShapeToStripFrame", [&] { view.CDuoTableView::ShapeToStripFrame(0); }},
-      {"CDuoTableView::ShowTingFanWarning", [&] { view.CDuoTableView::ShowTingFanWarning(0); }},
-      {"CDuoTableView::ShowWinFanWarning", [&] { view.CDuoTableView::ShowWinFanWarning(0); }},
-      {"CDuoTableView::ShowRoomFanRule", [&] { view.CDuoTableView::ShowRoomFanRule(0); }},
   };
   std::vector<std::string> fresh;
   for (const auto& [name, call] : operations) {

@@ -421,14 +421,6 @@ TEST_F(RoundFlow, TheIdleResetLeavesAHandInPlayAlone) {
   EXPECT_EQ(FreeSprites(), 168);
 }
 
-TEST_F(RoundFlow, TheLargestValueWinsAndTiesGoToTheLowestPlace) {
-  const int32_t values[] = {3, 9, 2, 9, 11, 1};
-  EXPECT_EQ(table::CDuoTableView::IndexOfMax(values, 0, 4), 1);
-  EXPECT_EQ(table::CDuoTableView::IndexOfMax(values, 2, 6), 4);
-  EXPECT_EQ(table::CDuoTableView::IndexOfMax(values, 3, 3), 3);
-  EXPECT_EQ(table::CDuoTableView::IndexOfMax(values, 5, 6), 5);
-}
-
 // --- the caishen effect
 
 TEST(RoundEffects, TheCaishenPictureFollowsTheScreen) {

@@ -35,6 +35,9 @@ using platform::test::XvfbSession;
 using testsupport::PayloadBuilder;
 using namespace tablewindow;
 
+constexpr uint32_t kTingDeclared = 229611;
+constexpr uint32_t kTingVoice = 229614;
+
 // The felt's weave varies by up to about 20 in a channel; the buttons'
 // gold and brown lie far outside that.
 constexpr int kFeltNoise = 40;
@@ -234,9 +237,31 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     const int loserTop = top + (small ? 70 : 100);
     const int levelTop = top + height / 2 - 110;
     ExpectBoard(table, levelUp, x, 360, levelTop + 2, true, "level-up board");
-    ExpectBoard(table, levelUp, x, 420, winnerBottom - 3, false, "winner board during the pause");
+    // The claim row shown for the hand in play goes at the round's end: only the board's left half,
+    // clear of that row, tells that the winner's board has not come yet.
+    ExpectBoard(table, levelUp, x - 105, 210, winnerBottom - 3, false, "winner board during the pause");
     ExpectBoard(table, boards, x, 420, winnerBottom - 3, true, "winner board");
     ExpectBoard(table, boards, x, 420, loserTop + 2, true, "other board");
+  }
+
+  // The table, then the own chair declares a ready hand waiting on a 3 (24 fans, 2 unseen) and a
+  // 6 (one fan below the room's minimum): its board shows the automatic-play mark.
+  void ShowTheDeclaredReadyHand() {
+    ShowTheTable();
+    const Shot table = Take("ting-table");
+    PayloadBuilder declared(132);
+    declared.Word(0, W(kOwnChair)).Word(4, 2).Word(8, 3).Word(12, 6);
+    declared.Word(48, 2).Word(52, 3).Word(88, 24).Word(92, 7).Word(128, 8);
+    ASSERT_TRUE(server_->Push(kTingDeclared, declared.Bytes()));
+    ASSERT_TRUE(server_->Push(kTingVoice, PayloadBuilder(4).Word(0, W(kOwnChair)).Bytes()));
+    Wait(1500);
+    const Shot declaredShot = Take("ting-declared");
+    ASSERT_FALSE(declaredShot.empty());
+    EXPECT_TRUE(StillRunning());
+    // Something of the declaration shows in the lower half of the table: at least the own mark.
+    int changed = 0;
+    for (int y = h_ / 2; y < h_ - 4; y += 2) changed += Changed(table, declaredShot, 1, w_ - 9, y);
+    EXPECT_GT(changed, 100);
   }
 
   // The pointer moves onto the point, rests, then the left button clicks.
@@ -367,6 +392,12 @@ TEST_F(TableWindow, SettlementOfAWonRoundAt800By600) {
   w_ = 800;
   h_ = 600;
   ShowTheSettlement();
+}
+
+TEST_F(TableWindow, DeclaredReadyHandAt1024By768) {
+  w_ = 1024;
+  h_ = 768;
+  ShowTheDeclaredReadyHand();
 }
 
 TEST_F(TableWindow, ARecordedWonRoundPlayedFromItsFileReachesTheSettlement) {
