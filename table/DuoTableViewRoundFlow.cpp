@@ -436,7 +436,6 @@ void CDuoTableView::ShowStartButton() {
   m_pBtnStart->Invalidate();
 }
 
-void CDuoTableView::CreateDiBaoThread() { NotBuiltYet("CDuoTableView::CreateDiBaoThread"); }
 void CDuoTableView::CreateSoapThread() { NotBuiltYet("CDuoTableView::CreateSoapThread"); }
 
 }  // namespace table
