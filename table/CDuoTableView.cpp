@@ -21,6 +21,7 @@
 #include "table/CGameResultPanel.h"
 #include "table/CDuoRequestClient.h"
 #include "table/NotBuiltYet.h"
+#include "table/SubsidyWorker.h"
 #include "table/TablePanels.h"
 
 namespace table {
@@ -103,6 +104,7 @@ void CDuoTableView::OnCreate() {
   CreateReplayPanel();
   CreatePanels();
   if (activities_) activities_->CreateActivityWidgets();
+  CreateDiBaoThread();
   LoadAiWeights();
   if (GetGameDataStore() == nullptr || !GetGameDataStore()->IsGamePlaying()) ClearTableTiles();
   PlayBackgroundMusic();
@@ -385,21 +387,6 @@ void CDuoTableView::CreateReplayPanel() {
   panel->SetTopmost();
   panel->Show();
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
-}
-void CDuoTableView::RequestSubsidyConfig() { NotBuiltYet("CDuoTableView::RequestSubsidyConfig"); }
-void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::RequestSubsidy"); }
-void CDuoTableView::ShowRoundHeader() { NotBuiltYet("CDuoTableView::ShowRoundHeader"); }
-void CDuoTableView::OnRoundEnd(net::Bytes) {
-  // The sink has stored the result: the settlement shows it, the information
-  // board goes and the tasks bar shows whether the hand's task was met.
-  ShowResultPanel();
-  // The claim row shown for the hand in play would stand over the settlement.
-  ShowClaimButtonSet(0);
-  ShowGameInfo(0);
-  UpdateTasksBar(0);
-  if (activities_) activities_->OnHandEnd();
-  ScheduleAutoRefillCheck();
-  NotBuiltYet("CDuoTableView::OnRoundEnd (the shown hands, voices, clock and activity widgets)");
 }
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
 

@@ -36,6 +36,7 @@ class CDuoRequestClient;
 class CDuoTileSprite;
 class CGameResultPanel;
 class CBigWinnerPanel;
+class SubsidyWorker;
 
 // What the two-player view reaches outside itself, handed over by the factory.
 struct DuoTableLinks {
@@ -97,6 +98,7 @@ class CDuoTableView : public CMahjongTableView,
   void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
                           const std::string& third, int32_t tickets) override;
   void SetActivityStatusText(const std::string& text, bool shown) override;
+  int64_t QuerySafeBoxBalance() override;
   AutoRefillLinks GetAutoRefillLinks() override;
   void DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& rows, const RankingRowTexts& own) override;
   int32_t GetOwnLevel() const override;
@@ -125,6 +127,7 @@ class CDuoTableView : public CMahjongTableView,
   void OnGameStart() override;
   void RequestSubsidyConfig() override;
   void RequestSubsidy(int claimArgument, int second) override;
+  int CheckSubsidyEligibility(std::span<const uint8_t> configuration) override;
   // In replay mode the panel sits with its centre at (100, 100) above the table.
   void CreateReplayPanel() override;
   // Replay mode: the replay the program was started with is opened; the start data and the table
@@ -176,6 +179,8 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_LOTTERY_TIMER = 80001200;
   static constexpr uint32_t EVENT_RECHARGE = 80001203;
   static constexpr uint32_t EVENT_SUBSIDY = 80001206;
+  // The subsidy worker's attempt, handed to the UI thread.
+  static constexpr uint32_t EVENT_SUBSIDY_ATTEMPT = 80001209;
   static constexpr uint32_t EVENT_RANKING = 80001210;
   static constexpr uint32_t EVENT_RANKING_CLOSE = 80001211;
   static constexpr uint32_t EVENT_AUTO_REFILL = 80001216;
@@ -422,15 +427,17 @@ class CDuoTableView : public CMahjongTableView,
   void LayOutMeldOwn(int kind, const uint8_t* record, int fromRecord) override;
   void LayOutMeldTop(int kind, const uint8_t* record, int fromRecord) override;
   void PlaceClock() override;
-  void OfferOwnTurnActions() override;
   void OnDealDone() override;
   int32_t OnTableTaskEvent(EngineEvent* ev) override;
+  // The end of the exchange phase's deal animation.
+  virtual void OnExchangeDealShown();
   void PrepareNextHand() override;
   void RestartHand() override;
   void ShowGameInfoBig(int show) override;
   void ShowGameInfoSmall() override;
   void ShowToolbarButtons() override;
   virtual void ShowStartButton();
+  void OnStartButton() override;
   void StartRoundClock();
   // The game start's parts: what a player or looker-on is shown, the tiles the record puts on
   // the table, and the boards' marks from it.
@@ -444,6 +451,12 @@ class CDuoTableView : public CMahjongTableView,
   virtual void ShowExchangeBanner(int state, int show);
   virtual void PlayEffectSound(const char* name);
   virtual void CreateDiBaoThread();
+  // One automatic subsidy attempt: the configuration asked for, when due.
+  void AutoRequestSubsidy();
+  // The worker's attempt on the UI thread; during a game it waits for the round's end.
+  void OnSubsidyAttempt();
+  // The subsidy activity of the start data, -1 for none.
+  int32_t SubsidyActivityId() const;
   virtual void CreateSoapThread();
   static int32_t IndexOfMax(const int32_t* values, int from, int to);
 
@@ -740,6 +753,15 @@ class CDuoTableView : public CMahjongTableView,
   std::vector<std::unique_ptr<DrawResult>> m_PendingDrawResults;
 
  private:
+  // The round's parts: the chat line of its start, the state it clears, the hands laid open at
+  // its end with the win voice, the start button or not, the lottery timer and the widgets.
+  void AddRoundHeaderLine();
+  void ClearRoundState();
+  void LayOpenHands(std::span<const uint8_t> result);
+  void PlayWinVoice(std::span<const uint8_t> result);
+  void OfferNextRound(int32_t winner);
+  void RestartLotteryTimer();
+  void ShowRoundEndWidgets(std::span<const uint8_t> record);
   void LayOutClaimedMeld(int seat, int kind, const uint8_t* record, int fromRecord);
   // The claim choices: the claim row hidden while options show, the boxes, the tiles raised above
   // the ready-hand board, the claim records by kind (1-6).
@@ -768,6 +790,8 @@ class CDuoTableView : public CMahjongTableView,
   DuoTableLinks duoLinks_;
   // Made through the installed maker; gone before the view's parts.
   std::unique_ptr<IDuoActivities> activities_;
+  // Stopped and joined before the view goes.
+  std::unique_ptr<SubsidyWorker> subsidyWorker_;
 };
 
 }  // namespace table
