@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/core/EngineLog.h"
 #include "table/CMahjongTableView.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/IGameData.h"
@@ -13,6 +14,8 @@ namespace table {
 namespace {
 
 constexpr int MELD_PLACES = 4;
+// A claimed meld takes this many concealed tiles besides the claimed one.
+constexpr int CLAIM_TILES_FROM_HAND = 2;
 constexpr int32_t MELD_TYPE_PUNG = 1;
 constexpr int32_t MELD_TYPE_KONG = 2;
 // The fourth tile of a concealed kong lies on the second, as on an added kong.
@@ -47,6 +50,21 @@ int CMahjongTableView::FindMeldPlace(int seat, int& meldNumber) {
     return top;
   }
   return -1;
+}
+
+bool CMahjongTableView::HasFreeOwnMeldPlace() {
+  // The claim's tiles leave the row and the rest close up from place 0 before the meld is laid, so
+  // the group below the laid melds is free when the tiles left end below it; a full hand's
+  // concealed tiles reach into that group until then.
+  const auto& row = m_apHandTiles[OWN_SEAT];
+  const int size = std::min(GetHandRowSize(), HAND_PLACES);
+  const auto concealed = int(std::count_if(row.begin(), row.begin() + size,
+                                           [](const CMahjongTileSprite* sprite) { return sprite && sprite->m_bMovable; }));
+  int top = size - 1;
+  while (top >= MELD_PLACES - 1 && row[size_t(top)] != nullptr && row[size_t(top)]->m_bMovable == 0) top -= MELD_PLACES;
+  if (top >= MELD_PLACES - 1 && concealed - CLAIM_TILES_FROM_HAND <= top - (MELD_PLACES - 1)) return true;
+  WriteRunLog("table: a claim with no free meld place in the own row is not sent");
+  return false;
 }
 
 bool CMahjongTableView::TakeRowEndTiles(int seat, int count, CMahjongTileSprite** out) {

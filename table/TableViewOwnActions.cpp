@@ -65,13 +65,6 @@ void CMahjongTableView::EndClaim() {
   m_bTurnByDraw = 0;
 }
 
-bool CMahjongTableView::HasFreeOwnMeldPlace() {
-  int meldNumber = 0;
-  if (FindMeldPlace(OWN_SEAT, meldNumber) >= 0) return true;
-  WriteRunLog("table: a claim with no free meld place in the own row is not sent");
-  return false;
-}
-
 int CMahjongTableView::CompletePungClaim() {
   if (!HasFreeOwnMeldPlace()) return 0;
   MeldLayoutRecord payload{};

@@ -376,6 +376,23 @@ TEST_F(TableClaims, ThePungsSecondRequestCarriesTheClaimedTileAndTheOwnPair) {
   EXPECT_EQ(Word(followup, 28), Tile(5, 1));
 }
 
+// Ten concealed tiles beside a laid pung fill the row up to the next meld group until the claim's
+// pair leaves it: the pung still goes out and lands in that group (places 11 to 13 of 18).
+TEST_F(TableClaims, AFullHandBesideALaidMeldCanStillClaim) {
+  Deal({Tile(1), Tile(2), Tile(3), Tile(4), Tile(5, 0), Tile(5, 1), Tile(6), Tile(7), Tile(8), Tile(9)});
+  for (int place : {15, 16, 17}) {
+    CMahjongTileSprite* laid = HandTile(place, Tile(1, 1 + (place - 15) % 3));
+    laid->m_bMovable = 0;
+    laid->m_nMeldType = 1;
+  }
+  Discard(Tile(5, 2));
+  SetOption(view_->m_PungOption, Tile(5, 2), {Tile(5, 0), Tile(5, 1)});
+  EXPECT_EQ(view_->CMahjongTableView::CompletePungClaim(), 1);
+  EXPECT_EQ(RequestIds(1), std::vector<uint32_t>{229025});
+  EXPECT_EQ(Set(Places(11, 13)), Set({Tile(5, 0), Tile(5, 1), Tile(5, 2)}));
+  EXPECT_EQ(Places(8, 10), (Tiles{-1, -1, -1}));
+}
+
 TEST_F(TableClaims, AWinIsSentWithItsKindAndNothingWithoutTheOffer) {
   struct Case {
     const char* name;

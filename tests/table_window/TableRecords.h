@@ -31,6 +31,7 @@ constexpr size_t kIndicatorTile = 0x90;
 constexpr size_t kTailDraws = 0x94;
 constexpr size_t kFrontPlace = 0x98;
 constexpr size_t kResponseTime = 0x9C;
+constexpr size_t kChowsAllowed = 0x70;
 // The meld block: five lists (pung, chow, exposed kong, concealed kong,
 // added kong) of 4 chairs x 6 entries x 7 words and 4 counts; then the
 // discards of 4 chairs x 36 words and 4 counts; then the flowers alike.
@@ -58,6 +59,7 @@ inline PayloadBuilder TableInPlay() {
   PayloadBuilder record(kTableInfoBytes);
   record.Word(kHandNumber, 3).Word(kBankerChair, W(kOwnChair)).Word(kChairToMove, W(kOwnChair));
   record.Word(kGameFlags, W(kPlaying | kDiscardPhase)).Word(kDiscardTime, 15).Word(kResponseTime, 8);
+  record.Word(kChowsAllowed, 1);
   record.Word(kWallBreak, 20).Word(kIndicatorPlace, W(-1)).Word(kJokers, W(-1)).Word(kJokers + 4, W(-1));
   record.Word(kIndicatorTile, W(-1)).Word(kTailDraws, 1).Word(kFrontPlace, 52);
   // My pung of 5s taken from the other chair; the other chair's concealed kong of 東.
@@ -73,9 +75,10 @@ inline PayloadBuilder TableInPlay() {
   count(0, kOwnChair, 1);
   meld(3, kOtherChair, 0, {108, 109, 110, 111}, kOtherChair);
   count(3, kOtherChair, 1);
-  // Discards: five of mine, six of the other chair's.
-  const std::array<int32_t, 6> mine = {0, 9, 117, 125, 30, -1};
-  const std::array<int32_t, 6> theirs = {1, 10, 118, 126, 31, 2};
+  // Discards: five of mine, six of the other chair's. The fourth 4 (30) and 5 (31) stay in the
+  // wall for the claims that follow.
+  const std::array<int32_t, 6> mine = {0, 9, 117, 125, 35, -1};
+  const std::array<int32_t, 6> theirs = {1, 10, 118, 126, 34, 2};
   for (size_t i = 0; i < 6; ++i) {
     record.Word(kDiscards + 0x90 * kOwnChair + 4 * i, W(mine[i]));
     record.Word(kDiscards + 0x90 * kOtherChair + 4 * i, W(theirs[i]));
@@ -90,6 +93,21 @@ inline PayloadBuilder TableInPlay() {
   record.Word(kHandCounts + 4 * kOwnChair, 11).Word(kHandCounts + 4 * kOtherChair, 10);
   for (size_t i = 0; i < 32; ++i) record.Word(kOwnHand + 4 * i, W(i < hand.size() ? hand[i] : -1));
   return record;
+}
+
+// The other chair's draw from a wall place, its tile hidden.
+constexpr uint32_t kTileDrawn = 229160;
+inline PayloadBuilder OtherChairDraws(int32_t wallPlace) {
+  return PayloadBuilder(44).Word(0, W(kOtherChair)).Word(4, W(-1)).Word(8, W(wallPlace));
+}
+
+// The other chair's discard with the claims it offers the own chair: word 6 the chair,
+// word 11 + chair each chair's offer bits, word 26 the tile.
+constexpr uint32_t kTileDiscarded = 222170;
+constexpr uint32_t kOfferPung = 0x1;
+constexpr uint32_t kOfferPass = 0x20;
+inline PayloadBuilder OtherChairDiscards(int32_t tile, uint32_t ownOffer) {
+  return PayloadBuilder(27 * 4).Word(24, W(kOtherChair)).Word(44 + 4 * kOwnChair, ownOffer).Word(104, W(tile));
 }
 
 // The own chair wins 3000 from the other with the patterns 13, 38 and 56 and

@@ -271,6 +271,27 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   }
 
+  // A click on the own drawn tile (113 at place 0) sends its discard; once the server accepts it
+  // the felt shows where it stood.
+  void DiscardTheDrawnTile() {
+    server_->SetReply(222080, {});
+    const Shot before = Take("discard-before");
+    Click(place0_[0], place0_[1]);
+    testsupport::WireMessage discard;
+    ASSERT_TRUE(server_->TakeRequest(222080, discard, 5000));
+    // The discard record: the tile count at +100 and the tiles from +104.
+    ASSERT_GE(discard.data.size(), 108u);
+    EXPECT_EQ(platform::ReadLe32(discard.data.data() + 100), 1u);
+    EXPECT_EQ(platform::ReadLe32(discard.data.data() + 104), 113u);
+    Wait(1500);
+    const Shot after = Take("discard");
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(StillRunning());
+    const int x = place0_[0], y = place0_[1];
+    EXPECT_LE(Unlike(after, x - 10, y - 20, x + 10, y + 20, felt_, kFeltNoise), 40);
+    EXPECT_GE(Unlike(before, x - 10, y - 20, x + 10, y + 20, felt_, kFeltNoise), 400);
+  }
+
   // A won round recorded from a test game server in this process, then the
   // client started with the file as its one argument: it plays the recording
   // offline, the table first and then the settlement's two boards.
@@ -329,23 +350,57 @@ TEST_F(TableWindow, ADiscardByAClickOnTheDrawnTile) {
   h_ = 768;
   ShowTheTable();
   ASSERT_FALSE(HasFailure());
-  server_->SetReply(222080, {});
-  const Shot before = Take("discard-before");
-  Click(place0_[0], place0_[1]);
-  testsupport::WireMessage discard;
-  ASSERT_TRUE(server_->TakeRequest(222080, discard, 5000));
-  // The discard record: the tile count at +100 and the tiles from +104.
-  ASSERT_GE(discard.data.size(), 108u);
-  EXPECT_EQ(platform::ReadLe32(discard.data.data() + 100), 1u);
-  EXPECT_EQ(platform::ReadLe32(discard.data.data() + 104), 113u);
+  DiscardTheDrawnTile();
+}
+
+// After the own discard the other chair draws and discards the fourth 4 with a pung offered: a
+// click on the pung button claims it, the server receives both pung requests and the meld lands
+// right of the restored one.
+TEST_F(TableWindow, APungClaimByAClickOnThePungButton) {
+  w_ = 1024;
+  h_ = 768;
+  ShowTheTable();
+  ASSERT_FALSE(HasFailure());
+  DiscardTheDrawnTile();
+  ASSERT_FALSE(HasFailure());
+  // "MainGame" and the claim row: 60 x 60 buttons, 2 apart, five of them (chows allowed) centred
+  // in the right half, their middle 45 + 30 + the hand's 78 above the area's bottom; the pung
+  // button is the fifth from the row's first (pass) place.
+  const int left = 1, right = w_ - 9, bottom = h_ - 4, width = right - left;
+  const int button = 60, gap = 2;
+  const int x0 = left + 10 + button / 2 + width / 2 + (width / 2 - 5 * button - 10) / 2;
+  const int rowY = bottom - 45 - button / 2 - handSize_[1];
+  const int pungX = x0 + 4 * button + 3 * gap;
+  // Melds lie 32 x 46 on the hand's line; the new one follows the restored pung's three tiles.
+  const int lyingW = 32, lyingH = 46;
+  const int handBottom = place0_[1] + handSize_[1] / 2;
+  const int meldLeft = left + (width - handSize_[0] * 14 - 12) / 2 + 60;
+  const int meldY = handBottom - lyingH / 2;
+
+  ASSERT_TRUE(server_->Push(kTileDrawn, OtherChairDraws(52).Bytes()));
+  Wait(500);
+  ASSERT_TRUE(server_->Push(kTileDiscarded, OtherChairDiscards(30, kOfferPung | kOfferPass).Bytes()));
+  Wait(800);
+  const Shot offer = Take("pung-offer");
+  Click(pungX, rowY);
+  testsupport::WireMessage pung, followup;
+  ASSERT_TRUE(server_->TakeRequest(229010, pung, 5000));
+  ASSERT_TRUE(server_->TakeRequest(229025, followup, 5000));
+  // The claim record: word 5 the claimed tile, words 6 and 7 the own pair (two of 3, 12, 21).
+  ASSERT_GE(followup.data.size(), 32u);
+  EXPECT_EQ(platform::ReadLe32(followup.data.data() + 20), 30u);
+  for (size_t word : {6u, 7u}) EXPECT_EQ(platform::ReadLe32(followup.data.data() + 4 * word) % 9, 3u) << word;
   Wait(1500);
-  const Shot after = Take("discard");
-  ASSERT_FALSE(after.empty());
+  const Shot done = Take("pung");
+  ASSERT_FALSE(offer.empty() || done.empty());
   EXPECT_TRUE(StillRunning());
-  // Place 0 is empty now: the felt shows through where the drawn tile stood.
-  const int x = place0_[0], y = place0_[1];
-  EXPECT_LE(Unlike(after, x - 10, y - 20, x + 10, y + 20, felt_, kFeltNoise), 40);
-  EXPECT_GE(Unlike(before, x - 10, y - 20, x + 10, y + 20, felt_, kFeltNoise), 400);
+  // Where the standing hand began, three lying tiles now cover the felt along the meld's middle
+  // line, with felt above them but for the turn arrow (20 across) over the claimed tile.
+  const int from = meldLeft + 3 * lyingW + 12, to = from + 3 * lyingW;
+  const int above = handBottom - lyingH - 10;
+  EXPECT_GE(Unlike(offer, from, above, to, above + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
+  EXPECT_GE(Unlike(done, from, meldY, to, meldY + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
+  EXPECT_LE(Unlike(done, from, above, to, above + 1, felt_, kFeltNoise), 24);
 }
 
 // The table record of a hand in one of the phases before play: the own chair deals; in the
