@@ -1,11 +1,13 @@
-// A game in the real client's window: the local session (the test hall, the
-// rules-driven server with its bot in chair 1, the player in chair 0) deals
-// a scripted wall on which the player can win in a few turns. The pointer
-// clicks where the table's layout puts the start button and "不加"; the
-// server's log tells what the client asked.
+// A whole game in the real client's window at 1024 x 768: the local session
+// (the test hall, the rules-driven server with its bot in chair 1, the player
+// in chair 0) deals a scripted wall on which the player wins in a few turns.
+// The pointer clicks where the table's layout puts the start button, "不加",
+// "不换", the drawn tile and the win button; the server's log tells what the
+// client asked, the settlement board's frame shows on the screen, the next
+// round starts, and a round on auto-play runs to its end.
 //
 // The frame folds the side panel away on a 1024 screen: the table's area
-// spans x 1 to W - 9 and y 25 to H - 4 (1014 x 739). Hand tiles are 78 high
+// spans x 1 to W - 9 and y 25 to H - 4 (1014 x 739). Hand tiles are 54 x 78
 // there.
 
 #include <gtest/gtest.h>
@@ -32,7 +34,7 @@ using namespace std::chrono_literals;
 
 constexpr int kW = 1024, kH = 768;
 constexpr int kLeft = 1, kTop = 25, kWidth = kW - 9 - kLeft, kHeight = kH - 4 - kTop;
-constexpr int kHandTileH = 78;
+constexpr int kHandTileW = 54, kHandTileH = 78;
 
 // The start button (120 x 44) centred on the area, its middle the hand's
 // height + 35 + 22 - 10 above the area's bottom.
@@ -41,6 +43,18 @@ constexpr std::array<int, 2> kStart{kLeft + kWidth / 2, kTop + kHeight - kHandTi
 // 35 + 11 + the hand's height + 17 above the bottom: the second is on the right.
 constexpr std::array<int, 2> kKeep{kLeft + kWidth / 2 + (80 + 80 + 80) / 2 - 40,
                                    kTop + kHeight - 35 - 11 - kHandTileH - 17};
+// The hand's place 0 (the drawn tile) after a 12-pixel gap right of a row of 14.
+constexpr std::array<int, 2> kDrawnTile{kLeft + kWidth / 2 + (kHandTileW * 14 + 12) / 2 - kHandTileW / 2,
+                                        kTop + kHeight - 7 - 35 - kHandTileH / 2};
+// The claim row's buttons (60 x 60), 45 + 30 + the hand's height above the
+// bottom. The row starts at 10 + 30 + W/2 + (W/2 - k * 60 - 10) / 2 for k of
+// 4 or 5 buttons (with chows); the win button is the second: its middle at
+// 736 or 706, so x 721 lies on it either way.
+constexpr std::array<int, 2> kWin{kLeft + 720, kTop + kHeight - 45 - 30 - kHandTileH};
+// The auto-play button (36 x 36) under the skill bar (170 x 44, its bottom
+// 60 above the area's bottom), 3 in from the bar's left.
+constexpr std::array<int, 2> kAutoPlay{kLeft + 2 + 3 + 18, kTop + kHeight - 60 - 22 + 36 + 15};
+
 // Player (chair 0, the banker): east x3, south x3, 1 2 3, 4 4, 7 8 and a
 // white dragon, the last tile dealt, to throw: then it waits on 6 or 9.
 // The bot: west x3, north x3, red x3, green x2, 7 8; it draws a white
@@ -98,13 +112,27 @@ class TableGame : public ::testing::Test {
     return true;
   }
   Shot Take(const std::string& name) const { return testsupport::SaveScreen(*screen_, SHOTS_DIR, name); }
+  // Pixels of the row segment that changed between the shots by more than the felt's weave.
+  static int Changed(const Shot& before, const Shot& after, int left, int right, int y) {
+    int n = 0;
+    for (int x = left; x < right; ++x) {
+      const size_t i = (size_t(y) * kW + size_t(x)) * 3;
+      for (size_t c = 0; c < 3; ++c) {
+        if (std::abs(int(before[i + c]) - int(after[i + c])) > 40) {
+          ++n;
+          break;
+        }
+      }
+    }
+    return n;
+  }
 
   std::unique_ptr<XvfbSession> screen_;
   ScratchFolder folder_;
   pid_t session_ = -1;
 };
 
-TEST_F(TableGame, ThePlayerStartsTheScriptedRoundAndKeepsTheStake) {
+TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
   ASSERT_TRUE(StartScreen(kW, kH));
   folder_.Write("table.wall", ScriptedWinWall());
   session_ = testsupport::StartLocalSession(folder_, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM,
@@ -113,14 +141,46 @@ TEST_F(TableGame, ThePlayerStartsTheScriptedRoundAndKeepsTheStake) {
   ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 401020")) << Log();
 
   ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10")) << Log();
-  Take("table_game-doubling");
   ASSERT_TRUE(ClickUntil(kKeep, "chair 0 request 229616: 10")) << Log();
-  // The client's requests in the order played; the bot played its chair.
+  ASSERT_TRUE(ClickUntil(kKeep, "chair 0 request 229618: 10")) << Log();
+  Take("table_game-turn");
+  ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 222080: 10")) << Log();
+  // The bot throws the white dragon; the client draws the 9 and is offered the win.
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229000: 10")) << Log();
+  std::this_thread::sleep_for(1500ms);
+  const Shot table = Take("table_game-win-offered");
+  ASSERT_FALSE(table.empty());
+  ASSERT_TRUE(ClickUntil(kWin, "chair 0 request 229080 context 2: 10")) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ")) << Log();
+  EXPECT_NE(Log().find("winner 0"), std::string::npos) << Log();
+
+  // The client's requests, in the order played.
   const std::string log = Log();
-  const size_t start = log.find("chair 0 request 201160: 10");
-  EXPECT_LT(start, log.find("chair 0 request 229616: 10"));
-  EXPECT_NE(log.find("chair 1 request 201160: 10"), std::string::npos) << log;
-  EXPECT_NE(log.find("chair 1 request 229616: 10"), std::string::npos) << log;
+  size_t at = 0;
+  for (const char* line : {"chair 0 request 201160: 10", "chair 0 request 229616: 10", "chair 0 request 229618: 10",
+                           "chair 0 request 222080: 10", "chair 0 request 229000: 10",
+                           "chair 0 request 229080 context 2: 10"}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in order in\n" << log;
+  }
+
+  // The winner's board (420 wide) ends 180 above the area's bottom: its gold
+  // frame line, 3 pixels inside its bottom edge, lies across the table.
+  std::this_thread::sleep_for(5s);
+  const Shot settlement = Take("table_game-settlement");
+  ASSERT_FALSE(settlement.empty());
+  const int boardLeft = kLeft + kWidth / 2 - 210 + 10, boardRight = kLeft + kWidth / 2 + 210 - 10;
+  EXPECT_GE(Changed(table, settlement, boardLeft, boardRight, kTop + kHeight - 180 - 3),
+            (boardRight - boardLeft) * 9 / 10);
+
+  // The next round starts from the start button; on auto-play the client
+  // plays it to its end.
+  ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10", 2)) << Log();
+  Take("table_game-next-round");
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kAutoPlay[0]), std::to_string(kAutoPlay[1])}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 2 ended, flags ", 240s)) << Log();
+  Take("table_game-auto-play-end");
 }
 
 // The start button on the screen: the middle of the rows of the lower half's
@@ -153,7 +213,7 @@ std::array<int, 2> FindStartButton(const Shot& shot, int w, int h) {
 // shots stay in shots/ for a look; the checks are the server's.
 class TableSizes : public TableGame, public ::testing::WithParamInterface<std::array<int, 2>> {};
 
-TEST_P(TableSizes, ARoundStartsAtTheScreenSize) {
+TEST_P(TableSizes, ARoundStartsAndPlaysAtTheScreenSize) {
   const int w = GetParam()[0], h = GetParam()[1];
   ASSERT_TRUE(StartScreen(w, h));
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
@@ -168,13 +228,16 @@ TEST_P(TableSizes, ARoundStartsAtTheScreenSize) {
   const std::array<int, 2> start = FindStartButton(idle, w, h);
   ASSERT_GT(start[0], 0);
   ASSERT_TRUE(ClickUntil(start, "chair 0 request 201160: 10")) << Log();
-  // "不加" stands right of the middle, above the start button's
+  // "不加" and "不换" stand right of the middle, above the start button's
   // place: 80 right and 16 up on a roomy table, 65 and 5 on one of 800 x 600.
   const bool roomy = w > 800;
   const std::array<int, 2> keep{start[0] + (roomy ? 80 : 65), start[1] - (roomy ? 16 : 5)};
   std::this_thread::sleep_for(3s);
   Take("sizes-doubling-" + size);
   ASSERT_TRUE(ClickUntil(keep, "chair 0 request 229616: 10")) << Log();
+  ASSERT_TRUE(ClickUntil(keep, "chair 0 request 229618: 10")) << Log();
+  std::this_thread::sleep_for(3s);
+  Take("sizes-play-" + size);
 }
 
 INSTANTIATE_TEST_SUITE_P(FourScreens, TableSizes,
