@@ -8,6 +8,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "panels/SkinPieces.h"
+#include "shell/AppPrompts.h"
 #include "panels/AppSafeBoxLink.h"
 #include "platform/LittleEndian.h"
 
@@ -478,6 +479,11 @@ bool CDuoActivities::OnActivityEvent(uint32_t eventId, uintptr_t param) {
     default:
       return false;
   }
+}
+
+int CDuoActivities::CheckSubsidyEligibility(std::span<const uint8_t> configuration) {
+  return activities::CheckSubsidyEligibility(SubsidyConfig::Parse(configuration), shell::SubsidyAutoFlag().load(),
+                                             host_.GetCarriedSilver(), [this] { return host_.QuerySafeBoxBalance(); });
 }
 
 void InstallDuoActivities() {

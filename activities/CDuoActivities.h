@@ -19,6 +19,7 @@
 #include "activities/LotteryCounters.h"
 #include "activities/CTicketDealingPanel.h"
 #include "activities/RankingList.h"
+#include "activities/SubsidyRules.h"
 #include "activities/TicketRecords.h"
 #include "panels/SafeBoxApp.h"
 #include "table/DuoActivitiesLink.h"
@@ -105,6 +106,7 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   void CreateActivityWidgets() override;
   void LayoutActivityWidgets() override;
   void OnHandEnd() override;
+  int CheckSubsidyEligibility(std::span<const uint8_t> configuration) override;
   // --- the automatic refill, where the view gives what it needs
   void SetAutoRefill(int64_t threshold, bool on) override;
   void CheckAutoRefill() override;

@@ -30,6 +30,9 @@ class CHallLink;
 class CGameApp : public AppState {
  public:
   static constexpr uint32_t WM_FRAME_INIT_DONE = 34225;
+  // wParam: an event for the table view, posted by a worker of the view's
+  // (the main window hands it over on the UI thread).
+  static constexpr uint32_t WM_FRAME_TABLE_EVENT = 34330;
   static constexpr int CONNECT_FAILED_WAIT_MS = 2000;
   static constexpr int VERSION_FAILED_WAIT_MS = 3000;
   static constexpr int ENTER_FAILED_WAIT_MS = 2000;

@@ -301,6 +301,9 @@ platform::LRESULT CGameFrameWnd::WindowProc(platform::UINT message, platform::WP
     case WM_FRAME_URL_OPENED:
       OnUrlThreadDone();
       return 0;
+    case CGameApp::WM_FRAME_TABLE_EVENT:
+      if (PromptTarget* target = app_.GetPromptTarget()) target->SendToTableView({0, uint32_t(wParam), 0, 0});
+      return 0;
     case net::WM_SOCKET_NOTIFY:
       OnServerPacket(reinterpret_cast<net::SocketNotifyHeader*>(wParam),
                      reinterpret_cast<net::SocketNotifyBody*>(lParam));

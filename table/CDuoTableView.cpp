@@ -21,6 +21,7 @@
 #include "table/CGameResultPanel.h"
 #include "table/CDuoRequestClient.h"
 #include "table/NotBuiltYet.h"
+#include "table/SubsidyWorker.h"
 #include "table/TablePanels.h"
 
 namespace table {
@@ -104,6 +105,7 @@ void CDuoTableView::OnCreate() {
   CreateReplayPanel();
   CreatePanels();
   if (activities_) activities_->CreateActivityWidgets();
+  CreateDiBaoThread();
   LoadAiWeights();
   if (GetGameDataStore() == nullptr || !GetGameDataStore()->IsGamePlaying()) ClearTableTiles();
   PlayBackgroundMusic();
@@ -387,8 +389,6 @@ void CDuoTableView::CreateReplayPanel() {
   panel->Show();
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
 }
-void CDuoTableView::RequestSubsidyConfig() { NotBuiltYet("CDuoTableView::RequestSubsidyConfig"); }
-void CDuoTableView::RequestSubsidy(int, int) { NotBuiltYet("CDuoTableView::RequestSubsidy"); }
 void CDuoTableView::ShowRoundHeader() { NotBuiltYet("CDuoTableView::ShowRoundHeader"); }
 void CDuoTableView::OnRoundEnd(net::Bytes) {
   // The sink has stored the result: the settlement shows it, the information

@@ -32,6 +32,7 @@ class CDuoRequestClient;
 class CDuoTileSprite;
 class CGameResultPanel;
 class CBigWinnerPanel;
+class SubsidyWorker;
 
 // What the two-player view reaches outside itself, handed over by the factory.
 struct DuoTableLinks {
@@ -93,6 +94,7 @@ class CDuoTableView : public CMahjongTableView,
   void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
                           const std::string& third, int32_t tickets) override;
   void SetActivityStatusText(const std::string& text, bool shown) override;
+  int64_t QuerySafeBoxBalance() override;
   AutoRefillLinks GetAutoRefillLinks() override;
   void DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& rows, const RankingRowTexts& own) override;
   // OnLevelUpdate, UpdateLotteryProgress, OnBigWinnerRowsDone, OnChestOpened
@@ -108,6 +110,7 @@ class CDuoTableView : public CMahjongTableView,
   void OnGameStart() override;
   void RequestSubsidyConfig() override;
   void RequestSubsidy(int claimArgument, int second) override;
+  int CheckSubsidyEligibility(std::span<const uint8_t> configuration) override;
   // In replay mode the panel sits with its centre at (100, 100) above the table.
   void CreateReplayPanel() override;
   // Replay mode: the replay the program was started with is opened; the start data and the table
@@ -159,6 +162,8 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_LOTTERY_TIMER = 80001200;
   static constexpr uint32_t EVENT_RECHARGE = 80001203;
   static constexpr uint32_t EVENT_SUBSIDY = 80001206;
+  // The subsidy worker's attempt, handed to the UI thread.
+  static constexpr uint32_t EVENT_SUBSIDY_ATTEMPT = 80001209;
   static constexpr uint32_t EVENT_RANKING = 80001210;
   static constexpr uint32_t EVENT_RANKING_CLOSE = 80001211;
   static constexpr uint32_t EVENT_AUTO_REFILL = 80001216;
@@ -427,6 +432,12 @@ class CDuoTableView : public CMahjongTableView,
   virtual void ShowExchangeBanner(int state, int show);
   virtual void PlayEffectSound(const char* name);
   virtual void CreateDiBaoThread();
+  // One automatic subsidy attempt: the configuration asked for, when due.
+  void AutoRequestSubsidy();
+  // The worker's attempt on the UI thread; during a game it waits for the round's end.
+  void OnSubsidyAttempt();
+  // The subsidy activity of the start data, -1 for none.
+  int32_t SubsidyActivityId() const;
   virtual void CreateSoapThread();
   static int32_t IndexOfMax(const int32_t* values, int from, int to);
 
@@ -749,6 +760,8 @@ class CDuoTableView : public CMahjongTableView,
   DuoTableLinks duoLinks_;
   // Made through the installed maker; gone before the view's parts.
   std::unique_ptr<IDuoActivities> activities_;
+  // Stopped and joined before the view goes.
+  std::unique_ptr<SubsidyWorker> subsidyWorker_;
 };
 
 }  // namespace table

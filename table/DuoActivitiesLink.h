@@ -77,6 +77,9 @@ class IDuoActivityHost {
   virtual void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
                                   const std::string& third, int32_t tickets) = 0;
   virtual void SetActivityStatusText(const std::string& text, bool shown) = 0;
+  // The own silver on the table, and in the safe box (0 when it cannot be asked).
+  virtual int64_t GetCarriedSilver() const = 0;
+  virtual int64_t QuerySafeBoxBalance() = 0;
   // What stays the view's own: the seats' level records, the ten-round
   // board's counters and chest, and the conversion of a past exchange
   // activity's tickets into silver.

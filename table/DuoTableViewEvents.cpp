@@ -196,6 +196,9 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
     case EVENT_SUBSIDY:
       OnSubsidyButton();
       return 1;
+    case EVENT_SUBSIDY_ATTEMPT:
+      OnSubsidyAttempt();
+      return 1;
     case EVENT_SUBSIDY_GRANTED:
       ShowSubsidyGranted(int32_t(ev->param1));
       return 1;

@@ -319,7 +319,6 @@ void CDuoTableView::RestartHand() { NotBuiltYet("CDuoTableView::RestartHand"); }
 void CDuoTableView::ShowToolbarButtons() { NotBuiltYet("CDuoTableView::ShowToolbarButtons"); }
 void CDuoTableView::ShowStartButton() { NotBuiltYet("CDuoTableView::ShowStartButton"); }
 void CDuoTableView::StartRoundClock() { NotBuiltYet("CDuoTableView::StartRoundClock"); }
-void CDuoTableView::CreateDiBaoThread() { NotBuiltYet("CDuoTableView::CreateDiBaoThread"); }
 void CDuoTableView::CreateSoapThread() { NotBuiltYet("CDuoTableView::CreateSoapThread"); }
 
 }  // namespace table

@@ -8,6 +8,7 @@
 // returns; the receiver reads within them and copies what it keeps.
 
 #include <cstdint>
+#include <span>
 
 #include "net/GameScreens.h"
 
@@ -42,6 +43,9 @@ class IDuoActivities {
   virtual void CreateActivityWidgets() {}
   virtual void LayoutActivityWidgets() {}
   virtual void OnHandEnd() {}
+  // 0 may claim the subsidy, -1 the activity is closed, -2 the player has
+  // silver enough; -1 without the activities.
+  virtual int CheckSubsidyEligibility(std::span<const uint8_t> /*configuration*/) { return -1; }
   // The automatic refill from the safe box: the refill box's settings, the
   // check after a hand, a refill up to `target`, and the refill keypad's
   // answer with the amount it was shown for. Nothing without a refill.

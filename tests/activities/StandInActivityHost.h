@@ -36,6 +36,8 @@ class StandInActivityHost : public table::IDuoActivityHost {
   CEngineActor* creator = nullptr;
   EngineRect area{0, 0, 1024, 738};
   int32_t gameFlags = 0;
+  int64_t carried = 0, safeBox = 0;
+  int safeBoxQueries = 0;
   CEngineObject* ticketIcon = nullptr;
   // The ranking board's lines as drawn last, and how often it was drawn.
   std::array<table::RankingRowTexts, table::RANKING_ROWS> rankingRows;
@@ -60,6 +62,11 @@ class StandInActivityHost : public table::IDuoActivityHost {
   void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
                           const std::string& third, int32_t tickets) override {
     exchanges.push_back({prizeIndex, phone, second, third, tickets});
+  }
+  int64_t GetCarriedSilver() const override { return carried; }
+  int64_t QuerySafeBoxBalance() override {
+    ++safeBoxQueries;
+    return safeBox;
   }
   void SetActivityStatusText(const std::string& text, bool shown) override {
     statusTexts.push_back((shown ? "shown " : "hidden ") + text);

@@ -56,7 +56,6 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
       {"CDuoTableView::ShowToolbarButtons", [&] { view.CDuoTableView::ShowToolbarButtons(); }},
       {"CDuoTableView::ShowStartButton", [&] { view.CDuoTableView::ShowStartButton(); }},
       {"CDuoTableView::StartRoundClock", [&] { view.CDuoTableView::StartRoundClock(); }},
-      {"CDuoTableView::CreateDiBaoThread", [&] { view.CDuoTableView::CreateDiBaoThread(); }},
       {"CDuoTableView::CreateSoapThread", [&] { view.CDuoTableView::CreateSoapThread(); }},
       {"CDuoTableView::CloseResultPanel", [&] { view.CDuoTableView::CloseResultPanel(); }},
       {"CDuoTableView::ContinueAfterResult", [&] { view.CDuoTableView::ContinueAfterResult(); }},

@@ -1,0 +1,51 @@
+// The subsidy worker hands a due attempt to its owner once, waits until the
+// owner has run it before handing over another, and stops when it goes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "shell/AppPrompts.h"
+#include "table/SubsidyWorker.h"
+
+namespace tabletest {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool WaitFor(const std::atomic<int>& value, int wanted, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (value.load() != wanted) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+TEST(SubsidyWorker, HandsOverOneAttemptAtATimeAndOnlyWhileOneIsDue) {
+  std::atomic<int> handed{0};
+  shell::SubsidyAutoFlag() = 1;
+  {
+    table::SubsidyWorker worker([&handed] { ++handed; });
+    ASSERT_TRUE(WaitFor(handed, 1, 3s));
+    // Not again until the one handed over has run.
+    std::this_thread::sleep_for(table::SubsidyWorker::PASS_INTERVAL + 300ms);
+    EXPECT_EQ(handed.load(), 1);
+    worker.AttemptDone();
+    ASSERT_TRUE(WaitFor(handed, 2, 3s));
+    // The attempt cleared the flag: nothing is due any more.
+    shell::SubsidyAutoFlag() = 0;
+    worker.AttemptDone();
+    std::this_thread::sleep_for(table::SubsidyWorker::PASS_INTERVAL + 300ms);
+    EXPECT_EQ(handed.load(), 2);
+  }
+  // Gone and joined: a due flag reaches nobody.
+  shell::SubsidyAutoFlag() = 1;
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(handed.load(), 2);
+  shell::SubsidyAutoFlag() = 0;
+}
+
+}  // namespace
+}  // namespace tabletest
