@@ -389,19 +389,6 @@ void CDuoTableView::CreateReplayPanel() {
   panel->Show();
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
 }
-void CDuoTableView::ShowRoundHeader() { NotBuiltYet("CDuoTableView::ShowRoundHeader"); }
-void CDuoTableView::OnRoundEnd(net::Bytes) {
-  // The sink has stored the result: the settlement shows it, the information
-  // board goes and the tasks bar shows whether the hand's task was met.
-  ShowResultPanel();
-  // The claim row shown for the hand in play would stand over the settlement.
-  ShowClaimButtonSet(0);
-  ShowGameInfo(0);
-  UpdateTasksBar(0);
-  if (activities_) activities_->OnHandEnd();
-  ScheduleAutoRefillCheck();
-  NotBuiltYet("CDuoTableView::OnRoundEnd (the shown hands, voices, clock and activity widgets)");
-}
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
 
 // --- activities

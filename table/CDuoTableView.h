@@ -410,15 +410,17 @@ class CDuoTableView : public CMahjongTableView,
   void LayOutMeldOwn(int kind, const uint8_t* record, int fromRecord) override;
   void LayOutMeldTop(int kind, const uint8_t* record, int fromRecord) override;
   void PlaceClock() override;
-  void OfferOwnTurnActions() override;
   void OnDealDone() override;
   int32_t OnTableTaskEvent(EngineEvent* ev) override;
+  // The end of the exchange phase's deal animation.
+  virtual void OnExchangeDealShown();
   void PrepareNextHand() override;
   void RestartHand() override;
   void ShowGameInfoBig(int show) override;
   void ShowGameInfoSmall() override;
   void ShowToolbarButtons() override;
   virtual void ShowStartButton();
+  void OnStartButton() override;
   void StartRoundClock();
   // The game start's parts: what a player or looker-on is shown, the tiles the record puts on
   // the table, and the boards' marks from it.
@@ -732,6 +734,15 @@ class CDuoTableView : public CMahjongTableView,
   std::vector<std::unique_ptr<DrawResult>> m_PendingDrawResults;
 
  private:
+  // The round's parts: the chat line of its start, the state it clears, the hands laid open at
+  // its end with the win voice, the start button or not, the lottery timer and the widgets.
+  void AddRoundHeaderLine();
+  void ClearRoundState();
+  void LayOpenHands(std::span<const uint8_t> result);
+  void PlayWinVoice(std::span<const uint8_t> result);
+  void OfferNextRound(int32_t winner);
+  void RestartLotteryTimer();
+  void ShowRoundEndWidgets(std::span<const uint8_t> record);
   void LayOutClaimedMeld(int seat, int kind, const uint8_t* record, int fromRecord);
   // The claim choices: the claim row hidden while options show, the boxes, the tiles raised above
   // the ready-hand board, the claim records by kind (1-6).

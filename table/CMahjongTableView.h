@@ -622,6 +622,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // Every seated chair shown on its board, with the ready mark of a chair that has started.
   void ShowSeatedChairs(bool withReadyMarks);
   void SetStartButtonShown(bool show);
+  // The start request; refused online, the client shows why and ends.
+  void RequestStartOrQuit();
   void SetSwitchImage(CImageButton* button, bool on);
   // The seat of a chair named by a notification; -1, with a line in the run log, when it has none.
   int SeatOfChair(int32_t chair, const char* what) const;
@@ -657,6 +659,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   void OnSortImageArrived();
 
  private:
+  // The dice pair from die `first`: thrown (shown, its strip run once) or hidden when both exist.
+  void ThrowDicePair(int first);
+  void HideDicePair(int first);
   void LayOutDiscardKongAt(int seat, const uint8_t* record, int fromPool);
   // Lays out the four tiles of a concealed kong, the fourth showing `tile`;
   // returns them to the pool when the row has no free meld group.

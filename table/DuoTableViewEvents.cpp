@@ -273,7 +273,9 @@ void CDuoTableView::OnFlower(net::Bytes data) {
   const int32_t chair = int32_t(platform::ReadLe32(data.data() + 12));
   const int32_t tile = int32_t(platform::ReadLe32(data.data() + 16));
   const int seat = chair >= 0 && chair < m_nChairCount ? ChairToSeat(chair) : -1;
-  if (seat >= 0 && seat < SEATS) {
+  // Only a flower of the set is kept and marked: the chair's list and the board's marks hold no other.
+  const bool flower = tile >= FIRST_FLOWER_TILE && tile < FIRST_FLOWER_TILE + FLOWER_MARKS;
+  if (seat >= 0 && seat < SEATS && flower) {
     if (GetGameData() != nullptr) GetGameData()->AddFlower(chair, tile);
     if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) {
       const EngineEvent shown{GetId(), EVENT_FLOWER_SHOWN, uintptr_t(chair), uintptr_t(tile)};

@@ -6,10 +6,12 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
+#include "engine/scene/CEngineImage.h"
 #include "platform/LittleEndian.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
+#include "table/CMahjongDigits.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/NotBuiltYet.h"
 
@@ -173,6 +175,12 @@ constexpr size_t RECORD_RANKING_SWITCH = 0x1898;
 constexpr int32_t CHAIR_STATE_OFFLINE = 0x20 | 0x08;
 // The server's cue that a player's client has the game on its table; three zero words.
 constexpr uint32_t TABLE_MSG_GAME_SHOWN = 19840325;
+// The clock of the phases before play.
+constexpr int32_t ROUND_CLOCK_SECONDS = 15;
+constexpr int32_t FIRST_FLOWER = 136;
+constexpr int32_t LAST_FLOWER = 143;
+
+bool IsFlowerTile(int32_t tile) { return tile >= FIRST_FLOWER && tile <= LAST_FLOWER; }
 
 int32_t RecordWord(std::span<const uint8_t> record, size_t offset) {
   return static_cast<int32_t>(platform::ReadLe32(record.data() + offset));
@@ -307,18 +315,127 @@ void CDuoTableView::FreeAllTileSprites() {
   for (auto& river : m_apDiscardRiver) river.fill(nullptr);
 }
 
-void CDuoTableView::PlaceClock() { NotBuiltYet("CDuoTableView::PlaceClock"); }
-void CDuoTableView::OfferOwnTurnActions() { NotBuiltYet("CDuoTableView::OfferOwnTurnActions"); }
-void CDuoTableView::OnDealDone() { NotBuiltYet("CDuoTableView::OnDealDone"); }
-int32_t CDuoTableView::OnTableTaskEvent(EngineEvent*) {
-  NotBuiltYet("CDuoTableView::OnTableTaskEvent");
-  return 0;
+// --- the deal's end and the clock
+
+void CDuoTableView::PlaceClock() {
+  EngineRect area{};
+  GetAreaRect(&area);
+  const int32_t cx = area.left + (area.right - area.left) / 2;
+  const int32_t cy = area.top + (area.bottom - area.top) / 2;
+  const CDuoGameData* store = GetGameData();
+  const bool doubling = store != nullptr && store->IsDoublingPhase();
+  const bool exchange = !doubling && store != nullptr && store->IsExchangeOpen();
+  const double handWidth = m_pClockHand != nullptr ? m_pClockHand->GetWidth() : 0.0;
+  const double startWidth = m_pClockHandStart != nullptr ? m_pClockHandStart->GetWidth() : 0.0;
+  // The hand's right edge stands on the centre line: the information board begins there.
+  if (m_pClockHand != nullptr) {
+    m_pClockHand->SetPosition(cx - int32_t(handWidth) / 2, cy - 35);
+    m_pClockHand->Invalidate();
+  }
+  if (m_pClockHandStart != nullptr && (doubling || exchange)) {
+    m_pClockHandStart->SetPosition(doubling ? cx : cx - int32_t(startWidth) / 2, cy - 35);
+    m_pClockHandStart->Invalidate();
+  }
+  if (m_pClockDigits != nullptr) {
+    // The digits sit on the middle of the clock picture in use.
+    const int32_t x = doubling   ? cx - 2
+                      : exchange ? cx - int32_t(startWidth) / 2 - 1
+                                 : cx - int32_t(handWidth) / 2 - 1;
+    m_pClockDigits->SetPosition(x, cy - 34);
+    m_pClockDigits->Invalidate();
+  }
 }
-void CDuoTableView::PrepareNextHand() { NotBuiltYet("CDuoTableView::PrepareNextHand"); }
-void CDuoTableView::RestartHand() { NotBuiltYet("CDuoTableView::RestartHand"); }
-void CDuoTableView::ShowToolbarButtons() { NotBuiltYet("CDuoTableView::ShowToolbarButtons"); }
-void CDuoTableView::ShowStartButton() { NotBuiltYet("CDuoTableView::ShowStartButton"); }
-void CDuoTableView::StartRoundClock() { NotBuiltYet("CDuoTableView::StartRoundClock"); }
+
+void CDuoTableView::StartRoundClock() {
+  CancelTask(m_hClockTask);
+  PlaceClock();
+  if (m_pClockHandStart != nullptr) {
+    m_pClockHandStart->Show();
+    m_pClockHandStart->Invalidate();
+  }
+  const EngineEvent tick{GetId(), EVENT_CLOCK_TICK, 0, 0};
+  m_hClockTask = StartEventTimer(CLOCK_TICK_MS, 0, &tick);
+  if (m_pClockDigits != nullptr) m_pClockDigits->Show();
+  if (m_pClockHand != nullptr) m_pClockHand->Hide();
+  PlaceClock();
+  SetClock(ROUND_CLOCK_SECONDS);
+}
+
+void CDuoTableView::OnDealDone() {
+  FlashFrameWindow();
+  ShowExchangeBanner(0, 0);
+  PlaceClock();
+  RestoreTableState();
+  for (int chair = 0; chair < CHAIRS; ++chair) {
+    if (auto* board = dynamic_cast<CDuoPlayerBoard*>(BoardOfChair(chair))) board->ShowFlowerTiles();
+  }
+  ShowClock();
+  RestoreTurnState();
+  ResetToolbar();
+  for (int seat : {SEAT_OPPOSITE, SEAT_OWN}) {
+    if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) board->ShowDoubleMark(0, 0);
+  }
+}
+
+int32_t CDuoTableView::OnTableTaskEvent(EngineEvent* ev) {
+  if (ev->eventId != EVENT_DEAL_DONE) return CMahjongTableView::OnTableTaskEvent(ev);
+  OnExchangeDealShown();
+  return 1;
+}
+
+void CDuoTableView::OnExchangeDealShown() {
+  // The deal of the exchange phase is on the table: the tiles to give away are picked now; play
+  // begins when both exchanges are in.
+  ShowExchangeControls(1);
+  if (m_pExchangeButton != nullptr) m_pExchangeButton->Enable(false);
+  AnimateSortHand();
+  RebindHandClicks();
+  StartRoundClock();
+  PlaceWindLabels();
+  ShowWindLabels(1);
+  ShowGameInfo(1);
+  ShowExchangeBanner(0, 1);
+  const CDuoGameData* store = GetGameData();
+  for (int chair = 0; chair < CHAIRS && store != nullptr; ++chair) {
+    auto* board = dynamic_cast<CDuoPlayerBoard*>(BoardOfChair(chair));
+    if (board == nullptr) continue;
+    std::array<int32_t, CDuoGameData::MAX_FLOWERS> flowers{};
+    const int count = store->GetFlowers(chair, flowers);
+    board->ShowFlowerTiles();
+    for (int i = 0; i < count && i < int(flowers.size()); ++i) {
+      const int32_t flower = flowers[size_t(i)];
+      if (!IsFlowerTile(flower)) continue;
+      const EngineEvent shown{GetId(), EVENT_FLOWER_SHOWN, uintptr_t(chair), uintptr_t(flower)};
+      board->PlayFlowerMark(flower - FIRST_FLOWER, &shown);
+    }
+  }
+}
+
+// --- between hands
+
+void CDuoTableView::PrepareNextHand() {
+  const shell::CGameApp* app = GetApplication();
+  if (app != nullptr && app->IsMatchMode()) return;
+  ResetForNewRound();
+  if (IsPlayer()) ShowStartButton();
+}
+
+void CDuoTableView::RestartHand() {
+  const shell::CGameApp* app = GetApplication();
+  if (IsGameRunning() || !IsPlayer() || (app != nullptr && app->IsReplayMode())) return;
+  ResetForNewRound();
+  ShowSeatedChairs(true);
+  OnStartButton();
+}
+
+void CDuoTableView::ShowToolbarButtons() { ResetToolbar(); }
+
+void CDuoTableView::ShowStartButton() {
+  if (m_pBtnStart == nullptr) return;
+  m_pBtnStart->Show();
+  m_pBtnStart->Invalidate();
+}
+
 void CDuoTableView::CreateSoapThread() { NotBuiltYet("CDuoTableView::CreateSoapThread"); }
 
 }  // namespace table

@@ -8,7 +8,7 @@
 #include "engine/scene/CEngineSprite.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
-#include "table/NotBuiltYet.h"
+#include "table/CGameResultPanel.h"
 #include "table/TablePanels.h"
 
 namespace table {
@@ -142,7 +142,21 @@ void CDuoTableView::ResetToolbar() {
   ShowSkillBar(0);
 }
 
-void CDuoTableView::CloseResultPanel() { NotBuiltYet("CDuoTableView::CloseResultPanel"); }
-void CDuoTableView::ContinueAfterResult() { NotBuiltYet("CDuoTableView::ContinueAfterResult"); }
+// --- the settlement panel's buttons
+
+void CDuoTableView::CloseResultPanel() {
+  if (m_pResultPanel != nullptr) m_pResultPanel->Hide();
+  if (IsGameRunning()) return;
+  PrepareNextHand();
+  ShowSeatedChairs(true);
+}
+
+void CDuoTableView::ContinueAfterResult() {
+  const shell::CGameApp* app = GetApplication();
+  if (IsGameRunning() || !IsPlayer() || (app != nullptr && app->IsReplayMode())) return;
+  if (m_pResultPanel != nullptr) m_pResultPanel->Hide();
+  RestartHand();
+}
+
 
 }  // namespace table

@@ -217,7 +217,9 @@ void CMahjongTableView::ShowTableState() {
     if (!services->IsGameRunning()) ShowWaitSolo();
     return;
   }
-  SetStartButtonShown(true);
+  // A hand in play has no start: the button would stand over the own hand.
+  const IGameData* store = GetGameDataStore();
+  if (store == nullptr || !store->IsGamePlaying()) SetStartButtonShown(true);
 }
 
 void CMahjongTableView::SetStartButtonShown(bool show) {
@@ -269,6 +271,10 @@ void CMahjongTableView::OnStartButton() {
   SetStartButtonShown(false);
   ResetForNewRound();
   ShowSeatedChairs(true);
+  RequestStartOrQuit();
+}
+
+void CMahjongTableView::RequestStartOrQuit() {
   if (TableLinks().requests == nullptr) return;
   std::string error;
   const bool started = TableLinks().requests->RequestStartGame(error) == 1;

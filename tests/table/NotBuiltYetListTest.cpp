@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/EngineEvent.h"
 #include "platform/ProgramFolder.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoTableView.h"
@@ -27,38 +26,7 @@ TEST(NotBuiltYet, EveryLaterTableOperationLogsItsNameOnce) {
   TableApp app;
   table::CDuoGameData store(app);
   table::CDuoTableView view(table::DuoTableLinks{&app, nullptr, nullptr, &store});
-  EngineEvent event{};
   const std::pair<const char*, std::function<void()>> operations[] = {
-      {"CMahjongTableView::ShowDiceThrow", [&] { view.CMahjongTableView::ShowDiceThrow(); }},
-      {"CMahjongTableView::OnDiceThrowDone", [&] { view.CMahjongTableView::OnDiceThrowDone(); }},
-      {"CMahjongTableView::StartPauseTimer", [&] { view.CMahjongTableView::StartPauseTimer(); }},
-      {"CMahjongTableView::OnDealDone", [&] { view.CMahjongTableView::OnDealDone(); }},
-      {"CMahjongTableView::PlaceClock", [&] { view.CMahjongTableView::PlaceClock(); }},
-      {"CMahjongTableView::OfferOwnTurnActions", [&] { view.CMahjongTableView::OfferOwnTurnActions(); }},
-      {"CMahjongTableView::ShowGameInfoSmall", [&] { view.CMahjongTableView::ShowGameInfoSmall(); }},
-      {"CMahjongTableView::ShowGameInfoBig", [&] { view.CMahjongTableView::ShowGameInfoBig(0); }},
-      {"CMahjongTableView::ShowToolbarButtons", [&] { view.CMahjongTableView::ShowToolbarButtons(); }},
-      {"CMahjongTableView::ShowBankerDice", [&] { view.CMahjongTableView::ShowBankerDice(); }},
-      {"CMahjongTableView::PrepareNextHand", [&] { view.CMahjongTableView::PrepareNextHand(); }},
-      {"CMahjongTableView::RestartHand", [&] { view.CMahjongTableView::RestartHand(); }},
-      {"CMahjongTableView::ResetIdleTable", [&] { view.CMahjongTableView::ResetIdleTable(); }},
-      {"CMahjongTableView::MarkHandStarted", [&] { view.CMahjongTableView::MarkHandStarted(); }},
-      {"CMahjongTableView::MarkHandEnded", [&] { view.CMahjongTableView::MarkHandEnded(); }},
-      {"CMahjongTableView::MarkHandStateTwo", [&] { view.CMahjongTableView::MarkHandStateTwo(); }},
-      {"CMahjongTableView::ShowCaishenEffect", [&] { view.CMahjongTableView::ShowCaishenEffect(); }},
-      {"CMahjongTableView::OnTableTaskEvent", [&] { view.CMahjongTableView::OnTableTaskEvent(&event); }},
-      {"CDuoTableView::PlaceClock", [&] { view.CDuoTableView::PlaceClock(); }},
-      {"CDuoTableView::OfferOwnTurnActions", [&] { view.CDuoTableView::OfferOwnTurnActions(); }},
-      {"CDuoTableView::OnDealDone", [&] { view.CDuoTableView::OnDealDone(); }},
-      {"CDuoTableView::OnTableTaskEvent", [&] { view.CDuoTableView::OnTableTaskEvent(&event); }},
-      {"CDuoTableView::PrepareNextHand", [&] { view.CDuoTableView::PrepareNextHand(); }},
-      {"CDuoTableView::RestartHand", [&] { view.CDuoTableView::RestartHand(); }},
-      {"CDuoTableView::ShowToolbarButtons", [&] { view.CDuoTableView::ShowToolbarButtons(); }},
-      {"CDuoTableView::ShowStartButton", [&] { view.CDuoTableView::ShowStartButton(); }},
-      {"CDuoTableView::StartRoundClock", [&] { view.CDuoTableView::StartRoundClock(); }},
-      {"CDuoTableView::CreateSoapThread", [&] { view.CDuoTableView::CreateSoapThread(); }},
-      {"CDuoTableView::CloseResultPanel", [&] { view.CDuoTableView::CloseResultPanel(); }},
-      {"CDuoTableView::ContinueAfterResult", [&] { view.CDuoTableView::ContinueAfterResult(); }},
   };
   std::vector<std::string> fresh;
   for (const auto& [name, call] : operations) {

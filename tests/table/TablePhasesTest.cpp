@@ -4,6 +4,9 @@
 // wind labels. Expected fees and places are worked out by hand from the
 // table's rules.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 #include <unistd.h>
 
 #include <filesystem>
@@ -587,8 +590,14 @@ TEST_F(TablePhases, TheExchangeDealSlidesTheWallOutAndHidesTheWaitingBanner) {
   CMahjongTileSprite* free = view_->FindFreeTileSprite();
   view_->OnExchangePhaseDealt();
   EXPECT_FALSE(Shown(view_->m_pDoublingBanner));
-  for (int i = 0; i < 200; ++i) engine_.Tick(20);
-  for (int place = 0; place < 4; ++place) EXPECT_EQ(view_->m_apWallTiles[size_t(place)]->m_nRowKind, table::ROW_WALL);
+  // Checked as soon as the slide is over: the dice and the deal come after it.
+  const std::array<CMahjongTileSprite*, 4> wall{view_->m_apWallTiles[0], view_->m_apWallTiles[1],
+                                                view_->m_apWallTiles[2], view_->m_apWallTiles[3]};
+  const auto slid = [&wall] {
+    return std::all_of(wall.begin(), wall.end(), [](const CMahjongTileSprite* s) { return s->m_nRowKind == table::ROW_WALL; });
+  };
+  for (int i = 0; i < 200 && !slid(); ++i) engine_.Tick(20);
+  EXPECT_TRUE(slid());
   EXPECT_EQ(free->m_nRowKind, table::ROW_FREE);
 }
 

@@ -1,0 +1,333 @@
+// A whole round of the two-player view against the test game server on
+// loopback, on the engine's manual clock: the start button's requests, the
+// round start, the doubling and exchange notifications, the opponent's turn,
+// the result and the next round from the start button. Each step is a
+// server push or a click; the view's state after it is checked as a table.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/controls/CImageButton.h"
+#include "engine/scene/CEngineImage.h"
+#include "net/WireFormat.h"
+#include "platform/MessageLoop.h"
+#include "platform/MessageQueue.h"
+#include "shell/AppPrompts.h"
+#include "table/CDuoGameData.h"
+#include "table/CDuoNotifySink.h"
+#include "table/CDuoRequestClient.h"
+#include "table/CDuoTableView.h"
+#include "table/CGameResultPanel.h"
+#include "table/CMahjongDigits.h"
+#include "table/CMahjongTileSprite.h"
+#include "tests/support/HeadlessEngine.h"
+#include "tests/support/StripImage.h"
+#include "tests/table/DuoRecording.h"
+#include "tests/table/StandInPanels.h"
+
+namespace tabletest {
+namespace {
+
+using table::CMahjongTileSprite;
+using testsupport::StripImage;
+using testsupport::TestGameServer;
+using testsupport::WireMessage;
+
+constexpr uint32_t kRoundStart = 211040;
+constexpr uint32_t kRoundResult = 211080;
+constexpr uint32_t kDoubleChosen = 229616;
+constexpr uint32_t kExchangeDeal = 229617;
+constexpr uint32_t kExchanged = 229618;
+constexpr uint32_t kQuery = 201165;
+constexpr uint32_t kStart = 201160;
+constexpr int kOwnChair = 0;
+constexpr int kOtherChair = 1;
+
+// The application as the program's services give it: the game runs between the round start and
+// its result, as the shell's application says.
+struct RoundServices : DuoRecordingApp {
+  RoundServices(table::CDuoGameData& store, shell::CGameApp& app) : DuoRecordingApp(store), app_(app) {}
+  bool IsGameRunning() const override { return app_.IsGameRunning(); }
+  net::IMahjongTableView* GetMainGame() override { return view; }
+  net::CGameRequestClient* GetRequestClient() override { return client; }
+  table::CDuoTableView* view = nullptr;
+  net::CGameRequestClient* client = nullptr;
+
+ private:
+  shell::CGameApp& app_;
+};
+
+struct SkinSize {
+  const char* name;
+  int w;
+  int h;
+};
+constexpr SkinSize kSkin[] = {
+    {"btn_StartGame", 100, 40}, {"bit_slogan", 200, 30}, {"clock_hand_big", 64, 64}, {"clock_hand_Start", 50, 50},
+    {"dice1_00", 20, 20},
+};
+
+// The round start record: the table record's head, word for word (hand 5, base silver 300 in a
+// silver room, banker chair 0, doubling phase, 15 s to discard, 8 s to claim; the wall broken at
+// place 20 and the 27 dealt tiles taken up to place 47, no indicator tile).
+std::vector<uint8_t> RoundStart() {
+  return PayloadBuilder(kHandStartBytes)
+      .Word(4 * 8, 5)
+      .Word(4 * 9, 300)
+      .Word(4 * 11, W(kOwnChair))
+      .Word(4 * 14, 0x2001)
+      .Word(4 * 18, 15)
+      .Word(4 * 21, 1)
+      .Word(4 * 39, 8)
+      .Word(4 * 32, 20)
+      .Word(4 * 33, W(-1))
+      .Word(4 * 36, W(-1))
+      .Word(4 * 38, 47)
+      .Bytes();
+}
+
+// The exchange phase's deal: 14 tiles for the banker, 13 for the other; the own hand's ids.
+std::vector<uint8_t> ExchangeDeal() {
+  PayloadBuilder deal(table::CDuoGameData::EXCHANGE_DEAL_BYTES);
+  deal.Word(0, 14).Word(4, 13);
+  for (int i = 0; i < 32; ++i) deal.Word(8 + 4 * size_t(i), W(i < 14 ? i : -1));
+  return deal.Bytes();
+}
+
+// One chair's exchange result: no tile replaced, the game flags the server moved on to.
+std::vector<uint8_t> Exchanged(int32_t chair, int32_t flags) {
+  return PayloadBuilder(30 * 4).Word(0, W(chair)).Word(25 * 4, W(flags)).Bytes();
+}
+
+// The result of a hand the other chair won on the own discard of tile 7.
+std::vector<uint8_t> Result() {
+  PayloadBuilder result(kHandResultBytes);
+  result.Word(0x204 + 4 * kOtherChair, 1).Word(0x214, W(kOwnChair)).Word(0x218, W(kOtherChair)).Word(0x21C, 7);
+  for (int chair = 0; chair < 2; ++chair) {
+    for (int i = 0; i < 32; ++i) result.Word(0x2B8 + 128 * size_t(chair) + 4 * size_t(i), W(i < 13 ? 9 + i : -1));
+  }
+  return result.Bytes();
+}
+
+class WholeRound : public testing::Test {
+ protected:
+  void SetUp() override {
+    settings_ = std::filesystem::temp_directory_path() / ("wholeround." + std::to_string(getpid()) + ".ini");
+    std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
+    testsupport::Key key;
+    ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
+    platform::MSG msg;
+    platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
+    for (const SkinSize& size : kSkin) {
+      images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080}));
+      engine_.paint->AddImageCopy(&images_.back()->placement, size.name);
+    }
+    shell::SubsidyAutoFlag() = 0;
+    server_ = std::make_unique<TestGameServer>(key);
+    client_.SetApp(&services_);
+    ASSERT_TRUE(client_.LoadKeyTable(settings_.string()));
+    client_.InitCodec();
+    client_.SetNotifyThread(platform::GetCurrentThreadId());
+    ASSERT_TRUE(server_->StartServing());
+    int proxyFailed = 0;
+    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", server_->Port(), &proxyFailed), 1);
+    view_ = new table::CDuoTableView(table::DuoTableLinks{&app_, &services_, &client_, &store_});
+    services_.view = view_;
+    services_.client = &client_;
+    sink_.SetApp(&services_);
+    engine_.objects->AddObject(view_, engine_.root);
+    const EngineRect area{0, 0, 1024, 768};
+    view_->SetAreaRect(&area);
+  }
+
+  void TearDown() override {
+    client_.Disconnect();
+    server_->StopServing();
+    std::filesystem::remove(settings_);
+  }
+
+  // Pushes a notification and runs the engine until the sink has handled it.
+  void Push(uint32_t id, const std::vector<uint8_t>& data) {
+    ASSERT_TRUE(server_->Push(id, data));
+    const size_t before = handled_.size();
+    for (int waited = 0; waited < 5000 && handled_.size() == before; waited += 5) {
+      Pump();
+      usleep(5000);
+    }
+    ASSERT_GT(handled_.size(), before) << "notification " << id << " never arrived";
+    Run(50);
+  }
+
+  // Delivers the notifications that arrived, as the frame window does.
+  void Pump() {
+    platform::MSG msg;
+    while (platform::PeekMessage(&msg, nullptr, net::WM_SOCKET_NOTIFY, net::WM_SOCKET_NOTIFY, platform::PM_REMOVE)) {
+      auto* header = reinterpret_cast<net::SocketNotifyHeader*>(msg.wParam);
+      auto* body = reinterpret_cast<net::SocketNotifyBody*>(msg.lParam);
+      handled_.push_back(body->MessageId());
+      sink_.Dispatch(body->MessageId(), body->data, uint32_t(body->length));
+      net::FreeNotifyRecords(header, body);
+    }
+  }
+
+  void Run(int ms) {
+    for (int t = 0; t < ms; t += 10) engine_.Tick(10);
+  }
+
+  // The ids of the requests the server has received, in order.
+  std::vector<uint32_t> Requests() {
+    std::vector<uint32_t> ids;
+    for (const WireMessage& message : server_->Received()) ids.push_back(message.MessageId());
+    return ids;
+  }
+
+  int OwnTiles() const {
+    int count = 0;
+    for (int place = 0; place < 14; ++place) count += view_->m_apHandTiles[3][size_t(place)] != nullptr;
+    return count;
+  }
+
+  int WallTiles() const {
+    int count = 0;
+    for (const CMahjongTileSprite* sprite : view_->m_apWallTiles) count += sprite != nullptr;
+    return count;
+  }
+
+  HeadlessEngine engine_{1024, 768};
+  InstalledPanels panels_;
+  std::filesystem::path settings_;
+  std::unique_ptr<TestGameServer> server_;
+  TableApp app_;
+  table::CDuoGameData store_{app_};
+  RoundServices services_{store_, app_};
+  table::CDuoRequestClient client_;
+  table::CDuoNotifySink sink_{app_};
+  std::vector<std::unique_ptr<StripImage>> images_;
+  std::vector<uint32_t> handled_;
+  table::CDuoTableView* view_ = nullptr;
+};
+
+bool Shown(const CEngineObject* object) { return object != nullptr && object->IsShown() != 0; }
+
+TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
+  // What the view shows after a step; -1 where a clock value is not checked.
+  struct State {
+    bool startButton;
+    bool startPicture;  // the clock picture of the phases before play
+    bool clockHand;
+    int32_t clock;
+    int handState;
+    int wallTiles;
+    bool panel;
+    int ownTiles;  // sprites in the own row's hand places; -1: not checked
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    State state;
+    std::vector<uint32_t> requests;  // sent by the step, in order
+  };
+  auto click = [this] { view_->HandleEvent(table::CMahjongTableView::EVENT_START, 0, 0); };
+  const Step steps[] = {
+      {"the start button asks and starts", click, {false, false, false, -1, 0, 0, false, 0}, {kQuery, kStart}},
+      {"the round starts in the doubling phase", [&] { Push(kRoundStart, RoundStart()); },
+       {false, true, false, 15, 1, 72, false, 0}, {}},
+      {"the own doubling choice", [&] { Push(kDoubleChosen, PayloadBuilder(8).Word(0, kOwnChair).Bytes()); },
+       {false, true, false, 15, 1, 72, false, 0}, {}},
+      {"the other doubling choice", [&] { Push(kDoubleChosen, PayloadBuilder(8).Word(0, kOtherChair).Bytes()); },
+       {false, true, false, 15, 1, 72, false, 0}, {}},
+      // The wall slides out, the dice fall and the hands are dealt: the banker's fourteen tiles.
+      {"the exchange phase's deal",
+       [&] {
+         Push(kExchangeDeal, ExchangeDeal());
+         Run(4000);
+       },
+       {false, true, false, -1, 1, 45, false, 14}, {}},
+      {"the other chair's exchange", [&] { Push(kExchanged, Exchanged(kOtherChair, 0x4001)); },
+       {false, true, false, -1, 1, 45, false, 14}, {}},
+      // Play begins: the clock hand with the discard time for the own chair.
+      {"the own exchange begins play", [&] { Push(kExchanged, Exchanged(kOwnChair, 0x101)); },
+       {false, false, true, 15, 1, 45, false, 14}, {}},
+      {"the other chair wins: hands open, settlement, start button", [&] { Push(kRoundResult, Result()); },
+       {true, false, false, -1, 0, 45, true, -1}, {}},
+      {"the panel closes: the table is cleared", [&] { view_->CloseResultPanel(); },
+       {true, false, false, -1, 0, 0, false, 0}, {}},
+      {"the next round from the start button", click, {false, false, false, -1, 0, 0, false, 0}, {kQuery, kStart}},
+      {"the next round starts", [&] { Push(kRoundStart, RoundStart()); },
+       {false, true, false, 15, 1, 72, false, 0}, {}},
+  };
+  view_->ShowStartButton();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const size_t sent = Requests().size();
+    step.run();
+    Run(100);
+    std::vector<uint32_t> requests;
+    for (int tries = 0; tries < 100 && requests.size() < step.requests.size(); ++tries) {
+      const std::vector<uint32_t> all = Requests();
+      requests.assign(all.begin() + long(sent), all.end());
+      if (requests.size() < step.requests.size()) usleep(10000);
+    }
+    EXPECT_EQ(requests, step.requests);
+    const State& s = step.state;
+    EXPECT_EQ(Shown(view_->m_pBtnStart), s.startButton);
+    EXPECT_EQ(Shown(view_->m_pClockHandStart), s.startPicture);
+    EXPECT_EQ(Shown(view_->m_pClockHand), s.clockHand);
+    if (s.clock >= 0) {
+      EXPECT_EQ(view_->GetClock(), s.clock);
+    }
+    EXPECT_EQ(view_->m_nHandState, s.handState);
+    EXPECT_EQ(WallTiles(), s.wallTiles);
+    EXPECT_EQ(Shown(view_->m_pResultPanel), s.panel);
+    if (s.ownTiles >= 0) {
+      EXPECT_EQ(OwnTiles(), s.ownTiles);
+    }
+  }
+  // The round header of each round reached the chat.
+  int headers = 0;
+  for (const std::string& call : services_.log.calls) headers += call.find("【第5局】基础银") != std::string::npos;
+  EXPECT_EQ(headers, 2);
+}
+
+TEST_F(WholeRound, TheStartButtonWaitsForTheSubsidyAndTheServersCheck) {
+  struct Case {
+    const char* name;
+    int subsidyPending;
+    uint32_t queryReply;
+    uint32_t roomOptions;
+    std::vector<uint32_t> requests;
+    bool startButtonAfter;
+  };
+  const Case cases[] = {
+      {"the subsidy offer is answered first", 1, 10, 0, {}, true},
+      {"the check refused: nothing more", 0, 12345, 0, {kQuery}, true},
+      {"a room that starts by the check alone", 0, 10, 0xC0, {kQuery, kQuery}, false},
+      {"every other room", 0, 10, 0x40, {kQuery, kStart}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell::SubsidyAutoFlag() = c.subsidyPending;
+    services_.roomOptions = c.roomOptions;
+    testsupport::ScriptedReply reply;
+    reply.code = c.queryReply;
+    server_->SetReply(kQuery, reply);
+    const size_t sent = Requests().size();
+    view_->ShowStartButton();
+    view_->OnStartButton();
+    Run(100);
+    usleep(50000);
+    const std::vector<uint32_t> all = Requests();
+    EXPECT_EQ(std::vector<uint32_t>(all.begin() + long(sent), all.end()), c.requests);
+    EXPECT_EQ(Shown(view_->m_pBtnStart), c.startButtonAfter);
+  }
+  shell::SubsidyAutoFlag() = 0;
+}
+
+}  // namespace
+}  // namespace tabletest
