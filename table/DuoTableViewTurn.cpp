@@ -194,10 +194,15 @@ void CDuoTableView::OfferClaims(int32_t chair, int seat, int32_t tile, uint32_t 
   }
   int32_t hand[HAND_PLACES];
   GetConcealedTileIds(OWN_SEAT, hand);
-  m_PungOption.nTileCount = FindPungTiles(hand, tile, m_PungOption.anTiles);
-  m_KongOption.nTileCount = FindKongTiles(hand, tile, m_KongOption.anTiles);
+  // The finders answer whether the claim exists; the options keep how many tiles they listed (a
+  // chow's list holds every pair that makes a run, which its choice reads).
+  FindPungTiles(hand, tile, m_PungOption.anTiles);
+  m_PungOption.nTileCount = CountTiles(m_PungOption.anTiles);
+  FindKongTiles(hand, tile, m_KongOption.anTiles);
+  m_KongOption.nTileCount = CountTiles(m_KongOption.anTiles);
   if (PrevSeat(seat) == OWN_SEAT) {
-    m_ChowOption.nTileCount = FindChowTiles(hand, tile, m_ChowOption.anTiles);
+    FindChowTiles(hand, tile, m_ChowOption.anTiles);
+    m_ChowOption.nTileCount = CountTiles(m_ChowOption.anTiles);
     m_ChowOption.bWinOnDiscard = 0;
   }
   m_PungOption.bEnabled = (bits & OFFER_PUNG) != 0;

@@ -882,8 +882,10 @@ TEST_F(TableTurn, TheOpponentsDiscardOffersTheClaimsItsBitsName) {
     EXPECT_EQ(view_->m_PungOption.nTile, 3);
     EXPECT_EQ(view_->m_PungOption.nChair, OTHER_CHAIR);
   }
-  // Faces 2 3 and 3 5 chow the 4: the collectors fill the chow record.
-  EXPECT_GT(view_->m_ChowOption.nTileCount, 0);
+  // The 4 (id 3) is chowed by faces 2 3 (ids 1 2) and 3 5 (ids 2 4, 2 13): three pairs, six tiles
+  // listed and counted. No 4 in the hand: no pung tiles.
+  EXPECT_EQ(view_->m_ChowOption.nTileCount, 6);
+  EXPECT_EQ(view_->m_PungOption.nTileCount, 0);
 }
 
 TEST_F(TableTurn, AfterAKongAnnouncementAWinOnADiscardStillGoesOutAsOne) {

@@ -1,0 +1,247 @@
+// A whole game in the real client's window at 1024 x 768: the local session
+// (the test hall, the rules-driven server with its bot in chair 1, the player
+// in chair 0) deals a scripted wall on which the player wins in a few turns.
+// The pointer clicks where the table's layout puts the start button, "不加",
+// "不换", the drawn tile and the win button; the server's log tells what the
+// client asked, the settlement board's frame shows on the screen, the next
+// round starts, and a round on auto-play runs to its end.
+//
+// The frame folds the side panel away on a 1024 screen: the table's area
+// spans x 1 to W - 9 and y 25 to H - 4 (1014 x 739). Hand tiles are 54 x 78
+// there.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ChildWait.h"
+#include "tests/support/ForeignLeaks.h"
+#include "tests/support/LocalSessionRun.h"
+#include "tests/support/table_server/ScriptedWall.h"
+
+namespace {
+
+using platform::test::XvfbSession;
+using Shot = std::vector<unsigned char>;
+using namespace std::chrono_literals;
+
+constexpr int kW = 1024, kH = 768;
+constexpr int kLeft = 1, kTop = 25, kWidth = kW - 9 - kLeft, kHeight = kH - 4 - kTop;
+constexpr int kHandTileW = 54, kHandTileH = 78;
+
+// The start button (120 x 44) centred on the area, its middle the hand's
+// height + 35 + 22 - 10 above the area's bottom.
+constexpr std::array<int, 2> kStart{kLeft + kWidth / 2, kTop + kHeight - kHandTileH - 35 - 22 + 10};
+// "加倍"/"换牌" and "不加"/"不换" (80 x 34) 80 apart around the middle,
+// 35 + 11 + the hand's height + 17 above the bottom: the second is on the right.
+constexpr std::array<int, 2> kKeep{kLeft + kWidth / 2 + (80 + 80 + 80) / 2 - 40,
+                                   kTop + kHeight - 35 - 11 - kHandTileH - 17};
+// The hand's place 0 (the drawn tile) after a 12-pixel gap right of a row of 14.
+constexpr std::array<int, 2> kDrawnTile{kLeft + kWidth / 2 + (kHandTileW * 14 + 12) / 2 - kHandTileW / 2,
+                                        kTop + kHeight - 7 - 35 - kHandTileH / 2};
+// The claim row's buttons (60 x 60), 45 + 30 + the hand's height above the
+// bottom. The row starts at 10 + 30 + W/2 + (W/2 - k * 60 - 10) / 2 for k of
+// 4 or 5 buttons (with chows); the win button is the second: its middle at
+// 736 or 706, so x 721 lies on it either way.
+constexpr std::array<int, 2> kWin{kLeft + 720, kTop + kHeight - 45 - 30 - kHandTileH};
+// The auto-play button (36 x 36) under the skill bar (170 x 44, its bottom
+// 60 above the area's bottom), 3 in from the bar's left.
+constexpr std::array<int, 2> kAutoPlay{kLeft + 2 + 3 + 18, kTop + kHeight - 60 - 22 + 36 + 15};
+
+// Player (chair 0, the banker): east x3, south x3, 1 2 3, 4 4, 7 8 and a
+// white dragon, the last tile dealt, to throw: then it waits on 6 or 9.
+// The bot: west x3, north x3, red x3, green x2, 7 8; it draws a white
+// dragon, which it throws, and the player draws the 9. Banker 0, dice 3 and
+// 4 break the wall at 50; the bot's seed 2 neither doubles nor exchanges.
+std::string ScriptedWinWall() {
+  tableserver::ScriptedDeal deal;
+  deal.wallStart = 50;
+  deal.banker = {108, 115, 122, 109, 116, 123, 0, 1, 2, 3, 12, 6, 7, 114};
+  deal.other = {110, 117, 124, 111, 118, 125, 112, 119, 126, 113, 120, 15, 16};
+  deal.front = {121, 8};
+  return "0 3 4\n" + tableserver::ScriptedWallText(deal) + "\n";
+}
+
+class TableGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::LayOutClientFolder(folder_, QOMI_PROGRAM);
+    testsupport::SuppressForeignLeaks(folder_.Path());
+  }
+  void TearDown() override {
+    if (session_ > 0) {
+      kill(-session_, SIGTERM);
+      EXPECT_NE(testsupport::WaitAtMost(session_, 20s), -1);
+    }
+    testsupport::EndForeignLeakSuppression();
+  }
+
+  // An X server of the size for the client; false when it did not start.
+  bool StartScreen(int w, int h) {
+    screen_ = std::make_unique<XvfbSession>(w, h);
+    return screen_->Started();
+  }
+
+  std::string Log() const { return folder_.Read("session.log"); }
+  // The number of times the log holds the line.
+  int Count(const std::string& line) const {
+    const std::string log = Log();
+    int n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  }
+  // Clicks at the point until the log holds the line `times` times: a button
+  // shows once the table's animations before it are done.
+  bool ClickUntil(std::array<int, 2> at, const std::string& line, int times = 1, std::chrono::seconds limit = 40s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (Count(line) < times) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (!XvfbSession::Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])})) return false;
+      std::this_thread::sleep_for(200ms);
+      if (!XvfbSession::Xdotool({"click", "1"})) return false;
+      const auto wait = std::chrono::steady_clock::now() + 1500ms;
+      while (Count(line) < times && std::chrono::steady_clock::now() < wait) std::this_thread::sleep_for(100ms);
+    }
+    return true;
+  }
+  Shot Take(const std::string& name) const { return testsupport::SaveScreen(*screen_, SHOTS_DIR, name); }
+  // Pixels of the row segment that changed between the shots by more than the felt's weave.
+  static int Changed(const Shot& before, const Shot& after, int left, int right, int y) {
+    int n = 0;
+    for (int x = left; x < right; ++x) {
+      const size_t i = (size_t(y) * kW + size_t(x)) * 3;
+      for (size_t c = 0; c < 3; ++c) {
+        if (std::abs(int(before[i + c]) - int(after[i + c])) > 40) {
+          ++n;
+          break;
+        }
+      }
+    }
+    return n;
+  }
+
+  std::unique_ptr<XvfbSession> screen_;
+  ScratchFolder folder_;
+  pid_t session_ = -1;
+};
+
+TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  folder_.Write("table.wall", ScriptedWinWall());
+  session_ = testsupport::StartLocalSession(folder_, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM,
+                                            {"--seed", "2", "--wall", folder_.Path() + "table.wall"});
+  ASSERT_GT(session_, 0);
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 401020")) << Log();
+
+  ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10")) << Log();
+  ASSERT_TRUE(ClickUntil(kKeep, "chair 0 request 229616: 10")) << Log();
+  ASSERT_TRUE(ClickUntil(kKeep, "chair 0 request 229618: 10")) << Log();
+  Take("table_game-turn");
+  ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 222080: 10")) << Log();
+  // The bot throws the white dragon; the client draws the 9 and is offered the win.
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229000: 10")) << Log();
+  std::this_thread::sleep_for(1500ms);
+  const Shot table = Take("table_game-win-offered");
+  ASSERT_FALSE(table.empty());
+  ASSERT_TRUE(ClickUntil(kWin, "chair 0 request 229080 context 2: 10")) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ")) << Log();
+  EXPECT_NE(Log().find("winner 0"), std::string::npos) << Log();
+
+  // The client's requests, in the order played.
+  const std::string log = Log();
+  size_t at = 0;
+  for (const char* line : {"chair 0 request 201160: 10", "chair 0 request 229616: 10", "chair 0 request 229618: 10",
+                           "chair 0 request 222080: 10", "chair 0 request 229000: 10",
+                           "chair 0 request 229080 context 2: 10"}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in order in\n" << log;
+  }
+
+  // The winner's board (420 wide) ends 180 above the area's bottom: its gold
+  // frame line, 3 pixels inside its bottom edge, lies across the table.
+  std::this_thread::sleep_for(5s);
+  const Shot settlement = Take("table_game-settlement");
+  ASSERT_FALSE(settlement.empty());
+  const int boardLeft = kLeft + kWidth / 2 - 210 + 10, boardRight = kLeft + kWidth / 2 + 210 - 10;
+  EXPECT_GE(Changed(table, settlement, boardLeft, boardRight, kTop + kHeight - 180 - 3),
+            (boardRight - boardLeft) * 9 / 10);
+
+  // The next round starts from the start button; on auto-play the client
+  // plays it to its end.
+  ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10", 2)) << Log();
+  Take("table_game-next-round");
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kAutoPlay[0]), std::to_string(kAutoPlay[1])}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 2 ended, flags ", 240s)) << Log();
+  Take("table_game-auto-play-end");
+}
+
+// The start button on the screen: the middle of the rows of the lower half's
+// middle where at least 70 pixels are the button's gold (the slogan under it
+// has fewer); {-1, -1} when there are none.
+std::array<int, 2> FindStartButton(const Shot& shot, int w, int h) {
+  long sumX = 0, sumY = 0, n = 0;
+  for (int y = h / 2; y < h - 30; ++y) {
+    long rowX = 0, rowN = 0;
+    for (int x = w / 4; x < w * 3 / 4; ++x) {
+      const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
+      const int r = shot[i], g = shot[i + 1], b = shot[i + 2];
+      if (r > 190 && g > 130 && b < 160 && r - b > 80) {
+        rowX += x;
+        ++rowN;
+      }
+    }
+    if (rowN < 70) continue;
+    sumX += rowX;
+    sumY += long(y) * rowN;
+    n += rowN;
+  }
+  if (n == 0) return {-1, -1};
+  return {int(sumX / n), int(sumY / n)};
+}
+
+// The table during a real game at the four screen sizes the layout tells
+// apart (below 1024 wide, below 1366, below 1600, and wider): the table
+// before the start, the doubling choice, and play after the exchange. The
+// shots stay in shots/ for a look; the checks are the server's.
+class TableSizes : public TableGame, public ::testing::WithParamInterface<std::array<int, 2>> {};
+
+TEST_P(TableSizes, ARoundStartsAndPlaysAtTheScreenSize) {
+  const int w = GetParam()[0], h = GetParam()[1];
+  ASSERT_TRUE(StartScreen(w, h));
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  folder_.Write("table.wall", ScriptedWinWall());
+  session_ = testsupport::StartLocalSession(folder_, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM,
+                                            {"--seed", "2", "--wall", folder_.Path() + "table.wall"});
+  ASSERT_GT(session_, 0);
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 401020")) << Log();
+  std::this_thread::sleep_for(2s);
+  const Shot idle = Take("sizes-start-" + size);
+  ASSERT_FALSE(idle.empty());
+  const std::array<int, 2> start = FindStartButton(idle, w, h);
+  ASSERT_GT(start[0], 0);
+  ASSERT_TRUE(ClickUntil(start, "chair 0 request 201160: 10")) << Log();
+  // "不加" and "不换" stand right of the middle, above the start button's
+  // place: 80 right and 16 up on a roomy table, 65 and 5 on one of 800 x 600.
+  const bool roomy = w > 800;
+  const std::array<int, 2> keep{start[0] + (roomy ? 80 : 65), start[1] - (roomy ? 16 : 5)};
+  std::this_thread::sleep_for(3s);
+  Take("sizes-doubling-" + size);
+  ASSERT_TRUE(ClickUntil(keep, "chair 0 request 229616: 10")) << Log();
+  ASSERT_TRUE(ClickUntil(keep, "chair 0 request 229618: 10")) << Log();
+  std::this_thread::sleep_for(3s);
+  Take("sizes-play-" + size);
+}
+
+INSTANTIATE_TEST_SUITE_P(FourScreens, TableSizes,
+                         ::testing::Values(std::array<int, 2>{800, 600}, std::array<int, 2>{1024, 768},
+                                           std::array<int, 2>{1366, 768}, std::array<int, 2>{1920, 1080}));
+
+}  // namespace
