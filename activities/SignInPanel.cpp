@@ -6,6 +6,7 @@
 #include "activities/CSignInCell.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "table/CMahjongTableView.h"
 
 namespace activities {
@@ -33,15 +34,6 @@ void DrawCentred(CEngineSprite* sprite, int32_t size, int32_t weight, uint32_t c
   sprite->DrawTextCentred(x, y, text);
 }
 
-void ShowObject(CEngineObject* object, bool show) {
-  if (object == nullptr) return;
-  if (show) {
-    object->Show();
-  } else {
-    object->Hide();
-  }
-  object->Invalidate();
-}
 
 // Clears the sprite and draws the skin image over all of it.
 void Redraw(table::CMahjongTableView& view, CEngineSprite* sprite, const char* skinName, int32_t frame = 0) {
@@ -170,12 +162,12 @@ bool SignInPanel::Refresh(table::SignInRecord& record, int32_t ownLevel, int32_t
   DrawLeftPane();
   DrawRightPane();
   DrawToday(*plan);
-  ShowObject(signInButton_, plan->claimable);
-  ShowObject(signInMark_, !plan->claimable);
+  ShowOrHide(signInButton_, plan->claimable);
+  ShowOrHide(signInMark_, !plan->claimable);
   if (plan->claimable) signInButton_->Enable(plan->signInEnabled);
   ShowMilestones(*plan);
   Redraw(*view_, frame_, "签到和排行榜底框");
-  ShowObject(frame_, true);
+  ShowOrHide(frame_, true);
   return true;
 }
 
@@ -200,7 +192,7 @@ void SignInPanel::DrawToday(const Plan& plan) {
       break;
   }
   if (plan.todayPicture != nullptr) Redraw(*view_, todayIcon_, plan.todayPicture);
-  ShowObject(todayIcon_, true);
+  ShowOrHide(todayIcon_, true);
 }
 
 void SignInPanel::ShowMilestones(const Plan& plan) {
@@ -216,13 +208,13 @@ void SignInPanel::ShowMilestones(const Plan& plan) {
         break;
       }
       case Plan::Milestone::Button:
-        ShowObject(mark, false);
-        ShowObject(button, true);
+        ShowOrHide(mark, false);
+        ShowOrHide(button, true);
         button->Enable(true);
         break;
       case Plan::Milestone::Mark:
-        ShowObject(button, false);
-        ShowObject(mark, true);
+        ShowOrHide(button, false);
+        ShowOrHide(mark, true);
         break;
       case Plan::Milestone::Nothing:
         break;
@@ -232,20 +224,20 @@ void SignInPanel::ShowMilestones(const Plan& plan) {
 
 void SignInPanel::Hide() {
   if (!IsCreated()) return;
-  ShowObject(frame_, false);
-  ShowObject(signInButton_, false);
-  ShowObject(signInMark_, false);
+  ShowOrHide(frame_, false);
+  ShowOrHide(signInButton_, false);
+  ShowOrHide(signInMark_, false);
   for (int k = 0; k < Plan::MILESTONES; ++k) {
-    ShowObject(milestoneButtons_[size_t(k)], false);
-    ShowObject(milestoneMarks_[size_t(k)], false);
+    ShowOrHide(milestoneButtons_[size_t(k)], false);
+    ShowOrHide(milestoneMarks_[size_t(k)], false);
   }
-  ShowObject(todayIcon_, false);
+  ShowOrHide(todayIcon_, false);
   for (CSignInCell* cell : cells_) cell->HideParts();
 }
 
 bool SignInPanel::IsShown() const { return frame_ != nullptr && frame_->IsShown() != 0; }
 
-void SignInPanel::ShowIcon(bool show, bool lookerOn) { ShowObject(icon_, show && !lookerOn); }
+void SignInPanel::ShowIcon(bool show, bool lookerOn) { ShowOrHide(icon_, show && !lookerOn); }
 
 bool SignInPanel::IconAcceptsInput() const { return icon_ != nullptr && icon_->IsInputEnabled(); }
 
@@ -277,9 +269,9 @@ void SignInPanel::ShowFailure() {
     failure_->AddChild(close, CHILD_LINK_FOLLOW_ALL);
   }
   failure_->SetPosition(view_->GetScreenWidth() / 2, view_->GetScreenHeight() / 2);
-  ShowObject(failure_, true);
+  ShowOrHide(failure_, true);
 }
 
-void SignInPanel::HideFailure() { ShowObject(failure_, false); }
+void SignInPanel::HideFailure() { ShowOrHide(failure_, false); }
 
 }  // namespace activities

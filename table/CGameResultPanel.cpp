@@ -10,6 +10,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "rules/FanTables.h"
 #include "shell/GameApp.h"
 #include "table/CDuoTableView.h"
@@ -44,15 +45,6 @@ int32_t ClampToInt32(int64_t value) {
   return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-void ShowAndRedraw(CEngineObject* object, bool show) {
-  if (object == nullptr) return;
-  if (show) {
-    object->Show();
-  } else {
-    object->Hide();
-  }
-  object->Invalidate();
-}
 
 }  // namespace
 
@@ -155,7 +147,7 @@ void CGameResultPanel::OnCreate() {
   m_pLevelUpAnim = CreateImage(GetImage(&image, "升级动画", 0));
   for (CEngineObject* object : std::initializer_list<CEngineObject*>{m_pWinnerBoard, m_pLoserBoard, m_pDrawBoard,
                                                                       m_pLevelUpBoard, m_pLevelUpAnim}) {
-    ShowAndRedraw(object, false);
+    ShowOrHide(object, false);
   }
   SetName("GameResult");
   SetTopmost();
@@ -266,7 +258,7 @@ void CGameResultPanel::ShowResult(std::span<const uint8_t> result) {
     winner = -1;
   }
   if (winner == -1) {
-    ShowAndRedraw(m_pDrawBoard, true);
+    ShowOrHide(m_pDrawBoard, true);
     return;
   }
   std::copy_n(result.begin(), RESULT_BYTES, m_Result.begin());
@@ -396,20 +388,20 @@ void CGameResultPanel::ShowLevelUp(int32_t level) {
     if (m_pDiscountLabel != nullptr) m_pDiscountLabel->SetValue(0);
   }
   Layout();
-  ShowAndRedraw(m_pLevelUpBoard, true);
-  ShowAndRedraw(m_pLevelUpAnim, true);
+  ShowOrHide(m_pLevelUpBoard, true);
+  ShowOrHide(m_pLevelUpAnim, true);
   if (m_pLevelUpAnim != nullptr) StartFrameAnimation(m_pLevelUpAnim, 0, -1, 0, 0, nullptr);
 }
 
 void CGameResultPanel::HideLevelUp() {
-  ShowAndRedraw(m_pLevelUpBoard, false);
-  ShowAndRedraw(m_pLevelUpAnim, false);
+  ShowOrHide(m_pLevelUpBoard, false);
+  ShowOrHide(m_pLevelUpAnim, false);
   if (m_pLevelUpAnim != nullptr) CancelObjectTasks(m_pLevelUpAnim->GetId());
 }
 
 void CGameResultPanel::ShowBoards() {
-  ShowAndRedraw(m_pWinnerBoard, true);
-  ShowAndRedraw(m_pLoserBoard, true);
+  ShowOrHide(m_pWinnerBoard, true);
+  ShowOrHide(m_pLoserBoard, true);
 }
 
 void CGameResultPanel::ShowAfterLevelUp() {
@@ -460,9 +452,9 @@ void CGameResultPanel::Reset() {
   // A pause still running would bring the boards back into the next round.
   if (m_hLevelUpPause != 0) CancelTask(m_hLevelUpPause);
   m_hLevelUpPause = 0;
-  ShowAndRedraw(m_pWinnerBoard, false);
-  ShowAndRedraw(m_pLoserBoard, false);
-  ShowAndRedraw(m_pDrawBoard, false);
+  ShowOrHide(m_pWinnerBoard, false);
+  ShowOrHide(m_pLoserBoard, false);
+  ShowOrHide(m_pDrawBoard, false);
   HideLevelUp();
   Hide();
   Invalidate();

@@ -8,6 +8,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "net/RequestRecord.h"
 #include "platform/LittleEndian.h"
@@ -94,15 +95,6 @@ int64_t PercentRoundedUp(int64_t amount, int32_t percent) {
   return product / 100 + (product % 100 > 0 ? 1 : 0);
 }
 
-void ShowOrHide(CEngineObject* object, bool show) {
-  if (object == nullptr) return;
-  if (show) {
-    object->Show();
-  } else {
-    object->Hide();
-  }
-  object->Invalidate();
-}
 
 }  // namespace
 

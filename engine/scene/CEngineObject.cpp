@@ -1,4 +1,5 @@
 #include "engine/scene/CEngineObject.h"
+#include "engine/scene/ObjectVisibility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -453,4 +454,14 @@ EngineEvent* CEngineObject::FindNextBinding(uint32_t source, int32_t* pos) {
     }
   }
   return nullptr;
+}
+
+void ShowOrHide(CEngineObject* object, bool show) {
+  if (object == nullptr) return;
+  if (show) {
+    object->Show();
+  } else {
+    object->Hide();
+  }
+  object->Invalidate();
 }
