@@ -30,6 +30,7 @@
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/DuoRecording.h"
+#include "tests/table/ReceivedRequests.h"
 
 namespace tabletest {
 namespace {
@@ -206,30 +207,9 @@ class TableClaims : public testing::Test {
 
   static std::multiset<int32_t> Set(const Tiles& tiles) { return {tiles.begin(), tiles.end()}; }
 
-  // The ids of the requests the server has received, in order, once it has at least `count` (a request
-  // that is not waited for may still be on its way when the operation returns).
-  std::vector<uint32_t> RequestIds(size_t count = 0) {
-    std::vector<uint32_t> ids;
-    for (int tries = 0; tries < 200; ++tries) {
-      ids.clear();
-      for (const WireMessage& message : server_->Received()) ids.push_back(message.MessageId());
-      if (ids.size() >= count) break;
-      usleep(10000);
-    }
-    return ids;
-  }
-
-  std::vector<uint8_t> Payload(uint32_t id) {
-    for (const WireMessage& message : server_->Received()) {
-      if (message.MessageId() == id) return message.data;
-    }
-    ADD_FAILURE() << "no request " << id;
-    return {};
-  }
-
-  static int32_t Word(const std::vector<uint8_t>& payload, size_t offset) {
-    return offset + 4 <= payload.size() ? int32_t(platform::ReadLe32(payload.data() + offset)) : -99;
-  }
+  std::vector<uint32_t> RequestIds(size_t count = 0) { return ReceivedIds(*server_, count); }
+  std::vector<uint8_t> Payload(uint32_t id) { return ReceivedPayload(*server_, id); }
+  static int32_t Word(const std::vector<uint8_t>& payload, size_t offset) { return PayloadWord(payload, offset); }
 
   // A kong's result record: the replacement tile, its wall place and the new hand's flags.
   static std::vector<uint8_t> KongResult(int32_t tile, int32_t wallPlace, uint32_t flags) {

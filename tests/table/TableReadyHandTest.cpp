@@ -27,6 +27,7 @@
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/DuoRecording.h"
+#include "tests/table/ReceivedRequests.h"
 
 namespace tabletest {
 namespace {
@@ -175,28 +176,9 @@ class TableReadyHand : public testing::Test {
 
   auto* TingSprite(int place) { return dynamic_cast<table::CDuoTileSprite*>(view_->m_apHandTiles[OWN][size_t(place)]); }
 
-  std::vector<uint32_t> RequestIds(size_t count) {
-    std::vector<uint32_t> ids;
-    for (int tries = 0; tries < 200; ++tries) {
-      ids.clear();
-      for (const WireMessage& message : server_->Received()) ids.push_back(message.MessageId());
-      if (ids.size() >= count) break;
-      usleep(10000);
-    }
-    return ids;
-  }
-
-  std::vector<uint8_t> Payload(uint32_t id) {
-    for (const WireMessage& message : server_->Received()) {
-      if (message.MessageId() == id) return message.data;
-    }
-    ADD_FAILURE() << "no request " << id;
-    return {};
-  }
-
-  static int32_t Word(const std::vector<uint8_t>& payload, size_t offset) {
-    return offset + 4 <= payload.size() ? int32_t(platform::ReadLe32(payload.data() + offset)) : -99;
-  }
+  std::vector<uint32_t> RequestIds(size_t count) { return ReceivedIds(*server_, count); }
+  std::vector<uint8_t> Payload(uint32_t id) { return ReceivedPayload(*server_, id); }
+  static int32_t Word(const std::vector<uint8_t>& payload, size_t offset) { return PayloadWord(payload, offset); }
 
   table::CDuoPlayerBoard* Board(int seat) {
     return dynamic_cast<table::CDuoPlayerBoard*>(view_->m_apPlayerBoards[size_t(seat)]);
