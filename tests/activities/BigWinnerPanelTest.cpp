@@ -241,6 +241,10 @@ TEST_F(BigWinnerPanelTest, TheButtonUnfoldsAndFoldsTheFrame) {
   EXPECT_DOUBLE_EQ(frame->GetTop(), 20);
   CScrollBar* bar = panel->GetList()->GetVerticalScrollBar();
   ASSERT_NE(bar, nullptr);
+  // Folded, the bar stays off the screen with its list.
+  panel->GetList()->UpdateScrollBar();
+  Tick();
+  EXPECT_FALSE(bar->IsShown());
 
   ClickButton();
   EXPECT_TRUE(panel->IsUnfolded());
@@ -254,6 +258,9 @@ TEST_F(BigWinnerPanelTest, TheButtonUnfoldsAndFoldsTheFrame) {
   EXPECT_DOUBLE_EQ(panel->GetList()->GetX(), frame->GetX());
   EXPECT_DOUBLE_EQ(panel->GetList()->GetY(), frame->GetY());
   EXPECT_DOUBLE_EQ(panel->GetList()->GetZ(), frame->GetZ() - 1);
+  // Each row is a line as tall as its picture, without spacing.
+  const double tops[] = {0, 48, 100, 120, 140};
+  for (int i = 1; i < 5; ++i) EXPECT_DOUBLE_EQ(Row(i)->GetTop() - Row(0)->GetTop(), tops[i]) << i;
 
   ClickButton();
   EXPECT_FALSE(panel->IsUnfolded());
@@ -284,6 +291,18 @@ TEST_F(BigWinnerPanelTest, RowsScrollButNeverSelect) {
   Tick();
   EXPECT_EQ(list->GetSelectedRow(), nullptr);
   EXPECT_FALSE(row->IsSelected());
+}
+
+// Lines laid out again after a taller one (here once the own row is gone)
+// are as tall as their own rows.
+TEST_F(BigWinnerPanelTest, RowsLaidOutAgainKeepTheirOwnHeight) {
+  activities.OnBigWinnerRowsDone(Ranking(1, 90000, 4, 12345));
+  ClickButton();
+  panel->GetList()->RemoveRow(1);
+  RunFor(50);
+  ASSERT_EQ(Row(1)->GetKind(), CBigWinnerRow::KIND_RANK);
+  EXPECT_DOUBLE_EQ(Row(1)->GetTop() - Row(0)->GetTop(), 48);
+  EXPECT_DOUBLE_EQ(Row(2)->GetTop() - Row(1)->GetTop(), 20);
 }
 
 // The own row writes in gold, the ranking rows in green-blue; the banner
