@@ -47,6 +47,8 @@ void Step(CDuoActivities& a, activities::StandInActivityHost& host, uint8_t op, 
   host.levelRecords.clear();
   host.chestRecords.clear();
   host.conversions.clear();
+  host.progressRecords.clear();
+  host.listRecords.clear();
 }
 
 }  // namespace
