@@ -333,9 +333,16 @@ void BoardFrame(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, double li
 }
 
 void Board(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
+  // columns=x0,x1: only that band of the board is drawn, the rest stays clear (a board in two
+  // pictures laid over one another, each holding one half).
+  int band[2];
+  const bool banded = std::sscanf(e.Option("columns").c_str(), "%d,%d", &band[0], &band[1]) == 2;
   for (int f = 0; f < c.Frames(); ++f) {
     c.SelectFrame(f);
     BoardFrame(c, e, text, 0.12 * f);
+    if (!banded) continue;
+    c.FillRect(0, 0, band[0], c.Height(), kClear);
+    c.FillRect(band[1], 0, c.Width(), c.Height(), kClear);
   }
 }
 
