@@ -84,7 +84,7 @@ struct ViewPrompts : shell::PromptTarget {
     boxes.push_back(text);
   }
   void ShowQuitBox(const std::string&, int, uint32_t, const std::string&) override {}
-  void AddChatLine(const std::string& line) override { boxes.push_back(line); }
+  void AddChatLine(const std::string& line) override { chat.push_back(line); }
   uint32_t InputBarId() override { return 0; }
   uint32_t TableViewId() override { return view->GetId(); }
   int CheckSubsidyEligibility(std::span<const uint8_t> configuration) override {
@@ -93,7 +93,7 @@ struct ViewPrompts : shell::PromptTarget {
   void RequestSubsidy(int claimArgument, int second) override { view->RequestSubsidy(claimArgument, second); }
   void SendToTableView(const EngineEvent& event) override { events.push_back(event); }
   table::CDuoTableView* view = nullptr;
-  std::vector<std::string> boxes;
+  std::vector<std::string> boxes, chat;
   std::vector<EngineEvent> events;
 };
 
@@ -552,8 +552,37 @@ TEST_F(ServedActivities, TheAutomaticSubsidyClaimsOnlyBelowHalfTheThreshold) {
     EXPECT_EQ(prompts_.events[0].eventId, shell::EVENT_SUBSIDY_GRANTED);
     EXPECT_EQ(prompts_.events[0].param1, 1500u);
   }
-  // Automatic attempts show no box.
+  // Automatic attempts show no box and write no line.
   EXPECT_TRUE(prompts_.boxes.empty());
+  EXPECT_TRUE(prompts_.chat.empty());
+}
+
+// What the server sends unasked: draws to be had, the lottery closed,
+// tickets gained and the tickets of a past activity paid out as silver.
+TEST_F(ServedActivities, NotificationsTheServerSendsUnasked) {
+  Push(LOTTERY_CHANCES, ActivityServerModel::Word(2));
+  EXPECT_TRUE(activities_->Lottery().open);
+  EXPECT_TRUE(activities_->GetLotteryEntry()->IsShown());
+  EXPECT_TRUE(activities_->GetLotteryAnimation()->IsShown());
+  Push(LOTTERY_STATE, ActivityServerModel::LotteryState(-1));
+  EXPECT_FALSE(activities_->Lottery().open);
+  EXPECT_FALSE(activities_->GetLotteryEntry()->IsShown());
+  EXPECT_FALSE(activities_->GetLotteryAnimation()->IsShown());
+
+  Push(TICKET_COUNT, ActivityServerModel::Word(5));
+  Push(PRIZE_LIST, ActivityServerModel::PrizeList(Prizes(1)));
+  Push(TICKETS_GAINED, ActivityServerModel::Word(13));
+  EXPECT_EQ(activities_->Tickets().count, 18);
+  ASSERT_NE(activities_->GetTicketFrame(13), nullptr);
+  EXPECT_TRUE(activities_->GetTicketFrame(13)->IsShown());
+  EXPECT_EQ(prompts_.chat, std::vector<std::string>{" <c=255>恭喜您获得 13 张兑换券\r\n"});
+
+  app_.Seat(0).silver = 1000;
+  Push(TICKETS_CONVERTED, ActivityServerModel::TicketsConverted(0, 7, 350));
+  EXPECT_EQ(app_.Seat(0).silver, 1350);
+  ASSERT_FALSE(prompts_.boxes.empty());
+  EXPECT_EQ(prompts_.boxes[0],
+            "您在上次兑换活动中剩余的7张兑换券已折算为350两银子并发放到游戏中，祝您游戏愉快！");
 }
 
 // The server's big winners reach the panel through the game's sink and the
