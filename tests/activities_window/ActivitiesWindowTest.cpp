@@ -2,10 +2,13 @@
 // started by a click on its button, stops on the prize's cell, which shows
 // its lit frame; the prize panel turns its page; too few tickets open one
 // message box however often a prize is chosen; the contact form refuses a
-// ten-digit phone number and sends an eleven-digit one.
+// ten-digit phone number and sends an eleven-digit one; the big-winner panel
+// unfolds under its button and folds again.
 
 #include "tests/activities_window/ActivitiesWindow.h"
 
+#include "activities/CBigWinnerList.h"
+#include "activities/CBigWinnerPanel.h"
 #include "activities/CPrizeCell.h"
 #include "activities/CTicketContactForm.h"
 #include "activities/CTicketDealingPanel.h"
@@ -14,6 +17,7 @@
 #include "engine/core/ImageRecord.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "platform/LittleEndian.h"
 #include "panels/CInputBox.h"
 #include "tests/support/ActivityServerModel.h"
 
@@ -161,6 +165,59 @@ TEST_F(ActivitiesWindowTest, TheContactFormRefusesTenDigits) {
   EXPECT_EQ(host_.exchanges[0].prizeIndex, 1);
   EXPECT_EQ(host_.exchanges[0].phone, "13912345678");
   EXPECT_FALSE(form->IsShown());
+}
+
+TEST_F(ActivitiesWindowTest, TheBigWinnerPanelUnfolds) {
+  // The switch, twenty (id, amount) entries from 90000 down, and the own rank 5 with 12345.
+  std::vector<uint8_t> ranking(176, 0);
+  auto put = [&](size_t word, int32_t value) { platform::WriteLe32(ranking.data() + 4 * word, uint32_t(value)); };
+  put(0, 1);
+  for (size_t i = 0; i < 20; ++i) put(2 + 2 * i, int32_t(90000 - 4000 * i));
+  put(42, 4);
+  put(43, 12345);
+  activities_->OnBigWinnerRowsDone(ranking);
+  activities::CBigWinnerPanel* panel = activities_->GetBigWinnerPanel();
+  ASSERT_NE(panel, nullptr);
+  CEngineObject* button = panel->GetRankingButton();
+  const CEngineObject* frame = panel->GetForeground();
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return button->IsShown() != 0; }));
+  // Folded: only the button, in the area's top-left corner.
+  const std::vector<unsigned char> folded = Shot("big-winner-folded");
+  const RGB buttonPixel = SkinPixel(*root_, "btn_大赢家排行榜", 6, 16, 0);
+  EXPECT_TRUE(Near(At(folded, 6, 16), buttonPixel, 6));
+  const RGB frameEdge = SkinPixel(*root_, "大赢家面板前景", 1, 150, 0);
+  EXPECT_FALSE(Near(At(folded, 1, 150), frameEdge, 6));
+
+  ClickOn(button);
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsShown() != 0; }));
+  const std::vector<unsigned char> unfolded = Shot("big-winner-unfolded");
+  EXPECT_TRUE(panel->IsUnfolded());
+  // The frame at the corner, its edge over the list and the list in its middle.
+  const int left = int(frame->GetLeft()), top = int(frame->GetTop());
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(top, 0);
+  EXPECT_TRUE(Near(At(unfolded, left + 1, top + 150), frameEdge, 6));
+  const CEngineObject* list = panel->GetList();
+  const int listLeft = int(list->GetLeft()), listTop = int(list->GetTop());
+  // A ranking row below the banner (48) and the own row (52), right of its texts.
+  EXPECT_TRUE(Near(At(unfolded, listLeft + 180, listTop + 110), SkinPixel(*root_, "活动说明2_03", 180, 10, 0), 8));
+  // The own row writes in gold.
+  int gold = 0;
+  for (int y = listTop + 48; y < listTop + 100; ++y) {
+    for (int x = listLeft; x < listLeft + 196; ++x) gold += Near(At(unfolded, x, y), RGB{0xF3, 0xC7, 0x12}, 40);
+  }
+  EXPECT_GT(gold, 10);
+  // The button hangs under the frame.
+  EXPECT_TRUE(Near(At(unfolded, int(button->GetLeft()) + 6, int(frame->GetBottom()) + 16), buttonPixel, 6));
+
+  ClickOn(button);
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsShown() == 0; }));
+  const std::vector<unsigned char> again = Shot("big-winner-folded-again");
+  EXPECT_FALSE(Near(At(again, 1, 150), frameEdge, 6));
+  EXPECT_EQ(int(button->GetLeft()), 0);
+  EXPECT_EQ(int(button->GetTop()), 0);
 }
 
 }  // namespace
