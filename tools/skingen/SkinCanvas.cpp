@@ -330,6 +330,11 @@ std::vector<uint8_t> SkinCanvas::EncodePps() const {
   record.frameCount = static_cast<uint16_t>(frames_);
   record.flags = IMAGE_FLAG_ALPHA;
   record.delays = delays.data();
+  if (capWidth_ != 0 || capHeight_ != 0) {
+    record.flags |= PPS_FLAG_CAP_SIZES;
+    record.capWidth = static_cast<int16_t>(capWidth_);
+    record.capHeight = static_cast<int16_t>(capHeight_);
+  }
   return ::EncodePps(&record, nullptr, PPS_MODE_ZLIB);
 }
 
