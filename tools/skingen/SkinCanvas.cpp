@@ -332,6 +332,11 @@ std::vector<uint8_t> SkinCanvas::EncodePps() const {
   // a one-pass animation never ends.
   record.flags = IMAGE_FLAG_ALPHA | (frames_ > 1 ? IMAGE_FLAG_OWNS_DELAYS : 0);
   record.delays = delays.data();
+  if (capWidth_ != 0 || capHeight_ != 0) {
+    record.flags |= PPS_FLAG_CAP_SIZES;
+    record.capWidth = static_cast<int16_t>(capWidth_);
+    record.capHeight = static_cast<int16_t>(capHeight_);
+  }
   return ::EncodePps(&record, nullptr, PPS_MODE_ZLIB);
 }
 
