@@ -191,31 +191,44 @@ TEST_F(SkinEngine, EveryButtonShowsFourDifferentLooks) {
   EXPECT_GT(buttons, 30);
 }
 
-// The caption's text colour comes from the skin ini and is drawn over the
-// title bar: it must read there (contrast of at least 4.5 : 1).
-// A picture with kept ends (a scroll bar's track and thumb) stretched to
-// five times its height is drawn all along, its middle included.
+// A picture with kept ends stretched to five times its length is drawn all
+// along, its middle included. The engine's scroll bars always stretch their
+// tracks and thumbs, so each of those must keep its ends.
 TEST_F(SkinEngine, PicturesWithKeptEndsStretchWithoutAGap) {
+  const std::set<std::string> alwaysStretched = {"ScrollBar_VertBack", "ScrollBar_VertBtn", "ScrollBar_HorzBack",
+                                                 "ScrollBar_HorzBtn"};
   size_t checked = 0;
   for (const SkinFile& file : Description().files) {
     for (const SkinEntry& entry : file.entries) {
-      if (file.type != SkinFileType::Package || entry.IntOption("cap", 0) <= 0) continue;
+      if (file.type != SkinFileType::Package ||
+          (alwaysStretched.count(entry.name) == 0 && entry.IntOption("cap", 0) <= 0))
+        continue;
       SCOPED_TRACE(entry.name);
       const ImagePlacement image = Image(entry.name);
-      CEngineSprite* strip = engine.root->CreateSprite(entry.width, entry.height * 5, 0xFF00FF);
+      const bool across = entry.Option("dir") == "h";
+      const int length = across ? entry.width : entry.height;
+      CEngineSprite* strip = across ? engine.root->CreateSprite(length * 5, entry.height, 0xFF00FF)
+                                    : engine.root->CreateSprite(entry.width, length * 5, 0xFF00FF);
       ASSERT_NE(strip, nullptr);
       strip->Clear();
-      strip->DrawImageColumnFromOne(image);
-      for (int y : {entry.height, entry.height * 5 / 2, entry.height * 4}) {
-        EXPECT_GT(strip->GetPixelAlpha(entry.width / 2, y), 0) << y;
+      if (across) {
+        strip->DrawImageRowFromOne(image);
+      } else {
+        strip->DrawImageColumnFromOne(image);
+      }
+      for (int at : {length, length * 5 / 2, length * 4}) {
+        EXPECT_GT(across ? strip->GetPixelAlpha(at, entry.height / 2) : strip->GetPixelAlpha(entry.width / 2, at), 0)
+            << at;
       }
       engine.root->DestroyObject(strip, false);
       ++checked;
     }
   }
-  EXPECT_GE(checked, 2u);
+  EXPECT_GE(checked, 6u);
 }
 
+// The caption's text colour comes from the skin ini and is drawn over the
+// title bar: it must read there (contrast of at least 4.5 : 1).
 TEST_F(SkinEngine, TheProgramFindsTheSkinIniAndTheTitleReadsOnTheTitleBar) {
   platform::SetProgramFolder(ProgramDir());
   const std::string iniPath = shell::GetSkinIniPath();
