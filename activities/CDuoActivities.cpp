@@ -97,11 +97,12 @@ void CDuoActivities::UpdateLotteryProgress(net::Bytes record) {
 }
 
 void CDuoActivities::OnBigWinnerRowsDone(net::Bytes record) {
+  bool listBuilt = false;
   if (Fits("big-winner list", record, BigWinnerRanking::BYTES)) {
     bigWinners_ = BigWinnerRanking::Parse(record);
-    if (bigWinnerPanel_ != nullptr) bigWinnerPanel_->BuildList(*bigWinners_);
+    listBuilt = bigWinnerPanel_ != nullptr && bigWinnerPanel_->BuildList(*bigWinners_);
   }
-  host_.OnBigWinnerRowsDone(record);
+  host_.OnBigWinnerRowsDone(record, listBuilt);
 }
 
 void CDuoActivities::CreateBigWinnerPanel(CEngineActor& view) {

@@ -318,6 +318,7 @@ class CDuoTableView : public CMahjongTableView,
   // --- activities (IDuoActivities)
   void UpdateLotteryProgress(net::Bytes record) override;
   void OnBigWinnerRowsDone(net::Bytes record) override;
+  void OnBigWinnerRowsDone(net::Bytes record, bool listBuilt) override;
   void OnChestOpened(net::Bytes record) override;
   void ShowRankingBoard(net::Bytes record) override;
   void OnLevelUpdate(net::Bytes record) override;

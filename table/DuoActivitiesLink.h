@@ -85,7 +85,8 @@ class IDuoActivityHost {
   // activity's tickets into silver.
   virtual void OnLevelUpdate(Bytes record) = 0;
   virtual void UpdateLotteryProgress(Bytes record) = 0;
-  virtual void OnBigWinnerRowsDone(Bytes record) = 0;
+  // listBuilt: whether the big-winner panel built its list from the record.
+  virtual void OnBigWinnerRowsDone(Bytes record, bool listBuilt) = 0;
   virtual void OnChestOpened(Bytes record) = 0;
   virtual void OnTicketsConverted(Bytes record) = 0;
   virtual AutoRefillLinks GetAutoRefillLinks() { return {}; }

@@ -69,18 +69,25 @@ void CDuoTableView::UpdateLotteryProgress(net::Bytes record) {
   SetTenRoundCounters(WordAt(record, PROGRESS_ROUNDS), WordAt(record, PROGRESS_DRAWS), true);
 }
 
-void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record) {
-  const bool complete = Holds("big-winner list", record, LIST_DRAWS + 4);
+// Without the installed activities there is no big-winner panel to build a
+// list, so the lottery buttons stay hidden.
+void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record) { OnBigWinnerRowsDone(record, false); }
+
+// The lottery buttons go with the big-winner list: a list switched off (or
+// one that could not be built) hides them.
+void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record, bool listBuilt) {
   for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) {
     if (button == nullptr) continue;
-    if (complete) {
+    if (listBuilt) {
       button->Show();
     } else {
       button->Hide();
     }
     button->Invalidate();
   }
-  if (complete) SetTenRoundCounters(WordAt(record, LIST_ROUNDS), WordAt(record, LIST_DRAWS), WordAt(record, 0) != 0);
+  if (listBuilt && Holds("big-winner list", record, LIST_DRAWS + 4)) {
+    SetTenRoundCounters(WordAt(record, LIST_ROUNDS), WordAt(record, LIST_DRAWS), WordAt(record, 0) != 0);
+  }
 }
 
 void CDuoTableView::OnChestOpened(net::Bytes record) {

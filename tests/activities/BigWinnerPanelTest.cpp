@@ -195,9 +195,11 @@ TEST_F(BigWinnerPanelTest, ListRecordsBySize) {
     other.OnBigWinnerRowsDone(record);
     EXPECT_EQ(other.GetBigWinnerPanel()->GetList() != nullptr, c.built);
     EXPECT_EQ(other.GetBigWinnerPanel()->GetRankingButton()->IsShown() != 0, c.built);
-    // The view's own share gets the record whatever its size, and checks it itself.
+    // The view's own share gets the record whatever its size, and checks it
+    // itself; its lottery buttons go with the list.
     ASSERT_EQ(fresh.listRecords.size(), 1u);
     EXPECT_EQ(fresh.listRecords[0].size(), c.size);
+    EXPECT_EQ(fresh.listsBuilt, std::vector<bool>{c.built});
   }
 }
 
@@ -205,6 +207,8 @@ TEST_F(BigWinnerPanelTest, ASwitchedOffListHidesThePanelAndTheNextOneShowsItAgai
   activities.OnBigWinnerRowsDone(Ranking(0, 90000, 4, 12345));
   EXPECT_EQ(panel->GetList(), nullptr);
   EXPECT_FALSE(panel->GetRankingButton()->IsShown());
+  // The view hides its lottery buttons with a list switched off.
+  EXPECT_EQ(host.listsBuilt, std::vector<bool>{false});
 
   activities.OnBigWinnerRowsDone(Ranking(1, 90000, 4, 12345));
   ClickButton();
@@ -215,6 +219,7 @@ TEST_F(BigWinnerPanelTest, ASwitchedOffListHidesThePanelAndTheNextOneShowsItAgai
 
   activities.OnBigWinnerRowsDone(Ranking(0, 1, 0, 1));
   Tick();
+  EXPECT_EQ(host.listsBuilt, (std::vector<bool>{false, true, false}));
   EXPECT_FALSE(panel->GetForeground()->IsShown());
   EXPECT_FALSE(list->IsShown());
   EXPECT_FALSE(panel->GetRankingButton()->IsShown());

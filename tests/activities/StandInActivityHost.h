@@ -25,6 +25,8 @@ class StandInActivityHost : public table::IDuoActivityHost {
   int recentExchangeRequests = 0;
   std::vector<std::string> chatLines;
   std::vector<std::vector<uint8_t>> levelRecords, chestRecords, conversions, progressRecords, listRecords;
+  // Whether the panel built its list, for each record in listRecords.
+  std::vector<bool> listsBuilt;
   struct Exchange {
     int32_t prizeIndex;
     std::string phone, second, third;
@@ -72,7 +74,10 @@ class StandInActivityHost : public table::IDuoActivityHost {
     statusTexts.push_back((shown ? "shown " : "hidden ") + text);
   }
   void UpdateLotteryProgress(net::Bytes record) override { progressRecords.emplace_back(record.begin(), record.end()); }
-  void OnBigWinnerRowsDone(net::Bytes record) override { listRecords.emplace_back(record.begin(), record.end()); }
+  void OnBigWinnerRowsDone(net::Bytes record, bool listBuilt) override {
+    listRecords.emplace_back(record.begin(), record.end());
+    listsBuilt.push_back(listBuilt);
+  }
   void OnLevelUpdate(net::Bytes record) override { levelRecords.emplace_back(record.begin(), record.end()); }
   void OnChestOpened(net::Bytes record) override { chestRecords.emplace_back(record.begin(), record.end()); }
   void OnTicketsConverted(net::Bytes record) override { conversions.emplace_back(record.begin(), record.end()); }

@@ -70,20 +70,29 @@ TEST(TenRoundBoard, CountersAndChestFollowTheProgressRecords) {
   EXPECT_EQ(v.m_pLotteryDigitsA->GetValue(), 50);
 }
 
-TEST(TenRoundBoard, TheListShowsTheButtonsAndItsSwitchGatesTheChest) {
+// The buttons and counters go with the big-winner list the panel built.
+TEST(TenRoundBoard, TheBuiltListShowsTheButtonsAndSetsTheCounters) {
   SkinnedTable t(1024, 768, kBoardSkin);
   table::CDuoTableView& v = *t.view;
-  v.OnBigWinnerRowsDone(Record(184, {{0, 1}, {176, 12}, {180, 1}}));
-  EXPECT_TRUE(Shown(v.m_pBtnTenRoundLottery));
-  EXPECT_TRUE(Shown(v.m_pBtnTenRoundLotteryTip));
+  const auto buttonsShown = [&v] { return Shown(v.m_pBtnTenRoundLottery) && Shown(v.m_pBtnTenRoundLotteryTip); };
+  const auto buttonsHidden = [&v] { return !Shown(v.m_pBtnTenRoundLottery) && !Shown(v.m_pBtnTenRoundLotteryTip); };
+  v.OnBigWinnerRowsDone(Record(184, {{0, 1}, {176, 12}, {180, 1}}), true);
+  EXPECT_TRUE(buttonsShown());
   EXPECT_EQ(v.m_pLotteryDigitsA->GetValue(), 12);
   EXPECT_EQ(v.m_pLotteryDigitsB->GetValue(), 4);
   EXPECT_TRUE(v.m_pBtnOpenChest->IsInputEnabled());
-  v.OnBigWinnerRowsDone(Record(184, {{0, 0}, {176, 12}, {180, 1}}));
-  EXPECT_FALSE(v.m_pBtnOpenChest->IsInputEnabled());
-  v.OnBigWinnerRowsDone(Record(183, {{0, 1}}));
-  EXPECT_FALSE(Shown(v.m_pBtnTenRoundLottery));
-  EXPECT_FALSE(Shown(v.m_pBtnTenRoundLotteryTip));
+  // A list switched off (the panel built nothing) hides them, whatever the size.
+  v.OnBigWinnerRowsDone(Record(184, {{0, 0}, {176, 3}, {180, 1}}), false);
+  EXPECT_TRUE(buttonsHidden());
+  EXPECT_EQ(v.m_pLotteryDigitsA->GetValue(), 12);
+  v.OnBigWinnerRowsDone(Record(184, {{0, 1}, {176, 12}, {180, 1}}), true);
+  // A built list too short for the counters shows the buttons and keeps them.
+  v.OnBigWinnerRowsDone(Record(183, {{0, 1}, {176, 20}}), true);
+  EXPECT_TRUE(buttonsShown());
+  EXPECT_EQ(v.m_pLotteryDigitsA->GetValue(), 12);
+  // Without the installed activities there is no panel to build a list.
+  v.OnBigWinnerRowsDone(Record(184, {{0, 1}, {176, 12}, {180, 1}}));
+  EXPECT_TRUE(buttonsHidden());
 }
 
 TEST(TenRoundBoard, OnlyTheOwnChestResultCounts) {
