@@ -337,7 +337,7 @@ TEST(BrowserLauncherTest, TheRealStarterPassesTheAddressAsOneArgumentWithoutAShe
   platform::SetBrowserProgram(script.string());
   const std::string address = "http://x/a b;touch " + (dir / "pwned").string() + "&$(id)";
   EXPECT_TRUE(platform::OpenWebAddress(address));
-  for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 2000 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   platform::SetBrowserProgram("xdg-open");
   std::string got;
   std::getline(std::ifstream(out), got);

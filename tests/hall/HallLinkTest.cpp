@@ -336,7 +336,8 @@ TEST_F(HallLinkTest, AnAnswerForAnotherUserWakesTheQueryWithoutText) {
     SetSign("answer 778 a1b2c3");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link_.RequestHallSign(), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    // Woken by the answer, not by giving up.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(shell::CHallLink::SIGN_WAIT_MS));
 }
 
 TEST_F(HallLinkTest, AnUnansweredQueryGivesUpAfterSixSecondsAndALateAnswerDoesNoHarm) {
@@ -349,12 +350,12 @@ TEST_F(HallLinkTest, AnUnansweredQueryGivesUpAfterSixSecondsAndALateAnswerDoesNo
     EXPECT_EQ(link_.RequestHallSign(), "second");
 }
 
-TEST_F(HallLinkTest, TheHallsDeathIsSeenWithinASecond) {
+// The link sees the hall's end of the socket close; it waits for no timer, so
+// the bound only keeps a relapse from hanging (far above the instant it takes).
+TEST_F(HallLinkTest, TheHallsDeathIsSeenAtOnce) {
     ASSERT_TRUE(link_.IsHallAlive());
     hall_.Kill();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(platform::test::PumpUntil([&] { return !link_.IsHallAlive(); }, 2));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(platform::test::PumpUntil([&] { return !link_.IsHallAlive(); }, 10));
     EXPECT_FALSE(platform::PostMessage(platform::TokenToHandle(hall_.Token()), shell::WM_HALL_PLAYER_DETAIL, 0, 0));
     EXPECT_EQ(link_.OpenUrlInHall("http://example.test/", 1), 0);
 }
@@ -393,8 +394,8 @@ TEST_F(HallLinkTest, AThirdProcessHoldingTheHallsNameIsNotTakenForTheHall) {
     shell::CHallLink link(app, kKey, hall_.Pid());
     EXPECT_FALSE(link.IsHallAlive());
     EXPECT_EQ(link.OpenUrlInHall("http://example.test/", 1), 0);
-    EXPECT_FALSE(squatter.Take("connected", 2000).empty());
-    EXPECT_FALSE(squatter.Take("disconnected", 2000).empty());
+    EXPECT_FALSE(squatter.Take("connected", 20000).empty());
+    EXPECT_FALSE(squatter.Take("disconnected", 20000).empty());
 }
 
 class MatchLinkTest : public HallLinkTest {

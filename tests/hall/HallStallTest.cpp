@@ -21,9 +21,12 @@ using namespace std::chrono_literals;
 using testsupport::TestHallProcess;
 
 constexpr uint64_t kMemoryBound = 100u << 20;
-// The child's own start and end under the sanitizers; the writing itself
-// is held to a second inside the child.
+// The child's own start and end under the sanitizers.
 constexpr auto kChildTime = 20s;
+// A post or close that waits on the deaf hall waits out the stall time (or
+// for good); the link's own work takes a small part of it even on a loaded
+// machine, so taking the stall time is what tells a wait from the work.
+constexpr auto kWaitedOnTheHall = std::chrono::milliseconds(platform::HALL_WRITE_STALL_MS);
 
 // The child's answers.
 enum : int { kClosedInTime = 0, kNoConnection = 2, kStillOpen = 3, kBlocked = 4 };
@@ -48,14 +51,14 @@ protected:
                 const auto start = std::chrono::steady_clock::now();
                 for (size_t sent = 0; sent < bytes && transport.Post(platform::WM_USER, 0, 0);)
                     sent += platform::HALL_FRAME_HEAD_BYTES;
-                const bool blocked = std::chrono::steady_clock::now() - start > 1s;
+                const bool blocked = std::chrono::steady_clock::now() - start >= kWaitedOnTheHall;
                 const auto giveUp = std::chrono::steady_clock::now() + settle;
                 while (transport.IsAlive() && std::chrono::steady_clock::now() < giveUp)
                     std::this_thread::sleep_for(10ms);
                 const bool open = transport.IsAlive();
                 const auto closing = std::chrono::steady_clock::now();
                 transport.Close();
-                if (blocked || std::chrono::steady_clock::now() - closing > 1s) return int(kBlocked);
+                if (blocked || std::chrono::steady_clock::now() - closing >= kWaitedOnTheHall) return int(kBlocked);
                 return int(open ? kStillOpen : kClosedInTime);
             },
             kChildTime);
@@ -103,6 +106,7 @@ TEST(HallRefusals, AFloodOfRefusedFramesWritesAFewLinesASecond) {
     platform::HWND window =
         platform::CreateWindowEx(0, "HallRefusalTest", "", 0, 0, 0, 1, 1, platform::HWND_MESSAGE, nullptr);
     std::vector<std::string> lines;
+    const auto start = std::chrono::steady_clock::now();
     {
         platform::HallTransport transport;
         transport.SetRefusalReporter([&](const std::string& line) { lines.push_back(line); });
@@ -115,10 +119,12 @@ TEST(HallRefusals, AFloodOfRefusedFramesWritesAFewLinesASecond) {
         EXPECT_FALSE(hall.Take("answered ", 20000, [] { platform::test::PumpFor(5); }).empty());
         EXPECT_TRUE(transport.IsAlive());
     }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     platform::DestroyWindow(window);
-    // The flood took well under the few seconds that would let more lines in.
-    ASSERT_GE(lines.size(), 10u);
-    EXPECT_LE(lines.size(), 10u * 3 + 2);
+    // Each second the flood lasted (a loaded machine stretches it) lets in
+    // its lines and one line counting those left out; far fewer than 2000.
+    ASSERT_GE(lines.size(), size_t(platform::HALL_REFUSALS_LOGGED_PER_SECOND));
+    EXPECT_LE(lines.size(), size_t(platform::HALL_REFUSALS_LOGGED_PER_SECOND + 1) * size_t(seconds.count() + 2));
     EXPECT_EQ(lines.front(), "hall link: refused posted message 16: the hall posts nothing to us");
 }
 

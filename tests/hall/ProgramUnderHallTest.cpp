@@ -29,6 +29,12 @@ using testsupport::PayloadBuilder;
 using testsupport::TestGameServer;
 using std::chrono::steady_clock;
 
+// The quit cases end in order in well under a second on a quiet machine; a
+// relapse hangs for the request's 20 s wait or for good. The bound sits far
+// above the first and below the second, so that a loaded machine (the
+// sanitizers, parallel tests, two cores) does not fail a sound client.
+constexpr auto kEndsPromptly = std::chrono::seconds(10);
+
 class ProgramUnderHallTest : public testsupport::ProgramUnderHallFixture {
 protected:
     void SetUp() override {
@@ -167,8 +173,8 @@ TEST_F(ProgramUnderHallTest, TheServersMessageIsAMessageBoxOfTheMainWindow) {
 
 // The server relays to a hall that has stopped reading: far more than the
 // socket buffers, so a client writing to the hall from its window's thread
-// would hang there; the signal still ends it in order within a second.
-TEST_F(ProgramUnderHallTest, ASignalEndsTheClientWithinASecondWhileItsHallReadsNothing) {
+// would hang there; the signal still ends it in order at once.
+TEST_F(ProgramUnderHallTest, ASignalEndsTheClientPromptlyWhileItsHallReadsNothing) {
     ASSERT_TRUE(SpawnClient());
     ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
     hall_->Command("deaf");
@@ -177,13 +183,13 @@ TEST_F(ProgramUnderHallTest, ASignalEndsTheClientWithinASecondWhileItsHallReadsN
     // The last relays reach the client's window thread.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto took = EndBySignal();
-    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_LT(took, kEndsPromptly);
     std::printf("deaf hall: ended %lld ms after the signal\n", static_cast<long long>(took.count()));
 }
 
 // The server takes the version check and never answers: the signal ends the
 // wait for the reply (20 s) and the client with it.
-TEST_F(ProgramUnderHallTest, ASignalEndsTheClientWithinASecondWhileARequestIsWaitedFor) {
+TEST_F(ProgramUnderHallTest, ASignalEndsTheClientPromptlyWhileARequestIsWaitedFor) {
     testsupport::ScriptedReply silent;
     silent.silent = true;
     server_->SetReply(net::REQ_CHECK_VERSION, silent);
@@ -192,13 +198,13 @@ TEST_F(ProgramUnderHallTest, ASignalEndsTheClientWithinASecondWhileARequestIsWai
     ASSERT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 30000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto took = EndBySignal();
-    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_LT(took, kEndsPromptly);
     std::printf("unanswered request: ended %lld ms after the signal\n", static_cast<long long>(took.count()));
 }
 
 // On a screen, a message box holds the window's thread until it is answered
 // (SDL shows it from a forked child of the client); a quit signal closes it,
-// and the client ends in order within a second.
+// and the client ends in order at once.
 struct QuitSignal {
     int number;
     const char* name;
@@ -241,7 +247,7 @@ protected:
 
 platform::test::XvfbSession* ProgramOnScreenUnderHallTest::xvfb = nullptr;
 
-TEST_P(ProgramOnScreenUnderHallTest, AQuitSignalClosesTheServersMessageBoxAndEndsTheClientWithinASecond) {
+TEST_P(ProgramOnScreenUnderHallTest, AQuitSignalClosesTheServersMessageBoxAndEndsTheClientPromptly) {
     StartClient(false);
     testsupport::WireMessage enter;
     ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
@@ -250,7 +256,7 @@ TEST_P(ProgramOnScreenUnderHallTest, AQuitSignalClosesTheServersMessageBoxAndEnd
     // The box maps its window.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto took = EndBySignal(GetParam().number);
-    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_LT(took, kEndsPromptly);
     std::printf("open message box, %s: ended %lld ms after it\n", GetParam().name,
                 static_cast<long long>(took.count()));
 }

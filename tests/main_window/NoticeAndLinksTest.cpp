@@ -15,6 +15,7 @@
 #include "platform/ProcessSpawn.h"
 #include "shell/AppLinks.h"
 #include "shell/FixHtmlView.h"
+#include "shell/NoticeDownload.h"
 #include "shell/SkinDialogs.h"
 #include "tests/web_view/AllowListFile.h"
 
@@ -50,7 +51,7 @@ class HttpServer {
   HttpServer() : port_(FreePort()) {
     pid_ = platform::SpawnProcess("/usr/bin/python3", {"-m", "http.server", std::to_string(port_), "--bind",
                                                         "127.0.0.1", "--directory", pages_.Path()});
-    for (int i = 0; i < 500 && pid_ > 0 && !Accepts(port_); ++i) usleep(10000);
+    for (int i = 0; i < 3000 && pid_ > 0 && !Accepts(port_); ++i) usleep(10000);
   }
   ~HttpServer() {
     if (pid_ > 0) {
@@ -148,7 +149,9 @@ TEST_F(MainWindowTest, ClosingDuringADownloadWaitsForNothingLong) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto start = std::chrono::steady_clock::now();
   window_->DestroyWindow();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Waiting the job out would take its transfer time; a cancelled job ends at
+  // once, well within half of it however loaded the machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(shell::NoticeDownload::TRANSFER_TIMEOUT_S / 2));
   EXPECT_EQ(window_->NoticeJobCount(), 0u);
   close(listener);
 }

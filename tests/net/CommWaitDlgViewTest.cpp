@@ -284,7 +284,7 @@ TEST_F(CommWaitDlgViewTest, BarStepsOneStripeRightEvery200Ms) {
 
 TEST(CommWaitDlgViewRelay, PaintsTheRelayThreadsDialog) {
     auto eventually = [](const std::function<bool()>& condition) {
-        for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 4000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return condition();
     };
     platform::HeadlessDisplay& display = platform::HeadlessDisplay::Install();

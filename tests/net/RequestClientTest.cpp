@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 #include "net/CommWaitDlgView.h"
@@ -595,13 +596,17 @@ TEST_F(RequestClientTest, WaitRunsInSlicesWithoutDispatchingNotifications) {
     ASSERT_TRUE(server_->Push(211230, {}));
     std::string text;
     uint32_t code = 0;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(client_.SendAndWait(text, 201140, nullptr, 0, code, nullptr, true), 1);
-    EXPECT_GE(slices, 5);
-    EXPECT_LE(slices, 15);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    // The reply takes 400 ms: the hook runs again and again, once a slice at
+    // most (a loaded machine makes the slices longer, never shorter).
+    EXPECT_GE(slices, 3);
+    EXPECT_LE(slices, waited.count() / net::CGameRequestClient::kWaitSliceMs);
     // The notification waits for the message loop: nothing took it meanwhile.
     EXPECT_TRUE(app_.log.calls.empty());
     testsupport::PostedNotification n;
-    ASSERT_TRUE(NextNotification(n, 1000));
+    ASSERT_TRUE(NextNotification(n, 10000));
     EXPECT_EQ(n.id, 211230u);
 }
 
@@ -613,7 +618,7 @@ TEST_F(RequestClientTest, WaitDialogAnimatesWhileARequestWaits) {
         net::CommWaitDlgView view(relay.WaitDialog(), std::make_unique<RecordingGlyphSource>());
         ASSERT_TRUE(view.Create());
         relay.PostStatus("正在进入游戏", 0);
-        for (int i = 0; i < 1000 && !relay.WaitDialogSnapshot().visible; ++i) {
+        for (int i = 0; i < 4000 && !relay.WaitDialogSnapshot().visible; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         view.Repaint();

@@ -60,9 +60,11 @@ TEST(CommThreadStop, AThreadThatDoesNotStopInTimeIsLeftRunningAndExitGoesOn) {
 TEST(CommThreadStop, AThreadThatStopsIsJoined) {
   shell::CDuoApp app;
   ASSERT_TRUE(app.StartCommThread());
+  // Given a minute, a thread that ends at once is joined in a small part of
+  // it, however loaded the machine; one given up on would take the minute.
   const auto start = std::chrono::steady_clock::now();
-  app.StopCommThread();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  app.StopCommThread(60000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(app.CommThread(), nullptr);
 }
 

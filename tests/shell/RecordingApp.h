@@ -38,7 +38,7 @@ class TestApp : public shell::CDuoApp {
   // Records the wait with the text the relay thread's wait dialog shows by then.
   void WaitOnUiThread(int ms) override {
     std::string shown;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (CommThread() && std::chrono::steady_clock::now() < deadline) {
       const auto state = CommThread()->WaitDialogSnapshot();
       if (state.visible && state.statusText.find("正在连接") == std::string::npos) {

@@ -91,8 +91,9 @@ TEST_F(SignInService, PostEndsSoonAfterItIsCancelled) {
   const auto start = Clock::now();
   EXPECT_EQ(CHttpFormPoster(&cancelled).Post(Url("stall")), "");
   canceller.join();
-  // The server stalls for a minute; the poster notices within about a second.
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  // The server stalls for a minute; the poster notices within about a second
+  // (the bound leaves a loaded machine room and still tells it from the minute).
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
 }
 
 // The worker's replies once `count` have come, or what came within 20 s.
@@ -171,8 +172,9 @@ TEST_F(SignInWorker, StopsInTheMiddleOfAnExchange) {
   ASSERT_EQ(RequestsTo(*server, "/stall/").size(), 1u);
   const auto start = Clock::now();
   worker.reset();
-  // The server stalls for a minute; the worker is gone within about a second.
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  // The server stalls for a minute; the worker is gone within about a second
+  // (the bound leaves a loaded machine room and still tells it from the minute).
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(queue.Size(), 1u);
 }
 

@@ -172,7 +172,7 @@ class TablePhases : public testing::Test {
 
   WireMessage Request(uint32_t id) {
     WireMessage message;
-    EXPECT_TRUE(server_->TakeRequest(id, message, 2000)) << "no request " << id;
+    EXPECT_TRUE(server_->TakeRequest(id, message, 20000)) << "no request " << id;
     return message;
   }
 

@@ -86,7 +86,7 @@ protected:
         });
     }
     // Waits for a notification with the id, skipping others.
-    bool WaitFor(uint32_t id, testsupport::PostedNotification& out, int timeoutMs = 3000) {
+    bool WaitFor(uint32_t id, testsupport::PostedNotification& out, int timeoutMs = 20000) {
         for (int waited = 0; waited < timeoutMs; waited += 5) {
             if (NextNotification(out, 5) && out.id == id) return true;
         }

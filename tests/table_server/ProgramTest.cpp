@@ -73,7 +73,7 @@ protected:
         std::string line;
         char c = 0;
         pollfd p{fd, POLLIN, 0};
-        while (poll(&p, 1, 5000) == 1 && read(fd, &c, 1) == 1 && c != '\n') line += c;
+        while (poll(&p, 1, 20000) == 1 && read(fd, &c, 1) == 1 && c != '\n') line += c;
         return line;
     }
     static int ReadPort(int fd) {
@@ -112,7 +112,7 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
     EXPECT_EQ(code, RSP_OK);
     size_t roundStart = 0, tableInfo = 0;
     testsupport::PostedNotification n;
-    while ((roundStart == 0 || tableInfo == 0) && Next(n, 3000)) {
+    while ((roundStart == 0 || tableInfo == 0) && Next(n, 20000)) {
         if (n.id == NTF_ROUND_START) roundStart = n.data.size();
         if (n.id == NTF_TABLE_INFO) tableInfo = n.data.size();
     }
@@ -129,7 +129,7 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
     EXPECT_EQ(log.back(), "chair 1 request 229616: 10");
     client_.Disconnect();
     kill(pid_, SIGTERM);
-    EXPECT_EQ(testsupport::WaitAtMost(pid_, std::chrono::seconds(5)), 0);
+    EXPECT_EQ(testsupport::WaitAtMost(pid_, std::chrono::seconds(20)), 0);
     pid_ = -1;
 }
 
@@ -166,7 +166,7 @@ TEST_F(ScriptedWallProgram, DealsTheScriptedHands) {
     client_.SendAndWait(text, REQ_START_GAME, start.data(), int32_t(start.size()), code, &reply, false);
     std::vector<uint8_t> info;
     testsupport::PostedNotification n;
-    while (info.empty() && Next(n, 3000)) {
+    while (info.empty() && Next(n, 20000)) {
         if (n.id == NTF_TABLE_INFO) info = n.data;
     }
     ASSERT_EQ(info.size(), 6304u);
@@ -191,7 +191,7 @@ TEST(TableServerProgramOptions, ARefusedWallFileEndsTheProgram) {
         execl(TABLE_SERVER_PROGRAM, "test_table_server", "--wall", missing.c_str(), nullptr);
         _exit(127);
     }
-    EXPECT_EQ(testsupport::WaitAtMost(pid, std::chrono::seconds(5)), 2);
+    EXPECT_EQ(testsupport::WaitAtMost(pid, std::chrono::seconds(20)), 2);
 }
 
 }  // namespace

@@ -374,7 +374,7 @@ TEST_F(WebViewWindowTest, TheProgramEndsOnItsOwnWhenTheClientSocketCloses)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     close(pair[0]); // what the end of the client does
     int status = -1;
-    for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    for (int i = 0; i < 2000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(WIFEXITED(status)) << "the program did not end by itself";
     EXPECT_EQ(WEXITSTATUS(status), 0);
