@@ -475,6 +475,7 @@ void CDuoTableView::CreateSignInPanel() { GetActivities()->MakeSignInPanel(*this
 void CDuoTableView::ToggleSignInPanel() { GetActivities()->ToggleSignIn(); }
 void CDuoTableView::HideSignInPanel() { GetActivities()->CloseSignIn(); }
 void CDuoTableView::ShowSignInIcon(bool show) { GetActivities()->SetSignInIconShown(show); }
+void CDuoTableView::LayoutTicketIcon() { GetActivities()->PlaceTicketIcon(); }
 
 bool CDuoTableView::IsRankingBoardShown() const {
   return m_pRankingFrame != nullptr && m_pRankingFrame->IsShown() != 0;
