@@ -127,6 +127,14 @@ void AppSidePanelLink::StartNoticeDownload() {
 std::string AppSidePanelLink::GetServiceBase() const { return shell::GetServiceBase(); }
 std::string AppSidePanelLink::GetTempDir() const { return shell::GetTempDir(); }
 
+std::string AppSidePanelLink::GetAdvertWindowUrl() const {
+  return shell::GetAdvertWindowUrl(FieldText(app_.Room().advertHost), app_.GetGameId());
+}
+
+std::string AppSidePanelLink::GetShopHost() const { return shell::GetShopHost(); }
+
+platform::HWND AppSidePanelLink::GetMainWindow() const { return reinterpret_cast<platform::HWND>(app_.GetMainWindow()); }
+
 void InstallSidePanel(SidePanelApp& app) {
   shell::InstallSidePanelFactory([&app] { return MakeSidePanel(app); });
 }

@@ -66,6 +66,9 @@ class AppSidePanelLink : public SidePanelApp {
   void StartNoticeDownload() override;
   std::string GetServiceBase() const override;
   std::string GetTempDir() const override;
+  std::string GetAdvertWindowUrl() const override;
+  std::string GetShopHost() const override;
+  platform::HWND GetMainWindow() const override;
 
  private:
   shell::CGameApp& app_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/WinTypes.h"
 #include "shell/AppStateRecords.h"
 
 namespace panels {
@@ -90,6 +91,13 @@ class SidePanelApp {
   virtual void StartNoticeDownload() = 0;
   // [WEB] ServiceBase: the service web server's base address, empty when unset.
   virtual std::string GetServiceBase() const = 0;
+  // The advert bar's page: [ADVERT] WWW3, else the room's advert server's
+  // page for this game.
+  virtual std::string GetAdvertWindowUrl() const = 0;
+  // [WEB] ShopHost, empty when unset.
+  virtual std::string GetShopHost() const = 0;
+  // The main window, the parent of the advert bar's browser; null without one.
+  virtual platform::HWND GetMainWindow() const = 0;
   // The folder the screenshots go to (with its trailing '/'), created when missing.
   virtual std::string GetTempDir() const = 0;
 };

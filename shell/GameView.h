@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "engine/scene/CEngineArea.h"
 
@@ -107,6 +108,8 @@ class AdvertBarView {
  public:
   virtual ~AdvertBarView() = default;
   virtual void LoadAdvertPage() = 0;
+  // Clicks every link of the page shown whose text is `text` (GBK).
+  virtual void ClickPageElement(const std::string& text) = 0;
   virtual bool IsAdvertShown() = 0;
   virtual void HideBrowser() = 0;
   virtual void ShowBrowser() = 0;

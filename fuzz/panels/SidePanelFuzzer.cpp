@@ -71,6 +71,9 @@ class FuzzApp : public panels::SidePanelApp {
   void StartNoticeDownload() override {}
   std::string GetServiceBase() const override { return "http://service.test/"; }
   std::string GetTempDir() const override { return ""; }
+  std::string GetAdvertWindowUrl() const override { return "http://advert.test/"; }
+  std::string GetShopHost() const override { return "shop.test"; }
+  platform::HWND GetMainWindow() const override { return nullptr; }
 
   panels::SubSystem* panel = nullptr;
 
