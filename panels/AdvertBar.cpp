@@ -4,6 +4,7 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
+#include "engine/core/GameCore.h"
 #include "panels/SidePanelApp.h"
 #include "panels/SkinPieces.h"
 #include "platform/WindowApi.h"
@@ -100,7 +101,8 @@ void CDuoAdvertBar::OnCreate() {
 }
 
 void CDuoAdvertBar::CreateBrowser() {
-  const platform::HWND main = App().GetMainWindow();
+  // The scene's window is the main window.
+  const auto main = static_cast<platform::HWND>(GetCore() != nullptr ? GetCore()->GetWindow() : nullptr);
   if (main == nullptr || !browser_.Create(main, FIRST_BROWSER_RECT, false)) {
     WriteRunLog("advert bar: no browser window");
     return;

@@ -133,8 +133,6 @@ std::string AppSidePanelLink::GetAdvertWindowUrl() const {
 
 std::string AppSidePanelLink::GetShopHost() const { return shell::GetShopHost(); }
 
-platform::HWND AppSidePanelLink::GetMainWindow() const { return reinterpret_cast<platform::HWND>(app_.GetMainWindow()); }
-
 void InstallSidePanel(SidePanelApp& app) {
   shell::InstallSidePanelFactory([&app] { return MakeSidePanel(app); });
 }

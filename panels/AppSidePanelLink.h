@@ -68,7 +68,6 @@ class AppSidePanelLink : public SidePanelApp {
   std::string GetTempDir() const override;
   std::string GetAdvertWindowUrl() const override;
   std::string GetShopHost() const override;
-  platform::HWND GetMainWindow() const override;
 
  private:
   shell::CGameApp& app_;

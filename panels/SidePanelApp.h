@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/WinTypes.h"
 #include "shell/AppStateRecords.h"
 
 namespace panels {
@@ -96,8 +95,6 @@ class SidePanelApp {
   virtual std::string GetAdvertWindowUrl() const = 0;
   // [WEB] ShopHost, empty when unset.
   virtual std::string GetShopHost() const = 0;
-  // The main window, the parent of the advert bar's browser; null without one.
-  virtual platform::HWND GetMainWindow() const = 0;
   // The folder the screenshots go to (with its trailing '/'), created when missing.
   virtual std::string GetTempDir() const = 0;
 };

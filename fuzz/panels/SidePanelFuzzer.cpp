@@ -73,7 +73,6 @@ class FuzzApp : public panels::SidePanelApp {
   std::string GetTempDir() const override { return ""; }
   std::string GetAdvertWindowUrl() const override { return "http://advert.test/"; }
   std::string GetShopHost() const override { return "shop.test"; }
-  platform::HWND GetMainWindow() const override { return nullptr; }
 
   panels::SubSystem* panel = nullptr;
 

@@ -46,7 +46,6 @@ class AdvertBarTest : public SidePanelFixture {
  protected:
   AdvertBarTest() {
     AddFlat(panels::ADVERT_TAB_IMAGE, kTabWidth, kTabHeight, 0xFF00C000, 4);
-    app.mainWindow = window;
     platform::SetWebViewProgram(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tests/web_view/fake_web_view.py");
     std::remove(record_.c_str());
     setenv("FAKE_WEB_VIEW", ("record:" + record_).c_str(), 1);
@@ -179,20 +178,6 @@ TEST_F(AdvertBarTest, TheTabShowsTheBrowserOnClickAndHoverAndTheScoreEventsDoNot
   EXPECT_FALSE(bar->IsAdvertShown());
   bar->ShowBrowser();
   EXPECT_FALSE(platform::IsWindowVisible(browser));
-}
-
-TEST_F(AdvertBarTest, WithoutAMainWindowThereIsNoBrowserAndNothingIsSent) {
-  app.mainWindow = nullptr;
-  panels::CDuoAdvertBar* bar = MakeBar();
-  ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->GetBrowser().GetSafeHwnd(), nullptr);
-  bar->LoadAdvertPage();
-  bar->ClickPageElement("刷新排名");
-  bar->ShowBrowser();
-  EXPECT_TRUE(bar->GetAdvertTab()->IsShown());  // the tab is placed all the same
-  EXPECT_EQ(bar->GetAdvertTab()->GetLeft(), 555);
-  platform::test::PumpFor(300);
-  EXPECT_TRUE(Told(0).empty());
 }
 
 // The platform's links in the page: which the control takes over (and how

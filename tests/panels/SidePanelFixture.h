@@ -126,7 +126,6 @@ class StandInApp : public panels::SidePanelApp {
   std::string GetTempDir() const override { return tempDir; }
   std::string GetAdvertWindowUrl() const override { return advertUrl; }
   std::string GetShopHost() const override { return shopHost; }
-  platform::HWND GetMainWindow() const override { return mainWindow; }
 
   std::map<int32_t, std::string> names{{kMe, "我自己"}, {kOther, "张三"}, {kMember, "会员甲"}, {kPrivileged, "管理员"}};
   int32_t me = kMe;
@@ -141,7 +140,6 @@ class StandInApp : public panels::SidePanelApp {
   std::string serviceBase = "http://service.test/";
   std::string tempDir;
   std::string advertUrl = "http://advert.test/advert/window/7/jq.htm", shopHost = "shop.test";
-  platform::HWND mainWindow = nullptr;
   std::vector<std::string> calls, lines, sent;
   shell::UserListBlock matchList{};
   int32_t matchClock = 0;

@@ -118,7 +118,6 @@ class RunPanelApp : public panels::SidePanelApp {
   std::string GetTempDir() const override { return ""; }
   std::string GetAdvertWindowUrl() const override { return ""; }
   std::string GetShopHost() const override { return ""; }
-  platform::HWND GetMainWindow() const override { return nullptr; }
 
  private:
   const shell::CGameApp& app_;
