@@ -87,15 +87,33 @@ void CDuoActivities::UpdateLotteryProgress(net::Bytes record) {
   const auto own = BigWinnerOwnRank::Parse(record);
   if (!own) {
     Fits("big-winner own rank", record, BigWinnerOwnRank::BYTES);
-    return;
+  } else if (bigWinners_) {
+    // Before the first list there is no row to change.
+    bigWinners_->own = *own;
+    if (bigWinnerPanel_ != nullptr) bigWinnerPanel_->AddRow(*own);
   }
-  // Before the first list there is no row to change.
-  if (bigWinners_) bigWinners_->own = *own;
+  // The ten-round board reads its own words of the same record.
+  host_.UpdateLotteryProgress(record);
 }
 
 void CDuoActivities::OnBigWinnerRowsDone(net::Bytes record) {
-  if (!Fits("big-winner list", record, BigWinnerRanking::BYTES)) return;
-  bigWinners_ = BigWinnerRanking::Parse(record);
+  if (Fits("big-winner list", record, BigWinnerRanking::BYTES)) {
+    bigWinners_ = BigWinnerRanking::Parse(record);
+    if (bigWinnerPanel_ != nullptr) bigWinnerPanel_->BuildList(*bigWinners_);
+  }
+  host_.OnBigWinnerRowsDone(record);
+}
+
+void CDuoActivities::CreateBigWinnerPanel(CEngineActor& view) {
+  bigWinnerPanel_ = new CBigWinnerPanel(host_);
+  view.AddObject(bigWinnerPanel_);
+  if (!bigWinnerPanel_->IsRegistered()) {
+    delete bigWinnerPanel_;
+    bigWinnerPanel_ = nullptr;
+    return;
+  }
+  // The block itself never shows: its frame and button show on their own.
+  bigWinnerPanel_->Hide();
 }
 
 // --- tickets
@@ -264,6 +282,7 @@ void CDuoActivities::CreateActivityWidgets() {
   CEngineActor* view = host_.GetActivityCreator();
   if (view == nullptr) return;
   CreateLotteryWidgets(*view);
+  CreateBigWinnerPanel(*view);
 }
 
 void CDuoActivities::CreateLotteryWidgets(CEngineActor& view) {
@@ -292,6 +311,7 @@ void CDuoActivities::CreateLotteryWidgets(CEngineActor& view) {
 
 void CDuoActivities::LayoutActivityWidgets() {
   PlaceLotteryBox();
+  if (bigWinnerPanel_ != nullptr) bigWinnerPanel_->UpdateLayout();
   LayoutTicketIcon();
 }
 
@@ -401,7 +421,7 @@ void CDuoActivities::OnLotteryResult(net::Bytes record) {
   // A turning ring stops on the target by itself; a box opened by the
   // result shows the prize at once.
   if (lotteryBox_ != nullptr) {
-    lotteryBox_->StopOn(lottery_.targetCell, lottery_.prizeKind, lottery_.prizeAmount, !wasShown);
+    lotteryBox_->StopOn(lottery_.targetCell, lottery_.prizeKind, lottery_.prizeAmount, lottery_.counters, !wasShown);
   } else if (!wasShown) {
     ShowLotteryPrize();
   }
@@ -476,6 +496,12 @@ bool CDuoActivities::OnActivityEvent(uint32_t eventId, uintptr_t param) {
       return true;
     case EVENT_TICKET_EXCHANGE_TIMEOUT:
       OnExchangeTimeout(uint32_t(param));
+      return true;
+    case CMD_BIG_WINNER_TOGGLE:
+      if (bigWinnerPanel_ != nullptr) {
+        EngineEvent toggle{bigWinnerPanel_->GetId(), CMD_BIG_WINNER_TOGGLE, param, 0};
+        bigWinnerPanel_->HandleEvent(&toggle);
+      }
       return true;
     default:
       return false;

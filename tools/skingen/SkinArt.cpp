@@ -323,6 +323,9 @@ void BoardFrame(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, double li
     c.RoundRect(box[0], box[1], box[2], box[3], 4, WithAlpha(kWoodDark, light ? 40 : 150));
     c.RoundRectBorder(box[0], box[1], box[2], box[3], 4, 1, WithAlpha(look.border, 140));
   }
+  // A frame drawn over something shown through its hole.
+  int hole[4];
+  if (ParseBox(e.Option("hole"), hole)) c.FillRect(hole[0], hole[1], hole[2], hole[3], kClear);
   const std::string body = e.Option("text");
   if (!body.empty()) {
     TextLook t;
