@@ -12,6 +12,7 @@
 #include "panels/SidePanelApp.h"
 #include "panels/SubSystem.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/WebViewProcess.h"
 #include "tests/support/HeadlessEngine.h"
 
 // fontconfig keeps a few blocks of its configuration once text is first drawn.
@@ -101,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     // Links the fuzzer makes must not start programs.
     platform::SetBrowserStarter([](const std::string&, const std::string&) { return true; });
+    // nor a web view for the advert bar's pages.
+    platform::SetWebViewProgram("/nonexistent/qomi-webview");
     auto* panel = new panels::CDuoSubSystem(app);
     panel->SetName(panels::SUBSYSTEM_NAME);
     engine.root->AddObject(panel);
