@@ -109,8 +109,6 @@ class AdvertBarView {
  public:
   virtual ~AdvertBarView() = default;
   virtual void LoadAdvertPage() = 0;
-  // Clicks every link of the page shown whose text is `text` (GBK).
-  virtual void ClickPageElement(const std::string& text) = 0;
   virtual bool IsAdvertShown() = 0;
   virtual void HideBrowser() = 0;
   virtual void ShowBrowser() = 0;

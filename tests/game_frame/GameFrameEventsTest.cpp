@@ -152,7 +152,6 @@ TEST(GameFrameEvents, InitDoneReachesTheTableViewThenTheSidePanel) {
 // The advert page's browser is a real window: hidden while the areas move.
 struct FakeAdvertBar : CEngineActor, shell::AdvertBarView {
   void LoadAdvertPage() override { calls.push_back("load"); }
-  void ClickPageElement(const std::string& text) override { calls.push_back("click " + text); }
   bool IsAdvertShown() override { return shown; }
   void HideBrowser() override { calls.push_back("hide"); }
   void ShowBrowser() override { calls.push_back("show"); }
