@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "activities/ActivityButtons.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
@@ -26,7 +27,6 @@ constexpr size_t RESULT_COUNTERS = 4 * 14;
 constexpr size_t STATE_WORD = 4 * 3;
 constexpr int32_t SILVER_PRIZE = 1;
 constexpr uint32_t CHAT_RED = 255;
-constexpr double LOTTERY_ENTRY_Z = 10000;
 constexpr const char* EXCHANGE_WAIT_TEXT = "正在处理您的请求，请稍后";
 constexpr const char* EXCHANGE_TIMEOUT_TEXT = "请求处理超时，请检查网络后重试。";
 // The ticket icon's compact place: in a small area when the game flag's bit 0 is set.
@@ -289,15 +289,10 @@ void CDuoActivities::CreateLotteryWidgets(CEngineActor& view) {
   lotteryBox_ = new LotteryBox(*this);
   view.AddObject(lotteryBox_);
   lotteryBox_->CEngineBlock::Hide();
-  auto* entry = new CImageButton;
-  view.AddObject(entry);
-  const ImagePlacement image = panels::SkinImage(view, "choujiang");
-  const EngineEvent click{view.GetId(), EVENT_LOTTERY_BUTTON, 0, 0};
-  entry->Create(&image, &click, 0, 0);
-  entry->SetSound(BUTTON_SOUND_ENTER, "SndTouchButton");
-  entry->SetSound(BUTTON_SOUND_PRESS, "SndHitButton");
-  entry->SetZ(LOTTERY_ENTRY_Z);
+  CImageButton* entry =
+      MakeTableButton(view, "choujiang", {view.GetId(), EVENT_LOTTERY_BUTTON, 0, 0}, TABLE_BUTTON_Z, false);
   lotteryEntry_ = entry;
+  if (entry == nullptr) return;
   const ImagePlacement frames = panels::SkinImage(view, "choujiangdonghua");
   lotteryAnimation_ = view.CreateImage(&frames);
   if (lotteryAnimation_ != nullptr) {
