@@ -125,7 +125,9 @@ TEST_F(AdvertBarTest, PagesOpenWithinTheAddressBufferAndLinksAreClickedByText) {
   bar->LoadAdvertPage();
   const std::string longest = "http://a.test/" + std::string(259 - 14, 'x');
   // The game server's address reaches the bar as a heap copy the panel frees.
-  for (const std::string& address : {longest + "y", longest}) {
+  // Longer addresses are refused, not cut to another; only web pages open.
+  for (const std::string& address : {longest + "y", "http://a.test/" + std::string(1986, 'x'),
+                                     std::string("javascript:alert(1)"), std::string("file:///etc/passwd"), longest}) {
     char* copy = new char[address.size() + 1];
     std::memcpy(copy, address.c_str(), address.size() + 1);
     Send(Find<panels::SubSystem>(panels::SUBSYSTEM_NAME), net::EVT_NOTICE_TEXT, reinterpret_cast<uintptr_t>(copy));

@@ -2,9 +2,11 @@
 // hall against the test game server: the advert page of the test web server
 // ([ADVERT] WWW3) shows over the bar's browser rectangle, a "kvtnew:" link
 // clicked in it reaches the user's browser (a recording stand-in on PATH) as
-// an http address, a "kvtold:" link opens in the bar, and the web view
-// program killed under the page is started again by the next address the
-// game server sends. The screenshots stay in the build folder.
+// an http address, a "kvtold:" link opens in the bar, a hand that starts
+// after the game server named an address clicks both of the page's
+// "刷新排名" links, and the web view program killed under the page is started
+// again by the next address the game server sends. The screenshots stay in
+// the build folder.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -34,7 +36,8 @@ constexpr int kScreenW = 1366, kScreenH = 768;
 // bars are 8 narrower. The browser is as wide as the advert bar and
 // 4 x 26 + 22 + 14 (the default skin's "ScrollBar_HorzBack") high.
 constexpr int kPanelWidth = 282, kBrowserWidth = kPanelWidth - 8, kBrowserHeight = 140;
-constexpr uint32_t kSubSystemText = 211400;
+constexpr uint32_t kSubSystemText = 211400, kHandStart = 211040;
+constexpr size_t kHandStartBytes = 264;
 constexpr unsigned char kOrange[3] = {0xFF, 0x80, 0x00};
 
 struct Box {
@@ -120,6 +123,13 @@ class AdvertBarWindow : public testsupport::ProgramUnderHallFixture {
     hall_->Command("init-game " + ready.substr(post.size(), ready.find(' ', post.size()) - post.size()) + " 777 3 1");
     return true;
   }
+  // The game server's address for the bar: a text from byte 32 on.
+  bool SendAddress(const std::string& address) {
+    std::vector<uint8_t> text(32, 0);
+    text.insert(text.end(), address.begin(), address.end());
+    text.push_back(0);
+    return server_->Push(kSubSystemText, text);
+  }
   static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   // Waits until the condition holds; false after `seconds`.
   static bool WaitFor(const std::function<bool()>& done, int seconds = 30) {
@@ -188,6 +198,22 @@ TEST_F(AdvertBarWindow, ThePageShowsOverTheBarAndItsLinksReachTheirPlaces) {
   Shot("advert-old-link");
 }
 
+TEST_F(AdvertBarWindow, AHandStartClicksBothRankingLinksOnceTheServerNamedAnAddress) {
+  ASSERT_TRUE(Spawn());
+  const Box page = WaitForPage("advert-ranking-before");
+  ASSERT_EQ(page.bottom - page.top, kBrowserHeight);
+  ASSERT_TRUE(SendAddress(Page() + "?ranking"));
+  ASSERT_TRUE(WaitFor([&] { return !web_->Find("jq.htm?ranking").empty(); }));
+  Wait(1500);  // the page loaded before the hand starts
+  EXPECT_EQ(web_->Find("\"/rank/"), "");
+  ASSERT_TRUE(server_->Push(kHandStart, std::vector<uint8_t>(kHandStartBytes, 0)));
+  EXPECT_TRUE(WaitFor([&] { return !web_->Find("\"/rank/1\"").empty() && !web_->Find("\"/rank/2\"").empty(); }))
+      << RunLog();
+  Wait(500);
+  EXPECT_EQ(web_->Find("\"/rank/3\""), "");  // "排名" is not the text
+  Shot("advert-ranking-after");
+}
+
 TEST_F(AdvertBarWindow, TheNextAddressStartsANewWebViewAfterTheOldOneWasKilled) {
   ASSERT_TRUE(Spawn());
   const Box first = WaitForPage("advert-before-kill");
@@ -196,12 +222,7 @@ TEST_F(AdvertBarWindow, TheNextAddressStartsANewWebViewAfterTheOldOneWasKilled) 
   ASSERT_GT(killed, 0);
   ASSERT_EQ(kill(killed, SIGKILL), 0);
   Wait(500);
-  // The game server's address for the bar: a text from byte 32 on.
-  const std::string again = Page() + "?again";
-  std::vector<uint8_t> text(32, 0);
-  text.insert(text.end(), again.begin(), again.end());
-  text.push_back(0);
-  ASSERT_TRUE(server_->Push(kSubSystemText, text));
+  ASSERT_TRUE(SendAddress(Page() + "?again"));
   ASSERT_TRUE(WaitFor([&] { return !web_->Find("jq.htm?again").empty(); }));
   const int started = WebViewChildOf(client_);
   EXPECT_GT(started, 0);
