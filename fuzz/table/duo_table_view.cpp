@@ -26,7 +26,6 @@
 #include "engine/core/EngineRect.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/ObjectModule.h"
-#include "shell/GameAppServices.h"
 #include "shell/GameFrameSkinNames.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoNotifySink.h"
@@ -36,6 +35,7 @@
 #include "tests/support/HeadlessEngine.h"
 #include "tests/table/StandInPanels.h"
 #include "tests/table/TableFixtures.h"
+#include "tests/table/ViewServices.h"
 
 namespace {
 
@@ -53,16 +53,6 @@ constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 
 enum Step { NOTIFICATION, MOUSE, TILE_CLICK, CLOCK, AREA, STEP_KINDS };
 enum Mouse { MOVE, LEFT_DOWN, LEFT_UP, RIGHT_DOWN, RIGHT_UP, LEFT_CLICK, MOUSE_ACTIONS };
-
-// The program's services with the view as the main game (the scene root
-// that would name it is not there), and a quit that ends nothing: the
-// program's own quit waits five seconds on the wall clock.
-struct ViewServices : shell::GameAppServices {
-  using GameAppServices::GameAppServices;
-  net::IMahjongTableView* GetMainGame() override { return view; }
-  void ShowTextAndQuit(const std::string&) override {}
-  table::CDuoTableView* view = nullptr;
-};
 
 struct ViewRun {
   ViewRun() {
@@ -121,7 +111,7 @@ struct ViewRun {
   table::CDuoGameData store{app};
   table::CDuoRequestClient requests;
   table::CDuoNotifySink sink{app};
-  ViewServices services{app, &requests, &sink, &store};
+  tabletest::ViewServices services{app, &requests, &sink, &store};
   table::CDuoTableView* view = nullptr;
 };
 
