@@ -401,7 +401,7 @@ void CDuoActivities::OnLotteryResult(net::Bytes record) {
   // A turning ring stops on the target by itself; a box opened by the
   // result shows the prize at once.
   if (lotteryBox_ != nullptr) {
-    lotteryBox_->StopOn(lottery_.targetCell, lottery_.prizeKind, lottery_.prizeAmount, !wasShown);
+    lotteryBox_->StopOn(lottery_.targetCell, lottery_.prizeKind, lottery_.prizeAmount, lottery_.counters, !wasShown);
   } else if (!wasShown) {
     ShowLotteryPrize();
   }

@@ -234,8 +234,9 @@ void LotteryBox::ResetRing() {
   soundChannel_ = 0;
 }
 
-void LotteryBox::StopOn(int cell, int32_t kind, int32_t amount, bool atOnce) {
+void LotteryBox::StopOn(int cell, int32_t kind, int32_t amount, const LotteryCounters& after, bool atOnce) {
   target_ = cell;
+  counters_ = after;
   prizeKind_ = kind;
   prizeAmount_ = amount;
   if (!atOnce) return;

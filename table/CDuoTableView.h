@@ -201,8 +201,8 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_KEEP_TILES = 80001173;
   static constexpr uint32_t EVENT_WIN_HINT_WIN = 80001174;
   static constexpr uint32_t EVENT_WIN_HINT_DOUBLE = 80001175;
-  static constexpr uint32_t EVENT_WIN_TILES_FOLD = 80001177;
-  static constexpr uint32_t EVENT_WIN_TILES_UNFOLD = 80001178;
+  static constexpr uint32_t EVENT_WIN_TILES_UNFOLD = 80001177;
+  static constexpr uint32_t EVENT_WIN_TILES_FOLD = 80001178;
   static constexpr uint32_t EVENT_EXCHANGE_SORTED = 80001179;
   static constexpr uint32_t EVENT_FLOWER_SHOWN = 80001183;
   static constexpr uint32_t EVENT_CHOW_OPTION = 80001184;

@@ -68,8 +68,8 @@ int CDuoTableView::DeclaredWinningTileCount() const {
 }
 
 void CDuoTableView::CreateWinningTilePanel() {
-  m_pBtnWinTilesHide = CreateViewButton("btn_胡牌番数1", EVENT_WIN_TILES_UNFOLD, true, 0);
-  m_pBtnWinTilesShow = CreateViewButton("btn_胡牌番数2", EVENT_WIN_TILES_FOLD, true, 0);
+  m_pBtnWinTilesHide = CreateViewButton("btn_胡牌番数1", EVENT_WIN_TILES_FOLD, true, 0);
+  m_pBtnWinTilesShow = CreateViewButton("btn_胡牌番数2", EVENT_WIN_TILES_UNFOLD, true, 0);
   for (CImageButton* button : {m_pBtnWinTilesHide, m_pBtnWinTilesShow}) {
     if (button == nullptr) continue;
     button->SetZ(BUTTON_DEPTH);
