@@ -753,9 +753,11 @@ class CDuoTableView : public CMahjongTableView,
   std::vector<std::unique_ptr<DrawResult>> m_PendingDrawResults;
 
  private:
-  // The round's parts: the chat line of its start, the state it clears, the hands laid open at
-  // its end with the win voice, the start button or not, the lottery timer and the widgets.
+  // The round's parts: the chat line of its start, the advert page's ranking, the state it clears,
+  // the hands laid open at its end with the win voice, the start button or not, the lottery timer
+  // and the widgets.
   void AddRoundHeaderLine();
+  void RefreshAdvertRanking();
   void ClearRoundState();
   void LayOpenHands(std::span<const uint8_t> result);
   void PlayWinVoice(std::span<const uint8_t> result);

@@ -4,7 +4,8 @@
 // through the game's notification sink. Tickets (an exchange that succeeds,
 // the refusals with the lists asked again, the time-out and a late answer,
 // pages, the price check, the phone number), the ranking board and the level
-// record, and the lottery from the query to the prize.
+// record, the lottery from the query to the prize, the subsidy claimed by
+// itself after a round, and the big winners.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,8 +16,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "activities/CBigWinnerList.h"
+#include "activities/CBigWinnerPanel.h"
+#include "activities/CBigWinnerRow.h"
 #include "activities/CDuoActivities.h"
 #include "activities/CPrizeCell.h"
 #include "activities/CTicketContactForm.h"
@@ -24,12 +29,15 @@
 #include "activities/ExchangeResultPanels.h"
 #include "activities/LotteryBox.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "panels/CDigitEdits.h"
 #include "panels/CInputBox.h"
 #include "platform/LittleEndian.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
+#include "shell/AppPrompts.h"
+#include "shell/DuoApp.h"
 #include "shell/GameAppServices.h"
 #include "engine/scene/CEngineSprite.h"
 #include "table/CDuoGameData.h"
@@ -40,7 +48,6 @@
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/RequestClientFixture.h"
 #include "tests/support/StripImage.h"
-#include "tests/table/TableFixtures.h"
 
 namespace activities {
 namespace {
@@ -50,6 +57,45 @@ using namespace testsupport;
 constexpr uint32_t kMe = 11, kOther = 22;
 constexpr int kScreenW = 1024, kScreenH = 768;
 const std::string kPhone = "13912345678";
+
+// The game's application, own chair 0 at a table of "Alice" (0) and "Bob" (1).
+struct ServedApp : shell::CDuoApp {
+  ServedApp() {
+    for (const auto& [chair, user, name] : {std::tuple{0, kMe, "Alice"}, std::tuple{1, kOther, "Bob"}}) {
+      shell::PlayerRecord& seat = Seat(chair);
+      seat.userId = int32_t(user);
+      seat.chair = chair;
+      shell::SetFieldText(seat.name, std::string(name));
+    }
+    CmdLine().chair = 0;
+    CmdLine().userId = int32_t(kMe);
+  }
+};
+
+// What the application's prompts do with the view: the subsidy's check and
+// claim go to it; boxes, chat lines and events for it are recorded.
+struct ViewPrompts : shell::PromptTarget {
+  void ShowMessageBox(const std::string& text, const EngineEvent*, const EngineEvent*, int, uint32_t,
+                      const std::string&) override {
+    boxes.push_back(text);
+  }
+  void ShowRechargeMessageBox(const std::string& text, const EngineEvent*, const EngineEvent*, int, uint32_t,
+                              const std::string&) override {
+    boxes.push_back(text);
+  }
+  void ShowQuitBox(const std::string&, int, uint32_t, const std::string&) override {}
+  void AddChatLine(const std::string& line) override { chat.push_back(line); }
+  uint32_t InputBarId() override { return 0; }
+  uint32_t TableViewId() override { return view->GetId(); }
+  int CheckSubsidyEligibility(std::span<const uint8_t> configuration) override {
+    return view->CheckSubsidyEligibility(configuration);
+  }
+  void RequestSubsidy(int claimArgument, int second) override { view->RequestSubsidy(claimArgument, second); }
+  void SendToTableView(const EngineEvent& event) override { events.push_back(event); }
+  table::CDuoTableView* view = nullptr;
+  std::vector<std::string> boxes, chat;
+  std::vector<EngineEvent> events;
+};
 
 // The application's services with the view as its main game, as the main
 // window hands it to the sink.
@@ -101,6 +147,8 @@ class ServedActivities : public testing::Test {
     const EngineRect area{0, 0, kScreenW, kScreenH};
     view_->SetAreaRect(&area);
     services_.view = view_;
+    prompts_.view = view_;
+    app_.SetPromptTarget(&prompts_);
     activities_ = dynamic_cast<CDuoActivities*>(view_->GetActivities());
     ASSERT_NE(activities_, nullptr);
   }
@@ -111,6 +159,7 @@ class ServedActivities : public testing::Test {
     while (NextPostedNotification(n, 0)) {
     }
     table::InstallDuoActivitiesMaker(nullptr);
+    shell::SubsidyAutoFlag() = 0;
     std::filesystem::remove(settings_);
   }
 
@@ -128,6 +177,9 @@ class ServedActivities : public testing::Test {
         {"bit_phoneOK", 60, 24, 4},       {"textbox", 200, 40, 1},        {"choujiang", 60, 60, 4},
         {"choujiangdonghua", 60, 60, 3},  {"digit_获奖数字", 10, 16, 10}, {"签到和排行榜底框", 700, 480, 1},
         {"排行榜内底", 680, 330, 1},      {"排行榜前三勋章", 20, 18, 3},  {"排行榜图标按钮", 60, 60, 1},
+        {"大赢家面板前景", 224, 300, 1},  {"btn_大赢家排行榜", 96, 32, 4}, {"活动说明2_01", 196, 48, 1},
+        {"活动说明2_02", 196, 52, 1},     {"活动说明2_03", 196, 20, 1},  {"大赢家滚动条", 12, 40, 3},
+        {"digit_抽奖数字红", 16, 22, 10},
     };
     for (const auto& f : flats) Add(f.name, f.w, f.h, f.frames);
     for (int i = 0; i < 10; ++i) Add(("bitPrizePic" + std::to_string(i)).c_str(), 100, 80, 1);
@@ -214,7 +266,8 @@ class ServedActivities : public testing::Test {
 
   HeadlessEngine engine_{kScreenW, kScreenH};
   std::vector<std::unique_ptr<StripImage>> skin_;
-  tabletest::TableApp app_;
+  ServedApp app_;
+  ViewPrompts prompts_;
   table::CDuoGameData store_{app_};
   table::CDuoRequestClient client_;
   table::CDuoNotifySink sink_{app_};
@@ -460,6 +513,122 @@ TEST_F(ServedActivities, TheLotteryFromTheQueryToASilverPrizeAndAPhonePrize) {
   ASSERT_TRUE(model_.Take(LOTTERY_PHONE, asked));
   EXPECT_EQ(asked.data, std::vector<uint8_t>(kPhone.c_str(), kPhone.c_str() + 12));
   EXPECT_FALSE(box->IsShown());
+}
+
+// After a round the subsidy is claimed without asking while the silver on
+// the table and in the safe box stays below half the threshold (1000 of 2000).
+TEST_F(ServedActivities, TheAutomaticSubsidyClaimsOnlyBelowHalfTheThreshold) {
+  constexpr int32_t kActivity = 7;
+  platform::WriteLe32(store_.GetStartData().data() + table::CDuoTableView::START_SUBSIDY_ACTIVITY, kActivity);
+  std::vector<int32_t> config(31, 0);
+  config[1] = kActivity;
+  config[19] = 3;     // gifts a day
+  config[20] = 2000;  // threshold
+  model_.SetSubsidy(config, 10, 1500);
+  const struct {
+    int32_t carried, safeBox;
+    bool claimed;
+  } cases[] = {{900, 50, true}, {1000, 0, false}, {900, 100, false}, {400, 599, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.carried) + " + " + std::to_string(c.safeBox));
+    app_.Seat(0).silver = c.carried;
+    server_->SetReply(200040, {10, PayloadBuilder(32).Word(4, uint32_t(c.safeBox)).Bytes()});
+    prompts_.events.clear();
+    shell::SubsidyAutoFlag() = 1;
+    view_->AutoRequestSubsidy();
+    EXPECT_EQ(shell::SubsidyAutoFlag().load(), 0);
+    ActivityRequest asked;
+    ASSERT_TRUE(model_.Take(SUBSIDY_CONFIG, asked));
+    EXPECT_EQ(WordAt(asked.data, 20), kActivity);
+    if (!c.claimed) {
+      EXPECT_TRUE(NoRequest(SUBSIDY_CLAIM));
+      EXPECT_TRUE(prompts_.events.empty());
+      continue;
+    }
+    ASSERT_TRUE(model_.Take(SUBSIDY_CLAIM, asked));
+    EXPECT_EQ(WordAt(asked.data, 52), kActivity);
+    EXPECT_EQ(WordAt(asked.data, 56), 0);
+    ASSERT_EQ(prompts_.events.size(), 1u);
+    EXPECT_EQ(prompts_.events[0].eventId, shell::EVENT_SUBSIDY_GRANTED);
+    EXPECT_EQ(prompts_.events[0].param1, 1500u);
+  }
+  // Automatic attempts show no box and write no line.
+  EXPECT_TRUE(prompts_.boxes.empty());
+  EXPECT_TRUE(prompts_.chat.empty());
+}
+
+// What the server sends unasked: draws to be had, the lottery closed,
+// tickets gained and the tickets of a past activity paid out as silver.
+TEST_F(ServedActivities, NotificationsTheServerSendsUnasked) {
+  Push(LOTTERY_CHANCES, ActivityServerModel::Word(2));
+  EXPECT_TRUE(activities_->Lottery().open);
+  EXPECT_TRUE(activities_->GetLotteryEntry()->IsShown());
+  EXPECT_TRUE(activities_->GetLotteryAnimation()->IsShown());
+  Push(LOTTERY_STATE, ActivityServerModel::LotteryState(-1));
+  EXPECT_FALSE(activities_->Lottery().open);
+  EXPECT_FALSE(activities_->GetLotteryEntry()->IsShown());
+  EXPECT_FALSE(activities_->GetLotteryAnimation()->IsShown());
+
+  Push(TICKET_COUNT, ActivityServerModel::Word(5));
+  Push(PRIZE_LIST, ActivityServerModel::PrizeList(Prizes(1)));
+  Push(TICKETS_GAINED, ActivityServerModel::Word(13));
+  EXPECT_EQ(activities_->Tickets().count, 18);
+  ASSERT_NE(activities_->GetTicketFrame(13), nullptr);
+  EXPECT_TRUE(activities_->GetTicketFrame(13)->IsShown());
+  EXPECT_EQ(prompts_.chat, std::vector<std::string>{" <c=255>恭喜您获得 13 张兑换券\r\n"});
+
+  app_.Seat(0).silver = 1000;
+  Push(TICKETS_CONVERTED, ActivityServerModel::TicketsConverted(0, 7, 350));
+  EXPECT_EQ(app_.Seat(0).silver, 1350);
+  ASSERT_FALSE(prompts_.boxes.empty());
+  EXPECT_EQ(prompts_.boxes[0],
+            "您在上次兑换活动中剩余的7张兑换券已折算为350两银子并发放到游戏中，祝您游戏愉快！");
+}
+
+// The server's big winners reach the panel through the game's sink and the
+// view, which also hands the ranking button's click on; the ten-round board
+// reads its own words of the same records.
+TEST_F(ServedActivities, TheBigWinnersFromTheServerFillThePanelThatTheButtonUnfolds) {
+  CBigWinnerPanel* panel = activities_->GetBigWinnerPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(view_->m_pLotteryDigitsA, nullptr);
+  // Switch, twenty (id, amount) entries, the own rank (index, amount), then
+  // the board's rounds and draws.
+  std::vector<uint8_t> list(184, 0);
+  auto put = [](std::vector<uint8_t>& record, size_t word, int32_t value) {
+    platform::WriteLe32(record.data() + 4 * word, uint32_t(value));
+  };
+  put(list, 0, 1);
+  for (size_t i = 0; i < 20; ++i) put(list, 2 + 2 * i, int32_t(20000 - 1000 * i));
+  put(list, 42, 6);
+  put(list, 43, 4321);
+  put(list, 44, 12);
+  put(list, 45, 1);
+  Push(BIG_WINNER_LIST, list);
+  ASSERT_NE(panel->GetList(), nullptr);
+  EXPECT_TRUE(panel->GetRankingButton()->IsShown());
+  EXPECT_EQ(panel->GetList()->GetRow(2)->GetAmountText(), "20000两");
+  EXPECT_EQ(panel->GetList()->GetRow(21)->GetAmountText(), "1000两");
+  EXPECT_EQ(panel->GetList()->GetRow(1)->GetRankText(), "第7名");
+  EXPECT_EQ(view_->m_pLotteryDigitsA->GetValue(), 12);
+
+  std::vector<uint8_t> own(20, 0);
+  put(own, 1, 2);
+  put(own, 2, 18000);
+  put(own, 3, 20);
+  put(own, 4, 2);
+  Push(BIG_WINNER_ROWS, own);
+  EXPECT_EQ(panel->GetList()->GetRow(1)->GetRankText(), "第3名");
+  EXPECT_EQ(panel->GetList()->GetRow(1)->GetAmountText(), "18000两");
+  EXPECT_EQ(view_->m_pLotteryDigitsA->GetValue(), 20);
+
+  Event(*view_, CMD_BIG_WINNER_TOGGLE);
+  EXPECT_TRUE(panel->IsUnfolded());
+  EXPECT_TRUE(panel->GetForeground()->IsShown());
+  EXPECT_DOUBLE_EQ(panel->GetRankingButton()->GetY(), panel->GetForeground()->GetBottom() + 16);
+  Event(*view_, CMD_BIG_WINNER_TOGGLE);
+  EXPECT_FALSE(panel->IsUnfolded());
+  EXPECT_FALSE(panel->GetForeground()->IsShown());
 }
 
 }  // namespace

@@ -113,6 +113,10 @@ std::vector<uint8_t> ActivityServerModel::RecentExchanges(const std::vector<Rece
 
 std::vector<uint8_t> ActivityServerModel::Word(int32_t value) { return PayloadBuilder(4).Word(0, uint32_t(value)).Bytes(); }
 
+std::vector<uint8_t> ActivityServerModel::TicketsConverted(int32_t chair, int32_t tickets, int32_t silver) {
+    return PayloadBuilder(28).Word(16, uint32_t(chair)).Word(20, uint32_t(tickets)).Word(24, uint32_t(silver)).Bytes();
+}
+
 void ActivityServerModel::SetLottery(const LotteryWords& words) {
     std::lock_guard<std::mutex> guard(lock_);
     lottery_ = words;

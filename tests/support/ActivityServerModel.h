@@ -90,6 +90,8 @@ public:
     static std::vector<uint8_t> PrizeList(const std::vector<PrizeEntry>& prizes);
     static std::vector<uint8_t> RecentExchanges(const std::vector<RecentEntry>& entries);
     static std::vector<uint8_t> Word(int32_t value);
+    // The tickets of a past exchange activity paid out as silver to a chair.
+    static std::vector<uint8_t> TicketsConverted(int32_t chair, int32_t tickets, int32_t silver);
 
     // --- the script
     void SetLottery(const LotteryWords& words);
