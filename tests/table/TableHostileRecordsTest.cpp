@@ -2,12 +2,14 @@
 // sink, the game-data store and the two-player view in a headless engine -
 // at a hand in play: a record the table's rules refuse leaves every sprite
 // where it stood and the table record as it was, and says so once in the
-// run log where the view is the one that refuses it.
+// run log where the view is the one that refuses it. The own kongs the hand
+// cannot make are refused the same way.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -122,12 +124,30 @@ class HostileRecords : public testing::Test {
   std::vector<uint8_t> TableRecord() const {
     return {store_.GetTableInfo().begin(), store_.GetTableInfo().end()};
   }
+  // The table's own lines in the run log (the engine's notes of missing pictures are not counted).
   int RunLogLines() const {
     std::ifstream log(folder_ / "GameRun.log");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     int lines = 0;
-    for (char c : text) lines += c == '\n';
+    for (size_t at = text.find("table: "); at != std::string::npos; at = text.find("table: ", at + 1)) ++lines;
     return lines;
+  }
+
+  // `act` moves no sprite, leaves the table record and adds `logLines` of the table's lines to the run log.
+  void ExpectRefused(const char* what, const std::function<void()>& act, int logLines) {
+    SCOPED_TRACE(what);
+    const std::vector<int32_t> sprites = Sprites();
+    const std::vector<uint8_t> record = TableRecord();
+    const int lines = RunLogLines();
+    act();
+    Run(50);
+    EXPECT_TRUE(Sprites() == sprites) << "a sprite moved";
+    EXPECT_TRUE(TableRecord() == record) << "the table record changed";
+    if (logLines != kNotCounted) {
+      EXPECT_EQ(RunLogLines() - lines, logLines);
+    }
+    std::string fault;
+    EXPECT_TRUE(view_->CheckTileSprites(fault)) << fault;
   }
 
   const std::filesystem::path folder_ =
@@ -176,20 +196,15 @@ TEST_F(HostileRecords, ARefusedRecordMovesNoSpriteAndLeavesTheTableRecord) {
       {"a round start one byte short", kRoundStart, Cut(RoundStartRecord()), kNotCounted},
       {"an exchange deal one byte short", kExchangeDeal, Cut(ExchangeDealRecord()), kNotCounted},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<int32_t> sprites = Sprites();
-    const std::vector<uint8_t> record = TableRecord();
-    const int lines = RunLogLines();
-    Push(c.id, c.record);
-    EXPECT_TRUE(Sprites() == sprites) << "a sprite moved";
-    EXPECT_TRUE(TableRecord() == record) << "the table record changed";
-    if (c.logLines != kNotCounted) {
-      EXPECT_EQ(RunLogLines() - lines, c.logLines);
-    }
-  }
-  std::string fault;
-  EXPECT_TRUE(view_->CheckTileSprites(fault)) << fault;
+  for (const Case& c : cases) ExpectRefused(c.what, [&] { Push(c.id, c.record); }, c.logLines);
+}
+
+TEST_F(HostileRecords, AnOwnKongOfATileTheHandLacksOrAKongOfNoKnownKindIsRefused) {
+  const std::vector<uint8_t> kong = PayloadBuilder(48).Word(12, 1).Word(40, 5).Word(44, 9).Bytes();
+  ExpectRefused("a kong notification of no known kind", [&] { view_->OnKong(229196, kong); }, 1);
+  ExpectRefused("a concealed kong of a tile the own hand lacks", [&] { EXPECT_EQ(view_->DeclareConcealedKong(50), 0); },
+                1);
+  ExpectRefused("an added kong of a tile the own hand lacks", [&] { EXPECT_EQ(view_->DeclareAddedKong(50), 0); }, 1);
 }
 
 TEST_F(HostileRecords, TheSetUpLeavesTheOwnChairToDiscardFromFourteenTiles) {
