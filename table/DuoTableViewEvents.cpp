@@ -14,6 +14,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/WindowApi.h"
 #include "rules/TileModel.h"
+#include "shell/AppPrompts.h"
 #include "shell/GameApp.h"
 #include "shell/GameFrame.h"
 #include "table/CDuoGameData.h"
@@ -195,6 +196,10 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       return 1;
     case EVENT_SUBSIDY:
       OnSubsidyButton();
+      return 1;
+    case EVENT_SUBSIDY_TAKE:
+      // While an automatic attempt runs it claims by itself.
+      if (shell::SubsidyAutoFlag().load() == 0) RequestSubsidy(SubsidyActivityId(), 0);
       return 1;
     case EVENT_SUBSIDY_ATTEMPT:
       OnSubsidyAttempt();
@@ -453,7 +458,7 @@ void CDuoTableView::OnSubsidyButton() {
     }
     return;
   }
-  RequestSubsidyConfig();
+  if (shell::SubsidyAutoFlag().load() == 0) RequestSubsidyConfig();
 }
 
 void CDuoTableView::ShowSubsidyGranted(int32_t silver) {

@@ -98,8 +98,10 @@ class TablePhases : public testing::Test {
     for (const SkinSize& size : kSkin) {
       const uint32_t colour = 0xFF000000u | (0x0B1D2Fu * uint32_t(images_.size() + 1) & 0xFFFFFFu);
       images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{colour, 0xFF404040}));
-      // The right entry's cell of the winning-tile panel leaves the row's left half clear.
+      // The right entry's cell of the winning-tile panel leaves the row's left half clear, by its
+      // pixels' alpha as the default skin's picture does.
       if (std::string(size.name) == "胡牌番数底_05") {
+        images_.back()->record.flags |= IMAGE_FLAG_ALPHA;
         for (int y = 0; y < size.h; ++y) {
           for (int x = 0; x < size.w / 2; ++x) images_.back()->At(x, y) = 0;
         }

@@ -211,18 +211,16 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     }
   }
 
-  // The table, then a round the own chair wins with three patterns and a
-  // level-up: the level-up board for three seconds, then the winner's board
-  // at the bottom and the other player's at the top.
-  void ShowTheSettlement() {
-    ShowTheTable();
-    const Shot table = Take("settlement-table");
+  // A round the own chair wins with three patterns and a level-up, pushed onto the table of the
+  // `before` shot: the level-up board for three seconds, then the winner's board at the bottom and
+  // the other player's at the top. The shots are named from `prefix`.
+  void EndTheRound(const Shot& before, const std::string& prefix) {
     ASSERT_TRUE(server_->Push(kRoundResult, WonRoundResult().Bytes()));
     Wait(1200);
-    const Shot levelUp = Take("settlement-levelup");
+    const Shot levelUp = Take(prefix + "-levelup");
     ASSERT_FALSE(levelUp.empty());
     Wait(3300);
-    const Shot boards = Take("settlement");
+    const Shot boards = Take(prefix);
     ASSERT_FALSE(boards.empty());
     EXPECT_TRUE(StillRunning());
 
@@ -236,31 +234,30 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     const int winnerBottom = top + height - (small ? 133 : 180);
     const int loserTop = top + (small ? 70 : 100);
     const int levelTop = top + height / 2 - 110;
-    ExpectBoard(table, levelUp, x, 360, levelTop + 2, true, "level-up board");
+    ExpectBoard(before, levelUp, x, 360, levelTop + 2, true, "level-up board");
     // The claim row shown for the hand in play goes at the round's end: only the board's left half,
     // clear of that row, tells that the winner's board has not come yet.
-    ExpectBoard(table, levelUp, x - 105, 210, winnerBottom - 3, false, "winner board during the pause");
-    ExpectBoard(table, boards, x, 420, winnerBottom - 3, true, "winner board");
-    ExpectBoard(table, boards, x, 420, loserTop + 2, true, "other board");
+    ExpectBoard(before, levelUp, x - 105, 210, winnerBottom - 3, false, "winner board during the pause");
+    ExpectBoard(before, boards, x, 420, winnerBottom - 3, true, "winner board");
+    ExpectBoard(before, boards, x, 420, loserTop + 2, true, "other board");
   }
 
-  // The table, then the own chair declares a ready hand waiting on a 3 (24 fans, 2 unseen) and a
-  // 6 (one fan below the room's minimum): its board shows the automatic-play mark.
-  void ShowTheDeclaredReadyHand() {
-    ShowTheTable();
-    const Shot table = Take("ting-table");
+  // The own chair declares a ready hand waiting on a 3 (24 fans, 2 unseen) and a 6 (one fan below
+  // the room's minimum) on the table of the `before` shot: its board shows the automatic-play mark
+  // and the winning-tile panel stands at the table's right edge.
+  void DeclareTheReadyHand(const Shot& before, const std::string& name) {
     PayloadBuilder declared(132);
     declared.Word(0, W(kOwnChair)).Word(4, 2).Word(8, 3).Word(12, 6);
     declared.Word(48, 2).Word(52, 3).Word(88, 24).Word(92, 7).Word(128, 8);
     ASSERT_TRUE(server_->Push(kTingDeclared, declared.Bytes()));
     ASSERT_TRUE(server_->Push(kTingVoice, PayloadBuilder(4).Word(0, W(kOwnChair)).Bytes()));
     Wait(1500);
-    const Shot declaredShot = Take("ting-declared");
+    const Shot declaredShot = Take(name);
     ASSERT_FALSE(declaredShot.empty());
     EXPECT_TRUE(StillRunning());
     // Something of the declaration shows in the lower half of the table: at least the own mark.
     int changed = 0;
-    for (int y = h_ / 2; y < h_ - 4; y += 2) changed += Changed(table, declaredShot, 1, w_ - 9, y);
+    for (int y = h_ / 2; y < h_ - 4; y += 2) changed += Changed(before, declaredShot, 1, w_ - 9, y);
     EXPECT_GT(changed, 100);
   }
 
@@ -269,6 +266,13 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
     Wait(300);
     ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+  }
+
+  // The claim's word plays once over the table, 260 right of and 25 below the area's middle, and
+  // has gone again a while later.
+  void ExpectClaimWordGone(const Shot& shot) const {
+    const int x = 1 + (w_ - 10) / 2 + 260, y = 25 + (h_ - 29) / 2 + 25;
+    EXPECT_LE(Unlike(shot, x - 40, y, x + 40, y + 1, felt_, kFeltNoise), 2) << "claim word";
   }
 
   // A click on the own drawn tile (113 at place 0) sends its discard; once the server accepts it
@@ -401,6 +405,71 @@ TEST_F(TableWindow, APungClaimByAClickOnThePungButton) {
   EXPECT_GE(Unlike(offer, from, above, to, above + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
   EXPECT_GE(Unlike(done, from, meldY, to, meldY + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
   EXPECT_LE(Unlike(done, from, above, to, above + 1, felt_, kFeltNoise), 24);
+  ExpectClaimWordGone(done);
+}
+
+// After the own discard the other chair discards a 5 (31) with a chow offered. The hand holds
+// three 4s, two 6s and three 7s, so the chow can take 4-6 or 6-7: a click on the chow button
+// opens the two option boxes over the ready-hand board instead of the claim row, and a click on
+// the second box chows 6-7: the server receives the chosen pair and the run lands beside the pung.
+TEST_F(TableWindow, AChowChosenByAClickOnItsOptionBox) {
+  w_ = 1024;
+  h_ = 768;
+  ShowTheTable();
+  ASSERT_FALSE(HasFailure());
+  DiscardTheDrawnTile();
+  ASSERT_FALSE(HasFailure());
+  // The claim row as in the pung case: the chow button is the sixth place from the pass button's.
+  const int left = 1, right = w_ - 9, bottom = h_ - 4, width = right - left;
+  const int button = 60, gap = 2;
+  const int x0 = left + 10 + button / 2 + width / 2 + (width / 2 - 5 * button - 10) / 2;
+  const int rowY = bottom - 45 - button / 2 - handSize_[1];
+  const int chowX = x0 + 5 * button + 4 * gap;
+  // The option boxes (125 x 50, 50 apart) are centred on the area; they stand 30 above the
+  // ready-hand board (60 high), whose bottom is the hand's.
+  const int boxW = 125, boxGap = 50;
+  const int strip = 2 * (boxW + boxGap) - boxGap;
+  const int boxLeft = (left + right - strip) / 2;
+  const int handBottom = place0_[1] + handSize_[1] / 2;
+  const int boxY = handBottom - 60 / 2 - 30;
+  const std::array<int, 2> boxX = {boxLeft + boxW / 2, boxLeft + boxW + boxGap + boxW / 2};
+
+  server_->SetReply(229030, {});
+  ASSERT_TRUE(server_->Push(kTileDrawn, OtherChairDraws(52).Bytes()));
+  Wait(500);
+  ASSERT_TRUE(server_->Push(kTileDiscarded, OtherChairDiscards(31, kOfferChow | kOfferPass).Bytes()));
+  Wait(800);
+  const Shot offer = Take("chow-offer");
+  Click(chowX, rowY);
+  testsupport::WireMessage chow;
+  ASSERT_TRUE(server_->TakeRequest(229020, chow, 5000));
+  Wait(800);
+  const Shot options = Take("chow-options");
+  Click(boxX[1], boxY);
+  testsupport::WireMessage choice;
+  ASSERT_TRUE(server_->TakeRequest(229030, choice, 5000));
+  // The claim record: word 5 the claimed tile, words 6 and 7 the chosen pair, a 6 and a 7.
+  ASSERT_GE(choice.data.size(), 32u);
+  EXPECT_EQ(platform::ReadLe32(choice.data.data() + 20), 31u);
+  std::array<uint32_t, 2> faces = {platform::ReadLe32(choice.data.data() + 24) % 9 + 1,
+                                   platform::ReadLe32(choice.data.data() + 28) % 9 + 1};
+  std::sort(faces.begin(), faces.end());
+  EXPECT_EQ(faces, (std::array<uint32_t, 2>{6, 7}));
+  Wait(1500);
+  const Shot done = Take("chow");
+  ASSERT_FALSE(offer.empty() || options.empty() || done.empty());
+  EXPECT_TRUE(StillRunning());
+  // With the boxes open the claim row is gone: felt where the chow button stood.
+  EXPECT_GE(Unlike(offer, chowX - 20, rowY, chowX + 20, rowY + 1, felt_, kFeltNoise), 36);
+  EXPECT_LE(Unlike(options, chowX - 20, rowY, chowX + 20, rowY + 1, felt_, kFeltNoise), 2);
+  // The run lies where the hand began, on the meld line right of the restored pung.
+  const int lyingW = 32, lyingH = 46;
+  const int meldLeft = left + (width - handSize_[0] * 14 - 12) / 2 + 60;
+  const int from = meldLeft + 3 * lyingW + 12, to = from + 3 * lyingW;
+  const int meldY = handBottom - lyingH / 2, above = handBottom - lyingH - 10;
+  EXPECT_GE(Unlike(done, from, meldY, to, meldY + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
+  EXPECT_LE(Unlike(done, from, above, to, above + 1, felt_, kFeltNoise), 24);
+  ExpectClaimWordGone(done);
 }
 
 // The table record of a hand in one of the phases before play: the own chair deals; in the
@@ -419,10 +488,14 @@ PayloadBuilder TableBeforePlay(int32_t phase) {
   return record;
 }
 
-// The doubling choice with its buttons, the waiting banner after the own choice, then the
-// exchange with its buttons, fee line and wind labels: the screenshots stay in shots/.
-TEST_F(TableWindow, ThePhasesBeforePlayAt1024By768) {
-  ASSERT_TRUE(Start(1024, 768));
+// A round in one window from the doubling to the settlement: the doubling choice with its buttons,
+// the waiting banner after the own choice, the exchange with its buttons, fee line and wind labels
+// (the waiting banner gone), the hand in play with a declared ready hand and its winning-tile
+// panel, and the settlement. The screenshots stay in shots/.
+TEST_F(TableWindow, ARoundFromTheDoublingToTheSettlementAt1024By768) {
+  w_ = 1024;
+  h_ = 768;
+  ASSERT_TRUE(Start(w_, h_));
   Wait(3000);
   ASSERT_TRUE(server_->Push(kTableInfo, TableBeforePlay(0x2000).Bytes()));
   Wait(2000);
@@ -433,26 +506,26 @@ TEST_F(TableWindow, ThePhasesBeforePlayAt1024By768) {
   ASSERT_TRUE(server_->Push(kTableInfo, TableBeforePlay(0x4000).Bytes()));
   Wait(2500);
   const Shot exchange = Take("exchange");
-  EXPECT_FALSE(doubling.empty() || waiting.empty() || exchange.empty());
-  EXPECT_TRUE(StillRunning());
-}
-
-TEST_F(TableWindow, SettlementOfAWonRoundAt1024By768) {
-  w_ = 1024;
-  h_ = 768;
-  ShowTheSettlement();
+  ASSERT_FALSE(doubling.empty() || waiting.empty() || exchange.empty());
+  // The waiting banner stands centred 80 right of the area's middle and 50 + a sixth of the area
+  // below it: it came with the own choice and went with the doubling. Its row 15 below its middle
+  // passes under the wall of the exchange.
+  const int bannerX = 1 + (w_ - 10) / 2 + 80, bannerY = 25 + (h_ - 29) / 2 + 50 + (h_ - 29) / 6 + 15;
+  EXPECT_GT(Changed(doubling, waiting, bannerX - 40, bannerX + 40, bannerY), 10) << "the waiting banner came";
+  EXPECT_LE(Changed(doubling, exchange, bannerX - 40, bannerX + 40, bannerY), 4) << "and went";
+  ASSERT_TRUE(server_->Push(kTableInfo, TableInPlay().Bytes()));
+  Wait(2500);
+  DeclareTheReadyHand(Take("round-table"), "round-ting-declared");
+  ASSERT_FALSE(HasFailure());
+  EndTheRound(Take("round-before-result"), "round-settlement");
 }
 
 TEST_F(TableWindow, SettlementOfAWonRoundAt800By600) {
   w_ = 800;
   h_ = 600;
-  ShowTheSettlement();
-}
-
-TEST_F(TableWindow, DeclaredReadyHandAt1024By768) {
-  w_ = 1024;
-  h_ = 768;
-  ShowTheDeclaredReadyHand();
+  ShowTheTable();
+  ASSERT_FALSE(HasFailure());
+  EndTheRound(Take("settlement-table"), "settlement");
 }
 
 TEST_F(TableWindow, ARecordedWonRoundPlayedFromItsFileReachesTheSettlement) {
