@@ -2,7 +2,8 @@
 // scripts/local_session.sh with the client and the rules-driven test game
 // server. The client must come up in its window at the table, seated where
 // the hall put it, with its game requests answered by that server and the
-// bot's board beside its own. The server's activities reach it: the lottery
+// bot's board beside its own, and the side panel showing the advert page of
+// the session's web server. The server's activities reach it: the lottery
 // entry it was told of opens the box with the server's counters, a draw is
 // answered with a prize, and the ticket panel opens on the prizes it was
 // sent. The screenshots stay in shots/.
@@ -75,7 +76,7 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // The program's own folder, as the build lays it out: the skin, the
   // cursors and the hall folder's shared pictures beside the client.
   ScratchFolder folder;
-  testsupport::LayOutClientFolder(folder, QOMI_PROGRAM);
+  testsupport::LayOutClientFolder(folder, QOMI_PROGRAM, true);
   testsupport::SuppressForeignLeaks(folder.Path());
 
   // The session's output (the server's log among it) goes to a file the test
@@ -91,6 +92,10 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // machine file names the hall program and the hall folder has users/.
   EXPECT_NE(folder.Read("wqtz.ini").find("ExePath="), std::string::npos);
   EXPECT_TRUE(fs::is_directory(folder.Path() + "hall/users"));
+  // The room names the web server as its advert host; the allow-list lets
+  // the page in (the frames its links load come from there too).
+  EXPECT_TRUE(WaitForText(folder, "web_requests.log", "\"path\": \"/advert/window/30/jq.htm\""))
+      << folder.Read("GameRun.log");
 
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const Shot table = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-1366x768");
