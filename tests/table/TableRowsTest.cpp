@@ -869,6 +869,23 @@ TEST_F(TableRestore, AHandInPlayComesBackOnTheTable) {
   EXPECT_EQ(FreeSprites(), free);
 }
 
+// A hand in the discard phase that holds a flower (138 among its tiles): the flower is the tile to
+// replace first, so it stands at place 0, the drawn tile's place, and every sprite knows its place.
+TEST_F(TableRestore, AFlowerInTheRestoredHandStandsWhereTheDrawnTileGoes) {
+  view_->CreateClock();
+  TableRecord record = HandInPlay(0x101);
+  record.info.Word(0x12FC + 4 * 6, 138);
+  ASSERT_TRUE(store_.StoreTableInfo(record.info.Bytes()));
+  view_->OnGameStart();
+  ASSERT_NE(view_->m_apHandTiles[OWN][0], nullptr);
+  EXPECT_EQ(view_->m_apHandTiles[OWN][0]->m_nTileId, 138);
+  for (int place = 0; place < 11; ++place) {
+    ASSERT_NE(view_->m_apHandTiles[OWN][place], nullptr) << place;
+    EXPECT_EQ(view_->m_apHandTiles[OWN][place]->m_nIndex, place) << place;
+  }
+  ExpectEachSpriteInOnePlace();
+}
+
 TEST_F(TableRestore, EachPhaseOfTheRecordPutsItsOwnTilesOnTheTable) {
   struct Case {
     const char* name;
