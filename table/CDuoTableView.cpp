@@ -20,7 +20,6 @@
 #include "table/CDuoTileSprite.h"
 #include "table/CGameResultPanel.h"
 #include "table/CDuoRequestClient.h"
-#include "table/NotBuiltYet.h"
 #include "table/SubsidyWorker.h"
 #include "table/TablePanels.h"
 

@@ -16,7 +16,6 @@
 #include "table/CMahjongDigits.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/CheckinUrl.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
