@@ -8,6 +8,7 @@
 #include "shell/CrashDumpWriter.h"
 #include "shell/ProgramPaths.h"
 #include "shell/WebAddress.h"
+#include "shell/WebRechargeDlg.h"
 
 namespace shell {
 
@@ -55,6 +56,15 @@ void CDuoApp::InstallCrashDumpWriter() {
 
 void CDuoApp::PostInitDone() {
   platform::PostMessage(reinterpret_cast<platform::HWND>(GetMainWindow()), WM_FRAME_INIT_DONE, 0, 0);
+}
+
+CDuoApp::CDuoApp() : rechargeDlg_(std::make_unique<CWebRechargeDlg>(*this)) {}
+
+CDuoApp::~CDuoApp() = default;
+
+void CDuoApp::OpenRecharge() {
+  if (rechargeDlg_->GetSafeHwnd() != nullptr) return;
+  rechargeDlg_->Open(rechargeUrl_, GetRechargeAmountForRoom());
 }
 
 void CDuoApp::SetRechargeUrl(const std::string& text) {

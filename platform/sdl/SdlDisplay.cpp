@@ -387,6 +387,14 @@ void SdlDisplay::Handle(const SDL_Event& event)
         HandleWindowEvent(hwnd, event);
         break;
     case SDL_MOUSEMOTION:
+        if (InputRouter::MovingWindow()) {
+            // The event's point is relative to where the window was when the
+            // server made it, which lags behind the move: the screen point.
+            int x = 0, y = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            InputRouter::MoveWindowWithMouse(POINT{x, y});
+            break;
+        }
         InputRouter::MouseMove(hwnd, event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
