@@ -177,6 +177,8 @@ void InputRouter::MoveWindowWithMouse(POINT screen)
         return;
     mouseX.store(screen.x);
     mouseY.store(screen.y);
+    if (rect.left == screen.x - move.grab.x && rect.top == screen.y - move.grab.y)
+        return;
     MoveWindow(move.hwnd, screen.x - move.grab.x, screen.y - move.grab.y, rect.right - rect.left,
                rect.bottom - rect.top, FALSE);
 }

@@ -28,6 +28,8 @@ bool CDuoApp::InitInstance() {
 }
 
 int CDuoApp::ExitInstance() {
+  // Its window and web view go while the display is still there.
+  rechargeDlg_->DestroyWindow();
   SaveGameSettings();
   return CMahjongApp::ExitInstance();
 }

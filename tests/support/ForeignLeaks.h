@@ -1,8 +1,8 @@
 #pragma once
-// The client program started by a test checks its own leaks at exit. Two
-// libraries under it lose a few blocks of their own once per process:
-// fontconfig (its configuration, when text is first drawn) and D-Bus (under
-// SDL's video). Their blocks are not the program's concern, so the program
+// The client program started by a test checks its own leaks at exit. Three
+// libraries under it lose a few blocks of their own: fontconfig (its
+// configuration, when text is first drawn), D-Bus (under SDL's video) and
+// SDL's X11 video, a window list each time it moves a window. Their blocks are not the program's concern, so the program
 // started while this is set leaves them out of its report.
 
 #include <cstdlib>
@@ -15,7 +15,7 @@ namespace testsupport {
 // leak check of programs started from now on at it.
 inline void SuppressForeignLeaks(const std::string& folder) {
   const std::string file = folder + "foreign-leaks.supp";
-  std::ofstream(file) << "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+  std::ofstream(file) << "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:XQueryTree\n";
   setenv("LSAN_OPTIONS", ("suppressions=" + file).c_str(), 1);
 }
 

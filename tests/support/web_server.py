@@ -10,6 +10,8 @@ usage: web_server.py PORT_FILE LOG_FILE
   /red            a page that is red all over
   /links?to=URL   a page that is one big link to URL
   /slow           sends the head of a page, then nothing for a minute
+  /recharge       the recharge page: orange all over
+  /egg/exchangeredpack.aspx  the shop's exchange page: purple all over
   POST /to-file   answered with a redirect to file:///etc/hostname
   anything else   a small white page
 
@@ -76,6 +78,10 @@ class Handler(BaseHTTPRequestHandler):
         elif url.path == "/links":
             target = urllib.parse.parse_qs(url.query).get("to", [""])[0]
             self.answer(page("background:#00ff00", '<a href="%s"></a>' % target.replace('"', "&quot;")))
+        elif url.path == "/recharge":
+            self.answer(page("background:#ff8000"))
+        elif url.path == "/egg/exchangeredpack.aspx":
+            self.answer(page("background:#8000ff"))
         elif url.path == "/slow":
             self.send_response(200)
             self.send_header("Content-Type", "text/html")
