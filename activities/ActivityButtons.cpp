@@ -6,8 +6,8 @@
 
 namespace activities {
 
-CImageButton* MakeActivityButton(CEngineActor& creator, CEngineObject& parent, const char* image,
-                                 const EngineEvent& click, double z, bool handCursor) {
+CImageButton* MakeTableButton(CEngineActor& creator, const char* image, const EngineEvent& click, double z,
+                              bool handCursor) {
   auto* button = new CImageButton;
   creator.AddObject(button);
   if (!button->IsRegistered()) {
@@ -20,7 +20,13 @@ CImageButton* MakeActivityButton(CEngineActor& creator, CEngineObject& parent, c
   button->SetSound(BUTTON_SOUND_ENTER, "SndTouchButton");
   button->SetSound(BUTTON_SOUND_PRESS, "SndHitButton");
   button->SetZ(z);
-  parent.AddChild(button, CHILD_LINK_FOLLOW_ALL);
+  return button;
+}
+
+CImageButton* MakeActivityButton(CEngineActor& creator, CEngineObject& parent, const char* image,
+                                 const EngineEvent& click, double z, bool handCursor) {
+  CImageButton* button = MakeTableButton(creator, image, click, z, handCursor);
+  if (button != nullptr) parent.AddChild(button, CHILD_LINK_FOLLOW_ALL);
   return button;
 }
 

@@ -16,6 +16,14 @@ class CImageButton;
 
 namespace activities {
 
+// The depth of the table's own buttons.
+constexpr double TABLE_BUTTON_Z = 10000;
+
+// A button of the table itself, placed by its maker and hung on nothing;
+// null when it cannot be registered.
+CImageButton* MakeTableButton(CEngineActor& creator, const char* image, const EngineEvent& click, double z,
+                              bool handCursor);
+
 // Null when the button cannot be registered.
 CImageButton* MakeActivityButton(CEngineActor& creator, CEngineObject& parent, const char* image,
                                  const EngineEvent& click, double z, bool handCursor);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "activities/ActivityButtons.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
@@ -26,7 +27,6 @@ constexpr size_t RESULT_COUNTERS = 4 * 14;
 constexpr size_t STATE_WORD = 4 * 3;
 constexpr int32_t SILVER_PRIZE = 1;
 constexpr uint32_t CHAT_RED = 255;
-constexpr double LOTTERY_ENTRY_Z = 10000;
 constexpr const char* EXCHANGE_WAIT_TEXT = "正在处理您的请求，请稍后";
 constexpr const char* EXCHANGE_TIMEOUT_TEXT = "请求处理超时，请检查网络后重试。";
 // The ticket icon's compact place: in a small area when the game flag's bit 0 is set.
@@ -87,15 +87,33 @@ void CDuoActivities::UpdateLotteryProgress(net::Bytes record) {
   const auto own = BigWinnerOwnRank::Parse(record);
   if (!own) {
     Fits("big-winner own rank", record, BigWinnerOwnRank::BYTES);
-    return;
+  } else if (bigWinners_) {
+    // Before the first list there is no row to change.
+    bigWinners_->own = *own;
+    if (bigWinnerPanel_ != nullptr) bigWinnerPanel_->AddRow(*own);
   }
-  // Before the first list there is no row to change.
-  if (bigWinners_) bigWinners_->own = *own;
+  // The ten-round board reads its own words of the same record.
+  host_.UpdateLotteryProgress(record);
 }
 
 void CDuoActivities::OnBigWinnerRowsDone(net::Bytes record) {
-  if (!Fits("big-winner list", record, BigWinnerRanking::BYTES)) return;
-  bigWinners_ = BigWinnerRanking::Parse(record);
+  if (Fits("big-winner list", record, BigWinnerRanking::BYTES)) {
+    bigWinners_ = BigWinnerRanking::Parse(record);
+    if (bigWinnerPanel_ != nullptr) bigWinnerPanel_->BuildList(*bigWinners_);
+  }
+  host_.OnBigWinnerRowsDone(record);
+}
+
+void CDuoActivities::CreateBigWinnerPanel(CEngineActor& view) {
+  bigWinnerPanel_ = new CBigWinnerPanel(host_);
+  view.AddObject(bigWinnerPanel_);
+  if (!bigWinnerPanel_->IsRegistered()) {
+    delete bigWinnerPanel_;
+    bigWinnerPanel_ = nullptr;
+    return;
+  }
+  // The block itself never shows: its frame and button show on their own.
+  bigWinnerPanel_->Hide();
 }
 
 // --- tickets
@@ -264,21 +282,17 @@ void CDuoActivities::CreateActivityWidgets() {
   CEngineActor* view = host_.GetActivityCreator();
   if (view == nullptr) return;
   CreateLotteryWidgets(*view);
+  CreateBigWinnerPanel(*view);
 }
 
 void CDuoActivities::CreateLotteryWidgets(CEngineActor& view) {
   lotteryBox_ = new LotteryBox(*this);
   view.AddObject(lotteryBox_);
   lotteryBox_->CEngineBlock::Hide();
-  auto* entry = new CImageButton;
-  view.AddObject(entry);
-  const ImagePlacement image = panels::SkinImage(view, "choujiang");
-  const EngineEvent click{view.GetId(), EVENT_LOTTERY_BUTTON, 0, 0};
-  entry->Create(&image, &click, 0, 0);
-  entry->SetSound(BUTTON_SOUND_ENTER, "SndTouchButton");
-  entry->SetSound(BUTTON_SOUND_PRESS, "SndHitButton");
-  entry->SetZ(LOTTERY_ENTRY_Z);
+  CImageButton* entry =
+      MakeTableButton(view, "choujiang", {view.GetId(), EVENT_LOTTERY_BUTTON, 0, 0}, TABLE_BUTTON_Z, false);
   lotteryEntry_ = entry;
+  if (entry == nullptr) return;
   const ImagePlacement frames = panels::SkinImage(view, "choujiangdonghua");
   lotteryAnimation_ = view.CreateImage(&frames);
   if (lotteryAnimation_ != nullptr) {
@@ -292,6 +306,7 @@ void CDuoActivities::CreateLotteryWidgets(CEngineActor& view) {
 
 void CDuoActivities::LayoutActivityWidgets() {
   PlaceLotteryBox();
+  if (bigWinnerPanel_ != nullptr) bigWinnerPanel_->UpdateLayout();
   LayoutTicketIcon();
 }
 
@@ -401,7 +416,7 @@ void CDuoActivities::OnLotteryResult(net::Bytes record) {
   // A turning ring stops on the target by itself; a box opened by the
   // result shows the prize at once.
   if (lotteryBox_ != nullptr) {
-    lotteryBox_->StopOn(lottery_.targetCell, lottery_.prizeKind, lottery_.prizeAmount, !wasShown);
+    lotteryBox_->StopOn(lottery_.targetCell, lottery_.prizeKind, lottery_.prizeAmount, lottery_.counters, !wasShown);
   } else if (!wasShown) {
     ShowLotteryPrize();
   }
@@ -476,6 +491,12 @@ bool CDuoActivities::OnActivityEvent(uint32_t eventId, uintptr_t param) {
       return true;
     case EVENT_TICKET_EXCHANGE_TIMEOUT:
       OnExchangeTimeout(uint32_t(param));
+      return true;
+    case CMD_BIG_WINNER_TOGGLE:
+      if (bigWinnerPanel_ != nullptr) {
+        EngineEvent toggle{bigWinnerPanel_->GetId(), CMD_BIG_WINNER_TOGGLE, param, 0};
+        bigWinnerPanel_->HandleEvent(&toggle);
+      }
       return true;
     default:
       return false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "activities/BigWinnerRanking.h"
+#include "activities/CBigWinnerPanel.h"
 #include "activities/LotteryBox.h"
 #include "activities/CDuoAutoRefill.h"
 #include "activities/DailySignIn.h"
@@ -149,6 +150,7 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   const TicketState& Tickets() const { return tickets_; }
   const std::optional<BigWinnerRanking>& BigWinners() const { return bigWinners_; }
   // Null until the widgets are made.
+  CBigWinnerPanel* GetBigWinnerPanel() const { return bigWinnerPanel_; }
   LotteryBox* GetLotteryBox() const { return lotteryBox_; }
   CImageButton* GetLotteryEntry() const { return lotteryEntry_; }
   CEngineImage* GetLotteryAnimation() const { return lotteryAnimation_; }
@@ -158,6 +160,7 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   int32_t ShowLotteryPrize();
   void ShowEntryAnimation(bool looping);
   void CreateLotteryWidgets(CEngineActor& view);
+  void CreateBigWinnerPanel(CEngineActor& view);
   void SendOwnChair(uint32_t innerId);
   // ILotteryBoxOwner
   void OnDrawStarted() override;
@@ -178,6 +181,7 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   LotteryState lottery_;
   TicketState tickets_;
   std::optional<BigWinnerRanking> bigWinners_;
+  CBigWinnerPanel* bigWinnerPanel_ = nullptr;
   LotteryBox* lotteryBox_ = nullptr;
   CImageButton* lotteryEntry_ = nullptr;
   CEngineImage* lotteryAnimation_ = nullptr;

@@ -135,7 +135,7 @@ void LotteryBox::DrawCounters() {
   canvas_->Clear();
   const ImagePlacement background = panels::SkinImage(*this, "抽奖底框");
   if (background.image != nullptr) {
-    canvas_->DrawImage(&background, 0, 0, background.width, background.height, 0, 0);
+    canvas_->DrawImage(&background, 0, 0, background.width, background.height, 0.0, 1.0);
   }
   canvas_->SetFont(19, 700, "宋体");
   canvas_->SetTextColour(WHITE, 1.0);
@@ -234,8 +234,9 @@ void LotteryBox::ResetRing() {
   soundChannel_ = 0;
 }
 
-void LotteryBox::StopOn(int cell, int32_t kind, int32_t amount, bool atOnce) {
+void LotteryBox::StopOn(int cell, int32_t kind, int32_t amount, const LotteryCounters& after, bool atOnce) {
   target_ = cell;
+  counters_ = after;
   prizeKind_ = kind;
   prizeAmount_ = amount;
   if (!atOnce) return;

@@ -63,8 +63,9 @@ class LotteryBox : public CEngineBlock {
   // seconds when a draw is earned.
   void SetCounters(const LotteryCounters& counters, int32_t delaySeconds);
   // The ring stops on `cell` once it has slowed down; with `atOnce` the prize
-  // shows now without turning.
-  void StopOn(int cell, int32_t kind, int32_t amount, bool atOnce);
+  // shows now without turning. The counters after the draw are drawn and
+  // decide the start button when the prize shows.
+  void StopOn(int cell, int32_t kind, int32_t amount, const LotteryCounters& after, bool atOnce);
   void ScheduleStartEnable(int32_t seconds);
 
   int GetCurrentCell() const { return current_; }

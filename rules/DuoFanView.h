@@ -42,10 +42,6 @@ constexpr int MELD_MASK_KONGS = 0x2;
 constexpr int MELD_MASK_CHOWS = 0x4;
 constexpr int MELD_MASK_ALL = 0x7;
 
-// A hand's counts per shape in bytes: a hand holds a few tiles of a kind, so
-// a byte keeps every count a real hand can have (wider counts saturate).
-using HandCounts = std::array<int8_t, SHAPE_SLOTS>;
-
 HandCounts NarrowCounts(const ShapeHistogram& histogram);
 ShapeHistogram WidenCounts(const HandCounts& counts);
 

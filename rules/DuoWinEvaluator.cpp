@@ -117,16 +117,13 @@ DuoWinEvaluator::FormAnswer DuoWinEvaluator::QuickForm(TileId tile, uint32_t con
     const TileShape s = added != 0 ? added : GetTileShape(tile, flags);
     const bool takenOut = (context & WIN_SELF_DRAWN) && ValidShape(s) && view_.hand[s] > 0;
     if (takenOut && s != added) return FormAnswer::UNKNOWN;
-    const TileShape extra = takenOut ? 0 : added;
-    const ShapeHistogram hand = WidenCounts(view_.hand);
-    const uint64_t held = HeldShapesWithTile(hand, extra);
-    if (held >> 40) return FormAnswer::REFUSED;  // a flower
-    // A split answers most winning hands without the seven-pairs test.
-    const int split = HasPungChowPairSplit(hand, held, flags, extra);
-    if (split == 1) return FormAnswer::FITS;
-    if ((rules_.winRuleWord & WINRULE_SEVEN_PAIRS) && IsSevenPairsWithTile(hand, extra, held))
+    // The view's byte counts are read in place (a widened copy would be
+    // written and read again on every test).
+    const WinFormAnswers forms = ReadWinForms(view_.hand, takenOut ? 0 : added, flags);
+    if (forms.flower) return FormAnswer::REFUSED;
+    if (forms.pungChowPair == 1 || ((rules_.winRuleWord & WINRULE_SEVEN_PAIRS) && forms.sevenPairs))
         return FormAnswer::FITS;
-    return split == 0 ? FormAnswer::NONE : FormAnswer::UNKNOWN;
+    return forms.pungChowPair == 0 ? FormAnswer::NONE : FormAnswer::UNKNOWN;
 }
 
 int DuoWinEvaluator::HasWinForm(TileId tile, uint32_t context) {

@@ -194,11 +194,18 @@ TileShape WinningTileSlot(TileId tile, uint32_t flags) {
     return SlotOf(callbacks.colour(tile, flags), callbacks.face(tile, flags));
 }
 
-uint64_t HeldShapesWithTile(const ShapeHistogram& histogram, TileShape extra) {
-    const uint64_t held = HeldShapes(histogram);
+namespace {
+template <class Counts>
+uint64_t HeldWithTile(const Counts& counts, TileShape extra) {
+    const uint64_t held = HeldShapes(counts);
     // Slot 0 is no tile; a count of -1 made 0 by the tile stays unheld.
-    return extra > 0 && histogram[extra] >= 0 ? held | uint64_t{1} << extra : held;
+    return extra > 0 && counts[extra] >= 0 ? held | uint64_t{1} << extra : held;
 }
+}  // namespace
+
+uint64_t HeldShapesWithTile(const ShapeHistogram& histogram, TileShape extra) { return HeldWithTile(histogram, extra); }
+
+uint64_t HeldShapesWithTile(const HandCounts& counts, TileShape extra) { return HeldWithTile(counts, extra); }
 
 int PrepareJokerPools(ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2, TileShape* tileShapeOut,
                       uint32_t flags, int keepJokers, int32_t* pool2Out) {

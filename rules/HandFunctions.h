@@ -44,6 +44,7 @@ int NextWallTailPosition(int tailBase, int avoid, int wallSize, int32_t* tailCou
 TileShape WinningTileSlot(TileId tile, uint32_t flags);
 // HeldShapes of the histogram with one more tile in slot extra (0: none).
 uint64_t HeldShapesWithTile(const ShapeHistogram& histogram, TileShape extra);
+uint64_t HeldShapesWithTile(const HandCounts& counts, TileShape extra);
 int PrepareJokerPools(ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2, TileShape* tileShapeOut,
                       uint32_t flags, int keepJokers, int32_t* pool2Out);
 int CanFormRun(const ShapeHistogram& histogram, TileShape shape, TileId joker1, TileId joker2, uint32_t flags);

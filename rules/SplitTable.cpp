@@ -1,5 +1,7 @@
 #include "rules/SplitTable.h"
 
+#include "rules/HandFunctions.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -54,8 +56,13 @@ PackedUnits Pack(const WinDetail& split) {
 
 // An open-addressed hash table: the slots (key and allows) apart from the
 // splits, so that the hands that do not split, the common case, read 256 KB.
-// The patterns hold each kind at most maxKindCount times; the splits are
-// found only when asked for.
+// The slots come in buckets of four (sixteen bytes, never across a cache
+// line), looked through at once: a key is in the first bucket of its probe
+// sequence that holds it or has a free slot, so a lookup reads one bucket
+// nearly always and takes no branch per slot (a pattern that does not split,
+// the common case of a tile that does not win, would otherwise walk a run of
+// slots of unpredictable length). The patterns hold each kind at most
+// maxKindCount times; the splits are found only when asked for.
 class SuitTable {
 public:
     SuitTable(int maxKindCount, int capacityBits, bool withSplits)
@@ -71,16 +78,19 @@ public:
                 if (slots_[i] != 0) FindFirstSplits(i);
     }
 
-    // The slot of the pattern, its allows bits into allows; -1 when the
-    // pattern does not split at all.
+    // The slot of the pattern (never the empty suit), its allows bits into
+    // allows; -1 when the pattern does not split at all.
     int Find(SuitKey key, uint32_t& allows) const {
-        for (uint32_t i = Hash(key);; i = (i + 1) & (capacity_ - 1)) {
-            const uint32_t slot = slots_[i];
-            if ((slot & KEY_MASK) == key) {
-                allows = slot >> KEY_BITS;
+        for (uint32_t bucket = Bucket(key);; bucket = NextBucket(bucket)) {
+            uint32_t hits = 0;
+            uint32_t free = 0;
+            CompareBucket(&slots_[bucket], key, hits, free);
+            if (hits != 0) {
+                const uint32_t i = bucket + std::countr_zero(hits);
+                allows = slots_[i] >> KEY_BITS;
                 return static_cast<int>(i);
             }
-            if (slot == 0) return -1;
+            if (free != 0) return -1;
         }
     }
     PackedUnits WithoutPair(int slot) const { return static_cast<PackedUnits>(splits_[slot]); }
@@ -89,16 +99,37 @@ public:
 private:
     static constexpr int KEY_BITS = 3 * FACES;
     static constexpr uint32_t KEY_MASK = (1u << KEY_BITS) - 1;
+    static constexpr uint32_t BUCKET_SLOTS = 4;
 
-    uint32_t Hash(SuitKey key) const { return (key * 0x9E3779B1u) >> (32 - capacityBits_); }
+    // Bit k of hits: slot k holds the key; of free: slot k is free.
+    static void CompareBucket(const uint32_t* slots, SuitKey key, uint32_t& hits, uint32_t& free) {
+#if defined(__SSE2__)
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slots));
+        const __m128i keys = _mm_and_si128(words, _mm_set1_epi32(KEY_MASK));
+        hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(keys, _mm_set1_epi32(static_cast<int>(key)))));
+        free = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(words, _mm_setzero_si128())));
+#else
+        for (uint32_t k = 0; k < BUCKET_SLOTS; ++k) {
+            hits |= static_cast<uint32_t>((slots[k] & KEY_MASK) == key) << k;
+            free |= static_cast<uint32_t>(slots[k] == 0) << k;
+        }
+#endif
+    }
 
-    // The slot of a key, taken when the key is new (slot 0: free; the empty
-    // suit is never stored).
+    // The first slot of the key's first bucket.
+    uint32_t Bucket(SuitKey key) const { return (key * 0x9E3779B1u) >> (32 - capacityBits_) & ~(BUCKET_SLOTS - 1); }
+    uint32_t NextBucket(uint32_t bucket) const { return (bucket + BUCKET_SLOTS) & (capacity_ - 1); }
+
+    // The slot of a key, taken when the key is new: the first free slot of
+    // the first bucket that has one (0: free; the empty suit is never stored).
     uint32_t& Slot(SuitKey key) {
-        uint32_t i = Hash(key);
-        while (slots_[i] != 0 && (slots_[i] & KEY_MASK) != key) i = (i + 1) & (capacity_ - 1);
-        slots_[i] |= key;
-        return slots_[i];
+        for (uint32_t bucket = Bucket(key);; bucket = NextBucket(bucket)) {
+            for (uint32_t i = bucket; i < bucket + BUCKET_SLOTS; ++i) {
+                if (slots_[i] != 0 && (slots_[i] & KEY_MASK) != key) continue;
+                slots_[i] |= key;
+                return slots_[i];
+            }
+        }
     }
     void Allow(SuitKey key, uint32_t allows) { Slot(key) |= allows << KEY_BITS; }
 
@@ -202,23 +233,40 @@ struct SuitCounts {
 };
 
 #if defined(__SSE2__)
-SuitCounts ReadSuit(const int32_t* faces, int extra) {
-    auto load = [&](int f) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(faces + f)); };
-    // Faces 1 to 8 as sixteen-bit words (saturating, so a sign is kept).
-    const __m128i words = _mm_packs_epi32(load(0), load(4));
-    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(words, _mm_set1_epi16(MAX_KIND_COUNT)),
-                                         _mm_cmplt_epi16(words, _mm_setzero_si128()));
+// Eight counts from p on as sixteen-bit words (saturating, so a sign is kept):
+// the hand is read in place, in words or in bytes as its owner keeps it.
+__m128i LoadEightCounts(const int32_t* p) {
+    return _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)));
+}
+
+__m128i LoadEightCounts(const int8_t* p) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
+}
+
+// The key of a suit from its faces 1 to 8 as words and its ninth face.
+SuitKey KeyOfWords(__m128i words, int32_t ninth) {
     // Each pair of faces weighed into one word: faces 1-4 and 5-8 give the low
     // and high twelve bits of the key.
     const __m128i weighed = _mm_madd_epi16(words, _mm_setr_epi16(1, 8, 64, 512, 1, 8, 64, 512));
     const __m128i pairs = _mm_add_epi32(weighed, _mm_shuffle_epi32(weighed, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<SuitKey>(_mm_cvtsi128_si32(pairs)) |
+           static_cast<SuitKey>(_mm_cvtsi128_si32(_mm_srli_si128(pairs, 8))) << 12 |
+           static_cast<SuitKey>(ninth & 7) << 24;
+}
+
+template <class Count>
+SuitCounts ReadSuit(const Count* faces, int extra) {
+    // Faces 1 to 8.
+    const __m128i words = LoadEightCounts(faces);
+    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi16(words, _mm_set1_epi16(MAX_KIND_COUNT)),
+                                         _mm_cmplt_epi16(words, _mm_setzero_si128()));
     const __m128i summed = _mm_madd_epi16(words, _mm_set1_epi16(1));
     const __m128i tiles = _mm_add_epi32(summed, _mm_shuffle_epi32(summed, _MM_SHUFFLE(1, 0, 3, 2)));
     const int32_t ninth = faces[8];
     SuitCounts suit;
-    suit.key = static_cast<SuitKey>(_mm_cvtsi128_si32(pairs)) |
-               static_cast<SuitKey>(_mm_cvtsi128_si32(_mm_srli_si128(pairs, 8))) << 12 |
-               static_cast<SuitKey>(ninth & 7) << 24;
+    suit.key = KeyOfWords(words, ninth);
     suit.tiles = _mm_cvtsi128_si32(tiles) + _mm_cvtsi128_si32(_mm_srli_si128(tiles, 4)) + ninth;
     suit.outOfRange = _mm_movemask_epi8(outside) != 0 || ninth < 0 || ninth > MAX_KIND_COUNT;
     if (extra != 0) {
@@ -230,7 +278,8 @@ SuitCounts ReadSuit(const int32_t* faces, int extra) {
     return suit;
 }
 #else
-SuitCounts ReadSuit(const int32_t* faces, int extra) {
+template <class Count>
+SuitCounts ReadSuit(const Count* faces, int extra) {
     SuitCounts suit;
     for (int face = 1; face <= FACES; ++face) {
         const int32_t count = faces[face - 1] + (face == extra);
@@ -262,13 +311,13 @@ void CountHonour(int32_t count, HonourCounts& honours) {
 
 constexpr int VECTOR_HONOURS = 8;  // shapes 30 to 37
 
-HonourCounts ReadHonours(const ShapeHistogram& hand, TileShape extra, uint64_t held) {
+template <class Hand>
+HonourCounts ReadHonours(const Hand& hand, TileShape extra, uint64_t held) {
     HonourCounts honours;
     uint64_t rest = held >> FIRST_HONOUR << FIRST_HONOUR;
 #if defined(__SSE2__)
     const __m128i lanes = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
-    auto load = [&](int s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&hand[s])); };
-    __m128i words = _mm_packs_epi32(load(FIRST_HONOUR), load(FIRST_HONOUR + 4));
+    __m128i words = LoadEightCounts(&hand[FIRST_HONOUR]);
     // The extra tile, then only the kinds held (an unheld slot counts nothing).
     const int extraLane = extra - FIRST_HONOUR;
     if (extraLane >= 0 && extraLane < VECTOR_HONOURS)
@@ -312,7 +361,8 @@ uint32_t CombineAllows(uint32_t group, uint32_t part) {
 // read one kind at a time: kinds held five to seven times are answered from
 // the overfull table, anything else is not covered. The suits' table slots
 // stay unset: only the yes-or-no answers come this way.
-bool ReadOverfullGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, HandGroups& groups) {
+template <class Hand>
+bool ReadOverfullGroups(const Hand& hand, TileShape extra, uint64_t held, HandGroups& groups) {
     auto countOf = [&](TileShape s) { return hand[s] + (s == extra); };
     int tiles = 0;
     for (int suit = 0; suit < 3; ++suit) {
@@ -348,7 +398,8 @@ bool ReadOverfullGroups(const ShapeHistogram& hand, TileShape extra, uint64_t he
 // tile counted with the hand (0: none), so that a hand and a winning tile are
 // read without a copy. beyondFour: kinds held five to seven times are
 // answered too (from the overfull table), for the yes-or-no answers only.
-bool ReadGroups(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags, HandGroups& groups,
+template <class Hand>
+bool ReadGroups(const Hand& hand, TileShape extra, uint64_t held, uint32_t flags, HandGroups& groups,
                 bool beyondFour = false) {
     if (flags & TILESET_HONOUR_RUNS) return false;
     held &= ~uint64_t{1};
@@ -420,23 +471,207 @@ struct GroupRests {
     }
 };
 
-constexpr int NO_GROUP = -1;
-constexpr int SEVERAL_GROUPS = -2;
+// The yes-or-no answers of the groups, by one pass over them with no branch:
+// whether the groups so far split without a pair (bits of the without
+// allows), and with exactly one (a group with it after groups without, or a
+// group without after groups with exactly one), both rules at once.
+struct GroupAnswers {
+    int split;         // every group without a pair, or all but one and that one with it
+    int pungChowPair;  // pungs and chows, exactly one group with the pair
+};
+static_assert(SPLITS_WITH_PAIR == SPLITS_WITHOUT_PAIR << 1 && PUNG_CHOW_WITH_PAIR == PUNG_CHOW_WITHOUT_PAIR << 1);
 
-// The one group that cannot split without a pair (its allows lack the bit
-// without): the group that must take the pair. NO_GROUP when every group can,
-// SEVERAL_GROUPS when more than one cannot (no split). The groups were just
-// written one word at a time: they are read the same way, as a wide read of
-// them would wait for the writes to retire.
-int PairGroup(const HandGroups& groups, uint32_t without) {
-    int pairGroup = NO_GROUP;
-    for (int g = 0; g < 4; ++g) {
-        if (groups.allows[g] & without) continue;
-        if (pairGroup != NO_GROUP) return SEVERAL_GROUPS;
-        pairGroup = g;
+GroupAnswers AnswersOf(const uint32_t (&allows)[4]) {
+    uint32_t without = SPLITS_WITHOUT_PAIR | PUNG_CHOW_WITHOUT_PAIR;
+    uint32_t onePair = 0;
+    for (uint32_t a : allows) {
+        onePair = (onePair & a) | (without & a >> 1);
+        without &= a;
     }
-    return pairGroup;
+    return {((without | onePair) & SPLITS_WITHOUT_PAIR) ? 1 : 0, (onePair & PUNG_CHOW_WITHOUT_PAIR) ? 1 : 0};
 }
+
+template <class Hand>
+int SplitWithTile(const Hand& hand, TileShape extra, uint64_t held, uint32_t flags) {
+    HandGroups groups;
+    if (!ReadGroups(hand, extra, held, flags, groups, true)) return TABLE_NOT_COVERED;
+    return AnswersOf(groups.allows).split;
+}
+
+template <class Hand>
+int PungChowPairSplit(const Hand& hand, uint64_t held, uint32_t flags, TileShape extra) {
+    HandGroups groups;
+    if (!ReadGroups(hand, extra, held, flags, groups, true)) return TABLE_NOT_COVERED;
+    return AnswersOf(groups.allows).pungChowPair;
+}
+
+constexpr int FIRST_FLOWER = 40;
+
+// The answers read one at a time, each reader reading the hand again.
+template <class Hand>
+WinFormAnswers ReadWinFormsOneByOne(const Hand& hand, TileShape extra, uint32_t flags) {
+    const uint64_t held = HeldShapesWithTile(hand, extra);
+    WinFormAnswers answers;
+    answers.flower = held >> FIRST_FLOWER != 0;
+    answers.split = SplitWithTile(hand, extra, held, flags);
+    answers.pungChowPair = PungChowPairSplit(hand, held, flags, extra);
+    answers.sevenPairs = IsSevenPairsWithTile(hand, extra, held);
+    return answers;
+}
+
+#if defined(__SSE2__)
+// The whole hand as signed bytes (saturated, so that every sign is kept and
+// every count beyond a byte stays beyond four) in four registers, slot 0 (no
+// tile) cleared and the tile added. Everything the answers ask is taken from
+// these registers with no branch on a count: a hand read cold waits for its
+// memory, and the fewer instructions and mispredicted branches follow its
+// load, the sooner the processor gets to the next hand's.
+struct HandBytes {
+    __m128i slots[4];  // register i: slots 16 i to 16 i + 15
+};
+
+HandBytes LoadHandBytes(const ShapeHistogram& hand) {
+    auto load = [&](int s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&hand[s])); };
+    HandBytes bytes;
+    for (int i = 0; i < 4; ++i) {
+        const int s = 16 * i;
+        bytes.slots[i] =
+            _mm_packs_epi16(_mm_packs_epi32(load(s), load(s + 4)), _mm_packs_epi32(load(s + 8), load(s + 12)));
+    }
+    return bytes;
+}
+
+HandBytes LoadHandBytes(const HandCounts& hand) {
+    HandBytes bytes;
+    for (int i = 0; i < 4; ++i) bytes.slots[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&hand[16 * i]));
+    return bytes;
+}
+
+void AddTileAndClearSlotZero(HandBytes& bytes, TileShape extra) {
+    bytes.slots[0] = _mm_and_si128(bytes.slots[0], _mm_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                                  -1, -1, -1));
+    if (extra <= 0 || extra >= SHAPE_SLOTS) return;
+    const __m128i at = _mm_set1_epi8(static_cast<char>(extra));
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i first = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    for (int i = 0; i < 4; ++i) {
+        const __m128i slots = _mm_add_epi8(first, _mm_set1_epi8(static_cast<char>(16 * i)));
+        bytes.slots[i] = _mm_adds_epi8(bytes.slots[i], _mm_and_si128(_mm_cmpeq_epi8(slots, at), one));
+    }
+}
+
+constexpr uint32_t SUIT_FACES = 0x3FE;  // faces 1 to 9 of a suit from its base slot
+
+// Per slot, the most it may hold for the answers in registers: seven for a
+// face of a suit (beyond four: a tile that cannot win, the common case of
+// the tests, on a kind held four times; answered from the overfull table),
+// four for an honour, nothing for shapes 10 and 20 (no face of a suit) and 38
+// up. Slot 0 is cleared.
+struct alignas(16) RegisterLimits {
+    int8_t most[SHAPE_SLOTS];
+    constexpr RegisterLimits() : most() {
+        for (int s = 1; s < 30; ++s) most[s] = s % 10 == 0 ? 0 : MAX_OVERFULL_COUNT;
+        for (int s = FIRST_HONOUR; s < FIRST_HONOUR + 8; ++s) most[s] = MAX_KIND_COUNT;
+    }
+};
+constexpr RegisterLimits kRegisterLimits;
+
+// The faces of the suit from base as the low nine bytes.
+__m128i SuitFaces(const HandBytes& bytes, int base) {
+    switch (base) {
+    case 0: return _mm_srli_si128(bytes.slots[0], 1);
+    case 10: return _mm_or_si128(_mm_srli_si128(bytes.slots[0], 11), _mm_slli_si128(bytes.slots[1], 5));
+    default: return _mm_srli_si128(bytes.slots[1], 5);
+    }
+}
+
+// The allows of the honours 30 to 37 (the low eight bytes; a kind not held
+// counts 0 or less), each held at most four times: only fours, pungs and one
+// pair of a kind.
+uint32_t HonourAllows(__m128i honours) {
+    auto lanesEqual = [&](int count) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(honours, _mm_set1_epi8(static_cast<char>(count)))) & 0xFF;
+    };
+    const int pairLanes = lanesEqual(2);
+    const bool severalPairs = (pairLanes & (pairLanes - 1)) != 0;
+    const uint32_t fours = lanesEqual(4) != 0 ? 0 : pairLanes ? PUNG_CHOW_WITH_PAIR : PUNG_CHOW_WITHOUT_PAIR;
+    const uint32_t allows = (pairLanes ? SPLITS_WITH_PAIR | FIRST_SPLIT_HAS_PAIR : SPLITS_WITHOUT_PAIR) | fours;
+    return lanesEqual(1) == 0 && !severalPairs ? allows : 0;
+}
+
+// The answers for the common hand: every count within its limit (above), no
+// count below zero in a suit held, the honours split only one way. False for
+// any other hand, left to the readers one at a time.
+bool ReadWinFormsInRegisters(const HandBytes& bytes, uint32_t flags, WinFormAnswers& answers) {
+    if (flags & TILESET_HONOUR_RUNS) return false;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i beyond = zero;
+    __m128i notPaired = zero;  // held, and neither twice nor four times
+    __m128i tilesSum = zero;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i counts = bytes.slots[i];
+        const __m128i limits = _mm_load_si128(reinterpret_cast<const __m128i*>(&kRegisterLimits.most[16 * i]));
+        beyond = _mm_or_si128(beyond, _mm_cmpgt_epi8(counts, limits));
+        const __m128i isHeld = _mm_cmpgt_epi8(counts, zero);
+        const __m128i paired = _mm_or_si128(_mm_cmpeq_epi8(counts, _mm_set1_epi8(2)),
+                                            _mm_cmpeq_epi8(counts, _mm_set1_epi8(4)));
+        notPaired = _mm_or_si128(notPaired, _mm_andnot_si128(paired, isHeld));
+        tilesSum = _mm_add_epi64(tilesSum, _mm_sad_epu8(_mm_and_si128(counts, isHeld), zero));
+    }
+    if (_mm_movemask_epi8(beyond) != 0) return false;
+    // The suits' slots 0 to 31 (29 the last face).
+    auto suitMask = [&](__m128i low, __m128i high) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(low)) | static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
+    };
+    const uint32_t held = suitMask(_mm_cmpgt_epi8(bytes.slots[0], zero), _mm_cmpgt_epi8(bytes.slots[1], zero));
+    const uint32_t negative = suitMask(bytes.slots[0], bytes.slots[1]);
+    for (int base = 0; base < 30 && negative != 0; base += 10)
+        if ((held >> base & SUIT_FACES) != 0 && (negative >> base & SUIT_FACES) != 0) return false;
+    const uint32_t overFour = suitMask(_mm_cmpgt_epi8(bytes.slots[0], _mm_set1_epi8(MAX_KIND_COUNT)),
+                                       _mm_cmpgt_epi8(bytes.slots[1], _mm_set1_epi8(MAX_KIND_COUNT)));
+    const int tiles = _mm_cvtsi128_si32(tilesSum) + _mm_cvtsi128_si32(_mm_srli_si128(tilesSum, 8));
+    answers.flower = false;  // a flower is beyond its limit
+    // Seven pairs: every kind held twice or four times, twelve or fourteen tiles.
+    answers.sevenPairs = _mm_movemask_epi8(notPaired) == 0 && (tiles == 12 || tiles == 14);
+    if (tiles > MAX_TILES) {
+        answers.split = answers.pungChowPair = TABLE_NOT_COVERED;
+        return true;
+    }
+    uint32_t allows[4];
+    for (int suit = 0; suit < 3; ++suit) {
+        const int base = 10 * suit;
+        allows[suit] = EMPTY_GROUP;
+        if ((held >> base & SUIT_FACES) == 0) continue;
+        const __m128i faces = SuitFaces(bytes, base);
+        const SuitKey key = KeyOfWords(_mm_unpacklo_epi8(faces, zero), _mm_extract_epi16(faces, 4) & 0xFF);
+        allows[suit] = 0;  // a pattern the table lacks splits in no way
+        (overFour >> base & SUIT_FACES ? OverfullTable() : Table()).Find(key, allows[suit]);
+    }
+    allows[3] = HonourAllows(_mm_or_si128(_mm_srli_si128(bytes.slots[1], 14), _mm_slli_si128(bytes.slots[2], 2)));
+    const GroupAnswers groupAnswers = AnswersOf(allows);
+    answers.split = groupAnswers.split;
+    answers.pungChowPair = groupAnswers.pungChowPair;
+    return true;
+}
+
+template <class Hand>
+WinFormAnswers ReadWinFormsOf(const Hand& hand, TileShape extra, uint32_t flags) {
+    HandBytes bytes = LoadHandBytes(hand);
+    AddTileAndClearSlotZero(bytes, extra);
+    WinFormAnswers answers;
+    if (ReadWinFormsInRegisters(bytes, flags, answers)) return answers;
+    // The counts as bytes keep every answer: a count beyond a byte was beyond
+    // what any reader covers and still is.
+    alignas(16) HandCounts counts;
+    for (int i = 0; i < 4; ++i) _mm_store_si128(reinterpret_cast<__m128i*>(&counts[16 * i]), bytes.slots[i]);
+    return ReadWinFormsOneByOne(counts, 0, flags);
+}
+#else
+template <class Hand>
+WinFormAnswers ReadWinFormsOf(const Hand& hand, TileShape extra, uint32_t flags) {
+    return ReadWinFormsOneByOne(hand, extra, flags);
+}
+#endif
 
 }  // namespace
 
@@ -469,24 +704,19 @@ int SplitFromTable(const ShapeHistogram& hand, uint64_t held, bool pairTaken, ui
 }
 
 int SplitsWithTile(const ShapeHistogram& hand, TileShape extra, uint64_t held, uint32_t flags) {
-    HandGroups groups;
-    if (!ReadGroups(hand, extra, held, flags, groups, true)) return TABLE_NOT_COVERED;
-    // Every group splits without a pair, or all but one and that one with it.
-    const int pairGroup = PairGroup(groups, SPLITS_WITHOUT_PAIR);
-    if (pairGroup == SEVERAL_GROUPS) return 0;
-    return pairGroup == NO_GROUP || (groups.allows[pairGroup] & SPLITS_WITH_PAIR) ? 1 : 0;
+    return SplitWithTile(hand, extra, held, flags);
 }
 
 int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags, TileShape extra) {
-    HandGroups groups;
-    if (!ReadGroups(hand, extra, held, flags, groups, true)) return TABLE_NOT_COVERED;
-    // Exactly one group holds the pair; every other splits without one.
-    const int pairGroup = PairGroup(groups, PUNG_CHOW_WITHOUT_PAIR);
-    if (pairGroup == SEVERAL_GROUPS) return 0;
-    if (pairGroup != NO_GROUP) return (groups.allows[pairGroup] & PUNG_CHOW_WITH_PAIR) ? 1 : 0;
-    for (int g = 0; g < 4; ++g)
-        if (groups.allows[g] & PUNG_CHOW_WITH_PAIR) return 1;
-    return 0;
+    return PungChowPairSplit(hand, held, flags, extra);
+}
+
+WinFormAnswers ReadWinForms(const ShapeHistogram& hand, TileShape extra, uint32_t flags) {
+    return ReadWinFormsOf(hand, extra, flags);
+}
+
+WinFormAnswers ReadWinForms(const HandCounts& hand, TileShape extra, uint32_t flags) {
+    return ReadWinFormsOf(hand, extra, flags);
 }
 
 }  // namespace rules

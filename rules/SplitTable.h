@@ -35,4 +35,16 @@ int SplitsWithTile(const ShapeHistogram& hand, TileShape extra, uint64_t held, u
 // TABLE_NOT_COVERED. held: HeldShapes of the hand with that tile.
 int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t flags, TileShape extra = 0);
 
+// What the yes-or-no win tests ask of a hand (no jokers) and one more tile of
+// shape extra (0: none), read in one pass. The counts may be bytes (a chair's
+// view keeps them so) and are read in place.
+struct WinFormAnswers {
+    bool flower = false;                   // a shape from 40 up is held
+    int split = TABLE_NOT_COVERED;         // as SplitsWithTile
+    int pungChowPair = TABLE_NOT_COVERED;  // as HasPungChowPairSplit
+    bool sevenPairs = false;               // as IsSevenPairsWithTile
+};
+WinFormAnswers ReadWinForms(const ShapeHistogram& hand, TileShape extra, uint32_t flags);
+WinFormAnswers ReadWinForms(const HandCounts& hand, TileShape extra, uint32_t flags);
+
 }  // namespace rules

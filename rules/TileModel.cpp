@@ -87,6 +87,20 @@ uint64_t HeldShapes(const ShapeHistogram& histogram) {
     return held;
 }
 
+uint64_t HeldShapes(const HandCounts& counts) {
+    uint64_t held = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int s = 0; s < SHAPE_SLOTS; s += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&counts[s]));
+        held |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, zero)))) << s;
+    }
+#else
+    for (TileShape s = 0; s < SHAPE_SLOTS; ++s) held |= static_cast<uint64_t>(counts[s] > 0) << s;
+#endif
+    return held;
+}
+
 int IsHonourShape(TileShape shape, TileId, TileId, uint32_t flags) {
     return IsWindShape(shape, flags) || IsDragonShape(shape, flags) ? 1 : 0;
 }

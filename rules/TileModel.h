@@ -17,6 +17,9 @@ constexpr int SHAPE_SLOTS = 64;
 
 // Counts of tiles by TileShape 0-63.
 using ShapeHistogram = std::array<int32_t, SHAPE_SLOTS>;
+// The same counts in bytes: a hand holds a few tiles of a kind, so a byte
+// keeps every count a real hand can have (wider counts saturate).
+using HandCounts = std::array<int8_t, SHAPE_SLOTS>;
 
 // TileSetFlags bits.
 constexpr uint32_t TILESET_JOKERS = 0x1;
@@ -94,6 +97,7 @@ inline int ShapeSlot(TileShape shape) { return shape >= 0 && shape < SHAPE_SLOTS
 // Bit s is set when the histogram holds shape s (a count above zero); hot
 // loops visit the kinds held through it instead of all 64 slots.
 uint64_t HeldShapes(const ShapeHistogram& histogram);
+uint64_t HeldShapes(const HandCounts& counts);
 
 int AddIfNonNegative(int a, int b);
 int SetPair(int a, int b, int* outA, int* outB);

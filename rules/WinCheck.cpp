@@ -524,7 +524,9 @@ int CheckWinForms(ShapeHistogram& h, int32_t pool1, int32_t pool2, TileId joker1
     return SplitHand(h, held, pools, flags, out, false) ? 8 : 0;
 }
 
-bool IsSevenPairsWithTile(const ShapeHistogram& h, TileShape extra, uint64_t held) {
+namespace {
+template <class Counts>
+bool SevenPairsWithTile(const Counts& h, TileShape extra, uint64_t held) {
     held &= ~uint64_t{1};
     // More than seven kinds held twice or four times make more than fourteen
     // tiles: the total refuses them without counting the kinds first.
@@ -536,6 +538,15 @@ bool IsSevenPairsWithTile(const ShapeHistogram& h, TileShape extra, uint64_t hel
         total += c;
     }
     return total == 12 || total == 14;
+}
+}  // namespace
+
+bool IsSevenPairsWithTile(const ShapeHistogram& h, TileShape extra, uint64_t held) {
+    return SevenPairsWithTile(h, extra, held);
+}
+
+bool IsSevenPairsWithTile(const HandCounts& counts, TileShape extra, uint64_t held) {
+    return SevenPairsWithTile(counts, extra, held);
 }
 
 namespace {
@@ -554,14 +565,10 @@ int IsWinningTile(const ShapeHistogram& histogram, TileId tile, TileId joker1, T
     if (LeanTestApplies(flags, winRules, context)) {
         if ((flags & TILESET_NO_DISCARD_WIN) && (context & WIN_ON_DISCARD)) return 0;
         if ((flags & TILESET_NO_KONG_ROB_WIN) && (context & WIN_ROBBING_KONG)) return 0;
-        const TileShape extra = WinningTileSlot(tile, flags);
-        const uint64_t held = HeldShapesWithTile(histogram, extra);
-        if (held >> 40) return 0;  // a flower
-        // A split answers most winning hands without the seven-pairs test.
-        const int split = SplitsWithTile(histogram, extra, held, flags);
-        if (split == 1) return 8;
-        if ((winRules & WINRULE_SEVEN_PAIRS) && IsSevenPairsWithTile(histogram, extra, held)) return 8;
-        if (split == 0) return 0;
+        const WinFormAnswers forms = ReadWinForms(histogram, WinningTileSlot(tile, flags), flags);
+        if (forms.flower) return 0;
+        if (forms.split == 1 || ((winRules & WINRULE_SEVEN_PAIRS) && forms.sevenPairs)) return 8;
+        if (forms.split == 0) return 0;
     }
     WinDetail detail;
     return CheckWinForm(histogram, tile, joker1, joker2, flags, winRules, detail, context);

@@ -82,6 +82,7 @@ int IsWinningTile(const ShapeHistogram& histogram, TileId tile, TileId joker1, T
 // none) hold twelve or fourteen tiles, every kind twice or four times. held:
 // HeldShapesWithTile.
 bool IsSevenPairsWithTile(const ShapeHistogram& histogram, TileShape extra, uint64_t held);
+bool IsSevenPairsWithTile(const HandCounts& counts, TileShape extra, uint64_t held);
 int CheckWinKeepingJokers(const ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2, uint32_t flags,
                           uint32_t winRules, WinDetail& out, uint32_t context);
 int CheckWinForms(ShapeHistogram& histogramWithTile, int32_t pool1, int32_t pool2, TileId joker1, TileId joker2,

@@ -144,6 +144,7 @@ class AppState {
   // Word 24 of the chair's match record when its word 22 is set, else -1.
   int32_t GetMatchRecordValue(int chair) const;
   int32_t GetMatchWord1() const { return matchTable_.matchWord; }
+  int32_t GetEliminationRound() const { return matchTable_.eliminationRound; }
   int32_t MatchState() const { return matchState_[2]; }
   // Word i (0-16) of the match state block (word 8 seconds to the start,
   // 9 rank points wanted for the next level, 11 players signed up); 0 past it.

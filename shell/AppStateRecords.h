@@ -204,7 +204,10 @@ struct MatchTableBlock {
   int32_t recordCount;
   int32_t words4to34[31];
   int32_t word35;
-  int32_t tail[25];
+  int32_t words36to55[20];
+  // Above 0 during a knock-out round: its number.
+  int32_t eliminationRound;
+  int32_t tail[4];
 };
 
 // The user list (1606 words): a 6-word head and 100 entries of 64 bytes.
@@ -294,7 +297,8 @@ void VisitFields(MatchRecord& r, V& v) {
 
 template <class V>
 void VisitFields(MatchTableBlock& r, V& v) {
-  v(r.roomId), v(r.matchWord), v(r.tableNo), v(r.recordCount), v(r.words4to34), v(r.word35), v(r.tail);
+  v(r.roomId), v(r.matchWord), v(r.tableNo), v(r.recordCount), v(r.words4to34), v(r.word35), v(r.words36to55),
+    v(r.eliminationRound), v(r.tail);
 }
 
 template <class V>

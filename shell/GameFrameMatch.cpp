@@ -30,7 +30,6 @@ namespace {
 constexpr size_t STATE_WORD_SECONDS = 8;
 constexpr size_t STATE_WORD_POINTS_WANTED = 9;
 constexpr size_t STATE_WORD_SIGNED_UP = 11;
-constexpr size_t MATCH_TABLE_WORD_ROUND = 56;
 constexpr uint32_t ONE_SECOND_MS = 1000;
 constexpr int32_t WITHDRAW_LAST_SECONDS = 60;
 constexpr uint32_t ELIMINATION_SHOWN_MS = 2000;
@@ -77,11 +76,6 @@ void HideObject(CEngineObject* object) {
   if (object == nullptr) return;
   object->Hide();
   object->Invalidate();
-}
-
-int32_t MatchTableWord(CGameApp& app, size_t word) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&app.MatchTable());
-  return RecordWord(std::span<const uint8_t>(bytes, sizeof(MatchTableBlock)), word);
 }
 
 }  // namespace
@@ -275,7 +269,7 @@ void CGameFrame::OnMatchBegin(net::Bytes) {
 void CGameFrame::OnMatchRound() {
   HideMatchWaiting();
   HideMatchAnimation();
-  const int32_t round = MatchTableWord(App(), MATCH_TABLE_WORD_ROUND);
+  const int32_t round = App().GetEliminationRound();
   if (eliminationText_ != nullptr && round > 0) {
     eliminationText_->DrawText(EliminationText(round).c_str());
     ShowObject(eliminationText_);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "engine/scene/CEngineArea.h"
 
@@ -102,7 +103,8 @@ class CGameView : public CEngineArea {
 };
 
 // The advert bar of the side panel ("AdvertBar"): its browser window is a
-// real window above the scene, so the frame hides it while it lays out.
+// real window above the scene, so the frame hides it while it lays out. The
+// table view clicks the page's links with a given text (its ranking refresh).
 class AdvertBarView {
  public:
   virtual ~AdvertBarView() = default;
@@ -110,6 +112,7 @@ class AdvertBarView {
   virtual bool IsAdvertShown() = 0;
   virtual void HideBrowser() = 0;
   virtual void ShowBrowser() = 0;
+  virtual void ClickPageElement(const std::string& text) = 0;
 };
 
 // Makers of the children, each answering a new unregistered object that the

@@ -201,8 +201,8 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_KEEP_TILES = 80001173;
   static constexpr uint32_t EVENT_WIN_HINT_WIN = 80001174;
   static constexpr uint32_t EVENT_WIN_HINT_DOUBLE = 80001175;
-  static constexpr uint32_t EVENT_WIN_TILES_FOLD = 80001177;
-  static constexpr uint32_t EVENT_WIN_TILES_UNFOLD = 80001178;
+  static constexpr uint32_t EVENT_WIN_TILES_UNFOLD = 80001177;
+  static constexpr uint32_t EVENT_WIN_TILES_FOLD = 80001178;
   static constexpr uint32_t EVENT_EXCHANGE_SORTED = 80001179;
   static constexpr uint32_t EVENT_FLOWER_SHOWN = 80001183;
   static constexpr uint32_t EVENT_CHOW_OPTION = 80001184;
@@ -753,9 +753,11 @@ class CDuoTableView : public CMahjongTableView,
   std::vector<std::unique_ptr<DrawResult>> m_PendingDrawResults;
 
  private:
-  // The round's parts: the chat line of its start, the state it clears, the hands laid open at
-  // its end with the win voice, the start button or not, the lottery timer and the widgets.
+  // The round's parts: the chat line of its start, the advert page's ranking, the state it clears,
+  // the hands laid open at its end with the win voice, the start button or not, the lottery timer
+  // and the widgets.
   void AddRoundHeaderLine();
+  void RefreshAdvertRanking();
   void ClearRoundState();
   void LayOpenHands(std::span<const uint8_t> result);
   void PlayWinVoice(std::span<const uint8_t> result);

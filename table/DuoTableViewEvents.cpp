@@ -95,11 +95,11 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       ShowWinHint(0);
       RequestDouble();
       return 1;
-    case EVENT_WIN_TILES_FOLD:
+    case EVENT_WIN_TILES_UNFOLD:
       if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Hide();
       ShowWinningTiles(0, -1);
       return 1;
-    case EVENT_WIN_TILES_UNFOLD:
+    case EVENT_WIN_TILES_FOLD:
       if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Show();
       HideWinningTilePanel();
       return 1;

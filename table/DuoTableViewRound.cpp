@@ -11,6 +11,8 @@
 #include "platform/LittleEndian.h"
 #include "shell/AppPrompts.h"
 #include "shell/GameApp.h"
+#include "shell/GameFrameSkinNames.h"
+#include "shell/GameView.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
 #include "table/CDuoTableView.h"
@@ -37,6 +39,8 @@ constexpr size_t RECORD_RANKING_SWITCH = 0x1898;
 // the start button itself afterwards.
 constexpr int32_t SEAT_STATUS_LEVEL_UP = 4;
 constexpr int32_t VOICE_WIN_ON_DISCARD = 11;
+// The advert page's link that reloads its ranking.
+constexpr const char* ADVERT_RANKING_REFRESH = "刷新排名";
 
 int32_t WordAt(std::span<const uint8_t> record, size_t offset) {
   return offset + 4 <= record.size() ? int32_t(platform::ReadLe32(record.data() + offset)) : 0;
@@ -66,6 +70,7 @@ void CDuoTableView::ShowRoundHeader() {
   HideWaitSolo();
   MarkHandStarted();
   ShowDoublingBanner(0, 1);
+  RefreshAdvertRanking();
   ShowDoubleChoiceButtons(1);
   StartRoundClock();
   ClearRoundState();
@@ -76,12 +81,24 @@ void CDuoTableView::AddRoundHeaderLine() {
   net::IGameApp* services = TableLinks().services;
   const CDuoGameData* store = GetGameData();
   if (services == nullptr || store == nullptr || (app != nullptr && app->IsReplayMode())) return;
-  if (store->IsSilverGame()) {
+  if (app != nullptr && app->IsMatchMode() && app->GetEliminationRound() > 0) {
+    services->AddChatLine(
+        net::FormatText(" <c=%d><size=16>淘汰赛第%s轮\r\n", 255, GetChineseNumeral(app->GetEliminationRound()).c_str()));
+  } else if (store->IsSilverGame()) {
     services->AddChatLine(net::FormatText("\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n", store->GetHandNumber(),
                                           store->GetBaseSilver()));
   } else {
     services->AddChatLine(net::FormatText("\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n", store->GetHandNumber(),
                                           store->GetBaseScore()));
+  }
+}
+
+// The side panel's advert page shows a ranking only once the game server named its address.
+void CDuoTableView::RefreshAdvertRanking() {
+  const shell::CGameApp* app = GetApplication();
+  if (app == nullptr || app->GetNoticeText().empty()) return;
+  if (auto* advert = dynamic_cast<shell::AdvertBarView*>(FindObjectByName(shell::ADVERT_BAR_NAME))) {
+    advert->ClickPageElement(ADVERT_RANKING_REFRESH);
   }
 }
 
@@ -122,6 +139,7 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   HideWinningTilePanel();
   if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Hide();
   OfferNextRound(WordAt(result, RESULT_WINNING_CHAIR));
+  RefreshAdvertRanking();
   for (int seat : {SEAT_OPPOSITE, SEAT_OWN}) {
     if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) board->ShowTingMark(0);
   }

@@ -215,6 +215,14 @@ void CDuoTableView::OnGameStart() {
   }
   // A hand under way has no start: its button would stand over the own hand.
   SetStartButtonShown(false);
+  if (store->IsExchangeOpen() || !store->IsDoublingPhase()) {
+    // The record is past the doubling (and in play past the exchange): its choice buttons and the
+    // banners that wait for the opponent's choice go, as the exchange deal and the deal's end
+    // take them away.
+    ShowDoubleChoiceButtons(0);
+    ShowDoublingBanner(1, 0);
+    if (!store->IsExchangeOpen()) ShowExchangeBanner(1, 0);
+  }
   if (store->IsExchangeOpen()) {
     // Both phase flags set: the exchange is the later phase, so it wins.
     StartRoundClock();
@@ -230,7 +238,6 @@ void CDuoTableView::OnGameStart() {
     PlaceWindLabels();
     ShowWindLabels(1);
     ShowExchangeControls(0);
-    ShowDoubleChoiceButtons(0);
     RestoreTableState();
     ShowClock();
     RestoreTurnState();

@@ -68,8 +68,8 @@ int CDuoTableView::DeclaredWinningTileCount() const {
 }
 
 void CDuoTableView::CreateWinningTilePanel() {
-  m_pBtnWinTilesHide = CreateViewButton("btn_胡牌番数1", EVENT_WIN_TILES_UNFOLD, true, 0);
-  m_pBtnWinTilesShow = CreateViewButton("btn_胡牌番数2", EVENT_WIN_TILES_FOLD, true, 0);
+  m_pBtnWinTilesHide = CreateViewButton("btn_胡牌番数1", EVENT_WIN_TILES_FOLD, true, 0);
+  m_pBtnWinTilesShow = CreateViewButton("btn_胡牌番数2", EVENT_WIN_TILES_UNFOLD, true, 0);
   for (CImageButton* button : {m_pBtnWinTilesHide, m_pBtnWinTilesShow}) {
     if (button == nullptr) continue;
     button->SetZ(BUTTON_DEPTH);
@@ -121,8 +121,10 @@ void CDuoTableView::DrawWinningTileCell(int cell, int highlight) {
   }
   sprite->DrawText(at.textX, 10, net::FormatText("%d番", fans).c_str());
   sprite->DrawText(at.textX, 28, net::FormatText("%d张", unseen).c_str());
-  // A tile that cannot win is covered by the plain cell again.
+  // A tile that cannot win leaves the plain cell: cleared first, since a background may leave part
+  // of the cell clear (the right entry's its row's left half) and would not cover the stamp there.
   if (!live || forbidden) {
+    sprite->Clear();
     GetImage(&picture, CellBackground(cell), 0);
     sprite->DrawImage(&picture, 0, 0, w, h, 0.0, 1.0);
   }

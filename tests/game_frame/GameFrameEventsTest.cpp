@@ -155,6 +155,7 @@ struct FakeAdvertBar : CEngineActor, shell::AdvertBarView {
   bool IsAdvertShown() override { return shown; }
   void HideBrowser() override { calls.push_back("hide"); }
   void ShowBrowser() override { calls.push_back("show"); }
+  void ClickPageElement(const std::string& text) override { calls.push_back("click " + text); }
   bool shown = true;
   std::vector<std::string> calls;
 };

@@ -184,10 +184,19 @@ TEST(WinTest, EdgeHandsAnswerAsTheFullCheck) {
         {"six pairs and a single", {{1, 2}, {3, 2}, {5, 2}, {7, 2}, {31, 2}, {33, 1}, {35, 1}}, 33, 0},
         // A count of -1 that the tile makes 0 is no kind held.
         {"minus one made zero", {{1, 2}, {3, 2}, {5, 2}, {7, 2}, {9, 2}, {33, 2}, {35, 2}, {31, -1}}, 31, 8},
+        {"minus one made zero in a suit", {{1, 2}, {3, 2}, {5, 2}, {7, 2}, {9, 2}, {33, 2}, {35, 2}, {2, -1}}, 2, 8},
         // Five of a kind: the table does not cover it, the search answers.
         {"five of a kind", {{1, 5}, {2, 1}, {4, 1}, {5, 3}, {31, 2}}, 31, 0},
         {"five of a kind and a run", {{1, 5}, {2, 1}, {3, 1}, {5, 3}, {31, 2}}, 31, 8},
         {"four and a pung", {{1, 4}, {2, 1}, {3, 1}, {5, 3}, {31, 2}}, 31, 8},
+        // Six and seven of a kind: two pungs, and two pungs beside a run.
+        {"six of a kind", {{1, 6}, {5, 3}, {9, 2}, {31, 2}}, 9, 8},
+        {"six of a kind is no pair", {{1, 6}, {3, 2}, {5, 2}, {7, 2}, {31, 1}}, 31, 0},
+        {"seven of a kind", {{1, 7}, {2, 1}, {3, 1}, {5, 3}, {31, 1}}, 31, 8},
+        {"seven of a kind without the run", {{1, 7}, {3, 1}, {4, 1}, {5, 3}, {31, 1}}, 31, 0},
+        // An honour five times: a pung and the pair.
+        {"honour five times", {{31, 5}, {1, 3}, {2, 3}, {3, 2}}, 3, 8},
+        {"honour five times and a second pair", {{31, 5}, {32, 2}, {1, 3}, {4, 3}}, 4, 0},
     };
     for (const Case& c : cases) {
         ShapeHistogram h{};

@@ -79,6 +79,7 @@ TEST(AppStateRecords, FieldsLieAtTheirDocumentedOffsets) {
   EXPECT_EQ(OffsetOf<M>([](M& r) { r.word66 = 1; }), 66u * 4);
   using T = shell::MatchTableBlock;
   EXPECT_EQ(OffsetOf<T>([](T& r) { r.word35 = 1; }), 35u * 4);
+  EXPECT_EQ(OffsetOf<T>([](T& r) { r.eliminationRound = 1; }), 56u * 4);
   using U = shell::UserListBlock;
   EXPECT_EQ(OffsetOf<U>([](U& r) { r.favourFlag = 1; }), 5u * 4);
   EXPECT_EQ(OffsetOf<U>([](U& r) { r.entries[1].sortValue = 1; }), 24u + 64 + 12);

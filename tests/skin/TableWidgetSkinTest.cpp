@@ -86,3 +86,26 @@ TEST_F(TableWidgetSkin, TheClockHandPointsToTheSeatOfItsFrame) {
 }
 
 }  // namespace
+
+// A row of the winning-tile panel is two cells of the row's width laid over one another, both at
+// the panel's right edge: the left entry draws from x 16 to about 85 (its texts at 50), the right
+// one from x 100 to about 165 (its tile at 102, 26 x 38 from y 5, its texts "99番" and "%d张",
+// 15 pixels high, from x 132 at y 10 and 28). Each cell's picture leaves the other entry's half
+// clear, and the panel's top and bottom are as wide as its rows.
+TEST_F(TableWidgetSkin, TheWinningTilePanelsRowHoldsBothEntries) {
+  const ImagePlacement left = Image("胡牌番数底_02"), right = Image("胡牌番数底_05");
+  const ImagePlacement top = Image("胡牌番数底_01"), bottom = Image("胡牌番数底_03");
+  for (const ImagePlacement* part : {&left, &right, &top, &bottom}) ASSERT_NE(part->image, nullptr);
+  EXPECT_EQ(right.width, left.width);
+  EXPECT_EQ(right.height, left.height);
+  EXPECT_GE(left.width, 132 + 30);
+  EXPECT_GE(left.height, 5 + 38);
+  EXPECT_EQ(top.width, left.width);
+  EXPECT_EQ(bottom.width, left.width);
+  const auto alpha = [](const ImagePlacement& p, int x, int y) { return PixelOf(p.image, x, y, 0) >> 24; };
+  const int middle = left.height / 2;
+  EXPECT_EQ(alpha(left, 40, middle), 255u) << "the left entry's background";
+  EXPECT_EQ(alpha(left, 140, middle), 0u) << "the right entry shows through";
+  EXPECT_EQ(alpha(right, 40, middle), 0u) << "the left entry shows through";
+  EXPECT_EQ(alpha(right, 140, middle), 255u) << "the right entry's background";
+}

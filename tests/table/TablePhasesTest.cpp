@@ -98,6 +98,14 @@ class TablePhases : public testing::Test {
     for (const SkinSize& size : kSkin) {
       const uint32_t colour = 0xFF000000u | (0x0B1D2Fu * uint32_t(images_.size() + 1) & 0xFFFFFFu);
       images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{colour, 0xFF404040}));
+      // The right entry's cell of the winning-tile panel leaves the row's left half clear, by its
+      // pixels' alpha as the default skin's picture does.
+      if (std::string(size.name) == "胡牌番数底_05") {
+        images_.back()->record.flags |= IMAGE_FLAG_ALPHA;
+        for (int y = 0; y < size.h; ++y) {
+          for (int x = 0; x < size.w / 2; ++x) images_.back()->At(x, y) = 0;
+        }
+      }
       engine_.paint->AddImageCopy(&images_.back()->placement, size.name);
     }
     server_ = std::make_unique<TestGameServer>(key_);
@@ -566,13 +574,33 @@ TEST_F(TablePhases, PhaseButtonsBannersAndLabelsFollowTheArea) {
   EXPECT_FALSE(Shown(view_->m_pWindLabelEast) || Shown(view_->m_pWindLabelWest));
 }
 
-TEST_F(TablePhases, ARestoredRecordWithBothPhaseFlagsReopensTheExchange) {
-  InfoWord(0x38, 0x1 | table::GAME_FLAG_DOUBLING | table::GAME_FLAG_EXCHANGE);
-  view_->OnGameStart();
-  EXPECT_TRUE(Shown(view_->m_pExchangeButton));
-  EXPECT_TRUE(Shown(view_->m_pKeepTilesButton));
-  EXPECT_FALSE(Shown(view_->m_pDoubleButton));
-  EXPECT_TRUE(Shown(view_->m_pWindLabelEast));
+TEST_F(TablePhases, ARestoredRecordShowsItsPhaseAndTakesAwayTheBannersOfThePhasesBehindIt) {
+  // The own choice is in and the opponent's is not: "等待对方加倍" stands (and, for the play case,
+  // "等待对方换牌" too) when the table record arrives.
+  struct Case {
+    const char* name;
+    int32_t flags;
+    bool exchangeButtons, doubleButtons, doublingBanner, exchangeBanner;
+  };
+  const Case cases[] = {
+      {"doubling: still waiting for the opponent", table::GAME_FLAG_DOUBLING, false, true, true, true},
+      {"exchange", table::GAME_FLAG_EXCHANGE, true, false, false, true},
+      {"both flags: the exchange", table::GAME_FLAG_DOUBLING | table::GAME_FLAG_EXCHANGE, true, false, false, true},
+      {"play", 0x100, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_->ShowDoublingBanner(1, 1);
+    view_->ShowExchangeBanner(1, 1);
+    InfoWord(0x38, 0x1 | c.flags);
+    view_->OnGameStart();
+    EXPECT_EQ(Shown(view_->m_pExchangeButton), c.exchangeButtons);
+    EXPECT_EQ(Shown(view_->m_pKeepTilesButton), c.exchangeButtons);
+    EXPECT_EQ(Shown(view_->m_pDoubleButton), c.doubleButtons);
+    EXPECT_EQ(Shown(view_->m_pDoublingBanner), c.doublingBanner);
+    EXPECT_EQ(Shown(view_->m_pExchangeBanner), c.exchangeBanner);
+    EXPECT_EQ(Shown(view_->m_pWindLabelEast), !c.doubleButtons);
+  }
 }
 
 // --- the exchange deal
@@ -780,6 +808,9 @@ TEST_F(WinningTilePanel, TilesBelowTheMinimumOrUnseenNoMoreAreCoveredAndTheOffer
   EXPECT_NE(Pixel(0, 17, 1), background);
   EXPECT_EQ(Pixel(1, 107, 20), Pixel(1, 170, 48));
   EXPECT_EQ(Pixel(2, 25, 20), Pixel(2, 170, 48));
+  // The right entry's stamp lies in the row's left half, which its background leaves clear: it goes
+  // with the rest of the entry and does not stand over the left one.
+  EXPECT_EQ(Pixel(1, 20, 20), Pixel(1, 80, 25));
 
   // A shape that is not listed, and -1, highlight nothing.
   for (int highlight : {9, -1}) {

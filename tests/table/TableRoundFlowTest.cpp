@@ -14,6 +14,7 @@
 #include "engine/scene/CEngineImage.h"
 #include "platform/LittleEndian.h"
 #include "shell/AppPrompts.h"
+#include "shell/GameView.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoTableView.h"
 #include "table/CGameResultPanel.h"
@@ -131,18 +132,26 @@ TEST_F(RoundFlow, TheRoundStartClearsTheLastHandAndRunsTheFifteenSecondClock) {
   struct Case {
     const char* name;
     int32_t silverGame;
-    bool replay;
+    bool replay, matchMode;
+    int32_t eliminationRound;
     Strings lines;
   };
   const Case cases[] = {
-      {"silver room", 1, false, {"\r\n<size=12>【第3局】基础银：<c=255>500<>两\r\n"}},
-      {"score room", 0, false, {"\r\n<size=12>【第3局】基础分：<c=255>40<>分\r\n"}},
-      {"a replay has no header", 1, true, {}},
+      {"silver room", 1, false, false, 0, {"\r\n<size=12>【第3局】基础银：<c=255>500<>两\r\n"}},
+      {"score room", 0, false, false, 0, {"\r\n<size=12>【第3局】基础分：<c=255>40<>分\r\n"}},
+      {"a replay has no header", 1, true, false, 0, {}},
+      {"knock-out round 3", 1, false, true, 3, {" <c=255><size=16>淘汰赛第三轮\r\n"}},
+      {"knock-out round 20", 0, false, true, 20, {" <c=255><size=16>淘汰赛第二十轮\r\n"}},
+      {"knock-out round 21 has no numeral", 1, false, true, 21, {" <c=255><size=16>淘汰赛第N轮\r\n"}},
+      {"a match room before its knock-out", 1, false, true, 0, {"\r\n<size=12>【第3局】基础银：<c=255>500<>两\r\n"}},
+      {"a knock-out word outside a match room", 0, false, false, 3, {"\r\n<size=12>【第3局】基础分：<c=255>40<>分\r\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     services_.log.calls.clear();
     app_.SetReplayMode(c.replay);
+    app_.SetMatchMode(c.matchMode);
+    app_.MatchTable().eliminationRound = c.eliminationRound;
     Record(PayloadBuilder(kTableInfoBytes).Word(0x20, 3).Word(0x24, 500).Word(0x28, 40).Word(0x54, W(c.silverGame))
                .Word(0x38, 0x2001));
     // The last hand is still on the table, with its round state.
@@ -180,6 +189,7 @@ TEST_F(RoundFlow, TheRoundStartClearsTheLastHandAndRunsTheFifteenSecondClock) {
     EXPECT_EQ(view_->ticks, 2);
   }
   app_.SetReplayMode(false);
+  app_.SetMatchMode(false);
 }
 
 TEST_F(RoundFlow, TheClockStandsOnTheMiddleOfThePictureInUse) {
@@ -350,6 +360,32 @@ TEST_F(RoundFlow, ASilentEndPlaysNoShowHandsSound) {
   ASSERT_TRUE(store_.StoreHandResult(HandResult(-1, -1, 0, false, 1)));
   view_->OnRoundEnd(store_.GetHandResult());
   EXPECT_TRUE(view_->sounds.empty());
+}
+
+// The side panel's advert page, written down.
+struct RecordedAdvertBar : CEngineObject, shell::AdvertBarView {
+  void LoadAdvertPage() override {}
+  bool IsAdvertShown() override { return true; }
+  void HideBrowser() override {}
+  void ShowBrowser() override {}
+  void ClickPageElement(const std::string& text) override { clicks.push_back(text); }
+  Strings clicks;
+};
+
+TEST_F(RoundFlow, TheAdvertPageRefreshesItsRankingAtEachHandsStartAndEndOnceTheServerNamedIt) {
+  auto* advert = new RecordedAdvertBar;
+  advert->SetName("AdvertBar");
+  engine_.objects->AddObject(advert, engine_.root);
+  ASSERT_TRUE(store_.StoreHandResult(HandResult(-1, -1, 0, false)));
+  // The game server has named no page of its own: the advert page has no ranking.
+  view_->ShowRoundHeader();
+  view_->OnRoundEnd(store_.GetHandResult());
+  EXPECT_EQ(advert->clicks, Strings{});
+  app_.SetNoticeText("http://127.0.0.1/rank");
+  view_->ShowRoundHeader();
+  EXPECT_EQ(advert->clicks, Strings{"刷新排名"});
+  view_->OnRoundEnd(store_.GetHandResult());
+  EXPECT_EQ(advert->clicks, (Strings{"刷新排名", "刷新排名"}));
 }
 
 TEST_F(RoundFlow, TheRoundEndRestartsARunningLotteryTimerAndOffersTheSubsidy) {

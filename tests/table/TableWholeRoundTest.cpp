@@ -1,8 +1,9 @@
 // A whole round of the two-player view against the test game server on
 // loopback, on the engine's manual clock: the start button's requests, the
-// round start, the doubling and exchange notifications, the opponent's turn,
-// the result and the next round from the start button. Each step is a
-// server push or a click; the view's state after it is checked as a table.
+// round start, the doubling and exchange notifications, discards and draws of
+// both chairs (the own draw when the clock runs out), the result and the next
+// round from the start button. Each step is a server push, a click or time on
+// the clock; the view's state after it is checked as a table.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -46,6 +47,10 @@ constexpr uint32_t kExchangeDeal = 229617;
 constexpr uint32_t kExchanged = 229618;
 constexpr uint32_t kQuery = 201165;
 constexpr uint32_t kStart = 201160;
+constexpr uint32_t kDiscard = 222080;
+constexpr uint32_t kDraw = 229000;
+constexpr uint32_t kTileDiscarded = 222170;
+constexpr uint32_t kTileDrawn = 229160;
 constexpr int kOwnChair = 0;
 constexpr int kOtherChair = 1;
 
@@ -103,6 +108,24 @@ std::vector<uint8_t> ExchangeDeal() {
 // One chair's exchange result: no tile replaced, the game flags the server moved on to.
 std::vector<uint8_t> Exchanged(int32_t chair, int32_t flags) {
   return PayloadBuilder(30 * 4).Word(0, W(chair)).Word(25 * 4, W(flags)).Bytes();
+}
+
+// A discard as the server tells it to both chairs: word 6 the chair, words 11 and 12 each chair's
+// claim offer, word 26 the tile (nothing offered here).
+std::vector<uint8_t> Discarded(int32_t chair, int32_t tile) {
+  return PayloadBuilder(27 * 4).Word(24, W(chair)).Word(104, W(tile)).Bytes();
+}
+
+// The other chair's draw from a wall place, its tile hidden from the own chair.
+std::vector<uint8_t> OtherChairDraws(int32_t wallPlace) {
+  return PayloadBuilder(44).Word(0, W(kOtherChair)).Word(4, W(-1)).Word(8, W(wallPlace)).Bytes();
+}
+
+// The server's answer to the own draw: the chair, the tile, the wall place, no win offered.
+testsupport::ScriptedReply OwnDraw(int32_t tile, int32_t wallPlace) {
+  testsupport::ScriptedReply reply;
+  reply.data = PayloadBuilder(32).Word(0, W(kOwnChair)).Word(4, W(tile)).Word(8, W(wallPlace)).Bytes();
+  return reply;
 }
 
 // The result of a hand the other chair won on the own discard of tile 7.
@@ -193,6 +216,22 @@ class WholeRound : public testing::Test {
     return count;
   }
 
+  int OtherTiles() const {
+    int count = 0;
+    for (int place = 0; place < 14; ++place) count += view_->m_apHandTiles[1][size_t(place)] != nullptr;
+    return count;
+  }
+
+  // Tiles thrown: both rivers and the discards still lying in the middle.
+  int ThrownTiles() const {
+    int count = 0;
+    for (const auto& river : view_->m_apDiscardRiver) {
+      for (const CMahjongTileSprite* sprite : river) count += sprite != nullptr;
+    }
+    for (const CMahjongTileSprite* sprite : view_->m_apLastDiscard) count += sprite != nullptr;
+    return count;
+  }
+
   int WallTiles() const {
     int count = 0;
     for (const CMahjongTileSprite* sprite : view_->m_apWallTiles) count += sprite != nullptr;
@@ -216,7 +255,7 @@ class WholeRound : public testing::Test {
 bool Shown(const CEngineObject* object) { return object != nullptr && object->IsShown() != 0; }
 
 TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
-  // What the view shows after a step; -1 where a clock value is not checked.
+  // What the view shows after a step; -1 where a count or clock value is not checked.
   struct State {
     bool startButton;
     bool startPicture;  // the clock picture of the phases before play
@@ -225,7 +264,9 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
     int handState;
     int wallTiles;
     bool panel;
-    int ownTiles;  // sprites in the own row's hand places; -1: not checked
+    int ownTiles;    // sprites in the own row's hand places
+    int otherTiles;  // and in the other chair's
+    int thrown;      // both rivers and the discards lying in the middle
   };
   struct Step {
     const char* name;
@@ -234,33 +275,56 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
     std::vector<uint32_t> requests;  // sent by the step, in order
   };
   auto click = [this] { view_->HandleEvent(table::CMahjongTableView::EVENT_START, 0, 0); };
+  // The own discards take the tile at place 0, the one drawn last; the server then tells both chairs.
+  int32_t ownThrown = -1;
+  auto discard = [&] {
+    ASSERT_NE(view_->m_apHandTiles[3][0], nullptr);
+    ownThrown = view_->m_apHandTiles[3][0]->m_nTileId;
+    EXPECT_EQ(view_->DiscardTile(0), 1);
+  };
   const Step steps[] = {
-      {"the start button asks and starts", click, {false, false, false, -1, 0, 0, false, 0}, {kQuery, kStart}},
+      {"the start button asks and starts", click, {false, false, false, -1, 0, 0, false, 0, 0, 0}, {kQuery, kStart}},
       {"the round starts in the doubling phase", [&] { Push(kRoundStart, RoundStart()); },
-       {false, true, false, 15, 1, 72, false, 0}, {}},
+       {false, true, false, 15, 1, 72, false, 0, 0, 0}, {}},
       {"the own doubling choice", [&] { Push(kDoubleChosen, PayloadBuilder(8).Word(0, kOwnChair).Bytes()); },
-       {false, true, false, 15, 1, 72, false, 0}, {}},
+       {false, true, false, 15, 1, 72, false, 0, 0, 0}, {}},
       {"the other doubling choice", [&] { Push(kDoubleChosen, PayloadBuilder(8).Word(0, kOtherChair).Bytes()); },
-       {false, true, false, 15, 1, 72, false, 0}, {}},
+       {false, true, false, 15, 1, 72, false, 0, 0, 0}, {}},
       // The wall slides out, the dice fall and the hands are dealt: the banker's fourteen tiles.
       {"the exchange phase's deal",
        [&] {
          Push(kExchangeDeal, ExchangeDeal());
          Run(4000);
        },
-       {false, true, false, -1, 1, 45, false, 14}, {}},
+       {false, true, false, -1, 1, 45, false, 14, 13, 0}, {}},
       {"the other chair's exchange", [&] { Push(kExchanged, Exchanged(kOtherChair, 0x4001)); },
-       {false, true, false, -1, 1, 45, false, 14}, {}},
+       {false, true, false, -1, 1, 45, false, 14, 13, 0}, {}},
       // Play begins: the clock hand with the discard time for the own chair.
       {"the own exchange begins play", [&] { Push(kExchanged, Exchanged(kOwnChair, 0x101)); },
-       {false, false, true, 15, 1, 45, false, 14}, {}},
+       {false, false, true, 15, 1, 45, false, 14, 13, 0}, {}},
+      // The thrown tile lies in the middle; the other chair has the response time to claim it.
+      {"the own discard", discard, {false, false, true, 8, 1, 45, false, 13, 13, 1}, {kDiscard}},
+      {"the server tells the own discard", [&] { Push(kTileDiscarded, Discarded(kOwnChair, ownThrown)); },
+       {false, false, true, 8, 1, 45, false, 13, 13, 1}, {}},
+      {"the other chair draws", [&] { Push(kTileDrawn, OtherChairDraws(48)); },
+       {false, false, true, 15, 1, 44, false, 13, 14, 1}, {}},
+      {"the other chair discards, offering nothing", [&] { Push(kTileDiscarded, Discarded(kOtherChair, 20)); },
+       {false, false, true, 8, 1, 44, false, 13, 13, 2}, {}},
+      // Nobody claims: when the response time has run out the clock draws for the own chair.
+      {"the clock runs out: the own draw",
+       [&] {
+         server_->SetReply(kDraw, OwnDraw(21, 49));
+         Run(9000);
+       },
+       {false, false, true, 15, 1, 43, false, 14, 13, 2}, {kDraw}},
+      {"the own discard of the drawn tile", discard, {false, false, true, 8, 1, 43, false, 13, 13, 3}, {kDiscard}},
       {"the other chair wins: hands open, settlement, start button", [&] { Push(kRoundResult, Result()); },
-       {true, false, false, -1, 0, 45, true, -1}, {}},
+       {true, false, false, -1, 0, 43, true, -1, -1, -1}, {}},
       {"the panel closes: the table is cleared", [&] { view_->CloseResultPanel(); },
-       {true, false, false, -1, 0, 0, false, 0}, {}},
-      {"the next round from the start button", click, {false, false, false, -1, 0, 0, false, 0}, {kQuery, kStart}},
+       {true, false, false, -1, 0, 0, false, 0, 0, 0}, {}},
+      {"the next round from the start button", click, {false, false, false, -1, 0, 0, false, 0, 0, 0}, {kQuery, kStart}},
       {"the next round starts", [&] { Push(kRoundStart, RoundStart()); },
-       {false, true, false, 15, 1, 72, false, 0}, {}},
+       {false, true, false, 15, 1, 72, false, 0, 0, 0}, {}},
   };
   view_->ShowStartButton();
   for (const Step& step : steps) {
@@ -285,8 +349,11 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
     EXPECT_EQ(view_->m_nHandState, s.handState);
     EXPECT_EQ(WallTiles(), s.wallTiles);
     EXPECT_EQ(Shown(view_->m_pResultPanel), s.panel);
-    if (s.ownTiles >= 0) {
-      EXPECT_EQ(OwnTiles(), s.ownTiles);
+    for (const auto& [count, expected] : {std::pair{OwnTiles(), s.ownTiles}, std::pair{OtherTiles(), s.otherTiles},
+                                          std::pair{ThrownTiles(), s.thrown}}) {
+      if (expected >= 0) {
+        EXPECT_EQ(count, expected);
+      }
     }
   }
   // The round header of each round reached the chat.

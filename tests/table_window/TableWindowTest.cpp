@@ -211,18 +211,16 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     }
   }
 
-  // The table, then a round the own chair wins with three patterns and a
-  // level-up: the level-up board for three seconds, then the winner's board
-  // at the bottom and the other player's at the top.
-  void ShowTheSettlement() {
-    ShowTheTable();
-    const Shot table = Take("settlement-table");
+  // A round the own chair wins with three patterns and a level-up, pushed onto the table of the
+  // `before` shot: the level-up board for three seconds, then the winner's board at the bottom and
+  // the other player's at the top. The shots are named from `prefix`.
+  void EndTheRound(const Shot& before, const std::string& prefix) {
     ASSERT_TRUE(server_->Push(kRoundResult, WonRoundResult().Bytes()));
     Wait(1200);
-    const Shot levelUp = Take("settlement-levelup");
+    const Shot levelUp = Take(prefix + "-levelup");
     ASSERT_FALSE(levelUp.empty());
     Wait(3300);
-    const Shot boards = Take("settlement");
+    const Shot boards = Take(prefix);
     ASSERT_FALSE(boards.empty());
     EXPECT_TRUE(StillRunning());
 
@@ -236,31 +234,30 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     const int winnerBottom = top + height - (small ? 133 : 180);
     const int loserTop = top + (small ? 70 : 100);
     const int levelTop = top + height / 2 - 110;
-    ExpectBoard(table, levelUp, x, 360, levelTop + 2, true, "level-up board");
+    ExpectBoard(before, levelUp, x, 360, levelTop + 2, true, "level-up board");
     // The claim row shown for the hand in play goes at the round's end: only the board's left half,
     // clear of that row, tells that the winner's board has not come yet.
-    ExpectBoard(table, levelUp, x - 105, 210, winnerBottom - 3, false, "winner board during the pause");
-    ExpectBoard(table, boards, x, 420, winnerBottom - 3, true, "winner board");
-    ExpectBoard(table, boards, x, 420, loserTop + 2, true, "other board");
+    ExpectBoard(before, levelUp, x - 105, 210, winnerBottom - 3, false, "winner board during the pause");
+    ExpectBoard(before, boards, x, 420, winnerBottom - 3, true, "winner board");
+    ExpectBoard(before, boards, x, 420, loserTop + 2, true, "other board");
   }
 
-  // The table, then the own chair declares a ready hand waiting on a 3 (24 fans, 2 unseen) and a
-  // 6 (one fan below the room's minimum): its board shows the automatic-play mark.
-  void ShowTheDeclaredReadyHand() {
-    ShowTheTable();
-    const Shot table = Take("ting-table");
+  // The own chair declares a ready hand waiting on a 3 (24 fans, 2 unseen) and a 6 (one fan below
+  // the room's minimum) on the table of the `before` shot: its board shows the automatic-play mark
+  // and the winning-tile panel stands at the table's right edge.
+  void DeclareTheReadyHand(const Shot& before, const std::string& name) {
     PayloadBuilder declared(132);
     declared.Word(0, W(kOwnChair)).Word(4, 2).Word(8, 3).Word(12, 6);
     declared.Word(48, 2).Word(52, 3).Word(88, 24).Word(92, 7).Word(128, 8);
     ASSERT_TRUE(server_->Push(kTingDeclared, declared.Bytes()));
     ASSERT_TRUE(server_->Push(kTingVoice, PayloadBuilder(4).Word(0, W(kOwnChair)).Bytes()));
     Wait(1500);
-    const Shot declaredShot = Take("ting-declared");
+    const Shot declaredShot = Take(name);
     ASSERT_FALSE(declaredShot.empty());
     EXPECT_TRUE(StillRunning());
     // Something of the declaration shows in the lower half of the table: at least the own mark.
     int changed = 0;
-    for (int y = h_ / 2; y < h_ - 4; y += 2) changed += Changed(table, declaredShot, 1, w_ - 9, y);
+    for (int y = h_ / 2; y < h_ - 4; y += 2) changed += Changed(before, declaredShot, 1, w_ - 9, y);
     EXPECT_GT(changed, 100);
   }
 
@@ -419,10 +416,14 @@ PayloadBuilder TableBeforePlay(int32_t phase) {
   return record;
 }
 
-// The doubling choice with its buttons, the waiting banner after the own choice, then the
-// exchange with its buttons, fee line and wind labels: the screenshots stay in shots/.
-TEST_F(TableWindow, ThePhasesBeforePlayAt1024By768) {
-  ASSERT_TRUE(Start(1024, 768));
+// A round in one window from the doubling to the settlement: the doubling choice with its buttons,
+// the waiting banner after the own choice, the exchange with its buttons, fee line and wind labels
+// (the waiting banner gone), the hand in play with a declared ready hand and its winning-tile
+// panel, and the settlement. The screenshots stay in shots/.
+TEST_F(TableWindow, ARoundFromTheDoublingToTheSettlementAt1024By768) {
+  w_ = 1024;
+  h_ = 768;
+  ASSERT_TRUE(Start(w_, h_));
   Wait(3000);
   ASSERT_TRUE(server_->Push(kTableInfo, TableBeforePlay(0x2000).Bytes()));
   Wait(2000);
@@ -433,26 +434,26 @@ TEST_F(TableWindow, ThePhasesBeforePlayAt1024By768) {
   ASSERT_TRUE(server_->Push(kTableInfo, TableBeforePlay(0x4000).Bytes()));
   Wait(2500);
   const Shot exchange = Take("exchange");
-  EXPECT_FALSE(doubling.empty() || waiting.empty() || exchange.empty());
-  EXPECT_TRUE(StillRunning());
-}
-
-TEST_F(TableWindow, SettlementOfAWonRoundAt1024By768) {
-  w_ = 1024;
-  h_ = 768;
-  ShowTheSettlement();
+  ASSERT_FALSE(doubling.empty() || waiting.empty() || exchange.empty());
+  // The waiting banner stands centred 80 right of the area's middle and 50 + a sixth of the area
+  // below it: it came with the own choice and went with the doubling. Its row 15 below its middle
+  // passes under the wall of the exchange.
+  const int bannerX = 1 + (w_ - 10) / 2 + 80, bannerY = 25 + (h_ - 29) / 2 + 50 + (h_ - 29) / 6 + 15;
+  EXPECT_GT(Changed(doubling, waiting, bannerX - 40, bannerX + 40, bannerY), 10) << "the waiting banner came";
+  EXPECT_LE(Changed(doubling, exchange, bannerX - 40, bannerX + 40, bannerY), 4) << "and went";
+  ASSERT_TRUE(server_->Push(kTableInfo, TableInPlay().Bytes()));
+  Wait(2500);
+  DeclareTheReadyHand(Take("round-table"), "round-ting-declared");
+  ASSERT_FALSE(HasFailure());
+  EndTheRound(Take("round-before-result"), "round-settlement");
 }
 
 TEST_F(TableWindow, SettlementOfAWonRoundAt800By600) {
   w_ = 800;
   h_ = 600;
-  ShowTheSettlement();
-}
-
-TEST_F(TableWindow, DeclaredReadyHandAt1024By768) {
-  w_ = 1024;
-  h_ = 768;
-  ShowTheDeclaredReadyHand();
+  ShowTheTable();
+  ASSERT_FALSE(HasFailure());
+  EndTheRound(Take("settlement-table"), "settlement");
 }
 
 TEST_F(TableWindow, ARecordedWonRoundPlayedFromItsFileReachesTheSettlement) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/media/TextRenderer.h"
@@ -289,6 +291,22 @@ void Button(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
   }
 }
 
+// Words at their places on a board, such as the captions beside a form's
+// inputs: labels="x,y,text;x,y,text" (x, y the top-left corner).
+void BoardLabels(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, Rgba colour) {
+  std::stringstream all(e.Option("labels"));
+  std::string label;
+  TextLook t;
+  t.size = e.IntOption("textsize", 14);
+  t.weight = 700;
+  t.colour = colour;
+  while (std::getline(all, label, ';')) {
+    int x = 0, y = 0, used = 0;
+    if (std::sscanf(label.c_str(), "%d,%d,%n", &x, &y, &used) < 2 || used == 0) continue;
+    c.Text(text, x, y, std::string_view(label).substr(size_t(used)), t);
+  }
+}
+
 // One look of a board; lift > 0 lights it (the later frames of a board
 // with several: hover and highlight looks).
 void BoardFrame(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, double lift) {
@@ -323,6 +341,9 @@ void BoardFrame(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, double li
     c.RoundRect(box[0], box[1], box[2], box[3], 4, WithAlpha(kWoodDark, light ? 40 : 150));
     c.RoundRectBorder(box[0], box[1], box[2], box[3], 4, 1, WithAlpha(look.border, 140));
   }
+  // A frame drawn over something shown through its hole.
+  int hole[4];
+  if (ParseBox(e.Option("hole"), hole)) c.FillRect(hole[0], hole[1], hole[2], hole[3], kClear);
   const std::string body = e.Option("text");
   if (!body.empty()) {
     TextLook t;
@@ -330,6 +351,7 @@ void BoardFrame(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, double li
     t.colour = light ? kInk : kCream;
     CentredLines(c, text, w / 2, band + (h - band) / 2, SplitLines(body), t);
   }
+  BoardLabels(c, e, text, light ? kInk : kCream);
 }
 
 void Board(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {

@@ -1,0 +1,148 @@
+#include "activities/CBigWinnerPanel.h"
+
+#include "activities/ActivityButtons.h"
+#include "activities/CBigWinnerList.h"
+#include "activities/CBigWinnerRow.h"
+#include "engine/controls/CImageButton.h"
+#include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
+#include "panels/SkinPieces.h"
+#include "table/DuoActivitiesLink.h"
+
+namespace activities {
+
+namespace {
+
+constexpr const char* FOREGROUND_IMAGE = "大赢家面板前景";
+constexpr const char* BUTTON_IMAGE = "btn_大赢家排行榜";
+constexpr const char* BANNER_ROW_IMAGE = "活动说明2_01";
+constexpr const char* OWN_ROW_IMAGE = "活动说明2_02";
+constexpr const char* RANK_ROW_IMAGE = "活动说明2_03";
+// Bit 0 gives the list its scroll bar.
+constexpr uint32_t LIST_FLAGS = 0x100001;
+constexpr int32_t LIST_WORD = 512;
+constexpr int32_t LIST_LINES = 100;
+// What the own row reads until the server tells the real rank.
+constexpr int32_t OWN_AMOUNT_AT_FIRST = 10000;
+constexpr int32_t OWN_INDEX_AT_FIRST = 10;
+
+}  // namespace
+
+void CBigWinnerPanel::OnCreate() {
+  const ImagePlacement frame = panels::SkinImage(*this, FOREGROUND_IMAGE);
+  foreground_ = CreateImage(&frame);
+  if (foreground_ != nullptr) {
+    foreground_->SetZ(GetZ() + 2);
+    foreground_->SetTopmost();
+    foreground_->Hide();
+  }
+  // The button is the view's: its click goes to the view, which hands it back here.
+  CEngineActor* view = host_.GetActivityCreator();
+  if (view == nullptr) return;
+  rankingButton_ = MakeTableButton(*view, BUTTON_IMAGE, {view->GetId(), CMD_BIG_WINNER_TOGGLE, 0, 0},
+                                   TABLE_BUTTON_Z, true);
+  if (rankingButton_ != nullptr) rankingButton_->Hide();
+}
+
+void CBigWinnerPanel::UpdateLayout() {
+  const EngineRect area = host_.GetActivityArea();
+  if (foreground_ != nullptr) {
+    foreground_->SetPosition(area.left + foreground_->GetWidth() * 0.5, area.top + foreground_->GetHeight() * 0.5);
+    foreground_->Invalidate();
+  }
+  if (rankingButton_ == nullptr) return;
+  if (unfolded_ && foreground_ != nullptr) {
+    rankingButton_->SetPosition(foreground_->GetX(), foreground_->GetBottom() + BUTTON_BELOW_FRAME);
+  } else {
+    rankingButton_->SetPosition(area.left + rankingButton_->GetWidth() * 0.5,
+                                area.top + rankingButton_->GetHeight() * 0.5);
+  }
+  rankingButton_->Invalidate();
+}
+
+void CBigWinnerPanel::AddRow(const BigWinnerOwnRank& own) {
+  if (list_ == nullptr) return;
+  CBigWinnerRow* row = list_->GetRow(OWN_ROW);
+  if (row == nullptr) return;
+  row->SetValues(own.amount, own.rankIndex);
+  row->SetIndex(OWN_ROW);
+}
+
+bool CBigWinnerPanel::BuildList(const BigWinnerRanking& ranking) {
+  if (!ranking.enabled) {
+    ShowOrHide(foreground_, false);
+    ShowOrHide(rankingButton_, false);
+    return false;
+  }
+  if (list_ == nullptr) CreateList();
+  if (list_ != nullptr) {
+    for (int32_t i = 0; i < int32_t(BigWinnerRanking::RANKS); ++i) {
+      CBigWinnerRow* row = list_->GetRow(FIRST_RANK_ROW + i);
+      if (row == nullptr) continue;
+      row->SetValues(i, ranking.amounts[size_t(i)]);
+      row->SetIndex(FIRST_RANK_ROW + i);
+    }
+  }
+  AddRow(ranking.own);
+  UpdateLayout();
+  ShowOrHide(foreground_, unfolded_);
+  if (unfolded_ && list_ != nullptr) list_->UpdateScrollBar();
+  ShowOrHide(rankingButton_, true);
+  return true;
+}
+
+void CBigWinnerPanel::CreateList() {
+  if (foreground_ == nullptr) return;
+  list_ = new CBigWinnerList;
+  AddObject(list_);
+  if (!list_->IsRegistered()) {
+    delete list_;
+    list_ = nullptr;
+    return;
+  }
+  list_->Create(LIST_WIDTH, int32_t(foreground_->GetHeight()), LIST_FLAGS, LIST_WORD);
+  list_->SetPosition(foreground_->GetX(), foreground_->GetY());
+  // A block's depth is its body's, which SetZ would move by the change from
+  // the block's own: moved by the body's distance instead.
+  list_->MoveZ(GetZ() + 1 - list_->GetZ());
+  list_->SetLineSpacing(0);
+  list_->SetMaxLines(LIST_LINES);
+  AppendRow(BANNER_ROW_IMAGE, CBigWinnerRow::KIND_BANNER, 0, 0);
+  AppendRow(OWN_ROW_IMAGE, CBigWinnerRow::KIND_OWN, OWN_AMOUNT_AT_FIRST, OWN_INDEX_AT_FIRST);
+  for (int32_t i = 0; i < int32_t(BigWinnerRanking::RANKS); ++i) AppendRow(RANK_ROW_IMAGE, CBigWinnerRow::KIND_RANK, i, 0);
+  // Shown, hidden and moved with the frame, under it.
+  foreground_->AddChild(list_, CHILD_LINK_FOLLOW_ALL);
+}
+
+void CBigWinnerPanel::AppendRow(const char* image, int32_t kind, int32_t first, int32_t second) {
+  auto* row = new CBigWinnerRow;
+  list_->AddObject(row);
+  if (!row->IsRegistered()) {
+    delete row;
+    return;
+  }
+  const ImagePlacement picture = panels::SkinImage(*this, image);
+  row->Create(list_->GetId(), &picture, picture.width, picture.height);
+  row->SetZ(GetZ() + 1);
+  row->SetKind(kind);
+  row->SetValues(first, second);
+  row->SetIndex(list_->GetRowCount());
+  list_->AppendObject(row);
+}
+
+void CBigWinnerPanel::Toggle() {
+  unfolded_ = !unfolded_;
+  ShowOrHide(foreground_, unfolded_);
+  if (unfolded_ && list_ != nullptr) list_->UpdateScrollBar();
+  UpdateLayout();
+}
+
+int32_t CBigWinnerPanel::HandleEvent(EngineEvent* ev) {
+  if (ev->eventId == CMD_BIG_WINNER_TOGGLE) {
+    Toggle();
+    return 1;
+  }
+  return CEngineBlock::HandleEvent(ev);
+}
+
+}  // namespace activities

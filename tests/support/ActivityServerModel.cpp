@@ -1,0 +1,270 @@
+#include "tests/support/ActivityServerModel.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace testsupport {
+
+namespace {
+
+constexpr uint32_t kSuccess = 10;
+constexpr size_t kCounterWords = 7;
+constexpr size_t kResultWords = 21, kResultWinnerWord = 3, kResultKindWord = 12, kResultCountersWord = 14;
+constexpr size_t kStateBytes = 16;
+constexpr size_t kRankingBytes = 528, kRankingRowBytes = 48, kRankingOwnOffset = 484, kRankingRows = 10;
+constexpr size_t kLevelBytes = 68;
+constexpr size_t kPrizeListBytes = 8580, kPrizeRecordBytes = 268, kPrizes = 32, kPrizeTextBytes = 256;
+constexpr size_t kRecentHeadBytes = 28, kRecentBytes = 1440, kRecentEntries = 5;
+constexpr size_t kRecentNameBytes = 32, kRecentPrizeOffset = 164, kRecentPrizeBytes = 255;
+constexpr size_t kNameBytes = 32;
+// The exchange request: the prize index at 24, the tickets the client knows at 144.
+constexpr size_t kExchangePrizeOffset = 24, kExchangeTicketsOffset = 144;
+
+int32_t ReadInt(const std::vector<uint8_t>& data, size_t offset) {
+    if (data.size() < offset + 4) return 0;
+    const uint8_t* p = data.data() + offset;
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+// A text in a fixed field, cut to leave room for its terminating zero.
+void FieldText(PayloadBuilder& record, size_t offset, size_t width, const std::string& text) {
+    record.Text(offset, text.substr(0, width - 1));
+}
+
+void CounterWords(PayloadBuilder& record, size_t offset, const LotteryWords& w) {
+    const int32_t words[kCounterWords] = {w.minDelay,      w.delay,  w.dailyMaxDraws, w.roundsPerDraw,
+                                          w.unread, w.roundsPlayed, w.drawsUsed};
+    for (size_t i = 0; i < kCounterWords; ++i) record.Word(offset + 4 * i, uint32_t(words[i]));
+}
+
+void RankingRow(PayloadBuilder& record, size_t offset, const RankingEntry& row) {
+    FieldText(record, offset, kNameBytes, row.name);
+    record.Word(offset + 32, uint32_t(row.silver)).Word(offset + 36, uint32_t(row.rank));
+    record.Word(offset + 40, uint32_t(row.yesterday));
+}
+
+ScriptedReply Pushes(std::vector<std::pair<uint32_t, std::vector<uint8_t>>> followUps) {
+    ScriptedReply reply;
+    reply.code = kSuccess;
+    reply.followUps = std::move(followUps);
+    return reply;
+}
+
+} // namespace
+
+std::vector<uint8_t> ActivityServerModel::LotteryCounters(const LotteryWords& words) {
+    PayloadBuilder record(4 * kCounterWords);
+    CounterWords(record, 0, words);
+    return record.Bytes();
+}
+
+std::vector<uint8_t> ActivityServerModel::LotteryResult(uint32_t winner, const LotteryPrize& prize,
+                                                        const LotteryWords& after) {
+    PayloadBuilder record(4 * kResultWords);
+    record.Word(4 * kResultWinnerWord, winner);
+    record.Word(4 * kResultKindWord, uint32_t(prize.kind)).Word(4 * kResultKindWord + 4, uint32_t(prize.amount));
+    CounterWords(record, 4 * kResultCountersWord, after);
+    return record.Bytes();
+}
+
+std::vector<uint8_t> ActivityServerModel::LotteryState(int32_t state) {
+    return PayloadBuilder(kStateBytes).Word(12, uint32_t(state)).Bytes();
+}
+
+std::vector<uint8_t> ActivityServerModel::RankingList(const std::vector<RankingEntry>& rows, const RankingEntry& own) {
+    PayloadBuilder record(kRankingBytes);
+    for (size_t i = 0; i < std::min(rows.size(), kRankingRows); ++i) RankingRow(record, 4 + kRankingRowBytes * i, rows[i]);
+    RankingRow(record, kRankingOwnOffset, own);
+    return record.Bytes();
+}
+
+std::vector<uint8_t> ActivityServerModel::LevelRecord(uint32_t user, const LevelEntry& level) {
+    return PayloadBuilder(kLevelBytes)
+        .Word(0, user)
+        .Word(12, uint32_t(level.chair))
+        .Word(28, uint32_t(level.level))
+        .Word(32, uint32_t(level.experience))
+        .Bytes();
+}
+
+std::vector<uint8_t> ActivityServerModel::PrizeList(const std::vector<PrizeEntry>& prizes) {
+    PayloadBuilder record(kPrizeListBytes);
+    const size_t count = std::min(prizes.size(), kPrizes);
+    record.Word(0, uint32_t(count));
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = 4 + kPrizeRecordBytes * i;
+        record.Word(at + 4, uint32_t(prizes[i].price)).Word(at + 8, uint32_t(prizes[i].remaining));
+        FieldText(record, at + 12, kPrizeTextBytes, prizes[i].text);
+    }
+    return record.Bytes();
+}
+
+std::vector<uint8_t> ActivityServerModel::RecentExchanges(const std::vector<RecentEntry>& entries) {
+    PayloadBuilder record(kRecentHeadBytes + kRecentBytes);
+    const size_t count = std::min(entries.size(), kRecentEntries);
+    record.Word(kRecentHeadBytes, uint32_t(count));
+    for (size_t i = 0; i < count; ++i) {
+        FieldText(record, kRecentHeadBytes + 4 + kRecentNameBytes * i, kRecentNameBytes, entries[i].name);
+        FieldText(record, kRecentHeadBytes + kRecentPrizeOffset + kRecentPrizeBytes * i, kRecentPrizeBytes,
+                  entries[i].prize);
+    }
+    return record.Bytes();
+}
+
+std::vector<uint8_t> ActivityServerModel::Word(int32_t value) { return PayloadBuilder(4).Word(0, uint32_t(value)).Bytes(); }
+
+std::vector<uint8_t> ActivityServerModel::TicketsConverted(int32_t chair, int32_t tickets, int32_t silver) {
+    return PayloadBuilder(28).Word(16, uint32_t(chair)).Word(20, uint32_t(tickets)).Word(24, uint32_t(silver)).Bytes();
+}
+
+void ActivityServerModel::SetLottery(const LotteryWords& words) {
+    std::lock_guard<std::mutex> guard(lock_);
+    lottery_ = words;
+}
+
+LotteryWords ActivityServerModel::Lottery() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return lottery_;
+}
+
+void ActivityServerModel::SetPrize(const LotteryPrize& prize) {
+    std::lock_guard<std::mutex> guard(lock_);
+    prize_ = prize;
+}
+
+void ActivityServerModel::SetRanking(const std::vector<RankingEntry>& rows, const RankingEntry& own) {
+    std::lock_guard<std::mutex> guard(lock_);
+    rankingRows_ = rows;
+    rankingOwn_ = own;
+}
+
+void ActivityServerModel::SetLevel(uint32_t user, const LevelEntry& level) {
+    std::lock_guard<std::mutex> guard(lock_);
+    levels_[user] = level;
+}
+
+void ActivityServerModel::SetPrizes(const std::vector<PrizeEntry>& prizes) {
+    std::lock_guard<std::mutex> guard(lock_);
+    prizes_ = prizes;
+}
+
+void ActivityServerModel::SetRecentExchanges(const std::vector<RecentEntry>& entries) {
+    std::lock_guard<std::mutex> guard(lock_);
+    recent_ = entries;
+}
+
+void ActivityServerModel::SetExchangeResult(std::optional<int32_t> code) {
+    std::lock_guard<std::mutex> guard(lock_);
+    exchangeResult_ = code;
+}
+
+void ActivityServerModel::SetSubsidy(const std::vector<int32_t>& configWords, uint32_t claimCode, int32_t claimAmount) {
+    std::lock_guard<std::mutex> guard(lock_);
+    subsidyConfig_ = configWords;
+    claimCode_ = claimCode;
+    claimAmount_ = claimAmount;
+}
+
+void ActivityServerModel::ServeOn(TestGameServer& server) {
+    server.SetRequestHandler([this](const WireMessage& request) { return Answer(request); });
+}
+
+std::optional<ScriptedReply> ActivityServerModel::Answer(const WireMessage& request) {
+    const uint32_t id = request.MessageId();
+    const std::vector<uint8_t>& data = request.data;
+    if (id == TABLE_MESSAGE_REQUEST) return AnswerTableMessage(uint32_t(ReadInt(data, 4)), data);
+    switch (id) {
+        case RANKING_LIST:
+        case LEVEL_INFO:
+        case TICKET_EXCHANGE:
+        case PRIZE_LIST:
+        case RECENT_EXCHANGES:
+        case SUBSIDY_CONFIG:
+        case SUBSIDY_CLAIM: break;
+        default: return std::nullopt;
+    }
+    Keep(id, data);
+    std::lock_guard<std::mutex> guard(lock_);
+    switch (id) {
+        case RANKING_LIST: return Pushes({{RANKING_LIST, RankingList(rankingRows_, rankingOwn_)}});
+        case LEVEL_INFO: {
+            // The user asked for at 0; without a scripted level, the asker's
+            // chair (12) at level 1.
+            const auto user = uint32_t(ReadInt(data, 0));
+            auto found = levels_.find(user);
+            const LevelEntry level = found != levels_.end() ? found->second : LevelEntry{ReadInt(data, 12), 1, 0};
+            return Pushes({{LEVEL_INFO, LevelRecord(user, level)}});
+        }
+        case TICKET_EXCHANGE: return AnswerExchange(data);
+        case PRIZE_LIST: return Pushes({{PRIZE_LIST, PrizeList(prizes_)}});
+        case RECENT_EXCHANGES: return Pushes({{RECENT_EXCHANGES, RecentExchanges(recent_)}});
+        case SUBSIDY_CONFIG: {
+            PayloadBuilder config(4 * 31);
+            for (size_t i = 0; i < std::min<size_t>(subsidyConfig_.size(), 31); ++i)
+                config.Word(4 * i, uint32_t(subsidyConfig_[i]));
+            return ScriptedReply{kSuccess, config.Bytes()};
+        }
+        default: return ScriptedReply{claimCode_, Word(claimAmount_)};
+    }
+}
+
+std::optional<ScriptedReply> ActivityServerModel::AnswerTableMessage(uint32_t user, const std::vector<uint8_t>& request) {
+    // The head: room 0, user 4, inner id 8, data length 16; the data from 20.
+    const auto inner = uint32_t(ReadInt(request, 8));
+    if (inner != LOTTERY_PHONE && inner != LOTTERY_DRAW && inner != LOTTERY_QUERY) return std::nullopt;
+    const size_t length = std::min(request.size() - std::min(request.size(), TABLE_MESSAGE_HEAD_BYTES),
+                                   size_t(uint32_t(ReadInt(request, 16))));
+    Keep(inner, std::vector<uint8_t>(request.begin() + TABLE_MESSAGE_HEAD_BYTES,
+                                     request.begin() + std::ptrdiff_t(TABLE_MESSAGE_HEAD_BYTES + length)));
+    std::lock_guard<std::mutex> guard(lock_);
+    if (inner == LOTTERY_QUERY) return Pushes({{LOTTERY_PROGRESS, LotteryCounters(lottery_)}});
+    if (inner == LOTTERY_DRAW) {
+        ++lottery_.drawsUsed;
+        return Pushes({{LOTTERY_RESULT, LotteryResult(user, prize_, lottery_)}});
+    }
+    return Pushes({});
+}
+
+ScriptedReply ActivityServerModel::AnswerExchange(const std::vector<uint8_t>& request) {
+    if (!exchangeResult_) return Pushes({});
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> pushes = {{TICKET_EXCHANGE, Word(*exchangeResult_)}};
+    // A prize exchanged costs its price; the player is told his new count.
+    const int32_t index = ReadInt(request, kExchangePrizeOffset);
+    if (*exchangeResult_ == 0 && index >= 0 && size_t(index) < prizes_.size()) {
+        PrizeEntry& prize = prizes_[size_t(index)];
+        --prize.remaining;
+        pushes.emplace_back(TICKET_COUNT, Word(ReadInt(request, kExchangeTicketsOffset) - prize.price));
+    }
+    return Pushes(std::move(pushes));
+}
+
+void ActivityServerModel::Keep(uint32_t id, std::vector<uint8_t> data) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        received_.push_back({id, std::move(data)});
+        taken_.push_back(false);
+    }
+    kept_.notify_all();
+}
+
+bool ActivityServerModel::Take(uint32_t id, ActivityRequest& request, int timeoutMs) {
+    std::unique_lock<std::mutex> guard(lock_);
+    auto find = [&] {
+        for (size_t i = 0; i < received_.size(); ++i) {
+            if (!taken_[i] && received_[i].id == id) {
+                taken_[i] = true;
+                request = received_[i];
+                return true;
+            }
+        }
+        return false;
+    };
+    return kept_.wait_for(guard, std::chrono::milliseconds(timeoutMs), find);
+}
+
+std::vector<ActivityRequest> ActivityServerModel::Received() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return received_;
+}
+
+} // namespace testsupport
