@@ -38,8 +38,6 @@ bool CWebRechargeDlg::Open(const std::string& baseUrl, int amount) {
   if (baseUrl.empty() || GetSafeHwnd() != nullptr) return false;
   const std::optional<std::string> address = SignedAddress(baseUrl, amount);
   if (!address) return false;
-  m_baseUrl = baseUrl;
-  m_amount = amount;
   m_address = *address;
   return CreateFromTemplate();
 }

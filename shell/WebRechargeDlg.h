@@ -62,8 +62,6 @@ class CWebRechargeDlg : public CMemoryTemplateDlg {
   std::optional<DialogBitmap> m_frame;
   std::unique_ptr<TextRenderer> m_titleText;
   std::vector<uint32_t> m_picture;
-  std::string m_baseUrl;
-  int m_amount = 0;
   std::string m_address;
 };
 
