@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised (build/bench), runs every benchmark program
-# pinned to one core with five repetitions, and prints the median CPU time of
+# pinned to one core with five repetitions (those of a program's benchmarks in
+# a random order, so that a change in the machine's load while a program runs
+# falls on both sides of a comparison), and prints the median CPU time of
 # each benchmark (the timed span of those that time themselves: the client's
 # start-up spans other processes) with its throughput where it counts bytes,
 # then the comparisons: the other side's
@@ -155,7 +157,7 @@ for run in "${runs[@]}"; do
   log="$out/$tag-$(basename "$program").log"
   echo "running $tag: $program $rest" >&2
   if ! env "${settings[@]}" taskset -c "$core" "$build/$program" --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true "${options[@]}" \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "${options[@]}" \
     --benchmark_out="$csv" --benchmark_out_format=csv >"$log" 2>&1; then
     cat "$log" >&2
     echo "bench/run.sh: $program failed" >&2

@@ -127,6 +127,12 @@ void AppSidePanelLink::StartNoticeDownload() {
 std::string AppSidePanelLink::GetServiceBase() const { return shell::GetServiceBase(); }
 std::string AppSidePanelLink::GetTempDir() const { return shell::GetTempDir(); }
 
+std::string AppSidePanelLink::GetAdvertWindowUrl() const {
+  return shell::GetAdvertWindowUrl(FieldText(app_.Room().advertHost), app_.GetGameId());
+}
+
+std::string AppSidePanelLink::GetShopHost() const { return shell::GetShopHost(); }
+
 void InstallSidePanel(SidePanelApp& app) {
   shell::InstallSidePanelFactory([&app] { return MakeSidePanel(app); });
 }

@@ -66,6 +66,8 @@ class AppSidePanelLink : public SidePanelApp {
   void StartNoticeDownload() override;
   std::string GetServiceBase() const override;
   std::string GetTempDir() const override;
+  std::string GetAdvertWindowUrl() const override;
+  std::string GetShopHost() const override;
 
  private:
   shell::CGameApp& app_;

@@ -90,6 +90,11 @@ class SidePanelApp {
   virtual void StartNoticeDownload() = 0;
   // [WEB] ServiceBase: the service web server's base address, empty when unset.
   virtual std::string GetServiceBase() const = 0;
+  // The advert bar's page: [ADVERT] WWW3, else the room's advert server's
+  // page for this game.
+  virtual std::string GetAdvertWindowUrl() const = 0;
+  // [WEB] ShopHost, empty when unset.
+  virtual std::string GetShopHost() const = 0;
   // The folder the screenshots go to (with its trailing '/'), created when missing.
   virtual std::string GetTempDir() const = 0;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineSprite.h"
 #include "net/GameNotifySink.h"
+#include "panels/AdvertBar.h"
 #include "panels/ChatBox.h"
 #include "panels/InputBar.h"
 #include "panels/MatchListBar.h"
@@ -29,7 +30,6 @@ constexpr int32_t BACKGROUND_STRIP_HEIGHT = 25;
 constexpr int32_t SYSTEM_TIP_WIDTH = 120;
 constexpr int32_t DEPOSIT_MENU_ITEM_WIDTH = 100;
 constexpr int32_t DEPOSIT_MENU_ITEM_HEIGHT = 20;
-constexpr int32_t MIN_ADVERT_ROWS = 4;
 constexpr int32_t SMALL_SCREEN_HEIGHT = 600;
 constexpr uint32_t WELCOME_COLOUR = 10715996;  // RGB 92, 131, 163
 
@@ -127,8 +127,12 @@ const SubSystem::Route SubSystem::kRoutes[] = {
      [](SubSystem& p, EngineEvent&, const net::PayloadReader& r) { p.OnChatReceived(r); }},
     {net::EVT_SUBSYSTEM_211200, CHAT_LINE_BYTES,
      [](SubSystem& p, EngineEvent&, const net::PayloadReader& r) { p.ShowChatLine(r); }},
-    // The advert page's address: the advert bar comes later; the text is freed by the dispatch.
-    {net::EVT_NOTICE_TEXT, 0, [](SubSystem&, EngineEvent&, const net::PayloadReader&) {}},
+    // The game server's page for the advert bar; the text is freed by the dispatch.
+    {net::EVT_NOTICE_TEXT, 0,
+     [](SubSystem& p, EngineEvent& ev, const net::PayloadReader&) {
+       auto* bar = dynamic_cast<AdvertBar*>(p.FindObjectByName(ADVERT_BAR_NAME));
+       if (bar != nullptr && ev.param1 != 0) bar->Navigate(TextOf(ev));
+     }},
     {net::EVT_MATCH_211900, AMULET_RECORD_BYTES,
      [](SubSystem& p, EngineEvent&, const net::PayloadReader& r) { p.ShowAmuletNotice(r); }},
     {net::EVT_MATCH_214100, LOTTERY_STATUS_BYTES,
@@ -349,6 +353,12 @@ void CMahjongSubSystem::OnCreate() {
   }
   CreateChatBox();
   CreateInputBar();
+}
+
+void CDuoSubSystem::CreateAdvertBar() {
+  auto* bar = new CDuoAdvertBar(App());
+  AddObject(bar);
+  if (!bar->IsRegistered()) delete bar;
 }
 
 void SubSystem::CreateMatchListBar() {

@@ -50,6 +50,8 @@ constexpr uint32_t CORE_ADVERT_TAB_HEIGHT = 50007;
 constexpr uint32_t CORE_ADVERT_PART_HEIGHT = 50008;
 constexpr uint32_t CORE_ADVERT_ROW_HEIGHT = 50009;
 constexpr uint32_t CORE_SCROLL_BAR_HEIGHT = 50011;
+// The advert bar is as tall as this many rows, whatever the chair count.
+constexpr int32_t MIN_ADVERT_ROWS = 4;
 constexpr uint32_t CORE_OWN_CHAT_COLOUR = 50013;
 constexpr uint32_t CORE_NAME_COLOUR = 50014;
 constexpr uint32_t CORE_CHAT_TEXT_COLOUR = 50015;
@@ -182,8 +184,7 @@ class CDuoSubSystem : public CMahjongSubSystem {
  public:
   using CMahjongSubSystem::CMahjongSubSystem;
   void Layout() override;
-  // The advert bar comes with its own bar class; nothing is built until then.
-  void CreateAdvertBar() override {}
+  void CreateAdvertBar() override;
 
  private:
   void PlaceUserListAndBackdrop(const EngineRect& area, int32_t operate, int32_t advert);

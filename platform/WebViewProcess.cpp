@@ -156,6 +156,13 @@ bool WebViewProcess::Move(const RECT& rect)
     return webview::SendFrame(fd_, frame);
 }
 
+bool WebViewProcess::ClickLinks(const std::string& text)
+{
+    if (!Running()) return false;
+    webview::FrameWriter frame(webview::Kind::ClickLinks);
+    return webview::SendFrame(fd_, frame.Bytes(text));
+}
+
 void WebViewProcess::Close()
 {
     if (fd_ < 0) return;

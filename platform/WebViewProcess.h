@@ -43,6 +43,10 @@ public:
     bool Navigate(const std::string& address, const std::string& headers, const std::string* postData);
     bool Show(bool shown);
     bool Move(const RECT& rect);
+    // Clicks, in document order, every link and area of the page shown whose
+    // inner text equals `text` (UTF-8); the page only ever gets the text as a
+    // value, never as script.
+    bool ClickLinks(const std::string& text);
     void Close();
 
     bool Running() const;

@@ -24,6 +24,7 @@ enum class Kind : std::uint8_t {
     Hide = 4,
     Move = 5,     // x, y, width, height
     Decide = 6,   // serial, allow (0/1)
+    ClickLinks = 7, // text: clicks every link and area of the page whose inner text is the text
     // view → client
     AskNavigate = 64, // serial, address
     Loaded = 65,      // address

@@ -602,7 +602,8 @@ uint32_t HonourAllows(__m128i honours) {
 // The answers for the common hand: every count within its limit (above), no
 // count below zero in a suit held, the honours split only one way. False for
 // any other hand, left to the readers one at a time.
-bool ReadWinFormsInRegisters(const HandBytes& bytes, uint32_t flags, WinFormAnswers& answers) {
+inline __attribute__((always_inline)) bool ReadWinFormsInRegisters(const HandBytes& bytes, uint32_t flags,
+                                                                   WinFormAnswers& answers) {
     if (flags & TILESET_HONOUR_RUNS) return false;
     const __m128i zero = _mm_setzero_si128();
     __m128i beyond = zero;
@@ -612,6 +613,7 @@ bool ReadWinFormsInRegisters(const HandBytes& bytes, uint32_t flags, WinFormAnsw
         const __m128i counts = bytes.slots[i];
         const __m128i limits = _mm_load_si128(reinterpret_cast<const __m128i*>(&kRegisterLimits.most[16 * i]));
         beyond = _mm_or_si128(beyond, _mm_cmpgt_epi8(counts, limits));
+        if (i == 3) break;  // slots 48 up: held, a flower, beyond its limit
         const __m128i isHeld = _mm_cmpgt_epi8(counts, zero);
         const __m128i paired = _mm_or_si128(_mm_cmpeq_epi8(counts, _mm_set1_epi8(2)),
                                             _mm_cmpeq_epi8(counts, _mm_set1_epi8(4)));

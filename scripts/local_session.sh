@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A local session on this machine: the rules-driven test game server with its
-# bot in the other chair, and the test hall that starts the client for it and
-# serves it until it ends.
+# bot in the other chair, the test web server with the advert page, and the
+# test hall that starts the client for it and serves it until it ends.
 #   scripts/local_session.sh <client program> <test_table_server program> [<its options>...]
 # The client's folder gets the machine file naming the hall and the hall
 # folder's users/; its qomi.ini gives the keys.
@@ -39,10 +39,33 @@ mkdir -p "$folder/hall/users"
 # The server tells its port on its first line; it ends with the session.
 coproc SERVER { exec "$server" --ini "$folder/qomi.ini" "$@"; }
 server_pid=$SERVER_PID
-trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+web_pid=
+trap 'kill "$server_pid" $web_pid 2>/dev/null || true' EXIT
 read -r _ port <&"${SERVER[0]}"
+
+# The web server of the advert page (its requests in web_requests.log), named
+# as the room's advert host; the hall folder's allow-list names it (127.0.0.1:port),
+# enciphered with the program's list key ([ADVERT] DomainKey, else its default).
+rm -f "$folder/web_server.port"
+"$python" "$root/tests/support/web_server.py" "$folder/web_server.port" "$folder/web_requests.log" &
+web_pid=$!
+for _ in $(seq 100); do [ -s "$folder/web_server.port" ] && break; sleep 0.1; done
+web_port=$(cat "$folder/web_server.port")
+domain_key=$("$python" - "$folder/qomi.ini" <<'PY'
+import configparser, re, sys
+ini = configparser.ConfigParser(interpolation=None, strict=False)
+try:
+    ini.read(sys.argv[1])
+    key = ini.get("ADVERT", "DomainKey", fallback="").strip()
+except configparser.Error:
+    key = ""
+print(key if re.fullmatch(r"[0-9A-Fa-f]{32}", key) else b"qomi-domain-list".hex())
+PY
+)
+mkdir -p "$folder/hall/Share/advert"
+"$python" "$root/tests/web_view/make_domain_dat.py" "$domain_key" "$folder/hall/Share/advert/domain.dat" "127.0.0.1:$web_port"
 # The hall starts the client with a hall command line for that server and
 # serves it until it ends; the room is a silver room that allows safe-box
 # moves, the server keeps the player's safe box and plays the other chair.
-"$python" "$root/tests/support/test_hall.py" --ini "$folder/qomi.ini" \
+"$python" "$root/tests/support/test_hall.py" --ini "$folder/qomi.ini" --advert-host "127.0.0.1:$web_port" \
   --session "$client" 127.0.0.1 "$port" </dev/null

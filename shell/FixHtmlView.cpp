@@ -95,6 +95,10 @@ bool CFixHtmlView::Navigate(const std::string& url, uint32_t /*flags*/, const st
   return browser_->Navigate(ToBrowserText(url), headers, &post);
 }
 
+bool CFixHtmlView::ClickLinksWithText(const std::string& text) {
+  return browser_ != nullptr && browser_->ClickLinks(ToBrowserText(text));
+}
+
 void CFixHtmlView::OnBeforeNavigate2(const std::string& url, bool* cancel) {
   // A page never opens a local file, filter or not (a link, a new window, a
   // redirect).

@@ -38,6 +38,10 @@ class CFixHtmlView : public platform::Window {
   bool Navigate(const std::string& url, uint32_t flags = 0, const std::string& targetFrame = {},
                 const std::string& headers = {}, const char* postData = nullptr, std::size_t postLength = 0);
 
+  // Clicks every link of the page shown whose inner text is `text`; false
+  // when no browser runs.
+  bool ClickLinksWithText(const std::string& text);
+
   void SetFilterOn(bool on) { filterOn_ = on; }
   void SetAllowListFile(const std::string& path) { allowListFile_ = path; }
   // The key the allow-list file is read with (the program ini's by default).

@@ -76,6 +76,9 @@ constexpr size_t OWN_ACTION_FLAGS = 26;
 constexpr size_t OWN_WIN_FANS = 27;
 constexpr size_t OWN_WIN_SILVER = 28;
 constexpr size_t OWN_OPTION_COUNT = 29;
+// The flowers of the tile set.
+constexpr int32_t FIRST_FLOWER = 136;
+constexpr int32_t LAST_FLOWER = 143;
 
 }  // namespace
 
@@ -216,9 +219,17 @@ bool CDuoGameData::FitsOwnExchange(Bytes record) {
   const int32_t replaced = Word(record, OWN_COUNT);
   const int32_t flowers = Word(record, OWN_FLOWER_COUNT);
   const int32_t options = Word(record, OWN_OPTION_COUNT);
-  return chair >= 0 && chair < HAND_CHAIRS && replaced >= 0 && replaced <= MAX_EXCHANGED_TILES && flowers >= 0 &&
-         flowers <= MAX_FLOWERS && options >= 0 &&
-         uint64_t(options) * TING_OPTION_BYTES <= record.size() - OWN_EXCHANGE_HEAD_BYTES;
+  if (chair < 0 || chair >= HAND_CHAIRS || replaced < 0 || replaced > MAX_EXCHANGED_TILES || flowers < 0 ||
+      flowers > MAX_FLOWERS || options < 0 ||
+      uint64_t(options) * TING_OPTION_BYTES > record.size() - OWN_EXCHANGE_HEAD_BYTES) {
+    return false;
+  }
+  // The listed flowers become the chair's flower list: a tile outside the set would be shown as one.
+  for (size_t i = 0; i < size_t(flowers); ++i) {
+    const int32_t tile = Word(record, OWN_FLOWERS + i);
+    if (tile < FIRST_FLOWER || tile > LAST_FLOWER) return false;
+  }
+  return true;
 }
 
 bool CDuoGameData::ApplyOwnExchange(Bytes record) {

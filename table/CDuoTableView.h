@@ -179,8 +179,11 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_LOTTERY_TIMER = 80001200;
   static constexpr uint32_t EVENT_RECHARGE = 80001203;
   static constexpr uint32_t EVENT_SUBSIDY = 80001206;
-  // The subsidy worker's attempt, handed to the UI thread.
-  static constexpr uint32_t EVENT_SUBSIDY_ATTEMPT = 80001209;
+  // The take button of the subsidy question box.
+  static constexpr uint32_t EVENT_SUBSIDY_TAKE = 80001205;
+  // The subsidy worker's attempt, handed to the UI thread: an id of its own, since 80001208 and
+  // 80001209 are the recharge buttons of the skinned message box.
+  static constexpr uint32_t EVENT_SUBSIDY_ATTEMPT = 80001241;
   static constexpr uint32_t EVENT_RANKING = 80001210;
   static constexpr uint32_t EVENT_RANKING_CLOSE = 80001211;
   static constexpr uint32_t EVENT_AUTO_REFILL = 80001216;

@@ -1,5 +1,7 @@
 #include "table/CMahjongTableView.h"
 
+#include <map>
+
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CToolTip.h"
 #include "engine/scene/CEngineImage.h"
@@ -137,6 +139,41 @@ CMahjongTileSprite* CMahjongTableView::FindFreeTileSprite() const {
     if (sprite != nullptr && sprite->m_nRowKind == ROW_FREE) return sprite;
   }
   return nullptr;
+}
+
+bool CMahjongTableView::CheckTileSprites(std::string& fault) const {
+  std::map<const CMahjongTileSprite*, int> places;
+  for (const CMahjongTileSprite* sprite : m_apTileSprites) places[sprite] = 0;
+  const auto count = [&](const CMahjongTileSprite* sprite, const char* where, int seat, int place) {
+    if (sprite == nullptr) return true;
+    const auto found = places.find(sprite);
+    if (found != places.end() && ++found->second == 1) return true;
+    fault = std::string(where) + " " + std::to_string(seat) + "/" + std::to_string(place) +
+            (found == places.end() ? " holds a sprite of no pool" : " holds a sprite placed before");
+    return false;
+  };
+  for (int place = 0; place < POOL_SIZE; ++place) {
+    if (!count(m_apWallTiles[place], "wall", 0, place)) return false;
+  }
+  for (int seat = 0; seat < SEATS; ++seat) {
+    if (!count(m_apLastDiscard[seat], "discard point", seat, 0)) return false;
+    for (int place = 0; place < HAND_PLACES; ++place) {
+      if (!count(m_apHandTiles[seat][place], "hand row", seat, place)) return false;
+    }
+    for (int place = 0; place < RIVER_PLACES; ++place) {
+      if (!count(m_apDiscardRiver[seat][place], "river", seat, place)) return false;
+    }
+  }
+  for (int index = 0; index < POOL_SIZE; ++index) {
+    const CMahjongTileSprite* sprite = m_apTileSprites[index];
+    if (sprite == nullptr) continue;
+    if ((places[sprite] == 0) != (sprite->m_nRowKind == ROW_FREE)) {
+      fault = "pool sprite " + std::to_string(index) + " of row kind " + std::to_string(sprite->m_nRowKind) +
+              (places[sprite] == 0 ? " stands in no place" : " is free but placed");
+      return false;
+    }
+  }
+  return true;
 }
 
 // --- seats and chairs

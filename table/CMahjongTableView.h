@@ -212,6 +212,11 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   CEngineSprite* CreateFramedSprite(const char* skinName);
   // The first free sprite of the pool, null when all are in use.
   CMahjongTileSprite* FindFreeTileSprite() const;
+  // Whether every pool sprite stands in exactly one place (wall, hand row,
+  // discard point or river) or in none and is free, and every place holds a
+  // pool sprite; when not, `fault` says where it first fails. A sprite lost
+  // or held twice would be drawn twice or never come back to the pool.
+  bool CheckTileSprites(std::string& fault) const;
 
   // --- the family's constants
   virtual int GetTileIdLimit() const { return 168; }

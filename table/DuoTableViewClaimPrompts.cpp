@@ -5,6 +5,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineEvent.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "rules/HandFunctions.h"
 #include "rules/TileModel.h"
 #include "table/CDuoTableView.h"
@@ -26,6 +27,10 @@ constexpr uint32_t EVENT_KONG_OPTION_ENTER = 80001188;
 constexpr uint32_t EVENT_KONG_OPTION_LEAVE = 80001189;
 constexpr int32_t OPTION_BOX_GAP = 50;
 constexpr double OPTION_BOX_ABOVE_BOARD = 30.0;
+// The hand tiles raised over the board for a choice stand one above it; the boxes go one above
+// those, since the box drawn over such a tile must also take the click there (an equal depth would
+// give the hit to the older object, the tile).
+constexpr double OPTION_BOX_DEPTH_OVER_BOARD = 2.0;
 constexpr int MAX_CHOW_OPTIONS = 3;
 constexpr int MAX_KONG_OPTIONS = 3;
 constexpr int KONG_OPTION_TILES = 4;
@@ -65,7 +70,7 @@ int CDuoTableView::CompareChowOptions(const int32_t* first, const int32_t* secon
 
 void CDuoTableView::HideClaimRow() {
   for (CImageButton* button : {m_pBtnPass, m_pBtnWin, m_pBtnKong, m_pBtnPung, m_pBtnChow, m_pTingButton}) {
-    if (button != nullptr) button->Hide();
+    ShowOrHide(button, false);
   }
 }
 
@@ -73,7 +78,7 @@ void CDuoTableView::PlaceOptionBox(CEngineImage* box, double x) {
   const double boardY = m_pTingBoard != nullptr ? m_pTingBoard->GetY() : 0.0;
   const double boardZ = m_pTingBoard != nullptr ? m_pTingBoard->GetZ() : 0.0;
   box->SetPosition(x, std::round(boardY - OPTION_BOX_ABOVE_BOARD));
-  box->SetZ(boardZ + 1.0);
+  box->SetZ(boardZ + OPTION_BOX_DEPTH_OVER_BOARD);
   box->Show();
   box->Invalidate();
 }
@@ -161,14 +166,12 @@ void CDuoTableView::HideChowOptions() {
   for (CEngineImage* box : m_apChowOptionBoxes) {
     if (box == nullptr) continue;
     for (uint32_t source : {EVENT_MOUSE_LEAVE, EVENT_MOUSE_ENTER, EVENT_MOUSE_DOWN}) box->UnbindEvent(source);
-    box->Hide();
+    ShowOrHide(box, false);
   }
 }
 
 void CDuoTableView::HideKongOptions() {
-  for (CEngineImage* box : m_apKongOptionBoxes) {
-    if (box != nullptr) box->Hide();
-  }
+  for (CEngineImage* box : m_apKongOptionBoxes) ShowOrHide(box, false);
 }
 
 void CDuoTableView::ClearClaimState() {

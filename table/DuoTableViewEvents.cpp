@@ -14,6 +14,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/WindowApi.h"
 #include "rules/TileModel.h"
+#include "shell/AppPrompts.h"
 #include "shell/GameApp.h"
 #include "shell/GameFrame.h"
 #include "table/CDuoGameData.h"
@@ -196,6 +197,10 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
     case EVENT_SUBSIDY:
       OnSubsidyButton();
       return 1;
+    case EVENT_SUBSIDY_TAKE:
+      // While an automatic attempt runs it claims by itself.
+      if (shell::SubsidyAutoFlag().load() == 0) RequestSubsidy(SubsidyActivityId(), 0);
+      return 1;
     case EVENT_SUBSIDY_ATTEMPT:
       OnSubsidyAttempt();
       return 1;
@@ -272,10 +277,14 @@ void CDuoTableView::OnFlower(net::Bytes data) {
   if (data.size() < FLOWER_RECORD_BYTES) return;
   const int32_t chair = int32_t(platform::ReadLe32(data.data() + 12));
   const int32_t tile = int32_t(platform::ReadLe32(data.data() + 16));
+  // Only a flower of the set leaves a hand for the board: for any other tile the family would take a
+  // standing tile out of the row and draw a replacement for it.
+  if (tile < FIRST_FLOWER_TILE || tile >= FIRST_FLOWER_TILE + FLOWER_MARKS) {
+    WriteRunLog("table: flower record of tile %d, which is no flower, ignored", int(tile));
+    return;
+  }
   const int seat = chair >= 0 && chair < m_nChairCount ? ChairToSeat(chair) : -1;
-  // Only a flower of the set is kept and marked: the chair's list and the board's marks hold no other.
-  const bool flower = tile >= FIRST_FLOWER_TILE && tile < FIRST_FLOWER_TILE + FLOWER_MARKS;
-  if (seat >= 0 && seat < SEATS && flower) {
+  if (seat >= 0 && seat < SEATS) {
     if (GetGameData() != nullptr) GetGameData()->AddFlower(chair, tile);
     if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) {
       const EngineEvent shown{GetId(), EVENT_FLOWER_SHOWN, uintptr_t(chair), uintptr_t(tile)};
@@ -453,7 +462,7 @@ void CDuoTableView::OnSubsidyButton() {
     }
     return;
   }
-  RequestSubsidyConfig();
+  if (shell::SubsidyAutoFlag().load() == 0) RequestSubsidyConfig();
 }
 
 void CDuoTableView::ShowSubsidyGranted(int32_t silver) {

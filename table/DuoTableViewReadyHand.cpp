@@ -6,6 +6,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "net/RequestRecord.h"
 #include "platform/LittleEndian.h"
@@ -466,17 +467,13 @@ void CDuoTableView::ShowTingHints(int32_t tile) {
 void CDuoTableView::HideTingHints(int close) {
   const IGameData* store = GetGameDataStore();
   if (store != nullptr && (store->GetGameFlags() & (GAME_FLAG_DOUBLING | GAME_FLAG_EXCHANGE)) != 0) return;
-  for (CEngineSprite* cell : m_apTingCells) {
-    if (cell != nullptr) cell->Hide();
-  }
-  for (CEngineImage* image : {m_pTingCapRight, m_pTingCapLeft, m_pTingPointer}) {
-    if (image != nullptr) image->Hide();
-  }
+  for (CEngineSprite* cell : m_apTingCells) ShowOrHide(cell, false);
+  for (CEngineImage* image : {m_pTingCapRight, m_pTingCapLeft, m_pTingPointer}) ShowOrHide(image, false);
   if (close == 0) return;
   // Only the board's choices (the ready hand, the chow and the kong options) hid the claim row: a
   // close without the board up, as every time-out makes, must not put the row over the table.
   const bool boardWasUp = m_pTingBoard != nullptr && m_pTingBoard->IsShown() != 0;
-  if (m_pTingBoard != nullptr) m_pTingBoard->Hide();
+  ShowOrHide(m_pTingBoard, false);
   ClearRaisedTiles();
   HideChowOptions();
   HideKongOptions();

@@ -12,6 +12,7 @@
 #include "panels/SidePanelApp.h"
 #include "panels/SubSystem.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/WebViewProcess.h"
 #include "tests/support/HeadlessEngine.h"
 
 // fontconfig keeps a few blocks of its configuration once text is first drawn.
@@ -71,6 +72,8 @@ class FuzzApp : public panels::SidePanelApp {
   void StartNoticeDownload() override {}
   std::string GetServiceBase() const override { return "http://service.test/"; }
   std::string GetTempDir() const override { return ""; }
+  std::string GetAdvertWindowUrl() const override { return "http://advert.test/"; }
+  std::string GetShopHost() const override { return "shop.test"; }
 
   panels::SubSystem* panel = nullptr;
 
@@ -99,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     // Links the fuzzer makes must not start programs.
     platform::SetBrowserStarter([](const std::string&, const std::string&) { return true; });
+    // nor a web view for the advert bar's pages.
+    platform::SetWebViewProgram("/nonexistent/qomi-webview");
     auto* panel = new panels::CDuoSubSystem(app);
     panel->SetName(panels::SUBSYSTEM_NAME);
     engine.root->AddObject(panel);

@@ -303,6 +303,25 @@ void Navigate(ViewProcess& process, const std::string& utf8Address, const std::s
     g_object_unref(request);
 }
 
+// Clicks every link and area of the page (document order) whose inner text
+// is `text`. The text reaches the script as an argument, in a script world
+// of this program's own beside the page's: the page can neither read it as
+// script nor see this script's names.
+void ClickLinks(ViewProcess& process, const std::string& text)
+{
+    static const char kScript[] = "for (const link of Array.from(document.links)) {"
+                                  "  if (link.innerText === text) link.click();"
+                                  "}";
+    // A link without text is never clicked. The argument must be UTF-8
+    // without a zero byte; anything else matches no link.
+    if (text.empty() || !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return;
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "text", g_variant_new_string(text.c_str()));
+    webkit_web_view_call_async_javascript_function(process.view, kScript, -1, g_variant_builder_end(&arguments),
+                                                   "qomi-click", nullptr, nullptr, nullptr, nullptr);
+}
+
 void Place(ViewProcess& process, int x, int y, int width, int height)
 {
     gtk_window_resize(GTK_WINDOW(process.window), std::max(width, 1), std::max(height, 1));
@@ -367,6 +386,11 @@ void Handle(ViewProcess& process, const Frame& frame)
         if (h)
             Place(process, static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y),
                   static_cast<std::int32_t>(*w), static_cast<std::int32_t>(*h));
+        break;
+    }
+    case Kind::ClickLinks: {
+        const auto text = reader.Bytes();
+        if (text) ClickLinks(process, *text);
         break;
     }
     case Kind::Decide: {

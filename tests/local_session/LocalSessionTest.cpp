@@ -2,15 +2,21 @@
 // scripts/local_session.sh with the client and the rules-driven test game
 // server. The client must come up in its window at the table, seated where
 // the hall put it, with its game requests answered by that server and the
-// bot's board beside its own; the screenshot stays in shots/.
+// bot's board beside its own, and the side panel showing the advert page of
+// the session's web server. The server's activities reach it: the lottery
+// entry it was told of opens the box with the server's counters, a draw is
+// answered with a prize, and the ticket panel opens on the prizes it was
+// sent. The screenshots stay in shots/.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
@@ -21,14 +27,56 @@ namespace {
 using platform::test::XvfbSession;
 using testsupport::WaitForText;
 namespace fs = std::filesystem;
+using Shot = std::vector<unsigned char>;
+
+constexpr int kW = 1366, kH = 768;
+// The lottery entry's middle: half its width (62) in from the table area's
+// left edge, 40 below its top (25).
+constexpr std::array<int, 2> kLotteryEntry{33, 65};
+// The box (528 x 397) stands on the table area's middle, 40 lower; its start
+// button 48 below its middle.
+constexpr int kBoxX = 538, kBoxY = 433;
+constexpr std::array<int, 2> kStartDraw{kBoxX, kBoxY + 48};
+// The prize's title over the box, and the ticket icon on the area's right.
+constexpr int kPrizeTitleY = kBoxY - 273;
+constexpr std::array<int, 2> kTicketIcon{1052, 294};
+
+bool Click(std::array<int, 2> at) {
+  return XvfbSession::Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}) &&
+         XvfbSession::Xdotool({"click", "1"});
+}
+
+// The share of a row segment's pixels that are not the table's green felt.
+double Covered(const Shot& shot, int left, int right, int y) {
+  if (shot.size() < size_t(kW) * kH * 3) return 0;
+  int n = 0;
+  for (int x = left; x < right; ++x) {
+    const size_t i = (size_t(y) * kW + size_t(x)) * 3;
+    const int r = shot[i], g = shot[i + 1], b = shot[i + 2];
+    if (!(g > r + 40 && g > b + 20)) ++n;
+  }
+  return double(n) / (right - left);
+}
+
+// Takes shots until the row segment is covered, for at most the limit; the
+// last one stays as <name>.ppm.
+bool WaitCovered(const XvfbSession& screen, const std::string& name, int left, int right, int y,
+                 std::chrono::seconds limit = std::chrono::seconds(15)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (Covered(testsupport::SaveScreen(screen, SHOTS_DIR, name), left, right, y) < 0.9) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return true;
+}
 
 TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer) {
-  XvfbSession screen(1366, 768);
+  XvfbSession screen(kW, kH);
   ASSERT_TRUE(screen.Started());
   // The program's own folder, as the build lays it out: the skin, the
   // cursors and the hall folder's shared pictures beside the client.
   ScratchFolder folder;
-  testsupport::LayOutClientFolder(folder, QOMI_PROGRAM);
+  testsupport::LayOutClientFolder(folder, QOMI_PROGRAM, true);
   testsupport::SuppressForeignLeaks(folder.Path());
 
   // The session's output (the server's log among it) goes to a file the test
@@ -44,9 +92,31 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // machine file names the hall program and the hall folder has users/.
   EXPECT_NE(folder.Read("wqtz.ini").find("ExePath="), std::string::npos);
   EXPECT_TRUE(fs::is_directory(folder.Path() + "hall/users"));
+  // The room names the web server as its advert host; the allow-list lets
+  // the page in (the frames its links load come from there too).
+  EXPECT_TRUE(WaitForText(folder, "web_requests.log", "\"path\": \"/advert/window/30/jq.htm\""))
+      << folder.Read("GameRun.log");
 
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_FALSE(testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-1366x768").empty());
+  const Shot table = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-1366x768");
+  EXPECT_FALSE(table.empty());
+  // Nothing of the box nor of its prize's title lies on the felt yet.
+  EXPECT_LT(Covered(table, kBoxX - 240, kBoxX + 240, kBoxY - 180), 0.1);
+  EXPECT_LT(Covered(table, kBoxX - 180, kBoxX + 180, kPrizeTitleY), 0.1);
+
+  // The entry the server's draw to be had showed asks for the counters;
+  // their answer opens the box.
+  EXPECT_TRUE(Click(kLotteryEntry));
+  EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 activity 19840341")) << folder.Read("session.log");
+  EXPECT_TRUE(WaitCovered(screen, "local_session-lottery", kBoxX - 240, kBoxX + 240, kBoxY - 180));
+  // The draw is answered with 5000 silver: the ring stops and the title shows.
+  EXPECT_TRUE(Click(kStartDraw));
+  EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 activity 19840340")) << folder.Read("session.log");
+  EXPECT_TRUE(WaitCovered(screen, "local_session-lottery-prize", kBoxX - 180, kBoxX + 180, kPrizeTitleY));
+  // The ticket panel (x 386 to 980) opens over the box's right, on the prizes
+  // and the count sent on arrival.
+  EXPECT_TRUE(Click(kTicketIcon));
+  EXPECT_TRUE(WaitCovered(screen, "local_session-tickets", 810, 970, 590));
 
   // The client ends in order on SIGTERM, the hall with it, and the script
   // ends the server.

@@ -124,6 +124,8 @@ class StandInApp : public panels::SidePanelApp {
   void StartNoticeDownload() override { calls.push_back("StartNoticeDownload"); }
   std::string GetServiceBase() const override { return serviceBase; }
   std::string GetTempDir() const override { return tempDir; }
+  std::string GetAdvertWindowUrl() const override { return advertUrl; }
+  std::string GetShopHost() const override { return shopHost; }
 
   std::map<int32_t, std::string> names{{kMe, "我自己"}, {kOther, "张三"}, {kMember, "会员甲"}, {kPrivileged, "管理员"}};
   int32_t me = kMe;
@@ -137,6 +139,7 @@ class StandInApp : public panels::SidePanelApp {
   bool gameRunning = false, watchRequestsSucceed = true;
   std::string serviceBase = "http://service.test/";
   std::string tempDir;
+  std::string advertUrl = "http://advert.test/advert/window/7/jq.htm", shopHost = "shop.test";
   std::vector<std::string> calls, lines, sent;
   shell::UserListBlock matchList{};
   int32_t matchClock = 0;

@@ -69,7 +69,6 @@ TEST_P(Layout, BarsAndSpritesStackAsComputedByHand) {
   app.matchMode = c.matchMode;
   panels::CDuoSubSystem* panel = MakePanel(c.area);
   if (!c.matchMode) {
-    AddStandIn(panels::ADVERT_BAR_NAME);
     AddStandIn(panels::USER_LIST_BAR_NAME);
   }
   panel->SetAreaRect(&c.area);

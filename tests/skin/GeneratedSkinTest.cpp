@@ -1,7 +1,8 @@
 // The skin drawn beside the program: every described file is there, every
 // picture decodes at its described size, every sound is a wave, the
-// message box frames work as frames, buttons have four looks, the program
-// finds the skin ini, and drawing again gives the same bytes.
+// message box frames work as frames, buttons have four looks, pictures with
+// kept ends stretch without a gap, the program finds the skin ini, and
+// drawing again gives the same bytes.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include "engine/media/ImageFileDecoder.h"
 #include "engine/media/PackageReader.h"
 #include "engine/media/ResourceModule.h"
+#include "engine/scene/CEngineSprite.h"
 #include "platform/LittleEndian.h"
 #include "platform/PathName.h"
 #include "platform/ProgramFolder.h"
@@ -104,6 +106,13 @@ TEST_F(SkinEngine, EveryPackedPictureDecodesAtItsDescribedSizeAndEverySoundIsAWa
       EXPECT_EQ(image.width, entry.width) << entry.name;
       EXPECT_EQ(image.height, entry.height) << entry.name;
       EXPECT_EQ(image.image->frameCount, entry.frames) << entry.name;
+      // A banner's strip keeps its frame timing (150 ms unless the line says), which times the
+      // one-pass animations that hide at their end.
+      if (entry.kind == "banner" && entry.frames > 1) {
+        ASSERT_NE(image.image->delays, nullptr) << entry.name;
+        const uint32_t delay = uint32_t(entry.IntOption("delay", 150));
+        for (int f = 0; f < entry.frames; ++f) EXPECT_EQ(image.image->delays[f], delay) << entry.name << " " << f;
+      }
       ++pictures;
     }
   }
@@ -209,6 +218,29 @@ TEST_F(SkinEngine, EveryButtonShowsFourDifferentLooks) {
 
 // The caption's text colour comes from the skin ini and is drawn over the
 // title bar: it must read there (contrast of at least 4.5 : 1).
+// A picture with kept ends (a scroll bar's track and thumb) stretched to
+// five times its height is drawn all along, its middle included.
+TEST_F(SkinEngine, PicturesWithKeptEndsStretchWithoutAGap) {
+  size_t checked = 0;
+  for (const SkinFile& file : Description().files) {
+    for (const SkinEntry& entry : file.entries) {
+      if (file.type != SkinFileType::Package || entry.IntOption("cap", 0) <= 0) continue;
+      SCOPED_TRACE(entry.name);
+      const ImagePlacement image = Image(entry.name);
+      CEngineSprite* strip = engine.root->CreateSprite(entry.width, entry.height * 5, 0xFF00FF);
+      ASSERT_NE(strip, nullptr);
+      strip->Clear();
+      strip->DrawImageColumnFromOne(image);
+      for (int y : {entry.height, entry.height * 5 / 2, entry.height * 4}) {
+        EXPECT_GT(strip->GetPixelAlpha(entry.width / 2, y), 0) << y;
+      }
+      engine.root->DestroyObject(strip, false);
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 2u);
+}
+
 TEST_F(SkinEngine, TheProgramFindsTheSkinIniAndTheTitleReadsOnTheTitleBar) {
   platform::SetProgramFolder(ProgramDir());
   const std::string iniPath = shell::GetSkinIniPath();

@@ -116,6 +116,8 @@ class RunPanelApp : public panels::SidePanelApp {
   void StartNoticeDownload() override {}
   std::string GetServiceBase() const override { return ""; }
   std::string GetTempDir() const override { return ""; }
+  std::string GetAdvertWindowUrl() const override { return ""; }
+  std::string GetShopHost() const override { return ""; }
 
  private:
   const shell::CGameApp& app_;

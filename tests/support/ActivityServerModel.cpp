@@ -165,6 +165,24 @@ void ActivityServerModel::SetSubsidy(const std::vector<int32_t>& configWords, ui
     claimAmount_ = claimAmount;
 }
 
+void ActivityServerModel::SetTickets(int32_t count) {
+    std::lock_guard<std::mutex> guard(lock_);
+    tickets_ = count;
+}
+
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::ArrivalNotices() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    // A draw for every roundsPerDraw rounds, at most the day's draws, less
+    // those used.
+    const LotteryWords& w = lottery_;
+    const int64_t earned = w.roundsPerDraw > 0 ? std::min<int64_t>(w.roundsPlayed / w.roundsPerDraw, w.dailyMaxDraws) : 0;
+    const auto draws = int32_t(std::max<int64_t>(earned - w.drawsUsed, 0));
+    return {{TICKET_COUNT, Word(tickets_)},
+            {PRIZE_LIST, PrizeList(prizes_)},
+            {LOTTERY_STATE, LotteryState(0)},
+            {LOTTERY_CHANCES, Word(draws)}};
+}
+
 void ActivityServerModel::ServeOn(TestGameServer& server) {
     server.SetRequestHandler([this](const WireMessage& request) { return Answer(request); });
 }

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestGameServer.h"
@@ -106,6 +107,13 @@ public:
     void SetExchangeResult(std::optional<int32_t> code);
     // The subsidy's configuration words (31) and what a claim answers.
     void SetSubsidy(const std::vector<int32_t>& configWords, uint32_t claimCode, int32_t claimAmount);
+    // The player's ticket count the server tells on arrival.
+    void SetTickets(int32_t count);
+
+    // What the server sends a client unasked when it comes to the table, in
+    // order: its ticket count, the prize list, the lottery open and the
+    // draws the counters give.
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ArrivalNotices() const;
 
     // Answers the activities' requests; nothing for others.
     std::optional<ScriptedReply> Answer(const WireMessage& request);
@@ -135,6 +143,7 @@ private:
     std::vector<int32_t> subsidyConfig_;
     uint32_t claimCode_ = 10;
     int32_t claimAmount_ = 0;
+    int32_t tickets_ = 0;
     std::vector<ActivityRequest> received_;
     std::vector<bool> taken_;
 };

@@ -1,9 +1,11 @@
 #pragma once
 // The client program started by a test checks its own leaks at exit. Three
-// libraries under it lose a few blocks of their own: fontconfig (its
-// configuration, when text is first drawn), D-Bus (under SDL's video) and
-// SDL's X11 video, a window list each time it moves a window. Their blocks are not the program's concern, so the program
-// started while this is set leaves them out of its report.
+// libraries under it lose a few blocks of their own once per process:
+// fontconfig (its configuration, when text is first drawn), D-Bus (under
+// SDL's video) and the X library (a window list SDL asks for and keeps while
+// the web view's window lives inside the client's). Their blocks are not the
+// program's concern, so the program started while this is set leaves them
+// out of its report.
 
 #include <cstdlib>
 #include <fstream>

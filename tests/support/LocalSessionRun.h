@@ -20,15 +20,20 @@
 namespace testsupport {
 
 // The client beside the build's skins, cursors and the hall folder's shared
-// pictures, with the game and hall keys in its qomi.ini.
-inline void LayOutClientFolder(const ScratchFolder& folder, const std::string& program) {
+// pictures, with the game and hall keys in its qomi.ini; with its web view
+// program when asked (without it no page is shown).
+inline void LayOutClientFolder(const ScratchFolder& folder, const std::string& program, bool webView = false) {
   namespace fs = std::filesystem;
   const fs::path built = fs::path(program).parent_path();
   fs::copy_file(program, folder.Path() + "qomi");
+  if (webView) fs::create_symlink(built / "qomi-webview", folder.Path() + "qomi-webview");
   fs::create_directory_symlink(built / "skins", folder.Path() + "skins");
   fs::create_directory_symlink(built / "cursors", folder.Path() + "cursors");
-  fs::create_directories(folder.Path() + "hall");
-  fs::create_directory_symlink(built / "hall" / "Share", folder.Path() + "hall/Share");
+  // The shared folder is the session's own (the session writes its
+  // allow-list there); the built pictures are linked into it.
+  fs::create_directories(folder.Path() + "hall/Share");
+  for (const auto& entry : fs::directory_iterator(built / "hall" / "Share"))
+    fs::create_directory_symlink(entry.path(), folder.Path() + "hall/Share/" + entry.path().filename().string());
   folder.Write("qomi.ini", "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n"
                            "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n");
 }

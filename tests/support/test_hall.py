@@ -37,7 +37,7 @@ Commands:
   die                              end at once, as a crashed hall
 With --session it starts the client itself (the rest of the arguments), answers
 its game-ready message with a one-player init record of a silver room that
-allows safe-box moves, the record of the player in the other chair (user 999,
+allows safe-box moves (its advert host from --advert-host), the record of the player in the other chair (user 999,
 the game server's bot) and a looker-on's record (user 888), and ends when it
 ends.
 """
@@ -127,10 +127,11 @@ def player_record(user, table, chair, looker_on=0, name="player"):
     return bytes(record)
 
 
-def game_init_record(user, table, chair, room_type=0, room_options=0, partners=()):
+def game_init_record(user, table, chair, room_type=0, room_options=0, partners=(), advert_host=""):
     """The player's own record first, then the records of the others at the table."""
     room = bytearray(words(5, size=111 * 4))
     struct.pack_into("<i", room, 4 * 4, room_type)
+    room[84:84 + len(advert_host[:63])] = advert_host[:63].encode()
     struct.pack_into("<i", room, 73 * 4, room_options)
     table_block = words(table, 0, 1 + len(partners), 0, size=44 * 4)
     levels = bytes(90 * 4)
@@ -161,6 +162,7 @@ class Hall:
         self.sign = {"delay": 0, "user": session[0] if session else 0, "text": "local-sign"}
         self.child = None
         self.award = ""
+        self.advert_host = ""
         self.sequence = 0x1000
         self.hearing = threading.Event()
         self.hearing.set()
@@ -223,7 +225,8 @@ class Hall:
                 user, table, chair = self.session
                 # The game server's bot plays the other chair.
                 bot = player_record(SESSION_BOT, table, 1 - chair, name="Bot")
-                record = game_init_record(*self.session, ROOM_TYPE_SILVER, ROOM_OPTION_SAFE_BOX, [bot])
+                record = game_init_record(*self.session, ROOM_TYPE_SILVER, ROOM_OPTION_SAFE_BOX, [bot],
+                                          self.advert_host)
                 self.send_record(w, 1, self.cipher.encipher(record))
                 # Someone watches the local player.
                 guest = player_record(SESSION_GUEST, table, chair, looker_on=1, name="Guest")
@@ -327,6 +330,8 @@ def main():
     parser.add_argument("--session", nargs=3, metavar=("PROGRAM", "HOST", "PORT"),
                         help="start PROGRAM with a command line of this hall for the game server "
                              "at HOST PORT, and serve it until it ends")
+    parser.add_argument("--advert-host", default="",
+                        help="the web host of the advert page in the session's room (host[:port])")
     options = parser.parse_args()
     key = options.key or (key_from_ini(options.ini) if options.ini else DEFAULT_KEY)
     session = None
@@ -335,6 +340,7 @@ def main():
         user, table, chair = 777, 3, 0
         session = (user, table, chair)
     hall = Hall(options.token, Cipherer(key), session)
+    hall.advert_host = options.advert_host
     threading.Thread(target=hall.accept_loop, daemon=True).start()
     report("ready", options.token)
     if session:

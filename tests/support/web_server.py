@@ -10,6 +10,12 @@ usage: web_server.py PORT_FILE LOG_FILE
   /red            a page that is red all over
   /links?to=URL   a page that is one big link to URL
   /slow           sends the head of a page, then nothing for a minute
+  /advert/window/<game>/jq.htm
+                  the advert page, orange (#ff8000) but for its links: the
+                  platform's own at the top left, 60 x 40 each ("kvtnew:" and
+                  "kvtold:" to /from-advert/new and /from-advert/old on this
+                  server, "kvtapp://changeclothing/"), and two links
+                  "刷新排名", each loading /rank/<n> into a small frame of its own
   /recharge       the recharge page: orange all over
   /egg/exchangeredpack.aspx  the shop's exchange page: purple all over
   POST /to-file   answered with a redirect to file:///etc/hostname
@@ -50,6 +56,23 @@ def page(body_style, content=""):
             % (body_style, content)).encode("utf-8")
 
 
+def advert_page(host):
+    # The host comes from the request; it only ever reaches an attribute.
+    host = re.sub(r"[^0-9A-Za-z.:\-]", "", host)
+    style = ("html,body{margin:0;height:100%;background:#ff8000}"
+             "a.own{position:absolute;top:0;width:60px;height:40px;display:block;color:#ff8000}"
+             "iframe{width:2px;height:2px;border:0}")
+    links = ('<a class="own" style="left:0" href="kvtnew://%s/from-advert/new">new</a>'
+             '<a class="own" style="left:60px" href="kvtold://%s/from-advert/old">old</a>'
+             '<a class="own" style="left:120px" href="kvtapp://changeclothing/">app</a>' % (host, host))
+    ranks = ('<p style="position:absolute;top:44px;margin:0">'
+             '<a href="/rank/1" target="rank1">刷新排名</a> <a href="/rank/2" target="rank2">刷新排名</a> '
+             '<a href="/rank/3" target="rank1">排名</a></p>'
+             '<iframe name="rank1"></iframe><iframe name="rank2"></iframe>')
+    return ('<!DOCTYPE html><html><head><meta charset="utf-8"><style>%s</style></head><body>%s%s</body></html>'
+            % (style, links, ranks)).encode("utf-8")
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -78,6 +101,8 @@ class Handler(BaseHTTPRequestHandler):
         elif url.path == "/links":
             target = urllib.parse.parse_qs(url.query).get("to", [""])[0]
             self.answer(page("background:#00ff00", '<a href="%s"></a>' % target.replace('"', "&quot;")))
+        elif re.match(r"^/advert/window/\d+/jq\.htm$", url.path):
+            self.answer(advert_page(self.headers.get("Host", "")))
         elif url.path == "/recharge":
             self.answer(page("background:#ff8000"))
         elif url.path == "/egg/exchangeredpack.aspx":

@@ -185,15 +185,18 @@ TEST_F(DuoNotifySinkTest, TicketConversionReachesBothLevels) {
 }
 
 TEST_F(DuoNotifySinkTest, APlayersExchangeNamesItsNewFlowers) {
-  ASSERT_TRUE(store_.AddFlower(1, 144));
+  ASSERT_TRUE(store_.AddFlower(1, 136));
   PayloadBuilder record(30 * 4 + 132);
-  record.Word(0, 1).Word(4, 0).Word(16 * 4, 3).Word(17 * 4, 144).Word(18 * 4, 146).Word(19 * 4, 147);
+  record.Word(0, 1).Word(4, 0).Word(16 * 4, 3).Word(17 * 4, 136).Word(18 * 4, 138).Word(19 * 4, 143);
   record.Word(29 * 4, 1);
-  EXPECT_EQ(Dispatch(229618, record.Bytes()), (std::vector<std::string>{"OnTilesExchanged:252:2:146:147"}));
+  EXPECT_EQ(Dispatch(229618, record.Bytes()), (std::vector<std::string>{"OnTilesExchanged:252:2:138:143"}));
   int32_t flowers[8];
   EXPECT_EQ(store_.GetFlowers(1, flowers), 3);
-  EXPECT_EQ(flowers[2], 147);
+  EXPECT_EQ(flowers[2], 143);
   EXPECT_EQ(Dispatch(229618, record.Bytes()), (std::vector<std::string>{"OnTilesExchanged:252:0"}));
+  // A listed tile outside the flowers: the record is refused and the list stays.
+  EXPECT_TRUE(Dispatch(229618, record.Word(16 * 4, 4).Word(20 * 4, 144).Bytes()).empty());
+  EXPECT_EQ(store_.GetFlowers(1, flowers), 3);
 }
 
 TEST_F(DuoNotifySinkTest, AnOpponentWhoQuitIsNamedInTheQuitBox) {

@@ -276,10 +276,12 @@ TEST_F(GameDataStoreTest, ExchangeDealRewritesHandsFlowersAndPhase) {
   EXPECT_EQ(platform::ReadLe32(store_.GetTableInfo().data() + 0x179C), 4u);
 }
 
-// A player's exchange (229618) with `n` replaced tiles and `flowers` flowers.
+// A player's exchange (229618) with `n` replaced tiles and `flowers` flowers (136 onward, as
+// many of them as the record has places for).
 PayloadBuilder OwnExchange(int32_t chair, int32_t n, int32_t flowers, int32_t options = 0) {
   PayloadBuilder record(30 * 4 + size_t(std::max(options, 0)) * 132);
   record.Word(0, W(chair)).Word(4, W(n)).Word(16 * 4, W(flowers)).Word(29 * 4, W(options));
+  for (int32_t i = 0; i < std::min(flowers, 8); ++i) record.Word((17 + size_t(i)) * 4, W(136 + i));
   return record;
 }
 
@@ -289,7 +291,7 @@ TEST_F(GameDataStoreTest, OwnExchangeReplacesTilesOfTheOwnHandOnly) {
   StoreTable(table);
   PayloadBuilder own = OwnExchange(0, 2, 1);
   own.Word(5 * 4, 10).Word(6 * 4, 30).Word(10 * 4, 11).Word(11 * 4, 31);
-  own.Word(15 * 4, 6).Word(17 * 4, 146).Word(25 * 4, 0x101).Word(26 * 4, 8).Word(27 * 4, 3).Word(28 * 4, 900);
+  own.Word(15 * 4, 6).Word(17 * 4, 138).Word(25 * 4, 0x101).Word(26 * 4, 8).Word(27 * 4, 3).Word(28 * 4, 900);
   ASSERT_TRUE(store_.ApplyOwnExchange(own.Bytes()));
   int32_t tiles[32];
   store_.GetOwnTiles(tiles);
@@ -305,7 +307,7 @@ TEST_F(GameDataStoreTest, OwnExchangeReplacesTilesOfTheOwnHandOnly) {
   EXPECT_EQ(store_.GetExchangeWinSilver(), 900);
   int32_t flowers[8];
   EXPECT_EQ(store_.GetFlowers(0, flowers), 1);
-  EXPECT_EQ(flowers[0], 146);
+  EXPECT_EQ(flowers[0], 138);
 
   PayloadBuilder other = OwnExchange(1, 1, 0);
   other.Word(5 * 4, 20).Word(10 * 4, 21);
@@ -329,6 +331,8 @@ TEST_F(GameDataStoreTest, OwnExchangesThatDoNotFitAreRefused) {
       {"six tiles", OwnExchange(0, 6, 0).Bytes()},
       {"negative tiles", OwnExchange(0, -1, 0).Bytes()},
       {"nine flowers", OwnExchange(0, 1, 9).Bytes()},
+      {"a listed flower below the set", OwnExchange(0, 1, 2).Word(18 * 4, 135).Bytes()},
+      {"a listed flower above the set", OwnExchange(0, 1, 8).Word(24 * 4, 144).Bytes()},
       {"a short head", shortHead},
       {"an option cut short", missingOption},
       {"a huge option count", PayloadBuilder(OwnExchange(0, 1, 0).Bytes().size()).Word(29 * 4, 0x7FFFFFFF).Bytes()},

@@ -625,6 +625,37 @@ TEST_F(TableClaims, ChowOptionsAreTheDistinctRunsInTheOrderOfTheirFirstTiles) {
   }
 }
 
+// The boxes stand over the hand, whose tiles of the runs are raised above the board: where a box
+// covers such a tile, the click is the box's and not the tile's.
+TEST_F(TableClaims, AnOptionBoxTakesTheClickOverARaisedHandTile) {
+  Deal({Tile(4), Tile(6), Tile(7)});
+  Discard(Tile(5));
+  SetOption(view_->m_ChowOption, Tile(5), {Tile(4), Tile(6), Tile(6), Tile(7)});
+  view_->m_nClockDirection = 6;
+  view_->ShowClaimButtonSet(1);
+  view_->EnableAllClaimButtons(1);
+  view_->OnChowButton();
+  for (size_t i = 0; i < 2; ++i) {
+    CEngineImage* box = view_->m_apChowOptionBoxes[i];
+    ASSERT_TRUE(box->IsShown());
+    // The box on the screen (this hand's tiles have no pictures to place the board by), and a tile
+    // of the runs, as large as the box, under its middle.
+    box->SetPosition(box->GetX(), 400);
+    box->Invalidate();
+    CMahjongTileSprite* tile = view_->m_apHandTiles[OWN][i + 1];
+    auto* picture = dynamic_cast<CEngineImage*>(tile->GetBody());
+    ASSERT_NE(picture, nullptr);
+    ImagePlacement boxSized;
+    engine_.paint->GetImagePlacement(&boxSized, "吃碰杠提示底", 0);
+    picture->SetImage(&boxSized, true);
+    tile->SetPosition(box->GetX(), box->GetY());
+    tile->Invalidate();
+    engine_.Tick();
+    ASSERT_TRUE(tile->GetBody()->HitTest(int32_t(box->GetX()), int32_t(box->GetY())));
+    EXPECT_EQ(engine_.objects->HitTest(int32_t(box->GetX()), int32_t(box->GetY())), box) << "box " << i;
+  }
+}
+
 TEST_F(TableClaims, AChosenPairThatMakesNoRunSendsNothing) {
   Deal({Tile(3), Tile(4), Tile(8)});
   Discard(Tile(5));

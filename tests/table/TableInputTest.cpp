@@ -20,6 +20,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
+#include "shell/AppPrompts.h"
 #include "shell/SkinDialogs.h"
 #include "rules/TileModel.h"
 #include "table/CDuoGameData.h"
@@ -114,7 +115,8 @@ struct RoutingView : table::CDuoTableView {
   void OnExchangeAnimationDone() override { Log("OnExchangeAnimationDone"); }
   void ShowLotteryPrize(int32_t prize) override { Log(Call("ShowLotteryPrize", prize)); }
   void OnIdleMinuteOver() override { Log("OnIdleMinuteOver"); }
-  void OnSubsidyButton() override { Log("OnSubsidyButton"); }
+  void RequestSubsidyConfig() override { Log("RequestSubsidyConfig"); }
+  void RequestSubsidy(int activity, int kind) override { Log(Call("RequestSubsidy", activity, kind)); }
   void ShowSubsidyGranted(int32_t silver) override { Log(Call("ShowSubsidyGranted", silver)); }
 
   int Log(const std::string& line) {
@@ -234,7 +236,6 @@ TEST_F(TableRouting, EveryIdReachesItsOperationAndIsTaken) {
       {80001182, 0, 0, {"OnExchangeAnimationDone"}},
       {80001199, 500, 0, {"ShowLotteryPrize:500"}},
       {80001200, 0, 0, {"OnIdleMinuteOver"}},
-      {80001206, 0, 0, {"OnSubsidyButton"}},
       {80001207, 2000, 0, {"ShowSubsidyGranted:2000"}},
       // Left to the family, which takes them and does nothing.
       {80001208, 0, 0, {}},
@@ -246,6 +247,46 @@ TEST_F(TableRouting, EveryIdReachesItsOperationAndIsTaken) {
     EXPECT_EQ(Send(c.id, c.param1, c.param2), 1) << c.id;
     EXPECT_EQ(log_.calls, c.calls) << c.id;
   }
+}
+
+// The subsidy's buttons and the worker's attempt ask the server only when no automatic attempt runs
+// (its flag), and the button not while a hand is played; requests carry the start data's activity.
+TEST_F(TableRouting, SubsidyEventsAskOnlyWhenNoAttemptRunsAndNoHandIsPlayed) {
+  constexpr int32_t ACTIVITY = 7;
+  std::memcpy(store_.GetStartData().data() + 1084, &ACTIVITY, sizeof ACTIVITY);
+  struct Case {
+    uint32_t id;
+    int flag;
+    bool playing;
+    std::vector<std::string> calls;
+    int flagAfter;
+  };
+  const Case cases[] = {
+      // The question box's take button.
+      {80001205, 0, false, {"RequestSubsidy:7:0"}, 0},
+      {80001205, 1, false, {}, 1},
+      // The subsidy button.
+      {80001206, 0, false, {"RequestSubsidyConfig"}, 0},
+      {80001206, 1, false, {}, 1},
+      {80001206, 0, true, {}, 0},
+      // The worker's attempt: it clears the flag, and during a hand it waits for the next pass.
+      {80001241, 1, false, {"RequestSubsidyConfig"}, 0},
+      {80001241, 0, false, {}, 0},
+      {80001241, 1, true, {}, 1},
+      // The message box's recharge buttons are no attempt.
+      {80001208, 1, false, {}, 1},
+      {80001209, 1, false, {}, 1},
+  };
+  for (const Case& c : cases) {
+    log_.calls.clear();
+    shell::SubsidyAutoFlag() = c.flag;
+    services_.gameRunning = c.playing;
+    EXPECT_EQ(Send(c.id), 1) << c.id;
+    EXPECT_EQ(log_.calls, c.calls) << c.id << " flag " << c.flag << " playing " << c.playing;
+    EXPECT_EQ(shell::SubsidyAutoFlag().load(), c.flagAfter) << c.id << " flag " << c.flag;
+  }
+  shell::SubsidyAutoFlag() = 0;
+  services_.gameRunning = false;
 }
 
 TEST_F(TableRouting, AKongOptionOnAnExposedPungIsAnAddedKong) {

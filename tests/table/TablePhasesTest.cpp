@@ -581,13 +581,15 @@ TEST_F(TablePhases, ARestoredRecordShowsItsPhaseAndTakesAwayTheBannersOfThePhase
     const char* name;
     int32_t flags;
     bool exchangeButtons, doubleButtons, doublingBanner, exchangeBanner;
+    int32_t clock;  // the phases before play have fifteen seconds; play the discard time
   };
   const Case cases[] = {
-      {"doubling: still waiting for the opponent", table::GAME_FLAG_DOUBLING, false, true, true, true},
-      {"exchange", table::GAME_FLAG_EXCHANGE, true, false, false, true},
-      {"both flags: the exchange", table::GAME_FLAG_DOUBLING | table::GAME_FLAG_EXCHANGE, true, false, false, true},
-      {"play", 0x100, false, false, false, false},
+      {"doubling: still waiting for the opponent", table::GAME_FLAG_DOUBLING, false, true, true, true, 15},
+      {"exchange", table::GAME_FLAG_EXCHANGE, true, false, false, true, 15},
+      {"both flags: the exchange", table::GAME_FLAG_DOUBLING | table::GAME_FLAG_EXCHANGE, true, false, false, true, 15},
+      {"play", 0x100, false, false, false, false, 12},
   };
+  InfoWord(0x48, 12);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     view_->ShowDoublingBanner(1, 1);
@@ -600,6 +602,7 @@ TEST_F(TablePhases, ARestoredRecordShowsItsPhaseAndTakesAwayTheBannersOfThePhase
     EXPECT_EQ(Shown(view_->m_pDoublingBanner), c.doublingBanner);
     EXPECT_EQ(Shown(view_->m_pExchangeBanner), c.exchangeBanner);
     EXPECT_EQ(Shown(view_->m_pWindLabelEast), !c.doubleButtons);
+    EXPECT_EQ(view_->GetClock(), c.clock);
   }
 }
 

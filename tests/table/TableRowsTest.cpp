@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -153,34 +152,17 @@ class TableRows : public testing::Test {
   }
 
   // Each pool sprite stands in one place, or in none and is free; every
-  // place holds a pool sprite; hand sprites know their place.
+  // place holds a pool sprite; river sprites know their place.
   void ExpectEachSpriteInOnePlace() {
-    std::map<const CMahjongTileSprite*, int> places;
-    for (const CMahjongTileSprite* sprite : view_->m_apTileSprites) places[sprite] = 0;
-    auto count = [&](const CMahjongTileSprite* sprite, const std::string& where) {
-      if (sprite == nullptr) return;
-      ASSERT_TRUE(places.count(sprite)) << where << " holds a sprite of no pool";
-      ++places[sprite];
-    };
-    for (int place = 0; place < table::CMahjongTableView::POOL_SIZE; ++place) {
-      count(view_->m_apWallTiles[place], "wall " + std::to_string(place));
-    }
+    std::string fault;
+    EXPECT_TRUE(view_->CheckTileSprites(fault)) << fault;
     for (int seat = 0; seat < 4; ++seat) {
-      count(view_->m_apLastDiscard[seat], "discard point " + std::to_string(seat));
-      for (int place = 0; place < table::CMahjongTableView::HAND_PLACES; ++place) {
-        count(view_->m_apHandTiles[seat][place], "hand " + std::to_string(seat) + "/" + std::to_string(place));
-      }
       for (int place = 0; place < table::CMahjongTableView::RIVER_PLACES; ++place) {
         const CMahjongTileSprite* sprite = view_->m_apDiscardRiver[seat][place];
-        count(sprite, "river " + std::to_string(seat) + "/" + std::to_string(place));
         if (sprite != nullptr) {
           EXPECT_EQ(sprite->m_nIndex, place);
         }
       }
-    }
-    for (const auto& [sprite, n] : places) {
-      EXPECT_LE(n, 1) << "a sprite stands in " << n << " places";
-      EXPECT_EQ(n == 0, sprite->m_nRowKind == table::ROW_FREE) << "row kind " << sprite->m_nRowKind;
     }
   }
 
@@ -867,6 +849,23 @@ TEST_F(TableRestore, AHandInPlayComesBackOnTheTable) {
   ASSERT_TRUE(store_.StoreTableInfo(HandInPlay(0x101).info.Bytes()));
   view_->OnGameStart();
   EXPECT_EQ(FreeSprites(), free);
+}
+
+// A hand in the discard phase that holds a flower (138 among its tiles): the flower is the tile to
+// replace first, so it stands at place 0, the drawn tile's place, and every sprite knows its place.
+TEST_F(TableRestore, AFlowerInTheRestoredHandStandsWhereTheDrawnTileGoes) {
+  view_->CreateClock();
+  TableRecord record = HandInPlay(0x101);
+  record.info.Word(0x12FC + 4 * 6, 138);
+  ASSERT_TRUE(store_.StoreTableInfo(record.info.Bytes()));
+  view_->OnGameStart();
+  ASSERT_NE(view_->m_apHandTiles[OWN][0], nullptr);
+  EXPECT_EQ(view_->m_apHandTiles[OWN][0]->m_nTileId, 138);
+  for (int place = 0; place < 11; ++place) {
+    ASSERT_NE(view_->m_apHandTiles[OWN][place], nullptr) << place;
+    EXPECT_EQ(view_->m_apHandTiles[OWN][place]->m_nIndex, place) << place;
+  }
+  ExpectEachSpriteInOnePlace();
 }
 
 TEST_F(TableRestore, EachPhaseOfTheRecordPutsItsOwnTilesOnTheTable) {

@@ -161,27 +161,8 @@ class PlacesTable : public testing::Test {
 
   // Every sprite in use stands in exactly one place, and every place holds a sprite in use.
   void ExpectEachSpriteInOnePlace() const {
-    std::multiset<const CMahjongTileSprite*> placed;
-    for (const CMahjongTileSprite* s : view_->m_apWallTiles) {
-      if (s != nullptr) placed.insert(s);
-    }
-    for (const auto& row : view_->m_apHandTiles) {
-      for (const CMahjongTileSprite* s : row) {
-        if (s != nullptr) placed.insert(s);
-      }
-    }
-    for (const auto& river : view_->m_apDiscardRiver) {
-      for (const CMahjongTileSprite* s : river) {
-        if (s != nullptr) placed.insert(s);
-      }
-    }
-    for (const CMahjongTileSprite* s : view_->m_apLastDiscard) {
-      if (s != nullptr) placed.insert(s);
-    }
-    for (const CMahjongTileSprite* s : view_->m_apTileSprites) {
-      const size_t times = placed.count(s);
-      EXPECT_EQ(times, s->m_nRowKind == table::ROW_FREE ? 0u : 1u) << "row kind " << s->m_nRowKind;
-    }
+    std::string fault;
+    EXPECT_TRUE(view_->CheckTileSprites(fault)) << fault;
   }
 
   std::set<int> EmptyWallPlaces() const {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "net/CMatchReplay.h"
@@ -167,6 +168,52 @@ TEST_F(DuoTableViewTest, ThePoolHandsOutFreeSpritesUntilNoneIsLeft) {
   EXPECT_EQ(view_->FindFreeTileSprite(), nullptr);
   pool[5]->Reset();
   EXPECT_EQ(view_->FindFreeTileSprite(), pool[5].get());
+}
+
+TEST_F(DuoTableViewTest, TheSpriteCheckFindsASpriteLostHeldTwiceOrFromNoPool) {
+  std::vector<std::unique_ptr<table::CDuoTileSprite>> pool;
+  for (auto& place : view_->m_apTileSprites) {
+    pool.push_back(std::make_unique<table::CDuoTileSprite>());
+    place = pool.back().get();
+  }
+  table::CDuoTileSprite stranger;
+  table::CDuoTableView& v = *view_;
+  struct Case {
+    const char* what;
+    std::function<void()> place;
+    const char* fault;  // empty: the pool is consistent
+  };
+  const Case cases[] = {
+      {"every sprite free", [] {}, ""},
+      {"one sprite in each kind of place",
+       [&] {
+         for (int i : {0, 1, 2, 3}) pool[size_t(i)]->m_nRowKind = table::ROW_HAND;
+         v.m_apWallTiles[71] = pool[0].get();
+         v.m_apHandTiles[3][31] = pool[1].get();
+         v.m_apDiscardRiver[1][35] = pool[2].get();
+         v.m_apLastDiscard[0] = pool[3].get();
+       },
+       ""},
+      {"a sprite in a river and a hand row",
+       [&] {
+         pool[7]->m_nRowKind = table::ROW_RIVER;
+         v.m_apDiscardRiver[3][0] = pool[7].get();
+         v.m_apHandTiles[1][4] = pool[7].get();
+       },
+       "river 3/0 holds a sprite placed before"},
+      {"a sprite of no pool on the wall", [&] { v.m_apWallTiles[3] = &stranger; }, "wall 0/3 holds a sprite of no pool"},
+      {"a sprite in use in no place", [&] { pool[167]->m_nRowKind = table::ROW_THROWN; },
+       "pool sprite 167 of row kind 6 stands in no place"},
+      {"a free sprite at a discard point", [&] { v.m_apLastDiscard[1] = pool[9].get(); },
+       "pool sprite 9 of row kind 0 is free but placed"},
+  };
+  for (const Case& c : cases) {
+    v.FreeAllTileSprites();
+    c.place();
+    std::string fault;
+    EXPECT_EQ(v.CheckTileSprites(fault), c.fault[0] == 0) << c.what;
+    EXPECT_EQ(fault, c.fault) << c.what;
+  }
 }
 
 TEST_F(DuoTableViewTest, ReadyHandOptionsAreKeptForTheOwnChairOnly) {

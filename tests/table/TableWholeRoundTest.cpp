@@ -232,6 +232,20 @@ class WholeRound : public testing::Test {
     return count;
   }
 
+  // The phase widgets shown, by name.
+  std::string PhaseWidgets() const {
+    std::string shown;
+    const std::pair<const CEngineObject*, const char*> widgets[] = {
+        {view_->m_pDoubleButton, "doubling buttons"}, {view_->m_pDoublingBanner, "doubling banner"},
+        {view_->m_pExchangeButton, "exchange buttons"}, {view_->m_pExchangeBanner, "exchange banner"},
+        {view_->m_pWindLabelEast, "wind labels"}};
+    for (const auto& [widget, name] : widgets) {
+      if (widget == nullptr || widget->IsShown() == 0) continue;
+      shown += (shown.empty() ? "" : ", ") + std::string(name);
+    }
+    return shown;
+  }
+
   int WallTiles() const {
     int count = 0;
     for (const CMahjongTileSprite* sprite : view_->m_apWallTiles) count += sprite != nullptr;
@@ -267,6 +281,7 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
     int ownTiles;    // sprites in the own row's hand places
     int otherTiles;  // and in the other chair's
     int thrown;      // both rivers and the discards lying in the middle
+    const char* widgets;  // the phase widgets shown
   };
   struct Step {
     const char* name;
@@ -283,48 +298,52 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
     EXPECT_EQ(view_->DiscardTile(0), 1);
   };
   const Step steps[] = {
-      {"the start button asks and starts", click, {false, false, false, -1, 0, 0, false, 0, 0, 0}, {kQuery, kStart}},
+      {"the start button asks and starts", click,
+       {false, false, false, -1, 0, 0, false, 0, 0, 0, ""}, {kQuery, kStart}},
       {"the round starts in the doubling phase", [&] { Push(kRoundStart, RoundStart()); },
-       {false, true, false, 15, 1, 72, false, 0, 0, 0}, {}},
+       {false, true, false, 15, 1, 72, false, 0, 0, 0, "doubling buttons"}, {}},
       {"the own doubling choice", [&] { Push(kDoubleChosen, PayloadBuilder(8).Word(0, kOwnChair).Bytes()); },
-       {false, true, false, 15, 1, 72, false, 0, 0, 0}, {}},
+       {false, true, false, 15, 1, 72, false, 0, 0, 0, "doubling banner"}, {}},
       {"the other doubling choice", [&] { Push(kDoubleChosen, PayloadBuilder(8).Word(0, kOtherChair).Bytes()); },
-       {false, true, false, 15, 1, 72, false, 0, 0, 0}, {}},
+       {false, true, false, 15, 1, 72, false, 0, 0, 0, "doubling banner"}, {}},
       // The wall slides out, the dice fall and the hands are dealt: the banker's fourteen tiles.
       {"the exchange phase's deal",
        [&] {
          Push(kExchangeDeal, ExchangeDeal());
          Run(4000);
        },
-       {false, true, false, -1, 1, 45, false, 14, 13, 0}, {}},
+       {false, true, false, -1, 1, 45, false, 14, 13, 0, "exchange buttons, wind labels"}, {}},
       {"the other chair's exchange", [&] { Push(kExchanged, Exchanged(kOtherChair, 0x4001)); },
-       {false, true, false, -1, 1, 45, false, 14, 13, 0}, {}},
+       {false, true, false, -1, 1, 45, false, 14, 13, 0, "exchange buttons, wind labels"}, {}},
       // Play begins: the clock hand with the discard time for the own chair.
       {"the own exchange begins play", [&] { Push(kExchanged, Exchanged(kOwnChair, 0x101)); },
-       {false, false, true, 15, 1, 45, false, 14, 13, 0}, {}},
+       {false, false, true, 15, 1, 45, false, 14, 13, 0, "wind labels"}, {}},
       // The thrown tile lies in the middle; the other chair has the response time to claim it.
-      {"the own discard", discard, {false, false, true, 8, 1, 45, false, 13, 13, 1}, {kDiscard}},
+      {"the own discard", discard,
+       {false, false, true, 8, 1, 45, false, 13, 13, 1, "wind labels"}, {kDiscard}},
       {"the server tells the own discard", [&] { Push(kTileDiscarded, Discarded(kOwnChair, ownThrown)); },
-       {false, false, true, 8, 1, 45, false, 13, 13, 1}, {}},
+       {false, false, true, 8, 1, 45, false, 13, 13, 1, "wind labels"}, {}},
       {"the other chair draws", [&] { Push(kTileDrawn, OtherChairDraws(48)); },
-       {false, false, true, 15, 1, 44, false, 13, 14, 1}, {}},
+       {false, false, true, 15, 1, 44, false, 13, 14, 1, "wind labels"}, {}},
       {"the other chair discards, offering nothing", [&] { Push(kTileDiscarded, Discarded(kOtherChair, 20)); },
-       {false, false, true, 8, 1, 44, false, 13, 13, 2}, {}},
+       {false, false, true, 8, 1, 44, false, 13, 13, 2, "wind labels"}, {}},
       // Nobody claims: when the response time has run out the clock draws for the own chair.
       {"the clock runs out: the own draw",
        [&] {
          server_->SetReply(kDraw, OwnDraw(21, 49));
          Run(9000);
        },
-       {false, false, true, 15, 1, 43, false, 14, 13, 2}, {kDraw}},
-      {"the own discard of the drawn tile", discard, {false, false, true, 8, 1, 43, false, 13, 13, 3}, {kDiscard}},
+       {false, false, true, 15, 1, 43, false, 14, 13, 2, "wind labels"}, {kDraw}},
+      {"the own discard of the drawn tile", discard,
+       {false, false, true, 8, 1, 43, false, 13, 13, 3, "wind labels"}, {kDiscard}},
       {"the other chair wins: hands open, settlement, start button", [&] { Push(kRoundResult, Result()); },
-       {true, false, false, -1, 0, 43, true, -1, -1, -1}, {}},
+       {true, false, false, -1, 0, 43, true, -1, -1, -1, "wind labels"}, {}},
       {"the panel closes: the table is cleared", [&] { view_->CloseResultPanel(); },
-       {true, false, false, -1, 0, 0, false, 0, 0, 0}, {}},
-      {"the next round from the start button", click, {false, false, false, -1, 0, 0, false, 0, 0, 0}, {kQuery, kStart}},
+       {true, false, false, -1, 0, 0, false, 0, 0, 0, ""}, {}},
+      {"the next round from the start button", click,
+       {false, false, false, -1, 0, 0, false, 0, 0, 0, ""}, {kQuery, kStart}},
       {"the next round starts", [&] { Push(kRoundStart, RoundStart()); },
-       {false, true, false, 15, 1, 72, false, 0, 0, 0}, {}},
+       {false, true, false, 15, 1, 72, false, 0, 0, 0, "doubling buttons"}, {}},
   };
   view_->ShowStartButton();
   for (const Step& step : steps) {
@@ -349,6 +368,7 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
     EXPECT_EQ(view_->m_nHandState, s.handState);
     EXPECT_EQ(WallTiles(), s.wallTiles);
     EXPECT_EQ(Shown(view_->m_pResultPanel), s.panel);
+    EXPECT_EQ(PhaseWidgets(), s.widgets);
     for (const auto& [count, expected] : {std::pair{OwnTiles(), s.ownTiles}, std::pair{OtherTiles(), s.otherTiles},
                                           std::pair{ThrownTiles(), s.thrown}}) {
       if (expected >= 0) {

@@ -133,6 +133,75 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
     pid_ = -1;
 }
 
+// The program's table activities: the arriving client is told its tickets,
+// the prizes and the lottery with its draw to be had; the lottery's table
+// messages are answered by the server and never echoed to the table, while
+// other table messages still are.
+TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLottery) {
+    int proxyFailed = 0;
+    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", port_, &proxyFailed), 1);
+    std::string text;
+    uint32_t code = 0;
+    std::vector<uint8_t> reply;
+    const std::vector<uint8_t> check = Head(32);
+    ASSERT_EQ(client_.SendAndWait(text, REQ_START_CHECK, check.data(), int32_t(check.size()), code, &reply, true), 1);
+    const auto word = [](const std::vector<uint8_t>& data, size_t offset) {
+        return offset + 4 <= data.size() ? int32_t(platform::ReadLe32(data.data() + offset)) : -99;
+    };
+    // The next notification that is not the game's own seat and table records.
+    const auto nextActivity = [&](testsupport::PostedNotification& n) {
+        while (Next(n, 3000)) {
+            if (n.id != NTF_TABLE_INFO && n.id != NTF_PLAYER_STARTED && n.id != NTF_LEVEL) return true;
+        }
+        return false;
+    };
+    testsupport::PostedNotification n;
+    ASSERT_TRUE(nextActivity(n));
+    EXPECT_EQ(n.id, 401030u);  // the ticket count
+    EXPECT_EQ(word(n.data, 0), 30);
+    ASSERT_TRUE(nextActivity(n));
+    EXPECT_EQ(n.id, 401033u);  // the prize list: three prizes, the first for 20 tickets, 8 left
+    EXPECT_EQ(n.data.size(), 8580u);
+    EXPECT_EQ(word(n.data, 0), 3);
+    EXPECT_EQ(word(n.data, 8), 20);
+    EXPECT_EQ(word(n.data, 12), 8);
+    ASSERT_TRUE(nextActivity(n));
+    EXPECT_EQ(n.id, 19840344u);  // the lottery open
+    EXPECT_EQ(n.data.size(), 16u);
+    EXPECT_GE(word(n.data, 12), 0);
+    ASSERT_TRUE(nextActivity(n));
+    EXPECT_EQ(n.id, 19840342u);  // twelve rounds at five a draw, one used: one draw
+    EXPECT_EQ(word(n.data, 0), 1);
+
+    const int32_t chair = 1;
+    ASSERT_EQ(client_.SendTableMessage(19840341, 4, &chair, true), RSP_OK);
+    ASSERT_TRUE(nextActivity(n));
+    EXPECT_EQ(n.id, 19840345u);  // the counters, as the program scripts them
+    const std::vector<int32_t> counters{0, 0, 10, 5, 0, 12, 1};
+    ASSERT_EQ(n.data.size(), 4 * counters.size());
+    for (size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(word(n.data, 4 * i), counters[i]) << "word " << i;
+    ASSERT_EQ(client_.SendTableMessage(19840340, 4, &chair, true), RSP_OK);
+    ASSERT_TRUE(nextActivity(n));
+    EXPECT_EQ(n.id, 19840343u);  // 5000 silver for the sender, the second draw counted
+    EXPECT_EQ(word(n.data, 12), int32_t(app_.myUserId));
+    EXPECT_EQ(word(n.data, 48), 1);
+    EXPECT_EQ(word(n.data, 52), 5000);
+    EXPECT_EQ(word(n.data, 56 + 4 * 6), 2);
+    // Any other table message is the game's: echoed to the table.
+    ASSERT_EQ(client_.SendTableMessage(4242, 4, &chair, true), RSP_OK);
+    ASSERT_TRUE(nextActivity(n));
+    EXPECT_EQ(n.id, NTF_TABLE_MESSAGE);
+    EXPECT_EQ(word(n.data, 8), 4242);
+
+    std::vector<std::string> log;
+    for (std::string line = ReadLine(output_); !line.empty(); line = ReadLine(output_)) {
+        log.push_back(line);
+        if (line.find("229510") != std::string::npos) break;
+    }
+    EXPECT_NE(std::find(log.begin(), log.end(), "chair 1 activity 19840341"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "chair 1 activity 19840340"), log.end());
+}
+
 // The program deals the wall of its wall file: the bot in chair 0 banks
 // with 14 tiles and the client's chair holds the 13 scripted for it.
 class ScriptedWallProgram : public TableServerProgram {

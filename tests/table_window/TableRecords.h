@@ -105,6 +105,7 @@ inline PayloadBuilder OtherChairDraws(int32_t wallPlace) {
 // word 11 + chair each chair's offer bits, word 26 the tile.
 constexpr uint32_t kTileDiscarded = 222170;
 constexpr uint32_t kOfferPung = 0x1;
+constexpr uint32_t kOfferChow = 0x4;
 constexpr uint32_t kOfferPass = 0x20;
 inline PayloadBuilder OtherChairDiscards(int32_t tile, uint32_t ownOffer) {
   return PayloadBuilder(27 * 4).Word(24, W(kOtherChair)).Word(44 + 4 * kOwnChair, ownOffer).Word(104, W(tile));

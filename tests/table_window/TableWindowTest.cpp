@@ -268,6 +268,13 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   }
 
+  // The claim's word plays once over the table, 260 right of and 25 below the area's middle, and
+  // has gone again a while later.
+  void ExpectClaimWordGone(const Shot& shot) const {
+    const int x = 1 + (w_ - 10) / 2 + 260, y = 25 + (h_ - 29) / 2 + 25;
+    EXPECT_LE(Unlike(shot, x - 40, y, x + 40, y + 1, felt_, kFeltNoise), 2) << "claim word";
+  }
+
   // A click on the own drawn tile (113 at place 0) sends its discard; once the server accepts it
   // the felt shows where it stood.
   void DiscardTheDrawnTile() {
@@ -398,6 +405,71 @@ TEST_F(TableWindow, APungClaimByAClickOnThePungButton) {
   EXPECT_GE(Unlike(offer, from, above, to, above + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
   EXPECT_GE(Unlike(done, from, meldY, to, meldY + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
   EXPECT_LE(Unlike(done, from, above, to, above + 1, felt_, kFeltNoise), 24);
+  ExpectClaimWordGone(done);
+}
+
+// After the own discard the other chair discards a 5 (31) with a chow offered. The hand holds
+// three 4s, two 6s and three 7s, so the chow can take 4-6 or 6-7: a click on the chow button
+// opens the two option boxes over the ready-hand board instead of the claim row, and a click on
+// the second box chows 6-7: the server receives the chosen pair and the run lands beside the pung.
+TEST_F(TableWindow, AChowChosenByAClickOnItsOptionBox) {
+  w_ = 1024;
+  h_ = 768;
+  ShowTheTable();
+  ASSERT_FALSE(HasFailure());
+  DiscardTheDrawnTile();
+  ASSERT_FALSE(HasFailure());
+  // The claim row as in the pung case: the chow button is the sixth place from the pass button's.
+  const int left = 1, right = w_ - 9, bottom = h_ - 4, width = right - left;
+  const int button = 60, gap = 2;
+  const int x0 = left + 10 + button / 2 + width / 2 + (width / 2 - 5 * button - 10) / 2;
+  const int rowY = bottom - 45 - button / 2 - handSize_[1];
+  const int chowX = x0 + 5 * button + 4 * gap;
+  // The option boxes (125 x 50, 50 apart) are centred on the area; they stand 30 above the
+  // ready-hand board (60 high), whose bottom is the hand's.
+  const int boxW = 125, boxGap = 50;
+  const int strip = 2 * (boxW + boxGap) - boxGap;
+  const int boxLeft = (left + right - strip) / 2;
+  const int handBottom = place0_[1] + handSize_[1] / 2;
+  const int boxY = handBottom - 60 / 2 - 30;
+  const std::array<int, 2> boxX = {boxLeft + boxW / 2, boxLeft + boxW + boxGap + boxW / 2};
+
+  server_->SetReply(229030, {});
+  ASSERT_TRUE(server_->Push(kTileDrawn, OtherChairDraws(52).Bytes()));
+  Wait(500);
+  ASSERT_TRUE(server_->Push(kTileDiscarded, OtherChairDiscards(31, kOfferChow | kOfferPass).Bytes()));
+  Wait(800);
+  const Shot offer = Take("chow-offer");
+  Click(chowX, rowY);
+  testsupport::WireMessage chow;
+  ASSERT_TRUE(server_->TakeRequest(229020, chow, 5000));
+  Wait(800);
+  const Shot options = Take("chow-options");
+  Click(boxX[1], boxY);
+  testsupport::WireMessage choice;
+  ASSERT_TRUE(server_->TakeRequest(229030, choice, 5000));
+  // The claim record: word 5 the claimed tile, words 6 and 7 the chosen pair, a 6 and a 7.
+  ASSERT_GE(choice.data.size(), 32u);
+  EXPECT_EQ(platform::ReadLe32(choice.data.data() + 20), 31u);
+  std::array<uint32_t, 2> faces = {platform::ReadLe32(choice.data.data() + 24) % 9 + 1,
+                                   platform::ReadLe32(choice.data.data() + 28) % 9 + 1};
+  std::sort(faces.begin(), faces.end());
+  EXPECT_EQ(faces, (std::array<uint32_t, 2>{6, 7}));
+  Wait(1500);
+  const Shot done = Take("chow");
+  ASSERT_FALSE(offer.empty() || options.empty() || done.empty());
+  EXPECT_TRUE(StillRunning());
+  // With the boxes open the claim row is gone: felt where the chow button stood.
+  EXPECT_GE(Unlike(offer, chowX - 20, rowY, chowX + 20, rowY + 1, felt_, kFeltNoise), 36);
+  EXPECT_LE(Unlike(options, chowX - 20, rowY, chowX + 20, rowY + 1, felt_, kFeltNoise), 2);
+  // The run lies where the hand began, on the meld line right of the restored pung.
+  const int lyingW = 32, lyingH = 46;
+  const int meldLeft = left + (width - handSize_[0] * 14 - 12) / 2 + 60;
+  const int from = meldLeft + 3 * lyingW + 12, to = from + 3 * lyingW;
+  const int meldY = handBottom - lyingH / 2, above = handBottom - lyingH - 10;
+  EXPECT_GE(Unlike(done, from, meldY, to, meldY + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
+  EXPECT_LE(Unlike(done, from, above, to, above + 1, felt_, kFeltNoise), 24);
+  ExpectClaimWordGone(done);
 }
 
 // The table record of a hand in one of the phases before play: the own chair deals; in the

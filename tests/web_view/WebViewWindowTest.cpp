@@ -238,6 +238,36 @@ TEST_F(WebViewWindowTest, AClickedLinkReachesTheHookAndOpensSignedInTheView)
     EXPECT_NE(server->Find("\"/after?uid=7&sign=abc\""), "");
 }
 
+// Links are clicked by their text, which reaches the page as a value: a
+// text that would be script if pasted into one runs nothing and matches
+// nothing; the two links of the text are both clicked and the near miss is
+// not, each click asked about as any navigation.
+TEST_F(WebViewWindowTest, EveryLinkWithTheTextIsClickedAndTheTextIsNeverScript)
+{
+    auto view = MakeView();
+    view->SetFilterOn(true);
+    view->SetAllowListFile(AllowList({"127.0.0.1:" + std::to_string(server->Port())}));
+    const std::string page = server->Base() + "/advert/window/30/jq.htm";
+    ASSERT_TRUE(view->Navigate(page));
+    ASSERT_TRUE(PumpUntil([&] { return view->Completed("/jq.htm"); }));
+    for (const char* hostile : {"';location.href='/injected';'", "\"+(location.href='/injected')+\"",
+                                "`${location.href='/injected'}`", "</a><img src=/injected>", ""})
+        EXPECT_TRUE(view->ClickLinksWithText(hostile)) << hostile;
+    ASSERT_TRUE(view->ClickLinksWithText("刷新排名"));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !server->Find("\"/rank/1\"").empty() && !server->Find("\"/rank/2\"").empty(); }));
+    EXPECT_NE(std::count(view->asked.begin(), view->asked.end(), server->Base() + "/rank/1"), 0);
+    PumpFor(500); // time enough for a stray click to arrive
+    EXPECT_EQ(server->Find("/injected"), "");
+    EXPECT_EQ(server->Find("/rank/3"), "");
+    EXPECT_TRUE(view->Completed("/jq.htm")); // the page itself stays
+    const std::vector<std::string> requests = server->Requests();
+    const auto isPage = [](const std::string& line) {
+        return line.find("\"path\": \"/advert/window/30/jq.htm\"") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(), isPage), 1);
+}
+
 // The host as a canonical address written by the engine has it: after the
 // scheme's "//", up to the path, after any user information.
 std::string HostOfCanonical(const std::string& url)

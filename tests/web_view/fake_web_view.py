@@ -4,7 +4,8 @@ side of the socket (descriptor 3). FLOOD sends frames far faster than any
 client handles them, writes "sent" to DONE_FILE and waits for the end of
 the socket; FLOOD-BIG does the same with sixteen frames of the longest
 length (16 MiB each); RECORD appends the address of every navigation the
-client sends to RECORD_FILE, one a line; ASK asks about
+client sends to RECORD_FILE, one a line, and "click TEXT" for every click
+on the links with a text; ASK asks about
 an address and writes the client's answer (serial allow) to ANSWER_FILE.
 
 usage: fake_web_view.py 3, with FAKE_WEB_VIEW=flood:DONE_FILE, flood-big:DONE_FILE, record:RECORD_FILE or ask:ANSWER_FILE
@@ -54,10 +55,10 @@ def main():
                 length, kind = struct.unpack_from("<IB", received)
                 if len(received) - 4 < length:
                     break
-                if kind == 2:
+                if kind in (2, 7):
                     size = struct.unpack_from("<I", received, 5)[0]
                     with open(mode[7:], "ab") as f:
-                        f.write(received[9:9 + size] + b"\n")
+                        f.write((b"click " if kind == 7 else b"") + received[9:9 + size] + b"\n")
                 received = received[4 + length:]
     elif mode.startswith("ask:"):
         sock.sendall(frame(64, struct.pack("<I", 41) + text(b"http://a.com/x")))

@@ -328,8 +328,15 @@ std::vector<uint8_t> SkinCanvas::EncodePps() const {
   record.pixelBytes = static_cast<uint32_t>(pixels.size());
   record.colourKey = IMAGE_DEFAULT_COLOUR_KEY;
   record.frameCount = static_cast<uint16_t>(frames_);
-  record.flags = IMAGE_FLAG_ALPHA;
+  // The flag tells the reader the frames carry their delays: without it a strip loses its timing and
+  // a one-pass animation never ends.
+  record.flags = IMAGE_FLAG_ALPHA | (frames_ > 1 ? IMAGE_FLAG_OWNS_DELAYS : 0);
   record.delays = delays.data();
+  if (capWidth_ != 0 || capHeight_ != 0) {
+    record.flags |= PPS_FLAG_CAP_SIZES;
+    record.capWidth = static_cast<int16_t>(capWidth_);
+    record.capHeight = static_cast<int16_t>(capHeight_);
+  }
   return ::EncodePps(&record, nullptr, PPS_MODE_ZLIB);
 }
 

@@ -77,6 +77,12 @@ class SkinCanvas {
   // take the size, others half of it, rounded up).
   static int TextWidth(std::string_view gbk, int size);
 
+  // The ends a stretch keeps of the picture, as offsets from its middle
+  // (0: the halves); written with the .pps image.
+  void SetCaps(int capWidth, int capHeight) {
+    capWidth_ = capWidth;
+    capHeight_ = capHeight;
+  }
   std::vector<uint8_t> EncodePps() const;
   // 24-bit BMP of the frames side by side (the state pictures of a skin
   // button, read as quarters of its width) on the given background (for
@@ -100,6 +106,8 @@ class SkinCanvas {
   int height_;
   int frames_;
   int frame_ = 0;
+  int capWidth_ = 0;
+  int capHeight_ = 0;
   std::vector<uint8_t> pixels_;
   std::vector<uint32_t> delays_;
 };

@@ -49,6 +49,11 @@ bool DrawFile(const std::string& fileName, const SkinEntry& entry, TextRenderer&
   }
   SkinCanvas canvas(entry.width, entry.height, entry.frames);
   if (!DrawSkinEntry(entry, text, &canvas, error)) return false;
+  // The engine keeps this many pixels at each end when it stretches the
+  // picture from one; it stores them from the picture's middle.
+  if (const int cap = entry.IntOption("cap", 0); cap > 0) {
+    canvas.SetCaps(cap - (entry.width + 1) / 2, cap - (entry.height + 1) / 2);
+  }
   if (EndsWith(fileName, ".pps")) {
     *out = canvas.EncodePps();
   } else if (EndsWith(fileName, ".png")) {

@@ -78,6 +78,8 @@ public:
     std::vector<Notice> TakeNotices();
     // The chair's client asked for quick drawing (its enter request).
     void SetQuickDraw(int chair, bool on);
+    // A line of the log written for whoever serves beside the game.
+    void Note(const std::string& line);
 
     // --- state for the bot and for tests ---
     Phase GetPhase() const { return phase_; }
@@ -111,7 +113,6 @@ private:
     static size_t Index(int chair) { return chair == 1 ? 1 : 0; }
     Answer Dispatch(int sender, uint32_t id, std::span<const uint8_t> payload);
     Answer Refuse(int sender, uint32_t id, uint32_t code, const std::string& why);
-    void Note(const std::string& line);
     void Notify(int chair, uint32_t id, std::vector<uint8_t> data);
     void NotifyBoth(uint32_t id, const std::vector<uint8_t>& data);
     bool Holds(int chair, rules::TileId tile) const;

@@ -13,6 +13,12 @@ namespace {
 constexpr size_t kEnterChairOffset = 20;
 constexpr size_t kEnterQuickDrawOffset = 72;
 constexpr auto kTickInterval = std::chrono::milliseconds(50);
+
+// The id a table message carries in its third word; 0 when it is too short.
+uint32_t InnerId(const std::vector<uint8_t>& message) {
+    WordRecord<3> head{};
+    return rules::DecodeRecord(message, head) ? uint32_t(head.words[2]) : 0;
+}
 }  // namespace
 
 TableServer::TableServer(testsupport::TestGameServer& wire, const GameOptions& options, rules::TableClock& clock)
@@ -47,9 +53,22 @@ void TableServer::SetOtherRequests(testsupport::TestGameServer::RequestHandler h
     otherRequests_ = std::move(handler);
 }
 
+void TableServer::SetActivities(testsupport::ActivityServerModel* activities) {
+    std::lock_guard<std::mutex> lock(lock_);
+    activities_ = activities;
+}
+
 std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport::WireMessage& request) {
     std::lock_guard<std::mutex> lock(lock_);
     const uint32_t id = request.MessageId();
+    // The lottery's messages travel as table messages but are the server's
+    // to answer, never echoed to the table.
+    if (id == REQ_TABLE_MESSAGE && activities_ != nullptr) {
+        if (auto reply = activities_->Answer(request)) {
+            game_.Note("chair " + std::to_string(clientChair_) + " activity " + std::to_string(InnerId(request.data)));
+            return reply;
+        }
+    }
     if (id == REQ_ENTER_GAME) {
         TakeSeat(request.data);
         return std::nullopt;  // the framework's answer
@@ -73,6 +92,9 @@ void TableServer::TakeSeat(const std::vector<uint8_t>& enterBlock) {
 void TableServer::Seat(int chair) {
     if (clientArrived_) return;
     clientArrived_ = true;
+    if (activities_ != nullptr) {
+        for (const auto& [id, data] : activities_->ArrivalNotices()) wire_.Push(id, data);
+    }
     // The seat is taken before the first round only.
     if ((chair == 0 || chair == 1) && game_.GetPhase() == Phase::Waiting && !game_.IsStarted(0) && !game_.IsStarted(1)) {
         clientChair_ = chair;

@@ -4,7 +4,9 @@
 // it. The client sits in one chair (the one its enter request names, chair 1
 // until then), the bot in the other; the game's notifications for the
 // client's chair are pushed to it, and a thread of its own runs the table's
-// time-outs.
+// time-outs. An activity model, when given, answers the table messages it
+// knows before the game sees them and tells the arriving client what the
+// server sends unasked.
 
 #include <atomic>
 #include <deque>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ActivityServerModel.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/table_server/DuoBot.h"
 #include "tests/support/table_server/DuoGameHost.h"
@@ -39,6 +42,9 @@ public:
     // Answers the requests the game does not take (a local session's safe
     // box); unset, they get the framework's answers.
     void SetOtherRequests(testsupport::TestGameServer::RequestHandler handler);
+    // The table's activities (the model outlives this object); set before
+    // the wire server serves.
+    void SetActivities(testsupport::ActivityServerModel* activities);
     // Runs f on the game with the table held (tests read the state this way).
     template <class F>
     auto WithGame(F f) {
@@ -65,6 +71,7 @@ private:
     bool clientArrived_ = false;
     std::vector<DuoBot> bots_;
     testsupport::TestGameServer::RequestHandler otherRequests_;
+    testsupport::ActivityServerModel* activities_ = nullptr;
     std::atomic<bool> stop_{false};
     std::thread ticker_;
 };

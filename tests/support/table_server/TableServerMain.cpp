@@ -3,7 +3,9 @@
 // on its standard output, answers the framework's requests as the test game
 // server does, keeps the local player's safe box as that server does, and
 // plays two-player games with the client against its bot until it is told to
-// end (SIGTERM or SIGINT). Its log (requests answered
+// end (SIGTERM or SIGINT). The table's activities answer as the activity
+// model does, with tickets, prizes, a ranking and a lottery draw to be had
+// for the local player. Its log (requests answered
 // and refused, rounds ended) goes to the standard error.
 //
 //   test_table_server [--ini <the client's qomi.ini>] [--seed <number>] [--wall <file>]
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "rules/TableServices.h"
+#include "tests/support/ActivityServerModel.h"
 #include "tests/support/SafeBoxModel.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/table_server/TableServer.h"
@@ -34,6 +37,17 @@ bool ReadScriptedWall(const char* path, tableserver::GameOptions& options) {
     const auto die = [](int value) { return value >= 1 && value <= 6; };
     return bool(in) && (options.firstBanker == 0 || options.firstBanker == 1) && die(options.dice[0]) &&
            die(options.dice[1]);
+}
+
+// What the local player finds at the table: tickets enough for the cheaper
+// prizes, a short ranking and the lottery with one draw to be had.
+void ScriptActivities(testsupport::ActivityServerModel& activities) {
+    activities.SetTickets(30);
+    activities.SetPrizes({{20, 8, "话费充值卡10元"}, {50, 3, "话费充值卡30元"}, {120, 1, "话费充值卡100元"}});
+    activities.SetRecentExchanges({{"东风", "话费充值卡10元"}});
+    activities.SetRanking({{"东风", 82000, 1, 2}, {"南风", 64000, 2, 1}, {"西风", 51000, 3, 5}}, {"", 1000, 0, 0});
+    activities.SetLottery({0, 0, 10, 5, 0, 12, 1});
+    activities.SetPrize({1, 5000});
 }
 
 }  // namespace
@@ -68,10 +82,16 @@ int main(int argc, char** argv) {
     rules::SystemTableClock clock;
     testsupport::SafeBoxModel safeBox;
     safeBox.SetAccount(testsupport::LOCAL_SESSION_USER, testsupport::LocalSessionAccount());
+    testsupport::ActivityServerModel activities;
+    ScriptActivities(activities);
     int signal = 0;
     {
         tableserver::TableServer table(server, options, clock);
-        table.SetOtherRequests([&safeBox](const testsupport::WireMessage& request) { return safeBox.Answer(request); });
+        table.SetActivities(&activities);
+        table.SetOtherRequests([&safeBox, &activities](const testsupport::WireMessage& request) {
+            if (auto reply = safeBox.Answer(request)) return reply;
+            return activities.Answer(request);
+        });
         // The game's log on the standard error, line by line, for whoever runs it.
         table.SetLogSink([](const std::string& line) {
             std::fprintf(stderr, "%s\n", line.c_str());
