@@ -108,6 +108,7 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   void CreateActivityWidgets() override;
   void LayoutActivityWidgets() override;
   void OnHandEnd() override;
+  void PlaceTicketIcon() override { LayoutTicketIcon(); }
   int CheckSubsidyEligibility(std::span<const uint8_t> configuration) override;
   // --- the automatic refill, where the view gives what it needs
   void SetAutoRefill(int64_t threshold, bool on) override;

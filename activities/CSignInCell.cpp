@@ -1,5 +1,6 @@
 #include "activities/CSignInCell.h"
 
+#include <array>
 #include <string>
 
 #include "engine/controls/CImageFontText.h"
@@ -72,8 +73,10 @@ void CSignInCell::PlayRewardAnimation() {
   unit->SetPosition(bx + (experience ? 75 : 60), by + 2);
   CEngineImage* plus = CreateImage(GetImage(&image, "结算+", 0));
   plus->SetPosition(bx - 60, by + 2);
-  for (CEngineObject* part : {static_cast<CEngineObject*>(amount), static_cast<CEngineObject*>(unit),
-                              static_cast<CEngineObject*>(plus)}) {
+  const std::array<CEngineObject*, 3> parts = {amount, unit, plus};
+  // Each claim makes its own three: they go once they have risen and faded.
+  BeginTaskGroup();
+  for (CEngineObject* part : parts) {
     part->SetZ(z);
     background_->AddChild(part, CHILD_LINK_FOLLOW_ALL);
     part->Show();
@@ -81,6 +84,9 @@ void CSignInCell::PlayRewardAnimation() {
     StartMoveTo(part, int32_t(part->GetX()), int32_t(by) - RISE, 1.0, 0.0, 0.0, nullptr);
     StartFade(part, FADE_STEP, 0.0, 0, nullptr);
   }
+  NextTaskGroup();
+  for (CEngineObject* part : parts) QueueDestroy(part, nullptr);
+  EndTaskGroup();
 }
 
 void CSignInCell::HideParts() {

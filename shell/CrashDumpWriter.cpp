@@ -69,6 +69,11 @@ CCrashDumpWriter::CCrashDumpWriter(bool quiet) {
   platform::InstallCrashHandler([](const platform::CrashInfo& info) { OnUnhandledException(info); });
 }
 
+CCrashDumpWriter::~CCrashDumpWriter() {
+  CCrashDumpWriter* self = this;
+  registeredWriter.compare_exchange_strong(self, nullptr);
+}
+
 CCrashDumpWriter* CCrashDumpWriter::Registered() { return registeredWriter.load(); }
 
 void CCrashDumpWriter::GetDumpFileName(char* out, size_t capacity, const char* folder, const char* module,

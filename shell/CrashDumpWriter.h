@@ -18,7 +18,9 @@ class CCrashDumpWriter {
 
   // quiet: neither ask before writing nor report failures.
   explicit CCrashDumpWriter(bool quiet);
-  virtual ~CCrashDumpWriter() = default;
+  // The writer in charge hands the charge back: a fault after its end (an
+  // abort by an exit handler, the leak checker's) must not reach it.
+  virtual ~CCrashDumpWriter();
   CCrashDumpWriter(const CCrashDumpWriter&) = delete;
   CCrashDumpWriter& operator=(const CCrashDumpWriter&) = delete;
 

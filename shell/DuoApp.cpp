@@ -52,8 +52,9 @@ void CDuoApp::OnSubsidyResult(bool success, const std::string& error, int destin
 }
 
 void CDuoApp::InstallCrashDumpWriter() {
-  // Lives until the process ends: the crash handler may need it at any time.
-  static CCrashDumpWriter writer(true);
+  // Never destroyed: a fault while the process ends (in a static object's
+  // destructor, or the leak checker's abort) still leaves its report.
+  [[maybe_unused]] static CCrashDumpWriter* const writer = new CCrashDumpWriter(true);
 }
 
 void CDuoApp::PostInitDone() {

@@ -20,7 +20,6 @@
 #include "table/CDuoTileSprite.h"
 #include "table/CGameResultPanel.h"
 #include "table/CDuoRequestClient.h"
-#include "table/NotBuiltYet.h"
 #include "table/SubsidyWorker.h"
 #include "table/TablePanels.h"
 
@@ -475,6 +474,7 @@ void CDuoTableView::CreateSignInPanel() { GetActivities()->MakeSignInPanel(*this
 void CDuoTableView::ToggleSignInPanel() { GetActivities()->ToggleSignIn(); }
 void CDuoTableView::HideSignInPanel() { GetActivities()->CloseSignIn(); }
 void CDuoTableView::ShowSignInIcon(bool show) { GetActivities()->SetSignInIconShown(show); }
+void CDuoTableView::LayoutTicketIcon() { GetActivities()->PlaceTicketIcon(); }
 
 bool CDuoTableView::IsRankingBoardShown() const {
   return m_pRankingFrame != nullptr && m_pRankingFrame->IsShown() != 0;

@@ -49,14 +49,6 @@ struct DuoTableLinks {
   shell::PageOpener* pages = nullptr;
 };
 
-// The sign-in panel's state.
-struct SignInState {
-  std::array<int32_t, 6> words{};
-  std::string firstText;
-  std::string secondText;
-  std::vector<int32_t> days;
-};
-
 class CDuoTableView : public CMahjongTableView,
                       public IDuoTableView,
                       public IDuoActivities,
@@ -629,6 +621,8 @@ class CDuoTableView : public CMahjongTableView,
   virtual void HideSignInPanel();
   // Hidden from a looker-on.
   virtual void ShowSignInIcon(bool show);
+  // The exchange-ticket icon placed again for the area and whether a hand is played.
+  virtual void LayoutTicketIcon();
 
   // --- own fields
   int32_t m_nWeightShape = 0;
@@ -745,8 +739,6 @@ class CDuoTableView : public CMahjongTableView,
   // The top three's medals on the ranking board as last drawn.
   std::vector<CEngineSprite*> m_RankingMedals;
   int32_t m_nSignInDays = 0;
-  CEngineSprite* m_pSignInPopup = nullptr;
-  SignInState m_SignInState;
   CImageButton* m_pBtnAutoRefill = nullptr;
   CImageButton* m_pBtnAutoRefillSmall = nullptr;
   CEngineBlock* m_pAutoRefillBox = nullptr;

@@ -114,6 +114,10 @@ void CDuoTableView::PlaceClaimButtons() {
     gap = 0;
     x0 += 10;
   }
+  // The centring counts one button fewer than the row holds (the ready-hand button), so on a narrow area the
+  // last button would run past the right edge: the whole row moves left until it ends inside.
+  const int32_t lastRight = x0 + k * w + (k - 1) * gap + w / 2;
+  if (lastRight > area.right) x0 -= lastRight - area.right;
   PlaceButton(m_pBtnPass, x0 - 10, y);
   PlaceButton(m_pBtnWin, x0 + w, y);
   PlaceButton(m_pTingButton, x0 + 2 * w + gap, y);

@@ -169,7 +169,7 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       HideSignInPanel();
       return 1;
     case EVENT_SIGN_IN_POPUP:
-      if (m_pSignInPopup != nullptr) m_pSignInPopup->Hide();
+      // The activities hide the sign-in failure panel before this; without them there is none.
       return 1;
     case EVENT_EXCHANGE_CLICK:
       return OnExchangeTileClicked(reinterpret_cast<CMahjongTileSprite*>(ev->param1));

@@ -35,6 +35,7 @@ constexpr size_t RESULT_SILENT_END = 0x22C;
 constexpr size_t RECORD_SUBSIDY_SWITCH = 0x1864;
 constexpr size_t RECORD_SUBSIDY_LEFT = 0x1868;
 constexpr size_t RECORD_RANKING_SWITCH = 0x1898;
+constexpr size_t RECORD_SIGN_IN_SWITCH = 0x189C;
 // The settlement panel marks a winner's seat with this state while its level-up shows; it shows
 // the start button itself afterwards.
 constexpr int32_t SEAT_STATUS_LEVEL_UP = 4;
@@ -131,6 +132,8 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   DeselectAll();
   LayOpenHands(result);
   PlayWinVoice(result);
+  // The icon's place depends on whether a hand is played.
+  LayoutTicketIcon();
   UpdateTasksBar(0);
   ShowWinHint(0);
   HideOpponentCanWin();
@@ -217,6 +220,7 @@ void CDuoTableView::ShowRoundEndWidgets(std::span<const uint8_t> record) {
     if (IsPlayer()) shell::SubsidyAutoFlag() = 1;
   }
   if (WordAt(record, RECORD_RANKING_SWITCH) != 0) ShowRankingButton(1);
+  if (WordAt(record, RECORD_SIGN_IN_SWITCH) != 0) ShowSignInIcon(true);
 }
 
 // --- the start button

@@ -16,7 +16,6 @@
 #include "table/CMahjongDigits.h"
 #include "table/CMahjongTileSprite.h"
 #include "table/CheckinUrl.h"
-#include "table/NotBuiltYet.h"
 
 namespace table {
 
@@ -174,6 +173,7 @@ constexpr size_t RECORD_EXCHANGE_WORDS2 = 0x183C;
 constexpr size_t RECORD_EXCHANGE_LEVELS = 0x1844;
 constexpr size_t RECORD_EXCHANGE_WORDS4 = 0x184C;
 constexpr size_t RECORD_RANKING_SWITCH = 0x1898;
+constexpr size_t RECORD_SIGN_IN_SWITCH = 0x189C;
 // A chair state with either bit has lost its connection.
 constexpr int32_t CHAIR_STATE_OFFLINE = 0x20 | 0x08;
 // The server's cue that a player's client has the game on its table; three zero words.
@@ -196,7 +196,7 @@ void CDuoTableView::OnGameStart() {
   if (store == nullptr) return;
   // The store keeps only whole records (the notification refuses a shorter one), so every word
   // read here lies inside it.
-  static_assert(RECORD_RANKING_SWITCH + 4 <= CDuoGameData::TABLE_INFO_BYTES);
+  static_assert(RECORD_SIGN_IN_SWITCH + 4 <= CDuoGameData::TABLE_INFO_BYTES);
   const std::span<const uint8_t> record = store->GetTableInfo();
   ShowGameStartWidgets(record);
   for (int chair = 0; chair < CHAIRS; ++chair) {
@@ -268,6 +268,7 @@ void CDuoTableView::ShowGameStartWidgets(std::span<const uint8_t> record) {
     m_pBtnRecharge->Invalidate();
   }
   if (RecordWord(record, RECORD_RANKING_SWITCH) != 0) ShowRankingButton(1);
+  if (RecordWord(record, RECORD_SIGN_IN_SWITCH) != 0) ShowSignInIcon(true);
 }
 
 void CDuoTableView::RestoreTableTiles() {

@@ -47,6 +47,8 @@ class IDuoActivities {
   virtual void CreateActivityWidgets() {}
   virtual void LayoutActivityWidgets() {}
   virtual void OnHandEnd() {}
+  // The exchange-ticket icon placed again (named apart from the view's own operation, which calls it).
+  virtual void PlaceTicketIcon() {}
   // 0 may claim the subsidy, -1 the activity is closed, -2 the player has
   // silver enough; -1 without the activities.
   virtual int CheckSubsidyEligibility(std::span<const uint8_t> /*configuration*/) { return -1; }

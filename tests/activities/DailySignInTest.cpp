@@ -178,6 +178,19 @@ TEST_F(DailySignInTest, AnUnreadableClaimFailsAndTheWorkerGoesOn) {
   EXPECT_EQ(Record().queryStatus, 0);
 }
 
+// The reward's objects rise and fade over the claimed cell, then go: claims pile up no objects.
+TEST_F(DailySignInTest, TheRewardAnimationsObjectsGoOnceTheyHaveFaded) {
+  auto* cell = new CSignInCell;
+  view->AddObject(cell);
+  cell->SetDay(4, true, 300, 4, 1);
+  const size_t before = engine.objects->GetObjectCount();
+  cell->PlayRewardAnimation();
+  EXPECT_GE(engine.objects->GetObjectCount(), before + 3);
+  // A fade of 0.02 a step takes 50 steps.
+  for (int ms = 0; ms < 5000; ms += 30) engine.Tick(30);
+  EXPECT_EQ(engine.objects->GetObjectCount(), before);
+}
+
 // Pixels of the sprite that differ from its top left corner's.
 int MarkedPixels(const CEngineSprite* sprite) {
   int marked = 0;

@@ -5,8 +5,8 @@
 // bot's board beside its own, and the side panel showing the advert page of
 // the session's web server. The server's activities reach it: the lottery
 // entry it was told of opens the box with the server's counters, a draw is
-// answered with a prize, and the ticket panel opens on the prizes it was
-// sent. The screenshots stay in shots/.
+// answered with a prize, the ticket panel opens on the prizes it was sent
+// and the big winners' list unfolds. The screenshots stay in shots/.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -40,6 +40,9 @@ constexpr std::array<int, 2> kStartDraw{kBoxX, kBoxY + 48};
 // The prize's title over the box, and the ticket icon on the area's right.
 constexpr int kPrizeTitleY = kBoxY - 273;
 constexpr std::array<int, 2> kTicketIcon{1052, 294};
+// The big winners' button in the area's top-left corner, right of the
+// lottery entry that lies over its left part.
+constexpr std::array<int, 2> kBigWinnerButton{85, 41};
 
 bool Click(std::array<int, 2> at) {
   return XvfbSession::Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}) &&
@@ -117,6 +120,11 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // and the count sent on arrival.
   EXPECT_TRUE(Click(kTicketIcon));
   EXPECT_TRUE(WaitCovered(screen, "local_session-tickets", 810, 970, 590));
+  // The big winners' button unfolds the list the server sent on arrival
+  // down the area's left edge.
+  EXPECT_LT(Covered(table, 20, 200, 200), 0.1);
+  EXPECT_TRUE(Click(kBigWinnerButton));
+  EXPECT_TRUE(WaitCovered(screen, "local_session-big-winners", 20, 200, 200));
 
   // The client ends in order on SIGTERM, the hall with it, and the script
   // ends the server.

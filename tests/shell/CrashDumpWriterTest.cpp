@@ -82,6 +82,25 @@ TEST(CrashDumpWriter, AFolderWhereNoFileCanBeCreatedLeavesNoFileAndTheProcessSti
   EXPECT_TRUE(DumpFiles(scratch.Path()).empty());
 }
 
+// The leak checker aborts after static destruction: the process must end by
+// that signal, not in the destroyed writer (a second fault or a sanitizer's
+// report ending it with another status). No writer is in charge by then.
+TEST(CrashDumpWriter, AnAbortAfterTheWritersDestructionEndsByTheSignalWithoutADump) {
+  ScratchFolder scratch;
+  EXPECT_EQ(RunCrashChild(scratch.Path(), "abort-at-exit"), 128 + SIGABRT);
+  EXPECT_TRUE(DumpFiles(scratch.Path()).empty());
+}
+
+// The application's writer stays in charge to the very end of the process.
+TEST(CrashDumpWriter, TheApplicationsWriterReportsAnAbortAfterStaticDestruction) {
+  ScratchFolder scratch;
+  EXPECT_EQ(RunCrashChild(scratch.Path(), "app-abort-at-exit"), 128 + SIGABRT);
+  const auto files = DumpFiles(scratch.Path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(MatchesDumpName(files[0], "crash_child.", "_Unhandled.dmp")) << files[0];
+  EXPECT_NE(scratch.Read(files[0]).find("signal: 6 (SIGABRT)"), std::string::npos);
+}
+
 struct RequestCase {
   const char* mode;
   int status;

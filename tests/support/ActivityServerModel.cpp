@@ -17,6 +17,7 @@ constexpr size_t kPrizeListBytes = 8580, kPrizeRecordBytes = 268, kPrizes = 32, 
 constexpr size_t kRecentHeadBytes = 28, kRecentBytes = 1440, kRecentEntries = 5;
 constexpr size_t kRecentNameBytes = 32, kRecentPrizeOffset = 164, kRecentPrizeBytes = 255;
 constexpr size_t kNameBytes = 32;
+constexpr size_t kBigWinnerOwnBytes = 20, kBigWinnerListBytes = 184, kBigWinners = 20, kBigWinnerOwnOffset = 164;
 // The exchange request: the prize index at 24, the tickets the client knows at 144.
 constexpr size_t kExchangePrizeOffset = 24, kExchangeTicketsOffset = 144;
 
@@ -35,6 +36,11 @@ void CounterWords(PayloadBuilder& record, size_t offset, const LotteryWords& w) 
     const int32_t words[kCounterWords] = {w.minDelay,      w.delay,  w.dailyMaxDraws, w.roundsPerDraw,
                                           w.unread, w.roundsPlayed, w.drawsUsed};
     for (size_t i = 0; i < kCounterWords; ++i) record.Word(offset + 4 * i, uint32_t(words[i]));
+}
+
+void BigWinnerOwnWords(PayloadBuilder& record, size_t offset, const BigWinnerOwn& own) {
+    record.Word(offset + 4, uint32_t(own.rankIndex)).Word(offset + 8, uint32_t(own.amount));
+    record.Word(offset + 12, uint32_t(own.rounds)).Word(offset + 16, uint32_t(own.drawsUsed));
 }
 
 void RankingRow(PayloadBuilder& record, size_t offset, const RankingEntry& row) {
@@ -117,6 +123,21 @@ std::vector<uint8_t> ActivityServerModel::TicketsConverted(int32_t chair, int32_
     return PayloadBuilder(28).Word(16, uint32_t(chair)).Word(20, uint32_t(tickets)).Word(24, uint32_t(silver)).Bytes();
 }
 
+std::vector<uint8_t> ActivityServerModel::BigWinnerRows(const BigWinnerOwn& own) {
+    PayloadBuilder record(kBigWinnerOwnBytes);
+    BigWinnerOwnWords(record, 0, own);
+    return record.Bytes();
+}
+
+std::vector<uint8_t> ActivityServerModel::BigWinnerList(const std::vector<int32_t>& amounts, const BigWinnerOwn& own) {
+    PayloadBuilder record(kBigWinnerListBytes);
+    record.Word(0, 1);
+    // Entry i is two words from word 1 + 2i; the second is rank i + 1's amount.
+    for (size_t i = 0; i < std::min(amounts.size(), kBigWinners); ++i) record.Word(8 + 8 * i, uint32_t(amounts[i]));
+    BigWinnerOwnWords(record, kBigWinnerOwnOffset, own);
+    return record.Bytes();
+}
+
 void ActivityServerModel::SetLottery(const LotteryWords& words) {
     std::lock_guard<std::mutex> guard(lock_);
     lottery_ = words;
@@ -170,6 +191,11 @@ void ActivityServerModel::SetTickets(int32_t count) {
     tickets_ = count;
 }
 
+void ActivityServerModel::SetBigWinners(const std::vector<int32_t>& amounts, const BigWinnerOwn& own) {
+    std::lock_guard<std::mutex> guard(lock_);
+    bigWinners_.emplace(amounts, own);
+}
+
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::ArrivalNotices() const {
     std::lock_guard<std::mutex> guard(lock_);
     // A draw for every roundsPerDraw rounds, at most the day's draws, less
@@ -177,10 +203,12 @@ std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::Arri
     const LotteryWords& w = lottery_;
     const int64_t earned = w.roundsPerDraw > 0 ? std::min<int64_t>(w.roundsPlayed / w.roundsPerDraw, w.dailyMaxDraws) : 0;
     const auto draws = int32_t(std::max<int64_t>(earned - w.drawsUsed, 0));
-    return {{TICKET_COUNT, Word(tickets_)},
-            {PRIZE_LIST, PrizeList(prizes_)},
-            {LOTTERY_STATE, LotteryState(0)},
-            {LOTTERY_CHANCES, Word(draws)}};
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> notices = {{TICKET_COUNT, Word(tickets_)},
+                                                                      {PRIZE_LIST, PrizeList(prizes_)},
+                                                                      {LOTTERY_STATE, LotteryState(0)},
+                                                                      {LOTTERY_CHANCES, Word(draws)}};
+    if (bigWinners_) notices.emplace_back(BIG_WINNER_LIST, BigWinnerList(bigWinners_->first, bigWinners_->second));
+    return notices;
 }
 
 void ActivityServerModel::ServeOn(TestGameServer& server) {

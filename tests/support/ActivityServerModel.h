@@ -72,6 +72,15 @@ struct RecentEntry {
     std::string prize;
 };
 
+// The player's own place among the big winners, with the activity's rounds
+// played and draws used, which the table's ten-round board reads.
+struct BigWinnerOwn {
+    int32_t rankIndex = 0;  // 0-based
+    int32_t amount = 0;
+    int32_t rounds = 0;
+    int32_t drawsUsed = 0;
+};
+
 // A request the activities sent: for a table message its inner id and data.
 struct ActivityRequest {
     uint32_t id = 0;
@@ -93,6 +102,10 @@ public:
     static std::vector<uint8_t> Word(int32_t value);
     // The tickets of a past exchange activity paid out as silver to a chair.
     static std::vector<uint8_t> TicketsConverted(int32_t chair, int32_t tickets, int32_t silver);
+    // The own big-winner record, and the day's list: the panel on, the
+    // amounts of ranks 1 to 20 and the own record after them.
+    static std::vector<uint8_t> BigWinnerRows(const BigWinnerOwn& own);
+    static std::vector<uint8_t> BigWinnerList(const std::vector<int32_t>& amounts, const BigWinnerOwn& own);
 
     // --- the script
     void SetLottery(const LotteryWords& words);
@@ -109,10 +122,12 @@ public:
     void SetSubsidy(const std::vector<int32_t>& configWords, uint32_t claimCode, int32_t claimAmount);
     // The player's ticket count the server tells on arrival.
     void SetTickets(int32_t count);
+    // The day's big winners the server tells on arrival; unset, none.
+    void SetBigWinners(const std::vector<int32_t>& amounts, const BigWinnerOwn& own);
 
     // What the server sends a client unasked when it comes to the table, in
     // order: its ticket count, the prize list, the lottery open and the
-    // draws the counters give.
+    // draws the counters give, then the big winners when there are any.
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ArrivalNotices() const;
 
     // Answers the activities' requests; nothing for others.
@@ -144,6 +159,7 @@ private:
     uint32_t claimCode_ = 10;
     int32_t claimAmount_ = 0;
     int32_t tickets_ = 0;
+    std::optional<std::pair<std::vector<int32_t>, BigWinnerOwn>> bigWinners_;
     std::vector<ActivityRequest> received_;
     std::vector<bool> taken_;
 };

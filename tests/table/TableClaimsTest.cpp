@@ -713,6 +713,8 @@ TEST_F(TableClaims, TheClaimRowFollowsTheChowRuleAndTheArea) {
       {"chows, 1024 x 768", {0, 0, 1024, 768}, 1, {663, 723, 775, 827, 879, 931}, 638},
       {"no chows, 1024 x 768", {0, 0, 1024, 768}, 0, {688, 748, 800, 852, 904}, 638},
       {"chows, 800 x 600: the buttons touch", {0, 0, 800, 600}, 1, {505, 565, 615, 665, 715, 765}, 470},
+      // Placed by the centring alone the chow button would end at 745: the row moves 5 pixels left.
+      {"chows, 740 x 600: the row ends inside the area", {0, 0, 740, 600}, 1, {455, 515, 565, 615, 665, 715}, 470},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -134,7 +134,7 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
 }
 
 // The program's table activities: the arriving client is told its tickets,
-// the prizes and the lottery with its draw to be had; the lottery's table
+// the prizes, the lottery with its draw to be had and the big winners; the lottery's table
 // messages are answered by the server and never echoed to the table, while
 // other table messages still are.
 TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLottery) {
@@ -172,6 +172,17 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
     ASSERT_TRUE(nextActivity(n));
     EXPECT_EQ(n.id, 19840342u);  // twelve rounds at five a draw, one used: one draw
     EXPECT_EQ(word(n.data, 0), 1);
+    ASSERT_TRUE(nextActivity(n));
+    EXPECT_EQ(n.id, 229625u);  // the big winners: 200000 silver first, 10000 less a rank
+    EXPECT_EQ(n.data.size(), 184u);
+    EXPECT_EQ(word(n.data, 0), 1);
+    EXPECT_EQ(word(n.data, 8), 200000);
+    EXPECT_EQ(word(n.data, 8 + 8 * 19), 10000);
+    // The player seventh with 140000, twelve rounds played and one draw used.
+    EXPECT_EQ(word(n.data, 168), 6);
+    EXPECT_EQ(word(n.data, 172), 140000);
+    EXPECT_EQ(word(n.data, 176), 12);
+    EXPECT_EQ(word(n.data, 180), 1);
 
     const int32_t chair = 1;
     ASSERT_EQ(client_.SendTableMessage(19840341, 4, &chair, true), RSP_OK);

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "rules/TableServices.h"
 #include "tests/support/ActivityServerModel.h"
@@ -40,7 +41,8 @@ bool ReadScriptedWall(const char* path, tableserver::GameOptions& options) {
 }
 
 // What the local player finds at the table: tickets enough for the cheaper
-// prizes, a short ranking and the lottery with one draw to be had.
+// prizes, a short ranking, the lottery with one draw to be had and the day's
+// big winners with the player seventh.
 void ScriptActivities(testsupport::ActivityServerModel& activities) {
     activities.SetTickets(30);
     activities.SetPrizes({{20, 8, "话费充值卡10元"}, {50, 3, "话费充值卡30元"}, {120, 1, "话费充值卡100元"}});
@@ -48,6 +50,9 @@ void ScriptActivities(testsupport::ActivityServerModel& activities) {
     activities.SetRanking({{"东风", 82000, 1, 2}, {"南风", 64000, 2, 1}, {"西风", 51000, 3, 5}}, {"", 1000, 0, 0});
     activities.SetLottery({0, 0, 10, 5, 0, 12, 1});
     activities.SetPrize({1, 5000});
+    std::vector<int32_t> bigWinners;
+    for (int32_t rank = 1; rank <= 20; ++rank) bigWinners.push_back(210000 - 10000 * rank);
+    activities.SetBigWinners(bigWinners, {6, 140000, 12, 1});
 }
 
 }  // namespace
