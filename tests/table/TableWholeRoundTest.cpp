@@ -30,6 +30,7 @@
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/DuoRecording.h"
+#include "tests/table/RoundRecords.h"
 #include "tests/table/StandInPanels.h"
 
 namespace tabletest {
@@ -77,38 +78,6 @@ constexpr SkinSize kSkin[] = {
     {"btn_StartGame", 100, 40}, {"bit_slogan", 200, 30}, {"clock_hand_big", 64, 64}, {"clock_hand_Start", 50, 50},
     {"dice1_00", 20, 20},
 };
-
-// The round start record: the table record's head, word for word (hand 5, base silver 300 in a
-// silver room, banker chair 0, doubling phase, 15 s to discard, 8 s to claim; the wall broken at
-// place 20 and the 27 dealt tiles taken up to place 47, no indicator tile).
-std::vector<uint8_t> RoundStart() {
-  return PayloadBuilder(kHandStartBytes)
-      .Word(4 * 8, 5)
-      .Word(4 * 9, 300)
-      .Word(4 * 11, W(kOwnChair))
-      .Word(4 * 14, 0x2001)
-      .Word(4 * 18, 15)
-      .Word(4 * 21, 1)
-      .Word(4 * 39, 8)
-      .Word(4 * 32, 20)
-      .Word(4 * 33, W(-1))
-      .Word(4 * 36, W(-1))
-      .Word(4 * 38, 47)
-      .Bytes();
-}
-
-// The exchange phase's deal: 14 tiles for the banker, 13 for the other; the own hand's ids.
-std::vector<uint8_t> ExchangeDeal() {
-  PayloadBuilder deal(table::CDuoGameData::EXCHANGE_DEAL_BYTES);
-  deal.Word(0, 14).Word(4, 13);
-  for (int i = 0; i < 32; ++i) deal.Word(8 + 4 * size_t(i), W(i < 14 ? i : -1));
-  return deal.Bytes();
-}
-
-// One chair's exchange result: no tile replaced, the game flags the server moved on to.
-std::vector<uint8_t> Exchanged(int32_t chair, int32_t flags) {
-  return PayloadBuilder(30 * 4).Word(0, W(chair)).Word(25 * 4, W(flags)).Bytes();
-}
 
 // A discard as the server tells it to both chairs: word 6 the chair, words 11 and 12 each chair's
 // claim offer, word 26 the tile (nothing offered here).
@@ -300,7 +269,7 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
   const Step steps[] = {
       {"the start button asks and starts", click,
        {false, false, false, -1, 0, 0, false, 0, 0, 0, ""}, {kQuery, kStart}},
-      {"the round starts in the doubling phase", [&] { Push(kRoundStart, RoundStart()); },
+      {"the round starts in the doubling phase", [&] { Push(kRoundStart, RoundStartRecord()); },
        {false, true, false, 15, 1, 72, false, 0, 0, 0, "doubling buttons"}, {}},
       {"the own doubling choice", [&] { Push(kDoubleChosen, PayloadBuilder(8).Word(0, kOwnChair).Bytes()); },
        {false, true, false, 15, 1, 72, false, 0, 0, 0, "doubling banner"}, {}},
@@ -309,14 +278,14 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
       // The wall slides out, the dice fall and the hands are dealt: the banker's fourteen tiles.
       {"the exchange phase's deal",
        [&] {
-         Push(kExchangeDeal, ExchangeDeal());
+         Push(kExchangeDeal, ExchangeDealRecord());
          Run(4000);
        },
        {false, true, false, -1, 1, 45, false, 14, 13, 0, "exchange buttons, wind labels"}, {}},
-      {"the other chair's exchange", [&] { Push(kExchanged, Exchanged(kOtherChair, 0x4001)); },
+      {"the other chair's exchange", [&] { Push(kExchanged, ExchangedRecord(kOtherChair, 0x4001)); },
        {false, true, false, -1, 1, 45, false, 14, 13, 0, "exchange buttons, wind labels"}, {}},
       // Play begins: the clock hand with the discard time for the own chair.
-      {"the own exchange begins play", [&] { Push(kExchanged, Exchanged(kOwnChair, 0x101)); },
+      {"the own exchange begins play", [&] { Push(kExchanged, ExchangedRecord(kOwnChair, 0x101)); },
        {false, false, true, 15, 1, 45, false, 14, 13, 0, "wind labels"}, {}},
       // The thrown tile lies in the middle; the other chair has the response time to claim it.
       {"the own discard", discard,
@@ -342,7 +311,7 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
        {true, false, false, -1, 0, 0, false, 0, 0, 0, ""}, {}},
       {"the next round from the start button", click,
        {false, false, false, -1, 0, 0, false, 0, 0, 0, ""}, {kQuery, kStart}},
-      {"the next round starts", [&] { Push(kRoundStart, RoundStart()); },
+      {"the next round starts", [&] { Push(kRoundStart, RoundStartRecord()); },
        {false, true, false, 15, 1, 72, false, 0, 0, 0, "doubling buttons"}, {}},
   };
   view_->ShowStartButton();
