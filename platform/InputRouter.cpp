@@ -32,6 +32,19 @@ ClickState& clicks()
     return state;
 }
 
+// A window being moved with the mouse: pressed on a point that answered
+// HTCAPTION, it follows the mouse until the button goes up.
+struct WindowMove {
+    HWND hwnd = nullptr;
+    POINT grab{}; // the mouse point relative to the window's top-left corner
+};
+
+WindowMove& windowMove()
+{
+    static WindowMove move;
+    return move;
+}
+
 std::atomic<LONG> mouseX{0};
 std::atomic<LONG> mouseY{0};
 
@@ -72,7 +85,8 @@ HWND Target(HWND hwnd, int& x, int& y)
     mouseX.store(screen.x);
     mouseY.store(screen.y);
     HWND capture = GetCapture();
-    HWND target = capture != nullptr ? capture : hwnd;
+    // Without a capture the deepest visible child under the point takes it.
+    HWND target = capture != nullptr ? capture : ChildWindowFromPoint(hwnd, POINT{x, y});
     POINT client = screen;
     ScreenToClient(target, &client);
     x = client.x;
@@ -134,10 +148,49 @@ std::string TypedTextToGbk(const std::string& utf8)
     return gbk;
 }
 
+// A left press where the window under the mouse (a child of the reported
+// window, or that window) answers HTCAPTION starts moving the reported one.
+bool StartWindowMove(HWND hwnd, int x, int y)
+{
+    if (GetCapture() != nullptr)
+        return false;
+    POINT screen{x, y};
+    ClientToScreen(hwnd, &screen);
+    const HWND under = ChildWindowFromPoint(hwnd, POINT{x, y});
+    if (SendMessage(under, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) != HTCAPTION)
+        return false;
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    windowMove() = WindowMove{hwnd, POINT{screen.x - rect.left, screen.y - rect.top}};
+    return true;
+}
+
 } // namespace
+
+bool InputRouter::MovingWindow() { return windowMove().hwnd != nullptr; }
+
+void InputRouter::MoveWindowWithMouse(POINT screen)
+{
+    const WindowMove move = windowMove();
+    RECT rect;
+    if (move.hwnd == nullptr || !GetWindowRect(move.hwnd, &rect))
+        return;
+    mouseX.store(screen.x);
+    mouseY.store(screen.y);
+    if (rect.left == screen.x - move.grab.x && rect.top == screen.y - move.grab.y)
+        return;
+    MoveWindow(move.hwnd, screen.x - move.grab.x, screen.y - move.grab.y, rect.right - rect.left,
+               rect.bottom - rect.top, FALSE);
+}
 
 void InputRouter::MouseMove(HWND hwnd, int x, int y)
 {
+    if (MovingWindow()) {
+        POINT screen{x, y};
+        ClientToScreen(hwnd, &screen);
+        MoveWindowWithMouse(screen);
+        return;
+    }
     HWND target = Target(hwnd, x, y);
     if (GetCapture() == nullptr)
         SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(1 /*HTCLIENT*/, WM_MOUSEMOVE));
@@ -146,6 +199,17 @@ void InputRouter::MouseMove(HWND hwnd, int x, int y)
 
 void InputRouter::MouseButton(HWND hwnd, Button button, bool down, int x, int y)
 {
+    if (button == Button::Left) {
+        if (!down && MovingWindow()) {
+            windowMove() = WindowMove{};
+            detail::SetKeyDown(VK_LBUTTON, false);
+            return;
+        }
+        if (down && StartWindowMove(hwnd, x, y)) {
+            detail::SetKeyDown(VK_LBUTTON, true);
+            return;
+        }
+    }
     HWND target = Target(hwnd, x, y);
     detail::SetKeyDown(ButtonKey(button), down);
     const bool doubleClick = down && IsDoubleClick(target, button, POINT{x, y});

@@ -15,12 +15,20 @@ class InputRouter {
 public:
     enum class Button { Left, Right, Middle };
 
-    // Sends WM_SETCURSOR (when nothing has the capture) and posts WM_MOUSEMOVE.
+    // Sends WM_SETCURSOR (when nothing has the capture) and posts WM_MOUSEMOVE
+    // (to the deepest visible child under the point).
     static void MouseMove(HWND hwnd, int x, int y);
-    // Posts the button's DOWN, UP or, for the second press within the
+    // A left press on a point where the window answers WM_NCHITTEST with
+    // HTCAPTION posts nothing: the window follows the mouse until the button
+    // goes up. Otherwise posts the button's DOWN, UP or, for the second press within the
     // double-click time and distance in a window whose class has CS_DBLCLKS,
     // DBLCLK message, with the MK_ key flags after the change.
     static void MouseButton(HWND hwnd, Button button, bool down, int x, int y);
+    // Whether a window is following the mouse, and moving it to follow the
+    // mouse at this screen point (a backend whose window-relative points lag
+    // behind the move tells the screen point itself).
+    static bool MovingWindow();
+    static void MoveWindowWithMouse(POINT screen);
     // Posts WM_MOUSEWHEEL to the focus window (else the window), with the
     // point in screen coordinates as Win32 does; delta in WHEEL_DELTA units.
     static void MouseWheel(HWND hwnd, int x, int y, int delta);

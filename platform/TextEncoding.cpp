@@ -55,4 +55,14 @@ std::optional<std::string> Utf8ToGbk(std::string_view utf8) {
   return converter.Convert(utf8);
 }
 
+std::optional<std::string> GbkToUtf16(std::string_view gbk) {
+  thread_local Converter converter("UTF-16LE", "GBK");
+  return converter.Convert(gbk);
+}
+
+std::optional<std::string> Utf16ToGbk(std::string_view utf16) {
+  thread_local Converter converter("GBK", "UTF-16LE");
+  return converter.Convert(utf16);
+}
+
 }  // namespace platform

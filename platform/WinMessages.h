@@ -24,7 +24,9 @@ constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
+constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_COPYDATA = 0x004A;
+constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_KEYFIRST = 0x0100;
 constexpr UINT WM_KEYDOWN = 0x0100;
@@ -33,6 +35,8 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_KEYLAST = 0x0109;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEFIRST = 0x0200;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -50,6 +54,8 @@ constexpr UINT WM_MOUSELAST = 0x020A;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_USER = 0x0400;
+// A control's own notification reflected back to it by its dialog.
+constexpr UINT OCM_DRAWITEM = WM_USER + 0x1C00 + WM_DRAWITEM;
 constexpr UINT WM_APP = 0x8000;
 
 // WM_ACTIVATE wParam low word.
@@ -100,12 +106,31 @@ constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
+// Dialog template styles.
+constexpr LONG DS_SETFONT = 0x40;
+constexpr LONG DS_MODALFRAME = 0x80;
+
+// Button styles and notifications; owner-drawn items.
+constexpr LONG BS_OWNERDRAW = 0x0B;
+constexpr LONG BS_TYPEMASK = 0x0F;
+constexpr WORD BN_CLICKED = 0;
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 1;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_DISABLED = 0x0004;
+
+// WM_NCHITTEST answers.
+constexpr LRESULT HTNOWHERE = 0;
+constexpr LRESULT HTCLIENT = 1;
+constexpr LRESULT HTCAPTION = 2;
+
 // Class styles.
 constexpr UINT CS_DBLCLKS = 0x0008;
 
 // Window words.
 constexpr int GWLP_WNDPROC = -4;
 constexpr int GWLP_USERDATA = -21;
+constexpr int GWLP_ID = -12;
 
 // Virtual-key codes.
 constexpr int VK_LBUTTON = 0x01;

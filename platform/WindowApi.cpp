@@ -36,6 +36,7 @@ struct WindowRecord {
     std::string title;
     RECT rect;
     LONG_PTR userData = 0;
+    LONG_PTR id = 0; // a child's control id
     bool messageOnly = false;
     bool visible = false;
     bool native = false;
@@ -101,6 +102,9 @@ std::vector<HWND> ChildrenOf(HWND parent)
     for (auto& [token, record] : state().windows)
         if (record->parent == parent && !record->destroying)
             children.push_back(record->handle);
+    // In the order they were made (handles grow).
+    std::sort(children.begin(), children.end(),
+              [](HWND a, HWND b) { return HandleToToken(a) < HandleToToken(b); });
     return children;
 }
 
@@ -273,6 +277,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_NCHITTEST:
+        return HTCLIENT; // windows have no frame
     case WM_SETTEXT:
         if (auto record = Find(hwnd)) {
             std::string text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
@@ -413,6 +419,8 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index)
             return reinterpret_cast<LONG_PTR>(record->proc);
         if (index == GWLP_USERDATA)
             return record->userData;
+        if (index == GWLP_ID)
+            return record->id;
         return 0;
     });
 }
@@ -427,9 +435,34 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value)
             return reinterpret_cast<LONG_PTR>(std::exchange(record->proc, reinterpret_cast<WNDPROC>(value)));
         if (index == GWLP_USERDATA)
             return std::exchange(record->userData, value);
+        if (index == GWLP_ID)
+            return std::exchange(record->id, value);
         return 0;
     });
 }
+
+HWND ChildWindowFromPoint(HWND parent, POINT point)
+{
+    for (HWND child : ChildrenOf(parent)) {
+        RECT rect;
+        if (IsWindowVisible(child) && GetWindowRect(child, &rect) && point.x >= rect.left && point.x < rect.right &&
+            point.y >= rect.top && point.y < rect.bottom)
+            return ChildWindowFromPoint(child, POINT{point.x - rect.left, point.y - rect.top});
+    }
+    return parent;
+}
+
+std::vector<HWND> GetChildWindows(HWND parent) { return ChildrenOf(parent); }
+
+HWND GetDlgItem(HWND dialog, int id)
+{
+    for (HWND child : ChildrenOf(dialog))
+        if (GetWindowLongPtr(child, GWLP_ID) == id)
+            return child;
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd) { return static_cast<int>(GetWindowLongPtr(hwnd, GWLP_ID)); }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect)
 {

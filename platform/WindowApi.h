@@ -9,6 +9,7 @@
 #include "platform/WinTypes.h"
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -50,7 +51,8 @@ constexpr UINT SMTO_NORMAL = 0x0000;
 // thread as a thread message.
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // WM_CLOSE destroys the window, WM_PAINT validates it, WM_SETCURSOR applies
-// the class cursor, WM_SETTEXT sets the title; everything else answers 0.
+// the class cursor, WM_SETTEXT sets the title, WM_NCHITTEST answers HTCLIENT;
+// everything else answers 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -82,6 +84,15 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
+// The deepest visible child (or grandchild) under a point of the parent's
+// client area, the parent itself when none is there.
+HWND ChildWindowFromPoint(HWND parent, POINT point);
+// The parent's children in the order they were made.
+std::vector<HWND> GetChildWindows(HWND parent);
+// Children carry their control id in GWLP_ID. A dialog's child with the id,
+// null when there is none.
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND hwnd);
 // Sends WM_SIZE when the size changes (and WM_MOVE when the position does).
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 

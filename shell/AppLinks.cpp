@@ -5,6 +5,7 @@
 #include "shell/HallLink.h"
 #include "shell/HallPeer.h"
 #include "shell/ProgramPaths.h"
+#include "shell/ShopExchangeDlg.h"
 #include "shell/SkinDialogs.h"
 
 namespace shell {
@@ -41,6 +42,10 @@ void AppPageOpener::OpenUrlInHall(const std::string& url, int flag) { app_.OpenU
 void AppPageOpener::OpenUrl(const std::string& url, int) {
   if (platform::IsWebAddress(url)) app_.OpenUrl(url, false);
 }
+
+void AppPageOpener::OpenWebRecharge() { app_.OpenRecharge(); }
+
+std::unique_ptr<ShopDialog> AppPageOpener::MakeShopDialog() { return std::make_unique<CShopExchangeDlg>(app_); }
 
 std::string AppPageOpener::ShopHost() { return GetShopHost(); }
 

@@ -43,10 +43,11 @@ class AppPageOpener : public PageOpener {
   void OpenUrlInHall(const std::string& url, int flag) override;
   // Any address but an http or https one is refused.
   void OpenUrl(const std::string& url, int flag) override;
-  // The client has no web recharge dialog of its own: nothing opens.
-  void OpenWebRecharge() override {}
+  // The application's recharge dialog (CGameApp::OpenRecharge).
+  void OpenWebRecharge() override;
   std::string ShopHost() override;
   std::string PayHost() override;
+  std::unique_ptr<ShopDialog> MakeShopDialog() override;
 
  private:
   CGameApp& app_;

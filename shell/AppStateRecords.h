@@ -45,7 +45,9 @@ struct RoomBlock {
   char welcomeName[64];
   char advertHost[64];
   char noticeHost[64];
-  char location[72];
+  char location[64];
+  int32_t hallId;             // word 69: the hall the recharge page signs for
+  int32_t word70;
   int32_t rechargeValue;      // word 71
   int32_t noticePeriod;       // word 72
   int32_t optionA;            // word 73
@@ -253,7 +255,7 @@ void VisitFields(CmdLineBlock& r, V& v) {
 template <class V>
 void VisitFields(RoomBlock& r, V& v) {
   v(r.roomId), v(r.word1), v(r.word2), v(r.roomNumber), v(r.roomType), v(r.welcomeName), v(r.advertHost);
-  v(r.noticeHost), v(r.location), v(r.rechargeValue), v(r.noticePeriod), v(r.optionA), v(r.enterWord334);
+  v(r.noticeHost), v(r.location), v(r.hallId), v(r.word70), v(r.rechargeValue), v(r.noticePeriod), v(r.optionA), v(r.enterWord334);
   v(r.word75), v(r.enterWord33C), v(r.optionB), v(r.word78), v(r.word79), v(r.hasLevelNames), v(r.word81);
   v(r.roomListCount), v(r.tail);
 }

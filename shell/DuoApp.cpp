@@ -8,6 +8,7 @@
 #include "shell/CrashDumpWriter.h"
 #include "shell/ProgramPaths.h"
 #include "shell/WebAddress.h"
+#include "shell/WebRechargeDlg.h"
 
 namespace shell {
 
@@ -27,6 +28,8 @@ bool CDuoApp::InitInstance() {
 }
 
 int CDuoApp::ExitInstance() {
+  // Its window and web view go while the display is still there.
+  rechargeDlg_->DestroyWindow();
   SaveGameSettings();
   return CMahjongApp::ExitInstance();
 }
@@ -56,6 +59,15 @@ void CDuoApp::InstallCrashDumpWriter() {
 
 void CDuoApp::PostInitDone() {
   platform::PostMessage(reinterpret_cast<platform::HWND>(GetMainWindow()), WM_FRAME_INIT_DONE, 0, 0);
+}
+
+CDuoApp::CDuoApp() : rechargeDlg_(std::make_unique<CWebRechargeDlg>(*this)) {}
+
+CDuoApp::~CDuoApp() = default;
+
+void CDuoApp::OpenRecharge() {
+  if (rechargeDlg_->GetSafeHwnd() != nullptr) return;
+  rechargeDlg_->Open(rechargeUrl_, GetRechargeAmountForRoom());
 }
 
 void CDuoApp::SetRechargeUrl(const std::string& text) {

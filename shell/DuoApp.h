@@ -2,14 +2,19 @@
 // The two-player game's application: its settings, its own start-up and exit
 // steps and the subsidy prompts of this game.
 
+#include <memory>
+
 #include "shell/GameSettings.h"
 #include "shell/MahjongApp.h"
 
 namespace shell {
 
+class CWebRechargeDlg;
+
 class CDuoApp : public CMahjongApp {
  public:
-  CDuoApp() = default;
+  CDuoApp();
+  ~CDuoApp() override;
 
   bool InitInstance() override;
   int ExitInstance() override;
@@ -33,6 +38,10 @@ class CDuoApp : public CMahjongApp {
   // opens, so any other text is logged and the address kept so far stays.
   void SetRechargeUrl(const std::string& text) override;
   const std::string& GetRechargeUrl() const { return rechargeUrl_; }
+  // Nothing while the dialog's window exists; else opens it with the
+  // recharge address and the room's suggested amount.
+  void OpenRecharge() override;
+  CWebRechargeDlg& RechargeDialog() { return *rechargeDlg_; }
 
   void OnSubsidyConfig(bool success, const std::string& error, int claimArgument,
                        std::span<const uint8_t> configuration) override;
@@ -47,6 +56,7 @@ class CDuoApp : public CMahjongApp {
  private:
   GameSettings settings_;
   std::string rechargeUrl_;
+  std::unique_ptr<CWebRechargeDlg> rechargeDlg_;
 };
 
 }  // namespace shell

@@ -173,6 +173,8 @@ class CGameApp : public AppState {
   // The recharge page's base address that the game server names; the
   // framework has no recharge page and keeps none.
   virtual void SetRechargeUrl(const std::string& /*text*/) {}
+  // Opens the web recharge dialog unless it is open; the framework has none.
+  virtual void OpenRecharge() {}
 
   // --- what the start-up is wired to
   // The hall's text (the program's arguments).

@@ -9,6 +9,9 @@
 
 namespace shell {
 
+// The shop's red-packet exchange page on the shop host.
+constexpr const char* SHOP_EXCHANGE_PATH = "/egg/exchangeredpack.aspx";
+
 // The exchange shop's own window, which shows the shop's exchange page.
 class ShopDialog {
  public:

@@ -1,5 +1,6 @@
 #include "shell/ProgramPaths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -66,5 +67,13 @@ std::string GetPayHost() { return TrimmedSetting("WEB", "PayHost"); }
 std::string GetServiceBase() { return TrimmedSetting("WEB", "ServiceBase"); }
 
 std::string GetCheckinBase() { return TrimmedSetting("WEB", "CheckinBase"); }
+
+std::string GetRechargeKey() {
+  const std::string key = TrimmedSetting("WEB", "RechargeKey");
+  const bool wellFormed = key.size() == 16 && std::all_of(key.begin(), key.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+  return wellFormed ? key : std::string();
+}
 
 }  // namespace shell

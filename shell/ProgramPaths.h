@@ -40,5 +40,9 @@ std::string GetServiceBase();
 // [WEB] CheckinBase, the activity web server's root (scheme, host and port)
 // for the daily sign-in, without blanks around it, or empty.
 std::string GetCheckinBase();
+// [WEB] RechargeKey, the key the recharge page's address is signed with (16
+// lower-case letters and digits, shared with the recharge web server); empty
+// when it is not set or not of that form. Never logged nor shown.
+std::string GetRechargeKey();
 
 }  // namespace shell

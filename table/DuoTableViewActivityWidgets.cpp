@@ -15,8 +15,6 @@ namespace table {
 
 namespace {
 
-constexpr const char* SHOP_EXCHANGE_PATH = "/egg/exchangeredpack.aspx";
-
 // The ranking board's canvas: the header, the own line at the foot and the top ten from the top.
 constexpr const char* RANKING_FONT = "宋体";
 constexpr int32_t RANKING_FONT_SIZE = 14;
@@ -101,7 +99,7 @@ void CDuoTableView::OpenShopPage() {
       WriteRunLog("table: no shop page opened: no shop host is set");
       return;
     }
-    pages->OpenUrl("http://" + host + SHOP_EXCHANGE_PATH, 0);
+    pages->OpenUrl("http://" + host + shell::SHOP_EXCHANGE_PATH, 0);
     return;
   }
   if (m_pShopDialog == nullptr) m_pShopDialog = pages->MakeShopDialog();

@@ -340,14 +340,30 @@ void SdlDisplay::Pump()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Handle(event);
+    FollowMouseWithWindow();
 }
 
 void SdlDisplay::Wait(int timeoutMs)
 {
     SDL_Event event;
+    // While a window follows the mouse, the mouse is looked at every few
+    // milliseconds: SDL drops a motion whose point relative to the window
+    // did not change, which is every motion of a window that keeps up.
+    if (InputRouter::MovingWindow())
+        timeoutMs = timeoutMs < 0 ? MOVE_POLL_MS : std::min(timeoutMs, MOVE_POLL_MS);
     const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
     if (got)
         Handle(event);
+    FollowMouseWithWindow();
+}
+
+void SdlDisplay::FollowMouseWithWindow()
+{
+    if (!InputRouter::MovingWindow() || windows_.empty())
+        return;
+    int x = 0, y = 0;
+    if (X11PointerOf(windows_.begin()->second.window, x, y))
+        InputRouter::MoveWindowWithMouse(POINT{x, y});
 }
 
 void SdlDisplay::Wake()
@@ -387,6 +403,11 @@ void SdlDisplay::Handle(const SDL_Event& event)
         HandleWindowEvent(hwnd, event);
         break;
     case SDL_MOUSEMOTION:
+        // A window that follows the mouse reads the screen point itself: the
+        // event's point is relative to where the window was when the server
+        // made it.
+        if (InputRouter::MovingWindow())
+            break;
         InputRouter::MouseMove(hwnd, event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -397,7 +418,14 @@ void SdlDisplay::Handle(const SDL_Event& event)
         const auto button = b == SDL_BUTTON_LEFT    ? InputRouter::Button::Left
                             : b == SDL_BUTTON_RIGHT ? InputRouter::Button::Right
                                                     : InputRouter::Button::Middle;
-        InputRouter::MouseButton(hwnd, button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
+        // SDL gives a button the last point it saw in the window, which is
+        // old once the mouse went over a window it does not know (a web
+        // view's) and came back: the point is asked of the X server.
+        POINT point{event.button.x, event.button.y};
+        const auto native = windows_.find(hwnd);
+        if (native != windows_.end() && X11PointerOf(native->second.window, point.x, point.y))
+            ScreenToClient(hwnd, &point);
+        InputRouter::MouseButton(hwnd, button, event.type == SDL_MOUSEBUTTONDOWN, point.x, point.y);
         break;
     }
     case SDL_MOUSEWHEEL: {

@@ -58,8 +58,12 @@ private:
         int textureHeight = 0;
     };
 
+    static constexpr int MOVE_POLL_MS = 10;
+
     void Pump();
     void Wait(int timeoutMs);
+    // Moves the window that follows the mouse to the mouse's screen point.
+    void FollowMouseWithWindow();
     void Wake();
     void Handle(const SDL_Event& event);
     void HandleWindowEvent(HWND hwnd, const SDL_Event& event);

@@ -1,6 +1,6 @@
 #pragma once
-// The X11 id of an SDL window, kept apart because the window-system header
-// that tells it brings X11's macros along.
+// The X11 side of SDL windows, kept apart because the window-system header
+// brings X11's macros along.
 
 #include <cstdint>
 
@@ -10,5 +10,8 @@ namespace platform {
 
 // 0 when the window is not an X11 window.
 std::uint32_t X11WindowOf(SDL_Window* window);
+// The mouse on the screen of the window's X display, asked of the X server
+// (SDL keeps a copy that may be old); false when it is not an X11 window.
+bool X11PointerOf(SDL_Window* window, int& x, int& y);
 
 } // namespace platform

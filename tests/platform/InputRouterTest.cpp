@@ -30,7 +30,7 @@ protected:
     std::vector<UINT> Handled()
     {
         Pump();
-        auto ids = window.Ids({WM_SETCURSOR});
+        auto ids = window.Ids({WM_SETCURSOR, WM_NCHITTEST});
         window.Clear();
         return ids;
     }

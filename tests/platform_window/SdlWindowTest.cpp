@@ -127,7 +127,7 @@ TEST_F(SdlWindowTest, PointerMovesClicksAndWheelBecomeMouseMessages)
     window->Clear();
     ASSERT_TRUE(XvfbSession::Xdotool({"click", "--repeat", "2", "--delay", "50", "1"}));
     ASSERT_TRUE(PumpUntil([] { return Got(WM_LBUTTONUP).size() == 2; }));
-    EXPECT_EQ(window->Ids({WM_SETCURSOR, WM_MOUSEMOVE, WM_PAINT, WM_TIMER, WM_ACTIVATE, WM_SETFOCUS}),
+    EXPECT_EQ(window->Ids({WM_SETCURSOR, WM_NCHITTEST, WM_MOUSEMOVE, WM_PAINT, WM_TIMER, WM_ACTIVATE, WM_SETFOCUS}),
               (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
 
     window->Clear();

@@ -20,6 +20,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/PathName.h"
 #include "platform/ProgramFolder.h"
+#include "shell/DialogBitmap.h"
 #include "shell/GameSettings.h"
 #include "shell/ProgramPaths.h"
 #include "tests/shell/ScratchFolder.h"
@@ -129,11 +130,34 @@ TEST(GeneratedSkin, LoosePicturesDecodeAsTheirExtensionSays) {
       ImageRecord image;
       ASSERT_TRUE(DecodeImageFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), format, &image))
           << entry.name;
-      EXPECT_EQ(image.width, entry.width) << entry.name;
+      // A loose picture's frames lie side by side (a skin button's states).
+      EXPECT_EQ(image.width, entry.width * entry.frames) << entry.name;
       EXPECT_EQ(image.height, entry.height) << entry.name;
       ImageRecord::Free(&image);
     }
   }
+}
+
+// The recharge dialog reads its close button's states as quarters of the
+// bitmap: each quarter is a different look of the 34 x 23 button.
+TEST(GeneratedSkin, TheRechargeCloseButtonsQuartersAreItsFourLooks) {
+  const auto strip = shell::LoadDialogBitmap(skin_test::ProgramDir() + "skins/reswebcharge/btnChargeClose.bmp");
+  ASSERT_TRUE(strip);
+  ASSERT_EQ(strip->width, 4 * 34);
+  ASSERT_EQ(strip->height, 23);
+  std::set<std::vector<uint32_t>> looks;
+  for (int state = 0; state < 4; ++state) {
+    std::vector<uint32_t> look;
+    for (int y = 0; y < 23; ++y)
+      look.insert(look.end(), strip->pixels.begin() + y * strip->width + state * 34,
+                  strip->pixels.begin() + y * strip->width + state * 34 + 34);
+    looks.insert(look);
+  }
+  EXPECT_EQ(looks.size(), 4u);
+  const auto frame = shell::LoadDialogBitmap(skin_test::ProgramDir() + "skins/reswebcharge/charge_frame.bmp");
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width, 462);
+  EXPECT_EQ(frame->height, 416);
 }
 
 // A message box finds its frame pieces by the clear hole of the template
@@ -173,7 +197,8 @@ TEST_F(SkinEngine, EveryButtonShowsFourDifferentLooks) {
   int buttons = 0;
   for (const SkinFile& file : Description().files) {
     for (const SkinEntry& entry : file.entries) {
-      if (entry.kind != "button") continue;
+      // A loose button bitmap is read by its dialog (the recharge test below).
+      if (entry.kind != "button" || file.type == SkinFileType::Folder) continue;
       ++buttons;
       const ImagePlacement image = Image(entry.name);
       ASSERT_NE(image.image, nullptr) << entry.name;

@@ -16,6 +16,8 @@ usage: web_server.py PORT_FILE LOG_FILE
                   "kvtold:" to /from-advert/new and /from-advert/old on this
                   server, "kvtapp://changeclothing/"), and two links
                   "刷新排名", each loading /rank/<n> into a small frame of its own
+  /recharge       the recharge page: orange all over
+  /egg/exchangeredpack.aspx  the shop's exchange page: purple all over
   POST /to-file   answered with a redirect to file:///etc/hostname
   anything else   a small white page
 
@@ -101,6 +103,10 @@ class Handler(BaseHTTPRequestHandler):
             self.answer(page("background:#00ff00", '<a href="%s"></a>' % target.replace('"', "&quot;")))
         elif re.match(r"^/advert/window/\d+/jq\.htm$", url.path):
             self.answer(advert_page(self.headers.get("Host", "")))
+        elif url.path == "/recharge":
+            self.answer(page("background:#ff8000"))
+        elif url.path == "/egg/exchangeredpack.aspx":
+            self.answer(page("background:#8000ff"))
         elif url.path == "/slow":
             self.send_response(200)
             self.send_header("Content-Type", "text/html")

@@ -341,14 +341,15 @@ std::vector<uint8_t> SkinCanvas::EncodePps() const {
 }
 
 std::vector<uint8_t> SkinCanvas::EncodeBmp(Rgba background) const {
-  const uint32_t rowBytes = (static_cast<uint32_t>(width_) * 3 + 3) & ~3u;
+  const int stripWidth = width_ * frames_;
+  const uint32_t rowBytes = (static_cast<uint32_t>(stripWidth) * 3 + 3) & ~3u;
   const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height_);
   std::vector<uint8_t> out{'B', 'M'};
   platform::AppendLe32(out, 54 + imageBytes);
   platform::AppendLe32(out, 0);
   platform::AppendLe32(out, 54);
   platform::AppendLe32(out, 40);
-  platform::AppendLe32(out, static_cast<uint32_t>(width_));
+  platform::AppendLe32(out, static_cast<uint32_t>(stripWidth));
   platform::AppendLe32(out, static_cast<uint32_t>(height_));  // bottom-up rows
   platform::AppendLe16(out, 1);
   platform::AppendLe16(out, 24);
@@ -360,8 +361,8 @@ std::vector<uint8_t> SkinCanvas::EncodeBmp(Rgba background) const {
   platform::AppendLe32(out, 0);
   for (int y = height_ - 1; y >= 0; --y) {
     const size_t rowStart = out.size();
-    for (int x = 0; x < width_; ++x) {
-      const uint8_t* p = At(x, y, 0);
+    for (int x = 0; x < stripWidth; ++x) {
+      const uint8_t* p = At(x % width_, y, x / width_);
       const double a = p[3] / 255.0;
       out.push_back(ClampByte(p[0] * a + background.b * (1 - a)));
       out.push_back(ClampByte(p[1] * a + background.g * (1 - a)));

@@ -84,7 +84,9 @@ class SkinCanvas {
     capHeight_ = capHeight;
   }
   std::vector<uint8_t> EncodePps() const;
-  // 24-bit BMP of frame 0 on the given background (for alpha below 255).
+  // 24-bit BMP of the frames side by side (the state pictures of a skin
+  // button, read as quarters of its width) on the given background (for
+  // alpha below 255).
   std::vector<uint8_t> EncodeBmp(Rgba background) const;
   // 8-bit RGBA PNG of frame 0.
   std::vector<uint8_t> EncodePng() const;

@@ -1,0 +1,70 @@
+// The shop dialog under the headless display, as the table view shows it
+// through the page opener: made from dialog 296, the browser over 565 × 380
+// from its corner, the page signed; closed, it is made anew.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/MessageLoop.h"
+#include "platform/WinMessages.h"
+#include "platform/WindowApi.h"
+#include "platform/headless/HeadlessDisplay.h"
+#include "shell/AppLinks.h"
+#include "shell/DuoApp.h"
+#include "shell/ShopExchangeDlg.h"
+#include "tests/web_recharge/DialogFolder.h"
+
+namespace shell::test {
+namespace {
+
+TEST(ShopExchangeDlg, ShownAtItsPlaceWithTheBrowserAndMadeAnewAfterClosing) {
+  DialogFolder folder;
+  platform::HeadlessDisplay::Install();
+  CDuoApp app;
+  AppPageOpener pages(app);
+  std::unique_ptr<ShopDialog> shop = pages.MakeShopDialog();
+  ASSERT_NE(shop, nullptr);
+  auto& dialog = static_cast<CShopExchangeDlg&>(*shop);
+  EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);  // made hidden: no window yet
+
+  shop->ShowAt(235, 194, 554, 380);
+  const platform::HWND first = dialog.GetSafeHwnd();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(platform::IsWindowVisible(first));
+  EXPECT_EQ(platform::GetWindowText(first), "Dialog");
+  platform::RECT rect;
+  platform::GetWindowRect(first, &rect);
+  EXPECT_EQ(rect.left, 235);
+  EXPECT_EQ(rect.top, 194);
+  EXPECT_EQ(rect.right - rect.left, 554);
+  EXPECT_EQ(rect.bottom - rect.top, 380);
+  // The browser took the static's place and id: 565 × 380 from the corner.
+  const std::vector<platform::HWND> children = platform::GetChildWindows(first);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_NE(platform::GetClassName(children[0]), "Static");
+  platform::GetWindowRect(children[0], &rect);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.right, 565);
+  EXPECT_EQ(rect.bottom, 380);
+  // Without a hall the address goes unsigned.
+  EXPECT_EQ(dialog.Address(), "http://shop.test/egg/exchangeredpack.aspx");
+
+  // Shown again: the same window, placed anew.
+  shop->ShowAt(123, 110, 554, 380);
+  EXPECT_EQ(dialog.GetSafeHwnd(), first);
+  platform::GetWindowRect(first, &rect);
+  EXPECT_EQ(rect.left, 123);
+
+  // The close box ends the window; the next showing makes a new one.
+  platform::SendMessage(first, platform::WM_CLOSE, 0, 0);
+  EXPECT_FALSE(platform::IsWindow(first));
+  EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+  shop->ShowAt(235, 194, 554, 380);
+  EXPECT_NE(dialog.GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(platform::IsWindowVisible(dialog.GetSafeHwnd()));
+}
+
+}  // namespace
+}  // namespace shell::test
