@@ -41,7 +41,7 @@ void Text(Bytes& b, const char* text)
 // A dialog like the shop's: popup, caption, system menu, modal frame, font;
 // 300 × 167 units, "Dialog", 10 "System", and one static "Static" with id
 // 1072 at (13, 21), 19 × 8.
-Bytes ShopLikeTemplate()
+Bytes ShopLikeTemplate(const char* title = "Dialog")
 {
     Bytes b;
     Dword(b, 0x80C800C0);
@@ -50,7 +50,7 @@ Bytes ShopLikeTemplate()
     Word(b, 0), Word(b, 0), Word(b, 300), Word(b, 167);
     Word(b, 0); // menu
     Word(b, 0); // class
-    Text(b, "Dialog");
+    Text(b, title);
     Word(b, 10);
     Text(b, "System");
     while (b.size() % 4 != 0)
@@ -97,6 +97,12 @@ TEST(DialogTemplate, ReadsHeaderTitleFontAndItems)
     EXPECT_EQ(item.title, "Static");
     EXPECT_EQ(item.x, 13);
     EXPECT_EQ(item.cy, 8);
+    // A title of another length: the item starts after two bytes of padding.
+    const auto padded = ReadDialogTemplate(ShopLikeTemplate("Dlg"));
+    ASSERT_TRUE(padded);
+    ASSERT_EQ(padded->items.size(), 1u);
+    EXPECT_EQ(padded->items[0].id, 1072);
+    EXPECT_EQ(padded->items[0].style, 0x50020000u);
 
     const auto popup = ReadDialogTemplate(PopupTemplate());
     ASSERT_TRUE(popup);

@@ -154,6 +154,20 @@ TEST(GeneratedSkin, TheRechargeCloseButtonsQuartersAreItsFourLooks) {
     looks.insert(look);
   }
   EXPECT_EQ(looks.size(), 4u);
+  // The dialog reads its quarters as normal, pressed, focused, disabled: pressed is the darkest of
+  // the first three, focused (drawn as the hover look) the lightest.
+  auto brightness = [&](int state) {
+    uint64_t sum = 0;
+    for (int y = 0; y < 23; ++y) {
+      for (int x = 0; x < 34; ++x) {
+        const uint32_t p = strip->pixels[size_t(y * strip->width + state * 34 + x)];
+        sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+      }
+    }
+    return sum;
+  };
+  EXPECT_LT(brightness(1), brightness(0));
+  EXPECT_GT(brightness(2), brightness(0));
   const auto frame = shell::LoadDialogBitmap(skin_test::ProgramDir() + "skins/reswebcharge/charge_frame.bmp");
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->width, 462);

@@ -1,6 +1,7 @@
 #include "tools/skingen/SkinArt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -250,7 +251,15 @@ void ButtonIcon(SkinCanvas& c, const std::string& icon, double cx, double cy, do
   }
 }
 
-// Four looks in four frames: normal, hover, pressed, disabled.
+// The order of a button's looks in its frames: the engine's buttons take normal, hover, pressed,
+// disabled; a dialog's bitmap buttons take normal, pressed, focused, disabled (order=dialog), where
+// the focused frame gets the hover look.
+std::array<int, 4> ButtonLookOrder(const SkinEntry& e) {
+  if (e.Option("order") == "dialog") return {0, 2, 1, 3};
+  return {0, 1, 2, 3};
+}
+
+// Four looks in four frames: normal (0), hover (1), pressed (2), disabled (3).
 void Button(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
   const ButtonLook& look = Pick(ButtonLooks(), e.Option("style", "gold"), "gold");
   const std::string label = e.Option("label");
@@ -258,8 +267,10 @@ void Button(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
   const bool round = e.Option("shape") == "circle";
   const int w = c.Width(), h = c.Height();
   const double radius = round ? std::min(w, h) / 2.0 - 0.5 : std::min(5.0, h / 3.0);
-  for (int f = 0; f < 4; ++f) {
-    c.SelectFrame(f);
+  const std::array<int, 4> order = ButtonLookOrder(e);
+  for (int frame = 0; frame < 4; ++frame) {
+    c.SelectFrame(frame);
+    const int f = order[size_t(frame)];
     const double lift = f == 1 ? 0.18 : f == 2 ? -0.15 : 0.0;
     Rgba top = Shade(look.top, lift), bottom = Shade(look.bottom, lift), ink = look.ink, border = look.border;
     if (f == 3) {
