@@ -275,6 +275,31 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     EXPECT_LE(Unlike(shot, x - 40, y, x + 40, y + 1, felt_, kFeltNoise), 2) << "claim word";
   }
 
+  // "MainGame"'s area (1 in from the left, 9 from the right, 4 from the bottom) and the claim row
+  // on it: 60 x 60 buttons, 2 apart, five of them (chows allowed) centred in the right half, their
+  // middle 45 + 30 + the hand's height above the area's bottom. Melds lie 32 x 46 on the hand's
+  // line, the first laid one 60 right of where the hand begins.
+  struct ClaimRow {
+    int left, right, width;
+    int y;
+    int x0;  // the pass button stands 10 left of it
+    int handBottom;
+    int meldLeft;
+    // The middle of the n-th button after the pass button's place (n >= 1).
+    int X(int n) const { return x0 + n * 60 + (n - 1) * 2; }
+  };
+  ClaimRow TheClaimRow() const {
+    ClaimRow row{};
+    row.left = 1;
+    row.right = w_ - 9;
+    row.width = row.right - row.left;
+    row.x0 = row.left + 10 + 60 / 2 + row.width / 2 + (row.width / 2 - 5 * 60 - 10) / 2;
+    row.y = h_ - 4 - 45 - 60 / 2 - handSize_[1];
+    row.handBottom = place0_[1] + handSize_[1] / 2;
+    row.meldLeft = row.left + (row.width - handSize_[0] * 14 - 12) / 2 + 60;
+    return row;
+  }
+
   // A click on the own drawn tile (113 at place 0) sends its discard; once the server accepts it
   // the felt shows where it stood.
   void DiscardTheDrawnTile() {
@@ -367,18 +392,12 @@ TEST_F(TableWindow, APungClaimByAClickOnThePungButton) {
   ASSERT_FALSE(HasFailure());
   DiscardTheDrawnTile();
   ASSERT_FALSE(HasFailure());
-  // "MainGame" and the claim row: 60 x 60 buttons, 2 apart, five of them (chows allowed) centred
-  // in the right half, their middle 45 + 30 + the hand's 78 above the area's bottom; the pung
-  // button is the fifth from the row's first (pass) place.
-  const int left = 1, right = w_ - 9, bottom = h_ - 4, width = right - left;
-  const int button = 60, gap = 2;
-  const int x0 = left + 10 + button / 2 + width / 2 + (width / 2 - 5 * button - 10) / 2;
-  const int rowY = bottom - 45 - button / 2 - handSize_[1];
-  const int pungX = x0 + 4 * button + 3 * gap;
-  // Melds lie 32 x 46 on the hand's line; the new one follows the restored pung's three tiles.
+  // The pung button is the fourth after the pass button's place; the new meld follows the restored
+  // pung's three tiles.
+  const ClaimRow row = TheClaimRow();
+  const int pungX = row.X(4), rowY = row.y;
   const int lyingW = 32, lyingH = 46;
-  const int handBottom = place0_[1] + handSize_[1] / 2;
-  const int meldLeft = left + (width - handSize_[0] * 14 - 12) / 2 + 60;
+  const int handBottom = row.handBottom, meldLeft = row.meldLeft;
   const int meldY = handBottom - lyingH / 2;
 
   ASSERT_TRUE(server_->Push(kTileDrawn, OtherChairDraws(52).Bytes()));
@@ -419,18 +438,16 @@ TEST_F(TableWindow, AChowChosenByAClickOnItsOptionBox) {
   ASSERT_FALSE(HasFailure());
   DiscardTheDrawnTile();
   ASSERT_FALSE(HasFailure());
-  // The claim row as in the pung case: the chow button is the sixth place from the pass button's.
-  const int left = 1, right = w_ - 9, bottom = h_ - 4, width = right - left;
-  const int button = 60, gap = 2;
-  const int x0 = left + 10 + button / 2 + width / 2 + (width / 2 - 5 * button - 10) / 2;
-  const int rowY = bottom - 45 - button / 2 - handSize_[1];
-  const int chowX = x0 + 5 * button + 4 * gap;
+  // The chow button is the fifth after the pass button's place.
+  const ClaimRow row = TheClaimRow();
+  const int left = row.left, right = row.right;
+  const int chowX = row.X(5), rowY = row.y;
   // The option boxes (125 x 50, 50 apart) are centred on the area; they stand 30 above the
   // ready-hand board (60 high), whose bottom is the hand's.
   const int boxW = 125, boxGap = 50;
   const int strip = 2 * (boxW + boxGap) - boxGap;
   const int boxLeft = (left + right - strip) / 2;
-  const int handBottom = place0_[1] + handSize_[1] / 2;
+  const int handBottom = row.handBottom;
   const int boxY = handBottom - 60 / 2 - 30;
   const std::array<int, 2> boxX = {boxLeft + boxW / 2, boxLeft + boxW + boxGap + boxW / 2};
 
@@ -464,8 +481,7 @@ TEST_F(TableWindow, AChowChosenByAClickOnItsOptionBox) {
   EXPECT_LE(Unlike(options, chowX - 20, rowY, chowX + 20, rowY + 1, felt_, kFeltNoise), 2);
   // The run lies where the hand began, on the meld line right of the restored pung.
   const int lyingW = 32, lyingH = 46;
-  const int meldLeft = left + (width - handSize_[0] * 14 - 12) / 2 + 60;
-  const int from = meldLeft + 3 * lyingW + 12, to = from + 3 * lyingW;
+  const int from = row.meldLeft + 3 * lyingW + 12, to = from + 3 * lyingW;
   const int meldY = handBottom - lyingH / 2, above = handBottom - lyingH - 10;
   EXPECT_GE(Unlike(done, from, meldY, to, meldY + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
   EXPECT_LE(Unlike(done, from, above, to, above + 1, felt_, kFeltNoise), 24);
