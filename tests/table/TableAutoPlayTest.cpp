@@ -25,12 +25,8 @@ using table::CDuoTableView;
 using table::CMahjongTileSprite;
 using Tiles = std::vector<int32_t>;
 
-constexpr int OWN = 3;
-constexpr int TOP = 1;
 constexpr int32_t TURN_SECONDS = 15;
-// Tile ids of the first suit: face f (1-9) of copy c is c * 9 + f - 1 (shape f); the winds from
-// 108: east (shape 31) copy c is 108 + 7c, south (shape 32) 109 + 7c.
-constexpr int32_t Tile(int face, int copy = 0) { return copy * 9 + face - 1; }
+// The winds from 108: east (shape 31) copy c is 108 + 7c, south (shape 32) 109 + 7c.
 constexpr int32_t East(int copy = 0) { return 108 + 7 * copy; }
 constexpr int32_t South(int copy = 0) { return 109 + 7 * copy; }
 constexpr int32_t FLOWER = 137;

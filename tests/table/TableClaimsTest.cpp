@@ -42,13 +42,9 @@ using testsupport::TestGameServer;
 using testsupport::WireMessage;
 using Tiles = std::vector<int32_t>;
 
-constexpr int OWN = 3;
-constexpr int TOP = 1;
 constexpr int32_t TURN_SECONDS = 15;
 constexpr int32_t CLAIM_SECONDS = 8;
 constexpr int32_t CLOCK_BEFORE = 5;
-// Tile ids of the first suit: face f (1-9) of copy c is c * 9 + f - 1.
-constexpr int32_t Tile(int face, int copy = 0) { return copy * 9 + face - 1; }
 
 // Skin images of known sizes for the widgets the tests place.
 struct SkinSize {

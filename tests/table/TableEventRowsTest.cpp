@@ -17,7 +17,6 @@ namespace {
 
 using table::CMahjongTileSprite;
 
-constexpr int OWN = 3;
 
 class EventRows : public testing::Test {
  protected:

@@ -18,6 +18,13 @@ constexpr size_t kHandStartBytes = 264;
 constexpr size_t kHandResultBytes = 1404;
 constexpr size_t kChairResultBytes = 88;
 
+// The view's seats of the two chairs: the own chair sits at seat 3, the other at seat 1.
+constexpr int OWN = 3;
+constexpr int TOP = 1;
+
+// Tile ids of the first suit: face f (1-9) of copy c is c * 9 + f - 1; its shape is f.
+constexpr int32_t Tile(int face, int copy = 0) { return copy * 9 + face - 1; }
+
 // The application without start-up, own chair 0 at a table of "Alice" (0) and "Bob" (1).
 struct TableApp : shell::CGameApp {
   TableApp() : shell::CGameApp("qomi", 21475, 8, 1) {

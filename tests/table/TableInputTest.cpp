@@ -41,8 +41,6 @@ using testsupport::CallLog;
 using testsupport::TestGameServer;
 using testsupport::WireMessage;
 
-constexpr int OWN = 3;
-constexpr int TOP = 1;
 constexpr int32_t OWN_CHAIR = 0;
 constexpr int32_t OTHER_CHAIR = 1;
 

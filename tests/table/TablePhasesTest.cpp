@@ -40,8 +40,6 @@ using testsupport::StripImage;
 using testsupport::TestGameServer;
 using testsupport::WireMessage;
 
-constexpr int OWN = 3;
-constexpr int TOP = 1;
 constexpr size_t PLAYER_LEVEL = 44 * 4;
 constexpr size_t PLAYER_EXPERIENCE = 45 * 4;
 constexpr size_t PLAYER_SEX = 17 * 4;

@@ -32,8 +32,6 @@ using table::CMahjongTileSprite;
 using testsupport::StripImage;
 using Strings = std::vector<std::string>;
 
-constexpr int OWN = 3;
-constexpr int TOP = 1;
 constexpr uint32_t kClockTick = 80000107;
 constexpr uint32_t kDealSeatShown = 80001109;
 

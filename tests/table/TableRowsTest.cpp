@@ -30,8 +30,6 @@ namespace {
 using table::CMahjongTileSprite;
 using Row = std::vector<int32_t>;
 
-constexpr int OWN = 3;
-constexpr int TOP = 1;
 constexpr int32_t NO = -1;       // an empty place in a row listing
 constexpr int32_t HIDDEN = 200;  // a tile whose face is not known
 

@@ -18,7 +18,6 @@ namespace {
 
 using table::CMahjongTileSprite;
 
-constexpr int OWN = 3;
 constexpr int kTileW = 40;
 constexpr int kTileH = 60;
 
