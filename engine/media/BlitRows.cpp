@@ -150,16 +150,6 @@ AVX2_INLINE void MixRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint3
     MixTail(d + i, s + i, count - i, weight);
 }
 
-// The rows loop compiled for AVX2, so that the row kernel is inlined into it.
-template <RowKernel kRow>
-__attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t weight) {
-    uint32_t* d = rows.destination;
-    const uint32_t* s = rows.source;
-    for (int32_t y = 0; y < rows.height; ++y, d += rows.destinationStride, s += rows.sourceStride) {
-        kRow(d, s, rows.width, weight);
-    }
-}
-
 // Four pixels at a time, the same steps as the eight-pixel kernels.
 inline __m128i AlphaMaskSse2() { return _mm_set1_epi32(static_cast<int>(0xFF000000u)); }
 
@@ -249,20 +239,37 @@ void MixRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) 
     MixTail(d + i, s + i, count - i, weight);
 }
 
-// The rows loop that asks for the next destination row while this one is
-// drawn: a sprite's rows are a screen stride apart, so the hardware does not
-// fetch them ahead, and a kernel that reads the destination waits for each.
+// The rows loops ask for a destination row two ahead of the one drawn: a
+// sprite's rows are a screen stride apart, so the hardware does not fetch
+// them ahead, and a kernel that reads the destination waits for each. One
+// row ahead leaves too few lines in flight to hide the second-level cache's
+// latency behind a short row; more than two gains nothing measurable.
+constexpr int32_t kRowsAhead = 2;
+
+__attribute__((always_inline)) inline void PrefetchRow(const uint32_t* row, int32_t width) {
+    constexpr int32_t kLinePixels = 64 / sizeof(uint32_t);
+    for (int32_t x = 0; x < width; x += kLinePixels) {
+        _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
+    }
+}
+
 template <RowKernel kRow>
 void EachRowPrefetched(const PixelRows& rows, uint32_t weight) {
-    constexpr int32_t kLinePixels = 64 / sizeof(uint32_t);
     uint32_t* d = rows.destination;
     const uint32_t* s = rows.source;
     for (int32_t y = 0; y < rows.height; ++y, d += rows.destinationStride, s += rows.sourceStride) {
-        if (y + 1 < rows.height) {
-            for (int32_t x = 0; x < rows.width; x += kLinePixels) {
-                _mm_prefetch(reinterpret_cast<const char*>(d + rows.destinationStride + x), _MM_HINT_T0);
-            }
-        }
+        if (y + kRowsAhead < rows.height) PrefetchRow(d + kRowsAhead * rows.destinationStride, rows.width);
+        kRow(d, s, rows.width, weight);
+    }
+}
+
+// The same loop compiled for AVX2, so that the row kernel is inlined into it.
+template <RowKernel kRow>
+__attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t weight) {
+    uint32_t* d = rows.destination;
+    const uint32_t* s = rows.source;
+    for (int32_t y = 0; y < rows.height; ++y, d += rows.destinationStride, s += rows.sourceStride) {
+        if (y + kRowsAhead < rows.height) PrefetchRow(d + kRowsAhead * rows.destinationStride, rows.width);
         kRow(d, s, rows.width, weight);
     }
 }
