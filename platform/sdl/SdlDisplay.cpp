@@ -116,10 +116,11 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
                                      std::max<int>(rect.bottom - rect.top, 1), flags);
     if (native.window == nullptr)
         return false;
-    // A pop-up (the wait dialog shown while connecting) is small and brief:
-    // SDL's software renderer over the window's own surface shows it without
-    // a GL context, so the main window's renderer is the only one the
-    // start-up makes.
+    // Pop-ups (the wait dialog, the dialogs, and the skinned main window,
+    // which draws its own caption) take SDL's software renderer over the
+    // window's own X11 image: the engine composes every frame itself, so a
+    // GL context would only add its start-up (tens of milliseconds, more
+    // under a software GL) and a second copy of each frame.
     const Uint32 rendererFlags = (style & WS_POPUP) != 0 ? SDL_RENDERER_SOFTWARE : 0;
     native.renderer = SDL_CreateRenderer(native.window, -1, rendererFlags);
     if (native.renderer == nullptr) {
