@@ -154,7 +154,7 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       ShowWinFanWarning(0);
       ShowRoomFanRule(0);
       return 1;
-    case EVENT_SUBSIDY_BOX_CLOSED:
+    case shell::EVENT_SUBSIDY_BOX_CLOSED:
       return 1;
     case EVENT_RANKING:
       ToggleRankingBoard();
@@ -197,7 +197,7 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
     case EVENT_SUBSIDY:
       OnSubsidyButton();
       return 1;
-    case EVENT_SUBSIDY_TAKE:
+    case shell::CMD_SUBSIDY_CLAIM:
       // While an automatic attempt runs it claims by itself.
       if (shell::SubsidyAutoFlag().load() == 0) RequestSubsidy(SubsidyActivityId(), 0);
       return 1;
