@@ -6,6 +6,7 @@
 #include "engine/controls/CImageFontText.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "platform/LittleEndian.h"
 #include "shell/AppPrompts.h"
@@ -92,7 +93,7 @@ void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record, bool listBuilt) {
 
 void CDuoTableView::OnChestOpened(net::Bytes record) {
   if (!Holds("chest result", record, CHEST_PRIZE + 4) || WordAt(record, CHEST_CHAIR) != OwnChair()) return;
-  if (m_pPrizeBar != nullptr) m_pPrizeBar->Hide();
+  ShowOrHide(m_pPrizeBar, false);
   if (m_pChestImage != nullptr) {
     const EngineEvent done{GetId(), EVENT_CHEST_OPENED, uintptr_t(uint32_t(WordAt(record, CHEST_PRIZE))), 0};
     StartFrameAnimation(m_pChestImage, FRAME_ANIM_FRAMES, -1, 0, CHEST_FRAME_MS, &done);
