@@ -340,13 +340,8 @@ void CDuoPlayerBoard::ShowDanMarkOrHide() {
   const shell::CGameApp* app = App();
   const int32_t grade = app != nullptr && HasValidChair() ? app->GetMatchRecordValue(m_nChair) : -1;
   m_pMarkImage->SetAlpha(1.0);
-  if (grade >= 0) {
-    ShowElementFrame(m_pMarkImage, "bit_Duan", grade);
-    m_pMarkImage->Show();
-  } else {
-    m_pMarkImage->Hide();
-  }
-  m_pMarkImage->Invalidate();
+  if (grade >= 0) ShowElementFrame(m_pMarkImage, "bit_Duan", grade);
+  ShowOrHide(m_pMarkImage, grade >= 0);
 }
 
 void CDuoPlayerBoard::StartMarkPulse(const char* element) {

@@ -77,15 +77,7 @@ void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record) { OnBigWinnerRowsDone
 // The lottery buttons go with the big-winner list: a list switched off (or
 // one that could not be built) hides them.
 void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record, bool listBuilt) {
-  for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) {
-    if (button == nullptr) continue;
-    if (listBuilt) {
-      button->Show();
-    } else {
-      button->Hide();
-    }
-    button->Invalidate();
-  }
+  for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) ShowOrHide(button, listBuilt);
   if (listBuilt && Holds("big-winner list", record, LIST_DRAWS + 4)) {
     SetTenRoundCounters(WordAt(record, LIST_ROUNDS), WordAt(record, LIST_DRAWS), WordAt(record, 0) != 0);
   }

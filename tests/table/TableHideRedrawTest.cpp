@@ -1,7 +1,8 @@
 // Hiding a widget of the table redraws its place: the engine's Hide alone
 // leaves the widget's pixels on the screen until something else paints
 // there, so each operation that hides a widget which can be on the screen
-// must also mark its rectangle for the next paint.
+// must also mark its rectangle for the next paint. A claim word of one
+// picture hides after its pass like any other.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -89,6 +90,20 @@ TEST(HideRedraw, EachWidgetHiddenByItsOperationLeavesItsPlaceToBeRepainted) {
     EXPECT_EQ(widget->IsShown(), 0);
     EXPECT_TRUE(Covered(t.engine.objects->GetDirtyRects(), place));
   }
+}
+
+// A skin whose claim word is one picture: its one pass takes no time, so the word hides at the next
+// task runs.
+TEST(HideRedraw, AOneFrameClaimWordHidesAfterItsPass) {
+  SkinnedTable t(1024, 768, {{"动画_碰", 120, 60, 1}});
+  CEngineImage* word = t.view->m_pAnimPung;
+  ASSERT_NE(word, nullptr);
+  t.view->PlayPungAnimation();
+  EXPECT_NE(word->IsShown(), 0);
+  t.engine.Tick(50);
+  t.engine.Tick(50);
+  t.engine.Tick(50);
+  EXPECT_EQ(word->IsShown(), 0);
 }
 
 }  // namespace
