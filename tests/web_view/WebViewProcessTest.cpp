@@ -4,6 +4,8 @@
 
 #include "platform/WebViewProcess.h"
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -107,6 +109,25 @@ TEST_F(WebViewProcessTest, AProgramSendingTheLongestFramesIsCutOffByBytesHeld) {
   EXPECT_LT(run.addedPeakBytes, 100u << 20);
   std::printf("web view flood of 16 MiB frames: cut off in %lld ms, peak growth %.1f MB\n",
               static_cast<long long>(took.count()), double(run.addedPeakBytes) / (1 << 20));
+}
+
+// A program that has ended is seen as ended at once, even while a process it
+// left behind still holds its socket: the view's next navigation starts a
+// new program instead of writing to one that is gone.
+TEST_F(WebViewProcessTest, ANavigationAfterTheProgramEndedStartsANewOne) {
+  setenv("FAKE_WEB_VIEW", "orphan", 1);
+  shell::CFixHtmlView view;
+  ASSERT_TRUE(view.Create(parent.GetSafeHwnd(), RECT{0, 0, 10, 10}));
+  ASSERT_TRUE(view.Navigate("http://a.com/"));
+  const int first = view.BrowserProcessId();
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(first), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == first;
+  }));
+  EXPECT_TRUE(view.Navigate("http://a.com/"));
+  EXPECT_NE(view.BrowserProcessId(), first);
+  EXPECT_GT(view.BrowserProcessId(), 0);
 }
 
 // Only web addresses reach the program, whatever the view's filter says:
