@@ -102,9 +102,7 @@ void CBigWinnerPanel::CreateList() {
   }
   list_->Create(LIST_WIDTH, int32_t(foreground_->GetHeight()), LIST_FLAGS, LIST_WORD);
   list_->SetPosition(foreground_->GetX(), foreground_->GetY());
-  // A block's depth is its body's, which SetZ would move by the change from
-  // the block's own: moved by the body's distance instead.
-  list_->MoveZ(GetZ() + 1 - list_->GetZ());
+  list_->SetZ(GetZ() + 1);
   list_->SetLineSpacing(0);
   list_->SetMaxLines(LIST_LINES);
   AppendRow(BANNER_ROW_IMAGE, CBigWinnerRow::KIND_BANNER, 0, 0);

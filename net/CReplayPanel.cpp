@@ -436,9 +436,7 @@ void CReplayPanel::OnCreate() {
 }
 
 void CReplayPanel::PlaceOnBoard(CEngineObject* control) {
-    // A control's z is its body's, which need not be the block's own: move
-    // the whole control by the difference.
-    control->MoveZ(board_->GetZ() + kControlDepth - control->GetZ());
+    control->SetZ(board_->GetZ() + kControlDepth);
 }
 
 CImageButton* CReplayPanel::CreateButton(const char* image, uint32_t clickEvent, double centreX) {

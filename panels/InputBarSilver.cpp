@@ -104,7 +104,10 @@ void InputBarSilver::OnKeyPadAnswer() {
 
 void InputBarSilver::ShowKeyPad(bool show, int32_t factor, int32_t receiver) {
   if (!show) {
-    if (keypad_ != nullptr) keypad_->Hide();
+    if (keypad_ != nullptr) {
+      keypad_->Hide();
+      keypad_->Invalidate();
+    }
     return;
   }
   if (keypad_ == nullptr) {

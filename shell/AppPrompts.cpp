@@ -104,9 +104,9 @@ void PromptSubsidyConfig(PromptTarget& target, bool success, const std::string& 
         return;
       }
       const uint32_t view = target.TableViewId();
-      const EngineEvent claim{view, EVENT_SUBSIDY_CLAIM, 0, 0};
-      const EngineEvent decline{view, EVENT_SUBSIDY_DECLINE, 0, 0};
-      target.ShowRechargeMessageBox("亲，您快没银子啦，现在领取补助金吗？", &claim, &decline, BOX_VALUE,
+      const EngineEvent close{view, EVENT_SUBSIDY_BOX_CLOSED, 0, 0};
+      const EngineEvent take{view, CMD_SUBSIDY_CLAIM, 0, 0};
+      target.ShowRechargeMessageBox("亲，您快没银子啦，现在领取补助金吗？", &close, &take, BOX_VALUE,
                                     STYLE_OFFER, FACE_RICH);
       return;
     }

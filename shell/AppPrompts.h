@@ -40,8 +40,9 @@ std::atomic<int>& SubsidyAutoFlag();
 
 // Event ids of these prompts.
 constexpr uint32_t EVENT_INPUT_BAR_MOVE_SILVER = 80000082;
-constexpr uint32_t EVENT_SUBSIDY_CLAIM = 80001204;
-constexpr uint32_t EVENT_SUBSIDY_DECLINE = 80001205;
+// The subsidy question box's close button and its take button.
+constexpr uint32_t EVENT_SUBSIDY_BOX_CLOSED = 80001204;
+constexpr uint32_t CMD_SUBSIDY_CLAIM = 80001205;
 constexpr uint32_t EVENT_SUBSIDY_GRANTED = 80001207;
 constexpr uint32_t STYLE_RECHARGE_BOX = 80001213;
 

@@ -91,10 +91,6 @@ void CGameFrame::ShowSystemTextBoard(const std::string& text, uint32_t colour, i
 
 namespace {
 
-// A box's depth is its frame's (the block passes moves on to it), so the
-// box is moved by the difference to put its frame exactly there.
-void SetBoxZ(CEngineObject* box, double z) { box->MoveZ(z - box->GetZ()); }
-
 // Builds a box and shows it in the middle of the screen, above every box
 // opened before (counter: the frame's box counter, raised for this box).
 void ShowBox(CEngineActor& frame, int32_t counter, const MessageBoxSpec& spec) {
@@ -104,7 +100,7 @@ void ShowBox(CEngineActor& frame, int32_t counter, const MessageBoxSpec& spec) {
   box->Show();
   box->SetDraggable(true);
   box->SetPosition(frame.GetScreenWidth() / 2, frame.GetScreenHeight() / 2);
-  SetBoxZ(box, CGameFrame::BOX_Z_BASE + BOX_Z_STEP * counter);
+  box->SetZ(CGameFrame::BOX_Z_BASE + BOX_Z_STEP * counter);
   box->Invalidate();
   frame.PlaySound(SCREEN_SOUND_MESSAGE, 1, nullptr);
   // What the player was told stays in the run log, for support to read back.
@@ -115,7 +111,7 @@ void ShowBox(CEngineActor& frame, int32_t counter, const MessageBoxSpec& spec) {
 // corner, above every box opened before; its bottom stops `bottomGap` above
 // the edge.
 void SlideBoxUp(CEngineActor& frame, CEngineObject* box, int32_t counter, int32_t bottomGap) {
-  SetBoxZ(box, CGameFrame::BOX_Z_BASE + SLIDE_Z_STEP * counter);
+  box->SetZ(CGameFrame::BOX_Z_BASE + SLIDE_Z_STEP * counter);
   const double w = box->GetWidth(), h = box->GetHeight();
   const int32_t screenW = frame.GetScreenWidth(), screenH = frame.GetScreenHeight();
   const double x = screenW - w * 0.5 - SLIDE_EDGE_GAP;
@@ -204,7 +200,7 @@ void CMahjongGameFrame::ShowExitRequestDialog(net::Bytes data) {
                                                 EXIT_REQUEST_SECONDS);
   if (box == nullptr) return;
   box->SetDraggable(true);
-  SetBoxZ(box, EXIT_REQUEST_Z);
+  box->SetZ(EXIT_REQUEST_Z);
   box->Invalidate();
   CEngineActor::PlaySound(SKIN_SOUND_HI, 1, nullptr);
   ShowSlidingNotice(box);

@@ -9,6 +9,7 @@
 #include "engine/core/ImagePlacement.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "shell/GameApp.h"
 #include "shell/GameFrame.h"
 #include "shell/GameFrameSkinNames.h"
@@ -50,18 +51,6 @@ constexpr const char* LEVEL_TITLES[] = {"初出茅庐", "略知一二", "普普�
 constexpr int32_t EXCHANGE_DISCOUNTS[] = {99, 98, 97, 96, 94, 92, 90, 88, 85, 82, 79, 76, 72, 68, 64, 60};
 constexpr int32_t DISCOUNT_FROM_LEVEL = 21;
 constexpr int32_t LEVELS_PER_STEP = 5;
-
-void ShowAndInvalidate(CEngineObject* object) {
-  if (object == nullptr) return;
-  object->Show();
-  object->Invalidate();
-}
-
-void HideAndInvalidate(CEngineObject* object) {
-  if (object == nullptr) return;
-  object->Hide();
-  object->Invalidate();
-}
 
 void SetCentre(CEngineObject* object, double x, double y) {
   if (object == nullptr) return;
@@ -149,9 +138,9 @@ void CDuoPlayerBoard::Build(int seat) {
   m_pFlowerRowBase = CreateImage(GetImage(&placement, "花字底", 0));
   for (size_t i = 0; i < m_apFlowerMarks.size(); ++i) {
     m_apFlowerMarks[i] = CreateImage(GetImage(&placement, FLOWER_NAMES[i], 0));
-    HideAndInvalidate(m_apFlowerMarks[i]);
+    ShowOrHide(m_apFlowerMarks[i], false);
   }
-  HideAndInvalidate(m_pFlowerRowBase);
+  ShowOrHide(m_pFlowerRowBase, false);
 
   if (seat == TOP_SEAT) m_pMarkImage->SetPosition(m_pFace->GetLeft() - 50, faceY + 3);
 
@@ -169,7 +158,7 @@ void CDuoPlayerBoard::Build(int seat) {
 
   CreateTingMarks();
   m_pDoubleMark = CreateImage(GetImage(&placement, "加倍字", 0));
-  HideAndInvalidate(m_pDoubleMark);
+  ShowOrHide(m_pDoubleMark, false);
 }
 
 void CDuoPlayerBoard::CreateTingMarks() {
@@ -351,19 +340,14 @@ void CDuoPlayerBoard::ShowDanMarkOrHide() {
   const shell::CGameApp* app = App();
   const int32_t grade = app != nullptr && HasValidChair() ? app->GetMatchRecordValue(m_nChair) : -1;
   m_pMarkImage->SetAlpha(1.0);
-  if (grade >= 0) {
-    ShowElementFrame(m_pMarkImage, "bit_Duan", grade);
-    m_pMarkImage->Show();
-  } else {
-    m_pMarkImage->Hide();
-  }
-  m_pMarkImage->Invalidate();
+  if (grade >= 0) ShowElementFrame(m_pMarkImage, "bit_Duan", grade);
+  ShowOrHide(m_pMarkImage, grade >= 0);
 }
 
 void CDuoPlayerBoard::StartMarkPulse(const char* element) {
   CancelObjectTasks(m_pMarkImage->GetId());
   ShowElementFrame(m_pMarkImage, element, 0);
-  ShowAndInvalidate(m_pMarkImage);
+  ShowOrHide(m_pMarkImage, true);
   StartAlphaPulse(m_pMarkImage, 0.1, 3, 200, 1.0, 0.3, nullptr);
 }
 
@@ -417,10 +401,10 @@ void CDuoPlayerBoard::ResetRound() {
 // --- flower row, ready-hand and doubling marks, panels
 
 void CDuoPlayerBoard::ShowFlowerCount() {
-  ShowAndInvalidate(m_pFlowerRowBase);
+  ShowOrHide(m_pFlowerRowBase, true);
   for (size_t i = 0; i < m_apFlowerMarks.size(); ++i) {
     ShowElementFrame(m_apFlowerMarks[i], FLOWER_NAMES[i], 0);
-    ShowAndInvalidate(m_apFlowerMarks[i]);
+    ShowOrHide(m_apFlowerMarks[i], true);
   }
 }
 
@@ -431,14 +415,14 @@ void CDuoPlayerBoard::ShowFlowerTiles() {
   if (view != nullptr && view->GetGameData() != nullptr && HasValidChair()) {
     count = std::clamp(view->GetGameData()->GetFlowers(m_nChair, flowers), 0, FLOWER_MARKS);
   }
-  ShowAndInvalidate(m_pFlowerRowBase);
+  ShowOrHide(m_pFlowerRowBase, true);
   for (size_t i = 0; i < m_apFlowerMarks.size(); ++i) ShowElementFrame(m_apFlowerMarks[i], FLOWER_NAMES[i], 0);
   for (int i = 0; i < count; ++i) {
     const int32_t index = flowers[size_t(i)] - FLOWER_TILE_FIRST;
     if (index < 0 || index >= FLOWER_MARKS) continue;
     ShowElementFrame(m_apFlowerMarks[size_t(index)], FLOWER_NAMES[index], FLOWER_FRAME_OWNED);
   }
-  for (CEngineImage* mark : m_apFlowerMarks) ShowAndInvalidate(mark);
+  for (CEngineImage* mark : m_apFlowerMarks) ShowOrHide(mark, true);
 }
 
 void CDuoPlayerBoard::PlayFlowerMark(int index, const EngineEvent* done) {
@@ -456,22 +440,22 @@ void CDuoPlayerBoard::PlayFlowerMark(int index, const EngineEvent* done) {
 }
 
 void CDuoPlayerBoard::ShowFlowerMark(int index) {
-  if (index >= 0 && index < FLOWER_MARKS) ShowAndInvalidate(m_apFlowerMarks[size_t(index)]);
+  if (index >= 0 && index < FLOWER_MARKS) ShowOrHide(m_apFlowerMarks[size_t(index)], true);
 }
 
 void CDuoPlayerBoard::HideFlowerRow() {
-  HideAndInvalidate(m_pFlowerRowBase);
-  for (CEngineImage* mark : m_apFlowerMarks) HideAndInvalidate(mark);
+  ShowOrHide(m_pFlowerRowBase, false);
+  for (CEngineImage* mark : m_apFlowerMarks) ShowOrHide(mark, false);
 }
 
 void CDuoPlayerBoard::ShowTingMark(int on) {
   if (on && m_nSeat == OWN_SEAT) {
-    ShowAndInvalidate(m_pTingAutoMark);
+    ShowOrHide(m_pTingAutoMark, true);
   } else if (on && m_nSeat == TOP_SEAT) {
-    ShowAndInvalidate(m_pTingMark);
+    ShowOrHide(m_pTingMark, true);
   } else if (!on) {
-    HideAndInvalidate(m_pTingMark);
-    HideAndInvalidate(m_pTingAutoMark);
+    ShowOrHide(m_pTingMark, false);
+    ShowOrHide(m_pTingAutoMark, false);
   }
 }
 
@@ -479,14 +463,14 @@ void CDuoPlayerBoard::ShowDoubleMark(int show, int doubled) {
   if (m_pDoubleMark == nullptr) return;
   ShowElementFrame(m_pDoubleMark, doubled ? "加倍字" : "不加倍", 0);
   if (show) {
-    ShowAndInvalidate(m_pDoubleMark);
+    ShowOrHide(m_pDoubleMark, true);
   } else {
-    HideAndInvalidate(m_pDoubleMark);
+    ShowOrHide(m_pDoubleMark, false);
   }
 }
 
-void CDuoPlayerBoard::HideSidePanel() { HideAndInvalidate(m_pSidePanel); }
-void CDuoPlayerBoard::HideLevelPanel() { HideAndInvalidate(m_pLevelPanel); }
+void CDuoPlayerBoard::HideSidePanel() { ShowOrHide(m_pSidePanel, false); }
+void CDuoPlayerBoard::HideLevelPanel() { ShowOrHide(m_pLevelPanel, false); }
 
 int CDuoPlayerBoard::IsStateImageShown() const { return m_pStateImage != nullptr && m_pStateImage->IsShown(); }
 
@@ -528,7 +512,7 @@ void CDuoPlayerBoard::ShowDetailTip() {
   const CDuoGameData* store = TableView()->GetGameData();
   const bool playing = store != nullptr && store->IsGamePlaying();
   if (!lookerOn && (r.right - r.left > WIDE_TABLE || !playing)) {
-    HideAndInvalidate(m_pFace);
+    ShowOrHide(m_pFace, false);
     if (record.levelKnown == 1) UpdateLevelTitle(m_nChair, record.level, record.levelExperience);
     return;
   }
@@ -552,7 +536,7 @@ void CDuoPlayerBoard::ShowDetailTip() {
             NAME_COLOUR);
   if (lookerOn) AttachLevelTip(m_pFaceTip, m_pFace, record.level, record.levelExperience);
   DrawLabel(m_pFace, cx - 89, cy + 3, LevelText(record.level).c_str(), "黑体", 14, 500, LEVEL_COLOUR);
-  ShowAndInvalidate(m_pFace);
+  ShowOrHide(m_pFace, true);
 }
 
 void CDuoPlayerBoard::UpdateLevelTitle(int chair, int32_t level, int32_t experience) {
@@ -571,7 +555,7 @@ void CDuoPlayerBoard::UpdateLevelTitle(int chair, int32_t level, int32_t experie
                            0.0, 1.0);
 
   m_pLevelInfoFrame->Clear();
-  HideAndInvalidate(m_pLevelInfoFrame);
+  ShowOrHide(m_pLevelInfoFrame, false);
   GetImage(&placement, "玩家信息框", 0);
   m_pLevelInfoFrame->SetPosition(m_pLevelPanel->GetX(),
                                  m_pLevelPanel->GetY() + LEVEL_PANEL_HEIGHT - placement.height / 2);
@@ -586,7 +570,7 @@ void CDuoPlayerBoard::UpdateLevelTitle(int chair, int32_t level, int32_t experie
     target->UnbindEvent(EVENT_MOUSE_DOWN);
     BindDetailBoardClick(target, EVENT_MOUSE_DOWN, EVENT_FRAME_SHOW_DETAIL);
   }
-  ShowAndInvalidate(m_pLevelPanel);
+  ShowOrHide(m_pLevelPanel, true);
 }
 
 }  // namespace table

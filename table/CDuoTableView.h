@@ -171,8 +171,6 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_LOTTERY_TIMER = 80001200;
   static constexpr uint32_t EVENT_RECHARGE = 80001203;
   static constexpr uint32_t EVENT_SUBSIDY = 80001206;
-  // The take button of the subsidy question box.
-  static constexpr uint32_t EVENT_SUBSIDY_TAKE = 80001205;
   // The subsidy worker's attempt, handed to the UI thread: an id of its own, since 80001208 and
   // 80001209 are the recharge buttons of the skinned message box.
   static constexpr uint32_t EVENT_SUBSIDY_ATTEMPT = 80001241;
@@ -210,7 +208,6 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t EVENT_TING_ANIMATION = 80001191;
   static constexpr uint32_t EVENT_DISCARDED = 80001192;
   static constexpr uint32_t EVENT_FAN_WARNINGS_OFF = 80001202;
-  static constexpr uint32_t EVENT_SUBSIDY_BOX_CLOSED = 80001204;
   static constexpr uint32_t EVENT_SIGN_IN = 80001212;
   static constexpr uint32_t EVENT_SIGN_IN_CLOSE = 80001213;
   static constexpr uint32_t EVENT_SIGN_IN_POPUP = 80001214;

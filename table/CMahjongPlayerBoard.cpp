@@ -3,6 +3,7 @@
 #include "engine/core/ImagePlacement.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 
 namespace table {
 
@@ -11,12 +12,6 @@ namespace {
 // A GBK lead byte starts a two-byte character.
 constexpr uint8_t FIRST_LEAD_BYTE = 0x81;
 constexpr size_t CUT_NAME_BYTES = 8;
-
-void HideAndInvalidate(CEngineObject* object) {
-  if (object == nullptr) return;
-  object->Hide();
-  object->Invalidate();
-}
 
 }  // namespace
 
@@ -60,10 +55,10 @@ void CMahjongPlayerBoard::ShowBankerDice(const int32_t dice[2]) {
   m_pDiceSurface->Invalidate();
 }
 
-void CMahjongPlayerBoard::HideBankerDice() { HideAndInvalidate(m_pDiceSurface); }
+void CMahjongPlayerBoard::HideBankerDice() { ShowOrHide(m_pDiceSurface, false); }
 void CMahjongPlayerBoard::HideReady() { HideStateImage(); }
-void CMahjongPlayerBoard::HideStateImage() { HideAndInvalidate(m_pStateImage); }
-void CMahjongPlayerBoard::HideAutoPlay() { HideAndInvalidate(m_pMarkImage); }
+void CMahjongPlayerBoard::HideStateImage() { ShowOrHide(m_pStateImage, false); }
+void CMahjongPlayerBoard::HideAutoPlay() { ShowOrHide(m_pMarkImage, false); }
 
 void CMahjongPlayerBoard::SetHighlight(int on) {
   m_bHighlight = on;

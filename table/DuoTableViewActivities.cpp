@@ -6,6 +6,7 @@
 #include "engine/controls/CImageFontText.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "platform/LittleEndian.h"
 #include "shell/AppPrompts.h"
@@ -76,15 +77,7 @@ void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record) { OnBigWinnerRowsDone
 // The lottery buttons go with the big-winner list: a list switched off (or
 // one that could not be built) hides them.
 void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record, bool listBuilt) {
-  for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) {
-    if (button == nullptr) continue;
-    if (listBuilt) {
-      button->Show();
-    } else {
-      button->Hide();
-    }
-    button->Invalidate();
-  }
+  for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) ShowOrHide(button, listBuilt);
   if (listBuilt && Holds("big-winner list", record, LIST_DRAWS + 4)) {
     SetTenRoundCounters(WordAt(record, LIST_ROUNDS), WordAt(record, LIST_DRAWS), WordAt(record, 0) != 0);
   }
@@ -92,7 +85,7 @@ void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record, bool listBuilt) {
 
 void CDuoTableView::OnChestOpened(net::Bytes record) {
   if (!Holds("chest result", record, CHEST_PRIZE + 4) || WordAt(record, CHEST_CHAIR) != OwnChair()) return;
-  if (m_pPrizeBar != nullptr) m_pPrizeBar->Hide();
+  ShowOrHide(m_pPrizeBar, false);
   if (m_pChestImage != nullptr) {
     const EngineEvent done{GetId(), EVENT_CHEST_OPENED, uintptr_t(uint32_t(WordAt(record, CHEST_PRIZE))), 0};
     StartFrameAnimation(m_pChestImage, FRAME_ANIM_FRAMES, -1, 0, CHEST_FRAME_MS, &done);

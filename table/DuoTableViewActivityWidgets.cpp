@@ -4,6 +4,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "shell/GameApp.h"
 #include "table/CDuoRequestClient.h"
 
@@ -52,15 +53,6 @@ void DrawRankingLine(CEngineSprite& canvas, const RankingRowTexts& line, int32_t
   canvas.DrawTextCentred(TREND_X, y, line.trend.c_str());
 }
 
-void ShowWidget(CEngineObject* widget, bool show) {
-  if (widget == nullptr) return;
-  if (show)
-    widget->Show();
-  else
-    widget->Hide();
-  widget->Invalidate();
-}
-
 }  // namespace
 
 // --- the ten-round lottery board
@@ -72,13 +64,13 @@ void CDuoTableView::ToggleLotteryBoard() {
     return;
   }
   // The prize bar follows the board; it shows only with a prize.
-  ShowWidget(m_pLotteryInfo, true);
-  ShowWidget(m_pPrizeBar, false);
+  ShowOrHide(m_pLotteryInfo, true);
+  ShowOrHide(m_pPrizeBar, false);
 }
 
 void CDuoTableView::HideLotteryBoard() {
-  ShowWidget(m_pLotteryInfo, false);
-  ShowWidget(m_pPrizeBar, false);
+  ShowOrHide(m_pLotteryInfo, false);
+  ShowOrHide(m_pPrizeBar, false);
 }
 
 void CDuoTableView::OnOpenChestButton() {
@@ -127,14 +119,14 @@ void CDuoTableView::ToggleRankingBoard() {
   if (m_pBtnRanking == nullptr || !m_pBtnRanking->IsInputEnabled()) return;
   if (duoLinks_.requests != nullptr) duoLinks_.requests->RequestRanking();
   // The last list shows until the new one arrives.
-  ShowWidget(m_pRankingFrame, true);
+  ShowOrHide(m_pRankingFrame, true);
 }
 
-void CDuoTableView::HideRankingBoard() { ShowWidget(m_pRankingFrame, false); }
+void CDuoTableView::HideRankingBoard() { ShowOrHide(m_pRankingFrame, false); }
 
 void CDuoTableView::ShowRankingBoard(net::Bytes) {
   // Without the activities no list is read: the board shows as last drawn.
-  if (m_pRankingFrame != nullptr) ShowWidget(m_pRankingFrame, true);
+  if (m_pRankingFrame != nullptr) ShowOrHide(m_pRankingFrame, true);
 }
 
 void CDuoTableView::DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& rows,
@@ -176,12 +168,12 @@ void CDuoTableView::DrawRankingBoard(const std::array<RankingRowTexts, RANKING_R
     m_pRankingFrame->AddChild(medal, CHILD_LINK_FOLLOW_ALL);
     m_RankingMedals.push_back(medal);
   }
-  ShowWidget(m_pRankingFrame, true);
+  ShowOrHide(m_pRankingFrame, true);
 }
 
-void CDuoTableView::ShowSubsidyButton(int show) { ShowWidget(m_pBtnSubsidy, show != 0 && !IsLookerOn()); }
+void CDuoTableView::ShowSubsidyButton(int show) { ShowOrHide(m_pBtnSubsidy, show != 0 && !IsLookerOn()); }
 
-void CDuoTableView::ShowRankingButton(int show) { ShowWidget(m_pBtnRanking, show != 0 && !IsLookerOn()); }
+void CDuoTableView::ShowRankingButton(int show) { ShowOrHide(m_pBtnRanking, show != 0 && !IsLookerOn()); }
 
 // --- the level
 

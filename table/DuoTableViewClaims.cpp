@@ -2,6 +2,7 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "rules/TileModel.h"
 #include "table/CDuoTableView.h"
 #include "table/CDuoTileSprite.h"
@@ -127,14 +128,7 @@ void CDuoTableView::PlaceClaimButtons() {
 }
 
 void CDuoTableView::ShowClaimButtonSet(int show) {
-  if (m_pTingButton != nullptr) {
-    if (show != 0) {
-      m_pTingButton->Show();
-    } else {
-      m_pTingButton->Hide();
-    }
-    m_pTingButton->Invalidate();
-  }
+  ShowOrHide(m_pTingButton, show != 0);
   CMahjongTableView::ShowClaimButtonSet(show);
 }
 

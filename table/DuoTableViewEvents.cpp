@@ -10,6 +10,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "platform/LittleEndian.h"
 #include "platform/WindowApi.h"
@@ -97,11 +98,11 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       RequestDouble();
       return 1;
     case EVENT_WIN_TILES_UNFOLD:
-      if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Hide();
+      ShowOrHide(m_pBtnWinTilesShow, false);
       ShowWinningTiles(0, -1);
       return 1;
     case EVENT_WIN_TILES_FOLD:
-      if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Show();
+      ShowOrHide(m_pBtnWinTilesShow, true);
       HideWinningTilePanel();
       return 1;
     case EVENT_EXCHANGE_SORTED:
@@ -154,7 +155,7 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       ShowWinFanWarning(0);
       ShowRoomFanRule(0);
       return 1;
-    case EVENT_SUBSIDY_BOX_CLOSED:
+    case shell::EVENT_SUBSIDY_BOX_CLOSED:
       return 1;
     case EVENT_RANKING:
       ToggleRankingBoard();
@@ -197,7 +198,7 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
     case EVENT_SUBSIDY:
       OnSubsidyButton();
       return 1;
-    case EVENT_SUBSIDY_TAKE:
+    case shell::CMD_SUBSIDY_CLAIM:
       // While an automatic attempt runs it claims by itself.
       if (shell::SubsidyAutoFlag().load() == 0) RequestSubsidy(SubsidyActivityId(), 0);
       return 1;
@@ -397,10 +398,8 @@ void CDuoTableView::CloseTingHints() {
 void CDuoTableView::FoldWinningTilePanel() {
   std::vector<CEngineObject*> folded{m_pBtnWinTilesHide, m_pWinTilesTop, m_pWinTilesBottom};
   folded.insert(folded.end(), m_apWinTileCells.begin(), m_apWinTileCells.end());
-  for (CEngineObject* object : folded) {
-    if (object != nullptr) object->Hide();
-  }
-  if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Show();
+  for (CEngineObject* object : folded) ShowOrHide(object, false);
+  ShowOrHide(m_pBtnWinTilesShow, true);
 }
 
 void CDuoTableView::OnExchangeTileMoved(uintptr_t sprite) {

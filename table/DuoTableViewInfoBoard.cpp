@@ -6,6 +6,7 @@
 #include "engine/core/RotatedGeometry.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoTableView.h"
 #include "table/CMahjongDigits.h"
@@ -120,19 +121,10 @@ void CDuoTableView::CreateGameInfo() {
 void CDuoTableView::ShowGameInfo(int show) {
   if (m_pGameInfoBig == nullptr) CreateGameInfo();
   if (m_pGameInfoBig == nullptr) return;
-  auto showOrHide = [](CEngineObject* object, bool on) {
-    if (object == nullptr) return;
-    if (on) {
-      object->Show();
-    } else {
-      object->Hide();
-    }
-    object->Invalidate();
-  };
   if (show == 0) {
     for (CEngineObject* object : std::initializer_list<CEngineObject*>{
              m_pGameInfoBig, m_pInfoDealerRepeatImage, m_pInfoHandLabel, m_pInfoHandNumberImage, m_pInfoWindImage}) {
-      showOrHide(object, false);
+      ShowOrHide(object, false);
     }
     return;
   }
@@ -142,10 +134,10 @@ void CDuoTableView::ShowGameInfo(int show) {
   m_pGameInfoBig->Invalidate();
   StartFade(m_pGameInfoBig, INFO_FADE_STEP, 1.0, 0, nullptr);
   const CDuoGameData* store = GetGameData();
-  showOrHide(m_pInfoDealerRepeatImage, store != nullptr && store->GetRoundWord() != 0);
+  ShowOrHide(m_pInfoDealerRepeatImage, store != nullptr && store->GetRoundWord() != 0);
   for (CEngineObject* object :
        std::initializer_list<CEngineObject*>{m_pInfoHandLabel, m_pInfoHandNumberImage, m_pInfoWindImage}) {
-    showOrHide(object, true);
+    ShowOrHide(object, true);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "shell/GameApp.h"
 #include "table/CDuoPlayerBoard.h"
 #include "table/CDuoTableView.h"
@@ -25,14 +26,8 @@ void Place(CEngineObject* object, double x, double y) {
 
 // Invalidated after the change: the engine draws what was shown when it was last invalidated.
 void ShowOneOf(CEngineObject* shown, CEngineObject* hidden) {
-  if (shown != nullptr) {
-    shown->Show();
-    shown->Invalidate();
-  }
-  if (hidden != nullptr) {
-    hidden->Hide();
-    hidden->Invalidate();
-  }
+  ShowOrHide(shown, true);
+  ShowOrHide(hidden, false);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "table/CDuoTableView.h"
 
+#include "engine/scene/ObjectVisibility.h"
 #include "platform/PathName.h"
 #include "shell/ClientUtils.h"
 #include "shell/GameApp.h"
@@ -73,16 +74,14 @@ AutoRefillLinks CDuoTableView::GetAutoRefillLinks() { return {this, this, duoLin
 
 void CDuoTableView::ToggleSettingsBoard() {
   if (m_pSettingsBoard == nullptr) return;
-  if (m_pSettingsBoard->IsShown() == 0) {
+  const bool show = m_pSettingsBoard->IsShown() == 0;
+  if (show) {
     EngineRect area{};
     GetAreaRect(&area);
     m_pSettingsBoard->SetPosition((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
     m_pSettingsBoard->SetZ(PANEL_DEPTH);
-    m_pSettingsBoard->Show();
-  } else {
-    m_pSettingsBoard->Hide();
   }
-  m_pSettingsBoard->Invalidate();
+  ShowOrHide(m_pSettingsBoard, show);
 }
 
 }  // namespace table

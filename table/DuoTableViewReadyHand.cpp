@@ -525,7 +525,7 @@ void CDuoTableView::ShowFanWarning(const char* picture, int show) {
     m_pFanWarning->Show();
     StartFrameAnimation(m_pFanWarning, FRAME_ANIM_LOOP, -1, 0, FAN_WARNING_FRAME_MS, nullptr);
   } else {
-    m_pFanWarning->Hide();
+    ShowOrHide(m_pFanWarning, false);
     CancelObjectTasks(m_pFanWarning->GetId());
   }
 }

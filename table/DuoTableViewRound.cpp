@@ -5,6 +5,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "net/MahjongRequestClient.h"
 #include "net/RequestRecord.h"
@@ -140,7 +141,7 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   ShowExchangeControls(0);
   ShowDoubleChoiceButtons(0);
   HideWinningTilePanel();
-  if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Hide();
+  ShowOrHide(m_pBtnWinTilesShow, false);
   OfferNextRound(WordAt(result, RESULT_WINNING_CHAIR));
   RefreshAdvertRanking();
   for (int seat : {SEAT_OPPOSITE, SEAT_OWN}) {

@@ -7,6 +7,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "platform/LittleEndian.h"
 #include "shell/GameApp.h"
@@ -256,9 +257,7 @@ void CDuoTableView::OnGameStart() {
 
 void CDuoTableView::ShowGameStartWidgets(std::span<const uint8_t> record) {
   if (IsLookerOn()) {
-    for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) {
-      if (button != nullptr) button->Hide();
-    }
+    for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) ShowOrHide(button, false);
     return;
   }
   const std::array<uint8_t, 12> noData{};

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "rules/TileModel.h"
 #include "table/CDuoTableView.h"
 #include "table/CMahjongDigits.h"
@@ -30,14 +31,14 @@ int CDuoTableView::IsTableTile(int32_t tile) const {
 
 void CDuoTableView::ShowClock() {
   m_nClockExpiredTicks = 0;
-  if (m_pClockHandStart != nullptr) m_pClockHandStart->Hide();
+  ShowOrHide(m_pClockHandStart, false);
   CMahjongTableView::ShowClock();
   SetAutoPlayState(0);
 }
 
 void CDuoTableView::HideClock() {
   CMahjongTableView::HideClock();
-  if (m_pClockHandStart != nullptr) m_pClockHandStart->Hide();
+  ShowOrHide(m_pClockHandStart, false);
   SetAutoPlayState(0);
 }
 

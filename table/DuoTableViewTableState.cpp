@@ -6,6 +6,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/media/MusicModule.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
 #include "table/CGameResultPanel.h"
@@ -72,14 +73,14 @@ void CDuoTableView::ToggleVolumePanel() {
   if (m_pBtnVolume->IsLatched()) {
     m_pBtnVolume->SetLatched(false);
     SetFocus(0);
-    if (m_pVolumePanel != nullptr) m_pVolumePanel->Hide();
+    ShowOrHide(m_pVolumePanel, false);
     return;
   }
   m_pBtnVolume->SetLatched(true);
   if (m_pVolumePanel != nullptr) {
     // Losing the focus closes the panel (EVENT_VOLUME_PANEL_LEFT).
     SetFocus(m_pVolumePanel->GetId());
-    m_pVolumePanel->Show();
+    ShowOrHide(m_pVolumePanel, true);
   }
   if (duoLinks_.app != nullptr) {
     if (m_pMusicSlider != nullptr) m_pMusicSlider->SetValue(duoLinks_.app->GetBkVolume());
@@ -137,15 +138,15 @@ void CDuoTableView::ResetToolbar() {
   }
   if (m_pSkillPanel == nullptr || m_pSkillPanel->IsShown() != 0) return;
   m_pSkillPanel->Show();
-  if (m_pBtnHideSkill != nullptr) m_pBtnHideSkill->Hide();
-  if (m_pBtnShowSkill != nullptr) m_pBtnShowSkill->Show();
+  ShowOrHide(m_pBtnHideSkill, false);
+  ShowOrHide(m_pBtnShowSkill, true);
   ShowSkillBar(0);
 }
 
 // --- the settlement panel's buttons
 
 void CDuoTableView::CloseResultPanel() {
-  if (m_pResultPanel != nullptr) m_pResultPanel->Hide();
+  ShowOrHide(m_pResultPanel, false);
   if (IsGameRunning()) return;
   PrepareNextHand();
   ShowSeatedChairs(true);
@@ -154,7 +155,7 @@ void CDuoTableView::CloseResultPanel() {
 void CDuoTableView::ContinueAfterResult() {
   const shell::CGameApp* app = GetApplication();
   if (IsGameRunning() || !IsPlayer() || (app != nullptr && app->IsReplayMode())) return;
-  if (m_pResultPanel != nullptr) m_pResultPanel->Hide();
+  ShowOrHide(m_pResultPanel, false);
   RestartHand();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/controls/CImageFontText.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoTableView.h"
 
@@ -61,13 +62,7 @@ void CDuoTableView::ShowTasksBar(int show) {
   for (CEngineObject* object : std::initializer_list<CEngineObject*>{
            m_pTaskRewardDigits, m_pTaskDoubleDigits, m_pTaskIcon, m_pTaskBack, m_pTaskBar, m_pTaskFailCover,
            m_pTaskDone, m_pTaskFans, m_pTaskDouble, m_pTaskTile}) {
-    if (object == nullptr) continue;
-    if (show != 0) {
-      object->Show();
-    } else {
-      object->Hide();
-    }
-    object->Invalidate();
+    ShowOrHide(object, show != 0);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "shell/GameFrame.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "table/CDuoGameData.h"
 #include "table/CGameResultPanel.h"
 #include "table/CDuoPlayerBoard.h"
@@ -316,15 +317,15 @@ void CDuoTableView::ResetForNewRound() {
     board->ShowTingMark(0);
     board->ShowDoubleMark(0, 0);
   }
-  if (m_pWinEffect != nullptr) m_pWinEffect->Hide();
+  ShowOrHide(m_pWinEffect, false);
   ShowGameInfo(0);
   ShowClaimButtonSet(0);
   ShowTasksBar(0);
   HideWinningTilePanel();
-  if (m_pBtnWinTilesShow != nullptr) m_pBtnWinTilesShow->Hide();
+  ShowOrHide(m_pBtnWinTilesShow, false);
   HideTingHints(0);
   ShowWindLabels(0);
-  if (m_pTingBoard != nullptr) m_pTingBoard->Hide();
+  ShowOrHide(m_pTingBoard, false);
   ClearRaisedTiles();
   HideChowOptions();
   HideKongOptions();

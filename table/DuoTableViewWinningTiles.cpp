@@ -4,6 +4,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/RequestRecord.h"
 #include "platform/LittleEndian.h"
 #include "table/CDuoTableView.h"
@@ -44,17 +45,10 @@ constexpr CellOffsets RIGHT_ENTRY{100, 102, 132};
 
 const char* CellBackground(int cell) { return cell % 2 == 0 ? "胡牌番数底_02" : "胡牌番数底_05"; }
 
+// Shown fully opaque, whatever alpha a fade left.
 void Reveal(CEngineObject* object) {
-  if (object == nullptr) return;
-  object->SetAlpha(1.0);
-  object->Show();
-  object->Invalidate();
-}
-
-void Conceal(CEngineObject* object) {
-  if (object == nullptr) return;
-  object->Hide();
-  object->Invalidate();
+  if (object != nullptr) object->SetAlpha(1.0);
+  ShowOrHide(object, true);
 }
 
 }  // namespace
@@ -150,7 +144,7 @@ void CDuoTableView::ShowWinningTiles(int redraw, int highlight) {
     if (cell < count) {
       Reveal(m_apWinTileCells[size_t(cell)]);
     } else {
-      Conceal(m_apWinTileCells[size_t(cell)]);
+      ShowOrHide(m_apWinTileCells[size_t(cell)], false);
     }
   }
   // A single tile stands alone; more fill their last row.
@@ -205,10 +199,10 @@ void CDuoTableView::LayoutWinningTilePanel() {
 }
 
 void CDuoTableView::HideWinningTilePanel() {
-  Conceal(m_pBtnWinTilesHide);
-  for (CEngineSprite* cell : m_apWinTileCells) Conceal(cell);
-  Conceal(m_pWinTilesBottom);
-  Conceal(m_pWinTilesTop);
+  ShowOrHide(m_pBtnWinTilesHide, false);
+  for (CEngineSprite* cell : m_apWinTileCells) ShowOrHide(cell, false);
+  ShowOrHide(m_pWinTilesBottom, false);
+  ShowOrHide(m_pWinTilesTop, false);
 }
 
 }  // namespace table

@@ -1,5 +1,6 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "table/CMahjongTableView.h"
 #include "table/IGameData.h"
 
@@ -14,15 +15,6 @@ void EnableButton(CImageButton* button, int enable) {
   if (button != nullptr) button->Enable(enable != 0);
 }
 
-void ShowButton(CImageButton* button, bool show) {
-  if (button == nullptr) return;
-  if (show) {
-    button->Show();
-  } else {
-    button->Hide();
-  }
-}
-
 }  // namespace
 
 // The two-player view lays its own row out.
@@ -30,15 +22,12 @@ void CMahjongTableView::PlaceClaimButtons() {}
 
 void CMahjongTableView::ShowClaimButtonSet(int show) {
   if (!IsLookerOn() && show != 0) {
-    for (CImageButton* button : {m_pBtnPass, m_pBtnWin, m_pBtnKong, m_pBtnPung}) ShowButton(button, true);
+    for (CImageButton* button : {m_pBtnPass, m_pBtnWin, m_pBtnKong, m_pBtnPung}) ShowOrHide(button, true);
     // Without chows at this table the chow button keeps whatever state it has.
     const IGameData* store = GetGameDataStore();
-    if (store != nullptr && store->GetInfoWord70() != 0) ShowButton(m_pBtnChow, true);
+    if (store != nullptr && store->GetInfoWord70() != 0) ShowOrHide(m_pBtnChow, true);
   } else {
-    for (CImageButton* button : {m_pBtnPass, m_pBtnWin, m_pBtnKong, m_pBtnPung, m_pBtnChow}) ShowButton(button, false);
-  }
-  for (CImageButton* button : {m_pBtnPass, m_pBtnWin, m_pBtnKong, m_pBtnPung, m_pBtnChow}) {
-    if (button != nullptr) button->Invalidate();
+    for (CImageButton* button : {m_pBtnPass, m_pBtnWin, m_pBtnKong, m_pBtnPung, m_pBtnChow}) ShowOrHide(button, false);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/CEngineBlock.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "net/MahjongRequestClient.h"
 #include "platform/LittleEndian.h"
@@ -224,9 +225,7 @@ void CMahjongTableView::ShowTableState() {
 
 void CMahjongTableView::SetStartButtonShown(bool show) {
   for (CEngineObject* object : {static_cast<CEngineObject*>(m_pBtnStart), static_cast<CEngineObject*>(m_pSlogan)}) {
-    if (object == nullptr) continue;
-    show ? object->Show() : object->Hide();
-    object->Invalidate();
+    ShowOrHide(object, show);
   }
 }
 
@@ -355,11 +354,7 @@ void CMahjongTableView::ToggleSound() {
 
 void CMahjongTableView::ShowSkillButtons(int closed) {
   const std::pair<CImageButton*, bool> buttons[] = {{m_pBtnHideSkill, closed == 0}, {m_pBtnShowSkill, closed != 0}};
-  for (const auto& [button, show] : buttons) {
-    if (button == nullptr) continue;
-    show ? button->Show() : button->Hide();
-    button->Invalidate();
-  }
+  for (const auto& [button, show] : buttons) ShowOrHide(button, show);
 }
 
 // --- the one-second clock

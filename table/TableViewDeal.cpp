@@ -4,6 +4,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "platform/LittleEndian.h"
 #include "shell/GameApp.h"
@@ -131,15 +132,10 @@ void CMahjongTableView::ShowGameInfoSmall() {
 
 void CMahjongTableView::ShowGameInfoBig(int show) {
   if (m_pGameInfoBig == nullptr) return;
-  if (show != 0) {
-    if (m_pInfoDigits != nullptr && GetGameDataStore() != nullptr) {
-      m_pInfoDigits->SetValue(GetGameDataStore()->GetBaseSilver());
-    }
-    m_pGameInfoBig->Show();
-  } else {
-    m_pGameInfoBig->Hide();
+  if (show != 0 && m_pInfoDigits != nullptr && GetGameDataStore() != nullptr) {
+    m_pInfoDigits->SetValue(GetGameDataStore()->GetBaseSilver());
   }
-  m_pGameInfoBig->Invalidate();
+  ShowOrHide(m_pGameInfoBig, show != 0);
 }
 
 void CMahjongTableView::ShowToolbarButtons() {

@@ -2,6 +2,7 @@
 #include "engine/core/ImagePlacement.h"
 #include "engine/core/RotatedGeometry.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "shell/GameFrame.h"
 #include "table/CMahjongPlayerBoard.h"
@@ -27,11 +28,6 @@ constexpr const char* AUTO_PLAY_OFF_LINE = " <z=kv系统通知> #b游戏托管�
 
 int32_t Width(const EngineRect& r) { return r.right - r.left; }
 int32_t Height(const EngineRect& r) { return r.bottom - r.top; }
-
-void ShowAndInvalidate(CEngineObject* object) {
-  object->Show();
-  object->Invalidate();
-}
 
 }  // namespace
 
@@ -147,7 +143,7 @@ void CMahjongTableView::ShowWaitSolo() {
     m_pWaitSoloImage->SetPosition(area.left + Width(area) / 2, area.top + Height(area) / 2 - WAIT_SOLO_LIFT);
   }
   StartFrameAnimation(m_pWaitSoloImage, FRAME_ANIM_LOOP, -1, 0, 0, nullptr);
-  ShowAndInvalidate(m_pWaitSoloImage);
+  ShowOrHide(m_pWaitSoloImage, true);
 }
 
 void CMahjongTableView::HideWaitSolo() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/RotatedGeometry.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "platform/LittleEndian.h"
 #include "rules/HandFunctions.h"
 #include "table/CMahjongTileSprite.h"
@@ -80,12 +81,7 @@ void CMahjongTableView::ShowWall(int show) {
     CMahjongTileSprite* sprite = m_apWallTiles[size_t(place)];
     if (sprite == nullptr) continue;
     sprite->m_bPlaced = show;
-    if (show != 0) {
-      sprite->Show();
-    } else {
-      sprite->Hide();
-    }
-    sprite->Invalidate();
+    ShowOrHide(sprite, show != 0);
   }
 }
 

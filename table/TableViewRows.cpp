@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "platform/LittleEndian.h"
 #include "rules/TileModel.h"
@@ -449,8 +450,8 @@ void CMahjongTableView::ShowClock() {
 }
 
 void CMahjongTableView::HideClock() {
-  if (m_pClockHand != nullptr) m_pClockHand->Hide();
-  if (m_pClockDigits != nullptr) m_pClockDigits->Hide();
+  ShowOrHide(m_pClockHand, false);
+  ShowOrHide(m_pClockDigits, false);
   CancelTask(m_hClockTask);
   m_hClockTask = 0;
 }

@@ -98,7 +98,9 @@ void CEngineObject::SetSize(double w, double h) {
   ForChildren(CHILD_LINK_SIZE, [&](CEngineObject* child) { child->SetSize(w, h); });
 }
 
-void CEngineObject::SetZ(double z) { MoveZ(z - geometry_.z); }
+// By the distance from GetZ, so that GetZ answers z afterwards: a block
+// answers for its body, whose depth need not be the block's own.
+void CEngineObject::SetZ(double z) { MoveZ(z - GetZ()); }
 
 void CEngineObject::MoveZ(double dz) {
   geometry_.z = std::min(geometry_.z + dz, Z_MAX);

@@ -48,6 +48,9 @@ struct EventTimerParams {
 struct FrameAnimationParams {
   int32_t startFrame, mode, count;
   uint32_t duration;
+  // Only the loop asked for without a count runs until cancelled: a pass whose frames take no
+  // time at all (a one-frame strip played once) still ends.
+  bool endless;
 };
 struct SoundParams {
   char name[QUEUED_SOUND_NAME_BYTES];
@@ -200,7 +203,7 @@ int FrameAnimationStep(CEngineObject* object, void* block, GameCore*, uint32_t e
       const int32_t before = image->GetFrame();
       image->FrameAtTime(elapsed, p.startFrame);
       if (image->GetFrame() != before) image->Invalidate();
-      if (p.duration == 0 || elapsed < p.duration) return 0;
+      if (p.endless || elapsed < p.duration) return 0;
       if (p.mode == FRAME_ANIM_LOOP) {
         image->SelectFrame(static_cast<uint32_t>(p.startFrame + frames - 1) % frames);
       } else if (p.mode == FRAME_ANIM_FOR_TIME) {
@@ -361,14 +364,15 @@ uint64_t CEngineActor::StartEventTimer(uint32_t period, int32_t count, const Eng
 uint64_t CEngineActor::StartFrameAnimation(CEngineImage* image, int32_t mode, int32_t count, int32_t startFrame,
                                            uint32_t interval, const EngineEvent* done) {
   if (image == nullptr) return 0;
+  const bool endless = mode == FRAME_ANIM_LOOP && count == -1;
   uint32_t duration = static_cast<uint32_t>(count);
   if (mode == FRAME_ANIM_LOOP) {
-    duration = count == -1 ? 0 : image->GetTotalDuration() * static_cast<uint32_t>(count);
+    duration = endless ? 0 : image->GetTotalDuration() * static_cast<uint32_t>(count);
   } else if (mode == FRAME_ANIM_FRAMES) {
     duration = image->GetDurationBetween(image->GetFrame(), image->GetFrame() + count);
   }
   const bool timed = mode >= FRAME_ANIM_LOOP && mode <= FRAME_ANIM_FOR_TIME;
-  const FrameAnimationParams p{startFrame, mode, count, duration};
+  const FrameAnimationParams p{startFrame, mode, count, duration, endless};
   return StartTask(image, timed ? MIN_TASK_INTERVAL : interval, &p, sizeof p, FrameAnimationStep, done);
 }
 

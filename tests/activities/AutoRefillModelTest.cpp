@@ -124,7 +124,7 @@ TEST_F(AutoRefillModelTest, WithAPasswordTheKeypadsAnswerTakesTheShortfallATickL
   panels::CDuoNumKeyPadDlg* keypad = refill.GetKeyPad();
   ASSERT_NE(keypad, nullptr);
   EXPECT_NE(keypad->IsShown(), 0);
-  EXPECT_DOUBLE_EQ(keypad->CEngineObject::GetZ(), 89980);
+  EXPECT_DOUBLE_EQ(keypad->GetZ(), 89980);
   EXPECT_TRUE(model.Moves().empty());
   Tick();
   Type(kPassword);

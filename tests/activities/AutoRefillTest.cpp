@@ -165,7 +165,7 @@ TEST_F(AutoRefillTest, WithAPasswordTheKeypadsAnswerTakesTheShortfallOnALaterTic
   panels::CDuoNumKeyPadDlg* keypad = refill.GetKeyPad();
   ASSERT_NE(keypad, nullptr);
   EXPECT_NE(keypad->IsShown(), 0);
-  EXPECT_DOUBLE_EQ(keypad->CEngineObject::GetZ(), CDuoAutoRefill::KEYPAD_DEPTH);
+  EXPECT_DOUBLE_EQ(keypad->GetZ(), CDuoAutoRefill::KEYPAD_DEPTH);
   EXPECT_DOUBLE_EQ(keypad->GetX(), controls_test::kScreenWidth / 2);
   EXPECT_DOUBLE_EQ(keypad->GetY(), controls_test::kScreenHeight / 2);
   EXPECT_EQ(keypad->GetReceiver(), panels::KEYPAD_RECEIVER_NONE);

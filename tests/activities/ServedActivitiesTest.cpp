@@ -5,7 +5,8 @@
 // the refusals with the lists asked again, the time-out and a late answer,
 // pages, the price check, the phone number), the ranking board and the level
 // record, the lottery from the query to the prize, the subsidy claimed by
-// itself after a round, and the big winners.
+// itself after a round, the big winners, and what the server tells on arrival
+// with the ten-round chest opened on the server.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -623,6 +624,39 @@ TEST_F(ServedActivities, TheBigWinnersFromTheServerFillThePanelThatTheButtonUnfo
   Event(*view_, CMD_BIG_WINNER_TOGGLE);
   EXPECT_FALSE(panel->IsUnfolded());
   EXPECT_FALSE(panel->GetForeground()->IsShown());
+}
+
+// What the server sends when the player comes to the table fills the
+// prize panel's latest exchanges and the ten-round board (12 rounds, one
+// draw used): the chest opens on the server, which counts the second draw
+// (three left) and sends the prize, shown when the chest's animation ends.
+TEST_F(ServedActivities, OnArrivalTheLatestExchangesShowAndTheChestOpensOnTheServer) {
+  model_.SetTickets(30);
+  model_.SetPrizes(Prizes(3));
+  model_.SetRecentExchanges({{"Bob", "prize 2"}});
+  model_.SetBigWinners(std::vector<int32_t>(20, 1000), {6, 140000, 12, 1});
+  model_.SetChestPrize(2000);
+  for (const auto& [id, data] : model_.ArrivalNotices()) Push(id, data);
+  ASSERT_EQ(activities_->Tickets().recent.size(), 1u);
+  EXPECT_EQ(activities_->Tickets().recent[0].userName, "Bob");
+  EXPECT_EQ(activities_->Tickets().recent[0].prizeText, "prize 2");
+
+  ASSERT_NE(view_->m_pBtnOpenChest, nullptr);
+  ASSERT_TRUE(view_->m_pBtnOpenChest->IsInputEnabled());
+  Event(*view_, table::CDuoTableView::EVENT_OPEN_CHEST);
+  ActivityRequest asked;
+  ASSERT_TRUE(model_.Take(CHEST_OPEN, asked));
+  EXPECT_EQ(asked.data.size(), 28u);
+  EXPECT_EQ(WordAt(asked.data, 0), int32_t(kMe));
+  EXPECT_EQ(WordAt(asked.data, 12), 0);  // own chair
+  ASSERT_TRUE(DispatchUntil(CHEST_OPEN));
+  EXPECT_EQ(view_->m_pLotteryDigitsA->GetValue(), 12);
+  EXPECT_EQ(view_->m_pLotteryDigitsB->GetValue(), 3);
+  EXPECT_TRUE(view_->m_pBtnOpenChest->IsInputEnabled());
+  RunFor(3000);
+  ASSERT_NE(view_->m_pPrizeBar, nullptr);
+  EXPECT_TRUE(view_->m_pPrizeBar->IsShown());
+  EXPECT_EQ(view_->m_pPrizeDigits->GetValue(), 2000);
 }
 
 }  // namespace

@@ -185,8 +185,9 @@ TEST_F(ActivitiesWindowTest, TheBigWinnerPanelUnfolds) {
   ASSERT_TRUE(PumpUntil([&] { return button->IsShown() != 0; }));
   // Folded: only the button, in the area's top-left corner.
   const std::vector<unsigned char> folded = Shot("big-winner-folded");
-  const RGB buttonPixel = SkinPixel(*root_, "btn_大赢家排行榜", 6, 16, 0);
-  EXPECT_TRUE(Near(At(folded, 6, 16), buttonPixel, 6));
+  // A pixel of the button's middle row (the button is 22 high).
+  const RGB buttonPixel = SkinPixel(*root_, "btn_大赢家排行榜", 6, 11, 0);
+  EXPECT_TRUE(Near(At(folded, 6, 11), buttonPixel, 6));
   const RGB frameEdge = SkinPixel(*root_, "大赢家面板前景", 1, 150, 0);
   EXPECT_FALSE(Near(At(folded, 1, 150), frameEdge, 6));
 
@@ -209,7 +210,7 @@ TEST_F(ActivitiesWindowTest, TheBigWinnerPanelUnfolds) {
     for (int x = listLeft; x < listLeft + 196; ++x) gold += Near(At(unfolded, x, y), RGB{0xF3, 0xC7, 0x12}, 40);
   }
   EXPECT_GT(gold, 10);
-  // The button hangs under the frame.
+  // The button hangs under the frame, centred 16 below it.
   EXPECT_TRUE(Near(At(unfolded, int(button->GetLeft()) + 6, int(frame->GetBottom()) + 16), buttonPixel, 6));
 
   ClickOn(button);

@@ -254,6 +254,52 @@ TEST(PpsCodec, EveryTruncationIsRefused) {
   }
 }
 
+// A zlib layer must inflate to exactly its layer's size and pass its
+// Adler-32 check; streams made here by zlib itself, each put in place of the
+// layer of a one-frame palette image (whose frame is that layer alone).
+TEST(PpsCodec, ZlibLayersMustFillTheirLayerExactly) {
+  TestImage source;
+  Fill(source, IMAGE_FLAG_OWNS_PALETTE | IMAGE_FLAG_KEYED, 8, 4, 1);
+  const Bytes pps = EncodePps(&source.record, nullptr, PPS_MODE_ZLIB);
+  const size_t record = PPS_HEADER_SIZE + 16 * 3;
+  ASSERT_EQ(Field32(pps, record + 8), pps.size() - record - PPS_FRAME_RECORD_SIZE);
+  const Bytes layer(source.record.pixels, source.record.pixels + 32);
+  auto zlibOf = [](const Bytes& bytes, int level) {
+    uLongf length = compressBound(bytes.size());
+    Bytes out(length);
+    EXPECT_EQ(compress2(out.data(), &length, bytes.data(), bytes.size(), level), Z_OK);
+    out.resize(length);
+    return out;
+  };
+  Bytes badAdler = zlibOf(layer, 6);
+  badAdler.back() ^= 1;
+  Bytes cut = zlibOf(layer, 6);
+  cut.pop_back();
+  Bytes plusOne = layer;
+  plusOne.push_back(7);
+  const struct {
+    const char* what;
+    Bytes stream;
+    bool decodes;
+  } cases[] = {
+      {"another level, same bytes", zlibOf(layer, 9), true},
+      {"one byte short", zlibOf(Bytes(layer.begin(), layer.end() - 1), 6), false},
+      {"one byte over", zlibOf(plusOne, 6), false},
+      {"checksum wrong", badAdler, false},
+      {"checksum cut", cut, false},
+      {"empty stream", {}, false},
+  };
+  for (const auto& c : cases) {
+    Bytes changed(pps.begin(), pps.begin() + record + PPS_FRAME_RECORD_SIZE);
+    changed[record + 8] = static_cast<uint8_t>(c.stream.size());
+    changed.insert(changed.end(), c.stream.begin(), c.stream.end());
+    TestImage decoded;
+    const uint32_t bytes = DecodePps(changed.data(), changed.size(), &decoded.record);
+    EXPECT_EQ(bytes, c.decodes ? 32u : 0u) << c.what;
+    if (c.decodes) EXPECT_EQ(Bytes(decoded.record.pixels, decoded.record.pixels + 32), layer) << c.what;
+  }
+}
+
 // Damaged files, hand-made and found by fuzzing: each refused, none read
 // past its end (the sanitizers watch).
 TEST(PpsCodec, DamagedFixturesAreRefused) {

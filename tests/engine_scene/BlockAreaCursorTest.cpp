@@ -55,6 +55,19 @@ TEST_F(BlockTest, TheBodyAnswersWhatItsLinkFollows) {
   EXPECT_FALSE(block->HitTest(80, 80));
 }
 
+TEST_F(BlockTest, SetZPutsTheBodyAtTheDepthAndItsChildrenKeepTheirDistance) {
+  block->SetZ(10.0);
+  body->SetZ(300.0);
+  block->SetBody(body, CHILD_LINK_FOLLOW_ALL);
+  Probe* label = Add(0, 0, 1, 1);
+  label->SetZ(300.5);
+  block->AddChild(label, CHILD_LINK_FOLLOW_ALL);
+  block->SetZ(1000.0);
+  EXPECT_EQ(block->GetZ(), 1000.0);
+  EXPECT_EQ(body->GetZ(), 1000.0);
+  EXPECT_EQ(label->GetZ(), 1000.5);
+}
+
 TEST_F(BlockTest, TheBlockItselfTakesTheFocusGivenToItsBody) {
   block->SetBody(body, CHILD_LINK_FOLLOW_ALL);
   block->SetFocusable(true);

@@ -1,6 +1,7 @@
 // The actor's timed tasks: each kind's values step by step, its end, and the
 // starters that refuse.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -270,6 +271,41 @@ TEST_F(TimedAnimationsTest, TimedFrameAnimationsEndByTheirDurationOnTheirModesLa
     }
     EXPECT_EQ(runs, c.runs);
     EXPECT_EQ(image->GetFrame(), c.endFrame);
+    actor->DestroyObject(image, false);
+  }
+}
+
+TEST_F(TimedAnimationsTest, OnePassAnimationsWhoseFramesTakeNoTimeStillEndAndLetTheQueuedHideFollow) {
+  // A claim word played once and hidden after it, as the table does, with strips whose pass takes no time.
+  struct Case {
+    const char* what;
+    int32_t mode, count;
+    uint32_t frames, delay;
+  };
+  const Case cases[] = {
+      {"a one-frame strip, one pass from its current frame", FRAME_ANIM_FRAMES, -1, 1, 100},
+      {"a one-frame strip without a delay", FRAME_ANIM_FRAMES, -1, 1, 0},
+      {"one cycle of a strip without delays", FRAME_ANIM_LOOP, 1, 3, 0},
+      {"no time at all", FRAME_ANIM_FOR_TIME, 0, 3, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FramesImage frames;
+    frames.record.frameCount = c.frames;
+    std::fill(std::begin(frames.delays), std::end(frames.delays), c.delay);
+    CEngineImage* image = actor->CreateImage(&frames.placement);
+    image->Show();
+    const EngineEvent done = Done();
+    target->got.clear();
+    actor->BeginTaskGroup();
+    ASSERT_NE(actor->StartFrameAnimation(image, c.mode, c.count, 0, 0, &done), 0u);
+    actor->NextTaskGroup();
+    actor->QueueShowHide(image, false, nullptr);
+    actor->EndTaskGroup();
+    Run(3);
+    EXPECT_EQ(Delivered(), 1u);
+    EXPECT_EQ(image->IsShown(), 0);
+    EXPECT_EQ(objects->GetTaskCount(), 0u);
     actor->DestroyObject(image, false);
   }
 }

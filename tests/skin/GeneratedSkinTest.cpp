@@ -374,9 +374,10 @@ TEST(GeneratedSkin, SpeechIsASpokenWaveAndAMelodyAMidiFile) {
   EXPECT_NE(male, female);
 }
 
-TEST(GeneratedSkin, AMalformedSpeechOrMelodyStopsTheGeneratorNamingItsLine) {
+TEST(GeneratedSkin, AMalformedSoundOrPictureBoxStopsTheGenerator) {
   for (const char* line : {"a speech voice=child text=\"x\"\n", "a speech voice=male\n",
-                           "a melody notes=128:100\n", "a melody notes=60\n"}) {
+                           "a melody notes=128:100\n", "a melody notes=60\n", "a board 20x10 body=0,0,21,10\n",
+                           "a board 20x10 body=5,0,5,10\n", "a board 20x10 body=0,0,20\n"}) {
     ScratchFolder scratch;
     scratch.Write("skin.txt", std::string("[skins/t.jqr]\n") + line);
     EXPECT_EQ(RunSkingen(scratch.Path() + "skin.txt", scratch.Path() + "out/"), 1) << line;

@@ -18,6 +18,10 @@ constexpr size_t kRecentHeadBytes = 28, kRecentBytes = 1440, kRecentEntries = 5;
 constexpr size_t kRecentNameBytes = 32, kRecentPrizeOffset = 164, kRecentPrizeBytes = 255;
 constexpr size_t kNameBytes = 32;
 constexpr size_t kBigWinnerOwnBytes = 20, kBigWinnerListBytes = 184, kBigWinners = 20, kBigWinnerOwnOffset = 164;
+// The chest's result: the chair at 12, rounds played at 16, the board's next
+// draw count at 20, the prize at 24; the request's head has the chair at 12.
+constexpr size_t kChestBytes = 28, kChestChairOffset = 12;
+constexpr int32_t kChestDraws = 5;
 // The exchange request: the prize index at 24, the tickets the client knows at 144.
 constexpr size_t kExchangePrizeOffset = 24, kExchangeTicketsOffset = 144;
 
@@ -138,6 +142,15 @@ std::vector<uint8_t> ActivityServerModel::BigWinnerList(const std::vector<int32_
     return record.Bytes();
 }
 
+std::vector<uint8_t> ActivityServerModel::ChestResult(int32_t chair, const BigWinnerOwn& after, int32_t prize) {
+    return PayloadBuilder(kChestBytes)
+        .Word(12, uint32_t(chair))
+        .Word(16, uint32_t(after.rounds))
+        .Word(20, uint32_t(kChestDraws - after.drawsUsed))
+        .Word(24, uint32_t(prize))
+        .Bytes();
+}
+
 void ActivityServerModel::SetLottery(const LotteryWords& words) {
     std::lock_guard<std::mutex> guard(lock_);
     lottery_ = words;
@@ -193,7 +206,13 @@ void ActivityServerModel::SetTickets(int32_t count) {
 
 void ActivityServerModel::SetBigWinners(const std::vector<int32_t>& amounts, const BigWinnerOwn& own) {
     std::lock_guard<std::mutex> guard(lock_);
-    bigWinners_.emplace(amounts, own);
+    bigWinnerAmounts_ = amounts;
+    bigWinnerOwn_ = own;
+}
+
+void ActivityServerModel::SetChestPrize(int32_t prize) {
+    std::lock_guard<std::mutex> guard(lock_);
+    chestPrize_ = prize;
 }
 
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::ArrivalNotices() const {
@@ -205,9 +224,10 @@ std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::Arri
     const auto draws = int32_t(std::max<int64_t>(earned - w.drawsUsed, 0));
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> notices = {{TICKET_COUNT, Word(tickets_)},
                                                                       {PRIZE_LIST, PrizeList(prizes_)},
+                                                                      {RECENT_EXCHANGES, RecentExchanges(recent_)},
                                                                       {LOTTERY_STATE, LotteryState(0)},
                                                                       {LOTTERY_CHANCES, Word(draws)}};
-    if (bigWinners_) notices.emplace_back(BIG_WINNER_LIST, BigWinnerList(bigWinners_->first, bigWinners_->second));
+    if (bigWinnerAmounts_) notices.emplace_back(BIG_WINNER_LIST, BigWinnerList(*bigWinnerAmounts_, bigWinnerOwn_));
     return notices;
 }
 
@@ -226,7 +246,8 @@ std::optional<ScriptedReply> ActivityServerModel::Answer(const WireMessage& requ
         case PRIZE_LIST:
         case RECENT_EXCHANGES:
         case SUBSIDY_CONFIG:
-        case SUBSIDY_CLAIM: break;
+        case SUBSIDY_CLAIM:
+        case CHEST_OPEN: break;
         default: return std::nullopt;
     }
     Keep(id, data);
@@ -242,6 +263,7 @@ std::optional<ScriptedReply> ActivityServerModel::Answer(const WireMessage& requ
             return Pushes({{LEVEL_INFO, LevelRecord(user, level)}});
         }
         case TICKET_EXCHANGE: return AnswerExchange(data);
+        case CHEST_OPEN: return AnswerChest(data);
         case PRIZE_LIST: return Pushes({{PRIZE_LIST, PrizeList(prizes_)}});
         case RECENT_EXCHANGES: return Pushes({{RECENT_EXCHANGES, RecentExchanges(recent_)}});
         case SUBSIDY_CONFIG: {
@@ -282,6 +304,11 @@ ScriptedReply ActivityServerModel::AnswerExchange(const std::vector<uint8_t>& re
         pushes.emplace_back(TICKET_COUNT, Word(ReadInt(request, kExchangeTicketsOffset) - prize.price));
     }
     return Pushes(std::move(pushes));
+}
+
+ScriptedReply ActivityServerModel::AnswerChest(const std::vector<uint8_t>& request) {
+    ++bigWinnerOwn_.drawsUsed;
+    return Pushes({{CHEST_OPEN, ChestResult(ReadInt(request, kChestChairOffset), bigWinnerOwn_, chestPrize_)}});
 }
 
 void ActivityServerModel::Keep(uint32_t id, std::vector<uint8_t> data) {

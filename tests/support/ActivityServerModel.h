@@ -1,7 +1,9 @@
 #pragma once
 // The table activities as the game server runs them, for tests: the lottery
 // (a query answers the counters, a draw answers the scripted prize and counts
-// the draw, a phone number is kept), the daily ranking, the players' levels,
+// the draw, a phone number is kept), the ten-round chest (an opening counts a
+// draw of the big-winner record and answers the scripted prize), the daily
+// ranking, the players' levels,
 // the exchange tickets (the prize list, the recent exchanges and the result
 // of an exchange, or no answer at all) and the subsidy's configuration and
 // claim. Every record is written here field by field at its documented
@@ -36,6 +38,8 @@ constexpr uint32_t TICKET_COUNT = 401030, TICKETS_GAINED = 401031, TICKET_EXCHAN
 constexpr uint32_t SUBSIDY_CLAIM = 214000, SUBSIDY_CONFIG = 214010;
 // The big winners' own rank and whole list, pushed by tests.
 constexpr uint32_t BIG_WINNER_ROWS = 229624, BIG_WINNER_LIST = 229625;
+// The ten-round chest: the request and its result, the same id both ways.
+constexpr uint32_t CHEST_OPEN = 229623;
 
 // The lottery's seven counter words, in their order.
 struct LotteryWords {
@@ -106,6 +110,9 @@ public:
     // amounts of ranks 1 to 20 and the own record after them.
     static std::vector<uint8_t> BigWinnerRows(const BigWinnerOwn& own);
     static std::vector<uint8_t> BigWinnerList(const std::vector<int32_t>& amounts, const BigWinnerOwn& own);
+    // The chest opened by a chair: the rounds played, what the board's draw
+    // counter shows next (the draws left) and the prize.
+    static std::vector<uint8_t> ChestResult(int32_t chair, const BigWinnerOwn& after, int32_t prize);
 
     // --- the script
     void SetLottery(const LotteryWords& words);
@@ -122,12 +129,16 @@ public:
     void SetSubsidy(const std::vector<int32_t>& configWords, uint32_t claimCode, int32_t claimAmount);
     // The player's ticket count the server tells on arrival.
     void SetTickets(int32_t count);
-    // The day's big winners the server tells on arrival; unset, none.
+    // The day's big winners the server tells on arrival; unset, none. The
+    // own record's rounds and draws are the chest's too.
     void SetBigWinners(const std::vector<int32_t>& amounts, const BigWinnerOwn& own);
+    // What the next chests give.
+    void SetChestPrize(int32_t prize);
 
     // What the server sends a client unasked when it comes to the table, in
-    // order: its ticket count, the prize list, the lottery open and the
-    // draws the counters give, then the big winners when there are any.
+    // order: its ticket count, the prize list, the latest exchanges, the
+    // lottery open and the draws the counters give, then the big winners
+    // when there are any.
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ArrivalNotices() const;
 
     // Answers the activities' requests; nothing for others.
@@ -143,6 +154,7 @@ public:
 private:
     std::optional<ScriptedReply> AnswerTableMessage(uint32_t user, const std::vector<uint8_t>& request);
     ScriptedReply AnswerExchange(const std::vector<uint8_t>& request);
+    ScriptedReply AnswerChest(const std::vector<uint8_t>& request);
     void Keep(uint32_t id, std::vector<uint8_t> data);
 
     mutable std::mutex lock_;
@@ -159,7 +171,9 @@ private:
     uint32_t claimCode_ = 10;
     int32_t claimAmount_ = 0;
     int32_t tickets_ = 0;
-    std::optional<std::pair<std::vector<int32_t>, BigWinnerOwn>> bigWinners_;
+    std::optional<std::vector<int32_t>> bigWinnerAmounts_;
+    BigWinnerOwn bigWinnerOwn_;
+    int32_t chestPrize_ = 0;
     std::vector<ActivityRequest> received_;
     std::vector<bool> taken_;
 };

@@ -137,7 +137,7 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
 // the prizes, the lottery with its draw to be had and the big winners; the lottery's table
 // messages are answered by the server and never echoed to the table, while
 // other table messages still are.
-TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLottery) {
+TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotteryAndTheChest) {
     int proxyFailed = 0;
     ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", port_, &proxyFailed), 1);
     std::string text;
@@ -165,6 +165,12 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
     EXPECT_EQ(word(n.data, 0), 3);
     EXPECT_EQ(word(n.data, 8), 20);
     EXPECT_EQ(word(n.data, 12), 8);
+    ASSERT_TRUE(nextActivity(n));
+    EXPECT_EQ(n.id, 401035u);  // the latest exchanges, after a 28-byte head: one, by 东风
+    ASSERT_EQ(n.data.size(), 1468u);
+    EXPECT_EQ(word(n.data, 28), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(n.data.data() + 32)), "东风");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(n.data.data() + 28 + 164)), "话费充值卡10元");
     ASSERT_TRUE(nextActivity(n));
     EXPECT_EQ(n.id, 19840344u);  // the lottery open
     EXPECT_EQ(n.data.size(), 16u);
@@ -198,6 +204,17 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
     EXPECT_EQ(word(n.data, 48), 1);
     EXPECT_EQ(word(n.data, 52), 5000);
     EXPECT_EQ(word(n.data, 56 + 4 * 6), 2);
+    // The ten-round chest: the second of its five draws, 2000 for the sender's chair.
+    const std::vector<uint8_t> chest = Head(28);
+    ASSERT_EQ(client_.SendAndWait(text, 229623, chest.data(), int32_t(chest.size()), code, &reply, true), 1);
+    EXPECT_EQ(code, RSP_OK);
+    ASSERT_TRUE(nextActivity(n));
+    EXPECT_EQ(n.id, 229623u);
+    ASSERT_EQ(n.data.size(), 28u);
+    EXPECT_EQ(word(n.data, 12), 1);
+    EXPECT_EQ(word(n.data, 16), 12);
+    EXPECT_EQ(word(n.data, 20), 3);
+    EXPECT_EQ(word(n.data, 24), 2000);
     // Any other table message is the game's: echoed to the table.
     ASSERT_EQ(client_.SendTableMessage(4242, 4, &chair, true), RSP_OK);
     ASSERT_TRUE(nextActivity(n));

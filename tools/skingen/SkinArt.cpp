@@ -729,6 +729,21 @@ bool DrawSkinEntry(const SkinEntry& entry, TextRenderer& text, SkinCanvas* out, 
     *error = "line " + std::to_string(entry.line) + ": a " + entry.kind + " has " + std::to_string(needed) + " frames";
     return false;
   }
+  // body=x0,y0,x1,y1 draws the picture in that box and leaves the rest
+  // clear: its user places the whole size by a rule that reaches past what
+  // the picture shows, and the clear part must not cover what lies there.
+  int body[4];
+  if (!entry.Option("body").empty()) {
+    if (!ParseBox(entry.Option("body"), body) || body[0] < 0 || body[1] < 0 || body[2] > out->Width() ||
+        body[3] > out->Height() || body[2] <= body[0] || body[3] <= body[1]) {
+      *error = "line " + std::to_string(entry.line) + ": the body box lies outside the picture";
+      return false;
+    }
+    SkinCanvas inner(body[2] - body[0], body[3] - body[1], out->Frames());
+    painter->second(inner, entry, text);
+    out->Place(inner, body[0], body[1]);
+    return true;
+  }
   painter->second(*out, entry, text);
   return true;
 }

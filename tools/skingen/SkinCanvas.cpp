@@ -271,6 +271,17 @@ void SkinCanvas::Stamp(const SkinCanvas& layer, int x, int y, int quarterTurns) 
   }
 }
 
+void SkinCanvas::Place(const SkinCanvas& layer, int x, int y) {
+  for (int f = 0; f < frames_; ++f) {
+    for (int sy = 0; sy < layer.height_; ++sy) {
+      const uint8_t* from = layer.At(0, sy, f);
+      std::copy(from, from + static_cast<size_t>(layer.width_) * 4,
+                &pixels_[((static_cast<size_t>(f) * height_ + y + sy) * width_ + x) * 4]);
+    }
+  }
+  delays_ = layer.delays_;
+}
+
 int SkinCanvas::TextWidth(std::string_view gbk, int size) {
   int width = 0;
   for (size_t i = 0; i < gbk.size(); ++i) {

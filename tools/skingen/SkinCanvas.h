@@ -69,6 +69,10 @@ class SkinCanvas {
   // Blends frame 0 of layer over the selected frame, turned clockwise by
   // quarterTurns quarter turns, the turned layer's top left corner at (x, y).
   void Stamp(const SkinCanvas& layer, int x, int y, int quarterTurns);
+  // Replaces the pixels under every frame of layer (which has as many
+  // frames and lies inside) with them, its top left corner at (x, y), and
+  // takes its frame delays.
+  void Place(const SkinCanvas& layer, int x, int y);
 
   // GBK text, one line, with its top at y and x as the alignment says.
   void Text(TextRenderer& renderer, int x, int y, std::string_view gbk, const TextLook& look,

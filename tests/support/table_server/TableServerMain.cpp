@@ -41,8 +41,8 @@ bool ReadScriptedWall(const char* path, tableserver::GameOptions& options) {
 }
 
 // What the local player finds at the table: tickets enough for the cheaper
-// prizes, a short ranking, the lottery with one draw to be had and the day's
-// big winners with the player seventh.
+// prizes, a short ranking, the lottery with one draw to be had, the day's
+// big winners with the player seventh and a chest to open.
 void ScriptActivities(testsupport::ActivityServerModel& activities) {
     activities.SetTickets(30);
     activities.SetPrizes({{20, 8, "话费充值卡10元"}, {50, 3, "话费充值卡30元"}, {120, 1, "话费充值卡100元"}});
@@ -53,6 +53,7 @@ void ScriptActivities(testsupport::ActivityServerModel& activities) {
     std::vector<int32_t> bigWinners;
     for (int32_t rank = 1; rank <= 20; ++rank) bigWinners.push_back(210000 - 10000 * rank);
     activities.SetBigWinners(bigWinners, {6, 140000, 12, 1});
+    activities.SetChestPrize(2000);
 }
 
 }  // namespace
