@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "engine/core/EngineLog.h"
@@ -89,7 +90,7 @@ int WriteJpegFile(const std::string& path, const uint8_t* rgb, int32_t width, in
 bool SaveDesktopAsJpeg(CEngineActor& actor, const std::string& path, int quality) {
   auto* paint = dynamic_cast<GdiPaintModule*>(actor.GetPaintModule());
   if (paint == nullptr) return false;
-  const std::vector<uint32_t>& frame = paint->GetPresentBuffer();
+  const std::span<const uint32_t> frame = paint->GetPresentBuffer();
   const int32_t width = paint->GetWidth(), height = paint->GetHeight();
   if (width <= 0 || height <= 0 || frame.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
     return false;

@@ -1,6 +1,7 @@
 #include "engine/media/GdiPaintModule.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
@@ -54,12 +55,12 @@ void GdiPaintModule::Resize(int32_t width, int32_t height) {
   height_ = std::max(height, 0);
   FreeBuffers();
   const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-  backgroundBuffer_.assign(pixels, 0);
-  workBuffer_.assign(pixels, 0);
-  presentBuffer_.assign(pixels, 0);
+  backgroundBuffer_ = FrameBuffer(pixels);
+  workBuffer_ = FrameBuffer(pixels);
+  presentBuffer_ = FrameBuffer(pixels);
 }
 
-BlitSurface GdiPaintModule::Surface(std::vector<uint32_t>& buffer) {
+BlitSurface GdiPaintModule::Surface(FrameBuffer& buffer) {
   return BlitSurface{buffer.data(), width_, height_, bitsPerPixel_ / 8, 0xFF00FF};
 }
 
@@ -109,7 +110,7 @@ void GdiPaintModule::DrawFrame(RenderFrame* frame) {
   if (count == 1 && rects[0] == MakeRect(0, 0, width_, height_)) {
     // The whole frame changed: the finished frame becomes the shown one. What
     // the work buffer holds outside later rectangles never reaches the screen.
-    workBuffer_.swap(presentBuffer_);
+    std::swap(workBuffer_, presentBuffer_);
   } else {
     for (int32_t i = 0; i < count; ++i) CopyRect(&rects[i], workBuffer_.data(), presentBuffer_.data());
   }

@@ -7,7 +7,11 @@
 // display, which updates just those parts of the window's picture.
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/EngineRect.h"
@@ -47,16 +51,43 @@ class GdiPaintModule : public PaintModule {
   // Clamps the rectangle in place to the buffers, then copies its pixels.
   void CopyRect(EngineRect* rect, const uint32_t* source, uint32_t* destination) const;
 
-  const std::vector<uint32_t>& GetPresentBuffer() const { return presentBuffer_; }
+  std::span<const uint32_t> GetPresentBuffer() const { return presentBuffer_.Pixels(); }
   const std::vector<EngineRect>& GetPendingRects() const { return pending_; }
 
  private:
-  BlitSurface Surface(std::vector<uint32_t>& buffer);
+  // A window-sized buffer of zero pixels taken as zero pages from the
+  // system: no page is written (nor, by the kernel, given) before it is
+  // drawn on, so a start does not pay 4 bytes a pixel three times over
+  // before its first frame (the finished frame's buffer is not even touched
+  // until then).
+  class FrameBuffer {
+   public:
+    FrameBuffer() = default;
+    explicit FrameBuffer(size_t pixels)
+        : pixels_(static_cast<uint32_t*>(pixels ? std::calloc(pixels, sizeof(uint32_t)) : nullptr)), size_(pixels) {
+      if (size_ != 0 && !pixels_) throw std::bad_alloc();
+    }
+    uint32_t* data() { return pixels_.get(); }
+    const uint32_t* data() const { return pixels_.get(); }
+    bool empty() const { return size_ == 0; }
+    uint32_t* begin() { return data(); }
+    uint32_t* end() { return data() + size_; }
+    std::span<const uint32_t> Pixels() const { return {data(), size_}; }
+
+   private:
+    struct Free {
+      void operator()(uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t[], Free> pixels_;
+    size_t size_ = 0;
+  };
+
+  BlitSurface Surface(FrameBuffer& buffer);
   void FreeBuffers();
 
-  std::vector<uint32_t> backgroundBuffer_;
-  std::vector<uint32_t> workBuffer_;
-  std::vector<uint32_t> presentBuffer_;
+  FrameBuffer backgroundBuffer_;
+  FrameBuffer workBuffer_;
+  FrameBuffer presentBuffer_;
   std::vector<EngineRect> pending_;
   std::vector<platform::RECT> presentRects_;  // kept so that presenting allocates nothing once grown
   std::optional<EngineRect> frameClip_;  // while a frame is drawn: around its rectangles

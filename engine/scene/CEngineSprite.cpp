@@ -20,9 +20,11 @@ uint8_t RedOf(uint32_t colour) { return colour & 0xFF; }
 uint8_t GreenOf(uint32_t colour) { return (colour >> 8) & 0xFF; }
 uint8_t BlueOf(uint32_t colour) { return (colour >> 16) & 0xFF; }
 
-uint8_t* NewPixelBuffer(int32_t width, int32_t height) {
+// Zeroed unless the caller writes every pixel at once.
+uint8_t* NewPixelBuffer(int32_t width, int32_t height, bool zeroed = true) {
   const size_t count = static_cast<size_t>(width) * height;
-  return count ? new uint8_t[count * 4]() : nullptr;
+  if (count == 0) return nullptr;
+  return zeroed ? new uint8_t[count * 4]() : new uint8_t[count * 4];
 }
 
 // (left, right) ordered and cut to [0, size - 1].
@@ -74,7 +76,8 @@ void CEngineSprite::CreateCanvas(int32_t width, int32_t height, uint32_t backgro
   textStyle_.opacity = 255;
   // A second canvas replaces the first, which is freed.
   if (canvas_) ImageRecord::Free(canvas_);
-  AdoptBuffer(NewPixelBuffer(width, height), width, height);
+  // Clear() below fills the whole canvas: a zeroed buffer would be written twice.
+  AdoptBuffer(NewPixelBuffer(width, height, false), width, height);
   ImagePlacement placement;
   placement.imageId = SPRITE_CANVAS_IMAGE_ID;
   placement.image = canvas_;

@@ -296,7 +296,9 @@ TEST(PpsCodec, ZlibLayersMustFillTheirLayerExactly) {
     TestImage decoded;
     const uint32_t bytes = DecodePps(changed.data(), changed.size(), &decoded.record);
     EXPECT_EQ(bytes, c.decodes ? 32u : 0u) << c.what;
-    if (c.decodes) EXPECT_EQ(Bytes(decoded.record.pixels, decoded.record.pixels + 32), layer) << c.what;
+    if (c.decodes) {
+      EXPECT_EQ(Bytes(decoded.record.pixels, decoded.record.pixels + 32), layer) << c.what;
+    }
   }
 }
 

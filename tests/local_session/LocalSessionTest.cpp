@@ -5,12 +5,15 @@
 // bot's board beside its own, and the side panel showing the advert page of
 // the session's web server. The server's activities reach it: the lottery
 // entry it was told of opens the box with the server's counters, a draw is
-// answered with a prize, the ticket panel opens on the prizes it was sent
-// and the big winners' list unfolds. The screenshots stay in shots/.
+// answered with a prize, the ten-round board's chest opens on the server
+// and shows its prize, the ticket panel opens on the prizes and the latest
+// exchanges it was sent and the big winners' list unfolds. The screenshots
+// stay in shots/.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -40,9 +43,20 @@ constexpr std::array<int, 2> kStartDraw{kBoxX, kBoxY + 48};
 // The prize's title over the box, and the ticket icon on the area's right.
 constexpr int kPrizeTitleY = kBoxY - 273;
 constexpr std::array<int, 2> kTicketIcon{1052, 294};
-// The big winners' button in the area's top-left corner, right of the
-// lottery entry that lies over its left part.
-constexpr std::array<int, 2> kBigWinnerButton{85, 41};
+// The big winners' button (96 x 22) in the area's top-left corner, above
+// the lottery entry.
+constexpr std::array<int, 2> kBigWinnerButton{49, 36};
+// The ten-round lottery button (76 x 28) in the area's top-right corner
+// (x 1075); its board (260 wide) on the area's middle (538, 393) with the
+// chest button 130 right of it and 190 up, and the draws-left digit 10 left
+// of it and 84 down.
+constexpr std::array<int, 2> kTenRoundButton{1037, 39};
+constexpr std::array<int, 2> kOpenChest{668, 203};
+constexpr int kBoardLeft = 408, kBoardY = 393, kPrizeBarLeft = 388;
+constexpr int kDrawsLeftX = 528, kDrawsLeftY = 477;
+// The ticket panel (600 x 450) on the screen's middle: the latest
+// exchanges' well from (332, 278) of it, their one line 26 below its top.
+constexpr int kRecentLeft = 683 - 300 + 332, kRecentTop = 384 - 225 + 278;
 
 bool Click(std::array<int, 2> at) {
   return XvfbSession::Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}) &&
@@ -50,6 +64,32 @@ bool Click(std::array<int, 2> at) {
 }
 
 // The share of a row segment's pixels that are not the table's green felt.
+// Pixels of the rectangle in the recent exchanges' grey ink (0x666666).
+int GreyInk(const Shot& shot, int left, int top, int right, int bottom) {
+  if (shot.size() < size_t(kW) * kH * 3) return 0;
+  int n = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const size_t i = (size_t(y) * kW + size_t(x)) * 3;
+      const int r = shot[i], g = shot[i + 1], b = shot[i + 2];
+      if (std::max({r, g, b}) < 150 && std::max({r, g, b}) - std::min({r, g, b}) < 24) ++n;
+    }
+  }
+  return n;
+}
+
+// Whether the rectangle shows other pixels in the two shots.
+bool Changed(const Shot& before, const Shot& after, int left, int top, int right, int bottom) {
+  if (before.size() < size_t(kW) * kH * 3 || after.size() != before.size()) return false;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const size_t i = (size_t(y) * kW + size_t(x)) * 3;
+      if (before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2]) return true;
+    }
+  }
+  return false;
+}
+
 double Covered(const Shot& shot, int left, int right, int y) {
   if (shot.size() < size_t(kW) * kH * 3) return 0;
   int n = 0;
@@ -107,6 +147,25 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   EXPECT_LT(Covered(table, kBoxX - 240, kBoxX + 240, kBoxY - 180), 0.1);
   EXPECT_LT(Covered(table, kBoxX - 180, kBoxX + 180, kPrizeTitleY), 0.1);
 
+  // The ten-round board (twelve rounds, one of five draws used) opens its
+  // chest on the server, whose answer counts the second draw: the draws
+  // left go from 4 to 3, and the prize bar (300 wide, from x 388) shows
+  // beyond the board's left end. The button closes the board again.
+  EXPECT_TRUE(Click(kTenRoundButton));
+  EXPECT_TRUE(WaitCovered(screen, "local_session-ten-round", kBoardLeft + 4, kBoardLeft + 256, kBoardY));
+  const Shot board = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-ten-round");
+  EXPECT_TRUE(Click(kOpenChest));
+  const auto chestDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  bool counted = false;
+  while (!counted && std::chrono::steady_clock::now() < chestDeadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const Shot chest = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-chest");
+    counted = Changed(board, chest, kDrawsLeftX - 12, kDrawsLeftY - 12, kDrawsLeftX + 12, kDrawsLeftY + 12);
+  }
+  EXPECT_TRUE(counted);
+  EXPECT_TRUE(WaitCovered(screen, "local_session-chest-prize", kPrizeBarLeft + 4, kBoardLeft - 4, kBoardY));
+  EXPECT_TRUE(Click(kTenRoundButton));
+
   // The entry the server's draw to be had showed asks for the counters;
   // their answer opens the box.
   EXPECT_TRUE(Click(kLotteryEntry));
@@ -120,6 +179,9 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // and the count sent on arrival.
   EXPECT_TRUE(Click(kTicketIcon));
   EXPECT_TRUE(WaitCovered(screen, "local_session-tickets", 810, 970, 590));
+  // The latest exchanges it was told on arrival: one line in grey.
+  const Shot tickets = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-tickets");
+  EXPECT_GT(GreyInk(tickets, kRecentLeft, kRecentTop + 16, kRecentLeft + 240, kRecentTop + 40), 30);
   // The big winners' button unfolds the list the server sent on arrival
   // down the area's left edge.
   EXPECT_LT(Covered(table, 20, 200, 200), 0.1);

@@ -376,7 +376,7 @@ TEST(GeneratedSkin, SpeechIsASpokenWaveAndAMelodyAMidiFile) {
 
 TEST(GeneratedSkin, AMalformedSoundOrPictureBoxStopsTheGenerator) {
   for (const char* line : {"a speech voice=child text=\"x\"\n", "a speech voice=male\n",
-                           "a melody notes=128:100\n", "a melody notes=60\n", "a board 20x10 body=0,0,21,10\n",
+                           "a melody notes=128:100\n", "a melody notes=60\n", "a board 20x10 body=0,0,21,5\n",
                            "a board 20x10 body=5,0,5,10\n", "a board 20x10 body=0,0,20\n"}) {
     ScratchFolder scratch;
     scratch.Write("skin.txt", std::string("[skins/t.jqr]\n") + line);

@@ -192,7 +192,7 @@ std::string SceneRootRun::RunLog() const {
 void SceneRootRun::SaveScreen(const std::string& path) {
   engine_->objects->RedrawAll();
   Tick();
-  const std::vector<uint32_t>& shown = engine_->paint->GetPresentBuffer();
+  const std::span<const uint32_t> shown = engine_->paint->GetPresentBuffer();
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << screen_.right << " " << screen_.bottom << "\n255\n";
   for (size_t i = 0; i < shown.size() && i < size_t(screen_.right) * screen_.bottom; ++i) {

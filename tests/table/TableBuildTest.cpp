@@ -504,7 +504,7 @@ TEST(TableLayout, TheShownCornerButtonIsDrawn) {
   t.engine.root->SetScreenColour(0);
   t.Area(0, 0, 1024, 768);
   t.engine.Tick();
-  const std::vector<uint32_t>& screen = t.engine.paint->GetPresentBuffer();
+  const std::span<const uint32_t> screen = t.engine.paint->GetPresentBuffer();
   ASSERT_EQ(screen.size(), 1024u * 768u);
   auto at = [&](int x, int y) { return screen[size_t(y) * 1024 + size_t(x)] & 0xFFFFFFu; };
   EXPECT_EQ(at(995, 763), 0x808080u);

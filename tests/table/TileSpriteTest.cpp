@@ -443,7 +443,7 @@ TEST(DuoTileSprite, OwnHandTilesTouchEdgeToEdge) {
   }
   t.engine.root->RedrawAll();
   t.engine.Tick();
-  const std::vector<uint32_t>& screen = t.engine.paint->GetPresentBuffer();
+  const std::span<const uint32_t> screen = t.engine.paint->GetPresentBuffer();
   ASSERT_EQ(screen.size(), 1024u * 768u);
   const size_t row = 687;
   auto at = [&](int32_t x) { return screen[row * 1024 + size_t(x)] & 0xFFFFFF00u; };
