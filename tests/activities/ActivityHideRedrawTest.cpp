@@ -14,6 +14,7 @@
 #include "activities/CDuoActivities.h"
 #include "activities/CTicketContactForm.h"
 #include "activities/CTicketDealingPanel.h"
+#include "activities/ExchangeResultPanels.h"
 #include "activities/LotteryBox.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
@@ -90,6 +91,7 @@ class HideRedraw : public panels_test::SafeBoxFixture, public ::testing::WithPar
     AddFlat("bitPrizePic0", 100, 80, 0xFF804000, 1);
     AddFlat("bit_FormContactBK", 300, 200, 0xFFC0C0C0, 1);
     AddFlat("Act_btnCommit", 80, 30, 0xFF408040, 4);
+    AddFlat("Act_FrmSucc", 350, 250, 0xFF40C040, 1);
     host.creator = owner;
     host.area = {0, 0, 800, 560};
     activities.CreateActivityWidgets();
@@ -111,6 +113,15 @@ class HideRedraw : public panels_test::SafeBoxFixture, public ::testing::WithPar
     form->SetPosition(150, 100);
     form->Invalidate();
     return form;
+  }
+
+  // The prize panel opened for the one prize, the exchange answered with success.
+  CEngineObject* ShowSuccess() {
+    activities.OnPrizeList(OnePrize());
+    activities.SetTicketCount(100);
+    activities.OpenTicketExchange();
+    activities.OnTicketExchangeReply(0);
+    return activities.GetTicketPanel()->GetSuccessPanel();
   }
 
   StandInActivityHost host;
@@ -172,6 +183,12 @@ const Case kCases[] = {
     // The ticket icon opens the panel again while the form is open.
     {"TheDraggedContactFormWhenThePrizePanelReopens", [](HideRedraw& t) { return t.OpenDraggedForm(); },
      [](HideRedraw& t) { t.activities.OpenTicketExchange(); }},
+    {"TheExchangeResultPanelClosed", [](HideRedraw& t) { return t.ShowSuccess(); },
+     [](HideRedraw& t) {
+       CEngineObject* panel = t.activities.GetTicketPanel()->GetSuccessPanel();
+       EngineEvent close{panel->GetId(), EVENT_TICKET_CLOSE, 0, 0};
+       panel->HandleEvent(&close);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(ActivityWidgets, HideRedraw, ::testing::ValuesIn(kCases),
