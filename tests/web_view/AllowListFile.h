@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "tests/support/XvfbSession.h"
 
 namespace shell::test {
@@ -21,6 +23,10 @@ struct AllowListToWrite {
   std::vector<std::string> items;
   std::string keyHex = kProgramKeyHex;
 };
+
+// A file name of this run's own in the shared temporary folder: another run
+// of the same tests (another checkout's, at the same time) keeps its files.
+inline std::string RunOwnName(const std::string& name) { return std::to_string(getpid()) + "_" + name; }
 
 inline std::string AllowListPath(const std::string& name) { return ::testing::TempDir() + name; }
 

@@ -20,7 +20,6 @@
 
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -122,15 +121,11 @@ protected:
         PresentSurface(window->GetSafeHwnd(), SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&all, 1});
     }
 
-    // A file of this run in the shared temporary folder: another run of
-    // these tests (another checkout's, at the same time) keeps its own.
-    static std::string ScratchName(const std::string& name) { return std::to_string(getpid()) + "_" + name; }
-
     // The allow-list file with these entries, under the program's own key.
     static std::string AllowList(const std::vector<std::string>& entries)
     {
-        shell::test::WriteAllowLists({{ScratchName("web_view_domain.dat"), entries}});
-        return shell::test::AllowListPath(ScratchName("web_view_domain.dat"));
+        shell::test::WriteAllowLists({{shell::test::RunOwnName("web_view_domain.dat"), entries}});
+        return shell::test::AllowListPath(shell::test::RunOwnName("web_view_domain.dat"));
     }
 
     std::unique_ptr<TestView> MakeView()
@@ -143,7 +138,7 @@ protected:
 
     static RGB ScreenPixel(int x, int y)
     {
-        const auto shot = xvfb->Screenshot(::testing::TempDir() + ScratchName("web_view_shot.rgb"));
+        const auto shot = xvfb->Screenshot(::testing::TempDir() + shell::test::RunOwnName("web_view_shot.rgb"));
         if (shot.empty()) return RGB{-1, -1, -1};
         const std::size_t i = (static_cast<std::size_t>(y) * kScreenWidth + x) * 3;
         return RGB{shot[i], shot[i + 1], shot[i + 2]};
