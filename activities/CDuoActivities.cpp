@@ -8,6 +8,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "panels/SkinPieces.h"
 #include "shell/AppPrompts.h"
 #include "panels/AppSafeBoxLink.h"
@@ -358,7 +359,7 @@ void CDuoActivities::ShowLotteryEntry(bool show) {
   }
   lottery_.entryShown = false;
   lottery_.entryAnimated = false;
-  if (lotteryEntry_ != nullptr) lotteryEntry_->Hide();
+  ShowOrHide(lotteryEntry_, false);
   ShowEntryAnimation(false);
   HideLotteryBox();
 }

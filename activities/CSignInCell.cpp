@@ -6,6 +6,7 @@
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 
 namespace activities {
 
@@ -49,12 +50,7 @@ void CSignInCell::SetDay(int32_t day, bool rewarded, int32_t silver, int32_t cur
   background_->SetFont(18, 700, "黑体");
   background_->SetTextColour(DAY_COLOUR, 1.0);
   background_->DrawTextCentred(16, 18, std::to_string(day).c_str());
-  if (rewarded) {
-    tick_->Show();
-  } else {
-    tick_->Hide();
-  }
-  tick_->Invalidate();
+  ShowOrHide(tick_, rewarded);
 }
 
 void CSignInCell::PlayRewardAnimation() {
@@ -90,11 +86,8 @@ void CSignInCell::PlayRewardAnimation() {
 }
 
 void CSignInCell::HideParts() {
-  for (CEngineObject* part : {static_cast<CEngineObject*>(background_), static_cast<CEngineObject*>(tick_)}) {
-    if (part == nullptr) continue;
-    part->Hide();
-    part->Invalidate();
-  }
+  ShowOrHide(background_, false);
+  ShowOrHide(tick_, false);
 }
 
 }  // namespace activities

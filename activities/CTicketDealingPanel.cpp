@@ -10,6 +10,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "panels/ChatText.h"
 #include "panels/CSkinMessageBox.h"
 
@@ -106,7 +107,8 @@ void CTicketDealingPanel::Show() {
   UpdateCells();
   ShowRecentExchanges();
   DrawTicketCount();
-  if (form_ != nullptr) form_->Hide();
+  // An open form, maybe dragged off the panel's place, gives way to the panel.
+  ShowOrHide(form_, false);
 }
 
 void CTicketDealingPanel::ShowCentered() {

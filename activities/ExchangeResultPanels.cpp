@@ -5,6 +5,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "panels/SkinPieces.h"
 
 namespace activities {
@@ -41,11 +42,6 @@ void CExchangeResultPanel::OnCreate() {
   Invalidate();
 }
 
-void CExchangeResultPanel::HideAndRedraw() {
-  Hide();
-  Invalidate();
-}
-
 int32_t CExchangeResultPanel::HandleEvent(EngineEvent* ev) {
   switch (ev->eventId) {
     case EVENT_TICKET_CHOICE:
@@ -53,10 +49,10 @@ int32_t CExchangeResultPanel::HandleEvent(EngineEvent* ev) {
         panel->Show();
         panel->Invalidate();
       }
-      HideAndRedraw();
+      ShowOrHide(this, false);
       return 1;
     case EVENT_TICKET_CLOSE:
-      HideAndRedraw();
+      ShowOrHide(this, false);
       return 1;
     default:
       return CEngineBlock::HandleEvent(ev);

@@ -24,8 +24,6 @@ class CExchangeResultPanel : public CEngineBlock {
   CEngineImage* GetBackground() const { return background_; }
 
  private:
-  void HideAndRedraw();
-
   const char* backgroundImage_;
   CEngineImage* background_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
 #include "panels/CDigitEdits.h"
 #include "panels/SkinPieces.h"
 
@@ -180,9 +181,9 @@ void LotteryBox::ScheduleStartEnable(int32_t seconds) {
 }
 
 void LotteryBox::StartDraw() {
-  if (phonePanel_ != nullptr) phonePanel_->Hide();
-  if (phoneInput_ != nullptr) phoneInput_->Hide();
-  if (silverTitle_ != nullptr) silverTitle_->Hide();
+  // The last prize's title or phone panel is on the screen; the panel's input goes with it.
+  ShowOrHide(phonePanel_, false);
+  ShowOrHide(silverTitle_, false);
   StopRing();
   ResetRing();
   interval_ = FIRST_STEP_MS;

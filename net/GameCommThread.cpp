@@ -18,9 +18,8 @@ char* HeapCopy(const std::string& text) {
     return copy;
 }
 
-void FreeNotify(platform::WPARAM wParam, platform::LPARAM lParam) {
-    FreeNotifyRecords(reinterpret_cast<SocketNotifyHeader*>(wParam), reinterpret_cast<SocketNotifyBody*>(lParam));
-}
+// Drops a heap text posted in wParam.
+void FreeText(platform::WPARAM wParam, platform::LPARAM) { delete[] reinterpret_cast<char*>(wParam); }
 
 } // namespace
 
@@ -47,8 +46,8 @@ void CGameCommThread::Stop() {
 
 bool CGameCommThread::PostStatus(const std::string& text, int seconds) {
     char* copy = text.empty() ? nullptr : HeapCopy(text);
-    if (platform::PostThreadMessage(threadId_.load(), WM_COMM_STATUS, reinterpret_cast<platform::WPARAM>(copy),
-                                    seconds)) {
+    if (platform::PostOwningThreadMessage(threadId_.load(), WM_COMM_STATUS, reinterpret_cast<platform::WPARAM>(copy),
+                                          seconds, FreeText)) {
         return true;
     }
     delete[] copy;
@@ -62,8 +61,8 @@ bool CGameCommThread::PostRelayWindow(platform::HWND window) {
 
 bool CGameCommThread::PostSkinIniPath(const std::string& path) {
     char* copy = HeapCopy(path);
-    if (platform::PostMessage(dialogWindow_.load(), CCommWaitDlg::WM_WAITDLG_SKIN,
-                              reinterpret_cast<platform::WPARAM>(copy), 0)) {
+    if (platform::PostOwningMessage(dialogWindow_.load(), CCommWaitDlg::WM_WAITDLG_SKIN,
+                                    reinterpret_cast<platform::WPARAM>(copy), 0, FreeText)) {
         return true;
     }
     delete[] copy;
@@ -75,8 +74,10 @@ void CGameCommThread::Relay(platform::WPARAM wParam, platform::LPARAM lParam) {
         Hold(wParam, lParam);
         return;
     }
-    if (!platform::PostMessage(relayWindow_, WM_SOCKET_NOTIFY, wParam, lParam)) FreeNotify(wParam, lParam);
-    // otherwise the main window owns the records now
+    // Posted, the records are the main window's, or freed should it go first.
+    if (!platform::PostOwningMessage(relayWindow_, WM_SOCKET_NOTIFY, wParam, lParam, FreeNotifyMessage)) {
+        FreeNotifyMessage(wParam, lParam);
+    }
 }
 
 void CGameCommThread::Hold(platform::WPARAM wParam, platform::LPARAM lParam) {
@@ -87,7 +88,7 @@ void CGameCommThread::Hold(platform::WPARAM wParam, platform::LPARAM lParam) {
     // A window that never comes must not cost unbounded memory; what is held
     // keeps its order, later ones are dropped.
     if (droppedHeld_++ == 0) LogPrintf("relay: no main window yet, notifications beyond %zu dropped", held_.size());
-    FreeNotify(wParam, lParam);
+    FreeNotifyMessage(wParam, lParam);
 }
 
 void CGameCommThread::SetRelayWindow(platform::HWND window) {
@@ -101,7 +102,7 @@ void CGameCommThread::SetRelayWindow(platform::HWND window) {
 }
 
 void CGameCommThread::FreeHeld() {
-    for (const auto& [wParam, lParam] : held_) FreeNotify(wParam, lParam);
+    for (const auto& [wParam, lParam] : held_) FreeNotifyMessage(wParam, lParam);
     held_.clear();
 }
 
@@ -140,14 +141,8 @@ void CGameCommThread::Run(std::atomic<int>* started) {
             dialogWindow_ = nullptr;
             dialog_.Destroy();
             FreeHeld();
-            // Records and texts still queued for us are freed, not leaked.
-            while (platform::PeekMessage(&msg, reinterpret_cast<platform::HWND>(-1), 0, 0, platform::PM_REMOVE)) {
-                if (msg.message == WM_SOCKET_NOTIFY) {
-                    FreeNotify(msg.wParam, msg.lParam);
-                } else if (msg.message == WM_COMM_STATUS) {
-                    delete[] reinterpret_cast<char*>(msg.wParam);
-                }
-            }
+            // Records and texts still queued for us, or posted until the
+            // queue closes as the thread ends, are dropped by the queue.
             return;
         default:
             break;

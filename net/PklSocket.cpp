@@ -472,10 +472,11 @@ bool CPklSocket::PostToOwner(SocketNotifyHeader* header, SocketNotifyBody* body)
     auto wParam = reinterpret_cast<platform::WPARAM>(header);
     auto lParam = reinterpret_cast<platform::LPARAM>(body);
     bool posted = false;
+    // Records still queued when their owner's window or thread ends are freed then.
     if (ownerWindow_ != nullptr) {
-        posted = platform::PostMessage(ownerWindow_, WM_SOCKET_NOTIFY, wParam, lParam);
+        posted = platform::PostOwningMessage(ownerWindow_, WM_SOCKET_NOTIFY, wParam, lParam, FreeNotifyMessage);
     } else if (ownerThread_ != 0) {
-        posted = platform::PostThreadMessage(ownerThread_, WM_SOCKET_NOTIFY, wParam, lParam);
+        posted = platform::PostOwningThreadMessage(ownerThread_, WM_SOCKET_NOTIFY, wParam, lParam, FreeNotifyMessage);
     }
     if (!posted) FreeNotifyRecords(header, body);
     return posted;

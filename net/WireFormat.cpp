@@ -58,6 +58,10 @@ void FreeNotifyRecords(SocketNotifyHeader* header, SocketNotifyBody* body) {
     delete body;
 }
 
+void FreeNotifyMessage(platform::WPARAM wParam, platform::LPARAM lParam) {
+    FreeNotifyRecords(reinterpret_cast<SocketNotifyHeader*>(wParam), reinterpret_cast<SocketNotifyBody*>(lParam));
+}
+
 bool IsPacketLengthAllowed(int32_t length, int32_t maxChunk) {
     return length == kControlPacketLength ||
            (length >= int32_t(kFragmentOverhead) + 1 && length <= maxChunk + int32_t(kFragmentOverhead));

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "net/ByteBuffer.h"
+#include "platform/WinTypes.h"
 
 namespace net {
 
@@ -90,6 +91,8 @@ void CopyMessageBody(SocketNotifyBody* destination, const SocketNotifyBody& sour
 // Frees a posted pair: the header, the body's data and the body; gives the
 // message's share of its connection's held bytes back.
 void FreeNotifyRecords(SocketNotifyHeader* header, SocketNotifyBody* body);
+// The same from WM_SOCKET_NOTIFY's words: what drops the message untaken.
+void FreeNotifyMessage(platform::WPARAM wParam, platform::LPARAM lParam);
 
 // Packet length rule: L = 24, or 57 <= L <= maxChunk + 56.
 bool IsPacketLengthAllowed(int32_t length, int32_t maxChunk);

@@ -43,10 +43,15 @@ BOOL WaitMessage()
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    return PostOwningThreadMessage(threadId, message, wParam, lParam, nullptr);
+}
+
+BOOL PostOwningThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam, DROPPROC drop)
+{
     if (message == WM_COPYDATA)
         return FALSE;
     auto queue = MessageQueue::ForThread(threadId);
-    return queue && queue->Post(MSG{nullptr, message, wParam, lParam, 0, {}}) ? TRUE : FALSE;
+    return queue && queue->Post(MSG{nullptr, message, wParam, lParam, 0, {}}, drop) ? TRUE : FALSE;
 }
 
 void PostQuitMessage(int exitCode) { MessageQueue::Current()->PostQuit(exitCode); }

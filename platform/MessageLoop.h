@@ -25,6 +25,9 @@ BOOL WaitMessage();
 // FALSE when the thread does not exist or has no message queue yet, and for
 // WM_COPYDATA.
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+// PostThreadMessage for words that own records: should the thread end before
+// the message is taken, `drop` frees them. On FALSE they stay the caller's.
+BOOL PostOwningThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam, DROPPROC drop);
 void PostQuitMessage(int exitCode);
 
 } // namespace platform

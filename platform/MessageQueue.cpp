@@ -128,13 +128,14 @@ void MessageQueue::Wake()
         wake();
 }
 
-bool MessageQueue::Post(const MSG& msg)
+bool MessageQueue::Post(const MSG& msg, DROPPROC drop)
 {
     {
         std::lock_guard lock(mutex_);
         if (closed_)
             return false;
         Posted& posted = posted_.emplace_back(Posted{msg});
+        posted.drop = drop;
         posted.msg.time = static_cast<DWORD>(TimerClock::Now());
         posted.input = detail::IsInputMessage(msg.message);
         if (posted.input)
@@ -390,10 +391,27 @@ bool MessageQueue::SetPaintPending(HWND hwnd, bool pending)
 
 void MessageQueue::ForgetWindow(HWND hwnd)
 {
-    std::lock_guard lock(mutex_);
-    std::erase_if(posted_, [&](const Posted& p) { return p.msg.hwnd == hwnd; });
-    std::erase(paintPending_, hwnd);
-    std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd; });
+    std::vector<Posted> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(posted_, [&](const Posted& p) {
+            if (p.msg.hwnd != hwnd)
+                return false;
+            dropped.push_back(p);
+            return true;
+        });
+        std::erase(paintPending_, hwnd);
+        std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd; });
+    }
+    Drop(dropped);
+}
+
+void MessageQueue::Drop(const std::vector<Posted>& dropped)
+{
+    for (const Posted& posted : dropped) {
+        if (posted.drop != nullptr)
+            posted.drop(posted.msg.wParam, posted.msg.lParam);
+    }
 }
 
 void MessageQueue::SetEventSource(EventSource source)
@@ -405,10 +423,12 @@ void MessageQueue::SetEventSource(EventSource source)
 void MessageQueue::Close()
 {
     std::deque<std::shared_ptr<SentMessage>> waiting;
+    std::vector<Posted> dropped;
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
         waiting.swap(sent_);
+        dropped.assign(posted_.begin(), posted_.end());
         posted_.clear();
         timers_.clear();
         paintPending_.clear();
@@ -416,6 +436,7 @@ void MessageQueue::Close()
     }
     for (auto& record : waiting)
         Complete(*record, 0);
+    Drop(dropped);
 }
 
 } // namespace platform

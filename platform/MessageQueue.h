@@ -60,8 +60,9 @@ public:
 
     // Appends a posted message; false when the thread has ended. A keyboard or
     // mouse message keeps the keyboard of this moment, which GetKeyState
-    // answers once the owner thread takes the message.
-    bool Post(const MSG& msg);
+    // answers once the owner thread takes the message. `drop`, if any, frees
+    // what the words own should the message be dropped untaken.
+    bool Post(const MSG& msg, DROPPROC drop = nullptr);
     // From another thread: queues a sent message and waits for its result,
     // handling messages sent to the calling thread meanwhile. WM_COPYDATA's
     // bytes are copied and stay valid while the receiver handles it. 0 when the
@@ -85,11 +86,13 @@ public:
 
     // Marks or clears a window's paint request; answers whether it was marked.
     bool SetPaintPending(HWND hwnd, bool pending);
-    // A destroyed window's posted messages, paint request and timers go.
+    // A destroyed window's posted messages (their words dropped), paint
+    // request and timers go.
     void ForgetWindow(HWND hwnd);
 
     void SetEventSource(EventSource source);
-    // The thread ended: later posts fail, waiting senders get 0.
+    // The thread ended: later posts fail, waiting senders get 0, what was
+    // posted is dropped.
     void Close();
 
 private:
@@ -106,7 +109,10 @@ private:
         MSG msg;
         bool input = false;
         detail::KeyboardSnapshot keys{};
+        DROPPROC drop = nullptr;
     };
+    // Outside the lock: a drop procedure may post.
+    static void Drop(const std::vector<Posted>& dropped);
 
     void Wake();
     void WaitForReply(const std::shared_ptr<SentMessage>& record);

@@ -37,6 +37,9 @@ inline const HWND HWND_MESSAGE = reinterpret_cast<HWND>(std::uintptr_t{3});
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+// Frees what a posted message's words own when the message is dropped before
+// anyone took it (its window destroyed, its thread ended).
+using DROPPROC = void (*)(WPARAM, LPARAM);
 
 struct POINT {
     LONG x = 0;

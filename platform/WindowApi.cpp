@@ -250,6 +250,11 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    return PostOwningMessage(hwnd, message, wParam, lParam, nullptr);
+}
+
+BOOL PostOwningMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DROPPROC drop)
+{
     if (message == WM_COPYDATA)
         return FALSE;
     if (auto hall = detail::HallTransportFor(hwnd))
@@ -263,7 +268,13 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         queue = MessageQueue::ForThread(record->threadId);
     }
-    return queue && queue->Post(MSG{hwnd, message, wParam, lParam, 0, {}}) ? TRUE : FALSE;
+    if (!queue || !queue->Post(MSG{hwnd, message, wParam, lParam, 0, {}}, drop))
+        return FALSE;
+    // A window destroyed between the look-up and the post has forgotten its
+    // messages already: this one, never to be taken, goes the same way.
+    if (hwnd != nullptr && !Find(hwnd))
+        queue->ForgetWindow(hwnd);
+    return TRUE;
 }
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

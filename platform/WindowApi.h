@@ -50,6 +50,10 @@ constexpr UINT SMTO_NORMAL = 0x0000;
 // WM_COPYDATA (its record must be sent). A null window posts to the calling
 // thread as a thread message.
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// PostMessage for words that own records (handed to whoever takes the
+// message): should the window go before the message is taken, `drop` frees
+// them. On FALSE they stay the caller's.
+BOOL PostOwningMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DROPPROC drop);
 // WM_CLOSE destroys the window, WM_PAINT validates it, WM_SETCURSOR applies
 // the class cursor, WM_SETTEXT sets the title, WM_NCHITTEST answers HTCLIENT;
 // everything else answers 0.

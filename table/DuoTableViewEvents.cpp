@@ -433,7 +433,7 @@ void CDuoTableView::OnExchangeAnimationDone() {
 
 void CDuoTableView::ShowLotteryPrize(int32_t prize) {
   if (m_pPrizeDigits != nullptr) m_pPrizeDigits->SetValue(prize);
-  if (m_pPrizeBar != nullptr) m_pPrizeBar->Show();
+  ShowOrHide(m_pPrizeBar, true);
 }
 
 void CDuoTableView::OnIdleMinuteOver() {

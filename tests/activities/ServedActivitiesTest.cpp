@@ -47,6 +47,7 @@
 #include "table/CDuoTableView.h"
 #include "tests/support/ActivityServerModel.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/support/LoopbackConnect.h"
 #include "tests/support/RequestClientFixture.h"
 #include "tests/support/StripImage.h"
 
@@ -130,16 +131,9 @@ class ServedActivities : public testing::Test {
     ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
     server_ = std::make_unique<TestGameServer>(key);
     model_.ServeOn(*server_);
-    platform::MSG msg;
-    platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);  // makes our queue
     client_.SetApp(&services_);
     sink_.SetApp(&services_);
-    ASSERT_TRUE(client_.LoadKeyTable(settings_.string()));
-    client_.InitCodec();
-    client_.SetNotifyThread(platform::GetCurrentThreadId());
-    ASSERT_TRUE(server_->StartServing());
-    int proxyFailed = 0;
-    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", server_->Port(), &proxyFailed), 1);
+    ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));
 
     AddSkin();
     InstallDuoActivities();

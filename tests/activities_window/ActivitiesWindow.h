@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,11 +99,7 @@ class ActivitiesWindow : public ::testing::Test {
   // The screen now, kept as a PPM file.
   static std::vector<unsigned char> Shot(const std::string& name) {
     PumpFor(300);
-    const std::vector<unsigned char> shot = xvfb_->Screenshot(std::string(SHOTS_DIR) + "/" + name + ".rgb");
-    std::ofstream ppm(std::string(SHOTS_DIR) + "/" + name + ".ppm", std::ios::binary);
-    ppm << "P6\n" << kScreenW << " " << kScreenH << "\n255\n";
-    ppm.write(reinterpret_cast<const char*>(shot.data()), std::streamsize(shot.size()));
-    return shot;
+    return xvfb_->KeepScreenshot(std::string(SHOTS_DIR) + "/" + name);
   }
   static RGB At(const std::vector<unsigned char>& shot, int x, int y) {
     const size_t i = (size_t(y) * kScreenW + size_t(x)) * 3;

@@ -20,6 +20,7 @@
 #include "shell/SkinDialogs.h"
 #include "tests/game_frame/FrameFixture.h"
 #include "tests/shell/ScratchFolder.h"
+#include "tests/support/LoopbackConnect.h"
 #include "tests/support/TestGameServer.h"
 
 namespace gameframe {
@@ -83,16 +84,9 @@ class LeaveFlow : public ::testing::Test {
     ASSERT_TRUE(TestGameServer::KeyFromSettings(folder_.Path() + "qomi.ini", 2, key));
     server_ = std::make_unique<TestGameServer>(key);
     server_->AnswerFrameworkDefaults();
-    ASSERT_TRUE(server_->StartServing());
-    platform::MSG msg;
-    platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
     client_.SetApp(&services_);
     sink_.SetApp(&services_);
-    ASSERT_TRUE(client_.LoadKeyTable(folder_.Path() + "qomi.ini"));
-    client_.InitCodec();
-    client_.SetNotifyThread(platform::GetCurrentThreadId());
-    int proxyFailed = 0;
-    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", server_->Port(), &proxyFailed), 1);
+    ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, folder_.Path() + "qomi.ini"));
 
     f_.app.CmdLine().userId = 777;
     f_.app.CmdLine().chair = 1;

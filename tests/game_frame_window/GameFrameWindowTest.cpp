@@ -108,11 +108,8 @@ class GameFrameWindowTest : public ::testing::Test {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     do {
       PumpFor(100);
-      shot = xvfb->Screenshot(std::string(SHOTS_DIR) + "/" + name + ".rgb");
+      shot = xvfb->KeepScreenshot(std::string(SHOTS_DIR) + "/" + name);
     } while ((shot.empty() || !ready(shot)) && std::chrono::steady_clock::now() < giveUp);
-    std::ofstream ppm(std::string(SHOTS_DIR) + "/" + name + ".ppm", std::ios::binary);
-    ppm << "P6\n" << kScreenW << " " << kScreenH << "\n255\n";
-    ppm.write(reinterpret_cast<const char*>(shot.data()), std::streamsize(shot.size()));
     return shot;
   }
   static void Click(int x, int y) {

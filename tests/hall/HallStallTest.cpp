@@ -4,6 +4,8 @@
 // time and memory, so that a relapse fails instead of hanging the test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -111,6 +113,10 @@ TEST(HallRefusals, AFloodOfRefusedFramesWritesAFewLinesASecond) {
         platform::HallTransport transport;
         transport.SetRefusalReporter([&](const std::string& line) { lines.push_back(line); });
         ASSERT_TRUE(transport.Connect(hall.Token(), hall.Pid()));
+        // The hall takes the connection on a thread of its own: frames it is
+        // told to send before then find no client and are dropped, the mark
+        // among them, and its answer never comes.
+        ASSERT_EQ(hall.Take("connected ", 20000), "connected " + std::to_string(getpid()));
         transport.ExposeWindow(window);
         const std::string target = std::to_string(platform::HandleToToken(window));
         // Posted messages: the hall posts nothing to us.

@@ -52,7 +52,7 @@ constexpr std::array<int, 2> kBigWinnerButton{49, 36};
 // of it and 84 down.
 constexpr std::array<int, 2> kTenRoundButton{1037, 39};
 constexpr std::array<int, 2> kOpenChest{668, 203};
-constexpr int kBoardLeft = 408, kBoardY = 393;
+constexpr int kBoardLeft = 408, kBoardY = 393, kPrizeBarLeft = 388;
 constexpr int kDrawsLeftX = 528, kDrawsLeftY = 477;
 // The ticket panel (600 x 450) on the screen's middle: the latest
 // exchanges' well from (332, 278) of it, their one line 26 below its top.
@@ -149,7 +149,8 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
 
   // The ten-round board (twelve rounds, one of five draws used) opens its
   // chest on the server, whose answer counts the second draw: the draws
-  // left go from 4 to 3. The button closes the board again.
+  // left go from 4 to 3, and the prize bar (300 wide, from x 388) shows
+  // beyond the board's left end. The button closes the board again.
   EXPECT_TRUE(Click(kTenRoundButton));
   EXPECT_TRUE(WaitCovered(screen, "local_session-ten-round", kBoardLeft + 4, kBoardLeft + 256, kBoardY));
   const Shot board = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-ten-round");
@@ -162,6 +163,7 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
     counted = Changed(board, chest, kDrawsLeftX - 12, kDrawsLeftY - 12, kDrawsLeftX + 12, kDrawsLeftY + 12);
   }
   EXPECT_TRUE(counted);
+  EXPECT_TRUE(WaitCovered(screen, "local_session-chest-prize", kPrizeBarLeft + 4, kBoardLeft - 4, kBoardY));
   EXPECT_TRUE(Click(kTenRoundButton));
 
   // The entry the server's draw to be had showed asks for the counters;

@@ -89,6 +89,20 @@ TEST_F(GameCommThreadTest, NotificationsBeforeTheRelayWindowAreHeldAndRelayedInT
     PostNotify(relay_.GetThreadId(), 229160);  // still queued at Stop: freed there
 }
 
+// As the client's main window goes at its end with a notification relayed
+// to it and not yet handled.
+TEST_F(GameCommThreadTest, ANotificationQueuedForTheWindowWhenItGoesIsFreed) {
+    platform::HWND window = MakeRelayWindow();
+    ASSERT_TRUE(relay_.PostRelayWindow(window));
+    PostNotify(relay_.GetThreadId(), 211040);
+    platform::MSG msg{};
+    ASSERT_TRUE(Eventually([&] {
+        return platform::PeekMessage(&msg, window, net::WM_SOCKET_NOTIFY, net::WM_SOCKET_NOTIFY,
+                                     platform::PM_NOREMOVE) != 0;
+    }));
+    platform::DestroyWindow(window);  // the sanitizer's leak check sees anything not freed
+}
+
 TEST_F(GameCommThreadTest, HeldNotificationsAreBoundedAndTheFirstOnesKept) {
     const size_t posted = net::CGameCommThread::kMaxHeldNotifications + 5;
     for (size_t i = 0; i < posted; ++i) PostNotify(relay_.GetThreadId(), uint32_t(300000 + i));

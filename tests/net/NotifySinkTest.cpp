@@ -329,9 +329,7 @@ TEST_F(NotifySinkTest, PayloadsThatDoNotFitChangeNothing) {
 }
 
 TEST_F(NotifySinkTest, PushedNotificationsReachTheirHandlersAndABadOneLosesNothing) {
-    server_->StartServing();
-    int proxyFailed = 0;
-    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", server_->Port(), &proxyFailed), 1);
+    ConnectDirect();
     ASSERT_TRUE(server_->Push(211030, PayloadBuilder(20 + 52).Word(0, 9).Bytes()));  // count over the data
     ASSERT_TRUE(server_->Push(211028, PayloadBuilder(64).Word(8, 0xFFFFFFFF).Bytes()));
     ASSERT_TRUE(server_->Push(211400, PayloadBuilder().Text(32, "notice").Bytes()));

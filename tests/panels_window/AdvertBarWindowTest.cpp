@@ -141,11 +141,7 @@ class AdvertBarWindow : public testsupport::ProgramUnderHallFixture {
   }
   // The screen now, also kept as a PPM file in the build folder.
   std::vector<unsigned char> Shot(const std::string& name) {
-    const std::vector<unsigned char> shot = xvfb_->Screenshot(std::string(SHOTS_DIR) + "/" + name + ".rgb");
-    std::ofstream ppm(std::string(SHOTS_DIR) + "/" + name + ".ppm", std::ios::binary);
-    ppm << "P6\n" << kScreenW << " " << kScreenH << "\n255\n";
-    ppm.write(reinterpret_cast<const char*>(shot.data()), std::streamsize(shot.size()));
-    return shot;
+    return xvfb_->KeepScreenshot(std::string(SHOTS_DIR) + "/" + name);
   }
   // Waits for the page over the browser rectangle; its box on the screen.
   Box WaitForPage(const std::string& shot) {
@@ -189,8 +185,8 @@ TEST_F(AdvertBarWindow, ThePageShowsOverTheBarAndItsLinksReachTheirPlaces) {
   // the allow-list); the page stays.
   Click(page.left + 30, page.top + 20);
   ASSERT_TRUE(WaitFor([&] { return !Opened().empty(); })) << "the browser was not started";
-  const std::string newLink = "http://" + Host() + "/from-advert/new?uid=777&sign=";
-  EXPECT_EQ(Opened().compare(0, newLink.size(), newLink), 0) << Opened();
+  // The sign is the hall's answer for the player.
+  EXPECT_EQ(Opened(), "http://" + Host() + "/from-advert/new?uid=777&sign=local-sign");
   EXPECT_EQ(web_->Find("/from-advert/new"), "");
   // "kvtold:" opens in the bar itself.
   Click(page.left + 90, page.top + 20);

@@ -107,11 +107,7 @@ class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
   }
   // The screen now, also kept as a PPM file in the build folder.
   std::vector<unsigned char> Shot(const std::string& name) {
-    const std::vector<unsigned char> shot = xvfb_->Screenshot(std::string(SHOTS_DIR) + "/" + name + ".rgb");
-    std::ofstream ppm(std::string(SHOTS_DIR) + "/" + name + ".ppm", std::ios::binary);
-    ppm << "P6\n" << kScreenW << " " << kScreenH << "\n255\n";
-    ppm.write(reinterpret_cast<const char*>(shot.data()), std::streamsize(shot.size()));
-    return shot;
+    return xvfb_->KeepScreenshot(std::string(SHOTS_DIR) + "/" + name);
   }
   // Pixels of the rectangle that differ between two shots by more than `by` in a channel.
   static int Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int left, int top,

@@ -175,11 +175,7 @@ class TablePanelsWindowTest : public ::testing::Test {
   // The screen, kept as a PPM file.
   std::vector<unsigned char> Shot(const std::string& name) {
     PumpFor(300);
-    const std::vector<unsigned char> shot = xvfb_->Screenshot(std::string(SHOTS_DIR) + "/" + name + ".rgb");
-    std::ofstream ppm(std::string(SHOTS_DIR) + "/" + name + ".ppm", std::ios::binary);
-    ppm << "P6\n" << kScreenW << " " << kScreenH << "\n255\n";
-    ppm.write(reinterpret_cast<const char*>(shot.data()), std::streamsize(shot.size()));
-    return shot;
+    return xvfb_->KeepScreenshot(std::string(SHOTS_DIR) + "/" + name);
   }
   template <typename T>
   T* Place(T* block, double x, double y) {

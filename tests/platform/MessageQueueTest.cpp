@@ -113,6 +113,40 @@ TEST_F(MessageQueueTest, PostingFailsForMissingTargetsAndCopyData)
     EXPECT_FALSE(PostThreadMessage(0x7FFFFFFF, WM_USER, 0, 0));
 }
 
+// Counts the drops of the int a message's wParam points at.
+void CountDrop(WPARAM wParam, LPARAM) { ++*reinterpret_cast<int*>(wParam); }
+
+TEST_F(MessageQueueTest, OwnedWordsAreDroppedOnceWhenTheirMessageIsNeverTaken)
+{
+    int taken = 0, windowGone = 0, refused = 0, threadEnded = 0;
+    RecordingWindow window;
+    ASSERT_TRUE(window.Create(0, HWND_MESSAGE));
+    const HWND hwnd = window.GetSafeHwnd();
+    ASSERT_TRUE(PostOwningMessage(hwnd, WM_USER, reinterpret_cast<WPARAM>(&taken), 0, CountDrop));
+    EXPECT_EQ(Pump(), 1); // the handler owns what it took
+    ASSERT_TRUE(PostOwningMessage(hwnd, WM_USER, reinterpret_cast<WPARAM>(&windowGone), 0, CountDrop));
+    window.DestroyWindow();
+    EXPECT_FALSE(PostOwningMessage(hwnd, WM_USER, reinterpret_cast<WPARAM>(&refused), 0, CountDrop));
+
+    std::promise<DWORD> id;
+    std::promise<void> posted;
+    std::thread worker([&] {
+        MSG msg;
+        PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); // makes the queue
+        id.set_value(GetCurrentThreadId());
+        posted.get_future().wait(); // ends without taking it
+    });
+    ASSERT_TRUE(PostOwningThreadMessage(id.get_future().get(), WM_USER, reinterpret_cast<WPARAM>(&threadEnded), 0,
+                                        CountDrop));
+    posted.set_value();
+    worker.join();
+
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(windowGone, 1);
+    EXPECT_EQ(refused, 0); // a refused post leaves them to the caller
+    EXPECT_EQ(threadEnded, 1);
+}
+
 TEST_F(MessageQueueTest, ThreadWithoutQueueRefusesPostsUntilItHasOne)
 {
     std::promise<DWORD> id;

@@ -177,7 +177,9 @@ TEST_F(SkinLayout, TheAutoPlayWordsLeaveTheClockAndTheGameBoardInSight) {
 // in from the edge, centred 75 and 140 pixels down; the opposite flower row
 // reaches toward them on a narrow table. Top left: the folded big-winner
 // button in the corner, the lottery entry with its left edge on the
-// table's, centred 40 pixels down, its glow 1 left and 2 down of it.
+// table's, centred 40 pixels down, its glow 1 left and 2 down of it, and on
+// a table at most 800 wide or 600 high, when the game's flags ask for the
+// compact place, the ticket icon 5 pixels in from the edge, 75 down.
 TEST_F(SkinLayout, TheActivityButtonsInTheTopCornersStandApart) {
   for (const Table& table : kTables) {
     SCOPED_TRACE(table.what);
@@ -189,14 +191,22 @@ TEST_F(SkinLayout, TheActivityButtonsInTheTopCornersStandApart) {
     const Box right[] = {corner("btn_十局抽大奖"), corner("btn_十局抽大奖提示"), edge("充值按钮", 75),
                          edge("排行榜图标按钮", 140), Shown("花字底", x, y)};
     const int entryX = a.left + Width("choujiang") / 2, entryY = a.top + 40;
-    const Box left[] = {Shown("btn_大赢家排行榜", a.left + Width("btn_大赢家排行榜") / 2, a.top + Height("btn_大赢家排行榜") / 2),
-                        Shown("choujiang", entryX, entryY), Shown("choujiangdonghua", entryX - 1, entryY + 2)};
+    std::vector<Box> left = {Shown("btn_大赢家排行榜", a.left + Width("btn_大赢家排行榜") / 2, a.top + Height("btn_大赢家排行榜") / 2),
+                             Shown("choujiang", entryX, entryY), Shown("choujiangdonghua", entryX - 1, entryY + 2)};
+    if (a.right - a.left <= 800 || a.bottom - a.top <= 600) {
+      left.push_back(Shown("btnShowAct", a.left + 5 + Width("btnShowAct") / 2, a.top + 75));
+    }
     for (size_t i = 0; i < std::size(right); ++i) {
       for (size_t j = i + 1; j < std::size(right); ++j) EXPECT_FALSE(Meet(right[i], right[j])) << right[i] << " and " << right[j];
     }
-    // The entry's glow lies over the entry itself.
-    EXPECT_FALSE(Meet(left[0], left[1])) << left[0] << " and " << left[1];
-    EXPECT_FALSE(Meet(left[0], left[2])) << left[0] << " and " << left[2];
+    for (size_t i = 0; i < left.size(); ++i) {
+      for (size_t j = i + 1; j < left.size(); ++j) {
+        // The entry's glow lies over the entry itself.
+        if (i != 1 || j != 2) {
+          EXPECT_FALSE(Meet(left[i], left[j])) << left[i] << " and " << left[j];
+        }
+      }
+    }
   }
 }
 

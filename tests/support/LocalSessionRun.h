@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,13 +64,7 @@ inline bool WaitForText(const ScratchFolder& folder, const std::string& name, co
 inline std::vector<unsigned char> SaveScreen(const platform::test::XvfbSession& screen, const std::string& dir,
                                              const std::string& name) {
   std::filesystem::create_directories(dir);
-  const std::string base = dir + "/" + name;
-  std::vector<unsigned char> pixels = screen.Screenshot(base + ".rgb");
-  if (pixels.empty()) return pixels;
-  std::ofstream ppm(base + ".ppm", std::ios::binary);
-  ppm << "P6\n" << screen.Width() << " " << screen.Height() << "\n255\n";
-  ppm.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
-  return pixels;
+  return screen.KeepScreenshot(dir + "/" + name);
 }
 
 }  // namespace testsupport

@@ -135,4 +135,15 @@ std::vector<unsigned char> XvfbSession::Screenshot(const std::string& scratchPat
     return pixels;
 }
 
+std::vector<unsigned char> XvfbSession::KeepScreenshot(const std::string& base) const
+{
+    std::vector<unsigned char> pixels = Screenshot(base + ".rgb");
+    if (pixels.empty())
+        return pixels;
+    std::ofstream ppm(base + ".ppm", std::ios::binary);
+    ppm << "P6\n" << width_ << " " << height_ << "\n255\n";
+    ppm.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    return pixels;
+}
+
 } // namespace platform::test

@@ -34,6 +34,9 @@ public:
 
     // The whole screen as 8-bit R, G, B triples, row by row; empty on failure.
     std::vector<unsigned char> Screenshot(const std::string& scratchPath) const;
+    // The same, also kept as <base>.ppm for whoever looks into a failure
+    // (<base>.rgb is its scratch file); nothing is written on failure.
+    std::vector<unsigned char> KeepScreenshot(const std::string& base) const;
 
 private:
     int width_;

@@ -23,7 +23,9 @@ Commands:
   frame <kind> <target> <message> <w> <l> <data kind> <hex>   any frame
   sign answer <user> <text> | sign late <ms> <user> <text> | sign silent
                                    how sign requests are answered (the user id put in);
-                                   reports "sign-set" once in force
+                                   reports "sign-set" once in force; until then they are
+                                   answered at once with "local-sign" for the player of the
+                                   last spawn's command line (field 6), as the hall would
   init-game <window> <user> <table> <chair> [<room type> <room options>]
                                    a one-player game init record (room words 4 and 73)
   init-match <window> <user> <table> <period> <name>  a match init record
@@ -159,7 +161,9 @@ class Hall:
         self.client = None
         self.client_lock = threading.Lock()
         self.write_lock = threading.Lock()
-        self.sign = {"delay": 0, "user": session[0] if session else 0, "text": "local-sign"}
+        # The player the hall started the client for: a sign answer names him.
+        self.player = session[0] if session else 0
+        self.sign = {"delay": 0, "user": None, "text": "local-sign"}
         self.child = None
         self.award = ""
         self.advert_host = ""
@@ -243,7 +247,8 @@ class Hall:
         if self.sign is None:
             return
         text = self.sign["text"].encode()[:255]
-        record = bytearray(words(self.sign["user"], size=272))
+        user = self.player if self.sign["user"] is None else self.sign["user"]
+        record = bytearray(words(user, size=272))
         record[8:8 + len(text)] = text
         struct.pack_into("<I", record, 268, reference)
         enciphered = self.cipher.encipher(bytes(record))
@@ -251,6 +256,9 @@ class Hall:
 
     # --- the client process
     def spawn(self, program, text):
+        fields = text.strip('"').split("|")
+        if len(fields) > 5 and fields[5].isdigit():
+            self.player = int(fields[5])
         # The client writes nothing to our report lines but its error stream's.
         self.child = subprocess.Popen([program, text], stdin=subprocess.DEVNULL, stdout=sys.stderr,
                                       stderr=subprocess.PIPE)

@@ -14,6 +14,7 @@
 #include "table/CDuoRequestClient.h"
 #include "table/CDuoTableView.h"
 #include "table/CDuoTileSprite.h"
+#include "tests/support/LoopbackConnect.h"
 #include "tests/table/DuoRecording.h"
 
 namespace tabletest {
@@ -40,15 +41,8 @@ class DuoRequestClientTest : public testing::Test {
     testsupport::Key key;
     ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
     server_ = std::make_unique<TestGameServer>(key);
-    platform::MSG msg;
-    platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
     client_.SetApp(&app_);
-    ASSERT_TRUE(client_.LoadKeyTable(settings_.string()));
-    client_.InitCodec();
-    client_.SetNotifyThread(platform::GetCurrentThreadId());
-    ASSERT_TRUE(server_->StartServing());
-    int proxyFailed = 0;
-    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", server_->Port(), &proxyFailed), 1);
+    ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));
   }
   void TearDown() override {
     client_.Disconnect();

@@ -29,6 +29,7 @@
 #include "table/CDuoTableView.h"
 #include "table/CDuoTileSprite.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/support/LoopbackConnect.h"
 #include "tests/support/RecordingGameApp.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/table/TableFixtures.h"
@@ -575,15 +576,8 @@ class TableNotifications : public testing::Test {
     testsupport::Key key;
     ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
     server_ = std::make_unique<TestGameServer>(key);
-    platform::MSG msg;
-    platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
     client_.SetApp(&services_);
-    ASSERT_TRUE(client_.LoadKeyTable(settings_.string()));
-    client_.InitCodec();
-    client_.SetNotifyThread(platform::GetCurrentThreadId());
-    ASSERT_TRUE(server_->StartServing());
-    int proxyFailed = 0;
-    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", server_->Port(), &proxyFailed), 1);
+    ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));
   }
   // The payload of the next request `id` the server received; empty when none came. The view's
   // requests wait for their replies, so one that was sent has arrived.

@@ -28,6 +28,7 @@
 #include "table/CDuoTableView.h"
 #include "table/CMahjongTileSprite.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/support/LoopbackConnect.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/DuoRecording.h"
 
@@ -109,12 +110,7 @@ class TablePhases : public testing::Test {
     server_ = std::make_unique<TestGameServer>(key_);
     client_ = std::make_unique<table::CDuoRequestClient>();
     client_->SetApp(&services_);
-    ASSERT_TRUE(client_->LoadKeyTable(settings_.string()));
-    client_->InitCodec();
-    client_->SetNotifyThread(platform::GetCurrentThreadId());
-    ASSERT_TRUE(server_->StartServing());
-    int proxyFailed = 0;
-    ASSERT_EQ(client_->ConnectServer("", "127.0.0.1", server_->Port(), &proxyFailed), 1);
+    ASSERT_TRUE(testsupport::ConnectOnLoopback(*client_, *server_, settings_.string()));
     view_ = new PhasesView(table::DuoTableLinks{&app_, &services_, client_.get(), &store_});
     engine_.objects->AddObject(view_, engine_.root);
     SetArea(1024, 768);

@@ -25,6 +25,7 @@
 #include "table/CDuoTableView.h"
 #include "table/CDuoTileSprite.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/support/LoopbackConnect.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/DuoRecording.h"
 #include "tests/table/ReceivedRequests.h"
@@ -124,12 +125,7 @@ class TableReadyHand : public testing::Test {
     }
     server_ = std::make_unique<TestGameServer>(key_);
     client_.SetApp(&services_);
-    ASSERT_TRUE(client_.LoadKeyTable(settings_.string()));
-    client_.InitCodec();
-    client_.SetNotifyThread(platform::GetCurrentThreadId());
-    ASSERT_TRUE(server_->StartServing());
-    int proxyFailed = 0;
-    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", server_->Port(), &proxyFailed), 1);
+    ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));
     view_ = new TingView(table::DuoTableLinks{&app_, &services_, &client_, &store_});
     engine_.objects->AddObject(view_, engine_.root);
     const EngineRect area{0, 0, 1024, 768};

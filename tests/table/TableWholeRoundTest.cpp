@@ -28,6 +28,7 @@
 #include "table/CMahjongDigits.h"
 #include "table/CMahjongTileSprite.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/support/LoopbackConnect.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/DuoRecording.h"
 #include "tests/table/RoundRecords.h"
@@ -114,8 +115,6 @@ class WholeRound : public testing::Test {
     std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
     testsupport::Key key;
     ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
-    platform::MSG msg;
-    platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
     for (const SkinSize& size : kSkin) {
       images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080}));
       engine_.paint->AddImageCopy(&images_.back()->placement, size.name);
@@ -123,12 +122,7 @@ class WholeRound : public testing::Test {
     shell::SubsidyAutoFlag() = 0;
     server_ = std::make_unique<TestGameServer>(key);
     client_.SetApp(&services_);
-    ASSERT_TRUE(client_.LoadKeyTable(settings_.string()));
-    client_.InitCodec();
-    client_.SetNotifyThread(platform::GetCurrentThreadId());
-    ASSERT_TRUE(server_->StartServing());
-    int proxyFailed = 0;
-    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", server_->Port(), &proxyFailed), 1);
+    ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));
     view_ = new table::CDuoTableView(table::DuoTableLinks{&app_, &services_, &client_, &store_});
     services_.view = view_;
     services_.client = &client_;

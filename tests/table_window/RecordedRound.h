@@ -13,6 +13,7 @@
 
 #include "net/CGameReplay.h"
 #include "tests/replay/ReplayFixture.h"
+#include "tests/support/LoopbackConnect.h"
 #include "tests/support/RequestClientFixture.h"
 #include "tests/table_window/TableRecords.h"
 
@@ -30,9 +31,6 @@ inline std::string RecordWonRound(const std::string& folder) {
   if (!testsupport::TestGameServer::KeyFromSettings(settings, 2, key)) return {};
   testsupport::TestGameServer server(key);
   server.AnswerFrameworkDefaults();
-  if (!server.StartServing()) return {};
-  platform::MSG msg;
-  platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
 
   // The own user 501 on chair 1, the other player on chair 0.
   replay_test::Side live;
@@ -42,11 +40,7 @@ inline std::string RecordWonRound(const std::string& folder) {
   testsupport::TestRequestClient client;
   live.app.requestClient = &client;
   client.SetApp(&live.app);
-  if (!client.LoadKeyTable(settings)) return {};
-  client.InitCodec();
-  client.SetNotifyThread(platform::GetCurrentThreadId());
-  int proxyFailed = 0;
-  if (client.ConnectServer("", "127.0.0.1", server.Port(), &proxyFailed) != 1) return {};
+  if (!testsupport::ConnectOnLoopback(client, server, settings)) return {};
 
   HeadlessEngine engine(800, 600);
   engine.Tick(101);

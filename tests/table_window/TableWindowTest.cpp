@@ -16,7 +16,6 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -69,12 +68,7 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   Shot Take(const std::string& name) {
     const std::string base = std::string(SHOTS_DIR) + "/" + name + "-" + std::to_string(w_) + "x" + std::to_string(h_);
-    Shot shot = xvfb_->Screenshot(base + ".rgb");
-    std::ofstream ppm(base + ".ppm", std::ios::binary);
-    ppm << "P6\n" << w_ << " " << h_ << "\n255\n";
-    ppm.write(reinterpret_cast<const char*>(shot.data()), std::streamsize(shot.size()));
-    std::filesystem::remove(base + ".rgb");
-    return shot;
+    return xvfb_->KeepScreenshot(base);
   }
   std::array<int, 3> At(const Shot& shot, int x, int y) const {
     const size_t i = (size_t(y) * size_t(w_) + size_t(x)) * 3;

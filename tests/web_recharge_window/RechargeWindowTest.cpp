@@ -100,15 +100,7 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
   std::string Host() const { return "127.0.0.1:" + std::to_string(web_->Port()); }
   static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-  Shot Take(const std::string& name) {
-    const std::string base = std::string(SHOTS_DIR) + "/" + name;
-    Shot shot = xvfb_->Screenshot(base + ".rgb");
-    std::ofstream ppm(base + ".ppm", std::ios::binary);
-    ppm << "P6\n" << kW << " " << kH << "\n255\n";
-    ppm.write(reinterpret_cast<const char*>(shot.data()), std::streamsize(shot.size()));
-    std::filesystem::remove(base + ".rgb");
-    return shot;
-  }
+  Shot Take(const std::string& name) { return xvfb_->KeepScreenshot(std::string(SHOTS_DIR) + "/" + name); }
   static RGB At(const Shot& shot, int x, int y) {
     const size_t i = (size_t(y) * kW + size_t(x)) * 3;
     return {shot[i], shot[i + 1], shot[i + 2]};
@@ -182,6 +174,7 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   EXPECT_NE(web_->Find("\"/recharge?hall_id="), "");
   const std::string request = web_->Find("\"/recharge?hall_id=");
   EXPECT_NE(request.find("&uid=777&"), std::string::npos) << request;
+  EXPECT_NE(request.find("&v_sign=local-sign&"), std::string::npos) << request;  // the hall's answer
   EXPECT_EQ(request.find("k3y0f16charsabcd"), std::string::npos);
   // A second click keeps the window and its page.
   ClickRecharge();
