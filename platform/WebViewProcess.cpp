@@ -178,9 +178,20 @@ void WebViewProcess::Close()
 
 bool WebViewProcess::Running() const
 {
-    if (fd_ < 0) return false;
+    // The program can be gone before the reader thread has seen the socket
+    // end (it has not run yet, or a process the program left behind still
+    // holds the socket): a call then would be lost, so the process itself is
+    // asked too. The look leaves it to EndChild to collect.
+    siginfo_t info{};
+    return !EndReceived() && waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid != pid_;
+}
+
+bool WebViewProcess::EndReceived() const
+{
+    if (fd_ < 0) return true;
     std::lock_guard<std::mutex> lock(inbox_->mutex);
-    return !inbox_->ended;
+    return inbox_->ended;
 }
 
 void WebViewProcess::ReadLoop()
@@ -238,7 +249,8 @@ void WebViewProcess::HandleInbox()
         default: break;
         }
     }
-    if (endReported_ || Running()) return;
+    // Told once every frame the program sent has been handled.
+    if (endReported_ || !EndReceived()) return;
     endReported_ = true;
     if (handlers_.ended) handlers_.ended();
 }

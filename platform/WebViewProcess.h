@@ -57,6 +57,8 @@ private:
     class Notifier;
     struct Inbox;
 
+    // The reader thread has seen the end of the socket (or none was opened).
+    bool EndReceived() const;
     bool SendPlace(unsigned kind, const RECT& rect);
     void ReadLoop();
     void HandleInbox();

@@ -4,6 +4,9 @@
 
 #include "platform/WebViewProcess.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,6 +19,12 @@
 
 namespace platform::test {
 namespace {
+
+// A file of this run in the shared temporary folder: another run of these
+// tests (another checkout's, at the same time) keeps its own.
+std::string ScratchPath(const std::string& name) {
+  return ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+}
 
 class WebViewProcessTest : public WindowFixture {
  protected:
@@ -34,7 +43,7 @@ class WebViewProcessTest : public WindowFixture {
 
 TEST_F(WebViewProcessTest, TheHookDecidesEachNavigationTheProgramAsksAbout) {
   for (const bool allow : {false, true}) {
-    const std::string answerFile = ::testing::TempDir() + "fake_web_view_answer";
+    const std::string answerFile = ScratchPath("fake_web_view_answer");
     std::remove(answerFile.c_str());
     setenv("FAKE_WEB_VIEW", ("ask:" + answerFile).c_str(), 1);
     std::vector<std::string> asked;
@@ -57,7 +66,7 @@ TEST_F(WebViewProcessTest, TheHookDecidesEachNavigationTheProgramAsksAbout) {
 }
 
 TEST_F(WebViewProcessTest, AProgramThatFloodsTheClientIsCutOff) {
-  const std::string doneFile = ::testing::TempDir() + "fake_web_view_flooded";
+  const std::string doneFile = ScratchPath("fake_web_view_flooded");
   std::remove(doneFile.c_str());
   setenv("FAKE_WEB_VIEW", ("flood:" + doneFile).c_str(), 1);
   int loaded = 0;
@@ -80,7 +89,7 @@ TEST_F(WebViewProcessTest, AProgramThatFloodsTheClientIsCutOff) {
 // the program is cut off after two of them, not after 4096 (64 GiB). Run in
 // a child held to 100 MB of growth.
 TEST_F(WebViewProcessTest, AProgramSendingTheLongestFramesIsCutOffByBytesHeld) {
-  const std::string doneFile = ::testing::TempDir() + "fake_web_view_flooded_big";
+  const std::string doneFile = ScratchPath("fake_web_view_flooded_big");
   std::remove(doneFile.c_str());
   setenv("FAKE_WEB_VIEW", ("flood-big:" + doneFile).c_str(), 1);
   const HWND parentWindow = parent.GetSafeHwnd();
@@ -109,10 +118,29 @@ TEST_F(WebViewProcessTest, AProgramSendingTheLongestFramesIsCutOffByBytesHeld) {
               static_cast<long long>(took.count()), double(run.addedPeakBytes) / (1 << 20));
 }
 
+// A program that has ended is seen as ended at once, even while a process it
+// left behind still holds its socket: the view's next navigation starts a
+// new program instead of writing to one that is gone.
+TEST_F(WebViewProcessTest, ANavigationAfterTheProgramEndedStartsANewOne) {
+  setenv("FAKE_WEB_VIEW", "orphan", 1);
+  shell::CFixHtmlView view;
+  ASSERT_TRUE(view.Create(parent.GetSafeHwnd(), RECT{0, 0, 10, 10}));
+  ASSERT_TRUE(view.Navigate("http://a.com/"));
+  const int first = view.BrowserProcessId();
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(first), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == first;
+  }));
+  EXPECT_TRUE(view.Navigate("http://a.com/"));
+  EXPECT_NE(view.BrowserProcessId(), first);
+  EXPECT_GT(view.BrowserProcessId(), 0);
+}
+
 // Only web addresses reach the program, whatever the view's filter says:
 // "javascript:" would run in the page shown without the browser asking anyone.
 TEST_F(WebViewProcessTest, OnlyHttpAndHttpsAddressesAreSentToTheProgram) {
-  const std::string recordFile = ::testing::TempDir() + "fake_web_view_navigations";
+  const std::string recordFile = ScratchPath("fake_web_view_navigations");
   std::remove(recordFile.c_str());
   setenv("FAKE_WEB_VIEW", ("record:" + recordFile).c_str(), 1);
   for (const bool filterOn : {false, true}) {

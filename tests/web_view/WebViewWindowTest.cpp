@@ -20,6 +20,7 @@
 
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -121,11 +122,15 @@ protected:
         PresentSurface(window->GetSafeHwnd(), SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&all, 1});
     }
 
+    // A file of this run in the shared temporary folder: another run of
+    // these tests (another checkout's, at the same time) keeps its own.
+    static std::string ScratchName(const std::string& name) { return std::to_string(getpid()) + "_" + name; }
+
     // The allow-list file with these entries, under the program's own key.
     static std::string AllowList(const std::vector<std::string>& entries)
     {
-        shell::test::WriteAllowLists({{"web_view_domain.dat", entries}});
-        return shell::test::AllowListPath("web_view_domain.dat");
+        shell::test::WriteAllowLists({{ScratchName("web_view_domain.dat"), entries}});
+        return shell::test::AllowListPath(ScratchName("web_view_domain.dat"));
     }
 
     std::unique_ptr<TestView> MakeView()
@@ -138,7 +143,7 @@ protected:
 
     static RGB ScreenPixel(int x, int y)
     {
-        const auto shot = xvfb->Screenshot(::testing::TempDir() + "web_view_shot.rgb");
+        const auto shot = xvfb->Screenshot(::testing::TempDir() + ScratchName("web_view_shot.rgb"));
         if (shot.empty()) return RGB{-1, -1, -1};
         const std::size_t i = (static_cast<std::size_t>(y) * kScreenWidth + x) * 3;
         return RGB{shot[i], shot[i + 1], shot[i + 2]};
@@ -384,8 +389,12 @@ TEST_F(WebViewWindowTest, TheProgramKilledMidPageLeavesTheClientRunning)
     const int pid = view->BrowserProcessId();
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     // The client goes on: its window still answers and presents, and the
-    // next navigation starts a new program that shows the page.
-    PumpFor(300);
+    // next navigation once the program is gone starts a new program that
+    // shows the page. (A killed program takes its time to go.)
+    ASSERT_TRUE(PumpUntil([&] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    }));
     EXPECT_TRUE(IsWindow(window->GetSafeHwnd()));
     PaintBlue();
     ASSERT_TRUE(view->Navigate(server->Base() + "/red"));

@@ -6,9 +6,12 @@ the socket; FLOOD-BIG does the same with sixteen frames of the longest
 length (16 MiB each); RECORD appends the address of every navigation the
 client sends to RECORD_FILE, one a line, and "click TEXT" for every click
 on the links with a text; ASK asks about
-an address and writes the client's answer (serial allow) to ANSWER_FILE.
+an address and writes the client's answer (serial allow) to ANSWER_FILE;
+ORPHAN ends at once, leaving a process of its own that holds the socket
+until the client closes it (or for a minute at most).
 
-usage: fake_web_view.py 3, with FAKE_WEB_VIEW=flood:DONE_FILE, flood-big:DONE_FILE, record:RECORD_FILE or ask:ANSWER_FILE
+usage: fake_web_view.py 3, with FAKE_WEB_VIEW=flood:DONE_FILE, flood-big:DONE_FILE, record:RECORD_FILE,
+ask:ANSWER_FILE or orphan
 """
 import os
 import socket
@@ -26,7 +29,11 @@ def text(value):
 def main():
     sock = socket.socket(fileno=int(os.sys.argv[1]))
     mode = os.environ.get("FAKE_WEB_VIEW", "")
-    if mode.startswith("flood:"):
+    if mode == "orphan":
+        if os.fork() != 0:
+            os._exit(0)
+        sock.settimeout(60)
+    elif mode.startswith("flood:"):
         loaded = frame(65, text(b"http://a.com/"))
         try:
             sock.sendall(loaded * 100000)
