@@ -31,6 +31,11 @@ bool ImageRecord::HasPixel(int32_t x, int32_t y, int32_t f) const {
   return PixelOffset(x, y, f) + BytesPerPixel() <= pixelBytes;
 }
 
+bool ImageRecord::WantPixels() const {
+  if (pixels == nullptr && pixelSource != nullptr) pixelSource->DecodePixels(this);
+  return pixels != nullptr;
+}
+
 ImageRecord* ImageRecord::CutFrame(ImageRecord* out, const ImageRecord* sheet, int32_t f) {
   return CutFrameInto(out, sheet, f, new uint8_t[static_cast<size_t>(sheet->width) * sheet->height * 4]);
 }
@@ -84,8 +89,10 @@ T* CopyArray(const T* from, size_t count) {
 
 void ImageRecord::Copy(const ImageRecord* src, ImageRecord* dst, bool withPixels) {
   if (src == nullptr || dst == nullptr || src == dst) return;
+  if (withPixels) src->WantPixels();
   Free(dst);
   *dst = *src;
+  dst->pixelSource = nullptr;  // the copy is the caller's, not the store's
   if ((src->flags & IMAGE_FLAG_OWNS_DELAYS) && src->delays != nullptr) {
     dst->delays = CopyArray(src->delays, src->frameCount);
   }

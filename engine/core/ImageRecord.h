@@ -21,6 +21,19 @@ constexpr uint32_t IMAGE_FLAG_DIRTY = 0x200;       // the shown frame or the pix
 constexpr uint32_t IMAGE_DEFAULT_COLOUR_KEY = 0xFF00FF;
 constexpr uint32_t IMAGE_NO_KEY_INDEX = 256;  // palette images without a transparent index
 
+struct ImageRecord;
+
+// Decodes the pixels of a stored image the first time they are wanted (the
+// paint module: a start decodes only the images its first frame shows).
+class ImagePixelSource {
+ public:
+  // Gives the stored record its pixels, or leaves it without (logged).
+  virtual void DecodePixels(const ImageRecord* record) = 0;
+
+ protected:
+  ~ImagePixelSource() = default;
+};
+
 struct ImageRecord {
   uint32_t id = 0;  // handed out by the paint module's store; 0 outside it
   uint16_t width = 0;
@@ -42,6 +55,9 @@ struct ImageRecord {
   // (32-bit pixels only).
   int32_t framesPerRow = 0;
   uint32_t timeStamp = 0;  // engine time at which the store took the record
+  // Set while a stored image's pixels are still to be decoded: pixels is
+  // null and pixelBytes 0 until WantPixels asks for them.
+  ImagePixelSource* pixelSource = nullptr;
 
   // 4 for 32-bit pixels (blue, green, red, alpha), 2 for index + alpha,
   // 1 for index only.
@@ -53,6 +69,9 @@ struct ImageRecord {
   size_t PixelOffset(int32_t x, int32_t y, int32_t f) const;
   // Whether the pixel (x, y) of frame f lies inside the pixel buffer.
   bool HasPixel(int32_t x, int32_t y, int32_t f) const;
+  // Whatever reads a record's pixels asks for them first: a stored image
+  // whose pixels are still to come is decoded now. Whether it has pixels.
+  bool WantPixels() const;
 
   // A new one-frame 32-bit record of frame f of a sheet; the caller owns
   // out's pixels. Parts of the frame the sheet's buffer lacks stay 0.

@@ -182,7 +182,7 @@ Choice PickRgbaVariant(const ImageRecord& image, const BlitParams& params,
 
 void BlitPlacement(BlitSurface* surface, BlitParams* params, const ImagePlacement& placement, double alpha) {
     const ImageRecord* record = placement.image;
-    if (!record) return;
+    if (!record || !record->WantPixels()) return;
     if (record->framesPerRow > 1) {
         // The frame is cut into a buffer kept between calls.
         static thread_local std::vector<uint8_t> cut;

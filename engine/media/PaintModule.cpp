@@ -36,6 +36,21 @@ size_t RecordBytes(const ImageRecord& record) {
     return bytes;
 }
 
+// A .pps image read into out (all of it, or its layout alone): 0, logged and
+// freed, when damaged or when it carries an extra block.
+uint32_t AcceptPps(uint32_t decoded, ImageRecord* out) {
+    if (decoded == 0) {
+        WriteDailyLog("PPS image refused: damaged or too large");
+        return 0;
+    }
+    if (out->flags & PPS_FLAG_EXTRA_BLOCK) {
+        WriteDailyLog("PPS image refused: it carries an extra block");
+        ImageRecord::Free(out);
+        return 0;
+    }
+    return decoded;
+}
+
 // Truncation toward zero, held inside the 32-bit range.
 int32_t Truncate(double value) {
     if (!(value > INT32_MIN)) return INT32_MIN;
@@ -102,6 +117,11 @@ size_t PaintModule::GetStoredImageCount() const {
 }
 
 ImageRecord* PaintModule::GetImage(const char* keyString) {
+    ImageRecord* record = FindOrLoad(keyString);
+    return record != nullptr && record->WantPixels() ? record : nullptr;
+}
+
+ImageRecord* PaintModule::FindOrLoad(const char* keyString) {
     const char* name = keyString ? keyString : "";
     const NameKey key = NameKey::FromName(name);
     ImageRecord* record = FindLoaded(key);
@@ -112,7 +132,7 @@ ImageRecord* PaintModule::GetImage(const char* keyString) {
 
 ImagePlacement* PaintModule::GetImagePlacement(ImagePlacement* out, const char* name, int32_t frame) {
     const std::string keyString = ImageKeyString(name);
-    ImageRecord* record = GetImage(keyString.c_str());
+    ImageRecord* record = FindOrLoad(keyString.c_str());
     *out = ImagePlacement{};
     out->image = record;
     if (!record) return out;
@@ -138,10 +158,14 @@ int PaintModule::LoadImageByKey(const NameKey* key) {
     ResourceEntry* entry = resources_->GetResourceEntry(*key);
     if (!entry) return 0;
     ImageRecord record;
-    const int decoded = LoadImageFile(entry->data.get(), entry->size, entry->extensionHash, &record);
+    const uint8_t* data = entry->data.get();
+    const bool pps = entry->extensionHash == HashExtension(".pps");
+    const uint32_t pixelsToCome = pps ? ReadPpsImage(data, entry->size, &record) : 0;
+    const int decoded = pps ? pixelsToCome != 0 : LoadImageFile(data, entry->size, entry->extensionHash, &record);
     // The resource keeps its directory entry and is read again when next
     // needed; bytes held only in memory have nowhere to be read from again.
-    if (entry->file) entry->data.reset();
+    // Bytes whose pixels are still to be decoded stay.
+    if (entry->file && !pixelsToCome) entry->data.reset();
     if (!decoded) {
         block.refused = true;
         return 0;
@@ -149,10 +173,13 @@ int PaintModule::LoadImageByKey(const NameKey* key) {
     record.id = 0;
     record.framesPerRow = 1;
     record.timeStamp = 0;
-    switch (StoreDecoded(*key, &record)) {
+    switch (StoreDecoded(*key, &record, pixelsToCome)) {
         case StoreResult::Stored:
             block.image = images_[*key].image;
             block.overBudgetAt.reset();
+            if (pixelsToCome) {
+                pending_[images_[*key].image.get()] = {*key, resources_->GetResourceBlock(*key), pixelsToCome};
+            }
             return 1;
         case StoreResult::OverBudget:
             block.overBudgetAt = releases_;
@@ -169,7 +196,7 @@ void PaintModule::LoadImageByName(const char* keyString) {
 }
 
 void PaintModule::AddImageCopy(const ImagePlacement* placement, const char* name) {
-    if (!placement || !placement->image) return;
+    if (!placement || !placement->image || !placement->image->WantPixels()) return;
     ImageRecord record;
     ImageRecord::Copy(placement->image, &record, true);
     NewImageRecord(NameKey::FromName(ImageKeyString(name)), &record);
@@ -190,17 +217,12 @@ int PaintModule::LoadImageFile(const uint8_t* data, uint32_t size, uint32_t exte
 
 int PaintModule::DecodePpsImage(const uint8_t* data, uint32_t size, ImageRecord* out) {
     if (!data || !out) return 0;
-    const uint32_t decoded = DecodePps(data, size, out);
-    if (decoded == 0) {
-        WriteDailyLog("PPS image refused: damaged or too large");
-        return 0;
-    }
-    if (out->flags & PPS_FLAG_EXTRA_BLOCK) {
-        WriteDailyLog("PPS image refused: it carries an extra block");
-        ImageRecord::Free(out);
-        return 0;
-    }
-    return static_cast<int>(decoded);
+    return static_cast<int>(AcceptPps(DecodePps(data, size, out), out));
+}
+
+uint32_t PaintModule::ReadPpsImage(const uint8_t* data, uint32_t size, ImageRecord* out) {
+    if (!data || !out) return 0;
+    return AcceptPps(ReadPpsLayout(data, size, out), out);
 }
 
 void PaintModule::CopyImageRecord(ImageRecord* destination, const ImageRecord* source) {
@@ -209,16 +231,17 @@ void PaintModule::CopyImageRecord(ImageRecord* destination, const ImageRecord* s
 
 void PaintModule::NewImageRecord(NameKey key, ImageRecord* record) { StoreDecoded(key, record); }
 
-PaintModule::StoreResult PaintModule::StoreDecoded(NameKey key, ImageRecord* record) {
+PaintModule::StoreResult PaintModule::StoreDecoded(NameKey key, ImageRecord* record, uint32_t pixelsToCome) {
     ++imageCounter_;
     record->id = imageCounter_;
     record->timeStamp = GetLastUpdateTime();
+    record->pixelSource = pixelsToCome ? this : nullptr;
     StoredImage& stored = images_[key];
     if (stored.image) {
         FreeImageData(record);  // nobody else owns these buffers
         return StoreResult::KeyTaken;
     }
-    const size_t bytes = RecordBytes(*record);
+    const size_t bytes = RecordBytes(*record) + pixelsToCome;
     if (bytes > imageBudget_ - std::min(storedBytes_, imageBudget_)) {
         WriteDailyLog("image refused: the stored images hold %zu bytes, %zu more would exceed the budget of %zu",
                       storedBytes_, bytes, imageBudget_);
@@ -226,9 +249,10 @@ PaintModule::StoreResult PaintModule::StoreDecoded(NameKey key, ImageRecord* rec
         return StoreResult::OverBudget;
     }
     storedBytes_ += bytes;
-    stored.image = SharedImage(new ImageRecord(*record), [this](ImageRecord* owner) {
-        storedBytes_ -= RecordBytes(*owner);
+    stored.image = SharedImage(new ImageRecord(*record), [this, bytes](ImageRecord* owner) {
+        storedBytes_ -= bytes;
         ++releases_;
+        pending_.erase(owner);
         FreeImageData(owner);
         delete owner;
     });
@@ -282,6 +306,55 @@ int PaintModule::RefreshViewImage(FrameView* view) {
 }
 
 void PaintModule::FreeImageData(ImageRecord* record) { ImageRecord::Free(record); }
+
+void PaintModule::DecodePixels(const ImageRecord* record) {
+    SharedImage image;
+    for (auto& [key, stored] : images_) {
+        if (stored.record.get() == record) {
+            image = stored.image;
+            break;
+        }
+    }
+    const auto found = image ? pending_.find(image.get()) : pending_.end();
+    if (found == pending_.end()) return;
+    const PendingPixels pending = found->second;
+    pending_.erase(found);
+    const bool decoded = DecodePending(image.get(), pending);
+    if (!decoded) {
+        WriteDailyLog("image unloaded: its pixels do not decode");
+        blocks_[pending.block].refused = true;
+    }
+    // Every name that shows the image gets its pixels, or goes empty.
+    for (auto& [key, stored] : images_) {
+        if (stored.image != image) continue;
+        if (!decoded) {
+            Drop(stored);
+            continue;
+        }
+        stored.record->pixels = image->pixels;
+        stored.record->pixelBytes = image->pixelBytes;
+        stored.record->pixelSource = nullptr;
+    }
+}
+
+bool PaintModule::DecodePending(ImageRecord* image, const PendingPixels& pending) {
+    image->pixelSource = nullptr;
+    if (!resources_ || resources_->GetResourceBlock(pending.key) != pending.block) return false;
+    ResourceEntry* entry = resources_->GetResourceEntry(pending.key);
+    if (!entry) return false;
+    ImageRecord decoded;
+    const bool ok = DecodePpsImage(entry->data.get(), entry->size, &decoded) != 0 &&
+                    decoded.pixelBytes == pending.pixelBytes && decoded.width == image->width &&
+                    decoded.height == image->height && decoded.frameCount == image->frameCount;
+    if (entry->file) entry->data.reset();
+    if (ok) {
+        image->pixels = decoded.pixels;
+        image->pixelBytes = decoded.pixelBytes;
+        decoded.pixels = nullptr;
+    }
+    ImageRecord::Free(&decoded);
+    return ok;
+}
 
 BlitParams PaintModule::MakeBlitParams(const ObjectGeometry& geometry) const {
     BlitParams params;

@@ -10,6 +10,13 @@
 // that still points at it draws nothing and finds the image again by its key
 // (RefreshViewImage) instead of reading freed memory.
 //
+// .pps images (the skins' own) are stored from their layout alone and
+// decoded when their pixels are first wanted (ImageRecord::WantPixels: by
+// the blitter, a hit test, a copy), so that a start decodes only what its
+// first frame shows, not the hidden panels too. Their bytes stay in memory
+// until then; pixels that then do not decode are logged and the image is
+// unloaded, as if refused at once.
+//
 // Decoding is remembered per stored block of resource bytes (see
 // ResourceBlock): names whose resources alias one block share one decoded
 // image, and a block the decoders refused is not decoded again, however
@@ -49,7 +56,7 @@ constexpr uint32_t kViewRefreshInterval = 1000;
 // taking the machine's memory.
 constexpr size_t kPaintImageBudget = 256u << 20;
 
-class PaintModule : public EngineModule {
+class PaintModule : public EngineModule, public ImagePixelSource {
  public:
   PaintModule();
   ~PaintModule() override;
@@ -72,11 +79,14 @@ class PaintModule : public EngineModule {
   virtual void DrawFrame(RenderFrame* frame) = 0;
   virtual void DrawView(DrawItem* item, FrameView* view) = 0;
   // Placement of image name + ".imge", frame taken modulo its frame count;
-  // image null (and every other word 0) when it cannot be had.
+  // image null (and every other word 0) when it cannot be had. The
+  // record's pixels may be still to come.
   virtual ImagePlacement* GetImagePlacement(ImagePlacement* out, const char* name, int32_t frame);
-  // The stored record of a complete key string, loaded on first use; null on failure.
+  // The stored record of a complete key string with its pixels, loaded on
+  // first use; null on failure.
   virtual ImageRecord* GetImage(const char* keyString);
-  // Decodes one image resource into the store; 1, or 0 when it is missing or undecodable.
+  // Reads one image resource into the store (a .pps image without its
+  // pixels); 1, or 0 when it is missing or refused.
   virtual int LoadImageByKey(const NameKey* key);
   virtual void LoadImageByName(const char* keyString);
   // Stores a deep copy of the placement's record under name + ".imge".
@@ -92,6 +102,9 @@ class PaintModule : public EngineModule {
   virtual int LoadImageFile(const uint8_t* data, uint32_t size, uint32_t extensionHash, ImageRecord* out);
   // .pps decoding; 0 for damaged data and for images with an extra block.
   virtual int DecodePpsImage(const uint8_t* data, uint32_t size, ImageRecord* out);
+  // A .pps image without its pixels (see ReadPpsLayout), refused as
+  // DecodePpsImage refuses; the pixel bytes to come, or 0.
+  virtual uint32_t ReadPpsImage(const uint8_t* data, uint32_t size, ImageRecord* out);
   virtual void CopyImageRecord(ImageRecord* destination, const ImageRecord* source);
   virtual uint32_t GetImageCounter() const { return imageCounter_; }
   // Stamps the record with the next id and the current time and stores it;
@@ -105,6 +118,8 @@ class PaintModule : public EngineModule {
   // now shows a current record.
   virtual int RefreshViewImage(FrameView* view);
   virtual void FreeImageData(ImageRecord* record);
+  // Decodes the pixels of a stored .pps image read without them.
+  void DecodePixels(const ImageRecord* record) override;
 
   // Other names of operations used by callers.
   void InvalidateArea(RenderFrame* frame) { DrawFrame(frame); }
@@ -146,10 +161,25 @@ class PaintModule : public EngineModule {
     bool refused = false;
     std::optional<uint64_t> overBudgetAt;  // releases_ when the budget refused it
   };
+  // A stored image whose pixels are still to be decoded from the block
+  // its layout was read from.
+  struct PendingPixels {
+    NameKey key;
+    ResourceBlock block;
+    uint32_t pixelBytes = 0;
+  };
   enum class StoreResult { Stored, KeyTaken, OverBudget };
   ImageRecord* FindLoaded(const NameKey& key) const;
-  // Stores the decoded record under key as NewImageRecord says.
-  StoreResult StoreDecoded(NameKey key, ImageRecord* record);
+  // The stored record of a key string, loaded on first use, its pixels
+  // perhaps still to come; null on failure.
+  ImageRecord* FindOrLoad(const char* keyString);
+  // Stores the decoded record under key as NewImageRecord says; the budget
+  // counts pixelsToCome bytes too, which a record read without its pixels
+  // will take.
+  StoreResult StoreDecoded(NameKey key, ImageRecord* record, uint32_t pixelsToCome = 0);
+  // Decodes the pending image's pixels; false when they do not decode to
+  // what its layout said.
+  bool DecodePending(ImageRecord* image, const PendingPixels& pending);
   // Shows the image under key with a record of its own.
   void StoreShared(const NameKey& key, SharedImage image);
   void Drop(StoredImage& stored);
@@ -164,4 +194,5 @@ class PaintModule : public EngineModule {
   uint32_t imageCounter_ = 1;
   std::map<NameKey, StoredImage> images_;
   std::map<ResourceBlock, DecodedBlock> blocks_;
+  std::map<const ImageRecord*, PendingPixels> pending_;  // by shared image
 };

@@ -365,7 +365,11 @@ std::vector<uint8_t> EncodePps(const ImageRecord* record, const uint8_t* extraBl
   return out;
 }
 
-uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
+namespace {
+
+// DecodePps, or with withPixels false everything but the pixels: each size
+// and section still checked, the layers left coded.
+uint32_t ReadPps(const uint8_t* data, size_t size, ImageRecord* out, bool withPixels) {
   if (data == nullptr || size < PPS_HEADER_SIZE || std::memcmp(data, "pps", 3) != 0) return 0;
   const uint8_t mode = data[3];
   const uint32_t flags = ReadLe32(data + 4);
@@ -401,7 +405,7 @@ uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
   if (flags & IMAGE_FLAG_OWNS_DELAYS) image.delays.reset(new uint32_t[frameCount]());
 
   // Not zeroed: a frame that decodes has written every byte of itself.
-  image.pixels.reset(new uint8_t[totalDecoded]);
+  if (withPixels) image.pixels.reset(new uint8_t[totalDecoded]);
   for (uint16_t i = 0; i < frameCount; ++i) {
     if (size - at < PPS_FRAME_RECORD_SIZE) return 0;
     const uint8_t* p = data + at;
@@ -411,9 +415,10 @@ uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
     if ((record.flags & layout) != format.FrameFlags() || record.decodedSize != frameSize) return 0;
     if (record.section1Size > size - at || record.section2Size > size - at - record.section1Size) return 0;
 
-    uint8_t* frame = image.pixels.get() + i * frameSize;
-    if (!DecodeFrame(data + at, data + at + record.section1Size, record, format, mode, frame)) return 0;
-    if (i > 0 && (record.flags & PPS_FRAME_XOR)) {
+    if (mode == PPS_MODE_RAW && record.section1Size != frameSize) return 0;
+    uint8_t* frame = withPixels ? image.pixels.get() + i * frameSize : nullptr;
+    if (frame && !DecodeFrame(data + at, data + at + record.section1Size, record, format, mode, frame)) return 0;
+    if (frame && i > 0 && (record.flags & PPS_FRAME_XOR)) {
       const uint8_t* previous = frame - frameSize;
       for (size_t b = 0; b < frameSize; ++b) frame[b] ^= previous[b];
       // The delta carries no alpha for 32-bit frames without an alpha
@@ -435,7 +440,7 @@ uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
   out->width = width;
   out->height = height;
   out->frameCount = frameCount;
-  out->pixelBytes = totalDecoded;
+  out->pixelBytes = withPixels ? totalDecoded : 0;
   out->pixels = image.pixels.release();
   out->paletteCount = paletteCount;
   out->palette = image.palette.release();
@@ -447,6 +452,12 @@ uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) {
   out->capHeight = (flags & PPS_FLAG_CAP_SIZES) ? image.capHeight : 0;
   return totalDecoded;
 }
+
+}  // namespace
+
+uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) { return ReadPps(data, size, out, true); }
+
+uint32_t ReadPpsLayout(const uint8_t* data, size_t size, ImageRecord* out) { return ReadPps(data, size, out, false); }
 
 int32_t WritePpsFile(const uint8_t* pps, size_t size, const char* path) {
   if (pps == nullptr || size < PPS_HEADER_SIZE || std::memcmp(pps, "pps", 3) != 0) return 0;

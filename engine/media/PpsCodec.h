@@ -49,6 +49,11 @@ std::vector<uint8_t> EncodePps(const ImageRecord* record, const uint8_t* extraBl
 // then out is untouched. out's id, timeStamp and framesPerRow are left as
 // they were; what it held before is not freed.
 uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out);
+// DecodePps without the pixels: out gets all but them (pixels null,
+// pixelBytes 0) after the same checks of every size and section, and the
+// answer is the byte count DecodePps would decode. The layers' contents are
+// not read: DecodePps may still refuse a buffer this accepted.
+uint32_t ReadPpsLayout(const uint8_t* data, size_t size, ImageRecord* out);
 
 // Writes the .pps image held in pps (size bytes) to path, as many bytes as
 // its header says; 0 when it is not a .pps image or its header claims more

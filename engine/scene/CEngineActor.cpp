@@ -121,7 +121,7 @@ void CEngineActor::ReleaseImage(const char* name, bool freeData) {
 int32_t CEngineActor::SaveImage(const char* name, const char* path) {
   ImagePlacement placement;
   GetImage(&placement, name, 0);
-  if (placement.image == nullptr || path == nullptr) return 0;
+  if (placement.image == nullptr || path == nullptr || !placement.image->WantPixels()) return 0;
   const uint8_t extra[PPS_EXTRA_BLOCK_SIZE] = {};
   const std::vector<uint8_t> pps = EncodePps(placement.image, extra, PPS_MODE_BEST);
   if (pps.empty()) return 0;

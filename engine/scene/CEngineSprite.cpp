@@ -286,7 +286,7 @@ void CEngineSprite::Darken() {
 }
 
 void CEngineSprite::MaskWithImage(const ImagePlacement* mask) {
-  if (!pixels_ || !mask || !mask->image) return;
+  if (!pixels_ || !mask || !mask->image || !mask->image->WantPixels()) return;
   const ImageRecord& m = *mask->image;
   const int32_t w = GetCanvasWidth(), h = GetCanvasHeight();
   if (m.width != w || m.height != h) return;

@@ -34,7 +34,10 @@ using testsupport::PrizeEntry;
 // A frame's pixel of a skin image as the screen shows an opaque one.
 RGB SkinPixel(CEngineActor& actor, const char* name, int x, int y, int frame) {
   ImagePlacement placement{};
-  if (actor.GetImage(&placement, name, frame) == nullptr || placement.image == nullptr) return {-1, -1, -1};
+  if (actor.GetImage(&placement, name, frame) == nullptr || placement.image == nullptr ||
+      !placement.image->WantPixels()) {
+    return {-1, -1, -1};
+  }
   const uint8_t* p = placement.image->pixels + placement.image->PixelOffset(x, y, frame);
   return {p[2], p[1], p[0]};
 }

@@ -50,6 +50,10 @@ class CountingPaintModule : public StoreOnlyPaintModule {
     ++decodes;
     return StoreOnlyPaintModule::LoadImageFile(data, size, extensionHash, out);
   }
+  uint32_t ReadPpsImage(const uint8_t* data, uint32_t size, ImageRecord* out) override {
+    ++decodes;
+    return StoreOnlyPaintModule::ReadPpsImage(data, size, out);
+  }
   int decodes = 0;
 };
 

@@ -146,6 +146,11 @@ TEST(PpsCodec, RoundTripsEveryModeAndFormat) {
       ASSERT_GE(pps.size(), PPS_HEADER_SIZE);
       EXPECT_EQ(Field32(pps, PPS_TOTAL_SIZE_OFFSET), pps.size());
 
+      TestImage layout;
+      ASSERT_EQ(ReadPpsLayout(pps.data(), pps.size(), &layout.record), source.record.pixelBytes);
+      EXPECT_EQ(layout.record.pixels, nullptr);
+      EXPECT_EQ(layout.record.pixelBytes, 0u);
+      EXPECT_EQ(layout.record.frameCount, 3);
       TestImage decoded;
       ASSERT_EQ(DecodePps(pps.data(), pps.size(), &decoded.record), source.record.pixelBytes);
       const ImageRecord& r = decoded.record;
@@ -250,6 +255,7 @@ TEST(PpsCodec, EveryTruncationIsRefused) {
       TestImage decoded;
       EXPECT_EQ(DecodePps(cut.data(), cut.size(), &decoded.record), 0u) << "length " << length;
       EXPECT_EQ(decoded.record.pixels, nullptr);
+      EXPECT_EQ(ReadPpsLayout(cut.data(), cut.size(), &decoded.record), 0u) << "length " << length;
     }
   }
 }

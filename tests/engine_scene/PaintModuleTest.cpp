@@ -298,6 +298,63 @@ TEST_F(PaintModuleTest, PpsImagesAndTheirExtraBlock) {
   EXPECT_EQ(paint->GetImage("extra.imge"), nullptr);
 }
 
+// A .pps image is stored from its layout and decoded when its pixels are
+// first wanted (here by a view's colour question); the budget counts them
+// from the start.
+TEST_F(PaintModuleTest, PpsPixelsAreDecodedWhenFirstWanted) {
+  uint8_t pixels[2 * 4] = {1, 2, 3, 255, 4, 5, 6, 255};
+  ImageRecord source;
+  source.width = 2;
+  source.height = 1;
+  source.frameCount = 1;
+  source.pixels = pixels;
+  source.pixelBytes = sizeof(pixels);
+  AddBytes("skin.pps", EncodePps(&source, nullptr, PPS_MODE_RUN));
+  ImagePlacement placement;
+  paint->GetImagePlacement(&placement, "skin", 0);
+  ASSERT_NE(placement.image, nullptr);
+  EXPECT_EQ(placement.width, 2);
+  EXPECT_EQ(placement.image->pixels, nullptr);
+  EXPECT_EQ(paint->GetStoredImageBytes(), 8u);
+
+  FrameView view;
+  view.SetPlacement(&placement);
+  EXPECT_EQ(view.ColorAt(1, 0), 0x040506u);  // blue 4, green 5, red 6
+  EXPECT_NE(placement.image->pixels, nullptr);
+  EXPECT_TRUE(view.IsImageCurrent());
+  EXPECT_EQ(paint->GetStoredImageBytes(), 8u);
+}
+
+// Pixels that turn out damaged when first wanted unload the image, as a
+// refusal at once would have: its views show nothing and its bytes are not
+// read again.
+TEST_F(PaintModuleTest, PpsPixelsThatDoNotDecodeUnloadTheImage) {
+  uint8_t pixels[2 * 4] = {1, 2, 3, 255, 4, 5, 6, 255};
+  ImageRecord source;
+  source.width = 2;
+  source.height = 1;
+  source.frameCount = 1;
+  source.pixels = pixels;
+  source.pixelBytes = sizeof(pixels);
+  std::vector<uint8_t> pps = EncodePps(&source, nullptr, PPS_MODE_ZLIB);
+  pps.back() ^= 1;  // the colour layer's checksum, the file's last byte
+  AddBytes("bad.pps", pps);
+  ImagePlacement placement;
+  paint->GetImagePlacement(&placement, "bad", 0);
+  ASSERT_NE(placement.image, nullptr);  // its layout is sound
+  FrameView view;
+  view.SetPlacement(&placement);
+  ASSERT_TRUE(view.IsImageCurrent());
+
+  EXPECT_FALSE(view.IsOpaqueAt(0, 0));
+  EXPECT_FALSE(view.IsImageCurrent());
+  EXPECT_EQ(paint->GetStoredImageCount(), 0u);
+  EXPECT_EQ(paint->GetStoredImageBytes(), 0u);
+  EXPECT_EQ(paint->GetImage("bad.imge"), nullptr);
+  TickAfter(1001);
+  EXPECT_EQ(paint->RefreshViewImage(&view), 0);
+}
+
 TEST_F(PaintModuleTest, StoreKeepsTheFirstRecordOfAKey) {
   AddFixture("bg.png", "rgba.png");
   ImagePlacement placement;

@@ -28,6 +28,7 @@ void LoadSkinPackages(HeadlessEngine& engine);
 
 // Pixel (x, y) of frame f as 0xAARRGGBB.
 inline uint32_t PixelOf(const ImageRecord* image, int x, int y, int f) {
+  if (!image->WantPixels()) return 0;
   const uint8_t* p = image->pixels + image->PixelOffset(x, y, f);
   return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
