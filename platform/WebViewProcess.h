@@ -59,7 +59,6 @@ private:
 
     // The reader thread has seen the end of the socket (or none was opened).
     bool EndReceived() const;
-    bool SendPlace(unsigned kind, const RECT& rect);
     void ReadLoop();
     void HandleInbox();
 
