@@ -276,14 +276,20 @@ TEST_F(PaintModuleTest, UndecodableDataIsAnError) {
   EXPECT_EQ(paint->GetStoredImageCount(), 0u);
 }
 
+// A one-row image of two 32-bit pixels over the caller's bytes.
+ImageRecord TwoPixelImage(uint8_t (&pixels)[2 * 4]) {
+  ImageRecord image;
+  image.width = 2;
+  image.height = 1;
+  image.frameCount = 1;
+  image.pixels = pixels;
+  image.pixelBytes = sizeof(pixels);
+  return image;
+}
+
 TEST_F(PaintModuleTest, PpsImagesAndTheirExtraBlock) {
   uint8_t pixels[2 * 4] = {1, 2, 3, 255, 4, 5, 6, 255};
-  ImageRecord source;
-  source.width = 2;
-  source.height = 1;
-  source.frameCount = 1;
-  source.pixels = pixels;
-  source.pixelBytes = sizeof(pixels);
+  ImageRecord source = TwoPixelImage(pixels);
   source.colourKey = IMAGE_DEFAULT_COLOUR_KEY;
   AddBytes("skin.pps", EncodePps(&source, nullptr, PPS_MODE_RAW));
   const ImageRecord* r = paint->GetImage("skin.imge");
@@ -303,12 +309,7 @@ TEST_F(PaintModuleTest, PpsImagesAndTheirExtraBlock) {
 // from the start.
 TEST_F(PaintModuleTest, PpsPixelsAreDecodedWhenFirstWanted) {
   uint8_t pixels[2 * 4] = {1, 2, 3, 255, 4, 5, 6, 255};
-  ImageRecord source;
-  source.width = 2;
-  source.height = 1;
-  source.frameCount = 1;
-  source.pixels = pixels;
-  source.pixelBytes = sizeof(pixels);
+  ImageRecord source = TwoPixelImage(pixels);
   AddBytes("skin.pps", EncodePps(&source, nullptr, PPS_MODE_RUN));
   ImagePlacement placement;
   paint->GetImagePlacement(&placement, "skin", 0);
@@ -330,12 +331,7 @@ TEST_F(PaintModuleTest, PpsPixelsAreDecodedWhenFirstWanted) {
 // read again.
 TEST_F(PaintModuleTest, PpsPixelsThatDoNotDecodeUnloadTheImage) {
   uint8_t pixels[2 * 4] = {1, 2, 3, 255, 4, 5, 6, 255};
-  ImageRecord source;
-  source.width = 2;
-  source.height = 1;
-  source.frameCount = 1;
-  source.pixels = pixels;
-  source.pixelBytes = sizeof(pixels);
+  ImageRecord source = TwoPixelImage(pixels);
   std::vector<uint8_t> pps = EncodePps(&source, nullptr, PPS_MODE_ZLIB);
   pps.back() ^= 1;  // the colour layer's checksum, the file's last byte
   AddBytes("bad.pps", pps);
