@@ -20,6 +20,7 @@
 #include "engine/scene/CEngineImage.h"
 #include "panels/CDigitEdits.h"
 #include "platform/LittleEndian.h"
+#include "tests/activities/LotteryBoxPictures.h"
 #include "tests/activities/StandInActivityHost.h"
 #include "tests/panels/SafeBoxFixture.h"
 
@@ -74,16 +75,7 @@ class HideRedraw : public panels_test::SafeBoxFixture, public ::testing::WithPar
  public:
   HideRedraw() {
     // The lottery box 532 x 401 centred 40 below the area's centre (400, 320).
-    AddFlat("抽奖底框", 532, 401, 0xFF402010, 1);
-    AddFlat("开始抽奖", 100, 40, 0xFF20A020, 4);
-    AddFlat("btn_活动关闭", 20, 20, 0xFF2020C0, 4);
-    AddFlat("bit_silverTitle", 400, 80, 0xFFC0A000, 1);
-    AddFlat("bit_phoneTextBack", 300, 200, 0xFF808080, 1);
-    AddFlat("bit_phoneOK", 60, 24, 0xFF30A0C0, 4);
-    AddFlat("textbox", 200, 40, 0xFFF0F0F0, 1);
-    AddFlat("choujiang", 60, 60, 0xFFA02020, 4);
-    AddFlat("choujiangdonghua", 60, 60, 0xFFA0A020, 3);
-    AddFlat("digit_获奖数字", 10, 16, 0xFFFFFFFF, 10);
+    for (const FlatPicture& p : kLotteryBoxPictures) AddFlat(p.name, p.width, p.height, p.colour, p.frames);
     for (const char* name : PRIZE_NAMES) AddFlat(name, 100, 60, 0xFF303030, 2);
     // The prize panel 400 x 300 centred on the 800 x 600 screen, the form 300 x 200.
     AddFlat("Act_DealFrameBK", 400, 300, 0xFFE0E0C0, 1);

@@ -15,6 +15,7 @@
 #include "engine/scene/CEngineImage.h"
 #include "panels/CDigitEdits.h"
 #include "platform/LittleEndian.h"
+#include "tests/activities/LotteryBoxPictures.h"
 #include "tests/activities/StandInActivityHost.h"
 #include "tests/engine_controls/ControlsFixture.h"
 
@@ -46,16 +47,7 @@ Record Result(uint32_t winner, int32_t kind, int32_t amount) {
 class LotteryBoxTest : public controls_test::ControlsFixture {
  protected:
   LotteryBoxTest() {
-    AddFlat("抽奖底框", 532, 401, 0xFF402010, 1);
-    AddFlat("开始抽奖", 100, 40, 0xFF20A020, 4);
-    AddFlat("btn_活动关闭", 20, 20, 0xFF2020C0, 4);
-    AddFlat("bit_silverTitle", 400, 80, 0xFFC0A000, 1);
-    AddFlat("bit_phoneTextBack", 300, 200, 0xFF808080, 1);
-    AddFlat("bit_phoneOK", 60, 24, 0xFF30A0C0, 4);
-    AddFlat("textbox", 200, 40, 0xFFF0F0F0, 1);
-    AddFlat("choujiang", 60, 60, 0xFFA02020, 4);
-    AddFlat("choujiangdonghua", 60, 60, 0xFFA0A020, 3);
-    AddFlat("digit_获奖数字", 10, 16, 0xFFFFFFFF, 10);
+    for (const FlatPicture& p : kLotteryBoxPictures) AddFlat(p.name, p.width, p.height, p.colour, p.frames);
     for (const char* name : PRIZE_NAMES) {
       auto image = std::make_unique<StripImage>(100, 60, std::vector<uint32_t>{0xFF303030, 0xFFFFE000});
       AddImage(name, *image);
