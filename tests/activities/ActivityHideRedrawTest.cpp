@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -20,35 +19,12 @@
 #include "engine/scene/CEngineImage.h"
 #include "panels/CDigitEdits.h"
 #include "platform/LittleEndian.h"
-#include "tests/activities/LotteryBoxPictures.h"
+#include "tests/activities/LotteryBoxTestData.h"
 #include "tests/activities/StandInActivityHost.h"
 #include "tests/panels/SafeBoxFixture.h"
 
 namespace activities {
 namespace {
-
-using Record = std::vector<uint8_t>;
-
-void Put(Record& record, size_t offset, int32_t word) { platform::WriteLe32(record.data() + offset, uint32_t(word)); }
-
-// The lottery's counters: 10 draws a day, one per 5 rounds, `played` rounds and `used` draws so far.
-Record Counters(int32_t played, int32_t used) {
-  Record record(28, 0);
-  const int32_t words[] = {3, 0, 10, 5, 0, played, used};
-  for (size_t i = 0; i < 7; ++i) Put(record, 4 * i, words[i]);
-  return record;
-}
-
-// A draw's result for `winner`: the prize's kind at +48, its amount at +52, the counters after it at +56.
-Record Result(uint32_t winner, int32_t kind, int32_t amount) {
-  Record record(84, 0);
-  Put(record, 12, int32_t(winner));
-  Put(record, 48, kind);
-  Put(record, 52, amount);
-  const Record counters = Counters(12, 2);
-  std::memcpy(record.data() + 56, counters.data(), counters.size());
-  return record;
-}
 
 // A prize list of one prize costing 10 tickets, 5 in stock.
 Record OnePrize() {
@@ -168,7 +144,7 @@ const Case kCases[] = {
     // Three rounds of five: the entry shows without its animation.
     {"TheLotteryEntryHidden",
      [](HideRedraw& t) -> CEngineObject* {
-       t.activities.OnLotteryInfo(Counters(3, 0));
+       t.activities.OnLotteryInfo(Counters(10, 5, 3, 0, 0));
        return t.activities.GetLotteryEntry();
      },
      [](HideRedraw& t) { t.activities.ShowLotteryEntry(false); }},

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,35 +13,14 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
 #include "panels/CDigitEdits.h"
-#include "platform/LittleEndian.h"
-#include "tests/activities/LotteryBoxPictures.h"
+#include "tests/activities/LotteryBoxTestData.h"
 #include "tests/activities/StandInActivityHost.h"
 #include "tests/engine_controls/ControlsFixture.h"
 
 namespace activities {
 namespace {
 
-using Record = std::vector<uint8_t>;
 using controls_test::StripImage;
-
-void Put(Record& record, size_t offset, int32_t word) { platform::WriteLe32(record.data() + offset, uint32_t(word)); }
-
-Record Counters(int32_t dailyMax, int32_t perDraw, int32_t played, int32_t used, int32_t delay) {
-  Record record(28, 0);
-  const int32_t words[] = {3, delay, dailyMax, perDraw, 0, played, used};
-  for (size_t i = 0; i < 7; ++i) Put(record, 4 * i, words[i]);
-  return record;
-}
-
-Record Result(uint32_t winner, int32_t kind, int32_t amount) {
-  Record record(84, 0);
-  Put(record, 12, int32_t(winner));
-  Put(record, 48, kind);
-  Put(record, 52, amount);
-  const Record counters = Counters(10, 5, 12, 2, 0);
-  std::memcpy(record.data() + 56, counters.data(), counters.size());
-  return record;
-}
 
 class LotteryBoxTest : public controls_test::ControlsFixture {
  protected:
