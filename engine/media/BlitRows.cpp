@@ -239,26 +239,44 @@ void MixRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) 
     MixTail(d + i, s + i, count - i, weight);
 }
 
-// The rows loops ask for a destination row two ahead of the one drawn: a
+// The rows loops ask for destination rows ahead of the one drawn: a
 // sprite's rows are a screen stride apart, so the hardware does not fetch
-// them ahead, and a kernel that reads the destination waits for each. One
-// row ahead leaves too few lines in flight to hide the second-level cache's
-// latency behind a short row; more than two gains nothing measurable.
+// them ahead, and a kernel that reads the destination waits for each. Too
+// few rows ahead leave too few lines in flight to hide the latency behind a
+// short row, above all after a full-screen copy has pushed the screen out
+// to the third-level cache.
 constexpr int32_t kRowsAhead = 2;
 
+// Every cache line the row's pixels lie on: a row that does not start on a
+// line boundary spans one line more than its width fills.
 __attribute__((always_inline)) inline void PrefetchRow(const uint32_t* row, int32_t width) {
-    constexpr int32_t kLinePixels = 64 / sizeof(uint32_t);
-    for (int32_t x = 0; x < width; x += kLinePixels) {
-        _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
+    constexpr uintptr_t kLine = 64;
+    const auto start = reinterpret_cast<uintptr_t>(row);
+    const uintptr_t end = start + static_cast<uintptr_t>(width) * sizeof(uint32_t);
+    for (uintptr_t line = start & ~(kLine - 1); line < end; line += kLine) {
+        _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
     }
+}
+
+// The first kRowsAhead rows, asked for before the first is drawn.
+__attribute__((always_inline)) inline void PrefetchFirstRows(const PixelRows& rows) {
+    for (int32_t y = 0; y < kRowsAhead && y < rows.height; ++y) {
+        PrefetchRow(rows.destination + y * rows.destinationStride, rows.width);
+    }
+}
+
+// While row y (at d) is drawn, row y + kRowsAhead when there is one.
+__attribute__((always_inline)) inline void PrefetchRowAhead(const PixelRows& rows, const uint32_t* d, int32_t y) {
+    if (y + kRowsAhead < rows.height) PrefetchRow(d + kRowsAhead * rows.destinationStride, rows.width);
 }
 
 template <RowKernel kRow>
 void EachRowPrefetched(const PixelRows& rows, uint32_t weight) {
     uint32_t* d = rows.destination;
     const uint32_t* s = rows.source;
+    PrefetchFirstRows(rows);
     for (int32_t y = 0; y < rows.height; ++y, d += rows.destinationStride, s += rows.sourceStride) {
-        if (y + kRowsAhead < rows.height) PrefetchRow(d + kRowsAhead * rows.destinationStride, rows.width);
+        PrefetchRowAhead(rows, d, y);
         kRow(d, s, rows.width, weight);
     }
 }
@@ -268,8 +286,9 @@ template <RowKernel kRow>
 __attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t weight) {
     uint32_t* d = rows.destination;
     const uint32_t* s = rows.source;
+    PrefetchFirstRows(rows);
     for (int32_t y = 0; y < rows.height; ++y, d += rows.destinationStride, s += rows.sourceStride) {
-        if (y + kRowsAhead < rows.height) PrefetchRow(d + kRowsAhead * rows.destinationStride, rows.width);
+        PrefetchRowAhead(rows, d, y);
         kRow(d, s, rows.width, weight);
     }
 }

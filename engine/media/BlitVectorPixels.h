@@ -6,28 +6,29 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
-// MixColour for eight pixels, each with its own 8-bit weight (32-bit lanes,
-// 0..255). The mix (s x w + d x (256 - w)) >> 8 of each colour byte, w the
-// wide weight, is computed as (d x 256 + (s - d) x w) >> 8: that sum is the
-// mix before the shift (0 .. 65280), so 16-bit lanes that wrap on the way
-// still end exact, with one multiply a lane. The alpha byte comes out
-// undefined.
-__attribute__((target("avx2"))) inline __m256i MixColourAvx2(__m256i src, __m256i dst, __m256i weight) {
-    const __m256i zero = _mm256_setzero_si256();
+// The weights of eight pixels (32-bit lanes, 0..255) widened as MixColour
+// widens them, in both 16-bit lanes of each pixel.
+__attribute__((target("avx2"))) inline __m256i WideWeightsAvx2(__m256i weight) {
     const __m256i wide = _mm256_add_epi32(weight, _mm256_srli_epi32(weight, 7));
-    // The weight in the four 16-bit lanes of each pixel, as unpacking lays
-    // out the low and the high two pixels of each 128-bit half.
-    const __m256i wLo = _mm256_shuffle_epi8(wide, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,
-                                                                   0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
-    const __m256i wHi = _mm256_shuffle_epi8(wide, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13,
-                                                                   12, 13, 8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13,
-                                                                   12, 13, 12, 13));
-    const __m256i dLo = _mm256_unpacklo_epi8(dst, zero), dHi = _mm256_unpackhi_epi8(dst, zero);
-    const __m256i lo = _mm256_add_epi16(_mm256_slli_epi16(dLo, 8),
-                                        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(src, zero), dLo), wLo));
-    const __m256i hi = _mm256_add_epi16(_mm256_slli_epi16(dHi, 8),
-                                        _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(src, zero), dHi), wHi));
-    return _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+    return _mm256_or_si256(wide, _mm256_slli_epi32(wide, 16));
+}
+
+// MixColour for eight pixels with widened weights, the steps of
+// MixColourWideSse2 below on twice the lanes: no unpacking, so that the
+// shuffle unit, which unpacking, packing and spreading the weights would
+// keep busy, does no work at all. The alpha byte comes out undefined.
+__attribute__((target("avx2"))) inline __m256i MixColourWideAvx2(__m256i src, __m256i dst, __m256i wide) {
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i low = _mm256_mullo_epi16(
+        _mm256_sub_epi16(_mm256_and_si256(src, lowBytes), _mm256_and_si256(dst, lowBytes)), wide);
+    const __m256i high = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(src, 8), _mm256_srli_epi16(dst, 8)), wide);
+    return _mm256_add_epi8(dst, _mm256_or_si256(_mm256_srli_epi16(low, 8), _mm256_andnot_si256(lowBytes, high)));
+}
+
+// MixColour for eight pixels, each with its own 8-bit weight (32-bit lanes,
+// 0..255).
+__attribute__((target("avx2"))) inline __m256i MixColourAvx2(__m256i src, __m256i dst, __m256i weight) {
+    return MixColourWideAvx2(src, dst, WideWeightsAvx2(weight));
 }
 
 // The weights of four pixels (32-bit lanes, 0..255) widened as MixColour
