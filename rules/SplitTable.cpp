@@ -520,8 +520,8 @@ WinFormAnswers ReadWinFormsOneByOne(const Hand& hand, TileShape extra, uint32_t 
     const uint64_t held = HeldShapesWithTile(hand, extra);
     WinFormAnswers answers;
     answers.flower = held >> FIRST_FLOWER != 0;
-    answers.split = SplitWithTile(hand, extra, held, flags);
-    answers.pungChowPair = PungChowPairSplit(hand, held, flags, extra);
+    answers.split = static_cast<int8_t>(SplitWithTile(hand, extra, held, flags));
+    answers.pungChowPair = static_cast<int8_t>(PungChowPairSplit(hand, held, flags, extra));
     answers.sevenPairs = IsSevenPairsWithTile(hand, extra, held);
     return answers;
 }
@@ -558,7 +558,8 @@ public:
                 const uint32_t spread = Spread(keys[k]);
                 const uint32_t b = spread >> LOW_BITS;
                 fits = used[b] < BUCKET_SLOTS - 1;
-                if (fits) buckets_[b].slots[used[b]++] = static_cast<uint16_t>((spread & LOW_MASK) | allows[k] << LOW_BITS);
+                if (fits)
+                    buckets_[b].slots[used[b]++] = static_cast<uint16_t>((spread & LOW_MASK) | allows[k] << LOW_BITS);
             }
             if (fits) return;
         }
@@ -674,7 +675,8 @@ constexpr RegisterLimits kRegisterLimits;
 template <int base>
 __m128i SuitFaces(const HandBytes& bytes) {
     if constexpr (base == 0) return _mm_srli_si128(bytes.slots[0], 1);
-    if constexpr (base == 10) return _mm_or_si128(_mm_srli_si128(bytes.slots[0], 11), _mm_slli_si128(bytes.slots[1], 5));
+    if constexpr (base == 10)
+        return _mm_or_si128(_mm_srli_si128(bytes.slots[0], 11), _mm_slli_si128(bytes.slots[1], 5));
     return _mm_srli_si128(bytes.slots[1], 5);
 }
 
@@ -698,7 +700,8 @@ __attribute__((noinline)) uint32_t OverfullAllows(SuitKey key) {
 // The allows of the suit from base (held: the suit's slots held, overFour:
 // those held more than four times, as bits from slot 0).
 template <int base>
-inline __attribute__((always_inline)) uint32_t SuitAllows(const HandBytes& bytes, uint32_t held, uint32_t overFour, const CompactAllowsTable& compact) {
+inline __attribute__((always_inline)) uint32_t SuitAllows(const HandBytes& bytes, uint32_t held, uint32_t overFour,
+                                                           const CompactAllowsTable& compact) {
     if ((held >> base & SUIT_FACES) == 0) return EMPTY_GROUP;
     const __m128i faces = SuitFaces<base>(bytes);
     const __m128i words = _mm_unpacklo_epi8(faces, _mm_setzero_si128());
@@ -734,29 +737,28 @@ inline __attribute__((always_inline)) bool ReadWinFormsInRegisters(const HandByt
     }
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, zero)) != 0xFFFF) return false;
     // Slots 38 up are clear now: registers 0 to 2 hold every tile.
-    __m128i tilesSum = zero;
-    __m128i unpaired = zero;  // a count other than 0, 2 and 4
-    for (int i = 0; i < 3; ++i) {
-        const __m128i counts = bytes.slots[i];
-        tilesSum = _mm_add_epi64(tilesSum, _mm_sad_epu8(counts, zero));
-        unpaired = _mm_or_si128(unpaired, _mm_or_si128(_mm_and_si128(counts, _mm_set1_epi8(1)),
-                                                       _mm_subs_epu8(counts, _mm_set1_epi8(MAX_KIND_COUNT))));
-    }
+    const __m128i tilesSum = _mm_add_epi64(
+        _mm_add_epi64(_mm_sad_epu8(bytes.slots[0], zero), _mm_sad_epu8(bytes.slots[1], zero)),
+        _mm_sad_epu8(bytes.slots[2], zero));
     const int tiles = _mm_cvtsi128_si32(tilesSum) + _mm_cvtsi128_si32(_mm_srli_si128(tilesSum, 8));
-    answers.flower = false;  // a flower is beyond its limit
-    answers.sevenPairs = _mm_movemask_epi8(_mm_cmpeq_epi8(unpaired, zero)) == 0xFFFF && (tiles == 12 || tiles == 14);
-    if (tiles > MAX_TILES) {
-        answers.split = answers.pungChowPair = TABLE_NOT_COVERED;
-        return true;
-    }
     // The suits' slots 0 to 31 (29 the last face).
     auto suitMask = [&](__m128i low, __m128i high) {
         return static_cast<uint32_t>(_mm_movemask_epi8(low)) | static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
     };
     const uint32_t held = suitMask(_mm_cmpgt_epi8(bytes.slots[0], zero), _mm_cmpgt_epi8(bytes.slots[1], zero));
     const __m128i four = _mm_set1_epi8(MAX_KIND_COUNT);
-    const uint32_t overFour =
-        suitMask(_mm_cmpgt_epi8(bytes.slots[0], four), _mm_cmpgt_epi8(bytes.slots[1], four));
+    const uint32_t overFour = suitMask(_mm_cmpgt_epi8(bytes.slots[0], four), _mm_cmpgt_epi8(bytes.slots[1], four));
+    // Seven pairs: no count odd (the low bits of the three registers ORed
+    // together, moved up to each byte's sign) and none beyond four (only a
+    // suit's may be), twelve or fourteen tiles.
+    const __m128i lowBits = _mm_or_si128(_mm_or_si128(bytes.slots[0], bytes.slots[1]), bytes.slots[2]);
+    const bool anyOdd = _mm_movemask_epi8(_mm_slli_epi16(lowBits, 7)) != 0;
+    answers.flower = false;  // a flower is beyond its limit
+    answers.sevenPairs = !anyOdd && overFour == 0 && (tiles == 12 || tiles == 14);
+    if (tiles > MAX_TILES) {
+        answers.split = answers.pungChowPair = TABLE_NOT_COVERED;
+        return true;
+    }
     const CompactAllowsTable& compact = CompactTable();
     const uint32_t allows[4] = {
         SuitAllows<0>(bytes, held, overFour, compact),
@@ -765,8 +767,8 @@ inline __attribute__((always_inline)) bool ReadWinFormsInRegisters(const HandByt
         HonourAllows(_mm_or_si128(_mm_srli_si128(bytes.slots[1], 14), _mm_slli_si128(bytes.slots[2], 2))),
     };
     const GroupAnswers groupAnswers = AnswersOf(allows);
-    answers.split = groupAnswers.split;
-    answers.pungChowPair = groupAnswers.pungChowPair;
+    answers.split = static_cast<int8_t>(groupAnswers.split);
+    answers.pungChowPair = static_cast<int8_t>(groupAnswers.pungChowPair);
     return true;
 }
 
