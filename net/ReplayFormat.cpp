@@ -53,23 +53,24 @@ const char* ReplayFaultText(ReplayFault fault) {
     return "";
 }
 
-bool CheckEventRecords(const ReplayLayout& layout, std::span<const uint8_t> image, uint32_t playerCount,
-                       uint32_t recordCount, uint32_t snapshotOffset) {
+ReplayFault CheckEventRecords(const ReplayLayout& layout, std::span<const uint8_t> image, uint32_t playerCount,
+                              uint32_t recordCount, uint32_t snapshotOffset) {
     size_t at = layout.FirstEventOffset(playerCount);
-    if (at > image.size()) return false;
+    if (at > image.size()) return ReplayFault::EventRecord;
     uint64_t records = 0;
     bool snapshotFound = snapshotOffset == REPLAY_NO_SNAPSHOT;
     while (at < image.size()) {
-        if (image.size() - at < REPLAY_EVENT_HEAD_BYTES) return false;
+        if (image.size() - at < REPLAY_EVENT_HEAD_BYTES) return ReplayFault::EventRecord;
         uint32_t length = Word(image, at + 8);
-        if (length > image.size() - at - REPLAY_EVENT_HEAD_BYTES) return false;
+        if (length > image.size() - at - REPLAY_EVENT_HEAD_BYTES) return ReplayFault::EventRecord;
         if (at == snapshotOffset) snapshotFound = true;
         at += REPLAY_EVENT_HEAD_BYTES + length;
         ++records;
     }
     // The snapshot record is not counted: the count may be one short of the
     // records present for each snapshot taken, never above them.
-    return records >= recordCount && snapshotFound;
+    if (records < recordCount) return ReplayFault::EventRecord;
+    return snapshotFound ? ReplayFault::Ok : ReplayFault::SnapshotOffset;
 }
 
 ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> file, std::string_view appName,
@@ -100,10 +101,10 @@ ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> 
     if (chair >= maxPlayers && chair != 0xFFFFFFFF) return ReplayFault::Chair;
     const uint32_t recordCount = Word(image, layout.recordCount);
     const uint32_t snapshot = Word(image, layout.snapshotOffset);
-    if (!CheckEventRecords(layout, image, playerCount, recordCount, REPLAY_NO_SNAPSHOT)) {
-        return ReplayFault::EventRecord;
+    if (const ReplayFault fault = CheckEventRecords(layout, image, playerCount, recordCount, snapshot);
+        fault != ReplayFault::Ok) {
+        return fault;
     }
-    if (!CheckEventRecords(layout, image, playerCount, 0, snapshot)) return ReplayFault::SnapshotOffset;
 
     out.bytes = std::move(image);
     out.playerCount = playerCount;

@@ -129,11 +129,12 @@ struct ReplayImage {
 ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> file, std::string_view appName,
                            uint32_t maxPlayers, ReplayImage& out);
 
-// The event records of an image's body: true when they lie end to end from
-// the first event offset to the end of the image, at least `recordCount` of
-// them, and the snapshot offset (unless none) starts one of them.
-bool CheckEventRecords(const ReplayLayout& layout, std::span<const uint8_t> image, uint32_t playerCount,
-                       uint32_t recordCount, uint32_t snapshotOffset);
+// The event records of an image's body, walked once: EventRecord unless they
+// lie end to end from the first event offset to the end of the image, at
+// least `recordCount` of them; then SnapshotOffset unless the snapshot offset
+// (unless none) starts one of them; else Ok.
+ReplayFault CheckEventRecords(const ReplayLayout& layout, std::span<const uint8_t> image, uint32_t playerCount,
+                              uint32_t recordCount, uint32_t snapshotOffset);
 
 // The whole file of an image: its header bytes as they stand, then the
 // body packed with zlib.

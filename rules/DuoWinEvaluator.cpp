@@ -129,6 +129,10 @@ DuoWinEvaluator::FormAnswer DuoWinEvaluator::QuickForm(TileId tile, uint32_t con
 int DuoWinEvaluator::HasWinForm(TileId tile, uint32_t context) {
     const FormAnswer quick = QuickForm(tile, context);
     if (quick != FormAnswer::UNKNOWN) return quick == FormAnswer::FITS ? 1 : 0;
+    return SearchWinForm(tile, context);
+}
+
+int DuoWinEvaluator::SearchWinForm(TileId tile, uint32_t context) const {
     const ShapeHistogram hand = HandFor(tile, context);
     WinDetail detail;
     if (CheckSevenPairsForm(hand, tile, rules_.joker1, rules_.joker2, rules_.tileSetFlags, rules_.winRuleWord, detail,

@@ -73,6 +73,9 @@ private:
         UNKNOWN,  // jokers, other flower rules or a hand the table does not cover
     };
     FormAnswer QuickForm(TileId tile, uint32_t context) const;
+    // HasWinForm for the hands QuickForm leaves open: the checks themselves,
+    // out of the quick answer's path (they need a hand copy and a detail).
+    __attribute__((noinline)) int SearchWinForm(TileId tile, uint32_t context) const;
     int ScoreSplit(WinDetail& split) override;
     // The hand copy the checks start from: with a self-drawn tile taken out.
     ShapeHistogram HandFor(TileId tile, uint32_t context) const;

@@ -96,6 +96,13 @@ public:
     PackedUnits WithoutPair(int slot) const { return static_cast<PackedUnits>(splits_[slot]); }
     PackedUnits First(int slot) const { return static_cast<PackedUnits>(splits_[slot] >> 32); }
 
+    // visit(key, allows) for every pattern held.
+    template <class Visit>
+    void ForEachPattern(Visit visit) const {
+        for (uint32_t slot : slots_)
+            if (slot != 0) visit(slot & KEY_MASK, slot >> KEY_BITS);
+    }
+
 private:
     static constexpr int KEY_BITS = 3 * FACES;
     static constexpr uint32_t KEY_MASK = (1u << KEY_BITS) - 1;
@@ -513,19 +520,101 @@ WinFormAnswers ReadWinFormsOneByOne(const Hand& hand, TileShape extra, uint32_t 
     const uint64_t held = HeldShapesWithTile(hand, extra);
     WinFormAnswers answers;
     answers.flower = held >> FIRST_FLOWER != 0;
-    answers.split = SplitWithTile(hand, extra, held, flags);
-    answers.pungChowPair = PungChowPairSplit(hand, held, flags, extra);
+    answers.split = static_cast<int8_t>(SplitWithTile(hand, extra, held, flags));
+    answers.pungChowPair = static_cast<int8_t>(PungChowPairSplit(hand, held, flags, extra));
     answers.sevenPairs = IsSevenPairsWithTile(hand, extra, held);
     return answers;
 }
 
 #if defined(__SSE2__)
+// The allows of the patterns Table() holds (no kind more than four times),
+// for the yes-or-no answers, in 128 KB instead of Table()'s 256 KB of key
+// slots: those answers read an entry for nearly every hand offered, and the
+// entries must stay in the second-level cache while cold hands stream past.
+// A pattern's counts make a base-five number below 2^21; multiplied by an odd
+// number (modulo 2^21) it gives another 21-bit number, one to one, whose high
+// bits pick a bucket (one cache line of sixteen-bit slots) and whose low bits
+// the slot keeps beside the allows: the bucket and those bits give back the
+// pattern, so a slot whose low bits match is the pattern itself. A lookup
+// reads its one bucket whole, with no branch; a pattern the table lacks
+// reads a free slot (all zero: every pattern held allows something). The
+// multiplier is chosen when the table is built so that no bucket overflows.
+class CompactAllowsTable {
+public:
+    explicit CompactAllowsTable(const SuitTable& table) {
+        std::vector<uint32_t> keys;
+        std::vector<uint32_t> allows;
+        table.ForEachPattern([&](SuitKey key, uint32_t patternAllows) {
+            uint32_t fives = 0;
+            for (int face = FACES; face >= 1; --face) fives = 5 * fives + static_cast<uint32_t>(CountAt(key, face));
+            keys.push_back(fives);
+            allows.push_back(patternAllows);
+        });
+        for (multiplier_ = FIRST_MULTIPLIER;; multiplier_ = (multiplier_ + MULTIPLIER_STEP) & KEY_MASK) {
+            buckets_.assign(BUCKETS, Bucket{});
+            std::vector<int> used(BUCKETS, 0);
+            bool fits = true;
+            for (size_t k = 0; k < keys.size() && fits; ++k) {
+                const uint32_t spread = Spread(keys[k]);
+                const uint32_t b = spread >> LOW_BITS;
+                fits = used[b] < BUCKET_SLOTS - 1;
+                if (fits)
+                    buckets_[b].slots[used[b]++] = static_cast<uint16_t>((spread & LOW_MASK) | allows[k] << LOW_BITS);
+            }
+            if (fits) return;
+        }
+    }
+
+    // The allows of the pattern of base-five key fives (0 for a pattern the
+    // table lacks, and for the empty suit, which it never holds).
+    inline __attribute__((always_inline)) uint32_t Allows(uint32_t fives) const {
+        const uint32_t spread = Spread(fives);
+        const Bucket& bucket = buckets_[spread >> LOW_BITS];
+        const __m128i low = _mm_set1_epi16(static_cast<int16_t>(spread & LOW_MASK));
+        auto matches = [&](int i) {
+            const __m128i slots = _mm_load_si128(reinterpret_cast<const __m128i*>(&bucket.slots[8 * i]));
+            return _mm_cmpeq_epi16(_mm_and_si128(slots, _mm_set1_epi16(LOW_MASK)), low);
+        };
+        const uint32_t hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(matches(0), matches(1)))) |
+                              static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(matches(2), matches(3)))) << 16;
+        // The slots fill from the first, so the pattern comes before any free
+        // slot; the last slot is always free.
+        return bucket.slots[std::countr_zero(hits | 1u << (BUCKET_SLOTS - 1))] >> LOW_BITS;
+    }
+
+private:
+    static constexpr int KEY_BITS = 21;  // 5^9 < 2^21
+    static constexpr uint32_t KEY_MASK = (1u << KEY_BITS) - 1;
+    static constexpr int LOW_BITS = 10;
+    static constexpr uint32_t LOW_MASK = (1u << LOW_BITS) - 1;
+    static constexpr uint32_t BUCKETS = 1u << (KEY_BITS - LOW_BITS);
+    static constexpr int BUCKET_SLOTS = 32;
+    static constexpr uint32_t FIRST_MULTIPLIER = 0x9E3779B1u & KEY_MASK;
+    static constexpr uint32_t MULTIPLIER_STEP = 0x3C6EF372u & KEY_MASK;  // even: multipliers stay odd
+    static_assert(LOW_BITS + 5 <= 16, "the low bits and the allows share a slot");
+
+    struct alignas(64) Bucket {
+        uint16_t slots[BUCKET_SLOTS] = {};
+    };
+
+    uint32_t Spread(uint32_t fives) const { return fives * multiplier_ & KEY_MASK; }
+
+    uint32_t multiplier_ = FIRST_MULTIPLIER;
+    std::vector<Bucket> buckets_;
+};
+
+const CompactAllowsTable& CompactTable() {
+    static const CompactAllowsTable table(Table());
+    return table;
+}
+
 // The whole hand as signed bytes (saturated, so that every sign is kept and
-// every count beyond a byte stays beyond four) in four registers, slot 0 (no
-// tile) cleared and the tile added. Everything the answers ask is taken from
-// these registers with no branch on a count: a hand read cold waits for its
-// memory, and the fewer instructions and mispredicted branches follow its
-// load, the sooner the processor gets to the next hand's.
+// every count beyond a byte stays beyond any limit) in four registers, slot
+// 0 (no tile) cleared and the tile added. The common hand is answered from
+// these registers with few instructions and no branch on a count a processor
+// could not foresee: a hand read cold waits for its memory, and the fewer
+// instructions follow its load, the more of the next hands' loads the
+// processor has under way meanwhile.
 struct HandBytes {
     __m128i slots[4];  // register i: slots 16 i to 16 i + 15
 };
@@ -547,17 +636,23 @@ HandBytes LoadHandBytes(const HandCounts& hand) {
     return bytes;
 }
 
+// A one at byte SHAPE_SLOTS: the 64 bytes from SHAPE_SLOTS - s on hold a one
+// at slot s alone.
+struct alignas(64) OneHotWindow {
+    int8_t bytes[2 * SHAPE_SLOTS] = {};
+    constexpr OneHotWindow() { bytes[SHAPE_SLOTS] = 1; }
+};
+constexpr OneHotWindow kOneHot;
+
 void AddTileAndClearSlotZero(HandBytes& bytes, TileShape extra) {
+    // A tile of no slot (0, or none at all) adds its one to slot 0.
+    const int at = extra > 0 && extra < SHAPE_SLOTS ? extra : 0;
+    const int8_t* tile = &kOneHot.bytes[SHAPE_SLOTS - at];
+    for (int i = 0; i < 4; ++i)
+        bytes.slots[i] =
+            _mm_adds_epi8(bytes.slots[i], _mm_loadu_si128(reinterpret_cast<const __m128i*>(tile + 16 * i)));
     bytes.slots[0] = _mm_and_si128(bytes.slots[0], _mm_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                                   -1, -1, -1));
-    if (extra <= 0 || extra >= SHAPE_SLOTS) return;
-    const __m128i at = _mm_set1_epi8(static_cast<char>(extra));
-    const __m128i one = _mm_set1_epi8(1);
-    const __m128i first = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    for (int i = 0; i < 4; ++i) {
-        const __m128i slots = _mm_add_epi8(first, _mm_set1_epi8(static_cast<char>(16 * i)));
-        bytes.slots[i] = _mm_adds_epi8(bytes.slots[i], _mm_and_si128(_mm_cmpeq_epi8(slots, at), one));
-    }
 }
 
 constexpr uint32_t SUIT_FACES = 0x3FE;  // faces 1 to 9 of a suit from its base slot
@@ -566,9 +661,9 @@ constexpr uint32_t SUIT_FACES = 0x3FE;  // faces 1 to 9 of a suit from its base 
 // face of a suit (beyond four: a tile that cannot win, the common case of
 // the tests, on a kind held four times; answered from the overfull table),
 // four for an honour, nothing for shapes 10 and 20 (no face of a suit) and 38
-// up. Slot 0 is cleared.
+// up (flowers among them). Slot 0 is cleared.
 struct alignas(16) RegisterLimits {
-    int8_t most[SHAPE_SLOTS];
+    uint8_t most[SHAPE_SLOTS];
     constexpr RegisterLimits() : most() {
         for (int s = 1; s < 30; ++s) most[s] = s % 10 == 0 ? 0 : MAX_OVERFULL_COUNT;
         for (int s = FIRST_HONOUR; s < FIRST_HONOUR + 8; ++s) most[s] = MAX_KIND_COUNT;
@@ -577,83 +672,116 @@ struct alignas(16) RegisterLimits {
 constexpr RegisterLimits kRegisterLimits;
 
 // The faces of the suit from base as the low nine bytes.
-__m128i SuitFaces(const HandBytes& bytes, int base) {
-    switch (base) {
-    case 0: return _mm_srli_si128(bytes.slots[0], 1);
-    case 10: return _mm_or_si128(_mm_srli_si128(bytes.slots[0], 11), _mm_slli_si128(bytes.slots[1], 5));
-    default: return _mm_srli_si128(bytes.slots[1], 5);
-    }
+template <int base>
+__m128i SuitFaces(const HandBytes& bytes) {
+    if constexpr (base == 0) return _mm_srli_si128(bytes.slots[0], 1);
+    if constexpr (base == 10)
+        return _mm_or_si128(_mm_srli_si128(bytes.slots[0], 11), _mm_slli_si128(bytes.slots[1], 5));
+    return _mm_srli_si128(bytes.slots[1], 5);
 }
 
-// The allows of the honours 30 to 37 (the low eight bytes; a kind not held
-// counts 0 or less), each held at most four times: only fours, pungs and one
-// pair of a kind.
+// The base-five key of a suit (faces 1 to 4 below, each held at most four
+// times) from its faces 1 to 8 as words and its ninth face.
+uint32_t FivesOfWords(__m128i words, int32_t ninth) {
+    const __m128i weighed = _mm_madd_epi16(words, _mm_setr_epi16(1, 5, 25, 125, 1, 5, 25, 125));
+    const __m128i quads = _mm_add_epi32(weighed, _mm_shuffle_epi32(weighed, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(quads)) +
+           625 * static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(quads, 8))) +
+           390625 * static_cast<uint32_t>(ninth);
+}
+
+// Kept out of the common path, which seldom comes here.
+__attribute__((noinline)) uint32_t OverfullAllows(SuitKey key) {
+    uint32_t allows = 0;  // a pattern the table lacks splits in no way
+    OverfullTable().Find(key, allows);
+    return allows;
+}
+
+// The allows of the suit from base (held: the suit's slots held, overFour:
+// those held more than four times, as bits from slot 0).
+template <int base>
+inline __attribute__((always_inline)) uint32_t SuitAllows(const HandBytes& bytes, uint32_t held, uint32_t overFour,
+                                                           const CompactAllowsTable& compact) {
+    if ((held >> base & SUIT_FACES) == 0) return EMPTY_GROUP;
+    const __m128i faces = SuitFaces<base>(bytes);
+    const __m128i words = _mm_unpacklo_epi8(faces, _mm_setzero_si128());
+    const int32_t ninth = _mm_extract_epi16(faces, 4) & 0xFF;
+    if ((overFour >> base & SUIT_FACES) == 0) return compact.Allows(FivesOfWords(words, ninth));
+    return OverfullAllows(KeyOfWords(words, ninth));
+}
+
+// The allows of the honours 30 to 37 (the low eight bytes, each held 0 to 4
+// times): only fours, pungs and one pair of a kind.
 uint32_t HonourAllows(__m128i honours) {
     auto lanesEqual = [&](int count) {
         return _mm_movemask_epi8(_mm_cmpeq_epi8(honours, _mm_set1_epi8(static_cast<char>(count)))) & 0xFF;
     };
     const int pairLanes = lanesEqual(2);
-    const bool severalPairs = (pairLanes & (pairLanes - 1)) != 0;
-    const uint32_t fours = lanesEqual(4) != 0 ? 0 : pairLanes ? PUNG_CHOW_WITH_PAIR : PUNG_CHOW_WITHOUT_PAIR;
-    const uint32_t allows = (pairLanes ? SPLITS_WITH_PAIR | FIRST_SPLIT_HAS_PAIR : SPLITS_WITHOUT_PAIR) | fours;
-    return lanesEqual(1) == 0 && !severalPairs ? allows : 0;
+    const uint32_t withPair = pairLanes != 0;
+    const uint32_t allows = (SPLITS_WITHOUT_PAIR | (lanesEqual(4) != 0 ? 0 : PUNG_CHOW_WITHOUT_PAIR)) << withPair;
+    return (lanesEqual(1) | (pairLanes & (pairLanes - 1))) == 0 ? allows : 0;
 }
+static_assert(SPLITS_WITH_PAIR == SPLITS_WITHOUT_PAIR << 1 && PUNG_CHOW_WITH_PAIR == PUNG_CHOW_WITHOUT_PAIR << 1);
 
-// The answers for the common hand: every count within its limit (above), no
-// count below zero in a suit held, the honours split only one way. False for
-// any other hand, left to the readers one at a time.
+// The answers for the common hand: every count within its limit (above).
+// False for any other hand, left to the readers one at a time.
 inline __attribute__((always_inline)) bool ReadWinFormsInRegisters(const HandBytes& bytes, uint32_t flags,
                                                                    WinFormAnswers& answers) {
     if (flags & TILESET_HONOUR_RUNS) return false;
     const __m128i zero = _mm_setzero_si128();
+    // As unsigned bytes, a count below zero is beyond its limit too.
     __m128i beyond = zero;
-    __m128i notPaired = zero;  // held, and neither twice nor four times
-    __m128i tilesSum = zero;
     for (int i = 0; i < 4; ++i) {
-        const __m128i counts = bytes.slots[i];
         const __m128i limits = _mm_load_si128(reinterpret_cast<const __m128i*>(&kRegisterLimits.most[16 * i]));
-        beyond = _mm_or_si128(beyond, _mm_cmpgt_epi8(counts, limits));
-        if (i == 3) break;  // slots 48 up: held, a flower, beyond its limit
-        const __m128i isHeld = _mm_cmpgt_epi8(counts, zero);
-        const __m128i paired = _mm_or_si128(_mm_cmpeq_epi8(counts, _mm_set1_epi8(2)),
-                                            _mm_cmpeq_epi8(counts, _mm_set1_epi8(4)));
-        notPaired = _mm_or_si128(notPaired, _mm_andnot_si128(paired, isHeld));
-        tilesSum = _mm_add_epi64(tilesSum, _mm_sad_epu8(_mm_and_si128(counts, isHeld), zero));
+        beyond = _mm_or_si128(beyond, _mm_subs_epu8(bytes.slots[i], limits));
     }
-    if (_mm_movemask_epi8(beyond) != 0) return false;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, zero)) != 0xFFFF) return false;
+    // Slots 38 up are clear now: registers 0 to 2 hold every tile.
+    const __m128i tilesSum = _mm_add_epi64(
+        _mm_add_epi64(_mm_sad_epu8(bytes.slots[0], zero), _mm_sad_epu8(bytes.slots[1], zero)),
+        _mm_sad_epu8(bytes.slots[2], zero));
+    const int tiles = _mm_cvtsi128_si32(tilesSum) + _mm_cvtsi128_si32(_mm_srli_si128(tilesSum, 8));
     // The suits' slots 0 to 31 (29 the last face).
     auto suitMask = [&](__m128i low, __m128i high) {
         return static_cast<uint32_t>(_mm_movemask_epi8(low)) | static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
     };
     const uint32_t held = suitMask(_mm_cmpgt_epi8(bytes.slots[0], zero), _mm_cmpgt_epi8(bytes.slots[1], zero));
-    const uint32_t negative = suitMask(bytes.slots[0], bytes.slots[1]);
-    for (int base = 0; base < 30 && negative != 0; base += 10)
-        if ((held >> base & SUIT_FACES) != 0 && (negative >> base & SUIT_FACES) != 0) return false;
-    const uint32_t overFour = suitMask(_mm_cmpgt_epi8(bytes.slots[0], _mm_set1_epi8(MAX_KIND_COUNT)),
-                                       _mm_cmpgt_epi8(bytes.slots[1], _mm_set1_epi8(MAX_KIND_COUNT)));
-    const int tiles = _mm_cvtsi128_si32(tilesSum) + _mm_cvtsi128_si32(_mm_srli_si128(tilesSum, 8));
+    const __m128i four = _mm_set1_epi8(MAX_KIND_COUNT);
+    const uint32_t overFour = suitMask(_mm_cmpgt_epi8(bytes.slots[0], four), _mm_cmpgt_epi8(bytes.slots[1], four));
+    // Seven pairs: no count odd (the low bits of the three registers ORed
+    // together, moved up to each byte's sign) and none beyond four (only a
+    // suit's may be), twelve or fourteen tiles.
+    const __m128i lowBits = _mm_or_si128(_mm_or_si128(bytes.slots[0], bytes.slots[1]), bytes.slots[2]);
+    const bool anyOdd = _mm_movemask_epi8(_mm_slli_epi16(lowBits, 7)) != 0;
     answers.flower = false;  // a flower is beyond its limit
-    // Seven pairs: every kind held twice or four times, twelve or fourteen tiles.
-    answers.sevenPairs = _mm_movemask_epi8(notPaired) == 0 && (tiles == 12 || tiles == 14);
+    answers.sevenPairs = !anyOdd && overFour == 0 && (tiles == 12 || tiles == 14);
     if (tiles > MAX_TILES) {
         answers.split = answers.pungChowPair = TABLE_NOT_COVERED;
         return true;
     }
-    uint32_t allows[4];
-    for (int suit = 0; suit < 3; ++suit) {
-        const int base = 10 * suit;
-        allows[suit] = EMPTY_GROUP;
-        if ((held >> base & SUIT_FACES) == 0) continue;
-        const __m128i faces = SuitFaces(bytes, base);
-        const SuitKey key = KeyOfWords(_mm_unpacklo_epi8(faces, zero), _mm_extract_epi16(faces, 4) & 0xFF);
-        allows[suit] = 0;  // a pattern the table lacks splits in no way
-        (overFour >> base & SUIT_FACES ? OverfullTable() : Table()).Find(key, allows[suit]);
-    }
-    allows[3] = HonourAllows(_mm_or_si128(_mm_srli_si128(bytes.slots[1], 14), _mm_slli_si128(bytes.slots[2], 2)));
+    const CompactAllowsTable& compact = CompactTable();
+    const uint32_t allows[4] = {
+        SuitAllows<0>(bytes, held, overFour, compact),
+        SuitAllows<10>(bytes, held, overFour, compact),
+        SuitAllows<20>(bytes, held, overFour, compact),
+        HonourAllows(_mm_or_si128(_mm_srli_si128(bytes.slots[1], 14), _mm_slli_si128(bytes.slots[2], 2))),
+    };
     const GroupAnswers groupAnswers = AnswersOf(allows);
-    answers.split = groupAnswers.split;
-    answers.pungChowPair = groupAnswers.pungChowPair;
+    answers.split = static_cast<int8_t>(groupAnswers.split);
+    answers.pungChowPair = static_cast<int8_t>(groupAnswers.pungChowPair);
     return true;
+}
+
+// The hands the registers do not answer, read one answer at a time from the
+// counts as bytes: they keep every answer, as a count beyond a byte was
+// beyond what any reader covers and still is. The registers come by value
+// (in registers), so that the common path keeps them out of memory.
+__attribute__((noinline)) WinFormAnswers ReadWinFormsOfBytes(__m128i low, __m128i lowMiddle, __m128i highMiddle,
+                                                             __m128i high, uint32_t flags) {
+    alignas(16) HandCounts counts;
+    const __m128i slots[4] = {low, lowMiddle, highMiddle, high};
+    for (int i = 0; i < 4; ++i) _mm_store_si128(reinterpret_cast<__m128i*>(&counts[16 * i]), slots[i]);
+    return ReadWinFormsOneByOne(counts, 0, flags);
 }
 
 template <class Hand>
@@ -662,11 +790,7 @@ WinFormAnswers ReadWinFormsOf(const Hand& hand, TileShape extra, uint32_t flags)
     AddTileAndClearSlotZero(bytes, extra);
     WinFormAnswers answers;
     if (ReadWinFormsInRegisters(bytes, flags, answers)) return answers;
-    // The counts as bytes keep every answer: a count beyond a byte was beyond
-    // what any reader covers and still is.
-    alignas(16) HandCounts counts;
-    for (int i = 0; i < 4; ++i) _mm_store_si128(reinterpret_cast<__m128i*>(&counts[16 * i]), bytes.slots[i]);
-    return ReadWinFormsOneByOne(counts, 0, flags);
+    return ReadWinFormsOfBytes(bytes.slots[0], bytes.slots[1], bytes.slots[2], bytes.slots[3], flags);
 }
 #else
 template <class Hand>

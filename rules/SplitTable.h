@@ -37,12 +37,12 @@ int HasPungChowPairSplit(const ShapeHistogram& hand, uint64_t held, uint32_t fla
 
 // What the yes-or-no win tests ask of a hand (no jokers) and one more tile of
 // shape extra (0: none), read in one pass. The counts may be bytes (a chair's
-// view keeps them so) and are read in place.
+// view keeps them so) and are read in place. The answers fit one register.
 struct WinFormAnswers {
-    bool flower = false;                   // a shape from 40 up is held
-    int split = TABLE_NOT_COVERED;         // as SplitsWithTile
-    int pungChowPair = TABLE_NOT_COVERED;  // as HasPungChowPairSplit
-    bool sevenPairs = false;               // as IsSevenPairsWithTile
+    bool flower = false;                      // a shape from 40 up is held
+    int8_t split = TABLE_NOT_COVERED;         // as SplitsWithTile
+    int8_t pungChowPair = TABLE_NOT_COVERED;  // as HasPungChowPairSplit
+    bool sevenPairs = false;                  // as IsSevenPairsWithTile
 };
 WinFormAnswers ReadWinForms(const ShapeHistogram& hand, TileShape extra, uint32_t flags);
 WinFormAnswers ReadWinForms(const HandCounts& hand, TileShape extra, uint32_t flags);

@@ -558,6 +558,14 @@ bool LeanTestApplies(uint32_t flags, uint32_t winRules, uint32_t context) {
     return !(flags & TILESET_JOKERS) && !(winRules & OTHER_FORMS) && !(context & (OTHER_FORMS | WINRULE_SEVEN_PAIRS)) &&
            GetTileCallbacks().flower == IsFlowerShape;
 }
+
+// The full check with its detail, kept out of the lean test's path so that
+// the test needs no room for the detail and no registers saved for it.
+__attribute__((noinline)) int FullCheckWins(const ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2,
+                                            uint32_t flags, uint32_t winRules, uint32_t context) {
+    WinDetail detail;
+    return CheckWinForm(histogram, tile, joker1, joker2, flags, winRules, detail, context);
+}
 }  // namespace
 
 int IsWinningTile(const ShapeHistogram& histogram, TileId tile, TileId joker1, TileId joker2, uint32_t flags,
@@ -570,8 +578,7 @@ int IsWinningTile(const ShapeHistogram& histogram, TileId tile, TileId joker1, T
         if (forms.split == 1 || ((winRules & WINRULE_SEVEN_PAIRS) && forms.sevenPairs)) return 8;
         if (forms.split == 0) return 0;
     }
-    WinDetail detail;
-    return CheckWinForm(histogram, tile, joker1, joker2, flags, winRules, detail, context);
+    return FullCheckWins(histogram, tile, joker1, joker2, flags, winRules, context);
 }
 
 namespace {

@@ -317,8 +317,8 @@ void CDuoTableView::OnChowButton() {
   // The options in the order of their first tiles' shapes.
   std::array<const int32_t*, MAX_CHOW_OPTIONS> order{};
   for (int i = 0; i < count; ++i) order[size_t(i)] = &options[2 * i];
-  std::sort(order.begin(), order.begin() + count,
-            [](const int32_t* p, const int32_t* q) { return CompareChowOptions(p, q) < 0; });
+  std::stable_sort(order.begin(), order.begin() + count,
+                   [](const int32_t* p, const int32_t* q) { return CompareChowOptions(p, q) < 0; });
   m_ChowOptions.fill(-1);
   for (int i = 0; i < count; ++i) {
     m_ChowOptions[size_t(2 * i)] = order[size_t(i)][0];

@@ -1,6 +1,6 @@
 #include "engine/media/PpsCodec.h"
 
-#include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -101,22 +101,10 @@ bool IsKnownMode(uint8_t mode) {
   return mode == PPS_MODE_RAW || (mode >= PPS_MODE_RUN && mode <= PPS_MODE_BEST);
 }
 
-// Skin loading inflates hundreds of layers before the first frame: libdeflate
-// reads a whole zlib stream into a whole buffer about twice as fast as zlib.
-// One decompressor a thread, kept for the thread's life (it holds only tables).
-libdeflate_decompressor* ThreadDecompressor() {
-  struct Free {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-  };
-  thread_local const std::unique_ptr<libdeflate_decompressor, Free> decompressor(libdeflate_alloc_decompressor());
-  return decompressor.get();
-}
-
 // The stream must fill dst exactly and pass its Adler-32 check.
 bool Inflate(const uint8_t* src, size_t srcSize, uint8_t* dst, size_t dstSize) {
-  libdeflate_decompressor* decompressor = ThreadDecompressor();
-  return decompressor != nullptr &&
-         libdeflate_zlib_decompress(decompressor, src, srcSize, dst, dstSize, nullptr) == LIBDEFLATE_SUCCESS;
+  size_t produced = dstSize;
+  return UncompressInto(dst, produced, src, srcSize) == Z_OK && produced == dstSize;
 }
 
 // ---- frame encoding ----

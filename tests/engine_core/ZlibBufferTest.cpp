@@ -59,6 +59,10 @@ TEST(ZlibBuffer, FailuresAreReported) {
   EXPECT_TRUE(out.empty());
 
   std::vector<uint8_t> damaged = packed;
+  damaged.back() ^= 0x01;  // the data whole, only its Adler-32 check wrong
+  EXPECT_EQ(UncompressBuffer(out, 1000, damaged.data(), damaged.size()), Z_DATA_ERROR);
+  EXPECT_TRUE(out.empty());
+  damaged = packed;
   damaged[damaged.size() / 2] ^= 0xFF;
   damaged.back() ^= 0xFF;  // the Adler-32 check
   EXPECT_NE(UncompressBuffer(out, 1000, damaged.data(), damaged.size()), Z_OK);

@@ -101,17 +101,23 @@ TEST(ReplayFormat, EventRecordsMustLieEndToEnd) {
     };
     add(4);
     const uint32_t second = add(0);
-    EXPECT_TRUE(net::CheckEventRecords(layout, image, 0, 2, net::REPLAY_NO_SNAPSHOT));
-    EXPECT_TRUE(net::CheckEventRecords(layout, image, 0, 1, second));
-    EXPECT_FALSE(net::CheckEventRecords(layout, image, 0, 3, net::REPLAY_NO_SNAPSHOT));
-    EXPECT_FALSE(net::CheckEventRecords(layout, image, 0, 2, second + 1));
+    const auto check = [&](uint32_t recordCount, uint32_t snapshot) {
+        return net::CheckEventRecords(layout, image, 0, recordCount, snapshot);
+    };
+    EXPECT_EQ(check(2, net::REPLAY_NO_SNAPSHOT), ReplayFault::Ok);
+    EXPECT_EQ(check(1, second), ReplayFault::Ok);
+    EXPECT_EQ(check(3, net::REPLAY_NO_SNAPSHOT), ReplayFault::EventRecord);
+    EXPECT_EQ(check(2, second + 1), ReplayFault::SnapshotOffset);
+    // Too few records outweigh a snapshot offset that starts none.
+    EXPECT_EQ(check(3, second + 1), ReplayFault::EventRecord);
     image.push_back(0);  // a stray byte after the last record
-    EXPECT_FALSE(net::CheckEventRecords(layout, image, 0, 2, net::REPLAY_NO_SNAPSHOT));
+    EXPECT_EQ(check(2, net::REPLAY_NO_SNAPSHOT), ReplayFault::EventRecord);
     image.pop_back();
     platform::WriteLe32(&image[second + 8], 1);  // its payload runs past the body
-    EXPECT_FALSE(net::CheckEventRecords(layout, image, 0, 2, net::REPLAY_NO_SNAPSHOT));
+    EXPECT_EQ(check(2, net::REPLAY_NO_SNAPSHOT), ReplayFault::EventRecord);
+    EXPECT_EQ(check(2, second), ReplayFault::EventRecord);  // however the snapshot stands
     platform::WriteLe32(&image[second + 8], 0xFFFFFFF8);  // and far past, wrapping a 32-bit sum
-    EXPECT_FALSE(net::CheckEventRecords(layout, image, 0, 2, net::REPLAY_NO_SNAPSHOT));
+    EXPECT_EQ(check(2, net::REPLAY_NO_SNAPSHOT), ReplayFault::EventRecord);
 }
 
 class ReplayFixtureFiles : public ReplayFixture {

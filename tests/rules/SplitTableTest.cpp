@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 
@@ -166,6 +167,51 @@ TEST(SplitTable, OverfullKindsAnswerAsTheSearch) {
     EXPECT_GT(covered, kHands / 4);
     EXPECT_GT(splits, covered / 20);
     EXPECT_LT(splits, covered * 9 / 10);
+}
+
+// Every pattern a suit can hold (no kind more than four times, at most
+// fourteen tiles), each in one of the three suits in turn and with one more
+// tile of that suit now and then (five of a kind among them): the answers the
+// yes-or-no win tests read agree with the split search and the plain rules.
+TEST(SplitTable, WinFormsOfEverySuitPatternAnswerAsTheSearch) {
+    std::array<int, 9> faces{};
+    int patterns = 0;
+    int splits = 0;
+    for (;;) {
+        int tiles = 0;
+        for (int count : faces) tiles += count;
+        if (tiles <= 14) {
+            const int base = 10 * (patterns % 3);
+            const TileShape extra = patterns % 4 == 0 ? 0 : base + 1 + patterns % 9;
+            ShapeHistogram hand{};
+            for (int face = 1; face <= 9; ++face) hand[base + face] = faces[face - 1];
+            ShapeHistogram withTile = hand;
+            if (extra != 0) ++withTile[extra], ++tiles;
+            const WinFormAnswers answers = ReadWinForms(hand, extra, kDuo);
+            EXPECT_FALSE(answers.flower);
+            if (tiles > 14) {
+                ASSERT_EQ(answers.split, TABLE_NOT_COVERED) << "pattern " << patterns;
+                ASSERT_EQ(answers.pungChowPair, TABLE_NOT_COVERED) << "pattern " << patterns;
+            } else {
+                ShapeHistogram work = withTile;
+                WinDetail searched{};
+                const bool split = tiles == 0 || SplitHistogram(work, 0, 0, 0, 0, 0, kDuo, 0, searched, 0) == 8;
+                ASSERT_EQ(answers.split, split ? 1 : 0) << "pattern " << patterns;
+                ASSERT_EQ(answers.pungChowPair, PlainPungChowPair(withTile, false) ? 1 : 0) << "pattern " << patterns;
+                splits += split;
+            }
+            bool pairs = tiles == 12 || tiles == 14;
+            for (int32_t count : withTile) pairs = pairs && (count == 0 || count == 2 || count == 4);
+            ASSERT_EQ(answers.sevenPairs, pairs) << "pattern " << patterns;
+            ++patterns;
+        }
+        int face = 0;
+        while (face < 9 && faces[face] == 4) faces[face++] = 0;
+        if (face == 9) break;
+        ++faces[face];
+    }
+    EXPECT_EQ(patterns, 405350);
+    EXPECT_GT(splits, 1000);
 }
 
 TEST(SplitTable, ExamplesOfBothForms) {
