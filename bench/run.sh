@@ -68,7 +68,7 @@ comparisons=(
   "net:BM_AesBulk/4096 net-tables:BM_OpenSslEcbBulk/4096 AES 4 KB vs OpenSSL tables"
 )
 for op in AlphaSprite256 AlphaSoft256 Sprites64x100 ColourKey256 Scaled256To384 FadedKeyed256 FadedAlpha256 \
-          TurnedNearest256 TurnedSmooth256 Palette256 Frame1024x768; do
+          TurnedNearest256 TurnedSmooth256 Palette256 Frame1024x768 Backdrop1024x768; do
   comparisons+=("media:BM_${op}_Ours media:BM_${op}_Pixman $op vs pixman")
   comparisons+=("media:BM_${op}_Ours media:BM_${op}_Sdl $op vs SDL2")
 done

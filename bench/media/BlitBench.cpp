@@ -3,7 +3,8 @@
 // with an opaque body, soft images with partial alpha everywhere, a hundred
 // small sprites), colour key, nearest scaling, constant alpha (faded keyed
 // and faded alpha images), turned nearest and smooth, palette images, and a
-// 1024 x 768 frame (backdrop plus 100 alpha sprites).
+// 1024 x 768 frame (backdrop plus 100 alpha sprites) and its backdrop copy
+// alone, the share of the frame that only memory bandwidth decides.
 //
 // Before timing, each benchmark draws once with ours and once with the other
 // library onto the same backdrop and compares the pixels: every channel
@@ -389,15 +390,15 @@ Sides PaletteCase() {
 int SpriteX(int i) { return (i * 97) % (kScreenW - kSmallSide); }
 int SpriteY(int i) { return (i * 61) % (kScreenH - kSmallSide); }
 
-// 100 alpha sprites of 64 x 64, with or without the backdrop copied first.
-Sides SpritesCase(bool withBackdrop) {
+// `sprites` alpha sprites of 64 x 64, with or without the backdrop copied first.
+Sides SpritesCase(bool withBackdrop, int sprites = kSprites) {
   const Pixels sprite = MakeImage(kSmallSide, Shape::Sprite);
   auto kept = std::make_shared<Pixels>(sprite);
   auto back = std::make_shared<Pixels>(Backdrop());
   for (uint32_t& p : *back) p ^= 0x00302010;
   const ImageRecord small = RecordOf(kept->data(), kept->size() * 4, kSmallSide, kSmallSide, IMAGE_FLAG_ALPHA);
   const ImageRecord whole = RecordOf(back->data(), back->size() * 4, kScreenW, kScreenH, 0);
-  Draw ours = [kept, back, small, whole, withBackdrop](Screen& screen) {
+  Draw ours = [kept, back, small, whole, withBackdrop, sprites](Screen& screen) {
     BlitSurface surface = screen.View();
     BlitParams params;
     if (withBackdrop) {
@@ -406,7 +407,7 @@ Sides SpritesCase(bool withBackdrop) {
       BlitImage(&surface, &params, whole, 0, 0, kScreenW, kScreenH, 1.0, BLIT_NO_MATTE);
     }
     params.width = params.height = kSmallSide;
-    for (int i = 0; i < kSprites; ++i) {
+    for (int i = 0; i < sprites; ++i) {
       params.centreX = SpriteX(i) + kSmallSide / 2, params.centreY = SpriteY(i) + kSmallSide / 2;
       BlitImage(&surface, &params, small, 0, 0, kSmallSide, kSmallSide, 1.0, BLIT_NO_MATTE);
     }
@@ -414,12 +415,12 @@ Sides SpritesCase(bool withBackdrop) {
   auto pixmanSprite = std::make_shared<PixmanImage>(Premultiplied(sprite), PIXMAN_a8r8g8b8, kSmallSide);
   auto pixmanBack = std::shared_ptr<pixman_image_t>(
       pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, back->data(), kScreenW * 4), pixman_image_unref);
-  Draw pixman = [pixmanSprite, pixmanBack, back, withBackdrop](Screen& screen) {
+  Draw pixman = [pixmanSprite, pixmanBack, back, withBackdrop, sprites](Screen& screen) {
     if (withBackdrop) {
       pixman_image_composite32(PIXMAN_OP_SRC, pixmanBack.get(), nullptr, screen.pixman, 0, 0, 0, 0, 0, 0, kScreenW,
                                kScreenH);
     }
-    for (int i = 0; i < kSprites; ++i) {
+    for (int i = 0; i < sprites; ++i) {
       pixman_image_composite32(PIXMAN_OP_OVER, pixmanSprite->image, nullptr, screen.pixman, 0, 0, 0, 0, SpriteX(i),
                                SpriteY(i), kSmallSide, kSmallSide);
     }
@@ -430,15 +431,15 @@ Sides SpritesCase(bool withBackdrop) {
       SDL_CreateRGBSurfaceWithFormatFrom(back->data(), kScreenW, kScreenH, 32, kScreenW * 4, SDL_PIXELFORMAT_ARGB8888),
       SDL_FreeSurface);
   SDL_SetSurfaceBlendMode(sdlBack.get(), SDL_BLENDMODE_NONE);
-  Draw sdl = [sdlSprite, sdlBack, back, withBackdrop](Screen& screen) {
+  Draw sdl = [sdlSprite, sdlBack, back, withBackdrop, sprites](Screen& screen) {
     if (withBackdrop) SDL_BlitSurface(sdlBack.get(), nullptr, screen.sdl, nullptr);
-    for (int i = 0; i < kSprites; ++i) {
+    for (int i = 0; i < sprites; ++i) {
       SDL_Rect at{SpriteX(i), SpriteY(i), kSmallSide, kSmallSide};
       SDL_BlitSurface(sdlSprite->surface, nullptr, screen.sdl, &at);
     }
   };
   // Where sprites overlap, each library's rounding adds up.
-  return {ours, pixman, sdl, {6, 0}, withBackdrop ? int64_t{kScreenW} * kScreenH : int64_t{kSprites} * kSmallSide * kSmallSide};
+  return {ours, pixman, sdl, {6, 0}, withBackdrop ? int64_t{kScreenW} * kScreenH : int64_t{sprites} * kSmallSide * kSmallSide};
 }
 
 // -------------------------------------------------------------------------
@@ -556,6 +557,8 @@ int main(int argc, char** argv) {
   Register("TurnedSmooth256", [] { return TurnedCase(true); });
   Register("Palette256", [] { return PaletteCase(); });
   Register("Frame1024x768", [] { return SpritesCase(true); });
+  // The frame's opaque backdrop copy alone.
+  Register("Backdrop1024x768", [] { return SpritesCase(true, 0); });
   RegisterEachLevel("AlphaSprite256", [] { return AlphaCase(Shape::Sprite, 1); });
   RegisterEachLevel("AlphaSoft256", [] { return AlphaCase(Shape::Soft, 1); });
   RegisterEachLevel("Sprites64x100", [] { return SpritesCase(false); });
