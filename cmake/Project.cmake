@@ -9,6 +9,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # checks that our own texts stay within GBK. clang only knows UTF-8: the
   # fuzzing build keeps UTF-8 literals, which the binary decoders never read.
   add_compile_options(-finput-charset=UTF-8 -fexec-charset=GB18030)
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12's -Wrestrict misreads std::string's inlined replace in optimised
+    # builds ("#" + std::to_string(n), insert and assign of short literals)
+    # and warns of overlaps no call can make; GCC 13 no longer does.
+    add_compile_options(-Wno-restrict)
+  endif()
 endif()
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(-O1 -g)
