@@ -55,6 +55,8 @@ void CGlimwellWnd::Start(CEngineArea* root, std::unique_ptr<ResourceModule> reso
   auto* paint = dynamic_cast<PaintModule*>(core_.FindModule(MODULE_ID_PAINT));
   auto* objects = dynamic_cast<ObjectModule*>(core_.FindModule(MODULE_ID_OBJECT));
   if (paint != nullptr && objects != nullptr) {
+    hidden_ = !platform::IsWindowVisible(GetSafeHwnd());
+    UpdateShowing();
     paint->Resize(width_, height_);
     objects->SetViewportCentre(width_ / 2, height_ / 2);
     objects->SetViewportSize(width_, height_);
@@ -85,13 +87,26 @@ void CGlimwellWnd::TimerProc(platform::HWND hwnd, platform::UINT, platform::UINT
 
 void CGlimwellWnd::OnSize(platform::WPARAM type, int32_t width, int32_t height) {
   // A minimised window keeps its size and draws nothing until it is restored.
-  if (auto* objects = dynamic_cast<ObjectModule*>(core_.FindModule(MODULE_ID_OBJECT))) {
-    objects->SetWindowMinimised(type == platform::SIZE_MINIMIZED);
-  }
+  minimised_ = type == platform::SIZE_MINIMIZED;
+  UpdateShowing();
   if (width == 0 || height == 0 || (width == width_ && height == height_)) return;
   width_ = width;
   height_ = height;
   Resize();
+}
+
+void CGlimwellWnd::OnShowWindow(bool shown) {
+  hidden_ = !shown;
+  UpdateShowing();
+  if (!shown) return;
+  // The frame held back is drawn now, for the paint that follows the showing.
+  if (auto* objects = dynamic_cast<ObjectModule*>(core_.FindModule(MODULE_ID_OBJECT))) objects->Render();
+}
+
+void CGlimwellWnd::UpdateShowing() {
+  if (auto* objects = dynamic_cast<ObjectModule*>(core_.FindModule(MODULE_ID_OBJECT))) {
+    objects->SetWindowShowing(!hidden_ && !minimised_);
+  }
 }
 
 void CGlimwellWnd::OnDestroy() {
@@ -183,6 +198,9 @@ platform::LRESULT CGlimwellWnd::WindowProc(platform::UINT message, platform::WPA
       return Default();
     case WM_ERASEBKGND:
       return TRUE;
+    case WM_SHOWWINDOW:
+      OnShowWindow(wParam != FALSE);
+      return Default();
     case WM_SIZE: {
       const LRESULT result = Default();
       OnSize(wParam, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)));

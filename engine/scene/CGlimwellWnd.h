@@ -53,6 +53,11 @@ class CGlimwellWnd : public platform::Window {
 
  private:
   void OnSize(platform::WPARAM type, int32_t width, int32_t height);
+  // A window that shows nothing draws no frames: a hidden window's scene can
+  // be laid out and redrawn any number of times before it first shows, and
+  // only the frame it shows with is drawn.
+  void OnShowWindow(bool shown);
+  void UpdateShowing();
   void OnDestroy();
   // The paint module's present, noting the first whole frame shown.
   void Present();
@@ -63,6 +68,8 @@ class CGlimwellWnd : public platform::Window {
   CEngineArea* root_ = nullptr;  // registered with the object module, which owns it
   uint32_t timerId_ = 0;
   bool firstFramePresented_ = false;
+  bool hidden_ = false;
+  bool minimised_ = false;
   int32_t width_ = 0;
   int32_t height_ = 0;
 };

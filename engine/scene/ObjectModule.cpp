@@ -441,7 +441,7 @@ DrawItem* ObjectModule::NewDrawItem(CEngineObject* object, FrameView* graphic) c
 }
 
 void ObjectModule::Render() {
-  if (dirty_.empty() || minimised_) return;
+  if (dirty_.empty() || !showing_) return;
   auto* frame = new RenderFrame;
   {
     platform::RecursiveLockGuard lock(drawLock_);

@@ -93,9 +93,9 @@ class ObjectModule : public EngineModule {
   int32_t GetViewportCentreY() const { return centreY_; }
   size_t GetObjectCount() const { return records_.size(); }
   size_t GetTaskCount() const;
-  // While the host window is minimised no frame is drawn; dirty rectangles
-  // keep collecting and are drawn once it is restored.
-  void SetWindowMinimised(bool minimised) { minimised_ = minimised; }
+  // While the host window shows nothing (hidden or minimised) no frame is
+  // drawn: dirty rectangles keep collecting and are drawn once it shows.
+  void SetWindowShowing(bool showing) { showing_ = showing; }
 
   // Dirty rectangles and the draw list (callers hold the draw lock).
   static EngineRect GetScreenRect(const ObjectGeometry& geometry);
@@ -160,7 +160,7 @@ class ObjectModule : public EngineModule {
   std::vector<EngineRect> dirty_;
   platform::RecursiveLock drawLock_;
   uint32_t fullRedraw_ = 0;
-  bool minimised_ = false;
+  bool showing_ = true;
 
   EngineTask* firstTask_ = nullptr;
   EngineTask* lastTask_ = nullptr;

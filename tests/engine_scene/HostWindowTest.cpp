@@ -18,6 +18,7 @@
 #include "engine/scene/InputModule.h"
 #include "engine/core/ManualTimer.h"
 #include "engine/scene/ObjectModule.h"
+#include "engine/media/GdiPaintModule.h"
 #include "engine/media/PaintModule.h"
 #include "platform/InputRouter.h"
 #include "platform/InputState.h"
@@ -187,6 +188,33 @@ TEST_F(HostWindowTest, InjectedClicksBecomeEngineEventsAndFramesReachTheScreen) 
   Run(11);
   EXPECT_EQ(display->Pixel(Handle(), 200, 150), 0xFF000000u);
   EXPECT_EQ(display->Pixel(Handle(), 300, 150), 0xFF00FF00u);
+}
+
+TEST_F(HostWindowTest, AHiddenWindowDrawsOnlyTheFrameItShowsWith) {
+  CGlimwellWnd hidden;
+  ASSERT_TRUE(hidden.Create("hidden", 0, 0, RECT{0, 0, 300, 200}, nullptr));
+  hidden.Start(root);
+  const auto* paint = dynamic_cast<GdiPaintModule*>(hidden.GetCore()->FindModule(MODULE_ID_PAINT));
+  ASSERT_NE(paint, nullptr);
+  root->SetScreenColour(0x00996633);  // a COLORREF: blue, green, red
+  root->RedrawAll();
+  hidden.Tick();
+  EXPECT_TRUE(paint->GetPendingRects().empty());
+
+  ShowWindow(hidden.GetSafeHwnd(), SW_SHOW);
+  EXPECT_EQ(paint->GetPendingRects(), std::vector<EngineRect>{MakeRect(0, 0, 300, 200)});
+  Pump();
+  EXPECT_TRUE(paint->GetPendingRects().empty());
+  EXPECT_EQ(display->Pixel(hidden.GetSafeHwnd(), 150, 100), 0xFF336699u);
+
+  // Hidden again, it draws nothing until it shows once more.
+  ShowWindow(hidden.GetSafeHwnd(), SW_HIDE);
+  root->SetScreenColour(0x00000000);
+  root->RedrawAll();
+  EXPECT_TRUE(paint->GetPendingRects().empty());
+  ShowWindow(hidden.GetSafeHwnd(), SW_SHOW);
+  Pump();
+  EXPECT_EQ(display->Pixel(hidden.GetSafeHwnd(), 150, 100), 0xFF000000u);
 }
 
 TEST_F(HostWindowTest, TheFirstWholeFrameShownIsNotedInTheRunLogOnce) {

@@ -52,13 +52,13 @@ TEST_F(RenderPassTest, DirtyRectanglesMergeByContainmentAndSharedEdges) {
 TEST_F(RenderPassTest, AMinimisedWindowGetsNoFrameUntilItIsRestored) {
   Probe* p = Add(100, 100, 20, 20);
   Tick();
-  objects->SetWindowMinimised(true);
+  objects->SetWindowShowing(false);
   p->Move(0, 30);
   p->Invalidate();
   Tick();
   Tick();
   EXPECT_EQ(paint->frames.size(), 1u);
-  objects->SetWindowMinimised(false);
+  objects->SetWindowShowing(true);
   Tick();
   ASSERT_EQ(paint->frames.size(), 2u);
   EXPECT_EQ(paint->frames[1].rects, Rects({MakeRect(90, 90, 110, 140)}));
