@@ -71,6 +71,11 @@ bool PresentSurface(HWND hwnd, const SurfaceView& surface, std::span<const RECT>
     return GetDisplayBackend().Present(hwnd, surface, dirty);
 }
 
+bool OpenDisplay()
+{
+    return detail::ClaimDisplayThread(*MessageQueue::Current());
+}
+
 namespace detail {
 
 bool ClaimDisplayThread(MessageQueue& queue)

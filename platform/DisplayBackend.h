@@ -90,6 +90,13 @@ bool FlashWindow(HWND hwnd);
 // on the display thread.
 bool PresentSurface(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty);
 
+// Makes the calling thread the display thread now rather than at its first
+// top-level window, when there is none yet; answers whether it is the display
+// thread. A program opens the display before it starts other threads: the
+// display's set-up reads the locale's compose table through stdio a character
+// at a time, which costs twice as much once stdio must lock for threads.
+bool OpenDisplay();
+
 namespace detail {
 // The calling thread becomes the display thread when there is none yet;
 // answers whether it is the display thread.

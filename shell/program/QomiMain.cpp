@@ -12,6 +12,7 @@
 #include "panels/AppSidePanelLink.h"
 #include "panels/PanelDialogs.h"
 #include "panels/TablePanels.h"
+#include "platform/DisplayBackend.h"
 #include "platform/HallTransport.h"
 #include "platform/IniFile.h"
 #include "platform/MessageLoop.h"
@@ -58,6 +59,14 @@ int main(int argc, char** argv) {
   platform::MSG msg;
   platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
   const platform::DWORD uiThread = platform::GetCurrentThreadId();
+  // The screen opens on the UI thread while it is still the only thread (see
+  // OpenDisplay), rather than with the wait dialog's window.
+  if (WantsScreen()) {
+    platform::SdlDisplay::Install();
+    platform::InstallSdlMessageBox();
+    platform::OpenDisplay();
+    theApp.SetRealOutput(true);
+  }
   // The game level of the request client.
   table::CDuoRequestClient requestClient;
   // The exit starts on the UI thread; whatever it may be waiting for (the
@@ -74,11 +83,6 @@ int main(int argc, char** argv) {
   panels::InstallPanelDialogs();
   // So are the table's sliders and settings board.
   panels::InstallTablePanels(theApp);
-  if (WantsScreen()) {
-    platform::SdlDisplay::Install();
-    platform::InstallSdlMessageBox();
-    theApp.SetRealOutput(true);
-  }
   // The game level of the sink, then the store it and the client write.
   table::CDuoNotifySink notifySink(theApp);
   table::CDuoGameData gameData(theApp);

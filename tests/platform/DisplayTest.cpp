@@ -74,6 +74,20 @@ TEST_F(DisplayTest, PresentIsRefusedOffTheDisplayThreadAndForWindowsItDoesNotSho
     EXPECT_EQ(GetDisplayThreadId(), GetCurrentThreadId());
 }
 
+TEST_F(DisplayTest, TheThreadThatOpensTheDisplayOwnsItBeforeItHasAWindow)
+{
+    ASSERT_EQ(GetDisplayThreadId(), 0u);
+    EXPECT_TRUE(OpenDisplay());
+    EXPECT_EQ(GetDisplayThreadId(), GetCurrentThreadId());
+    EXPECT_TRUE(OpenDisplay());
+    bool otherOpened = true;
+    std::thread([&] { otherOpened = OpenDisplay(); }).join();
+    EXPECT_FALSE(otherOpened);
+    RecordingWindow mine;
+    ASSERT_TRUE(mine.Create());
+    EXPECT_TRUE(display().State(mine.GetSafeHwnd()).has_value());
+}
+
 TEST_F(DisplayTest, OnlyTheDisplayThreadsWindowsGetCounterparts)
 {
     RecordingWindow mine;
