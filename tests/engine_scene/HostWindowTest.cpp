@@ -190,7 +190,7 @@ TEST_F(HostWindowTest, InjectedClicksBecomeEngineEventsAndFramesReachTheScreen) 
   EXPECT_EQ(display->Pixel(Handle(), 300, 150), 0xFF00FF00u);
 }
 
-TEST_F(HostWindowTest, AHiddenWindowDrawsOnlyTheFrameItShowsWith) {
+TEST_F(HostWindowTest, AHiddenOrMinimisedWindowDrawsNoFrameUntilItShows) {
   CGlimwellWnd hidden;
   ASSERT_TRUE(hidden.Create("hidden", 0, 0, RECT{0, 0, 300, 200}, nullptr));
   hidden.Start(root);
@@ -215,6 +215,15 @@ TEST_F(HostWindowTest, AHiddenWindowDrawsOnlyTheFrameItShowsWith) {
   ShowWindow(hidden.GetSafeHwnd(), SW_SHOW);
   Pump();
   EXPECT_EQ(display->Pixel(hidden.GetSafeHwnd(), 150, 100), 0xFF000000u);
+
+  // Minimised, it draws nothing either, until it is restored.
+  SendMessage(hidden.GetSafeHwnd(), WM_SIZE, SIZE_MINIMIZED, 0);
+  root->RedrawAll();
+  hidden.Tick();
+  EXPECT_TRUE(paint->GetPendingRects().empty());
+  SendMessage(hidden.GetSafeHwnd(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
+  root->RedrawAll();
+  EXPECT_EQ(paint->GetPendingRects(), std::vector<EngineRect>{MakeRect(0, 0, 300, 200)});
 }
 
 TEST_F(HostWindowTest, TheFirstWholeFrameShownIsNotedInTheRunLogOnce) {
