@@ -53,7 +53,7 @@ void CGlimwellWnd::Start(CEngineArea* root, std::unique_ptr<ResourceModule> reso
   core_.LoadModule(std::make_unique<InputModule>(), true, true);
 
   auto* paint = dynamic_cast<PaintModule*>(core_.FindModule(MODULE_ID_PAINT));
-  auto* objects = dynamic_cast<ObjectModule*>(core_.FindModule(MODULE_ID_OBJECT));
+  ObjectModule* objects = Objects();
   if (paint != nullptr && objects != nullptr) {
     hidden_ = !platform::IsWindowVisible(GetSafeHwnd());
     UpdateShowing();
@@ -73,7 +73,7 @@ void CGlimwellWnd::Start(CEngineArea* root, std::unique_ptr<ResourceModule> reso
 
 void CGlimwellWnd::Resize() {
   if (auto* paint = dynamic_cast<PaintModule*>(core_.FindModule(MODULE_ID_PAINT))) paint->Resize(width_, height_);
-  if (auto* objects = dynamic_cast<ObjectModule*>(core_.FindModule(MODULE_ID_OBJECT))) {
+  if (ObjectModule* objects = Objects()) {
     objects->SetViewportCentre(width_ / 2, height_ / 2);
     objects->SetViewportSize(width_, height_);
     if (root_ != nullptr) root_->Layout();
@@ -100,14 +100,14 @@ void CGlimwellWnd::OnShowWindow(bool shown) {
   UpdateShowing();
   if (!shown) return;
   // The frame held back is drawn now, for the paint that follows the showing.
-  if (auto* objects = dynamic_cast<ObjectModule*>(core_.FindModule(MODULE_ID_OBJECT))) objects->Render();
+  if (ObjectModule* objects = Objects()) objects->Render();
 }
 
 void CGlimwellWnd::UpdateShowing() {
-  if (auto* objects = dynamic_cast<ObjectModule*>(core_.FindModule(MODULE_ID_OBJECT))) {
-    objects->SetWindowShowing(!hidden_ && !minimised_);
-  }
+  if (ObjectModule* objects = Objects()) objects->SetWindowShowing(!hidden_ && !minimised_);
 }
+
+ObjectModule* CGlimwellWnd::Objects() { return dynamic_cast<ObjectModule*>(core_.FindModule(MODULE_ID_OBJECT)); }
 
 void CGlimwellWnd::OnDestroy() {
   core_.UnloadAllModules();

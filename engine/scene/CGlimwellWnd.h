@@ -17,6 +17,7 @@
 #include "platform/Window.h"
 
 class CEngineArea;
+class ObjectModule;
 
 constexpr uint32_t GLIMWELL_FIRST_TIMER_ID = 19840323;
 constexpr uint32_t GLIMWELL_TICK_MS = 5;
@@ -58,6 +59,8 @@ class CGlimwellWnd : public platform::Window {
   // only the frame it shows with is drawn.
   void OnShowWindow(bool shown);
   void UpdateShowing();
+  // The loaded object module; null before Start and after the window goes.
+  ObjectModule* Objects();
   void OnDestroy();
   // The paint module's present, noting the first whole frame shown.
   void Present();
