@@ -39,7 +39,7 @@ struct StandInRefillView : table::IAutoRefillHost {
 
 const ScriptedAnswer kNoPassword{0, "", 60000};
 const ScriptedAnswer kTaken{1};
-constexpr int32_t kFactor = 4321;
+constexpr int32_t kAccountFactor = 4321;
 // "12345678" against the factor: 1234 + 5678 + 0 + 4321.
 constexpr int32_t kAnswer = 11233;
 
@@ -160,7 +160,7 @@ TEST_F(AutoRefillTest, EachRequestShowsItsWaitText) {
 
 TEST_F(AutoRefillTest, WithAPasswordTheKeypadsAnswerTakesTheShortfallOnALaterTick) {
   view.carried = 3000;
-  app.answers = {{1, "", 10, 0, kFactor}, kTaken};
+  app.answers = {{1, "", 10, 0, kAccountFactor}, kTaken};
   refill.AutoRefillFromSafeBox(5000);
   panels::CDuoNumKeyPadDlg* keypad = refill.GetKeyPad();
   ASSERT_NE(keypad, nullptr);
@@ -190,7 +190,7 @@ TEST_F(AutoRefillTest, AnAnswerWithoutAKeypadWaitingTakesNothing) {
 
 TEST_F(AutoRefillTest, TwoHandEndsWhileTheKeypadIsOpenTakeTheNewerShortfall) {
   view.carried = 3000;
-  app.answers = {{1, "", 10, 0, kFactor}, {1, "", 10, 0, kFactor}, kTaken};
+  app.answers = {{1, "", 10, 0, kAccountFactor}, {1, "", 10, 0, kAccountFactor}, kTaken};
   refill.AutoRefillFromSafeBox(5000);
   panels::CDuoNumKeyPadDlg* keypad = refill.GetKeyPad();
   ASSERT_NE(keypad, nullptr);

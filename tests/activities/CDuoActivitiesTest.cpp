@@ -21,7 +21,7 @@ Record Words(std::initializer_list<int32_t> words, size_t size = 0) {
   return record;
 }
 
-void Put(Record& record, size_t offset, int32_t word) { platform::WriteLe32(record.data() + offset, uint32_t(word)); }
+void PutWord(Record& record, size_t offset, int32_t word) { platform::WriteLe32(record.data() + offset, uint32_t(word)); }
 
 // The lottery counters' seven words: minDelay, delay, dailyMax, perDraw, -, played, used.
 Record Counters(int32_t dailyMax, int32_t perDraw, int32_t played, int32_t used, int32_t delay = 0) {
@@ -31,9 +31,9 @@ Record Counters(int32_t dailyMax, int32_t perDraw, int32_t played, int32_t used,
 // A lottery result: word 3 the winner, 12 the kind, 13 the amount, 14-20 the counters.
 Record Result(uint32_t winner, int32_t kind, int32_t amount, int32_t delay = 0) {
   Record record(84, 0);
-  Put(record, 12, int32_t(winner));
-  Put(record, 48, kind);
-  Put(record, 52, amount);
+  PutWord(record, 12, int32_t(winner));
+  PutWord(record, 48, kind);
+  PutWord(record, 52, amount);
   const Record counters = Counters(10, 5, 12, 1, delay);
   std::memcpy(record.data() + 56, counters.data(), counters.size());
   return record;
@@ -86,9 +86,9 @@ TEST_F(ActivitiesTest, NotificationSizes) {
     // Words that make every record count: the own user as winner, an open
     // state, a count of 1 for the lists.
     Record record(c.need, 0);
-    Put(record, 0, 1);
-    Put(record, 12, int32_t(host.userId));
-    if (c.need > 32) Put(record, 28, 1);
+    PutWord(record, 0, 1);
+    PutWord(record, 12, int32_t(host.userId));
+    if (c.need > 32) PutWord(record, 28, 1);
     Record shortRecord(record.begin(), record.end() - 1);
     c.deliver(fresh, shortRecord);
     c.deliver(fresh, {});
@@ -100,8 +100,8 @@ TEST_F(ActivitiesTest, NotificationSizes) {
 
 TEST_F(ActivitiesTest, PrizeListsAreCutAndFollowTheLatest) {
   Record block(8580, 0);
-  Put(block, 0, 40);  // more than the block holds
-  for (size_t i = 0; i < 32; ++i) Put(block, 4 + 268 * i + 4, int32_t(100 + i));
+  PutWord(block, 0, 40);  // more than the block holds
+  for (size_t i = 0; i < 32; ++i) PutWord(block, 4 + 268 * i + 4, int32_t(100 + i));
   std::memset(block.data() + 4 + 12, 'x', 256);  // a text without its zero
   activities.OnPrizeList(block);
   ASSERT_EQ(activities.Tickets().prizes.size(), 32u);
@@ -109,9 +109,9 @@ TEST_F(ActivitiesTest, PrizeListsAreCutAndFollowTheLatest) {
   EXPECT_EQ(activities.Tickets().prizes[0].text, std::string(256, 'x'));
 
   Record next(8580, 0);
-  Put(next, 0, 3);
-  Put(next, 4 + 4, 20);
-  Put(next, 4 + 8, 7);
+  PutWord(next, 0, 3);
+  PutWord(next, 4 + 4, 20);
+  PutWord(next, 4 + 8, 7);
   std::memcpy(next.data() + 4 + 12, "new", 4);
   activities.OnPrizeList(next);
   ASSERT_EQ(activities.Tickets().prizes.size(), 3u);
@@ -119,7 +119,7 @@ TEST_F(ActivitiesTest, PrizeListsAreCutAndFollowTheLatest) {
   EXPECT_EQ(activities.Tickets().prizes[0].remaining, 7);
   EXPECT_EQ(activities.Tickets().prizes[0].text, "new");
 
-  Put(next, 0, -1);
+  PutWord(next, 0, -1);
   activities.OnPrizeList(next);
   EXPECT_TRUE(activities.Tickets().prizes.empty());
 }
@@ -127,7 +127,7 @@ TEST_F(ActivitiesTest, PrizeListsAreCutAndFollowTheLatest) {
 TEST_F(ActivitiesTest, RecentExchangesAreCutAtFiveAndNamesStayInTheirFields) {
   Record body(28 + 1440, 0);
   uint8_t* block = body.data() + 28;
-  Put(body, 28, 9);
+  PutWord(body, 28, 9);
   std::memset(block + 4, 'n', 32);
   std::memset(block + 164, 'p', 255);
   std::memcpy(block + 4 + 32 * 4, "last", 5);
@@ -142,11 +142,11 @@ TEST_F(ActivitiesTest, BigWinnerListAndOwnRank) {
   activities.UpdateLotteryProgress(Words({0, 4, 900}));
   EXPECT_FALSE(activities.BigWinners().has_value());  // no list yet
   Record list(176, 0);
-  Put(list, 0, 1);
-  Put(list, 8, 5000);        // rank 1's amount, word 2
-  Put(list, 4 * 40, 77);     // rank 20's amount, word 40
-  Put(list, 4 * 42, 3);      // own rank index
-  Put(list, 4 * 43, 1234);   // own amount
+  PutWord(list, 0, 1);
+  PutWord(list, 8, 5000);        // rank 1's amount, word 2
+  PutWord(list, 4 * 40, 77);     // rank 20's amount, word 40
+  PutWord(list, 4 * 42, 3);      // own rank index
+  PutWord(list, 4 * 43, 1234);   // own amount
   activities.OnBigWinnerRowsDone(list);
   ASSERT_TRUE(activities.BigWinners().has_value());
   EXPECT_TRUE(activities.BigWinners()->enabled);
@@ -253,7 +253,7 @@ TEST_F(ActivitiesTest, LotteryDelaysAreSignedAndBounded) {
     StandInActivityHost h;
     CDuoActivities a(h);
     Record info = Counters(10, 5, 12, 1, c.delay);
-    Put(info, 0, c.minDelay);
+    PutWord(info, 0, c.minDelay);
     a.OnLotteryInfo(info);
     EXPECT_EQ(a.Lottery().startDelaySeconds, c.afterInfo) << c.minDelay << " " << c.delay;
     a.HideLotteryBox();
@@ -313,8 +313,8 @@ TEST_F(ActivitiesTest, TicketsGained) {
 TEST_F(ActivitiesTest, RankingMedalsAreReplacedByTheNextList) {
   Record first(528, 0);
   for (int i = 0; i < 3; ++i) {
-    Put(first, 4 + 48 * i + 32, 1000 - i);
-    Put(first, 4 + 48 * i + 36, i + 1);
+    PutWord(first, 4 + 48 * i + 32, 1000 - i);
+    PutWord(first, 4 + 48 * i + 36, i + 1);
   }
   activities.ShowRankingBoard(first);
   EXPECT_TRUE(activities.Ranking().shown);
@@ -325,8 +325,8 @@ TEST_F(ActivitiesTest, RankingMedalsAreReplacedByTheNextList) {
   EXPECT_EQ(host.rankingRows[2].silver, "998");
 
   Record next(528, 0);
-  Put(next, 4 + 32, 50);
-  Put(next, 4 + 36, 1);
+  PutWord(next, 4 + 32, 50);
+  PutWord(next, 4 + 36, 1);
   activities.ShowRankingBoard(next);
   EXPECT_EQ(host.rankingDraws, 2);
   EXPECT_EQ(host.rankingRows[2].rank, "-");

@@ -9,7 +9,7 @@
 namespace activities {
 namespace {
 
-SubsidyConfig Config(int32_t activityId, int32_t state, int32_t threshold) {
+SubsidyConfig RulesConfig(int32_t activityId, int32_t state, int32_t threshold) {
   std::array<uint8_t, SubsidyConfig::BYTES> reply{};
   platform::WriteLe32(reply.data() + 4 * 1, uint32_t(activityId));
   platform::WriteLe32(reply.data() + 4 * 18, uint32_t(state));
@@ -50,7 +50,7 @@ TEST(SubsidyEligibility, Table) {
   };
   for (const auto& c : cases) {
     int asked = 0;
-    const int result = CheckSubsidyEligibility(Config(c.activity, c.state, c.threshold), c.mode, c.carried,
+    const int result = CheckSubsidyEligibility(RulesConfig(c.activity, c.state, c.threshold), c.mode, c.carried,
                                                [&] { ++asked; return c.balance; });
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " carried " << c.carried << " balance " << c.balance
                                     << " threshold " << c.threshold << " state " << c.state);
@@ -60,7 +60,7 @@ TEST(SubsidyEligibility, Table) {
 }
 
 TEST(SubsidyConfig, ReadsItsWordsAndZeroFillsShortReplies) {
-  const SubsidyConfig config = Config(9, 1, 2000);
+  const SubsidyConfig config = RulesConfig(9, 1, 2000);
   EXPECT_EQ(config.ActivityId(), 9);
   EXPECT_EQ(config.GiftsPerDay(), 3);
   EXPECT_EQ(config.Threshold(), 2000);

@@ -11,7 +11,7 @@
 namespace controls_test {
 namespace {
 
-constexpr uint32_t kClick = 70001;
+constexpr uint32_t kButtonClick = 70001;
 // BGRA words of the four looks.
 constexpr uint32_t kNormal = 0xFF102030, kHover = 0xFF405060, kPressed = 0xFF708090, kDisabled = 0xFFA0B0C0;
 
@@ -21,7 +21,7 @@ class ImageButtonTest : public ControlsFixture {
   // A button at (100, 100), 40 x 20, clicking to the owner.
   CImageButton* Button(uint32_t flags = 0) {
     auto* b = Make<CImageButton>();
-    const EngineEvent click{owner->GetId(), kClick, 5, 6};
+    const EngineEvent click{owner->GetId(), kButtonClick, 5, 6};
     b->Create(&skin.placement, &click, flags, 0);
     b->SetSound(BUTTON_SOUND_ENTER, "SndTouchButton");
     b->SetSound(BUTTON_SOUND_PRESS, "SndHitButton");
@@ -46,7 +46,7 @@ TEST_F(ImageButtonTest, HoverPressAndReleaseShowTheLooksAndSendTheClickOnce) {
   Release(100, 100);
   EXPECT_EQ(b->GetFrame(), BUTTON_FRAME_HOVER);
   ASSERT_EQ(owner->got.size(), 1u);
-  EXPECT_EQ(owner->got[0], (EngineEvent{owner->GetId(), kClick, 5, 6}));
+  EXPECT_EQ(owner->got[0], (EngineEvent{owner->GetId(), kButtonClick, 5, 6}));
   EXPECT_EQ(music->played, (std::vector<std::string>{"SndTouchButton", "SndHitButton"}));
   MoveTo(300, 300);
   EXPECT_EQ(Shown(100, 100), kNormal);
@@ -66,7 +66,7 @@ TEST_F(ImageButtonTest, ReleasingElsewhereSendsNothingAndTheLeaveRestoresTheNorm
 TEST_F(ImageButtonTest, ClickOnPressSendsOnThePressAndTheReleaseOnlyShowsHover) {
   CImageButton* b = Button(IMAGE_BUTTON_CLICK_ON_PRESS);
   Press(100, 100);
-  EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kClick}));
+  EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kButtonClick}));
   Release(100, 100);
   EXPECT_EQ(owner->got.size(), 1u);
   EXPECT_EQ(b->GetFrame(), BUTTON_FRAME_HOVER);
@@ -143,7 +143,7 @@ TEST_F(ImageButtonTest, EnterClicksOnlyAButtonMadeForItThatHoldsTheFocus) {
   KeyDown('A');
   EXPECT_EQ(owner->got.size(), 1u);
   KeyDown(VK_ENTER);
-  EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kClick, kClick}));
+  EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kButtonClick, kButtonClick}));
 }
 
 TEST_F(ImageButtonTest, TheHandCursorUsesTheStandardCursorsWithoutACursorObject) {
@@ -168,7 +168,7 @@ TEST_F(ImageButtonTest, TheHandCursorGoesToTheCursorObjectWhenThereIsOne) {
 TEST_F(ImageButtonTest, ATransparentPixelTakesNoClickWithPixelHits) {
   for (int frame = 0; frame < 4; ++frame) skin.At(0, 0, frame) = 0x00FF00FF;
   auto* b = Make<CImageButton>();
-  const EngineEvent click{owner->GetId(), kClick, 0, 0};
+  const EngineEvent click{owner->GetId(), kButtonClick, 0, 0};
   b->Create(&skin.placement, &click, 0, OBJECT_FLAG_PIXEL_HIT);
   b->SetPosition(100, 100);
   b->Show();
@@ -195,7 +195,7 @@ TEST_F(ImageButtonTest, AButtonReleasedFromInsideItsOwnClickHandlerIsSafe) {
 TEST_F(ImageButtonTest, AOneFrameImageShowsInEveryLookAndStrangeSoundIndexesAreIgnored) {
   StripImage single(40, 20, {kHover});
   auto* b = Make<CImageButton>();
-  const EngineEvent click{owner->GetId(), kClick, 0, 0};
+  const EngineEvent click{owner->GetId(), kButtonClick, 0, 0};
   b->Create(&single.placement, &click, 0, 0);
   b->SetSound(-1, "SndTouchButton");
   b->SetSound(BUTTON_SOUND_COUNT, "SndTouchButton");

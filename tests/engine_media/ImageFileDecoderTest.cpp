@@ -25,8 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint64_t kMemoryBound = 32u << 20;
-constexpr auto kTimeBound = 20s;
+constexpr uint64_t kDecodeMemoryBound = 32u << 20;
+constexpr auto kDecodeTimeBound = 20s;
 
 void Append(Bytes& b, std::initializer_list<uint8_t> bytes) { b.insert(b.end(), bytes); }
 void Le16(Bytes& b, uint32_t v) { Append(b, {uint8_t(v), uint8_t(v >> 8)}); }
@@ -246,10 +246,10 @@ TEST(ImageFileDecoder, OversizedHeadersAreRefusedBeforeAllocating) {
        }(), ImageFileFormat::Tga},
   };
   for (const Case& c : cases) {
-    const ChildRun run = RunBounded([&] { return Decodes(c.data, c.format) ? 1 : 0; }, kTimeBound);
+    const ChildRun run = RunBounded([&] { return Decodes(c.data, c.format) ? 1 : 0; }, kDecodeTimeBound);
     EXPECT_TRUE(run.finished) << c.name;
     EXPECT_EQ(run.exitCode, 0) << c.name << " was not refused";
-    EXPECT_LT(run.addedPeakBytes, kMemoryBound) << c.name;
+    EXPECT_LT(run.addedPeakBytes, kDecodeMemoryBound) << c.name;
   }
 }
 
@@ -359,10 +359,10 @@ TEST(ImageFileDecoder, HeaderChecksReadTheFieldsTheLoadersRead) {
       {"PCX from -20000 to 20000", pcx(-20000, 20000, 20000), ImageFileFormat::Pcx, false},
   };
   for (const Case& c : cases) {
-    const ChildRun run = RunBounded([&] { return Decodes(c.data, c.format) ? 1 : 0; }, kTimeBound);
+    const ChildRun run = RunBounded([&] { return Decodes(c.data, c.format) ? 1 : 0; }, kDecodeTimeBound);
     EXPECT_TRUE(run.finished) << c.name;
     EXPECT_EQ(run.exitCode, c.decodes ? 1 : 0) << c.name;
-    EXPECT_LT(run.addedPeakBytes, kMemoryBound) << c.name;
+    EXPECT_LT(run.addedPeakBytes, kDecodeMemoryBound) << c.name;
   }
 }
 

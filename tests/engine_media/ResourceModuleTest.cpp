@@ -16,25 +16,25 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void Put32(Bytes& b, size_t at, uint32_t v) {
+void PutLe32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // A package of {key string, extension, data}, laid out by hand.
-Bytes MakePackage(const std::vector<std::tuple<std::string, std::string, std::string>>& entries) {
+Bytes MakeResourcePackage(const std::vector<std::tuple<std::string, std::string, std::string>>& entries) {
   Bytes out(176 + 32 * entries.size(), 0);
-  Put32(out, 100, static_cast<uint32_t>(entries.size()));
-  Put32(out, 104, static_cast<uint32_t>(entries.size()));
+  PutLe32(out, 100, static_cast<uint32_t>(entries.size()));
+  PutLe32(out, 104, static_cast<uint32_t>(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
     const auto& [keyString, extension, data] = entries[i];
     const NameKey key = NameKey::FromName(keyString);
     const size_t at = 176 + 32 * i;
-    Put32(out, at, key.rs);
-    Put32(out, at + 4, key.js);
-    Put32(out, at + 8, key.h31);
-    Put32(out, at + 12, static_cast<uint32_t>(out.size()));
-    Put32(out, at + 16, static_cast<uint32_t>(data.size()));
-    Put32(out, at + 20, HashExtension(extension));
+    PutLe32(out, at, key.rs);
+    PutLe32(out, at + 4, key.js);
+    PutLe32(out, at + 8, key.h31);
+    PutLe32(out, at + 12, static_cast<uint32_t>(out.size()));
+    PutLe32(out, at + 16, static_cast<uint32_t>(data.size()));
+    PutLe32(out, at + 20, HashExtension(extension));
     out.insert(out.end(), data.begin(), data.end());
   }
   return out;
@@ -107,7 +107,7 @@ TEST_F(ResourceModuleTest, LoadingAgainReplacesTheEarlierEntry) {
 
 TEST_F(ResourceModuleTest, LooseFileAndPackageOrder) {
   dir_.Write("x.png", std::string("loose"));
-  dir_.Write("p.jqr", MakePackage({{"x.imge", ".png", "packed"}, {"y.imge", ".png", "why"}}));
+  dir_.Write("p.jqr", MakeResourcePackage({{"x.imge", ".png", "packed"}, {"y.imge", ".png", "why"}}));
   NameKey key;
 
   module_.LoadFile(&key, Path("x.png"));
@@ -124,7 +124,7 @@ TEST_F(ResourceModuleTest, LooseFileAndPackageOrder) {
 
 TEST_F(ResourceModuleTest, PackageEntriesShareOneStream) {
   dir_.Write("p.jqr",
-             MakePackage({{"a.imge", ".png", "A"}, {"b.sound", ".mid", "B"}, {"e.text", ".txt", ""}}));
+             MakeResourcePackage({{"a.imge", ".png", "A"}, {"b.sound", ".mid", "B"}, {"e.text", ".txt", ""}}));
   const size_t before = OpenDescriptors();
   EXPECT_EQ(module_.LoadPackage(Path("p.jqr")), 3);
   EXPECT_EQ(module_.GetOpenFileCount(), 1u);
@@ -145,7 +145,7 @@ TEST_F(ResourceModuleTest, PackageEntriesShareOneStream) {
 }
 
 TEST_F(ResourceModuleTest, TakenDataIsReadAgain) {
-  dir_.Write("p.jqr", MakePackage({{"s.sound", ".wav", "RIFF"}}));
+  dir_.Write("p.jqr", MakeResourcePackage({{"s.sound", ".wav", "RIFF"}}));
   module_.LoadPackage(Path("p.jqr"));
   ResourceEntry* entry = module_.GetResourceEntry(Key("s.sound"));
   std::unique_ptr<uint8_t[]> taken = std::move(entry->data);
@@ -188,7 +188,7 @@ TEST_F(ResourceModuleTest, MemoryResourcesAndPackages) {
   EXPECT_EQ(key, Key("face.text"));
   EXPECT_EQ(Text(module_.GetResourceData(key)), "abc");
 
-  Bytes block = MakePackage({{"m.imge", ".png", "mem"}});
+  Bytes block = MakeResourcePackage({{"m.imge", ".png", "mem"}});
   EXPECT_EQ(module_.LoadPackageFromMemory(block.data(), block.size()), 1);
   block.assign(block.size(), 0);  // the block is not needed afterwards
   EXPECT_EQ(Text(module_.GetResourceData(Key("m.imge"))), "mem");
@@ -199,7 +199,7 @@ TEST_F(ResourceModuleTest, MemoryResourcesAndPackages) {
 }
 
 TEST_F(ResourceModuleTest, ReleaseLeavesNoDanglingStream) {
-  dir_.Write("p.jqr", MakePackage({{"a.imge", ".png", "A"}, {"b.imge", ".png", "B"}}));
+  dir_.Write("p.jqr", MakeResourcePackage({{"a.imge", ".png", "A"}, {"b.imge", ".png", "B"}}));
   dir_.Write("c.png", std::string("C"));
   module_.LoadPackage(Path("p.jqr"));
   NameKey key;
@@ -221,7 +221,7 @@ TEST_F(ResourceModuleTest, MessagesAndFailureNotices) {
   ASSERT_EQ(core.LoadModule(std::make_unique<ResourceModule>(), true, true), GLIMWELL_RETURN_OK);
   ASSERT_EQ(core.LoadModule(std::make_unique<TestModule>(MODULE_EVENT_TARGET, targetLog), true, false),
             GLIMWELL_RETURN_OK);
-  dir_.Write("p.jqr", MakePackage({{"a.imge", ".png", "A"}}));
+  dir_.Write("p.jqr", MakeResourcePackage({{"a.imge", ".png", "A"}}));
   dir_.Write("bad.jqr", Bytes(10, 0));
   const std::string good = Path("p.jqr"), bad = Path("bad.jqr");
 
@@ -242,7 +242,7 @@ TEST_F(ResourceModuleTest, MessagesAndFailureNotices) {
 }
 
 TEST_F(ResourceModuleTest, PackageCutShortAfterLoadingReadsNothing) {
-  const auto path = dir_.Write("p.jqr", MakePackage({{"a.imge", ".png", "AAAA"}, {"b.imge", ".png", "BBBB"}}));
+  const auto path = dir_.Write("p.jqr", MakeResourcePackage({{"a.imge", ".png", "AAAA"}, {"b.imge", ".png", "BBBB"}}));
   EXPECT_EQ(module_.LoadPackage(Path("p.jqr")), 2);
   std::filesystem::resize_file(path, std::filesystem::file_size(path) - 2);
   EXPECT_EQ(Text(module_.GetResourceData(Key("a.imge"))), "AAAA");

@@ -26,7 +26,7 @@ constexpr int kChair = 1;
 constexpr int kRoom = 5;
 constexpr int kGame = 30;
 const char* const kKeyHex = "00112233445566778899aabbccddeeff";
-const net::HallKey kKey = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+const net::HallKey kLinkKey = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                            0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
 
 // A record written word by word at the offsets of the hall's layouts.
@@ -208,7 +208,7 @@ protected:
     TestApp app_;
     QuitRecorder server_;
     EventRecorder events_;
-    shell::CHallLink link_{app_, kKey, hall_.Pid()};
+    shell::CHallLink link_{app_, kLinkKey, hall_.Pid()};
     platform::HWND window_ = nullptr;
     std::vector<platform::UINT> messages_;
 };
@@ -391,7 +391,7 @@ TEST_F(HallLinkTest, AThirdProcessHoldingTheHallsNameIsNotTakenForTheHall) {
     app.CmdLine().hallWindow = int32_t(squatter.Token());
     app.CmdLine().userId = kUser;
     // The process that started the client is the one allowed to be the hall.
-    shell::CHallLink link(app, kKey, hall_.Pid());
+    shell::CHallLink link(app, kLinkKey, hall_.Pid());
     EXPECT_FALSE(link.IsHallAlive());
     EXPECT_EQ(link.OpenUrlInHall("http://example.test/", 1), 0);
     EXPECT_FALSE(squatter.Take("connected", 20000).empty());

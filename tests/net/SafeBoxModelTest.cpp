@@ -15,7 +15,7 @@ using testsupport::PostedNotification;
 using testsupport::SafeBoxAccount;
 using testsupport::SafeBoxModel;
 
-constexpr uint32_t kMe = 501;
+constexpr uint32_t kOwner = 501;
 
 uint32_t WordAt(const std::vector<uint8_t>& data, size_t offset) {
     return data.size() < offset + 4 ? 0
@@ -26,7 +26,7 @@ uint32_t WordAt(const std::vector<uint8_t>& data, size_t offset) {
 class SafeBoxModelTest : public testsupport::RequestClientFixture {
 protected:
     void Open(const SafeBoxAccount& account) {
-        model_.SetAccount(kMe, account);
+        model_.SetAccount(kOwner, account);
         model_.ServeOn(*server_);
         ConnectDirect();
     }
@@ -55,7 +55,7 @@ TEST_F(SafeBoxModelTest, SavesAndTakesMoveSilverBothWays) {
     int32_t amount = 500;
     uint32_t code = 0;
     ASSERT_EQ(client_.RequestSafeBoxSave(text, &amount, &code), 1);
-    EXPECT_EQ(NextSilver(), (std::vector<uint32_t>{kMe, 1, 1, 500, 300}));
+    EXPECT_EQ(NextSilver(), (std::vector<uint32_t>{kOwner, 1, 1, 500, 300}));
     amount = 301;
     EXPECT_EQ(client_.RequestSafeBoxSave(text, &amount, &code), 0);
     EXPECT_EQ(text, "您的划帐数额超过现在拥有的金额。");
@@ -65,12 +65,12 @@ TEST_F(SafeBoxModelTest, SavesAndTakesMoveSilverBothWays) {
     EXPECT_EQ(client_.RequestSafeBoxPasswordQuery(text, record, &code), 0);
     EXPECT_EQ(code, 60000u);
     ASSERT_EQ(client_.RequestSafeBoxTake(text, 1200, 0), 1);
-    EXPECT_EQ(NextSilver(), (std::vector<uint32_t>{kMe, 1, 2, 1200, 1500}));
+    EXPECT_EQ(NextSilver(), (std::vector<uint32_t>{kOwner, 1, 2, 1200, 1500}));
     EXPECT_EQ(client_.RequestSafeBoxTake(text, 301, 0), 0);
     EXPECT_EQ(text, "您的保险箱里的银子不够。");
 
-    EXPECT_EQ(model_.Account(kMe).balance, 300);
-    EXPECT_EQ(model_.Account(kMe).carried, 1500);
+    EXPECT_EQ(model_.Account(kOwner).balance, 300);
+    EXPECT_EQ(model_.Account(kOwner).carried, 1500);
     const std::vector<testsupport::SafeBoxMove> moves = model_.Moves();
     ASSERT_EQ(moves.size(), 4u);
     EXPECT_EQ(moves[0].requestId, testsupport::SAFE_BOX_SAVE);
@@ -106,7 +106,7 @@ TEST_F(SafeBoxModelTest, TheProtectionPasswordsAnswerIsCheckedAndLocksAfterThree
         EXPECT_EQ(client_.RequestSafeBoxTake(text, 100, s.answer), s.result);
         EXPECT_EQ(text, s.text);
     }
-    EXPECT_EQ(model_.Account(kMe).balance, 800);
+    EXPECT_EQ(model_.Account(kOwner).balance, 800);
     // Neither the password nor its answer is ever written to the log.
     const std::string log = LogText();
     ASSERT_FALSE(log.empty());
@@ -124,8 +124,8 @@ TEST_F(SafeBoxModelTest, ScriptedRefusalsComeOnceAndMoveNothing) {
     EXPECT_EQ(code, 60092u);
     EXPECT_EQ(amount, 300);
     EXPECT_EQ(client_.RequestSafeBoxSave(text, &amount, &code), 1);
-    EXPECT_EQ(model_.Account(kMe).balance, 1300);
-    EXPECT_EQ(model_.Account(kMe).carried, 500);
+    EXPECT_EQ(model_.Account(kOwner).balance, 1300);
+    EXPECT_EQ(model_.Account(kOwner).carried, 500);
 }
 
 } // namespace

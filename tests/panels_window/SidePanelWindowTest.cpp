@@ -27,7 +27,7 @@ namespace {
 using platform::test::XvfbSession;
 using testsupport::TestGameServer;
 
-constexpr int kScreenW = 1366, kScreenH = 768;
+constexpr int kSideScreenW = 1366, kSideScreenH = 768;
 constexpr uint32_t kChatRequest = 201211;
 constexpr uint32_t kCallRequest = 201200;
 constexpr uint32_t kEnterMatchRequest = 201220, kMatchEntered = 210500;
@@ -38,13 +38,13 @@ constexpr size_t kChatTextOffset = 48;
 
 // The side panel (282 wide) ends 3 pixels inside the window's right edge;
 // its input bar (64 high) 3 pixels above the bottom.
-constexpr int kPanelLeft = kScreenW - 3 - 282, kInputTop = kScreenH - 3 - 64;
+constexpr int kPanelLeft = kSideScreenW - 3 - 282, kInputTop = kSideScreenH - 3 - 64;
 // The chat edit, and the system-bar buttons 24 wide from 20 pixels in, 34 apart.
 constexpr int kEditX = kPanelLeft + 125, kEditY = kInputTop + 50;
 constexpr int kButtonY = kInputTop + 18;
 constexpr int kFaceButtonX = kPanelLeft + 20, kShotButtonX = kPanelLeft + 88;
 // The face picker: 360 × 288, its right edge 50 pixels inside the panel's, on the input bar.
-constexpr int kFirstFaceX = kScreenW - 3 - 50 - 360 + 18, kFirstFaceY = kInputTop - 288 + 18;
+constexpr int kFirstFaceX = kSideScreenW - 3 - 50 - 360 + 18, kFirstFaceY = kInputTop - 288 + 18;
 
 std::string ChatText(const testsupport::WireMessage& request) {
   if (request.data.size() <= kChatTextOffset) return {};
@@ -55,7 +55,7 @@ std::string ChatText(const testsupport::WireMessage& request) {
 class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
  protected:
   void SetUp() override {
-    xvfb_ = std::make_unique<XvfbSession>(kScreenW, kScreenH);
+    xvfb_ = std::make_unique<XvfbSession>(kSideScreenW, kSideScreenH);
     ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
     std::filesystem::create_directories(SHOTS_DIR);
     unsetenv("QOMI_HEADLESS");
@@ -115,7 +115,7 @@ class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
     int n = 0;
     for (int y = top; y < bottom; ++y) {
       for (int x = left; x < right; ++x) {
-        const size_t i = (size_t(y) * kScreenW + x) * 3;
+        const size_t i = (size_t(y) * kSideScreenW + x) * 3;
         for (int c = 0; c < 3; ++c) {
           if (std::abs(int(a[i + c]) - int(b[i + c])) > by) {
             ++n;
@@ -148,7 +148,7 @@ TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
   const std::vector<unsigned char> echoed = Shot("panel-echo");
   // Drawn in the chat colours the table view stores; without a table view
   // they are unset and the line is pale, but there.
-  EXPECT_GT(Changed(before, echoed, kPanelLeft, 0, kScreenW - 3, kInputTop, 8), 100);
+  EXPECT_GT(Changed(before, echoed, kPanelLeft, 0, kSideScreenW - 3, kInputTop, 8), 100);
 
   // A face chosen with the input empty goes out as its code at once.
   Wait(1000);
@@ -178,15 +178,15 @@ TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
   const std::vector<unsigned char> jpeg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_EQ(jpeg.size(), screen.size());
   // Quality 75 moves edges a little; the window's picture stays within a tolerance.
-  const int differing = Changed(screen, jpeg, 0, 0, kScreenW, kInputTop, 60);
-  EXPECT_LT(differing, kScreenW * kInputTop / 50);
+  const int differing = Changed(screen, jpeg, 0, 0, kSideScreenW, kInputTop, 60);
+  EXPECT_LT(differing, kSideScreenW * kInputTop / 50);
 }
 
 // The first row of the panel's column whose pixels differ between two shots, from `top` down.
 int FirstChangedRow(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int top, int bottom) {
   for (int y = top; y < bottom; ++y) {
-    for (int x = kPanelLeft; x < kScreenW - 20; ++x) {
-      const size_t i = (size_t(y) * kScreenW + x) * 3;
+    for (int x = kPanelLeft; x < kSideScreenW - 20; ++x) {
+      const size_t i = (size_t(y) * kSideScreenW + x) * 3;
       if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) return y;
     }
   }
@@ -225,7 +225,7 @@ TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
   EXPECT_EQ(callee, 888u);
   Wait(1000);
   const std::vector<unsigned char> called = Shot("users-called");
-  EXPECT_GT(Changed(two, called, kPanelLeft, y + 40, kScreenW - 3, kInputTop, 8), 50);  // the call line
+  EXPECT_GT(Changed(two, called, kPanelLeft, y + 40, kSideScreenW - 3, kInputTop, 8), 50);  // the call line
 
   ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
   Wait(300);
@@ -280,7 +280,7 @@ TEST_F(SidePanelWindow, TheMatchListShowsTheRankedPlayersAndTheClockRunsUntilThe
   ASSERT_TRUE(server_->Push(kTableList, list.Bytes()));
   Wait(2000);
   const std::vector<unsigned char> listed = Shot("match-listed");
-  EXPECT_GT(Changed(empty, listed, kPanelLeft, 0, kScreenW - 3, kInputTop, 8), 1000);
+  EXPECT_GT(Changed(empty, listed, kPanelLeft, 0, kSideScreenW - 3, kInputTop, 8), 1000);
 
   // The match begins; the table information joins the running match's clock.
   ASSERT_TRUE(server_->Push(kMatchStarted, std::vector<uint8_t>(8, 0)));
@@ -289,7 +289,7 @@ TEST_F(SidePanelWindow, TheMatchListShowsTheRankedPlayersAndTheClockRunsUntilThe
   const std::vector<unsigned char> tick1 = Shot("match-clock-1");
   Wait(1000);
   const std::vector<unsigned char> tick2 = Shot("match-clock-2");
-  const int running = Changed(tick1, tick2, kPanelLeft, 0, kScreenW - 3, kInputTop, 8);
+  const int running = Changed(tick1, tick2, kPanelLeft, 0, kSideScreenW - 3, kInputTop, 8);
   EXPECT_GT(running, 10);
 
   // The end stops the clock: the panel stays as it is.
@@ -298,7 +298,7 @@ TEST_F(SidePanelWindow, TheMatchListShowsTheRankedPlayersAndTheClockRunsUntilThe
   const std::vector<unsigned char> ended1 = Shot("match-ended-1");
   Wait(1500);
   const std::vector<unsigned char> ended2 = Shot("match-ended-2");
-  EXPECT_LT(Changed(ended1, ended2, kPanelLeft, 0, kScreenW - 3, kInputTop, 8), running / 2);
+  EXPECT_LT(Changed(ended1, ended2, kPanelLeft, 0, kSideScreenW - 3, kInputTop, 8), running / 2);
 }
 
 }  // namespace
@@ -311,9 +311,9 @@ constexpr int kCarried = 1000, kBalance = 2000;
 constexpr int kSilverButtonX = kPanelLeft + 20 + 4 * 34;
 // The deposit menu: rows 20 high inside a 2-pixel frame, its bottom on the
 // input bar, its right edge 50 pixels inside the panel's.
-constexpr int kMenuX = kScreenW - 3 - 50 - 52;
+constexpr int kMenuX = kSideScreenW - 3 - 50 - 52;
 constexpr int MenuRowY(int row) { return kInputTop - 2 - (8 - row) * 20 + 10; }
-constexpr int kScreenMidX = kScreenW / 2, kScreenMidY = kScreenH / 2;
+constexpr int kScreenMidX = kSideScreenW / 2, kScreenMidY = kSideScreenH / 2;
 
 class SafeBoxWindow : public SidePanelWindow {
  protected:
@@ -349,7 +349,7 @@ TEST_F(SafeBoxWindow, SilverMovesBothWaysThroughTheMenuAndTheSafeBox) {
   Wait(500);
   const std::vector<unsigned char> menu = Shot("silver-menu");
   EXPECT_GT(Changed(start, menu, kMenuX - 40, MenuRowY(0) - 8, kMenuX + 40, kInputTop - 2, 8), 1000);
-  EXPECT_LT(Changed(start, menu, kMenuX - 40, kInputTop + 30, kMenuX + 40, kScreenH - 4, 8), 50);
+  EXPECT_LT(Changed(start, menu, kMenuX - 40, kInputTop + 30, kMenuX + 40, kSideScreenH - 4, 8), 50);
 
   // "保 险 箱" opens the window with the server's balance.
   Click(kMenuX, MenuRowY(7));

@@ -53,7 +53,7 @@ namespace {
 using platform::test::XvfbSession;
 using testsupport::SafeBoxModel;
 
-constexpr int kScreenW = 1024, kScreenH = 768;
+constexpr int kTableScreenW = 1024, kTableScreenH = 768;
 constexpr uint32_t kMe = 501;
 constexpr int32_t kFactor = 4321;
 const std::string kPassword = "12345678";
@@ -95,7 +95,7 @@ class StandInView : public CEngineActor, public table::IAutoRefillHost {
 class TablePanelsWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xvfb_ = std::make_unique<XvfbSession>(kScreenW, kScreenH);
+    xvfb_ = std::make_unique<XvfbSession>(kTableScreenW, kTableScreenH);
     ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
     platform::SdlDisplay::Install();
     std::filesystem::create_directories(SHOTS_DIR);
@@ -112,7 +112,7 @@ class TablePanelsWindowTest : public ::testing::Test {
     loopback_.ConnectDirect();
 
     ASSERT_TRUE(window_.Create("table-panels-window-test", platform::WS_VISIBLE, 0,
-                               platform::RECT{0, 0, kScreenW, kScreenH}, nullptr));
+                               platform::RECT{0, 0, kTableScreenW, kTableScreenH}, nullptr));
     root_ = new CEngineArea;
     window_.Start(root_);
     root_->SetScreenColour(0x204030);

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 constexpr uint64_t kMemoryBound = 100u << 20;
 constexpr auto kTimeBound = 1s;
-constexpr uint32_t kDrawn = 229160;
+constexpr uint32_t kDrawnEvent = 229160;
 
 // A format A file whose header claims `bodyLength` and whose zlib stream
 // inflates to that many zero bytes: a few hundred kilobytes for 256 MiB.

@@ -13,7 +13,7 @@ namespace {
 using testsupport::PayloadBuilder;
 
 // How late the engine may run a due timer: its object module updates once a frame.
-constexpr uint32_t kFrameSlack = 40;
+constexpr uint32_t kSessionFrameSlack = 40;
 
 struct Call {
     std::string line;
@@ -100,7 +100,7 @@ TEST_F(ReplaySessionTest, ARecordedGamePlaysBackIdentically) {
     for (size_t i = 0; i < live.size(); ++i) {
         EXPECT_EQ(replayed[i].line, live[i].line) << i;
         EXPECT_GE(replayed[i].time, live[i].time) << live[i].line;
-        EXPECT_LE(replayed[i].time, live[i].time + kFrameSlack) << live[i].line;
+        EXPECT_LE(replayed[i].time, live[i].time + kSessionFrameSlack) << live[i].line;
     }
     EXPECT_EQ(player->GetRecordIndex(), int32_t(plan.size()));
 }

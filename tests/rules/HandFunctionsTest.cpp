@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
+#include "tests/rules/DuoTileset.h"
+
 namespace rules {
 namespace {
-
-constexpr uint32_t kDuo = DUO_TILESET_FLAGS;
 
 ShapeHistogram HistogramOf(const std::vector<TileId>& tiles) {
     ShapeHistogram h{};

@@ -8,11 +8,11 @@
 
 #include "rules/HandFunctions.h"
 #include "tests/rules/HandShapes.h"
+#include "tests/rules/DuoTileset.h"
 
 namespace rules {
 namespace {
 
-constexpr uint32_t kDuo = DUO_TILESET_FLAGS;
 
 // Hands the table covers: up to fourteen tiles, none held more than four
 // times. Half are built from units (most near a split), half are loose tiles.

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "rules/FanTables.h"
+#include "tests/rules/DuoTileset.h"
 
 namespace rules {
 namespace {
 
-constexpr uint32_t kDuo = DUO_TILESET_FLAGS;
 
 TEST(TileModel, ColourFaceAndShape) {
     struct Case { TileId tile; int colour; int face; TileShape shape; };

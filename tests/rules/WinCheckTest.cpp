@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
+#include "tests/rules/DuoTileset.h"
+
 namespace rules {
 namespace {
-
-constexpr uint32_t kDuo = DUO_TILESET_FLAGS;
 
 ShapeHistogram Hand(const std::vector<TileShape>& shapes) {
     ShapeHistogram h{};

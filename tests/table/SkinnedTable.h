@@ -20,7 +20,7 @@ struct SkinSize {
   const char* name;
   int w;
   int h;
-  int frames;
+  int frames = 1;
 };
 
 template <class View = table::CDuoTableView>

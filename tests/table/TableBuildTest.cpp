@@ -25,6 +25,7 @@
 #include "table/CMahjongDigits.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
+#include "tests/table/SkinnedTable.h"
 #include "tests/table/StandInPanels.h"
 #include "tests/table/TableFixtures.h"
 
@@ -41,12 +42,7 @@ struct VolumeApp : TableApp {
 };
 
 // Skin images of known sizes for the widgets the layout places.
-struct SkinSize {
-  const char* name;
-  int w;
-  int h;
-};
-constexpr SkinSize kSkin[] = {
+constexpr SkinSize kBuildSkin[] = {
     {"btn_StartGame", 100, 40},   {"bit_slogan", 200, 30},       {"btn_AskCardView", 60, 24},
     {"dice1_00", 20, 20},         {"bit_skillbk", 150, 50},      {"btn_AutoPlay", 30, 32},
     {"btn_Volume", 30, 32},       {"btn_Sort", 30, 32},          {"btn_HideSkill", 12, 40},
@@ -62,7 +58,7 @@ constexpr SkinSize kSkin[] = {
 struct BuiltTable {
   BuiltTable(int screenW, int screenH, bool lookerOn = false) : engine(screenW, screenH) {
     app.CmdLine().lookerOn = lookerOn ? 1 : 0;
-    for (const SkinSize& size : kSkin) {
+    for (const SkinSize& size : kBuildSkin) {
       images.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080}));
       engine.paint->AddImageCopy(&images.back()->placement, size.name);
     }

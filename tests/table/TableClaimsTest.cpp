@@ -32,6 +32,7 @@
 #include "tests/support/StripImage.h"
 #include "tests/table/DuoRecording.h"
 #include "tests/table/ReceivedRequests.h"
+#include "tests/table/SkinnedTable.h"
 
 namespace tabletest {
 namespace {
@@ -48,12 +49,7 @@ constexpr int32_t CLAIM_SECONDS = 8;
 constexpr int32_t CLOCK_BEFORE = 5;
 
 // Skin images of known sizes for the widgets the tests place.
-struct SkinSize {
-  const char* name;
-  int w;
-  int h;
-};
-constexpr SkinSize kSkin[] = {
+constexpr SkinSize kClaimsSkin[] = {
     {"btn_Guo_big", 50, 50}, {"btn_Hu_big", 50, 50},   {"btn_Gang_big", 50, 50}, {"btn_Peng_big", 50, 50},
     {"btn_Chi_big", 50, 50}, {"btn_Xiao_big", 50, 50}, {"btn_Ting_big", 50, 50}, {"吃碰杠提示底", 125, 50},
     {"动画_碰", 40, 40},     {"动画_杠", 40, 40},      {"动画_吃", 40, 40},      {"arrow_ani2", 20, 30},
@@ -82,7 +78,7 @@ class TableClaims : public testing::Test {
                                           .Word(0x88, W(-1))
                                           .Word(0x8C, W(-1))
                                           .Bytes()));
-    for (const SkinSize& size : kSkin) {
+    for (const SkinSize& size : kClaimsSkin) {
       images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080, 0xFF404040}));
       engine_.paint->AddImageCopy(&images_.back()->placement, size.name);
     }

@@ -31,6 +31,7 @@
 #include "tests/support/LoopbackConnect.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/DuoRecording.h"
+#include "tests/table/SkinnedTable.h"
 
 namespace tabletest {
 namespace {
@@ -45,14 +46,8 @@ constexpr size_t PLAYER_LEVEL = 44 * 4;
 constexpr size_t PLAYER_EXPERIENCE = 45 * 4;
 constexpr size_t PLAYER_SEX = 17 * 4;
 
-bool Shown(const CEngineObject* object) { return object != nullptr && object->IsShown() != 0; }
 
-struct SkinSize {
-  const char* name;
-  int w;
-  int h;
-};
-constexpr SkinSize kSkin[] = {
+constexpr SkinSize kPhasesSkin[] = {
     {"加倍", 100, 40},        {"不加", 80, 40},          {"换牌", 120, 44},        {"不换", 90, 30},
     {"换牌费用底", 214, 20},  {"加倍阶段", 200, 50},     {"等待对方加倍", 220, 60}, {"换牌阶段", 180, 50},
     {"等待对方换牌", 240, 70}, {"text_东", 30, 30},      {"text_西", 32, 30},      {"btn_Hu_big", 50, 50},
@@ -94,7 +89,7 @@ class TablePhases : public testing::Test {
     services_.Seat(1, 22, 1);
     ASSERT_TRUE(store_.StoreTableInfo(PayloadBuilder(kTableInfoBytes).Word(0x88, W(-1)).Word(0x8C, W(-1)).Bytes()));
     // Each picture a colour of its own, so that what a canvas shows tells which picture is on top.
-    for (const SkinSize& size : kSkin) {
+    for (const SkinSize& size : kPhasesSkin) {
       const uint32_t colour = 0xFF000000u | (0x0B1D2Fu * uint32_t(images_.size() + 1) & 0xFFFFFFu);
       images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{colour, 0xFF404040}));
       // The right entry's cell of the winning-tile panel leaves the row's left half clear, by its

@@ -29,6 +29,7 @@
 #include "tests/support/StripImage.h"
 #include "tests/table/DuoRecording.h"
 #include "tests/table/ReceivedRequests.h"
+#include "tests/table/SkinnedTable.h"
 
 namespace tabletest {
 namespace {
@@ -44,12 +45,7 @@ constexpr int32_t CLAIM_SECONDS = 8;
 constexpr size_t OPTION_BYTES = 132;
 constexpr int32_t FLOWER = 136;
 
-struct SkinSize {
-  const char* name;
-  int w;
-  int h;
-};
-constexpr SkinSize kSkin[] = {
+constexpr SkinSize kReadyHandSkin[] = {
     {"btn_Guo_big", 50, 50},    {"btn_Hu_big", 50, 50},    {"btn_Gang_big", 50, 50},   {"btn_Peng_big", 50, 50},
     {"btn_Chi_big", 50, 50},    {"btn_Ting_big", 50, 50},  {"听提示底", 400, 200},     {"btn_听关闭", 20, 20},
     {"听底图_01Left", 10, 70},  {"听底图_01Right", 12, 70}, {"听底图_02", 60, 64},     {"听底图_03", 16, 16},
@@ -118,7 +114,7 @@ class TableReadyHand : public testing::Test {
         PayloadBuilder(kTableInfoBytes).Word(0x48, W(TURN_SECONDS)).Word(0x9C, W(CLAIM_SECONDS)).Bytes()));
     // Each picture in a colour of its own, so that a cell shows which pictures were drawn on it.
     uint32_t colour = 0xFF102030;
-    for (const SkinSize& size : kSkin) {
+    for (const SkinSize& size : kReadyHandSkin) {
       colour += 0x00050709;
       images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>(40, colour)));
       engine_.paint->AddImageCopy(&images_.back()->placement, size.name);

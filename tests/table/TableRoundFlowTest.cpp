@@ -23,6 +23,7 @@
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/DuoRecording.h"
+#include "tests/table/SkinnedTable.h"
 #include "tests/table/StandInPanels.h"
 
 namespace tabletest {
@@ -35,12 +36,7 @@ using Strings = std::vector<std::string>;
 constexpr uint32_t kClockTick = 80000107;
 constexpr uint32_t kDealSeatShown = 80001109;
 
-struct SkinSize {
-  const char* name;
-  int w;
-  int h;
-};
-constexpr SkinSize kSkin[] = {
+constexpr SkinSize kRoundFlowSkin[] = {
     {"btn_StartGame", 100, 40}, {"bit_slogan", 200, 30},    {"clock_hand_big", 64, 64}, {"clock_hand_Start", 50, 50},
     {"dice1_00", 20, 20},       {"dice3_00", 23, 23},       {"dice4_01", 24, 24},       {"dice2_00", 22, 22},
     {"dice6_01", 26, 26},       {"800_caishen", 80, 40},    {"1024_caishen", 102, 40},  {"1366_caishen", 136, 40},
@@ -72,7 +68,7 @@ struct RoundView : table::CDuoTableView {
 class RoundFlow : public testing::Test {
  protected:
   void SetUp() override {
-    for (const SkinSize& size : kSkin) {
+    for (const SkinSize& size : kRoundFlowSkin) {
       images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080}));
       engine_.paint->AddImageCopy(&images_.back()->placement, size.name);
     }
@@ -122,7 +118,6 @@ class RoundFlow : public testing::Test {
   RoundView* view_ = new RoundView(table::DuoTableLinks{&app_, &services_, nullptr, &store_});
 };
 
-bool Shown(const CEngineObject* object) { return object != nullptr && object->IsShown() != 0; }
 
 // --- the round start
 
@@ -475,7 +470,7 @@ TEST(RoundEffects, TheCaishenPictureFollowsTheScreen) {
     SCOPED_TRACE(c.screenW);
     HeadlessEngine engine(c.screenW, c.screenH);
     std::vector<std::unique_ptr<StripImage>> images;
-    for (const SkinSize& size : kSkin) {
+    for (const SkinSize& size : kRoundFlowSkin) {
       images.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080, 0xFF404040}));
       engine.paint->AddImageCopy(&images.back()->placement, size.name);
     }

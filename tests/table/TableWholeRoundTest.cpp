@@ -32,6 +32,7 @@
 #include "tests/support/StripImage.h"
 #include "tests/table/DuoRecording.h"
 #include "tests/table/RoundRecords.h"
+#include "tests/table/SkinnedTable.h"
 #include "tests/table/StandInPanels.h"
 
 namespace tabletest {
@@ -70,12 +71,7 @@ struct RoundServices : DuoRecordingApp {
   shell::CGameApp& app_;
 };
 
-struct SkinSize {
-  const char* name;
-  int w;
-  int h;
-};
-constexpr SkinSize kSkin[] = {
+constexpr SkinSize kWholeRoundSkin[] = {
     {"btn_StartGame", 100, 40}, {"bit_slogan", 200, 30}, {"clock_hand_big", 64, 64}, {"clock_hand_Start", 50, 50},
     {"dice1_00", 20, 20},
 };
@@ -115,7 +111,7 @@ class WholeRound : public testing::Test {
     std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
     testsupport::Key key;
     ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
-    for (const SkinSize& size : kSkin) {
+    for (const SkinSize& size : kWholeRoundSkin) {
       images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080}));
       engine_.paint->AddImageCopy(&images_.back()->placement, size.name);
     }
@@ -229,7 +225,6 @@ class WholeRound : public testing::Test {
   table::CDuoTableView* view_ = nullptr;
 };
 
-bool Shown(const CEngineObject* object) { return object != nullptr && object->IsShown() != 0; }
 
 TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
   // What the view shows after a step; -1 where a count or clock value is not checked.

@@ -35,10 +35,10 @@ using platform::test::PumpFor;
 using platform::test::PumpUntil;
 using platform::test::XvfbSession;
 
-constexpr int kW = 1024, kH = 768;
+constexpr int kShopW = 1024, kShopH = 768;
 
 TEST(ShopWindow, TheExchangePageShowsInA554By380Window) {
-  XvfbSession xvfb(kW, kH);
+  XvfbSession xvfb(kShopW, kShopH);
   ASSERT_TRUE(xvfb.Started());
   platform::SdlDisplay::Install();
   platform::SetWebViewProgram(WEBVIEW_PROGRAM);
@@ -74,7 +74,7 @@ TEST(ShopWindow, TheExchangePageShowsInA554By380Window) {
   // The purple exchange page fills the window from its corner.
   const auto pixel = [&](int x, int y) {
     const auto shot = xvfb.Screenshot(std::string(SHOTS_DIR) + "/shop.rgb");
-    const size_t i = (size_t(y) * kW + size_t(x)) * 3;
+    const size_t i = (size_t(y) * kShopW + size_t(x)) * 3;
     return shot.empty() ? std::array<int, 3>{-1, -1, -1} : std::array<int, 3>{shot[i], shot[i + 1], shot[i + 2]};
   };
   std::filesystem::create_directories(SHOTS_DIR);
