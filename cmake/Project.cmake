@@ -16,14 +16,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-restrict)
   endif()
 endif()
+# Line tables are all a sanitizer's report needs; -g adds the locals for a
+# debugger, at a sixth more compile time.
+set(DEBUG_INFO "-g1" CACHE STRING "Debug information of the Debug build: -g1 (line tables) or -g (with locals)")
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   # The libraries run optimised, so that the sanitised whole-program tests
-  # keep their pace. Assignment tracking is most of what -g costs at -O1:
-  # without it a debugger still sees the locals, only at fewer lines.
-  add_compile_options(-O1)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-fno-var-tracking-assignments)
-  endif()
+  # keep their pace.
+  add_compile_options(-O1 ${DEBUG_INFO})
 endif()
 if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

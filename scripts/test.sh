@@ -24,7 +24,9 @@ only_tracer_crashes() {
   done <"$failed"
 }
 
-if ! ctest --output-on-failure --parallel "$(nproc)" --timeout 600; then
+# The programs that start the whole client spend much of their time waiting
+# for it: one test more than there are cores keeps the cores busy.
+if ! ctest --output-on-failure --parallel "$(( $(nproc) + 1 ))" --timeout 600; then
   only_tracer_crashes || exit 1
   echo "scripts/test.sh: running again the tests whose leak check's tracer crashed" >&2
   ctest --output-on-failure --rerun-failed --timeout 600
