@@ -21,7 +21,7 @@ namespace {
 constexpr uint32_t CANVAS_KEY = 0xFF00FF;
 constexpr double JUST_ABOVE = 0.0000001;
 constexpr const char* DIGITS_IMAGE = "digit_获奖数字";
-constexpr uint32_t DIGIT_FLAGS = 0;
+constexpr uint32_t LOTTERY_DIGIT_FLAGS = 0;
 constexpr int32_t PHONE_DIGITS = 11;
 // The phone panel follows the canvas in everything but showing and hiding.
 constexpr uint32_t PHONE_PANEL_LINK = 0x180A2;
@@ -70,7 +70,7 @@ void LotteryBox::BuildTitle() {
   canvas_->AddChild(silverTitle_, CHILD_LINK_FOLLOW_ALL);
   silverDigits_ = new CNumberDisplay;
   AddObject(silverDigits_);
-  silverDigits_->CreateDigits(DIGITS_IMAGE, DIGIT_FLAGS);
+  silverDigits_->CreateDigits(DIGITS_IMAGE, LOTTERY_DIGIT_FLAGS);
   silverDigits_->SetZ(silverTitle_->GetZ() + 1);
   silverDigits_->SetPosition(silverTitle_->GetLeft() + 292, silverTitle_->GetTop() + 43);
   silverTitle_->AddChild(silverDigits_, CHILD_LINK_FOLLOW_ALL);
@@ -124,7 +124,7 @@ void LotteryBox::BuildPhonePanel() {
   if (phoneOk_ != nullptr) phoneOk_->SetPosition(phonePanel_->GetX(), phonePanel_->GetBottom() - 76);
   phoneDigits_ = new CNumberDisplay;
   AddObject(phoneDigits_);
-  phoneDigits_->CreateDigits(DIGITS_IMAGE, DIGIT_FLAGS);
+  phoneDigits_->CreateDigits(DIGITS_IMAGE, LOTTERY_DIGIT_FLAGS);
   phoneDigits_->SetZ(z);
   phoneDigits_->SetPosition(phonePanel_->GetLeft() + 264, phonePanel_->GetTop() + 43);
   phonePanel_->AddChild(phoneDigits_, CHILD_LINK_FOLLOW_ALL);

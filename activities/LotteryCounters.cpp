@@ -11,9 +11,9 @@ namespace activities {
 namespace {
 
 constexpr int32_t MAX_DELAY_SECONDS = 3600;
-constexpr size_t PHONE_DIGITS = 11;
+constexpr size_t PHONE_NUMBER_DIGITS = 11;
 
-int32_t ClampToInt32(int64_t value) {
+int32_t ClampCountToInt32(int64_t value) {
   return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                      std::numeric_limits<int32_t>::max()));
 }
@@ -39,10 +39,10 @@ LotteryCounters LotteryCounters::Read(const uint8_t* at) {
 int32_t LotteryCounters::Progress() const {
   const int64_t sinceLastDraw = int64_t(roundsPlayed) - int64_t(roundsPerDraw) * drawsUsed;
   const int64_t usable = int64_t(roundsPerDraw) * (int64_t(dailyMaxDraws) - drawsUsed);
-  return ClampToInt32(std::min(sinceLastDraw, usable));
+  return ClampCountToInt32(std::min(sinceLastDraw, usable));
 }
 
-int32_t LotteryCounters::RemainingToday() const { return ClampToInt32(int64_t(dailyMaxDraws) - drawsUsed); }
+int32_t LotteryCounters::RemainingToday() const { return ClampCountToInt32(int64_t(dailyMaxDraws) - drawsUsed); }
 
 int32_t LotteryCounters::DrawsAvailable() const {
   if (roundsPerDraw <= 0) return 0;
@@ -69,7 +69,7 @@ int FindPrizeCell(int32_t kind, int32_t amount, std::mt19937& random) {
 }
 
 bool IsValidPhoneNumber(std::span<const char> text) {
-  return text.size() == PHONE_DIGITS &&
+  return text.size() == PHONE_NUMBER_DIGITS &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 

@@ -18,7 +18,6 @@ using Plan = SignInPanelPlan;
 // Moves with the frame, but is shown and hidden on its own.
 constexpr uint32_t FOLLOW_MOVE_ONLY = 0x180A3;
 constexpr uint32_t CLAIM_BUTTON_CHILD_FLAGS = 4;
-constexpr uint32_t COLOUR_KEY = 0xFF00FF;
 constexpr int32_t CELL_STEP = 40;
 constexpr int CELLS_PER_ROW = 7;
 constexpr const char* FONT = "黑体";
@@ -116,7 +115,7 @@ void SignInPanel::Create(table::CMahjongTableView& view) {
 CEngineSprite* SignInPanel::MakeSprite(const char* skinName, double x, double y, uint32_t link) {
   ImagePlacement image;
   view_->GetImage(&image, skinName, 0);
-  CEngineSprite* sprite = view_->CreateSprite(image.width, image.height, COLOUR_KEY);
+  CEngineSprite* sprite = view_->CreateSprite(image.width, image.height, SPRITE_DEFAULT_COLOUR_KEY);
   sprite->DrawImage(&image, 0, 0, image.width, image.height, 0.0, 1.0);
   sprite->SetPosition(x, y);
   sprite->SetZ(frame_->GetZ() + 1);

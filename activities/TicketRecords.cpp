@@ -14,7 +14,7 @@ constexpr size_t PRIZE_PITCH = 268;
 constexpr size_t PRIZE_TEXT = 12;
 constexpr size_t PRIZE_TEXT_BYTES = 256;
 constexpr size_t NAME_FIRST = 4;
-constexpr size_t NAME_BYTES = 32;
+constexpr size_t TICKET_NAME_BYTES = 32;
 constexpr size_t TEXT_FIRST = 164;
 constexpr size_t TEXT_BYTES = 255;
 
@@ -46,7 +46,7 @@ std::optional<RecentExchanges> RecentExchanges::Parse(std::span<const uint8_t> b
   RecentExchanges recent;
   const size_t count = CountWithin(Word(block), MAX_ENTRIES);
   for (size_t i = 0; i < count; ++i) {
-    recent.entries.push_back({FieldText(block + NAME_FIRST + NAME_BYTES * i, NAME_BYTES),
+    recent.entries.push_back({FieldText(block + NAME_FIRST + TICKET_NAME_BYTES * i, TICKET_NAME_BYTES),
                               FieldText(block + TEXT_FIRST + TEXT_BYTES * i, TEXT_BYTES)});
   }
   return recent;

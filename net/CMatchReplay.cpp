@@ -22,7 +22,7 @@ constexpr ReplayField kTableFields[] = {
 };
 
 // The player record's parts of a seat's match record.
-constexpr ReplayField kPlayerFields[] = {
+constexpr ReplayField kMatchPlayerFields[] = {
     {0, 0, 20, false}, {20, 20, 32, true},   {52, 52, 16, true},   {68, 96, 4, false},
     {72, 100, 4, false}, {76, 264, 4, false}, {84, 184, 32, false},
 };
@@ -52,7 +52,7 @@ void CMatchReplay::WriteTableInfo() {
 void CMatchReplay::WritePlayerRecord(int seat) {
     if (!IsRecording() || !Host()) return;
     std::vector<uint8_t> record(Layout().playerRecordBytes, 0);
-    if (const uint8_t* match = Host()->GetMatchRecord(seat)) CopyFieldsToFile(kPlayerFields, match, record.data());
+    if (const uint8_t* match = Host()->GetMatchRecord(seat)) CopyFieldsToFile(kMatchPlayerFields, match, record.data());
     Image().Write(record.data(), record.size());
 }
 
@@ -68,7 +68,7 @@ void CMatchReplay::PrepareTable() {
         const uint8_t* record = GetPlayerRecord(int(seat));
         uint8_t* matchRecord = Host()->GetMatchRecord(int(seat));
         if (!record || !matchRecord) continue;
-        CopyFieldsToApp(kPlayerFields, record, matchRecord);
+        CopyFieldsToApp(kMatchPlayerFields, record, matchRecord);
         Host()->SetSeatFromMatchRecord(int(seat), tableNo);
     }
     if (IGameFrame* frame = App() ? App()->GetGameFrame() : nullptr) frame->OnMatchRound();

@@ -18,7 +18,7 @@ bool CDuoMessageBox::IsRechargeOnly() const {
 }
 
 CImageButton* CDuoMessageBox::CreateOkButton(const char* image) {
-  return MakeButton(image, kBoxOkImage, IsRechargeOnly() ? EVENT_BOX_RECHARGE : EVENT_BOX_OK);
+  return MakeButton(image, kBoxOkImage, IsRechargeOnly() ? EVENT_BOX_RECHARGE : EVENT_MESSAGE_BOX_OK);
 }
 
 CImageButton* CDuoMessageBox::CreateCancelButton(const char* image) {

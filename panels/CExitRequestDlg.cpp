@@ -41,10 +41,10 @@ CImageButton* CExitRequestDlg::MakeCaptionedButton(const char* caption, uint32_t
   return button;
 }
 
-CImageButton* CExitRequestDlg::CreateOkButton(const char*) { return MakeCaptionedButton("同意", EVENT_BOX_OK); }
+CImageButton* CExitRequestDlg::CreateOkButton(const char*) { return MakeCaptionedButton("同意", EVENT_MESSAGE_BOX_OK); }
 
 CImageButton* CExitRequestDlg::CreateCancelButton(const char*) {
-  return MakeCaptionedButton("拒绝", EVENT_BOX_CANCEL);
+  return MakeCaptionedButton("拒绝", EVENT_MESSAGE_BOX_CANCEL);
 }
 
 void CExitRequestDlg::StartCountdown(int32_t seconds) {

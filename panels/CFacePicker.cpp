@@ -14,7 +14,6 @@ namespace panels {
 
 namespace {
 
-constexpr uint32_t COLOUR_KEY = 0xFF00FF;
 constexpr double HOVER_Z = 0.1;
 constexpr double HOVER_FRAME_CHILD_Z = 0.001;
 constexpr double BUTTON_Z = 0.2;
@@ -55,7 +54,7 @@ void CFacePicker::Create(int32_t columns, int32_t rows, int32_t cellSize, int32_
   margin_ = margin;
   const int32_t pitch = Pitch();
   canvas_ = CreateSprite(pitch * columns, pitch * rows, GRID_BACKGROUND);
-  hoverFrame_ = CreateSprite(pitch, pitch, COLOUR_KEY);
+  hoverFrame_ = CreateSprite(pitch, pitch, SPRITE_DEFAULT_COLOUR_KEY);
   hoverFrame_->DrawBorder(HOVER_COLOUR, 1);
   hoverFrame_->SetZ(canvas_->GetZ() + HOVER_FRAME_CHILD_Z);
   canvas_->AddChild(hoverFrame_, CHILD_LINK_FOLLOW_ALL);

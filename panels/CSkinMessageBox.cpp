@@ -30,10 +30,10 @@ int32_t CSkinMessageBox::HandleEvent(EngineEvent* ev) {
     case EVENT_BOX_COUNTDOWN_TICK:
       OnCountdownTick();
       break;
-    case EVENT_BOX_OK:
+    case EVENT_MESSAGE_BOX_OK:
       OnOk();
       break;
-    case EVENT_BOX_CANCEL:
+    case EVENT_MESSAGE_BOX_CANCEL:
       OnCancel();
       break;
     default:
@@ -167,16 +167,16 @@ CImageButton* CSkinMessageBox::MakeButton(const char* image, const char* fallbac
 }
 
 CImageButton* CSkinMessageBox::CreateOkButton(const char* image) {
-  return MakeButton(image, kBoxOkImage, EVENT_BOX_OK);
+  return MakeButton(image, kBoxOkImage, EVENT_MESSAGE_BOX_OK);
 }
 
 CImageButton* CSkinMessageBox::CreateCancelButton(const char* image) {
-  return MakeButton(image, kBoxCancelImage, EVENT_BOX_CANCEL);
+  return MakeButton(image, kBoxCancelImage, EVENT_MESSAGE_BOX_CANCEL);
 }
 
 void CSkinMessageBox::CreateCloseButton() {
   const bool two = style_ & shell::BOX_STYLE_TWO_BUTTONS;
-  closeButton_ = MakeButton(kBoxCloseImage, kBoxCloseImage, two ? EVENT_BOX_CANCEL : EVENT_BOX_OK);
+  closeButton_ = MakeButton(kBoxCloseImage, kBoxCloseImage, two ? EVENT_MESSAGE_BOX_CANCEL : EVENT_MESSAGE_BOX_OK);
   if (closeButton_ == nullptr) return;
   AttachAt(closeButton_, GetRight() - 7 - closeButton_->GetWidth(), GetTop() + 1, GetZ() + kChildZ);
 }

@@ -20,8 +20,8 @@ namespace panels {
 
 // Events the box sends itself.
 constexpr uint32_t EVENT_BOX_COUNTDOWN_TICK = 80000001;
-constexpr uint32_t EVENT_BOX_OK = 80000002;
-constexpr uint32_t EVENT_BOX_CANCEL = 80000003;
+constexpr uint32_t EVENT_MESSAGE_BOX_OK = 80000002;
+constexpr uint32_t EVENT_MESSAGE_BOX_CANCEL = 80000003;
 
 constexpr const char* kBoxTemplate = "系统信息框模板";
 constexpr const char* kBoxOkImage = "系统信息框_确定";

@@ -21,7 +21,6 @@ namespace panels {
 
 namespace {
 
-constexpr uint32_t COLOUR_KEY = 0xFF00FF;
 constexpr int32_t BUTTON_ROW_START = 20;
 constexpr int32_t BUTTON_ROW_TOP = 6;
 constexpr int32_t BUTTON_GAP = 10;
@@ -254,11 +253,11 @@ void InputBar::SetCarriedSilver(int32_t target) {
 void CMahjongInputBar::OnCreate() {
   SetName(INPUT_BAR_NAME);
   const ImagePlacement bar = Image(*this, INPUT_BAR_IMAGE), box = Image(*this, INPUT_BOX_IMAGE);
-  body_ = CreateSprite(std::max(bar.width, 1), std::max(bar.height, 1), COLOUR_KEY);
+  body_ = CreateSprite(std::max(bar.width, 1), std::max(bar.height, 1), SPRITE_DEFAULT_COLOUR_KEY);
   body_->DrawImage(&bar, 0, 0, 0, 0, 0.0, 1.0);
   body_->Show();
   SetBody(body_, CHILD_LINK_FOLLOW_ALL);
-  inputBox_ = CreateSprite(std::max(box.width, 1), std::max(box.height, 1), COLOUR_KEY);
+  inputBox_ = CreateSprite(std::max(box.width, 1), std::max(box.height, 1), SPRITE_DEFAULT_COLOUR_KEY);
   inputBox_->DrawImage(&box, 0, 0, 0, 0, 0.0, 1.0);
   inputBox_->Show();
   inputBox_->SetZ(GetZ() + BOX_Z);
@@ -266,7 +265,7 @@ void CMahjongInputBar::OnCreate() {
   edit_ = new CEditBox;
   AddObject(edit_);
   edit_->Create(CHAT_EDIT_WIDTH, CHAT_EDIT_HEIGHT, CHAT_EDIT_FLAGS);
-  edit_->SetBackgroundColour(COLOUR_KEY);
+  edit_->SetBackgroundColour(SPRITE_DEFAULT_COLOUR_KEY);
   edit_->SetTextColour(CHAT_EDIT_TEXT_COLOUR);
   edit_->SetZ(GetZ() + EDIT_Z);
   edit_->Show();

@@ -13,13 +13,13 @@
 namespace panels {
 
 namespace {
-constexpr int32_t kWidth = 190, kHeight = 180;
+constexpr int32_t kPadWidth = 190, kPadHeight = 180;
 constexpr size_t kGroup = 4;
 constexpr int32_t kFactorSplit = 10000;
 constexpr size_t kBackspaceKey = 10, kConfirmKey = 11, kColumns = 4;
 constexpr int32_t kKeyWidth = 34, kKeyHeight = 30, kKeyLeft = 29, kKeyTop = 71, kKeyStepX = 44, kKeyStepY = 41;
 constexpr int32_t kDisplayLeft = 12, kDisplayTop = 12, kDisplayWidth = 166, kDisplayHeight = 32;
-constexpr uint32_t kCaptionColour = 0x2D22;
+constexpr uint32_t kPadCaptionColour = 0x2D22;
 constexpr int32_t kDigitSize = 18, kConfirmSize = 14;
 constexpr uint32_t kNoInputFlags = 0x7;
 }  // namespace
@@ -49,7 +49,7 @@ NumKeyPadDlg::NumKeyPadDlg(SafeBoxApp& app) : app_(app) {
 void NumKeyPadDlg::Create(int32_t factor) {
   SetName("NumKeyPadDlg");
   SetPasswordFactor(factor);
-  CreateDialogFrame(*this, kWidth, kHeight, "请输入保护密码");
+  CreateDialogFrame(*this, kPadWidth, kPadHeight, "请输入保护密码");
   BuildDisplay();
   BuildKeys();
 }
@@ -88,8 +88,8 @@ void NumKeyPadDlg::BuildKeys() {
     key->Invalidate();
     keys_[i] = key;
   }
-  keys_[kBackspaceKey]->SetCaptionText("←", kCaptionColour, kDigitSize);
-  keys_[kConfirmKey]->SetCaptionText("确定", kCaptionColour, kConfirmSize);
+  keys_[kBackspaceKey]->SetCaptionText("←", kPadCaptionColour, kDigitSize);
+  keys_[kConfirmKey]->SetCaptionText("确定", kPadCaptionColour, kConfirmSize);
 }
 
 void NumKeyPadDlg::Show() {
@@ -113,7 +113,7 @@ void NumKeyPadDlg::LabelKeys() {
     char label[4];
     std::snprintf(label, sizeof label, "%d", keyDigits_[i]);
     if (CEngineSprite* caption = keys_[i]->GetCaption()) caption->Clear();
-    keys_[i]->SetCaptionText(label, kCaptionColour, kDigitSize);
+    keys_[i]->SetCaptionText(label, kPadCaptionColour, kDigitSize);
   }
 }
 

@@ -11,8 +11,8 @@ namespace panels {
 namespace {
 constexpr uint32_t kButtonChildFlags = 4;
 constexpr int32_t kCloseInset = 7;
-constexpr int32_t kContentMargin = 15, kButtonGap = 12;
-constexpr uint32_t kCaptionColour = 0x2E23;
+constexpr int32_t kDialogContentMargin = 15, kDialogButtonGap = 12;
+constexpr uint32_t kDialogCaptionColour = 0x2E23;
 }  // namespace
 
 void CreateDialogFrame(CFramedPanel& dialog, int32_t width, int32_t height, const char* title) {
@@ -63,7 +63,7 @@ CEngineSprite* BuildDialogContent(CFramedPanel& dialog) {
   if (frame == nullptr) return nullptr;
   const EngineRect r = dialog.GetContentRect();
   CEngineSprite* surface =
-      dialog.CreateSprite(r.right - r.left - 2 * kContentMargin, r.bottom - r.top - 2 * kContentMargin, 0xFF00FF);
+      dialog.CreateSprite(r.right - r.left - 2 * kDialogContentMargin, r.bottom - r.top - 2 * kDialogContentMargin, 0xFF00FF);
   surface->SetTopmost();
   surface->SetTextColour(0, 1.0);
   dialog.SetContent(surface);
@@ -76,9 +76,9 @@ void MakeOkCancelButtons(CFramedPanel& dialog, CEngineSprite& surface, uint32_t 
   const std::pair<const char*, uint32_t> buttons[] = {{"确定", okEvent}, {"取消", cancelEvent}};
   for (int side = 0; side < 2; ++side) {
     CImageButton* button = MakeDialogButton(dialog, surface, DIALOG_BUTTON_IMAGE, buttons[side].second, 0);
-    const double offset = kButtonGap + button->GetWidth() / 2;
+    const double offset = kDialogButtonGap + button->GetWidth() / 2;
     button->SetPosition(surface.GetX() + (side == 0 ? -offset : offset), y);
-    button->SetCaptionText(buttons[side].first, kCaptionColour, 12);
+    button->SetCaptionText(buttons[side].first, kDialogCaptionColour, 12);
     button->Invalidate();
   }
   MakeDialogCloseButton(dialog, surface, cancelEvent);

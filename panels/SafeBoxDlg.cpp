@@ -14,13 +14,13 @@
 namespace panels {
 
 namespace {
-constexpr int32_t kWidth = 366, kHeight = 235;
+constexpr int32_t kSafeBoxWidth = 366, kSafeBoxHeight = 235;
 constexpr const char* kAdvert = "保险箱广告";
 constexpr const char* kFrameLine = "保险箱框线";
 constexpr const char* kMoveButton = "保险箱按钮";
 constexpr const char* kFace = "宋体";
-constexpr uint32_t kLineColour = 0x96AFA5, kCaptionColour = 0x2E23;
-constexpr int32_t kButtonGap = 24, kCharWidth = 13;
+constexpr uint32_t kSafeBoxLineColour = 0x96AFA5, kSafeBoxCaptionColour = 0x2E23;
+constexpr int32_t kSafeBoxButtonGap = 24, kSafeBoxCharWidth = 13;
 constexpr double kSaveDepth = 89970, kTakeDepth = 89960;
 constexpr const char* kHelp =
     "您可以在游戏开始之前取出银子划拨到某个游戏，或者从游戏中划出银子存入到保险箱中，确保安全。";
@@ -42,7 +42,7 @@ void SafeBoxDlg::Create(int32_t balance, int32_t factor) {
   SetName("SafeBoxDlg");
   SetPasswordFactor(factor);
   SetBalance(balance);
-  CreateDialogFrame(*this, kWidth, kHeight, "保险箱");
+  CreateDialogFrame(*this, kSafeBoxWidth, kSafeBoxHeight, "保险箱");
   BuildContent();
   DrawBalance();
   BuildButtons();
@@ -88,7 +88,7 @@ void SafeBoxDlg::DrawBalance() {
   const int32_t w = s->GetCanvasWidth(), h = s->GetCanvasHeight();
   const int32_t a = ImageHeight(*this, kAdvert), y0 = a + 15;
   s->Clear();
-  s->SetTextColour(kLineColour, 1.0);
+  s->SetTextColour(kSafeBoxLineColour, 1.0);
   s->DrawLine(0, 0, w, 0);
   s->DrawLine(0, a + 1, w, a + 1);
   s->DrawLine(0, 0, 0, h);
@@ -101,7 +101,7 @@ void SafeBoxDlg::DrawBalance() {
   char amount[32];
   std::snprintf(amount, sizeof amount, "%d 两", balance_);
   SetTextFace(*s, 25, 1200, 1);
-  s->DrawText((w - kCharWidth * static_cast<int32_t>(std::strlen(amount))) / 2, y0 + 18, amount);
+  s->DrawText((w - kSafeBoxCharWidth * static_cast<int32_t>(std::strlen(amount))) / 2, y0 + 18, amount);
   s->Invalidate();
   help_->Clear();
   SetTextFace(*help_, 12, 400, 0);
@@ -121,8 +121,8 @@ void SafeBoxDlg::BuildButtons() {
   const int32_t l = ImageHeight(*this, kFrameLine), y0 = ImageHeight(*this, kAdvert) + 15;
   const int32_t room = y0 + l + 45;
   const double y = GetTop() + r.top + room + (ch - room) / 2;
-  const double first = GetLeft() + cw / 2 + r.left - (2 * b + c + 2 * kButtonGap) / 2 + b / 2;
-  const double xs[3] = {first, first + kButtonGap + b, first + kButtonGap + b + b / 2 + kButtonGap + c / 2};
+  const double first = GetLeft() + cw / 2 + r.left - (2 * b + c + 2 * kSafeBoxButtonGap) / 2 + b / 2;
+  const double xs[3] = {first, first + kSafeBoxButtonGap + b, first + kSafeBoxButtonGap + b + b / 2 + kSafeBoxButtonGap + c / 2};
   const struct {
     const char* image;
     uint32_t event;
@@ -134,7 +134,7 @@ void SafeBoxDlg::BuildButtons() {
   for (int i = 0; i < 3; ++i) {
     made[i] = MakeDialogButton(*this, *s, buttons[i].image, buttons[i].event, 0);
     made[i]->SetPosition(xs[i], y);
-    made[i]->SetCaptionText(buttons[i].caption, kCaptionColour, 12);
+    made[i]->SetCaptionText(buttons[i].caption, kSafeBoxCaptionColour, 12);
     made[i]->Invalidate();
   }
   takeButton_ = made[0];

@@ -14,14 +14,14 @@
 namespace panels {
 
 namespace {
-constexpr int32_t kWidth = 260, kHeight = 270;
+constexpr int32_t kSetWidth = 260, kSetHeight = 270;
 constexpr int32_t kBoxWidth = 90, kAmountLimit = 8, kRowTop = 40, kRowStep = 25;
-constexpr uint32_t kLineColour = 0x64A08C;
+constexpr uint32_t kSetLineColour = 0x64A08C;
 }  // namespace
 
 void SetDepositDlg::Create() {
   SetName("SetDepositDlg");
-  CreateDialogFrame(*this, kWidth, kHeight, "快速设银");
+  CreateDialogFrame(*this, kSetWidth, kSetHeight, "快速设银");
   CEngineSprite* surface = BuildDialogContent(*this);
   if (surface == nullptr) return;
   DrawHint(*surface);
@@ -40,7 +40,7 @@ void SetDepositDlg::DrawHint(CEngineSprite& s) {
   s.SetTextSpacing(0, 4);
   s.DrawText(0, 0, "你可以直接把游戏当前银子设置为下面六个设定值中的一个。");
   const int32_t y = 5 * s.GetCanvasHeight() / 6 + 5;
-  s.SetTextColour(kLineColour, 1.0);
+  s.SetTextColour(kSetLineColour, 1.0);
   s.DrawLine(0, y, s.GetCanvasWidth(), y);
   s.SetTextColour(0, 1.0);
 }

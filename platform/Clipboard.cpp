@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-std::mutex gMutex;
+std::mutex gClipboardMutex;
 std::string gLocalText;  // UTF-8, used while no display is open
 
 bool HasDisplay() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
@@ -20,7 +20,7 @@ bool SetClipboardText(std::string_view gbk) {
   const std::optional<std::string> utf8 = GbkToUtf8(gbk);
   if (!utf8) return false;
   if (HasDisplay()) return SDL_SetClipboardText(utf8->c_str()) == 0;
-  std::lock_guard<std::mutex> lock(gMutex);
+  std::lock_guard<std::mutex> lock(gClipboardMutex);
   gLocalText = *utf8;
   return true;
 }
@@ -33,7 +33,7 @@ std::optional<std::string> GetClipboardText() {
     utf8 = text;
     SDL_free(text);
   } else {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(gClipboardMutex);
     utf8 = gLocalText;
   }
   if (utf8.empty()) return std::nullopt;

@@ -80,13 +80,13 @@ std::vector<std::uint8_t> EncodeHallFrame(const HallFrame& frame)
     return bytes;
 }
 
-std::mutex installedMutex;
-std::shared_ptr<HallTransport> installed;
+std::mutex installedTransportMutex;
+std::shared_ptr<HallTransport> installedTransport;
 
 std::shared_ptr<HallTransport> Installed()
 {
-    std::lock_guard lock(installedMutex);
-    return installed;
+    std::lock_guard lock(installedTransportMutex);
+    return installedTransport;
 }
 
 } // namespace
@@ -421,8 +421,8 @@ void HallTransport::MarkGone()
 
 void InstallHallTransport(std::shared_ptr<HallTransport> transport)
 {
-    std::lock_guard lock(installedMutex);
-    installed = std::move(transport);
+    std::lock_guard lock(installedTransportMutex);
+    installedTransport = std::move(transport);
 }
 
 void GiveUpHallWaits()

@@ -26,13 +26,11 @@ namespace shell {
 
 namespace {
 
-constexpr uint32_t COLOUR_KEY = 0xFF00FF;
 constexpr int32_t SYSTEM_BOARD_MARGIN = 20;
 constexpr int32_t SYSTEM_BOARD_TEXT_TOP = 50;
 constexpr int32_t SYSTEM_BOARD_OK_X = 135;
 constexpr int32_t SYSTEM_BOARD_OK_Y = 163;
 // Pixel-exact hits on a button's picture.
-constexpr uint32_t BUTTON_IMAGE_PIXEL_HITS = 4;
 constexpr double AUTO_PLAY_Z = 52000.0;
 constexpr int32_t EXIT_REQUEST_SECONDS = 30;
 constexpr double EXIT_REQUEST_Z = 90000.0;
@@ -60,7 +58,7 @@ void CGameFrame::ShowSystemTextBoard(const std::string& text, uint32_t colour, i
   GetImage(&image, SKIN_SYSTEM_BOARD, 0);
   if (image.image == nullptr) return;
   if (systemBoard_ == nullptr) {
-    systemBoard_ = CreateSprite(image.width, image.height, COLOUR_KEY);
+    systemBoard_ = CreateSprite(image.width, image.height, SPRITE_DEFAULT_COLOUR_KEY);
     if (systemBoard_ == nullptr) return;
     systemBoard_->SetTopmost();
     systemBoard_->SetDraggable(true);

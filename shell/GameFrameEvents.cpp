@@ -34,7 +34,6 @@ constexpr int32_t QUIT_BOARD_BUTTON_Y = 163;
 constexpr int32_t QUIT_BOARD_OK_X = 145;
 constexpr int32_t QUIT_BOARD_CANCEL_X = 200;
 constexpr double BUTTON_Z_ABOVE_BOARD = 0.1;
-constexpr uint32_t COLOUR_KEY = 0x00FF00FF;
 constexpr int32_t FORCE_QUIT_INPUT_LINES = 3;
 constexpr double DETAIL_FADE_STEP = 0.2;
 
@@ -232,7 +231,7 @@ void CGameFrame::ShowQuitBoard() {
     ImagePlacement sureQuit;
     GetImage(&board, SKIN_SYSTEM_BOARD, 0);
     GetImage(&sureQuit, SKIN_SURE_QUIT, 0);
-    quitBoard_ = CreateSprite(board.width, board.height, COLOUR_KEY);
+    quitBoard_ = CreateSprite(board.width, board.height, SPRITE_DEFAULT_COLOUR_KEY);
     if (quitBoard_ == nullptr) return;
     quitBoard_->DrawImage(&board, 0, 0, 0, 0, 0.0, 1.0);
     quitBoard_->DrawImage(&sureQuit, QUIT_BOARD_IMAGE_X, QUIT_BOARD_IMAGE_Y, -1, -1, 0.0, 1.0);

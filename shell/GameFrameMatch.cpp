@@ -46,7 +46,6 @@ constexpr size_t TABLES_LEFT_TEXT_OFFSET = 28;
 // Longest skin name a tables-left record may name.
 constexpr size_t ANIMATION_NAME_BYTES = 64;
 // The result dialog.
-constexpr uint32_t COLOUR_KEY = 0xFF00FF;
 constexpr int32_t PORTRAIT_SIDE = 48;
 constexpr int32_t PORTRAIT_AT = 15;
 constexpr double RANK_TEXT_X = 170.0;
@@ -61,7 +60,6 @@ constexpr double RESULT_SHADE_Z = 50000.0;
 constexpr double RESULT_SHADE_ALPHA = 0.7;
 constexpr int32_t RESULT_CLOSE_INSET = 20;
 constexpr int32_t RESULT_BUTTON_GAP = 10;
-constexpr uint32_t BUTTON_IMAGE_PIXEL_HITS = 4;
 // The detail board.
 constexpr double DETAIL_BOARD_Z = 70000.0;
 constexpr double DETAIL_FADE_OUT_STEP = -0.2;
@@ -354,7 +352,7 @@ void CGameFrame::ShowMatchResult(net::Bytes record) {
 bool CGameFrame::CreateResultDialog() {
   ImagePlacement picture;
   GetImage(&picture, SCREEN_RESULT_DIALOG, 0);
-  resultDialog_ = CreateSprite(picture.width, picture.height, COLOUR_KEY);
+  resultDialog_ = CreateSprite(picture.width, picture.height, SPRITE_DEFAULT_COLOUR_KEY);
   if (resultDialog_ == nullptr) return false;
   resultDialog_->DrawImage(&picture, 0, 0, resultDialog_->GetCanvasWidth(), resultDialog_->GetCanvasHeight(), 0.0,
                            1.0);
@@ -369,7 +367,7 @@ bool CGameFrame::CreateResultDialog() {
   resultText_ = new CRichTextBox;
   AddObject(resultText_);
   resultText_->Create(REWARD_BOX_WIDTH, REWARD_BOX_HEIGHT, REWARD_BOX_FLAGS, REWARD_BOX_WORD);
-  resultText_->SetBackgroundColour(COLOUR_KEY);
+  resultText_->SetBackgroundColour(SPRITE_DEFAULT_COLOUR_KEY);
   resultText_->SetMaxFontSize(30);
   resultText_->SetFontSize(12);
   resultText_->SetTextColour(0xFFFFFF);

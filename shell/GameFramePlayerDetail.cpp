@@ -22,8 +22,6 @@ namespace shell {
 
 namespace {
 
-constexpr uint32_t COLOUR_KEY = 0xFF00FF;
-constexpr uint32_t BUTTON_IMAGE_PIXEL_HITS = 4;
 constexpr int32_t FIGURE_WIDTH = 135;
 constexpr int32_t FIGURE_HEIGHT = 270;
 constexpr const char* BOARD_FONT = "宋体";
@@ -72,7 +70,7 @@ void DrawBoardPicture(CEngineActor& frame, CEngineSprite* board) {
 CEngineSprite* CGameFrame::MakeDetailBoard(double z) {
   ImagePlacement picture;
   GetImage(&picture, SCREEN_DETAIL_BOARD, 0);
-  detailBoard_ = CreateSprite(picture.width, picture.height, COLOUR_KEY);
+  detailBoard_ = CreateSprite(picture.width, picture.height, SPRITE_DEFAULT_COLOUR_KEY);
   if (detailBoard_ == nullptr) return nullptr;
   detailBoard_->SetTopmost();
   detailBoard_->SetZ(z);

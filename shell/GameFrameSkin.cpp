@@ -18,7 +18,6 @@ namespace shell {
 
 namespace {
 
-constexpr uint32_t COLOUR_KEY = 0x00FF00FF;
 constexpr uint32_t FRAME_FALLBACK_COLOUR = 0x004CB122;  // green
 constexpr uint32_t BACK_FALLBACK_COLOUR = 0x0000C1FE;   // amber
 constexpr double BACK_PIECE_Z = 1000.0;
@@ -78,7 +77,7 @@ ImagePlacement Image(CEngineActor& actor, const char* name) {
 int32_t OrDefault(int32_t value, int32_t fallback) { return value != 0 ? value : fallback; }
 
 uint32_t FrameColour(const ImagePlacement& image, uint32_t fallback) {
-  return image.image != nullptr ? COLOUR_KEY : fallback;
+  return image.image != nullptr ? SPRITE_DEFAULT_COLOUR_KEY : fallback;
 }
 
 CImageButton* NewFrameButton(CGameFrame& frame, const FrameButtonSpec& spec) {
@@ -267,7 +266,7 @@ void CMahjongGameFrame::PlaceFrameButtons(int32_t barHeight) {
 void CMahjongGameFrame::DrawCaption(int32_t barHeight) {
   const int32_t middle = (barHeight + 1) / 2;
   if (caption_ == nullptr) {
-    caption_ = CreateSprite(CAPTION_WIDTH, barHeight, COLOUR_KEY);
+    caption_ = CreateSprite(CAPTION_WIDTH, barHeight, SPRITE_DEFAULT_COLOUR_KEY);
     if (caption_ == nullptr) return;
     caption_->SetFont(CAPTION_FONT_SIZE, CAPTION_FONT_WEIGHT, CAPTION_FONT_FACE);
     caption_->SetTextColour(App().Colors().titleText, 1.0);

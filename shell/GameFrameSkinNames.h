@@ -4,8 +4,12 @@
 // GBK at run time.
 
 #include <array>
+#include <cstdint>
 
 namespace shell {
+
+// The frame's picture buttons take a click only where their picture has pixels.
+constexpr uint32_t BUTTON_IMAGE_PIXEL_HITS = 4;
 
 // Object names.
 constexpr const char* GAME_FRAME_NAME = "GameFrame";

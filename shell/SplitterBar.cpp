@@ -8,7 +8,6 @@ namespace shell {
 
 namespace {
 
-constexpr uint32_t COLOUR_KEY = 0x00FF00FF;
 constexpr int32_t INITIAL_BODY_HEIGHT = 10;
 constexpr double ARROW_Z_ABOVE_BAR = 0.001;
 
@@ -20,13 +19,13 @@ void SplitterBar::OnCreate() {
   GetImage(&arrowImage, SKIN_ARROW_RIGHT, 0);
   const int32_t arrowWidth = arrowImage.width > 0 ? arrowImage.width : FALLBACK_ARROW_WIDTH;
   const int32_t arrowHeight = arrowImage.height > 0 ? arrowImage.height : FALLBACK_ARROW_HEIGHT;
-  body_ = CreateSprite(arrowWidth, INITIAL_BODY_HEIGHT, COLOUR_KEY);
+  body_ = CreateSprite(arrowWidth, INITIAL_BODY_HEIGHT, SPRITE_DEFAULT_COLOUR_KEY);
   if (body_ != nullptr) {
     SetBody(body_, CHILD_LINK_FOLLOW_ALL);
     body_->Show();
     body_->Invalidate();
   }
-  arrow_ = CreateSprite(arrowWidth, arrowHeight, COLOUR_KEY);
+  arrow_ = CreateSprite(arrowWidth, arrowHeight, SPRITE_DEFAULT_COLOUR_KEY);
   if (arrow_ != nullptr) {
     arrow_->BindEventTo(EVENT_MOUSE_DOWN, GetId(), EVENT_ARROW_PRESS, 0, 0);
     arrow_->BindEventTo(EVENT_MOUSE_ENTER, GetId(), EVENT_ARROW_ENTER, 0, 0);

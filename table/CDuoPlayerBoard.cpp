@@ -21,7 +21,6 @@ namespace table {
 
 namespace {
 
-constexpr uint32_t COLOUR_KEY = 0xFF00FF;
 constexpr double FACE_DEPTH = 1000.0;
 constexpr double PART_LIFT = 0.1;
 // The face's parts move, turn and take z changes with it but show on their own.
@@ -103,7 +102,7 @@ void CDuoPlayerBoard::Build(int seat) {
   m_nSeat = seat;
   ImagePlacement placement;
   GetImage(&placement, "PlayerBoardSmall", 0);
-  m_pFace = CreateSprite(placement.width, placement.height, COLOUR_KEY);
+  m_pFace = CreateSprite(placement.width, placement.height, SPRITE_DEFAULT_COLOUR_KEY);
   if (m_pFace == nullptr) return;
   m_pFace->SetTopmost();
   m_pFace->SetZ(FACE_DEPTH);
@@ -112,7 +111,7 @@ void CDuoPlayerBoard::Build(int seat) {
   const double partZ = m_pFace->GetZ() + PART_LIFT;
   const double faceY = m_pFace->GetY();
 
-  m_pDiceSurface = CreateSprite(50, 30, COLOUR_KEY);
+  m_pDiceSurface = CreateSprite(50, 30, SPRITE_DEFAULT_COLOUR_KEY);
   m_pDiceSurface->SetPosition(m_pFace->GetLeft() + 20, faceY + 3);
   m_pDiceSurface->SetZ(partZ);
   m_pFace->AddChild(m_pDiceSurface, FACE_PART_LINKS);
@@ -144,15 +143,15 @@ void CDuoPlayerBoard::Build(int seat) {
 
   if (seat == TOP_SEAT) m_pMarkImage->SetPosition(m_pFace->GetLeft() - 50, faceY + 3);
 
-  m_pSidePanel = CreateSprite(SIDE_PANEL_WIDTH, SIDE_PANEL_HEIGHT, COLOUR_KEY);
+  m_pSidePanel = CreateSprite(SIDE_PANEL_WIDTH, SIDE_PANEL_HEIGHT, SPRITE_DEFAULT_COLOUR_KEY);
   m_pSidePanel->SetZ(partZ);
   m_pSidePanel->Hide();
 
-  m_pLevelPanel = CreateSprite(LEVEL_PANEL_WIDTH, LEVEL_PANEL_HEIGHT, COLOUR_KEY);
+  m_pLevelPanel = CreateSprite(LEVEL_PANEL_WIDTH, LEVEL_PANEL_HEIGHT, SPRITE_DEFAULT_COLOUR_KEY);
   m_pLevelPanel->SetZ(m_pFace->GetZ());
   m_pLevelPanel->Hide();
   GetImage(&placement, "玩家信息框", 0);
-  m_pLevelInfoFrame = CreateSprite(placement.width, placement.height, COLOUR_KEY);
+  m_pLevelInfoFrame = CreateSprite(placement.width, placement.height, SPRITE_DEFAULT_COLOUR_KEY);
   m_pLevelInfoFrame->SetZ(m_pLevelPanel->GetZ() - 1);
   m_pLevelPanel->AddChild(m_pLevelInfoFrame, CHILD_LINK_FOLLOW_ALL);
 

@@ -20,7 +20,6 @@ namespace table {
 
 namespace {
 
-constexpr uint32_t COLOUR_KEY = 0xFF00FF;
 constexpr uint32_t DIGIT_FLAGS = IMAGE_TEXT_GLYPH_SIZE;
 constexpr double PANEL_DEPTH = 60000.0;
 constexpr double BOARD_DEPTH = 60001.0;
@@ -108,7 +107,7 @@ int32_t CGameResultPanel::LevelTitleFrame(int64_t level) {
 CEngineSprite* CGameResultPanel::CreateBoard(const char* skinName) {
   ImagePlacement image;
   GetImage(&image, skinName, 0);
-  CEngineSprite* board = CreateSprite(image.width, image.height, COLOUR_KEY);
+  CEngineSprite* board = CreateSprite(image.width, image.height, SPRITE_DEFAULT_COLOUR_KEY);
   if (board == nullptr) return nullptr;
   board->DrawImage(&image, 0, 0, image.width, image.height, 0.0, 1.0);
   board->SetZ(BOARD_DEPTH);

@@ -7,7 +7,7 @@
 #include "engine/scene/CEngineSprite.h"
 
 namespace {
-constexpr uint32_t kFrameHover = 3, kFrameSelected = 4;
+constexpr uint32_t kRowFrameHover = 3, kRowFrameSelected = 4;
 constexpr uint32_t kDetailLinks = 0x11C0A3;
 }  // namespace
 
@@ -44,18 +44,18 @@ void CListRow::ShowFrame(uint32_t frame) {
 
 void CListRow::SetIndex(int32_t index) {
   index_ = index;
-  ShowFrame(selected_ ? kFrameSelected : static_cast<uint32_t>(index % 2 + 2) % 2);
+  ShowFrame(selected_ ? kRowFrameSelected : static_cast<uint32_t>(index % 2 + 2) % 2);
 }
 
 void CListRow::ShowHover() {
-  if (!selected_) ShowFrame(kFrameHover);
+  if (!selected_) ShowFrame(kRowFrameHover);
 }
 
 void CListRow::ShowNormal() {
   if (!selected_) SetIndex(index_);
 }
 
-void CListRow::ShowSelected() { ShowFrame(kFrameSelected); }
+void CListRow::ShowSelected() { ShowFrame(kRowFrameSelected); }
 
 void CListRow::SetCaption(const char* text, uint32_t colour, int32_t fontSize) {
   if (caption_ == nullptr || text == nullptr) return;

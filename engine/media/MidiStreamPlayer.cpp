@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint8_t kControllerVolume = 7;
+constexpr uint8_t kVolumeController = 7;
 
 }  // namespace
 
@@ -263,7 +263,7 @@ void MidiStreamPlayer::OnPositionEvent(MidiHeader*, const uint8_t* event) {
   uint32_t word;
   std::memcpy(&word, event + 8, sizeof word);
   const uint32_t status = word & 0xFF;
-  if ((status & 0xF0) != 0xB0 || (word >> 8 & 0x7F) != kControllerVolume) return;
+  if ((status & 0xF0) != 0xB0 || (word >> 8 & 0x7F) != kVolumeController) return;
   std::lock_guard lock(mutex_);
   channelVolumes_[status & 0x0F] = (word >> 16 & 0x7F) * 100 / 127;
 }

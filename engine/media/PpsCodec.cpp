@@ -203,7 +203,7 @@ bool DecodeFrame(const uint8_t* section1, const uint8_t* section2, const FrameRe
 }
 
 // Everything DecodePps builds before it hands it to the record.
-struct DecodedImage {
+struct DecodedPps {
   std::unique_ptr<uint8_t[]> pixels;
   std::unique_ptr<uint8_t[]> palette;
   std::unique_ptr<uint32_t[]> delays;
@@ -375,7 +375,7 @@ uint32_t ReadPps(const uint8_t* data, size_t size, ImageRecord* out, bool withPi
   if (totalDecoded == 0 || totalDecoded > PPS_MAX_DECODED_BYTES) return 0;
   if (static_cast<uint64_t>(frameSize) * frameCount != totalDecoded) return 0;
 
-  DecodedImage image;
+  DecodedPps image;
   size_t at = PPS_HEADER_SIZE;
   if (flags & PPS_FLAG_EXTRA_BLOCK) {
     if (size - at < PPS_EXTRA_BLOCK_SIZE) return 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kPoolBlocks = 64;
+constexpr size_t kObjectPoolBlocks = 64;
 // The waiting mark of tasks whose step became active during a task run: they
 // start at the next run.
 constexpr uint32_t kActivatedThisRun = 2;
@@ -63,10 +63,10 @@ ObjectModule::~ObjectModule() {
 }
 
 int ObjectModule::Init() {
-  eventPool_ = std::make_unique<MemoryPool>(sizeof(EngineEvent), kPoolBlocks);
-  itemPool_ = std::make_unique<MemoryPool>(sizeof(DrawItem), kPoolBlocks);
-  groupPool_ = std::make_unique<MemoryPool>(sizeof(TaskGroup), kPoolBlocks);
-  taskPool_ = std::make_unique<MemoryPool>(sizeof(EngineTask), kPoolBlocks);
+  eventPool_ = std::make_unique<MemoryPool>(sizeof(EngineEvent), kObjectPoolBlocks);
+  itemPool_ = std::make_unique<MemoryPool>(sizeof(DrawItem), kObjectPoolBlocks);
+  groupPool_ = std::make_unique<MemoryPool>(sizeof(TaskGroup), kObjectPoolBlocks);
+  taskPool_ = std::make_unique<MemoryPool>(sizeof(EngineTask), kObjectPoolBlocks);
   return 1;
 }
 
