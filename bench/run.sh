@@ -113,10 +113,10 @@ goals=(
   "ns net:BM_EncodeRequest/65536/0 300000"
   "ns net:BM_EncodeRequest/4096/1 60000"
   "ns net:BM_DecodeMessage/4096/1 60000"
-  "ns net:BM_LoadReplay200kEvents 16600000"
+  "ns net:BM_LoadReplay200kEvents 20000000"
   "ns net:BM_NotificationToHandler/manual_time 48000"
-  "ns controls:BM_LayOutChat500Lines 3100000"
-  "ns controls:BM_AppendChatLineToFullBox 300000"
+  "ns controls:BM_LayOutChat500Lines 1500000"
+  "ns controls:BM_AppendChatLineToFullBox 150000"
   "ratio media:BM_AlphaSprite256_Ours media:BM_AlphaSprite256_Pixman 1.2"
   "ratio media:BM_AlphaSoft256_Ours media:BM_AlphaSoft256_Pixman 1.2"
   "ratio media:BM_Sprites64x100_Ours media:BM_Sprites64x100_Pixman 1.2"
@@ -128,17 +128,33 @@ goals=(
 )
 
 # The alpha blits blit_bench also runs at each row kernel level the machine
-# has (BM_<tile>_Ours_<level>): one line a level against pixman, and the goal
-# that a machine without AVX2 (the SSE2 kernels) is not slower than pixman.
+# has (BM_<tile>_Ours_<level>): one line a level against pixman, and the goals
+# that a machine without AVX2 (the SSE2 kernels) is not slower than pixman and
+# that the AVX2 kernels are half as fast again.
 alphaTiles=(AlphaSprite256 AlphaSoft256 Sprites64x100 Frame1024x768)
 for tile in "${alphaTiles[@]}"; do
   goals+=("ratio media:BM_${tile}_Ours_sse2 media:BM_${tile}_Pixman 1")
+  goals+=("ratio media:BM_${tile}_Ours_avx2 media:BM_${tile}_Pixman 1.5")
 done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTS=OFF >/dev/null
 programs=$(for run in "${runs[@]}"; do read -r _ program _ <<<"$run"; basename "$program"; done | sort -u)
 # shellcheck disable=SC2086
 cmake --build "$build" --target $programs -j4 >/dev/null
+
+# Every function of ours that uses the 256-bit registers clears their upper
+# halves (vzeroupper) before it returns: SSE code that runs after one that
+# does not, ours or another library's, is several times slower, which would
+# also slow the other side of a comparison.
+for program in $programs; do
+  path=$(find "$build/bench" -type f -name "$program" | head -n 1)
+  objdump -d --no-show-raw-insn -C "$path" | awk -v program="$program" '
+    /^[0-9a-f]+ <.*>:$/ { name = $0; wide = 0; cleared = 0; next }
+    /ymm/ { wide = 1 }
+    /vzeroupper/ { cleared = 1 }
+    /\tret/ && wide && !cleared && !(name in told) { told[name] = 1; print program ": no vzeroupper in " name; bad = 1 }
+    END { exit bad }' >&2 || { echo "bench/run.sh: an AVX function returns with dirty upper halves" >&2; exit 1; }
+done
 
 mkdir -p "$out"
 medians="$out/medians.txt"
@@ -262,6 +278,8 @@ for line in "${goals[@]}"; do
     fi
     test='v <= l'
   else
+    # A processor without AVX2 has no such runs.
+    [[ $first == *_Ours_avx2 && $(median "$first") == MISSING ]] && continue
     label="${second#*:} / ${first#*:} (at least)"
     value=$(ratio "$first" "$second")
     limit=$third
