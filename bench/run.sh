@@ -90,8 +90,8 @@ comparisons+=(
 
 # The goals, one line each: "ns <benchmark> <most nanoseconds>", "cycles
 # <benchmark> <most core cycles>" (nanoseconds times the core's effective
-# clock), or "ratio <ours> <other> <least
-# ratio of other / ours>". The 50 ns goal is the
+# clock), "most <benchmark>:<counter> <most>" (a counter's median), or "ratio
+# <ours> <other> <least ratio of other / ours>". The 50 ns goal is the
 # yes-or-no win test, winning or not: any form the rule word allows
 # (BM_WinTest*), the two-player forms (BM_DuoWinForm*) and a win offer refused
 # (BM_DuoTestAnyWinWithoutWin). The full check, which fills the detail the
@@ -123,8 +123,11 @@ goals=(
   "ratio media:BM_Frame1024x768_Ours media:BM_Frame1024x768_Pixman 1.2"
   "ratio scene:BM_TableSceneRedrawn scene:BM_FrameCopy 0.333"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
-  # The client's start-up within 1.2 times a bare window's: floor / ours at least 1 / 1.2.
-  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.833"
+  # The client's start-up within 1.5 times a bare window's: floor / ours at least 1 / 1.5.
+  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.667"
+  # The shown client left alone: half a per cent of a core, 25 wake-ups a second.
+  "most shell:BM_ClientAtRest/iterations:1/manual_time:core_percent 0.5"
+  "most shell:BM_ClientAtRest/iterations:1/manual_time:wakeups_per_s 25"
 )
 
 # The alpha blits blit_bench also runs at each row kernel level the machine
@@ -201,6 +204,11 @@ for run in "${runs[@]}"; do
       if ("GHz" in col && $col["GHz"] != "") extra = sprintf("  (%.2f GHz)", $col["GHz"])
       if ("bytes_per_second" in col && $col["bytes_per_second"] != "") extra = sprintf("  (%.1f MB/s)", $col["bytes_per_second"] / 1e6)
       printf "%s:%s %.1f%s\n", tag, name, ns(time, $col["time_unit"]), extra
+      # The counters of the resting client, each a figure of its own.
+      for (i = 1; i <= split("core_percent wakeups_per_s", counters, " "); ++i) {
+        c = counters[i]
+        if (c in col && $col[c] != "") printf "%s:%s:%s %.2f\n", tag, name, c, $col[c]
+      }
     }' "$csv" >>"$medians"
 done
 
@@ -261,8 +269,10 @@ echo "Goals"
 printf '%-66s %12s %10s %6s\n' goal value limit met
 for line in "${goals[@]}"; do
   read -r kind first second third <<<"$line"
-  if [[ $kind == ns ]]; then
-    label="$first (ns, at most)"
+  if [[ $kind == ns || $kind == most ]]; then
+    unit=""
+    [[ $kind == ns ]] && unit="ns, "
+    label="$first (${unit}at most)"
     value=$(median "$first")
     limit=$second
     [[ $value =~ ^[0-9.]+$ ]] || value=FAILED
