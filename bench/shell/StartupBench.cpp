@@ -148,20 +148,33 @@ bool End(int pid) {
   return testsupport::WaitAtMost(pid, kStartLimit) != -1;
 }
 
-void BM_StartToFirstFrame(benchmark::State& state) {
+// The shared set-up, or null once the benchmark is told why there is none.
+ClientSetup* SetupOrSkip(benchmark::State& state) {
   ClientSetup& setup = Setup();
-  if (!setup.Error().empty()) {
-    state.SkipWithError(setup.Error().c_str());
-    return;
-  }
+  if (setup.Error().empty()) return &setup;
+  state.SkipWithError(setup.Error().c_str());
+  return nullptr;
+}
+
+// A test game server answering the framework's requests for a new start, or
+// null once the benchmark is told it did not start.
+std::unique_ptr<TestGameServer> ServerForAStart(benchmark::State& state, ClientSetup& setup) {
+  setup.Forget();
+  auto server = std::make_unique<TestGameServer>(setup.Key());
+  server->AnswerFrameworkDefaults();
+  if (server->StartServing()) return server;
+  state.SkipWithError("the test game server did not start");
+  return nullptr;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  ClientSetup* ready = SetupOrSkip(state);
+  if (ready == nullptr) return;
+  ClientSetup& setup = *ready;
   for (auto _ : state) {
-    setup.Forget();
-    TestGameServer server(setup.Key());
-    server.AnswerFrameworkDefaults();
-    if (!server.StartServing()) {
-      state.SkipWithError("the test game server did not start");
-      return;
-    }
+    const std::unique_ptr<TestGameServer> serving = ServerForAStart(state, setup);
+    if (serving == nullptr) return;
+    TestGameServer& server = *serving;
     const std::string launch =
         "\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Start-up|" + std::to_string(server.Port()) + "\"";
     const auto started = Clock::now();
@@ -233,20 +246,14 @@ int ClientAtTable(ClientSetup& setup, TestHallProcess& hall, const TestGameServe
 }
 
 void BM_ClientAtRest(benchmark::State& state) {
-  ClientSetup& setup = Setup();
-  if (!setup.Error().empty()) {
-    state.SkipWithError(setup.Error().c_str());
-    return;
-  }
+  ClientSetup* ready = SetupOrSkip(state);
+  if (ready == nullptr) return;
+  ClientSetup& setup = *ready;
   setenv("PROJECT_SOURCE_DIR", PROJECT_ROOT, 0);
   for (auto _ : state) {
-    setup.Forget();
-    TestGameServer server(setup.Key());
-    server.AnswerFrameworkDefaults();
-    if (!server.StartServing()) {
-      state.SkipWithError("the test game server did not start");
-      return;
-    }
+    const std::unique_ptr<TestGameServer> serving = ServerForAStart(state, setup);
+    if (serving == nullptr) return;
+    TestGameServer& server = *serving;
     setup.WriteSettings(true);
     TestHallProcess hall({"--ini", setup.Settings()});
     const int pid = ClientAtTable(setup, hall, server);
@@ -277,11 +284,9 @@ BENCHMARK(BM_ClientAtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSec
 
 // The wait for a program of the floor, started with these arguments.
 void RunFloor(benchmark::State& state, const std::string& program, const std::vector<std::string>& args) {
-  ClientSetup& setup = Setup();
-  if (!setup.Error().empty()) {
-    state.SkipWithError(setup.Error().c_str());
-    return;
-  }
+  ClientSetup* ready = SetupOrSkip(state);
+  if (ready == nullptr) return;
+  ClientSetup& setup = *ready;
   for (auto _ : state) {
     setup.Forget();
     const auto started = Clock::now();
