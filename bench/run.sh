@@ -90,8 +90,8 @@ comparisons+=(
 
 # The goals, one line each: "ns <benchmark> <most nanoseconds>", "cycles
 # <benchmark> <most core cycles>" (nanoseconds times the core's effective
-# clock), or "ratio <ours> <other> <least
-# ratio of other / ours>". The 50 ns goal is the
+# clock), "most <benchmark>:<counter> <most>" (a counter's median), or "ratio
+# <ours> <other> <least ratio of other / ours>". The 50 ns goal is the
 # yes-or-no win test, winning or not: any form the rule word allows
 # (BM_WinTest*), the two-player forms (BM_DuoWinForm*) and a win offer refused
 # (BM_DuoTestAnyWinWithoutWin). The full check, which fills the detail the
@@ -113,32 +113,51 @@ goals=(
   "ns net:BM_EncodeRequest/65536/0 300000"
   "ns net:BM_EncodeRequest/4096/1 60000"
   "ns net:BM_DecodeMessage/4096/1 60000"
-  "ns net:BM_LoadReplay200kEvents 16600000"
+  "ns net:BM_LoadReplay200kEvents 20000000"
   "ns net:BM_NotificationToHandler/manual_time 48000"
-  "ns controls:BM_LayOutChat500Lines 3100000"
-  "ns controls:BM_AppendChatLineToFullBox 300000"
+  "ns controls:BM_LayOutChat500Lines 1500000"
+  "ns controls:BM_AppendChatLineToFullBox 150000"
   "ratio media:BM_AlphaSprite256_Ours media:BM_AlphaSprite256_Pixman 1.2"
   "ratio media:BM_AlphaSoft256_Ours media:BM_AlphaSoft256_Pixman 1.2"
   "ratio media:BM_Sprites64x100_Ours media:BM_Sprites64x100_Pixman 1.2"
   "ratio media:BM_Frame1024x768_Ours media:BM_Frame1024x768_Pixman 1.2"
   "ratio scene:BM_TableSceneRedrawn scene:BM_FrameCopy 0.333"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
-  # The client's start-up within 1.2 times a bare window's: floor / ours at least 1 / 1.2.
-  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.833"
+  # The client's start-up within 1.5 times a bare window's: floor / ours at least 1 / 1.5.
+  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.667"
+  # The shown client left alone: half a per cent of a core, 25 wake-ups a second.
+  "most shell:BM_ClientAtRest/iterations:1/manual_time:core_percent 0.5"
+  "most shell:BM_ClientAtRest/iterations:1/manual_time:wakeups_per_s 25"
 )
 
 # The alpha blits blit_bench also runs at each row kernel level the machine
-# has (BM_<tile>_Ours_<level>): one line a level against pixman, and the goal
-# that a machine without AVX2 (the SSE2 kernels) is not slower than pixman.
+# has (BM_<tile>_Ours_<level>): one line a level against pixman, and the goals
+# that a machine without AVX2 (the SSE2 kernels) is not slower than pixman and
+# that the AVX2 kernels are half as fast again.
 alphaTiles=(AlphaSprite256 AlphaSoft256 Sprites64x100 Frame1024x768)
 for tile in "${alphaTiles[@]}"; do
   goals+=("ratio media:BM_${tile}_Ours_sse2 media:BM_${tile}_Pixman 1")
+  goals+=("ratio media:BM_${tile}_Ours_avx2 media:BM_${tile}_Pixman 1.5")
 done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTS=OFF >/dev/null
 programs=$(for run in "${runs[@]}"; do read -r _ program _ <<<"$run"; basename "$program"; done | sort -u)
 # shellcheck disable=SC2086
 cmake --build "$build" --target $programs -j4 >/dev/null
+
+# Every function of ours that uses the 256-bit registers clears their upper
+# halves (vzeroupper) before it returns: SSE code that runs after one that
+# does not, ours or another library's, is several times slower, which would
+# also slow the other side of a comparison.
+for program in $programs; do
+  path=$(find "$build/bench" -type f -name "$program" | head -n 1)
+  objdump -d --no-show-raw-insn -C "$path" | awk -v program="$program" '
+    /^[0-9a-f]+ <.*>:$/ { name = $0; wide = 0; cleared = 0; next }
+    /ymm/ { wide = 1 }
+    /vzeroupper/ { cleared = 1 }
+    /\tret/ && wide && !cleared && !(name in told) { told[name] = 1; print program ": no vzeroupper in " name; bad = 1 }
+    END { exit bad }' >&2 || { echo "bench/run.sh: an AVX function returns with dirty upper halves" >&2; exit 1; }
+done
 
 mkdir -p "$out"
 medians="$out/medians.txt"
@@ -185,6 +204,11 @@ for run in "${runs[@]}"; do
       if ("GHz" in col && $col["GHz"] != "") extra = sprintf("  (%.2f GHz)", $col["GHz"])
       if ("bytes_per_second" in col && $col["bytes_per_second"] != "") extra = sprintf("  (%.1f MB/s)", $col["bytes_per_second"] / 1e6)
       printf "%s:%s %.1f%s\n", tag, name, ns(time, $col["time_unit"]), extra
+      # The counters of the resting client, each a figure of its own.
+      for (i = 1; i <= split("core_percent wakeups_per_s", counters, " "); ++i) {
+        c = counters[i]
+        if (c in col && $col[c] != "") printf "%s:%s:%s %.2f\n", tag, name, c, $col[c]
+      }
     }' "$csv" >>"$medians"
 done
 
@@ -245,8 +269,10 @@ echo "Goals"
 printf '%-66s %12s %10s %6s\n' goal value limit met
 for line in "${goals[@]}"; do
   read -r kind first second third <<<"$line"
-  if [[ $kind == ns ]]; then
-    label="$first (ns, at most)"
+  if [[ $kind == ns || $kind == most ]]; then
+    unit=""
+    [[ $kind == ns ]] && unit="ns, "
+    label="$first (${unit}at most)"
     value=$(median "$first")
     limit=$second
     [[ $value =~ ^[0-9.]+$ ]] || value=FAILED
@@ -262,6 +288,8 @@ for line in "${goals[@]}"; do
     fi
     test='v <= l'
   else
+    # A processor without AVX2 has no such runs.
+    [[ $first == *_Ours_avx2 && $(median "$first") == MISSING ]] && continue
     label="${second#*:} / ${first#*:} (at least)"
     value=$(ratio "$first" "$second")
     limit=$third

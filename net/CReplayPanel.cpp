@@ -202,8 +202,7 @@ bool CReplayPanel::LoadFromMemory(const uint8_t* data, size_t size) {
     WarnOnVersion(loaded);
     CancelPlayTimer();
     playing_ = false;
-    image_.Clear();
-    image_.Write(loaded.bytes.data(), loaded.bytes.size());
+    image_.Adopt(std::move(loaded.bytes));
     host_->SetMyUser(HeaderWord(layout_.userId), int32_t(HeaderWord(layout_.chair)));
     PrepareTable();
     return true;

@@ -1,7 +1,6 @@
 #include "net/GameRequestClient.h"
 
 #include <chrono>
-#include <future>
 
 #include "net/ChannelKeyTable.h"
 #include "net/GameNotifySink.h"
@@ -150,11 +149,7 @@ int CGameRequestClient::ConnectServer(const std::string& name, const std::string
 
 bool CGameRequestClient::RunSliced(const std::function<bool()>& send, bool wait) {
     if (!wait || !waitHook_) return send();
-    auto pending = std::async(std::launch::async, send);
-    while (pending.wait_for(std::chrono::milliseconds(kWaitSliceMs)) != std::future_status::ready) {
-        waitHook_();
-    }
-    return pending.get();
+    return waitWorker_.Run(send, std::chrono::milliseconds(kWaitSliceMs), waitHook_);
 }
 
 int CGameRequestClient::SendAndWait(std::string& text, uint32_t requestId, const void* data,

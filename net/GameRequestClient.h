@@ -7,6 +7,7 @@
 #include "net/GameChannel.h"
 #include "net/ProxySocket.h"
 #include "net/RequestRecord.h"
+#include "net/SlicedWaitWorker.h"
 
 namespace net {
 
@@ -178,8 +179,8 @@ protected:
     int SendOnly(uint32_t requestId, const RequestRecord& record);
 
 private:
-    // Runs the exchange; a waited one on a helper thread while this thread
-    // runs the wait hook every slice.
+    // Runs the exchange; a waited one on a kept helper thread while this
+    // thread runs the wait hook every slice.
     bool RunSliced(const std::function<bool()>& send, bool wait);
     int SendTextBlock(uint32_t requestId, const std::string& text);
     int SendUserAndGame(uint32_t requestId);
@@ -201,6 +202,7 @@ private:
     uint32_t replyTimeMax_ = 0;
     IGameApp* app_ = nullptr;
     std::function<void()> waitHook_;
+    SlicedWaitWorker waitWorker_;
 };
 
 } // namespace net

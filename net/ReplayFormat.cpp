@@ -85,7 +85,7 @@ ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> 
 
     // The body inflates straight behind the header: a long replay is never
     // held twice.
-    std::vector<uint8_t> image(layout.headerBytes + size_t(bodyLength));
+    LargeBytes image(layout.headerBytes + size_t(bodyLength));
     std::copy(file.begin(), file.begin() + ptrdiff_t(layout.headerBytes), image.begin());
     size_t inflated = bodyLength;
     if (UncompressInto(image.data() + layout.headerBytes, inflated, packed.data(), packed.size()) != Z_OK) {

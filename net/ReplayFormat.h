@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/HugePageAllocator.h"
+
 namespace net {
 
 constexpr char REPLAY_MAGIC[] = "KvRep";
@@ -115,7 +117,7 @@ const char* ReplayFaultText(ReplayFault fault);
 
 // The header and body of a loaded file: the image, and what the checks found.
 struct ReplayImage {
-    std::vector<uint8_t> bytes;  // header followed by the inflated body
+    LargeBytes bytes;  // header followed by the inflated body
     uint32_t playerCount = 0;
     uint32_t recordCount = 0;
     uint32_t fileMajor = 0;

@@ -7,19 +7,23 @@
 // alone, the share of the frame that only memory bandwidth decides.
 //
 // Before timing, each benchmark draws once with ours and once with the other
-// library onto the same backdrop and compares the pixels: every channel
-// within the rounding the two blend rules allow (ours (s x w + d x (256 - w))
-// >> 8, theirs premultiplied with division by 255), and for turned and
-// scaled blits, whose sampling positions differ by design, nearly every
-// pixel. A benchmark whose check fails reports an error instead of a time.
+// library onto the same backdrop, in a child process, and compares the
+// pixels: every channel within the rounding the two blend rules allow (ours
+// (s x w + d x (256 - w)) >> 8, theirs premultiplied with division by 255),
+// and for turned and scaled blits, whose sampling positions differ by design,
+// nearly every pixel. A benchmark whose check fails reports an error instead
+// of a time.
 //
 // bench/run.sh runs this pinned to one core and prints the ratios.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -469,16 +473,45 @@ std::string Disagreement(const Pixels& ours, const Pixels& other, const Agreemen
   return text;
 }
 
+// The check, run in a child process: nothing it leaves behind (the vector
+// registers' state after our kernels, caches, the allocator's pages) reaches
+// the timed loop of either side.
+std::string DisagreementInChild(const Sides& sides, const Draw& other) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "no pipe for the check";
+  const pid_t child = fork();
+  if (child < 0) return "no process for the check";
+  if (child == 0) {
+    close(pipeEnds[0]);
+    Screen ours, theirs;
+    sides.ours(ours);
+    other(theirs);
+    const std::string why = Disagreement(ours.pixels, theirs.pixels, sides.agreement, sides.pixels);
+    const bool written = write(pipeEnds[1], why.data(), why.size()) == static_cast<ssize_t>(why.size());
+    _exit(written ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string why;
+  char chunk[256];
+  for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof(chunk))) != 0;) {
+    if (n > 0) why.append(chunk, static_cast<size_t>(n));
+    else if (errno != EINTR) break;
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the check's process failed";
+  return why;
+}
+
 enum class Side { Ours, Pixman, Sdl };
 
 void Run(benchmark::State& state, const std::string& name, const std::function<Sides()>& make, Side side) {
   const Sides sides = make();
   const Draw& draw = side == Side::Ours ? sides.ours : side == Side::Pixman ? sides.pixman : sides.sdl;
   if (side != Side::Ours) {
-    Screen ours, other;
-    sides.ours(ours);
-    draw(other);
-    const std::string why = Disagreement(ours.pixels, other.pixels, sides.agreement, sides.pixels);
+    const std::string why = DisagreementInChild(sides, draw);
     if (!why.empty()) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
       state.SkipWithError(("result differs from ours: " + why).c_str());

@@ -1,8 +1,14 @@
 // Loading a long replay: a file of 200,000 event records (a long session at
 // a busy table) checked and inflated into the image the replay panel plays
 // from. Before timing, the loaded image is compared with the one written.
+//
+// Each load gets fresh pages from the system, as the client's one load of a
+// replay does: the allocator is told to map every large block anew and give
+// it back when freed, rather than keep the 13 MB of the last load warm.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,16 +45,21 @@ std::vector<uint8_t> ReplayImageOfEvents(const net::ReplayLayout& layout) {
 }
 
 void BM_LoadReplay200kEvents(benchmark::State& state) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const net::ReplayLayout& layout = net::kReplayLayoutA;
     const std::vector<uint8_t> image = ReplayImageOfEvents(layout);
     const std::vector<uint8_t> file = net::BuildReplayFile(layout, image);
     net::ReplayImage loaded;
     if (net::ReadReplayFile(layout, file, kAppName, kPlayers, loaded) != net::ReplayFault::Ok ||
-        loaded.bytes != image || loaded.recordCount != kEvents) {
+        !std::ranges::equal(loaded.bytes, image) || loaded.recordCount != kEvents) {
         state.SkipWithError("the written replay does not load back");
         return;
     }
     for (auto _ : state) {
+        // The last load's image goes back to the system first.
+        state.PauseTiming();
+        loaded = net::ReplayImage{};
+        state.ResumeTiming();
         benchmark::DoNotOptimize(net::ReadReplayFile(layout, file, kAppName, kPlayers, loaded));
         benchmark::DoNotOptimize(loaded.bytes.data());
     }

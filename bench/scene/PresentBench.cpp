@@ -26,7 +26,9 @@ platform::HWND Window() {
       platform::SdlDisplay::Install();
     }
     platform::RegisterClass(platform::WNDCLASS{0, platform::DefWindowProc, nullptr, "PresentBenchWindow"});
-    return platform::CreateWindowEx(0, "PresentBenchWindow", "present", platform::WS_VISIBLE, 0, 0, kWidth, kHeight,
+    // A pop-up, as the client's main window is.
+    return platform::CreateWindowEx(0, "PresentBenchWindow", "present", platform::WS_POPUP | platform::WS_VISIBLE, 0, 0,
+                                    kWidth, kHeight,
                                     nullptr, nullptr);
   }();
   return window;

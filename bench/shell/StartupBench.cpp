@@ -8,7 +8,9 @@
 // with inotify; one floor benchmark times the same wait for a program that
 // only writes the note, which is what the measuring itself costs, the other
 // for a bare SDL2 window of the client's size with the client's renderer and
-// first frame, which is what any window of ours costs at least.
+// first frame, which is what any window of ours costs at least. The same
+// set-up also watches a shown client at rest: its processor time and its
+// wake-ups over ten seconds in which nothing happens.
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -19,8 +21,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/EngineLog.h"
@@ -28,6 +34,7 @@
 #include "tests/shell/ScratchFolder.h"
 #include "tests/support/ChildWait.h"
 #include "tests/support/TestGameServer.h"
+#include "tests/support/TestHallProcess.h"
 #include "tests/support/XvfbSession.h"
 
 namespace {
@@ -35,6 +42,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using platform::test::XvfbSession;
 using testsupport::TestGameServer;
+using testsupport::TestHallProcess;
 
 constexpr int kScreenWidth = 1366, kScreenHeight = 768;
 constexpr const char* kFirstFrameNote = "first frame";
@@ -60,7 +68,7 @@ class ClientSetup {
       error_ = "the program's folder could not be made: " + failed.message();
       return;
     }
-    folder_.Write("qomi.ini", "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n");
+    WriteSettings(false);
     folder_.Write("wqtz.ini", "[SYSTEM]\r\nExePath=" + (built / "hall/hall.exe").string() + "\r\n");
     if (!TestGameServer::KeyFromSettings(folder_.Path() + "qomi.ini", 2, key_)) error_ = "no server key";
     watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -78,6 +86,13 @@ class ClientSetup {
   const std::string& Error() const { return error_; }
   std::string Program() const { return folder_.Path() + "qomi"; }
   std::string RunLog() const { return folder_.Path() + kRunLogName; }
+  std::string Settings() const { return folder_.Path() + "qomi.ini"; }
+  // The program's settings, with the key of the test hall's link or without
+  // (a start that no hall watches).
+  void WriteSettings(bool withHall) {
+    folder_.Write("qomi.ini", std::string("[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n") +
+                                  (withHall ? "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n" : ""));
+  }
   const testsupport::Key& Key() const { return key_; }
 
   // Removes the last start's run log and forgets the files written so far.
@@ -133,20 +148,33 @@ bool End(int pid) {
   return testsupport::WaitAtMost(pid, kStartLimit) != -1;
 }
 
-void BM_StartToFirstFrame(benchmark::State& state) {
+// The shared set-up, or null once the benchmark is told why there is none.
+ClientSetup* SetupOrSkip(benchmark::State& state) {
   ClientSetup& setup = Setup();
-  if (!setup.Error().empty()) {
-    state.SkipWithError(setup.Error().c_str());
-    return;
-  }
+  if (setup.Error().empty()) return &setup;
+  state.SkipWithError(setup.Error().c_str());
+  return nullptr;
+}
+
+// A test game server answering the framework's requests for a new start, or
+// null once the benchmark is told it did not start.
+std::unique_ptr<TestGameServer> ServerForAStart(benchmark::State& state, ClientSetup& setup) {
+  setup.Forget();
+  auto server = std::make_unique<TestGameServer>(setup.Key());
+  server->AnswerFrameworkDefaults();
+  if (server->StartServing()) return server;
+  state.SkipWithError("the test game server did not start");
+  return nullptr;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  ClientSetup* ready = SetupOrSkip(state);
+  if (ready == nullptr) return;
+  ClientSetup& setup = *ready;
   for (auto _ : state) {
-    setup.Forget();
-    TestGameServer server(setup.Key());
-    server.AnswerFrameworkDefaults();
-    if (!server.StartServing()) {
-      state.SkipWithError("the test game server did not start");
-      return;
-    }
+    const std::unique_ptr<TestGameServer> serving = ServerForAStart(state, setup);
+    if (serving == nullptr) return;
+    TestGameServer& server = *serving;
     const std::string launch =
         "\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Start-up|" + std::to_string(server.Port()) + "\"";
     const auto started = Clock::now();
@@ -167,13 +195,98 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(kStartsPerRepetition)->Unit(benchmark::kMillisecond);
 
+// A process's processor time (all its threads) and the times its threads
+// were switched in, which for a waiting program is the times it woke.
+struct Usage {
+  double cpuSeconds = 0;
+  uint64_t switches = 0;
+};
+
+Usage UsageOf(int pid) {
+  Usage usage;
+  const std::string process = "/proc/" + std::to_string(pid);
+  std::ifstream stat(process + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // After the name's closing parenthesis: state is field 3, utime 14, stime 15.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+  if (words.size() > 12) {
+    usage.cpuSeconds = (std::stod(words[11]) + std::stod(words[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  std::error_code failed;
+  for (const auto& task : std::filesystem::directory_iterator(process + "/task", failed)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string row; std::getline(status, row);) {
+      if (row.starts_with("voluntary_ctxt_switches:") || row.starts_with("nonvoluntary_ctxt_switches:")) {
+        usage.switches += std::stoull(row.substr(row.find(':') + 1));
+      }
+    }
+  }
+  return usage;
+}
+
+// The client at rest at the table: started by the test hall (as a player
+// starts it), its game begun, left alone, and then watched for ten seconds in
+// which nothing happens: its share of a core and its wake-ups a second
+// (counters core_percent and wakeups_per_s).
+constexpr auto kSettle = std::chrono::seconds(2), kRest = std::chrono::seconds(10);
+constexpr int kHallWaitMs = 30000;
+
+// The client at the table under the test hall; its pid, or -1.
+int ClientAtTable(ClientSetup& setup, TestHallProcess& hall, const TestGameServer& server) {
+  if (!hall.Started()) return -1;
+  hall.Command("spawn " + setup.Program() + " 30|127.0.0.1|5|" + std::to_string(hall.Token()) +
+               "|0|777|3|1|0|0|Zhang San|" + std::to_string(server.Port()));
+  const std::string spawned = hall.Take("spawned ", kHallWaitMs);
+  const std::string ready = hall.Take("post 37125 ", kHallWaitMs);
+  if (spawned.empty() || ready.empty()) return -1;
+  hall.Command("init-game " + ready.substr(11, ready.find(' ', 11) - 11) + " 777 3 1");
+  return std::stoi(spawned.substr(8));
+}
+
+void BM_ClientAtRest(benchmark::State& state) {
+  ClientSetup* ready = SetupOrSkip(state);
+  if (ready == nullptr) return;
+  ClientSetup& setup = *ready;
+  setenv("PROJECT_SOURCE_DIR", PROJECT_ROOT, 0);
+  for (auto _ : state) {
+    const std::unique_ptr<TestGameServer> serving = ServerForAStart(state, setup);
+    if (serving == nullptr) return;
+    TestGameServer& server = *serving;
+    setup.WriteSettings(true);
+    TestHallProcess hall({"--ini", setup.Settings()});
+    const int pid = ClientAtTable(setup, hall, server);
+    setup.WriteSettings(false);
+    if (pid < 0 || !setup.WaitForFirstFrame(pid).empty()) {
+      state.SkipWithError("the client did not come to the table");
+      return;
+    }
+    std::this_thread::sleep_for(kSettle);
+    const Usage before = UsageOf(pid);
+    std::this_thread::sleep_for(kRest);
+    const Usage after = UsageOf(pid);
+    const bool stayed = hall.Take("exited ", 0).empty();
+    kill(pid, SIGTERM);
+    hall.Take("exited ", kHallWaitMs);
+    server.StopServing();
+    if (!stayed) {
+      state.SkipWithError("the client ended while it was watched");
+      return;
+    }
+    const double seconds = std::chrono::duration<double>(kRest).count();
+    state.counters["core_percent"] = (after.cpuSeconds - before.cpuSeconds) / seconds * 100;
+    state.counters["wakeups_per_s"] = static_cast<double>(after.switches - before.switches) / seconds;
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_ClientAtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 // The wait for a program of the floor, started with these arguments.
 void RunFloor(benchmark::State& state, const std::string& program, const std::vector<std::string>& args) {
-  ClientSetup& setup = Setup();
-  if (!setup.Error().empty()) {
-    state.SkipWithError(setup.Error().c_str());
-    return;
-  }
+  ClientSetup* ready = SetupOrSkip(state);
+  if (ready == nullptr) return;
+  ClientSetup& setup = *ready;
   for (auto _ : state) {
     setup.Forget();
     const auto started = Clock::now();

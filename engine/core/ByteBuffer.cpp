@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 ByteBuffer::ByteBuffer() : storage_(kInitialCapacity, 0) {}
 
@@ -25,6 +26,12 @@ void ByteBuffer::Clear() {
   size_ = 0;
   cursor_ = 0;
   std::fill(storage_.begin(), storage_.end(), 0);
+}
+
+void ByteBuffer::Adopt(LargeBytes&& bytes) {
+  storage_ = std::move(bytes);
+  size_ = storage_.size();
+  cursor_ = size_;
 }
 
 void ByteBuffer::Seek(size_t position) { cursor_ = std::min(position, size_); }

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "engine/core/HugePageAllocator.h"
 
 class ByteBuffer {
  public:
@@ -26,6 +27,9 @@ class ByteBuffer {
   size_t GetCapacity() const { return storage_.size(); }
   // Size 0, cursor at the start, storage zero-filled; the capacity is kept.
   void Clear();
+  // As Clear and then a Write of all of `bytes`, taking their storage
+  // instead of copying them (a loaded replay).
+  void Adopt(LargeBytes&& bytes);
   // Cursor to min(position, size).
   void Seek(size_t position);
   // Cursor n bytes on, never beyond the size.
@@ -36,5 +40,5 @@ class ByteBuffer {
 
   size_t size_ = 0;
   size_t cursor_ = 0;
-  std::vector<uint8_t> storage_;
+  LargeBytes storage_;
 };

@@ -282,6 +282,9 @@ void EachRowPrefetched(const PixelRows& rows, uint32_t weight) {
 }
 
 // The same loop compiled for AVX2, so that the row kernel is inlined into it.
+// It clears the upper halves of the vector registers before it returns: the
+// compiler leaves that out of some of these loops, and SSE code run with them
+// dirty (ours, the C library's, any caller's) is several times slower.
 template <RowKernel kRow>
 __attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t weight) {
     uint32_t* d = rows.destination;
@@ -291,6 +294,7 @@ __attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t
         PrefetchRowAhead(rows, d, y);
         kRow(d, s, rows.width, weight);
     }
+    _mm256_zeroupper();
 }
 
 #endif

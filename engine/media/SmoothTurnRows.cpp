@@ -119,6 +119,8 @@ __attribute__((target("avx2"))) int32_t SmoothRunAvx2(uint32_t* d, int32_t count
         fys = _mm256_add_epi32(fys, advanceY);
     }
     if (i < count) SmoothEightAvx2<false>(d + i, fxs, fys, _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes), k);
+    // Clean upper register halves for the SSE code that runs next (see EachRowAvx2).
+    _mm256_zeroupper();
     return count;
 }
 

@@ -78,9 +78,9 @@ void TextRenderer::Destroy() {
     fontExists_ = false;
 }
 
-void TextRenderer::Lock() { lock_.acquire(); }
+void TextRenderer::Lock() { lock_.lock(); }
 
-void TextRenderer::Unlock() { lock_.release(); }
+void TextRenderer::Unlock() { lock_.unlock(); }
 
 void TextRenderer::ApplyStyle(const TextStyle& style) {
     SetFont(style.size, style.weight, FaceOf(style), style.italic != 0, style.underline != 0);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <semaphore>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,7 +114,7 @@ private:
     int measuredRight_ = 0;
     int measuredBottom_ = 0;
 
-    std::binary_semaphore lock_{1};
+    std::mutex lock_;
     std::vector<std::string> scripts_;
     int scriptCursor_ = -1;
 };

@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -72,7 +73,8 @@ SdlDisplay::~SdlDisplay()
     for (auto& [hwnd, native] : windows_) {
         if (native.texture != nullptr)
             SDL_DestroyTexture(native.texture);
-        SDL_DestroyRenderer(native.renderer);
+        if (native.renderer != nullptr)
+            SDL_DestroyRenderer(native.renderer);
         SDL_DestroyWindow(native.window);
     }
     for (auto& [handle, cursor] : cursors_)
@@ -117,15 +119,17 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
     if (native.window == nullptr)
         return false;
     // Pop-ups (the wait dialog, the dialogs, and the skinned main window,
-    // which draws its own caption) take SDL's software renderer over the
-    // window's own X11 image: the engine composes every frame itself, so a
-    // GL context would only add its start-up (tens of milliseconds, more
-    // under a software GL) and a second copy of each frame.
-    const Uint32 rendererFlags = (style & WS_POPUP) != 0 ? SDL_RENDERER_SOFTWARE : 0;
-    native.renderer = SDL_CreateRenderer(native.window, -1, rendererFlags);
-    if (native.renderer == nullptr) {
-        SDL_DestroyWindow(native.window);
-        return false;
+    // which draws its own caption) draw straight into the window's own X11
+    // image: the engine composes every frame itself, so a GL context would
+    // only add its start-up (tens of milliseconds, more under a software GL)
+    // and a second copy of each frame, and a renderer would send the whole
+    // window for every frame, however little of it changed.
+    if ((style & WS_POPUP) == 0) {
+        native.renderer = SDL_CreateRenderer(native.window, -1, 0);
+        if (native.renderer == nullptr) {
+            SDL_DestroyWindow(native.window);
+            return false;
+        }
     }
     windows_[hwnd] = native;
     return true;
@@ -148,7 +152,8 @@ void SdlDisplay::DestroyWindow(HWND hwnd)
         clipWindow_ = nullptr;
     if (it->second.texture != nullptr)
         SDL_DestroyTexture(it->second.texture);
-    SDL_DestroyRenderer(it->second.renderer);
+    if (it->second.renderer != nullptr)
+        SDL_DestroyRenderer(it->second.renderer);
     SDL_DestroyWindow(it->second.window);
     windows_.erase(it);
 }
@@ -188,6 +193,49 @@ bool SdlDisplay::Present(HWND hwnd, const SurfaceView& surface, std::span<const 
     if (it == windows_.end() || surface.width <= 0 || surface.height <= 0)
         return false;
     NativeWindow& native = it->second;
+    return native.renderer == nullptr ? PresentToWindowSurface(native, surface, dirty)
+                                      : PresentThroughRenderer(native, surface, dirty);
+}
+
+bool SdlDisplay::PresentToWindowSurface(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty)
+{
+    SDL_Surface* target = SDL_GetWindowSurface(native.window);
+    if (target == nullptr)
+        return false;
+    const SurfaceView shown{nullptr, target->w, target->h, 0};
+    const RECT all{0, 0, surface.width, surface.height};
+    if (target != native.presentedTo || target->w != native.presentedWidth || target->h != native.presentedHeight)
+        dirty = {&all, 1};
+    // The engine's words are 0xAARRGGBB, as SDL's 32-bit X11 images; another
+    // format takes SDL's conversion.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.pixels), surface.width,
+                                                             surface.height, 32, surface.pitch * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+    if (source == nullptr)
+        return false;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    std::vector<SDL_Rect> sent;
+    sent.reserve(dirty.size());
+    for (const RECT& r : dirty) {
+        RECT clipped, onWindow;
+        if (!ClipToSurface(r, surface, clipped) || !ClipToSurface(clipped, shown, onWindow))
+            continue;
+        SDL_Rect area{onWindow.left, onWindow.top, onWindow.right - onWindow.left, onWindow.bottom - onWindow.top};
+        SDL_Rect at = area;
+        SDL_BlitSurface(source, &area, target, &at);
+        sent.push_back(area);
+    }
+    SDL_FreeSurface(source);
+    native.presentedTo = target;
+    native.presentedWidth = target->w;
+    native.presentedHeight = target->h;
+    if (sent.empty())
+        return true;
+    return SDL_UpdateWindowSurfaceRects(native.window, sent.data(), static_cast<int>(sent.size())) == 0;
+}
+
+bool SdlDisplay::PresentThroughRenderer(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty)
+{
     if (native.texture == nullptr || native.textureWidth != surface.width || native.textureHeight != surface.height) {
         if (native.texture != nullptr)
             SDL_DestroyTexture(native.texture);

@@ -3,8 +3,10 @@
 // the display thread: SDL is started when that thread creates its first
 // window, its events are read while the thread waits for messages (other
 // threads' posts wake it with an SDL event) and become Win32 window messages
-// through InputRouter. Each window presents through a texture of the
-// surface's size, of which only the dirty rectangles are uploaded. SDL
+// through InputRouter. A pop-up presents by copying the dirty rectangles into
+// the window's own image and sending only them to the X server; any other
+// window through a texture of the surface's size, of which only the dirty
+// rectangles are uploaded. SDL
 // confines the mouse only within one window: a cursor clip applies to the
 // window under the mouse (or else the first one it meets) and is cut to it.
 
@@ -17,6 +19,7 @@
 
 struct SDL_Cursor;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
@@ -52,11 +55,22 @@ public:
 private:
     struct NativeWindow {
         SDL_Window* window = nullptr;
-        SDL_Renderer* renderer = nullptr;
+        SDL_Renderer* renderer = nullptr;  // none for a pop-up: it draws to the window's surface
         SDL_Texture* texture = nullptr;
         int textureWidth = 0;
         int textureHeight = 0;
+        // The window surface the last frame went to and its size: a new one
+        // (the first, or one made again after a resize) takes the whole frame.
+        SDL_Surface* presentedTo = nullptr;
+        int presentedWidth = 0;
+        int presentedHeight = 0;
     };
+
+    // A pop-up's frame: the dirty rectangles copied into the window's own
+    // X11 image and only they sent to the X server.
+    static bool PresentToWindowSurface(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty);
+    // Any other window's: through its renderer's texture.
+    static bool PresentThroughRenderer(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty);
 
     static constexpr int MOVE_POLL_MS = 10;
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/core/ByteBuffer.h"
 
@@ -72,6 +74,43 @@ TEST(ByteBuffer, ClearZeroFillsAndKeepsCapacity) {
   EXPECT_EQ(buffer.GetCursor(), 0u);
   EXPECT_EQ(buffer.GetCapacity(), 64u);
   for (size_t i = 0; i < buffer.GetCapacity(); ++i) ASSERT_EQ(buffer.GetData()[i], 0);
+}
+
+// A loaded replay's bytes, small or in huge pages, become the buffer's as a
+// Clear and a Write of them would: the cursor after them, and a later write
+// goes on from there.
+TEST(ByteBuffer, AdoptTakesTheBytesAsIfWritten) {
+  for (const size_t n : {size_t{10}, size_t{3} << 20}) {
+    LargeBytes bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    const uint8_t* storage = bytes.data();
+    ByteBuffer buffer;
+    buffer.Write("old", 3);
+    buffer.Adopt(std::move(bytes));
+    EXPECT_EQ(buffer.GetData(), storage) << n;  // taken, not copied
+    EXPECT_EQ(buffer.GetSize(), n);
+    EXPECT_EQ(buffer.GetCursor(), n);
+    EXPECT_EQ(buffer.GetData()[n - 1], static_cast<uint8_t>((n - 1) * 7));
+    EXPECT_EQ(buffer.Write("ab", 2), n + 2);
+    EXPECT_EQ(std::memcmp(buffer.GetData() + n, "ab", 2), 0);
+    EXPECT_EQ(buffer.GetData()[1], 7);
+  }
+}
+
+// Blocks of 2 MB and more start on a 2 MB boundary (where huge pages can back
+// them) and come zeroed; smaller ones are ordinary.
+TEST(HugePageAllocator, LargeBlocksStartOnHugePageBoundaries) {
+  for (const size_t n : {(size_t{2} << 20), (size_t{5} << 20) + 123}) {
+    LargeBytes bytes(n);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes.data()) % (size_t{2} << 20), 0u) << n;
+    EXPECT_EQ(bytes.front(), 0);
+    EXPECT_EQ(bytes.back(), 0);
+    bytes.back() = 1;
+    bytes.resize(n * 2);  // moves to a new block, keeping the bytes
+    EXPECT_EQ(bytes[n - 1], 1);
+  }
+  LargeBytes small(100, 5);
+  EXPECT_EQ(small[99], 5);
 }
 
 }  // namespace

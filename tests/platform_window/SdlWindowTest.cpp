@@ -70,21 +70,23 @@ void Fill(std::vector<std::uint32_t>& surface, RECT r, std::uint32_t colour)
         std::fill_n(surface.begin() + y * kWidth + r.left, r.right - r.left, colour);
 }
 
-TEST_F(SdlWindowTest, PresentedPixelsAppearOnTheScreenAndOnlyDirtyRectanglesChange)
+// A whole frame and then one dirty rectangle of a frame changed everywhere:
+// the screen shows the first frame with only that rectangle of the second.
+void ExpectOnlyDirtyRectanglesChange(HWND window, XvfbSession& xvfb)
 {
     std::vector<std::uint32_t> surface(kWidth * kHeight);
     Fill(surface, RECT{0, 0, kWidth, kHeight}, kBlue);
     Fill(surface, RECT{20, 30, 60, 50}, kRed);
     const RECT all{0, 0, kWidth, kHeight};
-    ASSERT_TRUE(PresentSurface(Handle(), SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&all, 1}));
+    ASSERT_TRUE(PresentSurface(window, SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&all, 1}));
 
     // Everything changes in the surface, but only one rectangle is declared dirty.
     Fill(surface, RECT{0, 0, kWidth, kHeight}, kYellow);
     Fill(surface, RECT{200, 100, 240, 140}, kGreen);
     const RECT dirty{200, 100, 240, 140};
-    ASSERT_TRUE(PresentSurface(Handle(), SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&dirty, 1}));
+    ASSERT_TRUE(PresentSurface(window, SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&dirty, 1}));
 
-    const auto shot = xvfb->Screenshot(std::string(::testing::TempDir()) + "platform_window_shot.rgb");
+    const auto shot = xvfb.Screenshot(std::string(::testing::TempDir()) + "platform_window_shot.rgb");
     ASSERT_FALSE(shot.empty()) << "screenshot failed";
     auto at = [&](int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * kScreenWidth + x) * 3;
@@ -103,6 +105,11 @@ TEST_F(SdlWindowTest, PresentedPixelsAppearOnTheScreenAndOnlyDirtyRectanglesChan
     EXPECT_EQ(at(kLeft + kWidth - 1, kTop + kHeight - 1), (RGB{0, 0, 255}));
     EXPECT_EQ(at(kLeft - 1, kTop), (RGB{0, 0, 0}));              // outside the window: the black root
     EXPECT_EQ(at(kLeft + kWidth, kTop + kHeight), (RGB{0, 0, 0}));
+}
+
+TEST_F(SdlWindowTest, PresentedPixelsAppearOnTheScreenAndOnlyDirtyRectanglesChange)
+{
+    ExpectOnlyDirtyRectanglesChange(Handle(), *xvfb);
 }
 
 TEST_F(SdlWindowTest, PointerMovesClicksAndWheelBecomeMouseMessages)
@@ -268,6 +275,18 @@ TEST_F(SdlWindowTest, MessageBoxShowsTheStylesButtonsAndAnswersTheKeyPressed)
         EXPECT_EQ(answer, c.expected);
     }
     SetMessageBoxBackend({});
+}
+
+// A pop-up (the client's main window and dialogs) draws into the window's
+// own image, not through a renderer: the same pixels reach the screen. Last
+// of the tests: the pop-up takes the keyboard focus with it when it goes.
+TEST_F(SdlWindowTest, APopUpShowsTheSamePixels)
+{
+    RecordingWindow popup;
+    ASSERT_TRUE(popup.CreateEx(0, "PlatformSdlTestWindow", "pop-up", WS_POPUP | WS_VISIBLE, kLeft, kTop, kWidth,
+                               kHeight, nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return !popup.Of(WM_PAINT).empty(); }));
+    ExpectOnlyDirtyRectanglesChange(popup.GetSafeHwnd(), *xvfb);
 }
 
 } // namespace

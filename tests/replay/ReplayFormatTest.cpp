@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include "net/ReplayFormat.h"
 #include "platform/LittleEndian.h"
@@ -22,7 +23,7 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-uint32_t Le(const std::vector<uint8_t>& bytes, size_t at) { return platform::ReadLe32(&bytes[at]); }
+uint32_t Le(std::span<const uint8_t> bytes, size_t at) { return platform::ReadLe32(&bytes[at]); }
 
 TEST(ReplayFormat, DateAndTimeWords) {
     EXPECT_EQ(net::ReplayDateWord(2021, 3, 7), 20210307u);
@@ -137,7 +138,7 @@ protected:
 TEST_F(ReplayFixtureFiles, FormatAIsReadFieldByField) {
     net::ReplayImage image;
     ASSERT_EQ(Read("a_game.kvrep", net::kReplayLayoutA, image), ReplayFault::Ok);
-    const std::vector<uint8_t>& b = image.bytes;
+    const LargeBytes& b = image.bytes;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[0]), 6), std::string("KvRep\0", 6));
     EXPECT_STREQ(reinterpret_cast<const char*>(&b[6]), "qomi");
     EXPECT_EQ(Le(b, 16), 77u);
@@ -168,7 +169,7 @@ TEST_F(ReplayFixtureFiles, FormatAIsReadFieldByField) {
 TEST_F(ReplayFixtureFiles, FormatBIsReadFieldByField) {
     net::ReplayImage image;
     ASSERT_EQ(Read("b_match.kvrep", net::kReplayLayoutB, image), ReplayFault::Ok);
-    const std::vector<uint8_t>& b = image.bytes;
+    const LargeBytes& b = image.bytes;
     // "KvRep" runs straight into the name.
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[0]), 10), std::string("KvRepqomi\0", 10));
     EXPECT_EQ(image.fileMajor, 8u);

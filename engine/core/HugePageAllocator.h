@@ -1,0 +1,64 @@
+#pragma once
+// An allocator for large buffers filled in one go (a replay loaded from its
+// file). Blocks of 2 MB and more are mapped straight from the system on 2 MB
+// boundaries and marked for huge pages: filling one then takes a page fault
+// every 2 MB instead of every 4 KB, which on a virtual machine is most of the
+// time a load takes. Smaller blocks come from the ordinary heap.
+
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace huge_pages {
+
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+inline size_t RoundedUp(size_t bytes) { return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes; }
+
+inline void* Map(size_t bytes) {
+  if (bytes < kHugePageBytes) return ::operator new(bytes);
+  const size_t length = RoundedUp(bytes);
+  // One huge page more than needed, so that a 2 MB boundary falls inside;
+  // what lies before and after it goes back at once.
+  const size_t mapped = length + kHugePageBytes;
+  void* start = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (start == MAP_FAILED) throw std::bad_alloc();
+  const auto first = reinterpret_cast<uintptr_t>(start);
+  const uintptr_t aligned = (first + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  if (aligned > first) munmap(start, aligned - first);
+  const uintptr_t end = first + mapped, used = aligned + length;
+  if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
+  // Only advice: without huge pages the block still works.
+  madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+inline void Unmap(void* block, size_t bytes) {
+  if (bytes < kHugePageBytes) return ::operator delete(block);
+  munmap(block, RoundedUp(bytes));
+}
+
+}  // namespace huge_pages
+
+template <class T>
+struct HugePageAllocator {
+  using value_type = T;
+
+  HugePageAllocator() = default;
+  template <class U>
+  HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+
+  T* allocate(size_t n) { return static_cast<T*>(huge_pages::Map(n * sizeof(T))); }
+  void deallocate(T* block, size_t n) noexcept { huge_pages::Unmap(block, n * sizeof(T)); }
+
+  template <class U>
+  bool operator==(const HugePageAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// Bytes held by that allocator.
+using LargeBytes = std::vector<uint8_t, HugePageAllocator<uint8_t>>;
