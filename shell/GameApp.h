@@ -66,8 +66,17 @@ class CGameApp : public AppState {
   // thread that does not stop is left to end with the process, never killed.
   void StopCommThread(int timeoutMs = COMM_THREAD_STOP_MS);
   bool ConnectServer();
-  // Logs a connection that failed and makes the exit status a failure.
-  void ReportConnectFailure(const std::string& text);
+  // Why the program cannot work (GBK): the line goes to the log and the
+  // error stream, and the exit status becomes a failure.
+  void ReportFailure(const std::string& text);
+  // A failure found before the start-up (no display): InitInstance reports
+  // it once the log is open and goes no further.
+  void SetStartFailure(std::string text) { startFailure_ = std::move(text); }
+  // Whether a quit was asked for (a signal): the start-up stops at its next step.
+  static bool QuitAsked();
+  // The replay file the program was started with could not be played: the
+  // failure is reported and the program ends.
+  void EndOnReplayFailure(const std::string& text);
   // Creates and shows the main window with its scene root.
   virtual bool CreateMainFrame();
   void CloseServerConnection();
@@ -79,7 +88,8 @@ class CGameApp : public AppState {
   bool QuitTable();
 
   // --- processes
-  void StartHall();
+  // False when the hall program named by the machine file could not be started.
+  bool StartHall();
   bool RelaunchSelf();
   bool RelaunchSelfWith(const std::string& text);
 
@@ -258,6 +268,10 @@ class CGameApp : public AppState {
   std::string startReplay_;
 
  private:
+  // A start-up step that failed: the text shown for `shownMs`, the failure reported.
+  void EndStartUp(const std::string& text, int shownMs);
+  static bool HasSkinPackage();
+
   int waitCursorDepth_ = 0;
   platform::HCURSOR cursorBeforeWait_ = nullptr;
   std::string appName_;
@@ -277,6 +291,7 @@ class CGameApp : public AppState {
   std::string skinIniPath_;
   SkinColors colors_;
   std::string commandLineText_;
+  std::string startFailure_;
   std::string programPath_;
   ServerLink* serverLink_ = nullptr;
   HallNotifier* hall_ = nullptr;
