@@ -121,11 +121,6 @@ bool CGameApp::InitInstance() {
   return !QuitAsked() && ConnectServer() && !QuitAsked();
 }
 
-bool CGameApp::QuitAsked() {
-  platform::MSG quit;
-  return platform::PeekMessage(&quit, nullptr, platform::WM_QUIT, platform::WM_QUIT, platform::PM_NOREMOVE);
-}
-
 int CGameApp::ExitInstance() {
   try {
     net::LogShutdown();

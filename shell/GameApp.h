@@ -5,6 +5,7 @@
 // the start-up and exit sequences. One object a process; every part reaches
 // it through GetGameApp.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,8 +73,10 @@ class CGameApp : public AppState {
   // A failure found before the start-up (no display): InitInstance reports
   // it once the log is open and goes no further.
   void SetStartFailure(std::string text) { startFailure_ = std::move(text); }
-  // Whether a quit was asked for (a signal): the start-up stops at its next step.
-  static bool QuitAsked();
+  // A quit asked for from outside (a signal), on any thread: the start-up
+  // stops at its next step.
+  void AskToQuit() { quitAsked_ = true; }
+  bool QuitAsked() const { return quitAsked_; }
   // The replay file the program was started with could not be played: the
   // failure is reported and the program ends.
   void EndOnReplayFailure(const std::string& text);
@@ -281,6 +284,7 @@ class CGameApp : public AppState {
   bool gameRunning_ = false;
   bool relaunchOnExit_ = false;
   int exitCode_ = 0;
+  std::atomic<bool> quitAsked_{false};
   bool disconnectedInGame_ = false;
   bool smallScreen_ = false;
   int exitRequestCount_ = 0;

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   // server's reply, the hall's answer, the player's answer to a box) stops
   // being waited for now.
   shell::QuitSignalWatcher quitSignals([uiThread, &requestClient] {
+    theApp.AskToQuit();
     requestClient.GiveUpWaiting();
     platform::GiveUpHallWaits();
     platform::EndSdlMessageBoxes();

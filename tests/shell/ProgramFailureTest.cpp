@@ -32,7 +32,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Where the program looks, and how long the case may take at most.
+// One way the program cannot work: how it is brought about, what the program
+// says, and the time it may take at most.
 struct FailureCase {
   const char* name;
   // Sets up the folder and the environment; answers the program's arguments.
@@ -63,22 +64,23 @@ std::string NoXServerDisplay() {
   }
 }
 
+// The hall's text, with DISPLAY naming the display (unset when null) and no
+// other way to a screen.
+std::vector<std::string> OnlyOnDisplay(const char* display) {
+  if (display != nullptr) {
+    setenv("DISPLAY", display, 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  return {HallText(SilentServerPort())};
+}
+
 const FailureCase kCases[] = {
-    {"NoDisplayNamed",
-     [](const ScratchFolder&) {
-       unsetenv("DISPLAY");
-       unsetenv("WAYLAND_DISPLAY");
-       unsetenv("SDL_VIDEODRIVER");
-       return std::vector<std::string>{HallText(SilentServerPort())};
-     },
-     "no display (", "no display (", 20s},
-    {"ADisplayWithoutAServer",
-     [](const ScratchFolder&) {
-       setenv("DISPLAY", NoXServerDisplay().c_str(), 1);
-       unsetenv("WAYLAND_DISPLAY");
-       unsetenv("SDL_VIDEODRIVER");
-       return std::vector<std::string>{HallText(SilentServerPort())};
-     },
+    {"NoDisplayNamed", [](const ScratchFolder&) { return OnlyOnDisplay(nullptr); }, "no display (", "no display (",
+     20s},
+    {"ADisplayWithoutAServer", [](const ScratchFolder&) { return OnlyOnDisplay(NoXServerDisplay().c_str()); },
      "no display (", "no display (", 20s},
     {"AServerThatNeverAnswers",
      [](const ScratchFolder&) {
@@ -174,6 +176,27 @@ TEST_F(ProgramFailure, ASignalDuringTheStartUpEndsItInOrder) {
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   EXPECT_EQ(testsupport::WaitAtMost(pid, 10s), 0);
   EXPECT_NE(folder_.Read("qomi.ini").find("[GAMESET]"), std::string::npos);
+}
+
+// On a screen without a sound device (a damaged replay's box sounds before
+// the program ends): one line says sound is off, the system's sound
+// library's own search says nothing.
+TEST_F(ProgramFailure, WithoutASoundDeviceOneLineSaysSoundIsOff) {
+  if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound device";
+  platform::test::XvfbSession screen(1024, 768);
+  ASSERT_TRUE(screen.Started());
+  std::filesystem::create_directory_symlink(std::filesystem::path(QOMI_PROGRAM).parent_path() / "skins",
+                                            folder_.Path() + "skins");
+  folder_.Write("cut.kvrep", "KV");
+  const int pid = platform::SpawnProcess("/bin/sh", {"-c", "exec \"$0\" \"$1\" 2>\"$2\"", program_,
+                                                    folder_.Path() + "cut.kvrep", folder_.Path() + "stderr"});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(testsupport::WaitAtMost(pid, 30s), 1);
+  const std::string said = folder_.Read("stderr");
+  const size_t line = said.find("sound is off: no sound device");
+  ASSERT_NE(line, std::string::npos) << said;
+  EXPECT_EQ(said.find("sound is off", line + 1), std::string::npos) << said;
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramFailure, testing::ValuesIn(kCases),
