@@ -42,7 +42,6 @@ void CDuoTableView::StartReplayTable() {
   if (panel != nullptr && panel->IsEmpty() && !path.empty() && !panel->LoadFile(path)) {
     // The program was started to show this replay alone.
     app.EndOnReplayFailure("the replay file \"" + path + "\" cannot be played: " + panel->GetRefusal());
-    return;
   }
   // Both pointers exist only for a file the replay reader accepted: it checked the header and
   // that the table block is whole, and the words below are taken as values only.
