@@ -181,7 +181,11 @@ bool CReplayPanel::LoadFile(const std::string& path) {
     // A file passed on by another player may be anything (a link to a
     // device, a FIFO, a huge file): only a regular file a game can fill is read.
     const std::optional<std::string> file = ReadRegularFile(path, size_t(ReplayMaxFileBytes(layout_)));
-    if (!file) return false;
+    if (!file) {
+        refusal_ = "it is not a readable regular file of at most " + std::to_string(ReplayMaxFileBytes(layout_)) +
+                   " bytes";
+        return false;
+    }
     if (!LoadFromMemory(reinterpret_cast<const uint8_t*>(file->data()), file->size())) return false;
     host_->SetReplayMode(true);
     Rewind();
@@ -194,6 +198,7 @@ bool CReplayPanel::LoadFromMemory(const uint8_t* data, size_t size) {
     if (!app || !host_) return false;
     ReplayImage loaded;
     const ReplayFault fault = ReadReplayFile(layout_, {data, size}, host_->GetAppName(), GetSeatLimit(), loaded);
+    refusal_ = ReplayFaultText(fault);
     if (fault != ReplayFault::Ok) {
         // The replay loaded before (if any) stays as it was.
         ShowRefusal(fault);

@@ -61,6 +61,8 @@ public:
     // the first record. False (and nothing changed but the message shown)
     // when the file cannot be read or is refused.
     virtual bool LoadFile(const std::string& path);
+    // Why the last file was not loaded (GBK), empty when it was.
+    const std::string& GetRefusal() const { return refusal_; }
     virtual void ChooseFile();
     virtual void Rewind();
     virtual void OnPlayTimer();
@@ -161,6 +163,7 @@ private:
     IReplayHost* host_;
     const ReplayLayout& layout_;
     ByteBuffer image_;
+    std::string refusal_;
     int32_t index_ = 0;
     uint32_t currentTime_ = 0;
     uint32_t startTick_ = 0;

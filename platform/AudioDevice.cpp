@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 #include "platform/FluidSynthMidiSink.h"
 #include "platform/SharedLibrary.h"
@@ -43,6 +45,20 @@ const MixerApi* Mixer() {
   return loaded;
 }
 
+// The sound library of the system writes each step of a search for a device
+// that is not there to the error stream (eight lines without a sound card);
+// the device says in one line what that means instead. SDL opens the same
+// library, which stays loaded.
+void IgnoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietSystemSoundLibrary() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler != nullptr) setHandler(&IgnoreSoundLibraryError);
+}
+
 }  // namespace
 
 void AudioDevice::UseRealOutput(bool real) { realOutput = real; }
@@ -67,8 +83,11 @@ bool AudioDevice::OpenOutput(const char* driver) {
 bool AudioDevice::Init() {
   if (open_) return true;
   if (!Mixer()) return false;
-  const bool headless = !realOutput;
-  if (!OpenOutput(headless ? "dummy" : nullptr) && (headless || !OpenOutput("dummy"))) return false;
+  if (realOutput) QuietSystemSoundLibrary();
+  if (!realOutput || !OpenOutput(nullptr)) {
+    if (realOutput) std::fprintf(stderr, "sound is off: no sound device (%s)\n", SDL_GetError());
+    if (!OpenOutput("dummy")) return false;
+  }
   Mixer()->init(MIX_INIT_OGG | MIX_INIT_MP3);
   {
     std::lock_guard lock(mutex_);

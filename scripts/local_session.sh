@@ -5,7 +5,12 @@
 #   scripts/local_session.sh <client program> <test_table_server program> [<its options>...]
 # The client's folder gets the machine file naming the hall and the hall
 # folder's users/; its qomi.ini gives the keys.
+# SIGTERM, SIGINT or SIGHUP end the whole session at once: the hall with the
+# client it started and the client's web views, the servers, then the script.
 set -euo pipefail
+# Each process started in the background leads a process group of its own:
+# the hall's holds the client and its web views, so one signal reaches them all.
+set -m
 root=$(cd "$(dirname "$0")/.." && pwd)
 client=$1
 server=$2
@@ -40,7 +45,15 @@ mkdir -p "$folder/hall/users"
 coproc SERVER { exec "$server" --ini "$folder/qomi.ini" "$@"; }
 server_pid=$SERVER_PID
 web_pid=
-trap 'kill "$server_pid" $web_pid 2>/dev/null || true' EXIT
+hall_pid=
+end_session() {
+  [ -z "$hall_pid" ] || kill -TERM -- -"$hall_pid" 2>/dev/null || true
+  kill "$server_pid" $web_pid 2>/dev/null || true
+}
+trap end_session EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 read -r _ port <&"${SERVER[0]}"
 
 # The web server of the advert page (its requests in web_requests.log), named
@@ -67,5 +80,11 @@ mkdir -p "$folder/hall/Share/advert"
 # The hall starts the client with a hall command line for that server and
 # serves it until it ends; the room is a silver room that allows safe-box
 # moves, the server keeps the player's safe box and plays the other chair.
+# It runs in the background, so that the script takes a signal while it waits.
 "$python" "$root/tests/support/test_hall.py" --ini "$folder/qomi.ini" --advert-host "127.0.0.1:$web_port" \
-  --session "$client" 127.0.0.1 "$port" </dev/null
+  --session "$client" 127.0.0.1 "$port" </dev/null &
+hall_pid=$!
+status=0
+wait "$hall_pid" || status=$?
+hall_pid=
+exit "$status"

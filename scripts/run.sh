@@ -11,7 +11,9 @@ if [ "$headless" = 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]
   echo "run.sh: the client needs a display (DISPLAY or WAYLAND_DISPLAY), or QOMI_HEADLESS=1 to run without one" >&2
   exit 1
 fi
-"$root/scripts/setup.sh"
+# Only the packages of the program and its local session; the tests' own
+# peers come with scripts/test.sh.
+"$root/scripts/setup.sh" run
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=OFF
 # Only what a session runs: the client (its skin and cursors come with it),

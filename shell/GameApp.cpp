@@ -1,9 +1,11 @@
 #include "shell/GameApp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "net/GameCommThread.h"
 #include "net/PklLog.h"
 #include "net/PklSocket.h"
+#include "engine/core/EngineFiles.h"
 #include "engine/core/EngineLog.h"
 #include "platform/AudioDevice.h"
 #include "platform/BrowserLauncher.h"
@@ -20,6 +23,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
+#include "platform/PathName.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowApi.h"
@@ -97,7 +101,15 @@ int CGameApp::Run() {
 
 bool CGameApp::InitInstance() {
   net::LogInit("Game", LOG_FLAGS);
-  if (!ParseCommandLine()) return false;
+  if (!startFailure_.empty()) {
+    ReportFailure(startFailure_);
+    return false;
+  }
+  if (realOutput_ && !HasSkinPackage()) {
+    ReportFailure("no skin package in " + GetExeDir() + "skins/ (the build draws the default skin there)");
+    return false;
+  }
+  if (QuitAsked() || !ParseCommandLine()) return false;
   if (!net::RegisterSocketWindowClass()) {
     AskUser("Windows通信端口初始化失败。", platform::MB_ICONSTOP);
     return false;
@@ -106,7 +118,7 @@ bool CGameApp::InitInstance() {
     AskUser("通讯线程创建失败。", platform::MB_ICONSTOP);
     return false;
   }
-  return ConnectServer();
+  return !QuitAsked() && ConnectServer() && !QuitAsked();
 }
 
 int CGameApp::ExitInstance() {
@@ -123,7 +135,14 @@ int CGameApp::ExitInstance() {
 bool CGameApp::ParseCommandLine() {
   if (offline_) return true;
   if (ParseCommandLineText(commandLineText_, CmdLine(), Room())) return true;
-  if (AskUser(HALL_PROMPT, platform::MB_YESNO | platform::MB_ICONINFORMATION) == platform::IDYES) StartHall();
+  const std::string notTheHalls = "the command line is not the hall's (it has fewer than " +
+                                  std::to_string(MIN_COMMAND_LINE_FIELDS) + " fields separated by '|')";
+  if (AskUser(HALL_PROMPT, platform::MB_YESNO | platform::MB_ICONINFORMATION) != platform::IDYES) {
+    ReportFailure(notTheHalls);
+  } else if (!StartHall()) {
+    ReportFailure(notTheHalls + ", and the hall program (ExePath of [SYSTEM] in wqtz.ini: \"" + GetHallExePath() +
+                  "\") could not be started");
+  }
   return false;
 }
 
@@ -182,35 +201,61 @@ bool CGameApp::ConnectServer() {
     const std::string text = proxyFailed ? "无法连接代理服务器【" + serverLink_->GetProxyHost() +
                                                "】，请检查设置是否正确。"
                                          : std::string("无法连接游戏服务器，请稍后再试。");
-    SetStatusText(text, true);
-    ReportConnectFailure(text);
-    WaitOnUiThread(CONNECT_FAILED_WAIT_MS);
-    ReportStateToHall();
+    EndStartUp(text, CONNECT_FAILED_WAIT_MS);
     return false;
   }
   std::string text;
   if (!serverLink_->RequestCheckVersion(text, newerMajor_, newerMinor_)) {
-    SetStatusText(text, true);
-    WaitOnUiThread(VERSION_FAILED_WAIT_MS);
-    ReportStateToHall();
+    EndStartUp(text, VERSION_FAILED_WAIT_MS);
     return false;
   }
   SetStatusText("", false);
   return true;
 }
 
+// The server's text stays in the wait dialog for a while, the failure is
+// reported with the server's address (unless a quit cut the wait for the
+// server short) and the hall learns the game ended.
+void CGameApp::EndStartUp(const std::string& text, int shownMs) {
+  SetStatusText(text, true);
+  if (!QuitAsked()) ReportFailure(text + " " + GetServerAddress() + ":" + std::to_string(GetServerPort()));
+  WaitOnUiThread(shownMs);
+  ReportStateToHall();
+}
+
 // Whoever started the program learns why it ended: the log keeps the line,
 // the exit status and the error stream tell a script or a terminal.
-void CGameApp::ReportConnectFailure(const std::string& text) {
+void CGameApp::ReportFailure(const std::string& text) {
   exitCode_ = EXIT_FAILURE;
-  net::LogPrintf("%s %s:%d", text.c_str(), GetServerAddress().c_str(), GetServerPort());
-  std::fprintf(stderr, "%s %s:%d\n", platform::GbkToUtf8(text).value_or(text).c_str(), GetServerAddress().c_str(),
-               GetServerPort());
+  net::LogPrintf("%s", text.c_str());
+  std::fprintf(stderr, "%s: %s\n", appName_.c_str(), platform::GbkToUtf8(text).value_or(text).c_str());
+}
+
+void CGameApp::EndOnReplayFailure(const std::string& text) {
+  ReportFailure(text);
+  if (realOutput_) {
+    ShowTextAndQuit(text);
+  } else {
+    CloseMainWindow();
+  }
+}
+
+// The scene is drawn from the skin packages: with none of them there is
+// nothing to show.
+bool CGameApp::HasSkinPackage() {
+  return std::any_of(SKIN_PACKAGES.begin(), SKIN_PACKAGES.end(), [](const char* package) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(platform::ToDiskPath(MakeProgramPath(package)), error);
+  });
 }
 
 bool CGameApp::CreateMainFrame() {
+  if (QuitAsked()) return false;
   mainWindow_ = mainFrameFactory_ ? mainFrameFactory_(*this) : 0;
-  if (mainWindow_ == 0) return false;
+  if (mainWindow_ == 0) {
+    ReportFailure("the main window could not be created");
+    return false;
+  }
   AudioDevice::UseRealOutput(realOutput_);
   // Notifications held by the relay thread until now follow in their order.
   if (commThread_) commThread_->PostRelayWindow(reinterpret_cast<platform::HWND>(mainWindow_));
@@ -257,7 +302,7 @@ bool CGameApp::QuitTable() {
   return sent;
 }
 
-void CGameApp::StartHall() { StartHallProgram(); }
+bool CGameApp::StartHall() { return StartHallProgram(); }
 
 void CGameApp::SetHallLink(CHallLink* link) {
   hallLink_ = link;

@@ -5,6 +5,7 @@
 // the start-up and exit sequences. One object a process; every part reaches
 // it through GetGameApp.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,8 +67,19 @@ class CGameApp : public AppState {
   // thread that does not stop is left to end with the process, never killed.
   void StopCommThread(int timeoutMs = COMM_THREAD_STOP_MS);
   bool ConnectServer();
-  // Logs a connection that failed and makes the exit status a failure.
-  void ReportConnectFailure(const std::string& text);
+  // Why the program cannot work (GBK): the line goes to the log and the
+  // error stream, and the exit status becomes a failure.
+  void ReportFailure(const std::string& text);
+  // A failure found before the start-up (no display): InitInstance reports
+  // it once the log is open and goes no further.
+  void SetStartFailure(std::string text) { startFailure_ = std::move(text); }
+  // A quit asked for from outside (a signal), on any thread: the start-up
+  // stops at its next step.
+  void AskToQuit() { quitAsked_ = true; }
+  bool QuitAsked() const { return quitAsked_; }
+  // The replay file the program was started with could not be played: the
+  // failure is reported and the program ends.
+  void EndOnReplayFailure(const std::string& text);
   // Creates and shows the main window with its scene root.
   virtual bool CreateMainFrame();
   void CloseServerConnection();
@@ -79,7 +91,8 @@ class CGameApp : public AppState {
   bool QuitTable();
 
   // --- processes
-  void StartHall();
+  // False when the hall program named by the machine file could not be started.
+  bool StartHall();
   bool RelaunchSelf();
   bool RelaunchSelfWith(const std::string& text);
 
@@ -258,6 +271,10 @@ class CGameApp : public AppState {
   std::string startReplay_;
 
  private:
+  // A start-up step that failed: the text shown for `shownMs`, the failure reported.
+  void EndStartUp(const std::string& text, int shownMs);
+  static bool HasSkinPackage();
+
   int waitCursorDepth_ = 0;
   platform::HCURSOR cursorBeforeWait_ = nullptr;
   std::string appName_;
@@ -267,6 +284,7 @@ class CGameApp : public AppState {
   bool gameRunning_ = false;
   bool relaunchOnExit_ = false;
   int exitCode_ = 0;
+  std::atomic<bool> quitAsked_{false};
   bool disconnectedInGame_ = false;
   bool smallScreen_ = false;
   int exitRequestCount_ = 0;
@@ -277,6 +295,7 @@ class CGameApp : public AppState {
   std::string skinIniPath_;
   SkinColors colors_;
   std::string commandLineText_;
+  std::string startFailure_;
   std::string programPath_;
   ServerLink* serverLink_ = nullptr;
   HallNotifier* hall_ = nullptr;

@@ -23,9 +23,13 @@ sigset_t QuitSignals() {
 
 }  // namespace
 
-QuitSignalWatcher::QuitSignalWatcher(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {
+void BlockQuitSignals() {
   const sigset_t set = QuitSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+QuitSignalWatcher::QuitSignalWatcher(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {
+  BlockQuitSignals();
   thread_ = std::thread([this] { Watch(); });
 }
 

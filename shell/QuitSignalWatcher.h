@@ -10,6 +10,10 @@
 
 namespace shell {
 
+// Blocks the quit signals in the calling thread: one that comes before the
+// watcher runs stays pending for it instead of ending the program at once.
+void BlockQuitSignals();
+
 class QuitSignalWatcher {
  public:
   // Blocks the signals in the calling thread, and so in every thread it

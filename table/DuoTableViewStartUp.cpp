@@ -38,8 +38,10 @@ void CDuoTableView::StartReplayTable() {
   shell::CGameApp& app = *duoLinks_.app;
   // Only the ordinary replay format has the 108-byte header these words belong to.
   auto* panel = dynamic_cast<net::CGameReplay*>(GetReplayPanel());
-  if (panel != nullptr && panel->IsEmpty() && !app.GetStartReplayPath().empty()) {
-    panel->LoadFile(app.GetStartReplayPath());
+  const std::string& path = app.GetStartReplayPath();
+  if (panel != nullptr && panel->IsEmpty() && !path.empty() && !panel->LoadFile(path)) {
+    // The program was started to show this replay alone.
+    app.EndOnReplayFailure("the replay file \"" + path + "\" cannot be played: " + panel->GetRefusal());
   }
   // Both pointers exist only for a file the replay reader accepted: it checked the header and
   // that the table block is whole, and the words below are taken as values only.
@@ -68,7 +70,7 @@ void CDuoTableView::StartReplayTable() {
     m_apPlayerBoards[size_t(seat)]->ShowRankMark(chair);
   }
   // A replay the program was started with plays at once.
-  if (header != nullptr && !app.GetStartReplayPath().empty() && !panel->IsPlaying()) panel->TogglePlayStop();
+  if (header != nullptr && !path.empty() && !panel->IsPlaying()) panel->TogglePlayStop();
 }
 
 void CDuoTableView::ShowOfflineTable() {

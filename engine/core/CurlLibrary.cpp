@@ -6,7 +6,7 @@ const CurlApi* Curl() {
   // A function-local static is made once even when threads race for it,
   // which the library's global set-up needs.
   static const CurlApi* const loaded = []() -> const CurlApi* {
-    static SharedLibrary library("libcurl.so.4", "downloads and uploads");
+    static SharedLibrary library("libcurl.so.4", "notice downloads or replay uploads");
     static CurlApi api;
     decltype(&curl_global_init) globalInit = nullptr;
     const bool bound = library.Bind(globalInit, "curl_global_init") && library.Bind(api.easyInit, "curl_easy_init") &&

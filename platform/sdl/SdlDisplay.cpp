@@ -12,6 +12,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -92,8 +94,19 @@ void SdlDisplay::AttachDisplayThread(MessageQueue& queue)
     // image serves a pop-up as well.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!started_)
+    if (!started_) {
+        startError_ = SDL_GetError();
         return;
+    }
+    // Without a screen SDL falls back to a driver whose windows nobody sees;
+    // it is taken only when asked for by name.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        started_ = false;
+        startError_ = "no screen to show windows on";
+        return;
+    }
     ReadScreenRect();
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();

@@ -51,6 +51,8 @@ public:
     // Whether SDL's video started (false without a screen: windows then have
     // no counterpart).
     bool Started() const { return started_; }
+    // Why SDL's video did not start, empty when it did.
+    const std::string& StartError() const { return startError_; }
 
 private:
     struct NativeWindow {
@@ -88,6 +90,7 @@ private:
     void ReadScreenRect();
 
     bool started_ = false;
+    std::string startError_;
     std::atomic<std::uint32_t> wakeEvent_{0};
     std::atomic<bool> wakePending_{false};
     std::map<HWND, NativeWindow> windows_;

@@ -41,6 +41,10 @@
 
 namespace {
 
+// Before any other initialisation of the program: a quit signal that comes
+// while it loads or starts waits for the watcher, which ends it in order.
+[[gnu::constructor(101)]] void BlockQuitSignalsFirst() { shell::BlockQuitSignals(); }
+
 // Built before the application and destroyed after it, as the game's rules
 // model must be (one for the process).
 rules::CDuoTable rulesModel{rules::DuoTableParams{}};
@@ -62,10 +66,16 @@ int main(int argc, char** argv) {
   // The screen opens on the UI thread while it is still the only thread (see
   // OpenDisplay), rather than with the wait dialog's window.
   if (WantsScreen()) {
-    platform::SdlDisplay::Install();
+    platform::SdlDisplay& display = platform::SdlDisplay::Install();
     platform::InstallSdlMessageBox();
     platform::OpenDisplay();
-    theApp.SetRealOutput(true);
+    if (display.Started()) {
+      theApp.SetRealOutput(true);
+    } else {
+      theApp.SetStartFailure("no display (" + display.StartError() +
+                             "): set DISPLAY or WAYLAND_DISPLAY to a running display, or QOMI_HEADLESS=1 to run "
+                             "without a screen");
+    }
   }
   // The game level of the request client.
   table::CDuoRequestClient requestClient;
@@ -73,6 +83,7 @@ int main(int argc, char** argv) {
   // server's reply, the hall's answer, the player's answer to a box) stops
   // being waited for now.
   shell::QuitSignalWatcher quitSignals([uiThread, &requestClient] {
+    theApp.AskToQuit();
     requestClient.GiveUpWaiting();
     platform::GiveUpHallWaits();
     platform::EndSdlMessageBoxes();
@@ -132,10 +143,11 @@ int main(int argc, char** argv) {
     frameWindow.SetWindow(mainFrame->GetSafeHwnd());
     return reinterpret_cast<uintptr_t>(mainFrame->GetSafeHwnd());
   });
-  if (std::optional<std::string> replay = net::ReplayPathFromArguments(argc, argv)) {
+  const std::string arguments = shell::CommandLineFromArguments(argc, argv);
+  if (std::optional<std::string> replay = net::ReplayPathFromCommandLine(arguments)) {
     theApp.OpenReplayAtStart(*replay);
   } else {
-    theApp.SetCommandLineText(shell::CommandLineFromArguments(argc, argv));
+    theApp.SetCommandLineText(arguments);
   }
   return theApp.Run();
 }

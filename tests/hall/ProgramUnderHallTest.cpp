@@ -39,7 +39,8 @@ class ProgramUnderHallTest : public testsupport::ProgramUnderHallFixture {
 protected:
     void SetUp() override {
         setenv("QOMI_HEADLESS", onScreen_ ? "0" : "1", 1);
-        StartPeers(QOMI_PROGRAM);
+        // On a screen the program shows its skin, without one it ends.
+        StartPeers(QOMI_PROGRAM, onScreen_ ? std::vector<std::string>{"skins"} : std::vector<std::string>{});
     }
     void TearDown() override { EndPeers(); }
 
@@ -77,7 +78,8 @@ protected:
         // "record 2 0 <hex>": the state record, with no main window.
         const std::string record = hall_->Take("record 2 0 ", 30000);
         EXPECT_EQ(record.size(), std::string("record 2 0 ").size() + 2 * 188) << record;
-        ExpectEnded("exited 0");
+        // A version the server refuses is a start-up that failed.
+        ExpectEnded("exited 1");
         const auto word = [&](size_t i) {
             uint32_t value = 0;
             for (size_t b = 0; b < 4 && 11 + 2 * (4 * i + b) + 2 <= record.size(); ++b)

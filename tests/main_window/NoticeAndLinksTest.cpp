@@ -170,7 +170,7 @@ class LinkTest : public MainWindowTest {
     folder_.Write("wqtz.ini", "[SYSTEM]\r\nExePath=" + folder_.Path() + "hall/hall.exe\r\n");
     const std::string list = folder_.Path() + "hall/Share/advert/domain.dat";
     std::filesystem::create_directories(std::filesystem::path(list).parent_path());
-    ASSERT_EQ(platform::test::XvfbSession::Run({"python3",
+    ASSERT_EQ(platform::test::XvfbSession::Run({"/usr/bin/python3",
                                                 std::string(std::getenv("PROJECT_SOURCE_DIR")) +
                                                     "/tests/web_view/make_domain_dat.py",
                                                 shell::test::kProgramKeyHex, list, "shop.example"}),

@@ -58,6 +58,9 @@ TEST(ProgramWindowTest, ConnectedToTheServerItShowsItsWindowOverTheWholeWorkArea
   ScratchFolder folder;
   const std::string program = folder.Path() + "qomi";
   std::filesystem::copy_file(QOMI_PROGRAM, program);
+  // On a screen the program shows its skin, without one it ends.
+  std::filesystem::create_directory_symlink(std::filesystem::path(QOMI_PROGRAM).parent_path() / "skins",
+                                            folder.Path() + "skins");
   folder.Write("qomi.ini", "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n");
   testsupport::Key key;
   ASSERT_TRUE(TestGameServer::KeyFromSettings(folder.Path() + "qomi.ini", 2, key));

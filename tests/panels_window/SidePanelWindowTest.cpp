@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -306,6 +307,7 @@ TEST_F(SidePanelWindow, TheMatchListShowsTheRankedPlayersAndTheClockRunsUntilThe
 namespace {
 
 constexpr uint32_t kRoomTypeSilver = 0x4, kRoomOptionSafeBox = 0x1000000;
+constexpr uint32_t kEnterGameRequest = 200110;
 constexpr int kCarried = 1000, kBalance = 2000;
 // The fifth system-bar button.
 constexpr int kSilverButtonX = kPanelLeft + 20 + 4 * 34;
@@ -314,6 +316,18 @@ constexpr int kSilverButtonX = kPanelLeft + 20 + 4 * 34;
 constexpr int kMenuX = kSideScreenW - 3 - 50 - 52;
 constexpr int MenuRowY(int row) { return kInputTop - 2 - (8 - row) * 20 + 10; }
 constexpr int kScreenMidX = kSideScreenW / 2, kScreenMidY = kSideScreenH / 2;
+using Screen = std::vector<unsigned char>;
+struct Area {
+  int left, top, right, bottom;
+};
+
+// Where the menu opens, the side panel, and the middle of the screen where
+// the safe box and its dialogs open.
+constexpr Area kMenu{kMenuX - 40, MenuRowY(0) - 8, kMenuX + 40, kInputTop - 2};
+constexpr Area kPanel{kPanelLeft, 0, kSideScreenW - 3, kSideScreenH - 3};
+constexpr Area kMiddle{kScreenMidX - 150, kScreenMidY - 130, kScreenMidX + 150, kScreenMidY + 130};
+// The safe box's balance.
+constexpr Area kBalanceDigits{kScreenMidX - 60, kScreenMidY - 35, kScreenMidX + 60, kScreenMidY};
 
 class SafeBoxWindow : public SidePanelWindow {
  protected:
@@ -330,9 +344,59 @@ class SafeBoxWindow : public SidePanelWindow {
     std::ifstream in(folder_ + "hall/users/777.dat", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  static void Key(const std::string& key) {
-    ASSERT_TRUE(XvfbSession::Xdotool({"key", key}));
-    Wait(200);
+  static void Key(const std::string& key) { ASSERT_TRUE(XvfbSession::Xdotool({"key", key})); }
+  // Pixels of the area that differ between two shots by more than `by` in a
+  // channel; none when a shot is missing.
+  static int Changed(const Screen& a, const Screen& b, const Area& area, int by) {
+    if (a.empty() || a.size() != b.size()) return 0;
+    return SidePanelWindow::Changed(a, b, area.left, area.top, area.right, area.bottom, by);
+  }
+  // Waits until the condition holds, for at most 15 s; whether it did.
+  static bool Until(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  // The server received the safe-box move requests so far.
+  bool MovesReach(size_t count) {
+    return Until([&] { return model_.Moves().size() >= count; });
+  }
+  // The client showed so many skinned message boxes (its run log notes each).
+  bool BoxesShown(size_t count) {
+    return Until([&] {
+      std::ifstream in(folder_ + "GameRun.log", std::ios::binary);
+      const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      size_t shown = 0;
+      for (size_t at = log.find("shown box: "); at != std::string::npos; at = log.find("shown box: ", at + 1)) ++shown;
+      return shown >= count;
+    });
+  }
+  // The screen once the rectangle shows the same in two shots in a row, the
+  // first of them `last` when given.
+  Screen SettledShot(const std::string& name, const Area& area, Screen last = {}) {
+    if (last.empty()) last = Shot(name);
+    Screen now = Shot(name);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!now.empty() && Changed(last, now, area, 0) > 0 && std::chrono::steady_clock::now() < deadline) {
+      last = std::move(now);
+      now = Shot(name);
+    }
+    return now;
+  }
+  // The screen once the rectangle shows at least `pixels` changed from `before`
+  // and then stays as it is: the frame the last input brought is drawn. A
+  // change that never comes fails the test.
+  Screen ShotAfterChange(const std::string& name, const Screen& before, const Area& area, int pixels) {
+    Screen now;
+    const bool changed = Until([&] {
+      now = Shot(name);
+      return Changed(before, now, area, 8) >= pixels;
+    });
+    EXPECT_TRUE(changed) << name << ": no change came";
+    return SettledShot(name, area, std::move(now));
   }
 
   testsupport::SafeBoxModel model_;
@@ -340,36 +404,36 @@ class SafeBoxWindow : public SidePanelWindow {
 
 TEST_F(SafeBoxWindow, SilverMovesBothWaysThroughTheMenuAndTheSafeBox) {
   ASSERT_TRUE(Spawn(kRoomTypeSilver, kRoomOptionSafeBox));
-  Wait(3000);
-  const std::vector<unsigned char> start = Shot("silver-start");
+  // The hall's record is in once the client asks to enter the table.
+  testsupport::WireMessage enter;
+  ASSERT_TRUE(server_->TakeRequest(kEnterGameRequest, enter, 30000));
+  const Screen start = SettledShot("silver-start", kPanel);
   ASSERT_FALSE(start.empty());
 
   // The silver button opens the menu above the input bar.
   Click(kSilverButtonX, kButtonY);
-  Wait(500);
-  const std::vector<unsigned char> menu = Shot("silver-menu");
-  EXPECT_GT(Changed(start, menu, kMenuX - 40, MenuRowY(0) - 8, kMenuX + 40, kInputTop - 2, 8), 1000);
-  EXPECT_LT(Changed(start, menu, kMenuX - 40, kInputTop + 30, kMenuX + 40, kSideScreenH - 4, 8), 50);
+  const Screen menu = ShotAfterChange("silver-menu", start, kMenu, 1000);
+  EXPECT_GT(Changed(start, menu, kMenu, 8), 1000);
+  EXPECT_LT(Changed(start, menu, {kMenuX - 40, kInputTop + 30, kMenuX + 40, kSideScreenH - 4}, 8), 50);
 
   // "保 险 箱" opens the window with the server's balance.
   Click(kMenuX, MenuRowY(7));
-  Wait(1000);
-  const std::vector<unsigned char> box = Shot("silver-safebox");
-  EXPECT_GT(Changed(menu, box, kScreenMidX - 150, kScreenMidY - 90, kScreenMidX + 150, kScreenMidY + 90, 8), 5000);
+  const Screen box = ShotAfterChange("silver-safebox", menu, kMiddle, 5000);
+  EXPECT_GT(Changed(menu, box, kMiddle, 8), 5000);
 
   // A save of 500: the save dialog over the window, the amount typed, its OK.
   Click(kScreenMidX + 8, kScreenMidY + 87);
-  Wait(500);
+  const Screen save = ShotAfterChange("silver-save-dialog", box, kMiddle, 200);
   ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "80", "500"}));
-  Wait(500);
-  Shot("silver-save");
+  const Screen typed = ShotAfterChange("silver-save", save, kMiddle, 20);
   Click(kScreenMidX - 49, kScreenMidY + 77);
-  Wait(800);
-  Shot("silver-save-confirm");
-  // The question's OK.
+  ASSERT_TRUE(BoxesShown(1));
+  const Screen confirm = ShotAfterChange("silver-save-confirm", typed, kMiddle, 200);
+  // The question's OK: the server moves the silver, and the result shows.
   Click(kScreenMidX - 46, kScreenMidY + 43);
-  Wait(1500);
-  const std::vector<unsigned char> saved = Shot("silver-saved");
+  ASSERT_TRUE(MovesReach(1));
+  ASSERT_TRUE(BoxesShown(2));
+  const Screen saved = ShotAfterChange("silver-saved", confirm, kMiddle, 200);
   const std::vector<testsupport::SafeBoxMove> moves = model_.Moves();
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].requestId, testsupport::SAFE_BOX_SAVE);
@@ -377,39 +441,39 @@ TEST_F(SafeBoxWindow, SilverMovesBothWaysThroughTheMenuAndTheSafeBox) {
   EXPECT_EQ(model_.Account(777).balance, kBalance + 500);
   // The result's OK closes the window; opened again it shows the new balance.
   Click(kScreenMidX, kScreenMidY + 44);
-  Wait(800);
+  const Screen closed = ShotAfterChange("silver-closed", saved, kMiddle, 1000);
   Click(kSilverButtonX, kButtonY);
-  Wait(500);
+  const Screen menuAgain = ShotAfterChange("silver-menu-again", closed, kMenu, 1000);
   Click(kMenuX, MenuRowY(7));
-  Wait(1000);
-  const std::vector<unsigned char> again = Shot("silver-safebox-again");
-  EXPECT_GT(Changed(box, again, kScreenMidX - 60, kScreenMidY - 35, kScreenMidX + 60, kScreenMidY, 8), 100);
+  ShotAfterChange("silver-safebox-again", menuAgain, kMiddle, 5000);
+  const Screen again = ShotAfterChange("silver-safebox-again", box, kBalanceDigits, 100);
+  EXPECT_GT(Changed(box, again, kBalanceDigits, 8), 100);
   // Its close button.
   Click(kScreenMidX + 79, kScreenMidY + 87);
-  Wait(500);
+  const Screen closedAgain = ShotAfterChange("silver-closed-again", again, kMiddle, 1000);
 
   // The quick-set dialog: the last amount, which has the focus, becomes 800.
   Click(kSilverButtonX, kButtonY);
-  Wait(500);
+  const Screen menuThird = ShotAfterChange("silver-menu-third", closedAgain, kMenu, 1000);
   Click(kMenuX, MenuRowY(6));
-  Wait(800);
-  Shot("silver-quickset");
+  const Screen quickSet = ShotAfterChange("silver-quickset", menuThird, kMiddle, 1000);
   for (int i = 0; i < 5; ++i) Key("BackSpace");
   ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "80", "800"}));
-  Wait(300);
-  Shot("silver-quickset-typed");
+  ShotAfterChange("silver-quickset-typed", quickSet, kMiddle, 20);
   Click(kScreenMidX - 49, kScreenMidY + 118);
-  Wait(500);
-  EXPECT_EQ(UserFile(), "[FIXDEPOSIT]\r\nFix0=100\r\nFix1=200\r\nFix2=500\r\nFix3=1000\r\nFix4=10000\r\nFix5=800\r\n");
+  const std::string fixed =
+      "[FIXDEPOSIT]\r\nFix0=100\r\nFix1=200\r\nFix2=500\r\nFix3=1000\r\nFix4=10000\r\nFix5=800\r\n";
+  EXPECT_TRUE(Until([&] { return UserFile() == fixed; })) << UserFile();
+  const Screen quickSetClosed = SettledShot("silver-quickset-closed", kMiddle);
 
   // The menu now offers 800: with 500 carried the 300 missing are taken (no
   // protection password: at once, without the keypad).
   Click(kSilverButtonX, kButtonY);
-  Wait(500);
-  Shot("silver-menu-800");
+  const Screen menu800 = ShotAfterChange("silver-menu-800", quickSetClosed, kMenu, 1000);
   Click(kMenuX, MenuRowY(5));
-  Wait(1500);
-  Shot("silver-taken");
+  ASSERT_TRUE(MovesReach(2));
+  ASSERT_TRUE(BoxesShown(3));
+  ShotAfterChange("silver-taken", menu800, kMiddle, 200);
   const std::vector<testsupport::SafeBoxMove> after = model_.Moves();
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[1].requestId, testsupport::SAFE_BOX_TAKE);

@@ -57,14 +57,14 @@ class ProgramTest : public testing::Test {
   std::unique_ptr<TestGameServer> server_;
 };
 
-TEST_F(ProgramTest, WithoutTheHallsTextItEndsCleanlyAfterThePromptAndSavesItsSettings) {
-  EXPECT_EQ(Run("30|127.0.0.1|5|1234|0|777|3|1"), 0);
+TEST_F(ProgramTest, WithoutTheHallsTextOrAHallItFailsAfterThePromptAndSavesItsSettings) {
+  EXPECT_EQ(Run("30|127.0.0.1|5|1234|0|777|3|1"), 1);
   EXPECT_NE(folder_.Read("qomi.ini").find("[GAMESET]"), std::string::npos);
 }
 
 TEST_F(ProgramTest, SettingsSurviveARunUnchanged) {
   folder_.Write("qomi.ini", "[GAMESET]\r\nQuickCatch=1\r\nKeepSilence=1\r\n");
-  EXPECT_EQ(Run(""), 0);
+  EXPECT_EQ(Run(""), 1);
   const std::string ini = folder_.Read("qomi.ini");
   EXPECT_NE(ini.find("QuickCatch=1"), std::string::npos) << ini;
   EXPECT_NE(ini.find("KeepSilence=1"), std::string::npos) << ini;
@@ -88,8 +88,8 @@ TEST_F(ProgramTest, AServerThatIsNotThereEndsItWithAFailureAndALogLineNamingTheS
             std::string::npos);
 }
 
-TEST_F(ProgramTest, AVersionTooOldEndsItOnItsOwnAfterTheCheck) {
-  EXPECT_EQ(Run(StartServer(9)), 0);
+TEST_F(ProgramTest, AVersionTooOldEndsItOnItsOwnAfterTheCheckWithAFailure) {
+  EXPECT_EQ(Run(StartServer(9)), 1);
   testsupport::WireMessage check;
   EXPECT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 0));
 }

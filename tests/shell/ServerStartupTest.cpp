@@ -95,7 +95,7 @@ TEST_F(ServerStartupTest, TheRulesModelLogsToTheDailyLogBesideTheProgram) {
 
 TEST_F(ServerStartupTest, ANewerServerShowsTheTooOldTextAndTellsTheHallWithoutAMainWindow) {
   server_->SetReply(net::REQ_CHECK_VERSION, {10, TestGameServer::VersionReply(9, 0)});
-  EXPECT_EQ(app_.Run(), 0);
+  EXPECT_EQ(app_.Run(), 1);
   const Log expected = {"crash writer", "wait 3000 showing 您的游戏程序太旧了,必须下载新的程序才能玩游戏。",
                         "hall state 0"};
   EXPECT_EQ(log_, expected);

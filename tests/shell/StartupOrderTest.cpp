@@ -111,7 +111,7 @@ TEST_F(StartupTest, VersionOkCreatesTheMainWindowAfterConnectAndCheck) {
 TEST_F(StartupTest, TooOldAVersionShowsTheTextForThreeSecondsAndTellsTheHall) {
   link_.versionOk = false;
   app_->SetCommandLineText(NINE_FIELDS);
-  EXPECT_EQ(app_->Run(), 0);
+  EXPECT_EQ(app_->Run(), EXIT_FAILURE);
   const Log expected = {"crash writer", "proxy settings DizoViro.ini", "codec", "notify relay",
                         "connect '' 127.0.0.1:21475", "check version",
                         "wait 3000 showing 您的游戏程序太旧了,必须下载新的程序才能玩游戏。", "hall state 0"};
@@ -140,7 +140,7 @@ TEST_F(StartupTest, AFailedConnectionNamesTheServerOrTheProxy) {
 
 TEST_F(StartupTest, EightFieldsAskForTheHallAndStartNothingElse) {
   app_->SetCommandLineText("30|127.0.0.1|5|1234|0|777|3|1");
-  EXPECT_EQ(app_->Run(), 0);
+  EXPECT_EQ(app_->Run(), EXIT_FAILURE);
   const Log expected = {"crash writer", "ask 该程序必须从游戏大厅中启动,是否启动游戏大厅？\r\n\r\n(rizez2.0)"};
   EXPECT_EQ(log_, expected);
   EXPECT_EQ(app_->CommThread(), nullptr);
@@ -152,7 +152,8 @@ TEST_F(StartupTest, YesToTheHallPromptStartsTheHallProgram) {
   folder_.Write("wqtz.ini", "[SYSTEM]\nExePath=" + HelperProgram("argv_recorder") + "\n");
   app_->answer = platform::IDYES;
   app_->SetCommandLineText("");
-  app_->Run();
+  // The hall was what was asked for: no failure.
+  EXPECT_EQ(app_->Run(), 0);
   platform::WaitForChild(-1);
   EXPECT_EQ(folder_.Read("argv.txt"), std::to_string(HelperProgram("argv_recorder").size()) + ":" +
                                           HelperProgram("argv_recorder") + "\n");

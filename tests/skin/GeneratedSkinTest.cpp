@@ -177,6 +177,12 @@ TEST(GeneratedSkin, TheRechargeCloseButtonsQuartersAreItsFourLooks) {
 // A message box finds its frame pieces by the clear hole of the template
 // and fills the hole with the template's second frame; its title is drawn
 // 6 pixels down in a 12-pixel font, so the top edge must hold 18 pixels.
+// The faces the program's boxes show: the safe box's messages, the table's
+// apology and the quit box after a lost connection.
+TEST_F(SkinEngine, EveryFaceABoxShowsIsInTheSkin) {
+  for (const char* face : {"jqf打牌", "jqf抱歉", "jqf大哭"}) EXPECT_NE(Image(face).image, nullptr) << face;
+}
+
 TEST_F(SkinEngine, MessageBoxTemplatesFrameAContentAreaWithRoomForTheTitle) {
   int templates = 0;
   for (const SkinFile& file : Description().files) {

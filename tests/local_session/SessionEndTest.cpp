@@ -1,0 +1,67 @@
+// The local game ends as a whole when its script is told to end: SIGTERM to
+// the script alone ends the hall, the client and its web view, and the
+// servers with it, at once.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ChildWait.h"
+#include "tests/support/ForeignLeaks.h"
+#include "tests/support/LocalSessionRun.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::WaitForText;
+
+// The live processes of a session (zombies have ended), as "pid command".
+std::vector<std::string> LiveProcessesOf(pid_t session) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (command) state ppid pgrp session ...
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0, group = 0, sid = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &sid) != 4) continue;
+    if (sid == session && state != 'Z') found.push_back(line.substr(0, close + 1));
+  }
+  return found;
+}
+
+TEST(LocalSessionEnd, SigtermToTheScriptEndsTheHallTheClientItsWebViewAndTheServers) {
+  platform::test::XvfbSession screen(1024, 768);
+  ASSERT_TRUE(screen.Started());
+  ScratchFolder folder;
+  testsupport::LayOutClientFolder(folder, QOMI_PROGRAM, true);
+  testsupport::SuppressForeignLeaks(folder.Path());
+  const pid_t session = testsupport::StartLocalSession(folder, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
+  ASSERT_GT(session, 0);
+  // The client drew its window and its web view asked for the advert page.
+  ASSERT_TRUE(WaitForText(folder, "GameRun.log", "first frame")) << folder.Read("session.log");
+  ASSERT_TRUE(WaitForText(folder, "web_requests.log", "/advert/window/30/jq.htm")) << folder.Read("session.log");
+  EXPECT_GE(LiveProcessesOf(session).size(), 5u);
+
+  ASSERT_EQ(kill(session, SIGTERM), 0);
+  EXPECT_EQ(testsupport::WaitAtMost(session, 10s), 128 + SIGTERM) << folder.Read("session.log");
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!LiveProcessesOf(session).empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  const std::vector<std::string> left = LiveProcessesOf(session);
+  EXPECT_EQ(left, std::vector<std::string>{});
+  for (const std::string& process : left) kill(std::stoi(process), SIGKILL);
+  testsupport::EndForeignLeakSuppression();
+}
+
+}  // namespace

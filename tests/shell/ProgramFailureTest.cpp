@@ -1,0 +1,205 @@
+// The client program where it cannot work: each time a line on its error
+// stream saying why, the same line in its daily log and a failure status,
+// within the time the failure takes to find and no longer.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ScratchFolder.h"
+#include "engine/core/EngineLog.h"
+#include "platform/LocalTime.h"
+#include "platform/ProcessSpawn.h"
+#include "platform/TextEncoding.h"
+#include "tests/support/ChildWait.h"
+#include "tests/support/ForeignLeaks.h"
+#include "tests/support/Loopback.h"
+#include "tests/support/XvfbSession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One way the program cannot work: how it is brought about, what the program
+// says, and the time it may take at most.
+struct FailureCase {
+  const char* name;
+  // Sets up the folder and the environment; answers the program's arguments.
+  std::function<std::vector<std::string>(const ScratchFolder&)> prepare;
+  // In the error stream and in the log.
+  const char* said;
+  const char* logged;
+  std::chrono::seconds limit;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+std::string HallText(int port) {
+  return "30|127.0.0.1|5|1234|0|777|3|1|0|0|Zhang San|" + std::to_string(port);
+}
+
+// A port that takes connections (the system's backlog completes them) and
+// never says a word.
+int SilentServerPort() {
+  static int port = 0;
+  static const int listening = testsupport::ListenOnLoopback(&port);
+  return listening >= 0 ? port : 0;
+}
+
+std::string NoXServerDisplay() {
+  for (int n = 900;; ++n) {
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) return ":" + std::to_string(n);
+  }
+}
+
+// The hall's text, with DISPLAY naming the display (unset when null) and no
+// other way to a screen.
+std::vector<std::string> OnlyOnDisplay(const char* display) {
+  if (display != nullptr) {
+    setenv("DISPLAY", display, 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  return {HallText(SilentServerPort())};
+}
+
+const FailureCase kCases[] = {
+    {"NoDisplayNamed", [](const ScratchFolder&) { return OnlyOnDisplay(nullptr); }, "no display (", "no display (",
+     20s},
+    {"ADisplayWithoutAServer", [](const ScratchFolder&) { return OnlyOnDisplay(NoXServerDisplay().c_str()); },
+     "no display (", "no display (", 20s},
+    {"AServerThatNeverAnswers",
+     [](const ScratchFolder&) {
+       setenv("QOMI_HEADLESS", "1", 1);
+       return std::vector<std::string>{HallText(SilentServerPort())};
+     },
+     "服务器繁忙，请稍候再试。 127.0.0.1:", " 127.0.0.1:", 40s},
+    {"AMissingReplayFile",
+     [](const ScratchFolder& folder) {
+       setenv("QOMI_HEADLESS", "1", 1);
+       return std::vector<std::string>{folder.Path() + "gone.kvrep"};
+     },
+     "gone.kvrep\" cannot be played: it is not a readable regular file", "gone.kvrep\" cannot be played", 20s},
+    {"AReplayPathWithBlanksGivenUnquoted",
+     [](const ScratchFolder& folder) {
+       setenv("QOMI_HEADLESS", "1", 1);
+       return std::vector<std::string>{folder.Path() + "my", "last game.kvrep"};
+     },
+     "my last game.kvrep\" cannot be played", "my last game.kvrep\" cannot be played", 20s},
+    {"ADamagedReplayFile",
+     [](const ScratchFolder& folder) {
+       setenv("QOMI_HEADLESS", "1", 1);
+       folder.Write("cut.kvrep", "KV");
+       return std::vector<std::string>{folder.Path() + "cut.kvrep"};
+     },
+     "cut.kvrep\" cannot be played: 录像文件不完整，无法观看!", "cut.kvrep\" cannot be played", 20s},
+    {"FewerThanNineFieldsAndNoHall",
+     [](const ScratchFolder&) {
+       // Headless, the hall prompt takes its default answer: start the hall.
+       setenv("QOMI_HEADLESS", "1", 1);
+       return std::vector<std::string>{"30|127.0.0.1|5|1234|0|777|3|1"};
+     },
+     "the command line is not the hall's (it has fewer than 9 fields separated by '|'), and the hall program",
+     "could not be started", 20s},
+    {"NoSkinPackage",
+     [](const ScratchFolder&) { return std::vector<std::string>{HallText(SilentServerPort())}; },
+     "no skin package in ", "no skin package in ", 20s},
+};
+
+// Whether the process blocks SIGTERM (its "SigBlk" mask in /proc).
+bool QuitSignalsBlocked(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+  }
+  return false;
+}
+
+class ProgramFailure : public testing::TestWithParam<FailureCase> {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy_file(QOMI_PROGRAM, program_);
+    testsupport::SuppressForeignLeaks(folder_.Path());
+  }
+  void TearDown() override {
+    unsetenv("QOMI_HEADLESS");
+    testsupport::EndForeignLeakSuppression();
+  }
+  std::string Log() const { return folder_.Read(DailyLogName(platform::GetLocalTime())); }
+
+  ScratchFolder folder_;
+  const std::string program_ = folder_.Path() + "qomi";
+};
+
+TEST_P(ProgramFailure, SaysWhyOnItsErrorStreamAndInItsLogAndFails) {
+  const FailureCase& c = GetParam();
+  // An X server for the cases that need one; the others take the display away again.
+  platform::test::XvfbSession screen(320, 240);
+  ASSERT_TRUE(screen.Started());
+  std::vector<std::string> argv{"-c", "err=$1; shift; exec \"$@\" 2>\"$err\"", "sh", folder_.Path() + "stderr",
+                                program_};
+  for (const std::string& argument : c.prepare(folder_)) argv.push_back(argument);
+  const int pid = platform::SpawnProcess("/bin/sh", argv);
+  ASSERT_GT(pid, 0);
+  const int status = testsupport::WaitAtMost(pid, c.limit);
+  const std::string said = folder_.Read("stderr");
+  EXPECT_EQ(status, 1) << said;
+  // The error stream speaks UTF-8, the log the program's GBK.
+  const size_t line = said.find("qomi: ");
+  ASSERT_NE(line, std::string::npos) << said;
+  EXPECT_NE(said.find(platform::GbkToUtf8(c.said).value_or(""), line), std::string::npos) << said;
+  EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+}
+
+// SIGTERM as soon as the program can take it: the start-up stops where it
+// is and the program ends in order (its settings saved), not by the signal.
+TEST_F(ProgramFailure, ASignalDuringTheStartUpEndsItInOrder) {
+  setenv("QOMI_HEADLESS", "1", 1);
+  const int pid = platform::SpawnProcess(program_, {HallText(SilentServerPort())});
+  ASSERT_GT(pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!QuitSignalsBlocked(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(testsupport::WaitAtMost(pid, 10s), 0);
+  EXPECT_NE(folder_.Read("qomi.ini").find("[GAMESET]"), std::string::npos);
+}
+
+// On a screen without a sound device (a damaged replay's box sounds before
+// the program ends): one line says sound is off, the system's sound
+// library's own search says nothing.
+TEST_F(ProgramFailure, WithoutASoundDeviceOneLineSaysSoundIsOff) {
+  if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound device";
+  platform::test::XvfbSession screen(1024, 768);
+  ASSERT_TRUE(screen.Started());
+  std::filesystem::create_directory_symlink(std::filesystem::path(QOMI_PROGRAM).parent_path() / "skins",
+                                            folder_.Path() + "skins");
+  folder_.Write("cut.kvrep", "KV");
+  const int pid = platform::SpawnProcess("/bin/sh", {"-c", "exec \"$0\" \"$1\" 2>\"$2\"", program_,
+                                                    folder_.Path() + "cut.kvrep", folder_.Path() + "stderr"});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(testsupport::WaitAtMost(pid, 30s), 1);
+  const std::string said = folder_.Read("stderr");
+  const size_t line = said.find("sound is off: no sound device");
+  ASSERT_NE(line, std::string::npos) << said;
+  EXPECT_EQ(said.find("sound is off", line + 1), std::string::npos) << said;
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramFailure, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+}  // namespace
