@@ -33,30 +33,28 @@ class LogFile {
   // Empties (or creates) the file named in the program folder.
   void Recreate(const std::string& name) {
     Close();
-    lineCounts_.clear();
     Open(name, "wbe");
   }
 
   // Appends one line of `format` unless that format has used up its lines
-  // of this second; the first line of a later second first tells how many
-  // lines each format had left out.
+  // of this second in this file; the first line past them says so instead.
   void Append(const std::string& name, const platform::LocalTime& t, const char* format, const std::string& text) {
+    if (!Reopened(name)) return;
     const std::string stamp = FormatStamp(t);
     if (stamp != second_) {
-      for (const auto& [leftOutFormat, count] : lineCounts_) {
-        if (count <= kLogLinesPerFormatPerSecond) continue;
-        Write(name, stamp, std::to_string(count - kLogLinesPerFormatPerSecond) + " more lines like \"" +
-                               leftOutFormat + "\" left out of the log");
-      }
       lineCounts_.clear();
       second_ = stamp;
     }
-    if (++lineCounts_[format] <= kLogLinesPerFormatPerSecond) Write(name, stamp, text);
+    const int lines = ++lineCounts_[format];
+    if (lines <= kLogLinesPerFormatPerSecond) {
+      Write(stamp, text);
+    } else if (lines == kLogLinesPerFormatPerSecond + 1) {
+      Write(stamp, std::string("more lines like \"") + format + "\" are left out of the log this second");
+    }
   }
 
  private:
-  void Write(const std::string& name, const std::string& stamp, const std::string& text) {
-    if (!Reopened(name)) return;
+  void Write(const std::string& stamp, const std::string& text) {
     const std::string line = stamp + gap_ + text + "\r\n";
     std::fwrite(line.data(), 1, line.size(), file_);
     // A crash loses nothing already logged.
@@ -73,7 +71,9 @@ class LogFile {
     return Open(name, "abe");
   }
 
+  // A file newly opened starts with the whole budget.
   bool Open(const std::string& name, const char* mode) {
+    lineCounts_.clear();
     path_ = platform::ToDiskPath(platform::ProgramFolder() + name);
     file_ = std::fopen(path_.c_str(), mode);
     return file_ != nullptr;

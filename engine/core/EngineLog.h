@@ -6,8 +6,8 @@
 //
 // One message (one format) writes at most kLogLinesPerFormatPerSecond lines
 // a second to a log, so that a flood of one record cannot fill the disk or
-// hold up the thread that logs; the first line of a later second tells how
-// many lines of each such format were left out.
+// hold up the thread that logs; one line in their place says that more were
+// left out.
 //
 //   GameRun.log           "%02d/%02d/%02d     %02d:%02d:%02d     %s\r\n"
 //   Game<yyyy><mm><dd>.log "%02d/%02d/%02d     %02d:%02d:%02d      %s\r\n"

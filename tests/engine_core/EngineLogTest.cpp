@@ -72,7 +72,7 @@ std::vector<std::string> Texts(const std::string& file, size_t stampBytes) {
   return texts;
 }
 
-TEST_F(EngineLogTest, OneFormatWritesFiftyLinesASecondAndTellsHowManyItLeftOut) {
+TEST_F(EngineLogTest, OneFormatWritesFiftyLinesASecondAndSaysItLeftOutMore) {
   StartRunLog();
   for (int chair = 0; chair < 30000; ++chair) WriteRunLog("chair %d has no seat", chair);
   WriteRunLog("another message");
@@ -83,8 +83,8 @@ TEST_F(EngineLogTest, OneFormatWritesFiftyLinesASecondAndTellsHowManyItLeftOut) 
   EXPECT_EQ(texts[0], "GameCore Start");
   EXPECT_EQ(texts[1], "chair 0 has no seat");
   EXPECT_EQ(texts[50], "chair 49 has no seat");
-  EXPECT_EQ(texts[51], "another message");
-  EXPECT_EQ(texts[52], "29950 more lines like \"chair %d has no seat\" left out of the log");
+  EXPECT_EQ(texts[51], "more lines like \"chair %d has no seat\" are left out of the log this second");
+  EXPECT_EQ(texts[52], "another message");
   EXPECT_EQ(texts[53], "chair 7 has no seat");
 }
 
@@ -99,7 +99,7 @@ TEST_F(EngineLogTest, TheDailyLogHasABudgetOfItsOwn) {
     const std::vector<std::string> texts = Texts(ReadFile(file), size_t(stampBytes));
     ASSERT_EQ(texts.size(), 52u);
     EXPECT_EQ(texts[49], "line 49");
-    EXPECT_EQ(texts[50], "10 more lines like \"line %d\" left out of the log");
+    EXPECT_EQ(texts[50], "more lines like \"line %d\" are left out of the log this second");
   }
 }
 
