@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/LittleEndian.h"
+#include "platform/SaturatingInt.h"
 
 namespace shell {
 
@@ -27,6 +28,14 @@ bool CompactRecordAt(std::span<const uint8_t> bytes, size_t offset, int i, Compa
   const size_t start = offset + size_t(i) * SERVER_PLAYER_BYTES;
   if (start > bytes.size()) return false;
   return rules::DecodeRecord(bytes.subspan(start), out);
+}
+
+// One more round of a seat, counted as won, lost or drawn by the sign of its
+// delta; counts that came from the server stop at their largest.
+void CountRound(PlayerRecord& seat, int32_t delta) {
+  int32_t& outcome = delta > 0 ? seat.won : delta < 0 ? seat.lost : seat.drawn;
+  outcome = platform::SaturatingAdd(outcome, 1);
+  seat.played = platform::SaturatingAdd(seat.played, 1);
 }
 
 }  // namespace
@@ -208,9 +217,10 @@ bool AppState::OnTablePlayers(std::span<const uint8_t> record) {
   for (int i = 0; i < std::min(count, TABLE_PLAYER_IDS); ++i)
     if (WordAt(record, 3 + size_t(i)) == GetMyUserId()) cmdLine_.chair = i;
   cmdLine_.tableNo = table_.tableNo = WordAt(record, 1);
-  table_.playerCount = count;
+  // More players than there are seats would have every loop over the table's players walk them all.
+  table_.playerCount = std::min(count, SEAT_COUNT);
   ClearSeats();
-  return FillSeatsFrom(record.subspan(16 * 4), std::min(count, SEAT_COUNT), false);
+  return FillSeatsFrom(record.subspan(16 * 4), table_.playerCount, false);
 }
 
 bool AppState::OnPlayersUpdate(std::span<const uint8_t> record) {
@@ -229,7 +239,7 @@ bool AppState::OnTableEntered(std::span<const uint8_t> record) {
   const int count = std::max(0, WordAt(record, 4));
   cmdLine_.tableNo = table_.tableNo = WordAt(record, 2);
   cmdLine_.chair = WordAt(record, 3);
-  table_.playerCount = count;
+  table_.playerCount = std::min(count, SEAT_COUNT);
   ClearSeats();
   return FillSeatsFrom(record.subspan(68), count, true);
 }
@@ -241,13 +251,9 @@ void AppState::OnUserResult(std::span<const int32_t> words, const char* levelNam
   PlayerRecord& seat = seats_[size_t(chair)];
   seat.levelId = word(11);
   SetFieldText(seat.levelName, levelName, levelNameBytes);
-  seat.score = word(8) + word(6);
-  seat.silver = word(9) + word(7);
-  const int32_t delta = IsSilverRoom() ? word(7) : word(6);
-  if (delta > 0) ++seat.won;
-  else if (delta < 0) ++seat.lost;
-  else ++seat.drawn;
-  ++seat.played;
+  seat.score = platform::SaturatingAdd(word(8), word(6));
+  seat.silver = platform::SaturatingAdd(word(9), word(7));
+  CountRound(seat, IsSilverRoom() ? word(7) : word(6));
   NotifyUserListBar();
   RefreshUserDetail();
 }
@@ -256,8 +262,8 @@ void AppState::OnRoundResult(const RoundResult& result) {
   roundResult_ = result;
   if (IsMatchMode()) {
     for (int i = 0; i < std::min(std::max(0, result.matchCount), MATCH_RECORD_COUNT); ++i) {
-      matchRecords_[size_t(i)].score = result.base[i] + result.scoreDelta[i];
-      matchRecords_[size_t(i)].silver = result.base[i] + result.silverDelta[i];
+      matchRecords_[size_t(i)].score = platform::SaturatingAdd(result.base[i], result.scoreDelta[i]);
+      matchRecords_[size_t(i)].silver = platform::SaturatingAdd(result.base[i], result.silverDelta[i]);
     }
   }
   for (int c = 0; c < std::min(GetChairCount(), SEAT_COUNT); ++c) {
@@ -265,13 +271,9 @@ void AppState::OnRoundResult(const RoundResult& result) {
     PlayerRecord& seat = seats_[size_t(c)];
     seat.levelId = result.levelIds[c];
     SetFieldText(seat.levelName, result.levelNames[c], sizeof result.levelNames[c]);
-    seat.score = result.base[c] + result.scoreDelta[c];
-    seat.silver = result.silverBase[c] + result.silverDelta[c];
-    ++seat.played;
-    const int32_t delta = IsSilverRoom() ? result.silverDelta[c] : result.scoreDelta[c];
-    if (delta > 0) ++seat.won;
-    else if (delta < 0) ++seat.lost;
-    else ++seat.drawn;
+    seat.score = platform::SaturatingAdd(result.base[c], result.scoreDelta[c]);
+    seat.silver = platform::SaturatingAdd(result.silverBase[c], result.silverDelta[c]);
+    CountRound(seat, IsSilverRoom() ? result.silverDelta[c] : result.scoreDelta[c]);
   }
   AddRoundScores(IsSilverRoom() ? std::span<const int32_t>(result.silverDelta)
                                 : std::span<const int32_t>(result.scoreDelta));
@@ -285,7 +287,7 @@ void AppState::AddRoundScores(std::span<const int32_t> perChair) {
   const size_t slot = size_t(roundCounter_ % SCORE_RING_ROUNDS);
   for (size_t c = 0; c < size_t(std::min(GetChairCount(), SEAT_COUNT)) && c < perChair.size(); ++c) {
     scoreRing_[c][slot] = perChair[c];
-    totals_[c] += perChair[c];
+    totals_[c] = platform::SaturatingAdd(totals_[c], perChair[c]);
   }
   ++roundCounter_;
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/ObjectVisibility.h"
 #include "net/GameAppServices.h"
 #include "platform/LittleEndian.h"
+#include "platform/SaturatingInt.h"
 #include "shell/AppPrompts.h"
 #include "shell/GameApp.h"
 #include "table/CDuoTableView.h"
@@ -59,7 +60,7 @@ bool Holds(const char* what, net::Bytes record, size_t need) {
 void CDuoTableView::SetTenRoundCounters(int32_t rounds, int32_t drawsUsed, bool chestAllowed) {
   const int32_t counted = std::min(rounds, COUNTED_ROUNDS);
   if (m_pLotteryDigitsA != nullptr) m_pLotteryDigitsA->SetValue(counted);
-  if (m_pLotteryDigitsB != nullptr) m_pLotteryDigitsB->SetValue(DRAWS_PER_PERIOD - drawsUsed);
+  if (m_pLotteryDigitsB != nullptr) m_pLotteryDigitsB->SetValue(platform::SaturatingSubtract(DRAWS_PER_PERIOD, drawsUsed));
   if (m_pBtnOpenChest != nullptr) {
     m_pBtnOpenChest->Enable(chestAllowed && counted >= CHEST_ROUNDS_NEEDED && drawsUsed <= DRAWS_PER_PERIOD);
   }

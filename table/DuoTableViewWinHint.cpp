@@ -193,7 +193,7 @@ void CDuoTableView::ShowDoubleCount(int chair, int32_t count) {
   if (m_pDoubleCountBoard == nullptr) return;
   // A new count restarts the board: a fade still running from the last one would take it away at once.
   CancelObjectTasks(m_pDoubleCountBoard->GetId());
-  if (m_pDoubleCountDigits != nullptr) m_pDoubleCountDigits->SetValue(std::max(count - 1, 0));
+  if (m_pDoubleCountDigits != nullptr) m_pDoubleCountDigits->SetValue(count > 0 ? count - 1 : 0);
   m_pDoubleCountBoard->Show();
   m_pDoubleCountBoard->SetAlpha(1.0);
   PlaceDoubleCountBoard(chair);

@@ -8,6 +8,7 @@
 #include "engine/controls/CHyperlink.h"
 #include "engine/controls/CInlineElement.h"
 #include "engine/controls/CRichTextBox.h"
+#include "engine/core/EngineLog.h"
 #include "engine/core/MemoryPool.h"
 #include "engine/core/ParamValue.h"
 #include "engine/scene/CEngineSprite.h"
@@ -38,6 +39,13 @@ uint32_t HexPair(const std::string& s, size_t at) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// One append makes at most this many runs and reads at most this many tags
+// (each tag may make an inline image, a button or a link object): the rest
+// of a longer text is dropped, so that one line from the server cannot cost
+// the memory and time of a whole box of lines.
+constexpr int32_t kMaxAppendRuns = 16384;
+constexpr size_t kMaxAppendTags = 256;
+
 }  // namespace
 
 void CRichTextBox::ParseMarkup(const char* text) {
@@ -48,7 +56,13 @@ void CRichTextBox::ParseMarkup(const char* text) {
   appendFirst_ = appendLast_ = nullptr;
   appendCount_ = 0;
   const RichTextFormat saved = format_;
+  size_t tags = 0;
   while (parsePos_ < parseLength_) {
+    if (appendCount_ >= kMaxAppendRuns || tags >= kMaxAppendTags) {
+      WriteRunLog("rich text: %zu bytes of markup left out after %d runs and %zu tags", parseLength_ - parsePos_,
+                  appendCount_, tags);
+      break;
+    }
     const char c = text[parsePos_];
     const size_t rest = parseLength_ - parsePos_;
     if (c == '#') {
@@ -57,9 +71,11 @@ void CRichTextBox::ParseMarkup(const char* text) {
         parsePos_ += 1 + MakeCharRun(text + parsePos_ + 1);
       } else if (IsLetter(n) && ParseFormatTag(std::string(text + parsePos_, 2)) != 0) {
         parsePos_ += 2;
+        ++tags;
       } else if (!IsLetter(n) && !(IsDigit(n) && rest > 2 && IsDigit(text[parsePos_ + 2])) && rest >= 5 &&
                  ParseObjectTag(std::string(text + parsePos_, 5)) != 0) {
         parsePos_ += 5;
+        ++tags;
       } else {
         parsePos_ += MakeCharRun(text + parsePos_);
       }
@@ -79,6 +95,7 @@ void CRichTextBox::ParseMarkup(const char* text) {
         const std::string tag(text + parsePos_ + 1, nextClose_ - parsePos_ - 1);
         if (ParseFormatTag(tag) != 0 || ParseObjectTag(tag) != 0) {
           parsePos_ = nextClose_ + 1;
+          ++tags;
         } else {
           parsePos_ += MakeCharRun(text + parsePos_);
         }

@@ -1,7 +1,10 @@
 #include "engine/core/EngineLog.h"
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 #include "platform/PathName.h"
@@ -9,33 +12,90 @@
 
 namespace {
 
-// Lines of different threads must not interleave.
-std::mutex logMutex;
-
 std::string FormatText(const char* format, va_list args) {
   char text[kLogTextLimit + 1];
   std::vsnprintf(text, sizeof text, format, args);
   return text;
 }
 
-std::string FormatLine(const platform::LocalTime& t, const char* gap, const std::string& text) {
+std::string FormatStamp(const platform::LocalTime& t) {
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d     %02d:%02d:%02d%s", t.year, t.month, t.day, t.hour, t.minute,
-                t.second, gap);
-  return stamp + text + "\r\n";
+  std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d     %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return stamp;
 }
 
-void WriteFile(const std::string& name, const char* mode, const std::string& line) {
-  std::string path = platform::ToDiskPath(platform::ProgramFolder() + name);
-  std::lock_guard<std::mutex> guard(logMutex);
-  FILE* file = std::fopen(path.c_str(), mode);
-  if (!file) return;
-  std::fwrite(line.data(), 1, line.size(), file);
-  std::fclose(file);
-}
+// One log file, kept open between lines, and what it let in this second.
+class LogFile {
+ public:
+  explicit LogFile(const char* gap) : gap_(gap) {}
 
-constexpr const char* kRunLogGap = "     ";
-constexpr const char* kDailyLogGap = "      ";
+  // Empties (or creates) the file named in the program folder.
+  void Recreate(const std::string& name) {
+    Close();
+    Open(name, "wbe");
+  }
+
+  // Appends one line of `format` unless that format has used up its lines
+  // of this second in this file; the first line past them says so instead.
+  void Append(const std::string& name, const platform::LocalTime& t, const char* format, const std::string& text) {
+    if (!Reopened(name)) return;
+    const std::string stamp = FormatStamp(t);
+    if (stamp != second_) {
+      lineCounts_.clear();
+      second_ = stamp;
+    }
+    const int lines = ++lineCounts_[format];
+    if (lines <= kLogLinesPerFormatPerSecond) {
+      Write(stamp, text);
+    } else if (lines == kLogLinesPerFormatPerSecond + 1) {
+      Write(stamp, std::string("more lines like \"") + format + "\" are left out of the log this second");
+    }
+  }
+
+ private:
+  void Write(const std::string& stamp, const std::string& text) {
+    const std::string line = stamp + gap_ + text + "\r\n";
+    std::fwrite(line.data(), 1, line.size(), file_);
+    // A crash loses nothing already logged.
+    std::fflush(file_);
+  }
+
+  // The open file is the one of that name in the program folder and has not
+  // been deleted. Children the program starts do not inherit it.
+  bool Reopened(const std::string& name) {
+    const std::string path = platform::ToDiskPath(platform::ProgramFolder() + name);
+    struct stat status;
+    if (file_ != nullptr && path == path_ && fstat(fileno(file_), &status) == 0 && status.st_nlink > 0) return true;
+    Close();
+    return Open(name, "abe");
+  }
+
+  // A file newly opened starts with the whole budget.
+  bool Open(const std::string& name, const char* mode) {
+    lineCounts_.clear();
+    path_ = platform::ToDiskPath(platform::ProgramFolder() + name);
+    file_ = std::fopen(path_.c_str(), mode);
+    return file_ != nullptr;
+  }
+
+  void Close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+  }
+
+  const char* gap_;
+  std::string path_;
+  FILE* file_ = nullptr;
+  std::string second_;
+  std::map<std::string, int> lineCounts_;
+};
+
+// Lines of different threads must not interleave.
+std::mutex logMutex;
+// Never destroyed: a thread or a destructor may still log while the process exits.
+LogFile& runLog = *new LogFile("     ");
+LogFile& dailyLog = *new LogFile("      ");
 
 }  // namespace
 
@@ -45,14 +105,20 @@ std::string DailyLogName(const platform::LocalTime& date) {
   return name;
 }
 
-void StartRunLog() { WriteFile(kRunLogName, "wb", FormatLine(platform::GetLocalTime(), kRunLogGap, "GameCore Start")); }
+void StartRunLog() {
+  std::lock_guard<std::mutex> guard(logMutex);
+  runLog.Recreate(kRunLogName);
+  runLog.Append(kRunLogName, platform::GetLocalTime(), "GameCore Start", "GameCore Start");
+}
 
 void WriteRunLog(const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::string text = FormatText(format, args);
   va_end(args);
-  WriteFile(kRunLogName, "ab", FormatLine(platform::GetLocalTime(), kRunLogGap, text));
+  const platform::LocalTime now = platform::GetLocalTime();
+  std::lock_guard<std::mutex> guard(logMutex);
+  runLog.Append(kRunLogName, now, format, text);
 }
 
 void WriteDailyLog(const char* format, ...) {
@@ -60,6 +126,7 @@ void WriteDailyLog(const char* format, ...) {
   va_start(args, format);
   std::string text = FormatText(format, args);
   va_end(args);
-  platform::LocalTime now = platform::GetLocalTime();
-  WriteFile(DailyLogName(now), "ab", FormatLine(now, kDailyLogGap, text));
+  const platform::LocalTime now = platform::GetLocalTime();
+  std::lock_guard<std::mutex> guard(logMutex);
+  dailyLog.Append(DailyLogName(now), now, format, text);
 }

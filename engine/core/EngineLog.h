@@ -1,7 +1,13 @@
 #pragma once
 // The engine's two text logs in the program folder, GBK text with CR LF line
-// ends. Each line opens the file, writes and closes it again, so a crash
-// loses nothing already logged; a file that cannot be opened drops the line.
+// ends. Each log is opened once and flushed after every line, so a crash
+// loses nothing already logged; a file that cannot be opened drops the line,
+// and a log deleted while open is started again by the next line.
+//
+// One message (one format) writes at most kLogLinesPerFormatPerSecond lines
+// a second to a log, so that a flood of one record cannot fill the disk or
+// hold up the thread that logs; one line in their place says that more were
+// left out.
 //
 //   GameRun.log           "%02d/%02d/%02d     %02d:%02d:%02d     %s\r\n"
 //   Game<yyyy><mm><dd>.log "%02d/%02d/%02d     %02d:%02d:%02d      %s\r\n"
@@ -16,6 +22,7 @@
 constexpr const char* kRunLogName = "GameRun.log";
 // Longest text of one line; longer formatted texts are cut.
 constexpr size_t kLogTextLimit = 1023;
+constexpr int kLogLinesPerFormatPerSecond = 50;
 
 // Recreates GameRun.log holding the single line "GameCore Start".
 void StartRunLog();

@@ -84,11 +84,20 @@ bool TgaFits(const uint8_t* data, size_t size) {
   return kTgaHeaderSize + data[0] + colourMapBytes + pixelBytes <= size;
 }
 
-// The window's corners are signed 16-bit numbers to the loader.
+// The loader reads the window's corners and the bytes of a line as signed
+// 16-bit numbers, takes 1 to 4 planes of 1 bit or 1 or 3 planes of 8 bits a
+// pixel, and decodes each line into a buffer of planes x bytes-of-a-line
+// bytes, from which it takes every plane's pixels of the line: a count that is
+// negative, or short of the pixels, would have it allocate or read amiss.
 bool PcxFits(const uint8_t* data, size_t size) {
   if (size < kPcxHeaderSize) return false;
-  auto corner = [&](size_t at) -> int64_t { return static_cast<int16_t>(ReadLe16(data + at)); };
-  return SideFits(corner(8) - corner(4) + 1, corner(10) - corner(6) + 1);
+  auto signed16 = [&](size_t at) -> int64_t { return static_cast<int16_t>(ReadLe16(data + at)); };
+  const int64_t width = signed16(8) - signed16(4) + 1;
+  const uint8_t bitsPerPixel = data[3], planes = data[65];
+  const bool loadable = (bitsPerPixel == 1 && planes >= 1 && planes <= 4) ||
+                        (bitsPerPixel == 8 && (planes == 1 || planes == 3));
+  return loadable && SideFits(width, signed16(10) - signed16(6) + 1) &&
+         signed16(66) >= (width * bitsPerPixel + 7) / 8;
 }
 
 // SDL2_image's loader of one format (never its guessing loader, which would

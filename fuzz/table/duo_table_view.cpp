@@ -26,6 +26,7 @@
 #include "engine/core/EngineRect.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/ObjectModule.h"
+#include "platform/TextEncoding.h"
 #include "shell/GameFrameSkinNames.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoNotifySink.h"
@@ -54,10 +55,19 @@ constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 enum Step { NOTIFICATION, MOUSE, TILE_CLICK, CLOCK, AREA, STEP_KINDS };
 enum Mouse { MOVE, LEFT_DOWN, LEFT_UP, RIGHT_DOWN, RIGHT_UP, LEFT_CLICK, MOUSE_ACTIONS };
 
+// The program's narrow literals are GBK, as the skin packages' names are; a
+// compiler that keeps them UTF-8 (clang) needs the names spelled in GBK, or
+// no package with a Chinese name is found and the view draws without them.
+std::string PackagePath(const char* name) {
+  constexpr bool kUtf8Literals = sizeof("汉") == 4;
+  const std::string path = std::string(SKIN_PROGRAM_DIR) + name;
+  return kUtf8Literals ? platform::Utf8ToGbk(path).value_or(path) : path;
+}
+
 struct ViewRun {
   ViewRun() {
     for (const char* package : shell::SKIN_PACKAGES) {
-      engine.root->LoadResourcePackage((std::string(SKIN_PROGRAM_DIR) + package).c_str());
+      engine.root->LoadResourcePackage(PackagePath(package).c_str());
     }
     requests.SetApp(&services);
     sink.SetApp(&services);

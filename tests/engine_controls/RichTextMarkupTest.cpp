@@ -244,6 +244,36 @@ TEST_F(EmbeddedObjectTest, AnImageTakesAGivenSizeOnlyFromFourItems) {
   }
 }
 
+// One append of a server's line reads 256 tags and makes 16384 runs at most; the rest is dropped,
+// whatever the box's line limit would have kept.
+TEST_F(EmbeddedObjectTest, OneAppendReadsAFewHundredTagsAndMakesSixteenThousandRunsAtMost) {
+  struct Case {
+    const char* name;
+    std::string markup;
+    int runs, objects;
+  };
+  std::string tags;
+  for (int i = 0; i < 290000; ++i) tags += "<z=pic>";
+  std::string missing;
+  for (int i = 0; i < 290000; ++i) missing += "<z=none>x";
+  const Case cases[] = {
+      {"images", tags, 256, 256},
+      {"missing images between letters", missing, 255, 0},
+      {"text", std::string(4 << 20, 'a'), 16384, 0},
+      {"a line within the bounds", std::string(200, 'a') + "<z=pic><c=255>b", 202, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRichTextBox* box = Box(400, 200);
+    box->SetMaxLines(100000);
+    box->AppendText(c.markup.c_str());
+    int objects = 0;
+    for (const TextRun* run : List(box)) objects += run->IsObject() ? 1 : 0;
+    EXPECT_EQ(box->GetRunCount(), c.runs);
+    EXPECT_EQ(objects, c.objects);
+  }
+}
+
 TEST_F(EmbeddedObjectTest, ImagesAndAnimationsBecomeObjectRunsWithTheirTextForms) {
   CRichTextBox* box = Box();
   box->AppendText("a<z=pic>b<m=pic>c<z=pic,1,30,20>");

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "engine/core/EngineLog.h"
 #include "tests/engine_core/ScratchProgramFolder.h"
 
@@ -57,6 +62,57 @@ TEST_F(EngineLogTest, UnopenableFileDropsTheLine) {
   platform::SetProgramFolder(folder_);
   EXPECT_FALSE(Exists("missing"));
   EXPECT_FALSE(Exists("Game20141223.log"));
+}
+
+// Lines of the file, each without its stamp.
+std::vector<std::string> Texts(const std::string& file, size_t stampBytes) {
+  std::vector<std::string> texts;
+  std::istringstream in(file);
+  for (std::string line; std::getline(in, line);) texts.push_back(line.substr(stampBytes, line.size() - stampBytes - 1));
+  return texts;
+}
+
+TEST_F(EngineLogTest, OneFormatWritesFiftyLinesASecondAndSaysItLeftOutMore) {
+  StartRunLog();
+  for (int chair = 0; chair < 30000; ++chair) WriteRunLog("chair %d has no seat", chair);
+  WriteRunLog("another message");
+  SetTime(2014, 12, 23, 17, 26, 26);
+  WriteRunLog("chair %d has no seat", 7);
+  const std::vector<std::string> texts = Texts(ReadFile("GameRun.log"), 28);
+  ASSERT_EQ(texts.size(), 1u + 50u + 1u + 2u);
+  EXPECT_EQ(texts[0], "GameCore Start");
+  EXPECT_EQ(texts[1], "chair 0 has no seat");
+  EXPECT_EQ(texts[50], "chair 49 has no seat");
+  EXPECT_EQ(texts[51], "more lines like \"chair %d has no seat\" are left out of the log this second");
+  EXPECT_EQ(texts[52], "another message");
+  EXPECT_EQ(texts[53], "chair 7 has no seat");
+}
+
+TEST_F(EngineLogTest, TheDailyLogHasABudgetOfItsOwn) {
+  for (int i = 0; i < 60; ++i) WriteRunLog("line %d", i);
+  for (int i = 0; i < 60; ++i) WriteDailyLog("line %d", i);
+  SetTime(2014, 12, 23, 17, 26, 26);
+  WriteRunLog("later");
+  WriteDailyLog("later");
+  for (const auto& [file, stampBytes] : {std::pair{"GameRun.log", 28}, std::pair{"Game20141223.log", 29}}) {
+    SCOPED_TRACE(file);
+    const std::vector<std::string> texts = Texts(ReadFile(file), size_t(stampBytes));
+    ASSERT_EQ(texts.size(), 52u);
+    EXPECT_EQ(texts[49], "line 49");
+    EXPECT_EQ(texts[50], "more lines like \"line %d\" are left out of the log this second");
+  }
+}
+
+TEST_F(EngineLogTest, TheLogIsOpenedOnceAndStartedAgainWhenDeleted) {
+  StartRunLog();
+  // Lines still reach the open file under its new name.
+  std::filesystem::rename(folder_ + "/GameRun.log", folder_ + "/moved.log");
+  WriteRunLog("first");
+  EXPECT_FALSE(Exists("GameRun.log"));
+  EXPECT_EQ(Texts(ReadFile("moved.log"), 28), (std::vector<std::string>{"GameCore Start", "first"}));
+  std::filesystem::remove(folder_ + "/moved.log");
+  WriteRunLog("second");
+  EXPECT_EQ(Texts(ReadFile("GameRun.log"), 28), std::vector<std::string>{"second"});
 }
 
 }  // namespace

@@ -321,19 +321,23 @@ TEST(ImageFileDecoder, HeaderChecksReadTheFieldsTheLoadersRead) {
     bmp.resize(26 + 8 * 2, 0x7F);  // two rows of two pixels, padded
     return bmp;
   };
-  auto pcx = [](int16_t xMin, int16_t xMax, int16_t yMax) {
-    Bytes data = {0x0A, 5, 1, 8};
+  // Two pixels a line, of `bits` bits in `planes` planes, each plane's line `lineBytes` long.
+  auto pcxOf = [](int16_t xMin, int16_t xMax, int16_t yMax, uint8_t bits, uint8_t planes, uint16_t lineBytes) {
+    Bytes data = {0x0A, 5, 1, bits};
     Le16(data, static_cast<uint16_t>(xMin));
     Le16(data, 0);
     Le16(data, static_cast<uint16_t>(xMax));
     Le16(data, static_cast<uint16_t>(yMax));
     data.resize(128, 0);
-    data[65] = 1;  // one plane
-    data[66] = 2;  // two bytes a line
-    Append(data, {1, 2, 12});
+    data[65] = planes;
+    data[66] = static_cast<uint8_t>(lineBytes);
+    data[67] = static_cast<uint8_t>(lineBytes >> 8);
+    data.resize(data.size() + size_t{planes} * 2, 1);
+    Append(data, {12});
     data.resize(data.size() + 768, 0);
     return data;
   };
+  auto pcx = [&](int16_t xMin, int16_t xMax, int16_t yMax) { return pcxOf(xMin, xMax, yMax, 8, 1, 2); };
   struct Case {
     const char* name;
     Bytes data;
@@ -357,6 +361,13 @@ TEST(ImageFileDecoder, HeaderChecksReadTheFieldsTheLoadersRead) {
       {"BMP core header, large", coreBmp(6000, 6000), ImageFileFormat::Bmp, false},
       {"PCX from -1 to 0", pcx(-1, 0, 0), ImageFileFormat::Pcx, true},
       {"PCX from -20000 to 20000", pcx(-20000, 20000, 20000), ImageFileFormat::Pcx, false},
+      {"PCX of three planes", pcxOf(0, 1, 0, 8, 3, 2), ImageFileFormat::Pcx, true},
+      {"PCX of four 1-bit planes", pcxOf(0, 1, 0, 1, 4, 1), ImageFileFormat::Pcx, true},
+      {"PCX with a negative line", pcxOf(0, 1, 0, 8, 1, 0xFF01), ImageFileFormat::Pcx, false},
+      {"PCX with an empty line", pcxOf(0, 1, 0, 8, 1, 0), ImageFileFormat::Pcx, false},
+      {"PCX line short of its pixels", pcxOf(0, 1, 0, 8, 3, 1), ImageFileFormat::Pcx, false},
+      {"PCX of two 8-bit planes", pcxOf(0, 1, 0, 8, 2, 2), ImageFileFormat::Pcx, false},
+      {"PCX of no plane", pcxOf(0, 1, 0, 1, 0, 1), ImageFileFormat::Pcx, false},
   };
   for (const Case& c : cases) {
     const ChildRun run = RunBounded([&] { return Decodes(c.data, c.format) ? 1 : 0; }, kDecodeTimeBound);

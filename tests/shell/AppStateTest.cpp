@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <climits>
 #include <functional>
+#include <vector>
 
 #include "platform/LittleEndian.h"
 
@@ -245,6 +247,75 @@ TEST(AppState, RoundResultLeavesMaskedChairsUntouched) {
   EXPECT_EQ(state.Seat(1).score, 0);
   EXPECT_EQ(state.Seat(1).played, 0);
   EXPECT_EQ(state.TotalScore(1), -8);
+}
+
+// Amounts at the ends of their range, as a hostile server may send them: sums stop at the
+// 32-bit fields' ends instead of overflowing, and so do the round counts.
+TEST(AppState, AmountsAndCountsFromTheServerStopAtTheirFieldsEnds) {
+  constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  AppState state;
+  state.Seat(0).userId = 1;
+  state.Seat(1).userId = 2;
+  state.Seat(0).won = kMax;
+  state.Seat(0).played = kMax;
+  shell::RoundResult result{};
+  result.base[0] = kMax;
+  result.scoreDelta[0] = kMax;
+  result.silverBase[0] = kMax;
+  result.silverDelta[0] = 1;
+  result.base[1] = kMin;
+  result.scoreDelta[1] = -1;
+  result.silverBase[1] = kMin;
+  result.silverDelta[1] = kMin;
+  for (int round = 0; round < 2; ++round) state.OnRoundResult(result);
+  EXPECT_EQ(state.Seat(0).score, kMax);
+  EXPECT_EQ(state.Seat(0).silver, kMax);
+  EXPECT_EQ(state.Seat(0).won, kMax);
+  EXPECT_EQ(state.Seat(0).played, kMax);
+  EXPECT_EQ(state.Seat(1).score, kMin);
+  EXPECT_EQ(state.Seat(1).silver, kMin);
+  EXPECT_EQ(state.TotalScore(0), kMax);
+  EXPECT_EQ(state.TotalScore(1), -2);
+
+  int32_t words[12] = {};
+  words[1] = 1;
+  words[6] = kMin;
+  words[8] = -1;
+  words[7] = kMax;
+  words[9] = 1;
+  state.Seat(1).lost = kMax;
+  state.OnUserResult(words, "", 0);
+  EXPECT_EQ(state.Seat(1).score, kMin);
+  EXPECT_EQ(state.Seat(1).silver, kMax);
+  EXPECT_EQ(state.Seat(1).lost, kMax);
+}
+
+TEST(AppState, MatchTotalsStopAtTheirFieldsEnds) {
+  AppState state;
+  state.SetMatchMode(true);
+  std::vector<uint8_t> entered((65 + 17) * 4);  // the player's match record, then the match's state
+  platform::WriteLe32(entered.data(), 9);       // the user id
+  ASSERT_TRUE(state.OnMatchEntered(entered));
+  shell::RoundResult result{};
+  result.matchCount = 1;
+  result.base[0] = INT32_MIN;
+  result.scoreDelta[0] = -1;
+  result.silverDelta[0] = INT32_MIN;
+  state.OnRoundResult(result);
+  const shell::MatchRecord* match = state.FindMatchRecord(9);
+  ASSERT_NE(match, nullptr);
+  EXPECT_EQ(match->score, INT32_MIN);
+  EXPECT_EQ(match->silver, INT32_MIN);
+}
+
+TEST(AppState, ATablePlayersRecordOfMorePlayersThanSeatsCountsTheSeats) {
+  AppState state;
+  Bytes record;
+  record.Word(2, 30000);
+  for (int i = 0; i < 30000; ++i) record.Player(64 + 136 * size_t(i), Compact(100 + i, i, "p"));
+  ASSERT_TRUE(state.OnTablePlayers(record.data));
+  EXPECT_EQ(state.GetTablePlayerCount(), shell::SEAT_COUNT);
+  EXPECT_EQ(state.Seat(7).userId, 107);
 }
 
 TEST(AppState, SortingPutsMyEntryFirstThenTheFavoured) {
