@@ -391,6 +391,10 @@ int CGameApp::AskUser(const std::string& text, unsigned style) {
   return platform::MessageBox(nullptr, text, "", style);
 }
 
+void CGameApp::RaiseMainWindow() {
+  if (mainWindow_ != 0) platform::RaiseWindow(reinterpret_cast<platform::HWND>(mainWindow_));
+}
+
 void CGameApp::CloseMainWindow() {
   if (mainWindow_ != 0) {
     platform::PostMessage(reinterpret_cast<platform::HWND>(mainWindow_), platform::WM_CLOSE, 0, 0);

@@ -215,6 +215,8 @@ class CGameApp : public AppState {
   uintptr_t GetMainWindow() const { return mainWindow_; }
   // The main window's object, null before it exists or after it is gone.
   CGameFrameWnd* GetMainFrame() const;
+  // Brings the main window to the foreground (the opponent left: the player should see it).
+  virtual void RaiseMainWindow();
   // The system's wait cursor while a request blocks the UI thread. Calls nest: the last end puts
   // back the cursor the first begin found; an end without a begin does nothing.
   void BeginWaitCursor();

@@ -1010,6 +1010,46 @@ TEST_F(TableTurn, HandTileEventsTakeOnlyStandingOwnTiles) {
   EXPECT_FALSE(Request(222080).empty());
 }
 
+TEST_F(TableTurn, AClickPlaysOnlyAChoosableTileOfAPlayerAndEndsAutoPlayFirst) {
+  const auto click = [this] {
+    EngineEvent ev{view_->GetId(), 80001124, reinterpret_cast<uintptr_t>(view_->m_apHandTiles[OWN][3]), 0};
+    view_->OnHandTileEvent(&ev);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> refuse;
+  };
+  const Case refused[] = {
+      // Even during auto-play: a looker-on has none of their own to end.
+      {"a looker-on", [this] {
+         services_.lookerOn = true;
+         view_->m_bAutoPlay = 1;
+       }},
+      {"a disabled tile", [this] { view_->m_apHandTiles[OWN][3]->m_bDisabled = 1; }},
+      {"a tile that may not move", [this] { view_->m_apHandTiles[OWN][3]->m_bMovable = 0; }},
+  };
+  store_.SetGameFlags(1);
+  for (const Case& c : refused) {
+    Deal();
+    c.refuse();
+    click();
+    services_.lookerOn = false;
+    view_->m_bAutoPlay = 0;
+    EXPECT_TRUE(Request(222080).empty()) << c.name;
+    EXPECT_TRUE(log_.calls.empty()) << c.name;
+  }
+
+  // During auto-play the click asks to end it, then plays the tile.
+  Deal();
+  view_->m_bAutoPlay = 1;
+  click();
+  const std::vector<uint8_t> discard = Request(222080);
+  ASSERT_GE(discard.size(), 108u);
+  EXPECT_EQ(platform::ReadLe32(&discard[104]), 2u);
+  ASSERT_FALSE(log_.calls.empty());
+  EXPECT_EQ(log_.calls.front(), "SendTableMessage:19840330:4");
+}
+
 TEST_F(TableTurn, ANewRoundReturnsEverySpriteAndEmptiesEveryPlace) {
   view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0x21));
   view_->ResetForNewRound();
