@@ -267,7 +267,8 @@ void CGameApp::SetHallLink(CHallLink* link) {
 std::string CGameApp::RequestHallSign() { return hallLink_ != nullptr ? hallLink_->RequestHallSign() : ""; }
 
 std::string CGameApp::BuildSignedUrl(const std::string& url, bool withSign) {
-  return hallLink_ != nullptr ? hallLink_->BuildSignedUrl(url, withSign) : url;
+  // The hall's signature goes only to the hosts its list names.
+  return hallPeer_ != nullptr ? hallPeer_->BuildSignedUrl(url, withSign && MaySignFor(url)) : url;
 }
 
 int CGameApp::OpenUrlInHall(const std::string& url, int flag) {
@@ -327,8 +328,7 @@ bool CGameApp::OpenUrl(const std::string& url, bool withSign) {
     return false;
   }
   ShowStatusTextFor("正在打开" + url.substr(0, URL_SHOWN_CHARS) + "...", URL_OPENING_SECONDS);
-  const bool sign = withSign && MaySignFor(url);
-  const std::string address = hallPeer_ != nullptr ? hallPeer_->BuildSignedUrl(url, sign) : url;
+  const std::string address = BuildSignedUrl(url, withSign);
   // A cut address would open another page than the one asked for.
   if (address.size() > URL_MAX_CHARS) {
     SetStatusText("", false);

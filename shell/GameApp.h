@@ -188,6 +188,7 @@ class CGameApp : public AppState {
   // The hall link's operations for the other parts: an empty sign, no
   // page opened (0), the url unsigned and no room switch without a link.
   std::string RequestHallSign();
+  // Signed by the hall only for a host of the hall's allow-list.
   std::string BuildSignedUrl(const std::string& url, bool withSign);
   int OpenUrlInHall(const std::string& url, int flag);
   void SwitchToPrevRoom();
@@ -238,11 +239,12 @@ class CGameApp : public AppState {
   virtual void WaitOnUiThread(int ms);
   // The user list redraws the seats' silver (the table changes it too).
   void NotifyUserListBar() override;
+  // The advert bar reloads its page for the round history (the table's state tells it too).
+  void NotifyAdvertBar() override;
 
  protected:
   // Changes the scene root is told of, once it exists.
   void RefreshUserDetail() override;
-  void NotifyAdvertBar() override;
   void NotifyUserListBarReset() override;
   void OnUserListSorted() override;
   void OnUserSilverChanged(std::span<const int32_t> record) override;

@@ -128,6 +128,21 @@ TEST_F(InputBarSilverTest, TheKeypadsAnswerTakesThePendingTargetOnce) {
   EXPECT_TRUE(Requests().empty());
 }
 
+TEST_F(InputBarSilverTest, NoTakeWhenTheCarriedSilverReachedTheTargetMeanwhile) {
+  app.carried = 800;
+  app.answers = {{1, "", 10, 0, 123456789}};
+  silver->SetCarriedSilver(1000);
+  panels::NumKeyPadDlg* keypad = silver->GetKeyPad();
+  ASSERT_NE(keypad, nullptr);
+  for (int32_t key = 0; key < 8; ++key) keypad->PressDigit(key);
+  keypad->Submit();
+  app.carried = 1000;
+  app.calls.clear();
+  app.answers = {{1}};
+  silver->OnKeyPadAnswer();
+  EXPECT_TRUE(Requests().empty());
+}
+
 TEST_F(InputBarSilverTest, AKeypadShownForTheTakeDialogStaysWithIt) {
   silver->ShowKeyPad(true, 11, panels::KEYPAD_RECEIVER_TAKE_DIALOG);
   silver->ShowKeyPad(true, 22, panels::KEYPAD_RECEIVER_INPUT_BAR);

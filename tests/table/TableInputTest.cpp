@@ -936,6 +936,39 @@ TEST_F(TableTurn, AfterAKongAnnouncementAWinOnADiscardStillGoesOutAsOne) {
   EXPECT_EQ(platform::ReadLe32(&win[28]), 0u);
 }
 
+TEST_F(TableTurn, AWinOnADiscardIsOfferedFromExactlyTheMinimumFans) {
+  for (const auto& [fans, button] : {std::pair{100, "EnableClaimButton:4:1"}, std::pair{99, "EnableClaimButton:4:0"}}) {
+    Deal();
+    Declare(3, fans);
+    view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0x28));
+    EXPECT_TRUE(log_.Has(button)) << fans;
+  }
+}
+
+TEST_F(TableTurn, TheOwnDrawPutsTheOpponentsLastDiscardIntoItsRiver) {
+  view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0));
+  CMahjongTileSprite* discarded = view_->m_apLastDiscard[TOP];
+  ASSERT_NE(discarded, nullptr);
+  view_->m_apHandTiles[OWN][0]->Reset();
+  view_->m_apHandTiles[OWN][0] = nullptr;
+  WallTile(7);
+  server_->SetReply(229000, {10, PayloadBuilder(32).Word(4, 20).Word(8, 7).Bytes()});
+  view_->DrawTile();
+  EXPECT_EQ(view_->m_apLastDiscard[TOP], nullptr);
+  EXPECT_EQ(view_->m_apDiscardRiver[TOP][0], discarded);
+  ASSERT_NE(view_->m_apHandTiles[OWN][0], nullptr);
+  EXPECT_EQ(view_->m_apHandTiles[OWN][0]->m_nTileId, 20);
+}
+
+TEST_F(TableTurn, AnOwnFlowerWithAReplacementGivesTheTurnSeconds) {
+  view_->m_apHandTiles[OWN][0]->m_nTileId = 136;
+  WallTile(7);
+  server_->SetReply(229060, {10, PayloadBuilder(32).Word(4, 20).Word(8, 7).Bytes()});
+  view_->ReplaceFlower(0);
+  EXPECT_TRUE(log_.Has("SetClock:15"));
+  EXPECT_FALSE(log_.Has("SetClock:8"));
+}
+
 TEST_F(TableTurn, QuickDrawHalfASecondAfterAnOfferOfNothing) {
   platform::WriteLe32(store_.GetTableInfo().data() + 0x6C, 1);
   view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0));

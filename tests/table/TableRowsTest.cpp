@@ -64,8 +64,10 @@ struct RowsView : table::CDuoTableView {
 struct CountingBoard : table::CDuoPlayerBoard {
   void AddFlower() override { ++flowers; }
   void HideLevelPanel() override { ++detailPanelsClosed; }
+  void ShowTingMark(int on) override { tingMark = on; }
   int flowers = 0;
   int detailPanelsClosed = 0;
+  int tingMark = -1;
 };
 
 class TableRows : public testing::Test {
@@ -920,6 +922,9 @@ TEST_F(TableRestore, AGameJoinedInPlayBringsItsHistoryAndItsReadyHand) {
     EXPECT_EQ(app_.advertBarNotices, told + 1);
     EXPECT_EQ(own.detailPanelsClosed, 1);
     EXPECT_EQ(top.detailPanelsClosed, 1);
+    // The ready marks come back with the record: only on the declaring chair's board.
+    EXPECT_EQ(own.tingMark, c.declaredChair == 0 ? 1 : 0);
+    EXPECT_EQ(top.tingMark, c.declaredChair == 1 ? 1 : 0);
     using Panels = std::vector<std::pair<int, int>>;
     EXPECT_EQ(view_->winningTilePanels, c.panel ? Panels({{1, -1}}) : Panels());
     view_->m_apPlayerBoards.fill(nullptr);
