@@ -10,12 +10,10 @@
 namespace panels {
 
 namespace {
-constexpr int32_t LABEL_WIDTH = 25, LABEL_HEIGHT = 20;
 constexpr double LABEL_OFFSET_VERTICAL = 18, LABEL_OFFSET_HORIZONTAL = 20;
-constexpr uint32_t LABEL_BACKGROUND = 0xF7F2F1, LABEL_TEXT = 0x575757;
 constexpr uint32_t HOVER_TINT = 0x9BE565;
 constexpr double HOVER_AMOUNT = 0.3, DISABLED_AMOUNT = 0.2;
-constexpr double THUMB_Z = 0.1, FILL_Z = 0.05, LABEL_Z = 0.2;
+constexpr double FILL_Z = 0.05;
 
 void DrawWhole(CEngineSprite& sprite, const ImagePlacement& image) {
   sprite.Clear();
