@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "engine/core/InputState.h"
 #include "engine/scene/CEngineSprite.h"
@@ -11,12 +10,10 @@
 namespace panels {
 
 namespace {
-constexpr int32_t LABEL_WIDTH = 25, LABEL_HEIGHT = 20;
 constexpr double LABEL_OFFSET_VERTICAL = 18, LABEL_OFFSET_HORIZONTAL = 20;
-constexpr uint32_t LABEL_BACKGROUND = 0xF7F2F1, LABEL_TEXT = 0x575757;
 constexpr uint32_t HOVER_TINT = 0x9BE565;
 constexpr double HOVER_AMOUNT = 0.3, DISABLED_AMOUNT = 0.2;
-constexpr double THUMB_Z = 0.1, FILL_Z = 0.05, LABEL_Z = 0.2;
+constexpr double FILL_Z = 0.05;
 
 void DrawWhole(CEngineSprite& sprite, const ImagePlacement& image) {
   sprite.Clear();
@@ -26,40 +23,11 @@ void DrawWhole(CEngineSprite& sprite, const ImagePlacement& image) {
 
 void CMahjongSlider::Create(const char* trackImage, const char* thumbImage, int32_t vertical,
                             const EngineEvent* change, int32_t value, int32_t enabled) {
-  m_TrackImage = SkinImage(*this, trackImage);
-  m_ThumbImage = SkinImage(*this, thumbImage);
   m_FillImage = SkinImage(*this, SLIDER_FILL_IMAGE);
-  m_pTrack = CreateSprite(std::max(m_TrackImage.width, 1), std::max(m_TrackImage.height, 1), SPRITE_DEFAULT_COLOUR_KEY);
-  m_pThumb = CreateSprite(std::max(m_ThumbImage.width, 1), std::max(m_ThumbImage.height, 1), SPRITE_DEFAULT_COLOUR_KEY);
-  m_pLabel = CreateSprite(LABEL_WIDTH, LABEL_HEIGHT, SPRITE_DEFAULT_COLOUR_KEY);
   m_pFill = CreateSprite(std::max(m_FillImage.width, 1), std::max(m_FillImage.height, 1), SPRITE_DEFAULT_COLOUR_KEY);
-  if (m_pTrack == nullptr || m_pThumb == nullptr || m_pLabel == nullptr || m_pFill == nullptr) return;
-
-  m_pThumb->SetInputEnabled(true);
-  m_pTrack->SetInputEnabled(true);
-  const uint32_t id = GetId();
-  m_pThumb->BindEventTo(EVENT_MOUSE_ENTER, id, CMD_SLIDER_THUMB_ENTER, 0, 0);
-  m_pThumb->BindEventTo(EVENT_MOUSE_LEAVE, id, CMD_SLIDER_THUMB_LEAVE, 0, 0);
-  m_pThumb->BindEventTo(EVENT_MOUSE_DOWN, id, CMD_SLIDER_THUMB_PRESS, 0, 0);
-  m_pThumb->BindEventTo(EVENT_CLICK, id, CMD_SLIDER_THUMB_RELEASE, 0, 0);
-  m_pThumb->BindEventTo(EVENT_MOUSE_DRAG, id, CMD_SLIDER_THUMB_DRAG, 0, 0);
-  m_pTrack->BindEventTo(EVENT_MOUSE_DOWN, id, CMD_SLIDER_TRACK_PRESS, 0, 0);
-
-  if (change != nullptr) m_ChangeEvent = *change;
-  m_bVertical = vertical;
-  m_bEnabled = enabled;
-  m_nValue = value;
-  SetBody(m_pTrack, CHILD_LINK_FOLLOW_ALL);
-
-  m_pLabel->SetBackgroundColour(LABEL_BACKGROUND);
-  m_pLabel->SetFont(12, 400, "宋体");
-  m_pLabel->SetTextColour(LABEL_TEXT, 1.0);
-  m_pLabel->SetZ(m_pTrack->GetZ() + LABEL_Z);
-  m_pLabel->Hide();
-  m_pThumb->SetZ(m_pTrack->GetZ() + THUMB_Z);
+  if (!CreateParts(trackImage, thumbImage) || m_pFill == nullptr) return;
+  KeepSettings(vertical, change, value, enabled);
   m_pFill->SetZ(m_pTrack->GetZ() + FILL_Z);
-  m_pThumb->AddChild(m_pLabel, CHILD_LINK_FOLLOW_ALL);
-  m_pTrack->AddChild(m_pThumb, CHILD_LINK_FOLLOW_ALL);
   m_pTrack->AddChild(m_pFill, CHILD_LINK_FOLLOW_ALL);
   Draw();
 }
@@ -86,21 +54,9 @@ void CMahjongSlider::DrawThumb() {
   m_pThumb->Invalidate();
 }
 
-void CMahjongSlider::DrawLabel() {
-  m_pLabel->Clear();
-  m_pLabel->DrawRect(1, 1, 23, 18, false, 0);
-  m_pLabel->DrawTextCentred(12, 10, std::to_string(m_nValue).c_str());
-  m_pLabel->Invalidate();
-}
-
 void CMahjongSlider::PlaceThumbAndFill() {
-  const double f = m_nValue * 0.01;
-  const int32_t trackHeight = m_TrackImage.height, trackWidth = m_TrackImage.width;
-  if (m_bVertical != 0) {
-    m_pThumb->SetPosition(GetX(), GetBottom() - f * trackHeight);
-  } else {
-    m_pThumb->SetPosition(GetLeft() + f * trackWidth, GetY());
-  }
+  const double f = GetValueFraction();
+  PlaceThumb();
   // The label keeps its place beside the thumb.
   if (m_bVertical != 0) {
     m_pLabel->SetPosition(m_pThumb->GetLeft() - LABEL_OFFSET_VERTICAL, m_pThumb->GetY());
@@ -108,7 +64,7 @@ void CMahjongSlider::PlaceThumbAndFill() {
     m_pLabel->SetPosition(m_pThumb->GetX(), m_pThumb->GetLeft() - LABEL_OFFSET_HORIZONTAL);
   }
   // The bar rises from the track's bottom to the thumb: the fill image's bottom rows.
-  const auto h = static_cast<int32_t>(f * trackHeight);
+  const auto h = static_cast<int32_t>(f * m_TrackImage.height);
   const int32_t fillWidth = std::max(m_FillImage.width, 1);
   m_pFill->ResizeCanvas(fillWidth, h);
   m_pFill->Resize(fillWidth, h);
@@ -119,21 +75,18 @@ void CMahjongSlider::PlaceThumbAndFill() {
   }
   m_pFill->SetPosition(GetX(), GetBottom() - h / 2.0);
   m_pFill->Invalidate();
-  m_pThumb->Invalidate();
 }
 
 void CMahjongSlider::DragTo(int32_t x, int32_t y) {
+  // A thumb off its track (the slider moved under it) takes no drag.
   if (m_bVertical != 0) {
-    const auto height = static_cast<int32_t>(GetHeight());
     const double thumbY = m_pThumb->GetY();
-    if (thumbY < GetTop() || thumbY > GetBottom() || height < 1) return;
-    ChangeTo(static_cast<int64_t>((GetBottom() - y) * 100 / height));
+    if (thumbY < GetTop() || thumbY > GetBottom()) return;
   } else {
-    const auto width = static_cast<int32_t>(GetWidth());
     const double thumbX = m_pThumb->GetX();
-    if (thumbX < GetLeft() || thumbX > GetRight() || width < 1) return;
-    ChangeTo(static_cast<int64_t>((x - GetLeft()) * 100 / width));
+    if (thumbX < GetLeft() || thumbX > GetRight()) return;
   }
+  ChangeTo(ValueAt(x, y));
 }
 
 void CMahjongSlider::StepToward(int32_t x, int32_t y) {

@@ -9,12 +9,12 @@
 
 namespace panels {
 
-constexpr uint32_t CMD_SLIDER_THUMB_ENTER = 80000002;
-constexpr uint32_t CMD_SLIDER_THUMB_LEAVE = 80000003;
-constexpr uint32_t CMD_SLIDER_THUMB_PRESS = 80000004;
-constexpr uint32_t CMD_SLIDER_THUMB_RELEASE = 80000005;
-constexpr uint32_t CMD_SLIDER_THUMB_DRAG = 80000006;
-constexpr uint32_t CMD_SLIDER_TRACK_PRESS = 80000007;
+using table::CMD_SLIDER_THUMB_DRAG;
+using table::CMD_SLIDER_THUMB_ENTER;
+using table::CMD_SLIDER_THUMB_LEAVE;
+using table::CMD_SLIDER_THUMB_PRESS;
+using table::CMD_SLIDER_THUMB_RELEASE;
+using table::CMD_SLIDER_TRACK_PRESS;
 // A press on the track beside the thumb moves the value this far.
 constexpr int32_t SLIDER_TRACK_STEP = 20;
 constexpr const char* SLIDER_FILL_IMAGE = "slider_fill";
@@ -34,7 +34,6 @@ class CMahjongSlider : public table::CSlider {
 
  private:
   void DrawThumb();
-  void DrawLabel();
   void PlaceThumbAndFill();
   void DragTo(int32_t x, int32_t y);
   void StepToward(int32_t x, int32_t y);

@@ -64,6 +64,14 @@ bool FlashWindow(HWND hwnd)
     return true;
 }
 
+bool RaiseWindow(HWND hwnd)
+{
+    if (GetDisplayThreadId() != GetCurrentThreadId())
+        return false;
+    GetDisplayBackend().RaiseWindow(hwnd);
+    return true;
+}
+
 bool PresentSurface(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty)
 {
     if (GetDisplayThreadId() != GetCurrentThreadId() || surface.pixels == nullptr)

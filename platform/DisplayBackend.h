@@ -63,6 +63,9 @@ public:
     // Draws the user's attention to the window once (a taskbar flash) when
     // it is not the focused one; display thread only.
     virtual void FlashWindow(HWND /*hwnd*/) {}
+    // Brings the window above the others and gives it the input focus;
+    // display thread only.
+    virtual void RaiseWindow(HWND /*hwnd*/) {}
     // The window system's id of a window's counterpart (an X11 window), for
     // programs of ours that place a window of their own inside it; 0 when
     // there is none.
@@ -81,6 +84,9 @@ RECT GetScreenRect();
 RECT GetWorkArea();
 // Flashes a top-level window of the display thread; false elsewhere.
 bool FlashWindow(HWND hwnd);
+// Raises a top-level window of the display thread to the foreground; false
+// elsewhere.
+bool RaiseWindow(HWND hwnd);
 
 // Presents a window's surface: the dirty rectangles (client coordinates) are
 // copied to the window's picture, then the whole picture is shown, so an

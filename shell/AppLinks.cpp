@@ -30,10 +30,7 @@ bool AppLinks::PostToHall(uint32_t message, uintptr_t, uintptr_t) {
   return !app_.IsOffline() && hall != nullptr && hall->PostToHallClass(message);
 }
 
-std::string AppLinks::BuildSignedUrl(const std::string& url, bool withSign) {
-  HallPeer* hall = app_.GetHallPeer();
-  return hall != nullptr ? hall->BuildSignedUrl(url, withSign && app_.MaySignFor(url)) : url;
-}
+std::string AppLinks::BuildSignedUrl(const std::string& url, bool withSign) { return app_.BuildSignedUrl(url, withSign); }
 
 void AppLinks::OpenUrl(const std::string& url, bool withSign) { app_.OpenUrl(url, withSign); }
 

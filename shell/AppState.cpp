@@ -298,6 +298,19 @@ void AppState::ResetRoundHistory() {
   roundCounter_ = 0;
 }
 
+void AppState::RestoreRoundHistory(std::span<const uint8_t> ring, std::span<const uint8_t> totals,
+                                   int32_t roundsPlayed) {
+  for (size_t c = 0; c < size_t(SEAT_COUNT); ++c) {
+    for (size_t slot = 0; slot < size_t(SCORE_RING_ROUNDS); ++slot) {
+      scoreRing_[c][slot] = WordAt(ring, c * size_t(SCORE_RING_ROUNDS) + slot);
+    }
+    totals_[c] = WordAt(totals, c);
+  }
+  // The counter picks the ring's next slot: a count below zero from a damaged record starts afresh.
+  roundCounter_ = std::max(roundsPlayed, 0);
+  NotifyAdvertBar();
+}
+
 void AppState::SortUserList() {
   const int count = std::min(std::max(0, userList_.count), USER_LIST_CAPACITY);
   if (count == 0) return;

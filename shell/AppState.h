@@ -114,6 +114,9 @@ class AppState {
   void OnRoundResult(const RoundResult& result);
   void AddRoundScores(std::span<const int32_t> perChair);
   void ResetRoundHistory();
+  // A game joined in play brings the history with it: per chair the ring's words (chair after
+  // chair), then one total per chair, and the rounds played so far. The advert bar is told.
+  void RestoreRoundHistory(std::span<const uint8_t> ring, std::span<const uint8_t> totals, int32_t roundsPlayed);
   int32_t RingScore(int chair, int slot) const { return scoreRing_[size_t(chair)][size_t(slot)]; }
   int32_t TotalScore(int chair) const { return totals_[size_t(chair)]; }
   int32_t RoundCounter() const { return roundCounter_; }

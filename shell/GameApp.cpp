@@ -312,7 +312,8 @@ void CGameApp::SetHallLink(CHallLink* link) {
 std::string CGameApp::RequestHallSign() { return hallLink_ != nullptr ? hallLink_->RequestHallSign() : ""; }
 
 std::string CGameApp::BuildSignedUrl(const std::string& url, bool withSign) {
-  return hallLink_ != nullptr ? hallLink_->BuildSignedUrl(url, withSign) : url;
+  // The hall's signature goes only to the hosts its list names.
+  return hallPeer_ != nullptr ? hallPeer_->BuildSignedUrl(url, withSign && MaySignFor(url)) : url;
 }
 
 int CGameApp::OpenUrlInHall(const std::string& url, int flag) {
@@ -372,8 +373,7 @@ bool CGameApp::OpenUrl(const std::string& url, bool withSign) {
     return false;
   }
   ShowStatusTextFor("正在打开" + url.substr(0, URL_SHOWN_CHARS) + "...", URL_OPENING_SECONDS);
-  const bool sign = withSign && MaySignFor(url);
-  const std::string address = hallPeer_ != nullptr ? hallPeer_->BuildSignedUrl(url, sign) : url;
+  const std::string address = BuildSignedUrl(url, withSign);
   // A cut address would open another page than the one asked for.
   if (address.size() > URL_MAX_CHARS) {
     SetStatusText("", false);
@@ -434,6 +434,10 @@ void CGameApp::WaitOnUiThread(int ms) {
 
 int CGameApp::AskUser(const std::string& text, unsigned style) {
   return platform::MessageBox(nullptr, text, "", style);
+}
+
+void CGameApp::RaiseMainWindow() {
+  if (mainWindow_ != 0) platform::RaiseWindow(reinterpret_cast<platform::HWND>(mainWindow_));
 }
 
 void CGameApp::CloseMainWindow() {

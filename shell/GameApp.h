@@ -201,6 +201,7 @@ class CGameApp : public AppState {
   // The hall link's operations for the other parts: an empty sign, no
   // page opened (0), the url unsigned and no room switch without a link.
   std::string RequestHallSign();
+  // Signed by the hall only for a host of the hall's allow-list.
   std::string BuildSignedUrl(const std::string& url, bool withSign);
   int OpenUrlInHall(const std::string& url, int flag);
   void SwitchToPrevRoom();
@@ -228,6 +229,8 @@ class CGameApp : public AppState {
   uintptr_t GetMainWindow() const { return mainWindow_; }
   // The main window's object, null before it exists or after it is gone.
   CGameFrameWnd* GetMainFrame() const;
+  // Brings the main window to the foreground (the opponent left: the player should see it).
+  virtual void RaiseMainWindow();
   // The system's wait cursor while a request blocks the UI thread. Calls nest: the last end puts
   // back the cursor the first begin found; an end without a begin does nothing.
   void BeginWaitCursor();
@@ -249,11 +252,12 @@ class CGameApp : public AppState {
   virtual void WaitOnUiThread(int ms);
   // The user list redraws the seats' silver (the table changes it too).
   void NotifyUserListBar() override;
+  // The advert bar reloads its page for the round history (the table's state tells it too).
+  void NotifyAdvertBar() override;
 
  protected:
   // Changes the scene root is told of, once it exists.
   void RefreshUserDetail() override;
-  void NotifyAdvertBar() override;
   void NotifyUserListBarReset() override;
   void OnUserListSorted() override;
   void OnUserSilverChanged(std::span<const int32_t> record) override;

@@ -272,6 +272,7 @@ bool CDuoNotifySink::OnRoundLog(const Payload&) { return true; }
 bool CDuoNotifySink::OnQuitGame(const Payload& data) {
   if (!data.Has(kQuitBytes)) return false;
   CMahjongNotifySink::OnQuitGame(data);
+  shellApp_.RaiseMainWindow();
   net::IGameApp* app = GetApp();
   if (!app) return true;
   const std::string name = app->GetSeatDisplayName(data.Int(WordAt(1)));

@@ -69,7 +69,7 @@ int CDuoTableView::OppositeChair(int chair) const { return (chair + 1) % m_nChai
 
 void CDuoTableView::RefreshActivityWidgets() {
   CMahjongTableView::ShowTableState();
-  // (The advert bar, told here too, is not part of the side panel yet.)
+  if (duoLinks_.app != nullptr) duoLinks_.app->NotifyAdvertBar();
   const auto word = [this](size_t offset) { return StartDataWord(offset); };
   const bool player = !IsLookerOn();
   if (player && word(START_SUBSIDY_SWITCH) != 0 && word(START_SUBSIDY_ACTIVITY) > 0) ShowSubsidyButton(1);

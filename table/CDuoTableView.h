@@ -438,6 +438,8 @@ class CDuoTableView : public CMahjongTableView,
   virtual void RestoreTableTiles();
   virtual void ArrangeRestoredHand();
   virtual void RestoreBoardMarks(std::span<const uint8_t> record);
+  // The application's round history (score ring, totals, rounds played) from the table record.
+  void RestoreRoundHistory(std::span<const uint8_t> record);
   // Every pool sprite back in the pool and every place empty.
   void FreeAllTileSprites();
   virtual void ShowDoublingBanner(int state, int show);
@@ -746,9 +748,10 @@ class CDuoTableView : public CMahjongTableView,
   std::vector<std::unique_ptr<DrawResult>> m_PendingDrawResults;
 
  private:
-  // The round's parts: the chat line of its start, the advert page's ranking, the state it clears,
-  // the hands laid open at its end with the win voice, the start button or not, the lottery timer
-  // and the widgets.
+  // The round's parts: the boards' detail panels closed, the chat line of its start, the advert
+  // page's ranking, the state it clears, the hands laid open at its end with the win voice, the
+  // start button or not, the lottery timer and the widgets.
+  void CloseBoardDetailPanels();
   void AddRoundHeaderLine();
   void RefreshAdvertRanking();
   void ClearRoundState();

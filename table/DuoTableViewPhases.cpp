@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -93,6 +94,18 @@ int32_t SeatWord(net::IGameApp* services, int chair, size_t offset) {
 int64_t PercentRoundedUp(int64_t amount, int32_t percent) {
   const int64_t product = amount * percent;
   return product / 100 + (product % 100 > 0 ? 1 : 0);
+}
+
+// The largest fee the computation carries: a band above 100 percent raises the fee, and the room's
+// record may name any percentage; at this bound no later step overflows.
+constexpr int64_t FEE_BOUND = std::numeric_limits<int64_t>::max() / 100;
+
+// One band's percentage (above 0) of the fee, truncated, held within the bound.
+int64_t BandPercentOf(int64_t fee, int32_t percent) {
+  const int64_t most = std::numeric_limits<int64_t>::max() / percent;
+  if (fee > most) return FEE_BOUND;
+  if (fee < -most) return -FEE_BOUND;
+  return std::clamp<int64_t>(fee * percent / 100, -FEE_BOUND, FEE_BOUND);
 }
 
 
@@ -258,9 +271,8 @@ CDuoTableView::ExchangeFee CDuoTableView::ComputeExchangeFee(int tiles, int32_t 
     const int32_t percent = RecordWord(record, info::EXCHANGE_DISCOUNTS + 4 * size_t(band));
     const int32_t floor = RecordWord(record, info::BAND_FLOORS + 4 * size_t(band));
     const int32_t ceiling = RecordWord(record, info::BAND_CEILINGS + 4 * size_t(band));
-    // A band lowers the fee: a percentage above 100 is no discount and is passed over.
-    if (percent <= 0 || percent > 100 || base < floor || base > ceiling) continue;
-    result.fee = result.fee * percent / 100;
+    if (percent <= 0 || base < floor || base > ceiling) continue;
+    result.fee = BandPercentOf(result.fee, percent);
   }
   result.fee = PercentRoundedUp(result.fee, ExchangeFeeLevelPercent(level));
   return result;
@@ -344,9 +356,9 @@ int CDuoTableView::SendTileExchange(int choice, int chair) {
 }
 
 void CDuoTableView::OnExchangePhaseDealt() {
-  // The doubling clock stops: the wall slides out of the centre, then the dice and the deal follow.
-  CancelTask(m_hClockTask);
-  m_hClockTask = 0;
+  // The doubling clock stops and goes: the wall slides out of the centre, then the dice and the
+  // deal follow.
+  HideClock();
   BeginTaskGroup();
   StartTimer(WALL_SLIDE_PAUSE_MS, nullptr);
   NextTaskGroup();
@@ -444,6 +456,8 @@ void CDuoTableView::OnTilesExchanged(net::Bytes record, int newFlowerCount, cons
     const EngineEvent shown{GetId(), EVENT_FLOWER_SHOWN, uintptr_t(chair), uintptr_t(newFlowers[i])};
     board->PlayFlowerMark(newFlowers[i] - FIRST_FLOWER, &shown);
   }
+  // Tiles drawn from the tail to replace the flowers of the exchange leave the wall.
+  SyncWallWithTable();
 }
 
 }  // namespace table

@@ -55,9 +55,7 @@ int32_t WordAt(std::span<const uint8_t> record, size_t offset) {
 void CDuoTableView::ShowRoundHeader() {
   m_bExchangeSorting = 0;
   FlashFrameWindow();
-  for (CMahjongPlayerBoard* board : m_apPlayerBoards) {
-    if (auto* duo = dynamic_cast<CDuoPlayerBoard*>(board)) duo->HideLevelPanel();
-  }
+  CloseBoardDetailPanels();
   AddRoundHeaderLine();
   SetStartButtonShown(false);
   if (IsLookerOn()) {
@@ -76,6 +74,12 @@ void CDuoTableView::ShowRoundHeader() {
   ShowDoubleChoiceButtons(1);
   StartRoundClock();
   ClearRoundState();
+}
+
+void CDuoTableView::CloseBoardDetailPanels() {
+  for (CMahjongPlayerBoard* board : m_apPlayerBoards) {
+    if (auto* duo = dynamic_cast<CDuoPlayerBoard*>(board)) duo->HideLevelPanel();
+  }
 }
 
 void CDuoTableView::AddRoundHeaderLine() {

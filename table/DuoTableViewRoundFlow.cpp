@@ -166,6 +166,10 @@ void CDuoTableView::ResetHands() {
 namespace {
 
 // Words of the table record the game start reads (one word per chair where a list).
+constexpr size_t RECORD_SCORE_RING = 0x1388;
+constexpr size_t RECORD_SCORE_RING_BYTES = 960;
+constexpr size_t RECORD_SCORE_TOTALS = 0x1748;
+constexpr size_t RECORD_SCORE_TOTALS_BYTES = 32;
 constexpr size_t RECORD_CHAIR_STATES = 0x1770;
 constexpr size_t RECORD_TING_FLAGS = 0x17A8;
 constexpr size_t RECORD_TING_OPTION = 0x17B0;
@@ -200,6 +204,7 @@ void CDuoTableView::OnGameStart() {
   static_assert(RECORD_SIGN_IN_SWITCH + 4 <= CDuoGameData::TABLE_INFO_BYTES);
   const std::span<const uint8_t> record = store->GetTableInfo();
   ShowGameStartWidgets(record);
+  CloseBoardDetailPanels();
   for (int chair = 0; chair < CHAIRS; ++chair) {
     m_anExchangeFee[size_t(chair)] = RecordWord(record, RECORD_EXCHANGE_FEES + 4 * size_t(chair));
     m_anExchangeWord2[size_t(chair)] = RecordWord(record, RECORD_EXCHANGE_WORDS2 + 4 * size_t(chair));
@@ -249,10 +254,26 @@ void CDuoTableView::OnGameStart() {
     m_bTingDeclared[size_t(chair)] = RecordWord(record, RECORD_TING_FLAGS + 4 * size_t(chair));
   }
   std::copy_n(record.begin() + RECORD_TING_OPTION, m_PendingActionOption.size(), m_PendingActionOption.begin());
+  if (IsTingDeclared(OwnChair())) {
+    LayoutWinningTilePanel();
+    ShowWinningTiles(1, -1);
+  }
   RelayoutHandRow(SEAT_OPPOSITE);
   RelayoutHandRow(SEAT_OWN);
   RestoreBoardMarks(record);
+  RestoreRoundHistory(record);
   CreateSoapThread();
+}
+
+void CDuoTableView::RestoreRoundHistory(std::span<const uint8_t> record) {
+  shell::CGameApp* app = GetApplication();
+  if (app == nullptr) return;
+  static_assert(RECORD_SCORE_TOTALS + RECORD_SCORE_TOTALS_BYTES <= CDuoGameData::TABLE_INFO_BYTES);
+  // The rounds played before this one: the record numbers the hand in play from 1.
+  const int64_t played = int64_t(RecordWord(record, info::HAND_NUMBER)) - 1;
+  app->RestoreRoundHistory(record.subspan(RECORD_SCORE_RING, RECORD_SCORE_RING_BYTES),
+                           record.subspan(RECORD_SCORE_TOTALS, RECORD_SCORE_TOTALS_BYTES),
+                           int32_t(std::max<int64_t>(played, 0)));
 }
 
 void CDuoTableView::ShowGameStartWidgets(std::span<const uint8_t> record) {

@@ -289,7 +289,11 @@ void CDuoTableView::ReplaceFlower(int place) {
 }
 
 void CMahjongTableView::PlayHandTile(CMahjongTileSprite* sprite) {
-  if (sprite == nullptr) return;
+  if (IsLookerOn()) return;
+  // A click of the player's own ends auto-play, then counts as the player's move.
+  if (m_bAutoPlay) ToggleAutoPlay();
+  // A tile left out of the choice (only the flowers may go while the hand holds one) stays.
+  if (sprite == nullptr || sprite->m_bDisabled || !sprite->m_bMovable) return;
   const int place = FindHandTile(OWN_SEAT, sprite->m_nTileId);
   if (place < 0) return;
   if (IsFlower(sprite->m_nTileId)) {

@@ -2,20 +2,6 @@
 
 namespace table {
 
-void CSlider::SetValue(int32_t value) {
-  if (value < MIN_VALUE || value > MAX_VALUE) return;
-  m_nValue = value;
-  Draw();
-}
-
-void CSlider::NotifyChange() {
-  if (m_ChangeEvent.targetId == 0) return;
-  // The receiver reads the value during the call.
-  EngineEvent ev = m_ChangeEvent;
-  ev.param1 = reinterpret_cast<uintptr_t>(&m_nValue);
-  SendEvent(&ev);
-}
-
 namespace {
 ITablePanels*& Maker() {
   static ITablePanels* maker = nullptr;

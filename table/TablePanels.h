@@ -10,45 +10,11 @@
 #include "engine/core/EngineEvent.h"
 #include "engine/core/ImagePlacement.h"
 #include "engine/scene/CEngineBlock.h"
+#include "table/CSlider.h"
 
 class CEngineSprite;
 
 namespace table {
-
-// A slider holding a whole value from 0 to 100. The value operations and the
-// change notice live here; the look and the input come with the family's
-// slider, which replaces Create and Draw.
-class CSlider : public CEngineBlock {
- public:
-  static constexpr int32_t MIN_VALUE = 0;
-  static constexpr int32_t MAX_VALUE = 100;
-
-  // Register the slider (AddObject) first. `change` (may be null) is sent at
-  // once on every change the player makes, param1 pointing to the value.
-  virtual void Create(const char* trackImage, const char* thumbImage, int32_t vertical, const EngineEvent* change,
-                      int32_t value, int32_t enabled) = 0;
-  virtual void Draw() = 0;
-  // A value from 0 to 100 is stored and drawn; any other is ignored. Never notifies.
-  virtual void SetValue(int32_t value);
-  // Sends the change record when it has a target.
-  virtual void NotifyChange();
-
-  int32_t GetValue() const { return m_nValue; }
-  double GetValueFraction() const { return m_nValue * 0.01; }
-  bool IsEnabled() const { return m_bEnabled != 0; }
-
- protected:
-  CEngineSprite* m_pTrack = nullptr;
-  CEngineSprite* m_pThumb = nullptr;
-  int32_t m_bHovered = 0;
-  int32_t m_bEnabled = 1;
-  int32_t m_nValue = 0;
-  ImagePlacement m_TrackImage{};
-  ImagePlacement m_ThumbImage{};
-  EngineEvent m_ChangeEvent{};
-  CEngineSprite* m_pLabel = nullptr;
-  int32_t m_bVertical = 1;
-};
 
 // What the automatic refill box reaches of the table: the player's own
 // settings file, the view's refill state and the refill itself, and what

@@ -130,6 +130,14 @@ void HeadlessDisplay::FlashWindow(HWND hwnd)
         ++it->second.flashCount;
 }
 
+void HeadlessDisplay::RaiseWindow(HWND hwnd)
+{
+    std::lock_guard lock(mutex_);
+    auto it = windows_.find(hwnd);
+    if (it != windows_.end())
+        ++it->second.raiseCount;
+}
+
 std::optional<HeadlessDisplay::WindowState> HeadlessDisplay::State(HWND hwnd) const
 {
     std::lock_guard lock(mutex_);

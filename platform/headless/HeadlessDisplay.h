@@ -28,6 +28,7 @@ public:
         int presentCount = 0;
         std::vector<RECT> lastDirty;
         int flashCount = 0;
+        int raiseCount = 0;
     };
 
     // Installs a new headless backend (see SetDisplayBackend) and answers it.
@@ -47,6 +48,7 @@ public:
     // The screen unless a test set a work area of its own.
     RECT WorkArea() override;
     void FlashWindow(HWND hwnd) override;
+    void RaiseWindow(HWND hwnd) override;
 
     // A copy of a window's state; nothing when the window has no counterpart.
     std::optional<WindowState> State(HWND hwnd) const;

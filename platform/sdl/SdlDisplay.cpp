@@ -397,6 +397,13 @@ void SdlDisplay::FlashWindow(HWND hwnd)
         SDL_FlashWindow(it->second.window, SDL_FLASH_BRIEFLY);
 }
 
+void SdlDisplay::RaiseWindow(HWND hwnd)
+{
+    auto it = windows_.find(hwnd);
+    if (it != windows_.end())
+        SDL_RaiseWindow(it->second.window);
+}
+
 void SdlDisplay::Pump()
 {
     SDL_Event event;

@@ -46,6 +46,7 @@ public:
     // The primary display's usable bounds.
     RECT WorkArea() override;
     void FlashWindow(HWND hwnd) override;
+    void RaiseWindow(HWND hwnd) override;
     std::uint32_t NativeWindowId(HWND hwnd) override;
 
     // Whether SDL's video started (false without a screen: windows then have

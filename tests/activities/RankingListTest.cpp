@@ -99,6 +99,10 @@ TEST(RankingRowTexts, OwnLineIsBlankOnlyWithoutSilverInTheTopTen) {
   EXPECT_EQ(blank.silver, "0");
   EXPECT_EQ(blank.trend, "");
 
+  // Rank 10 is the top ten's last; 11 is outside it.
+  EXPECT_EQ(OwnRowTexts({"me", 0, 10, 12}).rank, "-");
+  EXPECT_EQ(OwnRowTexts({"me", 0, 11, 12}).rank, "11");
+
   const RankingRowTexts far = OwnRowTexts({"me", 0, 25, 30});
   EXPECT_EQ(far.rank, "25");
   EXPECT_EQ(far.yesterday, "30");

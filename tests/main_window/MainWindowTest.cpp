@@ -263,6 +263,13 @@ TEST_F(MainWindowTest, FlashingReachesTheWindowOnlyWhenItIsNotActive) {
   FlashMainWindow();  // nothing installed any more
 }
 
+TEST_F(MainWindowTest, RaisingReachesTheMainWindow) {
+  CreateWindow();
+  EXPECT_EQ(display_->State(Hwnd())->raiseCount, 0);
+  app_.RaiseMainWindow();
+  EXPECT_EQ(display_->State(Hwnd())->raiseCount, 1);
+}
+
 // Closing: what the user sees and what the server is asked, case by case.
 struct CloseCase {
   const char* name;

@@ -56,6 +56,21 @@ class InputBarSilverTest : public SafeBoxFixture {
     return sent;
   }
 
+  // A target above the carried silver of a protected box: the keypad's answer is given, the
+  // carried silver is then `carriedAtAnswer`.
+  void AnswerKeypadFor(int32_t target, int32_t carriedAtAnswer) {
+    app.carried = 800;
+    app.answers = {{1, "", 10, 0, 123456789}};
+    silver->SetCarriedSilver(target);
+    panels::NumKeyPadDlg* keypad = silver->GetKeyPad();
+    ASSERT_NE(keypad, nullptr);
+    for (int32_t key = 0; key < 8; ++key) keypad->PressDigit(key);
+    keypad->Submit();
+    app.carried = carriedAtAnswer;
+    app.calls.clear();
+    app.answers = {{1}};
+  }
+
   CEngineActor* bar = nullptr;
   std::unique_ptr<InputBarSilver> silver;
 };
@@ -108,22 +123,19 @@ TEST_F(InputBarSilverTest, TheCarriedSilverIsBroughtToTheTarget) {
 }
 
 TEST_F(InputBarSilverTest, TheKeypadsAnswerTakesThePendingTargetOnce) {
-  app.carried = 800;
-  app.answers = {{1, "", 10, 0, 123456789}};
-  silver->SetCarriedSilver(1000);
-  panels::NumKeyPadDlg* keypad = silver->GetKeyPad();
-  ASSERT_NE(keypad, nullptr);
-  for (int32_t key = 0; key < 8; ++key) keypad->PressDigit(key);
-  keypad->Submit();
   // The silver carried when the answer comes counts, not the one at the query.
-  app.carried = 850;
-  app.calls.clear();
-  app.answers = {{1}};
+  AnswerKeypadFor(1000, 850);
   silver->OnKeyPadAnswer();
   EXPECT_EQ(Requests().size(), 1u);
   EXPECT_EQ(Requests()[0].rfind("take 150 answer ", 0), 0u) << Requests()[0];
   // The target was cleared by its take: a second answer sends nothing.
   app.calls.clear();
+  silver->OnKeyPadAnswer();
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(InputBarSilverTest, NoTakeWhenTheCarriedSilverReachedTheTargetMeanwhile) {
+  AnswerKeypadFor(1000, 1000);
   silver->OnKeyPadAnswer();
   EXPECT_TRUE(Requests().empty());
 }

@@ -199,12 +199,13 @@ TEST_F(DuoNotifySinkTest, APlayersExchangeNamesItsNewFlowers) {
   EXPECT_EQ(store_.GetFlowers(1, flowers), 3);
 }
 
-TEST_F(DuoNotifySinkTest, AnOpponentWhoQuitIsNamedInTheQuitBox) {
+TEST_F(DuoNotifySinkTest, AnOpponentWhoQuitIsNamedInTheQuitBoxOverTheRaisedWindow) {
   PayloadBuilder record(28);
   record.Word(4, 1).Word(8, 1).Word(20, W(-20)).Word(24, W(-300));
   const auto calls = Dispatch(211000, record.Bytes());
   EXPECT_EQ(calls.back(), "ShowQuitBox:seat1 已经强行退出，游戏结束。(扣除300两,20分):10:48:jqf抱歉");
   EXPECT_TRUE(app_.log.Has("CloseServerConnection"));  // the framework's handling ran first
+  EXPECT_EQ(shellApp_.mainWindowRaises, 1);
   record.Word(8, 0);
   EXPECT_EQ(Dispatch(211000, record.Bytes()).back(), "ShowQuitBox:seat1 已经离开，游戏结束。:10:48:jqf抱歉");
 }

@@ -436,8 +436,8 @@ TEST(TableLayout, FamilyToolbarPlaces) {
   EXPECT_EQ(At(v.m_pBtnAutoPlay), (Centre{18, 748}));
 }
 
-// The table's state switches the activity widgets on: the recharge button
-// for everybody, one of the refill buttons only for a player.
+// The table's state tells the advert bar and switches the activity widgets on:
+// the recharge button for everybody, one of the refill buttons only for a player.
 TEST(TableLayout, TableStateShowsTheActivityWidgets) {
   struct Case {
     int32_t width;
@@ -452,8 +452,10 @@ TEST(TableLayout, TableStateShowsTheActivityWidgets) {
     v.m_pBtnRecharge->Hide();
     v.m_pBtnAutoRefill->Hide();
     v.m_pBtnAutoRefillSmall->Hide();
+    const int told = t.app.advertBarNotices;
     v.HandleEvent(uint32_t{80000011}, 0, 0);
     const std::string label = std::to_string(c.width) + (c.lookerOn ? " looker-on" : " player");
+    EXPECT_EQ(t.app.advertBarNotices, told + 1) << label;
     EXPECT_TRUE(v.m_pBtnRecharge->IsShown() != 0) << label;
     EXPECT_EQ(v.m_pBtnAutoRefillSmall->IsShown() != 0, !c.lookerOn && c.width <= 1080) << label;
     EXPECT_EQ(v.m_pBtnAutoRefill->IsShown() != 0, !c.lookerOn && c.width > 1080) << label;

@@ -9,6 +9,7 @@
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "platform/LittleEndian.h"
 #include "table/CDuoTileSprite.h"
 #include "tests/table/SkinnedTable.h"
 
@@ -78,6 +79,25 @@ TEST_F(EventRows, TheWinningTilePanelFoldsWhereItStands) {
   for (CEngineSprite* cell : v_.m_apWinTileCells) EXPECT_FALSE(Shown(cell));
   EXPECT_FALSE(Shown(v_.m_pWinTilesTop));
   EXPECT_FALSE(Shown(v_.m_pWinTilesBottom));
+}
+
+// A cell of the winning-tile panel: its fans on the first line, the tiles still unseen on the second.
+TEST_F(EventRows, AWinningTileCellShowsItsFansAndItsUnseenCount) {
+  struct TextSprite : CEngineSprite {
+    void DrawText(int32_t, int32_t, const char* text) override { texts.emplace_back(text); }
+    std::vector<std::string> texts;
+  };
+  auto* cell = new TextSprite;
+  v_.AddObject(cell);
+  v_.m_apWinTileCells[0] = cell;
+  uint8_t* declared = v_.m_PendingActionOption.data();
+  platform::WriteLe32(declared + 4, 1);      // one winning tile
+  platform::WriteLe32(declared + 8, 3);      // its shape
+  platform::WriteLe32(declared + 48, 2);     // two of it unseen
+  platform::WriteLe32(declared + 88, 120);   // 120 fans
+  platform::WriteLe32(declared + 128, 100);  // the room's minimum
+  v_.DrawWinningTileCell(0, -1);
+  EXPECT_EQ(cell->texts, (std::vector<std::string>{"120番", "2张"}));
 }
 
 TEST_F(EventRows, AnExchangedTileLandsOnTheWallAndAForeignPointerIsIgnored) {

@@ -39,6 +39,13 @@ struct TableApp : shell::CGameApp {
     seat.chair = chair;
     shell::SetFieldText(seat.name, name);
   }
+  void NotifyAdvertBar() override {
+    ++advertBarNotices;
+    shell::CGameApp::NotifyAdvertBar();
+  }
+  void RaiseMainWindow() override { ++mainWindowRaises; }
+  int advertBarNotices = 0;
+  int mainWindowRaises = 0;
 };
 
 inline uint32_t W(int32_t value) { return uint32_t(value); }

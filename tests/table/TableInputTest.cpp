@@ -936,6 +936,39 @@ TEST_F(TableTurn, AfterAKongAnnouncementAWinOnADiscardStillGoesOutAsOne) {
   EXPECT_EQ(platform::ReadLe32(&win[28]), 0u);
 }
 
+TEST_F(TableTurn, AWinOnADiscardIsOfferedFromExactlyTheMinimumFans) {
+  for (const auto& [fans, button] : {std::pair{100, "EnableClaimButton:4:1"}, std::pair{99, "EnableClaimButton:4:0"}}) {
+    Deal();
+    Declare(3, fans);
+    view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0x28));
+    EXPECT_TRUE(log_.Has(button)) << fans;
+  }
+}
+
+TEST_F(TableTurn, TheOwnDrawPutsTheOpponentsLastDiscardIntoItsRiver) {
+  view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0));
+  CMahjongTileSprite* discarded = view_->m_apLastDiscard[TOP];
+  ASSERT_NE(discarded, nullptr);
+  view_->m_apHandTiles[OWN][0]->Reset();
+  view_->m_apHandTiles[OWN][0] = nullptr;
+  WallTile(7);
+  server_->SetReply(229000, {10, PayloadBuilder(32).Word(4, 20).Word(8, 7).Bytes()});
+  view_->DrawTile();
+  EXPECT_EQ(view_->m_apLastDiscard[TOP], nullptr);
+  EXPECT_EQ(view_->m_apDiscardRiver[TOP][0], discarded);
+  ASSERT_NE(view_->m_apHandTiles[OWN][0], nullptr);
+  EXPECT_EQ(view_->m_apHandTiles[OWN][0]->m_nTileId, 20);
+}
+
+TEST_F(TableTurn, AnOwnFlowerWithAReplacementGivesTheTurnSeconds) {
+  view_->m_apHandTiles[OWN][0]->m_nTileId = 136;
+  WallTile(7);
+  server_->SetReply(229060, {10, PayloadBuilder(32).Word(4, 20).Word(8, 7).Bytes()});
+  view_->ReplaceFlower(0);
+  EXPECT_TRUE(log_.Has("SetClock:15"));
+  EXPECT_FALSE(log_.Has("SetClock:8"));
+}
+
 TEST_F(TableTurn, QuickDrawHalfASecondAfterAnOfferOfNothing) {
   platform::WriteLe32(store_.GetTableInfo().data() + 0x6C, 1);
   view_->OnTileDiscarded(Discard(OTHER_CHAIR, 3, 0));
@@ -1008,6 +1041,46 @@ TEST_F(TableTurn, HandTileEventsTakeOnlyStandingOwnTiles) {
   view_->m_bTingDeclared[OWN_CHAIR] = 0;
   EXPECT_EQ(send(80001124, second), 1);
   EXPECT_FALSE(Request(222080).empty());
+}
+
+TEST_F(TableTurn, AClickPlaysOnlyAChoosableTileOfAPlayerAndEndsAutoPlayFirst) {
+  const auto click = [this] {
+    EngineEvent ev{view_->GetId(), 80001124, reinterpret_cast<uintptr_t>(view_->m_apHandTiles[OWN][3]), 0};
+    view_->OnHandTileEvent(&ev);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> refuse;
+  };
+  const Case refused[] = {
+      // Even during auto-play: a looker-on has none of their own to end.
+      {"a looker-on", [this] {
+         services_.lookerOn = true;
+         view_->m_bAutoPlay = 1;
+       }},
+      {"a disabled tile", [this] { view_->m_apHandTiles[OWN][3]->m_bDisabled = 1; }},
+      {"a tile that may not move", [this] { view_->m_apHandTiles[OWN][3]->m_bMovable = 0; }},
+  };
+  store_.SetGameFlags(1);
+  for (const Case& c : refused) {
+    Deal();
+    c.refuse();
+    click();
+    services_.lookerOn = false;
+    view_->m_bAutoPlay = 0;
+    EXPECT_TRUE(Request(222080).empty()) << c.name;
+    EXPECT_TRUE(log_.calls.empty()) << c.name;
+  }
+
+  // During auto-play the click asks to end it, then plays the tile.
+  Deal();
+  view_->m_bAutoPlay = 1;
+  click();
+  const std::vector<uint8_t> discard = Request(222080);
+  ASSERT_GE(discard.size(), 108u);
+  EXPECT_EQ(platform::ReadLe32(&discard[104]), 2u);
+  ASSERT_FALSE(log_.calls.empty());
+  EXPECT_EQ(log_.calls.front(), "SendTableMessage:19840330:4");
 }
 
 TEST_F(TableTurn, ANewRoundReturnsEverySpriteAndEmptiesEveryPlace) {

@@ -24,6 +24,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
 #include "table/CDuoGameData.h"
+#include "table/CMahjongDigits.h"
 #include "table/CDuoRequestClient.h"
 #include "table/CDuoTableView.h"
 #include "table/CMahjongTileSprite.h"
@@ -223,7 +224,11 @@ TEST_F(TablePhases, ExchangeFeesFollowTheFactorTheBandsAndTheLevel) {
       {"below band 0 no band applies", 1000, true, {{50, 2000, 5000}, {50, 0, 5000}, {50, 0, 5000}}, 3, 0, 3000, 3000},
       {"a band outside its range is passed", 1000, true, {{80, 0, 999}, {50, 0, 5000}}, 3, 0, 3000, 1500},
       {"without the discount word no band applies", 1000, false, {{50, 0, 5000}}, 3, 0, 3000, 3000},
-      {"a percentage above 100 is no discount", 1000, true, {{1000, 0, 5000}}, 3, 0, 3000, 3000},
+      {"a band above 100 percent raises the fee", 1000, true, {{150, 0, 5000}}, 3, 0, 3000, 4500},
+      {"a base silver on band 0's floor and ceiling", 1000, true, {{50, 1000, 1000}}, 3, 0, 3000, 1500},
+      {"bands of any size stop at the fee's bound", 2000000000, true,
+       {{INT32_MAX, 0, INT32_MAX}, {INT32_MAX, 0, INT32_MAX}, {INT32_MAX, 0, INT32_MAX}}, 5, 96, 20000000000,
+       INT64_MAX / 100 * 60 / 100 + 1},
       {"each band truncates", 7, true, {{50, 0, 10}, {50, 0, 10}}, 3, 0, 21, 5},
       {"the level rounds up", 7, false, {}, 3, 96, 21, 13},
       {"fees beyond 32 bits", 2000000000, false, {}, 5, 96, 20000000000, 12000000000},
@@ -404,6 +409,26 @@ TEST_F(TablePhases, ASilverSumBeyondThirtyTwoBitsStopsAtItsEnd) {
   EXPECT_EQ(view_->m_anExchangeFee[1], 20000000000);
   EXPECT_EQ(app_.Seat(1).silver, INT32_MIN);
   EXPECT_EQ(ChatLines(), (std::vector<std::string>{"seat1换牌消耗银两20000000000两!\r\n"}));
+}
+
+// The exchange's flowers were replaced from the wall's tail: the record counts those draws, and
+// their tiles leave the wall with the result (44 of the 72 after the deal of 26 and two flowers).
+TEST_F(TablePhases, TilesDrawnFromTheTailForTheExchangeLeaveTheWall) {
+  view_->RebuildWall();
+  InfoWord(0x80, 0);
+  InfoWord(0x84, -1);
+  InfoWord(0x90, -1);
+  InfoWord(0x98, 26);
+  view_->SyncWallWithTable();
+  const auto standing = [this] {
+    return std::count_if(view_->m_apWallTiles.begin(), view_->m_apWallTiles.end(),
+                         [](const CMahjongTileSprite* s) { return s != nullptr; });
+  };
+  ASSERT_EQ(standing(), 46);
+  InfoWord(0x94, 2);
+  view_->OnTilesExchanged(ExchangeResult(1, {}, {}, 0), 0, nullptr);
+  EXPECT_EQ(standing(), 44);
+  EXPECT_EQ(view_->m_apWallTiles[71], nullptr);
 }
 
 TEST_F(TablePhases, KeepingLowersTheTilesAndTheDiscardPhaseBeginsPlay) {
@@ -597,8 +622,11 @@ TEST_F(TablePhases, ARestoredRecordShowsItsPhaseAndTakesAwayTheBannersOfThePhase
 
 // --- the exchange deal
 
-TEST_F(TablePhases, TheExchangeDealSlidesTheWallOutAndHidesTheWaitingBanner) {
+TEST_F(TablePhases, TheExchangeDealStopsTheClockSlidesTheWallOutAndHidesTheWaitingBanner) {
   view_->ShowDoublingBanner(1, 1);
+  view_->StartRoundClock();
+  ASSERT_TRUE(Shown(view_->m_pClockDigits));
+  view_->SetClock(12);
   for (int place = 0; place < 4; ++place) {
     CMahjongTileSprite* sprite = view_->FindFreeTileSprite();
     sprite->m_nRowKind = table::ROW_GAME;
@@ -610,6 +638,10 @@ TEST_F(TablePhases, TheExchangeDealSlidesTheWallOutAndHidesTheWaitingBanner) {
   CMahjongTileSprite* free = view_->FindFreeTileSprite();
   view_->OnExchangePhaseDealt();
   EXPECT_FALSE(Shown(view_->m_pDoublingBanner));
+  // The doubling clock is gone, digits and all, and counts no more.
+  EXPECT_FALSE(Shown(view_->m_pClockDigits));
+  for (int i = 0; i < 60; ++i) engine_.Tick(20);
+  EXPECT_EQ(view_->GetClock(), 12);
   // Checked as soon as the slide is over: the dice and the deal come after it.
   const std::array<CMahjongTileSprite*, 4> wall{view_->m_apWallTiles[0], view_->m_apWallTiles[1],
                                                 view_->m_apWallTiles[2], view_->m_apWallTiles[3]};

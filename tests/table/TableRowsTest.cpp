@@ -51,6 +51,11 @@ struct RowsView : table::CDuoTableView {
   }
   using CDuoTableView::HandleEvent;
   void RebindHandClicks() override { ++rebinds; }
+  void ShowWinningTiles(int redraw, int highlight) override {
+    winningTilePanels.push_back({redraw, highlight});
+    CDuoTableView::ShowWinningTiles(redraw, highlight);
+  }
+  std::vector<std::pair<int, int>> winningTilePanels;
   std::vector<int> frames;
   int ticks = 0;
   int rebinds = 0;
@@ -58,7 +63,11 @@ struct RowsView : table::CDuoTableView {
 
 struct CountingBoard : table::CDuoPlayerBoard {
   void AddFlower() override { ++flowers; }
+  void HideLevelPanel() override { ++detailPanelsClosed; }
+  void ShowTingMark(int on) override { tingMark = on; }
   int flowers = 0;
+  int detailPanelsClosed = 0;
+  int tingMark = -1;
 };
 
 class TableRows : public testing::Test {
@@ -864,6 +873,62 @@ TEST_F(TableRestore, AFlowerInTheRestoredHandStandsWhereTheDrawnTileGoes) {
     EXPECT_EQ(view_->m_apHandTiles[OWN][place]->m_nIndex, place) << place;
   }
   ExpectEachSpriteInOnePlace();
+}
+
+// A game joined in play hands the application its round history (the ring chair after chair, the
+// totals, the rounds before the hand in play) and tells the advert bar; the boards' detail panels
+// close, and an own declared ready hand brings its winning-tile panel back.
+TEST_F(TableRestore, AGameJoinedInPlayBringsItsHistoryAndItsReadyHand) {
+  view_->CreateClock();
+  struct Case {
+    const char* name;
+    int32_t hand;
+    int32_t declaredChair;  // -1: none
+    int32_t rounds;
+    bool panel;
+  };
+  const Case cases[] = {
+      {"the seventh hand, own ready hand", 7, 0, 6, true},
+      {"the first hand, the opponent's ready hand", 1, 1, 0, false},
+      {"a damaged hand number counts no rounds", 0, -1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearTable();
+    CountingBoard own, top;
+    view_->m_apPlayerBoards[OWN] = &own;
+    view_->m_apPlayerBoards[TOP] = &top;
+    view_->winningTilePanels.clear();
+    TableRecord record = HandInPlay(0x101);
+    record.info.Word(0x20, W(c.hand));
+    record.info.Word(0x1388 + 4 * 2, W(-300)).Word(0x1388 + 120 + 4 * 29, 450).Word(0x1388 + 120 * 7, 5);
+    record.info.Word(0x1748, W(-1200)).Word(0x1748 + 4, 1200).Word(0x1748 + 28, 9);
+    if (c.declaredChair >= 0) {
+      record.info.Word(0x17A8 + 4 * size_t(c.declaredChair), 1);
+      record.info.Word(0x17B0, W(c.declaredChair)).Word(0x17B0 + 4, 1).Word(0x17B0 + 8, 3).Word(0x17B0 + 48, 2);
+      record.info.Word(0x17B0 + 88, 120).Word(0x17B0 + 128, 100);
+    }
+    const int told = app_.advertBarNotices;
+    ASSERT_TRUE(store_.StoreTableInfo(record.info.Bytes()));
+    view_->OnGameStart();
+    EXPECT_EQ(app_.RingScore(0, 2), -300);
+    EXPECT_EQ(app_.RingScore(1, 29), 450);
+    EXPECT_EQ(app_.RingScore(7, 0), 5);
+    EXPECT_EQ(app_.RingScore(0, 3), 0);
+    EXPECT_EQ(app_.TotalScore(0), -1200);
+    EXPECT_EQ(app_.TotalScore(1), 1200);
+    EXPECT_EQ(app_.TotalScore(7), 9);
+    EXPECT_EQ(app_.RoundCounter(), c.rounds);
+    EXPECT_EQ(app_.advertBarNotices, told + 1);
+    EXPECT_EQ(own.detailPanelsClosed, 1);
+    EXPECT_EQ(top.detailPanelsClosed, 1);
+    // The ready marks come back with the record: only on the declaring chair's board.
+    EXPECT_EQ(own.tingMark, c.declaredChair == 0 ? 1 : 0);
+    EXPECT_EQ(top.tingMark, c.declaredChair == 1 ? 1 : 0);
+    using Panels = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(view_->winningTilePanels, c.panel ? Panels({{1, -1}}) : Panels());
+    view_->m_apPlayerBoards.fill(nullptr);
+  }
 }
 
 TEST_F(TableRestore, EachPhaseOfTheRecordPutsItsOwnTilesOnTheTable) {

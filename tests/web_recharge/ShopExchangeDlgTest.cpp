@@ -12,6 +12,7 @@
 #include "platform/headless/HeadlessDisplay.h"
 #include "shell/AppLinks.h"
 #include "shell/DuoApp.h"
+#include "shell/HallPeer.h"
 #include "shell/ShopExchangeDlg.h"
 #include "tests/web_recharge/DialogFolder.h"
 
@@ -64,6 +65,39 @@ TEST(ShopExchangeDlg, ShownAtItsPlaceWithTheBrowserAndMadeAnewAfterClosing) {
   shop->ShowAt(235, 194, 554, 380);
   EXPECT_NE(dialog.GetSafeHwnd(), nullptr);
   EXPECT_TRUE(platform::IsWindowVisible(dialog.GetSafeHwnd()));
+}
+
+// A hall that signs every address it is asked to.
+struct SigningHall : HallPeer {
+  bool IsHallAlive() override { return true; }
+  void OnCopyData(const platform::COPYDATASTRUCT&) override {}
+  std::string BuildSignedUrl(const std::string& url, bool withSign) override {
+    return withSign ? url + "?uid=1&sign=abc" : url;
+  }
+};
+
+TEST(ShopExchangeDlg, TheHallSignsTheShopPageOnlyForAListedHost) {
+  DialogFolder folder;
+  platform::HeadlessDisplay::Install();
+  struct Case {
+    const char* host;
+    const char* address;
+  };
+  const Case cases[] = {
+      {"shop.test", "http://shop.test/egg/exchangeredpack.aspx"},
+      {"pay.test", "http://pay.test/egg/exchangeredpack.aspx?uid=1&sign=abc"},
+  };
+  for (const Case& c : cases) {
+    folder.WriteIni(std::string("[WEB]\nShopHost=") + c.host + "\n");
+    CDuoApp app;
+    SigningHall hall;
+    app.SetHallPeer(&hall);
+    AppPageOpener pages(app);
+    std::unique_ptr<ShopDialog> shop = pages.MakeShopDialog();
+    ASSERT_NE(shop, nullptr);
+    shop->ShowAt(235, 194, 554, 380);
+    EXPECT_EQ(static_cast<CShopExchangeDlg&>(*shop).Address(), c.address) << c.host;
+  }
 }
 
 }  // namespace
