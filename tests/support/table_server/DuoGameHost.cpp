@@ -30,6 +30,9 @@ rules::RoundStartParams SessionParams() {
 // Seconds past the table's own times that the server waits for a client
 // before acting for it, as the rules' time-out tests allow.
 constexpr int kGraceSeconds = 3;
+// A client starts the exchange's clock only once it has shown the deal (the
+// dice and the tiles dealt): the server's clock allows for that.
+constexpr int kDealShowSeconds = 6;
 // The longest data a table message may carry.
 constexpr size_t kMaxTableMessageData = 4096;
 // A table message's head: room, user, inner id, 0, data length.
@@ -453,6 +456,12 @@ std::vector<uint8_t> DuoGameHost::TurnReply(int chair, TileId tile, const WinOff
 }
 
 Answer DuoGameHost::Draw(int chair, bool byServer) {
+    // With two chairs the claim window is closed as soon as it opens: the
+    // chair that may claim draws, and the draw passes on the discard.
+    if (phase_ == Phase::Claims && ActingChair() == chair && table_.IsClaimWindowClosed(chair)) {
+        PassOnDiscard(chair);
+        if (phase_ != Phase::Turn) return Refuse(chair, REQ_DRAW, RSP_NO_TILE, "the wall is empty");
+    }
     if (phase_ != Phase::Turn || !mustDraw_ || ActingChair() != chair)
         return Refuse(chair, REQ_DRAW, RSP_NO_TILE, "not the chair's draw");
     const int place = table_.DrawTile(chair);
@@ -574,12 +583,19 @@ void DuoGameHost::CloseClaims() {
 // --- claims --------------------------------------------------------------------------------
 
 Answer DuoGameHost::Pass(int chair) {
+    // On its own turn the chair passes on what its hand offers (a concealed
+    // kong): nothing changes, it goes on to discard.
+    if (phase_ == Phase::Turn && !mustDraw_ && ActingChair() == chair) return {RSP_OK, {}};
     if (phase_ != Phase::Claims || ActingChair() != chair) return Refuse(chair, REQ_PASS, RSP_REFUSED, "nothing to pass");
+    PassOnDiscard(chair);
+    return {RSP_OK, {}};
+}
+
+void DuoGameHost::PassOnDiscard(int chair) {
     Request request{};
     request[rules::REQ_CHAIR] = chair;
     table_.PassClaim(request);
     CloseClaims();
-    return {RSP_OK, {}};
 }
 
 Answer DuoGameHost::MeldClaim(int sender, uint32_t id, const Request& request) {
@@ -668,7 +684,8 @@ Answer DuoGameHost::Flower(int chair, TileId flower) {
     request[rules::REQ_SOURCE] = flower;
     if (phase_ != Phase::Turn || mustDraw_ || !table_.ValidateFlowerRequest(request))
         return Refuse(chair, REQ_FLOWER, RSP_NO_TILE, "flower " + std::to_string(flower) + " cannot be laid out");
-    if (table_.IsTailExhausted()) return Refuse(chair, REQ_FLOWER, RSP_NO_TILE, "no tile left to replace the flower");
+    // At an empty wall the flower is set aside with no replacement (word 1
+    // of the reply is -1) and, with no tile left to draw, the round is drawn.
     const TileId replacement = table_.SetFlowerAsideWithReplacement(chair, flower);
     drawn_[Index(chair)] = replacement;
     RestartClock();
@@ -682,7 +699,12 @@ Answer DuoGameHost::Flower(int chair, TileId flower) {
     record.words[12] = offer.fans;
     record.words[13] = offer.amount;
     NotifyBoth(NTF_FLOWER, Bytes(record));
-    return {RSP_OK, TurnReply(chair, replacement, offer)};
+    Answer answer{RSP_OK, TurnReply(chair, replacement, offer)};
+    if (replacement == TILE_NONE) {
+        table_.SetHandEndNoPay();
+        EndRound();
+    }
+    return answer;
 }
 
 Answer DuoGameHost::Win(int chair, const Request& request) {
@@ -784,7 +806,7 @@ void DuoGameHost::Tick() {
             }
             return;
         case Phase::Exchange:
-            if (!Expired(table_.GetDiscardSeconds())) return;
+            if (!Expired(table_.GetDiscardSeconds() + kDealShowSeconds)) return;
             for (int c = 0; c < 2 && phase_ == Phase::Exchange; ++c) {
                 if (!exchanged_[Index(c)]) Exchange(c, {});
             }

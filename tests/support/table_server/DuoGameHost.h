@@ -35,6 +35,7 @@ struct GameOptions {
     std::array<int32_t, 2> userIds{1001, 1002};
     int32_t money = 1000000;       // each player's silver
     int32_t roomId = 33;
+    int32_t roomType = 0x4;        // a silver room
     int32_t tableNumber = 12;
     std::vector<ServerSetting> settings;
     bool exchangeDiscount = false;  // the discount bands of the settings apply
@@ -131,6 +132,8 @@ private:
     Answer Discard(int chair, rules::TileId tile);
     void CloseClaims();
     Answer Pass(int chair);
+    // The chair gives up its claim on the discard; the next draw is due.
+    void PassOnDiscard(int chair);
     Answer MeldClaim(int sender, uint32_t id, const Request& request);
     Answer KongClaim(int sender, uint32_t id, const Request& request);
     Answer Flower(int chair, rules::TileId flower);

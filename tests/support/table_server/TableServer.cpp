@@ -69,6 +69,7 @@ std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport:
             return reply;
         }
     }
+    if (id == REQ_LEAVE_CHECK) return LeaveCheck();
     if (id == REQ_ENTER_GAME) {
         TakeSeat(request.data);
         return std::nullopt;  // the framework's answer
@@ -80,6 +81,14 @@ std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport:
     const tableserver::Answer answer = game_.Handle(clientChair_, id, request.data);
     PlayBotsAndSend();
     return testsupport::ScriptedReply{answer.code, answer.data};
+}
+
+testsupport::ScriptedReply TableServer::LeaveCheck() const {
+    // Leaving while a hand is played costs the player: the answer says so
+    // and carries the room's type word; between hands he leaves at once.
+    const Phase phase = game_.GetPhase();
+    if (phase == Phase::Waiting || phase == Phase::Ended) return {RSP_OK, {}};
+    return {RSP_LEAVE_COSTS, rules::EncodeRecord(WordRecord<1>{{options_.roomType}})};
 }
 
 void TableServer::TakeSeat(const std::vector<uint8_t>& enterBlock) {
