@@ -45,7 +45,17 @@ std::string DailyLogName(const platform::LocalTime& date) {
   return name;
 }
 
-void StartRunLog() { WriteFile(kRunLogName, "wb", FormatLine(platform::GetLocalTime(), kRunLogGap, "GameCore Start")); }
+void StartRunLog() {
+  // The run that came before keeps its log beside the new one: a run that
+  // failed can still be read after the next start.
+  {
+    std::lock_guard<std::mutex> guard(logMutex);
+    const std::string folder = platform::ProgramFolder();
+    std::rename(platform::ToDiskPath(folder + kRunLogName).c_str(),
+                platform::ToDiskPath(folder + kPreviousRunLogName).c_str());
+  }
+  WriteFile(kRunLogName, "wb", FormatLine(platform::GetLocalTime(), kRunLogGap, "GameCore Start"));
+}
 
 void WriteRunLog(const char* format, ...) {
   va_list args;
