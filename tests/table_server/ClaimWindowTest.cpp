@@ -15,56 +15,11 @@
 #include "tests/support/table_server/DuoGameHost.h"
 #include "tests/support/table_server/ScriptedWall.h"
 #include "tests/support/table_server/TableProtocol.h"
+#include "tests/table_server/TableRequests.h"
 #include "tests/table_server/TableTestSupport.h"
 
 namespace tableserver {
 namespace {
-
-using rules::TileId;
-
-std::vector<uint8_t> Head(int chair, size_t size) {
-    std::vector<uint8_t> payload = rules::EncodeRecord(rules::RequestHead{1001 + chair, 33, 12, chair});
-    payload.resize(size, 0);
-    return payload;
-}
-
-std::vector<uint8_t> Discard(int chair, TileId tile) {
-    rules::ReadyHandPayload r{};
-    r.head = {1001 + chair, 33, 12, chair};
-    r.one = 1;
-    r.tileCount = 1;
-    std::vector<uint8_t> payload = rules::EncodeRecord(r);
-    const std::vector<uint8_t> list = rules::EncodeRecord(WordRecord<1>{{tile}});
-    payload.insert(payload.end(), list.begin(), list.end());
-    return payload;
-}
-
-std::vector<uint8_t> Flower(int chair, TileId flower) {
-    rules::FlowerReplaceRequest r{};
-    r.head = {1001 + chair, 33, 12, chair};
-    r.flower = flower;
-    return rules::EncodeRecord(r);
-}
-
-std::vector<uint8_t> OneWord(int chair, int32_t value) {
-    return rules::EncodeRecord(rules::OneWordRequest{{1001 + chair, 33, 12, chair}, value});
-}
-
-std::vector<uint8_t> NoExchange(int chair) {
-    rules::TileExchangePayload r{};
-    r.head = {1001 + chair, 33, 12, chair};
-    return rules::EncodeRecord(r);
-}
-
-// Banker 0 and dice 3 + 4 break the wall at 36 + 14 = 50.
-GameOptions DealOf(ScriptedDeal deal) {
-    GameOptions options;
-    options.firstBanker = 0;
-    options.dice = {3, 4};
-    deal.wallStart = 50;
-    options.wall = ScriptedWallText(deal);
-    return options;
-}
 
 // Chair 0 (banker): the four 1s, 2, 3, 5 6 7, 8 8, east, south, west.
 // Chair 1: 2 3 4 and honours; its 4 takes a 2 or a 5 for a chow.
@@ -76,20 +31,9 @@ ScriptedDeal KongAndChowDeal() {
     return deal;
 }
 
-void StartWithoutChoices(DuoGameHost& game) {
-    game.Handle(0, REQ_START_GAME, Head(0, 32));
-    game.Handle(1, REQ_START_GAME, Head(1, 32));
-    game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
-    game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
-    game.Handle(0, REQ_EXCHANGE, NoExchange(0));
-    ASSERT_EQ(game.Handle(1, REQ_EXCHANGE, NoExchange(1)).code, RSP_OK);
-    ASSERT_EQ(game.GetPhase(), Phase::Turn);
-    game.TakeNotices();
-}
-
 TEST(ClaimWindow, TheChairOfferedAClaimDrawsAtOnceAndItsDrawPassesOnTheDiscard) {
     HandClock clock;
-    const GameOptions options = DealOf(KongAndChowDeal());
+    const GameOptions options = DealFromChair0(KongAndChowDeal());
     ASSERT_FALSE(options.wall.empty());
     DuoGameHost game(options, clock);
     StartWithoutChoices(game);
@@ -123,7 +67,7 @@ TEST(ClaimWindow, TheChairOfferedAClaimDrawsAtOnceAndItsDrawPassesOnTheDiscard) 
 
 TEST(ClaimWindow, APassOnTheOwnTurnIsAnsweredAndTheChairGoesOnToDiscard) {
     HandClock clock;
-    DuoGameHost game(DealOf(KongAndChowDeal()), clock);
+    DuoGameHost game(DealFromChair0(KongAndChowDeal()), clock);
     StartWithoutChoices(game);
     if (HasFatalFailure()) return;
 
@@ -157,7 +101,7 @@ TEST(ClaimWindow, AFlowerTakenAsTheLastTileIsSetAsideWithoutAReplacementAndTheRo
     // The one place left unnamed, the last the front reaches, holds the last flower.
     ASSERT_EQ(deal.front.size(), 37u);
     HandClock clock;
-    const GameOptions options = DealOf(deal);
+    const GameOptions options = DealFromChair0(deal);
     ASSERT_FALSE(options.wall.empty());
     DuoGameHost game(options, clock);
     StartWithoutChoices(game);

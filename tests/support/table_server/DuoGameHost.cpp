@@ -1,6 +1,7 @@
 #include "tests/support/table_server/DuoGameHost.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "rules/FanTables.h"
@@ -35,6 +36,12 @@ constexpr int kGraceSeconds = 3;
 constexpr int kDealShowSeconds = 6;
 // The longest data a table message may carry.
 constexpr size_t kMaxTableMessageData = 4096;
+// Words of the result record: each chair's score and silver before the
+// settlement, and their changes.
+constexpr size_t kResultScore = 24;
+constexpr size_t kResultMoney = 32;
+constexpr size_t kResultScoreChange = 40;
+constexpr size_t kResultMoneyChange = 48;
 // A table message's head: room, user, inner id, 0, data length.
 constexpr size_t kTableMessageHead = 20;
 
@@ -153,6 +160,15 @@ void DuoGameHost::RestartClock() { phaseStart_ = table_.Now(); }
 
 bool DuoGameHost::Expired(int seconds) const {
     return static_cast<int64_t>(table_.Now() - phaseStart_) > int64_t{seconds + kGraceSeconds} * 1000;
+}
+
+int32_t DuoGameHost::Money(int chair) const {
+    const rules::TablePlayer* player = table_.ChairPlayer(chair);
+    return player != nullptr ? player->money : 0;
+}
+
+void DuoGameHost::SetMoney(int chair, int32_t money) {
+    if (rules::TablePlayer* player = table_.ChairPlayer(chair)) player->money = money;
 }
 
 // --- requests ----------------------------------------------------------------------------
@@ -374,6 +390,8 @@ Answer DuoGameHost::Exchange(int chair, std::span<const TileId> tiles) {
         }
     }
     table_.SetCharge(0, chair, static_cast<int32_t>(fee));
+    // The fee is paid at once: the chair's silver in the round's records is what is left.
+    SetMoney(chair, static_cast<int32_t>(std::max<int64_t>(Money(chair) - fee, 0)));
     exchanged_[Index(chair)] = true;
     // The last exchange opens the banker's turn; its record carries the flags.
     if (exchanged_[0] && exchanged_[1]) FinishExchange();
@@ -787,10 +805,20 @@ void DuoGameHost::EndRound() {
     lastWinner_ = table_.GetWinnerCount() > 0 ? table_.GetFirstWinner() : -1;
     std::vector<int32_t> result(table_.ResultRecordSize() / 4, 0);
     table_.FillResultRecord(result);
+    // Each chair carries its score and silver plus the settlement into the next round.
+    for (int chair = 0; chair < 2; ++chair) {
+        const auto word = [&](size_t at) { return int64_t{result[at + size_t(chair)]}; };
+        if (rules::TablePlayer* player = table_.ChairPlayer(chair)) {
+            player->score = static_cast<int32_t>(std::clamp<int64_t>(word(kResultScore) + word(kResultScoreChange),
+                                                                     INT32_MIN, INT32_MAX));
+        }
+        SetMoney(chair, static_cast<int32_t>(std::clamp<int64_t>(word(kResultMoney) + word(kResultMoneyChange), 0,
+                                                                 INT32_MAX)));
+    }
     table_.PrepareNextHand(result);
     ++roundsEnded_;
     Note("round " + std::to_string(roundsEnded_) + " ended, flags " + std::to_string(lastHandEnd_) + ", winner " +
-         std::to_string(lastWinner_));
+         std::to_string(lastWinner_) + ", silver " + std::to_string(Money(0)) + " " + std::to_string(Money(1)));
     started_ = {};
     phase_ = Phase::Ended;
 }

@@ -58,6 +58,20 @@ void TableServer::SetActivities(testsupport::ActivityServerModel* activities) {
     activities_ = activities;
 }
 
+void TableServer::SetSafeBox(testsupport::SafeBoxModel* safeBox) {
+    std::lock_guard<std::mutex> lock(lock_);
+    safeBox_ = safeBox;
+}
+
+std::optional<testsupport::ScriptedReply> TableServer::AnswerSafeBox(const testsupport::WireMessage& request) {
+    if (safeBox_ == nullptr) return std::nullopt;
+    const auto user = uint32_t(game_.UserId(clientChair_));
+    const bool kept = safeBox_->SetCarried(user, game_.Money(clientChair_), game_.BaseSilver());
+    std::optional<testsupport::ScriptedReply> reply = safeBox_->Answer(request);
+    if (reply && kept) game_.SetMoney(clientChair_, safeBox_->Account(user).carried);
+    return reply;
+}
+
 std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport::WireMessage& request) {
     std::lock_guard<std::mutex> lock(lock_);
     const uint32_t id = request.MessageId();
@@ -74,6 +88,7 @@ std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport:
         TakeSeat(request.data);
         return std::nullopt;  // the framework's answer
     }
+    if (auto reply = AnswerSafeBox(request)) return reply;
     if (!DuoGameHost::Handles(id)) return otherRequests_ ? otherRequests_(request) : std::nullopt;
     // A client the hall seated sends no enter request: its first start names its chair.
     rules::RequestHead head{};
