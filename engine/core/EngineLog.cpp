@@ -34,6 +34,8 @@ void WriteFile(const std::string& name, const char* mode, const std::string& lin
   std::fclose(file);
 }
 
+// The log of the run before, kept by the next start.
+constexpr const char* kPreviousRunLogName = "GameRun.previous.log";
 constexpr const char* kRunLogGap = "     ";
 constexpr const char* kDailyLogGap = "      ";
 

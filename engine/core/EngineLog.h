@@ -14,13 +14,10 @@
 #include "platform/LocalTime.h"
 
 constexpr const char* kRunLogName = "GameRun.log";
-// The log of the run before, kept by the next start.
-constexpr const char* kPreviousRunLogName = "GameRun.previous.log";
 // Longest text of one line; longer formatted texts are cut.
 constexpr size_t kLogTextLimit = 1023;
 
-// Recreates GameRun.log holding the single line "GameCore Start"; the log
-// it replaces becomes GameRun.previous.log.
+// Recreates GameRun.log holding the single line "GameCore Start".
 void StartRunLog();
 void WriteRunLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void WriteDailyLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
