@@ -90,10 +90,23 @@ protected:
         return payload;
     }
 
-    // Connects and sends the start without waiting for its answer.
-    void ConnectAndStart() {
+    void Connect() {
         int proxyFailed = 0;
         ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", port_, &proxyFailed), 1);
+    }
+    // Sends the request with a bare head and waits: its reply code.
+    uint32_t Ask(uint32_t id, std::vector<uint8_t>* reply = nullptr) {
+        std::string text;
+        uint32_t code = 0;
+        std::vector<uint8_t> data;
+        const std::vector<uint8_t> head = Head(32);
+        client_.SendAndWait(text, id, head.data(), int32_t(head.size()), code, &data, true);
+        if (reply != nullptr) *reply = data;
+        return code;
+    }
+    // Connects and sends the start without waiting for its answer.
+    void ConnectAndStart() {
+        Connect();
         std::string text;
         uint32_t code = 0;
         std::vector<uint8_t> reply;
@@ -111,13 +124,11 @@ protected:
 };
 
 TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
-    int proxyFailed = 0;
-    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", port_, &proxyFailed), 1);
+    ConnectAndStart();
+    if (HasFatalFailure()) return;
     std::string text;
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    const std::vector<uint8_t> start = Head(32);
-    client_.SendAndWait(text, REQ_START_GAME, start.data(), int32_t(start.size()), code, &reply, false);
     const std::vector<uint8_t> doubling = Head(20);
     ASSERT_EQ(client_.SendAndWait(text, REQ_DOUBLE_CHOICE, doubling.data(), int32_t(doubling.size()), code, &reply, true), 1);
     EXPECT_EQ(code, RSP_OK);
@@ -148,18 +159,12 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
 // while a round is on, leaving costs (reply 210030) and the answer carries
 // the room's type word, a silver room's 0x4.
 TEST_F(TableServerProgram, AnswersTheLeaveCheckByWhetherARoundIsOn) {
-    int proxyFailed = 0;
-    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", port_, &proxyFailed), 1);
-    std::string text;
-    uint32_t code = 0;
+    Connect();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Ask(201130), RSP_OK);
+    ASSERT_EQ(Ask(REQ_START_GAME), RSP_OK);
     std::vector<uint8_t> reply;
-    const std::vector<uint8_t> head = Head(32);
-    ASSERT_EQ(client_.SendAndWait(text, 201130, head.data(), int32_t(head.size()), code, &reply, true), 1);
-    EXPECT_EQ(code, RSP_OK);
-    ASSERT_EQ(client_.SendAndWait(text, REQ_START_GAME, head.data(), int32_t(head.size()), code, &reply, true), 1);
-    reply.clear();
-    client_.SendAndWait(text, 201130, head.data(), int32_t(head.size()), code, &reply, true);
-    EXPECT_EQ(code, 210030u);
+    EXPECT_EQ(Ask(201130, &reply), 210030u);
     ASSERT_GE(reply.size(), 4u);
     EXPECT_EQ(platform::ReadLe32(reply.data()), 4u);
 }
