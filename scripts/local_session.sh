@@ -41,20 +41,17 @@ PY
 # folder's users/, which the hall makes.
 mkdir -p "$folder/hall/users"
 
-# The server tells its port on its first line; it ends with the session.
-coproc SERVER { exec "$server" --ini "$folder/qomi.ini" "$@"; }
-server_pid=$SERVER_PID
+server_pid=
 web_pid=
 hall_pid=
 end_session() {
   [ -z "$hall_pid" ] || kill -TERM -- -"$hall_pid" 2>/dev/null || true
-  kill "$server_pid" $web_pid 2>/dev/null || true
+  kill $server_pid $web_pid 2>/dev/null || true
 }
 trap end_session EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
-read -r _ port <&"${SERVER[0]}"
 
 # The web server of the advert page (its requests in web_requests.log), named
 # as the room's advert host; the hall folder's allow-list names it (127.0.0.1:port),
@@ -64,6 +61,31 @@ rm -f "$folder/web_server.port"
 web_pid=$!
 for _ in $(seq 100); do [ -s "$folder/web_server.port" ] && break; sleep 0.1; done
 web_port=$(cat "$folder/web_server.port")
+
+# The server tells its port on its first line; it ends with the session. It
+# names the web server's recharge page and switches the sign-in on.
+coproc SERVER { exec "$server" --ini "$folder/qomi.ini" --web-host "127.0.0.1:$web_port" "$@"; }
+server_pid=$SERVER_PID
+read -r _ port <&"${SERVER[0]}"
+
+# The client finds the sign-in service and the shop on the web server (the
+# addresses of this session's), and signs recharge addresses with a key of
+# its own unless the ini has one.
+"$python" - "$folder/qomi.ini" "127.0.0.1:$web_port" <<'PY'
+import configparser, sys
+path, web = sys.argv[1], sys.argv[2]
+ini = configparser.ConfigParser(interpolation=None, strict=False)
+ini.optionxform = str
+ini.read(path)
+if not ini.has_section("WEB"):
+    ini.add_section("WEB")
+ini.set("WEB", "CheckinBase", "http://%s/days30" % web)
+ini.set("WEB", "ShopHost", web)
+if not ini.get("WEB", "RechargeKey", fallback=""):
+    ini.set("WEB", "RechargeKey", "localsessionkey1")
+with open(path, "w") as out:
+    ini.write(out, space_around_delimiters=False)
+PY
 domain_key=$("$python" - "$folder/qomi.ini" <<'PY'
 import configparser, re, sys
 ini = configparser.ConfigParser(interpolation=None, strict=False)
@@ -79,7 +101,9 @@ mkdir -p "$folder/hall/Share/advert"
 "$python" "$root/tests/web_view/make_domain_dat.py" "$domain_key" "$folder/hall/Share/advert/domain.dat" "127.0.0.1:$web_port"
 # The hall starts the client with a hall command line for that server and
 # serves it until it ends; the room is a silver room that allows safe-box
-# moves, the server keeps the player's safe box and plays the other chair.
+# moves and keeps an idle table open (a real room closes it after a minute
+# without a start), the server keeps the player's safe box and plays the
+# other chair.
 # It runs in the background, so that the script takes a signal while it waits.
 "$python" "$root/tests/support/test_hall.py" --ini "$folder/qomi.ini" --advert-host "127.0.0.1:$web_port" \
   --session "$client" 127.0.0.1 "$port" </dev/null &

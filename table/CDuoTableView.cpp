@@ -382,11 +382,18 @@ void CDuoTableView::CreateReplayPanel() {
   CMahjongTableView::CreateReplayPanel();
   net::CReplayPanel* panel = GetReplayPanel();
   if (panel == nullptr || duoLinks_.app == nullptr || !duoLinks_.app->IsReplayMode()) return;
-  panel->SetPosition(REPLAY_PANEL_CENTRE, REPLAY_PANEL_CENTRE);
+  PlaceReplayPanel(*panel);
   panel->SetTopmost();
   panel->Show();
   panel->SetZ(REPLAY_PANEL_TOP_DEPTH);
 }
+void CDuoTableView::PlaceReplayPanel(CEngineObject& panel) {
+  // Its centre at (100, 100), but never so near that a panel wider or taller than 200 would
+  // stand off the window's left or top edge.
+  panel.SetPosition(std::max(REPLAY_PANEL_CENTRE, panel.GetWidth() / 2),
+                    std::max(REPLAY_PANEL_CENTRE, panel.GetHeight() / 2));
+}
+
 void CDuoTableView::RefreshSeatBoards() { CMahjongTableView::RefreshSeatBoards(); }
 
 // --- activities

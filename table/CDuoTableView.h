@@ -64,6 +64,8 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr int VOICE_OWN_KONG = 2;
   static constexpr int VOICE_KONG_ON_DISCARD = 4;
   static constexpr double REPLAY_PANEL_CENTRE = 100.0;
+  // Places the replay panel at the table's top left corner, wholly inside the window.
+  static void PlaceReplayPanel(CEngineObject& panel);
   static constexpr double REPLAY_PANEL_TOP_DEPTH = 20000.0;
 
   explicit CDuoTableView(const DuoTableLinks& links);

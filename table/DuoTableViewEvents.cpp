@@ -443,6 +443,10 @@ void CDuoTableView::OnIdleMinuteOver() {
   const bool ready = ownBoard != nullptr && ownBoard->IsStateImageShown();
   const bool stays = TableLinks().services != nullptr && TableLinks().services->IsRoomOption2();
   const shell::CGameApp* app = GetApp();
+  if (!playing && !ready && !stays) {
+    // The player would otherwise find the window gone without a word.
+    WriteRunLog("table: a minute passed without a hand and without the start button: the window closes");
+  }
   if (!playing && !ready && !stays && app != nullptr && app->GetMainWindow() != 0) {
     platform::PostMessage(reinterpret_cast<platform::HWND>(app->GetMainWindow()), platform::WM_CLOSE, 0, 0);
   }

@@ -71,9 +71,10 @@ void CDuoTableView::UpdateTasksBar(int placeOnly) {
   if (store == nullptr || m_pTaskBar == nullptr) return;
   const int32_t kind = store->GetRoundTaskKind();
   const int32_t reward = store->GetRoundTaskMultiplier();
-  if (kind < 0 || kind >= TASK_KINDS || reward < MIN_TASK_REWARD || reward > MAX_TASK_REWARD) {
-    // A record without a task says so with a zero reward; anything else is a damaged task.
-    if (placeOnly == 0 && reward != 0) WriteRunLog("table: task kind %d with reward %d skipped", kind, reward);
+  // A kind outside the task kinds means the round has no task (the server sends -1 then).
+  if (kind < 0 || kind >= TASK_KINDS) return;
+  if (reward < MIN_TASK_REWARD || reward > MAX_TASK_REWARD) {
+    if (placeOnly == 0) WriteRunLog("table: task kind %d with reward %d skipped", kind, reward);
     return;
   }
   const bool finished = store->GetGameFlags() == 0;

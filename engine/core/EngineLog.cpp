@@ -96,6 +96,8 @@ std::mutex logMutex;
 // Never destroyed: a thread or a destructor may still log while the process exits.
 LogFile& runLog = *new LogFile("     ");
 LogFile& dailyLog = *new LogFile("      ");
+// The log of the run before, kept by the next start.
+constexpr const char* kPreviousRunLogName = "GameRun.previous.log";
 
 }  // namespace
 
@@ -107,6 +109,11 @@ std::string DailyLogName(const platform::LocalTime& date) {
 
 void StartRunLog() {
   std::lock_guard<std::mutex> guard(logMutex);
+  // The run that came before keeps its log beside the new one: a run that
+  // failed can still be read after the next start.
+  const std::string folder = platform::ProgramFolder();
+  std::rename(platform::ToDiskPath(folder + kRunLogName).c_str(),
+              platform::ToDiskPath(folder + kPreviousRunLogName).c_str());
   runLog.Recreate(kRunLogName);
   runLog.Append(kRunLogName, platform::GetLocalTime(), "GameCore Start", "GameCore Start");
 }

@@ -22,6 +22,14 @@ TEST_F(EngineLogTest, RunLogIsRecreatedThenAppended) {
             "2014/12/23     17:26:25     GameCore Start\r\n"
             "2015/01/02     03:04:05     GDI PaintModule Load!\r\n"
             "2015/01/02     03:04:05     x=7\r\n");
+  // The run before keeps its log; the start after this one moves this one there.
+  EXPECT_EQ(ReadFile("GameRun.previous.log"), "2014/12/23     17:26:25     old line\r\n");
+  StartRunLog();
+  EXPECT_EQ(ReadFile("GameRun.previous.log"),
+            "2014/12/23     17:26:25     GameCore Start\r\n"
+            "2015/01/02     03:04:05     GDI PaintModule Load!\r\n"
+            "2015/01/02     03:04:05     x=7\r\n");
+  EXPECT_EQ(ReadFile("GameRun.log"), "2015/01/02     03:04:05     GameCore Start\r\n");
 }
 
 TEST_F(EngineLogTest, DailyLogLinesHaveSixBlanksBeforeTheText) {

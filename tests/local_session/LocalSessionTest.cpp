@@ -135,6 +135,12 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // machine file names the hall program and the hall folder has users/.
   EXPECT_NE(folder.Read("wqtz.ini").find("ExePath="), std::string::npos);
   EXPECT_TRUE(fs::is_directory(folder.Path() + "hall/users"));
+  // The sign-in service, the shop and the recharge signature are the
+  // session's: its web server's address and a key of its own.
+  const std::string ini = folder.Read("qomi.ini");
+  for (const char* key : {"CheckinBase=http://127.0.0.1:", "ShopHost=127.0.0.1:", "RechargeKey=localsessionkey1"}) {
+    EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;
+  }
   // The room names the web server as its advert host; the allow-list lets
   // the page in (the frames its links load come from there too).
   EXPECT_TRUE(WaitForText(folder, "web_requests.log", "\"path\": \"/advert/window/30/jq.htm\""))

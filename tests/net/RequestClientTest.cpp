@@ -650,6 +650,12 @@ TEST_F(RequestClientTest, WholeFrameworkConversation) {
     ASSERT_EQ(client_.RequestSendChat("你好"), 1);
     WireMessage chat = Take(201211);
     EXPECT_EQ(chat.data, Head(128).Text(16, kMachine).Text(48, "你好").Bytes());
+    // The server's echo is the sender's line, ended by the server.
+    testsupport::PostedNotification line;
+    ASSERT_TRUE(NextNotification(line, 3000));
+    EXPECT_EQ(line.id, 211200u);
+    ASSERT_EQ(line.data.size(), 128u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(line.data.data()) + 36, "你好\r\n");
 
     uint32_t balance[8] = {};
     ASSERT_EQ(client_.RequestSafeBoxQuery(text, balance), 1);

@@ -55,7 +55,8 @@ TEST_F(SafeBoxModelTest, SavesAndTakesMoveSilverBothWays) {
     int32_t amount = 500;
     uint32_t code = 0;
     ASSERT_EQ(client_.RequestSafeBoxSave(text, &amount, &code), 1);
-    EXPECT_EQ(NextSilver(), (std::vector<uint32_t>{kOwner, 1, 1, 500, 300}));
+    // Kind 2: saved into the box; kind 1: taken from it.
+    EXPECT_EQ(NextSilver(), (std::vector<uint32_t>{kOwner, 1, 2, 500, 300}));
     amount = 301;
     EXPECT_EQ(client_.RequestSafeBoxSave(text, &amount, &code), 0);
     EXPECT_EQ(text, "您的划帐数额超过现在拥有的金额。");
@@ -65,7 +66,7 @@ TEST_F(SafeBoxModelTest, SavesAndTakesMoveSilverBothWays) {
     EXPECT_EQ(client_.RequestSafeBoxPasswordQuery(text, record, &code), 0);
     EXPECT_EQ(code, 60000u);
     ASSERT_EQ(client_.RequestSafeBoxTake(text, 1200, 0), 1);
-    EXPECT_EQ(NextSilver(), (std::vector<uint32_t>{kOwner, 1, 2, 1200, 1500}));
+    EXPECT_EQ(NextSilver(), (std::vector<uint32_t>{kOwner, 1, 1, 1200, 1500}));
     EXPECT_EQ(client_.RequestSafeBoxTake(text, 301, 0), 0);
     EXPECT_EQ(text, "您的保险箱里的银子不够。");
 

@@ -215,6 +215,11 @@ void ActivityServerModel::SetChestPrize(int32_t prize) {
     chestPrize_ = prize;
 }
 
+void ActivityServerModel::SetRechargeAddress(const std::string& address) {
+    std::lock_guard<std::mutex> guard(lock_);
+    rechargeAddress_ = address;
+}
+
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::ArrivalNotices() const {
     std::lock_guard<std::mutex> guard(lock_);
     // A draw for every roundsPerDraw rounds, at most the day's draws, less
@@ -228,6 +233,11 @@ std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::Arri
                                                                       {LOTTERY_STATE, LotteryState(0)},
                                                                       {LOTTERY_CHANCES, Word(draws)}};
     if (bigWinnerAmounts_) notices.emplace_back(BIG_WINNER_LIST, BigWinnerList(*bigWinnerAmounts_, bigWinnerOwn_));
+    if (!rechargeAddress_.empty()) {
+        std::vector<uint8_t> text(rechargeAddress_.begin(), rechargeAddress_.end());
+        text.push_back(0);
+        notices.emplace_back(RECHARGE_ADDRESS, std::move(text));
+    }
     return notices;
 }
 

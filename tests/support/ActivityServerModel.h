@@ -38,6 +38,8 @@ constexpr uint32_t TICKET_COUNT = 401030, TICKETS_GAINED = 401031, TICKET_EXCHAN
 constexpr uint32_t SUBSIDY_CLAIM = 214000, SUBSIDY_CONFIG = 214010;
 // The big winners' own rank and whole list, pushed by tests.
 constexpr uint32_t BIG_WINNER_ROWS = 229624, BIG_WINNER_LIST = 229625;
+// The recharge page's address, a text.
+constexpr uint32_t RECHARGE_ADDRESS = 225805;
 // The ten-round chest: the request and its result, the same id both ways.
 constexpr uint32_t CHEST_OPEN = 229623;
 
@@ -134,11 +136,13 @@ public:
     void SetBigWinners(const std::vector<int32_t>& amounts, const BigWinnerOwn& own);
     // What the next chests give.
     void SetChestPrize(int32_t prize);
+    // The recharge page's address the server tells on arrival; unset, none.
+    void SetRechargeAddress(const std::string& address);
 
     // What the server sends a client unasked when it comes to the table, in
     // order: its ticket count, the prize list, the latest exchanges, the
     // lottery open and the draws the counters give, then the big winners
-    // when there are any.
+    // and the recharge page's address when there are any.
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ArrivalNotices() const;
 
     // Answers the activities' requests; nothing for others.
@@ -174,6 +178,7 @@ private:
     std::optional<std::vector<int32_t>> bigWinnerAmounts_;
     BigWinnerOwn bigWinnerOwn_;
     int32_t chestPrize_ = 0;
+    std::string rechargeAddress_;
     std::vector<ActivityRequest> received_;
     std::vector<bool> taken_;
 };

@@ -5,7 +5,8 @@ namespace testsupport {
 namespace {
 
 constexpr uint32_t kSuccess = 10, kNoPassword = 60000, kWrongAnswer = 1011, kLocked = 60029, kTooMuch = 60005;
-constexpr uint32_t kSaveKind = 1, kTakeKind = 2;
+// The silver notice's kinds: 1 taken from the box, 2 saved into it.
+constexpr uint32_t kTakeKind = 1, kSaveKind = 2;
 
 int32_t ReadInt(const std::vector<uint8_t>& data, size_t offset) {
     if (data.size() < offset + 4) return 0;
@@ -26,6 +27,15 @@ void SafeBoxModel::SetAccount(uint32_t user, const SafeBoxAccount& account) {
     std::lock_guard<std::mutex> guard(lock_);
     accounts_[user] = account;
     wrongAnswers_[user] = 0;
+}
+
+bool SafeBoxModel::SetCarried(uint32_t user, int32_t carried, int32_t baseSilver) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = accounts_.find(user);
+    if (found == accounts_.end()) return false;
+    found->second.carried = carried;
+    found->second.baseSilver = baseSilver;
+    return true;
 }
 
 SafeBoxAccount SafeBoxModel::Account(uint32_t user) const {

@@ -5,7 +5,7 @@
 // balance query (200040), the password query (200043), save (200042) and take
 // (200041) from the records the client sends, checks the password answer with
 // its own arithmetic, locks takes after a set number of wrong answers, and
-// after every move pushes the player's silver (211600, kind 1 save, 2 take).
+// after every move pushes the player's silver (211600, kind 1 take, 2 save).
 // Refusals the model cannot reach by itself are scripted, one reply each.
 
 #include <cstdint>
@@ -44,11 +44,11 @@ struct SafeBoxMove {
 };
 
 // The local session's player, as the test hall seats him (user 777 at chair
-// 0), and his account: 1000 silver carried, 50000 in the box, protection
-// password 12345678.
+// 0), and his account: 100000 silver carried (what the hall's record says),
+// 50000 in the box, protection password 12345678.
 constexpr uint32_t LOCAL_SESSION_USER = 777;
 inline SafeBoxAccount LocalSessionAccount() {
-    return {.balance = 50000, .carried = 1000, .password = "12345678", .factor = 123456789};
+    return {.balance = 50000, .carried = 100000, .password = "12345678", .factor = 123456789};
 }
 
 class SafeBoxModel {
@@ -58,6 +58,10 @@ public:
 
     void SetAccount(uint32_t user, const SafeBoxAccount& account);
     SafeBoxAccount Account(uint32_t user) const;
+    // The silver the user carries at the table and the table's base silver,
+    // as the game server keeps them; false (nothing kept) for a user without
+    // an account.
+    bool SetCarried(uint32_t user, int32_t carried, int32_t baseSilver);
     // The next request with this id gets this code and data words instead of the model's answer.
     void ScriptNext(uint32_t requestId, uint32_t code, std::vector<uint32_t> words = {});
     std::vector<SafeBoxMove> Moves() const;

@@ -8,8 +8,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <thread>
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "platform/IniFile.h"
 #include "tests/support/Loopback.h"
@@ -376,14 +377,20 @@ bool TestGameServer::WaitClientGone(int timeoutMs) {
 
 void TestGameServer::EchoChat(const WireMessage& request) {
     // The request: the sender's id at 0, the text at 48 (80 bytes); the line:
-    // the id at 0, kind 8 at 8, the text at 36.
+    // the id at 0, kind 8 at 8, the text at 36, ended with CR LF (the client
+    // appends the line as it comes, so the line's end is the server's).
     std::vector<uint8_t> line(kChatLineBytes, 0);
     if (request.data.size() >= 4) std::copy_n(request.data.begin(), 4, line.begin());
     line[8] = 8;
+    size_t text = 0;
     if (request.data.size() > kChatTextOffset) {
-        const size_t text = std::min(request.data.size() - kChatTextOffset, kChatLineBytes - kChatLineTextOffset - 1);
-        std::copy_n(request.data.begin() + kChatTextOffset, text, line.begin() + kChatLineTextOffset);
+        const auto begin = request.data.begin() + kChatTextOffset;
+        const auto end = begin + long(std::min(request.data.size() - kChatTextOffset, kChatLineBytes - kChatLineTextOffset - 3));
+        text = size_t(std::find(begin, end, uint8_t(0)) - begin);
+        std::copy_n(begin, text, line.begin() + kChatLineTextOffset);
     }
+    line[kChatLineTextOffset + text] = '\r';
+    line[kChatLineTextOffset + text + 1] = '\n';
     Push(kChatLine, line);
 }
 

@@ -39,7 +39,7 @@ Commands:
   die                              end at once, as a crashed hall
 With --session it starts the client itself (the rest of the arguments), answers
 its game-ready message with a one-player init record of a silver room that
-allows safe-box moves (its advert host from --advert-host), the record of the player in the other chair (user 999,
+allows safe-box moves and keeps an idle table open (its advert host from --advert-host), the record of the player in the other chair (user 999,
 the game server's bot) and a looker-on's record (user 888), and ends when it
 ends.
 """
@@ -63,11 +63,17 @@ HEAD = struct.Struct("<7I")
 WM_COPYDATA = 0x004A
 ROOM_TYPE_SILVER = 0x4
 ROOM_OPTION_SAFE_BOX = 0x1000000
+# The room keeps an idle table open (no closing after the idle minute).
+ROOM_OPTION_STAY = 0x2
+SESSION_ROOM_OPTIONS = ROOM_OPTION_SAFE_BOX | ROOM_OPTION_STAY
 WM_HALL_GAME_READY = 37125
 WM_HALL_GAME_READY_MATCH = 37144
 WM_HALL_SIGN_REQUEST = 37132
 HALL_DATA_USER = 4
 SESSION_GUEST = 888
+# The silver the session's player and the bot carry: the game server's
+# account of each (its SafeBoxModel's LocalSessionAccount) starts there.
+SESSION_SILVER = 100000
 SESSION_BOT = 999
 ENCIPHERED_FROM_CLIENT = {11, 15}
 
@@ -118,18 +124,18 @@ def words(*values, size):
     return data + bytes(size - len(data))
 
 
-def player_record(user, table, chair, looker_on=0, name="player"):
+def player_record(user, table, chair, looker_on=0, name="player", silver=1000):
     record = bytearray(320)
     struct.pack_into("<i", record, 0, user)
     record[20:20 + len(name)] = name.encode()
-    struct.pack_into("<i", record, 20 * 4, 1000)  # silver
+    struct.pack_into("<i", record, 20 * 4, silver)
     struct.pack_into("<i", record, 35 * 4, table)
     struct.pack_into("<i", record, 36 * 4, chair)
     struct.pack_into("<i", record, 37 * 4, looker_on)
     return bytes(record)
 
 
-def game_init_record(user, table, chair, room_type=0, room_options=0, partners=(), advert_host=""):
+def game_init_record(user, table, chair, room_type=0, room_options=0, partners=(), advert_host="", silver=1000):
     """The player's own record first, then the records of the others at the table."""
     room = bytearray(words(5, size=111 * 4))
     struct.pack_into("<i", room, 4 * 4, room_type)
@@ -137,7 +143,7 @@ def game_init_record(user, table, chair, room_type=0, room_options=0, partners=(
     struct.pack_into("<i", room, 73 * 4, room_options)
     table_block = words(table, 0, 1 + len(partners), 0, size=44 * 4)
     levels = bytes(90 * 4)
-    return bytes(room) + table_block + player_record(user, table, chair) + b"".join(partners) + levels
+    return bytes(room) + table_block + player_record(user, table, chair, silver=silver) + b"".join(partners) + levels
 
 
 def match_init_record(user, table, notice_period, match_name, award=""):
@@ -228,9 +234,9 @@ class Hall:
             elif self.session and message in (WM_HALL_GAME_READY, WM_HALL_GAME_READY_MATCH):
                 user, table, chair = self.session
                 # The game server's bot plays the other chair.
-                bot = player_record(SESSION_BOT, table, 1 - chair, name="Bot")
-                record = game_init_record(*self.session, ROOM_TYPE_SILVER, ROOM_OPTION_SAFE_BOX, [bot],
-                                          self.advert_host)
+                bot = player_record(SESSION_BOT, table, 1 - chair, name="Bot", silver=SESSION_SILVER)
+                record = game_init_record(*self.session, ROOM_TYPE_SILVER, SESSION_ROOM_OPTIONS, [bot],
+                                          self.advert_host, SESSION_SILVER)
                 self.send_record(w, 1, self.cipher.encipher(record))
                 # Someone watches the local player.
                 guest = player_record(SESSION_GUEST, table, chair, looker_on=1, name="Guest")
@@ -352,8 +358,10 @@ def main():
     threading.Thread(target=hall.accept_loop, daemon=True).start()
     report("ready", options.token)
     if session:
-        text = "%d|%s|%d|%d|0|%d|%d|%d|0|0|Local player|%s|%d|%d" % (
-            30, host, 5, options.token, user, table, chair, port, ROOM_TYPE_SILVER, ROOM_OPTION_SAFE_BOX)
+        # Field 9 (1: the player came back to his table) keeps the start
+        # button in a room that keeps idle tables open.
+        text = "%d|%s|%d|%d|0|%d|%d|%d|0|1|Local player|%s|%d|%d" % (
+            30, host, 5, options.token, user, table, chair, port, ROOM_TYPE_SILVER, SESSION_ROOM_OPTIONS)
         hall.spawn(program, text)
     for line in sys.stdin:
         hall.command(line.rstrip("\n"))

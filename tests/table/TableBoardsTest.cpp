@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "platform/ProgramFolder.h"
 #include "table/CMahjongDigits.h"
+#include "tests/shell/ScratchFolder.h"
 #include "tests/table/SkinnedTable.h"
 
 namespace tabletest {
@@ -83,19 +86,30 @@ TEST(TasksBar, EachKindShowsItsPicturesAndTheRoundsOutcome) {
   }
 }
 
+// A kind outside the task kinds is a round without a task and is no fault; a task kind with a
+// reward outside 1-8 is a damaged record, noted in the run log.
 TEST(TasksBar, KindsAndRewardsOutsideTheirRangesLeaveTheBarHidden) {
+  ScratchFolder folder;
+  platform::SetProgramFolder(folder.Path());
   SkinnedTable t(1024, 768, kTaskSkin);
   table::CDuoTableView& v = *t.view;
-  const std::pair<int32_t, int32_t> cases[] = {{69, 1}, {-1, 1}, {3, 0}, {3, 9}, {INT32_MIN, INT32_MAX}};
-  for (const auto& [kind, reward] : cases) {
-    t.InfoWord(0x1798, kind);
-    t.InfoWord(0x179C, reward);
+  const struct {
+    int32_t kind, reward;
+    bool noted;
+  } cases[] = {{69, 1, false}, {-1, 1, false}, {3, 0, true}, {3, 9, true}, {INT32_MIN, INT32_MAX, false}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(folder.Path() + "GameRun.log");
+    t.InfoWord(0x1798, c.kind);
+    t.InfoWord(0x179C, c.reward);
     v.ShowTasksBar(0);
     v.UpdateTasksBar(0);
     v.UpdateTasksBar(1);
-    EXPECT_FALSE(Shown(v.m_pTaskBar)) << kind << " " << reward;
-    EXPECT_FALSE(Shown(v.m_pTaskRewardDigits)) << kind << " " << reward;
+    EXPECT_FALSE(Shown(v.m_pTaskBar)) << c.kind << " " << c.reward;
+    EXPECT_FALSE(Shown(v.m_pTaskRewardDigits)) << c.kind << " " << c.reward;
+    EXPECT_EQ(folder.Read("GameRun.log").find("table: task kind") != std::string::npos, c.noted)
+        << c.kind << " " << c.reward;
   }
+  platform::SetProgramFolder("");
 }
 
 TEST(TasksBar, TheLayoutOnlyPlacesTheBar) {

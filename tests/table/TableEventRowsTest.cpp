@@ -10,7 +10,10 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/LittleEndian.h"
+#include "platform/ProgramFolder.h"
 #include "table/CDuoTileSprite.h"
+#include "tests/shell/ScratchFolder.h"
+#include "tests/support/RecordingGameApp.h"
 #include "tests/table/SkinnedTable.h"
 
 namespace tabletest {
@@ -129,6 +132,26 @@ TEST_F(EventRows, TheIdleMinuteCancelsItsTimer) {
   t_.store.SetGameFlags(1);  // a hand is played: the client stays
   EXPECT_EQ(Send(80001200), 1);
   EXPECT_EQ(v_.m_hLotteryTimer, 0u);
+}
+
+// When the idle minute ends with no hand played and the player not ready the window closes, and
+// the run log says why; a room with option 2 keeps the table and writes nothing.
+TEST(IdleMinute, ClosesOutsideAStayingRoomAndTheRunLogSaysWhy) {
+  ScratchFolder folder;
+  platform::SetProgramFolder(folder.Path());
+  SkinnedTable t{1024, 768, {}};
+  testsupport::RecordingGameApp services;
+  auto* view = new table::CDuoTableView(table::DuoTableLinks{&t.app, &services, nullptr, &t.store});
+  t.engine.objects->AddObject(view, t.engine.root);
+  const std::string why = "a minute passed without a hand and without the start button: the window closes";
+  for (const uint32_t options : {0x2u, 0x0u}) {
+    SCOPED_TRACE(options);
+    services.roomOptions = options;
+    EngineEvent minute{view->GetId(), 80001200, 0, 0};
+    EXPECT_EQ(view->HandleEvent(&minute), 1);
+    EXPECT_EQ(folder.Read("GameRun.log").find(why) != std::string::npos, options == 0);
+  }
+  platform::SetProgramFolder("");
 }
 
 // The family's share of the own-hand tile events, which the game's view hands on for the choices

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -163,10 +164,15 @@ TEST_F(TableStartUp, AReplayFillsTheStartDataAndTheTableRecordAndBindsBothBoards
                                                   "seat 1: ShowRankMark 0", "seat 3: SetSeat 3",
                                                   "seat 3: ShowRankMark 1"}));
   net::CReplayPanel* panel = view_->GetReplayPanel();
-  EXPECT_DOUBLE_EQ(panel->GetX(), 100.0);
-  EXPECT_DOUBLE_EQ(panel->GetY(), 100.0);
+  EXPECT_DOUBLE_EQ(panel->GetLeft(), 0.0);  // 360 wide: its centre 180 in
+  EXPECT_DOUBLE_EQ(panel->GetY(), std::max(100.0, panel->GetHeight() / 2));
   EXPECT_NE(panel->IsShown(), 0);
   EXPECT_TRUE(panel->IsPlaying()) << "a replay the program was started with plays at once";
+  // A panel wider and taller than 200 keeps its left and top edges on the window.
+  panel->SetSize(460, 240);
+  table::CDuoTableView::PlaceReplayPanel(*panel);
+  EXPECT_DOUBLE_EQ(panel->GetX(), 230.0);
+  EXPECT_DOUBLE_EQ(panel->GetY(), 120.0);
 }
 
 TEST_F(TableStartUp, ExtremeWordsAreKeptAsValues) {

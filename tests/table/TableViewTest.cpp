@@ -3,6 +3,7 @@
 // sprite pool and the seat arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -255,8 +256,11 @@ TEST(ReplayPanel, PanelOnlyInReplayMode) {
     ASSERT_NE(panel, nullptr) << match;
     EXPECT_EQ(dynamic_cast<net::CMatchReplay*>(panel) != nullptr, match);
     EXPECT_TRUE(panel->IsVisible());
-    EXPECT_EQ(panel->GetX(), 100.0);
-    EXPECT_EQ(panel->GetY(), 100.0);
+    // Its centre at (100, 100) unless that would put an edge off the window.
+    EXPECT_EQ(panel->GetX(), std::max(100.0, panel->GetWidth() / 2));
+    EXPECT_EQ(panel->GetY(), std::max(100.0, panel->GetHeight() / 2));
+    EXPECT_GE(panel->GetLeft(), 0.0);
+    EXPECT_GE(panel->GetTop(), 0.0);
     EXPECT_NEAR(panel->GetZ(), 20000.0, 1.0);
     // Made once: a second call keeps the panel.
     replay.view->CreateReplayPanel();

@@ -89,6 +89,22 @@ class TableGame : public ::testing::Test {
     return screen_->Started();
   }
 
+  // The session on the wall (the bot's seed 2 neither doubles nor
+  // exchanges), until the client has arrived at the table.
+  void StartSession(const std::string& wall) {
+    folder_.Write("table.wall", wall);
+    session_ = testsupport::StartLocalSession(folder_, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM,
+                                              {"--seed", "2", "--wall", folder_.Path() + "table.wall"});
+    ASSERT_GT(session_, 0);
+    ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 401020")) << Log();
+  }
+  // Start, "不加" and "不换" clicked at the 1024 x 768 table's places.
+  void StartRoundWithoutChoices() {
+    ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10")) << Log();
+    ASSERT_TRUE(ClickUntil(kKeep, "chair 0 request 229616: 10")) << Log();
+    ASSERT_TRUE(ClickUntil(kKeep, "chair 0 request 229618: 10")) << Log();
+  }
+
   std::string Log() const { return folder_.Read("session.log"); }
   // The number of times the log holds the line.
   int Count(const std::string& line) const {
@@ -134,15 +150,10 @@ class TableGame : public ::testing::Test {
 
 TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
   ASSERT_TRUE(StartScreen(kW, kH));
-  folder_.Write("table.wall", ScriptedWinWall());
-  session_ = testsupport::StartLocalSession(folder_, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM,
-                                            {"--seed", "2", "--wall", folder_.Path() + "table.wall"});
-  ASSERT_GT(session_, 0);
-  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 401020")) << Log();
-
-  ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10")) << Log();
-  ASSERT_TRUE(ClickUntil(kKeep, "chair 0 request 229616: 10")) << Log();
-  ASSERT_TRUE(ClickUntil(kKeep, "chair 0 request 229618: 10")) << Log();
+  StartSession(ScriptedWinWall());
+  if (HasFatalFailure()) return;
+  StartRoundWithoutChoices();
+  if (HasFatalFailure()) return;
   Take("table_game-turn");
   ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 222080: 10")) << Log();
   // The bot throws the white dragon; the client draws the 9 and is offered the win.
@@ -183,6 +194,61 @@ TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
   Take("table_game-auto-play-end");
 }
 
+// The bot (chair 1) deals and holds 1 x3, 2 x3, 3 x3, east x2, south and
+// north x2: it declares a ready hand with the south and waits on east or
+// north. The player holds pairs of south and west. Banker 1 and dice 3 and 4
+// break the wall at 14. The player draws a 4 that nobody wants, the bot a
+// west, which it throws, the player a 5, and the bot the east it wins with.
+// (Honour kind k, east first, is held by tiles 108 + k, 115 + k, 122 + k and
+// 129 + k.)
+std::string ClaimsOfferedWall() {
+  tableserver::ScriptedDeal deal;
+  deal.wallStart = 14;
+  deal.banker = {0, 9, 18, 1, 10, 19, 2, 11, 20, 108, 115, 109, 111, 118};
+  deal.other = {116, 123, 110, 117, 3, 13, 14, 24, 34, 35, 112, 113, 114};
+  deal.front = {30, 124, 31, 122};
+  return "1 3 4\n" + tableserver::ScriptedWallText(deal) + "\n";
+}
+
+// The bot's discards offer the player pungs. Left alone, the player's claim
+// time runs out and the client draws on the offer; the server takes that
+// draw as the pass (with two chairs the claim window is closed at once).
+// The player's turn then runs out too: the client throws the drawn tile and
+// asks for auto-play, which answers the next offer with a pass. The server
+// refuses nothing the client sends, and the round ends.
+TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothingIsRefused) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  StartSession(ClaimsOfferedWall());
+  if (HasFatalFailure()) return;
+  StartRoundWithoutChoices();
+  if (HasFatalFailure()) return;
+  // The bot throws the south at once: the pung is offered.
+  std::this_thread::sleep_for(1500ms);
+  Take("table_game-pung-offered");
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229000: 10", 20s)) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229005: 10", 60s)) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ", 60s)) << Log();
+  Take("table_game-claims-round-end");
+
+  // In order: the draw on the offer, the time-out's discard, the auto-play
+  // request, the auto-play's pass.
+  const std::string log = Log();
+  size_t at = log.find("chair 0 request 229618: 10");
+  for (const char* line : {"chair 0 request 229000: 10", "chair 0 request 222080: 10", "chair 0 request 229510: 10",
+                           "chair 0 request 229005: 10"}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in order in\n" << log;
+  }
+  EXPECT_EQ(log.find("from chair 0"), std::string::npos) << log;
+  // Both chairs started with the hall's 100000 silver; what one lost the other won.
+  const size_t silver = log.find("silver ", log.find("round 1 ended"));
+  ASSERT_NE(silver, std::string::npos) << log;
+  const std::string figures = log.substr(silver + 7, log.find('\n', silver) - silver - 7);
+  const int32_t first = std::stoi(figures), second = std::stoi(figures.substr(figures.find(' ')));
+  EXPECT_EQ(first + second, 200000) << figures;
+  EXPECT_NE(first, 100000) << figures;
+}
+
 // The start button on the screen: the middle of the rows of the lower half's
 // middle where at least 70 pixels are the button's gold (the slogan under it
 // has fewer); {-1, -1} when there are none.
@@ -217,11 +283,8 @@ TEST_P(TableSizes, ARoundStartsAndPlaysAtTheScreenSize) {
   const int w = GetParam()[0], h = GetParam()[1];
   ASSERT_TRUE(StartScreen(w, h));
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
-  folder_.Write("table.wall", ScriptedWinWall());
-  session_ = testsupport::StartLocalSession(folder_, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM,
-                                            {"--seed", "2", "--wall", folder_.Path() + "table.wall"});
-  ASSERT_GT(session_, 0);
-  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 401020")) << Log();
+  StartSession(ScriptedWinWall());
+  if (HasFatalFailure()) return;
   std::this_thread::sleep_for(2s);
   const Shot idle = Take("sizes-start-" + size);
   ASSERT_FALSE(idle.empty());

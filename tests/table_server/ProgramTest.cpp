@@ -90,6 +90,30 @@ protected:
         return payload;
     }
 
+    void Connect() {
+        int proxyFailed = 0;
+        ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", port_, &proxyFailed), 1);
+    }
+    // Sends the request with a bare head and waits: its reply code.
+    uint32_t Ask(uint32_t id, std::vector<uint8_t>* reply = nullptr) {
+        std::string text;
+        uint32_t code = 0;
+        std::vector<uint8_t> data;
+        const std::vector<uint8_t> head = Head(32);
+        client_.SendAndWait(text, id, head.data(), int32_t(head.size()), code, &data, true);
+        if (reply != nullptr) *reply = data;
+        return code;
+    }
+    // Connects and sends the start without waiting for its answer.
+    void ConnectAndStart() {
+        Connect();
+        std::string text;
+        uint32_t code = 0;
+        std::vector<uint8_t> reply;
+        const std::vector<uint8_t> start = Head(32);
+        client_.SendAndWait(text, REQ_START_GAME, start.data(), int32_t(start.size()), code, &reply, false);
+    }
+
     std::vector<std::string> extraArgs_;  // after the key file and the seed
     std::filesystem::path settings_;
     int output_ = -1;  // the program's standard output and error
@@ -100,13 +124,11 @@ protected:
 };
 
 TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
-    int proxyFailed = 0;
-    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", port_, &proxyFailed), 1);
+    ConnectAndStart();
+    if (HasFatalFailure()) return;
     std::string text;
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    const std::vector<uint8_t> start = Head(32);
-    client_.SendAndWait(text, REQ_START_GAME, start.data(), int32_t(start.size()), code, &reply, false);
     const std::vector<uint8_t> doubling = Head(20);
     ASSERT_EQ(client_.SendAndWait(text, REQ_DOUBLE_CHOICE, doubling.data(), int32_t(doubling.size()), code, &reply, true), 1);
     EXPECT_EQ(code, RSP_OK);
@@ -131,6 +153,20 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
     kill(pid_, SIGTERM);
     EXPECT_EQ(testsupport::WaitAtMost(pid_, std::chrono::seconds(20)), 0);
     pid_ = -1;
+}
+
+// The leave check: between rounds the client may leave at once (reply 10);
+// while a round is on, leaving costs (reply 210030) and the answer carries
+// the room's type word, a silver room's 0x4.
+TEST_F(TableServerProgram, AnswersTheLeaveCheckByWhetherARoundIsOn) {
+    Connect();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Ask(201130), RSP_OK);
+    ASSERT_EQ(Ask(REQ_START_GAME), RSP_OK);
+    std::vector<uint8_t> reply;
+    EXPECT_EQ(Ask(201130, &reply), 210030u);
+    ASSERT_GE(reply.size(), 4u);
+    EXPECT_EQ(platform::ReadLe32(reply.data()), 4u);
 }
 
 // The program's table activities: the arriving client is told its tickets,
@@ -254,13 +290,8 @@ protected:
 };
 
 TEST_F(ScriptedWallProgram, DealsTheScriptedHands) {
-    int proxyFailed = 0;
-    ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", port_, &proxyFailed), 1);
-    std::string text;
-    uint32_t code = 0;
-    std::vector<uint8_t> reply;
-    const std::vector<uint8_t> start = Head(32);
-    client_.SendAndWait(text, REQ_START_GAME, start.data(), int32_t(start.size()), code, &reply, false);
+    ConnectAndStart();
+    if (HasFatalFailure()) return;
     std::vector<uint8_t> info;
     testsupport::PostedNotification n;
     while (info.empty() && Next(n, 20000)) {
@@ -289,6 +320,32 @@ TEST(TableServerProgramOptions, ARefusedWallFileEndsTheProgram) {
         _exit(127);
     }
     EXPECT_EQ(testsupport::WaitAtMost(pid, std::chrono::seconds(20)), 2);
+}
+
+// With the session's web host the server names its recharge page to the
+// arriving client and switches the sign-in on in the table record (its last
+// word).
+class WebHostProgram : public TableServerProgram {
+protected:
+    void SetUp() override {
+        extraArgs_ = {"--web-host", "127.0.0.1:8123"};
+        TableServerProgram::SetUp();
+    }
+};
+
+TEST_F(WebHostProgram, NamesTheRechargePageAndSwitchesTheSignInOn) {
+    ConnectAndStart();
+    if (HasFatalFailure()) return;
+    std::string recharge;
+    std::vector<uint8_t> info;
+    testsupport::PostedNotification n;
+    while (info.empty() && Next(n, 20000)) {
+        if (n.id == 225805) recharge.assign(n.data.begin(), n.data.end());
+        if (n.id == NTF_TABLE_INFO) info = n.data;
+    }
+    EXPECT_EQ(recharge, std::string("http://127.0.0.1:8123/recharge", 31));
+    ASSERT_EQ(info.size(), 6304u);
+    EXPECT_EQ(platform::ReadLe32(info.data() + 6300), 1u);
 }
 
 }  // namespace

@@ -12,95 +12,13 @@
 #include "tests/support/table_server/DuoGameHost.h"
 #include "tests/support/table_server/ScriptedWall.h"
 #include "tests/support/table_server/TableProtocol.h"
+#include "tests/table_server/TableRequests.h"
 #include "tests/table_server/TableTestSupport.h"
 
 namespace tableserver {
 namespace {
 
 using rules::TileId;
-
-std::vector<uint8_t> Head(int chair, size_t size) {
-    std::vector<uint8_t> payload = rules::EncodeRecord(rules::RequestHead{1001 + chair, 33, 12, chair});
-    payload.resize(size, 0);
-    return payload;
-}
-
-std::vector<uint8_t> OneWord(int chair, int32_t value) {
-    return rules::EncodeRecord(rules::OneWordRequest{{1001 + chair, 33, 12, chair}, value});
-}
-
-std::vector<uint8_t> Discard(int chair, TileId tile) {
-    rules::ReadyHandPayload r{};
-    r.head = {1001 + chair, 33, 12, chair};
-    r.one = 1;
-    r.tileCount = 1;
-    std::vector<uint8_t> payload = rules::EncodeRecord(r);
-    const std::vector<uint8_t> list = rules::EncodeRecord(WordRecord<1>{{tile}});
-    payload.insert(payload.end(), list.begin(), list.end());
-    return payload;
-}
-
-std::vector<uint8_t> NoExchange(int chair) {
-    rules::TileExchangePayload r{};
-    r.head = {1001 + chair, 33, 12, chair};
-    return rules::EncodeRecord(r);
-}
-
-std::vector<uint8_t> Claim(int chair, int source, TileId tile, std::vector<TileId> own) {
-    rules::ClaimContextRequest r{};
-    r.head = {1001 + chair, 33, 12, chair};
-    r.context[0] = source;
-    r.context[1] = tile;
-    std::fill(r.context + 2, r.context + 5, -1);
-    std::copy(own.begin(), own.end(), r.context + 2);
-    return rules::EncodeRecord(r);
-}
-
-std::vector<uint8_t> WinOn(int chair, int source, TileId tile, int32_t context) {
-    WordRecord<12> r{};
-    r.words[0] = 1001 + chair;
-    r.words[3] = chair;
-    r.words[4] = source;
-    r.words[5] = tile;
-    r.words[6] = context;
-    return rules::EncodeRecord(r);
-}
-
-// The last notice of the id for the chair.
-const Notice* Find(const std::vector<Notice>& notices, int chair, uint32_t id) {
-    const Notice* found = nullptr;
-    for (const Notice& n : notices) {
-        if (n.chair == chair && n.id == id) found = &n;
-    }
-    return found;
-}
-
-// Chair 0 (banker): 1 1 1 2 3 4 5 6 7 8, east, south, 6, green dragon.
-// Chair 1: west x3, south x2, north x3, red dragon x3, 7 8: it waits on 6 or 9.
-// Banker 0 and dice 3 + 4 break the wall at 36 + 14 = 50.
-GameOptions ScriptedWinOptions() {
-    GameOptions options;
-    options.firstBanker = 0;
-    options.dice = {3, 4};
-    ScriptedDeal deal;
-    deal.wallStart = 50;
-    deal.banker = {0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 113};
-    deal.other = {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16};
-    options.wall = ScriptedWallText(deal);
-    return options;
-}
-
-// Both start, nobody doubles, nobody exchanges: the banker's turn.
-void StartWithoutChoices(DuoGameHost& game) {
-    game.Handle(0, REQ_START_GAME, Head(0, 32));
-    game.Handle(1, REQ_START_GAME, Head(1, 32));
-    game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
-    game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
-    game.Handle(0, REQ_EXCHANGE, NoExchange(0));
-    ASSERT_EQ(game.Handle(1, REQ_EXCHANGE, NoExchange(1)).code, RSP_OK);
-    ASSERT_EQ(game.GetPhase(), Phase::Turn);
-    game.TakeNotices();
-}
 
 TEST(ScriptedGame, AWinOnADiscardFromAScriptedWall) {
     HandClock clock;

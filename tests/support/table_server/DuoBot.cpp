@@ -106,7 +106,9 @@ BotRequest DuoBot::Claim(DuoGameHost& game) {
         return {REQ_WIN, rules::EncodeRecord(win)};
     }
     const std::vector<TileId> same = SameKind(game, tile);
-    if ((mask & rules::CLAIM_KONG) && same.size() >= 3) return ClaimWith(game, REQ_KONG_ON_DISCARD, game.Discarder(), tile, same, 1);
+    // A kong needs a replacement tile from the wall.
+    const bool wallLeft = !game.Table().IsTailExhausted();
+    if ((mask & rules::CLAIM_KONG) && same.size() >= 3 && wallLeft) return ClaimWith(game, REQ_KONG_ON_DISCARD, game.Discarder(), tile, same, 1);
     if ((mask & rules::CLAIM_PUNG) && same.size() >= 2)
         return ClaimWith(game, REQ_PUNG_FOLLOWUP, game.Discarder(), tile, {same[0], same[1]}, 0);
     std::vector<uint8_t> pass = Head(game);

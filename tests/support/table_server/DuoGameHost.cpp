@@ -1,6 +1,7 @@
 #include "tests/support/table_server/DuoGameHost.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "rules/FanTables.h"
@@ -30,8 +31,17 @@ rules::RoundStartParams SessionParams() {
 // Seconds past the table's own times that the server waits for a client
 // before acting for it, as the rules' time-out tests allow.
 constexpr int kGraceSeconds = 3;
+// A client starts the exchange's clock only once it has shown the deal (the
+// dice and the tiles dealt): the server's clock allows for that.
+constexpr int kDealShowSeconds = 6;
 // The longest data a table message may carry.
 constexpr size_t kMaxTableMessageData = 4096;
+// Words of the result record: each chair's score and silver before the
+// settlement, and their changes.
+constexpr size_t kResultScore = 24;
+constexpr size_t kResultMoney = 32;
+constexpr size_t kResultScoreChange = 40;
+constexpr size_t kResultMoneyChange = 48;
 // A table message's head: room, user, inner id, 0, data length.
 constexpr size_t kTableMessageHead = 20;
 
@@ -150,6 +160,15 @@ void DuoGameHost::RestartClock() { phaseStart_ = table_.Now(); }
 
 bool DuoGameHost::Expired(int seconds) const {
     return static_cast<int64_t>(table_.Now() - phaseStart_) > int64_t{seconds + kGraceSeconds} * 1000;
+}
+
+int32_t DuoGameHost::Money(int chair) const {
+    const rules::TablePlayer* player = table_.ChairPlayer(chair);
+    return player != nullptr ? player->money : 0;
+}
+
+void DuoGameHost::SetMoney(int chair, int32_t money) {
+    if (rules::TablePlayer* player = table_.ChairPlayer(chair)) player->money = money;
 }
 
 // --- requests ----------------------------------------------------------------------------
@@ -371,6 +390,8 @@ Answer DuoGameHost::Exchange(int chair, std::span<const TileId> tiles) {
         }
     }
     table_.SetCharge(0, chair, static_cast<int32_t>(fee));
+    // The fee is paid at once: the chair's silver in the round's records is what is left.
+    SetMoney(chair, static_cast<int32_t>(std::max<int64_t>(Money(chair) - fee, 0)));
     exchanged_[Index(chair)] = true;
     // The last exchange opens the banker's turn; its record carries the flags.
     if (exchanged_[0] && exchanged_[1]) FinishExchange();
@@ -453,6 +474,12 @@ std::vector<uint8_t> DuoGameHost::TurnReply(int chair, TileId tile, const WinOff
 }
 
 Answer DuoGameHost::Draw(int chair, bool byServer) {
+    // With two chairs the claim window is closed as soon as it opens: the
+    // chair that may claim draws, and the draw passes on the discard.
+    if (phase_ == Phase::Claims && ActingChair() == chair && table_.IsClaimWindowClosed(chair)) {
+        PassOnDiscard(chair);
+        if (phase_ != Phase::Turn) return Refuse(chair, REQ_DRAW, RSP_NO_TILE, "the wall is empty");
+    }
     if (phase_ != Phase::Turn || !mustDraw_ || ActingChair() != chair)
         return Refuse(chair, REQ_DRAW, RSP_NO_TILE, "not the chair's draw");
     const int place = table_.DrawTile(chair);
@@ -574,12 +601,19 @@ void DuoGameHost::CloseClaims() {
 // --- claims --------------------------------------------------------------------------------
 
 Answer DuoGameHost::Pass(int chair) {
+    // On its own turn the chair passes on what its hand offers (a concealed
+    // kong): nothing changes, it goes on to discard.
+    if (phase_ == Phase::Turn && !mustDraw_ && ActingChair() == chair) return {RSP_OK, {}};
     if (phase_ != Phase::Claims || ActingChair() != chair) return Refuse(chair, REQ_PASS, RSP_REFUSED, "nothing to pass");
+    PassOnDiscard(chair);
+    return {RSP_OK, {}};
+}
+
+void DuoGameHost::PassOnDiscard(int chair) {
     Request request{};
     request[rules::REQ_CHAIR] = chair;
     table_.PassClaim(request);
     CloseClaims();
-    return {RSP_OK, {}};
 }
 
 Answer DuoGameHost::MeldClaim(int sender, uint32_t id, const Request& request) {
@@ -668,7 +702,8 @@ Answer DuoGameHost::Flower(int chair, TileId flower) {
     request[rules::REQ_SOURCE] = flower;
     if (phase_ != Phase::Turn || mustDraw_ || !table_.ValidateFlowerRequest(request))
         return Refuse(chair, REQ_FLOWER, RSP_NO_TILE, "flower " + std::to_string(flower) + " cannot be laid out");
-    if (table_.IsTailExhausted()) return Refuse(chair, REQ_FLOWER, RSP_NO_TILE, "no tile left to replace the flower");
+    // At an empty wall the flower is set aside with no replacement (word 1
+    // of the reply is -1) and, with no tile left to draw, the round is drawn.
     const TileId replacement = table_.SetFlowerAsideWithReplacement(chair, flower);
     drawn_[Index(chair)] = replacement;
     RestartClock();
@@ -682,7 +717,12 @@ Answer DuoGameHost::Flower(int chair, TileId flower) {
     record.words[12] = offer.fans;
     record.words[13] = offer.amount;
     NotifyBoth(NTF_FLOWER, Bytes(record));
-    return {RSP_OK, TurnReply(chair, replacement, offer)};
+    Answer answer{RSP_OK, TurnReply(chair, replacement, offer)};
+    if (replacement == TILE_NONE) {
+        table_.SetHandEndNoPay();
+        EndRound();
+    }
+    return answer;
 }
 
 Answer DuoGameHost::Win(int chair, const Request& request) {
@@ -765,10 +805,20 @@ void DuoGameHost::EndRound() {
     lastWinner_ = table_.GetWinnerCount() > 0 ? table_.GetFirstWinner() : -1;
     std::vector<int32_t> result(table_.ResultRecordSize() / 4, 0);
     table_.FillResultRecord(result);
+    // Each chair carries its score and silver plus the settlement into the next round.
+    for (int chair = 0; chair < 2; ++chair) {
+        const auto word = [&](size_t at) { return int64_t{result[at + size_t(chair)]}; };
+        if (rules::TablePlayer* player = table_.ChairPlayer(chair)) {
+            player->score = static_cast<int32_t>(std::clamp<int64_t>(word(kResultScore) + word(kResultScoreChange),
+                                                                     INT32_MIN, INT32_MAX));
+        }
+        SetMoney(chair, static_cast<int32_t>(std::clamp<int64_t>(word(kResultMoney) + word(kResultMoneyChange), 0,
+                                                                 INT32_MAX)));
+    }
     table_.PrepareNextHand(result);
     ++roundsEnded_;
     Note("round " + std::to_string(roundsEnded_) + " ended, flags " + std::to_string(lastHandEnd_) + ", winner " +
-         std::to_string(lastWinner_));
+         std::to_string(lastWinner_) + ", silver " + std::to_string(Money(0)) + " " + std::to_string(Money(1)));
     started_ = {};
     phase_ = Phase::Ended;
 }
@@ -784,7 +834,7 @@ void DuoGameHost::Tick() {
             }
             return;
         case Phase::Exchange:
-            if (!Expired(table_.GetDiscardSeconds())) return;
+            if (!Expired(table_.GetDiscardSeconds() + kDealShowSeconds)) return;
             for (int c = 0; c < 2 && phase_ == Phase::Exchange; ++c) {
                 if (!exchanged_[Index(c)]) Exchange(c, {});
             }

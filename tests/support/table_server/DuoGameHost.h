@@ -33,8 +33,9 @@ struct GameOptions {
     std::array<int, 2> dice{};     // {0, 0}: rolled
     std::string wall;              // a whole wall ("Card"/"Total" text); empty: shuffled
     std::array<int32_t, 2> userIds{1001, 1002};
-    int32_t money = 1000000;       // each player's silver
+    int32_t money = 1000000;       // each player's silver at the start
     int32_t roomId = 33;
+    int32_t roomType = 0x4;        // a silver room
     int32_t tableNumber = 12;
     std::vector<ServerSetting> settings;
     bool exchangeDiscount = false;  // the discount bands of the settings apply
@@ -101,6 +102,12 @@ public:
     int32_t LastHandEndFlags() const { return lastHandEnd_; }
     int32_t LastWinner() const { return lastWinner_; }
     int32_t UserId(int chair) const { return options_.userIds[Index(chair)]; }
+    // The silver the chair plays with: the round's settlement and the
+    // exchange fee change it, the safe box moves it.
+    int32_t Money(int chair) const;
+    void SetMoney(int chair, int32_t money);
+    // The base silver of the round (0 before the first round).
+    int32_t BaseSilver() const { return table_.GetMoneyRate(); }
     const std::deque<std::string>& Log() const { return log_; }
     // Sees every log line as it is written (a program prints them).
     void SetLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
@@ -131,6 +138,8 @@ private:
     Answer Discard(int chair, rules::TileId tile);
     void CloseClaims();
     Answer Pass(int chair);
+    // The chair gives up its claim on the discard; the next draw is due.
+    void PassOnDiscard(int chair);
     Answer MeldClaim(int sender, uint32_t id, const Request& request);
     Answer KongClaim(int sender, uint32_t id, const Request& request);
     Answer Flower(int chair, rules::TileId flower);

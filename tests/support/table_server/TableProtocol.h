@@ -16,6 +16,7 @@ namespace tableserver {
 constexpr uint32_t REQ_START_CHECK = 201165;
 constexpr uint32_t REQ_START_GAME = 201160;
 constexpr uint32_t REQ_ENTER_GAME = 200110;
+constexpr uint32_t REQ_LEAVE_CHECK = 201130;
 constexpr uint32_t REQ_DISCARD = 222080;
 constexpr uint32_t REQ_DRAW = 229000;
 constexpr uint32_t REQ_PASS = 229005;
@@ -67,6 +68,7 @@ constexpr uint32_t RSP_CLAIM_HELD = 210050;   // a better claim waits
 constexpr uint32_t RSP_NO_TILE = 229101;      // draw and flower replacement
 constexpr uint32_t RSP_REFUSED = 229450;      // any other table action
 constexpr uint32_t RSP_NO_WIN = 10100;
+constexpr uint32_t RSP_LEAVE_COSTS = 210030;  // the leave check: a hand is played
 
 // A record of N plain words, for the notifications the rules model has no
 // record type for.

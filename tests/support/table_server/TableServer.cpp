@@ -58,6 +58,20 @@ void TableServer::SetActivities(testsupport::ActivityServerModel* activities) {
     activities_ = activities;
 }
 
+void TableServer::SetSafeBox(testsupport::SafeBoxModel* safeBox) {
+    std::lock_guard<std::mutex> lock(lock_);
+    safeBox_ = safeBox;
+}
+
+std::optional<testsupport::ScriptedReply> TableServer::AnswerSafeBox(const testsupport::WireMessage& request) {
+    if (safeBox_ == nullptr) return std::nullopt;
+    const auto user = uint32_t(game_.UserId(clientChair_));
+    const bool kept = safeBox_->SetCarried(user, game_.Money(clientChair_), game_.BaseSilver());
+    std::optional<testsupport::ScriptedReply> reply = safeBox_->Answer(request);
+    if (reply && kept) game_.SetMoney(clientChair_, safeBox_->Account(user).carried);
+    return reply;
+}
+
 std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport::WireMessage& request) {
     std::lock_guard<std::mutex> lock(lock_);
     const uint32_t id = request.MessageId();
@@ -69,10 +83,12 @@ std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport:
             return reply;
         }
     }
+    if (id == REQ_LEAVE_CHECK) return LeaveCheck();
     if (id == REQ_ENTER_GAME) {
         TakeSeat(request.data);
         return std::nullopt;  // the framework's answer
     }
+    if (auto reply = AnswerSafeBox(request)) return reply;
     if (!DuoGameHost::Handles(id)) return otherRequests_ ? otherRequests_(request) : std::nullopt;
     // A client the hall seated sends no enter request: its first start names its chair.
     rules::RequestHead head{};
@@ -80,6 +96,14 @@ std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport:
     const tableserver::Answer answer = game_.Handle(clientChair_, id, request.data);
     PlayBotsAndSend();
     return testsupport::ScriptedReply{answer.code, answer.data};
+}
+
+testsupport::ScriptedReply TableServer::LeaveCheck() const {
+    // Leaving while a hand is played costs the player: the answer says so
+    // and carries the room's type word; between hands he leaves at once.
+    const Phase phase = game_.GetPhase();
+    if (phase == Phase::Waiting || phase == Phase::Ended) return {RSP_OK, {}};
+    return {RSP_LEAVE_COSTS, rules::EncodeRecord(WordRecord<1>{{options_.roomType}})};
 }
 
 void TableServer::TakeSeat(const std::vector<uint8_t>& enterBlock) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/ActivityServerModel.h"
+#include "tests/support/SafeBoxModel.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/table_server/DuoBot.h"
 #include "tests/support/table_server/DuoGameHost.h"
@@ -45,6 +46,10 @@ public:
     // The table's activities (the model outlives this object); set before
     // the wire server serves.
     void SetActivities(testsupport::ActivityServerModel* activities);
+    // The client's safe box (the model outlives this object): the box sees
+    // the silver the client plays with, and its moves change it. Set before
+    // the wire server serves.
+    void SetSafeBox(testsupport::SafeBoxModel* safeBox);
     // Runs f on the game with the table held (tests read the state this way).
     template <class F>
     auto WithGame(F f) {
@@ -54,6 +59,8 @@ public:
 
 private:
     std::optional<testsupport::ScriptedReply> Answer(const testsupport::WireMessage& request);
+    std::optional<testsupport::ScriptedReply> AnswerSafeBox(const testsupport::WireMessage& request);
+    testsupport::ScriptedReply LeaveCheck() const;
     void TakeSeat(const std::vector<uint8_t>& enterBlock);
     // The client's chair, from its enter request or its first start.
     void Seat(int chair);
@@ -72,6 +79,7 @@ private:
     std::vector<DuoBot> bots_;
     testsupport::TestGameServer::RequestHandler otherRequests_;
     testsupport::ActivityServerModel* activities_ = nullptr;
+    testsupport::SafeBoxModel* safeBox_ = nullptr;
     std::atomic<bool> stop_{false};
     std::thread ticker_;
 };

@@ -9,11 +9,14 @@
 // and refused, rounds ended) goes to the standard error.
 //
 //   test_table_server [--ini <the client's qomi.ini>] [--seed <number>] [--wall <file>]
+//                     [--web-host <host:port>]
 //
 // The game key is slot 2 of [NETKEYS] in that ini when it names one, else the
 // client's default for that slot. The seed drives the deals and the bot. A
 // wall file scripts every deal: the first banker, the two dice and the whole
-// wall as the rules' test-wall hook reads it, separated by white space.
+// wall as the rules' test-wall hook reads it, separated by white space. A web
+// host names the recharge page the server tells the client of and switches
+// the sign-in on (its service is the client's [WEB] CheckinBase).
 
 #include <signal.h>
 
@@ -30,6 +33,9 @@
 #include "tests/support/table_server/TableServer.h"
 
 namespace {
+
+// The user the test hall seats in the other chair for the server's bot.
+constexpr int32_t kSessionBot = 999;
 
 // False when the file cannot be read or lacks one of its parts.
 bool ReadScriptedWall(const char* path, tableserver::GameOptions& options) {
@@ -60,19 +66,23 @@ void ScriptActivities(testsupport::ActivityServerModel& activities) {
 
 int main(int argc, char** argv) {
     std::string ini;
+    std::string webHost;
     tableserver::GameOptions options;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 < argc && std::strcmp(argv[i], "--ini") == 0) {
             ini = argv[i + 1];
         } else if (i + 1 < argc && std::strcmp(argv[i], "--seed") == 0) {
             options.seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--web-host") == 0) {
+            webHost = argv[i + 1];
         } else if (i + 1 < argc && std::strcmp(argv[i], "--wall") == 0) {
             if (!ReadScriptedWall(argv[i + 1], options)) {
                 std::fprintf(stderr, "%s: no scripted wall in %s\n", argv[0], argv[i + 1]);
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "usage: %s [--ini <qomi.ini>] [--seed <number>] [--wall <file>]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--ini <qomi.ini>] [--seed <number>] [--wall <file>] [--web-host <host:port>]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -88,14 +98,24 @@ int main(int argc, char** argv) {
     rules::SystemTableClock clock;
     testsupport::SafeBoxModel safeBox;
     safeBox.SetAccount(testsupport::LOCAL_SESSION_USER, testsupport::LocalSessionAccount());
+    // One account a player: the hall seats the local player in chair 0 and
+    // the bot in chair 1, each with the silver the local player carries.
+    options.userIds = {int32_t(testsupport::LOCAL_SESSION_USER), kSessionBot};
+    options.money = testsupport::LocalSessionAccount().carried;
     testsupport::ActivityServerModel activities;
     ScriptActivities(activities);
+    if (!webHost.empty()) {
+        // The session's web server serves the recharge page and the sign-in
+        // service: the server names the one and switches the other on.
+        activities.SetRechargeAddress("http://" + webHost + "/recharge");
+        options.settings.push_back({"SignIn", "SignInLevel", 1});
+    }
     int signal = 0;
     {
         tableserver::TableServer table(server, options, clock);
         table.SetActivities(&activities);
-        table.SetOtherRequests([&safeBox, &activities](const testsupport::WireMessage& request) {
-            if (auto reply = safeBox.Answer(request)) return reply;
+        table.SetSafeBox(&safeBox);
+        table.SetOtherRequests([&activities](const testsupport::WireMessage& request) {
             return activities.Answer(request);
         });
         // The game's log on the standard error, line by line, for whoever runs it.
