@@ -409,6 +409,8 @@ void CDuoTableView::OnExchangeTileMoved(uintptr_t sprite) {
     WriteRunLog("table: an exchanged tile the view does not own ignored");
     return;
   }
+  // A tile the exchange's flowers drew from the tail while it slid has left the wall: it stays free.
+  if (std::find(std::begin(m_apWallTiles), std::end(m_apWallTiles), *owned) == std::end(m_apWallTiles)) return;
   (*owned)->m_nRowKind = ROW_WALL;
   (*owned)->Relayout();
 }

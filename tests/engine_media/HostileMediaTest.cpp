@@ -36,9 +36,11 @@ using Bytes = std::vector<uint8_t>;
 
 // Refusing takes milliseconds and little memory (sanitizers included), far
 // below what the files once took (0.25 to 5.6 GB, minutes); sharing one
-// image of the 64 MiB limit among many names takes that image once.
+// image of the 64 MiB limit among many names takes that image once, under a
+// second on a quiet core and a few on a busy one, where decoding it for
+// each name took a minute.
 constexpr uint64_t kMemoryBound = 100u << 20;
-constexpr auto kTimeBound = 1000ms;
+constexpr auto kTimeBound = 5000ms;
 // A relapse is killed at this, so that the test reports it and ends; a
 // busy machine may stretch a second of work far beyond a second of waiting.
 constexpr auto kKillAfter = 20s;

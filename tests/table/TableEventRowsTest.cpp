@@ -104,11 +104,18 @@ TEST_F(EventRows, AWinningTileCellShowsItsFansAndItsUnseenCount) {
 }
 
 TEST_F(EventRows, AnExchangedTileLandsOnTheWallAndAForeignPointerIsIgnored) {
+  // A wall tile slid out of the centre takes the wall's row.
   CMahjongTileSprite* sprite = v_.FindFreeTileSprite();
   ASSERT_NE(sprite, nullptr);
-  sprite->m_nRowKind = table::ROW_HAND;
+  sprite->m_nRowKind = table::ROW_GAME;
+  v_.m_apWallTiles[0] = sprite;
   EXPECT_EQ(Send(80001181, reinterpret_cast<uintptr_t>(sprite)), 1);
   EXPECT_EQ(sprite->m_nRowKind, table::ROW_WALL);
+  // One the exchange's flowers drew from the tail while it slid stays free.
+  CMahjongTileSprite* drawn = v_.FindFreeTileSprite();
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(Send(80001181, reinterpret_cast<uintptr_t>(drawn)), 1);
+  EXPECT_EQ(drawn->m_nRowKind, table::ROW_FREE);
   // A sprite that is not one of the view's own is never written to.
   table::CDuoTileSprite stranger;
   stranger.m_nRowKind = table::ROW_HAND;
