@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/SaturatingInt.h"
+
 namespace activities {
 
 namespace {
 
 constexpr int64_t SATURATED = std::numeric_limits<int64_t>::max();
-
-int32_t ClampToInt32(int64_t value) {
-  return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 
@@ -37,10 +34,10 @@ LevelGain ComputeLevelGain(int32_t level, int32_t experience, int32_t gain) {
   while (need <= rest) {
     rest -= need;
     ++levels;
-    if (need > rest) result.difference = ClampToInt32(int64_t(experience) - rest);
+    if (need > rest) result.difference = platform::SaturateToInt32(int64_t(experience) - rest);
     need = ExperienceForLevel(int64_t(level) + levels);
   }
-  result.levels = ClampToInt32(levels);
+  result.levels = platform::SaturateToInt32(levels);
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/LittleEndian.h"
+#include "platform/SaturatingInt.h"
 
 namespace activities {
 
@@ -12,11 +13,6 @@ namespace {
 
 constexpr int32_t MAX_DELAY_SECONDS = 3600;
 constexpr size_t PHONE_NUMBER_DIGITS = 11;
-
-int32_t ClampCountToInt32(int64_t value) {
-  return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
 
 }  // namespace
 
@@ -39,10 +35,10 @@ LotteryCounters LotteryCounters::Read(const uint8_t* at) {
 int32_t LotteryCounters::Progress() const {
   const int64_t sinceLastDraw = int64_t(roundsPlayed) - int64_t(roundsPerDraw) * drawsUsed;
   const int64_t usable = int64_t(roundsPerDraw) * (int64_t(dailyMaxDraws) - drawsUsed);
-  return ClampCountToInt32(std::min(sinceLastDraw, usable));
+  return platform::SaturateToInt32(std::min(sinceLastDraw, usable));
 }
 
-int32_t LotteryCounters::RemainingToday() const { return ClampCountToInt32(int64_t(dailyMaxDraws) - drawsUsed); }
+int32_t LotteryCounters::RemainingToday() const { return platform::SaturateToInt32(int64_t(dailyMaxDraws) - drawsUsed); }
 
 int32_t LotteryCounters::DrawsAvailable() const {
   if (roundsPerDraw <= 0) return 0;
