@@ -119,15 +119,11 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // The program's own folder, as the build lays it out: the skin, the
   // cursors and the hall folder's shared pictures beside the client.
   ScratchFolder folder;
-  testsupport::LayOutClientFolder(folder, QOMI_PROGRAM, true);
-  testsupport::SuppressForeignLeaks(folder.Path());
-
   // The session's output (the server's log among it) goes to a file the test
   // reads; the session is a process group of its own, ended as one.
-  const pid_t session = testsupport::StartLocalSession(folder, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
-  ASSERT_GT(session, 0);
-
-  EXPECT_TRUE(WaitForText(folder, "GameRun.log", "first frame")) << folder.Read("session.log");
+  const pid_t session =
+      testsupport::StartLocalSessionToFirstFrame(folder, QOMI_PROGRAM, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
+  ASSERT_GT(session, 0) << folder.Read("session.log");
   // The hall seated the player in chair 0; the server took that seat from
   // the enter request and answers the client's game requests there.
   EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 request 401020")) << folder.Read("session.log");

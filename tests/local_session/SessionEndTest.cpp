@@ -43,12 +43,10 @@ TEST(LocalSessionEnd, SigtermToTheScriptEndsTheHallTheClientItsWebViewAndTheServ
   platform::test::XvfbSession screen(1024, 768);
   ASSERT_TRUE(screen.Started());
   ScratchFolder folder;
-  testsupport::LayOutClientFolder(folder, QOMI_PROGRAM, true);
-  testsupport::SuppressForeignLeaks(folder.Path());
-  const pid_t session = testsupport::StartLocalSession(folder, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
-  ASSERT_GT(session, 0);
+  const pid_t session =
+      testsupport::StartLocalSessionToFirstFrame(folder, QOMI_PROGRAM, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
+  ASSERT_GT(session, 0) << folder.Read("session.log");
   // The client drew its window and its web view asked for the advert page.
-  ASSERT_TRUE(WaitForText(folder, "GameRun.log", "first frame")) << folder.Read("session.log");
   ASSERT_TRUE(WaitForText(folder, "web_requests.log", "/advert/window/30/jq.htm")) << folder.Read("session.log");
   EXPECT_GE(LiveProcessesOf(session).size(), 5u);
 

@@ -5,6 +5,7 @@
 // log among it) in the folder's "session.log", and the screen kept as PPM
 // pictures in a shots folder.
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "tests/shell/ScratchFolder.h"
+#include "tests/support/ForeignLeaks.h"
 #include "tests/support/XvfbSession.h"
 
 namespace testsupport {
@@ -57,6 +59,21 @@ inline bool WaitForText(const ScratchFolder& folder, const std::string& name, co
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return true;
+}
+
+// The usual start of a whole-program test of the local game: the client's
+// folder laid out with its web view, the session started and the client's
+// first frame drawn. The session's pid, or -1 when it did not start or drew
+// nothing in time (then it is ended; the folder's session.log says why).
+inline pid_t StartLocalSessionToFirstFrame(const ScratchFolder& folder, const std::string& program,
+                                           const std::string& script, const std::string& server) {
+  LayOutClientFolder(folder, program, true);
+  SuppressForeignLeaks(folder.Path());
+  const pid_t session = StartLocalSession(folder, script, server);
+  if (session <= 0) return -1;
+  if (WaitForText(folder, "GameRun.log", "first frame")) return session;
+  kill(-session, SIGTERM);
+  return -1;
 }
 
 // The screen's pixels (RGB rows), also kept as <dir>/<name>.ppm; empty when
