@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -15,6 +17,14 @@ inline uint16_t ReadLe16(const uint8_t* p) {
 
 inline uint32_t ReadLe32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The signed word at a byte offset of a record; 0 where the record ends
+// before it, so a short record from the wire reads as zeros.
+inline int32_t RecordWord(std::span<const uint8_t> record, size_t offset) {
+    if (offset > record.size() || record.size() - offset < 4)
+        return 0;
+    return static_cast<int32_t>(ReadLe32(record.data() + offset));
 }
 
 inline void WriteLe16(uint8_t* p, uint16_t v) {

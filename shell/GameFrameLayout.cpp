@@ -25,8 +25,6 @@ constexpr int32_t TABLE_LEFT = 1;
 constexpr int32_t PANEL_GAP = 1;
 constexpr double TABLES_LEFT_TEXT_GAP = 5.0;
 
-int32_t Width(const EngineRect& r) { return r.right - r.left; }
-int32_t Height(const EngineRect& r) { return r.bottom - r.top; }
 
 void Place(CEngineObject* object, double x, double y) {
   if (object == nullptr) return;
@@ -66,8 +64,8 @@ void CMahjongGameFrame::Layout() {
 
 void CMahjongGameFrame::PlaceTableObjects() {
   const EngineRect r = GetMainGameRect();
-  const int32_t w = Width(r);
-  const int32_t h = Height(r);
+  const int32_t w = RectWidth(r);
+  const int32_t h = RectHeight(r);
   const int32_t centreX = r.left + w / 2;
   Place(matchAnimation_, centreX, r.top + h / 3);
   Place(waitingAnimation_, centreX, r.top + h / 2);
@@ -88,7 +86,7 @@ void CMahjongGameFrame::PlaceTableObjects() {
 
 int32_t CGameFrame::GetSidePanelWidth() {
   if (!filled_) return SIDE_PANEL_WIDTH_NORMAL;
-  const int32_t width = Width(Window().GetWorkArea());
+  const int32_t width = RectWidth(Window().GetWorkArea());
   if (width >= LARGE_WORK_AREA_WIDTH) return SIDE_PANEL_WIDTH_LARGE;
   return std::max(SIDE_PANEL_WIDTH_NORMAL, 2 * width / 9);
 }
@@ -98,7 +96,7 @@ void CGameFrame::PlaceSplitter() {
   ImagePlacement image;
   GetImage(&image, SKIN_SPLITTER_BACK, 0);
   const EngineRect r = GetMainGameRect();
-  const int32_t height = Height(r);
+  const int32_t height = RectHeight(r);
   splitter_->Resize(image.width, height);
   splitter_->SetPosition(r.right + image.width / 2, r.top + (height + 1) / 2);
   splitter_->Show();
@@ -107,18 +105,18 @@ void CGameFrame::PlaceSplitter() {
 }
 
 int32_t CGameFrame::GetNormalWidth() {
-  return Width(Window().GetWorkArea()) < LARGE_WORK_AREA_WIDTH ? NORMAL_WIDTH_SMALL : NORMAL_WIDTH_LARGE;
+  return RectWidth(Window().GetWorkArea()) < LARGE_WORK_AREA_WIDTH ? NORMAL_WIDTH_SMALL : NORMAL_WIDTH_LARGE;
 }
 
 bool CGameFrame::CheckMaximized() {
   const EngineRect window = Window().GetWindowRect();
   const EngineRect work = Window().GetWorkArea();
-  filled_ = Width(window) == Width(work) && Height(window) == Height(work);
+  filled_ = RectWidth(window) == RectWidth(work) && RectHeight(window) == RectHeight(work);
   return filled_;
 }
 
 void CGameFrame::FoldOnNarrowWorkArea(int32_t limit) {
-  if (Width(Window().GetWorkArea()) <= limit && splitter_ != nullptr && splitter_->IsFoldStateClear()) {
+  if (RectWidth(Window().GetWorkArea()) <= limit && splitter_ != nullptr && splitter_->IsFoldStateClear()) {
     splitter_->SetFoldState(1);
     SetShownPanelWidth(0);
   }
@@ -145,7 +143,7 @@ void CDuoGameFrame::ToggleMaximize() {
     // At the work area's own corner, which is not the screen's origin when
     // a panel sits at the top or the left of the desktop.
     const EngineRect work = Window().GetWorkArea();
-    Window().SetWindowPos(work.left, work.top, Width(work), Height(work));
+    Window().SetWindowPos(work.left, work.top, RectWidth(work), RectHeight(work));
     maximized_ = true;
     GetImage(&fitImage, SKIN_BUTTON_FRAME_FIT, 0);
   }
@@ -168,8 +166,8 @@ void CGameFrame::OnDragMove() {
   int32_t cursorY = 0;
   Window().GetCursorPos(cursorX, cursorY);
   const EngineRect window = Window().GetWindowRect();
-  const int32_t windowW = Width(window);
-  const int32_t windowH = Height(window);
+  const int32_t windowW = RectWidth(window);
+  const int32_t windowH = RectHeight(window);
   if (CheckMaximized()) {
     // Restores the normal size under the cursor, at the same relative place.
     if (windowW <= 0 || windowH <= 0) return;

@@ -76,9 +76,6 @@ constexpr size_t OWN_ACTION_FLAGS = 26;
 constexpr size_t OWN_WIN_FANS = 27;
 constexpr size_t OWN_WIN_SILVER = 28;
 constexpr size_t OWN_OPTION_COUNT = 29;
-// The flowers of the tile set.
-constexpr int32_t FIRST_FLOWER = 136;
-constexpr int32_t LAST_FLOWER = 143;
 
 }  // namespace
 
@@ -227,7 +224,7 @@ bool CDuoGameData::FitsOwnExchange(Bytes record) {
   // The listed flowers become the chair's flower list: a tile outside the set would be shown as one.
   for (size_t i = 0; i < size_t(flowers); ++i) {
     const int32_t tile = Word(record, OWN_FLOWERS + i);
-    if (tile < FIRST_FLOWER || tile > LAST_FLOWER) return false;
+    if (!IsFlowerTile(tile)) return false;
   }
   return true;
 }

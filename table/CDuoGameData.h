@@ -40,6 +40,11 @@ constexpr size_t RANKING_SWITCH = 0x1898;
 constexpr size_t SIGN_IN_SWITCH = 0x189C;
 }  // namespace info
 
+// The flowers of the tile set.
+constexpr int32_t FIRST_FLOWER_TILE = 136;
+constexpr int32_t LAST_FLOWER_TILE = 143;
+constexpr bool IsFlowerTile(int32_t tile) { return tile >= FIRST_FLOWER_TILE && tile <= LAST_FLOWER_TILE; }
+
 // Game flags of this game.
 constexpr int32_t GAME_FLAG_DOUBLING = 0x2000;
 constexpr int32_t GAME_FLAG_EXCHANGE = 0x4000;

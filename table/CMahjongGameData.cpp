@@ -11,10 +11,7 @@ namespace table {
 
 namespace {
 
-int32_t WordAt(std::span<const uint8_t> record, size_t offset) {
-  if (offset + 4 > record.size()) return 0;
-  return int32_t(platform::ReadLe32(record.data() + offset));
-}
+using platform::RecordWord;
 
 }  // namespace
 
@@ -26,14 +23,14 @@ std::string GetChineseNumeral(int n) {
   return kNumerals[n];
 }
 
-int32_t CMahjongGameData::InfoWord(size_t offset) const { return WordAt(GetTableInfo(), offset); }
+int32_t CMahjongGameData::InfoWord(size_t offset) const { return RecordWord(GetTableInfo(), offset); }
 
 void CMahjongGameData::SetInfoWord(size_t offset, int32_t value) {
   std::span<uint8_t> record = GetTableInfo();
   if (offset + 4 <= record.size()) platform::WriteLe32(record.data() + offset, uint32_t(value));
 }
 
-int32_t CMahjongGameData::ResultWord(size_t offset) const { return WordAt(GetHandResult(), offset); }
+int32_t CMahjongGameData::ResultWord(size_t offset) const { return RecordWord(GetHandResult(), offset); }
 
 void CMahjongGameData::GetDiceBlock(uint8_t out[16]) const {
   std::span<const uint8_t> record = GetTableInfo();

@@ -47,7 +47,7 @@ constexpr uint32_t CONVERSION_BOX_STYLE = 0x34;
 constexpr const char* CONVERSION_BOX_FACE = "jqf财神";
 constexpr int CHAT_RED = 255;
 
-int32_t WordAt(net::Bytes record, size_t offset) { return int32_t(platform::ReadLe32(record.data() + offset)); }
+using platform::RecordWord;
 
 bool Holds(const char* what, net::Bytes record, size_t need) {
   if (record.size() >= need) return true;
@@ -68,7 +68,7 @@ void CDuoTableView::SetTenRoundCounters(int32_t rounds, int32_t drawsUsed, bool 
 
 void CDuoTableView::UpdateLotteryProgress(net::Bytes record) {
   if (!Holds("lottery progress", record, PROGRESS_DRAWS + 4)) return;
-  SetTenRoundCounters(WordAt(record, PROGRESS_ROUNDS), WordAt(record, PROGRESS_DRAWS), true);
+  SetTenRoundCounters(RecordWord(record, PROGRESS_ROUNDS), RecordWord(record, PROGRESS_DRAWS), true);
 }
 
 // Without the installed activities there is no big-winner panel to build a
@@ -80,29 +80,29 @@ void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record) { OnBigWinnerRowsDone
 void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record, bool listBuilt) {
   for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) ShowOrHide(button, listBuilt);
   if (listBuilt && Holds("big-winner list", record, LIST_DRAWS + 4)) {
-    SetTenRoundCounters(WordAt(record, LIST_ROUNDS), WordAt(record, LIST_DRAWS), WordAt(record, 0) != 0);
+    SetTenRoundCounters(RecordWord(record, LIST_ROUNDS), RecordWord(record, LIST_DRAWS), RecordWord(record, 0) != 0);
   }
 }
 
 void CDuoTableView::OnChestOpened(net::Bytes record) {
-  if (!Holds("chest result", record, CHEST_PRIZE + 4) || WordAt(record, CHEST_CHAIR) != OwnChair()) return;
+  if (!Holds("chest result", record, CHEST_PRIZE + 4) || RecordWord(record, CHEST_CHAIR) != OwnChair()) return;
   ShowOrHide(m_pPrizeBar, false);
   if (m_pChestImage != nullptr) {
-    const EngineEvent done{GetId(), EVENT_CHEST_OPENED, uintptr_t(uint32_t(WordAt(record, CHEST_PRIZE))), 0};
+    const EngineEvent done{GetId(), EVENT_CHEST_OPENED, uintptr_t(uint32_t(RecordWord(record, CHEST_PRIZE))), 0};
     StartFrameAnimation(m_pChestImage, FRAME_ANIM_FRAMES, -1, 0, CHEST_FRAME_MS, &done);
   }
-  const int32_t rounds = WordAt(record, CHEST_ROUNDS);
+  const int32_t rounds = RecordWord(record, CHEST_ROUNDS);
   if (m_pLotteryDigitsA != nullptr) m_pLotteryDigitsA->SetValue(rounds);
-  if (m_pLotteryDigitsB != nullptr) m_pLotteryDigitsB->SetValue(WordAt(record, CHEST_NEXT));
+  if (m_pLotteryDigitsB != nullptr) m_pLotteryDigitsB->SetValue(RecordWord(record, CHEST_NEXT));
   if (m_pBtnOpenChest != nullptr) m_pBtnOpenChest->Enable(rounds > CHEST_ROUNDS_NEEDED && rounds <= COUNTED_ROUNDS);
 }
 
 void CDuoTableView::OnTicketsConverted(net::Bytes record) {
   shell::CGameApp* app = duoLinks_.app;
   if (app == nullptr || !Holds("ticket conversion", record, CONVERTED_SILVER + 4)) return;
-  const int32_t chair = WordAt(record, CONVERTED_CHAIR);
-  const int32_t tickets = WordAt(record, CONVERTED_TICKETS);
-  const int32_t silver = WordAt(record, CONVERTED_SILVER);
+  const int32_t chair = RecordWord(record, CONVERTED_CHAIR);
+  const int32_t tickets = RecordWord(record, CONVERTED_TICKETS);
+  const int32_t silver = RecordWord(record, CONVERTED_SILVER);
   const bool lookerOn = app->IsLookerOn();
   const bool ownChair = !lookerOn && chair == app->GetMyChair();
   // The notice speaks of "your" tickets: only the player whose they were sees it.

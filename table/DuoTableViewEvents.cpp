@@ -31,7 +31,6 @@ namespace table {
 
 namespace {
 
-constexpr int32_t FIRST_FLOWER_TILE = 136;
 // A flower record reaches the replacement's wall place at +24.
 constexpr size_t FLOWER_RECORD_BYTES = 28;
 constexpr int FLOWER_MARKS = 8;

@@ -56,7 +56,6 @@ constexpr size_t DOUBLE_REQUEST_CHOICE = 16;
 
 constexpr int EXCHANGE_MAX_TILES = 5;
 constexpr int DISCOUNT_BANDS = 3;
-constexpr int32_t FIRST_FLOWER = 136;
 constexpr uint32_t EXCHANGE_LIMIT_MS = 500;
 constexpr uint32_t EXCHANGE_SORT_DELAY_MS = 1000;
 constexpr uint32_t WALL_SLIDE_PAUSE_MS = 30;
@@ -81,9 +80,7 @@ constexpr std::array<std::array<int32_t, 2>, 16> LEVEL_PERCENTS{{{96, 60},
                                                                   {26, 98},
                                                                   {21, 99}}};
 
-int32_t RecordWord(std::span<const uint8_t> record, size_t offset) {
-  return offset + 4 <= record.size() ? int32_t(platform::ReadLe32(record.data() + offset)) : 0;
-}
+using platform::RecordWord;
 
 int32_t SeatWord(net::IGameApp* services, int chair, size_t offset) {
   const uint8_t* record = services != nullptr ? services->GetSeatRecord(chair) : nullptr;
@@ -454,7 +451,7 @@ void CDuoTableView::OnTilesExchanged(net::Bytes record, int newFlowerCount, cons
   auto* board = seat >= 0 && seat < SEATS ? dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)]) : nullptr;
   for (int i = 0; board != nullptr && newFlowers != nullptr && i < newFlowerCount; ++i) {
     const EngineEvent shown{GetId(), EVENT_FLOWER_SHOWN, uintptr_t(chair), uintptr_t(newFlowers[i])};
-    board->PlayFlowerMark(newFlowers[i] - FIRST_FLOWER, &shown);
+    board->PlayFlowerMark(newFlowers[i] - FIRST_FLOWER_TILE, &shown);
   }
   // Tiles drawn from the tail to replace the flowers of the exchange leave the wall.
   SyncWallWithTable();

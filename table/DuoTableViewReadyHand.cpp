@@ -15,6 +15,7 @@
 #include "table/CDuoPlayerBoard.h"
 #include "table/CDuoRequestClient.h"
 #include "table/CDuoTableView.h"
+#include "table/DeclaredHandRecord.h"
 #include "table/CDuoTileSprite.h"
 
 namespace table {
@@ -28,8 +29,6 @@ namespace {
 // A ready-hand option record and the declared record share these offsets; an option's word 1 is
 // the discard's shape, a declared record's word 0 the declaring chair.
 constexpr size_t RECORD_COUNT = 0;
-constexpr size_t DECLARED_CHAIR = 0;
-constexpr size_t DECLARED_COUNT = 4;
 constexpr size_t OPTION_DISCARD = 4;
 constexpr size_t RECORD_SHAPES = 8;
 constexpr size_t RECORD_UNSEEN = 48;

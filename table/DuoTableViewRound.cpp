@@ -32,11 +32,6 @@ constexpr size_t RESULT_THROWING_CHAIR = 0x214;
 constexpr size_t RESULT_WINNING_CHAIR = 0x218;
 constexpr size_t RESULT_WINNING_TILE = 0x21C;
 constexpr size_t RESULT_SILENT_END = 0x22C;
-// Words of the table record the round end reads.
-constexpr size_t RECORD_SUBSIDY_SWITCH = 0x1864;
-constexpr size_t RECORD_SUBSIDY_LEFT = 0x1868;
-constexpr size_t RECORD_RANKING_SWITCH = 0x1898;
-constexpr size_t RECORD_SIGN_IN_SWITCH = 0x189C;
 // The settlement panel marks a winner's seat with this state while its level-up shows; it shows
 // the start button itself afterwards.
 constexpr int32_t SEAT_STATUS_LEVEL_UP = 4;
@@ -44,9 +39,7 @@ constexpr int32_t VOICE_WIN_ON_DISCARD = 11;
 // The advert page's link that reloads its ranking.
 constexpr const char* ADVERT_RANKING_REFRESH = "刷新排名";
 
-int32_t WordAt(std::span<const uint8_t> record, size_t offset) {
-  return offset + 4 <= record.size() ? int32_t(platform::ReadLe32(record.data() + offset)) : 0;
-}
+using platform::RecordWord;
 
 }  // namespace
 
@@ -130,7 +123,7 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   const std::span<const uint8_t> result = store->GetHandResult();
   ShowResultPanel();
   FlashFrameWindow();
-  if (WordAt(result, RESULT_SILENT_END) == 0) PlayTableSound("SndTanPai");
+  if (RecordWord(result, RESULT_SILENT_END) == 0) PlayTableSound("SndTanPai");
   HideClock();
   ShowClaimButtonSet(0);
   ShowGameInfo(0);
@@ -146,7 +139,7 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   ShowDoubleChoiceButtons(0);
   HideWinningTilePanel();
   ShowOrHide(m_pBtnWinTilesShow, false);
-  OfferNextRound(WordAt(result, RESULT_WINNING_CHAIR));
+  OfferNextRound(RecordWord(result, RESULT_WINNING_CHAIR));
   RefreshAdvertRanking();
   for (int seat : {SEAT_OPPOSITE, SEAT_OWN}) {
     if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) board->ShowTingMark(0);
@@ -160,14 +153,14 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
 
 void CDuoTableView::LayOpenHands(std::span<const uint8_t> result) {
   const CDuoGameData* store = GetGameData();
-  const int32_t winningTile = WordAt(result, RESULT_WINNING_TILE);
+  const int32_t winningTile = RecordWord(result, RESULT_WINNING_TILE);
   for (int chair = 0; chair < std::min(int(m_nChairCount), CHAIRS); ++chair) {
     const int seat = ChairToSeat(chair);
     if (seat < 0 || seat >= SEATS) continue;
     std::array<int32_t, HAND_PLACES> tiles;
     tiles.fill(-1);
     store->GetChairTiles(chair, tiles.data());
-    if (WordAt(result, RESULT_WINNERS + 4 * size_t(chair)) > 0) {
+    if (RecordWord(result, RESULT_WINNERS + 4 * size_t(chair)) > 0) {
       if (store->TestResultFlag2000000()) {
         // The winning tile lies beside the hand, not in it.
         auto found = std::find(tiles.begin(), tiles.end(), winningTile);
@@ -188,11 +181,11 @@ void CDuoTableView::LayOpenHands(std::span<const uint8_t> result) {
 }
 
 void CDuoTableView::PlayWinVoice(std::span<const uint8_t> result) {
-  const int32_t winner = WordAt(result, RESULT_WINNING_CHAIR);
+  const int32_t winner = RecordWord(result, RESULT_WINNING_CHAIR);
   if (winner == -1) return;  // a drawn hand
   const int seat = SeatOfChair(winner, "winning");
   if (seat < 0) return;
-  const bool selfDrawn = WordAt(result, RESULT_THROWING_CHAIR) == -1;
+  const bool selfDrawn = RecordWord(result, RESULT_THROWING_CHAIR) == -1;
   PlayVoice(seat, selfDrawn ? "zimo" : GetActionVoiceName(VOICE_WIN_ON_DISCARD));
 }
 
@@ -220,12 +213,12 @@ void CDuoTableView::RestartLotteryTimer() {
 }
 
 void CDuoTableView::ShowRoundEndWidgets(std::span<const uint8_t> record) {
-  if (WordAt(record, RECORD_SUBSIDY_SWITCH) != 0 && WordAt(record, RECORD_SUBSIDY_LEFT) > 0) {
+  if (RecordWord(record, info::SUBSIDY_SWITCH) != 0 && RecordWord(record, info::SUBSIDY_ACTIVITY) > 0) {
     ShowSubsidyButton(1);
     if (IsPlayer()) shell::SubsidyAutoFlag() = 1;
   }
-  if (WordAt(record, RECORD_RANKING_SWITCH) != 0) ShowRankingButton(1);
-  if (WordAt(record, RECORD_SIGN_IN_SWITCH) != 0) ShowSignInIcon(true);
+  if (RecordWord(record, info::RANKING_SWITCH) != 0) ShowRankingButton(1);
+  if (RecordWord(record, info::SIGN_IN_SWITCH) != 0) ShowSignInIcon(true);
 }
 
 // --- the start button

@@ -177,22 +177,13 @@ constexpr size_t RECORD_EXCHANGE_FEES = 0x1834;
 constexpr size_t RECORD_EXCHANGE_WORDS2 = 0x183C;
 constexpr size_t RECORD_EXCHANGE_LEVELS = 0x1844;
 constexpr size_t RECORD_EXCHANGE_WORDS4 = 0x184C;
-constexpr size_t RECORD_RANKING_SWITCH = 0x1898;
-constexpr size_t RECORD_SIGN_IN_SWITCH = 0x189C;
 // A chair state with either bit has lost its connection.
 constexpr int32_t CHAIR_STATE_OFFLINE = 0x20 | 0x08;
 // The server's cue that a player's client has the game on its table; three zero words.
 constexpr uint32_t TABLE_MSG_GAME_SHOWN = 19840325;
 // The clock of the phases before play.
 constexpr int32_t ROUND_CLOCK_SECONDS = 15;
-constexpr int32_t FIRST_FLOWER = 136;
-constexpr int32_t LAST_FLOWER = 143;
-
-bool IsFlowerTile(int32_t tile) { return tile >= FIRST_FLOWER && tile <= LAST_FLOWER; }
-
-int32_t RecordWord(std::span<const uint8_t> record, size_t offset) {
-  return static_cast<int32_t>(platform::ReadLe32(record.data() + offset));
-}
+using platform::RecordWord;
 
 }  // namespace
 
@@ -201,7 +192,7 @@ void CDuoTableView::OnGameStart() {
   if (store == nullptr) return;
   // The store keeps only whole records (the notification refuses a shorter one), so every word
   // read here lies inside it.
-  static_assert(RECORD_SIGN_IN_SWITCH + 4 <= CDuoGameData::TABLE_INFO_BYTES);
+  static_assert(info::SIGN_IN_SWITCH + 4 <= CDuoGameData::TABLE_INFO_BYTES);
   const std::span<const uint8_t> record = store->GetTableInfo();
   ShowGameStartWidgets(record);
   CloseBoardDetailPanels();
@@ -287,8 +278,8 @@ void CDuoTableView::ShowGameStartWidgets(std::span<const uint8_t> record) {
     m_pBtnRecharge->Show();
     m_pBtnRecharge->Invalidate();
   }
-  if (RecordWord(record, RECORD_RANKING_SWITCH) != 0) ShowRankingButton(1);
-  if (RecordWord(record, RECORD_SIGN_IN_SWITCH) != 0) ShowSignInIcon(true);
+  if (RecordWord(record, info::RANKING_SWITCH) != 0) ShowRankingButton(1);
+  if (RecordWord(record, info::SIGN_IN_SWITCH) != 0) ShowSignInIcon(true);
 }
 
 void CDuoTableView::RestoreTableTiles() {
@@ -437,7 +428,7 @@ void CDuoTableView::OnExchangeDealShown() {
       const int32_t flower = flowers[size_t(i)];
       if (!IsFlowerTile(flower)) continue;
       const EngineEvent shown{GetId(), EVENT_FLOWER_SHOWN, uintptr_t(chair), uintptr_t(flower)};
-      board->PlayFlowerMark(flower - FIRST_FLOWER, &shown);
+      board->PlayFlowerMark(flower - FIRST_FLOWER_TILE, &shown);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "table/CGameResultPanel.h"
 #include "table/CDuoPlayerBoard.h"
 #include "table/CDuoTableView.h"
+#include "table/DeclaredHandRecord.h"
 #include "table/CDuoTileSprite.h"
 
 namespace table {
@@ -44,20 +45,12 @@ constexpr int32_t CLOCK_TO_RUN_OUT = 1;
 constexpr int CLAIM_KIND_WIN = 4;
 constexpr int CLAIM_KIND_PASS = 5;
 constexpr int CLAIM_KIND_TING = 6;
-constexpr int32_t FIRST_FLOWER_TILE = 136;
 constexpr int VOICE_FLOWER_OWN = 12;
 constexpr uint32_t FLOWER_DRAW_DELAY_MS = 200;
 // The drawn tile slides in from this far up left.
 constexpr int32_t DRAWN_TILE_OFFSET = 10;
 constexpr double DRAWN_TILE_SPEED = 4.0;
 constexpr double DRAWN_TILE_ACCELERATION = 1.0;
-
-// The declared ready-hand record: count, the winning shapes, their fan totals and the room's minimum.
-constexpr size_t DECLARED_COUNT = 4;
-constexpr size_t DECLARED_SHAPES = 8;
-constexpr size_t DECLARED_FANS = 88;
-constexpr size_t DECLARED_MIN_FANS = 128;
-constexpr int32_t DECLARED_MAX_TILES = 10;
 
 int32_t Word(net::Bytes data, size_t word) { return int32_t(platform::ReadLe32(data.data() + 4 * word)); }
 
@@ -154,7 +147,7 @@ uint32_t CDuoTableView::OwnOfferBits(net::Bytes data) const {
 int CDuoTableView::DeclaredWinOn(int32_t tile) const {
   const uint8_t* declared = m_PendingActionOption.data();
   const int32_t count = std::clamp(int32_t(platform::ReadLe32(declared + DECLARED_COUNT)), 0, DECLARED_MAX_TILES);
-  const int32_t minimum = int32_t(platform::ReadLe32(declared + DECLARED_MIN_FANS));
+  const int32_t minimum = int32_t(platform::ReadLe32(declared + DECLARED_MINIMUM));
   const int32_t shape = rules::GetTileShape(tile, GetTileSetFlags());
   int found = DECLARED_NOT_LISTED;
   for (int32_t i = 0; i < count; ++i) {

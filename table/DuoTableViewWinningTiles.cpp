@@ -8,6 +8,7 @@
 #include "net/RequestRecord.h"
 #include "platform/LittleEndian.h"
 #include "table/CDuoTableView.h"
+#include "table/DeclaredHandRecord.h"
 
 namespace table {
 
@@ -16,14 +17,6 @@ namespace table {
 // 2k and 2k + 1 make row k; a win offered on a listed tile is highlighted.
 
 namespace {
-
-// The declared ready hand's record: the count, then ten shapes, ten unseen counts, ten fan totals
-// and the room's minimum fans.
-constexpr size_t DECLARED_COUNT = 4;
-constexpr size_t DECLARED_SHAPES = 8;
-constexpr size_t DECLARED_UNSEEN = 48;
-constexpr size_t DECLARED_FANS = 88;
-constexpr size_t DECLARED_MINIMUM = 128;
 
 constexpr double PANEL_DEPTH = 11000.0;
 constexpr double BUTTON_DEPTH = 10000.0;

@@ -26,8 +26,6 @@ constexpr int32_t WAIT_SOLO_LIFT = 35;
 constexpr const char* AUTO_PLAY_ON_LINE = " <m=kv系统通知> #r游戏托管已启动,单击鼠标解除!\r\n";
 constexpr const char* AUTO_PLAY_OFF_LINE = " <z=kv系统通知> #b游戏托管已解除!\r\n";
 
-int32_t Width(const EngineRect& r) { return r.right - r.left; }
-int32_t Height(const EngineRect& r) { return r.bottom - r.top; }
 
 }  // namespace
 
@@ -74,8 +72,8 @@ void CMahjongTableView::EndHandTileDrag(CMahjongTileSprite* sprite) {
 
 void CMahjongTableView::GetSeatCentre(int seat, EnginePoint& out) {
   const EngineRect main = GetMainGameRect();
-  const int32_t w = Width(main);
-  const int32_t h = Height(main);
+  const int32_t w = RectWidth(main);
+  const int32_t h = RectHeight(main);
   const int32_t hh = m_nHandTileHeight;
   switch (seat) {
     case 0:
@@ -140,7 +138,7 @@ void CMahjongTableView::ShowWaitSolo() {
     m_pWaitSoloImage->SetZ(WAIT_SOLO_DEPTH);
     EngineRect area{};
     GetAreaRect(&area);
-    m_pWaitSoloImage->SetPosition(area.left + Width(area) / 2, area.top + Height(area) / 2 - WAIT_SOLO_LIFT);
+    m_pWaitSoloImage->SetPosition(area.left + RectWidth(area) / 2, area.top + RectHeight(area) / 2 - WAIT_SOLO_LIFT);
   }
   StartFrameAnimation(m_pWaitSoloImage, FRAME_ANIM_LOOP, -1, 0, 0, nullptr);
   ShowOrHide(m_pWaitSoloImage, true);

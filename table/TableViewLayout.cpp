@@ -44,15 +44,13 @@ constexpr std::array<int32_t, CMahjongTableView::TILE_METRICS_BY_HEIGHT> kHeight
     {14, 26, 20, 22, 7, 25, 44, 11, 32, 35, 11, 25, 44, 11, 32, 35, 11},
 };
 
-int32_t Width(const EngineRect& r) { return r.right - r.left; }
-int32_t Height(const EngineRect& r) { return r.bottom - r.top; }
 
 bool Shown(const CEngineObject* object) { return object != nullptr && object->IsShown() != 0; }
 
 }  // namespace
 
 int CMahjongTableView::GetWidthBucket(int32_t screenWidth, const EngineRect& mainGame) {
-  if (screenWidth < 1024 || Width(mainGame) < 800 || Height(mainGame) <= 600) return BUCKET_SMALL;
+  if (screenWidth < 1024 || RectWidth(mainGame) < 800 || RectHeight(mainGame) <= 600) return BUCKET_SMALL;
   if (screenWidth >= 1600) return BUCKET_HUGE;
   return screenWidth < 1366 ? BUCKET_MEDIUM : BUCKET_LARGE;
 }
@@ -87,7 +85,7 @@ void CMahjongTableView::GetHandRowRect(int seat, EngineRect& out) {
   const int32_t screenHeight = GetScreenHeight();
   const int32_t margin = screenHeight < 768 ? 5 : screenHeight < 900 ? 7 : 9;
   const int32_t rowWidth = GetHandTileCount() * m_nHandTileWidth + 12;
-  out.left = mainGame.left + Width(mainGame) / 2 - rowWidth / 2;
+  out.left = mainGame.left + RectWidth(mainGame) / 2 - rowWidth / 2;
   out.right = out.left + rowWidth;
   out.bottom = mainGame.bottom - margin - 35;
   out.top = out.bottom - (m_nHandTileHeight + 10);
@@ -96,8 +94,8 @@ void CMahjongTableView::GetHandRowRect(int seat, EngineRect& out) {
 void CMahjongTableView::Layout() {
   EngineRect area;
   GetAreaRect(&area);
-  const int32_t w = Width(area);
-  const int32_t h = Height(area);
+  const int32_t w = RectWidth(area);
+  const int32_t h = RectHeight(area);
   SetupTileMetrics();
   PlaceClock();
   PlaceClaimButtons();

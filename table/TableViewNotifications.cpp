@@ -30,7 +30,6 @@ constexpr uint32_t NTF_KONG_ADDED = 229199;
 constexpr int32_t KONG_KIND_CLAIM_CLOCK = 2;
 constexpr int32_t KONG_KIND_OWN = 1;
 constexpr uint32_t KONG_OPTION_MAY_WIN = 0x8;
-constexpr int CONCEALED_KONG_EXTRA_SECONDS = 3;
 
 // Indexes of the action voices.
 constexpr int VOICE_PUNG = 1;

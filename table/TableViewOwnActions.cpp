@@ -21,8 +21,6 @@ namespace {
 constexpr uint32_t REPLY_DONE = net::RSP_SUCCESS;
 constexpr uint32_t REPLY_HELD_BACK = 210050;
 constexpr uint32_t REPLY_NOT_SENT = net::RSP_NOT_PROCESSED;
-// The own concealed kong leaves the running clock three seconds more.
-constexpr int32_t CONCEALED_KONG_EXTRA_SECONDS = 3;
 // A kong result's words: the replacement tile and the flags of the new hand.
 constexpr int RESULT_WORD_TILE = 1;
 constexpr int RESULT_WORD_FLAGS = 3;

@@ -51,9 +51,7 @@ constexpr uint32_t DEAL_STEP_MS = 500;
 // A tile dragged this far below the top of the row still hits a tile there.
 constexpr int32_t HAND_HIT_DEPTH_EXTRA = 10;
 
-int32_t TailWord(std::span<const uint8_t> tail, size_t offset) {
-  return int32_t(platform::ReadLe32(tail.data() + offset));
-}
+using platform::RecordWord;
 
 void PutWord(MeldLayoutRecord& record, int word, int32_t value) {
   platform::WriteLe32(record.data() + 4 * size_t(word), uint32_t(value));
@@ -171,7 +169,7 @@ void CMahjongTableView::RestoreMelds() {
     const bool threeTiles = list.placer == MeldPlacer::Pung || list.placer == MeldPlacer::Chow;
     for (int chair = 0; chair < std::min(m_nChairCount, RECORD_CHAIRS); ++chair) {
       const int seat = ChairToSeat(chair);
-      const int32_t count = TailWord(tail, list.offset + MELD_COUNTS + 4 * size_t(chair));
+      const int32_t count = RecordWord(tail, list.offset + MELD_COUNTS + 4 * size_t(chair));
       if (count < 0 || count > MELDS_PER_CHAIR || seat < 0 || seat >= SEATS) {
         skipped += count != 0 ? 1 : 0;
         continue;
@@ -179,7 +177,7 @@ void CMahjongTableView::RestoreMelds() {
       for (int entry = 0; entry < count; ++entry) {
         const size_t at = list.offset + (size_t(chair) * MELDS_PER_CHAIR + size_t(entry)) * MELD_ENTRY_BYTES;
         int32_t words[ENTRY_SOURCE_CHAIR + 1];
-        for (int word = 0; word <= ENTRY_SOURCE_CHAIR; ++word) words[word] = TailWord(tail, at + 4 * size_t(word));
+        for (int word = 0; word <= ENTRY_SOURCE_CHAIR; ++word) words[word] = RecordWord(tail, at + 4 * size_t(word));
         const int tileCount = threeTiles ? 3 : 4;
         const bool tilesValid = std::all_of(words, words + tileCount, isTile);
         const int32_t source = words[ENTRY_SOURCE_CHAIR];

@@ -34,9 +34,7 @@ constexpr int PUNG_MARK = 1;
 constexpr int CHOW_MARK = 1;
 constexpr int KONG_MARK = 3;
 
-int32_t TailWord(std::span<const uint8_t> tail, size_t offset) {
-  return static_cast<int32_t>(platform::ReadLe32(tail.data() + offset));
-}
+using platform::RecordWord;
 
 }  // namespace
 
@@ -339,14 +337,14 @@ bool CMahjongTableView::HasRestoreLists() {
 int CMahjongTableView::ReadChairTiles(int chair, size_t lists, size_t counts, int32_t out[RIVER_PLACES],
                                       int& damaged) {
   const std::span<const uint8_t> tail = GetGameDataStore()->GetTableInfoTail();
-  const int32_t count = TailWord(tail, counts + 4 * size_t(chair));
+  const int32_t count = RecordWord(tail, counts + 4 * size_t(chair));
   if (count < 0 || count > TAIL_LIST_TILES) {
     ++damaged;
     return -1;
   }
   int read = 0;
   for (int i = 0; i < count; ++i) {
-    const int32_t tile = TailWord(tail, lists + TAIL_LIST_STRIDE * size_t(chair) + 4 * size_t(i));
+    const int32_t tile = RecordWord(tail, lists + TAIL_LIST_STRIDE * size_t(chair) + 4 * size_t(i));
     if (tile == -1) break;
     if (IsTableTile(tile)) {
       out[read++] = tile;

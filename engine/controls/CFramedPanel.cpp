@@ -5,13 +5,6 @@
 #include "engine/core/FrameView.h"
 #include "engine/scene/CEngineSprite.h"
 
-namespace {
-
-int32_t Width(const EngineRect& r) { return r.right - r.left; }
-int32_t Height(const EngineRect& r) { return r.bottom - r.top; }
-
-}  // namespace
-
 void CFramedPanel::Create(const ImagePlacement* frame, uint32_t background, int32_t innerWidth,
                           int32_t innerHeight) {
   background_ = background;
@@ -81,9 +74,10 @@ void CFramedPanel::LoadFrame(const ImagePlacement* frame) {
 
   if (frameSurface_ != nullptr) {
     const EngineRect& tl = source_[FRAME_PIECE_TOP_LEFT];
-    ResizeFrame(static_cast<int32_t>(frameSurface_->GetWidth()) - Width(tl) - Width(source_[FRAME_PIECE_TOP_RIGHT]),
-                static_cast<int32_t>(frameSurface_->GetHeight()) - Height(tl) -
-                    Height(source_[FRAME_PIECE_BOTTOM_LEFT]));
+    const EngineRect& tr = source_[FRAME_PIECE_TOP_RIGHT];
+    const EngineRect& bl = source_[FRAME_PIECE_BOTTOM_LEFT];
+    ResizeFrame(static_cast<int32_t>(frameSurface_->GetWidth()) - RectWidth(tl) - RectWidth(tr),
+                static_cast<int32_t>(frameSurface_->GetHeight()) - RectHeight(tl) - RectHeight(bl));
   }
 }
 
@@ -91,10 +85,10 @@ void CFramedPanel::ResizeFrame(int32_t innerWidth, int32_t innerHeight) {
   // A negative inner size would give pieces of negative size.
   const int32_t w = std::max(innerWidth, 0);
   const int32_t h = std::max(innerHeight, 0);
-  const int32_t leftWidth = Width(source_[FRAME_PIECE_TOP_LEFT]);
-  const int32_t topHeight = Height(source_[FRAME_PIECE_TOP_LEFT]);
-  const int32_t rightWidth = Width(source_[FRAME_PIECE_TOP_RIGHT]);
-  const int32_t bottomHeight = Height(source_[FRAME_PIECE_BOTTOM_LEFT]);
+  const int32_t leftWidth = RectWidth(source_[FRAME_PIECE_TOP_LEFT]);
+  const int32_t topHeight = RectHeight(source_[FRAME_PIECE_TOP_LEFT]);
+  const int32_t rightWidth = RectWidth(source_[FRAME_PIECE_TOP_RIGHT]);
+  const int32_t bottomHeight = RectHeight(source_[FRAME_PIECE_BOTTOM_LEFT]);
   FramePieces& d = destination_;
   d[0] = MakeRect(0, 0, w + leftWidth + rightWidth, h + topHeight + bottomHeight);
   d[1] = MakeRect(0, 0, leftWidth, topHeight);
@@ -118,13 +112,13 @@ void CFramedPanel::PlaceOverPiece(CEngineObject* object, int piece) const {
 void CFramedPanel::DrawFrame() {
   if (frameSurface_ == nullptr || titleSurface_ == nullptr) return;
   const FramePieces& d = destination_;
-  frameSurface_->Resize(Width(d[0]), Height(d[0]));
-  frameSurface_->ResizeCanvas(Width(d[0]), Height(d[0]));
-  titleSurface_->Resize(Width(d[FRAME_PIECE_TOP]), Height(d[FRAME_PIECE_TOP]));
-  titleSurface_->ResizeCanvas(Width(d[FRAME_PIECE_TOP]), Height(d[FRAME_PIECE_TOP]));
+  frameSurface_->Resize(RectWidth(d[0]), RectHeight(d[0]));
+  frameSurface_->ResizeCanvas(RectWidth(d[0]), RectHeight(d[0]));
+  titleSurface_->Resize(RectWidth(d[FRAME_PIECE_TOP]), RectHeight(d[FRAME_PIECE_TOP]));
+  titleSurface_->ResizeCanvas(RectWidth(d[FRAME_PIECE_TOP]), RectHeight(d[FRAME_PIECE_TOP]));
   if (content_ != nullptr) {
-    content_->Resize(Width(d[FRAME_PIECE_INNER]), Height(d[FRAME_PIECE_INNER]));
-    content_->ResizeCanvas(Width(d[FRAME_PIECE_INNER]), Height(d[FRAME_PIECE_INNER]));
+    content_->Resize(RectWidth(d[FRAME_PIECE_INNER]), RectHeight(d[FRAME_PIECE_INNER]));
+    content_->ResizeCanvas(RectWidth(d[FRAME_PIECE_INNER]), RectHeight(d[FRAME_PIECE_INNER]));
     PlaceOverPiece(content_, FRAME_PIECE_INNER);
   }
   DrawTitle();
@@ -132,22 +126,22 @@ void CFramedPanel::DrawFrame() {
   frameSurface_->Clear();
   for (int i = 1; i < FRAME_PIECE_COUNT; ++i) {
     // A piece of no size is left out: a size of 0 would mean the whole canvas.
-    if (i == FRAME_PIECE_INNER || Width(d[i]) <= 0 || Height(d[i]) <= 0) continue;
+    if (i == FRAME_PIECE_INNER || RectWidth(d[i]) <= 0 || RectHeight(d[i]) <= 0) continue;
     ImagePlacement piece = frameImage_;
     piece.sourceX = source_[i].left;
     piece.sourceY = source_[i].top;
-    piece.width = Width(source_[i]);
-    piece.height = Height(source_[i]);
-    frameSurface_->DrawImage(&piece, d[i].left, d[i].top, Width(d[i]), Height(d[i]), 0.0, 1.0);
+    piece.width = RectWidth(source_[i]);
+    piece.height = RectHeight(source_[i]);
+    frameSurface_->DrawImage(&piece, d[i].left, d[i].top, RectWidth(d[i]), RectHeight(d[i]), 0.0, 1.0);
   }
   const EngineRect& inner = d[FRAME_PIECE_INNER];
-  if (Width(inner) > 0 && Height(inner) > 0) FillInner(inner);
+  if (RectWidth(inner) > 0 && RectHeight(inner) > 0) FillInner(inner);
   frameSurface_->Invalidate();
 }
 
 void CFramedPanel::FillInner(const EngineRect& inner) {
   if (centreImage_.image != nullptr) {
-    frameSurface_->DrawImage(&centreImage_, inner.left, inner.top, Width(inner), Height(inner), 0.0, 1.0);
+    frameSurface_->DrawImage(&centreImage_, inner.left, inner.top, RectWidth(inner), RectHeight(inner), 0.0, 1.0);
     return;
   }
   // Filled in the background colour through the text colour, kept as it was.
@@ -176,7 +170,7 @@ void CFramedPanel::AttachContent(CEngineSprite* content) {
 CEngineSprite* CFramedPanel::GetContentSurface() {
   if (content_ != nullptr || frameSurface_ == nullptr) return content_;
   const EngineRect& inner = destination_[FRAME_PIECE_INNER];
-  content_ = CreateSprite(Width(inner), Height(inner), SPRITE_DEFAULT_COLOUR_KEY);
+  content_ = CreateSprite(RectWidth(inner), RectHeight(inner), SPRITE_DEFAULT_COLOUR_KEY);
   if (content_ == nullptr) return nullptr;
   content_->SetTopmost();
   PlaceOverPiece(content_, FRAME_PIECE_INNER);

@@ -17,6 +17,9 @@ constexpr EngineRect MakeRect(int32_t left, int32_t top, int32_t right, int32_t 
   return EngineRect{left, top, right, bottom};
 }
 
+constexpr int32_t RectWidth(const EngineRect& r) { return r.right - r.left; }
+constexpr int32_t RectHeight(const EngineRect& r) { return r.bottom - r.top; }
+
 // The smallest rectangle holding both a and b.
 constexpr EngineRect UnionRects(const EngineRect& a, const EngineRect& b) {
   return MakeRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
