@@ -47,6 +47,8 @@ struct Box {
 // Where the advert page's orange is on the screen.
 Box OrangeBox(const std::vector<unsigned char>& shot) {
   Box box;
+  // A screenshot that could not be taken (or was cut short) shows no page.
+  if (shot.size() < size_t(kScreenW) * kScreenH * 3) return box;
   for (int y = 0; y < kScreenH; ++y) {
     for (int x = 0; x < kScreenW; ++x) {
       const unsigned char* p = &shot[(size_t(y) * kScreenW + x) * 3];
