@@ -91,7 +91,9 @@ class HostileServerTest : public ProgramTableTest {
   // most the client's resident memory grew meanwhile, in kilobytes.
   long PeakGrowthKb(uint32_t id, const std::vector<uint8_t>& record) {
     const long before = StatusKb("VmRSS");
-    std::ofstream("/proc/" + std::to_string(client_) + "/clear_refs") << "5";  // the peak starts afresh
+    std::ofstream peak("/proc/" + std::to_string(client_) + "/clear_refs");
+    peak << "5" << std::flush;  // the peak starts afresh
+    EXPECT_TRUE(peak.good()) << "the peak of the client's memory cannot be reset";
     EXPECT_TRUE(server_->Push(id, record)) << id;
     EXPECT_TRUE(PushIdleTableAndWait()) << id << " not handled within a minute";
     return StatusKb("VmHWM") - before;
