@@ -4,11 +4,13 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/core/EngineLog.h"
 #include "net/GameAppServices.h"
 #include "rules/TileModel.h"
 #include "shell/GameApp.h"
 #include "table/CDuoGameData.h"
 #include "table/DuoViewCalls.h"
+#include "table/HandPhase.h"
 
 namespace table {
 
@@ -45,7 +47,18 @@ IDuoActivities* CDuoNotifySink::Activities() const {
   return view ? view->GetActivities() : nullptr;
 }
 
+bool CDuoNotifySink::FitsHandPhase(uint32_t notificationId) const {
+  const CDuoGameData* store = Store();
+  if (store == nullptr) return true;
+  const HandPhase phase = HandPhaseOf(store->GetGameFlags());
+  if (table::FitsHandPhase(notificationId, phase)) return true;
+  WriteRunLog("table: notification %u cannot come %s; ignored", notificationId, DescribeHandPhase(phase));
+  return false;
+}
+
 bool CDuoNotifySink::Dispatch(uint32_t notificationId, const uint8_t* data, uint32_t size) {
+  // Handled as far as the server is concerned: only the table is spared it.
+  if (!FitsHandPhase(notificationId)) return true;
   const Payload payload(data, data ? size : 0);
   bool fits = true;
   switch (notificationId) {

@@ -3,7 +3,7 @@
 // table's activities first, the rest to the family and framework levels.
 // Every record is checked against the words its handler reads before any of
 // them is read; a record that does not fit is logged and dropped with nothing
-// changed.
+// changed. So is a record the hand's phase leaves no meaning for (HandPhase.h).
 
 #include "net/MahjongNotifySink.h"
 
@@ -81,6 +81,9 @@ class CDuoNotifySink : public net::CMahjongNotifySink {
   bool OnPlayerExchange(const Payload& data);
   bool OnDoubleOffer(const Payload& data);
   bool OnChestOpened(const Payload& data);
+  // False (and noted in the run log) for a record the hand's phase leaves no
+  // meaning for: applied, it would put the table out of step with the server.
+  bool FitsHandPhase(uint32_t notificationId) const;
   // The activity ids; `handled` false for an id that is not one.
   bool DispatchActivity(uint32_t notificationId, const Payload& data, bool& handled);
 

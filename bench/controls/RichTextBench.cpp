@@ -1,10 +1,12 @@
-// A chat box of 500 lines in a 400 x 300 view with 14-pixel text.
+// A chat box of 500 lines in a 400 x 300 view with 14-pixel text, and a
+// hostile server's chat line appended to it.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "engine/controls/CRichTextBox.h"
 #include "tests/support/HeadlessEngine.h"
+#include "tests/support/StripImage.h"
 
 namespace {
 
@@ -48,6 +50,23 @@ void BM_AppendChatLineToFullBox(benchmark::State& state) {
   Finish(box);
 }
 BENCHMARK(BM_AppendChatLineToFullBox);
+
+// One chat record of a hostile server (211200): 290,000 inline images of the
+// system-notice face, 4 MB of markup, appended to a full box and drawn. Once
+// 1.6 s; the goal of any one chat record on the UI thread is 50 ms.
+void BM_AppendHostileChatLine(benchmark::State& state) {
+  const testsupport::StripImage face(36, 16, {0xFF2040C0});
+  Engine().paint->AddImageCopy(&face.placement, "kv系统通知");
+  std::string line;
+  for (int i = 0; i < 290000; ++i) line += "<z=kv系统通知>";
+  CRichTextBox* box = ChatBox();
+  for (auto _ : state) {
+    box->AppendText(line.c_str());
+    box->Redraw(true);
+  }
+  Finish(box);
+}
+BENCHMARK(BM_AppendHostileChatLine)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollByOneLine(benchmark::State& state) {
   CRichTextBox* box = ChatBox();

@@ -121,18 +121,23 @@ ImageRecord* PaintModule::GetImage(const char* keyString) {
     return record != nullptr && record->WantPixels() ? record : nullptr;
 }
 
-ImageRecord* PaintModule::FindOrLoad(const char* keyString) {
+ImageRecord* PaintModule::FindOrLoad(const char* keyString, NameKey* foundKey) {
     const char* name = keyString ? keyString : "";
-    const NameKey key = NameKey::FromName(name);
+    NameKey key = NameKey::FromName(name);
     ImageRecord* record = FindLoaded(key);
-    if (record == nullptr && LoadImageByKey(&key)) record = FindLoaded(key);
+    if (record == nullptr) {
+        if (resources_) key = resources_->KeyOfName(name);
+        record = FindLoaded(key);
+        if (record == nullptr && LoadImageByKey(&key)) record = FindLoaded(key);
+    }
     if (resources_) resources_->NoteLookup(name, record != nullptr);
+    if (foundKey) *foundKey = key;
     return record;
 }
 
 ImagePlacement* PaintModule::GetImagePlacement(ImagePlacement* out, const char* name, int32_t frame) {
-    const std::string keyString = ImageKeyString(name);
-    ImageRecord* record = FindOrLoad(keyString.c_str());
+    NameKey key;
+    ImageRecord* record = FindOrLoad(ImageKeyString(name).c_str(), &key);
     *out = ImagePlacement{};
     out->image = record;
     if (!record) return out;
@@ -142,7 +147,7 @@ ImagePlacement* PaintModule::GetImagePlacement(ImagePlacement* out, const char* 
     const int32_t frames = record->frameCount > 0 ? record->frameCount : 1;
     out->frame = ((frame % frames) + frames) % frames;
     out->colourKeyWord = IMAGE_DEFAULT_COLOUR_KEY;
-    out->key = NameKey::FromName(keyString);
+    out->key = key;
     return out;
 }
 

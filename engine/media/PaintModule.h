@@ -171,8 +171,9 @@ class PaintModule : public EngineModule, public ImagePixelSource {
   enum class StoreResult { Stored, KeyTaken, OverBudget };
   ImageRecord* FindLoaded(const NameKey& key) const;
   // The stored record of a key string, loaded on first use, its pixels
-  // perhaps still to come; null on failure.
-  ImageRecord* FindOrLoad(const char* keyString);
+  // perhaps still to come; null on failure. foundKey, when given, takes the
+  // key it is kept under.
+  ImageRecord* FindOrLoad(const char* keyString, NameKey* foundKey = nullptr);
   // Stores the decoded record under key as NewImageRecord says; the budget
   // counts pixelsToCome bytes too, which a record read without its pixels
   // will take.

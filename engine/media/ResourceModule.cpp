@@ -13,7 +13,9 @@
 #include "engine/media/ExtensionTypeTable.h"
 #include "engine/media/PackageReader.h"
 #include "engine/media/ResourceFile.h"
+#include "platform/NarrowLiterals.h"
 #include "platform/PathName.h"
+#include "platform/TextEncoding.h"
 
 namespace {
 
@@ -191,6 +193,15 @@ int ResourceModule::LoadPackageFromMemory(const uint8_t* block, size_t size) {
 }
 
 bool ResourceModule::HasResource(NameKey key) const { return resources_.count(key) != 0; }
+
+NameKey ResourceModule::KeyOfName(std::string_view keyString) const {
+  const NameKey key = NameKey::FromName(keyString);
+  if (!platform::NARROW_LITERALS_ARE_UTF8 || HasResource(key)) return key;
+  const std::optional<std::string> gbk = platform::Utf8ToGbk(keyString);
+  if (!gbk || *gbk == keyString) return key;
+  const NameKey gbkKey = NameKey::FromName(*gbk);
+  return HasResource(gbkKey) ? gbkKey : key;
+}
 
 ResourceBlock ResourceModule::GetResourceBlock(NameKey key) const {
   const auto found = resources_.find(key);

@@ -100,6 +100,11 @@ class ResourceModule : public EngineModule {
   int LoadPackageFromMemory(const uint8_t* block, size_t size);
 
   bool HasResource(NameKey key) const;
+  // The key under which the resource of a key string is registered. In a
+  // build whose literals are UTF-8 the program's Chinese names are not the
+  // packages' GBK ones: there a name not registered as given is also looked
+  // up in its GBK spelling. Unregistered either way: the name's own key.
+  NameKey KeyOfName(std::string_view keyString) const;
   // The block the resource's bytes come from, without reading them; a
   // block with source 0 when the resource is absent.
   ResourceBlock GetResourceBlock(NameKey key) const;

@@ -26,6 +26,7 @@
 #include "engine/core/EngineRect.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/ObjectModule.h"
+#include "platform/NarrowLiterals.h"
 #include "platform/TextEncoding.h"
 #include "shell/GameFrameSkinNames.h"
 #include "table/CDuoGameData.h"
@@ -59,9 +60,8 @@ enum Mouse { MOVE, LEFT_DOWN, LEFT_UP, RIGHT_DOWN, RIGHT_UP, LEFT_CLICK, MOUSE_A
 // compiler that keeps them UTF-8 (clang) needs the names spelled in GBK, or
 // no package with a Chinese name is found and the view draws without them.
 std::string PackagePath(const char* name) {
-  constexpr bool kUtf8Literals = sizeof("汉") == 4;
   const std::string path = std::string(SKIN_PROGRAM_DIR) + name;
-  return kUtf8Literals ? platform::Utf8ToGbk(path).value_or(path) : path;
+  return platform::NARROW_LITERALS_ARE_UTF8 ? platform::Utf8ToGbk(path).value_or(path) : path;
 }
 
 struct ViewRun {

@@ -8,6 +8,7 @@
 #include "engine/core/ManualTimer.h"
 #include "engine/media/ExtensionTypeTable.h"
 #include "engine/media/ResourceModule.h"
+#include "platform/NarrowLiterals.h"
 #include "tests/engine_core/ScratchProgramFolder.h"
 #include "tests/engine_core/TestModule.h"
 #include "tests/engine_media/MediaTempDir.h"
@@ -91,6 +92,22 @@ TEST_F(ResourceModuleTest, GbkNamesAndCaseFoldedLookup) {
   module_.LoadFile(&key, Path("skins\\表情索引.TXT"));
   EXPECT_EQ(key, Key("表情索引.text"));
   EXPECT_EQ(Text(module_.GetResourceData(key)), "微笑=1|");
+}
+
+// A package holds the GBK keys of its Chinese names; a build whose literals
+// are UTF-8 (the fuzz targets' clang) asks for them in UTF-8 and finds them.
+// Names registered as given, and names of nothing, keep their own keys.
+TEST_F(ResourceModuleTest, TheKeyOfANameAskedForInUtf8) {
+  const std::string gbkName = "\xbc\xd3\xb1\xb6.imge", utf8Name = "\xe5\x8a\xa0\xe5\x80\x8d.imge";  // 加倍
+  const std::string gbkOther = "\xcf\xb5\xcd\xb3.imge";  // 系统: valid UTF-8 bytes too
+  Bytes block = MakeResourcePackage({{gbkName, ".png", "gbk"}, {gbkOther, ".png", "other"}, {"bg.imge", ".png", "bg"}});
+  ASSERT_EQ(module_.LoadPackageFromMemory(block.data(), block.size()), 3);
+  EXPECT_EQ(module_.KeyOfName(gbkName), NameKey::FromName(gbkName));
+  EXPECT_EQ(module_.KeyOfName(gbkOther), NameKey::FromName(gbkOther));
+  EXPECT_EQ(module_.KeyOfName("bg.imge"), NameKey::FromName("bg.imge"));
+  EXPECT_EQ(module_.KeyOfName("none.imge"), NameKey::FromName("none.imge"));
+  EXPECT_EQ(module_.KeyOfName(utf8Name),
+            NameKey::FromName(platform::NARROW_LITERALS_ARE_UTF8 ? gbkName : utf8Name));
 }
 
 TEST_F(ResourceModuleTest, LoadingAgainReplacesTheEarlierEntry) {

@@ -5,6 +5,7 @@
 #include "platform/LittleEndian.h"
 #include "shell/DuoApp.h"
 #include "table/CDuoNotifySink.h"
+#include "table/HandPhase.h"
 #include "tests/table/DuoRecording.h"
 
 namespace tabletest {
@@ -13,12 +14,14 @@ namespace {
 constexpr int32_t kMinFans = 8;
 constexpr int32_t kTile = 40;       // colour 1 (40 / 36), face 5 (40 % 9 + 1)
 constexpr int32_t kTileShape = 15;  // colour × 10 + face
+// Game flags of the hand's phases: in play, doubling, exchanging.
+constexpr int32_t kPlay = 0x1, kDoubling = 0x2001, kExchange = 0x4001;
 
 class DuoNotifySinkTest : public testing::Test {
  protected:
   void SetUp() override {
     PayloadBuilder table(kTableInfoBytes);
-    table.Word(0x186C, kMinFans).Word(0x20, 4);
+    table.Word(0x186C, kMinFans).Word(0x20, 4).Word(0x38, kPlay);
     ASSERT_TRUE(store_.StoreTableInfo(table.Bytes()));
     sink_.SetApp(&app_);
   }
@@ -129,7 +132,7 @@ TEST_F(DuoNotifySinkTest, TableRecordClearsCopiesRefreshesInOrder) {
 TEST_F(DuoNotifySinkTest, WithoutAViewTheStoreIsStillWritten) {
   app_.withScreens = false;
   PayloadBuilder table(kTableInfoBytes);
-  table.Word(0x20, 13);
+  table.Word(0x20, 13).Word(0x38, kPlay);
   EXPECT_TRUE(Dispatch(211160, table.Bytes()).empty());
   EXPECT_EQ(store_.GetHandNumber(), 13);
   EXPECT_TRUE(Dispatch(229616, PayloadBuilder(8).Word(0, 1).Word(4, 2).Bytes()).empty());
@@ -149,7 +152,6 @@ TEST_F(DuoNotifySinkTest, GameIdsToTheView) {
       {229614, PayloadBuilder(4).Word(0, 1), {"OnTingVoice:1"}},
       {229616, PayloadBuilder(8).Word(0, 0).Word(4, 1), {"OnDoubleChosen:8"}},
       {229619, PayloadBuilder(8).Word(0, 1).Word(4, 3), {"ShowDoublingOffer:1:3"}},
-      {229617, PayloadBuilder(448), {"OnExchangePhaseDealt"}},
       {229623, PayloadBuilder(12), {"OnChestOpened:12"}},
       {229624, PayloadBuilder(40), {"UpdateLotteryProgress:40"}},
       {229625, PayloadBuilder(8), {"OnBigWinnerRowsDone:8"}},
@@ -173,6 +175,8 @@ TEST_F(DuoNotifySinkTest, GameIdsToTheView) {
     EXPECT_TRUE(fits_) << c.id;
   }
   EXPECT_EQ(platform::ReadLe32(store_.GetTableInfo().data() + 0x1790), 1u);  // chair 0's choice
+  store_.SetGameFlags(kDoubling);
+  EXPECT_EQ(Dispatch(229617, PayloadBuilder(448).Bytes()), (std::vector<std::string>{"OnExchangePhaseDealt"}));
   EXPECT_TRUE(store_.IsExchangeOpen());
 }
 
@@ -186,8 +190,10 @@ TEST_F(DuoNotifySinkTest, TicketConversionReachesBothLevels) {
 
 TEST_F(DuoNotifySinkTest, APlayersExchangeNamesItsNewFlowers) {
   ASSERT_TRUE(store_.AddFlower(1, 136));
+  store_.SetGameFlags(kExchange);
   PayloadBuilder record(30 * 4 + 132);
   record.Word(0, 1).Word(4, 0).Word(16 * 4, 3).Word(17 * 4, 136).Word(18 * 4, 138).Word(19 * 4, 143);
+  record.Word(25 * 4, kExchange);  // the other player is still to exchange
   record.Word(29 * 4, 1);
   EXPECT_EQ(Dispatch(229618, record.Bytes()), (std::vector<std::string>{"OnTilesExchanged:252:2:138:143"}));
   int32_t flowers[8];
@@ -215,6 +221,7 @@ TEST_F(DuoNotifySinkTest, RecordsThatDoNotFitAreDroppedAndTheNextArrives) {
     uint32_t id;
     size_t size;
     std::vector<std::pair<size_t, uint32_t>> words;
+    int32_t flags = kPlay;  // the phase the record belongs to
   };
   const Case cases[] = {
       {211160, kTableInfoBytes - 1, {{0x20, 99}}},
@@ -229,18 +236,19 @@ TEST_F(DuoNotifySinkTest, RecordsThatDoNotFitAreDroppedAndTheNextArrives) {
       {229210, 13 * 4, {{44, 1}, {48, 20}}},
       {229616, 8, {{0, 2}, {4, 1}}},
       {229616, 4, {{0, 0}}},
-      {229617, 111 * 4, {{0x38, 0}}},
-      {229618, 30 * 4, {{0, 2}}},
-      {229618, 30 * 4, {{0, 1}, {4, 6}}},
-      {229618, 30 * 4, {{0, 1}, {64, 9}}},
-      {229618, 30 * 4 + 131, {{0, 1}, {116, 1}}},
+      {229617, 111 * 4, {{0x38, 0}}, kDoubling},
+      {229618, 30 * 4, {{0, 2}}, kExchange},
+      {229618, 30 * 4, {{0, 1}, {4, 6}}, kExchange},
+      {229618, 30 * 4, {{0, 1}, {64, 9}}, kExchange},
+      {229618, 30 * 4 + 131, {{0, 1}, {116, 1}}, kExchange},
       {229614, 3, {}},
       {229619, 7, {}},
       {401030, 3, {}},
       {211000, 27, {{8, 1}}},
   };
-  const std::vector<uint8_t> before(store_.GetTableInfo().begin(), store_.GetTableInfo().end());
   for (const Case& c : cases) {
+    store_.SetGameFlags(c.flags);
+    const std::vector<uint8_t> before(store_.GetTableInfo().begin(), store_.GetTableInfo().end());
     PayloadBuilder record(c.size);
     for (auto [offset, value] : c.words) {
       if (offset + 4 <= c.size) record.Word(offset, value);
@@ -255,6 +263,93 @@ TEST_F(DuoNotifySinkTest, RecordsThatDoNotFitAreDroppedAndTheNextArrives) {
   EXPECT_FALSE(Dispatch(211160, good.Bytes()).empty());
   EXPECT_TRUE(fits_);
   EXPECT_EQ(store_.GetHandNumber(), 21);
+}
+
+TEST(HandPhase, TheGameFlagsNameThePhase) {
+  using table::HandPhase;
+  const std::pair<int32_t, HandPhase> cases[] = {
+      {0, HandPhase::NoHand},         {0x100, HandPhase::NoHand},        {0x1, HandPhase::Play},
+      {0x101, HandPhase::Play},       {0x2001, HandPhase::Doubling},     {0x2000, HandPhase::Doubling},
+      {0x4001, HandPhase::Exchange},  {0x4101, HandPhase::Exchange},     {0x6001, HandPhase::Doubling},
+  };
+  for (auto [flags, phase] : cases) EXPECT_EQ(table::HandPhaseOf(flags), phase) << flags;
+}
+
+TEST(HandPhase, WhatEachPhaseLetsIn) {
+  using table::HandPhase;
+  struct Case {
+    uint32_t id;
+    HandPhase phase;
+    bool fits;
+  };
+  const Case cases[] = {
+      // The exchange deal ends the doubling phase; the players' exchanges follow it.
+      {229617, HandPhase::Doubling, true}, {229617, HandPhase::Exchange, false},
+      {229617, HandPhase::Play, false},    {229617, HandPhase::NoHand, false},
+      {229618, HandPhase::Exchange, true}, {229618, HandPhase::Doubling, false},
+      {229618, HandPhase::Play, false},    {229618, HandPhase::NoHand, false},
+      // A settlement ends play, or repeats one between hands.
+      {211080, HandPhase::Play, true},     {211080, HandPhase::NoHand, true},
+      {211080, HandPhase::Doubling, false}, {211080, HandPhase::Exchange, false},
+      // Discards, draws, claims, melds, kongs, flowers and declared ready hands only in play.
+      {222170, HandPhase::Play, true},     {222170, HandPhase::NoHand, false},
+      {229160, HandPhase::Exchange, false}, {229160, HandPhase::Play, true},
+      {229170, HandPhase::Doubling, false}, {229175, HandPhase::NoHand, false},
+      {229180, HandPhase::Exchange, false}, {229185, HandPhase::NoHand, false},
+      {229190, HandPhase::Doubling, false}, {229190, HandPhase::Play, true},
+      {229195, HandPhase::NoHand, false},  {229197, HandPhase::Exchange, false},
+      {229199, HandPhase::Doubling, false}, {229210, HandPhase::Exchange, false},
+      {229611, HandPhase::Doubling, false}, {229622, HandPhase::NoHand, false},
+      {229611, HandPhase::Play, true},
+      // What no phase concerns: the round start and the table record set the
+      // phase; choices, voices, offers, activities and chat come at any time.
+      {211040, HandPhase::Play, true},     {211202, HandPhase::Exchange, true},
+      {211160, HandPhase::Doubling, true}, {229616, HandPhase::Play, true},
+      {229614, HandPhase::NoHand, true},   {229619, HandPhase::Doubling, true},
+      {201160, HandPhase::Play, true},     {211200, HandPhase::Exchange, true},
+      {401030, HandPhase::Doubling, true}, {211000, HandPhase::Exchange, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(table::FitsHandPhase(c.id, c.phase), c.fits) << c.id << " " << table::DescribeHandPhase(c.phase);
+  }
+}
+
+// Each record is one that once put the client out of step: dropped, it
+// reaches neither the store nor the view, counts as handled, and the play
+// that follows still arrives.
+TEST_F(DuoNotifySinkTest, ARecordOutOfTheHandsPhaseLeavesTheTableAsItWas) {
+  struct Case {
+    const char* what;
+    int32_t flags;
+    uint32_t id;
+    PayloadBuilder record;
+  };
+  PayloadBuilder deal(448);
+  for (size_t word = 0; word < 112; ++word) deal.Word(4 * word, 1);
+  PayloadBuilder exchange(30 * 4);
+  exchange.Word(0, 0).Word(4, 1).Word(20, 3).Word(40, 4).Word(25 * 4, kPlay);
+  const Case cases[] = {
+      {"an exchange deal during play", kPlay, 229617, deal},
+      {"an exchange deal between hands", 0, 229617, deal},
+      {"a player's exchange during play", kPlay, 229618, exchange},
+      {"a settlement while the players double", kDoubling, 211080, HandResult(2, 2)},
+      {"a settlement while the players exchange", kExchange, 211080, HandResult(2, 2)},
+      {"a pung's meld before the hand", 0, 229185, PayloadBuilder(64)},
+      {"a chow's meld while the players double", kDoubling, 229190, PayloadBuilder(64)},
+      {"a discard while the players exchange", kExchange, 222170, Discard(kMinFans, kMinFans, true, true)},
+      {"a kong before the hand", 0, 229195, PayloadBuilder(19 * 4)},
+  };
+  for (const Case& c : cases) {
+    store_.SetGameFlags(c.flags);
+    shellApp_.SetGameRunning();
+    const std::vector<uint8_t> before(store_.GetTableInfo().begin(), store_.GetTableInfo().end());
+    EXPECT_TRUE(Dispatch(c.id, c.record.Bytes()).empty()) << c.what;
+    EXPECT_TRUE(fits_) << c.what;
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), store_.GetTableInfo().begin())) << c.what;
+    EXPECT_TRUE(shellApp_.IsGameRunning()) << c.what;
+  }
+  store_.SetGameFlags(kPlay);
+  EXPECT_EQ(Dispatch(222170, Discard(0, 0, false, false).Bytes()), (std::vector<std::string>{"OnTileDiscarded:88"}));
 }
 
 TEST_F(DuoNotifySinkTest, ARefusedExitRequestClearsTheApplicationsRequestTime) {

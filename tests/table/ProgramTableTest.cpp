@@ -9,6 +9,7 @@
 #include <string>
 #include <fstream>
 #include <memory>
+#include <vector>
 #include <thread>
 
 #include "tests/support/ProgramUnderHallFixture.h"
@@ -41,6 +42,77 @@ class ProgramTableTest : public testsupport::ProgramUnderHallFixture {
   size_t RunLogBytes() const { return std::filesystem::file_size(folder_ + "GameRun.log"); }
 };
 
+// The client of a hostile server, whose memory is measured. The sanitizer's
+// allocator would keep freed blocks in its quarantine (up to 256 MB), which
+// would count as growth: without it the client's resident memory is its own
+// plus the shadow, an eighth more.
+class HostileServerTest : public ProgramTableTest {
+ protected:
+  void SetUp() override {
+    const char* options = getenv("ASAN_OPTIONS");
+    if (options != nullptr) savedOptions_ = options;
+    const std::string quarantineOff = "quarantine_size_mb=0";
+    setenv("ASAN_OPTIONS", (options ? savedOptions_ + ":" + quarantineOff : quarantineOff).c_str(), 1);
+    hadOptions_ = options != nullptr;
+    ProgramTableTest::SetUp();
+  }
+  void TearDown() override {
+    ProgramTableTest::TearDown();
+    if (hadOptions_) {
+      setenv("ASAN_OPTIONS", savedOptions_.c_str(), 1);
+    } else {
+      unsetenv("ASAN_OPTIONS");
+    }
+  }
+
+  // A line of the client's /proc status in kilobytes ("VmRSS", "VmHWM").
+  long StatusKb(const std::string& field) const {
+    std::ifstream status("/proc/" + std::to_string(client_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+  }
+
+  // Pushes a table record with no game in play and waits until the client
+  // has logged its handling once more: what was pushed before it is handled
+  // too. False when a minute passed first.
+  bool PushIdleTableAndWait() {
+    const int marks = RunLogCount(kIdleTable);
+    if (!server_->Push(211160, PayloadBuilder(6304).Word(0x20, 3).Bytes())) return false;
+    for (int waited = 0; waited < 60000; waited += 50) {
+      if (RunLogCount(kIdleTable) > marks) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // Pushes the record and waits until the client has handled it; answers the
+  // most the client's resident memory grew meanwhile, in kilobytes.
+  long PeakGrowthKb(uint32_t id, const std::vector<uint8_t>& record) {
+    const long before = StatusKb("VmRSS");
+    std::ofstream peak("/proc/" + std::to_string(client_) + "/clear_refs");
+    peak << "5" << std::flush;  // the peak starts afresh
+    EXPECT_TRUE(peak.good()) << "the peak of the client's memory cannot be reset";
+    EXPECT_TRUE(server_->Push(id, record)) << id;
+    EXPECT_TRUE(PushIdleTableAndWait()) << id << " not handled within a minute";
+    return StatusKb("VmHWM") - before;
+  }
+
+  int RunLogCount(const std::string& text) const {
+    std::ifstream log(folder_ + "GameRun.log");
+    const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    int n = 0;
+    for (size_t at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++n;
+    return n;
+  }
+
+  static constexpr const char* kIdleTable = "the table record holds no game in play";
+
+  std::string savedOptions_;
+  bool hadOptions_ = false;
+};
+
 TEST_F(ProgramTableTest, APushedTableRecordReachesTheTwoPlayerView) {
   ASSERT_TRUE(SpawnClient());
   ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());  // the main window with its scene root
@@ -52,24 +124,30 @@ TEST_F(ProgramTableTest, APushedTableRecordReachesTheTwoPlayerView) {
   EXPECT_TRUE(RunLogHas("the table record holds no game in play", 20000));
 }
 
-// A hostile server's records, each once the client's fault: a table of 30,000 players (a run-log
-// line each, the file opened for each), a chat line of 290,000 inline images, amounts and counts at
-// the ends of their range (an overflow the sanitizer build aborts on). The client takes them all,
-// keeps its log small and still handles the next record.
-TEST_F(ProgramTableTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInStep) {
+// A hostile server's records, each once the client's fault: a chat text of 290,000 inline images
+// (once +250 MB and 1.6 s) as a chat line, a chat message and a side-panel text, a table of 30,000
+// players (a run-log line each, the file opened for each), amounts and counts at the ends of their
+// range (an overflow the sanitizer build aborts on). Each chat record grows the client by at most
+// 20 MB and the shadow's eighth; the client takes them all, keeps its log small and still handles
+// the next record.
+TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInStep) {
   constexpr uint32_t kMax = 0x7FFFFFFF, kMin = 0x80000000;
   ASSERT_TRUE(SpawnClient());
   ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
+  ASSERT_TRUE(PushIdleTableAndWait());
+
+  std::string images;
+  for (int i = 0; i < 290000; ++i) images += "<z=kv系统通知>";
+  constexpr long kMostKb = 20 * 1024 * 9 / 8;
+  EXPECT_LE(PeakGrowthKb(211200, PayloadBuilder(36).Word(8, 2).Text(36, images).Bytes()), kMostKb);
+  EXPECT_LE(PeakGrowthKb(201210, PayloadBuilder(48).Word(0, 777).Text(48, images).Bytes()), kMostKb);
+  EXPECT_LE(PeakGrowthKb(211400, PayloadBuilder(32).Text(32, images).Bytes()), kMostKb);
 
   constexpr uint32_t kPlayers = 30000;
   PayloadBuilder players(64 + 136 * kPlayers);
   players.Word(8, kPlayers);
   for (uint32_t i = 0; i < kPlayers; ++i) players.Word(64 + 136 * i, 1000 + i);
   for (int record = 0; record < 5; ++record) ASSERT_TRUE(server_->Push(211028, players.Bytes()));
-
-  std::string images;
-  for (int i = 0; i < 290000; ++i) images += "<z=kv系统通知>";
-  ASSERT_TRUE(server_->Push(211200, PayloadBuilder(36).Word(8, 2).Text(36, images).Bytes()));
 
   PayloadBuilder result(1404);
   for (size_t word = 24; word < 56; ++word) result.Word(4 * word, kMax);
@@ -81,10 +159,7 @@ TEST_F(ProgramTableTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInSte
   ASSERT_TRUE(server_->Push(229624, lowest.Bytes()));
   ASSERT_TRUE(server_->Push(229625, lowest.Bytes()));
 
-  PayloadBuilder table(6304);
-  table.Word(0x20, 3);
-  ASSERT_TRUE(server_->Push(211160, table.Bytes()));
-  EXPECT_TRUE(RunLogHas("the table record holds no game in play", 60000));
+  EXPECT_TRUE(PushIdleTableAndWait());
   EXPECT_LT(RunLogBytes(), 64u << 10);
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -91,10 +92,12 @@ class TableGame : public ::testing::Test {
 
   // The session on the wall (the bot's seed 2 neither doubles nor
   // exchanges), until the client has arrived at the table.
-  void StartSession(const std::string& wall) {
+  // More server options may follow the wall's.
+  void StartSession(const std::string& wall, const std::vector<std::string>& more = {}) {
     folder_.Write("table.wall", wall);
-    session_ = testsupport::StartLocalSession(folder_, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM,
-                                              {"--seed", "2", "--wall", folder_.Path() + "table.wall"});
+    std::vector<std::string> options{"--seed", "2", "--wall", folder_.Path() + "table.wall"};
+    options.insert(options.end(), more.begin(), more.end());
+    session_ = testsupport::StartLocalSession(folder_, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM, options);
     ASSERT_GT(session_, 0);
     ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 401020")) << Log();
   }
@@ -247,6 +250,59 @@ TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothin
   const int32_t first = std::stoi(figures), second = std::stoi(figures.substr(figures.find(' ')));
   EXPECT_EQ(first + second, 200000) << figures;
   EXPECT_NE(first, 100000) << figures;
+}
+
+// A line of the server's crafted-records file: the phase, the id and the
+// record's words as hexadecimal bytes.
+std::string CraftedLine(const char* phase, uint32_t id, const std::vector<int32_t>& words) {
+  std::string hex;
+  char byte[3];
+  for (int32_t word : words) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      std::snprintf(byte, sizeof byte, "%02x", (uint32_t(word) >> shift) & 0xFF);
+      hex += byte;
+    }
+  }
+  return std::string(phase) + " " + std::to_string(id) + " " + hex + "\n";
+}
+
+// A hostile server's records out of the hand's phase, each of which once
+// left the client out of step for the rest of the hand (every later discard
+// refused): while the players double, a settlement of a drawn round and the
+// meld of a pung of the player's south wind; once play has begun, an
+// exchange deal that gives the player a hand of 1s and the player's own
+// exchange of a south for a 1 that reopens the exchange. The client notes
+// and drops each; the round then goes as it does untouched: the player,
+// left alone, draws on the pung offer, throws on the time-out, auto-play
+// passes and throws, the server refuses nothing and the round ends.
+TEST_F(TableGame, RecordsOutOfTheHandsPhaseLeaveTheClientInStep) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  std::vector<int32_t> settlement(1404 / 4);
+  settlement[0] = 0x2;  // a drawn round
+  settlement[0x218 / 4] = -1;
+  std::vector<int32_t> deal(112);  // the own hand, words 2-33: tile 0, a 1, in every place
+  deal[0] = deal[1] = 13;
+  std::vector<int32_t> exchange(30);  // chair 0 (word 0) replaces
+  exchange[1] = 1;                    // one tile:
+  exchange[5] = 116;                  // a south wind, by tile 0 (word 10), a 1
+  exchange[25] = 0x4001;              // and the exchange is open again
+  folder_.Write("crafted", CraftedLine("doubling", 211080, settlement) +
+                               CraftedLine("doubling", 229185, {0, 0, 0, 0, 1, 116, 123, 130}) +
+                               CraftedLine("turn", 229617, deal) + CraftedLine("turn", 229618, exchange));
+  StartSession(ClaimsOfferedWall(), {"--crafted", folder_.Path() + "crafted"});
+  if (HasFatalFailure()) return;
+  StartRoundWithoutChoices();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ", 90s)) << Log();
+  const std::string log = Log();
+  for (uint32_t id : {211080, 229185, 229617, 229618}) {
+    EXPECT_NE(log.find("crafted record " + std::to_string(id) + " sent"), std::string::npos) << id << "\n" << log;
+    EXPECT_NE(folder_.Read("GameRun.log").find("notification " + std::to_string(id) + " cannot come"),
+              std::string::npos)
+        << id;
+  }
+  EXPECT_EQ(Count("chair 0 request 222080: 10"), 2) << log;
+  EXPECT_EQ(log.find("from chair 0"), std::string::npos) << log;
 }
 
 // The start button on the screen: the middle of the rows of the lower half's

@@ -126,11 +126,28 @@ void TableServer::Seat(int chair) {
     }
 }
 
+void TableServer::AddCraftedRecord(CraftedRecord record) {
+    std::lock_guard<std::mutex> lock(lock_);
+    crafted_.push_back(std::move(record));
+}
+
 void TableServer::PlayBotsAndSend() {
     if (clientArrived_) RunBots(game_, bots_);
     for (Notice& notice : game_.TakeNotices()) {
         if (notice.chair == clientChair_) wire_.Push(notice.id, notice.data);
     }
+    SendCraftedRecords();
+}
+
+void TableServer::SendCraftedRecords() {
+    if (!clientArrived_) return;
+    const auto due = [this](const CraftedRecord& record) { return record.phase == game_.GetPhase(); };
+    for (const CraftedRecord& record : crafted_) {
+        if (!due(record)) continue;
+        wire_.Push(record.id, record.data);
+        game_.Note("crafted record " + std::to_string(record.id) + " sent");
+    }
+    std::erase_if(crafted_, due);
 }
 
 void TableServer::Tick() {

@@ -50,6 +50,15 @@ public:
     // the silver the client plays with, and its moves change it. Set before
     // the wire server serves.
     void SetSafeBox(testsupport::SafeBoxModel* safeBox);
+    // A record a hostile server sends unasked: pushed to the client once,
+    // after the first notifications of the game in the phase.
+    struct CraftedRecord {
+        Phase phase = Phase::Waiting;
+        uint32_t id = 0;
+        std::vector<uint8_t> data;
+    };
+    // Set before the wire server serves.
+    void AddCraftedRecord(CraftedRecord record);
     // Runs f on the game with the table held (tests read the state this way).
     template <class F>
     auto WithGame(F f) {
@@ -66,6 +75,7 @@ private:
     void Seat(int chair);
     // The bots act, then the client's notifications go out (table held).
     void PlayBotsAndSend();
+    void SendCraftedRecords();
     void Tick();
 
     testsupport::TestGameServer& wire_;
@@ -80,6 +90,7 @@ private:
     testsupport::TestGameServer::RequestHandler otherRequests_;
     testsupport::ActivityServerModel* activities_ = nullptr;
     testsupport::SafeBoxModel* safeBox_ = nullptr;
+    std::vector<CraftedRecord> crafted_;  // those still to send
     std::atomic<bool> stop_{false};
     std::thread ticker_;
 };

@@ -9,17 +9,21 @@
 // and refused, rounds ended) goes to the standard error.
 //
 //   test_table_server [--ini <the client's qomi.ini>] [--seed <number>] [--wall <file>]
-//                     [--web-host <host:port>]
+//                     [--web-host <host:port>] [--crafted <file>]
 //
 // The game key is slot 2 of [NETKEYS] in that ini when it names one, else the
 // client's default for that slot. The seed drives the deals and the bot. A
 // wall file scripts every deal: the first banker, the two dice and the whole
 // wall as the rules' test-wall hook reads it, separated by white space. A web
 // host names the recharge page the server tells the client of and switches
-// the sign-in on (its service is the client's [WEB] CheckinBase).
+// the sign-in on (its service is the client's [WEB] CheckinBase). A crafted
+// file makes the server a hostile one: each line "<phase> <id> <hex bytes>"
+// is a record pushed to the client once, as the game first reaches the phase
+// ("doubling", "exchange" or "turn").
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -46,6 +50,27 @@ bool ReadScriptedWall(const char* path, tableserver::GameOptions& options) {
            die(options.dice[1]);
 }
 
+// False when the file cannot be read or a line is not "<phase> <id> <hex bytes>".
+bool ReadCraftedRecords(const char* path, std::vector<tableserver::TableServer::CraftedRecord>& records) {
+    const std::pair<const char*, tableserver::Phase> phases[] = {
+        {"doubling", tableserver::Phase::Doubling}, {"exchange", tableserver::Phase::Exchange},
+        {"turn", tableserver::Phase::Turn}};
+    std::ifstream in(path);
+    std::string phase, hex;
+    uint32_t id = 0;
+    while (in >> phase >> id >> hex) {
+        const auto named = std::find_if(std::begin(phases), std::end(phases),
+                                        [&phase](const auto& entry) { return phase == entry.first; });
+        if (named == std::end(phases) || hex.size() % 2 != 0) return false;
+        tableserver::TableServer::CraftedRecord record{named->second, id, {}};
+        for (size_t at = 0; at < hex.size(); at += 2) {
+            record.data.push_back(static_cast<uint8_t>(std::stoul(hex.substr(at, 2), nullptr, 16)));
+        }
+        records.push_back(std::move(record));
+    }
+    return in.eof() && !records.empty();
+}
+
 // What the local player finds at the table: tickets enough for the cheaper
 // prizes, a short ranking, the lottery with one draw to be had, the day's
 // big winners with the player seventh and a chest to open.
@@ -68,6 +93,7 @@ int main(int argc, char** argv) {
     std::string ini;
     std::string webHost;
     tableserver::GameOptions options;
+    std::vector<tableserver::TableServer::CraftedRecord> crafted;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 < argc && std::strcmp(argv[i], "--ini") == 0) {
             ini = argv[i + 1];
@@ -75,13 +101,20 @@ int main(int argc, char** argv) {
             options.seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
         } else if (i + 1 < argc && std::strcmp(argv[i], "--web-host") == 0) {
             webHost = argv[i + 1];
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--crafted") == 0) {
+            if (!ReadCraftedRecords(argv[i + 1], crafted)) {
+                std::fprintf(stderr, "%s: no crafted records in %s\n", argv[0], argv[i + 1]);
+                return 2;
+            }
         } else if (i + 1 < argc && std::strcmp(argv[i], "--wall") == 0) {
             if (!ReadScriptedWall(argv[i + 1], options)) {
                 std::fprintf(stderr, "%s: no scripted wall in %s\n", argv[0], argv[i + 1]);
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "usage: %s [--ini <qomi.ini>] [--seed <number>] [--wall <file>] [--web-host <host:port>]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--ini <qomi.ini>] [--seed <number>] [--wall <file>] [--web-host <host:port>] "
+                         "[--crafted <file>]\n",
                          argv[0]);
             return 2;
         }
@@ -115,6 +148,7 @@ int main(int argc, char** argv) {
         tableserver::TableServer table(server, options, clock);
         table.SetActivities(&activities);
         table.SetSafeBox(&safeBox);
+        for (auto& record : crafted) table.AddCraftedRecord(std::move(record));
         table.SetOtherRequests([&activities](const testsupport::WireMessage& request) {
             return activities.Answer(request);
         });
