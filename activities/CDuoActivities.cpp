@@ -125,13 +125,14 @@ void CDuoActivities::RefreshShownTicketPanel() {
 }
 
 void CDuoActivities::SetTicketCount(int32_t count) {
-  tickets_.count = count;
+  StoredTickets().count = count;
   RefreshShownTicketPanel();
 }
 
 void CDuoActivities::OnTicketsGained(int32_t count) {
-  tickets_.count = int32_t(std::clamp<int64_t>(int64_t(tickets_.count) + count, std::numeric_limits<int32_t>::min(),
-                                               std::numeric_limits<int32_t>::max()));
+  int32_t& tickets = StoredTickets().count;
+  tickets = int32_t(std::clamp<int64_t>(int64_t(tickets) + count, std::numeric_limits<int32_t>::min(),
+                                        std::numeric_limits<int32_t>::max()));
   RefreshShownTicketPanel();
   if (count < 1 || count > TICKET_FRAMES) return;
   PlayTicketFrames(count);
@@ -164,7 +165,7 @@ const char* CDuoActivities::GetExchangeErrorText(int32_t code) {
 }
 
 void CDuoActivities::SendTicketExchange(int32_t prizeIndex, const ContactFields& fields) {
-  host_.SendTicketExchange(prizeIndex, fields.phone, fields.second, fields.third, tickets_.count);
+  host_.SendTicketExchange(prizeIndex, fields.phone, fields.second, fields.third, GetTicketCount());
   host_.SetActivityStatusText(EXCHANGE_WAIT_TEXT, true);
   tickets_.exchangePending = true;
   const uint32_t serial = ++tickets_.exchangeSerial;
@@ -199,13 +200,9 @@ void CDuoActivities::OnTicketExchangeReply(int32_t result) {
 }
 
 void CDuoActivities::OnPrizeList(net::Bytes record) {
-  const auto list = PrizeList::Parse(record);
-  if (!list) {
-    Fits("prize list", record, PrizeList::BLOCK_BYTES);
-    return;
-  }
   // Prices and texts follow the latest list.
-  tickets_.prizes = list->prizes;
+  if (!Fits("prize list", record, PrizeList::BLOCK_BYTES)) return;
+  host_.GetTicketStore().SetPrizeList(record);
   tickets_.iconShown = true;
   if (CEngineObject* icon = host_.GetTicketIcon()) {
     icon->Show();
@@ -268,14 +265,24 @@ void CDuoActivities::OpenTicketExchange() {
 void CDuoActivities::OnTicketsConverted(net::Bytes record) { host_.OnTicketsConverted(record); }
 
 void CDuoActivities::OnRecentExchanges(net::Bytes record) {
-  const auto recent = RecentExchanges::Parse(record);
-  if (!recent) {
-    Fits("recent exchanges", record, RecentExchanges::HEAD_BYTES + RecentExchanges::BLOCK_BYTES);
-    return;
-  }
-  // A block without entries leaves the shown ones.
-  if (!recent->entries.empty()) tickets_.recent = recent->entries;
+  if (!Fits("recent exchanges", record, RecentExchanges::HEAD_BYTES + RecentExchanges::BLOCK_BYTES)) return;
+  host_.GetTicketStore().SetRecentExchanges(record.subspan(RecentExchanges::HEAD_BYTES));
   RefreshShownTicketPanel();
+}
+
+std::vector<PrizeRecord> CDuoActivities::GetPrizes() const {
+  const auto list = PrizeList::Parse(host_.GetTicketStore().GetPrizeList());
+  return list ? list->prizes : std::vector<PrizeRecord>();
+}
+
+std::vector<RecentExchange> CDuoActivities::GetRecentExchanges() const {
+  const auto recent = RecentExchanges::Parse(host_.GetTicketStore().GetRecentExchanges());
+  return recent ? recent->entries : std::vector<RecentExchange>();
+}
+
+ContactFields CDuoActivities::GetStoredContacts() const {
+  const table::TicketRecord& stored = host_.GetTicketStore().GetTicketRecord();
+  return {stored.phone, stored.second, stored.third};
 }
 
 // --- lottery

@@ -3,7 +3,9 @@
 // winners and the exchange tickets. The notification sink reaches them
 // through the view (table::IDuoActivities); they reach the view and the
 // application through table::IDuoActivityHost. This class keeps what each
-// activity shows; the widgets draw from it.
+// activity shows, but for the exchange tickets' count, lists and contact
+// texts, which the game data keeps (table::TicketStore); the widgets draw
+// from them.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include "activities/TicketRecords.h"
 #include "panels/SafeBoxApp.h"
 #include "table/DuoActivitiesLink.h"
+#include "table/TicketStore.h"
 
 class CEngineImage;
 class CImageButton;
@@ -66,11 +69,10 @@ struct LotteryState {
   uint32_t lastQueryTicks = 0;
 };
 
+// The tickets' own state of the view; the count, the lists and the contact
+// texts are the game data's (table::TicketStore).
 struct TicketState {
-  int32_t count = 0;
   bool iconShown = false;
-  std::vector<PrizeRecord> prizes;  // the latest list's
-  std::vector<RecentExchange> recent;
   bool exchangePending = false;
   // Each exchange's number: its time-out counts only while it is the pending one.
   uint32_t exchangeSerial = 0;
@@ -145,6 +147,11 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   // One exchange's time-out.
   void OnExchangeTimeout(uint32_t serial);
   CEngineImage* GetTicketFrame(int tickets) const { return ticketFrames_[size_t(tickets - 1)]; }
+  // What the prize panel reads, from the game data (ITicketPanelOwner).
+  int32_t GetTicketCount() const override { return host_.GetTicketStore().GetTicketRecord().count; }
+  std::vector<PrizeRecord> GetPrizes() const override;
+  std::vector<RecentExchange> GetRecentExchanges() const override;
+  ContactFields GetStoredContacts() const override;
 
   const RankingBoard& Ranking() const { return ranking_; }
   const LotteryState& Lottery() const { return lottery_; }
@@ -168,10 +175,7 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   int32_t OnPrizeReached() override;
   void OnPhoneConfirmed(const std::string& phone) override;
   void OnBoxClosed() override { HideLotteryBox(); }
-  // ITicketPanelOwner
-  int32_t GetTicketCount() const override { return tickets_.count; }
-  const std::vector<PrizeRecord>& GetPrizes() const override { return tickets_.prizes; }
-  const std::vector<RecentExchange>& GetRecentExchanges() const override { return tickets_.recent; }
+  table::TicketRecord& StoredTickets() { return host_.GetTicketStore().GetTicketRecord(); }
   // The shown panel follows the stored data.
   void RefreshShownTicketPanel();
   void MakeTicketFrames(CEngineActor& view);

@@ -147,7 +147,7 @@ void CTicketDealingPanel::PlaceCell(CPrizeCell& cell, int row, int column) {
 }
 
 void CTicketDealingPanel::UpdateCells() {
-  const std::vector<PrizeRecord>& latest = owner_.GetPrizes();
+  const std::vector<PrizeRecord> latest = owner_.GetPrizes();
   for (CPrizeCell* cell : cells_) {
     const auto index = size_t(cell->GetIndex());
     // A prize the latest list no longer holds cannot be chosen.
@@ -157,7 +157,7 @@ void CTicketDealingPanel::UpdateCells() {
 }
 
 void CTicketDealingPanel::ShowRecentExchanges() {
-  const std::vector<RecentExchange>& recent = owner_.GetRecentExchanges();
+  const std::vector<RecentExchange> recent = owner_.GetRecentExchanges();
   if (recent_ == nullptr || recent.empty()) return;
   std::string text;
   for (const RecentExchange& entry : recent) {
@@ -197,8 +197,7 @@ void CTicketDealingPanel::OnDealClicked(int i) {
   }
   Hide();
   Invalidate();
-  // Nothing keeps contact texts between exchanges: the inputs start empty.
-  form_->Open(ContactFields{}, cells_[size_t(i)]->GetIndex());
+  form_->Open(owner_.GetStoredContacts(), cells_[size_t(i)]->GetIndex());
 }
 
 void CTicketDealingPanel::SubmitExchange(int32_t prizeIndex, const ContactFields& fields) {

@@ -46,8 +46,10 @@ class ITicketPanelOwner {
  public:
   virtual ~ITicketPanelOwner() = default;
   virtual int32_t GetTicketCount() const = 0;
-  virtual const std::vector<PrizeRecord>& GetPrizes() const = 0;
-  virtual const std::vector<RecentExchange>& GetRecentExchanges() const = 0;
+  virtual std::vector<PrizeRecord> GetPrizes() const = 0;
+  virtual std::vector<RecentExchange> GetRecentExchanges() const = 0;
+  // The stored contact texts the contact form starts from.
+  virtual ContactFields GetStoredContacts() const = 0;
   virtual void SendTicketExchange(int32_t prizeIndex, const ContactFields& fields) = 0;
 };
 

@@ -40,14 +40,13 @@ std::optional<PrizeList> PrizeList::Parse(std::span<const uint8_t> block) {
   return list;
 }
 
-std::optional<RecentExchanges> RecentExchanges::Parse(std::span<const uint8_t> body) {
-  if (body.size() < HEAD_BYTES + BLOCK_BYTES) return std::nullopt;
-  const uint8_t* block = body.data() + HEAD_BYTES;
+std::optional<RecentExchanges> RecentExchanges::Parse(std::span<const uint8_t> block) {
+  if (block.size() < BLOCK_BYTES) return std::nullopt;
   RecentExchanges recent;
-  const size_t count = CountWithin(Word(block), MAX_ENTRIES);
+  const size_t count = CountWithin(Word(block.data()), MAX_ENTRIES);
   for (size_t i = 0; i < count; ++i) {
-    recent.entries.push_back({FieldText(block + NAME_FIRST + TICKET_NAME_BYTES * i, TICKET_NAME_BYTES),
-                              FieldText(block + TEXT_FIRST + TEXT_BYTES * i, TEXT_BYTES)});
+    recent.entries.push_back({FieldText(block.data() + NAME_FIRST + TICKET_NAME_BYTES * i, TICKET_NAME_BYTES),
+                              FieldText(block.data() + TEXT_FIRST + TEXT_BYTES * i, TEXT_BYTES)});
   }
   return recent;
 }

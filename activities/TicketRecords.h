@@ -1,12 +1,15 @@
 #pragma once
-// The exchange tickets' blocks as the server sends them: the prize list
-// (notification 401033) and the recent exchanges (401035, after a 28-byte head).
+// The exchange tickets' blocks as the server sends them and the game data
+// keeps them: the prize list (notification 401033) and the recent exchanges
+// (401035, after a 28-byte head).
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "table/TicketStore.h"
 
 namespace activities {
 
@@ -17,7 +20,7 @@ struct PrizeRecord {
 };
 
 struct PrizeList {
-  static constexpr size_t BLOCK_BYTES = 8580;
+  static constexpr size_t BLOCK_BYTES = table::TicketStore::PRIZE_LIST_BYTES;
   static constexpr size_t MAX_PRIZES = 32;
   std::vector<PrizeRecord> prizes;  // the record's place is the prize index
 
@@ -32,12 +35,12 @@ struct RecentExchange {
 
 struct RecentExchanges {
   static constexpr size_t HEAD_BYTES = 28;
-  static constexpr size_t BLOCK_BYTES = 1440;
+  static constexpr size_t BLOCK_BYTES = table::TicketStore::RECENT_EXCHANGE_BYTES;
   static constexpr size_t MAX_ENTRIES = 5;
   std::vector<RecentExchange> entries;
 
-  // From the notification's body; empty when it is short.
-  static std::optional<RecentExchanges> Parse(std::span<const uint8_t> body);
+  // Empty when the block is short; a count above 5 is cut, a negative one is none.
+  static std::optional<RecentExchanges> Parse(std::span<const uint8_t> block);
 };
 
 // A zero-terminated text inside a fixed field; one that fills the field stops at its end.

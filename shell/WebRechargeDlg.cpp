@@ -9,6 +9,7 @@
 #include "platform/WinMessages.h"
 #include "shell/ClientUtils.h"
 #include "shell/GameApp.h"
+#include "shell/GameFrame.h"
 #include "shell/ProgramPaths.h"
 #include "shell/RechargeAddress.h"
 #include "shell/WebAddress.h"
@@ -76,11 +77,13 @@ bool CWebRechargeDlg::OnInitDialog() {
 }
 
 void CWebRechargeDlg::Place() {
-  // Centred on the main window's area as its size gives it: the area's own
-  // offset is not added.
+  // Centred on the table view's area as its size gives it: the area's own
+  // offset is not added. Without a table, on the work area.
   platform::RECT area = platform::GetWorkArea();
-  const auto main = reinterpret_cast<platform::HWND>(m_app.GetMainWindow());
-  if (main != nullptr) platform::GetClientRect(main, &area);
+  if (CGameFrame::Current() != nullptr) {
+    const EngineRect table = CGameFrame::GetMainGameRect();
+    area = {table.left, table.top, table.right, table.bottom};
+  }
   platform::MoveWindow(GetSafeHwnd(), (area.right - area.left) / 2 - 227, (area.bottom - area.top) / 2 - 200, WIDTH,
                        HEIGHT, platform::TRUE);
 }

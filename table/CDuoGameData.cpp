@@ -254,29 +254,4 @@ bool CDuoGameData::ApplyOwnExchange(Bytes record) {
   return true;
 }
 
-namespace {
-
-template <size_t N>
-bool KeepBlock(std::unique_ptr<std::array<uint8_t, N>>& block, Bytes record) {
-  if (record.size() < N) return false;
-  if (!block) block = std::make_unique<std::array<uint8_t, N>>();
-  std::memcpy(block->data(), record.data(), N);
-  return true;
-}
-
-template <size_t N>
-std::span<const uint8_t> BlockOrEmpty(const std::unique_ptr<std::array<uint8_t, N>>& block) {
-  return block ? std::span<const uint8_t>(*block) : std::span<const uint8_t>();
-}
-
-}  // namespace
-
-bool CDuoGameData::SetPrizeList(Bytes record) { return KeepBlock(prizeList_, record); }
-
-std::span<const uint8_t> CDuoGameData::GetPrizeList() const { return BlockOrEmpty(prizeList_); }
-
-bool CDuoGameData::SetPrizeStock(Bytes record) { return KeepBlock(prizeStock_, record); }
-
-std::span<const uint8_t> CDuoGameData::GetPrizeStock() const { return BlockOrEmpty(prizeStock_); }
-
 }  // namespace table

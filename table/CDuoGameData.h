@@ -1,14 +1,14 @@
 #pragma once
 // The two-player level of the game-data store: it owns the start data, the
 // server's table record (TableInfo), the last hand's result with the chair
-// results behind it, the chairs' started flags and the prize activity's two
-// blocks, and writes them from the server's records. These are the only
+// results behind it, the chairs' started flags and the exchange tickets'
+// state, and writes them from the server's records. These are the only
 // copies: the application answers its record accessors from here.
 
 #include <array>
-#include <memory>
 
 #include "table/CMahjongGameData.h"
+#include "table/TicketStore.h"
 
 namespace table {
 
@@ -49,7 +49,7 @@ constexpr bool IsFlowerTile(int32_t tile) { return tile >= FIRST_FLOWER_TILE && 
 constexpr int32_t GAME_FLAG_DOUBLING = 0x2000;
 constexpr int32_t GAME_FLAG_EXCHANGE = 0x4000;
 
-class CDuoGameData : public CMahjongGameData {
+class CDuoGameData : public CMahjongGameData, public TicketStore {
  public:
   static constexpr size_t START_DATA_BYTES = 1096;
   static constexpr size_t TABLE_INFO_BYTES = 6304;
@@ -61,8 +61,6 @@ class CDuoGameData : public CMahjongGameData {
   static constexpr size_t RESULT_TASK_DONE = 0x54C;
   static constexpr int CHAIR_FLAG_COUNT = 8;
   static constexpr int32_t CHAIR_FLAG_STARTED = 0x2;
-  static constexpr size_t PRIZE_LIST_BYTES = 8580;
-  static constexpr size_t PRIZE_STOCK_BYTES = 1440;
   static constexpr int HAND_PLACES = 32;
   static constexpr int HAND_CHAIRS = 2;
   static constexpr size_t EXCHANGE_DEAL_BYTES = 112 * 4;
@@ -120,11 +118,6 @@ class CDuoGameData : public CMahjongGameData {
   // Fans and silver of a win offered right after the exchange.
   int32_t GetExchangeWinFans() const { return exchangeWinFans_; }
   int32_t GetExchangeWinSilver() const { return exchangeWinSilver_; }
-  // The prize activity's blocks, kept once first stored (empty before).
-  bool SetPrizeList(Bytes record);
-  std::span<const uint8_t> GetPrizeList() const;
-  bool SetPrizeStock(Bytes record);
-  std::span<const uint8_t> GetPrizeStock() const;
 
   // Whether a record fits the layout its store operation reads.
   static bool FitsHandResult(Bytes record);
@@ -137,8 +130,6 @@ class CDuoGameData : public CMahjongGameData {
   std::array<uint8_t, TABLE_INFO_BYTES> tableInfo_{};
   std::array<uint8_t, HAND_RESULT_BYTES + CHAIR_RESULT_COUNT * CHAIR_RESULT_BYTES> handResult_{};
   std::array<int32_t, CHAIR_FLAG_COUNT> chairFlags_{};
-  std::unique_ptr<std::array<uint8_t, PRIZE_LIST_BYTES>> prizeList_;
-  std::unique_ptr<std::array<uint8_t, PRIZE_STOCK_BYTES>> prizeStock_;
   int32_t exchangeWinFans_ = 0;
   int32_t exchangeWinSilver_ = 0;
 };

@@ -426,6 +426,8 @@ int32_t CDuoTableView::GetActivityGameFlags() const {
   return GetGameData() != nullptr ? GetGameData()->GetGameFlags() : 0;
 }
 CEngineObject* CDuoTableView::GetTicketIcon() { return m_pBtnShowAct; }
+// Every view is made with its store.
+TicketStore& CDuoTableView::GetTicketStore() { return *duoLinks_.store; }
 void CDuoTableView::SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
                                        const std::string& third, int32_t tickets) {
   if (duoLinks_.requests != nullptr) duoLinks_.requests->SendTicketExchange(prizeIndex, phone, second, third, tickets);

@@ -89,6 +89,7 @@ class CDuoTableView : public CMahjongTableView,
   EngineRect GetActivityArea() const override;
   int32_t GetActivityGameFlags() const override;
   CEngineObject* GetTicketIcon() override;
+  TicketStore& GetTicketStore() override;
   void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
                           const std::string& third, int32_t tickets) override;
   void SetActivityStatusText(const std::string& text, bool shown) override;

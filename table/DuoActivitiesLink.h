@@ -28,6 +28,7 @@ class CGameApp;
 namespace table {
 
 class IAutoRefillHost;
+class TicketStore;
 
 // What the automatic refill reaches besides the activity host: the view as
 // the refill box's host (the settings file, the carried silver), the scene
@@ -72,6 +73,8 @@ class IDuoActivityHost {
   virtual int32_t GetActivityGameFlags() const = 0;
   // The view's ticket icon, null when it has none.
   virtual CEngineObject* GetTicketIcon() = 0;
+  // The game data's exchange tickets: the ticket record and the server's latest blocks.
+  virtual TicketStore& GetTicketStore() = 0;
   // Request 401032 for the prize, with the contact texts and the tickets as
   // the client knows them; not waited for (the answer is notification 401032).
   virtual void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,

@@ -78,7 +78,7 @@ TEST_F(ActivitiesTest, NotificationSizes) {
       {"prize list", 8580, [](A& a, const Record& r) { a.OnPrizeList(r); },
        [](const A& a) { return a.Tickets().iconShown; }},
       {"recent exchanges", 28 + 1440, [](A& a, const Record& r) { a.OnRecentExchanges(r); },
-       [](const A& a) { return !a.Tickets().recent.empty(); }},
+       [](const A& a) { return !a.GetRecentExchanges().empty(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,9 +104,9 @@ TEST_F(ActivitiesTest, PrizeListsAreCutAndFollowTheLatest) {
   for (size_t i = 0; i < 32; ++i) PutWord(block, 4 + 268 * i + 4, int32_t(100 + i));
   std::memset(block.data() + 4 + 12, 'x', 256);  // a text without its zero
   activities.OnPrizeList(block);
-  ASSERT_EQ(activities.Tickets().prizes.size(), 32u);
-  EXPECT_EQ(activities.Tickets().prizes[31].price, 131);
-  EXPECT_EQ(activities.Tickets().prizes[0].text, std::string(256, 'x'));
+  ASSERT_EQ(activities.GetPrizes().size(), 32u);
+  EXPECT_EQ(activities.GetPrizes()[31].price, 131);
+  EXPECT_EQ(activities.GetPrizes()[0].text, std::string(256, 'x'));
 
   Record next(8580, 0);
   PutWord(next, 0, 3);
@@ -114,14 +114,14 @@ TEST_F(ActivitiesTest, PrizeListsAreCutAndFollowTheLatest) {
   PutWord(next, 4 + 8, 7);
   std::memcpy(next.data() + 4 + 12, "new", 4);
   activities.OnPrizeList(next);
-  ASSERT_EQ(activities.Tickets().prizes.size(), 3u);
-  EXPECT_EQ(activities.Tickets().prizes[0].price, 20);
-  EXPECT_EQ(activities.Tickets().prizes[0].remaining, 7);
-  EXPECT_EQ(activities.Tickets().prizes[0].text, "new");
+  ASSERT_EQ(activities.GetPrizes().size(), 3u);
+  EXPECT_EQ(activities.GetPrizes()[0].price, 20);
+  EXPECT_EQ(activities.GetPrizes()[0].remaining, 7);
+  EXPECT_EQ(activities.GetPrizes()[0].text, "new");
 
   PutWord(next, 0, -1);
   activities.OnPrizeList(next);
-  EXPECT_TRUE(activities.Tickets().prizes.empty());
+  EXPECT_TRUE(activities.GetPrizes().empty());
 }
 
 TEST_F(ActivitiesTest, RecentExchangesAreCutAtFiveAndNamesStayInTheirFields) {
@@ -132,10 +132,10 @@ TEST_F(ActivitiesTest, RecentExchangesAreCutAtFiveAndNamesStayInTheirFields) {
   std::memset(block + 164, 'p', 255);
   std::memcpy(block + 4 + 32 * 4, "last", 5);
   activities.OnRecentExchanges(body);
-  ASSERT_EQ(activities.Tickets().recent.size(), 5u);
-  EXPECT_EQ(activities.Tickets().recent[0].userName, std::string(32, 'n'));
-  EXPECT_EQ(activities.Tickets().recent[0].prizeText, std::string(255, 'p'));
-  EXPECT_EQ(activities.Tickets().recent[4].userName, "last");
+  ASSERT_EQ(activities.GetRecentExchanges().size(), 5u);
+  EXPECT_EQ(activities.GetRecentExchanges()[0].userName, std::string(32, 'n'));
+  EXPECT_EQ(activities.GetRecentExchanges()[0].prizeText, std::string(255, 'p'));
+  EXPECT_EQ(activities.GetRecentExchanges()[4].userName, "last");
 }
 
 TEST_F(ActivitiesTest, BigWinnerListAndOwnRank) {
@@ -302,12 +302,12 @@ TEST_F(ActivitiesTest, ExchangeRepliesAndReasons) {
 TEST_F(ActivitiesTest, TicketsGained) {
   activities.SetTicketCount(5);
   for (int32_t gained : {0, 1, 13, 14, -2}) activities.OnTicketsGained(gained);
-  EXPECT_EQ(activities.Tickets().count, 5 + 1 + 13 + 14 - 2);
+  EXPECT_EQ(host.tickets.GetTicketRecord().count, 5 + 1 + 13 + 14 - 2);
   EXPECT_EQ(host.chatLines, (std::vector<std::string>{" <c=255>恭喜您获得 1 张兑换券\r\n",
                                                       " <c=255>恭喜您获得 13 张兑换券\r\n"}));
   activities.SetTicketCount(2147483647);
   activities.OnTicketsGained(5);
-  EXPECT_EQ(activities.Tickets().count, 2147483647);
+  EXPECT_EQ(host.tickets.GetTicketRecord().count, 2147483647);
 }
 
 TEST_F(ActivitiesTest, RankingMedalsAreReplacedByTheNextList) {

@@ -277,7 +277,7 @@ class ServedActivities : public testing::Test {
 TEST_F(ServedActivities, AnExchangeReachesTheServerAndItsSuccessComesBackWithTheNewCount) {
   CTicketDealingPanel* panel = OpenPanel(3, 40);
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(activities_->Tickets().count, 40);
+  EXPECT_EQ(store_.GetTicketRecord().count, 40);
   Exchange(*panel, 2);
   ActivityRequest sent;
   ASSERT_TRUE(model_.Take(TICKET_EXCHANGE, sent));
@@ -294,10 +294,56 @@ TEST_F(ServedActivities, AnExchangeReachesTheServerAndItsSuccessComesBackWithThe
   ASSERT_NE(panel->GetSuccessPanel(), nullptr);
   EXPECT_TRUE(panel->GetSuccessPanel()->IsShown());
   EXPECT_EQ(panel->GetFailurePanel(), nullptr);
-  EXPECT_EQ(activities_->Tickets().count, 28);
+  EXPECT_EQ(store_.GetTicketRecord().count, 28);
   // Nothing is asked after a success.
   EXPECT_TRUE(NoRequest(PRIZE_LIST));
   EXPECT_TRUE(NoRequest(RECENT_EXCHANGES));
+}
+
+// The server's ticket notifications fill the game data's ticket state, which is what the prize
+// panel and the contact form read: the count, each block whole as it came, the stored contact texts.
+TEST_F(ServedActivities, TheTicketNotificationsFillTheGameDataThatThePanelReads) {
+  EXPECT_TRUE(store_.GetPrizeList().empty());
+  EXPECT_TRUE(store_.GetRecentExchanges().empty());
+  const std::vector<uint8_t> prizes = ActivityServerModel::PrizeList(Prizes(3));
+  const std::vector<uint8_t> recent = ActivityServerModel::RecentExchanges({{"Bob", "prize 1"}, {"Carol", "prize 0"}});
+  Push(TICKET_COUNT, ActivityServerModel::Word(8));
+  Push(TICKETS_GAINED, ActivityServerModel::Word(3));
+  Push(PRIZE_LIST, prizes);
+  Push(RECENT_EXCHANGES, recent);
+  EXPECT_EQ(store_.GetTicketRecord().count, 11);
+  ASSERT_EQ(store_.GetPrizeList().size(), 8580u);
+  ASSERT_GE(prizes.size(), 8580u);
+  EXPECT_TRUE(std::equal(prizes.begin(), prizes.begin() + 8580, store_.GetPrizeList().begin()));
+  ASSERT_EQ(store_.GetRecentExchanges().size(), 1440u);
+  ASSERT_GE(recent.size(), 28u + 1440u);
+  EXPECT_TRUE(std::equal(recent.begin() + 28, recent.begin() + 28 + 1440, store_.GetRecentExchanges().begin()));
+
+  // The panel's cells and its affordability follow the stored list and count: prize 1 costs 11.
+  store_.GetTicketRecord().phone = "13912345678";
+  store_.GetTicketRecord().second = "QQ 4321";
+  store_.GetTicketRecord().third = "Room 5";
+  Event(*view_, EVENT_OPEN_TICKET_PANEL);
+  CTicketDealingPanel* panel = activities_->GetTicketPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->GetCells().size(), 3u);
+  EXPECT_EQ(panel->GetCells()[2]->GetRecord().price, 12);
+  EXPECT_EQ(panel->GetCells()[2]->GetRecord().text, "prize 2");
+  panel->OnDealClicked(2);
+  engine_.Tick();
+  EXPECT_TRUE(MessageBoxShown());
+  EXPECT_EQ(panel->GetContactForm(), nullptr);
+  // The form opens with the stored contact texts.
+  panel->OnDealClicked(1);
+  engine_.Tick();
+  ASSERT_NE(panel->GetContactForm(), nullptr);
+  const ContactFields shown = panel->GetContactForm()->ReadFields();
+  EXPECT_EQ(shown.phone, "13912345678");
+  EXPECT_EQ(shown.second, "QQ 4321");
+  EXPECT_EQ(shown.third, "Room 5");
+  // A later list replaces the stored one whole.
+  Push(PRIZE_LIST, ActivityServerModel::PrizeList(Prizes(1)));
+  EXPECT_EQ(platform::ReadLe32(store_.GetPrizeList().data()), 1u);
 }
 
 TEST_F(ServedActivities, RefusalsShowTheirReasonAndTheListsTheServerSendsAgain) {
@@ -331,15 +377,15 @@ TEST_F(ServedActivities, RefusalsShowTheirReasonAndTheListsTheServerSendsAgain) 
     ASSERT_NE(panel->GetFailurePanel(), nullptr);
     EXPECT_TRUE(panel->GetFailurePanel()->IsShown());
     EXPECT_EQ(panel->GetFailurePanel()->GetReason(), r.reason);
-    ASSERT_EQ(activities_->Tickets().recent.size(), 1u);
-    EXPECT_EQ(activities_->Tickets().recent[0].prizeText, "prize " + std::to_string(r.code));
+    ASSERT_EQ(activities_->GetRecentExchanges().size(), 1u);
+    EXPECT_EQ(activities_->GetRecentExchanges()[0].prizeText, "prize " + std::to_string(r.code));
     // Continue: the prize panel shows the new list.
     Event(*panel->GetFailurePanel(), EVENT_TICKET_CHOICE);
     EXPECT_FALSE(panel->GetFailurePanel()->IsShown());
     EXPECT_TRUE(panel->IsShown());
     EXPECT_FALSE(panel->GetCells()[1]->GetDealButton()->IsInputEnabled());
   }
-  EXPECT_EQ(activities_->Tickets().count, 100);
+  EXPECT_EQ(store_.GetTicketRecord().count, 100);
 }
 
 TEST_F(ServedActivities, AnUnansweredExchangeTimesOutAndALateAnswerIsStillTaken) {
@@ -567,7 +613,7 @@ TEST_F(ServedActivities, NotificationsTheServerSendsUnasked) {
   Push(TICKET_COUNT, ActivityServerModel::Word(5));
   Push(PRIZE_LIST, ActivityServerModel::PrizeList(Prizes(1)));
   Push(TICKETS_GAINED, ActivityServerModel::Word(13));
-  EXPECT_EQ(activities_->Tickets().count, 18);
+  EXPECT_EQ(store_.GetTicketRecord().count, 18);
   ASSERT_NE(activities_->GetTicketFrame(13), nullptr);
   EXPECT_TRUE(activities_->GetTicketFrame(13)->IsShown());
   EXPECT_EQ(prompts_.chat, std::vector<std::string>{" <c=255>恭喜您获得 13 张兑换券\r\n"});
@@ -637,9 +683,9 @@ TEST_F(ServedActivities, OnArrivalTheLatestExchangesShowAndTheChestOpensOnTheSer
   model_.SetBigWinners(std::vector<int32_t>(20, 1000), {6, 140000, 12, 1});
   model_.SetChestPrize(2000);
   for (const auto& [id, data] : model_.ArrivalNotices()) Push(id, data);
-  ASSERT_EQ(activities_->Tickets().recent.size(), 1u);
-  EXPECT_EQ(activities_->Tickets().recent[0].userName, "Bob");
-  EXPECT_EQ(activities_->Tickets().recent[0].prizeText, "prize 2");
+  ASSERT_EQ(activities_->GetRecentExchanges().size(), 1u);
+  EXPECT_EQ(activities_->GetRecentExchanges()[0].userName, "Bob");
+  EXPECT_EQ(activities_->GetRecentExchanges()[0].prizeText, "prize 2");
 
   ASSERT_NE(view_->m_pBtnOpenChest, nullptr);
   ASSERT_TRUE(view_->m_pBtnOpenChest->IsInputEnabled());

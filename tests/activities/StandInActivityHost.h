@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "table/DuoActivitiesLink.h"
+#include "table/TicketStore.h"
 
 namespace activities {
 
@@ -41,6 +42,7 @@ class StandInActivityHost : public table::IDuoActivityHost {
   int64_t carried = 0, safeBox = 0;
   int safeBoxQueries = 0;
   CEngineObject* ticketIcon = nullptr;
+  table::TicketStore tickets;
   // The ranking board's lines as drawn last, and how often it was drawn.
   std::array<table::RankingRowTexts, table::RANKING_ROWS> rankingRows;
   table::RankingRowTexts rankingOwn;
@@ -61,6 +63,7 @@ class StandInActivityHost : public table::IDuoActivityHost {
   EngineRect GetActivityArea() const override { return area; }
   int32_t GetActivityGameFlags() const override { return gameFlags; }
   CEngineObject* GetTicketIcon() override { return ticketIcon; }
+  table::TicketStore& GetTicketStore() override { return tickets; }
   void SendTicketExchange(int32_t prizeIndex, const std::string& phone, const std::string& second,
                           const std::string& third, int32_t tickets) override {
     exchanges.push_back({prizeIndex, phone, second, third, tickets});

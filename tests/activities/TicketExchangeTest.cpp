@@ -310,7 +310,7 @@ TEST_F(TicketExchangeTest, GainsOfOneToThirteenPlayTheirFramesAndSayIt) {
   activities.OnPrizeList(PrizeBlock(Prizes(1)));
   activities.SetTicketCount(5);
   for (int32_t gain : {0, -3, 14}) activities.OnTicketsGained(gain);
-  EXPECT_EQ(activities.Tickets().count, 5 - 3 + 14);
+  EXPECT_EQ(host.tickets.GetTicketRecord().count, 5 - 3 + 14);
   EXPECT_TRUE(host.chatLines.empty());
   activities.OnTicketsGained(13);
   EXPECT_EQ(host.chatLines, std::vector<std::string>{" <c=255>恭喜您获得 13 张兑换券\r\n"});

@@ -347,17 +347,36 @@ TEST_F(GameDataStoreTest, OwnExchangesThatDoNotFitAreRefused) {
   EXPECT_TRUE(store_.ApplyOwnExchange(OwnExchange(1, 5, 8, 1).Bytes()));
 }
 
-TEST_F(GameDataStoreTest, PrizeBlocksAreKeptInOneBlock) {
-  EXPECT_TRUE(store_.GetPrizeList().empty());
-  EXPECT_FALSE(store_.SetPrizeList(PayloadBuilder(8579).Bytes()));
-  EXPECT_TRUE(store_.GetPrizeList().empty());
-  ASSERT_TRUE(store_.SetPrizeList(PayloadBuilder(8580).Word(0, 3).Bytes()));
-  const uint8_t* first = store_.GetPrizeList().data();
-  ASSERT_TRUE(store_.SetPrizeList(PayloadBuilder(8580).Word(0, 4).Bytes()));
-  EXPECT_EQ(store_.GetPrizeList().data(), first);
-  EXPECT_EQ(platform::ReadLe32(first), 4u);
-  EXPECT_TRUE(store_.SetPrizeStock(PayloadBuilder(1440).Bytes()));
-  EXPECT_EQ(store_.GetPrizeStock().size(), 1440u);
+// The prize list and the recent exchanges: each copied whole into one block made at the first copy,
+// a short one refused with the last kept.
+TEST_F(GameDataStoreTest, TheTicketBlocksAreEachKeptWholeInOneBlock) {
+  struct Case {
+    const char* name;
+    size_t bytes;
+    bool (table::TicketStore::*set)(std::span<const uint8_t>);
+    std::span<const uint8_t> (table::TicketStore::*get)() const;
+  };
+  const Case cases[] = {
+      {"prize list", 8580, &table::TicketStore::SetPrizeList, &table::TicketStore::GetPrizeList},
+      {"recent exchanges", 1440, &table::TicketStore::SetRecentExchanges, &table::TicketStore::GetRecentExchanges},
+  };
+  table::TicketStore& tickets = store_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE((tickets.*c.get)().empty());
+    EXPECT_FALSE((tickets.*c.set)(PayloadBuilder(c.bytes - 1).Word(0, 2).Bytes()));
+    EXPECT_TRUE((tickets.*c.get)().empty());
+    ASSERT_TRUE((tickets.*c.set)(PayloadBuilder(c.bytes + 8).Word(0, 3).Word(c.bytes - 4, 9).Bytes()));
+    const std::span<const uint8_t> first = (tickets.*c.get)();
+    ASSERT_EQ(first.size(), c.bytes);
+    EXPECT_EQ(platform::ReadLe32(first.data() + c.bytes - 4), 9u);
+    ASSERT_TRUE((tickets.*c.set)(PayloadBuilder(c.bytes).Word(0, 4).Bytes()));
+    EXPECT_EQ((tickets.*c.get)().data(), first.data());
+    EXPECT_EQ(platform::ReadLe32(first.data()), 4u);
+    EXPECT_EQ(platform::ReadLe32(first.data() + c.bytes - 4), 0u);
+    EXPECT_FALSE((tickets.*c.set)(PayloadBuilder(c.bytes - 1).Word(0, 5).Bytes()));
+    EXPECT_EQ(platform::ReadLe32((tickets.*c.get)().data()), 4u);
+  }
 }
 
 // A store whose chair count a test may set (the game keeps 4).

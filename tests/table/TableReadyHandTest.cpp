@@ -62,6 +62,7 @@ struct TingView : table::CDuoTableView {
   }
   void PlayEffectSound(const char* name) override { sounds.push_back(name); }
   void DoAutoAction() override { ++autoActions; }
+  void DoAutoPlayStep() override { ++autoPlaySteps; }
   int RequestWin() override {
     ++wins;
     return 1;
@@ -75,6 +76,7 @@ struct TingView : table::CDuoTableView {
   std::vector<uint32_t> messages;
   std::vector<std::string> sounds;
   int autoActions = 0;
+  int autoPlaySteps = 0;
   int wins = 0;
 };
 
@@ -347,6 +349,53 @@ TEST_F(TableReadyHand, ADeclaredHandWaitsTenTicksWithTheWinButtonElseThrowsEachD
   // The turn has passed: later ticks only count down.
   view_->OnClockTick();
   EXPECT_EQ(RequestIds(0).size(), 1u);
+}
+
+// One clock tick: only the player's own declared hand holding its drawn tile throws it; any other
+// hand on auto-play takes the family's step instead.
+TEST_F(TableReadyHand, OnlyTheOwnDeclaredHandWithItsDrawnTileThrowsItOnTheClock) {
+  struct Case {
+    const char* name;
+    int32_t direction;
+    bool drawn, declared, lookerOn, autoPlay;
+    bool throws;
+    int autoPlaySteps;
+  };
+  const Case cases[] = {
+      {"own turn, declared, drawn tile", 6, true, true, false, false, true, 0},
+      {"the same on auto-play", 6, true, true, false, true, true, 0},
+      {"own turn, declared, no drawn tile, on auto-play", 6, false, true, false, true, false, 1},
+      {"own turn, not declared, on auto-play", 6, true, false, false, true, false, 1},
+      {"opponent's turn, declared, on auto-play", 2, true, true, false, true, false, 1},
+      {"own turn, declared, drawn tile, looking on", 6, true, true, true, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (CMahjongTileSprite* sprite : view_->m_apTileSprites) sprite->Reset();
+    for (auto& row : view_->m_apHandTiles) row.fill(nullptr);
+    for (size_t i = 0; i < kHand.size(); ++i) HandTile(int(i) + 1, kHand[i]);
+    CMahjongTileSprite* drawn = c.drawn ? HandTile(0, Tile(5, 2)) : nullptr;
+    view_->SetClockDirection(c.direction);
+    view_->SetClock(TURN_SECONDS);
+    view_->m_bTingDeclared[0] = c.declared ? 1 : 0;
+    view_->m_bAutoPlay = c.autoPlay ? 1 : 0;
+    services_.lookerOn = c.lookerOn;
+    view_->autoPlaySteps = 0;
+    const size_t sent = RequestIds(0).size();
+    view_->OnClockTick();
+    EXPECT_EQ(view_->GetClock(), c.throws ? CLAIM_SECONDS : TURN_SECONDS - 1);
+    EXPECT_EQ(view_->autoPlaySteps, c.autoPlaySteps);
+    if (c.throws) {
+      const std::vector<uint32_t> ids = RequestIds(sent + 1);
+      ASSERT_EQ(ids.size(), sent + 1);
+      EXPECT_EQ(ids.back(), 229613u);
+      EXPECT_EQ(view_->m_apHandTiles[OWN][0], nullptr);
+    } else {
+      EXPECT_EQ(RequestIds(0).size(), sent);
+      EXPECT_EQ(view_->m_apHandTiles[OWN][0], drawn);
+    }
+  }
+  services_.lookerOn = false;
 }
 
 TEST_F(TableReadyHand, ADeclaredHandLaysOutADrawnFlowerFirst) {

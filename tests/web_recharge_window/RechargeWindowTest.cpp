@@ -164,6 +164,10 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   const std::string dialog = WaitForWindow(462, 416);
   ASSERT_FALSE(dialog.empty()) << "no 462 x 416 window of the client";
   Geometry g = *WindowGeometry(dialog);
+  // Placed by the table's area, (1, 25)-(W - 9, H - 4) beside the folded side panel, from its
+  // halves without its offset: not by the window's whole client area (285, 184).
+  EXPECT_EQ(g.x, (kW - 9 - 1) / 2 - 227);
+  EXPECT_EQ(g.y, (kH - 4 - 25) / 2 - 200);
   // The page in the browser rectangle (4, 22)-(458, 412), the frame around it.
   ASSERT_TRUE(WaitForPixel("recharge-open", g.x + 4 + 200, g.y + 22 + 190, kOrange));
   Shot shot = Take("recharge-open");
