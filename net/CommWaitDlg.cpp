@@ -82,11 +82,23 @@ void CCommWaitDlg::Destroy() {
 }
 
 void CCommWaitDlg::SetVisible(bool visible) {
-    std::lock_guard guard(stateLock_);
-    state_.visible = visible;
-    state_.stripes = bar_.Stripes();
-    state_.barBase = bar_.Base();
-    ++state_.changeCount;
+    {
+        std::lock_guard guard(stateLock_);
+        state_.visible = visible;
+        state_.stripes = bar_.Stripes();
+        state_.barBase = bar_.Base();
+        ++state_.changeCount;
+    }
+    NoticeChange();
+}
+
+void CCommWaitDlg::NoticeChange() const {
+    std::function<void()> notice;
+    {
+        std::lock_guard guard(stateLock_);
+        notice = changeNotice_;
+    }
+    if (notice) notice();
 }
 
 void CCommWaitDlg::ShowStatus(const std::string& text, int seconds) {
@@ -118,12 +130,15 @@ void CCommWaitDlg::LoadSkin(const std::string& skinIniPath) {
     ParseRgbText(ini.GetString("CommColors", "WaitBarfg", ""), highlight);
     ParseRgbText(ini.GetString("CommColors", "WaitBarbg", ""), base);
     bar_.SetColors(highlight, base);
-    std::lock_guard guard(stateLock_);
-    state_.backgroundPath = bitmap.empty() ? "" : SplitPath(skinIniPath, PATH_DRIVE | PATH_DIRECTORY) + bitmap;
-    state_.stripes = bar_.Stripes();
-    state_.barBase = bar_.Base();
-    ++state_.skinCount;
-    ++state_.changeCount;
+    {
+        std::lock_guard guard(stateLock_);
+        state_.backgroundPath = bitmap.empty() ? "" : SplitPath(skinIniPath, PATH_DRIVE | PATH_DIRECTORY) + bitmap;
+        state_.stripes = bar_.Stripes();
+        state_.barBase = bar_.Base();
+        ++state_.skinCount;
+        ++state_.changeCount;
+    }
+    NoticeChange();
 }
 
 WaitDialogState CCommWaitDlg::Snapshot() const {
@@ -134,6 +149,11 @@ WaitDialogState CCommWaitDlg::Snapshot() const {
 std::uint32_t CCommWaitDlg::ChangeCount() const {
     std::lock_guard guard(stateLock_);
     return state_.changeCount;
+}
+
+void CCommWaitDlg::SetChangeNotice(std::function<void()> notice) const {
+    std::lock_guard guard(stateLock_);
+    changeNotice_ = std::move(notice);
 }
 
 platform::LRESULT CCommWaitDlg::HandleMessage(platform::UINT message, platform::WPARAM wParam,

@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -80,6 +81,12 @@ public:
     WaitDialogState Snapshot() const;
     // The snapshot's changeCount without copying it (a painter's cheap check).
     std::uint32_t ChangeCount() const;
+    // From any thread: notice (null for none) is called on the relay thread
+    // after every change of the state, outside the state's lock, so that a
+    // painter need not look for changes while none come. A notice set before
+    // may still run once after this returns: it must not point into a painter
+    // that goes away.
+    void SetChangeNotice(std::function<void()> notice) const;
 
     // The application's sign queries, which the hall's sign answers
     // (WM_COPYDATA kind 14) answer; without them the answers are dropped.
@@ -96,8 +103,12 @@ private:
 
     platform::HWND window_ = nullptr;
     platform::UINT_PTR autoHideTimer_ = 0;
+    // Calls the change notice; outside stateLock_.
+    void NoticeChange() const;
+
     mutable std::mutex stateLock_;
     WaitDialogState state_;
+    mutable std::function<void()> changeNotice_;  // under stateLock_
     CColorCycleStatic bar_;
     std::string skinIniPath_;
     std::atomic<std::shared_ptr<CHallSignQueries>> signQueries_;

@@ -9,7 +9,7 @@
 #include "engine/media/ImageFileDecoder.h"
 #include "platform/Cursor.h"
 #include "platform/DisplayBackend.h"
-#include "platform/Timer.h"
+#include "platform/WindowApi.h"
 
 namespace net {
 namespace {
@@ -59,14 +59,22 @@ bool CommWaitDlgView::Create() {
     surface_.assign(size_t(kWidth) * kHeight, kOpaque | kButtonFace);
     textArea_.assign(size_t(RectWidth(kTextRect)) * RectHeight(kTextRect), 0);
     shown_ = drawnAny_ = seenAny_ = false;
-    platform::SetTimer(GetSafeHwnd(), kRepaintTimer, kRepaintMs, nullptr);
+    const platform::HWND window = GetSafeHwnd();
+    dialog_.SetChangeNotice([window, pending = noticePending_] { NoticeChange(window, pending); });
+    // What changed before the notice was set.
+    NoticeChange(window, noticePending_);
     return true;
 }
 
 void CommWaitDlgView::Destroy() {
     if (GetSafeHwnd() == nullptr) return;
-    DestroyWindow();  // its timer goes with it
+    dialog_.SetChangeNotice(nullptr);
+    DestroyWindow();
     shown_ = drawnAny_ = seenAny_ = false;
+}
+
+void CommWaitDlgView::NoticeChange(platform::HWND window, const NoticePending& pending) {
+    if (!pending->exchange(true)) platform::PostMessage(window, kChangedMessage, 0, 0);
 }
 
 void CommWaitDlgView::Repaint() {
@@ -187,9 +195,9 @@ void CommWaitDlgView::Present(std::span<const platform::RECT> dirty) {
     platform::PresentSurface(GetSafeHwnd(), view, dirty);
 }
 
-platform::LRESULT CommWaitDlgView::WindowProc(platform::UINT message, platform::WPARAM wParam,
-                                              platform::LPARAM lParam) {
-    if (message == platform::WM_TIMER && wParam == kRepaintTimer) {
+platform::LRESULT CommWaitDlgView::WindowProc(platform::UINT message, platform::WPARAM, platform::LPARAM) {
+    if (message == kChangedMessage) {
+        *noticePending_ = false;
         Repaint();
         return 0;
     }
@@ -199,7 +207,6 @@ platform::LRESULT CommWaitDlgView::WindowProc(platform::UINT message, platform::
         if (shown_) Present({});
         return result;
     }
-    (void)lParam;
     return Default();
 }
 

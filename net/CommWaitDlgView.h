@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -21,8 +22,9 @@ constexpr int DialogUnitsToPixelsY(int units) { return (units * 12 + 4) / 8; }
 // The wait dialog on the screen. The relay thread keeps the dialog's state
 // (CCommWaitDlg); the screen may be drawn from the display thread only, so
 // this window lives on the UI thread and paints that state whenever Repaint
-// is called: by its own timer while the UI thread runs its message loop, and
-// by the UI thread's wait loop while it is blocked in a request.
+// is called: on the dialog's notice of a change (a message to the window)
+// while the UI thread runs its message loop, and by the UI thread's wait loop
+// while it is blocked in a request. Nothing runs while nothing changes.
 class CommWaitDlgView : private platform::Window {
 public:
     // Dialog 207 x 45 units; the bar (control 1008) at (5, 32) 197 x 9; the
@@ -39,9 +41,8 @@ public:
     static constexpr std::uint32_t kButtonFace = 0xF0F0F0;  // 0xRRGGBB
     static constexpr std::uint32_t kTextColour = 0x000000;
     static constexpr int kFontSize = 12;
-    // Paced repaints while the UI thread runs its message loop.
-    static constexpr unsigned kRepaintTimer = 1;
-    static constexpr unsigned kRepaintMs = 40;
+    // The dialog changed: posted to the window, once until it is handled.
+    static constexpr unsigned kChangedMessage = platform::WM_USER + 1;
 
     // `dialog` is the relay thread's dialog (only its thread-safe snapshot is
     // read); without a glyph source the font-backed one is used.
@@ -68,7 +69,14 @@ private:
     void DrawBar(const WaitDialogState& state);
     void Present(std::span<const platform::RECT> dirty);
 
+    // Whether a change message waits for the window: shared with the notice,
+    // which may outlive the view by one call.
+    using NoticePending = std::shared_ptr<std::atomic<bool>>;
+    // Asks the window to repaint (once until it has); from any thread.
+    static void NoticeChange(platform::HWND window, const NoticePending& pending);
+
     const CCommWaitDlg& dialog_;
+    NoticePending noticePending_ = std::make_shared<std::atomic<bool>>(false);
     TextRenderer text_;
     bool textReady_ = false;
     std::vector<std::uint32_t> background_;

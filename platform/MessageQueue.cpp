@@ -310,6 +310,7 @@ bool MessageQueue::Get(MSG& out, const Filter& filter, bool remove, bool wait)
         }
         if (TakePaint(out, filter, remove))
             return true;
+        RunIdleHandlers(lock);
         const std::uint64_t now = TimerClock::Now();
         std::uint64_t nextDue = UINT64_MAX;
         if (TakeTimer(out, filter, remove, now, nextDue))
@@ -333,6 +334,32 @@ void MessageQueue::WaitLocked(std::unique_lock<std::mutex>& lock, std::uint64_t 
     lock.unlock();
     wait(timeout);
     lock.lock();
+}
+
+void MessageQueue::RunIdleHandlers(std::unique_lock<std::mutex>& lock)
+{
+    if (idleHandlers_.empty())
+        return;
+    // A copy: a handler may remove itself or another.
+    const auto handlers = idleHandlers_;
+    lock.unlock();
+    for (const auto& [id, handler] : handlers)
+        handler();
+    lock.lock();
+}
+
+std::uint64_t MessageQueue::AddIdleHandler(IdleHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    const std::uint64_t id = nextIdleHandlerId_++;
+    idleHandlers_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void MessageQueue::RemoveIdleHandler(std::uint64_t id)
+{
+    std::lock_guard lock(mutex_);
+    std::erase_if(idleHandlers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 UINT_PTR MessageQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc)
@@ -432,6 +459,7 @@ void MessageQueue::Close()
         posted_.clear();
         timers_.clear();
         paintPending_.clear();
+        idleHandlers_.clear();
         source_ = {};
     }
     for (auto& record : waiting)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -43,6 +44,12 @@ public:
         std::function<void(int timeoutMs)> wait;
         std::function<void()> wake;
     };
+    // Runs on the owner thread whenever a retrieval finds no posted message,
+    // no quit and no paint, just before it looks at the timers: a window
+    // whose work comes and goes sets its timer for the next piece of work
+    // here instead of keeping a fast one running while it has nothing to do.
+    // It may set and kill timers; it must not post or wait.
+    using IdleHandler = std::function<void()>;
 
     explicit MessageQueue(DWORD threadId);
 
@@ -84,6 +91,10 @@ public:
     UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc);
     bool KillTimer(HWND hwnd, UINT_PTR id);
 
+    // Answers the id that removes it again.
+    std::uint64_t AddIdleHandler(IdleHandler handler);
+    void RemoveIdleHandler(std::uint64_t id);
+
     // Marks or clears a window's paint request; answers whether it was marked.
     bool SetPaintPending(HWND hwnd, bool pending);
     // A destroyed window's posted messages (their words dropped), paint
@@ -122,6 +133,7 @@ private:
     bool TakePaint(MSG& out, const Filter& filter, bool remove);
     bool TakeTimer(MSG& out, const Filter& filter, bool remove, std::uint64_t now, std::uint64_t& nextDue);
     void WaitLocked(std::unique_lock<std::mutex>& lock, std::uint64_t nextDue, std::uint64_t now);
+    void RunIdleHandlers(std::unique_lock<std::mutex>& lock);
 
     const DWORD threadId_;
     std::mutex mutex_;
@@ -130,6 +142,8 @@ private:
     std::deque<std::shared_ptr<SentMessage>> sent_;
     std::vector<HWND> paintPending_;
     std::vector<Timer> timers_;
+    std::vector<std::pair<std::uint64_t, IdleHandler>> idleHandlers_;
+    std::uint64_t nextIdleHandlerId_ = 1;
     UINT_PTR nextThreadTimerId_ = 1;
     bool quit_ = false;
     int quitCode_ = 0;

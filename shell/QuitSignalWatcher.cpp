@@ -3,14 +3,15 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <ctime>
 
 namespace shell {
 
 namespace {
 
-// How often the watching thread looks whether it should stop.
-constexpr long STOP_CHECK_NS = 100'000'000;
+// Sent by the destructor to the watching thread alone, so that the thread
+// sleeps until a signal comes instead of looking every so often whether it
+// should stop.
+int StopSignal() { return SIGRTMIN; }
 
 sigset_t QuitSignals() {
   sigset_t set;
@@ -21,10 +22,16 @@ sigset_t QuitSignals() {
   return set;
 }
 
+sigset_t WatchedSignals() {
+  sigset_t set = QuitSignals();
+  sigaddset(&set, StopSignal());
+  return set;
+}
+
 }  // namespace
 
 void BlockQuitSignals() {
-  const sigset_t set = QuitSignals();
+  const sigset_t set = WatchedSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
@@ -35,14 +42,15 @@ QuitSignalWatcher::QuitSignalWatcher(std::function<void()> onQuit) : onQuit_(std
 
 QuitSignalWatcher::~QuitSignalWatcher() {
   stopping_ = true;
+  pthread_kill(thread_.native_handle(), StopSignal());
   thread_.join();
 }
 
 void QuitSignalWatcher::Watch() {
-  const sigset_t set = QuitSignals();
-  const timespec slice{0, STOP_CHECK_NS};
+  const sigset_t set = WatchedSignals();
   while (!stopping_) {
-    if (sigtimedwait(&set, nullptr, &slice) > 0) {
+    const int signal = sigwaitinfo(&set, nullptr);
+    if (signal > 0 && signal != StopSignal()) {
       onQuit_();
       return;
     }

@@ -10,8 +10,9 @@
 
 namespace shell {
 
-// Blocks the quit signals in the calling thread: one that comes before the
-// watcher runs stays pending for it instead of ending the program at once.
+// Blocks the quit signals (and the watcher's own stop signal) in the calling
+// thread: a quit signal that comes before the watcher runs stays pending for
+// it instead of ending the program at once.
 void BlockQuitSignals();
 
 class QuitSignalWatcher {
@@ -19,7 +20,8 @@ class QuitSignalWatcher {
   // Blocks the signals in the calling thread, and so in every thread it
   // starts afterwards: create it before any other thread exists.
   explicit QuitSignalWatcher(std::function<void()> onQuit);
-  // Stops the watching thread; later signals stay blocked and pending.
+  // Stops the watching thread (which sleeps until a signal comes); later
+  // signals stay blocked and pending.
   ~QuitSignalWatcher();
   QuitSignalWatcher(const QuitSignalWatcher&) = delete;
   QuitSignalWatcher& operator=(const QuitSignalWatcher&) = delete;

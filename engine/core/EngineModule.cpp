@@ -2,12 +2,27 @@
 
 #include "engine/core/GameCore.h"
 
+#include <algorithm>
+
 int EngineModule::Tick(uint32_t now) {
   if (!IsEnabled()) return 0;
   if (now - lastUpdate_ <= interval_) return 1;
   lastUpdate_ = now;
   Update();
   return 1;
+}
+
+std::optional<uint32_t> EngineModule::WorkDelay(uint32_t) const {
+  return queue_.GetSize() > 0 ? std::optional<uint32_t>(0) : std::nullopt;
+}
+
+std::optional<uint32_t> EngineModule::NextUpdateDelay(uint32_t now, bool posted) const {
+  if (!IsEnabled()) return std::nullopt;
+  const std::optional<uint32_t> work = posted ? std::optional<uint32_t>(0) : WorkDelay(now);
+  if (!work) return std::nullopt;
+  const uint32_t sinceUpdate = now - lastUpdate_;
+  const uint32_t gate = sinceUpdate > interval_ ? 0 : interval_ + 1 - sinceUpdate;
+  return std::max(*work, gate);
 }
 
 void EngineModule::SetProtected(bool on) {

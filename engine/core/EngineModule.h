@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/EngineMessage.h"
 #include "engine/core/EngineResult.h"
@@ -57,6 +58,15 @@ class EngineModule {
   // 0 when disabled; otherwise 1, after running Update when now is strictly
   // more than the interval past the last update (32-bit wrapping arithmetic).
   int Tick(uint32_t now);
+  // How long from now (ms) until the module has work for its Update: 0 for
+  // messages in its queue (all the base knows of); none while it has
+  // nothing to do until something is done to it, so that the engine can
+  // rest instead of ticking.
+  virtual std::optional<uint32_t> WorkDelay(uint32_t now) const;
+  // How long from now until a tick runs the Update for that work (or for
+  // records posted to it, when posted): not before the interval has passed
+  // since the last update; none when disabled or without work.
+  std::optional<uint32_t> NextUpdateDelay(uint32_t now, bool posted) const;
 
   void Enable() { flags_ |= MODULE_FLAG_ENABLED; }
   void Disable() { flags_ &= ~MODULE_FLAG_ENABLED; }
@@ -84,6 +94,7 @@ class EngineModule {
   // queue. Modules call it from their Update.
   void DispatchQueue();
   ModuleMessageQueue& GetQueue() { return queue_; }
+  const ModuleMessageQueue& GetQueue() const { return queue_; }
 
  private:
   friend class GameCore;

@@ -17,6 +17,13 @@ struct TaskGroup;
 // Nonzero when the task is finished. elapsed = last run - first run (ms).
 using TaskStepFunction = int (*)(CEngineObject* object, void* params, GameCore* core, uint32_t elapsed);
 
+// When the step next has something to do, as the time since the first run
+// (elapsed of the last run given): a task whose steps would mostly find
+// nothing to do (a frame animation between its frame changes, a time limit)
+// lets the engine rest until then. UINT32_MAX: not by itself.
+using TaskDueFunction = uint32_t (*)(CEngineObject* object, const void* params, uint32_t startTime,
+                                     uint32_t elapsed);
+
 // Large enough for the biggest parameter record of a task kind with 64-bit
 // pointers (a placement, an event record with pointer-sized params).
 constexpr size_t TASK_PARAM_BYTES = 96;
@@ -33,6 +40,7 @@ struct EngineTask {
   uint32_t interval;        // least time between two runs
   alignas(8) unsigned char params[TASK_PARAM_BYTES];  // owned by the step function
   TaskStepFunction step;
+  TaskDueFunction due;      // null: every interval
   EngineEvent doneEvent;    // event id 0 = none
   EngineTask* next;
 };

@@ -1,5 +1,7 @@
 #include "engine/core/FrameView.h"
 
+#include <algorithm>
+
 namespace {
 
 uint32_t RgbAt(const uint8_t* p) { return p[2] | (p[1] << 8) | (static_cast<uint32_t>(p[0]) << 16); }
@@ -113,6 +115,18 @@ uint32_t FrameView::SelectFrame(int32_t f) {
   if (frame != placement_.frame) MarkDirty();
   placement_.frame = frame;
   return GetFrameDelay(frame);
+}
+
+uint32_t FrameView::NextFrameTime(uint32_t t, int32_t start) const {
+  const uint32_t total = GetTotalDuration();
+  if (!IsAnimated() || placement_.image->delays == nullptr || total == 0) return UINT32_MAX;
+  const uint32_t within = t % total;
+  uint32_t elapsed = 0;
+  for (uint32_t k = 0; k < placement_.image->frameCount; ++k) {
+    elapsed += placement_.image->delays[WrapFrame(static_cast<int64_t>(start) + k)];
+    if (within < elapsed) return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{t} - within + elapsed, UINT32_MAX - 1));
+  }
+  return UINT32_MAX;
 }
 
 uint32_t FrameView::NextFrame() {

@@ -56,6 +56,9 @@ class FrameView : public ImageView {
   virtual uint32_t SelectFrame(int32_t f);
   // Shows the frame that an animation started at frame start shows t ms later.
   virtual void FrameAtTime(uint32_t t, int32_t start);
+  // The first time after t at which FrameAtTime(·, start) moves to another
+  // frame; UINT32_MAX when it never does (a still image, no delays).
+  virtual uint32_t NextFrameTime(uint32_t t, int32_t start) const;
   // Steps to the next frame and answers its delay; does not mark dirty.
   virtual uint32_t NextFrame();
   virtual void SetColourKeyWord(uint32_t key) { placement_.colourKeyWord = key; }

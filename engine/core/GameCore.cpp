@@ -128,6 +128,21 @@ void GameCore::Tick() {
   order.swap(tickOrder_);
 }
 
+std::optional<uint32_t> GameCore::NextTickDelay() {
+  platform::RecursiveLockGuard guard(lock_);
+  const auto postedTo = [this](uint32_t target) {
+    return std::any_of(posted_.begin(), posted_.end(), [target](const EngineMessage& m) { return m.target == target; });
+  };
+  if (postedTo(0)) return 0;
+  const uint32_t now = GetTime();
+  std::optional<uint32_t> next;
+  for (const auto& module : modules_) {
+    const std::optional<uint32_t> delay = module->NextUpdateDelay(now, postedTo(module->GetID()));
+    if (delay && (!next || *delay < *next)) next = delay;
+  }
+  return next;
+}
+
 GameCore::TickScope::TickScope(GameCore& core) : core_(core) { ++core_.tickDepth_; }
 
 GameCore::TickScope::~TickScope() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,6 +71,11 @@ class GameCore {
   // One engine tick: each module in load order collects its posted messages
   // and ticks; then the core handles the messages posted to itself.
   void Tick();
+  // How long from now (ms) until a tick has work to do: a module's work
+  // (see EngineModule::NextUpdateDelay) or a record posted to the core.
+  // None while the engine rests: nothing is to be done until something is
+  // done to it, and the host need not tick it.
+  std::optional<uint32_t> NextTickDelay();
 
   // Delivers at once: 1 when the target handled it (the core always does),
   // 0 when the module answered otherwise or no module has that id.

@@ -68,6 +68,11 @@ void MusicModule::Update() {
   }
 }
 
+std::optional<uint32_t> MusicModule::WorkDelay(uint32_t now) const {
+  if (EngineModule::WorkDelay(now) || playing_ != nullptr) return 0;
+  return std::nullopt;
+}
+
 void MusicModule::SetMuted(bool muted) { muted_ = muted; }
 
 NameKey MusicModule::SoundKey(std::string_view name) {

@@ -45,6 +45,8 @@ class MusicModule : public EngineModule {
   int Init() override;
   void Release() override;
   void Update() override;
+  // Work while a sound plays: its end is found by polling.
+  std::optional<uint32_t> WorkDelay(uint32_t now) const override;
   uint32_t GetID() const override { return MODULE_ID_MUSIC; }
   const char* GetName() const override { return "MusicModule"; }
   int OnMessage(uint32_t, uintptr_t, uintptr_t) override { return 1; }

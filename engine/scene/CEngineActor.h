@@ -12,6 +12,7 @@
 
 #include "engine/scene/CEngineObject.h"
 #include "engine/core/EngineEvent.h"
+#include "engine/core/EngineTask.h"
 #include "engine/core/ImagePlacement.h"
 #include "engine/core/InputState.h"
 #include "platform/WinTypes.h"
@@ -166,9 +167,10 @@ class CEngineActor : public CEngineObject {
 
  protected:
   // Fills and posts a task of a kind of the caller's own; 0 when there is no
-  // task block.
+  // task block. due, if given, tells when a step next has something to do.
   uint64_t StartTask(CEngineObject* object, uint32_t interval, const void* params, size_t size,
-                     int (*step)(CEngineObject*, void*, GameCore*, uint32_t), const EngineEvent* done);
+                     int (*step)(CEngineObject*, void*, GameCore*, uint32_t), const EngineEvent* done,
+                     TaskDueFunction due = nullptr);
 
  private:
   EngineModule* Module(uint32_t id) const;

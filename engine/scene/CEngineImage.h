@@ -27,6 +27,7 @@ class CEngineImage : public CEngineObject {
   uint32_t GetDurationBetween(int32_t from, int32_t to) const;
   uint32_t SelectFrame(uint32_t f) { return view_.SelectFrame(static_cast<int32_t>(f % 65536)); }
   void FrameAtTime(uint32_t t, int32_t start) { view_.FrameAtTime(t, start); }
+  uint32_t NextFrameTime(uint32_t t, int32_t start) const { return view_.NextFrameTime(t, start); }
   uint32_t NextFrame() { return view_.NextFrame(); }
 
  private:

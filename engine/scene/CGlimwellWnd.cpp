@@ -11,8 +11,10 @@
 #include "engine/media/MusicModule.h"
 #include "engine/media/ResourceModule.h"
 #include "platform/InputState.h"
+#include "platform/MessageQueue.h"
 #include "platform/MonotonicClock.h"
 #include "platform/Timer.h"
+#include "platform/TimerClock.h"
 
 namespace {
 
@@ -68,7 +70,28 @@ void CGlimwellWnd::Start(CEngineArea* root, std::unique_ptr<ResourceModule> reso
     objects->RedrawAll();
   }
   timerId_ = nextTimerId++;
-  platform::SetTimer(GetSafeHwnd(), timerId_, GLIMWELL_TICK_MS, &CGlimwellWnd::TimerProc);
+  idleHandler_ = platform::MessageQueue::Current()->AddIdleHandler([this] { ScheduleTick(); });
+  ScheduleTick();
+}
+
+void CGlimwellWnd::ScheduleTick() {
+  const std::optional<uint32_t> delay = core_.NextTickDelay();
+  if (!delay) {
+    if (tickTimerSet_) platform::KillTimer(GetSafeHwnd(), timerId_);
+    tickTimerSet_ = false;
+    return;
+  }
+  // A millisecond more: the engine's clock and the timers' are read apart.
+  const uint32_t period = std::max(*delay + 1, GLIMWELL_TICK_MS);
+  const uint64_t now = platform::TimerClock::Now();
+  const uint64_t due = now + period;
+  // A timer that fires no later than needed stays: setting it again for
+  // each message of a steady stream would put the tick off for as long as
+  // the stream lasts.
+  if (tickTimerSet_ && tickDue_ <= due + 1) return;
+  platform::SetTimer(GetSafeHwnd(), timerId_, period, &CGlimwellWnd::TimerProc);
+  tickTimerSet_ = true;
+  tickDue_ = due;
 }
 
 void CGlimwellWnd::Resize() {
@@ -82,7 +105,12 @@ void CGlimwellWnd::Resize() {
 }
 
 void CGlimwellWnd::TimerProc(platform::HWND hwnd, platform::UINT, platform::UINT_PTR, platform::DWORD) {
-  if (auto* window = dynamic_cast<CGlimwellWnd*>(platform::Window::FromHandle(hwnd))) window->Tick();
+  auto* window = dynamic_cast<CGlimwellWnd*>(platform::Window::FromHandle(hwnd));
+  if (window == nullptr) return;
+  // Its period is only what the last piece of work needed: the next look at
+  // the engine's work sets it again.
+  window->tickDue_ = UINT64_MAX;
+  window->Tick();
 }
 
 void CGlimwellWnd::OnSize(platform::WPARAM type, int32_t width, int32_t height) {
@@ -112,7 +140,10 @@ ObjectModule* CGlimwellWnd::Objects() { return dynamic_cast<ObjectModule*>(core_
 void CGlimwellWnd::OnDestroy() {
   core_.UnloadAllModules();
   root_ = nullptr;
+  if (idleHandler_ != 0) platform::MessageQueue::Current()->RemoveIdleHandler(idleHandler_);
+  idleHandler_ = 0;
   platform::KillTimer(GetSafeHwnd(), timerId_);
+  tickTimerSet_ = false;
 }
 
 void CGlimwellWnd::Present() {

@@ -418,6 +418,7 @@ void InputModule::Update() {
   }
 
   if (ObjectModule* objects = Objects()) {
+    framesSeen_ = objects->GetFramesRendered();
     if (!(state_.state & INPUT_STATE_LBUTTON)) {
       CEngineObject* under = objects->HitTest(windowX_, windowY_);
       const bool live = under != nullptr && under->IsShown() != 0 && under->IsVisible() && under->IsInputEnabled();
@@ -432,11 +433,33 @@ void InputModule::Update() {
   TrackWindow();
 }
 
+std::optional<uint32_t> InputModule::WorkDelay(uint32_t now) const {
+  if (EngineModule::WorkDelay(now)) return 0;
+  std::optional<uint32_t> next;
+  const auto consider = [&next, now](uint32_t due) {
+    const uint32_t delay = static_cast<int32_t>(due - now) > 0 ? due - now : 0;
+    if (!next || delay < *next) next = delay;
+  };
+  if (!(state_.state & INPUT_STATE_HOVER_SENT)) {
+    consider(updatedBefore_ && hoverAccumulator_ < hoverTime_ ? previousUpdate_ + (hoverTime_ - hoverAccumulator_)
+                                                                 : now);
+  }
+  platform::POINT point;
+  if (platform::GetCursorPos(&point) && (point.x != trackedPoint_.x || point.y != trackedPoint_.y)) consider(now);
+  const ObjectModule* objects = Objects();
+  if (objects != nullptr && objects->GetFramesRendered() != framesSeen_) {
+    consider(GetLastUpdateTime() + 2 * GetInterval());
+  }
+  return next;
+}
+
 void InputModule::TrackWindow() {
+  platform::POINT point;
+  if (!platform::GetCursorPos(&point)) return;
+  trackedPoint_ = point;
   const auto window = static_cast<platform::HWND>(GetCore() != nullptr ? GetCore()->GetWindow() : nullptr);
   platform::RECT rect;
-  platform::POINT point;
-  if (window == nullptr || !platform::GetWindowRect(window, &rect) || !platform::GetCursorPos(&point)) return;
+  if (window == nullptr || !platform::GetWindowRect(window, &rect)) return;
   const bool inside = point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
   if (!inside && mouseInside_) {
     PostFor(EVENT_MOUSE_LEAVE_WINDOW, listener_, state_.hovered);

@@ -42,6 +42,11 @@ class InputModule : public EngineModule {
   // Messages, hover time, hover following objects under a resting mouse,
   // the focus object's life, and the cursor entering and leaving the window.
   void Update() override;
+  // Work: messages, a hover still to be sent (when its time is up), a
+  // mouse point the window's tracking has not seen, and a scene that changed
+  // under the resting mouse since the last update (looked at within two
+  // intervals, so that a running animation's own ticks take it along).
+  std::optional<uint32_t> WorkDelay(uint32_t now) const override;
   uint32_t GetID() const override { return MODULE_ID_INPUT; }
   const char* GetName() const override { return "InputModule"; }
   int OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) override;
@@ -119,6 +124,8 @@ class InputModule : public EngineModule {
   platform::HCURSOR cursor_ = nullptr;
   bool cursorShown_ = true;
   bool mouseInside_ = false;
+  platform::POINT trackedPoint_{INT32_MIN, INT32_MIN};  // the mouse point TrackWindow last read
+  uint64_t framesSeen_ = 0;  // the object module's frame count at the last update
   bool activated_ = false;
   bool enabled_ = true;
   uint32_t modal_ = 0;

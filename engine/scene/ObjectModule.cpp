@@ -90,6 +90,30 @@ void ObjectModule::Update() {
   Render();
 }
 
+std::optional<uint32_t> ObjectModule::WorkDelay(uint32_t now) const {
+  if (EngineModule::WorkDelay(now) || (showing_ && !dirty_.empty())) return 0;
+  std::optional<uint32_t> next;
+  for (const EngineTask* task = firstTask_; task != nullptr; task = task->next) {
+    const std::optional<uint32_t> delay = TaskDelay(*task, now);
+    if (delay && (!next || *delay < *next)) next = delay;
+  }
+  return next;
+}
+
+std::optional<uint32_t> ObjectModule::TaskDelay(const EngineTask& task, uint32_t now) {
+  if (task.waiting == kActivatedThisRun) return 0;
+  if (task.waiting != 0) return std::nullopt;
+  if (task.cancelled != 0 || task.startTime == 0) return 0;
+  // As RunTasks compares: a step runs once now reaches the last run plus the interval.
+  uint64_t due = uint64_t{task.lastRun} + task.interval;
+  if (task.due != nullptr) {
+    const uint32_t needed = task.due(task.object, task.params, task.startTime, task.lastRun - task.startTime);
+    if (needed == UINT32_MAX) return std::nullopt;
+    due = std::max(due, uint64_t{task.startTime} + needed);
+  }
+  return due > now ? static_cast<uint32_t>(std::min<uint64_t>(due - now, UINT32_MAX)) : 0;
+}
+
 int ObjectModule::OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) {
   switch (msg) {
     case OBJECT_MSG_RELEASE_OBJECT: {
@@ -482,6 +506,7 @@ void ObjectModule::Render() {
     }
     dirty_.clear();
   }
+  ++framesRendered_;
   SendFrame(frame);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/EngineEvent.h"
@@ -50,6 +51,10 @@ class ObjectModule : public EngineModule {
   void Release() override;
   // Messages, then tasks, then the render pass.
   void Update() override;
+  // Work: messages, dirty rectangles of a showing window, and the next step
+  // of a running task (at its interval, or when its kind says its step next
+  // has something to do).
+  std::optional<uint32_t> WorkDelay(uint32_t now) const override;
   uint32_t GetID() const override { return MODULE_ID_OBJECT; }
   const char* GetName() const override { return "ObjectModule"; }
   int OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) override;
@@ -103,6 +108,8 @@ class ObjectModule : public EngineModule {
   const std::vector<EngineRect>& GetDirtyRects() const { return dirty_; }
   void RebuildDrawList();
   void Render();
+  // How many frames the render pass has made: the scene changed when it moves on.
+  uint64_t GetFramesRendered() const { return framesRendered_; }
 
   // Tasks.
   void AddTask(EngineTask* task);
@@ -148,6 +155,9 @@ class ObjectModule : public EngineModule {
   void FreeGroup(TaskGroup* group);
   void PostNotice(const char* text);
   void ForgetTasks();
+  // How long from now until the task's next step has something to do; none
+  // for a task that waits for its group or for something done to it.
+  static std::optional<uint32_t> TaskDelay(const EngineTask& task, uint32_t now);
 
   std::map<uint32_t, std::unique_ptr<ObjectRecord>> records_;  // by id: registration order
   uint32_t counter_ = 0;
@@ -161,6 +171,7 @@ class ObjectModule : public EngineModule {
   platform::RecursiveLock drawLock_;
   uint32_t fullRedraw_ = 0;
   bool showing_ = true;
+  uint64_t framesRendered_ = 0;
 
   EngineTask* firstTask_ = nullptr;
   EngineTask* lastTask_ = nullptr;

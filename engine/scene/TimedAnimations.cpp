@@ -81,6 +81,11 @@ T& Params(void* block) {
   return *static_cast<T*>(block);
 }
 
+template <typename T>
+const T& Params(const void* block) {
+  return *static_cast<const T*>(block);
+}
+
 uint32_t Clamped(uint32_t interval) { return interval < MIN_TASK_INTERVAL ? MIN_TASK_INTERVAL : interval; }
 
 // The whole part of a double, sign dropped.
@@ -180,6 +185,13 @@ int TimeLimitStep(CEngineObject*, void* block, GameCore* core, uint32_t) {
   return core->GetTime() - p.start > p.limit;
 }
 
+// The time limit is met once the core's clock is past it.
+uint32_t TimeLimitDue(CEngineObject*, const void* block, uint32_t startTime, uint32_t) {
+  const auto& p = Params<TimeLimitParams>(block);
+  const uint64_t met = uint64_t{p.start} + p.limit + 1;
+  return met > startTime ? static_cast<uint32_t>(std::min<uint64_t>(met - startTime, UINT32_MAX - 1)) : 0;
+}
+
 int EventTimerStep(CEngineObject* object, void* block, GameCore*, uint32_t elapsed) {
   auto& p = Params<EventTimerParams>(block);
   const uint32_t due = elapsed / p.period;
@@ -223,6 +235,17 @@ int FrameAnimationStep(CEngineObject* object, void* block, GameCore*, uint32_t e
     default:
       return 0;
   }
+}
+
+// A timed frame animation has something to do when its frame changes and
+// when its time is up; the other kinds at every step.
+uint32_t FrameAnimationDue(CEngineObject* object, const void* block, uint32_t, uint32_t elapsed) {
+  const auto& p = Params<FrameAnimationParams>(block);
+  auto* image = dynamic_cast<CEngineImage*>(object);
+  const bool timed = p.mode == FRAME_ANIM_LOOP || p.mode == FRAME_ANIM_FRAMES || p.mode == FRAME_ANIM_FOR_TIME;
+  if (!timed || image == nullptr || !image->GetGraphic()->IsImageCurrent()) return 0;
+  const uint32_t change = image->NextFrameTime(elapsed, p.startFrame);
+  return p.endless ? change : std::min(change, p.duration);
 }
 
 int SoundStep(CEngineObject*, void* block, GameCore* core, uint32_t) {
@@ -291,7 +314,8 @@ int CallStep(CEngineObject*, void* block, GameCore*, uint32_t) {
 }  // namespace
 
 uint64_t CEngineActor::StartTask(CEngineObject* object, uint32_t interval, const void* params, size_t size,
-                                 int (*step)(CEngineObject*, void*, GameCore*, uint32_t), const EngineEvent* done) {
+                                 int (*step)(CEngineObject*, void*, GameCore*, uint32_t), const EngineEvent* done,
+                                 TaskDueFunction due) {
   ObjectModule* objects = GetObjectModule();
   EngineTask* task = objects != nullptr ? objects->AllocTask() : nullptr;
   if (task == nullptr) return 0;
@@ -300,6 +324,7 @@ uint64_t CEngineActor::StartTask(CEngineObject* object, uint32_t interval, const
   task->interval = interval;
   std::memcpy(task->params, params, size);
   task->step = step;
+  task->due = due;
   if (done != nullptr) task->doneEvent = *done;
   PostToObjects(OBJECT_MSG_ADD_TASK, reinterpret_cast<uintptr_t>(task));
   return task->handle;
@@ -350,7 +375,7 @@ uint64_t CEngineActor::StartTimer(uint32_t ms, const EngineEvent* done) {
 
 uint64_t CEngineActor::StartTimeLimit(uint32_t ms, const EngineEvent* done) {
   const TimeLimitParams p{GetTime(), ms};
-  return StartTask(nullptr, 0, &p, sizeof p, TimeLimitStep, done);
+  return StartTask(nullptr, 0, &p, sizeof p, TimeLimitStep, done, TimeLimitDue);
 }
 
 uint64_t CEngineActor::StartEventTimer(uint32_t period, int32_t count, const EngineEvent* event) {
@@ -373,7 +398,8 @@ uint64_t CEngineActor::StartFrameAnimation(CEngineImage* image, int32_t mode, in
   }
   const bool timed = mode >= FRAME_ANIM_LOOP && mode <= FRAME_ANIM_FOR_TIME;
   const FrameAnimationParams p{startFrame, mode, count, duration, endless};
-  return StartTask(image, timed ? MIN_TASK_INTERVAL : interval, &p, sizeof p, FrameAnimationStep, done);
+  return StartTask(image, timed ? MIN_TASK_INTERVAL : interval, &p, sizeof p, FrameAnimationStep, done,
+                   FrameAnimationDue);
 }
 
 uint64_t CEngineActor::QueueSound(const char* name, int32_t loops, const EngineEvent* callerEvent) {

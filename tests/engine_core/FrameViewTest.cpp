@@ -99,6 +99,36 @@ TEST(FrameView, FrameAtTime) {
   EXPECT_EQ(still.GetTotalDuration(), 0u);
 }
 
+// When the frame shown next changes: the end of the frame shown at t, in
+// the same pass or a later one; never for a still image or one without time.
+TEST(FrameView, NextFrameTimeIsWhereFrameAtTimeMovesOn) {
+  TestImage t = Animation({100, 200, 300});
+  const FrameView view = ViewOf(t);
+  struct Case {
+    uint32_t t;
+    int32_t start;
+    uint32_t next;
+  };
+  for (const Case& c : {Case{0, 0, 100}, Case{99, 0, 100}, Case{100, 0, 300}, Case{250, 0, 300},
+                        Case{599, 0, 600}, Case{650, 0, 700}, Case{1300, 0, 1500}, Case{0, 2, 300},
+                        Case{299, 2, 300}, Case{350, 2, 400}}) {
+    EXPECT_EQ(view.NextFrameTime(c.t, c.start), c.next) << c.t << " from frame " << c.start;
+    // Just before that time the frame is the one at t; at it, another.
+    FrameView at = ViewOf(t), before = ViewOf(t), now = ViewOf(t);
+    now.FrameAtTime(c.t, c.start);
+    before.FrameAtTime(c.next - 1, c.start);
+    at.FrameAtTime(c.next, c.start);
+    EXPECT_EQ(before.GetFrame(), now.GetFrame());
+    EXPECT_NE(at.GetFrame(), now.GetFrame());
+  }
+
+  TestImage still = Animation({100});
+  TestImage zero = Animation({0, 0, 0});
+  EXPECT_EQ(ViewOf(still).NextFrameTime(50, 0), UINT32_MAX);
+  EXPECT_EQ(ViewOf(zero).NextFrameTime(50, 0), UINT32_MAX);
+  EXPECT_EQ(FrameView().NextFrameTime(50, 0), UINT32_MAX);
+}
+
 TEST(FrameView, PixelQueriesOf32BitPixels) {
   TestImage t = Animation({0});
   t.pixels = {0x10, 0x20, 0x30, 0xFF, 1, 2, 3, 0, 0, 0, 0, 7, 0, 0, 0, 0};

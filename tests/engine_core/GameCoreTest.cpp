@@ -247,6 +247,61 @@ TEST_F(GameCoreTest, QueuedMessagesWaitForTheNextUpdate) {
   EXPECT_EQ(log.received[0].at, 11u);
 }
 
+// The engine rests (no tick wanted) until something is queued or posted;
+// then the next tick is due once the module's interval has passed since its
+// last update, and a record for the core itself is due at once.
+TEST_F(GameCoreTest, TheNextTickIsWantedOnlyForWorkAndNotBeforeTheInterval) {
+  Load(MODULE_ID_OBJECT, NewLog());
+  TestModule* slow = Load(MODULE_ID_INPUT, NewLog(), true, false, 100);
+  EXPECT_EQ(core_->NextTickDelay(), std::nullopt);
+  TickAt(1000);  // both update: 1000 is past their intervals
+  EXPECT_EQ(core_->NextTickDelay(), std::nullopt);
+
+  struct Case {
+    uint32_t target;
+    uint32_t at;
+    std::optional<uint32_t> delay;
+  };
+  const Case cases[] = {
+      {MODULE_ID_OBJECT, 1000, 11},  // posted: after the interval of 10, strictly
+      {MODULE_ID_OBJECT, 1004, 7},
+      {MODULE_ID_OBJECT, 1011, 0},
+      {MODULE_ID_OBJECT, 5000, 0},
+      {MODULE_ID_INPUT, 1050, 51},
+      {MODULE_ID_INPUT, 1101, 0},
+      {0, 1000, 0},      // the core's own records are handled by any tick
+      {4711, 1000, std::nullopt},  // no module takes it
+  };
+  for (const Case& c : cases) {
+    TestModuleLog& log = NewLog();
+    auto owned = std::make_unique<ManualTimer>(1000);
+    ManualTimer& clock = *owned;
+    GameCore fresh(std::move(owned));
+    for (uint32_t id : {MODULE_ID_OBJECT, MODULE_ID_INPUT}) {
+      auto module = std::make_unique<TestModule>(id, log);
+      module->SetInterval(id == MODULE_ID_INPUT ? 100 : 10);
+      fresh.LoadModule(std::move(module), true, false);
+    }
+    fresh.Tick();
+    fresh.PostMessage(c.target, 1, 0, 0);
+    clock.Set(c.at);
+    EXPECT_EQ(fresh.NextTickDelay(), c.delay) << c.target << " at " << c.at;
+  }
+
+  // Collected into the queue, the work stays until the update takes it.
+  core_->PostMessage(MODULE_ID_INPUT, 1, 0, 0);
+  TickAt(1050);
+  EXPECT_EQ(slow->GetQueue().GetSize(), 1u);
+  EXPECT_EQ(core_->NextTickDelay(), 51u);
+  TickAt(1101);
+  EXPECT_EQ(core_->NextTickDelay(), std::nullopt);
+
+  // A disabled module's queue wants no tick: no tick would update it.
+  slow->Disable();
+  core_->PostMessage(MODULE_ID_INPUT, 1, 0, 0);
+  EXPECT_EQ(core_->NextTickDelay(), std::nullopt);
+}
+
 TEST_F(GameCoreTest, PostedCoreMessagesRunAtTheEndOfTheTick) {
   TestModuleLog& log = NewLog();
   Load(MODULE_ID_PAINT, log, true, false, 0);

@@ -190,6 +190,36 @@ TEST_F(HostWindowTest, InjectedClicksBecomeEngineEventsAndFramesReachTheScreen) 
   EXPECT_EQ(display->Pixel(Handle(), 300, 150), 0xFF00FF00u);
 }
 
+// The window ticks its engine only while it has work: once the first frame
+// is shown and the hover sent, the thread may sleep; a change in the scene
+// sets the timer again, and a destroyed window leaves none behind.
+TEST_F(HostWindowTest, TheTickTimerIsSetOnlyWhileTheEngineHasWork) {
+  window->Start(root);
+  root->SetScreenColour(0x00000000);
+  root->RedrawAll();
+  Pump();
+  EXPECT_TRUE(window->IsTickTimerSet());
+  Run(11);
+  Run(501);
+  Run(101);
+  EXPECT_FALSE(window->IsTickTimerSet());
+
+  SolidImage green(40, 30, 0xFF00FF00);
+  CEngineImage* button = root->CreateImage(&green.placement);
+  button->SetPosition(200, 150);
+  button->Show();
+  button->Invalidate();
+  Pump();
+  EXPECT_TRUE(window->IsTickTimerSet());
+  Run(11);
+  EXPECT_EQ(display->Pixel(Handle(), 200, 150), 0xFF00FF00u);
+  Run(201);
+  EXPECT_FALSE(window->IsTickTimerSet());
+
+  window->DestroyWindow();
+  EXPECT_FALSE(window->IsTickTimerSet());
+}
+
 TEST_F(HostWindowTest, AHiddenOrMinimisedWindowDrawsNoFrameUntilItShows) {
   CGlimwellWnd hidden;
   ASSERT_TRUE(hidden.Create("hidden", 0, 0, RECT{0, 0, 300, 200}, nullptr));

@@ -2,6 +2,7 @@
 // clicks, dragging, focus, the modal object, characters and the cursor object.
 
 #include "platform/Cursor.h"
+#include "platform/InputRouter.h"
 #include "tests/engine_scene/SceneFixture.h"
 
 namespace scene_test {
@@ -315,6 +316,39 @@ TEST_F(InputModuleTest, TheHoverFollowsObjectsAppearingUnderARestingMouse) {
   Tick(101);
   Deliver();
   EXPECT_EQ(b->Ids(), (Ids{EVENT_MOUSE_ENTER, EVENT_MOUSE_LEAVE}));
+}
+
+// Left alone, the module wants no update but for a hover still to be sent
+// (when its time is up), a mouse point its window tracking has not seen, and
+// a scene that changed under the resting mouse (within two intervals).
+TEST_F(InputModuleTest, AnUpdateIsWantedOnlyForAHoverAMovedPointOrAChangedScene) {
+  Probe* b = Button();
+  Bind(b, {EVENT_HOVER});
+  input->OnMouseMove(100, 100, 0);
+  Tick(101);
+  uint32_t now = core->GetTime();
+  const std::optional<uint32_t> hover = input->WorkDelay(now);
+  ASSERT_TRUE(hover.has_value());
+  ASSERT_GT(*hover, input->GetInterval());
+  input->Tick(now + *hover - 1);
+  Deliver();
+  EXPECT_EQ(Without(b, EVENT_MOUSE_MOVE), (Ids{EVENT_MOUSE_ENTER}));
+  input->Tick(now + *hover);
+  Deliver();
+  EXPECT_EQ(Without(b, EVENT_MOUSE_MOVE), (Ids{EVENT_MOUSE_ENTER, EVENT_HOVER}));
+  EXPECT_EQ(input->WorkDelay(core->GetTime()), std::nullopt);
+
+  platform::InputRouter::SetMousePoint(platform::POINT{7, 9});
+  EXPECT_EQ(input->WorkDelay(core->GetTime()), 0u);
+  Tick(101);
+  EXPECT_EQ(input->WorkDelay(core->GetTime()), std::nullopt);
+
+  b->Hide();
+  b->Invalidate();
+  Tick();  // drawn: the input module looks again within two of its intervals
+  now = core->GetTime();
+  EXPECT_EQ(input->WorkDelay(now), input->GetLastUpdateTime() + 2 * input->GetInterval() - now);
+  platform::InputRouter::Reset();
 }
 
 TEST_F(InputModuleTest, TheCursorObjectAppliesTheCursorInsteadOfTheModule) {

@@ -331,6 +331,41 @@ TEST_F(TimedAnimationsTest, ATimeLimitEndsOnlyOnceMoreThanItsTimeHasPassed) {
   EXPECT_EQ(Delivered(), 1u);
 }
 
+// Between its steps' work the engine rests: an endless frame loop wants the
+// object module when its frame changes (then to draw it), a time limit when
+// it is met, and nothing is wanted once no task runs.
+TEST_F(TimedAnimationsTest, TasksWantTheObjectModuleOnlyWhenTheirStepHasSomethingToDo) {
+  FramesImage frames;  // three frames of 100 ms
+  CEngineImage* image = actor->CreateImage(&frames.placement);
+  image->Show();
+  Tick(501);  // drawn; the input module's hover sent
+  Tick(101);
+  ASSERT_EQ(core->NextTickDelay(), std::nullopt);
+
+  actor->StartFrameAnimation(image, FRAME_ANIM_LOOP, -1, 0, 30, nullptr);
+  EXPECT_NE(core->NextTickDelay(), std::nullopt);
+  Tick();  // the first step, at elapsed 0: frame 0 stays
+  EXPECT_EQ(objects->WorkDelay(core->GetTime()), 100u);
+  Tick(60);
+  EXPECT_EQ(objects->WorkDelay(core->GetTime()), 40u);
+  Tick(40);  // frame 1, drawn in the same update
+  EXPECT_EQ(image->GetFrame(), 1);
+  EXPECT_EQ(objects->WorkDelay(core->GetTime()), 100u);
+  Tick();
+  EXPECT_EQ(objects->WorkDelay(core->GetTime()), 89u);
+  actor->CancelObjectTasks(image->GetId());
+  Tick();
+  Tick();
+  EXPECT_EQ(objects->WorkDelay(core->GetTime()), std::nullopt);
+
+  const uint32_t limitStart = core->GetTime();
+  actor->StartTimeLimit(100, nullptr);
+  Tick();  // first step at 11 ms
+  EXPECT_EQ(objects->WorkDelay(core->GetTime()), limitStart + 101 - core->GetTime());
+  Tick(90);
+  EXPECT_EQ(objects->GetTaskCount(), 0u);
+}
+
 TEST_F(TimedAnimationsTest, AFlipTurnsThroughZeroWidthAndShowsTheOtherPictureAfterTheHalfTurn) {
   FramesImage front, back;
   back.placement.width = 6;

@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -213,7 +215,8 @@ struct QuitSignal {
 };
 void PrintTo(const QuitSignal& signal, std::ostream* out) { *out << signal.name; }
 
-class ProgramOnScreenUnderHallTest : public ProgramUnderHallTest, public testing::WithParamInterface<QuitSignal> {
+// The client on an X server of its own, with its skin.
+class ProgramOnScreenTest : public ProgramUnderHallTest {
 protected:
     static void SetUpTestSuite() { xvfb = new platform::test::XvfbSession(1024, 768); }
     static void TearDownTestSuite() {
@@ -225,6 +228,14 @@ protected:
         onScreen_ = true;
         ProgramUnderHallTest::SetUp();
     }
+
+    static platform::test::XvfbSession* xvfb;
+};
+
+platform::test::XvfbSession* ProgramOnScreenTest::xvfb = nullptr;
+
+class ProgramOnScreenUnderHallTest : public ProgramOnScreenTest, public testing::WithParamInterface<QuitSignal> {
+protected:
     // Whether the client comes to have a child of its own program (the box
     // SDL forks) within the time.
     bool HasBoxChild(std::chrono::seconds limit) const {
@@ -243,11 +254,7 @@ protected:
         }
         return false;
     }
-
-    static platform::test::XvfbSession* xvfb;
 };
-
-platform::test::XvfbSession* ProgramOnScreenUnderHallTest::xvfb = nullptr;
 
 TEST_P(ProgramOnScreenUnderHallTest, AQuitSignalClosesTheServersMessageBoxAndEndsTheClientPromptly) {
     StartClient(false);
@@ -267,5 +274,46 @@ INSTANTIATE_TEST_SUITE_P(QuitSignals, ProgramOnScreenUnderHallTest,
                          testing::Values(QuitSignal{SIGTERM, "SIGTERM"}, QuitSignal{SIGINT, "SIGINT"},
                                          QuitSignal{SIGHUP, "SIGHUP"}),
                          [](const testing::TestParamInfo<QuitSignal>& info) { return info.param.name; });
+
+// The times the client's threads were switched in so far: for a program that
+// waits, the times it woke.
+uint64_t WakeUps(int pid) {
+    uint64_t switches = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string row; std::getline(status, row);) {
+            if (row.starts_with("voluntary_ctxt_switches:") || row.starts_with("nonvoluntary_ctxt_switches:"))
+                switches += std::stoull(row.substr(row.find(':') + 1));
+        }
+    }
+    return switches;
+}
+
+// Left alone at the table, the client sleeps until something happens: its
+// goal is 25 wake-ups a second (the benchmark measures it); a client that
+// ticks its engine every few milliseconds wakes some 200 times a second.
+// Four times the goal is the bound, and the quietest of a few seconds counts,
+// so that a busy machine's odd second (or the client still settling) does
+// not fail a sound client.
+constexpr double kMostWakeUpsAtRest = 100;
+constexpr int kRestSeconds = 8;
+
+TEST_F(ProgramOnScreenTest, AtRestAtTheTableTheClientSleeps) {
+    StartClient(false);
+    testsupport::WireMessage enter;
+    ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
+    ASSERT_TRUE(Shows("first frame"));
+    double quietest = 1e9;
+    uint64_t before = WakeUps(client_);
+    for (int second = 0; second < kRestSeconds && quietest > kMostWakeUpsAtRest; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const uint64_t after = WakeUps(client_);
+        quietest = std::min(quietest, static_cast<double>(after - before));
+        before = after;
+    }
+    EXPECT_LE(quietest, kMostWakeUpsAtRest);
+    std::printf("at rest at the table: %.0f wake-ups in the quietest second\n", quietest);
+}
 
 }  // namespace

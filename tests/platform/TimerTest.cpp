@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "platform/MessageQueue.h"
 #include "platform/Timer.h"
 
 #include <thread>
@@ -155,6 +156,35 @@ TEST_F(TimerTest, AdvancingTheClockWakesAWaitingLoop)
     }
     waiter.join();
     EXPECT_TRUE(fired);
+}
+
+// A window whose work comes and goes sets its timer from an idle handler:
+// the handler runs when nothing is posted, before the timers are looked at.
+TEST_F(TimerTest, IdleHandlersRunWhenNothingIsPostedAndTheTimersTheySetAreTaken)
+{
+    HWND hwnd = window.GetSafeHwnd();
+    auto queue = MessageQueue::Current();
+    int looks = 0;
+    const std::uint64_t handler = queue->AddIdleHandler([&] {
+        if (++looks == 1)
+            SetTimer(hwnd, 7, 5, nullptr);
+    });
+    PostMessage(hwnd, WM_USER, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+    EXPECT_EQ(looks, 0);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(looks, 1);
+    TimerClock::Advance(5);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_EQ(looks, 2);
+    queue->RemoveIdleHandler(handler);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(looks, 2);
+    KillTimer(hwnd, 7);
 }
 
 TEST_F(TimerTest, SteadyClockTimerOfFiveMillisecondsRunsWithoutFiringEarly)
