@@ -335,7 +335,9 @@ void BoardFrame(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, double li
   const std::string title = e.Option("title");
   const int band = e.IntOption("band", title.empty() ? 0 : 30);
   if (band > 0) {
-    c.RoundRectGradient(8, 8, w - 8, band + 6, 4, Shade(look.band, 0.15), look.band);
+    // bandtone takes the band from another look: light words over a parchment board.
+    const Rgba bandColour = Pick(BoardLooks(), e.Option("bandtone", e.Option("tone", "wood")), "wood").band;
+    c.RoundRectGradient(8, 8, w - 8, band + 6, 4, Shade(bandColour, 0.15), bandColour);
     c.Line(14, band + 6, w - 14, band + 6, 1, look.border);
   }
   if (!title.empty()) {
