@@ -2,10 +2,12 @@
 // loaded as the program loads them), on the table areas the frame gives on
 // four screens, with a hand in play (melds, discards and flowers of both
 // chairs): both chairs' boards show their players and flowers, and the
-// pictures that share the table's edges keep apart.
+// pictures that share the table's edges keep apart, the opponent's large
+// discard and its river among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
+#include "shell/FrameWindow.h"
+#include "shell/DuoGameFrame.h"
 #include "shell/GameFrameSkinNames.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
@@ -43,6 +47,8 @@ const Screen kScreens[] = {
     {1600, 1000, {1, 25, 1309, 996}, true},
 };
 
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.w << "x" << screen.h; }
+
 struct Box {
   double left, top, right, bottom;
 };
@@ -57,9 +63,23 @@ bool Inside(const Box& inner, const Box& outer) {
          inner.bottom <= outer.bottom;
 }
 
+// The program's window, of which the frame asks only the work area.
+struct ScreenWindow : shell::FrameWindow {
+  EngineRect GetWorkArea() override { return area; }
+  EngineRect GetWindowRect() override { return area; }
+  void SetWindowPos(int32_t, int32_t, int32_t, int32_t) override {}
+  void MoveWindow(int32_t, int32_t, int32_t, int32_t) override {}
+  void Minimize() override {}
+  void GetCursorPos(int32_t& x, int32_t& y) override { x = y = 0; }
+  void PostClose() override {}
+  void Flash() override {}
+  EngineRect area{};
+};
+
 // The view the frame's factory makes, on a headless engine of the screen's
 // size with the default skin's packages, under a "GameFrame" and with both
-// chairs seated: the own chair is the record's chair 1.
+// chairs seated: the own chair is the record's chair 1. The frame that the
+// tiles ask for the "MainGame" area stands beside the scene with that area.
 struct DefaultSkinTable {
   explicit DefaultSkinTable(const Screen& screen) : engine(screen.w, screen.h) {
     auto* resources = static_cast<ResourceModule*>(engine.core->FindModule(MODULE_ID_RESOURCE));
@@ -68,14 +88,16 @@ struct DefaultSkinTable {
     }
     app.CmdLine().chair = tablewindow::kOwnChair;
     app.CmdLine().userId = 22;
-    auto* frame = new CEngineActor;
-    frame->SetName(shell::GAME_FRAME_NAME);
-    engine.objects->AddObject(frame, engine.root);
+    auto* named = new CEngineActor;
+    named->SetName(shell::GAME_FRAME_NAME);
+    engine.objects->AddObject(named, engine.root);
     view = new table::CDuoTableView(table::DuoTableLinks{&app, &services, nullptr, &store});
     services.view = view;
     view->SetName(shell::MAIN_GAME_NAME);
-    engine.objects->AddObject(view, frame);
+    engine.objects->AddObject(view, named);
     view->SetAreaRect(&screen.area);
+    window.area = MakeRect(0, 0, screen.w, screen.h);
+    frame.SetAreaRect(&screen.area);
   }
   CDuoPlayerBoard* Board(int seat) const { return dynamic_cast<CDuoPlayerBoard*>(view->m_apPlayerBoards[size_t(seat)]); }
   // The level notification of a chair's user, as the server sends it.
@@ -90,6 +112,8 @@ struct DefaultSkinTable {
   TableApp app;
   table::CDuoGameData store{app};
   ViewServices services{app, nullptr, nullptr, &store};
+  ScreenWindow window;
+  shell::CDuoGameFrame frame{shell::GameFrameLinks{&app, nullptr, &window, nullptr}};
   table::CDuoTableView* view = nullptr;
 };
 
@@ -191,6 +215,30 @@ TEST_P(TableLayout, PicturesAlongTheTablesEdgesKeepApart) {
   for (const CEngineImage* mark : t_.Board(TOP)->m_apFlowerMarks) {
     EXPECT_FALSE(Overlap(BoxOf(v.m_pBtnTenRoundLottery), BoxOf(mark))) << Where() << " ten-round button, top flower";
   }
+}
+
+// The opponent's last discard shows large on its plate over the opponent's side while it waits to
+// go to the river: it leaves the river's first row seen and stays on the table.
+TEST_P(TableLayout, TheOpponentsLargeDiscardLeavesItsRiverSeen) {
+  table::CDuoTableView& v = *t_.view;
+  CMahjongTileSprite* thrown = v.FindFreeTileSprite();
+  ASSERT_NE(thrown, nullptr);
+  thrown->m_nRowKind = table::ROW_THROWN;
+  thrown->m_nSeat = TOP;
+  thrown->m_nTileId = Tile(5, 3);
+  thrown->m_bPlaced = thrown->m_bFaceUp = 1;
+  thrown->Relayout();
+  ASSERT_TRUE(Shown(thrown) && Shown(thrown->m_pThrowBack));
+  const Box plate = BoxOf(thrown->m_pThrowBack);
+  EXPECT_TRUE(Inside(BoxOf(thrown), plate)) << Where();
+  EXPECT_GE(plate.top, GetParam().area.top) << Where();
+  int river = 0;
+  for (const CMahjongTileSprite* tile : v.m_apDiscardRiver[TOP]) {
+    if (tile == nullptr || !Shown(tile)) continue;
+    ++river;
+    EXPECT_FALSE(Overlap(plate, BoxOf(tile))) << Where() << " river place " << tile->m_nIndex;
+  }
+  EXPECT_EQ(river, 6) << Where();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableLayout, testing::ValuesIn(kScreens),
