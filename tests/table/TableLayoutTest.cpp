@@ -173,8 +173,9 @@ TEST_P(TableLayout, AFlowerLaidOutDuringTheHandStaysLit) {
 }
 
 // The auto-play mark beside each board stays off both flower rows; the toolbar slid in holds its
-// three buttons on its plate, clear of the own melds, hand and flower row; the ten-round lottery
-// button in the top-right corner stays off the top flower row.
+// three buttons on its plate, clear of the own melds, hand, flower row and level panel; the own
+// level panel keeps off the hand; the ten-round lottery button in the top-right corner stays off
+// the top flower row.
 TEST_P(TableLayout, PicturesAlongTheTablesEdgesKeepApart) {
   table::CDuoTableView& v = *t_.view;
   for (int seat : {OWN, TOP}) t_.Board(seat)->ShowAutoPlay(1);
@@ -200,6 +201,15 @@ TEST_P(TableLayout, PicturesAlongTheTablesEdgesKeepApart) {
   own.resize(CDuoPlayerBoard::FLOWER_MARKS);
   for (const CMahjongTileSprite* tile : RowTiles(v, OWN, true)) own.emplace_back("own meld tile", tile);
   for (const CMahjongTileSprite* tile : RowTiles(v, OWN, false)) own.emplace_back("own hand tile", tile);
+  // A wide table's own level panel and its frame stand in the bottom-left corner, beside the hand.
+  const CDuoPlayerBoard& board = *t_.Board(OWN);
+  for (const CEngineSprite* level : {board.m_pLevelPanel, board.m_pLevelInfoFrame}) {
+    if (!Shown(level)) continue;
+    for (const CMahjongTileSprite* tile : RowTiles(v, OWN, false)) {
+      EXPECT_FALSE(Overlap(BoxOf(level), BoxOf(tile))) << Where() << " own level panel, own hand tile";
+    }
+    own.emplace_back("own level panel", level);
+  }
   ASSERT_GT(own.size(), size_t(CDuoPlayerBoard::FLOWER_MARKS) + 10);
   const std::pair<const char*, const CImageButton*> tools[] = {
       {"auto-play", v.m_pBtnAutoPlay}, {"volume", v.m_pBtnVolume}, {"sort", v.m_pBtnSort}};
