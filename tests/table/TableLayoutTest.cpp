@@ -15,14 +15,15 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
-#include "shell/FrameWindow.h"
 #include "shell/DuoGameFrame.h"
 #include "shell/GameFrameSkinNames.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
 #include "table/CDuoTableView.h"
 #include "table/CMahjongTileSprite.h"
+#include "tests/support/BoxChecks.h"
 #include "tests/table/SkinnedTable.h"
+#include "tests/table/TileSpriteFixture.h"
 #include "tests/table/ViewServices.h"
 #include "tests/table_window/TableRecords.h"
 
@@ -30,6 +31,8 @@ namespace tabletest {
 namespace {
 
 using table::CDuoPlayerBoard;
+using testsupport::Inside;
+using testsupport::Meet;
 
 // The screens and the "MainGame" area the frame gives on each: the side panel
 // folds away on a work area up to 1050 wide, and is 282 wide (with an 8-pixel
@@ -55,26 +58,6 @@ struct Box {
 Box BoxOf(const CEngineObject* object) {
   return {object->GetLeft(), object->GetTop(), object->GetRight(), object->GetBottom()};
 }
-bool Overlap(const Box& a, const Box& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-bool Inside(const Box& inner, const Box& outer) {
-  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
-         inner.bottom <= outer.bottom;
-}
-
-// The program's window, of which the frame asks only the work area.
-struct ScreenWindow : shell::FrameWindow {
-  EngineRect GetWorkArea() override { return area; }
-  EngineRect GetWindowRect() override { return area; }
-  void SetWindowPos(int32_t, int32_t, int32_t, int32_t) override {}
-  void MoveWindow(int32_t, int32_t, int32_t, int32_t) override {}
-  void Minimize() override {}
-  void GetCursorPos(int32_t& x, int32_t& y) override { x = y = 0; }
-  void PostClose() override {}
-  void Flash() override {}
-  EngineRect area{};
-};
 
 // The view the frame's factory makes, on a headless engine of the screen's
 // size with the default skin's packages, under a "GameFrame" and with both
@@ -96,7 +79,6 @@ struct DefaultSkinTable {
     view->SetName(shell::MAIN_GAME_NAME);
     engine.objects->AddObject(view, named);
     view->SetAreaRect(&screen.area);
-    window.area = MakeRect(0, 0, screen.w, screen.h);
     frame.SetAreaRect(&screen.area);
   }
   CDuoPlayerBoard* Board(int seat) const { return dynamic_cast<CDuoPlayerBoard*>(view->m_apPlayerBoards[size_t(seat)]); }
@@ -112,7 +94,7 @@ struct DefaultSkinTable {
   TableApp app;
   table::CDuoGameData store{app};
   ViewServices services{app, nullptr, nullptr, &store};
-  ScreenWindow window;
+  StillWindow window;
   shell::CDuoGameFrame frame{shell::GameFrameLinks{&app, nullptr, &window, nullptr}};
   table::CDuoTableView* view = nullptr;
 };
@@ -192,7 +174,7 @@ TEST_P(TableLayout, PicturesAlongTheTablesEdgesKeepApart) {
     const CEngineImage* autoPlay = t_.Board(seat)->m_pMarkImage;
     ASSERT_TRUE(Shown(autoPlay));
     for (const auto& [name, flower] : flowers) {
-      EXPECT_FALSE(Overlap(BoxOf(autoPlay), BoxOf(flower))) << Where() << " seat " << seat << " auto-play mark, " << name;
+      EXPECT_FALSE(Meet(BoxOf(autoPlay), BoxOf(flower))) << Where() << " seat " << seat << " auto-play mark, " << name;
     }
   }
   ASSERT_NE(v.m_pSkillPanel, nullptr);
@@ -206,7 +188,7 @@ TEST_P(TableLayout, PicturesAlongTheTablesEdgesKeepApart) {
   for (const CEngineSprite* level : {board.m_pLevelPanel, board.m_pLevelInfoFrame}) {
     if (!Shown(level)) continue;
     for (const CMahjongTileSprite* tile : RowTiles(v, OWN, false)) {
-      EXPECT_FALSE(Overlap(BoxOf(level), BoxOf(tile))) << Where() << " own level panel, own hand tile";
+      EXPECT_FALSE(Meet(BoxOf(level), BoxOf(tile))) << Where() << " own level panel, own hand tile";
     }
     own.emplace_back("own level panel", level);
   }
@@ -217,13 +199,13 @@ TEST_P(TableLayout, PicturesAlongTheTablesEdgesKeepApart) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(Inside(BoxOf(button), bar)) << Where() << " " << tool << " button on the toolbar's plate";
     for (const auto& [name, object] : own) {
-      EXPECT_FALSE(Overlap(BoxOf(button), BoxOf(object))) << Where() << " " << tool << " button, " << name;
+      EXPECT_FALSE(Meet(BoxOf(button), BoxOf(object))) << Where() << " " << tool << " button, " << name;
     }
   }
-  for (const auto& [name, object] : own) EXPECT_FALSE(Overlap(bar, BoxOf(object))) << Where() << " toolbar, " << name;
+  for (const auto& [name, object] : own) EXPECT_FALSE(Meet(bar, BoxOf(object))) << Where() << " toolbar, " << name;
   ASSERT_NE(v.m_pBtnTenRoundLottery, nullptr);
   for (const CEngineImage* mark : t_.Board(TOP)->m_apFlowerMarks) {
-    EXPECT_FALSE(Overlap(BoxOf(v.m_pBtnTenRoundLottery), BoxOf(mark))) << Where() << " ten-round button, top flower";
+    EXPECT_FALSE(Meet(BoxOf(v.m_pBtnTenRoundLottery), BoxOf(mark))) << Where() << " ten-round button, top flower";
   }
 }
 
@@ -246,7 +228,7 @@ TEST_P(TableLayout, TheOpponentsLargeDiscardLeavesItsRiverSeen) {
   for (const CMahjongTileSprite* tile : v.m_apDiscardRiver[TOP]) {
     if (tile == nullptr || !Shown(tile)) continue;
     ++river;
-    EXPECT_FALSE(Overlap(plate, BoxOf(tile))) << Where() << " river place " << tile->m_nIndex;
+    EXPECT_FALSE(Meet(plate, BoxOf(tile))) << Where() << " river place " << tile->m_nIndex;
   }
   EXPECT_EQ(river, 6) << Where();
 }
