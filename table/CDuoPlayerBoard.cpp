@@ -34,6 +34,8 @@ constexpr int32_t TIP_WIDTH = 120;
 // Wider "MainGame" areas show the flower row and the level panel beside the face.
 constexpr int32_t WIDE_TABLE = 1080;
 constexpr int32_t FLOWER_TILE_FIRST = 136;
+// Between the flower row's outer flower and the mark beyond it on a wide table.
+constexpr double MARK_GAP = 15;
 constexpr int32_t FLOWER_FRAME_OWNED = 2;
 constexpr int OWN_SEAT = 3;
 constexpr int TOP_SEAT = 1;
@@ -117,7 +119,6 @@ void CDuoPlayerBoard::Build(int seat) {
   m_pFace->AddChild(m_pDiceSurface, FACE_PART_LINKS);
 
   m_pMarkImage = CreateImage(GetImage(&placement, "animation_AutoPlay", 0));
-  m_pMarkImage->SetPosition(m_pFace->GetRight() + 35, faceY + 3);
   m_pMarkImage->SetZ(partZ);
   m_pFace->AddChild(m_pMarkImage, FACE_PART_LINKS);
 
@@ -141,7 +142,7 @@ void CDuoPlayerBoard::Build(int seat) {
   }
   ShowOrHide(m_pFlowerRowBase, false);
 
-  if (seat == TOP_SEAT) m_pMarkImage->SetPosition(m_pFace->GetLeft() - 50, faceY + 3);
+  PlaceMarkImage(false);
 
   m_pSidePanel = CreateSprite(SIDE_PANEL_WIDTH, SIDE_PANEL_HEIGHT, SPRITE_DEFAULT_COLOUR_KEY);
   m_pSidePanel->SetZ(partZ);
@@ -248,6 +249,28 @@ void CDuoPlayerBoard::PlaceFlowerRow() {
     m_apFlowerMarks[i]->SetZ(partZ);
     m_apFlowerMarks[i]->Invalidate();
   }
+  PlaceMarkImage(wide);
+}
+
+void CDuoPlayerBoard::PlaceMarkImage(bool wide) {
+  if (m_pMarkImage == nullptr || m_pFace == nullptr) return;
+  const double y = m_pFace->GetY() + 3;
+  const double half = m_pMarkImage->GetWidth() / 2;
+  CEngineImage* first = m_apFlowerMarks.front();
+  CEngineImage* last = m_apFlowerMarks.back();
+  // A wide table hides the face and lays the flower row over its place: the auto-play, offline
+  // or dan mark stands beyond the row's outer flower instead of beside the face, where the
+  // row's flowers would lie under it.
+  if (wide && m_nSeat == OWN_SEAT && last != nullptr) {
+    m_pMarkImage->SetPosition(last->GetRight() + MARK_GAP + half, y);
+  } else if (wide && m_nSeat == TOP_SEAT && first != nullptr) {
+    m_pMarkImage->SetPosition(first->GetLeft() - MARK_GAP - half, y);
+  } else if (m_nSeat == TOP_SEAT) {
+    m_pMarkImage->SetPosition(m_pFace->GetLeft() - 50, y);
+  } else {
+    m_pMarkImage->SetPosition(m_pFace->GetRight() + 35, y);
+  }
+  m_pMarkImage->Invalidate();
 }
 
 void CDuoPlayerBoard::PlaceTingMarks() {

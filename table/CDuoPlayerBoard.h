@@ -47,6 +47,8 @@ class CDuoPlayerBoard : public CMahjongPlayerBoard {
   virtual int IsStateImageShown() const;
   virtual void CreateTingMarks();
   virtual void PlaceFlowerRow();
+  // The mark image beside the face, or beyond the flower row where a wide table hides the face.
+  void PlaceMarkImage(bool wide);
   virtual void PlaceTingMarks();
   virtual void PlaceDoubleMark();
   virtual void UpdateLevelTitle(int chair, int32_t level, int32_t experience);

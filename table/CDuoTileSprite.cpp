@@ -1,5 +1,6 @@
 #include "table/CDuoTileSprite.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/ImagePlacement.h"
@@ -83,6 +84,9 @@ void CDuoTileSprite::Relayout() {
       UpdateImage();
       at = GetThrownPosition();
       at.y -= THROWN_RAISE;
+      // The opponent's large tile with its plate would reach over the first row of its river
+      // below it: it stands higher, over the opponent's hidden hand, and the discards stay seen.
+      if (m_nSeat == 1) at.y = std::min(at.y, TopRiverTop() - int32_t(TileHeight() + THROW_BACK_GROWTH) / 2);
       return ShowThrownAt(at);
     case ROW_SHOWN:
       UpdateImage();
@@ -354,6 +358,12 @@ TilePoint CDuoTileSprite::GetMeldPosition() {
   return {x, y};
 }
 
+int32_t CDuoTileSprite::TopRiverTop() {
+  const TileLayoutMetrics m = GetLayoutMetrics();
+  const int32_t wallBand = m.e[3] + m.e[4] + 3;
+  return GetTableRect().top + EDGE_DISTANCE + wallBand + m.e[4] + m.e[21] + m.e[22] + m_nMarginY + m_nGapY;
+}
+
 TilePoint CDuoTileSprite::GetRiverPosition() {
   const EngineRect r = GetTableRect();
   const int32_t width = r.right - r.left;
@@ -376,8 +386,7 @@ TilePoint CDuoTileSprite::GetRiverPosition() {
       return {Px(r.left + (width - 9 * w) / 2 + w * (i - 22) + w / 2), Px(y3 - h)};
     }
     case 1: {
-      const int32_t y1 =
-          r.top + EDGE_DISTANCE + wallBand + m.e[4] + m.e[21] + m.e[22] + m_nMarginY + m_nGapY;
+      const int32_t y1 = TopRiverTop();
       m_nDepth = TOP_RIVER_DEPTHS[row];
       if (row == 0) return {Px(centreX + 6 * w - w * i - w / 2), Px(y1 + h / 2)};
       if (row == 1) return {Px(centreX + 5 * w - w * (i - 12) - w / 2), Px(y1 + h / 2 + h - overlap)};

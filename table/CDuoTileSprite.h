@@ -31,6 +31,8 @@ class CDuoTileSprite : public CMahjongTileSprite {
   TilePoint GetWallPosition() override;
   TilePoint GetHandPosition() override;
   TilePoint GetRiverPosition() override;
+  // The top of the opposite seat's first river row.
+  int32_t TopRiverTop();
 
   // The wall tile's place near the table's centre (row kind 8).
   virtual TilePoint GetCentreWallPosition();

@@ -46,6 +46,7 @@ constexpr std::array<int, 2> kTicketIcon{1052, 294};
 // The big winners' button (96 x 22) in the area's top-left corner, above
 // the lottery entry.
 constexpr std::array<int, 2> kBigWinnerButton{49, 36};
+constexpr int kBigWinnersRow = 280;
 // The ten-round lottery button (76 x 28) in the area's top-right corner
 // (x 1075); its board (260 wide) on the area's middle (538, 393) with the
 // chest button 130 right of it and 190 up, and the draws-left digit 10 left
@@ -185,10 +186,11 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   const Shot tickets = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-tickets");
   EXPECT_GT(GreyInk(tickets, kRecentLeft, kRecentTop + 16, kRecentLeft + 240, kRecentTop + 40), 30);
   // The big winners' button unfolds the list the server sent on arrival
-  // down the area's left edge.
-  EXPECT_LT(Covered(table, 20, 200, 200), 0.1);
+  // down the area's left edge (330 high), under the opponent's level panel
+  // and frame (to y 201) that stand there before the game.
+  EXPECT_LT(Covered(table, 20, 200, kBigWinnersRow), 0.1);
   EXPECT_TRUE(Click(kBigWinnerButton));
-  EXPECT_TRUE(WaitCovered(screen, "local_session-big-winners", 20, 200, 200));
+  EXPECT_TRUE(WaitCovered(screen, "local_session-big-winners", 20, 200, kBigWinnersRow));
 
   // The client ends in order on SIGTERM, the hall with it, and the script
   // ends the server.

@@ -107,8 +107,9 @@ TEST_F(SkinEngine, EveryPackedPictureDecodesAtItsDescribedSizeAndEverySoundIsAWa
       EXPECT_EQ(image.height, entry.height) << entry.name;
       EXPECT_EQ(image.image->frameCount, entry.frames) << entry.name;
       // A banner's strip keeps its frame timing (150 ms unless the line says), which times the
-      // one-pass animations that hide at their end.
-      if (entry.kind == "banner" && entry.frames > 1) {
+      // one-pass animations that hide at their end; so does any strip whose line gives a delay
+      // (the flower marks, whose one pass ends on their lit frame).
+      if ((entry.kind == "banner" || !entry.Option("delay").empty()) && entry.frames > 1) {
         ASSERT_NE(image.image->delays, nullptr) << entry.name;
         const uint32_t delay = uint32_t(entry.IntOption("delay", 150));
         for (int f = 0; f < entry.frames; ++f) EXPECT_EQ(image.image->delays[f], delay) << entry.name << " " << f;

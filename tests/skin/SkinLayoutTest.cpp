@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "tests/skin/SkinFixture.h"
+#include "tests/support/BoxChecks.h"
 
 namespace {
 
 using skin_test::PixelOf;
+using testsupport::Inside;
+using testsupport::Meet;
 
 // Edges in screen pixels; right and bottom lie just outside.
 struct Box {
@@ -23,15 +26,6 @@ struct Box {
 
 std::ostream& operator<<(std::ostream& out, const Box& b) {
   return out << "(" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
-}
-
-bool Meet(const Box& a, const Box& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool Inside(const Box& inner, const Box& outer) {
-  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
-         inner.bottom <= outer.bottom;
 }
 
 // "MainGame" of the client's frame on a screen: the side panel folded away

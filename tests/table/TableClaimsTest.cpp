@@ -469,6 +469,34 @@ TEST_F(TableClaims, AHeldBackAddedKongDisablesOnlyTheWinAndIsNotAskedForTwice) {
   EXPECT_EQ(view_->GetClock(), TURN_SECONDS);
 }
 
+// The own turn with the fourth 5 drawn beside an exposed pung of 5s and a ready hand offered: the
+// claim row lights the kong and the ready-hand buttons (and the pass, which declines both). The
+// kong button's click event adds the kong, with auto-play on or off; nothing passes.
+TEST_F(TableClaims, TheKongButtonBesideALitReadyHandButtonAddsTheKong) {
+  for (const int autoPlay : {0, 1}) {
+    SCOPED_TRACE(autoPlay);
+    Restart();
+    Deal({Tile(1), Tile(2)}, Tile(5, 3));
+    for (int i = 0; i < 3; ++i) {
+      CMahjongTileSprite* sprite = HandTile(17 - i, Tile(5, i));
+      sprite->m_bMovable = 0;
+      sprite->m_nMeldType = 1;
+    }
+    view_->m_nClockDirection = 6;
+    view_->m_bAutoPlay = autoPlay;
+    view_->ShowClaimButtonSet(1);
+    view_->EnableAllClaimButtons(0);
+    ASSERT_EQ(view_->FindConcealedKongTiles(), 1);
+    view_->EnableClaimButton(table::CDuoTableView::CLAIM_KIND_TING, 1);
+    ASSERT_TRUE(view_->m_pTingButton->IsInputEnabled());
+    server_->SetReply(229049, {10, KongResult(Tile(9), 30, 0)});
+    EngineEvent click{view_->GetId(), table::CDuoTableView::EVENT_KONG, 0, 0};
+    view_->HandleEvent(&click);
+    EXPECT_EQ(RequestIds(), (std::vector<uint32_t>{229015, 229049}));
+    EXPECT_EQ(Set(Places(14, 17)), Set({Tile(5, 0), Tile(5, 1), Tile(5, 2), Tile(5, 3)}));
+  }
+}
+
 // --- the kong choice and the concealed-kong offer
 
 TEST_F(TableClaims, TwoQuadruplesOfferTwoBoxesTheFirstRightmost) {

@@ -309,8 +309,10 @@ TEST(DuoTileSprite, ThrownTileStandsInFrontOfTheHandWithItsBacking) {
   sprite->m_nSeat = -1;
   EXPECT_EQ(sprite->GetThrownPosition().x, 0);
   EXPECT_EQ(sprite->GetThrownPosition().y, 0);
-  // Laid out, the 54 x 78 picture stands 5 higher: 768 - 78 - 35 - 78 - 5;
-  // the opponent's at 36 + 35 + 52 - 5.
+  // Laid out, the 54 x 78 picture stands 5 higher: 768 - 78 - 35 - 78 - 5.
+  // The opponent's would stand at 36 + 35 + 52 - 5 = 118, where its backing
+  // (106 high) would reach over the top of its river's first row, 35 + 41
+  // (the wall band) + 10 + 36 + 10 + 7 + 3 = 142: it stands at 142 - 53.
   Lay(*sprite, {6, 3});
   EXPECT_EQ(sprite->GetX(), 512.0);
   EXPECT_EQ(sprite->GetY(), 572.0);
@@ -323,7 +325,7 @@ TEST(DuoTileSprite, ThrownTileStandsInFrontOfTheHandWithItsBacking) {
   EXPECT_EQ(sprite->m_pThrowBack->GetHeight(), 78.0 + 28);
   EXPECT_EQ(sprite->m_pThrowBack->GetZ(), 2999.0);
   Lay(*sprite, {6, 1});
-  EXPECT_EQ(sprite->GetY(), 118.0);
+  EXPECT_EQ(sprite->GetY(), 89.0);
   // Into the river: the backing goes; unplaced, the tile goes too.
   Lay(*sprite, {5, 3});
   EXPECT_FALSE(sprite->m_pThrowBack->IsShown());

@@ -370,7 +370,8 @@ TEST(ScriptedGame, TimeOutsOnTheTableClockPlayToADrawnRound) {
 
 // The level request is answered with the level notification of the user it
 // names, from the server's own records: the experience a client claims to
-// have gained is not taken.
+// have gained is not taken. A player's ask about itself is the table's: the
+// other seated chair's record follows, so that both boards show their players.
 TEST(ScriptedGame, TheLevelRequestIsAnsweredFromTheServersRecords) {
     HandClock clock;
     DuoGameHost game(GameOptions{}, clock);
@@ -380,18 +381,21 @@ TEST(ScriptedGame, TheLevelRequestIsAnsweredFromTheServersRecords) {
     EXPECT_EQ(game.Handle(1, REQ_LEVEL_INFO, rules::EncodeRecord(request)).code, RSP_OK);
     request.head.userId = 0;  // 0: the own user
     EXPECT_EQ(game.Handle(1, REQ_LEVEL_INFO, rules::EncodeRecord(request)).code, RSP_OK);
+    request.head.userId = 1002;  // the own user named
+    EXPECT_EQ(game.Handle(1, REQ_LEVEL_INFO, rules::EncodeRecord(request)).code, RSP_OK);
     const std::vector<Notice> notices = game.TakeNotices();
-    ASSERT_EQ(notices.size(), 2u);
+    ASSERT_EQ(notices.size(), 5u);
     for (const Notice& n : notices) {
         EXPECT_EQ(n.chair, 1);
         EXPECT_EQ(n.id, NTF_LEVEL);
         ExpectDocumentedSize(n);
         EXPECT_EQ(WordAt(n.data, 8), 0);  // no experience
     }
-    EXPECT_EQ(WordAt(notices[0].data, 0), 1001);
-    EXPECT_EQ(WordAt(notices[0].data, 3), 0);
-    EXPECT_EQ(WordAt(notices[1].data, 0), 1002);
-    EXPECT_EQ(WordAt(notices[1].data, 3), 1);
+    const int chairs[] = {0, 1, 0, 1, 0};
+    for (size_t i = 0; i < notices.size(); ++i) {
+        EXPECT_EQ(WordAt(notices[i].data, 3), chairs[i]) << i;
+        EXPECT_EQ(WordAt(notices[i].data, 0), 1001 + chairs[i]) << i;
+    }
     std::vector<uint8_t> cut = rules::EncodeRecord(request);
     cut.resize(60);
     EXPECT_EQ(game.Handle(1, REQ_LEVEL_INFO, cut).code, RSP_REFUSED);

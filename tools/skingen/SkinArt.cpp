@@ -335,7 +335,9 @@ void BoardFrame(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, double li
   const std::string title = e.Option("title");
   const int band = e.IntOption("band", title.empty() ? 0 : 30);
   if (band > 0) {
-    c.RoundRectGradient(8, 8, w - 8, band + 6, 4, Shade(look.band, 0.15), look.band);
+    // bandtone takes the band from another look: light words over a parchment board.
+    const Rgba bandColour = Pick(BoardLooks(), e.Option("bandtone", e.Option("tone", "wood")), "wood").band;
+    c.RoundRectGradient(8, 8, w - 8, band + 6, 4, Shade(bandColour, 0.15), bandColour);
     c.Line(14, band + 6, w - 14, band + 6, 1, look.border);
   }
   if (!title.empty()) {
@@ -454,11 +456,14 @@ void Glyphs(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
 }
 
 // Rank badges: one pill a frame, bronze to gold to red as the rank climbs.
+// A delay gives the frames their time, for a strip the client plays through.
 void Badge(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
   const std::vector<std::string> labels = SplitLines(e.Option("labels"));
   const int w = c.Width(), h = c.Height();
+  const uint32_t delay = static_cast<uint32_t>(e.IntOption("delay", 0));
   for (int f = 0; f < c.Frames(); ++f) {
     c.SelectFrame(f);
+    c.SetDelay(f, delay);
     const double t = c.Frames() > 1 ? static_cast<double>(f) / (c.Frames() - 1) : 0;
     const Rgba base = t < 0.5 ? Mix({176, 112, 62}, kGold, t * 2) : Mix(kGold, {214, 52, 40}, (t - 0.5) * 2);
     c.RoundRect(0, 0, w, h, h / 2.0, kWoodDark);

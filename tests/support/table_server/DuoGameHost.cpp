@@ -778,9 +778,19 @@ Answer DuoGameHost::TableMessage(int sender, std::span<const uint8_t> payload) {
 Answer DuoGameHost::LevelInfo(int sender, std::span<const uint8_t> payload) {
     rules::LevelInfoRequest r{};
     if (!Read(payload, r)) return Refuse(sender, REQ_LEVEL_INFO, RSP_REFUSED, "request too short");
-    // The experience a client reports is not taken: the server's record answers.
-    int chair = sender;
-    if (r.head.userId == UserId(1 - sender)) chair = 1 - sender;
+    // The experience a client reports is not taken: the server's record answers. A player's ask
+    // about its own user is the table's ask (its boards show both chairs): the other seated
+    // chair's record follows its own.
+    if (r.head.userId == UserId(1 - sender)) {
+        NotifyLevel(sender, 1 - sender);
+        return {RSP_OK, {}};
+    }
+    NotifyLevel(sender, sender);
+    if (table_.ChairPlayer(1 - sender) != nullptr) NotifyLevel(sender, 1 - sender);
+    return {RSP_OK, {}};
+}
+
+void DuoGameHost::NotifyLevel(int receiver, int chair) {
     const rules::TablePlayer* player = table_.ChairPlayer(chair);
     WordRecord<17> level{};
     level.words[0] = UserId(chair);
@@ -789,8 +799,7 @@ Answer DuoGameHost::LevelInfo(int sender, std::span<const uint8_t> payload) {
     level.words[3] = chair;
     level.words[7] = player ? player->level : 0;
     level.words[8] = 0;  // this server keeps no experience
-    Notify(sender, NTF_LEVEL, Bytes(level));
-    return {RSP_OK, {}};
+    Notify(receiver, NTF_LEVEL, Bytes(level));
 }
 
 // --- the round end ------------------------------------------------------------------------

@@ -147,6 +147,7 @@ private:
     Answer DoubleInstead(int chair, bool onDiscard);
     Answer TableMessage(int sender, std::span<const uint8_t> payload);
     Answer LevelInfo(int sender, std::span<const uint8_t> payload);
+    void NotifyLevel(int receiver, int chair);
     void EndRound();
 
     std::vector<uint8_t> TurnReply(int chair, rules::TileId tile, const WinOffer& offer);
