@@ -325,17 +325,25 @@ void BoardFrame(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, double li
   look.top = Shade(look.top, lift);
   look.bottom = Shade(look.bottom, lift);
   const int w = c.Width(), h = c.Height();
-  const double radius = e.IntOption("radius", 10);
-  c.RoundRect(0, 0, w, h, radius, kWoodDark);
-  c.RoundRectGradient(2, 2, w - 2, h - 2, radius - 2, look.top, look.bottom);
-  c.Grain(0, 0, w, h, 2, static_cast<uint32_t>(e.line));
-  c.RoundRectBorder(2, 2, w - 2, h - 2, radius - 2, 2, look.border);
-  c.RoundRectBorder(6, 6, w - 6, h - 6, radius - 5, 1, WithAlpha(look.border, 110));
+  if (e.Option("edge") == "line") {
+    // A row of a list: texts written near its edges stay clear of any frame.
+    c.Gradient(0, 0, w, h, look.top, look.bottom);
+    c.Line(0, h - 0.5, w, h - 0.5, 1, WithAlpha(look.border, 140));
+  } else {
+    const double radius = e.IntOption("radius", 10);
+    c.RoundRect(0, 0, w, h, radius, kWoodDark);
+    c.RoundRectGradient(2, 2, w - 2, h - 2, radius - 2, look.top, look.bottom);
+    c.Grain(0, 0, w, h, 2, static_cast<uint32_t>(e.line));
+    c.RoundRectBorder(2, 2, w - 2, h - 2, radius - 2, 2, look.border);
+    c.RoundRectBorder(6, 6, w - 6, h - 6, radius - 5, 1, WithAlpha(look.border, 110));
+  }
   const bool light = e.Option("tone") == "parchment";
   const std::string title = e.Option("title");
   const int band = e.IntOption("band", title.empty() ? 0 : 30);
   if (band > 0) {
-    c.RoundRectGradient(8, 8, w - 8, band + 6, 4, Shade(look.band, 0.15), look.band);
+    // A band of another tone carries light words on a light board.
+    const Rgba bandColour = Pick(BoardLooks(), e.Option("bandtone", e.Option("tone", "wood")), "wood").band;
+    c.RoundRectGradient(8, 8, w - 8, band + 6, 4, Shade(bandColour, 0.15), bandColour);
     c.Line(14, band + 6, w - 14, band + 6, 1, look.border);
   }
   if (!title.empty()) {
