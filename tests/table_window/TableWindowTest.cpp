@@ -552,8 +552,9 @@ bool TrendInk(std::array<int, 3> p) { return p[0] - p[1] > 60 && p[0] - p[2] > 6
 
 // The boards of a round's end and the daily ranking on the smallest screen, where they are
 // tightest: the winner's experience parts (430 right of its board's left edge) stand on the
-// board, no digit beside it on the felt; the ranking list's silver and trend columns (from
-// 395 and at 651 on its inner picture) show, and its light header words stand on a dark band.
+// board, no digit beside it on the felt, and the other player's ready mark stays under the
+// boards; the ranking list's silver and trend columns (from 395 and at 651 on its inner
+// picture) show, and its light header words stand on a dark band.
 TEST_F(TableWindow, TheSettlementAndTheRankingListKeepTheirWordsOnTheirBoardsAt800By600) {
   w_ = 800;
   h_ = 600;
@@ -578,6 +579,15 @@ TEST_F(TableWindow, TheSettlementAndTheRankingListKeepTheirWordsOnTheirBoardsAt8
     EXPECT_LT(x, left + width - 44) << "no felt right of the board at row " << y;
     EXPECT_EQ(Unlike(boards, x, y - 9, x + 40, y + 9, felt, kFeltNoise), 0)
         << "an experience part on the felt at (" << x << ", " << y << ")";
+  }
+
+  // The other player starts the next round: the ready mark of its board stays under the boards.
+  ASSERT_TRUE(server_->Push(201160, PayloadBuilder(16).Word(12, W(kOtherChair)).Bytes()));
+  Wait(1000);
+  const Shot ready = Take("boards-settlement-ready");
+  const int loserTop = top + 70, boardLeft = middle - 250;
+  for (int y = loserTop + 4; y < boardTop + 271; y += 3) {
+    EXPECT_EQ(Changed(boards, ready, boardLeft + 4, boardLeft + 496, y), 0) << "a board changed at row " << y;
   }
 
   // Rank 1 won 98765 today and was third yesterday.
