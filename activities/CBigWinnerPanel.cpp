@@ -47,7 +47,8 @@ void CBigWinnerPanel::OnCreate() {
 void CBigWinnerPanel::UpdateLayout() {
   const EngineRect area = host_.GetActivityArea();
   if (foreground_ != nullptr) {
-    foreground_->SetPosition(area.left + foreground_->GetWidth() * 0.5, area.top + foreground_->GetHeight() * 0.5);
+    foreground_->SetPosition(area.left + foreground_->GetWidth() * 0.5,
+                             area.top + clearTop_ + foreground_->GetHeight() * 0.5);
     foreground_->Invalidate();
   }
   if (rankingButton_ == nullptr) return;

@@ -47,9 +47,12 @@ class CBigWinnerPanel : public CEngineBlock {
   // The list (made on first use) shows this ranking; a ranking that is
   // switched off hides the frame and the button. True when it was built.
   bool BuildList(const BigWinnerRanking& ranking);
-  // The frame at the area's top-left corner, the button at that corner or
-  // under the unfolded frame.
+  // The frame at the area's left edge, `clearTop` below its top, the button
+  // at the area's top-left corner or under the unfolded frame.
   void UpdateLayout();
+  // The frame hangs this far below the area's top: clear of what stands in
+  // the corner under the folded button (the lottery entry).
+  void SetClearTop(double clearTop) { clearTop_ = clearTop; }
 
   bool IsUnfolded() const { return unfolded_; }
   CEngineImage* GetForeground() const { return foreground_; }
@@ -67,6 +70,7 @@ class CBigWinnerPanel : public CEngineBlock {
   CEngineImage* foreground_ = nullptr;
   CImageButton* rankingButton_ = nullptr;
   bool unfolded_ = false;
+  double clearTop_ = 0;
 };
 
 }  // namespace activities

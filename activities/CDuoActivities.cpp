@@ -28,6 +28,8 @@ constexpr size_t RESULT_COUNTERS = 4 * 14;
 constexpr size_t STATE_WORD = 4 * 3;
 constexpr int32_t SILVER_PRIZE = 1;
 constexpr uint32_t CHAT_RED = 255;
+// The unfolded big-winner list keeps this gap under the lottery entry.
+constexpr double ENTRY_GAP = 4;
 constexpr const char* EXCHANGE_WAIT_TEXT = "正在处理您的请求，请稍后";
 constexpr const char* EXCHANGE_TIMEOUT_TEXT = "请求处理超时，请检查网络后重试。";
 // The ticket icon's compact place: in a small area when the game flag's bit 0 is set.
@@ -315,7 +317,14 @@ void CDuoActivities::CreateLotteryWidgets(CEngineActor& view) {
 
 void CDuoActivities::LayoutActivityWidgets() {
   PlaceLotteryBox();
-  if (bigWinnerPanel_ != nullptr) bigWinnerPanel_->UpdateLayout();
+  if (bigWinnerPanel_ != nullptr) {
+    // The unfolded list starts under the lottery entry, which stands in the
+    // same corner and above it.
+    const double entryBottom =
+        lotteryEntry_ != nullptr ? lotteryEntry_->GetBottom() - host_.GetActivityArea().top + ENTRY_GAP : 0;
+    bigWinnerPanel_->SetClearTop(entryBottom);
+    bigWinnerPanel_->UpdateLayout();
+  }
   LayoutTicketIcon();
 }
 

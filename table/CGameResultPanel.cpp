@@ -154,6 +154,13 @@ void CGameResultPanel::OnCreate() {
   SetZ(PANEL_DEPTH);
   CreateFanList();
   CreateWidgets();
+  // The boards' depth puts them over everything of the table; they and what
+  // they carry also stand over the table's own topmost marks (a player's
+  // ready mark, the activity buttons), which would otherwise be drawn on them.
+  for (CEngineObject* board : std::initializer_list<CEngineObject*>{m_pWinnerBoard, m_pLoserBoard, m_pDrawBoard,
+                                                                     m_pLevelUpBoard, m_pLevelUpAnim}) {
+    if (board != nullptr) board->SetTopmost();
+  }
 }
 
 CNumberDisplay* CGameResultPanel::CreateNumber(const char* digits, CEngineObject* board, double x, double y,

@@ -32,6 +32,9 @@ using controls_test::StripImage;
 
 constexpr int kFrameW = 224, kFrameH = 300;
 constexpr int kButtonW = 96, kButtonH = 32;
+// The lottery entry (64 x 30) stands in the same corner, centred 40 below
+// the area's top: the unfolded frame hangs 4 below its bottom edge.
+constexpr int kEntryH = 30, kFrameBelowTop = 40 + kEntryH / 2 + 4;
 
 void Put(Record& record, size_t word, int32_t value) {
   platform::WriteLe32(record.data() + 4 * word, uint32_t(value));
@@ -69,6 +72,7 @@ class BigWinnerPanelTest : public controls_test::ControlsFixture {
     AddFlat("活动说明2_02", 196, 52, 0xFF102030, 1);
     AddFlat("活动说明2_03", 196, 20, 0xFF101010, 1);
     AddFlat("大赢家滚动条", 12, 40, 0xFF808080, 3);
+    AddFlat("choujiang", 64, kEntryH, 0xFFC04020, 4);
     host.creator = owner;
     host.area = {10, 20, 790, 580};
     // The view hands the ranking button's click to its activities.
@@ -239,11 +243,12 @@ TEST_F(BigWinnerPanelTest, TheButtonUnfoldsAndFoldsTheFrame) {
   Tick();
   CImageButton* button = panel->GetRankingButton();
   CEngineImage* frame = panel->GetForeground();
-  // Folded: the button's top-left corner is the area's.
+  // Folded: the button's top-left corner is the area's; the frame's left
+  // edge is the area's, its top under the lottery entry.
   EXPECT_DOUBLE_EQ(button->GetLeft(), 10);
   EXPECT_DOUBLE_EQ(button->GetTop(), 20);
   EXPECT_DOUBLE_EQ(frame->GetLeft(), 10);
-  EXPECT_DOUBLE_EQ(frame->GetTop(), 20);
+  EXPECT_DOUBLE_EQ(frame->GetTop(), 20 + kFrameBelowTop);
   CScrollBar* bar = panel->GetList()->GetVerticalScrollBar();
   ASSERT_NE(bar, nullptr);
   // Folded, the bar stays off the screen with its list.
@@ -258,7 +263,7 @@ TEST_F(BigWinnerPanelTest, TheButtonUnfoldsAndFoldsTheFrame) {
   // Twenty-two rows (48 + 52 + 20 x 20) overflow a 300-pixel frame.
   EXPECT_TRUE(bar->IsShown());
   EXPECT_DOUBLE_EQ(button->GetX(), 10 + kFrameW / 2.0);
-  EXPECT_DOUBLE_EQ(button->GetY(), 20 + kFrameH + 16);
+  EXPECT_DOUBLE_EQ(button->GetY(), 20 + kFrameBelowTop + kFrameH + 16);
   // The list stands centred on the frame, under it.
   EXPECT_DOUBLE_EQ(panel->GetList()->GetX(), frame->GetX());
   EXPECT_DOUBLE_EQ(panel->GetList()->GetY(), frame->GetY());
@@ -278,7 +283,7 @@ TEST_F(BigWinnerPanelTest, TheButtonUnfoldsAndFoldsTheFrame) {
   host.area = {100, 50, 700, 550};
   activities.LayoutActivityWidgets();
   EXPECT_DOUBLE_EQ(frame->GetLeft(), 100);
-  EXPECT_DOUBLE_EQ(frame->GetTop(), 50);
+  EXPECT_DOUBLE_EQ(frame->GetTop(), 50 + kFrameBelowTop);
   EXPECT_DOUBLE_EQ(button->GetLeft(), 100);
   EXPECT_DOUBLE_EQ(button->GetTop(), 50);
 }

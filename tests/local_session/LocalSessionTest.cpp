@@ -48,12 +48,13 @@ constexpr std::array<int, 2> kTicketIcon{1052, 294};
 constexpr std::array<int, 2> kBigWinnerButton{49, 36};
 constexpr int kBigWinnersRow = 280;
 // The ten-round lottery button (76 x 28) in the area's top-right corner
-// (x 1075); its board (260 wide) on the area's middle (538, 393) with the
-// chest button 130 right of it and 190 up, and the draws-left digit 10 left
-// of it and 84 down.
+// (x 1075); its board (420 wide, showing from 244 above its middle to 130
+// below) on the area's middle (538, 393) with the chest button 130 right of
+// it and 190 up, and the draws-left digit 10 left of it and 84 down; the
+// prize bar (300 x 72) on its middle.
 constexpr std::array<int, 2> kTenRoundButton{1037, 39};
 constexpr std::array<int, 2> kOpenChest{668, 203};
-constexpr int kBoardLeft = 408, kBoardY = 393, kPrizeBarLeft = 388;
+constexpr int kBoardLeft = 328, kBoardY = 393, kPrizeBarLeft = 388, kPrizeBarTop = kBoardY - 36;
 constexpr int kDrawsLeftX = 528, kDrawsLeftY = 477;
 // The ticket panel (600 x 450) on the screen's middle: the latest
 // exchanges' well from (332, 278) of it, their one line 26 below its top.
@@ -87,6 +88,17 @@ bool Changed(const Shot& before, const Shot& after, int left, int top, int right
       const size_t i = (size_t(y) * kW + size_t(x)) * 3;
       if (before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2]) return true;
     }
+  }
+  return false;
+}
+
+// Takes shots until the rectangle (left, top, right, bottom) shows other
+// pixels than in `before`, for at most 15 s; the last one stays as <name>.ppm.
+bool WaitChanged(const XvfbSession& screen, const std::string& name, const Shot& before, std::array<int, 4> r) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (Changed(before, testsupport::SaveScreen(screen, SHOTS_DIR, name), r[0], r[1], r[2], r[3])) return true;
   }
   return false;
 }
@@ -152,21 +164,17 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
 
   // The ten-round board (twelve rounds, one of five draws used) opens its
   // chest on the server, whose answer counts the second draw: the draws
-  // left go from 4 to 3, and the prize bar (300 wide, from x 388) shows
-  // beyond the board's left end. The button closes the board again.
+  // left go from 4 to 3, and the prize bar shows on the board. The button
+  // closes the board again.
   EXPECT_TRUE(Click(kTenRoundButton));
-  EXPECT_TRUE(WaitCovered(screen, "local_session-ten-round", kBoardLeft + 4, kBoardLeft + 256, kBoardY));
+  EXPECT_TRUE(WaitCovered(screen, "local_session-ten-round", kBoardLeft + 4, kBoardLeft + 416, kBoardY));
   const Shot board = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-ten-round");
   EXPECT_TRUE(Click(kOpenChest));
-  const auto chestDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  bool counted = false;
-  while (!counted && std::chrono::steady_clock::now() < chestDeadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const Shot chest = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-chest");
-    counted = Changed(board, chest, kDrawsLeftX - 12, kDrawsLeftY - 12, kDrawsLeftX + 12, kDrawsLeftY + 12);
-  }
-  EXPECT_TRUE(counted);
-  EXPECT_TRUE(WaitCovered(screen, "local_session-chest-prize", kPrizeBarLeft + 4, kBoardLeft - 4, kBoardY));
+  EXPECT_TRUE(WaitChanged(screen, "local_session-chest", board,
+                          {kDrawsLeftX - 12, kDrawsLeftY - 12, kDrawsLeftX + 12, kDrawsLeftY + 12}));
+  // The bar's gold line 3 below its top edge comes over the board.
+  EXPECT_TRUE(WaitChanged(screen, "local_session-chest-prize", board,
+                          {kPrizeBarLeft + 20, kPrizeBarTop + 3, kPrizeBarLeft + 280, kPrizeBarTop + 4}));
   EXPECT_TRUE(Click(kTenRoundButton));
 
   // The entry the server's draw to be had showed asks for the counters;

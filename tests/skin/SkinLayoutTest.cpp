@@ -5,28 +5,16 @@
 // clear, over all its frames), placed by the rule its user follows; the
 // rules are written out here from the table's layout, each at its use.
 
-#include <algorithm>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "tests/skin/SkinFixture.h"
-#include "tests/support/BoxChecks.h"
+#include "tests/skin/SkinPictures.h"
 
 namespace {
 
-using skin_test::PixelOf;
-using testsupport::Inside;
-using testsupport::Meet;
-
-// Edges in screen pixels; right and bottom lie just outside.
-struct Box {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-  return out << "(" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
-}
+using skin_test::Box;
+using skin_test::Inside;
+using skin_test::Meet;
 
 // "MainGame" of the client's frame on a screen: the side panel folded away
 // on screens up to 1050 wide (x 1 to W - 9, y 25 to H - 4), and a table
@@ -46,54 +34,8 @@ constexpr Table kTables[] = {
 constexpr int kOwnSeat = 3, kTopSeat = 1;
 constexpr const char* kFlowers[8] = {"春", "夏", "秋", "冬", "梅", "兰", "竹", "菊"};
 
-class SkinLayout : public ::testing::Test {
+class SkinLayout : public skin_test::SkinPictures {
  protected:
-  void SetUp() override { skin_test::LoadSkinPackages(engine_); }
-
-  const ImageRecord* Record(const char* name, int* w, int* h) {
-    ImagePlacement placement;
-    engine_.paint->GetImagePlacement(&placement, name, 0);
-    EXPECT_NE(placement.image, nullptr) << name;
-    *w = placement.width;
-    *h = placement.height;
-    return placement.image;
-  }
-  int Width(const char* name) {
-    int w = 0, h = 0;
-    Record(name, &w, &h);
-    return w;
-  }
-  int Height(const char* name) {
-    int w = 0, h = 0;
-    Record(name, &w, &h);
-    return h;
-  }
-  // The whole picture centred at (x, y).
-  Box Whole(const char* name, int x, int y) {
-    int w = 0, h = 0;
-    Record(name, &w, &h);
-    return {x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h};
-  }
-  // What the picture centred at (x, y) shows: the box round its pixels that
-  // are not clear in any frame.
-  Box Shown(const char* name, int x, int y) {
-    int w = 0, h = 0;
-    const ImageRecord* image = Record(name, &w, &h);
-    Box shown{w, h, 0, 0};
-    for (int f = 0; image != nullptr && f < image->frameCount; ++f) {
-      for (int py = 0; py < h; ++py) {
-        for (int px = 0; px < w; ++px) {
-          if ((PixelOf(image, px, py, f) >> 24) == 0) continue;
-          shown = {std::min(shown.left, px), std::min(shown.top, py), std::max(shown.right, px + 1),
-                   std::max(shown.bottom, py + 1)};
-        }
-      }
-    }
-    EXPECT_LT(shown.left, shown.right) << name << " shows nothing";
-    const int left = x - w / 2, top = y - h / 2;
-    return {left + shown.left, top + shown.top, left + shown.right, top + shown.bottom};
-  }
-
   // The name plate of a seat: centred on the table's middle line, its
   // bottom 4 pixels below the table's (own seat) or its top on the table's.
   Box Face(const Box& area, int seat) {
@@ -116,7 +58,6 @@ class SkinLayout : public ::testing::Test {
     }
   }
 
-  HeadlessEngine engine_{skin_test::kScreenWidth, skin_test::kScreenHeight};
 };
 
 // Every flower mark is 27 pixels right of the one before, the first 32

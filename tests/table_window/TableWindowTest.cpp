@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/LittleEndian.h"
+#include "tests/support/ActivityServerModel.h"
 #include "tests/support/ProgramUnderHallFixture.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/XvfbSession.h"
@@ -542,6 +543,83 @@ TEST_F(TableWindow, ARecordedWonRoundPlayedFromItsFileReachesTheSettlement) {
   w_ = 1024;
   h_ = 768;
   PlayARecordedRound();
+}
+
+
+// The ink of the ranking list's rows (0x344447) and of its rising trend (red, drawn thin and smoothed).
+bool RowInk(std::array<int, 3> p) { return std::abs(p[0] - 0x34) < 30 && std::abs(p[1] - 0x44) < 30 && std::abs(p[2] - 0x47) < 30; }
+bool TrendInk(std::array<int, 3> p) { return p[0] - p[1] > 60 && p[0] - p[2] > 60; }
+
+// The boards of a round's end and the daily ranking on the smallest screen, where they are
+// tightest: the winner's experience parts (430 right of its board's left edge) stand on the
+// board, no digit beside it on the felt, and the other player's ready mark stays under the
+// boards; the ranking list's silver and trend columns (from 395 and at 651 on its inner
+// picture) show, and its light header words stand on a dark band.
+TEST_F(TableWindow, TheSettlementAndTheRankingListKeepTheirWordsOnTheirBoardsAt800By600) {
+  w_ = 800;
+  h_ = 600;
+  ASSERT_TRUE(Start(w_, h_));
+  Wait(3000);
+  ASSERT_TRUE(server_->Push(kTableInfo, TableInPlay().Bytes()));
+  Wait(2500);
+  const Shot table = Take("boards-table");
+  ASSERT_FALSE(table.empty());
+  EndTheRound(table, "boards-settlement");
+  ASSERT_FALSE(HasFailure());
+  const Shot boards = Take("boards-settlement");
+  const int left = 1, top = 25, width = w_ - 9 - left, height = h_ - 4 - top;
+  const std::array<int, 3> felt = At(table, left + width - 120, top + height - 10);
+  // Along the rows of the experience parts (225 and 255 below the winner's board's top, the board
+  // 275 high and 133 above the bottom of the small table), rightwards from the middle: where the
+  // felt starts the board ends, and nothing is drawn on the felt beyond it.
+  const int boardTop = top + height - 133 - 275, middle = left + width / 2;
+  for (const int y : {boardTop + 225, boardTop + 255}) {
+    int x = middle;
+    while (x < left + width - 4 && Unlike(boards, x, y, x + 4, y + 1, felt, kFeltNoise) > 0) ++x;
+    EXPECT_LT(x, left + width - 44) << "no felt right of the board at row " << y;
+    EXPECT_EQ(Unlike(boards, x, y - 9, x + 40, y + 9, felt, kFeltNoise), 0)
+        << "an experience part on the felt at (" << x << ", " << y << ")";
+  }
+
+  // The other player starts the next round: the ready mark of its board stays under the boards.
+  ASSERT_TRUE(server_->Push(201160, PayloadBuilder(16).Word(12, W(kOtherChair)).Bytes()));
+  Wait(1000);
+  const Shot ready = Take("boards-settlement-ready");
+  const int loserTop = top + 70, boardLeft = middle - 250;
+  for (int y = loserTop + 4; y < boardTop + 271; y += 3) {
+    EXPECT_EQ(Changed(boards, ready, boardLeft + 4, boardLeft + 496, y), 0) << "a board changed at row " << y;
+  }
+
+  // Rank 1 won 98765 today and was third yesterday.
+  std::vector<testsupport::RankingEntry> rows{{"Alpha", 98765, 1, 3}, {"Bravo", 54321, 2, 1}};
+  ASSERT_TRUE(server_->Push(testsupport::RANKING_LIST,
+                            testsupport::ActivityServerModel::RankingList(rows, {"Alpha", 98765, 1, 3})));
+  Wait(1500);
+  const Shot ranking = Take("boards-ranking");
+  ASSERT_FALSE(ranking.empty());
+  // The inner picture (700 x 330) on the frame's middle, the area's; row 0 centred 52 below its top.
+  const int innerLeft = middle - 350, innerTop = top + height / 2 - 165, row0 = innerTop + 52;
+  const auto count = [&](int x0, int y0, int x1, int y1, bool (*ink)(std::array<int, 3>)) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += ink(At(ranking, x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_GT(count(innerLeft + 395, row0 - 8, innerLeft + 450, row0 + 8, RowInk), 20) << "silver of rank 1";
+  EXPECT_GT(count(innerLeft + 630, row0 - 8, innerLeft + 672, row0 + 8, TrendInk), 5) << "rising trend of rank 1";
+  // Through the header (centred 20 below the inner picture's top), within 190 of the middle: the
+  // light words (0xF3F3F3) on a dark band.
+  int light = 0, dark = 0;
+  for (int x = middle - 190; x < middle + 190; ++x) {
+    for (int y = innerTop + 14; y < innerTop + 27; ++y) {
+      const std::array<int, 3> p = At(ranking, x, y);
+      light += std::min({p[0], p[1], p[2]}) > 200 ? 1 : 0;
+      dark += y == innerTop + 20 && std::max({p[0], p[1], p[2]}) < 170 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(light, 60) << "header words";
+  EXPECT_GT(dark, 200) << "header band";
 }
 
 }  // namespace

@@ -325,12 +325,18 @@ void BoardFrame(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, double li
   look.top = Shade(look.top, lift);
   look.bottom = Shade(look.bottom, lift);
   const int w = c.Width(), h = c.Height();
-  const double radius = e.IntOption("radius", 10);
-  c.RoundRect(0, 0, w, h, radius, kWoodDark);
-  c.RoundRectGradient(2, 2, w - 2, h - 2, radius - 2, look.top, look.bottom);
-  c.Grain(0, 0, w, h, 2, static_cast<uint32_t>(e.line));
-  c.RoundRectBorder(2, 2, w - 2, h - 2, radius - 2, 2, look.border);
-  c.RoundRectBorder(6, 6, w - 6, h - 6, radius - 5, 1, WithAlpha(look.border, 110));
+  if (e.Option("edge") == "line") {
+    // A row of a list: texts written near its edges stay clear of any frame.
+    c.Gradient(0, 0, w, h, look.top, look.bottom);
+    c.Line(0, h - 0.5, w, h - 0.5, 1, WithAlpha(look.border, 140));
+  } else {
+    const double radius = e.IntOption("radius", 10);
+    c.RoundRect(0, 0, w, h, radius, kWoodDark);
+    c.RoundRectGradient(2, 2, w - 2, h - 2, radius - 2, look.top, look.bottom);
+    c.Grain(0, 0, w, h, 2, static_cast<uint32_t>(e.line));
+    c.RoundRectBorder(2, 2, w - 2, h - 2, radius - 2, 2, look.border);
+    c.RoundRectBorder(6, 6, w - 6, h - 6, radius - 5, 1, WithAlpha(look.border, 110));
+  }
   const bool light = e.Option("tone") == "parchment";
   const std::string title = e.Option("title");
   const int band = e.IntOption("band", title.empty() ? 0 : 30);
