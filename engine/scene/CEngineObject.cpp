@@ -258,10 +258,7 @@ void CEngineObject::BroadcastEvent(EngineEvent* ev) {
 
 void CEngineObject::SetName(const char* name) {
   if (name == nullptr || *name == '\0') return;
-  std::optional<std::string> previous(name);
-  name_.swap(previous);
-  auto* registry = IsRegistered() ? dynamic_cast<ObjectModule*>(module_) : nullptr;
-  if (registry != nullptr) registry->ObjectRenamed(this, previous ? previous->c_str() : nullptr);
+  name_ = name;
 }
 
 void CEngineObject::SetInputEnabled(bool on) {

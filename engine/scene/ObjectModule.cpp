@@ -24,26 +24,20 @@ EngineRect Offset(const EngineRect& r, int32_t dx, int32_t dy) {
   return MakeRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
 }
 
+// A quick test that lets most objects of a large scene skip the exact one:
+// false only when the geometry's box (with a margin for rounding and any
+// angle) lies wholly outside r.
+bool MayMeet(const ObjectGeometry& g, const EngineRect& r) {
+  const double w = std::fabs(g.width), h = std::fabs(g.height);
+  const double reach = (g.angle == 0 ? std::max(w, h) / 2 : (w + h) / 2) + 2;
+  return g.x + reach >= r.left && g.x - reach <= r.right && g.y + reach >= r.top && g.y - reach <= r.bottom;
+}
+
 // The draw list's order: draw order, then z, then id, read from the object.
 bool DrawsBefore(const CEngineObject* a, const CEngineObject* b) {
   if (a->GetDrawOrder() != b->GetDrawOrder()) return a->GetDrawOrder() < b->GetDrawOrder();
   if (a->GetZ() != b->GetZ()) return a->GetZ() < b->GetZ();
   return a->GetId() < b->GetId();
-}
-
-// Every word of the geometry that decides how the object is drawn.
-bool LooksAlike(const ObjectGeometry& a, const ObjectGeometry& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z && a.angle == b.angle && a.alpha == b.alpha && a.width == b.width &&
-         a.height == b.height && a.flags == b.flags && a.drawOrder == b.drawOrder && a.shown == b.shown &&
-         a.clip == b.clip;
-}
-
-// The same part of the same picture, whose pixels nobody has drawn on since
-// (a canvas drawn on is marked dirty and stays so).
-bool ShowsAlike(const ImagePlacement& a, const ImagePlacement& b) {
-  return b.image != nullptr && (b.image->flags & IMAGE_FLAG_DIRTY) == 0 && a.image == b.image &&
-         a.imageId == b.imageId && b.image->id == b.imageId && a.sourceX == b.sourceX && a.sourceY == b.sourceY &&
-         a.width == b.width && a.height == b.height && a.frame == b.frame && a.colourKeyWord == b.colourKeyWord;
 }
 
 }  // namespace
@@ -196,7 +190,6 @@ void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
   object->GetGeometry(&owned->geometry);
   ObjectRecord* record = owned.get();
   records_.emplace(id, std::move(owned));
-  if (const char* name = object->GetName()) names_[name].insert(id);
 
   EngineRect onScreen;
   if (IsDrawable(record->geometry, &onScreen)) {
@@ -240,7 +233,6 @@ void ObjectModule::RemoveObject(uint32_t id) {
   if (found == records_.end()) return;
   std::unique_ptr<ObjectRecord> record = std::move(found->second);
   records_.erase(found);
-  if (const char* name = record->object->GetName()) ForgetName(name, id);
   DestroyRecord(std::move(record));
 }
 
@@ -294,22 +286,12 @@ uint32_t ObjectModule::FindFocusable(uint32_t id) {
 
 CEngineObject* ObjectModule::FindObjectByName(const char* name) {
   if (name == nullptr) return nullptr;
-  const auto found = names_.find(std::string_view(name));
-  return found == names_.end() ? nullptr : FindObject(*found->second.begin());
-}
-
-void ObjectModule::ObjectRenamed(const CEngineObject* object, const char* previous) {
-  const uint32_t id = object->GetId();
-  if (FindObject(id) != object) return;
-  if (previous != nullptr) ForgetName(previous, id);
-  if (const char* name = object->GetName()) names_[name].insert(id);
-}
-
-void ObjectModule::ForgetName(const char* name, uint32_t id) {
-  const auto found = names_.find(std::string_view(name));
-  if (found == names_.end()) return;
-  found->second.erase(id);
-  if (found->second.empty()) names_.erase(found);
+  const std::string_view wanted(name);
+  for (const auto& [id, record] : records_) {
+    const char* own = record->object->GetName();
+    if (own != nullptr && wanted == own) return record->object.get();
+  }
+  return nullptr;
 }
 
 double ObjectModule::GetTopZ(uint32_t drawOrder) const {
@@ -424,22 +406,13 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   platform::RecursiveLockGuard lock(drawLock_);
   ObjectGeometry now;
   object->GetGeometry(&now);
-  // Only what was drawn or will be drawn changes the screen: a hidden
-  // object that changes (a pool tile laid out, a closed board's text) does
-  // not, nor one drawn again as it was (a button disabled once more, a tile
-  // laid out where it lies).
-  const bool wasDrawn = record->inDrawList;
-  EngineRect onScreen;
-  const bool drawable = IsDrawable(now, &onScreen);
-  ImagePlacement picture;
-  if (FrameView* graphic = object->GetGraphic()) graphic->GetPlacement(&picture);
-  if (wasDrawn && drawable && LooksAlike(record->geometry, now) && ShowsAlike(record->picture, picture)) return;
-  record->picture = picture;
-  if (wasDrawn && (!drawable || !LooksAlike(record->geometry, now))) AddDirtyRect(GetScreenRect(record->geometry));
-  if (drawable) AddDirtyRect(GetScreenRect(now));
+  const EngineRect newRect = GetScreenRect(now);
+  if (!GeometryEquals(&record->geometry, &now)) AddDirtyRect(GetScreenRect(record->geometry));
+  AddDirtyRect(newRect);
   record->geometry = now;
-  if (wasDrawn) RemoveFromDrawList(record);
-  if (drawable) InsertIntoDrawList(record);
+  EngineRect onScreen;
+  if (record->inDrawList) RemoveFromDrawList(record);
+  if (IsDrawable(now, &onScreen)) InsertIntoDrawList(record);
 }
 
 void ObjectModule::RebuildDrawList() {
@@ -493,10 +466,9 @@ void ObjectModule::Render() {
         if (graphic == nullptr) continue;
         ObjectGeometry g;
         record->object->GetGeometry(&g);
-        if (!GeometryMayMeet(g, around)) continue;
-        const bool over = std::any_of(dirty_.begin(), dirty_.end(), [&g](const EngineRect& d) {
-          return GeometryMayMeet(g, d) && GeometryIntersectsRect(&d, &g);
-        });
+        if (!MayMeet(g, around)) continue;
+        const bool over = std::any_of(dirty_.begin(), dirty_.end(),
+                                      [&g](const EngineRect& d) { return GeometryIntersectsRect(&d, &g); });
         if (over) append(record, graphic);
       }
     } else {

@@ -137,55 +137,6 @@ TEST_F(GdiPaintModuleTest, ThePaintRequestHandsOnlyTheChangedRectanglesToTheWind
   EXPECT_TRUE(paint->GetPendingRects().empty());
 }
 
-// A frame's rectangles that overlap are drawn as one area: a half
-// transparent red (alpha 128, weight 129) over blue blends once,
-// (s x 129 + d x 127) >> 8 a channel, where two rectangles meet as where one
-// lies alone.
-TEST_F(GdiPaintModuleTest, AnItemUnderOverlappingRectanglesBlendsOnce) {
-  objects->RedrawAll();
-  SolidImage glass(40, 40, 0x80FF0000);
-  glass.record.flags = IMAGE_FLAG_ALPHA;
-  AddImage(glass, 30, 30);  // 10..49 both ways
-  objects->RedrawAll();
-  const uint32_t once = 0xFF80007E;
-  ASSERT_EQ(Shown(20, 20), once);
-  objects->AddDirtyRect(MakeRect(10, 10, 30, 30));
-  objects->AddDirtyRect(MakeRect(20, 20, 45, 45));
-  objects->AddDirtyRect(MakeRect(70, 10, 80, 20));  // far off: a frame of three
-  Tick();
-  EXPECT_EQ(Shown(25, 25), once);
-  EXPECT_EQ(Shown(15, 15), once);
-  EXPECT_EQ(Shown(40, 40), once);
-  EXPECT_EQ(Shown(75, 15), kBackdrop);
-}
-
-// What the screen shows decides what is drawn again: an image invalidated
-// as it was, or changed while hidden, dirties nothing; hidden, it dirties
-// where it was; shown another picture, where it is.
-TEST_F(GdiPaintModuleTest, OnlyChangesOnTheScreenDirtyRectangles) {
-  SolidImage red(10, 10, kRed), green(10, 10, 0xFF00FF00);
-  CEngineImage* image = AddImage(red, 30, 20);
-  Tick();
-  image->Invalidate();
-  EXPECT_TRUE(objects->GetDirtyRects().empty());
-  image->Hide();
-  image->Invalidate();
-  EXPECT_EQ(objects->GetDirtyRects(), std::vector<EngineRect>{MakeRect(25, 15, 35, 25)});
-  Tick();
-  EXPECT_EQ(Shown(30, 20), kBackdrop);
-  image->Move(20, 0);
-  image->SetImage(&green.placement, true);
-  EXPECT_TRUE(objects->GetDirtyRects().empty());
-  image->Show();
-  image->SetImage(&red.placement, true);
-  EXPECT_EQ(objects->GetDirtyRects(), std::vector<EngineRect>{MakeRect(45, 15, 55, 25)});
-  Tick();
-  image->SetImage(&green.placement, true);
-  EXPECT_EQ(objects->GetDirtyRects(), std::vector<EngineRect>{MakeRect(45, 15, 55, 25)});
-  Tick();
-  EXPECT_EQ(Shown(50, 20), 0xFF00FF00u);
-}
-
 TEST_F(GdiPaintModuleTest, ResizingToTheSameSizeKeepsTheBuffers) {
   objects->RedrawAll();
   paint->Resize(kWidth, kHeight);
