@@ -44,6 +44,7 @@ runs=(
   "scene bench/scene/scene_memory_bench"
   "scene bench/scene/present_bench"
   "scene-sdl bench/scene/present_bench BENCH_DISPLAY=sdl"
+  "table bench/table/table_bench"
   "controls bench/controls/controls_bench"
   "shell bench/shell/startup_bench"
   "clock-after bench/clock/clock_bench"
@@ -84,7 +85,8 @@ comparisons+=(
   "media:BM_TextLineCached media:BM_TextLineUncached line of Chinese text: uncached / cached"
   "scene:BM_PresentDirtyRects scene:BM_PresentWholeFrame present headless: whole frame / dirty rects"
   "scene-sdl:BM_PresentDirtyRects scene-sdl:BM_PresentWholeFrame present SDL2: whole frame / dirty rects"
-  "scene:BM_TableSceneRedrawn scene:BM_FrameCopy table scene repaint: frame memcpy / repaint"
+  "table:BM_RealTableRedrawn table:BM_RealFrameCopy the table drawn whole: frame copy / redraw"
+  "table:BM_RealTableDiscardFrame table:BM_RealFrameCopy the table's discard frame: frame copy / frame"
   "shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time start-up: bare SDL2 window / client"
 )
 
@@ -123,7 +125,10 @@ goals=(
   "ratio media:BM_AlphaSoft256_Ours media:BM_AlphaSoft256_Pixman 1.2"
   "ratio media:BM_Sprites64x100_Ours media:BM_Sprites64x100_Pixman 1.2"
   "ratio media:BM_Frame1024x768_Ours media:BM_Frame1024x768_Pixman 1.2"
-  "ratio scene:BM_TableSceneRedrawn scene:BM_FrameCopy 0.333"
+  # The client's table at 1366 x 768: drawn whole within 3 frame copies, a
+  # discard's frame (what changed) within half of one.
+  "ratio table:BM_RealTableRedrawn table:BM_RealFrameCopy 0.333"
+  "ratio table:BM_RealTableDiscardFrame table:BM_RealFrameCopy 2"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
   # The client's start-up within 1.5 times a bare window's: floor / ours at least 1 / 1.5.
   "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.667"
@@ -132,14 +137,17 @@ goals=(
   "most shell:BM_ClientAtRest/iterations:1/manual_time:wakeups_per_s 25"
 )
 
-# The alpha blits blit_bench also runs at each row kernel level the machine
-# has (BM_<tile>_Ours_<level>): one line a level against pixman, and the goals
-# that a machine without AVX2 (the SSE2 kernels) is not slower than pixman and
-# that the AVX2 kernels are half as fast again.
-alphaTiles=(AlphaSprite256 AlphaSoft256 Sprites64x100 Frame1024x768)
-for tile in "${alphaTiles[@]}"; do
-  goals+=("ratio media:BM_${tile}_Ours_sse2 media:BM_${tile}_Pixman 1")
-  goals+=("ratio media:BM_${tile}_Ours_avx2 media:BM_${tile}_Pixman 1.5")
+# The blits that go through the row kernels blit_bench also runs at each
+# kernel level the machine has (BM_<tile>_Ours_<level>), each beside pixman
+# held to the same level in a process of its own (BM_<tile>_Pixman_<level>):
+# one line a level, and the goals that no level is slower than pixman at
+# that level and that the AVX2 kernels are half as fast again as pixman's
+# best.
+levelTiles=(AlphaSprite256 AlphaSoft256 Sprites64x100 ColourKey256 FadedKeyed256 FadedAlpha256 Frame1024x768)
+for tile in "${levelTiles[@]}"; do
+  goals+=("ratio media:BM_${tile}_Ours_scalar media:BM_${tile}_Pixman_scalar/manual_time 1")
+  goals+=("ratio media:BM_${tile}_Ours_sse2 media:BM_${tile}_Pixman_sse2/manual_time 1")
+  goals+=("ratio media:BM_${tile}_Ours_avx2 media:BM_${tile}_Pixman_avx2/manual_time 1.5")
 done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTS=OFF >/dev/null
@@ -242,14 +250,14 @@ ratio() {
 
 # blit_bench names the level its plain runs (BM_<tile>_Ours) took.
 level=$(awk -F': ' '$1 == "row_kernel_level" { print $2 }' "$out/media-blit_bench.csv" 2>/dev/null || true)
-echo "Alpha blit by row kernel level (pixman / ours; the BM_*_Ours runs took ${level:-no level})"
+echo "Blits by row kernel level (pixman at that level / ours; the BM_*_Ours runs took ${level:-no level})"
 printf '%-10s' level
-printf ' %16s' "${alphaTiles[@]}"
+printf ' %14s' "${levelTiles[@]}"
 echo
 for level in scalar sse2 avx2; do
-  [[ $(median "media:BM_${alphaTiles[0]}_Ours_$level") == MISSING ]] && continue
+  [[ $(median "media:BM_${levelTiles[0]}_Ours_$level") == MISSING ]] && continue
   printf '%-10s' "$level"
-  for tile in "${alphaTiles[@]}"; do printf ' %16s' "$(ratio "media:BM_${tile}_Ours_$level" "media:BM_${tile}_Pixman")"; done
+  for tile in "${levelTiles[@]}"; do printf ' %14s' "$(ratio "media:BM_${tile}_Ours_$level" "media:BM_${tile}_Pixman_$level/manual_time")"; done
   echo
 done
 

@@ -14,12 +14,21 @@
 // nearly every pixel. A benchmark whose check fails reports an error instead
 // of a time.
 //
+// The blits that go through the row kernels also run at each kernel level
+// (BM_<case>_Ours_<level>) beside pixman held to the same level
+// (BM_<case>_Pixman_<level>): pixman picks its paths when it loads, from the
+// processor and the words of PIXMAN_DISABLE, so its side of each level runs
+// in a process of this program started with those words, which checks its
+// pixels against ours at that level and times its draws when asked.
+//
 // bench/run.sh runs this pinned to one core and prints the ratios.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -535,15 +545,33 @@ void Register(const std::string& name, std::function<Sides()> make, bool pixman 
   }
 }
 
-// The row kernel levels by the names bench/run.sh prints.
-constexpr std::tuple<RowKernelLevel, const char*> kLevels[] = {
-    {RowKernelLevel::Scalar, "scalar"}, {RowKernelLevel::Sse2, "sse2"}, {RowKernelLevel::Avx2, "avx2"}};
+// The row kernel levels by the names bench/run.sh prints, with the words of
+// PIXMAN_DISABLE that hold pixman to the same level: its plain C paths
+// against our scalar kernels, its MMX and SSE2 paths against our SSE2 ones,
+// all it has against our AVX2 ones (pixman 0.42 has no AVX2 paths; a later
+// one's are left off below that level). pixman says on its standard output
+// which of its paths each word turned off.
+struct Level {
+  RowKernelLevel level;
+  const char* name;
+  const char* pixmanDisabled;
+};
+constexpr Level kLevels[] = {{RowKernelLevel::Scalar, "scalar", "mmx sse2 ssse3 avx2"},
+                             {RowKernelLevel::Sse2, "sse2", "ssse3 avx2"},
+                             {RowKernelLevel::Avx2, "avx2", ""}};
 
 const char* LevelName(RowKernelLevel level) {
-  for (const auto& [each, name] : kLevels) {
-    if (each == level) return name;
+  for (const Level& each : kLevels) {
+    if (each.level == level) return each.name;
   }
   return "?";
+}
+
+const Level* FindLevel(const std::string& name) {
+  for (const Level& each : kLevels) {
+    if (name == each.name) return &each;
+  }
+  return nullptr;
 }
 
 // Our side drawn at the given row kernel level rather than the best one.
@@ -560,16 +588,177 @@ std::function<Sides()> AtLevel(std::function<Sides()> make, RowKernelLevel level
   };
 }
 
-// The per-pixel alpha blits once more at every level this processor has
-// (BM_<case>_Ours_<level>), beside the same pixman run: a machine without
-// the best level gets a lower one.
+// The cases drawn at every level, by name: the blits whose rows go through
+// the row kernels (per-pixel alpha, faded alpha, colour key copied and
+// mixed, and the frame of sprites over a backdrop).
+std::map<std::string, std::function<Sides()>>& LevelCases() {
+  static std::map<std::string, std::function<Sides()>> cases;
+  return cases;
+}
+
+// The calling thread's processor time in nanoseconds.
+int64_t ThreadCpuNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+// pixman's side in its own process, started by PixmanAtLevel: reads
+// "check <case>" (answers "ok" and what differs between pixman's pixels and
+// ours at the level, checked in a child of its own) and "time <case>
+// <draws>" (answers "ns" and the processor time of that many draws of
+// pixman's side onto one screen) until its input ends.
+int ServePixmanSide(const Level& level) {
+  std::map<std::string, std::unique_ptr<Sides>> made;
+  Screen screen;
+  char line[256];
+  while (std::fgets(line, sizeof(line), stdin) != nullptr) {
+    char command[16] = {}, name[128] = {};
+    long long draws = 0;
+    if (std::sscanf(line, "%15s %127s %lld", command, name, &draws) < 2) return 1;
+    const auto found = LevelCases().find(name);
+    if (found == LevelCases().end()) return 1;
+    std::unique_ptr<Sides>& sides = made[name];
+    if (!sides) sides = std::make_unique<Sides>(AtLevel(found->second, level.level)());
+    if (std::string(command) == "check") {
+      std::printf("ok %s\n", DisagreementInChild(*sides, sides->pixman).c_str());
+    } else {
+      const int64_t start = ThreadCpuNanoseconds();
+      for (long long i = 0; i < draws; ++i) {
+        sides->pixman(screen);
+        benchmark::DoNotOptimize(screen.pixels.data());
+        benchmark::ClobberMemory();
+      }
+      std::printf("ns %lld\n", static_cast<long long>(ThreadCpuNanoseconds() - start));
+    }
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+// The parent's end of a pixman side process of one level, started at its
+// first use and kept for the run.
+class PixmanAtLevel {
+ public:
+  explicit PixmanAtLevel(const Level& level) {
+    // Closed on exec: a later level's process must not hold this one's
+    // input open, or this one never sees it end.
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(toChild[0], 0);
+      dup2(fromChild[1], 1);
+      setenv("PIXMAN_DISABLE", level.pixmanDisabled, 1);
+      execl("/proc/self/exe", "blit_bench", "--pixman-side", level.name, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    to_ = fdopen(toChild[1], "w");
+    from_ = fdopen(fromChild[0], "r");
+  }
+  ~PixmanAtLevel() {
+    if (to_ != nullptr) std::fclose(to_);
+    if (from_ != nullptr) std::fclose(from_);
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+  }
+  PixmanAtLevel(const PixmanAtLevel&) = delete;
+  PixmanAtLevel& operator=(const PixmanAtLevel&) = delete;
+
+  // What differs between pixman's pixels and ours; empty when they agree.
+  std::string Check(const std::string& name) {
+    std::string answer;
+    if (!Ask("check " + name, "ok", &answer)) return "the pixman side's process failed";
+    return answer;
+  }
+  // Seconds of processor time that `draws` draws of the case took; below 0 on failure.
+  double Seconds(const std::string& name, int64_t draws) {
+    std::string answer;
+    if (!Ask("time " + name + " " + std::to_string(draws), "ns", &answer)) return -1;
+    return std::strtod(answer.c_str(), nullptr) / 1e9;
+  }
+  // pixman's own words on the paths it left out ("mmx sse2 ..."), read with its first answer.
+  const std::string& Disabled() const { return disabled_; }
+
+ private:
+  // Sends one request and reads its answer, the words of the kind's line after the kind.
+  bool Ask(const std::string& request, const std::string& kind, std::string* answer) {
+    if (to_ == nullptr || from_ == nullptr) return false;
+    if (std::fprintf(to_, "%s\n", request.c_str()) < 0 || std::fflush(to_) != 0) return false;
+    char reply[1024];
+    while (std::fgets(reply, sizeof(reply), from_) != nullptr) {
+      std::string text(reply);
+      if (!text.empty() && text.back() == '\n') text.pop_back();
+      // "pixman: Disabled sse2 implementation", once for each word it took.
+      static const std::string kSaid = "pixman: Disabled ", kEnd = " implementation";
+      if (text.rfind(kSaid, 0) == 0 && text.size() > kSaid.size() + kEnd.size()) {
+        disabled_ += (disabled_.empty() ? "" : " ") + text.substr(kSaid.size(), text.size() - kSaid.size() - kEnd.size());
+        continue;
+      }
+      if (text.rfind(kind, 0) != 0) return false;
+      *answer = text.size() > kind.size() ? text.substr(kind.size() + 1) : "";
+      return true;
+    }
+    return false;
+  }
+
+  pid_t pid_ = -1;
+  FILE* to_ = nullptr;
+  FILE* from_ = nullptr;
+  std::string disabled_;
+};
+
+PixmanAtLevel& PixmanSide(const Level& level) {
+  static std::map<std::string, std::unique_ptr<PixmanAtLevel>> sides;
+  std::unique_ptr<PixmanAtLevel>& side = sides[level.name];
+  if (!side) side = std::make_unique<PixmanAtLevel>(level);
+  return *side;
+}
+
+// pixman's side of a case at a level, timed in its process: the time is
+// that process's processor time over batches of draws.
+void RunPixmanAtLevel(benchmark::State& state, const std::string& name, const Level& level) {
+  PixmanAtLevel& side = PixmanSide(level);
+  const std::string why = side.Check(name);
+  if (!why.empty()) {
+    std::fprintf(stderr, "BM_%s_Pixman_%s: %s\n", name.c_str(), level.name, why.c_str());
+    state.SkipWithError(("result differs from ours: " + why).c_str());
+    return;
+  }
+  // A level below the processor's best must have turned some of pixman's paths off.
+  if (*level.pixmanDisabled != '\0' && side.Disabled().empty()) {
+    state.SkipWithError("pixman took none of the words of PIXMAN_DISABLE");
+    return;
+  }
+  const int64_t pixels = LevelCases().at(name)().pixels;
+  constexpr int64_t kBatch = 8;
+  while (state.KeepRunningBatch(kBatch)) {
+    const double seconds = side.Seconds(name, kBatch);
+    if (seconds < 0) {
+      state.SkipWithError("the pixman side's process failed");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetLabel(side.Disabled().empty() ? "pixman with all its paths" : "pixman without " + side.Disabled());
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+// A case once more at every level this processor has, ours
+// (BM_<case>_Ours_<level>) and pixman's in its process
+// (BM_<case>_Pixman_<level>): a machine without the best level gets a lower one.
 void RegisterEachLevel(const std::string& name, const std::function<Sides()>& make) {
+  LevelCases()[name] = make;
   const RowKernelLevel best = GetRowKernelLevel();
-  for (const auto& [level, levelName] : kLevels) {
-    UseRowKernelLevel(level);
-    if (GetRowKernelLevel() != level) continue;
-    const std::string full = "BM_" + name + "_Ours_" + levelName;
-    benchmark::RegisterBenchmark(full.c_str(), Run, full, AtLevel(make, level), Side::Ours);
+  for (const Level& level : kLevels) {
+    UseRowKernelLevel(level.level);
+    if (GetRowKernelLevel() != level.level) continue;
+    const std::string ours = "BM_" + name + "_Ours_" + level.name;
+    benchmark::RegisterBenchmark(ours.c_str(), Run, ours, AtLevel(make, level.level), Side::Ours);
+    const std::string pixman = "BM_" + name + "_Pixman_" + level.name;
+    benchmark::RegisterBenchmark(pixman.c_str(), RunPixmanAtLevel, name, level)->UseManualTime();
   }
   UseRowKernelLevel(best);
 }
@@ -577,6 +766,17 @@ void RegisterEachLevel(const std::string& name, const std::function<Sides()>& ma
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterEachLevel("AlphaSprite256", [] { return AlphaCase(Shape::Sprite, 1); });
+  RegisterEachLevel("AlphaSoft256", [] { return AlphaCase(Shape::Soft, 1); });
+  RegisterEachLevel("Sprites64x100", [] { return SpritesCase(false); });
+  RegisterEachLevel("ColourKey256", [] { return KeyedCase(1); });
+  RegisterEachLevel("FadedKeyed256", [] { return KeyedCase(kFade); });
+  RegisterEachLevel("FadedAlpha256", [] { return AlphaCase(Shape::Sprite, kFade); });
+  RegisterEachLevel("Frame1024x768", [] { return SpritesCase(true); });
+  // pixman's side of one level, in a process that PixmanAtLevel started.
+  if (argc == 3 && std::string(argv[1]) == "--pixman-side" && FindLevel(argv[2]) != nullptr) {
+    return ServePixmanSide(*FindLevel(argv[2]));
+  }
   // bench/run.sh reads which level the plain _Ours runs take.
   benchmark::AddCustomContext("row_kernel_level", LevelName(GetRowKernelLevel()));
   Register("AlphaSprite256", [] { return AlphaCase(Shape::Sprite, 1); });
@@ -592,10 +792,6 @@ int main(int argc, char** argv) {
   Register("Frame1024x768", [] { return SpritesCase(true); });
   // The frame's opaque backdrop copy alone.
   Register("Backdrop1024x768", [] { return SpritesCase(true, 0); });
-  RegisterEachLevel("AlphaSprite256", [] { return AlphaCase(Shape::Sprite, 1); });
-  RegisterEachLevel("AlphaSoft256", [] { return AlphaCase(Shape::Soft, 1); });
-  RegisterEachLevel("Sprites64x100", [] { return SpritesCase(false); });
-  RegisterEachLevel("Frame1024x768", [] { return SpritesCase(true); });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

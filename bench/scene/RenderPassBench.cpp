@@ -1,9 +1,7 @@
 // The render pass against the size of what changed: a 1024 × 768 scene of
 // 200 images where one small image moves per frame should cost a small
-// fraction of redrawing everything, and a full redraw should cost a few
-// copies of the frame. The table scene is what a game shows: a backdrop,
-// tiles with soft alpha edges, lines of Chinese text, a few turned and faded
-// objects; its full repaint is the figure to hold against a frame copy.
+// fraction of redrawing everything. The client's own table, drawn whole and
+// after a discard beside a frame copy, is bench/table's.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/scene/TableScene.h"
 #include "engine/scene/CEngineImage.h"
 #include "tests/engine_scene/SolidImage.h"
 #include "engine/core/GameCore.h"
@@ -77,34 +74,5 @@ void BM_WholeSceneRedrawn(benchmark::State& state) {
   for (auto _ : state) scene.objects->RedrawAll();
 }
 BENCHMARK(BM_WholeSceneRedrawn);
-
-void BM_TableSceneRedrawn(benchmark::State& state) {
-  TableScene scene;
-  for (auto _ : state) scene.objects->RedrawAll();
-}
-BENCHMARK(BM_TableSceneRedrawn);
-
-// One tile lifted and put back: the usual frame during play.
-void BM_TableSceneOneTileMoves(benchmark::State& state) {
-  TableScene scene;
-  double step = 4;
-  for (auto _ : state) {
-    scene.lifted->Move(0, -step);
-    step = -step;
-    scene.lifted->Invalidate();
-    scene.objects->Render();
-  }
-}
-BENCHMARK(BM_TableSceneOneTileMoves);
-
-void BM_FrameCopy(benchmark::State& state) {
-  std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 1), to(from.size());
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_FrameCopy);
 
 }  // namespace

@@ -19,7 +19,14 @@ uint32_t Load(const uint32_t* s) { return LoadPixel(reinterpret_cast<const uint8
 void BlendTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pixel = Load(s + i);
-        if (pixel >> 24) d[i] = OverPixel(pixel, d[i], pixel >> 24);
+        const uint32_t alpha = pixel >> 24;
+        // Full alpha takes the source exactly (its wide weight is 256): the
+        // opaque body of a sprite is a copy.
+        if (alpha == 255) {
+            d[i] = pixel;
+        } else if (alpha != 0) {
+            d[i] = OverPixel(pixel, d[i], alpha);
+        }
     }
 }
 

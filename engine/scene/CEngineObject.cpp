@@ -258,7 +258,10 @@ void CEngineObject::BroadcastEvent(EngineEvent* ev) {
 
 void CEngineObject::SetName(const char* name) {
   if (name == nullptr || *name == '\0') return;
-  name_ = name;
+  std::optional<std::string> previous(name);
+  name_.swap(previous);
+  auto* registry = IsRegistered() ? dynamic_cast<ObjectModule*>(module_) : nullptr;
+  if (registry != nullptr) registry->ObjectRenamed(this, previous ? previous->c_str() : nullptr);
 }
 
 void CEngineObject::SetInputEnabled(bool on) {

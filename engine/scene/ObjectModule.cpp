@@ -214,6 +214,7 @@ void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
   object->GetGeometry(&owned->geometry);
   ObjectRecord* record = owned.get();
   records_.emplace(id, std::move(owned));
+  if (const char* name = object->GetName()) names_[name].insert(id);
 
   EngineRect onScreen;
   if (IsDrawable(record->geometry, &onScreen)) {
@@ -257,6 +258,7 @@ void ObjectModule::RemoveObject(uint32_t id) {
   if (found == records_.end()) return;
   std::unique_ptr<ObjectRecord> record = std::move(found->second);
   records_.erase(found);
+  if (const char* name = record->object->GetName()) ForgetName(name, id);
   DestroyRecord(std::move(record));
 }
 
@@ -310,12 +312,22 @@ uint32_t ObjectModule::FindFocusable(uint32_t id) {
 
 CEngineObject* ObjectModule::FindObjectByName(const char* name) {
   if (name == nullptr) return nullptr;
-  const std::string_view wanted(name);
-  for (const auto& [id, record] : records_) {
-    const char* own = record->object->GetName();
-    if (own != nullptr && wanted == own) return record->object.get();
-  }
-  return nullptr;
+  const auto found = names_.find(std::string_view(name));
+  return found == names_.end() ? nullptr : FindObject(*found->second.begin());
+}
+
+void ObjectModule::ObjectRenamed(const CEngineObject* object, const char* previous) {
+  const uint32_t id = object->GetId();
+  if (FindObject(id) != object) return;
+  if (previous != nullptr) ForgetName(previous, id);
+  if (const char* name = object->GetName()) names_[name].insert(id);
+}
+
+void ObjectModule::ForgetName(const char* name, uint32_t id) {
+  const auto found = names_.find(std::string_view(name));
+  if (found == names_.end()) return;
+  found->second.erase(id);
+  if (found->second.empty()) names_.erase(found);
 }
 
 double ObjectModule::GetTopZ(uint32_t drawOrder) const {

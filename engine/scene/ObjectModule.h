@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/EngineEvent.h"
@@ -72,6 +74,7 @@ class ObjectModule : public EngineModule {
   virtual CEngineObject* HitTest(int32_t x, int32_t y);
   // The id of the object or of its nearest focusable ancestor; 0 when none.
   virtual uint32_t FindFocusable(uint32_t id);
+  // The first registered object of that name (the earliest registered).
   virtual CEngineObject* FindObjectByName(const char* name);
   virtual CEngineObject* FindObject(uint32_t id) const;
   virtual void SetViewportSize(int32_t width, int32_t height);
@@ -87,6 +90,8 @@ class ObjectModule : public EngineModule {
   virtual EngineTask* AllocTask();
   virtual TaskGroup* AllocTaskGroup();
   virtual void ObjectChanged(CEngineObject* object);
+  // A registered object took a new name (`previous` is null when it had none).
+  void ObjectRenamed(const CEngineObject* object, const char* previous);
   // The target's HandleEvent result; 0 for an unregistered target.
   virtual int32_t DeliverEvent(EngineEvent* event);
   // Copies the event and delivers it on a later update; 1.
@@ -140,6 +145,7 @@ class ObjectModule : public EngineModule {
   };
 
   ObjectRecord* FindRecord(uint32_t id) const;
+  void ForgetName(const char* name, uint32_t id);
   bool IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const;
   void DestroyRecord(std::unique_ptr<ObjectRecord> record);
   void InsertIntoDrawList(ObjectRecord* record);
@@ -160,6 +166,10 @@ class ObjectModule : public EngineModule {
   static std::optional<uint32_t> TaskDelay(const EngineTask& task, uint32_t now);
 
   std::map<uint32_t, std::unique_ptr<ObjectRecord>> records_;  // by id: registration order
+  // The ids of the registered objects that have a name, by name: views and
+  // tiles look their table up by name on every layout, among a thousand
+  // objects.
+  std::map<std::string, std::set<uint32_t>, std::less<>> names_;
   uint32_t counter_ = 0;
   int32_t centreX_ = 0;
   int32_t centreY_ = 0;

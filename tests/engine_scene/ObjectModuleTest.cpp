@@ -42,6 +42,25 @@ TEST_F(ObjectModuleTest, NamesFindTheFirstRegisteredExactly) {
   EXPECT_EQ(objects->FindObjectByName("missing"), nullptr);
 }
 
+TEST_F(ObjectModuleTest, NamesFollowRenamingAndRemoval) {
+  Probe* a = Add(0, 0, 1, 1);
+  Probe* b = Add(0, 0, 1, 1);
+  a->SetName("board");
+  b->SetName("board");
+  a->SetName("panel");  // a second name replaces the first
+  EXPECT_EQ(objects->FindObjectByName("board"), b);
+  EXPECT_EQ(objects->FindObjectByName("panel"), a);
+  objects->RemoveObject(b->GetId());
+  EXPECT_EQ(objects->FindObjectByName("board"), nullptr);
+  // A name given before registration counts from the registration on.
+  auto* c = new Probe;
+  c->SetName("panel");
+  objects->AddObject(c, nullptr);
+  EXPECT_EQ(objects->FindObjectByName("panel"), a);
+  objects->RemoveObject(a->GetId());
+  EXPECT_EQ(objects->FindObjectByName("panel"), c);
+}
+
 TEST_F(ObjectModuleTest, SentEventsAnswerAtOncePostedOnesOnTheNextUpdate) {
   Probe* p = Add(0, 0, 1, 1);
   EngineEvent sent{p->GetId(), 80000001, 5, 6};

@@ -18,21 +18,10 @@
 #include "table/CDuoTileSprite.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
+#include "tests/table/StillWindow.h"
 #include "tests/table/TableFixtures.h"
 
 namespace tabletest {
-
-// The scene root's window: the frame only asks for the work area here.
-struct StillWindow : shell::FrameWindow {
-  EngineRect GetWorkArea() override { return MakeRect(0, 0, 1366, 728); }
-  EngineRect GetWindowRect() override { return GetWorkArea(); }
-  void SetWindowPos(int32_t, int32_t, int32_t, int32_t) override {}
-  void MoveWindow(int32_t, int32_t, int32_t, int32_t) override {}
-  void Minimize() override {}
-  void GetCursorPos(int32_t& x, int32_t& y) override { x = y = 0; }
-  void PostClose() override {}
-  void Flash() override {}
-};
 
 // The scene root as the sprites read it: its table view and its splitter.
 struct SpriteFrame : shell::CDuoGameFrame {
