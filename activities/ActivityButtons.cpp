@@ -1,8 +1,8 @@
 #include "activities/ActivityButtons.h"
 
 #include "engine/controls/CImageButton.h"
-#include "panels/SkinPieces.h"
-#include "panels/TableBoardParts.h"
+#include "panels/dialogs/SkinPieces.h"
+#include "panels/boards/TableBoardParts.h"
 
 namespace activities {
 

@@ -6,8 +6,8 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/ObjectVisibility.h"
-#include "panels/SkinPieces.h"
-#include "table/DuoActivitiesLink.h"
+#include "panels/dialogs/SkinPieces.h"
+#include "table/duo/DuoActivitiesLink.h"
 
 namespace activities {
 

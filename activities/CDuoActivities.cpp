@@ -9,9 +9,9 @@
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/ObjectVisibility.h"
-#include "panels/SkinPieces.h"
-#include "shell/AppPrompts.h"
-#include "panels/AppSafeBoxLink.h"
+#include "panels/dialogs/SkinPieces.h"
+#include "shell/app/AppPrompts.h"
+#include "panels/safebox/AppSafeBoxLink.h"
 #include "platform/LittleEndian.h"
 
 namespace activities {

@@ -25,9 +25,9 @@
 #include "activities/RankingList.h"
 #include "activities/SubsidyRules.h"
 #include "activities/TicketRecords.h"
-#include "panels/SafeBoxApp.h"
-#include "table/DuoActivitiesLink.h"
-#include "table/TicketStore.h"
+#include "panels/safebox/SafeBoxApp.h"
+#include "table/duo/DuoActivitiesLink.h"
+#include "table/data/TicketStore.h"
 
 class CEngineImage;
 class CImageButton;

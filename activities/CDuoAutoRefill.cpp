@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "engine/scene/CEngineActor.h"
-#include "panels/AutoRefillSettings.h"
-#include "panels/CDuoNumKeyPadDlg.h"
-#include "panels/DepositDialogs.h"
-#include "panels/SafeBoxApp.h"
-#include "shell/ProgramPaths.h"
-#include "table/DuoActivitiesLink.h"
-#include "table/TablePanels.h"
+#include "panels/safebox/AutoRefillSettings.h"
+#include "panels/safebox/CDuoNumKeyPadDlg.h"
+#include "panels/safebox/DepositDialogs.h"
+#include "panels/safebox/SafeBoxApp.h"
+#include "shell/app/ProgramPaths.h"
+#include "table/duo/DuoActivitiesLink.h"
+#include "table/boards/TablePanels.h"
 
 namespace activities {
 

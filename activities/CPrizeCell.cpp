@@ -7,7 +7,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
-#include "panels/SkinPieces.h"
+#include "panels/dialogs/SkinPieces.h"
 
 namespace activities {
 

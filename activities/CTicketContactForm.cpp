@@ -7,7 +7,7 @@
 #include "engine/controls/CFramedEditBox.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
-#include "panels/CInputBox.h"
+#include "panels/safebox/CInputBox.h"
 
 namespace activities {
 

@@ -11,8 +11,8 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
-#include "panels/ChatText.h"
-#include "panels/CSkinMessageBox.h"
+#include "panels/chat/ChatText.h"
+#include "panels/dialogs/CSkinMessageBox.h"
 
 namespace activities {
 

@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "activities/LevelRules.h"
-#include "table/CMahjongTableView.h"
-#include "table/DuoActivitiesLink.h"
-#include "table/SoapCommandQueue.h"
+#include "table/view/CMahjongTableView.h"
+#include "table/duo/DuoActivitiesLink.h"
+#include "table/duo/SoapCommandQueue.h"
 
 namespace activities {
 

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "activities/SignInPanel.h"
-#include "table/CheckinUrl.h"
-#include "table/SignInRecord.h"
-#include "table/SoapThread.h"
+#include "table/duo/CheckinUrl.h"
+#include "activities/SignInRecord.h"
+#include "activities/SoapThread.h"
 
 namespace table {
 class CMahjongTableView;

@@ -6,7 +6,7 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
-#include "panels/SkinPieces.h"
+#include "panels/dialogs/SkinPieces.h"
 
 namespace activities {
 

@@ -11,8 +11,8 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
-#include "panels/CDigitEdits.h"
-#include "panels/SkinPieces.h"
+#include "panels/safebox/CDigitEdits.h"
+#include "panels/dialogs/SkinPieces.h"
 
 namespace activities {
 

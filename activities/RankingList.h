@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "table/DuoActivitiesLink.h"
+#include "table/duo/DuoActivitiesLink.h"
 
 namespace activities {
 

@@ -7,7 +7,7 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
-#include "table/CMahjongTableView.h"
+#include "table/view/CMahjongTableView.h"
 
 namespace activities {
 

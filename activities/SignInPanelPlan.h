@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "table/SignInRecord.h"
+#include "activities/SignInRecord.h"
 
 namespace activities {
 

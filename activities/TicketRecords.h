@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "table/TicketStore.h"
+#include "table/data/TicketStore.h"
 
 namespace activities {
 

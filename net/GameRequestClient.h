@@ -182,6 +182,11 @@ private:
     // Runs the exchange; a waited one on a kept helper thread while this
     // thread runs the wait hook every slice.
     bool RunSliced(const std::function<bool()>& send, bool wait);
+    // A request sent without waiting whose record starts with the table head;
+    // fill writes the rest of it.
+    using HeadedFill = std::function<void(RequestRecord&, const IGameApp&)>;
+    int SendHeaded(uint32_t requestId, size_t size, const HeadedFill& fill = {});
+    int SendTwoWords(uint32_t requestId, uint32_t valueA, uint32_t valueB);
     int SendTextBlock(uint32_t requestId, const std::string& text);
     int SendUserAndGame(uint32_t requestId);
     void SendMatchNameBlock(uint32_t requestId);

@@ -72,6 +72,15 @@ int CGameRequestClient::SendOnly(uint32_t requestId, const RequestRecord& record
     return SendAndWait(text, requestId, record.data(), int32_t(record.size()), code, nullptr, false);
 }
 
+int CGameRequestClient::SendHeaded(uint32_t requestId, size_t size, const HeadedFill& fill) {
+    IGameApp* app = GetApp();
+    if (!app) return 0;
+    RequestRecord record(size);
+    record.PutHead(*app);
+    if (fill) fill(record, *app);
+    return SendOnly(requestId, record);
+}
+
 int CGameRequestClient::RequestLeaveCheck() {
     IGameApp* app = GetApp();
     if (!app) return 0;
@@ -361,20 +370,10 @@ int CGameRequestClient::RequestSilverReward(std::string& text, int32_t kind) {
 
 int CGameRequestClient::RequestStartGame(std::string& text) {
     text.clear();
-    IGameApp* app = GetApp();
-    if (!app) return 0;
-    RequestRecord record(32);
-    record.PutHead(*app);
-    return SendOnly(REQ_START_GAME, record);
+    return SendHeaded(REQ_START_GAME, 32);
 }
 
-int CGameRequestClient::Request201161(std::string&) {
-    IGameApp* app = GetApp();
-    if (!app) return 0;
-    RequestRecord record(32);
-    record.PutHead(*app);
-    return SendOnly(REQ_QUERY_201161, record);
-}
+int CGameRequestClient::Request201161(std::string&) { return SendHeaded(REQ_QUERY_201161, 32); }
 
 namespace {
 
@@ -427,13 +426,10 @@ int CGameRequestClient::RequestLeaveGame(std::string& text, uint32_t userId, int
 }
 
 int CGameRequestClient::SendTextBlock(uint32_t requestId, const std::string& text) {
-    IGameApp* app = GetApp();
-    if (!app) return 0;
-    RequestRecord record(kTextBlockBytes);
-    record.PutHead(*app);
-    record.PutMachineId(16, *app);
-    record.PutText(48, 62, text);
-    return SendOnly(requestId, record);
+    return SendHeaded(requestId, kTextBlockBytes, [&text](RequestRecord& record, const IGameApp& app) {
+        record.PutMachineId(16, app);
+        record.PutText(48, 62, text);
+    });
 }
 
 int CGameRequestClient::Request201210(const std::string& text) { return SendTextBlock(REQ_TEXT_201210, text); }
@@ -441,22 +437,15 @@ int CGameRequestClient::Request201210(const std::string& text) { return SendText
 int CGameRequestClient::RequestSendChat(const std::string& text) { return SendTextBlock(REQ_CHAT_SEND, text); }
 
 int CGameRequestClient::RequestCallPlayer(uint32_t calleeUserId) {
-    IGameApp* app = GetApp();
-    if (!app) return 0;
-    RequestRecord record(40);
-    record.PutHead(*app);
-    record.PutWord(16, calleeUserId);
-    record.PutInt(20, app->GetUserChair(calleeUserId));
-    return SendOnly(REQ_CALL_PLAYER, record);
+    return SendHeaded(REQ_CALL_PLAYER, 40, [calleeUserId](RequestRecord& record, const IGameApp& app) {
+        record.PutWord(16, calleeUserId);
+        record.PutInt(20, app.GetUserChair(calleeUserId));
+    });
 }
 
 int CGameRequestClient::Request201180(uint32_t value) {
-    IGameApp* app = GetApp();
-    if (!app) return 0;
-    RequestRecord record(36);
-    record.PutHead(*app);
-    record.PutWord(16, value);
-    return SendOnly(REQ_QUERY_201180, record);
+    return SendHeaded(REQ_QUERY_201180, 36,
+                      [value](RequestRecord& record, const IGameApp&) { record.PutWord(16, value); });
 }
 
 void CGameRequestClient::RecordReplyTime(uint32_t elapsedMs) {
@@ -543,42 +532,31 @@ int CGameRequestClient::Request201231() { return SendUserAndGame(REQ_QUERY_20123
 int CGameRequestClient::Request201232() { return SendUserAndGame(REQ_QUERY_201232); }
 
 int CGameRequestClient::RequestExit(const std::string& reason) {
-    IGameApp* app = GetApp();
-    if (!app) return 0;
-    RequestRecord record(84);
-    record.PutHead(*app);
-    record.PutText(20, 64, reason);
-    return SendOnly(REQ_EXIT_REQUEST, record);
+    return SendHeaded(REQ_EXIT_REQUEST, 84, [&reason](RequestRecord& record, const IGameApp&) {
+        record.PutText(20, 64, reason);
+    });
+}
+
+int CGameRequestClient::SendTwoWords(uint32_t requestId, uint32_t valueA, uint32_t valueB) {
+    return SendHeaded(requestId, 40, [valueA, valueB](RequestRecord& record, const IGameApp&) {
+        record.PutWord(16, valueA);
+        record.PutWord(20, valueB);
+    });
 }
 
 int CGameRequestClient::RequestExitReply(uint32_t valueA, uint32_t valueB) {
-    IGameApp* app = GetApp();
-    if (!app) return 0;
-    RequestRecord record(40);
-    record.PutHead(*app);
-    record.PutWord(16, valueA);
-    record.PutWord(20, valueB);
-    return SendOnly(REQ_EXIT_ANSWER, record);
+    return SendTwoWords(REQ_EXIT_ANSWER, valueA, valueB);
 }
 
 int CGameRequestClient::RequestWatchPermission(uint32_t valueA, uint32_t valueB) {
-    IGameApp* app = GetApp();
-    if (!app) return 0;
-    RequestRecord record(40);
-    record.PutHead(*app);
-    record.PutWord(16, valueA);
-    record.PutWord(20, valueB);
-    return SendOnly(REQ_SEE_CARDS_PERMIT, record);
+    return SendTwoWords(REQ_SEE_CARDS_PERMIT, valueA, valueB);
 }
 
 void CGameRequestClient::SendMatchNameBlock(uint32_t requestId) {
-    IGameApp* app = GetApp();
-    if (!app) return;
-    RequestRecord record(428);
-    record.PutHead(*app);
-    record.PutText(28, 32, app->GetUserName(app->GetMyUserId()));
-    record.PutMachineId(60, *app);
-    SendOnly(requestId, record);
+    SendHeaded(requestId, 428, [](RequestRecord& record, const IGameApp& app) {
+        record.PutText(28, 32, app.GetUserName(app.GetMyUserId()));
+        record.PutMachineId(60, app);
+    });
 }
 
 int CGameRequestClient::Request214102() {
@@ -592,13 +570,10 @@ int CGameRequestClient::Request214104() {
 }
 
 int CGameRequestClient::Request214110(uint32_t value) {
-    IGameApp* app = GetApp();
-    if (!app) return 0;
-    RequestRecord record(380);
-    record.PutHead(*app);
-    record.PutText(16, 36, app->GetUserName(app->GetMyUserId()));
-    record.PutWord(52, value);
-    return SendOnly(REQ_MATCH_214110, record);
+    return SendHeaded(REQ_MATCH_214110, 380, [value](RequestRecord& record, const IGameApp& app) {
+        record.PutText(16, 36, app.GetUserName(app.GetMyUserId()));
+        record.PutWord(52, value);
+    });
 }
 
 int CGameRequestClient::RequestChangeTable(std::string& text) {

@@ -29,10 +29,6 @@ int FindKongTiles(const TileId* hand, int n, TileId tile, TileId joker1, TileId 
 // Every pair of hand tiles that makes a run with the tile, two entries a pair,
 // as many pairs as the n places of out hold.
 int FindChowTiles(const TileId* hand, int n, TileId tile, TileId joker1, TileId joker2, uint32_t flags, TileId* out);
-// The names the table's documents give the collectors.
-inline constexpr auto& GetPungTiles = FindPungTiles;
-inline constexpr auto& GetKongTiles = FindKongTiles;
-inline constexpr auto& GetChowTiles = FindChowTiles;
 int GetConcealedKongTilesFor(const TileId* hand, int n, TileId tile, TileId joker1, TileId joker2, uint32_t flags,
                              TileId* out);
 int GetConcealedKongTiles(const TileId* hand, int n, TileId joker1, TileId joker2, uint32_t flags, TileId* out);

@@ -3,6 +3,7 @@
 // seven 32-bit words each.
 
 #include <cstdint>
+#include <tuple>
 
 #include "rules/TileModel.h"
 
@@ -37,6 +38,7 @@ struct MeldRecord {
     TileId tiles[4];  // -1 where unused
     int32_t sourceChair;
     int32_t reserved[2];
+    auto Fields() { return std::tie(tiles, sourceChair, reserved); }
 };
 static_assert(sizeof(MeldRecord) == 28);
 
@@ -50,17 +52,6 @@ static_assert(sizeof(BidRecord) == 28);
 
 inline void ClearMeldTiles(MeldRecord& meld) {
     for (TileId& t : meld.tiles) t = TILE_NONE;
-}
-
-}  // namespace rules
-
-namespace rules {
-
-template <class V>
-void VisitFields(MeldRecord& r, V& v) {
-    v(r.tiles);
-    v(r.sourceChair);
-    v(r.reserved);
 }
 
 }  // namespace rules

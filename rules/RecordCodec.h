@@ -1,24 +1,30 @@
 #pragma once
 // Writes and reads plain records field by field as little-endian bytes. A
-// record type lists its fields in order with an overload of VisitFields; the
-// codec walks that list, so the bytes never depend on the host's layout.
+// record type lists its fields in order in its member Fields() (a tuple of
+// references); the codec walks that list, so the bytes never depend on the
+// host's layout.
 
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "platform/LittleEndian.h"
 
 namespace rules {
 
-class RecordWriter;
-
-// A record type: VisitFields(record, visitor) hands every field to the visitor in order.
+// A record type: record.Fields() ties its fields in order.
 template <class T>
-concept FieldRecord = requires(T& record, RecordWriter& visitor) { VisitFields(record, visitor); };
+concept FieldRecord = requires(T& record) { record.Fields(); };
+
+// Hands every field of the record to the visitor, in order.
+template <FieldRecord T, class V>
+void VisitFields(T& record, V& visitor) {
+    std::apply([&visitor](auto&... field) { (visitor(field), ...); }, record.Fields());
+}
 
 // The walk writer and reader share: arrays item by item, nested records field
 // by field; the codec itself handles words and texts.

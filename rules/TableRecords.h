@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 
 #include "rules/MahjongRecords.h"
 #include "rules/RecordCodec.h"
@@ -20,16 +21,9 @@ struct RequestHead {
     int32_t roomId;
     int32_t tableNumber;
     int32_t chair;
+    auto Fields() { return std::tie(userId, roomId, tableNumber, chair); }
 };
 static_assert(sizeof(RequestHead) == 16);
-
-template <class V>
-void VisitFields(RequestHead& r, V& v) {
-    v(r.userId);
-    v(r.roomId);
-    v(r.tableNumber);
-    v(r.chair);
-}
 
 // The head of a hand (the family start record, 49 words); the table record
 // begins with it and the round start record carries it.
@@ -64,50 +58,24 @@ struct StartRecord {
     int32_t responseTime;     // 0x9C
     int32_t constantWord;     // 0xA0: 2
     int32_t headTail[8];      // 0xA4-0xC3: 0
+    auto Fields() {
+        return std::tie(
+            handId, handNumber, baseSilver, baseScore, bankerChair, bankerStreak, chairToMove, gameFlags, actionFlags,
+            dealStartChair, firstTurnChair, discardTime, startRecordLimit, startRecordCount, silverGame,
+            allChairsFlag4000, dice, quickDraw, chowsAllowed, tileSetBits, wallBreak, jokerIndicatorPosition, joker1,
+            joker2, jokerIndicatorTile, tailDrawCount, frontPosition, responseTime, constantWord, headTail);
+    }
 };
 static_assert(sizeof(StartRecord) == 196);
 static_assert(offsetof(StartRecord, joker1) == 0x88);
 static_assert(offsetof(StartRecord, constantWord) == 0xA0);
-
-template <class V>
-void VisitFields(StartRecord& r, V& v) {
-    v(r.handId);
-    v(r.handNumber);
-    v(r.baseSilver);
-    v(r.baseScore);
-    v(r.bankerChair);
-    v(r.bankerStreak);
-    v(r.chairToMove);
-    v(r.gameFlags);
-    v(r.actionFlags);
-    v(r.dealStartChair);
-    v(r.firstTurnChair);
-    v(r.discardTime);
-    v(r.startRecordLimit);
-    v(r.startRecordCount);
-    v(r.silverGame);
-    v(r.allChairsFlag4000);
-    v(r.dice);
-    v(r.quickDraw);
-    v(r.chowsAllowed);
-    v(r.tileSetBits);
-    v(r.wallBreak);
-    v(r.jokerIndicatorPosition);
-    v(r.joker1);
-    v(r.joker2);
-    v(r.jokerIndicatorTile);
-    v(r.tailDrawCount);
-    v(r.frontPosition);
-    v(r.responseTime);
-    v(r.constantWord);
-    v(r.headTail);
-}
 
 // Melds, discards and flowers of chairs 0-3 (1156 words).
 struct MeldBlock {
     struct KindLists {
         MeldRecord melds[4][6];
         int32_t counts[4];
+        auto Fields() { return std::tie(melds, counts); }
     };
     KindLists pungs;           // word 0
     KindLists chows;           // word 172
@@ -118,29 +86,14 @@ struct MeldBlock {
     int32_t discardCounts[4];  // word 1004
     int32_t flowers[4][36];    // word 1008
     int32_t flowerCounts[4];   // word 1152
+    auto Fields() {
+        return std::tie(
+            pungs, chows, exposedKongs, concealedKongs, addedKongs, discards, discardCounts, flowers, flowerCounts);
+    }
 };
 static_assert(sizeof(MeldBlock) == 1156 * 4);
 static_assert(offsetof(MeldBlock, discards) == 860 * 4);
 static_assert(offsetof(MeldBlock, flowerCounts) == 1152 * 4);
-
-template <class V>
-void VisitFields(MeldBlock::KindLists& r, V& v) {
-    v(r.melds);
-    v(r.counts);
-}
-
-template <class V>
-void VisitFields(MeldBlock& r, V& v) {
-    v(r.pungs);
-    v(r.chows);
-    v(r.exposedKongs);
-    v(r.concealedKongs);
-    v(r.addedKongs);
-    v(r.discards);
-    v(r.discardCounts);
-    v(r.flowers);
-    v(r.flowerCounts);
-}
 
 // A ready-hand option: the winning tiles of one candidate (132 bytes).
 struct ReadyHandOptionRecord {
@@ -150,18 +103,9 @@ struct ReadyHandOptionRecord {
     int32_t unseenCounts[10];
     int32_t fanTotals[10];
     int32_t minimumFans;
+    auto Fields() { return std::tie(chair, count, shapes, unseenCounts, fanTotals, minimumFans); }
 };
 static_assert(sizeof(ReadyHandOptionRecord) == 132);
-
-template <class V>
-void VisitFields(ReadyHandOptionRecord& r, V& v) {
-    v(r.chair);
-    v(r.count);
-    v(r.shapes);
-    v(r.unseenCounts);
-    v(r.fanTotals);
-    v(r.minimumFans);
-}
 
 // The server's table record of the two-player game (6304 bytes).
 struct TableInfo {
@@ -194,6 +138,14 @@ struct TableInfo {
     int32_t bandCeilings[3];          // 0x188C
     int32_t rankingSwitch;            // 0x1898
     int32_t signInSwitch;             // 0x189C
+    auto Fields() {
+        return std::tie(
+            head, melds, reservedA, handTileCounts, ownHand, gameAreaWords, replacementRun, scoreRing, scoreTotals,
+            reservedB, chairStateWords, baseMultiplierFlags, roundTaskKind, taskMultiplier, bankerChangeCounter,
+            dealerRepeatWord, readyHandFlags, declaredReadyHand, perChairCharges, reservedC, subsidySwitch,
+            subsidyActivityId, minWinFans, exchangeDiscountOn, exchangeDiscounts, bandFloors, bandCeilings,
+            rankingSwitch, signInSwitch);
+    }
 };
 static_assert(sizeof(TableInfo) == 6304);
 static_assert(offsetof(TableInfo, melds) == 0xC4);
@@ -210,39 +162,6 @@ static_assert(offsetof(TableInfo, perChairCharges) == 0x1834);
 static_assert(offsetof(TableInfo, subsidySwitch) == 0x1864);
 static_assert(offsetof(TableInfo, signInSwitch) == 0x189C);
 
-template <class V>
-void VisitFields(TableInfo& r, V& v) {
-    v(r.head);
-    v(r.melds);
-    v(r.reservedA);
-    v(r.handTileCounts);
-    v(r.ownHand);
-    v(r.gameAreaWords);
-    v(r.replacementRun);
-    v(r.scoreRing);
-    v(r.scoreTotals);
-    v(r.reservedB);
-    v(r.chairStateWords);
-    v(r.baseMultiplierFlags);
-    v(r.roundTaskKind);
-    v(r.taskMultiplier);
-    v(r.bankerChangeCounter);
-    v(r.dealerRepeatWord);
-    v(r.readyHandFlags);
-    v(r.declaredReadyHand);
-    v(r.perChairCharges);
-    v(r.reservedC);
-    v(r.subsidySwitch);
-    v(r.subsidyActivityId);
-    v(r.minWinFans);
-    v(r.exchangeDiscountOn);
-    v(r.exchangeDiscounts);
-    v(r.bandFloors);
-    v(r.bandCeilings);
-    v(r.rankingSwitch);
-    v(r.signInSwitch);
-}
-
 // Round start (264 bytes).
 struct RoundStartRecord {
     StartRecord head;               // words 0-48
@@ -256,23 +175,13 @@ struct RoundStartRecord {
     int32_t exchangeDiscounts[3];   // 57-59
     int32_t bandFloors[3];          // 60-62
     int32_t bandCeilings[3];        // 63-65
+    auto Fields() {
+        return std::tie(
+            head, bankerChangeCounter, dealerRepeatWord, subsidySwitch, subsidyActivityId, unkept, minWinFans,
+            exchangeDiscountOn, exchangeDiscounts, bandFloors, bandCeilings);
+    }
 };
 static_assert(sizeof(RoundStartRecord) == 264);
-
-template <class V>
-void VisitFields(RoundStartRecord& r, V& v) {
-    v(r.head);
-    v(r.bankerChangeCounter);
-    v(r.dealerRepeatWord);
-    v(r.subsidySwitch);
-    v(r.subsidyActivityId);
-    v(r.unkept);
-    v(r.minWinFans);
-    v(r.exchangeDiscountOn);
-    v(r.exchangeDiscounts);
-    v(r.bandFloors);
-    v(r.bandCeilings);
-}
 
 // The family hand result (688 bytes); word numbers in the comments.
 struct HandResultRecord {
@@ -313,52 +222,19 @@ struct HandResultRecord {
     int32_t reservedB[5];        // 140
     int32_t chairRecordCount;    // 145
     int32_t reservedC[26];       // 146
+    auto Fields() {
+        return std::tie(
+            handEndFlags, resultFlags, chairCount, handNumber, banker, sides, bankerWon, units, baseScore, moneyRate,
+            scoreBefore, moneyBefore, scoreChange, moneyChange, fee, levelAfter, levelTitles, nextMoneyRate,
+            emptyChairBits, reservedA, roundValue, exposedKongs, concealedKongs, addedKongs, flowerCounts, winScore,
+            winners, winLoser, firstWinner, winningTile, bankerStreak, nextBanker, payingUserId, winnerCount,
+            reservedB, chairRecordCount, reservedC);
+    }
 };
 static_assert(sizeof(HandResultRecord) == 688);
 static_assert(offsetof(HandResultRecord, winners) == 0x204);
 static_assert(offsetof(HandResultRecord, winnerCount) == 0x22C);
 static_assert(offsetof(HandResultRecord, chairRecordCount) == 0x244);
-
-template <class V>
-void VisitFields(HandResultRecord& r, V& v) {
-    v(r.handEndFlags);
-    v(r.resultFlags);
-    v(r.chairCount);
-    v(r.handNumber);
-    v(r.banker);
-    v(r.sides);
-    v(r.bankerWon);
-    v(r.units);
-    v(r.baseScore);
-    v(r.moneyRate);
-    v(r.scoreBefore);
-    v(r.moneyBefore);
-    v(r.scoreChange);
-    v(r.moneyChange);
-    v(r.fee);
-    v(r.levelAfter);
-    for (auto& title : r.levelTitles) v(title);
-    v(r.nextMoneyRate);
-    v(r.emptyChairBits);
-    v(r.reservedA);
-    v(r.roundValue);
-    v(r.exposedKongs);
-    v(r.concealedKongs);
-    v(r.addedKongs);
-    v(r.flowerCounts);
-    v(r.winScore);
-    v(r.winners);
-    v(r.winLoser);
-    v(r.firstWinner);
-    v(r.winningTile);
-    v(r.bankerStreak);
-    v(r.nextBanker);
-    v(r.payingUserId);
-    v(r.winnerCount);
-    v(r.reservedB);
-    v(r.chairRecordCount);
-    v(r.reservedC);
-}
 
 // The round result block of the two-player game (1404 bytes).
 struct RoundResultBlock {
@@ -372,36 +248,23 @@ struct RoundResultBlock {
     int32_t baseMultiplier;       // 0x554
     int32_t doublingCount;        // 0x558
     int32_t reservedB[8];         // 0x55C
+    auto Fields() {
+        return std::tie(
+            hand, handTileCounts, shownHands, fanValues, reservedA, taskCompleted, taskMultiplier, baseMultiplier,
+            doublingCount, reservedB);
+    }
 };
 static_assert(sizeof(RoundResultBlock) == 1404);
 static_assert(offsetof(RoundResultBlock, fanValues) == 0x3B8);
 static_assert(offsetof(RoundResultBlock, doublingCount) == 0x558);
 
-template <class V>
-void VisitFields(RoundResultBlock& r, V& v) {
-    v(r.hand);
-    v(r.handTileCounts);
-    v(r.shownHands);
-    v(r.fanValues);
-    v(r.reservedA);
-    v(r.taskCompleted);
-    v(r.taskMultiplier);
-    v(r.baseMultiplier);
-    v(r.doublingCount);
-    v(r.reservedB);
-}
-
 // Per-chair result record that follows the round result block (88 bytes);
 // the two-player table fills its words.
 struct ChairResultRecord {
     int32_t words[22];
+    auto Fields() { return std::tie(words); }
 };
 static_assert(sizeof(ChairResultRecord) == 88);
-
-template <class V>
-void VisitFields(ChairResultRecord& r, V& v) {
-    v(r.words);
-}
 
 // The exchange deal (words 0-111).
 struct ExchangeDealRecord {
@@ -413,20 +276,12 @@ struct ExchangeDealRecord {
     int32_t tailDrawCount;      // 109
     int32_t roundTaskKind;      // 110
     int32_t taskMultiplier;     // 111
+    auto Fields() {
+        return std::tie(
+            handTileCounts, ownHand, flowers, flowerCounts, reserved, tailDrawCount, roundTaskKind, taskMultiplier);
+    }
 };
 static_assert(sizeof(ExchangeDealRecord) == 112 * 4);
-
-template <class V>
-void VisitFields(ExchangeDealRecord& r, V& v) {
-    v(r.handTileCounts);
-    v(r.ownHand);
-    v(r.flowers);
-    v(r.flowerCounts);
-    v(r.reserved);
-    v(r.tailDrawCount);
-    v(r.roundTaskKind);
-    v(r.taskMultiplier);
-}
 
 // The head of an own-exchange record (words 0-29); optionCount ready-hand
 // option records of 132 bytes follow it.
@@ -444,25 +299,13 @@ struct OwnExchangeRecord {
     int32_t offeredWinFans;     // 27
     int32_t offeredWinSilver;   // 28
     int32_t optionCount;        // 29
+    auto Fields() {
+        return std::tie(
+            chair, replacedCount, chairWords, replacedTiles, newTiles, tailDrawCount, flowerCount, flowers, gameFlags,
+            actionFlags, offeredWinFans, offeredWinSilver, optionCount);
+    }
 };
 static_assert(sizeof(OwnExchangeRecord) == 120);
-
-template <class V>
-void VisitFields(OwnExchangeRecord& r, V& v) {
-    v(r.chair);
-    v(r.replacedCount);
-    v(r.chairWords);
-    v(r.replacedTiles);
-    v(r.newTiles);
-    v(r.tailDrawCount);
-    v(r.flowerCount);
-    v(r.flowers);
-    v(r.gameFlags);
-    v(r.actionFlags);
-    v(r.offeredWinFans);
-    v(r.offeredWinSilver);
-    v(r.optionCount);
-}
 
 // Reply of the draw and flower requests (32 bytes).
 struct TurnReplyRecord {
@@ -471,17 +314,9 @@ struct TurnReplyRecord {
     int32_t wallPlace;
     int32_t optionBits;  // 0x8: a self-drawn win is possible
     int32_t further[4];
+    auto Fields() { return std::tie(chair, tile, wallPlace, optionBits, further); }
 };
 static_assert(sizeof(TurnReplyRecord) == 32);
-
-template <class V>
-void VisitFields(TurnReplyRecord& r, V& v) {
-    v(r.chair);
-    v(r.tile);
-    v(r.wallPlace);
-    v(r.optionBits);
-    v(r.further);
-}
 
 // --- request payloads ------------------------------------------------------
 
@@ -493,48 +328,27 @@ struct DrawTileRequest {
     int32_t chair;
     int32_t userId;
     int32_t rest[16];
+    auto Fields() { return std::tie(head, zero, tableNumber, chair, userId, rest); }
 };
 static_assert(sizeof(DrawTileRequest) == 96);
-
-template <class V>
-void VisitFields(DrawTileRequest& r, V& v) {
-    v(r.head);
-    v(r.zero);
-    v(r.tableNumber);
-    v(r.chair);
-    v(r.userId);
-    v(r.rest);
-}
 
 // 229025, 229030, 229045, 229047, 229049 (64 bytes): the claim or kong context.
 struct ClaimContextRequest {
     RequestHead head;
     int32_t context[5];  // words 4-8 (229025/229030: word 8 = -1)
     int32_t rest[7];
+    auto Fields() { return std::tie(head, context, rest); }
 };
 static_assert(sizeof(ClaimContextRequest) == 64);
-
-template <class V>
-void VisitFields(ClaimContextRequest& r, V& v) {
-    v(r.head);
-    v(r.context);
-    v(r.rest);
-}
 
 // 229060 (44 bytes).
 struct FlowerReplaceRequest {
     RequestHead head;
     int32_t flower;
     int32_t rest[6];
+    auto Fields() { return std::tie(head, flower, rest); }
 };
 static_assert(sizeof(FlowerReplaceRequest) == 44);
-
-template <class V>
-void VisitFields(FlowerReplaceRequest& r, V& v) {
-    v(r.head);
-    v(r.flower);
-    v(r.rest);
-}
 
 // 229610 and 229613: 104 bytes plus 4 per tile (the tiles follow the record).
 struct ReadyHandPayload {
@@ -548,61 +362,33 @@ struct ReadyHandPayload {
     int32_t one;             // 20: 1
     int32_t zeroB[4];        // 21-24
     int32_t tileCount;       // 25; the tiles follow from word 26
+    auto Fields() { return std::tie(head, zero, tableNumber, chair, userId, machineId, zeroA, one, zeroB, tileCount); }
 };
 static_assert(sizeof(ReadyHandPayload) == 104);
-
-template <class V>
-void VisitFields(ReadyHandPayload& r, V& v) {
-    v(r.head);
-    v(r.zero);
-    v(r.tableNumber);
-    v(r.chair);
-    v(r.userId);
-    v(r.machineId);
-    v(r.zeroA);
-    v(r.one);
-    v(r.zeroB);
-    v(r.tileCount);
-}
 
 // 229616 doubling choice, 229619 doubling instead of winning, 220612 (20 bytes).
 struct OneWordRequest {
     RequestHead head;
     int32_t value;
+    auto Fields() { return std::tie(head, value); }
 };
 static_assert(sizeof(OneWordRequest) == 20);
-
-template <class V>
-void VisitFields(OneWordRequest& r, V& v) {
-    v(r.head);
-    v(r.value);
-}
 
 // 220613 (24 bytes).
 struct TwoWordRequest {
     RequestHead head;
     int32_t values[2];
+    auto Fields() { return std::tie(head, values); }
 };
 static_assert(sizeof(TwoWordRequest) == 24);
-
-template <class V>
-void VisitFields(TwoWordRequest& r, V& v) {
-    v(r.head);
-    v(r.values);
-}
 
 // 229623 chest (28 bytes).
 struct ChestRequest {
     RequestHead head;
     int32_t zero[3];
+    auto Fields() { return std::tie(head, zero); }
 };
 static_assert(sizeof(ChestRequest) == 28);
-
-template <class V>
-void VisitFields(ChestRequest& r, V& v) {
-    v(r.head);
-    v(r.zero);
-}
 
 // 229618 tile exchange (52 bytes); the reply has the same size.
 struct TileExchangePayload {
@@ -612,33 +398,18 @@ struct TileExchangePayload {
     int32_t level;
     int32_t experience;
     int32_t tiles[5];
+    auto Fields() { return std::tie(head, count, signInDays, level, experience, tiles); }
 };
 static_assert(sizeof(TileExchangePayload) == 52);
-
-template <class V>
-void VisitFields(TileExchangePayload& r, V& v) {
-    v(r.head);
-    v(r.count);
-    v(r.signInDays);
-    v(r.level);
-    v(r.experience);
-    v(r.tiles);
-}
 
 // 401011 ranking (104 bytes, no head).
 struct RankingRequest {
     int32_t userId;
     int32_t gameId;
     char userName[96];
+    auto Fields() { return std::tie(userId, gameId, userName); }
 };
 static_assert(sizeof(RankingRequest) == 104);
-
-template <class V>
-void VisitFields(RankingRequest& r, V& v) {
-    v(r.userId);
-    v(r.gameId);
-    v(r.userName);
-}
 
 // 401020 level information (128 bytes).
 struct LevelInfoRequest {
@@ -647,16 +418,8 @@ struct LevelInfoRequest {
     int32_t gameId;       // word 12
     int32_t values[3];    // words 13-15
     int32_t rest[16];
+    auto Fields() { return std::tie(head, userName, gameId, values, rest); }
 };
 static_assert(sizeof(LevelInfoRequest) == 128);
-
-template <class V>
-void VisitFields(LevelInfoRequest& r, V& v) {
-    v(r.head);
-    v(r.userName);
-    v(r.gameId);
-    v(r.values);
-    v(r.rest);
-}
 
 }  // namespace rules

@@ -65,9 +65,6 @@ TileCallbacks StandardTileCallbacks();
 int GetTileIdColour(TileId tile, uint32_t flags);
 int GetTileIdFace(TileId tile);
 TileShape GetTileShape(TileId tile, uint32_t flags);
-// The names the table's documents give the id classification.
-inline constexpr auto& GetTileColour = GetTileIdColour;
-inline int GetTileFace(TileId tile, uint32_t) { return GetTileIdFace(tile); }
 TileShape MakeTileShape(int colour, int face);
 TileId FindTileIdByShape(TileShape shape, uint32_t flags);
 int IsSameShape(TileId a, TileId b, uint32_t flags);

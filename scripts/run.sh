@@ -19,7 +19,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=O
 # Only what a session runs: the client (its skin and cursors come with it),
 # its web view program and the rules-driven test game server.
 cmake --build "$build" --parallel "$(nproc)" --target qomi qomi-webview test_table_server
-client="$build/shell/qomi"
+client="$build/program/qomi"
 if [ $# -gt 0 ]; then
   exec "$client" "$@"
 fi

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "panels/SidePanelApp.h"
-#include "panels/SubSystem.h"
+#include "panels/side/SidePanelApp.h"
+#include "panels/side/SubSystem.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/WebViewProcess.h"
 #include "tests/support/HeadlessEngine.h"

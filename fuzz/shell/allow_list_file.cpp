@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "net/AesCipher.h"
-#include "shell/AllowListFile.h"
-#include "shell/WebAddress.h"
+#include "shell/hall/AllowListFile.h"
+#include "shell/web/WebAddress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path =

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "shell/AppState.h"
+#include "shell/app/AppState.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/CommandLine.h"
+#include "shell/app/CommandLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "net/HallDataCipher.h"
-#include "shell/GameApp.h"
-#include "shell/HallLink.h"
+#include "shell/app/GameApp.h"
+#include "shell/hall/HallLink.h"
 
 namespace {
 

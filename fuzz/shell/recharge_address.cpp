@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/RechargeAddress.h"
+#include "shell/web/RechargeAddress.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/WebAddress.h"
+#include "shell/web/WebAddress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string address(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "table/CDuoNotifySink.h"
+#include "table/data/CDuoNotifySink.h"
 #include "tests/table/DuoRecording.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "table/CDuoRequestClient.h"
+#include "table/data/CDuoRequestClient.h"
 #include "tests/table/DuoRecording.h"
 
 namespace {

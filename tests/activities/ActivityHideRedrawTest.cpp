@@ -17,7 +17,7 @@
 #include "activities/LotteryBox.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
-#include "panels/CDigitEdits.h"
+#include "panels/safebox/CDigitEdits.h"
 #include "platform/LittleEndian.h"
 #include "tests/activities/LotteryBoxTestData.h"
 #include "tests/activities/StandInActivityHost.h"

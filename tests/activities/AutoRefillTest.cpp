@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "activities/CDuoAutoRefill.h"
-#include "panels/CDuoNumKeyPadDlg.h"
+#include "panels/safebox/CDuoNumKeyPadDlg.h"
 #include "platform/ProgramFolder.h"
-#include "table/TablePanels.h"
+#include "table/boards/TablePanels.h"
 #include "tests/activities/StandInActivityHost.h"
 #include "tests/panels/SafeBoxFixture.h"
 

@@ -12,7 +12,7 @@
 #include "activities/LotteryBox.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
-#include "panels/CDigitEdits.h"
+#include "panels/safebox/CDigitEdits.h"
 #include "tests/activities/LotteryBoxTestData.h"
 #include "tests/activities/StandInActivityHost.h"
 #include "tests/engine_controls/ControlsFixture.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "table/DuoActivitiesLink.h"
-#include "table/TicketStore.h"
+#include "table/duo/DuoActivitiesLink.h"
+#include "table/data/TicketStore.h"
 
 namespace activities {
 

@@ -7,7 +7,7 @@
 
 #include "activities/CDuoActivities.h"
 #include "platform/LittleEndian.h"
-#include "shell/AppPrompts.h"
+#include "shell/app/AppPrompts.h"
 #include "tests/activities/StandInActivityHost.h"
 
 namespace activities {

@@ -8,9 +8,9 @@
 
 #include "activities/CDuoActivities.h"
 #include "engine/controls/CImageButton.h"
-#include "shell/GameAppServices.h"
-#include "table/CDuoGameData.h"
-#include "table/CDuoTableView.h"
+#include "shell/app/GameAppServices.h"
+#include "table/data/CDuoGameData.h"
+#include "table/duo/CDuoTableView.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/StandInPanels.h"

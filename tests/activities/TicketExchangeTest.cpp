@@ -17,7 +17,7 @@
 #include "engine/controls/CFramedEditBox.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
-#include "panels/CInputBox.h"
+#include "panels/safebox/CInputBox.h"
 #include "platform/LittleEndian.h"
 #include "tests/activities/StandInActivityHost.h"
 #include "tests/panels/SafeBoxFixture.h"

@@ -18,7 +18,7 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/LittleEndian.h"
-#include "panels/CInputBox.h"
+#include "panels/safebox/CInputBox.h"
 #include "tests/support/ActivityServerModel.h"
 
 // SDL's video start-up keeps a block of the D-Bus library and fontconfig a

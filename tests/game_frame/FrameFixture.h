@@ -15,9 +15,9 @@
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
-#include "shell/DuoGameFrame.h"
-#include "shell/FrameWindow.h"
-#include "shell/GameApp.h"
+#include "shell/frame/DuoGameFrame.h"
+#include "shell/frame/FrameWindow.h"
+#include "shell/app/GameApp.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/GameView.h"
+#include "shell/frame/GameView.h"
 #include "tests/game_frame/FrameFixture.h"
 
 namespace gameframe {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/GameView.h"
-#include "shell/SplitterBar.h"
+#include "shell/frame/GameView.h"
+#include "shell/frame/SplitterBar.h"
 #include "tests/game_frame/FrameFixture.h"
 
 namespace gameframe {

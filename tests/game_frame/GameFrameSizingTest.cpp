@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/GameFrameEvents.h"
-#include "shell/GameView.h"
-#include "shell/SplitterBar.h"
+#include "shell/frame/GameFrameEvents.h"
+#include "shell/frame/GameView.h"
+#include "shell/frame/SplitterBar.h"
 #include "tests/game_frame/FrameFixture.h"
 
 namespace gameframe {

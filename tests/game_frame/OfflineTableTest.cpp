@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/GameFrameEvents.h"
+#include "shell/frame/GameFrameEvents.h"
 #include "tests/game_frame/FrameFixture.h"
 
 namespace gameframe {

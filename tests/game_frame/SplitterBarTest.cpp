@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/SplitterBar.h"
+#include "shell/frame/SplitterBar.h"
 #include "tests/game_frame/FrameFixture.h"
 
 namespace gameframe {

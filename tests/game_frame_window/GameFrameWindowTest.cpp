@@ -17,9 +17,9 @@
 #include "engine/scene/CGlimwellWnd.h"
 #include "platform/MessageLoop.h"
 #include "platform/sdl/SdlDisplay.h"
-#include "shell/DuoGameFrame.h"
-#include "shell/GameApp.h"
-#include "shell/PlatformFrameWindow.h"
+#include "shell/frame/DuoGameFrame.h"
+#include "shell/app/GameApp.h"
+#include "shell/frame/PlatformFrameWindow.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/XvfbSession.h"
 

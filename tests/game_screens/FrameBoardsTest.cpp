@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "panels/CExitRequestDlg.h"
-#include "panels/CSkinMessageBox.h"
+#include "panels/dialogs/CExitRequestDlg.h"
+#include "panels/dialogs/CSkinMessageBox.h"
 #include "platform/LittleEndian.h"
-#include "shell/GameFrameEvents.h"
+#include "shell/frame/GameFrameEvents.h"
 #include "tests/game_screens/FrameScreensFixture.h"
 
 namespace screens_test {

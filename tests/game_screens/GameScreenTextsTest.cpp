@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/LittleEndian.h"
-#include "shell/GameScreenTexts.h"
+#include "shell/frame/GameScreenTexts.h"
 
 namespace screens_test {
 namespace {

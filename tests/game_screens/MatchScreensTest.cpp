@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "platform/LittleEndian.h"
-#include "shell/GameAppServices.h"
-#include "shell/GameFrameEvents.h"
-#include "shell/GameScreenTexts.h"
+#include "shell/app/GameAppServices.h"
+#include "shell/frame/GameFrameEvents.h"
+#include "shell/frame/GameScreenTexts.h"
 #include "tests/game_screens/FrameScreensFixture.h"
 
 namespace screens_test {

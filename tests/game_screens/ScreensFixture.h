@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "panels/PanelDialogs.h"
+#include "panels/dialogs/PanelDialogs.h"
 #include "platform/BrowserLauncher.h"
 #include "tests/engine_controls/ControlsFixture.h"
 

@@ -4,9 +4,9 @@
 
 #include "net/GameNotifySink.h"
 #include "platform/LittleEndian.h"
-#include "shell/AppStateRecords.h"
-#include "shell/GameAppServices.h"
-#include "shell/GameFrameEvents.h"
+#include "shell/app/AppStateRecords.h"
+#include "shell/app/GameAppServices.h"
+#include "shell/frame/GameFrameEvents.h"
 #include "tests/game_screens/FrameScreensFixture.h"
 
 namespace screens_test {

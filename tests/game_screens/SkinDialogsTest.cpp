@@ -8,10 +8,10 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
-#include "panels/CExitRequestDlg.h"
-#include "panels/CSeeCardsRequestDlg.h"
-#include "panels/CForceQuitReasonDlg.h"
-#include "panels/CSkinMessageBox.h"
+#include "panels/dialogs/CExitRequestDlg.h"
+#include "panels/dialogs/CSeeCardsRequestDlg.h"
+#include "panels/dialogs/CForceQuitReasonDlg.h"
+#include "panels/dialogs/CSkinMessageBox.h"
 #include "tests/game_screens/ScreensFixture.h"
 
 namespace screens_test {

@@ -11,8 +11,8 @@
 #include "platform/MessageLoop.h"
 #include "platform/WindowApi.h"
 #include "rules/RecordCodec.h"
-#include "shell/GameApp.h"
-#include "shell/HallLink.h"
+#include "shell/app/GameApp.h"
+#include "shell/hall/HallLink.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHallProcess.h"
 

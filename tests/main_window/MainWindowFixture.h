@@ -23,11 +23,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TimerClock.h"
 #include "platform/headless/HeadlessDisplay.h"
-#include "shell/DuoApp.h"
-#include "shell/GameAppServices.h"
-#include "shell/GameFrameCalls.h"
-#include "shell/HallPeer.h"
-#include "shell/MainFrame.h"
+#include "shell/app/DuoApp.h"
+#include "shell/app/GameAppServices.h"
+#include "shell/frame/GameFrameCalls.h"
+#include "shell/hall/HallPeer.h"
+#include "shell/frame/MainFrame.h"
 
 namespace mainwindow {
 

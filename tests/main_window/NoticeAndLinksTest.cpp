@@ -13,10 +13,10 @@
 #include "net/GameCommThread.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/ProcessSpawn.h"
-#include "shell/AppLinks.h"
-#include "shell/FixHtmlView.h"
-#include "shell/NoticeDownload.h"
-#include "shell/SkinDialogs.h"
+#include "shell/app/AppLinks.h"
+#include "shell/web/FixHtmlView.h"
+#include "shell/web/NoticeDownload.h"
+#include "shell/frame/SkinDialogs.h"
 #include "tests/web_view/AllowListFile.h"
 
 namespace mainwindow {

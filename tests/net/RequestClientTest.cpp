@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-#include "net/CommWaitDlgView.h"
+#include "shell/frame/CommWaitDlgView.h"
 #include "net/GameCommThread.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "tests/support/RecordingGlyphSource.h"
@@ -615,7 +615,7 @@ TEST_F(RequestClientTest, WaitDialogAnimatesWhileARequestWaits) {
     net::CGameCommThread relay;
     ASSERT_TRUE(relay.CreateThread());
     {
-        net::CommWaitDlgView view(relay.WaitDialog(), std::make_unique<RecordingGlyphSource>());
+        shell::CommWaitDlgView view(relay.WaitDialog(), std::make_unique<RecordingGlyphSource>());
         ASSERT_TRUE(view.Create());
         relay.PostStatus("正在进入游戏", 0);
         for (int i = 0; i < 4000 && !relay.WaitDialogSnapshot().visible; ++i) {

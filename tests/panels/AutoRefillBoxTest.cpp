@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "engine/controls/CCheckBox.h"
-#include "panels/CAutoRefillBox.h"
-#include "panels/CDigitEdits.h"
-#include "panels/TableBoardParts.h"
+#include "panels/safebox/CAutoRefillBox.h"
+#include "panels/safebox/CDigitEdits.h"
+#include "panels/boards/TableBoardParts.h"
 #include "platform/IniFile.h"
-#include "table/TablePanels.h"
+#include "table/boards/TablePanels.h"
 #include "tests/panels/SafeBoxFixture.h"
 
 namespace panels_test {

@@ -4,7 +4,7 @@
 
 #include "engine/controls/CHyperlink.h"
 #include "engine/controls/CInlineElement.h"
-#include "panels/CChatTextBox.h"
+#include "panels/chat/CChatTextBox.h"
 #include "tests/panels/SidePanelFixture.h"
 
 namespace panels_test {

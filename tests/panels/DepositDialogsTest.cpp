@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "panels/CComboBox.h"
-#include "panels/CDepositAmountList.h"
-#include "panels/DepositDialogs.h"
-#include "panels/NumKeyPadDlg.h"
-#include "panels/SetDepositDlg.h"
+#include "panels/safebox/CComboBox.h"
+#include "panels/safebox/CDepositAmountList.h"
+#include "panels/safebox/DepositDialogs.h"
+#include "panels/safebox/NumKeyPadDlg.h"
+#include "panels/chat/SetDepositDlg.h"
 #include "engine/core/EngineLog.h"
 #include "platform/ProgramFolder.h"
 #include "tests/panels/SafeBoxFixture.h"

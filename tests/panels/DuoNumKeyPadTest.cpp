@@ -2,7 +2,7 @@
 // the amount and the answer on a later tick, no dialog is told, and a
 // password of the wrong length sends nothing.
 
-#include "panels/CDuoNumKeyPadDlg.h"
+#include "panels/safebox/CDuoNumKeyPadDlg.h"
 #include "tests/panels/SafeBoxFixture.h"
 
 namespace panels_test {

@@ -3,8 +3,8 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineSprite.h"
-#include "panels/CFacePicker.h"
-#include "panels/SidePanelEvents.h"
+#include "panels/chat/CFacePicker.h"
+#include "panels/side/SidePanelEvents.h"
 #include "tests/panels/SidePanelFixture.h"
 
 namespace panels_test {

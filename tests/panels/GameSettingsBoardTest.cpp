@@ -12,10 +12,10 @@
 
 #include "engine/controls/CCheckBox.h"
 #include "engine/scene/CEngineSprite.h"
-#include "panels/CGameSettingsBoard.h"
-#include "panels/TableBoardParts.h"
+#include "panels/boards/CGameSettingsBoard.h"
+#include "panels/boards/TableBoardParts.h"
 #include "platform/IniFile.h"
-#include "shell/GameSettings.h"
+#include "shell/app/GameSettings.h"
 #include "tests/panels/SafeBoxFixture.h"
 
 namespace panels_test {

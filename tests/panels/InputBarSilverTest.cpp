@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "panels/DepositDialogs.h"
-#include "panels/InputBarSilver.h"
-#include "panels/CInputBox.h"
-#include "panels/NumKeyPadDlg.h"
-#include "panels/SetDepositDlg.h"
+#include "panels/safebox/DepositDialogs.h"
+#include "panels/chat/InputBarSilver.h"
+#include "panels/safebox/CInputBox.h"
+#include "panels/safebox/NumKeyPadDlg.h"
+#include "panels/chat/SetDepositDlg.h"
 #include "tests/panels/SafeBoxFixture.h"
 
 namespace panels_test {

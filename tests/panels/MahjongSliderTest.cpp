@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/scene/CEngineSprite.h"
-#include "panels/CMahjongSlider.h"
+#include "panels/boards/CMahjongSlider.h"
 #include "tests/panels/SafeBoxFixture.h"
 
 namespace panels_test {

@@ -11,11 +11,11 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "net/GameNotifySink.h"
-#include "panels/MatchListBar.h"
-#include "panels/MatchListText.h"
-#include "panels/SidePanelEvents.h"
+#include "panels/users/MatchListBar.h"
+#include "panels/users/MatchListText.h"
+#include "panels/side/SidePanelEvents.h"
 #include "platform/Clipboard.h"
-#include "shell/GameFrameEvents.h"
+#include "shell/frame/GameFrameEvents.h"
 #include "tests/panels/SidePanelFixture.h"
 
 namespace panels_test {

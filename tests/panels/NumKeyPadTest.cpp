@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "panels/CInputBox.h"
-#include "panels/NumKeyPadDlg.h"
+#include "panels/safebox/CInputBox.h"
+#include "panels/safebox/NumKeyPadDlg.h"
 #include "tests/panels/SafeBoxFixture.h"
 
 namespace panels_test {

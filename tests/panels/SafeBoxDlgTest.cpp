@@ -7,10 +7,10 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/ObjectModule.h"
-#include "panels/DepositDialogs.h"
+#include "panels/safebox/DepositDialogs.h"
 #include "engine/scene/CEngineSprite.h"
-#include "panels/SafeBoxDialogs.h"
-#include "panels/SafeBoxDlg.h"
+#include "panels/safebox/SafeBoxDialogs.h"
+#include "panels/safebox/SafeBoxDlg.h"
 #include "tests/panels/SafeBoxFixture.h"
 
 namespace panels_test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/controls/CImageButton.h"
-#include "panels/SafeBoxApp.h"
+#include "panels/safebox/SafeBoxApp.h"
 #include "tests/engine_controls/ControlsFixture.h"
 
 namespace panels_test {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <vector>
 
-#include "panels/ScreenshotWriter.h"
+#include "panels/side/ScreenshotWriter.h"
 
 #include <jpeglib.h>
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/media/ResourceModule.h"
-#include "panels/ChatBox.h"
-#include "panels/InputBar.h"
-#include "panels/SidePanelApp.h"
-#include "panels/SubSystem.h"
+#include "panels/chat/ChatBox.h"
+#include "panels/chat/InputBar.h"
+#include "panels/side/SidePanelApp.h"
+#include "panels/side/SubSystem.h"
 #include "tests/engine_controls/ControlsFixture.h"
 
 namespace panels_test {

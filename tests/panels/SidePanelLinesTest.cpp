@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "net/GameNotifySink.h"
-#include "shell/GameFrameEvents.h"
+#include "shell/frame/GameFrameEvents.h"
 #include "tests/panels/SidePanelFixture.h"
 
 namespace panels_test {

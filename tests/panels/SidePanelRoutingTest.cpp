@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "net/GameNotifySink.h"
-#include "panels/SidePanelEvents.h"
-#include "shell/GameFrameEvents.h"
+#include "panels/side/SidePanelEvents.h"
+#include "shell/frame/GameFrameEvents.h"
 #include "tests/panels/SidePanelFixture.h"
 
 namespace panels_test {

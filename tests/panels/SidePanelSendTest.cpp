@@ -3,9 +3,9 @@
 // cuts that never split a character.
 
 #include "engine/controls/CEditBox.h"
-#include "panels/ChatBox.h"
-#include "panels/CChatTextBox.h"
-#include "panels/SidePanelEvents.h"
+#include "panels/chat/ChatBox.h"
+#include "panels/chat/CChatTextBox.h"
+#include "panels/side/SidePanelEvents.h"
 #include "tests/panels/SidePanelFixture.h"
 
 namespace panels_test {

@@ -2,7 +2,7 @@
 // icon, pressed and disabled faces) and what a click reports.
 
 #include "engine/scene/CEngineSprite.h"
-#include "panels/CSkinPopupMenu.h"
+#include "panels/users/CSkinPopupMenu.h"
 #include "tests/engine_controls/ControlsFixture.h"
 
 namespace panels_test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/scene/CEngineSprite.h"
-#include "table/CSlider.h"
+#include "table/boards/CSlider.h"
 #include "tests/panels/SafeBoxFixture.h"
 
 namespace panels_test {

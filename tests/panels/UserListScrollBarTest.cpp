@@ -4,7 +4,7 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineSprite.h"
-#include "panels/CUserListScrollBar.h"
+#include "panels/users/CUserListScrollBar.h"
 #include "tests/engine_controls/ControlsFixture.h"
 
 namespace panels_test {

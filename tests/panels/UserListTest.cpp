@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "engine/scene/CEngineSprite.h"
-#include "panels/CSkinPopupMenu.h"
-#include "panels/CUserListScrollBar.h"
-#include "panels/UserListBar.h"
+#include "panels/users/CSkinPopupMenu.h"
+#include "panels/users/CUserListScrollBar.h"
+#include "panels/users/UserListBar.h"
 #include "platform/Clipboard.h"
-#include "shell/GameFrameEvents.h"
+#include "shell/frame/GameFrameEvents.h"
 #include "tests/panels/SidePanelFixture.h"
 
 namespace panels_test {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "net/CGameReplay.h"
-#include "net/CMatchReplay.h"
+#include "shell/replay/CGameReplay.h"
+#include "shell/replay/CMatchReplay.h"
 #include "net/MahjongNotifySink.h"
 #include "net/ReplayHost.h"
 #include "platform/LocalTime.h"
@@ -102,8 +102,8 @@ public:
     bool muted = false;
 };
 
-using GameSpy = Spy<net::CGameReplay>;
-using MatchSpy = Spy<net::CMatchReplay>;
+using GameSpy = Spy<shell::CGameReplay>;
+using MatchSpy = Spy<shell::CMatchReplay>;
 
 // One application with its sink and host.
 struct Side {

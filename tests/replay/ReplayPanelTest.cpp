@@ -77,11 +77,11 @@ protected:
         return panel;
     }
 
-    bool Enabled(net::CReplayPanel* panel, net::ReplayButton b) { return panel->GetButton(b)->IsInputEnabled(); }
+    bool Enabled(shell::CReplayPanel* panel, shell::ReplayButton b) { return panel->GetButton(b)->IsInputEnabled(); }
 };
 
 TEST_F(ReplayPanelTest, FormatARoundTripRestoresTheTableAndPlaysEveryRecord) {
-    const std::string path = Record<net::CGameReplay>({{0, kDrawn, 8}, {300, kDiscarded, 12}, {900, kPung, 6}});
+    const std::string path = Record<shell::CGameReplay>({{0, kDrawn, 8}, {300, kDiscarded, 12}, {900, kPung, 6}});
     EXPECT_EQ(path, hallDir_ + "replays/501/qomi/qomi_2021年3月7日14时5分9秒.kvrep");
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(ReadWholeFile(hallDir_ + "replays/501/user.text").value_or(""), "u501");
@@ -114,8 +114,8 @@ TEST_F(ReplayPanelTest, FormatARoundTripRestoresTheTableAndPlaysEveryRecord) {
     EXPECT_EQ(panel->Types(), std::vector<uint32_t>{kDrawn});
     EXPECT_EQ(panel->GetRecordIndex(), 1);
     EXPECT_EQ(panel->Step(), 1200);
-    EXPECT_EQ(panel->Step(), net::REPLAY_STEP_END);
-    EXPECT_EQ(panel->Step(), net::REPLAY_STEP_END);
+    EXPECT_EQ(panel->Step(), shell::REPLAY_STEP_END);
+    EXPECT_EQ(panel->Step(), shell::REPLAY_STEP_END);
     EXPECT_EQ(panel->Types(), (std::vector<uint32_t>{kDrawn, kDiscarded, kPung}));
     EXPECT_EQ(player_.app.log.calls, (std::vector<std::string>{"OnTileDrawn:8", "OnTileDiscarded:12", "OnPung:6"}));
     EXPECT_FALSE(player_.sink.IsPlayback());
@@ -135,7 +135,7 @@ TEST_F(ReplayPanelTest, FormatBRoundTripRestoresTheMatchTable) {
     platform::WriteLe32(&live_.app.matchRecords[1][212], 0x212);
     platform::WriteLe32(&live_.app.matchRecords[1][24 + 32], 0x99);  // inside nothing a record keeps
 
-    const std::string path = Record<net::CMatchReplay>({{0, kDrawn, 8}, {50, kPung, 6}});
+    const std::string path = Record<shell::CMatchReplay>({{0, kDrawn, 8}, {50, kPung, 6}});
     EXPECT_EQ(path, hallDir_ + "replays/501/qomi/春季赛_2021年3月7日14时5分9秒.kvrep");
     const std::string file = ReadWholeFile(path).value_or("");
     ASSERT_GT(file.size(), 172u);
@@ -161,7 +161,7 @@ TEST_F(ReplayPanelTest, FormatBRoundTripRestoresTheMatchTable) {
 }
 
 TEST_F(ReplayPanelTest, AFileOfTheOtherModeIsRefusedWithTheGameTypeMessage) {
-    const std::string path = Record<net::CGameReplay>({{0, kDrawn, 8}});
+    const std::string path = Record<shell::CGameReplay>({{0, kDrawn, 8}});
     player_.host.matchMode = true;
     auto* panel = MakePanel<MatchSpy>(player_);
     EXPECT_FALSE(panel->LoadFile(path));
@@ -190,7 +190,7 @@ TEST_F(ReplayPanelTest, IndependentFixtureLoadsWithTheVersionWarning) {
               std::string("ABCDEFGHIJKLMNO\0", 16));
     // The round start brings the snapshot with it; where the snapshot lies
     // among the events it is passed over, and every counted event plays.
-    while (panel->Step() != net::REPLAY_STEP_END) {
+    while (panel->Step() != shell::REPLAY_STEP_END) {
     }
     EXPECT_EQ(panel->Types(), (std::vector<uint32_t>{kDrawn, kRoundStart, kHandsShown, kDiscarded, kPung}));
 }
@@ -209,12 +209,12 @@ TEST_F(ReplayPanelTest, ARefusedFileLeavesTheLoadedReplayAsItWas) {
 }
 
 TEST_F(ReplayPanelTest, StepBackReplaysFromTheStartWithSoundMuted) {
-    GameSpy* panel = Load(Record<net::CGameReplay>({{0, kDrawn, 1}, {10, kDrawn, 2}, {10, kDrawn, 3}, {10, kDrawn, 4}}));
+    GameSpy* panel = Load(Record<shell::CGameReplay>({{0, kDrawn, 1}, {10, kDrawn, 2}, {10, kDrawn, 3}, {10, kDrawn, 4}}));
     panel->Step();
     panel->Step();
     ASSERT_EQ(panel->GetRecordIndex(), 3);
     panel->dispatched.clear();
-    EngineEvent prev{panel->GetId(), net::REPLAY_EVENT_PREV_STEP, 0, 0};
+    EngineEvent prev{panel->GetId(), shell::REPLAY_EVENT_PREV_STEP, 0, 0};
     panel->HandleEvent(&prev);
     EXPECT_EQ(panel->GetRecordIndex(), 2);
     ASSERT_EQ(panel->dispatched.size(), 2u);
@@ -234,7 +234,7 @@ TEST_F(ReplayPanelTest, StepBackReplaysFromTheStartWithSoundMuted) {
 }
 
 TEST_F(ReplayPanelTest, ThePlaybackClockKeepsShortGapsAndCutsLongOnes) {
-    GameSpy* panel = Load(Record<net::CGameReplay>(
+    GameSpy* panel = Load(Record<shell::CGameReplay>(
         {{0, kDrawn, 1}, {300, kDrawn, 2}, {20000, kDrawn, 3}, {0, kDrawn, 4}, {40, kDrawn, 5}}));
     panel->dispatched.clear();
     RunFor(50);
@@ -262,7 +262,7 @@ TEST_F(ReplayPanelTest, ThePlaybackClockKeepsShortGapsAndCutsLongOnes) {
 TEST_F(ReplayPanelTest, ATickDispatchesABoundedNumberOfRecordsOfOneTime) {
     std::vector<Planned> plan;
     for (uint32_t i = 0; i < 1000; ++i) plan.push_back({0, kDrawn, i % 100});
-    GameSpy* panel = Load(Record<net::CGameReplay>(plan));
+    GameSpy* panel = Load(Record<shell::CGameReplay>(plan));
     // Loading showed the first record.
     panel->dispatched.clear();
     panel->TogglePlayStop();
@@ -278,7 +278,7 @@ TEST_F(ReplayPanelTest, ATickDispatchesABoundedNumberOfRecordsOfOneTime) {
 }
 
 TEST_F(ReplayPanelTest, StoppingHaltsTheClockAndPlayResumesWithTheNextGap) {
-    GameSpy* panel = Load(Record<net::CGameReplay>({{0, kDrawn, 1}, {100, kDrawn, 2}, {100, kDrawn, 3}}));
+    GameSpy* panel = Load(Record<shell::CGameReplay>({{0, kDrawn, 1}, {100, kDrawn, 2}, {100, kDrawn, 3}}));
     panel->dispatched.clear();
     panel->TogglePlayStop();
     RunFor(150);
@@ -296,7 +296,7 @@ TEST_F(ReplayPanelTest, StoppingHaltsTheClockAndPlayResumesWithTheNextGap) {
 
 TEST_F(ReplayPanelTest, TheRoundStartBringsTheSnapshotInPlayingAndSeeking) {
     GameSpy* panel =
-        Load(Record<net::CGameReplay>({{0, kDrawn, 1}, {100, kRoundStart, 2}, {100, kDrawn, 3}}, 0));
+        Load(Record<shell::CGameReplay>({{0, kDrawn, 1}, {100, kRoundStart, 2}, {100, kDrawn, 3}}, 0));
     ASSERT_NE(panel->GetSnapshotRecord(), nullptr);
     panel->TogglePlayStop();
     RunFor(300);
@@ -307,14 +307,14 @@ TEST_F(ReplayPanelTest, TheRoundStartBringsTheSnapshotInPlayingAndSeeking) {
 }
 
 TEST_F(ReplayPanelTest, TheSliderSeeksToItsFractionOfTheReplay) {
-    GameSpy* panel = Load(Record<net::CGameReplay>({{0, kDrawn, 1}, {100, kDrawn, 2}, {100, kDrawn, 3}, {200, kDrawn, 4}}));
+    GameSpy* panel = Load(Record<shell::CGameReplay>({{0, kDrawn, 1}, {100, kDrawn, 2}, {100, kDrawn, 3}, {200, kDrawn, 4}}));
     double half = 0.5;
     EngineEvent moved{panel->GetId(), EVENT_SLIDER_MOVED, reinterpret_cast<uintptr_t>(&half), 0};
     EXPECT_EQ(panel->HandleEvent(&moved), 1);
     EXPECT_EQ(panel->GetRecordIndex(), 2);  // records before 200 ms: 0 and 100
     EXPECT_EQ(panel->GetCurrentTime(), 100u);
     // After the end, a seek starts again from the first record.
-    while (panel->Step() != net::REPLAY_STEP_END) {
+    while (panel->Step() != shell::REPLAY_STEP_END) {
     }
     panel->dispatched.clear();
     double quarter = 0.25;
@@ -330,7 +330,7 @@ TEST_F(ReplayPanelTest, TheSliderSeeksToItsFractionOfTheReplay) {
 }
 
 TEST_F(ReplayPanelTest, SeekingWhilePlayingPlaysOnFromTheNewPlace) {
-    GameSpy* panel = Load(Record<net::CGameReplay>({{0, kDrawn, 1}, {100, kDrawn, 2}, {100, kDrawn, 3}, {200, kDrawn, 4}}));
+    GameSpy* panel = Load(Record<shell::CGameReplay>({{0, kDrawn, 1}, {100, kDrawn, 2}, {100, kDrawn, 3}, {200, kDrawn, 4}}));
     panel->TogglePlayStop();
     RunFor(150);
     panel->SeekToTime(0);
@@ -343,40 +343,40 @@ TEST_F(ReplayPanelTest, SeekingWhilePlayingPlaysOnFromTheNewPlace) {
 
 TEST_F(ReplayPanelTest, ButtonsFollowTheReplayPosition) {
     auto* panel = MakePanel<GameSpy>(player_);
-    EXPECT_FALSE(Enabled(panel, net::REPLAY_BUTTON_PLAY));
-    EXPECT_FALSE(Enabled(panel, net::REPLAY_BUTTON_RESTART));
-    EXPECT_FALSE(Enabled(panel, net::REPLAY_BUTTON_PREV));
-    EXPECT_FALSE(Enabled(panel, net::REPLAY_BUTTON_NEXT));
-    EXPECT_TRUE(Enabled(panel, net::REPLAY_BUTTON_FILE));
+    EXPECT_FALSE(Enabled(panel, shell::REPLAY_BUTTON_PLAY));
+    EXPECT_FALSE(Enabled(panel, shell::REPLAY_BUTTON_RESTART));
+    EXPECT_FALSE(Enabled(panel, shell::REPLAY_BUTTON_PREV));
+    EXPECT_FALSE(Enabled(panel, shell::REPLAY_BUTTON_NEXT));
+    EXPECT_TRUE(Enabled(panel, shell::REPLAY_BUTTON_FILE));
 
-    ASSERT_TRUE(panel->LoadFile(Record<net::CGameReplay>({{0, kDrawn, 1}, {10, kDrawn, 2}})));
-    EXPECT_TRUE(Enabled(panel, net::REPLAY_BUTTON_PLAY));
-    EXPECT_TRUE(Enabled(panel, net::REPLAY_BUTTON_PREV));
-    EXPECT_TRUE(Enabled(panel, net::REPLAY_BUTTON_NEXT));
+    ASSERT_TRUE(panel->LoadFile(Record<shell::CGameReplay>({{0, kDrawn, 1}, {10, kDrawn, 2}})));
+    EXPECT_TRUE(Enabled(panel, shell::REPLAY_BUTTON_PLAY));
+    EXPECT_TRUE(Enabled(panel, shell::REPLAY_BUTTON_PREV));
+    EXPECT_TRUE(Enabled(panel, shell::REPLAY_BUTTON_NEXT));
     panel->NextStep();
-    EXPECT_FALSE(Enabled(panel, net::REPLAY_BUTTON_NEXT));
+    EXPECT_FALSE(Enabled(panel, shell::REPLAY_BUTTON_NEXT));
     panel->PrevStep();
     panel->PrevStep();
-    EXPECT_FALSE(Enabled(panel, net::REPLAY_BUTTON_PREV));
-    EXPECT_TRUE(Enabled(panel, net::REPLAY_BUTTON_NEXT));
+    EXPECT_FALSE(Enabled(panel, shell::REPLAY_BUTTON_PREV));
+    EXPECT_TRUE(Enabled(panel, shell::REPLAY_BUTTON_NEXT));
     panel->NextStep();
     panel->EnableStepBack(false);
     panel->UpdateButtons();
-    EXPECT_FALSE(Enabled(panel, net::REPLAY_BUTTON_PREV));
+    EXPECT_FALSE(Enabled(panel, shell::REPLAY_BUTTON_PREV));
 }
 
 TEST_F(ReplayPanelTest, AnEmptyRecordingLoadsAndPlaysNothing) {
-    GameSpy* panel = Load(Record<net::CGameReplay>({}));
+    GameSpy* panel = Load(Record<shell::CGameReplay>({}));
     EXPECT_TRUE(panel->dispatched.empty());
     EXPECT_EQ(panel->GetLastTime(), 0u);
-    EXPECT_FALSE(Enabled(panel, net::REPLAY_BUTTON_NEXT));
+    EXPECT_FALSE(Enabled(panel, shell::REPLAY_BUTTON_NEXT));
     panel->TogglePlayStop();
     RunFor(50);
     EXPECT_TRUE(panel->dispatched.empty());
 }
 
 TEST_F(ReplayPanelTest, SavingWithoutWritingClearsTheImageAndCreatesNoFile) {
-    auto* recorder = MakePanel<net::CGameReplay>(live_);
+    auto* recorder = MakePanel<shell::CGameReplay>(live_);
     recorder->StartRecording();
     recorder->WriteTableInfo();
     recorder->RecordEvent(kDrawn, nullptr, 0);
@@ -384,19 +384,19 @@ TEST_F(ReplayPanelTest, SavingWithoutWritingClearsTheImageAndCreatesNoFile) {
     EXPECT_FALSE(path.empty());
     EXPECT_FALSE(FileExists(path));
     EXPECT_TRUE(recorder->IsEmpty());
-    EXPECT_EQ(recorder->Step(), net::REPLAY_STEP_END);
+    EXPECT_EQ(recorder->Step(), shell::REPLAY_STEP_END);
 }
 
 TEST_F(ReplayPanelTest, FileNamesFromTheTitleCannotLeaveTheReplaysFolder) {
     live_.app.windowTitle = "../../x/..";
-    const std::string path = Record<net::CGameReplay>({{0, kDrawn, 1}});
+    const std::string path = Record<shell::CGameReplay>({{0, kDrawn, 1}});
     EXPECT_EQ(path, hallDir_ + "replays/501/______x___/______x____2021年3月7日14时5分9秒.kvrep");
     EXPECT_TRUE(FileExists(path));
     EXPECT_TRUE(FileExists(hallDir_ + "replays/501/user.text"));
 }
 
 TEST_F(ReplayPanelTest, ReplayedNotificationsReachNeitherHallNorLinks) {
-    auto* recorder = MakePanel<net::CGameReplay>(live_);
+    auto* recorder = MakePanel<shell::CGameReplay>(live_);
     recorder->StartRecording();
     recorder->WriteTableInfo();
     const std::vector<uint8_t> relay = PayloadBuilder(4).Word(0, 7).Bytes();
@@ -417,16 +417,16 @@ TEST_F(ReplayPanelTest, ReplayedNotificationsReachNeitherHallNorLinks) {
 }
 
 TEST_F(ReplayPanelTest, TheTipNamesTheButtonUnderTheMouse) {
-    GameSpy* panel = Load(Record<net::CGameReplay>({{0, kDrawn, 1}}));
-    const uint32_t restart = panel->GetButton(net::REPLAY_BUTTON_RESTART)->GetId();
-    EngineEvent hover{panel->GetId(), net::REPLAY_EVENT_HOVER, restart, 0};
+    GameSpy* panel = Load(Record<shell::CGameReplay>({{0, kDrawn, 1}}));
+    const uint32_t restart = panel->GetButton(shell::REPLAY_BUTTON_RESTART)->GetId();
+    EngineEvent hover{panel->GetId(), shell::REPLAY_EVENT_HOVER, restart, 0};
     EXPECT_EQ(panel->HandleEvent(&hover), 1);
     ASSERT_NE(panel->GetTip(), nullptr);
     EXPECT_EQ(panel->GetTip()->GetWidth(), 30);  // "停止": 4 bytes
     EXPECT_EQ(panel->GetTip()->GetHeight(), 18);
     EXPECT_TRUE(panel->GetTip()->IsShown());
-    EXPECT_EQ(panel->GetTip()->GetX(), panel->GetButton(net::REPLAY_BUTTON_RESTART)->GetRight());
-    EngineEvent end{panel->GetId(), net::REPLAY_EVENT_HOVER_END, restart, 0};
+    EXPECT_EQ(panel->GetTip()->GetX(), panel->GetButton(shell::REPLAY_BUTTON_RESTART)->GetRight());
+    EngineEvent end{panel->GetId(), shell::REPLAY_EVENT_HOVER_END, restart, 0};
     panel->HandleEvent(&end);
     EXPECT_FALSE(panel->GetTip()->IsShown());
     hover.param1 = 0xDEAD;  // no button of the panel
@@ -435,13 +435,13 @@ TEST_F(ReplayPanelTest, TheTipNamesTheButtonUnderTheMouse) {
 }
 
 TEST_F(ReplayPanelTest, DraggingTheBoardMovesEveryControl) {
-    GameSpy* panel = Load(Record<net::CGameReplay>({{0, kDrawn, 1}}));
-    const double playX = panel->GetButton(net::REPLAY_BUTTON_PLAY)->GetX();
+    GameSpy* panel = Load(Record<shell::CGameReplay>({{0, kDrawn, 1}}));
+    const double playX = panel->GetButton(shell::REPLAY_BUTTON_PLAY)->GetX();
     const double barX = panel->GetProgressBar()->GetX();
     panel->Move(40, -20);
-    EXPECT_EQ(panel->GetButton(net::REPLAY_BUTTON_PLAY)->GetX(), playX + 40);
+    EXPECT_EQ(panel->GetButton(shell::REPLAY_BUTTON_PLAY)->GetX(), playX + 40);
     EXPECT_EQ(panel->GetProgressBar()->GetX(), barX + 40);
-    EXPECT_EQ(panel->GetButton(net::REPLAY_BUTTON_FILE)->GetY(), panel->GetBoard()->GetY());
+    EXPECT_EQ(panel->GetButton(shell::REPLAY_BUTTON_FILE)->GetY(), panel->GetBoard()->GetY());
 }
 
 TEST_F(ReplayPanelTest, ControlsAreLaidOutOnTheSkinnedBoard) {
@@ -461,12 +461,12 @@ TEST_F(ReplayPanelTest, ControlsAreLaidOutOnTheSkinnedBoard) {
     auto* panel = MakePanel<GameSpy>(player_);  // centred at (400, 500): the board spans x 200 to 600
     EXPECT_EQ(panel->GetBoard()->GetWidth(), 400);
     EXPECT_EQ(panel->GetBoard()->GetHeight(), 40);
-    const std::pair<net::ReplayButton, double> centres[] = {
-        {net::REPLAY_BUTTON_PLAY, 230},  // left + 30
-        {net::REPLAY_BUTTON_RESTART, 255},  // right edge of the one before + 15
-        {net::REPLAY_BUTTON_PREV, 280},
-        {net::REPLAY_BUTTON_NEXT, 305},
-        {net::REPLAY_BUTTON_FILE, 570},  // right - 30
+    const std::pair<shell::ReplayButton, double> centres[] = {
+        {shell::REPLAY_BUTTON_PLAY, 230},  // left + 30
+        {shell::REPLAY_BUTTON_RESTART, 255},  // right edge of the one before + 15
+        {shell::REPLAY_BUTTON_PREV, 280},
+        {shell::REPLAY_BUTTON_NEXT, 305},
+        {shell::REPLAY_BUTTON_FILE, 570},  // right - 30
     };
     for (const auto& [which, x] : centres) {
         EXPECT_EQ(panel->GetButton(which)->GetX(), x) << which;

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "net/CGameReplay.h"
+#include "shell/replay/CGameReplay.h"
 #include "tests/replay/ReplayFixture.h"
 #include "tests/support/RequestClientFixture.h"
 
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(ReplaySessionTest, ARecordedGamePlaysBackIdentically) {
     ConnectDirect();
-    auto* recorder = new net::CGameReplay(&liveHost_);
+    auto* recorder = new shell::CGameReplay(&liveHost_);
     engine_.root->AddObject(recorder);
     recorder->StartRecording();
     recorder->WriteTableInfo();
@@ -79,7 +79,7 @@ TEST_F(ReplaySessionTest, ARecordedGamePlaysBackIdentically) {
     ASSERT_GE(live.size(), plan.size());
     const std::string path = recorder->Save(true);
 
-    auto* player = new net::CGameReplay(&player_.host);
+    auto* player = new shell::CGameReplay(&player_.host);
     engine_.root->AddObject(player);
     ASSERT_TRUE(player->LoadFile(path));
     const uint32_t start = Now();

@@ -38,7 +38,7 @@ protected:
         // The upload switch is word 35 of the match table block.
         platform::WriteLe32(&live_.host.matchBlock[35 * 4], uploadSwitch ? 1 : 0);
         live_.host.upload = {serverName, server_->Port(), "recorder", "pw1"};
-        auto* recorder = MakePanel<net::CMatchReplay>(live_);
+        auto* recorder = MakePanel<shell::CMatchReplay>(live_);
         recorder->StartRecording();
         recorder->WriteTableInfo();
         recorder->RecordEvent(229160, nullptr, 0);
@@ -81,7 +81,7 @@ TEST_F(ReplayUploadTest, TheMatchReplayArrivesOnlyWhenAskedForAndAServerIsSet) {
 // recording (local date and time, yyyymmdd and hhmmss) and the match word.
 TEST_F(ReplayUploadTest, TheSavedHeaderCarriesTheEndDateAndTimeAndTheMatchWord) {
     live_.app.matchWord1 = 0x6262;
-    auto* recorder = MakePanel<net::CMatchReplay>(live_);
+    auto* recorder = MakePanel<shell::CMatchReplay>(live_);
     recorder->StartRecording();  // at 2021-03-07 14:05:09
     recorder->WriteTableInfo();
     recorder->RecordEvent(229160, nullptr, 0);

@@ -1,4 +1,4 @@
-#include "shell/AppPrompts.h"
+#include "shell/app/AppPrompts.h"
 
 #include <gtest/gtest.h>
 

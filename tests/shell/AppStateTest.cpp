@@ -1,4 +1,4 @@
-#include "shell/AppState.h"
+#include "shell/app/AppState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/ClientUtils.h"
+#include "shell/app/ClientUtils.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include "ScratchFolder.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
-#include "shell/SoundResources.h"
+#include "shell/app/SoundResources.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WindowApi.h"
 #include "platform/headless/HeadlessDisplay.h"
-#include "shell/DuoApp.h"
+#include "shell/app/DuoApp.h"
 
 namespace {
 

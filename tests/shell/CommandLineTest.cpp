@@ -1,4 +1,4 @@
-#include "shell/CommandLine.h"
+#include "shell/app/CommandLine.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -6,7 +6,7 @@
 #include "ScratchFolder.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/ProgramFolder.h"
-#include "shell/AppState.h"
+#include "shell/app/AppState.h"
 
 namespace {
 

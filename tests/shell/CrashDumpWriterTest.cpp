@@ -1,4 +1,4 @@
-#include "shell/CrashDumpWriter.h"
+#include "shell/app/CrashDumpWriter.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/LittleEndian.h"
-#include "shell/DuoApp.h"
-#include "shell/GameAppServices.h"
+#include "shell/app/DuoApp.h"
+#include "shell/app/GameAppServices.h"
 
 namespace {
 

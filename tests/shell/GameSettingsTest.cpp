@@ -1,11 +1,11 @@
-#include "shell/GameSettings.h"
+#include "shell/app/GameSettings.h"
 
 #include <gtest/gtest.h>
 
 #include "ScratchFolder.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
-#include "shell/ProgramPaths.h"
+#include "shell/app/ProgramPaths.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/LittleEndian.h"
-#include "shell/AppState.h"
+#include "shell/app/AppState.h"
 
 namespace {
 

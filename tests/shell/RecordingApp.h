@@ -10,7 +10,7 @@
 
 #include "net/GameCommThread.h"
 #include "platform/MessageBox.h"
-#include "shell/DuoApp.h"
+#include "shell/app/DuoApp.h"
 
 namespace testshell {
 

@@ -15,9 +15,9 @@
 #include "platform/MessageLoop.h"
 #include "platform/ProgramFolder.h"
 #include "rules/RulesLog.h"
-#include "shell/GameAppServices.h"
-#include "shell/RequestClientLink.h"
-#include "table/CDuoGameData.h"
+#include "shell/app/GameAppServices.h"
+#include "shell/app/RequestClientLink.h"
+#include "table/data/CDuoGameData.h"
 #include "tests/support/TestGameServer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "table/CheckinUrl.h"
+#include "table/duo/CheckinUrl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "table/SignInRecord.h"
+#include "activities/SignInRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "engine/core/HttpFormPoster.h"
-#include "table/SoapCommandQueue.h"
-#include "table/SoapThread.h"
+#include "table/duo/SoapCommandQueue.h"
+#include "activities/SoapThread.h"
 #include "tests/support/WebServer.h"
 
 namespace table {

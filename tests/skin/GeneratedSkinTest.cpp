@@ -20,9 +20,9 @@
 #include "platform/LittleEndian.h"
 #include "platform/PathName.h"
 #include "platform/ProgramFolder.h"
-#include "shell/DialogBitmap.h"
-#include "shell/GameSettings.h"
-#include "shell/ProgramPaths.h"
+#include "shell/frame/DialogBitmap.h"
+#include "shell/app/GameSettings.h"
+#include "shell/app/ProgramPaths.h"
 #include "tests/shell/ScratchFolder.h"
 #include "tests/skin/SkinFixture.h"
 

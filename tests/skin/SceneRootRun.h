@@ -13,12 +13,12 @@
 
 #include "tests/game_frame/FrameFixture.h"
 #include "tests/shell/ScratchFolder.h"
-#include "shell/AppReplayHost.h"
-#include "shell/DuoApp.h"
-#include "shell/GameAppServices.h"
-#include "table/CDuoGameData.h"
-#include "table/CDuoNotifySink.h"
-#include "table/CDuoRequestClient.h"
+#include "shell/app/AppReplayHost.h"
+#include "shell/app/DuoApp.h"
+#include "shell/app/GameAppServices.h"
+#include "table/data/CDuoGameData.h"
+#include "table/data/CDuoNotifySink.h"
+#include "table/data/CDuoRequestClient.h"
 #include "tests/skin/SkinNameRecorder.h"
 
 namespace panels {

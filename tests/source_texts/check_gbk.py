@@ -8,7 +8,7 @@ import sys
 
 root = pathlib.Path(sys.argv[1])
 folders = ["platform", "engine", "net", "shell", "rules", "table", "panels",
-           "activities", "tests", "tools", "bench", "fuzz"]
+           "activities", "program", "tests", "tools", "bench", "fuzz"]
 bad = []
 for folder in folders:
     for path in sorted((root / folder).rglob("*")):

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/scene/CEngineSprite.h"
-#include "table/CMahjongDigits.h"
+#include "table/sprites/CMahjongDigits.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/EngineEvent.h"
-#include "table/CDuoGameData.h"
-#include "table/CDuoTableView.h"
-#include "table/DuoActivitiesLink.h"
+#include "table/data/CDuoGameData.h"
+#include "table/duo/CDuoTableView.h"
+#include "table/duo/DuoActivitiesLink.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/RecordingGameApp.h"
 #include "tests/table/TableFixtures.h"
@@ -33,16 +33,7 @@ class RecordingActivities : public table::IDuoActivities {
   void OnChestOpened(net::Bytes) override {}
   void ShowRankingBoard(net::Bytes) override {}
   void OnLevelUpdate(net::Bytes) override {}
-  void SetTicketCount(int32_t) override {}
-  void OnTicketsGained(int32_t) override {}
-  void OnTicketExchangeReply(int32_t) override {}
-  void OnPrizeList(net::Bytes) override {}
   void OnTicketsConverted(net::Bytes) override {}
-  void OnRecentExchanges(net::Bytes) override {}
-  void OnLotteryChances(int32_t) override {}
-  void OnLotteryResult(net::Bytes) override {}
-  void OnLotteryAvailability(net::Bytes) override {}
-  void OnLotteryInfo(net::Bytes) override {}
   bool OnActivityEvent(uint32_t eventId, uintptr_t) override {
     seen_.events.push_back(eventId);
     return eventId == 80001201;

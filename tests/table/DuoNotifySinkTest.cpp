@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/LittleEndian.h"
-#include "shell/DuoApp.h"
-#include "table/CDuoNotifySink.h"
-#include "table/HandPhase.h"
+#include "shell/app/DuoApp.h"
+#include "table/data/CDuoNotifySink.h"
+#include "table/data/HandPhase.h"
 #include "tests/table/DuoRecording.h"
 
 namespace tabletest {

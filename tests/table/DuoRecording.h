@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "table/CDuoGameData.h"
-#include "table/DuoViewCalls.h"
+#include "table/data/CDuoGameData.h"
+#include "table/duo/DuoViewCalls.h"
 #include "tests/support/RecordingGameApp.h"
 #include "tests/table/TableFixtures.h"
 

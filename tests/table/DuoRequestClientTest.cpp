@@ -11,9 +11,9 @@
 #include "platform/LittleEndian.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
-#include "table/CDuoRequestClient.h"
-#include "table/CDuoTableView.h"
-#include "table/CDuoTileSprite.h"
+#include "table/data/CDuoRequestClient.h"
+#include "table/duo/CDuoTableView.h"
+#include "table/sprites/CDuoTileSprite.h"
 #include "tests/support/LoopbackConnect.h"
 #include "tests/table/DuoRecording.h"
 

@@ -2,7 +2,7 @@
 // The family's tile sprite with the game's placement and picture left out:
 // for tests of what the family class itself does.
 
-#include "table/CMahjongTileSprite.h"
+#include "table/sprites/CMahjongTileSprite.h"
 
 namespace tabletest {
 

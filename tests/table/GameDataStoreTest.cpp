@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "platform/LittleEndian.h"
-#include "shell/GameAppServices.h"
-#include "table/CDuoGameData.h"
-#include "table/SoapCommandQueue.h"
+#include "shell/app/GameAppServices.h"
+#include "table/data/CDuoGameData.h"
+#include "table/duo/SoapCommandQueue.h"
 #include "tests/table/TableFixtures.h"
 
 namespace tabletest {

@@ -11,9 +11,9 @@
 
 #include "platform/LittleEndian.h"
 #include "rules/TileModel.h"
-#include "table/CDuoGameData.h"
-#include "table/CDuoTableView.h"
-#include "table/CMahjongTileSprite.h"
+#include "table/data/CDuoGameData.h"
+#include "table/duo/CDuoTableView.h"
+#include "table/sprites/CMahjongTileSprite.h"
 #include "tests/table/FamilyTileSprite.h"
 #include "tests/table/TableFixtures.h"
 
@@ -119,9 +119,6 @@ TEST_F(HandRulesTest, TheViewClassifiesTilesWithSecondFlowersApart) {
     EXPECT_EQ(view_->GetTileFace(c.tile), c.face) << c.tile;
     EXPECT_EQ(view_->GetDisplayShape(c.tile), c.colour * 10 + c.face) << c.tile;
   }
-  // The rules keep their own classification under the documents' names.
-  EXPECT_EQ(rules::GetTileColour(151, 0), 4);
-  EXPECT_EQ(rules::GetTileFace(144, 0), 9);
 }
 
 TEST_F(HandRulesTest, ArrangeHandOrdersFromTheHighestShownShape) {

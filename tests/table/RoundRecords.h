@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "table/CDuoGameData.h"
+#include "table/data/CDuoGameData.h"
 #include "tests/table/TableFixtures.h"
 
 namespace tabletest {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "table/CDuoGameData.h"
-#include "table/CDuoTableView.h"
+#include "table/data/CDuoGameData.h"
+#include "table/duo/CDuoTableView.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/TableFixtures.h"

@@ -7,7 +7,7 @@
 
 #include "engine/scene/CEngineBlock.h"
 #include "engine/scene/CEngineSprite.h"
-#include "table/TablePanels.h"
+#include "table/boards/TablePanels.h"
 
 namespace tabletest {
 

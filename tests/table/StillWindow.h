@@ -3,7 +3,7 @@
 // the work area, which it fills.
 
 #include "engine/core/EngineRect.h"
-#include "shell/FrameWindow.h"
+#include "shell/frame/FrameWindow.h"
 
 namespace tabletest {
 

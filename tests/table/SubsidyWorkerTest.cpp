@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/AppPrompts.h"
-#include "table/SubsidyWorker.h"
+#include "shell/app/AppPrompts.h"
+#include "table/duo/SubsidyWorker.h"
 
 namespace tabletest {
 namespace {

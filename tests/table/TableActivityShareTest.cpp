@@ -9,7 +9,7 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CImageFontText.h"
-#include "shell/AppPrompts.h"
+#include "shell/app/AppPrompts.h"
 #include "tests/table/SkinnedTable.h"
 
 namespace tabletest {

@@ -11,9 +11,9 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
-#include "shell/GameAppServices.h"
-#include "table/CDuoRequestClient.h"
-#include "table/CDuoTableView.h"
+#include "shell/app/GameAppServices.h"
+#include "table/data/CDuoRequestClient.h"
+#include "table/duo/CDuoTableView.h"
 #include "tests/table/SkinnedTable.h"
 
 namespace tabletest {

@@ -12,9 +12,9 @@
 
 #include "engine/controls/CImageButton.h"
 #include "platform/IniFile.h"
-#include "table/CDuoGameData.h"
-#include "table/CDuoTableView.h"
-#include "table/CMahjongTileSprite.h"
+#include "table/data/CDuoGameData.h"
+#include "table/duo/CDuoTableView.h"
+#include "table/sprites/CMahjongTileSprite.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/table/DuoRecording.h"
 

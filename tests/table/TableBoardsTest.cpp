@@ -10,7 +10,7 @@
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/ProgramFolder.h"
-#include "table/CMahjongDigits.h"
+#include "table/sprites/CMahjongDigits.h"
 #include "tests/shell/ScratchFolder.h"
 #include "tests/table/SkinnedTable.h"
 

@@ -11,7 +11,7 @@
 #include "engine/scene/CEngineSprite.h"
 #include "platform/LittleEndian.h"
 #include "platform/ProgramFolder.h"
-#include "table/CDuoTileSprite.h"
+#include "table/sprites/CDuoTileSprite.h"
 #include "tests/shell/ScratchFolder.h"
 #include "tests/support/RecordingGameApp.h"
 #include "tests/table/SkinnedTable.h"

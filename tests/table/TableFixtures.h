@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/GameApp.h"
+#include "shell/app/GameApp.h"
 #include "tests/support/TestGameServer.h"
 
 namespace tabletest {

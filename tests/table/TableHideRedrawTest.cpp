@@ -12,7 +12,7 @@
 #include "engine/core/EngineEvent.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
-#include "table/CMahjongDigits.h"
+#include "table/sprites/CMahjongDigits.h"
 #include "tests/table/SkinnedTable.h"
 
 namespace tabletest {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/ProgramFolder.h"
-#include "table/CDuoGameData.h"
-#include "table/CDuoNotifySink.h"
-#include "table/CDuoTableView.h"
-#include "table/CMahjongTileSprite.h"
+#include "table/data/CDuoGameData.h"
+#include "table/data/CDuoNotifySink.h"
+#include "table/duo/CDuoTableView.h"
+#include "table/sprites/CMahjongTileSprite.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/table/RoundRecords.h"
 #include "tests/table/StandInPanels.h"

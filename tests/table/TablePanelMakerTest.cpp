@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/scene/CEngineBlock.h"
-#include "table/CDuoGameData.h"
-#include "table/CDuoTableView.h"
-#include "table/TablePanels.h"
+#include "table/data/CDuoGameData.h"
+#include "table/duo/CDuoTableView.h"
+#include "table/boards/TablePanels.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/table/StandInPanels.h"
 #include "tests/table/TableFixtures.h"

@@ -9,8 +9,8 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
-#include "table/CMahjongTileSprite.h"
-#include "table/SortParticleEmitter.h"
+#include "table/sprites/CMahjongTileSprite.h"
+#include "table/sprites/SortParticleEmitter.h"
 #include "tests/table/SkinnedTable.h"
 
 namespace tabletest {

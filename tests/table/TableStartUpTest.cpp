@@ -13,13 +13,13 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineSprite.h"
-#include "net/CReplayPanel.h"
+#include "shell/replay/CReplayPanel.h"
 #include "platform/LittleEndian.h"
-#include "shell/AppReplayHost.h"
-#include "shell/GameAppServices.h"
-#include "table/CDuoGameData.h"
-#include "table/CDuoPlayerBoard.h"
-#include "table/CDuoTableView.h"
+#include "shell/app/AppReplayHost.h"
+#include "shell/app/GameAppServices.h"
+#include "table/data/CDuoGameData.h"
+#include "table/boards/CDuoPlayerBoard.h"
+#include "table/duo/CDuoTableView.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/table/TableFixtures.h"
 
@@ -163,7 +163,7 @@ TEST_F(TableStartUp, AReplayFillsTheStartDataAndTheTableRecordAndBindsBothBoards
   EXPECT_EQ(boardCalls, (std::vector<std::string>{"seat 3: ShowRankMark 0", "seat 1: SetSeat 1",
                                                   "seat 1: ShowRankMark 0", "seat 3: SetSeat 3",
                                                   "seat 3: ShowRankMark 1"}));
-  net::CReplayPanel* panel = view_->GetReplayPanel();
+  shell::CReplayPanel* panel = view_->GetReplayPanel();
   EXPECT_DOUBLE_EQ(panel->GetLeft(), 0.0);  // 360 wide: its centre 180 in
   EXPECT_DOUBLE_EQ(panel->GetY(), std::max(100.0, panel->GetHeight() / 2));
   EXPECT_NE(panel->IsShown(), 0);

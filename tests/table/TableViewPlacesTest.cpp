@@ -13,10 +13,10 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/ProgramFolder.h"
-#include "shell/GameAppServices.h"
-#include "table/CDuoGameData.h"
-#include "table/CDuoTableView.h"
-#include "table/CDuoTileSprite.h"
+#include "shell/app/GameAppServices.h"
+#include "table/data/CDuoGameData.h"
+#include "table/duo/CDuoTableView.h"
+#include "table/sprites/CDuoTileSprite.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/table/TableFixtures.h"
 

@@ -10,18 +10,16 @@
 #include <functional>
 #include <memory>
 
-#include "net/CMatchReplay.h"
+#include "shell/replay/CMatchReplay.h"
 #include "platform/IniFile.h"
 #include "platform/LittleEndian.h"
-#include "platform/ProgramFolder.h"
-#include "shell/AppReplayHost.h"
-#include "shell/AppState.h"
-#include "shell/GameAppServices.h"
-#include "table/CDuoGameData.h"
-#include "table/CDuoPlayerBoard.h"
-#include "table/CDuoTableView.h"
-#include "table/CDuoTileSprite.h"
-#include "table/NotBuiltYet.h"
+#include "shell/app/AppReplayHost.h"
+#include "shell/app/AppState.h"
+#include "shell/app/GameAppServices.h"
+#include "table/data/CDuoGameData.h"
+#include "table/boards/CDuoPlayerBoard.h"
+#include "table/duo/CDuoTableView.h"
+#include "table/sprites/CDuoTileSprite.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/table/FamilyTileSprite.h"
 #include "tests/table/TableFixtures.h"
@@ -252,9 +250,9 @@ TEST(ReplayPanel, PanelOnlyInReplayMode) {
     EXPECT_EQ(live.view->GetReplayPanel(), nullptr) << match;
 
     ReplayTable replay(true, match);
-    net::CReplayPanel* panel = replay.view->GetReplayPanel();
+    shell::CReplayPanel* panel = replay.view->GetReplayPanel();
     ASSERT_NE(panel, nullptr) << match;
-    EXPECT_EQ(dynamic_cast<net::CMatchReplay*>(panel) != nullptr, match);
+    EXPECT_EQ(dynamic_cast<shell::CMatchReplay*>(panel) != nullptr, match);
     EXPECT_TRUE(panel->IsVisible());
     // Its centre at (100, 100) unless that would put an edge off the window.
     EXPECT_EQ(panel->GetX(), std::max(100.0, panel->GetWidth() / 2));
@@ -343,24 +341,6 @@ TEST(TileSprite, StripIndexFollowsColourAndFace) {
   EXPECT_EQ(sprite.m_nDepth, 0);
   EXPECT_EQ(sprite.m_nTileId, 200);
   EXPECT_EQ(sprite.m_nSeat, -1);
-}
-
-TEST(NotBuiltYet, EachOperationWritesOneLineTheFirstTimeItRuns) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("notbuilt." + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  platform::SetProgramFolder(folder.string() + "/");
-  for (int i = 0; i < 3; ++i) table::NotBuiltYet("Example::LaterOperation");
-  platform::SetProgramFolder("");
-  std::ifstream log(folder / "GameRun.log");
-  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  std::filesystem::remove_all(folder);
-  for (const char* name : {"Example::LaterOperation"}) {
-    EXPECT_TRUE(table::NotBuiltYetNames().count(name)) << name;
-    size_t lines = 0;
-    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) ++lines;
-    EXPECT_EQ(lines, 1u) << name << " in\n" << text;
-  }
 }
 
 }  // namespace

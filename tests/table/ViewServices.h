@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "shell/GameAppServices.h"
-#include "table/CDuoTableView.h"
+#include "shell/app/GameAppServices.h"
+#include "table/duo/CDuoTableView.h"
 
 namespace tabletest {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "net/CGameReplay.h"
+#include "shell/replay/CGameReplay.h"
 #include "tests/replay/ReplayFixture.h"
 #include "tests/support/LoopbackConnect.h"
 #include "tests/support/RequestClientFixture.h"
@@ -44,7 +44,7 @@ inline std::string RecordWonRound(const std::string& folder) {
 
   HeadlessEngine engine(800, 600);
   engine.Tick(101);
-  auto* recorder = new net::CGameReplay(&live.host);
+  auto* recorder = new shell::CGameReplay(&live.host);
   engine.root->AddObject(recorder);
   recorder->StartRecording();
   recorder->WriteTableInfo();

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/MemoryTemplateDlg.h"
-#include "shell/RechargeAddress.h"
-#include "shell/ShopExchangeDlg.h"
+#include "shell/frame/MemoryTemplateDlg.h"
+#include "shell/web/RechargeAddress.h"
+#include "shell/web/ShopExchangeDlg.h"
 #include "tests/web_recharge/Reference.h"
 
 namespace shell::test {

@@ -10,10 +10,10 @@
 #include "platform/WinMessages.h"
 #include "platform/WindowApi.h"
 #include "platform/headless/HeadlessDisplay.h"
-#include "shell/AppLinks.h"
-#include "shell/DuoApp.h"
-#include "shell/HallPeer.h"
-#include "shell/ShopExchangeDlg.h"
+#include "shell/app/AppLinks.h"
+#include "shell/app/DuoApp.h"
+#include "shell/hall/HallPeer.h"
+#include "shell/web/ShopExchangeDlg.h"
 #include "tests/web_recharge/DialogFolder.h"
 
 namespace shell::test {

@@ -14,8 +14,8 @@
 #include "platform/WinMessages.h"
 #include "platform/WindowApi.h"
 #include "platform/headless/HeadlessDisplay.h"
-#include "shell/DuoApp.h"
-#include "shell/WebRechargeDlg.h"
+#include "shell/app/DuoApp.h"
+#include "shell/web/WebRechargeDlg.h"
 #include "tests/web_recharge/DialogFolder.h"
 
 // fontconfig keeps (and loses track of) a few blocks of its configuration

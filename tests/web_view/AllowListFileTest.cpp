@@ -1,12 +1,12 @@
 // The allow-list file read back from records enciphered by Python's AES, and
 // the views' filter over it.
 
-#include "shell/AllowListFile.h"
+#include "shell/hall/AllowListFile.h"
 
 #include <fstream>
 
 #include "platform/IniFile.h"
-#include "shell/FixHtmlView.h"
+#include "shell/web/FixHtmlView.h"
 #include "tests/web_view/AllowListFile.h"
 
 namespace shell {

@@ -1,6 +1,6 @@
 // The HTML control takes the place of a dialog's placeholder window.
 
-#include "shell/HtmlCtrl.h"
+#include "shell/web/HtmlCtrl.h"
 
 #include "platform/WebViewProcess.h"
 #include "tests/platform/WindowTestSupport.h"

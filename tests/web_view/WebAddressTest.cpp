@@ -1,7 +1,7 @@
 // The host an address goes to, the allow-list match and the query appended
 // to an address.
 
-#include "shell/WebAddress.h"
+#include "shell/web/WebAddress.h"
 
 #include <gtest/gtest.h>
 

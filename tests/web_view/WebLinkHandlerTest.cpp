@@ -1,11 +1,11 @@
 // The program's link schemes: which links are the client's, what they ask
 // of the hall, how they are opened, signed and freed.
 
-#include "shell/WebLinkHandler.h"
+#include "shell/web/WebLinkHandler.h"
 
 #include "platform/BrowserLauncher.h"
 #include "platform/WebViewProcess.h"
-#include "shell/FixHtmlView.h"
+#include "shell/web/FixHtmlView.h"
 #include "tests/platform/WindowTestSupport.h"
 #include "tests/web_view/AllowListFile.h"
 

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <thread>
 
-#include "shell/FixHtmlView.h"
+#include "shell/web/FixHtmlView.h"
 #include "tests/engine_media/BoundedChild.h"
 #include "tests/platform/WindowTestSupport.h"
 #include "tests/support/MessagePump.h"

@@ -13,9 +13,9 @@
 #include "platform/ProcessSpawn.h"
 #include "platform/WebViewProcess.h"
 #include "platform/sdl/SdlDisplay.h"
-#include "shell/FixHtmlView.h"
-#include "shell/WebAddress.h"
-#include "shell/WebLinkHandler.h"
+#include "shell/web/FixHtmlView.h"
+#include "shell/web/WebAddress.h"
+#include "shell/web/WebLinkHandler.h"
 #include "tests/platform/WindowTestSupport.h"
 
 #include <sys/socket.h>

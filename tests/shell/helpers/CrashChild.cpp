@@ -14,8 +14,8 @@
 #include <string>
 
 #include "platform/ProgramFolder.h"
-#include "shell/CrashDumpWriter.h"
-#include "shell/DuoApp.h"
+#include "shell/app/CrashDumpWriter.h"
+#include "shell/app/DuoApp.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 
 #include "rules/RecordCodec.h"
 
@@ -75,11 +76,7 @@ constexpr uint32_t RSP_LEAVE_COSTS = 210030;  // the leave check: a hand is play
 template <size_t N>
 struct WordRecord {
     int32_t words[N];
+    auto Fields() { return std::tie(words); }
 };
-
-template <size_t N, class V>
-void VisitFields(WordRecord<N>& r, V& v) {
-    v(r.words);
-}
 
 }  // namespace tableserver

@@ -1,0 +1,49 @@
+#include "panels/chat/ChatText.h"
+
+namespace panels {
+
+namespace {
+
+bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) <= 0xFE; }
+
+// Bytes of the character at `at`: a lead byte with a byte after it starts a pair.
+size_t CharacterBytes(std::string_view text, size_t at) {
+  return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
+}
+
+}  // namespace
+
+std::string CutToWholeCharacters(std::string_view text, size_t maxBytes) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + CharacterBytes(text, end);
+    if (next > maxBytes) break;
+    end = next;
+  }
+  return std::string(text.substr(0, end));
+}
+
+std::string ShowBracketsLiterally(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    // An escape the sender wrote ("##", "#<", "#>", "#/") stays one: its
+    // second byte must not be escaped again.
+    if (c == '#' && at + 1 < text.size()) {
+      const char n = text[at + 1];
+      if (n == '#' || n == '<' || n == '>' || n == '/') {
+        out.append(text.substr(at, 2));
+        at += 2;
+        continue;
+      }
+    }
+    if (c == '<' || c == '>') out += '#';
+    const size_t bytes = CharacterBytes(text, at);
+    out.append(text.substr(at, bytes));
+    at += bytes;
+  }
+  return out;
+}
+
+}  // namespace panels

@@ -1,0 +1,146 @@
+#include "panels/side/AdvertBar.h"
+
+#include <algorithm>
+
+#include "engine/controls/CImageButton.h"
+#include "engine/core/EngineLog.h"
+#include "engine/core/GameCore.h"
+#include "panels/side/SidePanelApp.h"
+#include "panels/dialogs/SkinPieces.h"
+#include "platform/WindowApi.h"
+#include "shell/app/ClientUtils.h"
+#include "shell/frame/GameFrameEvents.h"
+
+namespace panels {
+
+namespace {
+
+// Until the first layout places it.
+constexpr platform::RECT FIRST_BROWSER_RECT{0, 0, 10, 10};
+constexpr int32_t TAB_INSET = 1;
+constexpr double TAB_Z = 0.005;
+
+}  // namespace
+
+int32_t AdvertBar::HandleEvent(EngineEvent* ev) {
+  if (ev == nullptr) return CEngineBlock::HandleEvent(ev);
+  switch (ev->eventId) {
+    case CMD_SHOW_ADVERT_TAB: ShowAdvertTab(); break;
+    case CMD_SHOW_SCORE_TAB: ShowScoreTab(); break;
+    case EVENT_ADVERT_RETURN_TIMER: OnAutoReturnTimer(); break;
+    case shell::EVENT_ROUND_HISTORY_CHANGED: OnScoreHistoryChanged(); break;
+    case EVENT_HISTORY_SCROLLED: OnHistoryScrolled(ev->param1); break;
+    case CMD_HISTORY_LEFT: ScrollHistoryLeft(); break;
+    case CMD_HISTORY_RIGHT: ScrollHistoryRight(); break;
+    default: break;
+  }
+  return CEngineBlock::HandleEvent(ev);
+}
+
+void AdvertBar::LoadAdvertPage() {
+  if (!App().IsOffline()) {
+    Navigate(App().GetAdvertWindowUrl());
+    return;
+  }
+  const std::string shop = App().GetShopHost();
+  if (shop.empty()) {
+    WriteRunLog("advert bar: no shop host set; no page shown offline");
+    return;
+  }
+  Navigate("http://" + shop + "/");
+}
+
+bool AdvertBar::Navigate(const std::string& address) {
+  if (address.size() >= ADVERT_URL_BUFFER) {
+    WriteRunLog("advert bar: an address of %zu bytes refused (at most %zu)", address.size(), ADVERT_URL_BUFFER - 1);
+    return false;
+  }
+  return browser_.Navigate(address);
+}
+
+void AdvertBar::ClickPageElement(const std::string& text) {
+  if (HasBrowserWindow()) browser_.ClickLink(text);
+}
+
+bool AdvertBar::IsAdvertShown() { return advertTab_ != nullptr && advertTab_->IsShown() && activeTab_ == ADVERT_TAB; }
+
+void AdvertBar::HideBrowser() {
+  if (!HasBrowserWindow()) return;
+  platform::ShowWindow(browser_.GetSafeHwnd(), platform::SW_HIDE);
+  platform::UpdateWindow(browser_.GetSafeHwnd());
+}
+
+void AdvertBar::ShowBrowser() {
+  if (!HasBrowserWindow() || !IsAdvertShown()) return;
+  platform::ShowWindow(browser_.GetSafeHwnd(), platform::SW_SHOW);
+  platform::UpdateWindow(browser_.GetSafeHwnd());
+}
+
+void CMahjongAdvertBar::LayoutBrowser() {
+  const int32_t rows = std::max(App().GetChairCount(), MIN_ADVERT_ROWS);
+  const int32_t tabStrip = GetCoreInt(CORE_ADVERT_TAB_HEIGHT);
+  const int32_t strips = rows * GetCoreInt(CORE_ADVERT_ROW_HEIGHT) + GetCoreInt(CORE_ADVERT_PART_HEIGHT);
+  const auto left = static_cast<int32_t>(GetLeft()), top = static_cast<int32_t>(GetTop());
+  if (advertTab_ != nullptr) {
+    // One pixel lower when the strips below add up to an odd height.
+    const int32_t bottom = top + tabStrip + (strips % 2 != 0 ? 1 : 0);
+    advertTab_->SetPosition(left + TAB_INSET + advertTab_->GetWidth() / 2, bottom - advertTab_->GetHeight() / 2);
+    advertTab_->Invalidate();
+  }
+  if (HasBrowserWindow()) {
+    platform::MoveWindow(browser_.GetSafeHwnd(), left, top + tabStrip, static_cast<int32_t>(GetWidth()),
+                         strips + GetCoreInt(CORE_SCROLL_BAR_HEIGHT), 1);
+  }
+}
+
+void CDuoAdvertBar::OnCreate() {
+  SetName(ADVERT_BAR_NAME);
+  Show();
+  CreateBrowser();
+  CreateAdvertTab();
+}
+
+void CDuoAdvertBar::CreateBrowser() {
+  // The scene's window is the main window.
+  const auto main = static_cast<platform::HWND>(GetCore() != nullptr ? GetCore()->GetWindow() : nullptr);
+  if (main == nullptr || !browser_.Create(main, FIRST_BROWSER_RECT, false)) {
+    WriteRunLog("advert bar: no browser window");
+    return;
+  }
+  browser_.SetFilterOn(true);
+  browser_.SetAllowListFile(shell::GetAdvertDomainFile());
+}
+
+void CDuoAdvertBar::CreateAdvertTab() {
+  auto* tab = new CImageButton;
+  AddObject(tab);
+  if (!tab->IsRegistered()) {
+    delete tab;
+    return;
+  }
+  advertTab_ = tab;
+  const ImagePlacement image = SkinImage(*this, ADVERT_TAB_IMAGE);
+  const EngineEvent show{GetId(), CMD_SHOW_ADVERT_TAB, 0, 0};
+  tab->Create(&image, &show, 0, 0);
+  // Hovering the tab selects it as a click does.
+  tab->BindEvent(EVENT_MOUSE_ENTER, &show);
+  tab->SetZ(GetZ() + TAB_Z);
+  tab->Show();
+  tab->SetLatched(true);
+  tab->Invalidate();
+}
+
+void CDuoAdvertBar::ShowAdvertTab() {
+  if (advertTab_ != nullptr) {
+    advertTab_->Show();
+    advertTab_->SetLatched(true);
+    advertTab_->Invalidate();
+  }
+  if (HasBrowserWindow()) {
+    platform::ShowWindow(browser_.GetSafeHwnd(), platform::SW_SHOW);
+    platform::UpdateWindow(browser_.GetSafeHwnd());
+  }
+  activeTab_ = ADVERT_TAB;
+}
+
+}  // namespace panels

@@ -1,0 +1,82 @@
+#pragma once
+// The side panel's list of the people at the table: a header with the
+// column titles, the rows (CUserList) under it behind a clip, a vertical
+// scroll bar on the right, a horizontal one at the bottom, and the pieces
+// beside the header and between the bars. The rows are drawn once per
+// rebuild; scrolling only moves the row surface (and, across, the header).
+// Without the header image the bar builds nothing and does nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/CEngineBlock.h"
+#include "panels/users/CUserList.h"
+#include "panels/side/SubSystem.h"
+
+class CEngineSprite;
+
+namespace panels {
+
+class CUserListScrollBar;
+
+class UserListBar : public CEngineBlock, public SidePanelBar {
+ public:
+  explicit UserListBar(SidePanelApp& app) : app_(app) {}
+
+  void OnCreate() override;
+  int32_t HandleEvent(EngineEvent* ev) override;
+
+  // Call once, after the columns were added.
+  virtual void Create();
+  void Layout() override;
+  virtual int32_t AddColumnRecord(const UserListColumn& column);
+  virtual int32_t AddColumn(int32_t kind, int32_t width, const char* title);
+  virtual void RebuildRows();
+  virtual void DrawHeader();
+  virtual CUserList* GetUserList() const { return list_; }
+  // Taken seats and lookers-on, at least the chair count + 3.
+  virtual int32_t GetRowCount() const;
+  virtual void ScrollLeft();
+  virtual void ScrollRight();
+  virtual void ScrollUp();
+  virtual void ScrollDown();
+  virtual void ScrollContent(double position, double content, int32_t orientation);
+
+  int32_t GetTotalWidth() const { return totalWidth_; }
+  CEngineSprite* GetHeader() const { return header_; }
+  CUserListScrollBar* GetVerticalBar() const { return vertical_; }
+  CUserListScrollBar* GetHorizontalBar() const { return horizontal_; }
+
+ protected:
+  virtual int32_t HeaderFontWeight() const { return 400; }
+
+ private:
+  int32_t HeaderHeight();
+  int32_t RowHeight();
+  CUserListScrollBar* MakeScrollBar(int32_t orientation);
+  void ClipRows();
+  // Hands the bar its view and content along its axis and lets it move the rows.
+  void FeedScrollBars();
+  void Step(CUserListScrollBar* bar, int32_t delta, double content);
+
+  SidePanelApp& app_;
+  CEngineSprite* header_ = nullptr;
+  CEngineSprite* topRight_ = nullptr;
+  CEngineSprite* corner_ = nullptr;
+  CUserListScrollBar* horizontal_ = nullptr;
+  CUserListScrollBar* vertical_ = nullptr;
+  CUserList* list_ = nullptr;
+  std::vector<UserListColumn> columns_;
+  int32_t totalWidth_ = 0;
+};
+
+// The mahjong games' bar: the header titles in weight 600.
+class CMahjongUserListBar : public UserListBar {
+ public:
+  using UserListBar::UserListBar;
+
+ protected:
+  int32_t HeaderFontWeight() const override { return 600; }
+};
+
+}  // namespace panels

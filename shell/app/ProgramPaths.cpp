@@ -1,0 +1,79 @@
+#include "shell/app/ProgramPaths.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "net/PklUtil.h"
+#include "platform/IniFile.h"
+#include "platform/PathName.h"
+#include "platform/ProgramFolder.h"
+#include "shell/app/ClientUtils.h"
+
+namespace shell {
+
+namespace {
+
+std::string TrimmedSetting(const char* section, const char* key) {
+  std::string value = ProgramIni().GetString(section, key);
+  TrimSpaces(value);
+  return value;
+}
+
+}  // namespace
+
+std::string GetExeDir() { return platform::ProgramFolder(); }
+
+std::string GetIniPath() { return GetExeDir() + APP_NAME + ".ini"; }
+
+platform::IniFile ProgramIni() { return platform::IniFile(platform::ToDiskPath(GetIniPath())); }
+
+std::string GetTempDir() {
+  const std::string folder = GetExeDir() + "temp/";
+  std::error_code ignored;
+  std::filesystem::create_directories(platform::ToDiskPath(folder), ignored);
+  return folder;
+}
+
+std::string GetSkinIniPath() {
+  const std::string configured = platform::NormalizePath(ProgramIni().GetString("SKIN", "Path"));
+  if (!configured.empty() && net::PathExists(platform::ToDiskPath(configured), false)) return configured;
+  const std::string beside = GetExeDir() + "skins/skin.ini";
+  return net::PathExists(platform::ToDiskPath(beside), false) ? beside : std::string();
+}
+
+std::string GetHallIniPath() { return GetHallDir() + HALL_INI_NAME + ".ini"; }
+
+std::string GetPortraitDir() { return GetHallDir() + "Share/Image/portrait/"; }
+
+std::string GetCharacterDir(int characterId) {
+  return GetHallDir() + "Share/Image/Character/" + std::to_string(characterId) + "/";
+}
+
+std::string GetUserDataPath(int userId) { return GetHallDir() + "users/" + std::to_string(userId) + ".dat"; }
+
+std::string GetAdvertWindowUrl(const std::string& webHost, int gameId) {
+  const std::string configured = TrimmedSetting("ADVERT", "WWW3");
+  if (!configured.empty()) return configured;
+  return "http://" + webHost + "/advert/window/" + std::to_string(gameId) + "/jq.htm";
+}
+
+std::string GetPayUrl() { return TrimmedSetting("ADVERT", "Pay"); }
+
+std::string GetShopHost() { return TrimmedSetting("WEB", "ShopHost"); }
+
+std::string GetPayHost() { return TrimmedSetting("WEB", "PayHost"); }
+
+std::string GetServiceBase() { return TrimmedSetting("WEB", "ServiceBase"); }
+
+std::string GetCheckinBase() { return TrimmedSetting("WEB", "CheckinBase"); }
+
+std::string GetRechargeKey() {
+  const std::string key = TrimmedSetting("WEB", "RechargeKey");
+  const bool wellFormed = key.size() == 16 && std::all_of(key.begin(), key.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+  return wellFormed ? key : std::string();
+}
+
+}  // namespace shell

@@ -1,0 +1,87 @@
+#pragma once
+// The two-player game's player board: the family board with the flower row,
+// the ready-hand and doubling marks, the side panel and the player's level
+// (face, level tool tip and level panel).
+
+#include <array>
+#include <string>
+
+#include "table/boards/CMahjongPlayerBoard.h"
+
+class CToolTip;
+struct EngineRect;
+
+namespace shell {
+class CGameApp;
+}
+
+namespace table {
+
+class CDuoTableView;
+
+class CDuoPlayerBoard : public CMahjongPlayerBoard {
+ public:
+  static constexpr int FLOWER_MARKS = 8;
+
+  void Build(int seat) override;
+  void ShowDetailTip() override;
+  void ShowRankMark(int chair) override;
+  void Clear() override;
+  void ShowOffline(int on) override;
+  void PlaceBoard() override;
+  void Layout() override;
+  void AddFlower() override {}
+  void ResetRound() override;
+  void ShowAutoPlay(int on) override;
+  void ShowFlowerCount() override;
+
+  // Indexes outside 0-7 are ignored; `done` may be null.
+  virtual void PlayFlowerMark(int index, const EngineEvent* done);
+  virtual void ShowFlowerMark(int index);
+  virtual void HideFlowerRow();
+  virtual void ShowFlowerTiles();
+  virtual void ShowTingMark(int on);
+  virtual void ShowDoubleMark(int show, int doubled);
+  virtual void HideSidePanel();
+  virtual void HideLevelPanel();
+  virtual int IsStateImageShown() const;
+  virtual void CreateTingMarks();
+  virtual void PlaceFlowerRow();
+  // The mark image beside the face, or beyond the flower row where a wide table hides the face.
+  void PlaceMarkImage(bool wide);
+  virtual void PlaceTingMarks();
+  virtual void PlaceDoubleMark();
+  virtual void UpdateLevelTitle(int chair, int32_t level, int32_t experience);
+
+  CEngineImage* m_pFlowerRowBase = nullptr;
+  std::array<CEngineImage*, FLOWER_MARKS> m_apFlowerMarks{};
+  CEngineImage* m_pTingMark = nullptr;
+  CEngineImage* m_pTingAutoMark = nullptr;
+  CEngineImage* m_pDoubleMark = nullptr;
+  CEngineSprite* m_pSidePanel = nullptr;
+  CEngineSprite* m_pLevelPanel = nullptr;
+  CEngineSprite* m_pLevelInfoFrame = nullptr;
+  // One level tip per surface: a refresh replaces its text.
+  CToolTip* m_pFaceTip = nullptr;
+  CToolTip* m_pLevelTip = nullptr;
+
+  // The level tool tip's text: level, experience and from level 21 the
+  // tile-exchange discount.
+  static std::string LevelTipText(int32_t level, int32_t experience);
+  static const char* LevelTitle(int32_t level);
+
+ private:
+  // The table view "MainGame", null when there is none.
+  CDuoTableView* TableView() const;
+  shell::CGameApp* App() const;
+  // The chair's player record is read only for chairs of the seat table.
+  bool HasValidChair() const;
+  EngineRect TableRect() const;
+  void ShowElementFrame(CEngineImage* image, const char* element, int32_t frame);
+  void ShowDanMarkOrHide();
+  void StartMarkPulse(const char* element);
+  void AttachLevelTip(CToolTip*& tip, CEngineObject* target, int32_t level, int32_t experience);
+  void BindDetailBoardClick(CEngineObject* target, uint32_t sourceEventId, uint32_t frameEventId);
+};
+
+}  // namespace table

@@ -1,0 +1,301 @@
+#include "table/data/CDuoNotifySink.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "engine/core/EngineLog.h"
+#include "net/GameAppServices.h"
+#include "rules/TileModel.h"
+#include "shell/app/GameApp.h"
+#include "table/data/CDuoGameData.h"
+#include "table/duo/DuoViewCalls.h"
+#include "table/data/HandPhase.h"
+
+namespace table {
+
+namespace {
+
+// The application's round result is the head of the hand result, word for word.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(shell::RoundResult) <= CDuoGameData::HAND_RESULT_BYTES);
+
+// Words each handler reads, so that it checks the record before reading any.
+constexpr size_t kDiscardBytes = 27 * 4;  // up to the tile, word 26
+constexpr size_t kDiscardForwardOffset = 5 * 4;
+constexpr size_t kDrawBytes = 11 * 4;     // up to the amount, word 10
+constexpr size_t kKongBytes = 19 * 4;     // word 18
+constexpr size_t kFlowerBytes = 14 * 4;   // word 13
+constexpr size_t kQuitBytes = 7 * 4;      // word 6
+constexpr uint32_t kOfferBit = 0x8;
+
+size_t WordAt(size_t word) { return 4 * word; }
+
+// The amount taken, shown as a positive number (wrapping, never overflowing).
+int32_t Negated(uint32_t amount) { return int32_t(0u - amount); }
+
+}  // namespace
+
+CDuoGameData* CDuoNotifySink::Store() const {
+  return GetApp() ? dynamic_cast<CDuoGameData*>(GetApp()->GetGameData()) : nullptr;
+}
+
+IDuoTableView* CDuoNotifySink::DuoView() const { return dynamic_cast<IDuoTableView*>(TableView()); }
+
+IDuoActivities* CDuoNotifySink::Activities() const {
+  IDuoTableView* view = DuoView();
+  return view ? view->GetActivities() : nullptr;
+}
+
+bool CDuoNotifySink::FitsHandPhase(uint32_t notificationId) const {
+  const CDuoGameData* store = Store();
+  if (store == nullptr) return true;
+  const HandPhase phase = HandPhaseOf(store->GetGameFlags());
+  if (table::FitsHandPhase(notificationId, phase)) return true;
+  WriteRunLog("table: notification %u cannot come %s; ignored", notificationId, DescribeHandPhase(phase));
+  return false;
+}
+
+bool CDuoNotifySink::Dispatch(uint32_t notificationId, const uint8_t* data, uint32_t size) {
+  // Handled as far as the server is concerned: only the table is spared it.
+  if (!FitsHandPhase(notificationId)) return true;
+  const Payload payload(data, data ? size : 0);
+  bool fits = true;
+  switch (notificationId) {
+    case NTF_ROUND_START: fits = OnRoundStart(payload); break;
+    case NTF_ROUND_RESULT: fits = OnRoundResult(payload); break;
+    case NTF_TABLE_INFO: fits = OnTableInfo(payload); break;
+    case NTF_GAME_229611:
+    case NTF_GAME_229622: fits = OnTingDeclared(payload); break;
+    case NTF_TING: fits = OnTing(payload); break;
+    case NTF_DOUBLE_CHOSEN: fits = OnDoubleChosen(payload); break;
+    case NTF_TILES_EXCHANGED: fits = OnTilesExchanged(payload); break;
+    case NTF_GAME_229618: fits = OnPlayerExchange(payload); break;
+    case NTF_DOUBLE_OFFER: fits = OnDoubleOffer(payload); break;
+    case NTF_GAME_229623: fits = OnChestOpened(payload); break;
+    case NTF_BIG_WINNER_ROWS: fits = OnBigWinnerRow(payload); break;
+    case NTF_BIG_WINNER_DONE: fits = OnBigWinnerRowsDone(payload); break;
+    case NTF_GAME_229700: fits = OnRoundLog(payload); break;
+    case NTF_DIALOG_TEXT: shellApp_.SetRechargeUrl(payload.Text(0)); return true;
+    case NTF_IGNORED_400012:
+    case NTF_IGNORED_400013: return true;
+    default: {
+      bool handled = false;
+      fits = DispatchActivity(notificationId, payload, handled);
+      if (!handled) return CMahjongNotifySink::Dispatch(notificationId, data, size);
+      // The tickets' conversion is the family's business too.
+      if (fits && notificationId == NTF_TICKETS_401034) return CMahjongNotifySink::Dispatch(notificationId, data, size);
+    }
+  }
+  if (!fits) LogUnfit(notificationId, size);
+  return fits;
+}
+
+bool CDuoNotifySink::DispatchActivity(uint32_t notificationId, const Payload& data, bool& handled) {
+  handled = true;
+  IDuoActivities* activities = Activities();
+  const bool hasWord = data.Has(4);
+  const int32_t word = hasWord ? data.Int(0) : 0;
+  switch (notificationId) {
+    case NTF_RANKING_LIST: if (activities) activities->ShowRankingBoard(data.Span()); return true;
+    case NTF_ACTIVITY_401020: if (activities) activities->OnLevelUpdate(data.Span()); return true;
+    case NTF_TICKETS_401033: if (activities) activities->OnPrizeList(data.Span()); return true;
+    case NTF_TICKETS_401034: if (activities) activities->OnTicketsConverted(data.Span()); return true;
+    case NTF_TICKETS_401035: if (activities) activities->OnRecentExchanges(data.Span()); return true;
+    case NTF_LOTTERY_RESULT: if (activities) activities->OnLotteryResult(data.Span()); return true;
+    case NTF_LOTTERY_19840344: if (activities) activities->OnLotteryAvailability(data.Span()); return true;
+    case NTF_LOTTERY_PROGRESS: if (activities) activities->OnLotteryInfo(data.Span()); return true;
+    case NTF_TICKETS_401030: if (hasWord && activities) activities->SetTicketCount(word); return hasWord;
+    case NTF_TICKETS_AWARDED: if (hasWord && activities) activities->OnTicketsGained(word); return hasWord;
+    case NTF_TICKETS_401032: if (hasWord && activities) activities->OnTicketExchangeReply(word); return hasWord;
+    case NTF_LOTTERY_19840342: if (hasWord && activities) activities->OnLotteryChances(word); return hasWord;
+    default: handled = false; return true;
+  }
+}
+
+bool CDuoNotifySink::On211202(const Payload& data) { return OnRoundStart(data); }
+
+bool CDuoNotifySink::OnRoundStart(const Payload& data) {
+  if (!data.Has(CDuoGameData::HAND_START_BYTES)) return false;
+  shellApp_.SetGameRunning();
+  if (CDuoGameData* store = Store()) store->StoreHandStart(data.Span());
+  if (IDuoTableView* view = DuoView()) view->ShowRoundHeader();
+  return true;
+}
+
+bool CDuoNotifySink::OnRoundResult(const Payload& data) {
+  if (!CDuoGameData::FitsHandResult(data.Span())) return false;
+  shellApp_.ClearGameRunning();
+  if (CDuoGameData* store = Store()) store->StoreHandResult(data.Span());
+  shell::RoundResult result;
+  std::memcpy(&result, data.data(), sizeof result);
+  shellApp_.OnRoundResult(result);
+  if (IDuoTableView* view = DuoView()) view->OnRoundEnd(data.Span());
+  return true;
+}
+
+bool CDuoNotifySink::OnTableInfo(const Payload& data) {
+  if (!data.Has(CDuoGameData::TABLE_INFO_BYTES)) return false;
+  IDuoTableView* view = DuoView();
+  if (view) view->ClearTableTiles();
+  if (CDuoGameData* store = Store()) store->StoreTableInfo(data.Span());
+  if (auto* panel = dynamic_cast<ITableInfoPanel*>(GetApp() ? GetApp()->GetSubSystem() : nullptr)) {
+    if (shellApp_.IsMatchMode()) {
+      panel->RefreshMatchList();
+    } else {
+      panel->RefreshTableInfo();
+    }
+  }
+  if (view) view->RefreshSeatBoards();
+  return true;
+}
+
+bool CDuoNotifySink::IsOwnChairPlaying(int32_t chair) const {
+  return GetApp() && chair == GetApp()->GetMyChair() && !GetApp()->IsLookerOn();
+}
+
+void CDuoNotifySink::OfferWin(int32_t chair, int32_t tile, bool offered, int32_t fans, int32_t amount,
+                              bool onDiscard) {
+  CDuoGameData* store = Store();
+  if (!offered || !store || fans < store->GetMinWinFans()) return;
+  IDuoTableView* view = DuoView();
+  if (!view) return;
+  if (GetApp() && chair == GetApp()->GetMyChair()) {
+    if (onDiscard) view->SetWinOnDiscard(true);
+    view->ShowWinningTiles(1, rules::GetTileShape(tile, 0));
+    view->ShowWinHint(1);
+    view->SetWinHintValues(fans, amount);
+  } else {
+    view->ShowOpponentCanWin(amount);
+  }
+}
+
+bool CDuoNotifySink::OnTileDiscarded(const Payload& data) {
+  if (!data.Has(kDiscardBytes)) return false;
+  CMahjongNotifySink::OnTileDiscarded(Payload(data.data() + kDiscardForwardOffset, data.size() - kDiscardForwardOffset));
+  for (int32_t chair = 0; chair < CDuoGameData::HAND_CHAIRS; ++chair) {
+    OfferWin(chair, data.Int(WordAt(26)), (data.Word(WordAt(11 + chair)) & kOfferBit) != 0, data.Int(WordAt(chair)),
+             data.Int(WordAt(2 + chair)), true);
+  }
+  return true;
+}
+
+bool CDuoNotifySink::OnTileDrawn(const Payload& data) {
+  if (!data.Has(kDrawBytes)) return false;
+  const int32_t chair = data.Int(0);
+  // The own ordinary draw came with the request's reply.
+  if (!(IsOwnChairPlaying(chair) && data.Word(WordAt(8)) == 0)) CMahjongNotifySink::OnTileDrawn(data);
+  OfferWin(chair, data.Int(WordAt(1)), (data.Word(WordAt(3)) & kOfferBit) != 0, data.Int(WordAt(9)),
+           data.Int(WordAt(10)), false);
+  return true;
+}
+
+bool CDuoNotifySink::OnKong(uint32_t notificationId, const Payload& data) {
+  if (!data.Has(kKongBytes)) return false;
+  const int32_t chair = data.Int(WordAt(3));
+  if (!IsOwnChairPlaying(chair)) CMahjongNotifySink::OnKong(notificationId, data);
+  OfferWin(chair, data.Int(WordAt(10)), data.Word(WordAt(16)) != 0, data.Int(WordAt(17)), data.Int(WordAt(18)),
+           false);
+  return true;
+}
+
+bool CDuoNotifySink::OnFlower(const Payload& data) {
+  if (!data.Has(kFlowerBytes)) return false;
+  const int32_t chair = data.Int(WordAt(3));
+  if (!IsOwnChairPlaying(chair)) CMahjongNotifySink::OnFlower(data);
+  OfferWin(chair, data.Int(WordAt(5)), data.Word(WordAt(11)) != 0, data.Int(WordAt(12)), data.Int(WordAt(13)),
+           false);
+  return true;
+}
+
+bool CDuoNotifySink::OnTingDeclared(const Payload& data) {
+  if (!data.Has(4)) return false;
+  if (IDuoTableView* view = DuoView()) view->OnTingDeclared(data.Span());
+  return true;
+}
+
+bool CDuoNotifySink::OnTing(const Payload& data) {
+  if (!data.Has(4)) return false;
+  if (IDuoTableView* view = DuoView()) view->OnTingVoice(data.Int(0));
+  return true;
+}
+
+bool CDuoNotifySink::OnDoubleChosen(const Payload& data) {
+  if (!data.Has(8)) return false;
+  const int32_t chair = data.Int(0);
+  if (chair < 0 || chair >= CDuoGameData::HAND_CHAIRS) return false;
+  if (CDuoGameData* store = Store()) store->SetBaseMultiplierFlag(chair, data.Int(4));
+  if (IDuoTableView* view = DuoView()) view->OnDoubleChosen(data.Span());
+  return true;
+}
+
+bool CDuoNotifySink::OnTilesExchanged(const Payload& data) {
+  if (!data.Has(CDuoGameData::EXCHANGE_DEAL_BYTES)) return false;
+  if (CDuoGameData* store = Store()) store->ApplyExchangeResult(data.Span());
+  if (IDuoTableView* view = DuoView()) view->OnExchangePhaseDealt();
+  return true;
+}
+
+bool CDuoNotifySink::OnPlayerExchange(const Payload& data) {
+  if (!CDuoGameData::FitsOwnExchange(data.Span())) return false;
+  constexpr size_t kFlowerCountWord = 16, kFlowersWord = 17;
+  const int32_t chair = data.Int(0);
+  int32_t known[CDuoGameData::MAX_FLOWERS] = {};
+  CDuoGameData* store = Store();
+  const int knownCount = store ? store->GetFlowers(chair, known) : 0;
+  const int32_t flowers = data.Int(WordAt(kFlowerCountWord));
+  int32_t fresh[CDuoGameData::MAX_FLOWERS] = {};
+  int freshCount = 0;
+  if (flowers > knownCount && flowers > 0) {  // the record holds at most 8
+    int32_t* knownEnd = known + std::clamp(knownCount, 0, CDuoGameData::MAX_FLOWERS);
+    for (int32_t i = 0; i < flowers && freshCount < CDuoGameData::MAX_FLOWERS; ++i) {
+      const int32_t tile = data.Int(WordAt(kFlowersWord + size_t(i)));
+      if (std::find(known, knownEnd, tile) == knownEnd) fresh[freshCount++] = tile;
+    }
+  }
+  if (store) store->ApplyOwnExchange(data.Span());
+  const int newCount = int(std::clamp<int64_t>(int64_t(flowers) - knownCount, 0, CDuoGameData::MAX_FLOWERS));
+  if (IDuoTableView* view = DuoView()) view->OnTilesExchanged(data.Span(), newCount, fresh);
+  return true;
+}
+
+bool CDuoNotifySink::OnDoubleOffer(const Payload& data) {
+  if (!data.Has(8)) return false;
+  if (IDuoTableView* view = DuoView()) view->ShowDoublingOffer(data.Int(0), data.Int(4));
+  return true;
+}
+
+bool CDuoNotifySink::OnChestOpened(const Payload& data) {
+  if (IDuoActivities* activities = Activities()) activities->OnChestOpened(data.Span());
+  return true;
+}
+
+bool CDuoNotifySink::OnBigWinnerRow(const Payload& data) {
+  if (IDuoActivities* activities = Activities()) activities->UpdateLotteryProgress(data.Span());
+  return true;
+}
+
+bool CDuoNotifySink::OnBigWinnerRowsDone(const Payload& data) {
+  if (IDuoActivities* activities = Activities()) activities->OnBigWinnerRowsDone(data.Span());
+  return true;
+}
+
+bool CDuoNotifySink::OnRoundLog(const Payload&) { return true; }
+
+bool CDuoNotifySink::OnQuitGame(const Payload& data) {
+  if (!data.Has(kQuitBytes)) return false;
+  CMahjongNotifySink::OnQuitGame(data);
+  shellApp_.RaiseMainWindow();
+  net::IGameApp* app = GetApp();
+  if (!app) return true;
+  const std::string name = app->GetSeatDisplayName(data.Int(WordAt(1)));
+  const std::string text =
+      data.Word(WordAt(2)) != 0
+          ? net::FormatText("%s 已经强行退出，游戏结束。(扣除%d两,%d分)", name.c_str(), Negated(data.Word(WordAt(6))),
+                            Negated(data.Word(WordAt(5))))
+          : net::FormatText("%s 已经离开，游戏结束。", name.c_str());
+  app->ShowQuitBox(text, QUIT_BOX_SECONDS, QUIT_BOX_STYLE, "jqf抱歉");
+  return true;
+}
+
+}  // namespace table

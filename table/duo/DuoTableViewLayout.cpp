@@ -1,0 +1,150 @@
+#include <cmath>
+
+#include "engine/controls/CImageButton.h"
+#include "engine/scene/CEngineImage.h"
+#include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectVisibility.h"
+#include "shell/app/GameApp.h"
+#include "table/boards/CDuoPlayerBoard.h"
+#include "table/duo/CDuoTableView.h"
+#include "table/boards/CGameResultPanel.h"
+#include "table/sprites/CMahjongTileSprite.h"
+
+namespace table {
+
+// The two-player view's layout: its own widgets along the area's edges, then
+// the other layout routines of the view, the family's among them, and last
+// the skill bar and the volume panel in the game's own places.
+
+namespace {
+
+void Place(CEngineObject* object, double x, double y) {
+  if (object == nullptr) return;
+  object->SetPosition(x, y);
+  object->Invalidate();
+}
+
+// Invalidated after the change: the engine draws what was shown when it was last invalidated.
+void ShowOneOf(CEngineObject* shown, CEngineObject* hidden) {
+  ShowOrHide(shown, true);
+  ShowOrHide(hidden, false);
+}
+
+}  // namespace
+
+void CDuoTableView::Layout() {
+  EngineRect area;
+  GetAreaRect(&area);
+  const int32_t left = area.left, top = area.top, right = area.right, bottom = area.bottom;
+  const int32_t w = right - left;
+  const int32_t h = bottom - top;
+  const bool small = w <= SMALL_WIDGETS_MAX_WIDTH;
+  const bool lookerOn = IsLookerOn();
+
+  if (small) {
+    for (int seat : {3, 1}) {
+      if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) board->HideLevelPanel();
+    }
+  } else {
+    RequestLevelInfo();
+  }
+  for (int seat : {3, 1}) {
+    if (m_apPlayerBoards[size_t(seat)] != nullptr) m_apPlayerBoards[size_t(seat)]->ShowDetailTip();
+  }
+  SetupTileMetrics();
+  if (m_pResultPanel != nullptr) {
+    Place(m_pResultPanel, left + w / 2, top + h / 2);
+    m_pResultPanel->Layout();
+  }
+  for (int i = 0; i < GetTileIdLimit(); ++i) {
+    if (m_apTileSprites[size_t(i)] != nullptr) m_apTileSprites[size_t(i)]->Relayout();
+  }
+  for (int chair = 0; chair < m_nChairCount; ++chair) {
+    const int seat = ChairToSeat(chair);
+    // A board's own layout places the board and its marks, then its state image.
+    if (seat >= 0 && seat < SEATS && m_apPlayerBoards[size_t(seat)] != nullptr) m_apPlayerBoards[size_t(seat)]->PlaceBoard();
+  }
+  LayoutPhaseButtons();
+  if (m_pExchangeFeeText != nullptr) m_pExchangeFeeText->Invalidate();
+
+  for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) {
+    if (button != nullptr) Place(button, right - button->GetWidth() / 2, top + button->GetHeight() / 2);
+  }
+  Place(m_pLotteryInfo, left + w / 2, top + h / 2);
+  const struct {
+    CImageButton* button;
+    double dx;
+    int32_t y;
+  } edge[] = {{m_pBtnSubsidy, 5, bottom - 75}, {m_pBtnRecharge, -5, top + 75}, {m_pBtnRanking, -5, top + 140}};
+  for (const auto& place : edge) {
+    if (place.button != nullptr) Place(place.button, right - place.button->GetWidth() / 2 + place.dx, place.y);
+  }
+  Place(m_pRankingFrame, left + w / 2, top + h / 2);
+  GetActivities()->PlaceSignIn(area);
+  LayoutCornerButtons(area, small, lookerOn);
+  if (activities_) activities_->LayoutActivityWidgets();
+  RedrawAll();
+
+  UpdateTasksBar(1);
+  LayoutWinHint();
+  LayoutOpponentBoard();
+  LayoutWinningTilePanel();
+  CMahjongTableView::Layout();
+  PlaceTingBoard();
+  PlaceWindLabels();
+  PlaceClaimAnimations();
+  LayoutBanners();
+  PlaceSkillBar(area);
+}
+
+void CDuoTableView::ShowAutoRefillButton(bool small) {
+  ShowOneOf(small ? m_pBtnAutoRefillSmall : m_pBtnAutoRefill, small ? m_pBtnAutoRefill : m_pBtnAutoRefillSmall);
+}
+
+void CDuoTableView::LayoutCornerButtons(const EngineRect& area, bool small, bool lookerOn) {
+  if (!lookerOn) {
+    CImageButton* shown = small ? m_pBtnAutoRefillSmall : m_pBtnAutoRefill;
+    if (shown != nullptr) {
+      const double w = shown->GetWidth(), h = shown->GetHeight();
+      if (small) {
+        Place(shown, area.right - w / 2 + 1, area.bottom - h / 2 + 5);
+      } else {
+        Place(shown, area.right - w / 2 + 2, area.bottom - h / 2 + 2);
+      }
+    }
+    ShowAutoRefillButton(small);
+  } else {
+    CImageButton* shown = small ? m_pBtnAskCardViewSmall : m_pBtnAskCardView;
+    if (shown != nullptr) {
+      const double w = shown->GetWidth(), h = shown->GetHeight();
+      Place(shown, area.right - w / 2 + (small ? 2 : -2), area.bottom - h / 2 + 2);
+    }
+    ShowOneOf(shown, small ? m_pBtnAskCardView : m_pBtnAskCardViewSmall);
+  }
+}
+
+void CDuoTableView::PlaceSkillBar(const EngineRect& area) {
+  if (m_pSkillPanel == nullptr) return;
+  const double barW = m_pSkillPanel->GetWidth();
+  const double barH = m_pSkillPanel->GetHeight();
+  // Slid out, only 5 pixels of the bar stay on the table.
+  const double x = m_pBtnHideSkill != nullptr && m_pBtnHideSkill->IsShown() != 0 ? area.left + barW / 2 + 2
+                                                                               : area.left - barW / 2 + 5;
+  Place(m_pSkillPanel, x, area.bottom - barH / 2 - 60);
+  const int32_t a = int32_t(std::lround(m_pSkillPanel->GetLeft() + 3));
+  const int32_t wa = m_pBtnAutoPlay != nullptr ? int32_t(std::lround(m_pBtnAutoPlay->GetWidth())) : 0;
+  const int32_t ha = m_pBtnAutoPlay != nullptr ? int32_t(std::lround(m_pBtnAutoPlay->GetHeight())) : 0;
+  const int32_t wb = int32_t(std::lround(barW));
+  const double yb = m_pSkillPanel->GetY();
+  Place(m_pBtnAutoPlay, a + wa / 2, yb + ha + 15);
+  Place(m_pBtnVolume, a + wa / 2 + 1, yb + 3);
+  Place(m_pBtnSort, a + wa / 2 + 1, yb - 10 - ha);
+  Place(m_pBtnHideSkill, a + wb + 2, yb);
+  Place(m_pBtnShowSkill, a + wb + 2, yb);
+  if (m_pVolumePanel == nullptr) return;
+  Place(m_pVolumePanel, area.left + wb + m_pVolumePanel->GetWidth() / 2,
+        area.bottom - 13 - m_pVolumePanel->GetHeight() / 2);
+  PlaceVolumeSwitches(43, 117, 235);
+}
+
+}  // namespace table

@@ -1,0 +1,87 @@
+#include "table/duo/CDuoTableView.h"
+
+#include "engine/scene/ObjectVisibility.h"
+#include "platform/PathName.h"
+#include "shell/app/ClientUtils.h"
+#include "shell/app/GameApp.h"
+#include "shell/app/ProgramPaths.h"
+#include "table/data/CDuoGameData.h"
+
+namespace table {
+
+// The view's panels that the side panels' library makes.
+
+namespace {
+constexpr double PANEL_DEPTH = 80000;
+}  // namespace
+
+void CDuoTableView::CreateTablePanels() {
+  ITablePanels* maker = GetTablePanelMaker();
+  if (maker == nullptr || m_pSettingsBoard != nullptr) return;
+  m_pSettingsBoard = maker->MakeSettingsBoard();
+  AddObject(m_pSettingsBoard);
+  m_pSettingsBoard->Hide();
+  m_pAutoRefillBox = maker->MakeAutoRefillBox(*this);
+  AddObject(m_pAutoRefillBox);
+}
+
+void CDuoTableView::ShowAutoRefillBox() {
+  if (m_pAutoRefillBox == nullptr || m_pAutoRefillBox->IsShown() != 0) return;
+  EngineRect area{};
+  GetAreaRect(&area);
+  m_pAutoRefillBox->SetPosition((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
+  m_pAutoRefillBox->SetZ(PANEL_DEPTH);
+  m_pAutoRefillBox->Show();
+  m_pAutoRefillBox->Invalidate();
+}
+
+std::string CDuoTableView::GetUserDataPath() const {
+  // Without the hall's folder the path would fall in the working folder: no file then.
+  if (duoLinks_.app == nullptr || shell::GetHallDir().empty()) return {};
+  return platform::ToDiskPath(shell::GetUserDataPath(duoLinks_.app->GetMyUserId()));
+}
+
+void CDuoTableView::SetAutoRefill(int64_t threshold, bool on) {
+  if (activities_) activities_->SetAutoRefill(threshold, on);
+}
+
+bool CDuoTableView::IsGamePlaying() const { return GetGameData() != nullptr && GetGameData()->IsGamePlaying(); }
+
+bool CDuoTableView::IsOwnChairStarted() const {
+  return GetGameData() != nullptr && duoLinks_.app != nullptr &&
+         GetGameData()->IsChairStarted(duoLinks_.app->GetMyChair());
+}
+
+int64_t CDuoTableView::GetCarriedSilver() const {
+  const shell::CGameApp* app = duoLinks_.app;
+  if (app == nullptr) return 0;
+  const int chair = app->GetMyChair();
+  if (chair < 0 || chair >= shell::SEAT_COUNT || !app->IsSeatTaken(chair)) return 0;
+  return app->Seat(chair).silver;
+}
+
+void CDuoTableView::AutoRefillFromSafeBox(int64_t threshold) {
+  if (activities_) activities_->AutoRefillFromSafeBox(threshold);
+}
+
+void CDuoTableView::ScheduleAutoRefillCheck() {
+  if (IsLookerOn()) return;
+  const EngineEvent check{GetId(), CMD_CHECK_AUTO_REFILL, 0, 0};
+  StartTimer(AUTO_REFILL_CHECK_DELAY_MS, &check);
+}
+
+AutoRefillLinks CDuoTableView::GetAutoRefillLinks() { return {this, this, duoLinks_.app, duoLinks_.services}; }
+
+void CDuoTableView::ToggleSettingsBoard() {
+  if (m_pSettingsBoard == nullptr) return;
+  const bool show = m_pSettingsBoard->IsShown() == 0;
+  if (show) {
+    EngineRect area{};
+    GetAreaRect(&area);
+    m_pSettingsBoard->SetPosition((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
+    m_pSettingsBoard->SetZ(PANEL_DEPTH);
+  }
+  ShowOrHide(m_pSettingsBoard, show);
+}
+
+}  // namespace table

@@ -1,0 +1,119 @@
+#pragma once
+// What the game level of the request client and of the notification sink
+// call on the two-player table view, its activities and the side panel. The
+// real screens implement these; a view that is not there (yet) is skipped,
+// and the store is written all the same.
+//
+// Records are views of the notification's bytes, alive until the call
+// returns; the receiver reads within them and copies what it keeps.
+
+#include <cstdint>
+#include <span>
+
+#include "engine/core/EngineRect.h"
+#include "net/GameScreens.h"
+
+namespace table {
+
+using net::Bytes;
+
+class CMahjongTableView;
+struct CheckinIdentity;
+
+// The activity operations of the view (ranking, level, tickets, prizes, lottery).
+class IDuoActivities {
+ public:
+  virtual ~IDuoActivities() = default;
+  virtual void UpdateLotteryProgress(Bytes record) = 0;
+  virtual void OnBigWinnerRowsDone(Bytes record) = 0;
+  virtual void OnChestOpened(Bytes record) = 0;
+  virtual void ShowRankingBoard(Bytes record) = 0;
+  virtual void OnLevelUpdate(Bytes record) = 0;
+  virtual void OnTicketsConverted(Bytes record) = 0;
+  // The tickets, prizes and lottery are the activities' own: nothing happens
+  // without them.
+  virtual void SetTicketCount(int32_t /*count*/) {}
+  virtual void OnTicketsGained(int32_t /*count*/) {}
+  virtual void OnTicketExchangeReply(int32_t /*result*/) {}
+  virtual void OnPrizeList(Bytes /*record*/) {}
+  virtual void OnRecentExchanges(Bytes /*record*/) {}
+  virtual void OnLotteryChances(int32_t /*count*/) {}
+  virtual void OnLotteryResult(Bytes /*record*/) {}
+  virtual void OnLotteryAvailability(Bytes /*record*/) {}
+  virtual void OnLotteryInfo(Bytes /*record*/) {}
+  // The view's events that belong to an activity (the lottery button, the
+  // exchange's time-out); false for any other.
+  virtual bool OnActivityEvent(uint32_t /*eventId*/, uintptr_t /*param*/) { return false; }
+  // The widgets, made once the view stands in the scene; placed again after
+  // each layout of the view; told when a hand has ended.
+  virtual void CreateActivityWidgets() {}
+  virtual void LayoutActivityWidgets() {}
+  virtual void OnHandEnd() {}
+  // The exchange-ticket icon placed again (named apart from the view's own operation, which calls it).
+  virtual void PlaceTicketIcon() {}
+  // 0 may claim the subsidy, -1 the activity is closed, -2 the player has
+  // silver enough; -1 without the activities.
+  virtual int CheckSubsidyEligibility(std::span<const uint8_t> /*configuration*/) { return -1; }
+  // The automatic refill from the safe box: the refill box's settings, the
+  // check after a hand, a refill up to `target`, and the refill keypad's
+  // answer with the amount it was shown for. Nothing without a refill.
+  virtual void SetAutoRefill(int64_t /*threshold*/, bool /*on*/) {}
+  virtual void CheckAutoRefill() {}
+  virtual void AutoRefillFromSafeBox(int64_t /*target*/) {}
+  virtual void TakeSilverForAutoRefill(int64_t /*amount*/, int32_t /*answer*/) {}
+  // The daily sign-in (nothing without the installed activities): its icon
+  // and panel, made hidden through the view, which asks for the calendar;
+  // the icon at the area's right edge and the panel in its middle; the
+  // worker that talks to the sign-in service, one for the view's life
+  // (false when it does not run). Named apart from the view's own sign-in
+  // operations, which call these.
+  virtual void MakeSignInPanel(CMahjongTableView& /*view*/) {}
+  virtual void SetSignInIconShown(bool /*show*/) {}
+  virtual void PlaceSignIn(const EngineRect& /*area*/) {}
+  virtual void ToggleSignIn() {}
+  virtual void CloseSignIn() {}
+  virtual bool StartSignInWorker(const CheckinIdentity& /*identity*/) { return false; }
+};
+
+// The two-player view's share of the game-level requests and notifications.
+class IDuoTableView {
+ public:
+  // Ready-hand option records kept at most.
+  static constexpr int MAX_ACTION_OPTIONS = 13;
+  static constexpr size_t ACTION_OPTION_BYTES = 132;
+
+  virtual ~IDuoTableView() = default;
+  // `count` records of 132 bytes (at most MAX_ACTION_OPTIONS; none when 0).
+  virtual int StoreActionOptions(int chair, int count, const uint8_t* records) = 0;
+  // Marks the win offered to the own chair on an opponent's discard.
+  virtual void SetWinOnDiscard(bool on) = 0;
+  virtual void ShowRoundHeader() = 0;
+  virtual void OnRoundEnd(Bytes record) = 0;
+  virtual void ClearTableTiles() = 0;
+  virtual void RefreshSeatBoards() = 0;
+  virtual void ShowWinningTiles(int show, int shape) = 0;
+  virtual void ShowWinHint(int show) = 0;
+  virtual void SetWinHintValues(int32_t fans, int32_t amount) = 0;
+  virtual void ShowOpponentCanWin(int32_t amount) = 0;
+  virtual void OnTingDeclared(Bytes record) = 0;
+  virtual void OnTingVoice(int32_t chair) = 0;
+  virtual void OnDoubleChosen(Bytes record) = 0;
+  virtual void OnExchangePhaseDealt() = 0;
+  // `newFlowers` holds `newFlowerCount` tiles (at most 8).
+  virtual void OnTilesExchanged(Bytes record, int newFlowerCount, const int32_t* newFlowers) = 0;
+  virtual void ShowDoublingOffer(int32_t chair, int32_t count) = 0;
+  // Null while the table shows no activities.
+  virtual IDuoActivities* GetActivities() = 0;
+};
+
+// The side panel's refresh after a whole table record.
+class ITableInfoPanel {
+ public:
+  virtual ~ITableInfoPanel() = default;
+  // In a tournament room: its match list.
+  virtual void RefreshMatchList() = 0;
+  // In other rooms.
+  virtual void RefreshTableInfo() = 0;
+};
+
+}  // namespace table

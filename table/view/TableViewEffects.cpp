@@ -1,0 +1,153 @@
+#include <cmath>
+#include <memory>
+
+#include "engine/scene/CEngineImage.h"
+#include "table/view/CMahjongTableView.h"
+#include "table/sprites/CMahjongTileSprite.h"
+#include "table/data/IGameData.h"
+#include "table/sprites/SortParticleEmitter.h"
+
+namespace table {
+
+// The family view's timed effects: the sort effect over the own hand with its sparks, and the
+// completions of the view's tasks.
+
+namespace {
+
+constexpr double SORT_IMAGE_RAISE = 10000.0;
+constexpr int SORT_IMAGE_TILES = 3;
+constexpr double SORT_MOVE_SPEED = 5.0;
+constexpr double SORT_MOVE_ACCELERATION = 3.0;
+constexpr double SORT_FADE_STEP = -0.05;
+// The particle image is a strip of five sparks; one is shown.
+constexpr int32_t PARTICLE_STRIP = 5;
+
+}  // namespace
+
+CMahjongTileSprite* CMahjongTableView::FindSortableHandEnd() {
+  IGameData* store = GetGameDataStore();
+  if (store == nullptr || !store->IsGamePlaying() || m_bSortingHand || m_nPendingClaim != CLAIM_NONE) return nullptr;
+  // A disabled standing tile belongs to a choice in progress: the hand stays as it is.
+  for (const CMahjongTileSprite* sprite : m_apHandTiles[OWN_SEAT]) {
+    if (sprite != nullptr && sprite->m_bPlaced && sprite->m_bMovable && sprite->m_bDisabled) return nullptr;
+  }
+  const int last = GetLastMovableHandIndex(OWN_SEAT);
+  CMahjongTileSprite* end = last >= 0 ? m_apHandTiles[OWN_SEAT][size_t(last)] : nullptr;
+  return end != nullptr && end->IsShown() ? end : nullptr;
+}
+
+void CMahjongTableView::AnimateSortHand() {
+  if (m_bAutoPlay) ToggleAutoPlay();
+  const CMahjongTileSprite* end = FindSortableHandEnd();
+  if (end == nullptr || m_pSortHandImage == nullptr) return;
+  PlayTableSound("SndSort");
+  const double w = m_nHandTileWidth;
+  const double h = m_nHandTileHeight;
+  m_pSortHandImage->SetAlpha(1.0);
+  m_pSortHandImage->SetZ(m_pSortHandImage->GetZ() + SORT_IMAGE_RAISE);
+  m_pSortHandImage->Resize(SORT_IMAGE_TILES * w, h);
+  m_pSortHandImage->SetPosition(end->GetLeft() + w, end->GetTop() + h / 4);
+  m_pSortHandImage->Show();
+  m_pSortHandImage->Invalidate();
+  m_bSortingHand = 1;
+  StartSortParticles();
+  const auto& row = m_apHandTiles[OWN_SEAT];
+  const CMahjongTileSprite* target = row[HasDrawnTile(OWN_SEAT) ? 0 : 1];
+  if (target == nullptr) target = end;
+  const EngineEvent arrived{GetId(), EVENT_SORT_IMAGE_ARRIVED, 0, 0};
+  StartMoveTo(m_pSortHandImage, int32_t(target->GetLeft()), int32_t(target->GetTop() + h / 4), SORT_MOVE_SPEED,
+              SORT_MOVE_ACCELERATION, 0.0, &arrived);
+}
+
+void CMahjongTableView::StartSortParticles() {
+  StopSortParticles();
+  if (m_pSortHandImage == nullptr) return;
+  ImagePlacement particle;
+  GetImage(&particle, "bit_particular", 0);
+  particle.width /= PARTICLE_STRIP;
+  m_pSortParticles =
+      std::make_unique<SortParticleEmitter>(*this, m_pSortHandImage->GetId(), particle, m_SortRandom, GetTime());
+  const EngineEvent done{GetId(), EVENT_SORT_PARTICLES_DONE, 0, 0};
+  // The task needs no parameters of its own: the view holds the sparks.
+  const char noParams = 0;
+  m_hSortParticleTask = StartTask(this, GetMinTaskInterval(), &noParams, 0, &CMahjongTableView::SortParticleStep, &done);
+  // Without a task the effect would never end and sorting would stay locked.
+  if (m_hSortParticleTask == 0) {
+    StopSortParticles();
+    m_bSortingHand = 0;
+  }
+}
+
+int CMahjongTableView::SortParticleStep(CEngineObject* object, void*, GameCore*, uint32_t) {
+  auto* view = static_cast<CMahjongTableView*>(object);
+  view->StepSortParticles();
+  return view->m_pSortParticles == nullptr ? 1 : 0;
+}
+
+void CMahjongTableView::StepSortParticles() {
+  if (m_pSortParticles == nullptr) return;
+  const uint32_t now = GetTime();
+  m_pSortParticles->Spawn(now);
+  m_pSortParticles->Update(now);
+  m_pSortParticles->Reap(now);
+  if (m_pSortParticles->IsFinished()) {
+    m_pSortParticles.reset();
+    m_hSortParticleTask = 0;
+  }
+}
+
+void CMahjongTableView::StopSortParticles() {
+  CancelTask(m_hSortParticleTask);
+  m_hSortParticleTask = 0;
+  if (m_pSortParticles != nullptr) m_pSortParticles->Clear();
+  m_pSortParticles.reset();
+}
+
+int32_t CMahjongTableView::OnViewTaskEvent(EngineEvent* ev) {
+  switch (ev->eventId) {
+    case EVENT_CLOCK_HAND_STEP:
+      if (ev->param1 != 0) StepClockHand(reinterpret_cast<int32_t*>(ev->param1));
+      break;
+    case EVENT_TOOLBAR_OPENED:
+      ShowSkillButtons(0);
+      break;
+    case EVENT_TOOLBAR_CLOSED:
+      ShowSkillButtons(1);
+      break;
+    case EVENT_DRAWN_TILE_SETTLED:
+      OnDrawnTileSettled();
+      break;
+    case EVENT_SORT_PARTICLES_DONE:
+      m_bSortingHand = 0;
+      break;
+    case EVENT_SORT_IMAGE_ARRIVED:
+      OnSortImageArrived();
+      break;
+    case EVENT_CAISHEN_DONE:
+      if (m_pCaishenImage != nullptr) {
+        m_pCaishenImage->Hide();
+        m_pCaishenImage->Invalidate();
+      }
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void CMahjongTableView::OnDrawnTileSettled() {
+  CMahjongTileSprite* drawn = m_apHandTiles[OWN_SEAT][0];
+  if (drawn == nullptr) return;
+  RelayoutHandRow(OWN_SEAT);
+  if (IsJoker(drawn->m_nTileId) && CanPlayJoker()) ShowCaishenEffect();
+}
+
+void CMahjongTableView::OnSortImageArrived() {
+  auto& row = m_apHandTiles[OWN_SEAT];
+  ArrangeHand(row, HasDrawnTile(OWN_SEAT) ? 0 : 1, GetLastMovableHandIndex(OWN_SEAT));
+  RelayoutHandRow(OWN_SEAT);
+  // The fading image ends the sparks, whose task then clears the sorting flag.
+  if (m_pSortHandImage != nullptr) StartFade(m_pSortHandImage, SORT_FADE_STEP, 0.0, 0, nullptr);
+}
+
+}  // namespace table
