@@ -36,6 +36,8 @@ constexpr int32_t WIDE_TABLE = 1080;
 constexpr int32_t FLOWER_TILE_FIRST = 136;
 // Between the flower row's outer flower and the mark beyond it on a wide table.
 constexpr double MARK_GAP = 15;
+// Between the level panel's name frame and the ready image under it.
+constexpr double STATE_IMAGE_GAP = 5;
 constexpr int32_t FLOWER_FRAME_OWNED = 2;
 constexpr int OWN_SEAT = 3;
 constexpr int TOP_SEAT = 1;
@@ -202,25 +204,35 @@ void CDuoPlayerBoard::Layout() {
   if (m_nSeat == OWN_SEAT) {
     m_pStateImage->SetPosition(r.left + w / 2, r.bottom - view->m_nHandTileHeight - m[3] - 2 * m[4] - 95 - h / 2);
   } else if (m_nSeat == TOP_SEAT) {
-    // The settlement panel covers the top of the table: the image moves
-    // beside the board or below the panel's part.
-    int32_t dy = 0;
-    bool beside = false;
+    // The settlement's boards cover the middle of the table, either chair's
+    // board over the place the image has in a hand: it moves beside the board.
     const shell::CGameApp* app = App();
     const bool ownChair = app != nullptr && m_nChair == app->GetMyChair();
-    if (view->m_pResultPanel != nullptr && !ownChair) {
-      int panelsOwn = 0;
-      const int shown = view->m_pResultPanel->IsBoardShownForChair(m_nChair, panelsOwn);
-      beside = panelsOwn != 0 && shown != 0;
-      if (panelsOwn == 0 && shown != 0) dy = 30;
-    }
-    if (beside && m_pFace != nullptr) {
-      m_pStateImage->SetPosition(m_pFace->GetLeft() - 5, m_pFace->GetY() + 3);
+    int isWinner = 0;
+    const bool settlement = view->m_pResultPanel != nullptr && !ownChair &&
+                            view->m_pResultPanel->IsBoardShownForChair(m_nChair, isWinner) != 0;
+    if (settlement) {
+      PlaceStateImageBesideBoard();
     } else {
-      m_pStateImage->SetPosition(r.left + w / 2, r.top + m[3] + 2 * m[4] + m[9] + m[10] + 55 + h / 2 + dy);
+      m_pStateImage->SetPosition(r.left + w / 2, r.top + m[3] + 2 * m[4] + m[9] + m[10] + 55 + h / 2);
     }
   }
   m_pStateImage->Invalidate();
+}
+
+void CDuoPlayerBoard::PlaceStateImageBesideBoard() {
+  // Between hands the face is hidden and the level panel stands for it in
+  // the table's corner, too near the edge for the image on its left: the
+  // image goes under the panel's name frame.
+  const bool panelOnly = (m_pFace == nullptr || m_pFace->IsShown() == 0) && m_pLevelPanel != nullptr &&
+                         m_pLevelPanel->IsShown() != 0;
+  if (panelOnly) {
+    const bool framed = m_pLevelInfoFrame != nullptr && m_pLevelInfoFrame->IsShown() != 0;
+    const double bottom = framed ? m_pLevelInfoFrame->GetBottom() : m_pLevelPanel->GetBottom();
+    m_pStateImage->SetPosition(m_pLevelPanel->GetX(), bottom + STATE_IMAGE_GAP + m_pStateImage->GetHeight() / 2);
+  } else if (m_pFace != nullptr) {
+    m_pStateImage->SetPosition(m_pFace->GetLeft() - 5, m_pFace->GetY() + 3);
+  }
 }
 
 void CDuoPlayerBoard::PlaceFlowerRow() {

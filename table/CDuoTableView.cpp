@@ -339,6 +339,9 @@ void CDuoTableView::CreateLotteryGroup() {
   onBoard(m_pLotteryDigitsA, x + 12, y + 62);
   m_pLotteryDigitsB = CreateDigits("digit_抽奖数字红", z + 1);
   onBoard(m_pLotteryDigitsB, x - 10, y + 84);
+  // Opened by the player, the board with all it carries stands over the
+  // players' marks and the settlement's boards.
+  m_pLotteryInfo->SetZ(LOTTERY_BOARD_DEPTH);
   // Engine objects start hidden; the board and its prize bar stay so.
   m_pLotteryInfo->Hide();
   m_pPrizeBar->Hide();

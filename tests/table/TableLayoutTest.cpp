@@ -20,7 +20,9 @@
 #include "table/CDuoGameData.h"
 #include "table/CDuoPlayerBoard.h"
 #include "table/CDuoTableView.h"
+#include "table/CGameResultPanel.h"
 #include "table/CMahjongTileSprite.h"
+#include "table/CResultFanList.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/table/SkinnedTable.h"
 #include "tests/table/TileSpriteFixture.h"
@@ -58,6 +60,8 @@ struct Box {
 Box BoxOf(const CEngineObject* object) {
   return {object->GetLeft(), object->GetTop(), object->GetRight(), object->GetBottom()};
 }
+
+Box Grown(const Box& b, double by) { return {b.left - by, b.top - by, b.right + by, b.bottom + by}; }
 
 // The view the frame's factory makes, on a headless engine of the screen's
 // size with the default skin's packages, under a "GameFrame" and with both
@@ -120,6 +124,8 @@ class TableLayout : public testing::TestWithParam<Screen> {
     for (int seat : {OWN, TOP}) ASSERT_NE(t_.Board(seat), nullptr) << seat;
   }
   std::string Where() const { return std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h); }
+  // The settlement of a round the chair won, as the round's end brings it, past any level-up board.
+  void ShowSettlement(int winner);
 
   DefaultSkinTable t_{GetParam()};
 };
@@ -231,6 +237,108 @@ TEST_P(TableLayout, TheOpponentsLargeDiscardLeavesItsRiverSeen) {
     EXPECT_FALSE(Meet(plate, BoxOf(tile))) << Where() << " river place " << tile->m_nIndex;
   }
   EXPECT_EQ(river, 6) << Where();
+}
+
+// --- the settlement
+
+// The round result of a won round: the winner's flag and chair, the silver of both chairs, two
+// patterns (so the fan list has cards) and a base multiplier.
+std::vector<uint8_t> WonRound(int winner) {
+  PayloadBuilder round = HandResult(0, 0);
+  round.Word(0x204 + 4 * size_t(winner), 1).Word(0x218, W(winner)).Word(0x214, W(-1));
+  round.Word(0x0C0 + 4 * size_t(winner), 3000).Word(0x0C0 + 4 * size_t(1 - winner), W(-3000));
+  round.Word(0x3B8 + 4 * 13, 24).Word(0x3B8 + 4 * 38, 6).Word(0x554, 1);
+  return round.Bytes();
+}
+
+// Draws later: a higher draw order, then a higher z, then a higher id.
+bool DrawnOver(const CEngineObject& a, const CEngineObject& b) {
+  if (a.GetDrawOrder() != b.GetDrawOrder()) return a.GetDrawOrder() > b.GetDrawOrder();
+  if (a.GetZ() != b.GetZ()) return a.GetZ() > b.GetZ();
+  return a.GetId() > b.GetId();
+}
+
+// The shown parts of a seat's player board: its face, or its level panel with the frame under it.
+std::vector<const CEngineObject*> PlayerBoardParts(const CDuoPlayerBoard& board) {
+  std::vector<const CEngineObject*> parts;
+  for (const CEngineObject* part : std::initializer_list<const CEngineObject*>{
+           board.m_pFace, board.m_pLevelPanel, board.m_pLevelInfoFrame}) {
+    if (Shown(part)) parts.push_back(part);
+  }
+  return parts;
+}
+
+void TableLayout::ShowSettlement(int winner) {
+  ASSERT_TRUE(t_.store.StoreHandResult(WonRound(winner)));
+  t_.view->OnRoundEnd(t_.store.GetHandResult());
+  for (int ms = 0; ms < 3500; ms += 100) t_.engine.Tick(100);
+}
+
+// The fan list's cards start 115 left of the middle of the winner's board; the list, cut from its
+// empty right end where the board is narrower than it, lies within the board's frame (7 pixels).
+TEST_P(TableLayout, TheSettlementsFanListLiesOnTheWinnersBoard) {
+  for (const int winner : {tablewindow::kOtherChair, tablewindow::kOwnChair}) {
+    ShowSettlement(winner);
+    const table::CGameResultPanel& panel = *t_.view->m_pResultPanel;
+    ASSERT_TRUE(Shown(panel.m_pWinnerBoard)) << Where();
+    const Box board = BoxOf(panel.m_pWinnerBoard), list = BoxOf(panel.m_pFanList);
+    EXPECT_DOUBLE_EQ(list.left, panel.m_pWinnerBoard->GetX() - 115) << Where();
+    EXPECT_TRUE(Inside(list, Grown(board, -7))) << Where() << " list " << list.left << "," << list.top << " "
+                                                << list.right << "," << list.bottom << " board " << board.left
+                                                << "," << board.top << " " << board.right << "," << board.bottom;
+    EXPECT_GE(panel.m_pFanList->GetRowCount(), 3) << Where();
+    t_.view->m_pResultPanel->Reset();
+  }
+}
+
+// The settlement of a round the opponent (the bot) or the own player won, and then the bot's
+// ready mark: it stands beside the bot's own board (its face or level panel, or its settlement
+// board), inside the window, off the own player's board and off every settlement board, which
+// would cover it; the ten-round board opened over the settlement is drawn over it wherever the two
+// meet. As the bot's ready arrives, and after the table is laid out again.
+TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsOwnBoardDuringTheSettlement) {
+  constexpr double kBeside = 10;
+  table::CDuoTableView& v = *t_.view;
+  for (const int winner : {tablewindow::kOtherChair, tablewindow::kOwnChair}) {
+    const std::string what = Where() + (winner == tablewindow::kOtherChair ? " bot won" : " own win");
+    ShowSettlement(winner);
+    const table::CGameResultPanel& panel = *v.m_pResultPanel;
+    ASSERT_TRUE(Shown(panel.m_pWinnerBoard) && Shown(panel.m_pLoserBoard)) << what;
+    const CEngineSprite* botsBoard = winner == tablewindow::kOtherChair ? panel.m_pWinnerBoard : panel.m_pLoserBoard;
+    CDuoPlayerBoard& bot = *t_.Board(TOP);
+    bot.ShowReady();
+    for (const char* moment : {" as the ready arrives", " laid out again"}) {
+      const std::string where = what + moment;
+      const CEngineImage* mark = bot.m_pStateImage;
+      ASSERT_TRUE(Shown(mark)) << where;
+      const Box m = BoxOf(mark);
+      EXPECT_TRUE(Inside(m, Box{0, 0, double(GetParam().w), double(GetParam().h)}))
+          << where << " mark " << m.left << "," << m.top << " " << m.right << "," << m.bottom;
+      std::vector<const CEngineObject*> own = PlayerBoardParts(bot);
+      ASSERT_FALSE(own.empty()) << where;
+      own.push_back(botsBoard);
+      EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const CEngineObject* b) { return Meet(m, Grown(BoxOf(b), kBeside)); }))
+          << where << " mark " << m.left << "," << m.top << " " << m.right << "," << m.bottom;
+      for (const CEngineObject* other : PlayerBoardParts(*t_.Board(OWN))) {
+        EXPECT_FALSE(Meet(m, BoxOf(other))) << where << " mark on the own player's board";
+      }
+      for (const CEngineSprite* board : {panel.m_pWinnerBoard, panel.m_pLoserBoard}) {
+        const Box b = BoxOf(board);
+        EXPECT_FALSE(Meet(m, b)) << where << " mark on the " << (board == panel.m_pWinnerBoard ? "winner's" : "loser's")
+                                 << " board " << b.left << "," << b.top << " " << b.right << "," << b.bottom;
+      }
+      v.ToggleLotteryBoard();
+      for (const CEngineObject* part : std::initializer_list<const CEngineObject*>{
+               v.m_pLotteryInfo, v.m_pChestImage, v.m_pBtnOpenChest, v.m_pBtnGoClaim, v.m_pBtnActivityClose}) {
+        ASSERT_TRUE(Shown(part)) << where;
+        EXPECT_TRUE(!Meet(m, BoxOf(part)) || DrawnOver(*part, *mark)) << where << " ten-round board's part under the mark";
+      }
+      v.HideLotteryBoard();
+      v.Layout();
+    }
+    bot.HideReady();
+    v.m_pResultPanel->Reset();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableLayout, testing::ValuesIn(kScreens),
