@@ -124,7 +124,8 @@ class TableLayout : public testing::TestWithParam<Screen> {
     for (int seat : {OWN, TOP}) ASSERT_NE(t_.Board(seat), nullptr) << seat;
   }
   std::string Where() const { return std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h); }
-  // The settlement of a round the chair won, as the round's end brings it, past any level-up board.
+  // The settlement of a round the chair won (-1: a drawn round), as the round's end brings it, past
+  // any level-up board.
   void ShowSettlement(int winner);
 
   DefaultSkinTable t_{GetParam()};
@@ -241,10 +242,11 @@ TEST_P(TableLayout, TheOpponentsLargeDiscardLeavesItsRiverSeen) {
 
 // --- the settlement
 
-// The round result of a won round: the winner's flag and chair, the silver of both chairs, two
-// patterns (so the fan list has cards) and a base multiplier.
-std::vector<uint8_t> WonRound(int winner) {
+// The round result of a drawn round (winner -1), or of a won round: the winner's flag and chair,
+// the silver of both chairs, two patterns (so the fan list has cards) and a base multiplier.
+std::vector<uint8_t> RoundResult(int winner) {
   PayloadBuilder round = HandResult(0, 0);
+  if (winner < 0) return round.Word(0x218, W(-1)).Bytes();
   round.Word(0x204 + 4 * size_t(winner), 1).Word(0x218, W(winner)).Word(0x214, W(-1));
   round.Word(0x0C0 + 4 * size_t(winner), 3000).Word(0x0C0 + 4 * size_t(1 - winner), W(-3000));
   round.Word(0x3B8 + 4 * 13, 24).Word(0x3B8 + 4 * 38, 6).Word(0x554, 1);
@@ -269,7 +271,7 @@ std::vector<const CEngineObject*> PlayerBoardParts(const CDuoPlayerBoard& board)
 }
 
 void TableLayout::ShowSettlement(int winner) {
-  ASSERT_TRUE(t_.store.StoreHandResult(WonRound(winner)));
+  ASSERT_TRUE(t_.store.StoreHandResult(RoundResult(winner)));
   t_.view->OnRoundEnd(t_.store.GetHandResult());
   for (int ms = 0; ms < 3500; ms += 100) t_.engine.Tick(100);
 }
@@ -291,20 +293,27 @@ TEST_P(TableLayout, TheSettlementsFanListLiesOnTheWinnersBoard) {
   }
 }
 
-// The settlement of a round the opponent (the bot) or the own player won, and then the bot's
-// ready mark: it stands beside the bot's own board (its face or level panel, or its settlement
-// board), inside the window, off the own player's board and off every settlement board, which
-// would cover it; the ten-round board opened over the settlement is drawn over it wherever the two
-// meet. As the bot's ready arrives, and after the table is laid out again.
+// The settlement of a round the opponent (the bot) or the own player won, or of a drawn round, and
+// then the bot's ready mark, inside the window and off the own player's board and every settlement
+// board, which would cover it. After a won round it stands beside the bot's own board (its face or
+// level panel, or its settlement board); after a drawn one in its place on the table. The ten-round
+// board the player opens is drawn over it wherever the two meet. As the bot's ready arrives, and
+// after the table is laid out again.
 TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsOwnBoardDuringTheSettlement) {
   constexpr double kBeside = 10;
   table::CDuoTableView& v = *t_.view;
-  for (const int winner : {tablewindow::kOtherChair, tablewindow::kOwnChair}) {
-    const std::string what = Where() + (winner == tablewindow::kOtherChair ? " bot won" : " own win");
+  const table::CGameResultPanel& panel = *v.m_pResultPanel;
+  const std::pair<const char*, int> rounds[] = {
+      {" bot won", tablewindow::kOtherChair}, {" own win", tablewindow::kOwnChair}, {" drawn round", -1}};
+  for (const auto& [name, winner] : rounds) {
+    const std::string what = Where() + name;
     ShowSettlement(winner);
-    const table::CGameResultPanel& panel = *v.m_pResultPanel;
-    ASSERT_TRUE(Shown(panel.m_pWinnerBoard) && Shown(panel.m_pLoserBoard)) << what;
-    const CEngineSprite* botsBoard = winner == tablewindow::kOtherChair ? panel.m_pWinnerBoard : panel.m_pLoserBoard;
+    std::vector<const CEngineObject*> boards;
+    for (const CEngineObject* board : std::initializer_list<const CEngineObject*>{
+             panel.m_pWinnerBoard, panel.m_pLoserBoard, panel.m_pDrawBoard}) {
+      if (Shown(board)) boards.push_back(board);
+    }
+    ASSERT_EQ(boards.size(), winner < 0 ? 1u : 2u) << what;
     CDuoPlayerBoard& bot = *t_.Board(TOP);
     bot.ShowReady();
     for (const char* moment : {" as the ready arrives", " laid out again"}) {
@@ -312,26 +321,24 @@ TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsOwnBoardDuringTheSettlement) 
       const CEngineImage* mark = bot.m_pStateImage;
       ASSERT_TRUE(Shown(mark)) << where;
       const Box m = BoxOf(mark);
-      EXPECT_TRUE(Inside(m, Box{0, 0, double(GetParam().w), double(GetParam().h)}))
-          << where << " mark " << m.left << "," << m.top << " " << m.right << "," << m.bottom;
-      std::vector<const CEngineObject*> own = PlayerBoardParts(bot);
-      ASSERT_FALSE(own.empty()) << where;
-      own.push_back(botsBoard);
-      EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const CEngineObject* b) { return Meet(m, Grown(BoxOf(b), kBeside)); }))
-          << where << " mark " << m.left << "," << m.top << " " << m.right << "," << m.bottom;
+      const std::string at = " mark " + std::to_string(m.left) + "," + std::to_string(m.top);
+      EXPECT_TRUE(Inside(m, Box{0, 0, double(GetParam().w), double(GetParam().h)})) << where << at;
+      if (winner >= 0) {
+        std::vector<const CEngineObject*> own = PlayerBoardParts(bot);
+        ASSERT_FALSE(own.empty()) << where;
+        own.push_back(winner == tablewindow::kOtherChair ? panel.m_pWinnerBoard : panel.m_pLoserBoard);
+        EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const CEngineObject* b) { return Meet(m, Grown(BoxOf(b), kBeside)); }))
+            << where << at << " away from the bot's boards";
+      }
       for (const CEngineObject* other : PlayerBoardParts(*t_.Board(OWN))) {
-        EXPECT_FALSE(Meet(m, BoxOf(other))) << where << " mark on the own player's board";
+        EXPECT_FALSE(Meet(m, BoxOf(other))) << where << at << " on the own player's board";
       }
-      for (const CEngineSprite* board : {panel.m_pWinnerBoard, panel.m_pLoserBoard}) {
-        const Box b = BoxOf(board);
-        EXPECT_FALSE(Meet(m, b)) << where << " mark on the " << (board == panel.m_pWinnerBoard ? "winner's" : "loser's")
-                                 << " board " << b.left << "," << b.top << " " << b.right << "," << b.bottom;
-      }
+      for (const CEngineObject* board : boards) EXPECT_FALSE(Meet(m, BoxOf(board))) << where << at << " on a settlement board";
       v.ToggleLotteryBoard();
       for (const CEngineObject* part : std::initializer_list<const CEngineObject*>{
                v.m_pLotteryInfo, v.m_pChestImage, v.m_pBtnOpenChest, v.m_pBtnGoClaim, v.m_pBtnActivityClose}) {
         ASSERT_TRUE(Shown(part)) << where;
-        EXPECT_TRUE(!Meet(m, BoxOf(part)) || DrawnOver(*part, *mark)) << where << " ten-round board's part under the mark";
+        EXPECT_TRUE(!Meet(m, BoxOf(part)) || DrawnOver(*part, *mark)) << where << at << " over the ten-round board";
       }
       v.HideLotteryBoard();
       v.Layout();
