@@ -548,6 +548,7 @@ void CDuoPlayerBoard::ShowDetailTip() {
   if (!lookerOn && (r.right - r.left > WIDE_TABLE || !playing)) {
     ShowOrHide(m_pFace, false);
     if (record.levelKnown == 1) UpdateLevelTitle(m_nChair, record.level, record.levelExperience);
+    RefreshLayout();
     return;
   }
   if (!lookerOn) {
@@ -571,6 +572,8 @@ void CDuoPlayerBoard::ShowDetailTip() {
   if (lookerOn) AttachLevelTip(m_pFaceTip, m_pFace, record.level, record.levelExperience);
   DrawLabel(m_pFace, cx - 89, cy + 3, LevelText(record.level).c_str(), "黑体", 14, 500, LEVEL_COLOUR);
   ShowOrHide(m_pFace, true);
+  // A shown state image stands beside whichever of the face and level panel now shows.
+  RefreshLayout();
 }
 
 void CDuoPlayerBoard::UpdateLevelTitle(int chair, int32_t level, int32_t experience) {
@@ -605,6 +608,7 @@ void CDuoPlayerBoard::UpdateLevelTitle(int chair, int32_t level, int32_t experie
     BindDetailBoardClick(target, EVENT_MOUSE_DOWN, EVENT_FRAME_SHOW_DETAIL);
   }
   ShowOrHide(m_pLevelPanel, true);
+  RefreshLayout();
 }
 
 }  // namespace table

@@ -278,6 +278,7 @@ void TableLayout::ShowSettlement(int winner) {
 
 // The fan list's cards start 115 left of the middle of the winner's board; the list, cut from its
 // empty right end where the board is narrower than it, lies within the board's frame (7 pixels).
+// The boards leave the players' own boards in the table's corners seen.
 TEST_P(TableLayout, TheSettlementsFanListLiesOnTheWinnersBoard) {
   for (const int winner : {tablewindow::kOtherChair, tablewindow::kOwnChair}) {
     ShowSettlement(winner);
@@ -289,6 +290,17 @@ TEST_P(TableLayout, TheSettlementsFanListLiesOnTheWinnersBoard) {
                                                 << list.right << "," << list.bottom << " board " << board.left
                                                 << "," << board.top << " " << board.right << "," << board.bottom;
     EXPECT_GE(panel.m_pFanList->GetRowCount(), 3) << Where();
+    // Neither board covers a player's level panel or its name frame in the table's left corners,
+    // where they stand once the levels the round's end asked for arrive.
+    t_.LevelArrives(0, 3);
+    t_.LevelArrives(1, 7);
+    for (const CEngineObject* settlement : std::initializer_list<const CEngineObject*>{panel.m_pWinnerBoard, panel.m_pLoserBoard}) {
+      for (int seat : {OWN, TOP}) {
+        for (const CEngineObject* part : PlayerBoardParts(*t_.Board(seat))) {
+          EXPECT_FALSE(Meet(BoxOf(settlement), BoxOf(part))) << Where() << " settlement board on seat " << seat << "'s board";
+        }
+      }
+    }
     t_.view->m_pResultPanel->Reset();
   }
 }
@@ -297,8 +309,9 @@ TEST_P(TableLayout, TheSettlementsFanListLiesOnTheWinnersBoard) {
 // then the bot's ready mark, inside the window and off the own player's board and every settlement
 // board, which would cover it. After a won round it stands beside the bot's own board (its face or
 // level panel, or its settlement board); after a drawn one in its place on the table. The ten-round
-// board the player opens is drawn over it wherever the two meet. As the bot's ready arrives, and
-// after the table is laid out again.
+// board the player opens is drawn over it wherever the two meet. As the bot's ready arrives, as the
+// players' levels arrive after it (the face gives way to the level panel), and after the table is
+// laid out again.
 TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsOwnBoardDuringTheSettlement) {
   constexpr double kBeside = 10;
   table::CDuoTableView& v = *t_.view;
@@ -316,7 +329,7 @@ TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsOwnBoardDuringTheSettlement) 
     ASSERT_EQ(boards.size(), winner < 0 ? 1u : 2u) << what;
     CDuoPlayerBoard& bot = *t_.Board(TOP);
     bot.ShowReady();
-    for (const char* moment : {" as the ready arrives", " laid out again"}) {
+    for (const char* moment : {" as the ready arrives", " as the levels arrive", " laid out again"}) {
       const std::string where = what + moment;
       const CEngineImage* mark = bot.m_pStateImage;
       ASSERT_TRUE(Shown(mark)) << where;
@@ -341,7 +354,13 @@ TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsOwnBoardDuringTheSettlement) 
         EXPECT_TRUE(!Meet(m, BoxOf(part)) || DrawnOver(*part, *mark)) << where << at << " over the ten-round board";
       }
       v.HideLotteryBoard();
-      v.Layout();
+      // The levels the round's end asked for come after the ready; then a new size lays the table out.
+      if (moment == std::string(" as the ready arrives")) {
+        t_.LevelArrives(0, 3);
+        t_.LevelArrives(1, 7);
+      } else {
+        v.Layout();
+      }
     }
     bot.HideReady();
     v.m_pResultPanel->Reset();
