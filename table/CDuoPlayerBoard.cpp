@@ -73,6 +73,22 @@ void DrawLabel(CEngineSprite* sprite, int32_t x, int32_t y, const char* text, co
   sprite->DrawTextCentred(x, y, text);
 }
 
+// The state image beside whichever of the face and the level panel shows.
+// Between hands the face is hidden and the level panel stands for it in the
+// table's corner, too near the edge for the image on its left: the image
+// goes under the panel's name frame.
+void PlaceBesideBoard(CEngineImage& image, const CEngineSprite* face, const CEngineSprite* panel,
+                      const CEngineSprite* nameFrame) {
+  const bool panelOnly = (face == nullptr || face->IsShown() == 0) && panel != nullptr && panel->IsShown() != 0;
+  if (panelOnly) {
+    const bool framed = nameFrame != nullptr && nameFrame->IsShown() != 0;
+    const double bottom = framed ? nameFrame->GetBottom() : panel->GetBottom();
+    image.SetPosition(panel->GetX(), bottom + STATE_IMAGE_GAP + image.GetHeight() / 2);
+  } else if (face != nullptr) {
+    image.SetPosition(face->GetLeft() - 5, face->GetY() + 3);
+  }
+}
+
 std::string LevelText(int32_t level) {
   char text[32];
   std::snprintf(text, sizeof text, "Lv%d", level);
@@ -212,27 +228,12 @@ void CDuoPlayerBoard::Layout() {
     const bool settlement = view->m_pResultPanel != nullptr && !ownChair &&
                             view->m_pResultPanel->IsBoardShownForChair(m_nChair, isWinner) != 0;
     if (settlement) {
-      PlaceStateImageBesideBoard();
+      PlaceBesideBoard(*m_pStateImage, m_pFace, m_pLevelPanel, m_pLevelInfoFrame);
     } else {
       m_pStateImage->SetPosition(r.left + w / 2, r.top + m[3] + 2 * m[4] + m[9] + m[10] + 55 + h / 2);
     }
   }
   m_pStateImage->Invalidate();
-}
-
-void CDuoPlayerBoard::PlaceStateImageBesideBoard() {
-  // Between hands the face is hidden and the level panel stands for it in
-  // the table's corner, too near the edge for the image on its left: the
-  // image goes under the panel's name frame.
-  const bool panelOnly = (m_pFace == nullptr || m_pFace->IsShown() == 0) && m_pLevelPanel != nullptr &&
-                         m_pLevelPanel->IsShown() != 0;
-  if (panelOnly) {
-    const bool framed = m_pLevelInfoFrame != nullptr && m_pLevelInfoFrame->IsShown() != 0;
-    const double bottom = framed ? m_pLevelInfoFrame->GetBottom() : m_pLevelPanel->GetBottom();
-    m_pStateImage->SetPosition(m_pLevelPanel->GetX(), bottom + STATE_IMAGE_GAP + m_pStateImage->GetHeight() / 2);
-  } else if (m_pFace != nullptr) {
-    m_pStateImage->SetPosition(m_pFace->GetLeft() - 5, m_pFace->GetY() + 3);
-  }
 }
 
 void CDuoPlayerBoard::PlaceFlowerRow() {

@@ -77,8 +77,6 @@ class CDuoPlayerBoard : public CMahjongPlayerBoard {
   // The chair's player record is read only for chairs of the seat table.
   bool HasValidChair() const;
   EngineRect TableRect() const;
-  // The state image beside whichever of the face and the level panel shows.
-  void PlaceStateImageBesideBoard();
   void ShowElementFrame(CEngineImage* image, const char* element, int32_t frame);
   void ShowDanMarkOrHide();
   void StartMarkPulse(const char* element);

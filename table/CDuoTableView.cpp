@@ -27,6 +27,9 @@ namespace table {
 
 namespace {
 
+// Over the settlement's boards (60001 and what they carry), under the ranking list.
+constexpr double LOTTERY_BOARD_DEPTH = 65000.0;
+
 TableViewLinks FamilyLinks(const DuoTableLinks& links) {
   return {links.app, links.services, links.requests, links.store, links.replayHost};
 }

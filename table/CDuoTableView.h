@@ -234,8 +234,6 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr double SKILL_BAR_DEPTH = 9999.0;
   static constexpr double ACTIVITY_BUTTON_DEPTH = 1000.0;
   static constexpr double RANKING_FRAME_DEPTH = 70001.0;
-  // Over the settlement's boards (60001 and what they carry), under the ranking list.
-  static constexpr double LOTTERY_BOARD_DEPTH = 65000.0;
   static constexpr uint32_t LOTTERY_TIMER_MS = 60000;
   // Slider centres from the volume panel's top left corner.
   static constexpr int32_t MUSIC_SLIDER_X = 42;
