@@ -167,10 +167,66 @@ std::unique_ptr<TestGameServer> ServerForAStart(benchmark::State& state, ClientS
   return nullptr;
 }
 
+// A process's processor time (all its threads) and the times its threads
+// were switched in, which for a waiting program is the times it woke.
+struct Usage {
+  double cpuSeconds = 0;
+  uint64_t switches = 0;
+  // Minor page faults: the pages the process touched first.
+  uint64_t minorFaults = 0;
+};
+
+Usage UsageOf(int pid) {
+  Usage usage;
+  const std::string process = "/proc/" + std::to_string(pid);
+  std::ifstream stat(process + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // After the name's closing parenthesis: state is field 3, utime 14, stime 15.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
+  if (words.size() > 12) {
+    usage.minorFaults = std::stoull(words[7]);
+    usage.cpuSeconds = (std::stod(words[11]) + std::stod(words[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  std::error_code failed;
+  for (const auto& task : std::filesystem::directory_iterator(process + "/task", failed)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string row; std::getline(status, row);) {
+      if (row.starts_with("voluntary_ctxt_switches:") || row.starts_with("nonvoluntary_ctxt_switches:")) {
+        usage.switches += std::stoull(row.substr(row.find(':') + 1));
+      }
+    }
+  }
+  return usage;
+}
+
+// What a start cost the started process up to its first frame, summed over
+// the starts of a repetition and reported a start: its processor time in
+// milliseconds and the pages it touched first (counters cpu_ms and
+// first_touched_pages).
+class StartCost {
+ public:
+  void Add(int pid) {
+    const Usage usage = UsageOf(pid);
+    cpuSeconds_ += usage.cpuSeconds;
+    faults_ += static_cast<double>(usage.minorFaults);
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds_ * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["first_touched_pages"] = benchmark::Counter(faults_, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  double cpuSeconds_ = 0;
+  double faults_ = 0;
+};
+
 void BM_StartToFirstFrame(benchmark::State& state) {
   ClientSetup* ready = SetupOrSkip(state);
   if (ready == nullptr) return;
   ClientSetup& setup = *ready;
+  StartCost cost;
   for (auto _ : state) {
     const std::unique_ptr<TestGameServer> serving = ServerForAStart(state, setup);
     if (serving == nullptr) return;
@@ -185,6 +241,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
     const std::string failure = setup.WaitForFirstFrame(pid);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+    cost.Add(pid);
     const bool ended = End(pid);
     server.StopServing();
     if (!failure.empty() || !ended) {
@@ -192,39 +249,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
       return;
     }
   }
+  cost.Report(state);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(kStartsPerRepetition)->Unit(benchmark::kMillisecond);
-
-// A process's processor time (all its threads) and the times its threads
-// were switched in, which for a waiting program is the times it woke.
-struct Usage {
-  double cpuSeconds = 0;
-  uint64_t switches = 0;
-};
-
-Usage UsageOf(int pid) {
-  Usage usage;
-  const std::string process = "/proc/" + std::to_string(pid);
-  std::ifstream stat(process + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // After the name's closing parenthesis: state is field 3, utime 14, stime 15.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
-  if (words.size() > 12) {
-    usage.cpuSeconds = (std::stod(words[11]) + std::stod(words[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-  std::error_code failed;
-  for (const auto& task : std::filesystem::directory_iterator(process + "/task", failed)) {
-    std::ifstream status(task.path() / "status");
-    for (std::string row; std::getline(status, row);) {
-      if (row.starts_with("voluntary_ctxt_switches:") || row.starts_with("nonvoluntary_ctxt_switches:")) {
-        usage.switches += std::stoull(row.substr(row.find(':') + 1));
-      }
-    }
-  }
-  return usage;
-}
 
 // The client at rest at the table: started by the test hall (as a player
 // starts it), its game begun, left alone, and then watched for ten seconds in
@@ -287,6 +314,7 @@ void RunFloor(benchmark::State& state, const std::string& program, const std::ve
   ClientSetup* ready = SetupOrSkip(state);
   if (ready == nullptr) return;
   ClientSetup& setup = *ready;
+  StartCost cost;
   for (auto _ : state) {
     setup.Forget();
     const auto started = Clock::now();
@@ -297,12 +325,14 @@ void RunFloor(benchmark::State& state, const std::string& program, const std::ve
     }
     const std::string failure = setup.WaitForFirstFrame(pid);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+    cost.Add(pid);
     End(pid);
     if (!failure.empty()) {
       state.SkipWithError(failure.c_str());
       return;
     }
   }
+  cost.Report(state);
 }
 
 // A program that only writes the note in place of the run log.
