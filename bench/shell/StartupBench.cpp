@@ -222,6 +222,23 @@ class StartCost {
   double faults_ = 0;
 };
 
+// One start of a program: timed from its spawn until the run log notes its
+// first frame, its cost added. Its pid, or -1 once the benchmark is told it
+// did not start; `failure` says why no first frame was noted (empty when one was).
+int TimedStart(benchmark::State& state, ClientSetup& setup, const std::string& program,
+               const std::vector<std::string>& args, StartCost& cost, std::string& failure) {
+  const auto started = Clock::now();
+  const int pid = platform::SpawnProcess(program, args);
+  if (pid < 0) {
+    state.SkipWithError("the program did not start");
+    return -1;
+  }
+  failure = setup.WaitForFirstFrame(pid);
+  state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+  cost.Add(pid);
+  return pid;
+}
+
 void BM_StartToFirstFrame(benchmark::State& state) {
   ClientSetup* ready = SetupOrSkip(state);
   if (ready == nullptr) return;
@@ -233,15 +250,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     TestGameServer& server = *serving;
     const std::string launch =
         "\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Start-up|" + std::to_string(server.Port()) + "\"";
-    const auto started = Clock::now();
-    const int pid = platform::SpawnProcess(setup.Program(), {launch});
-    if (pid < 0) {
-      state.SkipWithError("the program did not start");
-      return;
-    }
-    const std::string failure = setup.WaitForFirstFrame(pid);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
-    cost.Add(pid);
+    std::string failure;
+    const int pid = TimedStart(state, setup, setup.Program(), {launch}, cost, failure);
+    if (pid < 0) return;
     const bool ended = End(pid);
     server.StopServing();
     if (!failure.empty() || !ended) {
@@ -317,15 +328,9 @@ void RunFloor(benchmark::State& state, const std::string& program, const std::ve
   StartCost cost;
   for (auto _ : state) {
     setup.Forget();
-    const auto started = Clock::now();
-    const int pid = platform::SpawnProcess(program, args);
-    if (pid < 0) {
-      state.SkipWithError("the floor's program did not start");
-      return;
-    }
-    const std::string failure = setup.WaitForFirstFrame(pid);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
-    cost.Add(pid);
+    std::string failure;
+    const int pid = TimedStart(state, setup, program, args, cost, failure);
+    if (pid < 0) return;
     End(pid);
     if (!failure.empty()) {
       state.SkipWithError(failure.c_str());
