@@ -137,8 +137,13 @@ void CDuoTableView::CreatePlayerBoards(int chairs) {
 }
 
 void CDuoTableView::CreateTileSprites() {
+  // The pictures every tile shows alike are drawn once, by the first sprite,
+  // before any tile is laid out: the others share them.
+  const CDuoTileSprite* first = nullptr;
   for (CMahjongTileSprite*& slot : m_apTileSprites) {
     auto* sprite = new CDuoTileSprite;
+    sprite->SharePicturesOf(first);
+    if (first == nullptr) first = sprite;
     slot = sprite;
     AddObject(sprite);
     sprite->Reset();

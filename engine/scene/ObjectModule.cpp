@@ -252,6 +252,13 @@ CEngineSprite* ObjectModule::CreateSprite(int32_t width, int32_t height, uint32_
   return sprite;
 }
 
+CEngineSprite* ObjectModule::CreateSharingSprite(const CEngineSprite& model, CEngineObject* creator) {
+  auto* sprite = new CEngineSprite;
+  sprite->ShareCanvas(model);
+  AddObject(sprite, creator);
+  return sprite;
+}
+
 void ObjectModule::RemoveObject(uint32_t id) {
   CancelObjectTasks(id);
   const auto found = records_.find(id);
