@@ -205,30 +205,82 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     BlendTail(d + i, s + i, count - i, 0);
 }
 
+// The faded weights (a x weight) >> 8 of four pixels: `factor` holds
+// weight << 8 in each 16-bit lane, so that the high half of the unsigned
+// product is the shifted one. FadedWeightsSse2 gives them in the pixels'
+// 32-bit lanes (the upper 16-bit lane holds 0 x factor), FadedWideAlphasSse2
+// widened in both 16-bit lanes.
+inline __m128i FadedWeightsSse2(__m128i src, __m128i factor) {
+    return _mm_mulhi_epu16(_mm_srli_epi32(src, 24), factor);
+}
+
+inline __m128i FadedWideAlphasSse2(__m128i src, __m128i factor) {
+    return WidenSse2(_mm_mulhi_epu16(AlphasSse2(src), factor));
+}
+
+// Over an opaque destination a faded pixel is one mix, which stays opaque;
+// a transparent source pixel's weight 0 gives the destination back.
+inline __m128i FadeOverOpaqueSse2(__m128i src, __m128i dst, __m128i factor) {
+    return _mm_or_si128(MixColourWideSse2(src, dst, FadedWideAlphasSse2(src, factor)), AlphaMaskSse2());
+}
+
+inline void FadeFourSse2(uint32_t* d, __m128i src, __m128i factor) {
+    if (ClearMask(src) == kAllFour) return;
+    StoreSse2(d, OverSse2(src, LoadSse2(d), FadedWeightsSse2(src, factor)));
+}
+
+// Eight pixels a step, as in BlendRowSse2: a run of eight transparent pixels
+// is skipped and one over eight opaque destination pixels mixed without the
+// cases of a transparent destination.
 void FadeRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
-    const __m128i factor = _mm_set1_epi32(static_cast<int>(weight));
+    const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(weight << 8));
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i src = LoadSse2(s + i);
-        if (ClearMask(src) == kAllFour) continue;
-        const __m128i faded = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(src, 24), factor), 8);
-        StoreSse2(d + i, OverSse2(src, LoadSse2(d + i), faded));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
+        if (ClearMask(_mm_or_si128(low, high)) == kAllFour) continue;
+        const __m128i dLow = LoadSse2(d + i), dHigh = LoadSse2(d + i + 4);
+        if (FullMask(_mm_and_si128(dLow, dHigh)) == kAllFour) {
+            StoreSse2(d + i, FadeOverOpaqueSse2(low, dLow, factor));
+            StoreSse2(d + i + 4, FadeOverOpaqueSse2(high, dHigh, factor));
+            continue;
+        }
+        StoreSse2(d + i, OverSse2(low, dLow, FadedWeightsSse2(low, factor)));
+        StoreSse2(d + i + 4, OverSse2(high, dHigh, FadedWeightsSse2(high, factor)));
+    }
+    if (i + 4 <= count) {
+        FadeFourSse2(d + i, LoadSse2(s + i), factor);
+        i += 4;
     }
     FadeTail(d + i, s + i, count - i, weight);
 }
 
+// Four pixels copied where their alpha is not 0.
+inline void CopyFourSse2(uint32_t* d, __m128i src) {
+    const int clear = ClearMask(src);
+    if (clear == kAllFour) return;
+    if (clear == 0) return StoreSse2(d, src);
+    const __m128i mask = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128());
+    StoreSse2(d, SelectSse2(mask, LoadSse2(d), src));
+}
+
+// Eight pixels a step: eight transparent ones are skipped and eight whose
+// alpha bytes are all above 0 (their byte-wise minimum is) copied.
 void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i src = LoadSse2(s + i);
-        const int clear = ClearMask(src);
-        if (clear == kAllFour) continue;
-        if (clear == 0) {
-            StoreSse2(d + i, src);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
+        if (ClearMask(_mm_or_si128(low, high)) == kAllFour) continue;
+        if (ClearMask(_mm_min_epu8(low, high)) == 0) {
+            StoreSse2(d + i, low);
+            StoreSse2(d + i + 4, high);
             continue;
         }
-        const __m128i mask = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128());
-        StoreSse2(d + i, SelectSse2(mask, LoadSse2(d + i), src));
+        CopyFourSse2(d + i, low);
+        CopyFourSse2(d + i + 4, high);
+    }
+    if (i + 4 <= count) {
+        CopyFourSse2(d + i, LoadSse2(s + i));
+        i += 4;
     }
     CopyTail(d + i, s + i, count - i, 0);
 }
