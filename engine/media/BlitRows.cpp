@@ -37,10 +37,13 @@ void FadeTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
     }
 }
 
+// Every destination pixel is written, its own value where the source is
+// transparent: a loop without a branch, which the compiler runs in vector
+// steps, where one that skips pixels is several times slower.
 void CopyTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pixel = Load(s + i);
-        if (pixel >> 24) d[i] = pixel;
+        d[i] = (pixel >> 24) ? pixel : d[i];
     }
 }
 
@@ -124,19 +127,34 @@ AVX2_INLINE void FadeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint
     FadeTail(d + i, s + i, count - i, weight);
 }
 
+// Eight pixels copied where their alpha is not 0.
+AVX2_INLINE void CopyEightAvx2(uint32_t* d, __m256i src) {
+    const __m256i alphaMask = AlphaMaskAvx2();
+    if (_mm256_testz_si256(src, alphaMask)) return;
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), _mm256_setzero_si256());
+    if (_mm256_testz_si256(clear, clear)) return StoreAvx2(d, src);
+    StoreAvx2(d, _mm256_blendv_epi8(src, LoadAvx2(d), clear));
+}
+
+// Sixteen pixels a step: sixteen transparent ones are skipped and sixteen
+// whose alpha bytes are all above 0 (their byte-wise minimum is) copied.
 AVX2_INLINE void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = AlphaMaskAvx2();
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i src = LoadAvx2(s + i);
-        if (_mm256_testz_si256(src, alphaMask)) continue;
-        const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero);
-        if (_mm256_testz_si256(clear, clear)) {
-            StoreAvx2(d + i, src);
+    for (; i + 16 <= count; i += 16) {
+        const __m256i low = LoadAvx2(s + i), high = LoadAvx2(s + i + 8);
+        if (_mm256_testz_si256(_mm256_or_si256(low, high), alphaMask)) continue;
+        if (_mm256_testz_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(low, high), _mm256_setzero_si256()), alphaMask)) {
+            StoreAvx2(d + i, low);
+            StoreAvx2(d + i + 8, high);
             continue;
         }
-        StoreAvx2(d + i, _mm256_blendv_epi8(src, LoadAvx2(d + i), clear));
+        CopyEightAvx2(d + i, low);
+        CopyEightAvx2(d + i + 8, high);
+    }
+    if (i + 8 <= count) {
+        CopyEightAvx2(d + i, LoadAvx2(s + i));
+        i += 8;
     }
     CopyTail(d + i, s + i, count - i, 0);
 }
@@ -385,8 +403,10 @@ void RunRows(const PixelRows& rows, uint32_t weight) {
 #ifdef BLIT_ROWS_X86
     if (Level() == RowKernelLevel::Avx2) return EachRowAvx2<kAvx2>(rows, weight);
     if (Level() == RowKernelLevel::Sse2) return EachRowPrefetched<kSse2>(rows, weight);
-#endif
+    EachRowPrefetched<kScalar>(rows, weight);
+#else
     EachRow<kScalar>(rows, weight);
+#endif
 }
 
 #ifndef BLIT_ROWS_X86
