@@ -24,15 +24,6 @@ EngineRect Offset(const EngineRect& r, int32_t dx, int32_t dy) {
   return MakeRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
 }
 
-// A quick test that lets most objects of a large scene skip the exact one:
-// false only when the geometry's box (with a margin for rounding and any
-// angle) lies wholly outside r.
-bool MayMeet(const ObjectGeometry& g, const EngineRect& r) {
-  const double w = std::fabs(g.width), h = std::fabs(g.height);
-  const double reach = (g.angle == 0 ? std::max(w, h) / 2 : (w + h) / 2) + 2;
-  return g.x + reach >= r.left && g.x - reach <= r.right && g.y + reach >= r.top && g.y - reach <= r.bottom;
-}
-
 // The draw list's order: draw order, then z, then id, read from the object.
 bool DrawsBefore(const CEngineObject* a, const CEngineObject* b) {
   if (a->GetDrawOrder() != b->GetDrawOrder()) return a->GetDrawOrder() < b->GetDrawOrder();
@@ -502,9 +493,10 @@ void ObjectModule::Render() {
         if (graphic == nullptr) continue;
         ObjectGeometry g;
         record->object->GetGeometry(&g);
-        if (!MayMeet(g, around)) continue;
-        const bool over = std::any_of(dirty_.begin(), dirty_.end(),
-                                      [&g](const EngineRect& d) { return GeometryIntersectsRect(&d, &g); });
+        if (!GeometryMayMeet(g, around)) continue;
+        const bool over = std::any_of(dirty_.begin(), dirty_.end(), [&g](const EngineRect& d) {
+          return GeometryMayMeet(g, d) && GeometryIntersectsRect(&d, &g);
+        });
         if (over) append(record, graphic);
       }
     } else {
