@@ -391,6 +391,12 @@ void CEngineSprite::ResizeCanvas(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0 || !canvas_) return;
   width = std::min(width, kMaxCanvasSide);
   height = std::min(height, kMaxCanvasSide);
+  // The same size keeps the same pixels: nothing to scale (tiles lay out
+  // their shadows at every move).
+  if (pixels_ && width == GetCanvasWidth() && height == GetCanvasHeight()) {
+    Invalidate();
+    return;
+  }
   uint8_t* buffer = NewPixelBuffer(width, height);
   if (pixels_) {
     const std::vector<uint32_t> scaled = ScalePixels32(pixels_, GetCanvasWidth(), GetCanvasHeight(), 0, 0,

@@ -132,6 +132,7 @@ class ObjectModule : public EngineModule {
   struct ObjectRecord {
     std::unique_ptr<CEngineObject> object;
     ObjectGeometry geometry;  // as of the last change seen
+    ImagePlacement picture;   // what its graphic showed then
     bool inDrawList = false;
   };
 
