@@ -221,12 +221,14 @@ void CDuoPlayerBoard::Layout() {
     m_pStateImage->SetPosition(r.left + w / 2, r.bottom - view->m_nHandTileHeight - m[3] - 2 * m[4] - 95 - h / 2);
   } else if (m_nSeat == TOP_SEAT) {
     // The settlement's boards cover the middle of the table, either chair's
-    // board over the place the image has in a hand: it moves beside the board.
+    // board over the place the image has in a hand, and a drawn round's board
+    // leaves the river that place lies on shown: it moves beside the board.
     const shell::CGameApp* app = App();
     const bool ownChair = app != nullptr && m_nChair == app->GetMyChair();
     int isWinner = 0;
-    const bool settlement = view->m_pResultPanel != nullptr && !ownChair &&
-                            view->m_pResultPanel->IsBoardShownForChair(m_nChair, isWinner) != 0;
+    const CGameResultPanel* panel = view->m_pResultPanel;
+    const bool settlement = panel != nullptr && !ownChair &&
+                            (panel->IsBoardShownForChair(m_nChair, isWinner) != 0 || panel->IsDrawBoardShown());
     if (settlement) {
       PlaceBesideBoard(*m_pStateImage, m_pFace, m_pLevelPanel, m_pLevelInfoFrame);
     } else {

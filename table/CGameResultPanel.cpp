@@ -476,4 +476,6 @@ int CGameResultPanel::IsBoardShownForChair(int chair, int& isWinner) const {
   return board != nullptr && board->IsShown() ? 1 : 0;
 }
 
+bool CGameResultPanel::IsDrawBoardShown() const { return m_pDrawBoard != nullptr && m_pDrawBoard->IsShown(); }
+
 }  // namespace table

@@ -306,9 +306,9 @@ TEST_P(TableLayout, TheSettlementsFanListLiesOnTheWinnersBoard) {
 }
 
 // The settlement of a round the opponent (the bot) or the own player won, or of a drawn round, and
-// then the bot's ready mark, inside the window and off the own player's board and every settlement
-// board, which would cover it. After a won round it stands beside the bot's own board (its face or
-// level panel, or its settlement board); after a drawn one in its place on the table. The ten-round
+// then the bot's ready mark, inside the window and off the own player's board, every settlement
+// board, which would cover it, and the bot's river. It stands beside the bot's own board (its face
+// or level panel, or after a won round its settlement board). The ten-round
 // board the player opens is drawn over it wherever the two meet. As the bot's ready arrives, as the
 // players' levels arrive after it (the face gives way to the level panel), and after the table is
 // laid out again.
@@ -336,13 +336,18 @@ TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsOwnBoardDuringTheSettlement) 
       const Box m = BoxOf(mark);
       const std::string at = " mark " + std::to_string(m.left) + "," + std::to_string(m.top);
       EXPECT_TRUE(Inside(m, Box{0, 0, double(GetParam().w), double(GetParam().h)})) << where << at;
-      if (winner >= 0) {
-        std::vector<const CEngineObject*> own = PlayerBoardParts(bot);
-        ASSERT_FALSE(own.empty()) << where;
-        own.push_back(winner == tablewindow::kOtherChair ? panel.m_pWinnerBoard : panel.m_pLoserBoard);
-        EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const CEngineObject* b) { return Meet(m, Grown(BoxOf(b), kBeside)); }))
-            << where << at << " away from the bot's boards";
+      std::vector<const CEngineObject*> own = PlayerBoardParts(bot);
+      ASSERT_FALSE(own.empty()) << where;
+      if (winner >= 0) own.push_back(winner == tablewindow::kOtherChair ? panel.m_pWinnerBoard : panel.m_pLoserBoard);
+      EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const CEngineObject* b) { return Meet(m, Grown(BoxOf(b), kBeside)); }))
+          << where << at << " away from the bot's boards";
+      int river = 0;
+      for (const CMahjongTileSprite* tile : v.m_apDiscardRiver[TOP]) {
+        if (tile == nullptr || !Shown(tile)) continue;
+        ++river;
+        EXPECT_FALSE(Meet(m, BoxOf(tile))) << where << at << " on river place " << tile->m_nIndex;
       }
+      EXPECT_GT(river, 0) << where;
       for (const CEngineObject* other : PlayerBoardParts(*t_.Board(OWN))) {
         EXPECT_FALSE(Meet(m, BoxOf(other))) << where << at << " on the own player's board";
       }
@@ -364,6 +369,31 @@ TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsOwnBoardDuringTheSettlement) 
     }
     bot.HideReady();
     v.m_pResultPanel->Reset();
+  }
+}
+
+// A drawn round ends on the bot's discard that nobody claimed: as the settlement shows, it no longer
+// lies large on its plate over the bot's hand laid open but joins the bot's river after its six
+// discards, and lies on none of the bot's laid-open tiles.
+TEST_P(TableLayout, ADrawnRoundsLastDiscardJoinsItsRiver) {
+  table::CDuoTableView& v = *t_.view;
+  CMahjongTileSprite* thrown = v.FindFreeTileSprite();
+  ASSERT_NE(thrown, nullptr);
+  thrown->m_nTileId = Tile(5, 3);
+  v.ThrowTile(TOP, thrown);
+  ASSERT_TRUE(Shown(thrown) && Shown(thrown->m_pThrowBack)) << Where();
+  ShowSettlement(-1);
+  ASSERT_TRUE(Shown(v.m_pResultPanel->m_pDrawBoard)) << Where();
+  EXPECT_EQ(v.m_apLastDiscard[TOP], nullptr) << Where();
+  EXPECT_FALSE(Shown(thrown->m_pThrowBack)) << Where() << " the plate";
+  EXPECT_EQ(v.m_apDiscardRiver[TOP][6], thrown) << Where();
+  EXPECT_TRUE(Shown(thrown)) << Where();
+  std::vector<const CMahjongTileSprite*> hand = RowTiles(v, TOP, false);
+  for (const CMahjongTileSprite* tile : RowTiles(v, TOP, true)) hand.push_back(tile);
+  ASSERT_GE(hand.size(), 13u) << Where();
+  for (const CMahjongTileSprite* tile : hand) {
+    ASSERT_TRUE(tile->m_bFaceUp) << Where() << " the bot's hand laid open";
+    EXPECT_FALSE(Meet(BoxOf(thrown), BoxOf(tile))) << Where() << " hand place " << tile->m_nIndex;
   }
 }
 
