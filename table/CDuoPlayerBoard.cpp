@@ -15,6 +15,7 @@
 #include "shell/GameFrameSkinNames.h"
 #include "table/CDuoGameData.h"
 #include "table/CDuoTableView.h"
+#include "table/CDuoTileSprite.h"
 #include "table/CGameResultPanel.h"
 
 namespace table {
@@ -31,6 +32,8 @@ constexpr int32_t SIDE_PANEL_HEIGHT = 270;
 constexpr int32_t LEVEL_PANEL_WIDTH = 135;
 constexpr int32_t LEVEL_PANEL_HEIGHT = 108;
 constexpr int32_t TIP_WIDTH = 120;
+// Between the own level panel's name frame and the own hand row above which it stands on a narrow table.
+constexpr int32_t LEVEL_PANEL_ROW_GAP = 4;
 // Wider "MainGame" areas show the flower row and the level panel beside the face.
 constexpr int32_t WIDE_TABLE = 1080;
 constexpr int32_t FLOWER_TILE_FIRST = 136;
@@ -196,8 +199,7 @@ void CDuoPlayerBoard::PlaceBoard() {
   if (m_nSeat == OWN_SEAT) {
     SetPosition(r.left + w / 2, r.bottom - boardHeight / 2 + 4);
     SetCentre(m_pSidePanel, r.left + 4 * w / 5 - SIDE_PANEL_WIDTH / 2, r.top + 7 * h / 8 - SIDE_PANEL_HEIGHT / 2);
-    SetCentre(m_pLevelPanel, r.left + w / 30 + LEVEL_PANEL_WIDTH / 2,
-              r.bottom - LEVEL_PANEL_HEIGHT / 2 - infoHeight - 25);
+    SetCentre(m_pLevelPanel, r.left + w / 30 + LEVEL_PANEL_WIDTH / 2, OwnLevelPanelCentreY(r, infoHeight));
   } else if (m_nSeat == TOP_SEAT) {
     SetPosition(r.left + w / 2, r.top + boardHeight / 2);
     SetCentre(m_pSidePanel, r.left + w / 5 + SIDE_PANEL_WIDTH / 2, r.top + h / 8 + SIDE_PANEL_HEIGHT / 2);
@@ -208,6 +210,20 @@ void CDuoPlayerBoard::PlaceBoard() {
   PlaceFlowerRow();
   PlaceTingMarks();
   PlaceDoubleMark();
+}
+
+// The own level panel stands in the bottom-left corner, its name frame under it. On a table so narrow
+// that the own melds would start under it, it stands above the own hand row instead: the frame ends
+// LEVEL_PANEL_HEIGHT below the panel's centre.
+int32_t CDuoPlayerBoard::OwnLevelPanelCentreY(const EngineRect& r, int32_t infoHeight) const {
+  const int32_t corner = r.bottom - LEVEL_PANEL_HEIGHT / 2 - infoHeight - 25;
+  CDuoTableView* view = TableView();
+  if (view == nullptr) return corner;
+  EngineRect row{};
+  view->GetHandRowRect(OWN_SEAT, row);
+  const int32_t panelRight = r.left + (r.right - r.left) / 30 + LEVEL_PANEL_WIDTH;
+  if (row.left + CDuoTileSprite::OWN_MELD_INDENT > panelRight) return corner;
+  return std::min(corner, row.top - LEVEL_PANEL_ROW_GAP - LEVEL_PANEL_HEIGHT);
 }
 
 void CDuoPlayerBoard::Layout() {

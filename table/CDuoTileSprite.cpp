@@ -343,7 +343,7 @@ TilePoint CDuoTileSprite::GetMeldPosition() {
   const int32_t offset = inMeld ? offsets[m_nMeldLayout != 0][i] : 0;
   if (own) {
     const int32_t meldWidth = m.e[12] + 2 * m.e[14];
-    const int32_t x = inMeld ? Px(GetMeldRowOrigin(3) + 60 + n * meldWidth + offset + w / 2) : 0;
+    const int32_t x = inMeld ? Px(GetMeldRowOrigin(3) + OWN_MELD_INDENT + n * meldWidth + offset + w / 2) : 0;
     int32_t y = Px(r.bottom - m_nMarginY - EDGE_DISTANCE - h / 2);
     if (i == 3) {
       y -= m.e[13];

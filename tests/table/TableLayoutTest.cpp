@@ -82,8 +82,8 @@ struct DefaultSkinTable {
     services.view = view;
     view->SetName(shell::MAIN_GAME_NAME);
     engine.objects->AddObject(view, named);
-    view->SetAreaRect(&screen.area);
     frame.SetAreaRect(&screen.area);
+    view->SetAreaRect(&screen.area);
   }
   CDuoPlayerBoard* Board(int seat) const { return dynamic_cast<CDuoPlayerBoard*>(view->m_apPlayerBoards[size_t(seat)]); }
   // The level notification of a chair's user, as the server sends it.
@@ -394,6 +394,40 @@ TEST_P(TableLayout, ADrawnRoundsLastDiscardJoinsItsRiver) {
   for (const CMahjongTileSprite* tile : hand) {
     ASSERT_TRUE(tile->m_bFaceUp) << Where() << " the bot's hand laid open";
     EXPECT_FALSE(Meet(BoxOf(thrown), BoxOf(tile))) << Where() << " hand place " << tile->m_nIndex;
+  }
+}
+
+// Between hands the level panels stand in the table's left corners for the hidden faces: each
+// chair's player board lies on the table and no laid meld of the chair meets it, in the settlement
+// nor once it is put away before the next hand.
+TEST_P(TableLayout, EachChairsMeldsKeepOffItsPlayersBoardBetweenHands) {
+  table::CDuoTableView& v = *t_.view;
+  ShowSettlement(-1);
+  t_.LevelArrives(0, 3);
+  t_.LevelArrives(1, 7);
+  for (const char* moment : {" in the settlement", " before a hand"}) {
+    for (int seat : {OWN, TOP}) {
+      const std::string what = Where() + moment + " seat " + std::to_string(seat);
+      const std::vector<const CMahjongTileSprite*> melds = RowTiles(v, seat, true);
+      ASSERT_GE(melds.size(), 3u) << what;
+      const std::vector<const CEngineObject*> parts = PlayerBoardParts(*t_.Board(seat));
+      ASSERT_FALSE(parts.empty()) << what;
+      for (const CEngineObject* part : parts) {
+        const Box b = BoxOf(part);
+        EXPECT_TRUE(Inside(b, Box{double(GetParam().area.left), double(GetParam().area.top), double(GetParam().area.right),
+                                  double(GetParam().area.bottom)}))
+            << what << " board part at " << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
+      }
+      for (const CMahjongTileSprite* tile : melds) {
+        for (const CEngineObject* part : parts) {
+          const Box b = BoxOf(part), m = BoxOf(tile);
+          EXPECT_FALSE(Meet(m, b)) << what << " meld place " << tile->m_nIndex << " at " << m.left << "," << m.top << "-"
+                                   << m.right << "," << m.bottom << " on " << b.left << "," << b.top << "-" << b.right
+                                   << "," << b.bottom;
+        }
+      }
+    }
+    v.m_pResultPanel->Reset();
   }
 }
 
