@@ -162,9 +162,11 @@ bool CPklSocket::Start(int socket, platform::HWND ownerWindow, platform::DWORD o
     }
     socketNumber_ = socket;
     SetObjectId(NextObjectId());
-    // Senders find the connection record only once the greeting is out, so no
-    // message can go ahead of it.
-    bool started = (skipConnect || ConnectSocket(socket, host, port, connectTimeoutSec)) &&
+    // A program that gave up waiting is ending: it connects no more (a quit
+    // may come between the caller's last look and this start). Senders find
+    // the connection record only once the greeting is out, so no message can
+    // go ahead of it.
+    bool started = !givenUp_ && (skipConnect || ConnectSocket(socket, host, port, connectTimeoutSec)) &&
                    (greetingWait || SendRaw(greeting, greetingLength)) &&
                    AddConnection(host, port) &&
                    network_.Start(socket, [this](uint32_t event, int error) {
@@ -218,7 +220,7 @@ void CPklSocket::MarkConnectionsClosed() {
 }
 
 void CPklSocket::GiveUpWaiting() {
-    quit_ = true;
+    givenUp_ = true;
     std::lock_guard guard(objectLock_);
     for (auto& [key, record] : connections_) {
         // Under the reply lock, so that a waiter between its test and its wait cannot miss it.
@@ -254,7 +256,7 @@ void CPklSocket::Close() {
 bool CPklSocket::WaitGreeting(ConnectionRecord& record, int timeoutMs) {
     std::unique_lock lock(record.replyLock);
     return record.replyArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return record.greetingSeen || quit_.load();
+        return record.greetingSeen || StopsWaiting();
     }) && record.greetingSeen;
 }
 
@@ -534,7 +536,7 @@ bool CPklSocket::SendRequest(const SocketNotifyHeader& header, const SocketNotif
     PendingGuard pending(pendingRequests_);
     if (timedOut) *timedOut = false;
     auto record = FindConnection(host, port);
-    if (!record || record->closedCount > 0 || quit_) return false;
+    if (!record || record->closedCount > 0 || StopsWaiting()) return false;
 
     bool replyWanted = header.replyWanted != 0;
     std::lock_guard sendGuard(record->sendLock);
@@ -560,7 +562,7 @@ bool CPklSocket::SendRequest(const SocketNotifyHeader& header, const SocketNotif
 
     std::unique_lock lock(record->replyLock);
     bool arrived = record->replyArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return record->replySerial == serial || quit_.load() || record->closedCount > 0;
+        return record->replySerial == serial || StopsWaiting() || record->closedCount > 0;
     }) && record->replySerial == serial;
     if (!arrived) {
         if (timedOut) *timedOut = true;
@@ -615,7 +617,7 @@ bool CPklSocket::SendAll(const uint8_t* bytes, size_t length) {
     auto socket = Descriptor();  // held until the send is over
     if (!socket) return false;
     size_t sent = 0;
-    while (sent < length && !quit_) {
+    while (sent < length && !StopsWaiting()) {
         ssize_t n = ::send(socket->Get(), bytes + sent, length - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += size_t(n);

@@ -80,8 +80,9 @@ public:
     // closes the socket, frees the records. Safe on an object never started.
     virtual void Close();
     // From any thread, when the program is ending: a request waiting for its
-    // reply gives up at once (as if the object had closed) and later ones are
-    // not sent, so the exit never waits out a server that stopped answering.
+    // reply gives up at once (as if the object had closed), later ones are
+    // not sent and later connections are not made, so the exit never waits
+    // out a server that stopped answering.
     void GiveUpWaiting();
     // Sends one message; when header.replyWanted is set, waits up to timeoutMs
     // for the reply to this very message and hands it over in *reply (the
@@ -137,6 +138,8 @@ private:
     void MarkConnectionsClosed();
     void FreeConnections();
     bool WaitGreeting(ConnectionRecord& record, int timeoutMs);
+    // The connection closes or the program gave up waiting.
+    bool StopsWaiting() const { return quit_ || givenUp_; }
 
     void OnSocketEvent(uint32_t event, int error);
     bool OnReadable();
@@ -185,7 +188,8 @@ private:
     platform::HWND ownerWindow_ = nullptr;
     platform::DWORD ownerThread_ = 0;
     bool greetingWait_ = false;
-    std::atomic<bool> quit_{false};
+    std::atomic<bool> quit_{false};     // this connection closes; a new one clears it
+    std::atomic<bool> givenUp_{false};  // GiveUpWaiting: for good, whatever connects later
     std::atomic<bool> dropped_{false};  // a protocol error or a broken send ended the stream
     int readError_ = 0;                 // network thread: the error a read took from the close
     platform::AsyncSocket network_;

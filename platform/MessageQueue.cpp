@@ -118,9 +118,15 @@ void MessageQueue::WakeAll()
 
 void MessageQueue::Wake()
 {
+    // The owner thread is not waiting while it runs this: it looks at what
+    // changed before it waits again, and a wake of its own would only cost it
+    // another round through its event source.
+    if (GetCurrentThreadId() == threadId_)
+        return;
     std::function<void()> wake;
     {
         std::lock_guard lock(mutex_);
+        ++wakeups_;
         wakeup_.notify_all();
         wake = source_.wake;
     }
@@ -310,6 +316,7 @@ bool MessageQueue::Get(MSG& out, const Filter& filter, bool remove, bool wait)
         }
         if (TakePaint(out, filter, remove))
             return true;
+        const std::uint64_t wakeups = wakeups_;
         RunIdleHandlers(lock);
         const std::uint64_t now = TimerClock::Now();
         std::uint64_t nextDue = UINT64_MAX;
@@ -317,7 +324,11 @@ bool MessageQueue::Get(MSG& out, const Filter& filter, bool remove, bool wait)
             return true;
         if (!wait)
             return false;
-        WaitLocked(lock, nextDue, now);
+        // The idle handlers ran without the lock: what another thread posted
+        // or sent meanwhile already woke nobody, and is taken now rather than
+        // after the next timer (or never, with none set).
+        if (wakeups_ == wakeups)
+            WaitLocked(lock, nextDue, now);
     }
 }
 

@@ -144,6 +144,7 @@ private:
     std::vector<Timer> timers_;
     std::vector<std::pair<std::uint64_t, IdleHandler>> idleHandlers_;
     std::uint64_t nextIdleHandlerId_ = 1;
+    std::uint64_t wakeups_ = 0;  // wakes from other threads, so far
     UINT_PTR nextThreadTimerId_ = 1;
     bool quit_ = false;
     int quitCode_ = 0;

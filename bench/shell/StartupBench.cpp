@@ -167,39 +167,13 @@ std::unique_ptr<TestGameServer> ServerForAStart(benchmark::State& state, ClientS
   return nullptr;
 }
 
-void BM_StartToFirstFrame(benchmark::State& state) {
-  ClientSetup* ready = SetupOrSkip(state);
-  if (ready == nullptr) return;
-  ClientSetup& setup = *ready;
-  for (auto _ : state) {
-    const std::unique_ptr<TestGameServer> serving = ServerForAStart(state, setup);
-    if (serving == nullptr) return;
-    TestGameServer& server = *serving;
-    const std::string launch =
-        "\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Start-up|" + std::to_string(server.Port()) + "\"";
-    const auto started = Clock::now();
-    const int pid = platform::SpawnProcess(setup.Program(), {launch});
-    if (pid < 0) {
-      state.SkipWithError("the program did not start");
-      return;
-    }
-    const std::string failure = setup.WaitForFirstFrame(pid);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
-    const bool ended = End(pid);
-    server.StopServing();
-    if (!failure.empty() || !ended) {
-      state.SkipWithError(!failure.empty() ? failure.c_str() : "the program did not end on SIGTERM");
-      return;
-    }
-  }
-}
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(kStartsPerRepetition)->Unit(benchmark::kMillisecond);
-
 // A process's processor time (all its threads) and the times its threads
 // were switched in, which for a waiting program is the times it woke.
 struct Usage {
   double cpuSeconds = 0;
   uint64_t switches = 0;
+  // Minor page faults: the pages the process touched first.
+  uint64_t minorFaults = 0;
 };
 
 Usage UsageOf(int pid) {
@@ -212,6 +186,7 @@ Usage UsageOf(int pid) {
   std::istringstream fields(line.substr(line.rfind(')') + 2));
   std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
   if (words.size() > 12) {
+    usage.minorFaults = std::stoull(words[7]);
     usage.cpuSeconds = (std::stod(words[11]) + std::stod(words[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
   std::error_code failed;
@@ -225,6 +200,69 @@ Usage UsageOf(int pid) {
   }
   return usage;
 }
+
+// What a start cost the started process up to its first frame, summed over
+// the starts of a repetition and reported a start: its processor time in
+// milliseconds and the pages it touched first (counters cpu_ms and
+// first_touched_pages).
+class StartCost {
+ public:
+  void Add(int pid) {
+    const Usage usage = UsageOf(pid);
+    cpuSeconds_ += usage.cpuSeconds;
+    faults_ += static_cast<double>(usage.minorFaults);
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds_ * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["first_touched_pages"] = benchmark::Counter(faults_, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  double cpuSeconds_ = 0;
+  double faults_ = 0;
+};
+
+// One start of a program: timed from its spawn until the run log notes its
+// first frame, its cost added. Its pid, or -1 once the benchmark is told it
+// did not start; `failure` says why no first frame was noted (empty when one was).
+int TimedStart(benchmark::State& state, ClientSetup& setup, const std::string& program,
+               const std::vector<std::string>& args, StartCost& cost, std::string& failure) {
+  const auto started = Clock::now();
+  const int pid = platform::SpawnProcess(program, args);
+  if (pid < 0) {
+    state.SkipWithError("the program did not start");
+    return -1;
+  }
+  failure = setup.WaitForFirstFrame(pid);
+  state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+  cost.Add(pid);
+  return pid;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  ClientSetup* ready = SetupOrSkip(state);
+  if (ready == nullptr) return;
+  ClientSetup& setup = *ready;
+  StartCost cost;
+  for (auto _ : state) {
+    const std::unique_ptr<TestGameServer> serving = ServerForAStart(state, setup);
+    if (serving == nullptr) return;
+    TestGameServer& server = *serving;
+    const std::string launch =
+        "\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Start-up|" + std::to_string(server.Port()) + "\"";
+    std::string failure;
+    const int pid = TimedStart(state, setup, setup.Program(), {launch}, cost, failure);
+    if (pid < 0) return;
+    const bool ended = End(pid);
+    server.StopServing();
+    if (!failure.empty() || !ended) {
+      state.SkipWithError(!failure.empty() ? failure.c_str() : "the program did not end on SIGTERM");
+      return;
+    }
+  }
+  cost.Report(state);
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(kStartsPerRepetition)->Unit(benchmark::kMillisecond);
 
 // The client at rest at the table: started by the test hall (as a player
 // starts it), its game begun, left alone, and then watched for ten seconds in
@@ -287,22 +325,19 @@ void RunFloor(benchmark::State& state, const std::string& program, const std::ve
   ClientSetup* ready = SetupOrSkip(state);
   if (ready == nullptr) return;
   ClientSetup& setup = *ready;
+  StartCost cost;
   for (auto _ : state) {
     setup.Forget();
-    const auto started = Clock::now();
-    const int pid = platform::SpawnProcess(program, args);
-    if (pid < 0) {
-      state.SkipWithError("the floor's program did not start");
-      return;
-    }
-    const std::string failure = setup.WaitForFirstFrame(pid);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+    std::string failure;
+    const int pid = TimedStart(state, setup, program, args, cost, failure);
+    if (pid < 0) return;
     End(pid);
     if (!failure.empty()) {
       state.SkipWithError(failure.c_str());
       return;
     }
   }
+  cost.Report(state);
 }
 
 // A program that only writes the note in place of the run log.

@@ -89,6 +89,12 @@ double Dot2D(double ax, double ay, double bx, double by, double cx, double cy) {
   return (bx - ax) * (cx - ax) + (by - ay) * (cy - ay);
 }
 
+bool GeometryMayMeet(const ObjectGeometry& g, const EngineRect& r) {
+  const double w = std::fabs(g.width), h = std::fabs(g.height);
+  const double reach = (g.angle == 0 ? std::max(w, h) / 2 : (w + h) / 2) + 2;
+  return g.x + reach >= r.left && g.x - reach <= r.right && g.y + reach >= r.top && g.y - reach <= r.bottom;
+}
+
 bool GeometryIntersectsRect(const EngineRect* r, const ObjectGeometry* g) {
   EngineRect box;
   GetBoundingRect(&box, g);

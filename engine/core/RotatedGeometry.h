@@ -29,6 +29,10 @@ EngineRect* GetBoundingRect(EngineRect* out, const ObjectGeometry* g);
 // x, y, angle, width and height exactly equal.
 bool GeometryEquals(const ObjectGeometry* a, const ObjectGeometry* b);
 bool GeometryIntersectsRect(const EngineRect* r, const ObjectGeometry* g);
+// A quick test that lets most objects of a large scene skip the exact one:
+// false only when the geometry's box (with a margin for rounding and any
+// angle) lies wholly outside r.
+bool GeometryMayMeet(const ObjectGeometry& g, const EngineRect& r);
 // Turns (x, y) about (cx, cy): forward by degrees (counter-clockwise on the
 // screen) or back.
 EnginePoint RotatePoint(int32_t x, int32_t y, int32_t cx, int32_t cy, double degrees, bool forward);

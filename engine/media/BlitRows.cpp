@@ -37,10 +37,13 @@ void FadeTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
     }
 }
 
+// Every destination pixel is written, its own value where the source is
+// transparent: a loop without a branch, which the compiler runs in vector
+// steps, where one that skips pixels is several times slower.
 void CopyTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pixel = Load(s + i);
-        if (pixel >> 24) d[i] = pixel;
+        d[i] = (pixel >> 24) ? pixel : d[i];
     }
 }
 
@@ -124,19 +127,34 @@ AVX2_INLINE void FadeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint
     FadeTail(d + i, s + i, count - i, weight);
 }
 
+// Eight pixels copied where their alpha is not 0.
+AVX2_INLINE void CopyEightAvx2(uint32_t* d, __m256i src) {
+    const __m256i alphaMask = AlphaMaskAvx2();
+    if (_mm256_testz_si256(src, alphaMask)) return;
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), _mm256_setzero_si256());
+    if (_mm256_testz_si256(clear, clear)) return StoreAvx2(d, src);
+    StoreAvx2(d, _mm256_blendv_epi8(src, LoadAvx2(d), clear));
+}
+
+// Sixteen pixels a step: sixteen transparent ones are skipped and sixteen
+// whose alpha bytes are all above 0 (their byte-wise minimum is) copied.
 AVX2_INLINE void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = AlphaMaskAvx2();
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i src = LoadAvx2(s + i);
-        if (_mm256_testz_si256(src, alphaMask)) continue;
-        const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero);
-        if (_mm256_testz_si256(clear, clear)) {
-            StoreAvx2(d + i, src);
+    for (; i + 16 <= count; i += 16) {
+        const __m256i low = LoadAvx2(s + i), high = LoadAvx2(s + i + 8);
+        if (_mm256_testz_si256(_mm256_or_si256(low, high), alphaMask)) continue;
+        if (_mm256_testz_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(low, high), _mm256_setzero_si256()), alphaMask)) {
+            StoreAvx2(d + i, low);
+            StoreAvx2(d + i + 8, high);
             continue;
         }
-        StoreAvx2(d + i, _mm256_blendv_epi8(src, LoadAvx2(d + i), clear));
+        CopyEightAvx2(d + i, low);
+        CopyEightAvx2(d + i + 8, high);
+    }
+    if (i + 8 <= count) {
+        CopyEightAvx2(d + i, LoadAvx2(s + i));
+        i += 8;
     }
     CopyTail(d + i, s + i, count - i, 0);
 }
@@ -205,30 +223,82 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     BlendTail(d + i, s + i, count - i, 0);
 }
 
+// The faded weights (a x weight) >> 8 of four pixels: `factor` holds
+// weight << 8 in each 16-bit lane, so that the high half of the unsigned
+// product is the shifted one. FadedWeightsSse2 gives them in the pixels'
+// 32-bit lanes (the upper 16-bit lane holds 0 x factor), FadedWideAlphasSse2
+// widened in both 16-bit lanes.
+inline __m128i FadedWeightsSse2(__m128i src, __m128i factor) {
+    return _mm_mulhi_epu16(_mm_srli_epi32(src, 24), factor);
+}
+
+inline __m128i FadedWideAlphasSse2(__m128i src, __m128i factor) {
+    return WidenSse2(_mm_mulhi_epu16(AlphasSse2(src), factor));
+}
+
+// Over an opaque destination a faded pixel is one mix, which stays opaque;
+// a transparent source pixel's weight 0 gives the destination back.
+inline __m128i FadeOverOpaqueSse2(__m128i src, __m128i dst, __m128i factor) {
+    return _mm_or_si128(MixColourWideSse2(src, dst, FadedWideAlphasSse2(src, factor)), AlphaMaskSse2());
+}
+
+inline void FadeFourSse2(uint32_t* d, __m128i src, __m128i factor) {
+    if (ClearMask(src) == kAllFour) return;
+    StoreSse2(d, OverSse2(src, LoadSse2(d), FadedWeightsSse2(src, factor)));
+}
+
+// Eight pixels a step, as in BlendRowSse2: a run of eight transparent pixels
+// is skipped and one over eight opaque destination pixels mixed without the
+// cases of a transparent destination.
 void FadeRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
-    const __m128i factor = _mm_set1_epi32(static_cast<int>(weight));
+    const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(weight << 8));
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i src = LoadSse2(s + i);
-        if (ClearMask(src) == kAllFour) continue;
-        const __m128i faded = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(src, 24), factor), 8);
-        StoreSse2(d + i, OverSse2(src, LoadSse2(d + i), faded));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
+        if (ClearMask(_mm_or_si128(low, high)) == kAllFour) continue;
+        const __m128i dLow = LoadSse2(d + i), dHigh = LoadSse2(d + i + 4);
+        if (FullMask(_mm_and_si128(dLow, dHigh)) == kAllFour) {
+            StoreSse2(d + i, FadeOverOpaqueSse2(low, dLow, factor));
+            StoreSse2(d + i + 4, FadeOverOpaqueSse2(high, dHigh, factor));
+            continue;
+        }
+        StoreSse2(d + i, OverSse2(low, dLow, FadedWeightsSse2(low, factor)));
+        StoreSse2(d + i + 4, OverSse2(high, dHigh, FadedWeightsSse2(high, factor)));
+    }
+    if (i + 4 <= count) {
+        FadeFourSse2(d + i, LoadSse2(s + i), factor);
+        i += 4;
     }
     FadeTail(d + i, s + i, count - i, weight);
 }
 
+// Four pixels copied where their alpha is not 0.
+inline void CopyFourSse2(uint32_t* d, __m128i src) {
+    const int clear = ClearMask(src);
+    if (clear == kAllFour) return;
+    if (clear == 0) return StoreSse2(d, src);
+    const __m128i mask = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128());
+    StoreSse2(d, SelectSse2(mask, LoadSse2(d), src));
+}
+
+// Eight pixels a step: eight transparent ones are skipped and eight whose
+// alpha bytes are all above 0 (their byte-wise minimum is) copied.
 void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i src = LoadSse2(s + i);
-        const int clear = ClearMask(src);
-        if (clear == kAllFour) continue;
-        if (clear == 0) {
-            StoreSse2(d + i, src);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
+        if (ClearMask(_mm_or_si128(low, high)) == kAllFour) continue;
+        if (ClearMask(_mm_min_epu8(low, high)) == 0) {
+            StoreSse2(d + i, low);
+            StoreSse2(d + i + 4, high);
             continue;
         }
-        const __m128i mask = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128());
-        StoreSse2(d + i, SelectSse2(mask, LoadSse2(d + i), src));
+        CopyFourSse2(d + i, low);
+        CopyFourSse2(d + i + 4, high);
+    }
+    if (i + 4 <= count) {
+        CopyFourSse2(d + i, LoadSse2(s + i));
+        i += 4;
     }
     CopyTail(d + i, s + i, count - i, 0);
 }
@@ -333,8 +403,10 @@ void RunRows(const PixelRows& rows, uint32_t weight) {
 #ifdef BLIT_ROWS_X86
     if (Level() == RowKernelLevel::Avx2) return EachRowAvx2<kAvx2>(rows, weight);
     if (Level() == RowKernelLevel::Sse2) return EachRowPrefetched<kSse2>(rows, weight);
-#endif
+    EachRowPrefetched<kScalar>(rows, weight);
+#else
     EachRow<kScalar>(rows, weight);
+#endif
 }
 
 #ifndef BLIT_ROWS_X86

@@ -38,11 +38,16 @@ inline __m128i WideWeightsSse2(__m128i weight) {
     return _mm_or_si128(wide, _mm_slli_epi32(wide, 16));
 }
 
-// The same for the four pixels' own alpha bytes.
-inline __m128i WideAlphasSse2(__m128i src) {
-    const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_srli_epi16(src, 8), 0xF5), 0xF5);
-    return _mm_add_epi16(alphas, _mm_srli_epi16(alphas, 7));
+// The four pixels' alpha bytes in both 16-bit lanes of each pixel.
+inline __m128i AlphasSse2(__m128i src) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_srli_epi16(src, 8), 0xF5), 0xF5);
 }
+
+// 16-bit weights (0..255) widened as MixColour widens them.
+inline __m128i WidenSse2(__m128i weights) { return _mm_add_epi16(weights, _mm_srli_epi16(weights, 7)); }
+
+// The four pixels' own alpha bytes widened, in both 16-bit lanes.
+inline __m128i WideAlphasSse2(__m128i src) { return WidenSse2(AlphasSse2(src)); }
 
 // MixColour for four pixels with widened weights, without unpacking: blue
 // and red are taken from the low bytes of the 16-bit lanes and green and

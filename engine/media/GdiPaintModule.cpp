@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
+#include "engine/core/RotatedGeometry.h"
 #include "platform/DisplayBackend.h"
 #include "platform/WindowApi.h"
 
@@ -93,18 +94,17 @@ void GdiPaintModule::DrawFrame(RenderFrame* frame) {
   EngineRect* rects = frame->rects;
   const int32_t count = frame->rectCount;
   for (int32_t i = 0; i < count; ++i) CopyRect(&rects[i], backgroundBuffer_.data(), workBuffer_.data());
-  // Only the rectangles reach the screen: items are drawn no further than
-  // the rectangle around them all, so the cost follows what changed.
-  frameClip_.reset();
-  for (int32_t i = 0; i < count; ++i) {
-    const EngineRect& r = rects[i];
-    if (r.left >= r.right || r.top >= r.bottom) continue;
-    frameClip_ = frameClip_ ? MakeRect(std::min(frameClip_->left, r.left), std::min(frameClip_->top, r.top),
-                                       std::max(frameClip_->right, r.right), std::max(frameClip_->bottom, r.bottom))
-                            : r;
-  }
-  if (!workBuffer_.empty() && frameClip_) {
-    for (DrawItem* item = frame->firstItem; item != nullptr; item = item->next) DrawView(item, item->graphic);
+  // Only the rectangles reach the screen: items are drawn within each area
+  // of them they meet, so the cost follows what changed, however far apart
+  // the changes lie.
+  MergeFrameAreas(rects, count);
+  if (!workBuffer_.empty()) {
+    for (const EngineRect& area : frameAreas_) {
+      frameClip_ = area;
+      for (DrawItem* item = frame->firstItem; item != nullptr; item = item->next) {
+        if (GeometryMayMeet(item->geometry, area)) DrawView(item, item->graphic);
+      }
+    }
   }
   frameClip_.reset();
   if (count == 1 && rects[0] == MakeRect(0, 0, width_, height_)) {
@@ -122,6 +122,28 @@ void GdiPaintModule::DrawFrame(RenderFrame* frame) {
     }
   }
   FreeRenderFrame(frame);
+}
+
+void GdiPaintModule::MergeFrameAreas(const EngineRect* rects, int32_t count) {
+  // Rectangles that overlap become the box round both, until none overlap:
+  // an item drawn twice over the same pixels would blend twice.
+  frameAreas_.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    EngineRect area = rects[i];
+    if (area.left >= area.right || area.top >= area.bottom) continue;
+    for (size_t j = 0; j < frameAreas_.size();) {
+      EngineRect overlap;
+      if (!IntersectRects(area, frameAreas_[j], &overlap)) {
+        ++j;
+        continue;
+      }
+      // The grown area may now meet one it passed: look through them all again.
+      area = UnionRects(area, frameAreas_[j]);
+      frameAreas_.erase(frameAreas_.begin() + static_cast<std::ptrdiff_t>(j));
+      j = 0;
+    }
+    frameAreas_.push_back(area);
+  }
 }
 
 void GdiPaintModule::DrawView(DrawItem* item, FrameView* view) {

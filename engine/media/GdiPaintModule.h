@@ -84,11 +84,14 @@ class GdiPaintModule : public PaintModule {
 
   BlitSurface Surface(FrameBuffer& buffer);
   void FreeBuffers();
+  // The frame's rectangles into frameAreas_.
+  void MergeFrameAreas(const EngineRect* rects, int32_t count);
 
   FrameBuffer backgroundBuffer_;
   FrameBuffer workBuffer_;
   FrameBuffer presentBuffer_;
   std::vector<EngineRect> pending_;
   std::vector<platform::RECT> presentRects_;  // kept so that presenting allocates nothing once grown
-  std::optional<EngineRect> frameClip_;  // while a frame is drawn: around its rectangles
+  std::vector<EngineRect> frameAreas_;  // the frame's rectangles, those that overlap merged
+  std::optional<EngineRect> frameClip_;  // while a frame is drawn: the area being drawn
 };

@@ -217,6 +217,11 @@ CEngineSprite* CEngineActor::CreateSprite(int32_t width, int32_t height, uint32_
   return objects != nullptr ? objects->CreateSprite(width, height, background, this) : nullptr;
 }
 
+CEngineSprite* CEngineActor::CreateSharingSprite(const CEngineSprite& model) {
+  ObjectModule* objects = GetObjectModule();
+  return objects != nullptr ? objects->CreateSharingSprite(model, this) : nullptr;
+}
+
 CEngineObject* CEngineActor::FindObjectByName(const char* name) const {
   ObjectModule* objects = GetObjectModule();
   return objects != nullptr ? objects->FindObjectByName(name) : nullptr;

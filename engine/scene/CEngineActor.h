@@ -90,6 +90,7 @@ class CEngineActor : public CEngineObject {
   virtual CEngineObject* CreateObject();
   virtual CEngineImage* CreateImage(const ImagePlacement* placement);
   virtual CEngineSprite* CreateSprite(int32_t width, int32_t height, uint32_t background);
+  virtual CEngineSprite* CreateSharingSprite(const CEngineSprite& model);
   virtual CEngineObject* FindObjectByName(const char* name) const;
   virtual CEngineObject* FindObject(uint32_t id) const;
   // Deferred: hidden now, released at the next task run; else released now.

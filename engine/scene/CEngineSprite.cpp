@@ -6,11 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/GameCore.h"
 #include "engine/media/BlitImage.h"
 #include "engine/media/BlitPixels.h"
 #include "engine/media/BlitVariants.h"
-#include "engine/media/PaintModule.h"
 
 namespace {
 
@@ -27,6 +25,11 @@ uint8_t* NewPixelBuffer(int32_t width, int32_t height, bool zeroed = true) {
   return zeroed ? new uint8_t[count * 4]() : new uint8_t[count * 4];
 }
 
+void FreeRecord(ImageRecord* record) {
+  ImageRecord::Free(record);
+  delete record;
+}
+
 // (left, right) ordered and cut to [0, size - 1].
 std::pair<int32_t, int32_t> ClampSpan(int32_t a, int32_t b, int32_t size) {
   return {std::max(std::min(a, b), 0), std::min(std::max(a, b), size - 1)};
@@ -34,39 +37,24 @@ std::pair<int32_t, int32_t> ClampSpan(int32_t a, int32_t b, int32_t size) {
 
 }  // namespace
 
-CEngineSprite::~CEngineSprite() { FreeCanvas(); }
+CEngineSprite::~CEngineSprite() = default;
 
-void CEngineSprite::FreeCanvas() {
-  if (!canvas_) return;
-  GameCore* core = GetCore();
-  if (core && core->FindModule(MODULE_ID_PAINT)) {
-    core->SendMessage(MODULE_ID_PAINT, PAINT_MSG_FREE_IMAGE, reinterpret_cast<uintptr_t>(canvas_), 0);
-  } else {
-    ImageRecord::Free(canvas_);
-    delete canvas_;
-  }
-  canvas_ = nullptr;
-  pixels_ = nullptr;
+std::shared_ptr<ImageRecord> CEngineSprite::NewCanvas(uint8_t* pixels, int32_t width, int32_t height) {
+  std::shared_ptr<ImageRecord> canvas(new ImageRecord, FreeRecord);
+  canvas->id = SPRITE_CANVAS_IMAGE_ID;
+  canvas->width = static_cast<uint16_t>(width);
+  canvas->height = static_cast<uint16_t>(height);
+  canvas->pixels = pixels;
+  canvas->pixelBytes = static_cast<uint32_t>(width) * height * 4;
+  canvas->colourKey = SPRITE_DEFAULT_COLOUR_KEY;
+  canvas->frameCount = 1;
+  canvas->flags = IMAGE_FLAG_KEYED | IMAGE_FLAG_ALPHA;
+  canvas->framesPerRow = 1;
+  return canvas;
 }
 
-void CEngineSprite::AdoptBuffer(uint8_t* pixels, int32_t width, int32_t height) {
-  if (!canvas_) canvas_ = new ImageRecord;
-  *canvas_ = ImageRecord{};
-  canvas_->id = SPRITE_CANVAS_IMAGE_ID;
-  canvas_->width = static_cast<uint16_t>(width);
-  canvas_->height = static_cast<uint16_t>(height);
-  canvas_->pixels = pixels;
-  canvas_->pixelBytes = static_cast<uint32_t>(width) * height * 4;
-  canvas_->colourKey = SPRITE_DEFAULT_COLOUR_KEY;
-  canvas_->frameCount = 1;
-  canvas_->flags = IMAGE_FLAG_KEYED | IMAGE_FLAG_ALPHA;
-  canvas_->framesPerRow = 1;
-  pixels_ = reinterpret_cast<uint32_t*>(pixels);
-}
-
-void CEngineSprite::CreateCanvas(int32_t width, int32_t height, uint32_t background, TextRenderer* renderer) {
-  width = std::clamp(width, 0, kMaxCanvasSide);
-  height = std::clamp(height, 0, kMaxCanvasSide);
+void CEngineSprite::ShowCanvas(std::shared_ptr<ImageRecord> canvas, uint32_t background, TextRenderer* renderer) {
+  const int32_t width = canvas->width, height = canvas->height;
   background_ = background;
   renderer_ = renderer;
   textStyle_.size = textStyle_.fullAdvance = height / 2;
@@ -74,13 +62,11 @@ void CEngineSprite::CreateCanvas(int32_t width, int32_t height, uint32_t backgro
   textStyle_.colour = 0;
   textStyle_.wrap = 1;
   textStyle_.opacity = 255;
-  // A second canvas replaces the first, which is freed.
-  if (canvas_) ImageRecord::Free(canvas_);
-  // Clear() below fills the whole canvas: a zeroed buffer would be written twice.
-  AdoptBuffer(NewPixelBuffer(width, height, false), width, height);
+  canvas_ = std::move(canvas);
+  pixels_ = reinterpret_cast<uint32_t*>(canvas_->pixels);
   ImagePlacement placement;
   placement.imageId = SPRITE_CANVAS_IMAGE_ID;
-  placement.image = canvas_;
+  placement.image = canvas_.get();
   placement.width = width;
   placement.height = height;
   placement.colourKeyWord = SPRITE_DEFAULT_COLOUR_KEY;
@@ -90,8 +76,32 @@ void CEngineSprite::CreateCanvas(int32_t width, int32_t height, uint32_t backgro
   geometry.width = width;
   geometry.height = height;
   SetGeometry(&geometry);
+}
+
+void CEngineSprite::CreateCanvas(int32_t width, int32_t height, uint32_t background, TextRenderer* renderer) {
+  width = std::clamp(width, 0, kMaxCanvasSide);
+  height = std::clamp(height, 0, kMaxCanvasSide);
+  // Clear() below fills the whole canvas: a zeroed buffer would be written twice.
+  ShowCanvas(NewCanvas(NewPixelBuffer(width, height, false), width, height), background, renderer);
   Clear();
   Invalidate();
+}
+
+void CEngineSprite::ShareCanvas(const CEngineSprite& model) {
+  if (&model == this || !model.canvas_) return;
+  ShowCanvas(model.canvas_, model.background_, model.renderer_);
+  Invalidate();
+}
+
+uint32_t* CEngineSprite::OwnPixels() {
+  if (canvas_ && canvas_.use_count() > 1) {
+    std::shared_ptr<ImageRecord> own(new ImageRecord, FreeRecord);
+    ImageRecord::Copy(canvas_.get(), own.get(), true);
+    canvas_ = std::move(own);
+    pixels_ = reinterpret_cast<uint32_t*>(canvas_->pixels);
+    view_.SetImage(canvas_.get());
+  }
+  return pixels_;
 }
 
 uint32_t CEngineSprite::ToCanvasColour(uint32_t colour, uint32_t key) const {
@@ -108,7 +118,7 @@ uint32_t& CEngineSprite::Pixel(int32_t x, int32_t y) const {
 }
 
 void CEngineSprite::Clear() {
-  if (!pixels_) return;
+  if (!OwnPixels()) return;
   const size_t count = static_cast<size_t>(GetCanvasWidth()) * GetCanvasHeight();
   if (background_ == GetColourKey()) {
     std::memset(pixels_, 0, count * 4);
@@ -119,7 +129,7 @@ void CEngineSprite::Clear() {
 }
 
 void CEngineSprite::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!pixels_) return;
+  if (!OwnPixels()) return;
   const uint32_t colour = CanvasPixel(background_);
   left = std::max(left, 0), top = std::max(top, 0);
   right = std::min(right, GetCanvasWidth()), bottom = std::min(bottom, GetCanvasHeight());
@@ -130,11 +140,11 @@ void CEngineSprite::FillRect(int32_t left, int32_t top, int32_t right, int32_t b
 }
 
 void CEngineSprite::SetPixel(int32_t x, int32_t y, uint32_t colour) {
-  if (Inside(x, y)) Pixel(x, y) = CanvasPixel(colour);
+  if (Inside(x, y) && OwnPixels()) Pixel(x, y) = CanvasPixel(colour);
 }
 
 void CEngineSprite::SetPixelAlpha(int32_t x, int32_t y, double alpha) {
-  if (!Inside(x, y)) return;
+  if (!Inside(x, y) || !OwnPixels()) return;
   const auto a = static_cast<uint32_t>(std::clamp(static_cast<int32_t>(255 * alpha), 0, 255));
   Pixel(x, y) = (Pixel(x, y) & 0x00FFFFFFu) | a << 24;
 }
@@ -225,7 +235,7 @@ void CEngineSprite::DrawDottedRect(int32_t left, int32_t top, int32_t right, int
 }
 
 void CEngineSprite::InvertRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!pixels_) return;
+  if (!OwnPixels()) return;
   const auto [x0, x1] = ClampSpan(left, right, GetCanvasWidth());
   const auto [y0, y1] = ClampSpan(top, bottom, GetCanvasHeight());
   for (int32_t y = y0; y <= y1; ++y) {
@@ -239,7 +249,7 @@ void CEngineSprite::InvertRect(int32_t left, int32_t top, int32_t right, int32_t
 }
 
 void CEngineSprite::ApplyColourKey() {
-  if (pixels_) {
+  if (OwnPixels()) {
     const uint32_t key = GetColourKey();
     const uint32_t keyColour = BlueOf(key) | GreenOf(key) << 8 | static_cast<uint32_t>(RedOf(key)) << 16;
     const size_t count = static_cast<size_t>(GetCanvasWidth()) * GetCanvasHeight();
@@ -255,12 +265,13 @@ void CEngineSprite::ApplyColourKey() {
 }
 
 void CEngineSprite::SetColourKey(uint32_t key) {
+  OwnPixels();
   if (canvas_) canvas_->colourKey = key;
   ApplyColourKey();
 }
 
 void CEngineSprite::Tint(uint32_t colour, double amount) {
-  if (!pixels_) return;
+  if (!OwnPixels()) return;
   const auto a = static_cast<uint32_t>(std::clamp(static_cast<int32_t>(255 * amount), 0, 255));
   const uint32_t k[3] = {BlueOf(colour), GreenOf(colour), RedOf(colour)};
   const size_t count = static_cast<size_t>(GetCanvasWidth()) * GetCanvasHeight();
@@ -277,7 +288,7 @@ void CEngineSprite::Tint(uint32_t colour, double amount) {
 }
 
 void CEngineSprite::Darken() {
-  if (!pixels_) return;
+  if (!OwnPixels()) return;
   const size_t count = static_cast<size_t>(GetCanvasWidth()) * GetCanvasHeight();
   for (size_t i = 0; i < count; ++i) {
     if (pixels_[i] >> 24) pixels_[i] = (pixels_[i] & 0xFF000000u) | ((pixels_[i] >> 1) & 0x007F7F7Fu);
@@ -286,7 +297,7 @@ void CEngineSprite::Darken() {
 }
 
 void CEngineSprite::MaskWithImage(const ImagePlacement* mask) {
-  if (!pixels_ || !mask || !mask->image || !mask->image->WantPixels()) return;
+  if (!mask || !mask->image || !mask->image->WantPixels() || !OwnPixels()) return;
   const ImageRecord& m = *mask->image;
   const int32_t w = GetCanvasWidth(), h = GetCanvasHeight();
   if (m.width != w || m.height != h) return;
@@ -307,7 +318,7 @@ void CEngineSprite::MaskWithImage(const ImagePlacement* mask) {
 
 void CEngineSprite::DrawImage(const ImagePlacement* p, int32_t x, int32_t y, int32_t w, int32_t h, double angle,
                               double alpha) {
-  if (!p || !p->image || !pixels_) return;
+  if (!p || !p->image || !OwnPixels()) return;
   if (w == 0) w = GetCanvasWidth();
   if (w < 0) w = p->width;
   if (h == 0) h = GetCanvasHeight();
@@ -380,16 +391,23 @@ void CEngineSprite::ResizeCanvas(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0 || !canvas_) return;
   width = std::min(width, kMaxCanvasSide);
   height = std::min(height, kMaxCanvasSide);
+  // The same size keeps the same pixels: nothing to scale (tiles lay out
+  // their shadows at every move).
+  if (pixels_ && width == GetCanvasWidth() && height == GetCanvasHeight()) {
+    Invalidate();
+    return;
+  }
   uint8_t* buffer = NewPixelBuffer(width, height);
   if (pixels_) {
     const std::vector<uint32_t> scaled = ScalePixels32(pixels_, GetCanvasWidth(), GetCanvasHeight(), 0, 0,
                                                        GetCanvasWidth(), GetCanvasHeight(), width, height);
     std::memcpy(buffer, scaled.data(), scaled.size() * 4);
   }
-  uint8_t* old = canvas_->pixels;
-  AdoptBuffer(buffer, width, height);
+  // The sprites sharing the old canvas keep it.
+  canvas_ = NewCanvas(buffer, width, height);
+  pixels_ = reinterpret_cast<uint32_t*>(buffer);
+  view_.SetImage(canvas_.get());
   view_.SetSize(width, height);
-  delete[] old;
   view_.MarkDirty();
   Invalidate();
 }

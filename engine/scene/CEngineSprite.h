@@ -7,8 +7,13 @@
 //
 // Colours passed in are COLORREF values (red in the low byte). Every
 // operation stays inside the canvas, whatever the coordinates it is given.
+//
+// Sprites showing the same picture share one canvas (ShareCanvas): the first
+// that changes it draws on a copy of its own, so the others never see the
+// change.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/scene/CEngineObject.h"
@@ -24,8 +29,7 @@ constexpr uint32_t SPRITE_CANVAS_IMAGE_ID = 1;
 class CEngineSprite : public CEngineObject {
  public:
   CEngineSprite() = default;
-  // Hands the canvas record to the paint module to be freed (or frees it
-  // when there is none).
+  // The canvas goes with the last sprite that shows it.
   ~CEngineSprite() override;
 
   uint32_t GetType() const override { return OBJECT_TYPE_SPRITE; }
@@ -33,6 +37,9 @@ class CEngineSprite : public CEngineObject {
 
   // Canvas (Algorithms of the canvas operations).
   virtual void CreateCanvas(int32_t width, int32_t height, uint32_t background, TextRenderer* renderer);
+  // The canvas of `model` (its size, pixels, background and text renderer)
+  // shown as this sprite's own without a copy of its pixels.
+  virtual void ShareCanvas(const CEngineSprite& model);
   virtual uint32_t ToCanvasColour(uint32_t colour, uint32_t key) const;
   virtual void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
   virtual void Clear();
@@ -89,7 +96,9 @@ class CEngineSprite : public CEngineObject {
   virtual int32_t GetCanvasWidth() const { return view_.GetWidth(); }
   virtual int32_t GetCanvasHeight() const { return view_.GetHeight(); }
   virtual ImagePlacement* GetPlacement(ImagePlacement* out) const { return view_.GetPlacement(out); }
-  virtual uint32_t* GetPixels() const { return pixels_; }
+  virtual const uint32_t* GetPixels() const { return pixels_; }
+  // The pixels to change in place (a shared canvas becomes this sprite's own first).
+  virtual uint32_t* GetPixels() { return OwnPixels(); }
   virtual TextStyle* GetTextFormat(TextStyle* out) const;
 
   // Width of a text as the sprite's own layout counts it (tags included).
@@ -100,8 +109,13 @@ class CEngineSprite : public CEngineObject {
   uint32_t& Pixel(int32_t x, int32_t y) const;
   uint32_t CanvasPixel(uint32_t colour) const { return ToCanvasColour(colour, GetColourKey()); }
   // The canvas record for a buffer of width x height pixels.
-  void AdoptBuffer(uint8_t* pixels, int32_t width, int32_t height);
-  void FreeCanvas();
+  static std::shared_ptr<ImageRecord> NewCanvas(uint8_t* pixels, int32_t width, int32_t height);
+  // Shows `canvas` with the set-up of a new one: its size, the background
+  // that Clear fills with and the renderer of its text.
+  void ShowCanvas(std::shared_ptr<ImageRecord> canvas, uint32_t background, TextRenderer* renderer);
+  // The pixels to change, null without any: a canvas shared with other
+  // sprites is copied first, so that they keep showing what they showed.
+  uint32_t* OwnPixels();
   // Rows or columns [0, length) of `p` drawn into [at, at + size) of the canvas.
   void DrawSlice(ImagePlacement p, bool vertical, int32_t from, int32_t length, int32_t at, int32_t size);
   // End caps drawn as they are and the middle stretched, along one axis.
@@ -109,7 +123,7 @@ class CEngineSprite : public CEngineObject {
   void DrawWrappedLine(std::string line, int32_t cy, bool lastVisible, int32_t lastDoubleByte);
 
   FrameView view_;
-  ImageRecord* canvas_ = nullptr;
+  std::shared_ptr<ImageRecord> canvas_;
   uint32_t* pixels_ = nullptr;
   TextStyle textStyle_{};
   TextRenderer* renderer_ = nullptr;

@@ -63,7 +63,7 @@ TextStyle* CEngineSprite::GetTextFormat(TextStyle* out) const {
 }
 
 void CEngineSprite::DrawText(int32_t x, int32_t y, const char* text) {
-  if (!renderer_ || !text || !pixels_) return;
+  if (!renderer_ || !text || !OwnPixels()) return;
   renderer_->Lock();
   {
     BorrowedStyle borrowed(*renderer_, textStyle_);

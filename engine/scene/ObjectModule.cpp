@@ -24,13 +24,19 @@ EngineRect Offset(const EngineRect& r, int32_t dx, int32_t dy) {
   return MakeRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
 }
 
-// A quick test that lets most objects of a large scene skip the exact one:
-// false only when the geometry's box (with a margin for rounding and any
-// angle) lies wholly outside r.
-bool MayMeet(const ObjectGeometry& g, const EngineRect& r) {
-  const double w = std::fabs(g.width), h = std::fabs(g.height);
-  const double reach = (g.angle == 0 ? std::max(w, h) / 2 : (w + h) / 2) + 2;
-  return g.x + reach >= r.left && g.x - reach <= r.right && g.y + reach >= r.top && g.y - reach <= r.bottom;
+// Every word of the geometry that decides how the object is drawn.
+bool LooksAlike(const ObjectGeometry& a, const ObjectGeometry& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.angle == b.angle && a.alpha == b.alpha && a.width == b.width &&
+         a.height == b.height && a.flags == b.flags && a.drawOrder == b.drawOrder && a.shown == b.shown &&
+         a.clip == b.clip;
+}
+
+// The same part of the same picture, whose pixels nobody has drawn on since
+// (a canvas once drawn on is marked dirty and stays so).
+bool ShowsAlike(const ImagePlacement& a, const ImagePlacement& b) {
+  return b.image != nullptr && (b.image->flags & IMAGE_FLAG_DIRTY) == 0 && a.image == b.image &&
+         a.imageId == b.imageId && b.image->id == b.imageId && a.sourceX == b.sourceX && a.sourceY == b.sourceY &&
+         a.width == b.width && a.height == b.height && a.frame == b.frame && a.colourKeyWord == b.colourKeyWord;
 }
 
 // The draw list's order: draw order, then z, then id, read from the object.
@@ -252,6 +258,13 @@ CEngineSprite* ObjectModule::CreateSprite(int32_t width, int32_t height, uint32_
   return sprite;
 }
 
+CEngineSprite* ObjectModule::CreateSharingSprite(const CEngineSprite& model, CEngineObject* creator) {
+  auto* sprite = new CEngineSprite;
+  sprite->ShareCanvas(model);
+  AddObject(sprite, creator);
+  return sprite;
+}
+
 void ObjectModule::RemoveObject(uint32_t id) {
   CancelObjectTasks(id);
   const auto found = records_.find(id);
@@ -442,13 +455,22 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   platform::RecursiveLockGuard lock(drawLock_);
   ObjectGeometry now;
   object->GetGeometry(&now);
-  const EngineRect newRect = GetScreenRect(now);
-  if (!GeometryEquals(&record->geometry, &now)) AddDirtyRect(GetScreenRect(record->geometry));
-  AddDirtyRect(newRect);
-  record->geometry = now;
+  // Only what was drawn or will be drawn changes the screen: an object that
+  // changes while hidden (a pool tile laid out, a closed board's text) does
+  // not, nor one drawn again as it was (a hand laid out where it lies).
+  const bool wasDrawn = record->inDrawList;
   EngineRect onScreen;
-  if (record->inDrawList) RemoveFromDrawList(record);
-  if (IsDrawable(now, &onScreen)) InsertIntoDrawList(record);
+  const bool drawable = IsDrawable(now, &onScreen);
+  ImagePlacement picture;
+  if (const FrameView* graphic = object->GetGraphic()) graphic->GetPlacement(&picture);
+  const bool same = wasDrawn && drawable && LooksAlike(record->geometry, now) && ShowsAlike(record->picture, picture);
+  record->picture = picture;
+  if (same) return;
+  if (wasDrawn && !GeometryEquals(&record->geometry, &now)) AddDirtyRect(GetScreenRect(record->geometry));
+  if (wasDrawn || drawable) AddDirtyRect(GetScreenRect(now));
+  record->geometry = now;
+  if (wasDrawn) RemoveFromDrawList(record);
+  if (drawable) InsertIntoDrawList(record);
 }
 
 void ObjectModule::RebuildDrawList() {
@@ -502,9 +524,10 @@ void ObjectModule::Render() {
         if (graphic == nullptr) continue;
         ObjectGeometry g;
         record->object->GetGeometry(&g);
-        if (!MayMeet(g, around)) continue;
-        const bool over = std::any_of(dirty_.begin(), dirty_.end(),
-                                      [&g](const EngineRect& d) { return GeometryIntersectsRect(&d, &g); });
+        if (!GeometryMayMeet(g, around)) continue;
+        const bool over = std::any_of(dirty_.begin(), dirty_.end(), [&g](const EngineRect& d) {
+          return GeometryMayMeet(g, d) && GeometryIntersectsRect(&d, &g);
+        });
         if (over) append(record, graphic);
       }
     } else {

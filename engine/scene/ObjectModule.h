@@ -69,6 +69,8 @@ class ObjectModule : public EngineModule {
   // A sprite with a canvas of that size and colour, drawing text with the
   // module's shared text renderer.
   virtual CEngineSprite* CreateSprite(int32_t width, int32_t height, uint32_t background, CEngineObject* creator);
+  // A sprite showing the canvas of `model` without a copy (ShareCanvas).
+  virtual CEngineSprite* CreateSharingSprite(const CEngineSprite& model, CEngineObject* creator);
   virtual void RemoveObject(uint32_t id);
   // The object under a window point, or null.
   virtual CEngineObject* HitTest(int32_t x, int32_t y);
@@ -130,6 +132,7 @@ class ObjectModule : public EngineModule {
   struct ObjectRecord {
     std::unique_ptr<CEngineObject> object;
     ObjectGeometry geometry;  // as of the last change seen
+    ImagePlacement picture;   // what its graphic showed then
     bool inDrawList = false;
   };
 

@@ -15,6 +15,7 @@
 #include "shell/frame/GameFrameSkinNames.h"
 #include "table/data/CDuoGameData.h"
 #include "table/duo/CDuoTableView.h"
+#include "table/sprites/CDuoTileSprite.h"
 #include "table/boards/CGameResultPanel.h"
 
 namespace table {
@@ -31,11 +32,15 @@ constexpr int32_t SIDE_PANEL_HEIGHT = 270;
 constexpr int32_t LEVEL_PANEL_WIDTH = 135;
 constexpr int32_t LEVEL_PANEL_HEIGHT = 108;
 constexpr int32_t TIP_WIDTH = 120;
+// Between the own level panel's name frame and the own hand row above which it stands on a narrow table.
+constexpr int32_t LEVEL_PANEL_ROW_GAP = 4;
 // Wider "MainGame" areas show the flower row and the level panel beside the face.
 constexpr int32_t WIDE_TABLE = 1080;
 constexpr int32_t FLOWER_TILE_FIRST = 136;
 // Between the flower row's outer flower and the mark beyond it on a wide table.
 constexpr double MARK_GAP = 15;
+// Between the level panel's name frame and the ready image under it.
+constexpr double STATE_IMAGE_GAP = 5;
 constexpr int32_t FLOWER_FRAME_OWNED = 2;
 constexpr int OWN_SEAT = 3;
 constexpr int TOP_SEAT = 1;
@@ -69,6 +74,22 @@ void DrawLabel(CEngineSprite* sprite, int32_t x, int32_t y, const char* text, co
   sprite->SetFont(size, weight, font);
   sprite->SetTextColour(colour, 1.0);
   sprite->DrawTextCentred(x, y, text);
+}
+
+// The state image beside whichever of the face and the level panel shows.
+// Between hands the face is hidden and the level panel stands for it in the
+// table's corner, too near the edge for the image on its left: the image
+// goes under the panel's name frame.
+void PlaceBesideBoard(CEngineImage& image, const CEngineSprite* face, const CEngineSprite* panel,
+                      const CEngineSprite* nameFrame) {
+  const bool panelOnly = (face == nullptr || face->IsShown() == 0) && panel != nullptr && panel->IsShown() != 0;
+  if (panelOnly) {
+    const bool framed = nameFrame != nullptr && nameFrame->IsShown() != 0;
+    const double bottom = framed ? nameFrame->GetBottom() : panel->GetBottom();
+    image.SetPosition(panel->GetX(), bottom + STATE_IMAGE_GAP + image.GetHeight() / 2);
+  } else if (face != nullptr) {
+    image.SetPosition(face->GetLeft() - 5, face->GetY() + 3);
+  }
 }
 
 std::string LevelText(int32_t level) {
@@ -178,8 +199,7 @@ void CDuoPlayerBoard::PlaceBoard() {
   if (m_nSeat == OWN_SEAT) {
     SetPosition(r.left + w / 2, r.bottom - boardHeight / 2 + 4);
     SetCentre(m_pSidePanel, r.left + 4 * w / 5 - SIDE_PANEL_WIDTH / 2, r.top + 7 * h / 8 - SIDE_PANEL_HEIGHT / 2);
-    SetCentre(m_pLevelPanel, r.left + w / 30 + LEVEL_PANEL_WIDTH / 2,
-              r.bottom - LEVEL_PANEL_HEIGHT / 2 - infoHeight - 25);
+    SetCentre(m_pLevelPanel, r.left + w / 30 + LEVEL_PANEL_WIDTH / 2, OwnLevelPanelCentreY(r, infoHeight));
   } else if (m_nSeat == TOP_SEAT) {
     SetPosition(r.left + w / 2, r.top + boardHeight / 2);
     SetCentre(m_pSidePanel, r.left + w / 5 + SIDE_PANEL_WIDTH / 2, r.top + h / 8 + SIDE_PANEL_HEIGHT / 2);
@@ -192,6 +212,20 @@ void CDuoPlayerBoard::PlaceBoard() {
   PlaceDoubleMark();
 }
 
+// The own level panel stands in the bottom-left corner, its name frame under it. On a table so narrow
+// that the own melds would start under it, it stands above the own hand row instead: the frame ends
+// LEVEL_PANEL_HEIGHT below the panel's centre.
+int32_t CDuoPlayerBoard::OwnLevelPanelCentreY(const EngineRect& r, int32_t infoHeight) const {
+  const int32_t corner = r.bottom - LEVEL_PANEL_HEIGHT / 2 - infoHeight - 25;
+  CDuoTableView* view = TableView();
+  if (view == nullptr) return corner;
+  EngineRect row{};
+  view->GetHandRowRect(OWN_SEAT, row);
+  const int32_t panelRight = r.left + (r.right - r.left) / 30 + LEVEL_PANEL_WIDTH;
+  if (row.left + CDuoTileSprite::OWN_MELD_INDENT > panelRight) return corner;
+  return std::min(corner, row.top - LEVEL_PANEL_ROW_GAP - LEVEL_PANEL_HEIGHT);
+}
+
 void CDuoPlayerBoard::Layout() {
   const CDuoTableView* view = TableView();
   if (m_pStateImage == nullptr || view == nullptr) return;
@@ -202,22 +236,19 @@ void CDuoPlayerBoard::Layout() {
   if (m_nSeat == OWN_SEAT) {
     m_pStateImage->SetPosition(r.left + w / 2, r.bottom - view->m_nHandTileHeight - m[3] - 2 * m[4] - 95 - h / 2);
   } else if (m_nSeat == TOP_SEAT) {
-    // The settlement panel covers the top of the table: the image moves
-    // beside the board or below the panel's part.
-    int32_t dy = 0;
-    bool beside = false;
+    // The settlement's boards cover the middle of the table, either chair's
+    // board over the place the image has in a hand, and a drawn round's board
+    // leaves the river that place lies on shown: it moves beside the board.
     const shell::CGameApp* app = App();
     const bool ownChair = app != nullptr && m_nChair == app->GetMyChair();
-    if (view->m_pResultPanel != nullptr && !ownChair) {
-      int panelsOwn = 0;
-      const int shown = view->m_pResultPanel->IsBoardShownForChair(m_nChair, panelsOwn);
-      beside = panelsOwn != 0 && shown != 0;
-      if (panelsOwn == 0 && shown != 0) dy = 30;
-    }
-    if (beside && m_pFace != nullptr) {
-      m_pStateImage->SetPosition(m_pFace->GetLeft() - 5, m_pFace->GetY() + 3);
+    int isWinner = 0;
+    const CGameResultPanel* panel = view->m_pResultPanel;
+    const bool settlement = panel != nullptr && !ownChair &&
+                            (panel->IsBoardShownForChair(m_nChair, isWinner) != 0 || panel->IsDrawBoardShown());
+    if (settlement) {
+      PlaceBesideBoard(*m_pStateImage, m_pFace, m_pLevelPanel, m_pLevelInfoFrame);
     } else {
-      m_pStateImage->SetPosition(r.left + w / 2, r.top + m[3] + 2 * m[4] + m[9] + m[10] + 55 + h / 2 + dy);
+      m_pStateImage->SetPosition(r.left + w / 2, r.top + m[3] + 2 * m[4] + m[9] + m[10] + 55 + h / 2);
     }
   }
   m_pStateImage->Invalidate();
@@ -536,6 +567,7 @@ void CDuoPlayerBoard::ShowDetailTip() {
   if (!lookerOn && (r.right - r.left > WIDE_TABLE || !playing)) {
     ShowOrHide(m_pFace, false);
     if (record.levelKnown == 1) UpdateLevelTitle(m_nChair, record.level, record.levelExperience);
+    RefreshLayout();
     return;
   }
   if (!lookerOn) {
@@ -559,6 +591,8 @@ void CDuoPlayerBoard::ShowDetailTip() {
   if (lookerOn) AttachLevelTip(m_pFaceTip, m_pFace, record.level, record.levelExperience);
   DrawLabel(m_pFace, cx - 89, cy + 3, LevelText(record.level).c_str(), "黑体", 14, 500, LEVEL_COLOUR);
   ShowOrHide(m_pFace, true);
+  // A shown state image stands beside whichever of the face and level panel now shows.
+  RefreshLayout();
 }
 
 void CDuoPlayerBoard::UpdateLevelTitle(int chair, int32_t level, int32_t experience) {
@@ -593,6 +627,7 @@ void CDuoPlayerBoard::UpdateLevelTitle(int chair, int32_t level, int32_t experie
     BindDetailBoardClick(target, EVENT_MOUSE_DOWN, EVENT_FRAME_SHOW_DETAIL);
   }
   ShowOrHide(m_pLevelPanel, true);
+  RefreshLayout();
 }
 
 }  // namespace table

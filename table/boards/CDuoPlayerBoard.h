@@ -73,6 +73,7 @@ class CDuoPlayerBoard : public CMahjongPlayerBoard {
  private:
   // The table view "MainGame", null when there is none.
   CDuoTableView* TableView() const;
+  int32_t OwnLevelPanelCentreY(const EngineRect& r, int32_t infoHeight) const;
   shell::CGameApp* App() const;
   // The chair's player record is read only for chairs of the seat table.
   bool HasValidChair() const;

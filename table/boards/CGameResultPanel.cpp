@@ -34,8 +34,11 @@ constexpr int64_t FIRST_DISCOUNT_LEVEL = 21;
 constexpr int32_t LAST_TITLE_FRAME = 19;
 // 2 to this power already needs more experience than any record can hold.
 constexpr int64_t LEVEL_NEED_SHIFT_LIMIT = 40;
-// The fan list's size, flags (a scroll bar over a back image) and word.
+// The fan list's size, flags (a scroll bar over a back image) and word; its
+// left edge from the winner's board's middle, and the board's frame, which
+// a narrower board keeps the list inside (cut from its empty right end).
 constexpr int32_t FAN_LIST_WIDTH = 420, FAN_LIST_HEIGHT = 111;
+constexpr int32_t FAN_LIST_LEFT = 115, BOARD_FRAME = 7;
 constexpr uint32_t FAN_LIST_FLAGS = 0x100001;
 constexpr int32_t FAN_LIST_WORD = 512;
 constexpr int32_t FAN_LIST_LINES = 100;
@@ -234,12 +237,13 @@ void CGameResultPanel::CreateFanList() {
   if (m_pFanList != nullptr || m_pWinnerBoard == nullptr) return;
   m_pFanList = new CResultFanList;
   AddObject(m_pFanList);
-  m_pFanList->Create(FAN_LIST_WIDTH, FAN_LIST_HEIGHT, FAN_LIST_FLAGS, FAN_LIST_WORD);
+  const int32_t width = std::min(FAN_LIST_WIDTH, int32_t(m_pWinnerBoard->GetWidth()) / 2 - BOARD_FRAME + FAN_LIST_LEFT);
+  m_pFanList->Create(width, FAN_LIST_HEIGHT, FAN_LIST_FLAGS, FAN_LIST_WORD);
   m_pFanList->SetZ(m_pWinnerBoard->GetZ() + 1.0);
   m_pFanList->SetLineSpacing(0);
   m_pFanList->SetAlpha(0.0);
   m_pFanList->SetMaxLines(FAN_LIST_LINES);
-  m_pFanList->SetPosition(m_pWinnerBoard->GetX() + 95, m_pWinnerBoard->GetBottom() - 150);
+  m_pFanList->SetPosition(m_pWinnerBoard->GetX() - FAN_LIST_LEFT + width / 2.0, m_pWinnerBoard->GetBottom() - 150);
   m_pWinnerBoard->AddChild(m_pFanList, CHILD_LINK_FOLLOW_ALL);
 }
 
@@ -471,5 +475,7 @@ int CGameResultPanel::IsBoardShownForChair(int chair, int& isWinner) const {
   const CEngineSprite* board = isWinner != 0 ? m_pWinnerBoard : m_pLoserBoard;
   return board != nullptr && board->IsShown() ? 1 : 0;
 }
+
+bool CGameResultPanel::IsDrawBoardShown() const { return m_pDrawBoard != nullptr && m_pDrawBoard->IsShown(); }
 
 }  // namespace table

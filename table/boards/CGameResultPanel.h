@@ -56,6 +56,8 @@ class CGameResultPanel : public CEngineBlock {
   void Reset();
   // Whether the board of the chair is shown; `isWinner` 1 for the stored winner.
   int IsBoardShownForChair(int chair, int& isWinner) const;
+  // Whether the single board of a drawn round is shown.
+  bool IsDrawBoardShown() const;
   void CreateFanList();
   void CreateWidgets();
   void ShowLevelUp(int32_t level);

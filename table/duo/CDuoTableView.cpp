@@ -27,6 +27,9 @@ namespace table {
 
 namespace {
 
+// Over the settlement's boards (60001 and what they carry), under the ranking list.
+constexpr double LOTTERY_BOARD_DEPTH = 65000.0;
+
 TableViewLinks FamilyLinks(const DuoTableLinks& links) {
   return {links.app, links.services, links.requests, links.store, links.replayHost};
 }
@@ -134,8 +137,13 @@ void CDuoTableView::CreatePlayerBoards(int chairs) {
 }
 
 void CDuoTableView::CreateTileSprites() {
+  // The pictures every tile shows alike are drawn once, by the first sprite,
+  // before any tile is laid out: the others share them.
+  const CDuoTileSprite* first = nullptr;
   for (CMahjongTileSprite*& slot : m_apTileSprites) {
     auto* sprite = new CDuoTileSprite;
+    sprite->SharePicturesOf(first);
+    if (first == nullptr) first = sprite;
     slot = sprite;
     AddObject(sprite);
     sprite->Reset();
@@ -339,6 +347,9 @@ void CDuoTableView::CreateLotteryGroup() {
   onBoard(m_pLotteryDigitsA, x + 12, y + 62);
   m_pLotteryDigitsB = CreateDigits("digit_抽奖数字红", z + 1);
   onBoard(m_pLotteryDigitsB, x - 10, y + 84);
+  // Opened by the player, the board with all it carries stands over the
+  // players' marks and the settlement's boards.
+  m_pLotteryInfo->SetZ(LOTTERY_BOARD_DEPTH);
   // Engine objects start hidden; the board and its prize bar stay so.
   m_pLotteryInfo->Hide();
   m_pPrizeBar->Hide();

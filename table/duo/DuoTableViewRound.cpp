@@ -129,6 +129,7 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   ShowGameInfo(0);
   DeselectAll();
   LayOpenHands(result);
+  if (RecordWord(result, RESULT_WINNING_CHAIR) == -1) SettleUnclaimedDiscards();
   PlayWinVoice(result);
   // The icon's place depends on whether a hand is played.
   LayoutTicketIcon();
@@ -178,6 +179,12 @@ void CDuoTableView::LayOpenHands(std::span<const uint8_t> result) {
     }
     RelayoutHandRow(seat);
   }
+}
+
+// A drawn hand ends on a discard nobody claimed, and no draw follows to
+// settle it: it joins its river rather than lie large over the hand laid open.
+void CDuoTableView::SettleUnclaimedDiscards() {
+  for (int seat = 0; seat < SEATS; ++seat) MoveLastDiscardToRiver(seat);
 }
 
 void CDuoTableView::PlayWinVoice(std::span<const uint8_t> result) {

@@ -42,9 +42,12 @@ void CDuoTileSprite::OnCreate() {
   if (m_pTileImage == nullptr || IsLookerOn()) return;
   const auto w = static_cast<int32_t>(TileWidth());
   const auto h = static_cast<int32_t>(TileHeight());
-  m_pCover = CreateSprite(w, h, COLOUR_KEY);
+  // Blank until a joker is covered: the model's blank cover serves while it is one of the same size.
+  const auto* model = dynamic_cast<const CDuoTileSprite*>(m_pPictureModel);
+  const CEngineSprite* blank = model != nullptr ? model->m_pCover : nullptr;
+  const bool shared = blank != nullptr && blank->GetCanvasWidth() == w && blank->GetCanvasHeight() == h;
+  m_pCover = shared ? CreateSharingSprite(*blank) : CreateSprite(w, h, COLOUR_KEY);
   if (m_pCover == nullptr) return;
-  m_pCover->Clear();
   m_pCover->SetSize(w, h);
   m_pCover->SetZ(m_pTileImage->GetZ() + 1.0);
   m_pTileImage->AddChild(m_pCover, COVER_LINKS);
@@ -236,7 +239,6 @@ bool CDuoTileSprite::IsExchangeOpen() const {
 
 void CDuoTileSprite::ShowJokerCover(bool show) {
   if (m_pCover == nullptr) return;
-  m_pCover->Clear();
   if (!show) {
     m_pCover->Hide();
     m_pCover->Invalidate();
@@ -341,7 +343,7 @@ TilePoint CDuoTileSprite::GetMeldPosition() {
   const int32_t offset = inMeld ? offsets[m_nMeldLayout != 0][i] : 0;
   if (own) {
     const int32_t meldWidth = m.e[12] + 2 * m.e[14];
-    const int32_t x = inMeld ? Px(GetMeldRowOrigin(3) + 60 + n * meldWidth + offset + w / 2) : 0;
+    const int32_t x = inMeld ? Px(GetMeldRowOrigin(3) + OWN_MELD_INDENT + n * meldWidth + offset + w / 2) : 0;
     int32_t y = Px(r.bottom - m_nMarginY - EDGE_DISTANCE - h / 2);
     if (i == 3) {
       y -= m.e[13];

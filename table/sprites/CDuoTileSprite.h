@@ -13,6 +13,8 @@ class CDuoTileSprite : public CMahjongTileSprite {
   // The own hand's first place stands apart by 12 pixels, the opponent's by 10.
   static constexpr int32_t OWN_HAND_GAP = 12;
   static constexpr int32_t TOP_HAND_GAP = 10;
+  // The own melds start this far right of the own hand row's left edge.
+  static constexpr int32_t OWN_MELD_INDENT = 60;
   // A picked or hovered own tile stands this much higher.
   static constexpr int32_t LIFT = 10;
   // Depths of the river's three rows: the own river's second row lies under

@@ -35,12 +35,13 @@ void CMahjongTileSprite::OnCreate() {
   // The picture takes the block's depth, so the depth given to the sprite is the picture's.
   m_pTileImage->SetZ(CEngineObject::GetZ());
 
-  m_pShadow = CreatePictureCanvas(SKIN_SHADOW);
+  m_pShadow = CreatePictureCanvas(SKIN_SHADOW, m_pPictureModel != nullptr ? m_pPictureModel->m_pShadow : nullptr);
   if (m_pShadow != nullptr) {
     m_pShadow->SetZ(m_pTileImage->GetZ() - 1.0);
     m_pTileImage->AddChild(m_pShadow, CHILD_LINK_FOLLOW_ALL);
   }
-  m_pThrowBack = CreatePictureCanvas(SKIN_THROW_BACK);
+  m_pThrowBack =
+      CreatePictureCanvas(SKIN_THROW_BACK, m_pPictureModel != nullptr ? m_pPictureModel->m_pThrowBack : nullptr);
   if (m_pThrowBack != nullptr) {
     m_pThrowBack->SetZ(THROW_BACK_DEPTH);
     m_pThrowBack->Hide();
@@ -228,7 +229,8 @@ void CMahjongTileSprite::SetTileImage(const char* name, int32_t frame) {
   m_pTileImage->Invalidate();
 }
 
-CEngineSprite* CMahjongTileSprite::CreatePictureCanvas(const char* name) {
+CEngineSprite* CMahjongTileSprite::CreatePictureCanvas(const char* name, const CEngineSprite* model) {
+  if (model != nullptr) return CreateSharingSprite(*model);
   ImagePlacement placement;
   GetImage(&placement, name, 0);
   CEngineSprite* canvas = CreateSprite(placement.width, placement.height, COLOUR_KEY);

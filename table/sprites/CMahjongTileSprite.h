@@ -73,6 +73,10 @@ class CMahjongTileSprite : public CEngineBlock {
   // Builds the picture (the block's body), its shadow and the thrown tile's
   // backing, and binds the picture's mouse events to the view.
   void OnCreate() override;
+  // Set before the sprite is added: it then shows the shadow and backing
+  // (and the family's other pictures) of `model`, still as drawn, instead
+  // of drawing copies of its own. A pool's sprites share one of each.
+  void SharePicturesOf(const CMahjongTileSprite* model) { m_pPictureModel = model; }
   // EVENT_TILE_RELAYOUT lays the sprite out again; others go to the engine.
   int32_t HandleEvent(EngineEvent* ev) override;
 
@@ -138,8 +142,11 @@ class CMahjongTileSprite : public CEngineBlock {
   double TileHeight() const;
   // The picture: frame of the named strip, resized to it (nothing without a picture).
   void SetTileImage(const char* name, int32_t frame);
-  // A canvas of the picture's size with the picture drawn in it, or null.
-  CEngineSprite* CreatePictureCanvas(const char* name);
+  // A canvas of the picture's size with the picture drawn in it, or null;
+  // the model's canvas of it, shared, when there is one.
+  CEngineSprite* CreatePictureCanvas(const char* name, const CEngineSprite* model);
+  // The sprite whose pictures this one shares, or null.
+  const CMahjongTileSprite* m_pPictureModel = nullptr;
   // Placing at a point at a depth, shown; the thrown tile with its backing; hidden.
   void ShowAt(TilePoint at, double depth);
   void ShowThrownAt(TilePoint at);

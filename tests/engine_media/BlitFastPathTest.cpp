@@ -129,6 +129,48 @@ TEST(BlitFastPathTest, OnePixelUnlikeItsRunIsSeenAtEveryPosition) {
   UseRowKernelLevel(best);
 }
 
+// Every level on the edges of its vector steps: widths 1 to 17 (a step
+// and a remainder of every size), source and destination at different word
+// alignments, alpha all 0, all 255, partial or mixed, over opaque and over
+// mixed destinations, at weights 0, 1, 128 and 255.
+TEST(BlitFastPathTest, EveryLevelMatchesThePixelRulesAtTheEdgesOfItsSteps) {
+  enum Alphas { kClear, kFull, kPartial, kMixed };
+  auto alphaOf = [](Alphas alphas, uint32_t i) -> uint32_t {
+    switch (alphas) {
+      case kClear: return 0;
+      case kFull: return 255;
+      case kPartial: return 1 + i * 37 % 254;
+      case kMixed: return i % 3 == 0 ? 0 : i % 3 == 1 ? 255 : 0x80;
+    }
+    return 0;
+  };
+  constexpr size_t kAlignments[][2] = {{0, 0}, {1, 3}, {2, 1}, {3, 2}};  // source, destination
+  const RowKernelLevel best = GetRowKernelLevel();
+  for (int level = 0; level < 3 && !HasFailure(); ++level) {
+    UseRowKernelLevel(static_cast<RowKernelLevel>(level));
+    for (uint32_t width = 1; width <= 17; ++width) {
+      for (const auto& [sourceShift, destinationShift] : kAlignments) {
+        for (const Alphas alphas : {kClear, kFull, kPartial, kMixed}) {
+          for (const bool opaqueBelow : {true, false}) {
+            for (const uint32_t weight : {0u, 1u, 128u, 255u}) {
+              SCOPED_TRACE(testing::Message() << "level " << level << ", width " << width << ", shifts " << sourceShift
+                                              << "/" << destinationShift << ", alphas " << alphas << ", opaque below "
+                                              << opaqueBelow << ", weight " << weight);
+              std::vector<uint32_t> source(sourceShift), below(width);
+              for (uint32_t i = 0; i < width; ++i) {
+                source.push_back(alphaOf(alphas, i) << 24 | (0x123456u * (i + 1) & 0xFFFFFF));
+                below[i] = (opaqueBelow ? 255 : alphaOf(kMixed, i + 1)) << 24 | (0x654321u * (i + 3) & 0xFFFFFF);
+              }
+              ExpectRowKernelsMatchThePixelRules(source.data() + sourceShift, below, weight, destinationShift);
+            }
+          }
+        }
+      }
+    }
+  }
+  UseRowKernelLevel(best);
+}
+
 // Weight 0 keeps the destination and weight 255 takes the source, exactly,
 // for every pair of channel values; at every kernel level a run of opaque
 // pixels is the source word for word.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/RecordingGlyphSource.h"
@@ -243,6 +246,99 @@ TEST(CEngineSpriteCanvas, ResizeCanvasResamplesAndResetsTheKey) {
   EXPECT_EQ(s.GetPixelColour(4, 0), 0x000000u);
   EXPECT_EQ(s.GetPixelColour(199, 99), 0x00FF00u);
   EXPECT_EQ(s.GetColourKey(), 0xFF00FFu);
+}
+
+// Every pixel as 0xAARRGGBB through the reading calls, which never copy.
+std::vector<uint32_t> Shown(const CEngineSprite& s) {
+  std::vector<uint32_t> words;
+  for (int y = 0; y < s.GetCanvasHeight(); ++y) {
+    for (int x = 0; x < s.GetCanvasWidth(); ++x) {
+      const uint32_t c = s.GetPixelColour(x, y);
+      words.push_back(uint32_t(s.GetPixelAlpha(x, y)) << 24 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16));
+    }
+  }
+  return words;
+}
+
+const ImageRecord* CanvasRecord(const CEngineSprite& s) {
+  ImagePlacement placement;
+  return s.GetPlacement(&placement)->image;
+}
+
+// A green 4 x 3 canvas with one red pixel.
+void DrawModel(CEngineSprite& s) {
+  s.CreateCanvas(4, 3, 0x00FF00, nullptr);
+  s.SetPixel(1, 1, 0x0000FF);
+}
+
+TEST(CEngineSpriteSharedCanvas, ShowsTheModelsCanvasWithoutACopy) {
+  CEngineSprite model;
+  DrawModel(model);
+  CEngineSprite sharer;
+  sharer.ShareCanvas(model);
+  EXPECT_EQ(CanvasRecord(sharer), CanvasRecord(model));
+  EXPECT_EQ(sharer.GetCanvasWidth(), 4);
+  EXPECT_EQ(sharer.GetCanvasHeight(), 3);
+  EXPECT_EQ(sharer.GetWidth(), 4.0);
+  EXPECT_EQ(sharer.GetHeight(), 3.0);
+  EXPECT_EQ(sharer.GetBackgroundColour(), 0x00FF00u);
+  EXPECT_EQ(sharer.GetPixelColour(1, 1), 0x0000FFu);
+  EXPECT_EQ(sharer.GetPixelColour(0, 0), 0x00FF00u);
+  // The canvas outlives the model.
+  auto shown = std::make_unique<CEngineSprite>();
+  DrawModel(*shown);
+  CEngineSprite survivor;
+  survivor.ShareCanvas(*shown);
+  shown.reset();
+  EXPECT_EQ(survivor.GetPixelColour(1, 1), 0x0000FFu);
+}
+
+// Each change, made on the model or on one of two sprites sharing its
+// canvas, changes that sprite as it would a canvas of its own and leaves
+// the other two showing the canvas as it was.
+TEST(CEngineSpriteSharedCanvas, AChangeIsDrawnOnACopyOfItsOwn) {
+  Picture blue(1, 1, {0xFF0000FF});
+  Picture mask(4, 3, std::vector<uint32_t>(12, 0xFF000000u), IMAGE_FLAG_ALPHA);
+  mask.words[5] = 0;
+  const std::vector<std::pair<const char*, std::function<void(CEngineSprite&)>>> changes = {
+      {"Clear", [](CEngineSprite& s) { s.Clear(); }},
+      {"FillRect", [](CEngineSprite& s) { s.FillRect(0, 0, 2, 2); }},
+      {"SetPixel", [](CEngineSprite& s) { s.SetPixel(3, 2, 0xFFFFFF); }},
+      {"SetPixelAlpha", [](CEngineSprite& s) { s.SetPixelAlpha(1, 1, 0.5); }},
+      {"DrawBorder", [](CEngineSprite& s) { s.DrawBorder(0x808080, 1); }},
+      {"DrawLine", [](CEngineSprite& s) { s.DrawLine(0, 0, 3, 2); }},
+      {"InvertRect", [](CEngineSprite& s) { s.InvertRect(0, 0, 3, 2); }},
+      {"Tint", [](CEngineSprite& s) { s.Tint(0xFFFFFF, 0.5); }},
+      {"Darken", [](CEngineSprite& s) { s.Darken(); }},
+      {"MaskWithImage", [&](CEngineSprite& s) { s.MaskWithImage(&mask.placement); }},
+      {"DrawImage", [&](CEngineSprite& s) { s.DrawImage(&blue.placement, 0, 0, 2, 2, 0, 1.0); }},
+      {"SetColourKey", [](CEngineSprite& s) { s.SetColourKey(0x00FF00); }},
+      {"ResizeCanvas", [](CEngineSprite& s) { s.ResizeCanvas(8, 6); }},
+      {"GetPixels", [](CEngineSprite& s) { s.GetPixels()[0] = 0xFF123456u; }},
+  };
+  for (const auto& [name, change] : changes) {
+    for (const int changed : {0, 1}) {
+      SCOPED_TRACE(std::string(name) + (changed == 0 ? " on the model" : " on a sharer"));
+      CEngineSprite model, first, second, own;
+      DrawModel(model);
+      first.ShareCanvas(model);
+      second.ShareCanvas(model);
+      DrawModel(own);
+      const std::vector<uint32_t> before = Shown(model);
+      CEngineSprite& target = changed == 0 ? model : first;
+      CEngineSprite& other = changed == 0 ? first : model;
+      change(target);
+      change(own);
+      EXPECT_EQ(Shown(target), Shown(own));
+      EXPECT_NE(Shown(target), before);
+      EXPECT_EQ(target.GetColourKey(), own.GetColourKey());
+      EXPECT_EQ(Shown(other), before);
+      EXPECT_EQ(Shown(second), before);
+      EXPECT_EQ(other.GetColourKey(), 0xFF00FFu);
+      EXPECT_NE(CanvasRecord(target), CanvasRecord(second));
+      EXPECT_EQ(CanvasRecord(other), CanvasRecord(second));
+    }
+  }
 }
 
 class CEngineSpriteText : public ::testing::Test {

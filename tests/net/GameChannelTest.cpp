@@ -358,6 +358,27 @@ TEST_F(GameChannelTest, CloseWakesAWaitingRequest) {
     EXPECT_FALSE(timedOut);
 }
 
+// The program is ending: the request waiting for its reply returns at once,
+// and the connection the start-up was about to make when the quit came (the
+// worst moment: after its last look at the quit) is never made.
+TEST_F(GameChannelTest, GivingUpWaitingEndsTheWaitAndEveryLaterConnection) {
+    bool timedOut = false;
+    auto pending = Request(201003, {}, 60000, &timedOut);
+    WireMessage request;
+    ASSERT_TRUE(server_->ReadMessage(request, kWaitMs));
+    channel_.GiveUpWaiting();
+    EXPECT_FALSE(pending.get().first);
+    EXPECT_TRUE(timedOut);
+    EXPECT_FALSE(channel_.Connect("127.0.0.1", server_->Port(), 5, nullptr, platform::GetCurrentThreadId(), false,
+                                  net::CGameChannel::GetGreetingText(), net::CGameChannel::GetGreetingLength() + 1, 0));
+    EXPECT_EQ(channel_.GetObjectId(), 0);
+    net::SocketNotifyHeader header;
+    header.replyWanted = 1;
+    net::SocketNotifyBody body;
+    EXPECT_FALSE(channel_.SendRequest(header, body, nullptr, &timedOut, 1000, 0, 0, false));
+    EXPECT_FALSE(timedOut);
+}
+
 TEST_F(GameChannelTest, OrderlyCloseAndResetAreToldApart) {
     int firstId = channel_.GetObjectId();
     server_->CloseGracefully();

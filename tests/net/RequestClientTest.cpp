@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <set>
 
 #include "shell/frame/CommWaitDlgView.h"
 #include "net/GameCommThread.h"
@@ -608,6 +610,34 @@ TEST_F(RequestClientTest, WaitRunsInSlicesWithoutDispatchingNotifications) {
     testsupport::PostedNotification n;
     ASSERT_TRUE(NextNotification(n, 10000));
     EXPECT_EQ(n.id, 211230u);
+}
+
+// The process's threads (their ids) as the kernel lists them.
+std::set<std::string> ThreadsOfThisProcess() {
+    std::set<std::string> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        threads.insert(task.path().filename().string());
+    }
+    return threads;
+}
+
+TEST_F(RequestClientTest, RequestsWaitedForShareOneKeptThread) {
+    std::set<std::string> seen;
+    client_.SetWaitHook([&] {
+        const std::set<std::string> now = ThreadsOfThisProcess();
+        seen.insert(now.begin(), now.end());
+    });
+    server_->SetReply(201140, {10, {}, 100});
+    std::string text;
+    uint32_t code = 0;
+    ASSERT_EQ(client_.SendAndWait(text, 201140, nullptr, 0, code, nullptr, true), 1);
+    const std::set<std::string> firstWait = seen;
+    // Later waits run on the thread the first one started: no thread is new.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(client_.SendAndWait(text, 201140, nullptr, 0, code, nullptr, true), 1);
+    }
+    EXPECT_EQ(seen, firstWait);
+    client_.SetWaitHook(nullptr);
 }
 
 TEST_F(RequestClientTest, WaitDialogAnimatesWhileARequestWaits) {

@@ -307,6 +307,10 @@ TEST_F(SidePanelWindow, TheMatchListShowsTheRankedPlayersAndTheClockRunsUntilThe
 namespace {
 
 constexpr uint32_t kRoomTypeSilver = 0x4, kRoomOptionSafeBox = 0x1000000;
+// A room whose table stays open: another room's table closes itself a
+// minute after it opened without a hand, sooner than a loaded machine goes
+// through a safe-box test's steps.
+constexpr uint32_t kRoomOptionTableStays = 0x2;
 constexpr uint32_t kEnterGameRequest = 200110;
 constexpr int kCarried = 1000, kBalance = 2000;
 // The fifth system-bar button.
@@ -398,16 +402,39 @@ class SafeBoxWindow : public SidePanelWindow {
     EXPECT_TRUE(changed) << name << ": no change came";
     return SettledShot(name, area, std::move(now));
   }
+  // The screen once a message box's frame shows: the box and what it covers
+  // change in one frame, so its first sight is the whole of it. It is not
+  // waited on to stay still: the box counts its seconds down, and after ten
+  // closes by itself, long before two shots of a loaded machine could agree.
+  Screen ShotOfBox(const std::string& name, const Screen& before) {
+    Screen now;
+    EXPECT_TRUE(Until([&] {
+      now = Shot(name);
+      return Changed(before, now, kMiddle, 8) >= 200;
+    })) << name << ": no box came";
+    return now;
+  }
+  // The client at the silver table of a room with the safe box; the hall's
+  // record is in once the client asks to enter the table.
+  Screen StartAtTheTable() {
+    if (!Spawn(kRoomTypeSilver, kRoomOptionSafeBox | kRoomOptionTableStays)) return {};
+    testsupport::WireMessage enter;
+    if (!server_->TakeRequest(kEnterGameRequest, enter, 30000)) return {};
+    return SettledShot("silver-start", kPanel);
+  }
+  // The silver button opens the menu above the input bar; the row is chosen.
+  Screen ChooseFromTheMenu(const std::string& name, const Screen& before, int row, int changed) {
+    Click(kSilverButtonX, kButtonY);
+    const Screen menu = ShotAfterChange(name + "-menu", before, kMenu, 1000);
+    Click(kMenuX, MenuRowY(row));
+    return changed > 0 ? ShotAfterChange(name, menu, kMiddle, changed) : menu;
+  }
 
   testsupport::SafeBoxModel model_;
 };
 
-TEST_F(SafeBoxWindow, SilverMovesBothWaysThroughTheMenuAndTheSafeBox) {
-  ASSERT_TRUE(Spawn(kRoomTypeSilver, kRoomOptionSafeBox));
-  // The hall's record is in once the client asks to enter the table.
-  testsupport::WireMessage enter;
-  ASSERT_TRUE(server_->TakeRequest(kEnterGameRequest, enter, 30000));
-  const Screen start = SettledShot("silver-start", kPanel);
+TEST_F(SafeBoxWindow, SilverSavedThroughTheMenuAndTheSafeBox) {
+  const Screen start = StartAtTheTable();
   ASSERT_FALSE(start.empty());
 
   // The silver button opens the menu above the input bar.
@@ -428,12 +455,12 @@ TEST_F(SafeBoxWindow, SilverMovesBothWaysThroughTheMenuAndTheSafeBox) {
   const Screen typed = ShotAfterChange("silver-save", save, kMiddle, 20);
   Click(kScreenMidX - 49, kScreenMidY + 77);
   ASSERT_TRUE(BoxesShown(1));
-  const Screen confirm = ShotAfterChange("silver-save-confirm", typed, kMiddle, 200);
+  const Screen confirm = ShotOfBox("silver-save-confirm", typed);
   // The question's OK: the server moves the silver, and the result shows.
   Click(kScreenMidX - 46, kScreenMidY + 43);
   ASSERT_TRUE(MovesReach(1));
   ASSERT_TRUE(BoxesShown(2));
-  const Screen saved = ShotAfterChange("silver-saved", confirm, kMiddle, 200);
+  const Screen saved = ShotOfBox("silver-saved", confirm);
   const std::vector<testsupport::SafeBoxMove> moves = model_.Moves();
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].requestId, testsupport::SAFE_BOX_SAVE);
@@ -442,44 +469,41 @@ TEST_F(SafeBoxWindow, SilverMovesBothWaysThroughTheMenuAndTheSafeBox) {
   // The result's OK closes the window; opened again it shows the new balance.
   Click(kScreenMidX, kScreenMidY + 44);
   const Screen closed = ShotAfterChange("silver-closed", saved, kMiddle, 1000);
-  Click(kSilverButtonX, kButtonY);
-  const Screen menuAgain = ShotAfterChange("silver-menu-again", closed, kMenu, 1000);
-  Click(kMenuX, MenuRowY(7));
-  ShotAfterChange("silver-safebox-again", menuAgain, kMiddle, 5000);
+  ChooseFromTheMenu("silver-safebox-again", closed, 7, 5000);
   const Screen again = ShotAfterChange("silver-safebox-again", box, kBalanceDigits, 100);
   EXPECT_GT(Changed(box, again, kBalanceDigits, 8), 100);
   // Its close button.
   Click(kScreenMidX + 79, kScreenMidY + 87);
-  const Screen closedAgain = ShotAfterChange("silver-closed-again", again, kMiddle, 1000);
+  ShotAfterChange("silver-closed-again", again, kMiddle, 1000);
+}
 
-  // The quick-set dialog: the last amount, which has the focus, becomes 800.
-  Click(kSilverButtonX, kButtonY);
-  const Screen menuThird = ShotAfterChange("silver-menu-third", closedAgain, kMenu, 1000);
-  Click(kMenuX, MenuRowY(6));
-  const Screen quickSet = ShotAfterChange("silver-quickset", menuThird, kMiddle, 1000);
+TEST_F(SafeBoxWindow, SilverTakenToTheQuickSetAmountThroughTheMenu) {
+  const Screen start = StartAtTheTable();
+  ASSERT_FALSE(start.empty());
+
+  // The quick-set dialog: the last amount, which has the focus, becomes 1300.
+  const Screen quickSet = ChooseFromTheMenu("silver-quickset", start, 6, 1000);
   for (int i = 0; i < 5; ++i) Key("BackSpace");
-  ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "80", "800"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "80", "1300"}));
   ShotAfterChange("silver-quickset-typed", quickSet, kMiddle, 20);
   Click(kScreenMidX - 49, kScreenMidY + 118);
   const std::string fixed =
-      "[FIXDEPOSIT]\r\nFix0=100\r\nFix1=200\r\nFix2=500\r\nFix3=1000\r\nFix4=10000\r\nFix5=800\r\n";
+      "[FIXDEPOSIT]\r\nFix0=100\r\nFix1=200\r\nFix2=500\r\nFix3=1000\r\nFix4=10000\r\nFix5=1300\r\n";
   EXPECT_TRUE(Until([&] { return UserFile() == fixed; })) << UserFile();
   const Screen quickSetClosed = SettledShot("silver-quickset-closed", kMiddle);
 
-  // The menu now offers 800: with 500 carried the 300 missing are taken (no
+  // The menu now offers 1300: with 1000 carried the 300 missing are taken (no
   // protection password: at once, without the keypad).
-  Click(kSilverButtonX, kButtonY);
-  const Screen menu800 = ShotAfterChange("silver-menu-800", quickSetClosed, kMenu, 1000);
-  Click(kMenuX, MenuRowY(5));
-  ASSERT_TRUE(MovesReach(2));
-  ASSERT_TRUE(BoxesShown(3));
-  ShotAfterChange("silver-taken", menu800, kMiddle, 200);
+  const Screen menu1300 = ChooseFromTheMenu("silver-1300", quickSetClosed, 5, 0);
+  ASSERT_TRUE(MovesReach(1));
+  ASSERT_TRUE(BoxesShown(1));
+  ShotOfBox("silver-taken", menu1300);
   const std::vector<testsupport::SafeBoxMove> after = model_.Moves();
-  ASSERT_EQ(after.size(), 2u);
-  EXPECT_EQ(after[1].requestId, testsupport::SAFE_BOX_TAKE);
-  EXPECT_EQ(after[1].amount, 300);
-  EXPECT_EQ(model_.Account(777).carried, 800);
-  EXPECT_EQ(model_.Account(777).balance, kBalance + 500 - 300);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].requestId, testsupport::SAFE_BOX_TAKE);
+  EXPECT_EQ(after[0].amount, 300);
+  EXPECT_EQ(model_.Account(777).carried, kCarried + 300);
+  EXPECT_EQ(model_.Account(777).balance, kBalance - 300);
   Click(kScreenMidX, kScreenMidY + 65);
 }
 

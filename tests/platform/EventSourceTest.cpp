@@ -99,5 +99,24 @@ TEST_F(EventSourceTest, DescriptorEventsAndPostsBothReachTheLoop)
     EXPECT_EQ(worker.WaitFor(3), "a+b");
 }
 
+// Waking is for a thread that waits: the loop's own thread, which posts to
+// itself or sets its timers, is not waiting, and a wake would only send it
+// round its event source once more (at rest, a needless read of the display
+// for each timer it sets).
+TEST_F(EventSourceTest, OnlyAnotherThreadWakesTheLoop)
+{
+    auto queue = MessageQueue::Current();
+    int wakes = 0;
+    queue->SetEventSource(MessageQueue::EventSource{[] {}, [](int) {}, [&wakes] { ++wakes; }});
+    const DWORD self = GetCurrentThreadId();
+    EXPECT_TRUE(PostThreadMessage(self, WM_USER, 0, 0));
+    const UINT_PTR timer = queue->SetTimer(nullptr, 0, 1000, nullptr);
+    EXPECT_EQ(wakes, 0);
+    std::thread([self] { PostThreadMessage(self, WM_USER, 0, 0); }).join();
+    EXPECT_EQ(wakes, 1);
+    queue->KillTimer(nullptr, timer);
+    queue->SetEventSource({});
+}
+
 } // namespace
 } // namespace platform::test

@@ -1,8 +1,11 @@
 #include "WindowTestSupport.h"
 
+#include "platform/Timer.h"
+
 #include <atomic>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace platform::test {
 namespace {
@@ -96,6 +99,32 @@ TEST_F(MessageQueueTest, QuitComesAfterPostedMessagesAndEndsGetMessage)
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 3u);
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+// The quit a signal's thread posts at the worst moment, while the loop's
+// thread runs its idle handlers between its look at the queue and its wait:
+// it ends the wait at once, not when the next timer fires (a resting window
+// has none).
+TEST_F(MessageQueueTest, AQuitPostedWhileTheIdleHandlersRunEndsTheWait)
+{
+    const DWORD self = GetCurrentThreadId();
+    bool posted = false;
+    auto queue = MessageQueue::Current();
+    const std::uint64_t handler = queue->AddIdleHandler([&] {
+        if (std::exchange(posted, true))
+            return;
+        std::thread([self] { PostThreadMessage(self, WM_QUIT, 0, 0); }).join();
+    });
+    // Only a stand-in for the timer the loop would otherwise wait for.
+    const UINT_PTR backstop = SetTimer(nullptr, 0, 10000, nullptr);
+    MSG msg;
+    EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_TRUE(posted);
+    // The quit ended the wait, not the timer.
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    queue->RemoveIdleHandler(handler);
+    KillTimer(nullptr, backstop);
 }
 
 TEST_F(MessageQueueTest, PostingFailsForMissingTargetsAndCopyData)

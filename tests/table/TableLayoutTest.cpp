@@ -20,7 +20,9 @@
 #include "table/data/CDuoGameData.h"
 #include "table/boards/CDuoPlayerBoard.h"
 #include "table/duo/CDuoTableView.h"
+#include "table/boards/CGameResultPanel.h"
 #include "table/sprites/CMahjongTileSprite.h"
+#include "table/boards/CResultFanList.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/table/SkinnedTable.h"
 #include "tests/table/TileSpriteFixture.h"
@@ -59,6 +61,8 @@ Box BoxOf(const CEngineObject* object) {
   return {object->GetLeft(), object->GetTop(), object->GetRight(), object->GetBottom()};
 }
 
+Box Grown(const Box& b, double by) { return {b.left - by, b.top - by, b.right + by, b.bottom + by}; }
+
 // The view the frame's factory makes, on a headless engine of the screen's
 // size with the default skin's packages, under a "GameFrame" and with both
 // chairs seated: the own chair is the record's chair 1. The frame that the
@@ -78,8 +82,8 @@ struct DefaultSkinTable {
     services.view = view;
     view->SetName(shell::MAIN_GAME_NAME);
     engine.objects->AddObject(view, named);
-    view->SetAreaRect(&screen.area);
     frame.SetAreaRect(&screen.area);
+    view->SetAreaRect(&screen.area);
   }
   CDuoPlayerBoard* Board(int seat) const { return dynamic_cast<CDuoPlayerBoard*>(view->m_apPlayerBoards[size_t(seat)]); }
   // The level notification of a chair's user, as the server sends it.
@@ -120,6 +124,9 @@ class TableLayout : public testing::TestWithParam<Screen> {
     for (int seat : {OWN, TOP}) ASSERT_NE(t_.Board(seat), nullptr) << seat;
   }
   std::string Where() const { return std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h); }
+  // The settlement of a round the chair won (-1: a drawn round), as the round's end brings it, past
+  // any level-up board.
+  void ShowSettlement(int winner);
 
   DefaultSkinTable t_{GetParam()};
 };
@@ -231,6 +238,197 @@ TEST_P(TableLayout, TheOpponentsLargeDiscardLeavesItsRiverSeen) {
     EXPECT_FALSE(Meet(plate, BoxOf(tile))) << Where() << " river place " << tile->m_nIndex;
   }
   EXPECT_EQ(river, 6) << Where();
+}
+
+// --- the settlement
+
+// The round result of a drawn round (winner -1), or of a won round: the winner's flag and chair,
+// the silver of both chairs, two patterns (so the fan list has cards) and a base multiplier.
+std::vector<uint8_t> RoundResult(int winner) {
+  PayloadBuilder round = HandResult(0, 0);
+  if (winner < 0) return round.Word(0x218, W(-1)).Bytes();
+  round.Word(0x204 + 4 * size_t(winner), 1).Word(0x218, W(winner)).Word(0x214, W(-1));
+  round.Word(0x0C0 + 4 * size_t(winner), 3000).Word(0x0C0 + 4 * size_t(1 - winner), W(-3000));
+  round.Word(0x3B8 + 4 * 13, 24).Word(0x3B8 + 4 * 38, 6).Word(0x554, 1);
+  return round.Bytes();
+}
+
+// Draws later: a higher draw order, then a higher z, then a higher id.
+bool DrawnOver(const CEngineObject& a, const CEngineObject& b) {
+  if (a.GetDrawOrder() != b.GetDrawOrder()) return a.GetDrawOrder() > b.GetDrawOrder();
+  if (a.GetZ() != b.GetZ()) return a.GetZ() > b.GetZ();
+  return a.GetId() > b.GetId();
+}
+
+// The shown parts of a seat's player board: its face, or its level panel with the frame under it.
+std::vector<const CEngineObject*> PlayerBoardParts(const CDuoPlayerBoard& board) {
+  std::vector<const CEngineObject*> parts;
+  for (const CEngineObject* part : std::initializer_list<const CEngineObject*>{
+           board.m_pFace, board.m_pLevelPanel, board.m_pLevelInfoFrame}) {
+    if (Shown(part)) parts.push_back(part);
+  }
+  return parts;
+}
+
+void TableLayout::ShowSettlement(int winner) {
+  ASSERT_TRUE(t_.store.StoreHandResult(RoundResult(winner)));
+  t_.view->OnRoundEnd(t_.store.GetHandResult());
+  for (int ms = 0; ms < 3500; ms += 100) t_.engine.Tick(100);
+}
+
+// The fan list's cards start 115 left of the middle of the winner's board; the list, cut from its
+// empty right end where the board is narrower than it, lies within the board's frame (7 pixels).
+// The boards leave the players' own boards in the table's corners seen.
+TEST_P(TableLayout, TheSettlementsFanListLiesOnTheWinnersBoard) {
+  for (const int winner : {tablewindow::kOtherChair, tablewindow::kOwnChair}) {
+    ShowSettlement(winner);
+    const table::CGameResultPanel& panel = *t_.view->m_pResultPanel;
+    ASSERT_TRUE(Shown(panel.m_pWinnerBoard)) << Where();
+    const Box board = BoxOf(panel.m_pWinnerBoard), list = BoxOf(panel.m_pFanList);
+    EXPECT_DOUBLE_EQ(list.left, panel.m_pWinnerBoard->GetX() - 115) << Where();
+    EXPECT_TRUE(Inside(list, Grown(board, -7))) << Where() << " list " << list.left << "," << list.top << " "
+                                                << list.right << "," << list.bottom << " board " << board.left
+                                                << "," << board.top << " " << board.right << "," << board.bottom;
+    EXPECT_GE(panel.m_pFanList->GetRowCount(), 3) << Where();
+    // Neither board covers a player's level panel or its name frame in the table's left corners,
+    // where they stand once the levels the round's end asked for arrive.
+    t_.LevelArrives(0, 3);
+    t_.LevelArrives(1, 7);
+    for (const CEngineObject* settlement : std::initializer_list<const CEngineObject*>{panel.m_pWinnerBoard, panel.m_pLoserBoard}) {
+      for (int seat : {OWN, TOP}) {
+        for (const CEngineObject* part : PlayerBoardParts(*t_.Board(seat))) {
+          EXPECT_FALSE(Meet(BoxOf(settlement), BoxOf(part))) << Where() << " settlement board on seat " << seat << "'s board";
+        }
+      }
+    }
+    t_.view->m_pResultPanel->Reset();
+  }
+}
+
+// The settlement of a round the opponent (the bot) or the own player won, or of a drawn round, and
+// then the bot's ready mark, inside the window and off the own player's board, every settlement
+// board, which would cover it, and the bot's river. It stands beside the bot's own board (its face
+// or level panel, or after a won round its settlement board). The ten-round
+// board the player opens is drawn over it wherever the two meet. As the bot's ready arrives, as the
+// players' levels arrive after it (the face gives way to the level panel), and after the table is
+// laid out again.
+TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsOwnBoardDuringTheSettlement) {
+  constexpr double kBeside = 10;
+  table::CDuoTableView& v = *t_.view;
+  const table::CGameResultPanel& panel = *v.m_pResultPanel;
+  const std::pair<const char*, int> rounds[] = {
+      {" bot won", tablewindow::kOtherChair}, {" own win", tablewindow::kOwnChair}, {" drawn round", -1}};
+  for (const auto& [name, winner] : rounds) {
+    const std::string what = Where() + name;
+    ShowSettlement(winner);
+    std::vector<const CEngineObject*> boards;
+    for (const CEngineObject* board : std::initializer_list<const CEngineObject*>{
+             panel.m_pWinnerBoard, panel.m_pLoserBoard, panel.m_pDrawBoard}) {
+      if (Shown(board)) boards.push_back(board);
+    }
+    ASSERT_EQ(boards.size(), winner < 0 ? 1u : 2u) << what;
+    CDuoPlayerBoard& bot = *t_.Board(TOP);
+    bot.ShowReady();
+    for (const char* moment : {" as the ready arrives", " as the levels arrive", " laid out again"}) {
+      const std::string where = what + moment;
+      const CEngineImage* mark = bot.m_pStateImage;
+      ASSERT_TRUE(Shown(mark)) << where;
+      const Box m = BoxOf(mark);
+      const std::string at = " mark " + std::to_string(m.left) + "," + std::to_string(m.top);
+      EXPECT_TRUE(Inside(m, Box{0, 0, double(GetParam().w), double(GetParam().h)})) << where << at;
+      std::vector<const CEngineObject*> own = PlayerBoardParts(bot);
+      ASSERT_FALSE(own.empty()) << where;
+      if (winner >= 0) own.push_back(winner == tablewindow::kOtherChair ? panel.m_pWinnerBoard : panel.m_pLoserBoard);
+      EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const CEngineObject* b) { return Meet(m, Grown(BoxOf(b), kBeside)); }))
+          << where << at << " away from the bot's boards";
+      int river = 0;
+      for (const CMahjongTileSprite* tile : v.m_apDiscardRiver[TOP]) {
+        if (tile == nullptr || !Shown(tile)) continue;
+        ++river;
+        EXPECT_FALSE(Meet(m, BoxOf(tile))) << where << at << " on river place " << tile->m_nIndex;
+      }
+      EXPECT_GT(river, 0) << where;
+      for (const CEngineObject* other : PlayerBoardParts(*t_.Board(OWN))) {
+        EXPECT_FALSE(Meet(m, BoxOf(other))) << where << at << " on the own player's board";
+      }
+      for (const CEngineObject* board : boards) EXPECT_FALSE(Meet(m, BoxOf(board))) << where << at << " on a settlement board";
+      v.ToggleLotteryBoard();
+      for (const CEngineObject* part : std::initializer_list<const CEngineObject*>{
+               v.m_pLotteryInfo, v.m_pChestImage, v.m_pBtnOpenChest, v.m_pBtnGoClaim, v.m_pBtnActivityClose}) {
+        ASSERT_TRUE(Shown(part)) << where;
+        EXPECT_TRUE(!Meet(m, BoxOf(part)) || DrawnOver(*part, *mark)) << where << at << " over the ten-round board";
+      }
+      v.HideLotteryBoard();
+      // The levels the round's end asked for come after the ready; then a new size lays the table out.
+      if (moment == std::string(" as the ready arrives")) {
+        t_.LevelArrives(0, 3);
+        t_.LevelArrives(1, 7);
+      } else {
+        v.Layout();
+      }
+    }
+    bot.HideReady();
+    v.m_pResultPanel->Reset();
+  }
+}
+
+// A drawn round ends on the bot's discard that nobody claimed: as the settlement shows, it no longer
+// lies large on its plate over the bot's hand laid open but joins the bot's river after its six
+// discards, and lies on none of the bot's laid-open tiles.
+TEST_P(TableLayout, ADrawnRoundsLastDiscardJoinsItsRiver) {
+  table::CDuoTableView& v = *t_.view;
+  CMahjongTileSprite* thrown = v.FindFreeTileSprite();
+  ASSERT_NE(thrown, nullptr);
+  thrown->m_nTileId = Tile(5, 3);
+  v.ThrowTile(TOP, thrown);
+  ASSERT_TRUE(Shown(thrown) && Shown(thrown->m_pThrowBack)) << Where();
+  ShowSettlement(-1);
+  ASSERT_TRUE(Shown(v.m_pResultPanel->m_pDrawBoard)) << Where();
+  EXPECT_EQ(v.m_apLastDiscard[TOP], nullptr) << Where();
+  EXPECT_FALSE(Shown(thrown->m_pThrowBack)) << Where() << " the plate";
+  EXPECT_EQ(v.m_apDiscardRiver[TOP][6], thrown) << Where();
+  EXPECT_TRUE(Shown(thrown)) << Where();
+  std::vector<const CMahjongTileSprite*> hand = RowTiles(v, TOP, false);
+  for (const CMahjongTileSprite* tile : RowTiles(v, TOP, true)) hand.push_back(tile);
+  ASSERT_GE(hand.size(), 13u) << Where();
+  for (const CMahjongTileSprite* tile : hand) {
+    ASSERT_TRUE(tile->m_bFaceUp) << Where() << " the bot's hand laid open";
+    EXPECT_FALSE(Meet(BoxOf(thrown), BoxOf(tile))) << Where() << " hand place " << tile->m_nIndex;
+  }
+}
+
+// Between hands the level panels stand in the table's left corners for the hidden faces: each
+// chair's player board lies on the table and no laid meld of the chair meets it, in the settlement
+// nor once it is put away before the next hand.
+TEST_P(TableLayout, EachChairsMeldsKeepOffItsPlayersBoardBetweenHands) {
+  table::CDuoTableView& v = *t_.view;
+  ShowSettlement(-1);
+  t_.LevelArrives(0, 3);
+  t_.LevelArrives(1, 7);
+  for (const char* moment : {" in the settlement", " before a hand"}) {
+    for (int seat : {OWN, TOP}) {
+      const std::string what = Where() + moment + " seat " + std::to_string(seat);
+      const std::vector<const CMahjongTileSprite*> melds = RowTiles(v, seat, true);
+      ASSERT_GE(melds.size(), 3u) << what;
+      const std::vector<const CEngineObject*> parts = PlayerBoardParts(*t_.Board(seat));
+      ASSERT_FALSE(parts.empty()) << what;
+      for (const CEngineObject* part : parts) {
+        const Box b = BoxOf(part);
+        EXPECT_TRUE(Inside(b, Box{double(GetParam().area.left), double(GetParam().area.top), double(GetParam().area.right),
+                                  double(GetParam().area.bottom)}))
+            << what << " board part at " << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
+      }
+      for (const CMahjongTileSprite* tile : melds) {
+        for (const CEngineObject* part : parts) {
+          const Box b = BoxOf(part), m = BoxOf(tile);
+          EXPECT_FALSE(Meet(m, b)) << what << " meld place " << tile->m_nIndex << " at " << m.left << "," << m.top << "-"
+                                   << m.right << "," << m.bottom << " on " << b.left << "," << b.top << "-" << b.right
+                                   << "," << b.bottom;
+        }
+      }
+    }
+    v.m_pResultPanel->Reset();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableLayout, testing::ValuesIn(kScreens),

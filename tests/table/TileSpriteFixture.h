@@ -75,9 +75,11 @@ struct SpriteTable {
     testsupport::StripImage image(w, h, std::move(colours));
     engine.paint->AddImageCopy(&image.placement, name.c_str());
   }
-  // A sprite of the view's pool, created and reset as the view does it.
-  table::CDuoTileSprite* NewSprite() {
+  // A sprite of the view's pool, created and reset as the view does it,
+  // sharing the pictures of `model` when one is given.
+  table::CDuoTileSprite* NewSprite(const table::CDuoTileSprite* model = nullptr) {
     auto* sprite = new table::CDuoTileSprite;
+    sprite->SharePicturesOf(model);
     view->AddObject(sprite);
     sprite->Reset();
     sprite->Hide();

@@ -578,6 +578,60 @@ TEST(DuoTileSprite, ShadowUnderThePicture) {
   EXPECT_EQ(sprite->m_pShadow->GetZ(), sprite->m_pTileImage->GetZ() - 1.0);
 }
 
+// The record a sprite's canvas shows.
+const ImageRecord* CanvasOf(const CEngineSprite& s) {
+  ImagePlacement placement;
+  return s.GetPlacement(&placement)->image;
+}
+
+TEST(DuoTileSprite, PoolSpritesShowTheFirstOnesPicturesUntilTheirOwnChange) {
+  SpriteTable t(1024, 768, kRect1024);
+  AddMediumPictures(t);
+  SetMediumMetrics(*t.view);
+  CDuoTileSprite* first = t.NewSprite();
+  CDuoTileSprite* second = t.NewSprite(first);
+  CDuoTileSprite* third = t.NewSprite(first);
+  for (CDuoTileSprite* s : {second, third}) {
+    ASSERT_NE(s->m_pShadow, nullptr);
+    ASSERT_NE(s->m_pThrowBack, nullptr);
+    ASSERT_NE(s->m_pCover, nullptr);
+    EXPECT_EQ(CanvasOf(*s->m_pShadow), CanvasOf(*first->m_pShadow));
+    EXPECT_EQ(CanvasOf(*s->m_pThrowBack), CanvasOf(*first->m_pThrowBack));
+    EXPECT_EQ(CanvasOf(*s->m_pCover), CanvasOf(*first->m_pCover));
+  }
+  // The skin's 50 x 16 shadow and 60 x 80 backing (colour 0x204060) as drawn.
+  EXPECT_EQ(second->m_pShadow->GetCanvasWidth(), 50);
+  EXPECT_EQ(second->m_pShadow->GetCanvasHeight(), 16);
+  EXPECT_EQ(second->m_pShadow->GetPixelColour(49, 15), 0x604020u);
+  EXPECT_EQ(second->m_pThrowBack->GetCanvasWidth(), 60);
+  EXPECT_EQ(second->m_pThrowBack->GetPixelColour(0, 79), 0x604020u);
+  EXPECT_EQ(second->m_pThrowBack->GetPixelAlpha(0, 79), 0xFF);
+  EXPECT_EQ(second->m_pCover->GetPixelAlpha(0, 0), 0);
+
+  // Thrown, the backing is stretched, not redrawn: still the one picture.
+  Lay(*second, {6, 3});
+  EXPECT_EQ(second->m_pThrowBack->GetWidth(), 54.0 + 28);
+  EXPECT_EQ(CanvasOf(*second->m_pThrowBack), CanvasOf(*first->m_pThrowBack));
+  // In the hand the shadow is resampled to the tile's width (54 + 4) on a
+  // canvas of its own; the others keep the skin's.
+  Lay(*second, {2, 3, 0, 14});
+  EXPECT_EQ(second->m_pShadow->GetCanvasWidth(), 58);
+  EXPECT_EQ(second->m_pShadow->GetPixelColour(57, 19), 0x604020u);
+  EXPECT_NE(CanvasOf(*second->m_pShadow), CanvasOf(*first->m_pShadow));
+  EXPECT_EQ(first->m_pShadow->GetCanvasWidth(), 50);
+  EXPECT_EQ(CanvasOf(*third->m_pShadow), CanvasOf(*first->m_pShadow));
+  // A joker's cover drawn on one leaves the others' blank.
+  second->m_bSelected = 1;
+  t.store.SetGameFlags(table::GAME_FLAG_EXCHANGE);
+  second->Relayout();
+  EXPECT_EQ(second->m_pCover->GetPixelColour(0, 0), 0x00C000u);
+  for (const CDuoTileSprite* s : {first, third}) {
+    for (int y = 0; y < s->m_pCover->GetCanvasHeight(); ++y) {
+      for (int x = 0; x < s->m_pCover->GetCanvasWidth(); ++x) ASSERT_EQ(s->m_pCover->GetPixelAlpha(x, y), 0);
+    }
+  }
+}
+
 TEST(DuoTileSprite, JokerCoverDuringTheExchange) {
   SpriteTable t(1024, 768, kRect1024);
   AddMediumPictures(t);

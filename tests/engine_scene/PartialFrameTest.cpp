@@ -1,0 +1,99 @@
+// Frames that draw only what changed show, pixel for pixel, what the scene
+// drawn whole shows: after moves, hides and shows, depth changes, fades,
+// canvases drawn on again, changes made while hidden, objects invalidated as
+// they were, and changes far apart in one frame.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/CEngineSprite.h"
+#include "tests/support/HeadlessEngine.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+class PartialFrameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Half-transparent and opaque canvases, overlapping, some far apart.
+    const uint32_t colours[] = {0xFF2040C0, 0x8040A020, 0xC0C02020, 0x60FFFFFF, 0xFF808000, 0x40102030};
+    for (int i = 0; i < 6; ++i) {
+      CEngineSprite* s = engine_.root->CreateSprite(60 + 10 * i, 40 + 5 * i, 0xFF00FF);
+      s->SetBackgroundColour(colours[i]);
+      s->Clear();
+      s->SetTextColour(0xFFFFFFFF, 1.0);
+      s->FillRect(5, 5, 15, 15);
+      s->SetPosition(40 + 45 * i, 50 + 25 * (i % 3));
+      s->SetZ(i);
+      s->Show();
+      s->Invalidate();
+      sprites_.push_back(s);
+    }
+    engine_.Tick();
+  }
+
+  // The frame shown after the change equals the scene drawn whole.
+  void ExpectSameAsWhole(const std::string& what) {
+    engine_.Tick();
+    const std::span<const uint32_t> shown = engine_.paint->GetPresentBuffer();
+    const std::vector<uint32_t> partial(shown.begin(), shown.end());
+    engine_.objects->RedrawAll();
+    const std::span<const uint32_t> whole = engine_.paint->GetPresentBuffer();
+    size_t differing = 0;
+    for (size_t i = 0; i < partial.size(); ++i) differing += partial[i] != whole[i];
+    EXPECT_EQ(differing, 0u) << what;
+  }
+
+  HeadlessEngine engine_{kW, kH};
+  std::vector<CEngineSprite*> sprites_;
+};
+
+TEST_F(PartialFrameTest, EachChangeDrawnAloneShowsWhatTheWholeSceneShows) {
+  struct Change {
+    std::string what;
+    std::function<void(std::vector<CEngineSprite*>&)> make;
+  };
+  const std::vector<Change> changes = {
+      {"a move over others", [](auto& s) { s[1]->Move(30, 12); }},
+      {"a move off and back", [](auto& s) { s[2]->Move(-200, 0); }},
+      {"", [](auto& s) { s[2]->Move(200, 0); }},
+      {"a hide", [](auto& s) { s[3]->Hide(); }},
+      {"a move while hidden", [](auto& s) { s[3]->Move(-25, 40); }},
+      {"a show", [](auto& s) { s[3]->Show(); }},
+      {"a raise", [](auto& s) { s[0]->SetZ(10); }},
+      {"a lower", [](auto& s) { s[4]->SetZ(-1); }},
+      {"a fade", [](auto& s) { s[5]->SetAlpha(0.5); }},
+      {"a canvas drawn on", [](auto& s) {
+         s[0]->SetBackgroundColour(0xFF00C000);
+         s[0]->Clear();
+       }},
+      {"a canvas drawn on while hidden, then shown", [](auto& s) {
+         s[4]->Hide();
+         s[4]->Invalidate();
+         s[4]->SetBackgroundColour(0x80000080);
+         s[4]->Clear();
+         s[4]->Show();
+       }},
+      {"an object invalidated as it was", [](auto&) {}},
+      {"changes far apart", [](auto& s) {
+         s[0]->Move(-10, 100);
+         s[5]->Move(0, 120);
+       }},
+      {"two changes whose areas overlap", [](auto& s) {
+         s[1]->SetAlpha(0.7);
+         s[2]->SetAlpha(0.6);
+       }},
+      {"a resize", [](auto& s) { s[1]->ResizeCanvas(90, 30); }},
+  };
+  for (const Change& change : changes) {
+    change.make(sprites_);
+    for (CEngineSprite* s : sprites_) s->Invalidate();
+    ExpectSameAsWhole(change.what);
+  }
+}
+
+}  // namespace
