@@ -53,7 +53,9 @@ MemoryPool::Chunk* MemoryPool::AppendChunk(size_t size) {
   size = RoundUp(size);
   if (size > kMaxChunk) return nullptr;
   Chunk chunk;
-  chunk.storage = std::make_unique<uint64_t[]>(size / sizeof(uint64_t));  // zero-filled
+  // Not filled: a chunk's pages are touched only as its blocks are handed
+  // out, so a large chunk costs no page faults for the part not yet used.
+  chunk.storage = std::make_unique_for_overwrite<uint64_t[]>(size / sizeof(uint64_t));
   chunk.size = static_cast<uint32_t>(size);
   MakeSingleFreeBlock(chunk);
   chunks_.push_back(std::move(chunk));

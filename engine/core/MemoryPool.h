@@ -49,7 +49,7 @@ class MemoryPool {
 
  private:
   struct Chunk {
-    std::unique_ptr<uint64_t[]> storage;  // 8-byte aligned, zero-filled
+    std::unique_ptr<uint64_t[]> storage;  // 8-byte aligned; every user fills its blocks
     uint32_t size = 0;                    // bytes of the data area
     uint32_t freeHead = 0;                // offset of the first free block
     uint8_t* Data() const { return reinterpret_cast<uint8_t*>(storage.get()); }
