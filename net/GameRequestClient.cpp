@@ -94,7 +94,9 @@ constexpr CodeText kCommonErrorTexts[] = {
 
 } // namespace
 
-CGameRequestClient::CGameRequestClient() : CGameChannel(nullptr, 0, 0, 0) {}
+CGameRequestClient::CGameRequestClient() : CGameChannel(nullptr, 0, 0, 0) {
+    proxySocket_.CancelWith(&GivingUp());  // a quit ends a tunnel being built too
+}
 
 CGameRequestClient::~CGameRequestClient() {
     proxySocket_.Close();

@@ -166,7 +166,7 @@ bool CPklSocket::Start(int socket, platform::HWND ownerWindow, platform::DWORD o
     // may come between the caller's last look and this start). Senders find
     // the connection record only once the greeting is out, so no message can
     // go ahead of it.
-    bool started = !givenUp_ && (skipConnect || ConnectSocket(socket, host, port, connectTimeoutSec)) &&
+    bool started = !givingUp_.IsRaised() && (skipConnect || ConnectSocket(socket, host, port, connectTimeoutSec)) &&
                    (greetingWait || SendRaw(greeting, greetingLength)) &&
                    AddConnection(host, port) &&
                    network_.Start(socket, [this](uint32_t event, int error) {
@@ -189,7 +189,7 @@ bool CPklSocket::ConnectSocket(int socket, const std::string& host, int port, in
     fcntl(socket, F_SETFL, flags | O_NONBLOCK);
     if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
     if (errno != EINPROGRESS) return false;
-    if (!platform::AsyncSocket::WaitWritable(socket, timeoutSec * 1000)) return false;
+    if (!platform::AsyncSocket::WaitWritable(socket, timeoutSec * 1000, &givingUp_)) return false;
     int error = 0;
     socklen_t size = sizeof error;
     return getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
@@ -220,7 +220,7 @@ void CPklSocket::MarkConnectionsClosed() {
 }
 
 void CPklSocket::GiveUpWaiting() {
-    givenUp_ = true;
+    givingUp_.Raise();  // also ends a connect under way
     std::lock_guard guard(objectLock_);
     for (auto& [key, record] : connections_) {
         // Under the reply lock, so that a waiter between its test and its wait cannot miss it.
@@ -622,7 +622,7 @@ bool CPklSocket::SendAll(const uint8_t* bytes, size_t length) {
         if (n > 0) {
             sent += size_t(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!platform::AsyncSocket::WaitWritable(socket->Get(), kSendWaitMs)) break;
+            if (!platform::AsyncSocket::WaitWritable(socket->Get(), kSendWaitMs, &givingUp_)) break;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {

@@ -11,6 +11,7 @@
 #include "net/PacketCodec.h"
 #include "net/WireFormat.h"
 #include "platform/AsyncSocket.h"
+#include "platform/CancelSignal.h"
 #include "platform/SocketDescriptor.h"
 #include "platform/WinTypes.h"
 
@@ -84,6 +85,9 @@ public:
     // not sent and later connections are not made, so the exit never waits
     // out a server that stopped answering.
     void GiveUpWaiting();
+    // Raised by GiveUpWaiting: other blocking waits of the connection's
+    // owner (a proxy handshake) end on it too.
+    const platform::CancelSignal& GivingUp() const { return givingUp_; }
     // Sends one message; when header.replyWanted is set, waits up to timeoutMs
     // for the reply to this very message and hands it over in *reply (the
     // caller owns its data). False with *timedOut set when no reply came in
@@ -139,7 +143,7 @@ private:
     void FreeConnections();
     bool WaitGreeting(ConnectionRecord& record, int timeoutMs);
     // The connection closes or the program gave up waiting.
-    bool StopsWaiting() const { return quit_ || givenUp_; }
+    bool StopsWaiting() const { return quit_ || givingUp_.IsRaised(); }
 
     void OnSocketEvent(uint32_t event, int error);
     bool OnReadable();
@@ -189,7 +193,7 @@ private:
     platform::DWORD ownerThread_ = 0;
     bool greetingWait_ = false;
     std::atomic<bool> quit_{false};     // this connection closes; a new one clears it
-    std::atomic<bool> givenUp_{false};  // GiveUpWaiting: for good, whatever connects later
+    platform::CancelSignal givingUp_;    // GiveUpWaiting: for good, whatever connects later
     std::atomic<bool> dropped_{false};  // a protocol error or a broken send ended the stream
     int readError_ = 0;                 // network thread: the error a read took from the close
     platform::AsyncSocket network_;

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "net/Base64Coder.h"
 #include "net/PklSocket.h"
 #include "platform/AsyncSocket.h"
+#include "platform/CancelSignal.h"
 #include "platform/MonotonicClock.h"
 
 namespace net {
@@ -314,23 +314,24 @@ bool CSyncProxySocket::RunHandshake(int timeoutMs) {
         const uint64_t now = platform::MonotonicMs();
         return now >= deadline ? 0 : int(deadline - now);
     };
-    if (!platform::AsyncSocket::WaitWritable(socket_, msLeft())) return false;
+    if (!platform::AsyncSocket::WaitWritable(socket_, msLeft(), cancel_)) return false;
     int error = 0;
     socklen_t size = sizeof error;
     if (getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
     if (ProxyType() == PROXY_NONE) {
         // Without a proxy no handshake ever completes, so nothing signals the
         // tunnel: the wait runs out like any other unanswered handshake.
-        std::this_thread::sleep_for(std::chrono::milliseconds(msLeft()));
+        if (cancel_) {
+            cancel_->Wait(msLeft());
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(msLeft()));
+        }
         return false;
     }
     if (!SendWhole(FirstRequest())) return false;
     std::vector<uint8_t> next;
     for (;;) {
-        pollfd fd = {socket_, POLLIN, 0};
-        int ready = poll(&fd, 1, msLeft());
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
+        if (!platform::AsyncSocket::WaitReadable(socket_, msLeft(), cancel_)) return false;
         uint8_t buffer[512];
         size_t want = std::min(BytesWanted(), sizeof buffer);
         if (want == 0) return false;

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class CancelSignal;
+}
+
 namespace net {
 
 constexpr int PROXY_NONE = 0;
@@ -93,12 +97,15 @@ public:
     // Hands the connected socket over (-1 when there is none).
     int Detach();
     void Close();
+    // A signal that, once raised, ends the connect and the handshake at once.
+    void CancelWith(const platform::CancelSignal* cancel) { cancel_ = cancel; }
 
 private:
     bool RunHandshake(int timeoutMs);
     bool SendWhole(const std::vector<uint8_t>& bytes);
 
     int socket_ = -1;
+    const platform::CancelSignal* cancel_ = nullptr;
 };
 
 } // namespace net

@@ -1,5 +1,7 @@
 #include "platform/AsyncSocket.h"
 
+#include "platform/CancelSignal.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -73,13 +75,24 @@ void AsyncSocket::Run(int socket, EventHandler handler) {
     }
 }
 
-bool AsyncSocket::WaitWritable(int socket, int timeoutMs) {
-    pollfd fd = {socket, POLLOUT, 0};
+short AsyncSocket::WaitFor(int socket, short events, int timeoutMs, const CancelSignal* cancel) {
+    if (cancel && cancel->IsRaised()) return 0;
+    pollfd fds[2] = {{socket, events, 0}, {cancel ? cancel->Descriptor() : -1, POLLIN, 0}};
     int ready;
     do {
-        ready = poll(&fd, 1, timeoutMs);
+        ready = poll(fds, 2, timeoutMs);
     } while (ready < 0 && errno == EINTR);
-    return ready > 0 && (fd.revents & POLLOUT) && !(fd.revents & (POLLERR | POLLHUP | POLLNVAL));
+    if (ready <= 0 || fds[1].revents) return 0;
+    return fds[0].revents;
+}
+
+bool AsyncSocket::WaitWritable(int socket, int timeoutMs, const CancelSignal* cancel) {
+    short events = WaitFor(socket, POLLOUT, timeoutMs, cancel);
+    return (events & POLLOUT) && !(events & (POLLERR | POLLHUP | POLLNVAL));
+}
+
+bool AsyncSocket::WaitReadable(int socket, int timeoutMs, const CancelSignal* cancel) {
+    return WaitFor(socket, POLLIN, timeoutMs, cancel) != 0;
 }
 
 } // namespace platform

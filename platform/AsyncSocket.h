@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class CancelSignal;
+
 constexpr uint32_t FD_READ = 0x01;
 constexpr uint32_t FD_WRITE = 0x02;
 constexpr uint32_t FD_CLOSE = 0x20;
@@ -34,10 +36,16 @@ public:
     void Stop();
     bool IsRunning() const { return thread_.joinable(); }
 
-    // Waits up to timeoutMs for room to write; false on time-out or error.
-    static bool WaitWritable(int socket, int timeoutMs);
+    // Waits up to timeoutMs for room to write; false on time-out, error or
+    // the cancel signal.
+    static bool WaitWritable(int socket, int timeoutMs, const CancelSignal* cancel = nullptr);
+    // Waits up to timeoutMs for data or the end of the stream; false on
+    // time-out or the cancel signal.
+    static bool WaitReadable(int socket, int timeoutMs, const CancelSignal* cancel = nullptr);
 
 private:
+    // The socket's events once one of them came; 0 on time-out or cancel.
+    static short WaitFor(int socket, short events, int timeoutMs, const CancelSignal* cancel);
     void Run(int socket, EventHandler handler);
 
     std::thread thread_;

@@ -17,15 +17,24 @@ HeadlessEngine& Engine() {
   return engine;
 }
 
-CRichTextBox* ChatBox() {
+void Fill(CRichTextBox* box) {
+  for (int i = 0; i < 500; ++i) box->AppendText(kLine);
+  box->Redraw(false);
+}
+
+CRichTextBox* EmptyChatBox() {
   auto* box = new CRichTextBox;
   Engine().root->AddObject(box);
   box->Create(400, 300, RTB_FLAG_FOLLOW_END, 0);
   box->SetPosition(400, 300);
   box->SetFontSize(14);
   box->SetMaxLines(500);
-  for (int i = 0; i < 500; ++i) box->AppendText(kLine);
-  box->Redraw(false);
+  return box;
+}
+
+CRichTextBox* ChatBox() {
+  CRichTextBox* box = EmptyChatBox();
+  Fill(box);
   return box;
 }
 
@@ -34,12 +43,28 @@ void Finish(CRichTextBox* box) {
   Engine().Tick();
 }
 
-// A chat box made and filled with 500 lines, laid out and drawn once: what
-// opening a table with a long chat costs.
+// 500 lines laid out and drawn once in a chat box that was cleared: the
+// box, its surfaces and its run memory stay, so only the text's own work is
+// timed.
 void BM_LayOutChat500Lines(benchmark::State& state) {
-  for (auto _ : state) Finish(ChatBox());
+  CRichTextBox* box = EmptyChatBox();
+  for (auto _ : state) {
+    box->ClearText();
+    Fill(box);
+  }
+  Finish(box);
 }
 BENCHMARK(BM_LayOutChat500Lines);
+
+// A chat box made, filled with 500 lines, drawn once and destroyed: what
+// opening a table with a long chat costs. About 2 MB of surfaces and runs
+// are taken and given back each time; whether the allocator hands them back
+// to the system in between (and the next box meets fresh pages) depends on
+// the heap's state, so its figure wavers between two levels.
+void BM_OpenChatBoxWith500Lines(benchmark::State& state) {
+  for (auto _ : state) Finish(ChatBox());
+}
+BENCHMARK(BM_OpenChatBoxWith500Lines);
 
 void BM_AppendChatLineToFullBox(benchmark::State& state) {
   CRichTextBox* box = ChatBox();

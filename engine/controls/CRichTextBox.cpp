@@ -209,6 +209,7 @@ void CRichTextBox::ShowAllRuns() {
 
 void CRichTextBox::ForgetRun(const TextRun* run) {
   if (run == caretRun_) caretRun_ = nullptr;
+  if (run == searchStart_) searchStart_ = nullptr;
   if (run == selStart_ || run == selEnd_) ClearSelection();
 }
 
@@ -244,7 +245,7 @@ void CRichTextBox::ClearText() {
   layoutPoint_ = {};
   topOffset_ = scrollX_ = scrollY_ = contentHeight_ = contentWidth_ = openLineHeight_ = lineCount_ = runCount_ = 0;
   lastRedrawOffset_ = kNoRedrawYet;
-  caretRun_ = firstRun_ = lastRun_ = nullptr;
+  caretRun_ = firstRun_ = lastRun_ = searchStart_ = nullptr;
   hoveredLinkId_ = 0;
   faceCount_ = 2;
   if (textSurface_ != nullptr) {

@@ -276,7 +276,16 @@ class CRichTextBox : public CEngineBlock {
   void ForgetRun(const TextRun* run);
   void DestroyEmbeddedObjects();
   void DrawRun(TextRun* run, bool reuse);
+  // The first shown run reaching below `y` for a redraw. Bottoms never fall
+  // along the list (a line starts at or below the end of the one before), so
+  // the search starts at the last run the previous search passed when that
+  // run still ends at or above `y`: following the end costs the view's runs,
+  // not the whole text.
+  TextRun* FirstDrawnRun(int32_t y);
+  // Adds the run's pixels of the last redraw to the pending copy.
   bool CopyRunFromCache(const TextRun* run);
+  // Copies the pending block from the last redraw's pixels.
+  void FlushCopy();
   // The end of the content for scrolling: the offset that shows its last line at the bottom.
   int32_t LastPageOffset() const { return topOffset_ + contentHeight_ - viewHeight_; }
   // Appends `text` run by run in the current format, as a link when links are on.
@@ -348,6 +357,16 @@ class CRichTextBox : public CEngineBlock {
   bool redrawPending_ = false;
   uint32_t redrawTime_ = 0;
   std::vector<uint32_t> redrawCache_;
+  // Adjacent runs of the same rows copied from the cache, gathered so that a
+  // line's row is copied at once instead of run by run.
+  struct PixelCopy {
+    int32_t y = 0;
+    int32_t rows = 0;
+    int32_t from = 0;
+    int32_t to = 0;
+  };
+  PixelCopy pendingCopy_;
+  TextRun* searchStart_ = nullptr;
   int32_t renderedRuns_ = 0;
   int32_t copiedRuns_ = 0;
 

@@ -193,18 +193,31 @@ void CRichTextBox::Redraw(bool reuse) {
     std::copy(textSurface_->GetPixels(), textSurface_->GetPixels() + count, redrawCache_.begin());
   }
   ReleasePlacedObjects();
-  TextRun* first = FirstRunAtY(scrollY_);
+  TextRun* first = FirstDrawnRun(scrollY_);
   if (first == nullptr) return;
   LayoutPoint visited = redrawFrom_;
   for (TextRun* r = first; r != nullptr && r->y < scrollY_ + viewHeight_; r = r->next) {
     if (r->x + r->width >= scrollX_ && r->x < scrollX_ + viewWidth_) DrawRun(r, reuse);
     visited = {r->x, r->y};
   }
+  FlushCopy();
   redrawFrom_ = visited;
   Invalidate();
   lastRedrawOffset_ = scrollY_;
   if (selStart_ != nullptr) SelectRange(selStart_, selEnd_);
   UpdateScrollBar();
+}
+
+TextRun* CRichTextBox::FirstDrawnRun(int32_t y) {
+  // A single line aligns runs of any height at the view's bottom: no order to rely on.
+  const bool resume = searchStart_ != nullptr && !IsSingleLine() && searchStart_->Bottom() <= y;
+  TextRun* r = resume ? searchStart_ : firstRun_;
+  for (; r != nullptr; r = r->next) {
+    if (r->IsHidden()) continue;
+    if (y < r->Bottom()) return r;
+    searchStart_ = r;
+  }
+  return nullptr;
 }
 
 bool CRichTextBox::CopyRunFromCache(const TextRun* r) {
@@ -214,14 +227,27 @@ bool CRichTextBox::CopyRunFromCache(const TextRun* r) {
   if (!drawnBefore || !wasInside || !isInside) return false;
   // Columns outside the canvas (a run wider than the view) are not copied.
   const int32_t from = std::max(r->x, 0), to = std::min(r->x + static_cast<int32_t>(r->width), viewWidth_);
-  uint32_t* pixels = textSurface_->GetPixels();
-  for (int32_t i = 0; i < r->height && from < to; ++i) {
-    const size_t source = static_cast<size_t>(r->y - lastRedrawOffset_ + i) * viewWidth_;
-    const size_t target = static_cast<size_t>(r->y - scrollY_ + i) * viewWidth_;
-    std::copy(redrawCache_.begin() + static_cast<ptrdiff_t>(source + from),
-              redrawCache_.begin() + static_cast<ptrdiff_t>(source + to), pixels + target + from);
+  if (from >= to) return true;
+  PixelCopy& copy = pendingCopy_;
+  if (copy.y == r->y && copy.rows == r->height && copy.to == from) {
+    copy.to = to;
+    return true;
   }
+  FlushCopy();
+  copy = {r->y, r->height, from, to};
   return true;
+}
+
+void CRichTextBox::FlushCopy() {
+  const PixelCopy& copy = pendingCopy_;
+  uint32_t* pixels = textSurface_->GetPixels();
+  for (int32_t i = 0; i < copy.rows; ++i) {
+    const size_t source = static_cast<size_t>(copy.y - lastRedrawOffset_ + i) * viewWidth_;
+    const size_t target = static_cast<size_t>(copy.y - scrollY_ + i) * viewWidth_;
+    std::copy(redrawCache_.begin() + static_cast<ptrdiff_t>(source + copy.from),
+              redrawCache_.begin() + static_cast<ptrdiff_t>(source + copy.to), pixels + target + copy.from);
+  }
+  pendingCopy_ = {};
 }
 
 void CRichTextBox::DrawRun(TextRun* r, bool reuse) {
@@ -244,6 +270,8 @@ void CRichTextBox::DrawRun(TextRun* r, bool reuse) {
     ++copiedRuns_;
     return;
   }
+  // A rendered run blends over what lies under it: the copies before it land first.
+  FlushCopy();
   textSurface_->SetItalic(r->flags & RUN_FLAG_ITALIC);
   textSurface_->SetFont(r->height, (r->flags & RUN_FLAG_BOLD) ? 700 : 400, r->face);
   textSurface_->SetUnderline(r->flags & RUN_FLAG_UNDERLINE);

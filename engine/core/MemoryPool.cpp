@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -21,7 +22,16 @@ constexpr uint32_t kHandedOut = 0xFFFFFFFE;
 constexpr size_t kMaxChunk = 0xFFFFFFF0;
 
 std::atomic<size_t> totalReserved{0};
-std::atomic<size_t> totalInUse{0};
+
+// The live pools, whose bytes in use TotalInUse adds up.
+std::mutex& PoolsLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<const MemoryPool*>& LivePools() {
+  static std::vector<const MemoryPool*> pools;
+  return pools;
+}
 
 size_t RoundUp(size_t n) { return (n + MemoryPool::kAlignment - 1) & ~(MemoryPool::kAlignment - 1); }
 
@@ -32,15 +42,26 @@ BlockHeader* HeaderAt(uint8_t* data, uint32_t offset) { return reinterpret_cast<
 MemoryPool::MemoryPool(size_t itemSize, size_t count) : nextChunkSize_(RoundUp((itemSize + kHeaderSize) * count)) {
   if (nextChunkSize_ < kHeaderSize) nextChunkSize_ = kHeaderSize;
   AppendChunk(nextChunkSize_);
+  const std::lock_guard<std::mutex> hold(PoolsLock());
+  LivePools().push_back(this);
 }
 
 MemoryPool::~MemoryPool() {
-  Reset();
+  {
+    const std::lock_guard<std::mutex> hold(PoolsLock());
+    std::erase(LivePools(), this);
+  }
   Destroy();
 }
 
 size_t MemoryPool::TotalReserved() { return totalReserved.load(); }
-size_t MemoryPool::TotalInUse() { return totalInUse.load(); }
+
+size_t MemoryPool::TotalInUse() {
+  const std::lock_guard<std::mutex> hold(PoolsLock());
+  size_t total = 0;
+  for (const MemoryPool* pool : LivePools()) total += pool->InUse();
+  return total;
+}
 
 void MemoryPool::MakeSingleFreeBlock(Chunk& chunk) {
   BlockHeader* block = HeaderAt(chunk.Data(), 0);
@@ -53,7 +74,9 @@ MemoryPool::Chunk* MemoryPool::AppendChunk(size_t size) {
   size = RoundUp(size);
   if (size > kMaxChunk) return nullptr;
   Chunk chunk;
-  chunk.storage = std::make_unique<uint64_t[]>(size / sizeof(uint64_t));  // zero-filled
+  // Not filled: a chunk's pages are touched only as its blocks are handed
+  // out, so a large chunk costs no page faults for the part not yet used.
+  chunk.storage = std::make_unique_for_overwrite<uint64_t[]>(size / sizeof(uint64_t));
   chunk.size = static_cast<uint32_t>(size);
   MakeSingleFreeBlock(chunk);
   chunks_.push_back(std::move(chunk));
@@ -102,8 +125,7 @@ void* MemoryPool::Alloc(size_t n) {
     p = AllocFromChunk(*chunk, size);
   }
   freeBytes_ -= size;
-  inUse_ += size;
-  totalInUse += size;
+  SetInUse(InUse() + size);
   return p;
 }
 
@@ -121,8 +143,7 @@ void MemoryPool::Free(void* p) {
     block->next = chunk.freeHead;
     chunk.freeHead = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(block) - data);
     freeBytes_ += block->size;
-    inUse_ -= block->size;
-    totalInUse -= block->size;
+    SetInUse(InUse() - block->size);
     return;
   }
 }
@@ -130,13 +151,11 @@ void MemoryPool::Free(void* p) {
 void MemoryPool::Reset() {
   for (Chunk& chunk : chunks_) MakeSingleFreeBlock(chunk);
   freeBytes_ = totalBytes_;
-  totalInUse -= inUse_;
-  inUse_ = 0;
+  SetInUse(0);
 }
 
 void MemoryPool::Destroy() {
-  totalInUse -= inUse_;
-  inUse_ = 0;
+  SetInUse(0);
   totalReserved -= totalBytes_;
   chunks_.clear();
   totalBytes_ = 0;

@@ -9,6 +9,7 @@
 // that every block is aligned for the 64-bit records stored in it; give the
 // item size as sizeof of the record.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,7 +50,7 @@ class MemoryPool {
 
  private:
   struct Chunk {
-    std::unique_ptr<uint64_t[]> storage;  // 8-byte aligned, zero-filled
+    std::unique_ptr<uint64_t[]> storage;  // 8-byte aligned; every user fills its blocks
     uint32_t size = 0;                    // bytes of the data area
     uint32_t freeHead = 0;                // offset of the first free block
     uint8_t* Data() const { return reinterpret_cast<uint8_t*>(storage.get()); }
@@ -57,11 +58,16 @@ class MemoryPool {
 
   Chunk* AppendChunk(size_t size);
   void* AllocFromChunk(Chunk& chunk, uint32_t n);
+  size_t InUse() const { return inUse_.load(std::memory_order_relaxed); }
+  void SetInUse(size_t bytes) { inUse_.store(bytes, std::memory_order_relaxed); }
   static void MakeSingleFreeBlock(Chunk& chunk);
 
   size_t freeBytes_ = 0;
   size_t totalBytes_ = 0;
   size_t nextChunkSize_ = 0;
-  size_t inUse_ = 0;
+  // Written only by the pool's user, read by TotalInUse from any thread: each
+  // pool counts its own bytes, so that handing out a block costs no locked
+  // instruction (which would wait for every store before it).
+  std::atomic<size_t> inUse_{0};
   std::vector<Chunk> chunks_;
 };

@@ -2,6 +2,7 @@
 // against a full render), scrolling bounds, wheel steps, password drawing
 // and growing to the content.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -31,6 +32,9 @@ class RichTextViewTest : public RichTextFixture {
     const CEngineSprite* s = box->GetTextSurface();
     const uint32_t* p = s->GetPixels();
     return {p, p + static_cast<size_t>(s->GetCanvasWidth()) * s->GetCanvasHeight()};
+  }
+  static bool HasText(const std::vector<uint32_t>& pixels) {
+    return std::adjacent_find(pixels.begin(), pixels.end(), std::not_equal_to<>()) != pixels.end();
   }
   // Twenty lines of 14-pixel text (line pitch 16) in a 200 x 100 view.
   CRichTextBox* Lines(int count = 20) {
@@ -114,6 +118,47 @@ TEST_F(RichTextViewTest, TextAfterAnEmptyRedrawIsRenderedAndMatchesAFullRender) 
   const auto reused = Pixels(box);
   box->Redraw(false);
   EXPECT_EQ(Pixels(box), reused);
+}
+
+// A full box drops its first line for each new one and draws by copying
+// what only moved up: after many appends it shows what a box given the same
+// last lines at once shows.
+TEST_F(RichTextViewTest, AFullBoxAfterAppendsDrawsLikeABoxGivenItsLinesAtOnce) {
+  const auto line = [](int i) { return "line " + std::to_string(i) + " <c=255>red<> #bblue #wwhite\n"; };
+  const auto fullBox = [this]() {
+    CRichTextBox* box = Box(200, 100, RTB_FLAG_FOLLOW_END);
+    box->SetFontSize(14);
+    box->SetMaxLines(8);
+    return box;
+  };
+  CRichTextBox* appended = fullBox();
+  int copied = 0;
+  for (int i = 0; i < 30; ++i) {
+    appended->AppendText(line(i).c_str());
+    RunFor(60);
+    copied += appended->GetCopiedRuns();
+  }
+  EXPECT_GT(copied, 0);
+  CRichTextBox* whole = fullBox();
+  for (int i = 22; i < 30; ++i) whole->AppendText(line(i).c_str());
+  RunFor(60);
+  EXPECT_TRUE(HasText(Pixels(whole)));
+  EXPECT_EQ(Pixels(appended), Pixels(whole));
+}
+
+// A redraw after one at the end starts its search for the first visible run
+// where the last one stopped; back at the top it must start from the first run.
+TEST_F(RichTextViewTest, BackAtTheTopAfterDrawingTheEndTheFirstLinesAreDrawn) {
+  CRichTextBox* scrolled = Lines();
+  scrolled->ScrollToEnd();
+  RunFor(60);
+  scrolled->ScrollTo(0);
+  RunFor(60);
+  CRichTextBox* fresh = Lines();
+  RunFor(60);
+  EXPECT_EQ(fresh->GetScrollY(), 0);
+  EXPECT_TRUE(HasText(Pixels(fresh)));
+  EXPECT_EQ(Pixels(scrolled), Pixels(fresh));
 }
 
 TEST_F(RichTextViewTest, ScrollingByPartOfALineRendersTheLinesCutByTheEdges) {

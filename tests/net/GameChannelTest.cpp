@@ -379,6 +379,22 @@ TEST_F(GameChannelTest, GivingUpWaitingEndsTheWaitAndEveryLaterConnection) {
     EXPECT_FALSE(timedOut);
 }
 
+// A quit while a connection is being made to a host that does not answer
+// ends the connect at once, not at its time-out.
+TEST_F(GameChannelTest, GivingUpEndsAConnectUnderWay) {
+    testsupport::UnansweredPort silent;
+    ASSERT_NE(silent.Port(), 0);
+    net::CGameChannel late(nullptr, 0, 0, 0);
+    auto connecting = std::async(std::launch::async, [&] {
+        return late.Connect("127.0.0.1", silent.Port(), 60, nullptr, platform::GetCurrentThreadId(), false,
+                            net::CGameChannel::GetGreetingText(), net::CGameChannel::GetGreetingLength() + 1, 0);
+    });
+    ASSERT_TRUE(silent.AwaitConnectUnderWay(kWaitMs));
+    late.GiveUpWaiting();
+    ASSERT_EQ(connecting.wait_for(5s), std::future_status::ready);
+    EXPECT_FALSE(connecting.get());
+}
+
 TEST_F(GameChannelTest, OrderlyCloseAndResetAreToldApart) {
     int firstId = channel_.GetObjectId();
     server_->CloseGracefully();

@@ -22,6 +22,7 @@
 #include "net/GameRequestClient.h"
 #include "net/PklLog.h"
 #include "net/ProxySocket.h"
+#include "platform/CancelSignal.h"
 #include "tests/support/Loopback.h"
 #include "tests/support/RecordingGameApp.h"
 #include "tests/support/TestGameServer.h"
@@ -461,6 +462,48 @@ TEST(FakeProxies, UnexpectedCodesFailAtOnce) {
         net::CSyncProxySocket proxy;
         EXPECT_FALSE(proxy.ConnectWithTimeout("127.0.0.1", 9, types[i], "127.0.0.1", fake.Port(), "", "",
                                               kTimeoutSec));
+    }
+}
+
+// A quit ends each wait of a tunnel being built at once, not at its time-out:
+// the connect to a proxy that does not answer, the handshake with one that
+// stays silent, and the wait of a connection with no proxy at all.
+TEST(FakeProxies, ACancelEndsEveryWaitOfTheHandshake) {
+    testsupport::UnansweredPort unanswered;
+    ASSERT_NE(unanswered.Port(), 0);
+    std::promise<void> greeted;
+    FakeProxy silent([&](int client) {
+        ReadExact(client, 3);
+        greeted.set_value();
+        ReadExact(client, 64);  // until the client hangs up
+    });
+    struct Case {
+        const char* what;
+        int type;
+        int proxyPort;
+        std::function<bool()> awaitWaiting;
+    } cases[] = {
+        {"connect", net::PROXY_SOCKS5, unanswered.Port(), [&] { return unanswered.AwaitConnectUnderWay(5000); }},
+        {"handshake", net::PROXY_SOCKS5, silent.Port(),
+         [&] { return greeted.get_future().wait_for(std::chrono::seconds(5)) == std::future_status::ready; }},
+        // Nothing shows this wait from outside; a quit before it ends the connection as fast.
+        {"no proxy", net::PROXY_NONE, 0, [] {
+             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+             return true;
+         }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::CancelSignal quit;
+        net::CSyncProxySocket proxy;
+        proxy.CancelWith(&quit);
+        auto building = std::async(std::launch::async, [&] {
+            const int target = c.type == net::PROXY_NONE ? silent.Port() : 9;
+            return proxy.ConnectWithTimeout("127.0.0.1", target, c.type, "127.0.0.1", c.proxyPort, "", "", 60);
+        });
+        EXPECT_TRUE(c.awaitWaiting());
+        quit.Raise();
+        ASSERT_EQ(building.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_FALSE(building.get());
     }
 }
 

@@ -178,6 +178,21 @@ TEST_F(ProgramFailure, ASignalDuringTheStartUpEndsItInOrder) {
   EXPECT_NE(folder_.Read("qomi.ini").find("[GAMESET]"), std::string::npos);
 }
 
+// SIGTERM while the start-up connects to a server that does not answer: the
+// connect ends at once, not at its ten-second time-out, and the program ends
+// in order.
+TEST_F(ProgramFailure, ASignalDuringAnUnansweredConnectEndsItAtOnce) {
+  setenv("QOMI_HEADLESS", "1", 1);
+  testsupport::UnansweredPort unanswered;
+  ASSERT_NE(unanswered.Port(), 0);
+  const int pid = platform::SpawnProcess(program_, {HallText(unanswered.Port())});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(unanswered.AwaitConnectUnderWay(10000));
+  ASSERT_TRUE(QuitSignalsBlocked(pid));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(testsupport::WaitAtMost(pid, 5s), 0);
+}
+
 // On a screen without a sound device (a damaged replay's box sounds before
 // the program ends): one line says sound is off, the system's sound
 // library's own search says nothing.
