@@ -31,22 +31,17 @@ struct GifApi {
   decltype(&GifErrorString) errorString;
 };
 
-// Null when the library or one of its functions is missing.
-const GifApi* Gif() {
-  static const GifApi* const loaded = []() -> const GifApi* {
-    static SharedLibrary library("libgif.so.7", "GIF pictures");
-    static GifApi api;
-    const bool bound =
-        library.Bind(api.open, "DGifOpen") && library.Bind(api.closeFile, "DGifCloseFile") &&
-        library.Bind(api.getRecordType, "DGifGetRecordType") && library.Bind(api.getExtension, "DGifGetExtension") &&
-        library.Bind(api.getExtensionNext, "DGifGetExtensionNext") &&
-        library.Bind(api.extensionToGcb, "DGifExtensionToGCB") &&
-        library.Bind(api.getImageDesc, "DGifGetImageDesc") && library.Bind(api.getLine, "DGifGetLine") &&
-        library.Bind(api.errorString, "GifErrorString");
-    return bound ? &api : nullptr;
-  }();
-  return loaded;
+bool BindGif(SharedLibrary& library, GifApi& api) {
+  return library.Bind(api.open, "DGifOpen") && library.Bind(api.closeFile, "DGifCloseFile") &&
+         library.Bind(api.getRecordType, "DGifGetRecordType") && library.Bind(api.getExtension, "DGifGetExtension") &&
+         library.Bind(api.getExtensionNext, "DGifGetExtensionNext") &&
+         library.Bind(api.extensionToGcb, "DGifExtensionToGCB") &&
+         library.Bind(api.getImageDesc, "DGifGetImageDesc") && library.Bind(api.getLine, "DGifGetLine") &&
+         library.Bind(api.errorString, "GifErrorString");
 }
+
+// Null when the library or one of its functions is missing.
+const GifApi* Gif() { return OpenLibraryOnce<GifApi>("libgif.so.7", "GIF pictures", BindGif); }
 
 constexpr uint8_t kExtensionIntroducer = 0x21;
 constexpr uint8_t kImageSeparator = 0x2C;

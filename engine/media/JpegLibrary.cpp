@@ -27,10 +27,8 @@ bool BindCompression(SharedLibrary& library, JpegApi& api) {
 }  // namespace
 
 const JpegApi* Jpeg() {
-  static const JpegApi* const loaded = []() -> const JpegApi* {
-    static SharedLibrary library("libjpeg.so.62", "JPEG pictures and screenshots");
-    static JpegApi api;
-    return BindDecompression(library, api) && BindCompression(library, api) ? &api : nullptr;
-  }();
-  return loaded;
+  return OpenLibraryOnce<JpegApi>("libjpeg.so.62", "JPEG pictures and screenshots",
+                                  [](SharedLibrary& library, JpegApi& api) {
+                                    return BindDecompression(library, api) && BindCompression(library, api);
+                                  });
 }

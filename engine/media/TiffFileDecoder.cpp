@@ -55,25 +55,23 @@ bool BindTiff(SharedLibrary& library, TiffApi& api) {
          library.Bind(api.readRgbaImage, "TIFFReadRGBAImageOriented");
 }
 
-// Null when the library or one of its functions is missing.
-const TiffApi* Tiff() {
-  static const TiffApi* const loaded = []() -> const TiffApi* {
-    static SharedLibrary library("libtiff.so.6", "TIFF pictures");
-    static TiffApi api;
-    decltype(&TIFFSetWarningHandler) setWarningHandler = nullptr;
-    decltype(&TIFFSetErrorHandler) setErrorHandler = nullptr;
-    if (!BindTiff(library, api) || !library.Bind(setWarningHandler, "TIFFSetWarningHandler") ||
-        !library.Bind(setErrorHandler, "TIFFSetErrorHandler")) {
-      return nullptr;
-    }
-    // libtiff writes messages that name no file to stderr, once per damaged
-    // tag; those about our file reach the note through its own handlers.
-    setWarningHandler(nullptr);
-    setErrorHandler(nullptr);
-    return &api;
-  }();
-  return loaded;
+// The functions bound, and libtiff's own messages silenced: it writes those
+// that name no file to stderr, once per damaged tag; those about our file
+// reach the note through its own handlers.
+bool BindAndSilenceTiff(SharedLibrary& library, TiffApi& api) {
+  decltype(&TIFFSetWarningHandler) setWarningHandler = nullptr;
+  decltype(&TIFFSetErrorHandler) setErrorHandler = nullptr;
+  if (!BindTiff(library, api) || !library.Bind(setWarningHandler, "TIFFSetWarningHandler") ||
+      !library.Bind(setErrorHandler, "TIFFSetErrorHandler")) {
+    return false;
+  }
+  setWarningHandler(nullptr);
+  setErrorHandler(nullptr);
+  return true;
 }
+
+// Null when the library or one of its functions is missing.
+const TiffApi* Tiff() { return OpenLibraryOnce<TiffApi>("libtiff.so.6", "TIFF pictures", BindAndSilenceTiff); }
 
 // Strips or tiles hold the samples as stored, up to 16 bits each: all of
 // them together may take twice what the image's 32-bit pixels take.
