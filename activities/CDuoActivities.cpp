@@ -296,10 +296,18 @@ void CDuoActivities::CreateActivityWidgets() {
   CreateBigWinnerPanel(*view);
 }
 
-void CDuoActivities::CreateLotteryWidgets(CEngineActor& view) {
+LotteryBox* CDuoActivities::MakeLotteryBox() {
+  if (lotteryBox_ != nullptr) return lotteryBox_;
+  CEngineActor* view = host_.GetActivityCreator();
+  if (view == nullptr) return nullptr;
   lotteryBox_ = new LotteryBox(*this);
-  view.AddObject(lotteryBox_);
+  view->AddObject(lotteryBox_);
   lotteryBox_->CEngineBlock::Hide();
+  PlaceLotteryBox();
+  return lotteryBox_;
+}
+
+void CDuoActivities::CreateLotteryWidgets(CEngineActor& view) {
   CImageButton* entry =
       MakeTableButton(view, "choujiang", {view.GetId(), EVENT_LOTTERY_BUTTON, 0, 0}, TABLE_BUTTON_Z, false);
   lotteryEntry_ = entry;
@@ -394,7 +402,7 @@ void CDuoActivities::ShowLotteryBox() {
   lottery_.prizeShown = false;
   lottery_.targetCell = -1;
   PlaceLotteryBox();
-  if (lotteryBox_ != nullptr) lotteryBox_->Show();
+  if (LotteryBox* box = MakeLotteryBox()) box->Show();
 }
 
 void CDuoActivities::HideLotteryBox() {
@@ -411,7 +419,7 @@ void CDuoActivities::OnLotteryInfo(net::Bytes record) {
   SetLotteryChances(lottery_.chances);
   lottery_.minDelay = lottery_.counters.minDelay;
   lottery_.startDelaySeconds = StartDelaySeconds(lottery_.counters.delay);
-  if (lotteryBox_ != nullptr) lotteryBox_->SetCounters(lottery_.counters, lottery_.startDelaySeconds);
+  if (LotteryBox* box = MakeLotteryBox()) box->SetCounters(lottery_.counters, lottery_.startDelaySeconds);
   ShowLotteryBox();
 }
 

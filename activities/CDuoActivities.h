@@ -159,6 +159,7 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   const std::optional<BigWinnerRanking>& BigWinners() const { return bigWinners_; }
   // Null until the widgets are made.
   CBigWinnerPanel* GetBigWinnerPanel() const { return bigWinnerPanel_; }
+  // Null until the box first opens.
   LotteryBox* GetLotteryBox() const { return lotteryBox_; }
   CImageButton* GetLotteryEntry() const { return lotteryEntry_; }
   CEngineImage* GetLotteryAnimation() const { return lotteryAnimation_; }
@@ -168,6 +169,8 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   int32_t ShowLotteryPrize();
   void ShowEntryAnimation(bool looping);
   void CreateLotteryWidgets(CEngineActor& view);
+  // The box, made hidden on first use (null outside a scene).
+  LotteryBox* MakeLotteryBox();
   void CreateBigWinnerPanel(CEngineActor& view);
   void SendOwnChair(uint32_t innerId);
   // ILotteryBoxOwner

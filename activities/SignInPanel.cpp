@@ -46,10 +46,14 @@ void Redraw(table::CMahjongTableView& view, CEngineSprite* sprite, const char* s
 
 void SignInPanel::Create(table::CMahjongTableView& view) {
   view_ = &view;
-  const uint32_t viewId = view.GetId();
-  icon_ = view.CreateButton("签到图标按钮", EngineEvent{viewId, EVENT_TOGGLE, 0, 0}, nullptr, true, 0, 0);
+  icon_ = view.CreateButton("签到图标按钮", EngineEvent{view.GetId(), EVENT_TOGGLE, 0, 0}, nullptr, true, 0, 0);
   icon_->SetTopmost();
   icon_->SetZ(ICON_DEPTH);
+}
+
+void SignInPanel::Build() {
+  table::CMahjongTableView& view = *view_;
+  const uint32_t viewId = view.GetId();
   frame_ = view.CreateFramedSprite("签到和排行榜底框");
   frame_->SetTopmost();
   frame_->SetZ(FRAME_DEPTH);
@@ -109,6 +113,7 @@ void SignInPanel::Create(table::CMahjongTableView& view) {
   todayIcon_ = MakeSprite("签到银两少", fx - 180, fy + 80, FOLLOW_MOVE_ONLY);
   todayIcon_->SetTopmost();
   frame_->Hide();
+  if (area_) PlaceFrame();
   frame_->Invalidate();
 }
 
@@ -151,6 +156,7 @@ bool SignInPanel::Refresh(table::SignInRecord& record, int32_t ownLevel, int32_t
   if (!IsCreated()) return false;
   const std::optional<Plan> plan = PlanSignInPanel(record, ownLevel, gateWord);
   if (!plan) return false;
+  if (!IsBuilt()) Build();
   record.replyShown = 1;
   record.currentDay = plan->currentDay;
   if (plan->experienceReward) experienceReward_ = *plan->experienceReward;
@@ -222,7 +228,7 @@ void SignInPanel::ShowMilestones(const Plan& plan) {
 }
 
 void SignInPanel::Hide() {
-  if (!IsCreated()) return;
+  if (!IsBuilt()) return;
   ShowOrHide(frame_, false);
   ShowOrHide(signInButton_, false);
   ShowOrHide(signInMark_, false);
@@ -242,9 +248,14 @@ bool SignInPanel::IconAcceptsInput() const { return icon_ != nullptr && icon_->I
 
 void SignInPanel::Place(const EngineRect& area) {
   if (!IsCreated()) return;
+  area_ = area;
   icon_->SetPosition(area.right - icon_->GetWidth() / 2 - 5, area.top + 205);
-  frame_->SetPosition(area.left + (area.right - area.left) / 2, area.top + (area.bottom - area.top) / 2);
   icon_->Invalidate();
+  if (IsBuilt()) PlaceFrame();
+}
+
+void SignInPanel::PlaceFrame() {
+  frame_->SetPosition(area_->left + (area_->right - area_->left) / 2, area_->top + (area_->bottom - area_->top) / 2);
   frame_->Invalidate();
 }
 

@@ -2,12 +2,15 @@
 // The daily sign-in panel over the table: the icon that opens it, the frame
 // with its two panes, the 30 day cells, the sign-in and milestone claim
 // buttons with their claimed marks, today's reward picture, and the panel
-// that says a claim failed. Its objects are made once through the table
-// view and live as long as it; the panel draws what PlanSignInPanel works
-// out from the service's calendar.
+// that says a claim failed. The icon is made with the view; the frame and
+// its parts (most of the panel's pictures) when it first shows, where the
+// last placing put it; the failure panel when a claim first fails. All live
+// as long as the view; the panel draws what PlanSignInPanel works out from
+// the service's calendar.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "activities/SignInPanelPlan.h"
 #include "engine/core/EngineRect.h"
@@ -38,9 +41,11 @@ class SignInPanel {
   static constexpr uint32_t AMOUNT_COLOUR = 0x007EFF;
   static constexpr uint32_t WHITE = 0xFFFFFF;
 
-  // Every object made hidden; the frame stands where the view stood it.
+  // The icon made hidden.
   void Create(table::CMahjongTableView& view);
-  bool IsCreated() const { return frame_ != nullptr; }
+  bool IsCreated() const { return view_ != nullptr; }
+  // Whether the frame and its parts are made (the panel has shown).
+  bool IsBuilt() const { return frame_ != nullptr; }
 
   // Fills the panel from the record and shows it; false (nothing shown)
   // while the record holds fewer than 30 days. The record keeps that it was
@@ -65,6 +70,7 @@ class SignInPanel {
   void HideFailure();
 
   CImageButton* GetIcon() const { return icon_; }
+  // Null until the panel first shows.
   CEngineSprite* GetFrame() const { return frame_; }
   CEngineSprite* GetLeftPane() const { return leftPane_; }
   CImageButton* GetSignInButton() const { return signInButton_; }
@@ -76,6 +82,9 @@ class SignInPanel {
   CEngineSprite* GetFailurePanel() const { return failure_; }
 
  private:
+  // The frame and its parts made hidden, at the last placing.
+  void Build();
+  void PlaceFrame();
   CEngineSprite* MakeSprite(const char* skinName, double x, double y, uint32_t link);
   CImageButton* MakeClaimButton(const char* skinName, double x, double y);
   // The panes and boxes start from their images with their fixed texts.
@@ -86,6 +95,8 @@ class SignInPanel {
   void ShowMilestones(const SignInPanelPlan& plan);
 
   table::CMahjongTableView* view_ = nullptr;
+  // The view's area at the last placing.
+  std::optional<EngineRect> area_;
   CImageButton* icon_ = nullptr;
   CEngineSprite* frame_ = nullptr;
   CEngineSprite* leftPane_ = nullptr;

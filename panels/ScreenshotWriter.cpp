@@ -12,7 +12,7 @@
 #include "engine/scene/CEngineActor.h"
 
 // After the platform's headers: libjpeg defines TRUE and FALSE as macros.
-#include <jpeglib.h>
+#include "engine/media/JpegLibrary.h"
 
 namespace panels {
 
@@ -50,6 +50,11 @@ int WriteJpegFile(const std::string& path, const uint8_t* rgb, int32_t width, in
   for (int32_t r = 0; r < height; ++r) {
     rows[static_cast<size_t>(height - 1 - r)] = const_cast<JSAMPROW>(rgb + static_cast<size_t>(r) * stride);
   }
+  const JpegApi* jpeg = Jpeg();
+  if (jpeg == nullptr) {
+    WriteRunLog("screenshot not written: no JPEG library");
+    return 0;
+  }
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     WriteRunLog("JpegFile :\nCan't open %s\n", path.c_str());
@@ -57,27 +62,27 @@ int WriteJpegFile(const std::string& path, const uint8_t* rgb, int32_t width, in
   }
   jpeg_compress_struct info{};
   ReturningErrorManager errors{};
-  info.err = jpeg_std_error(&errors.base);
+  info.err = jpeg->stdError(&errors.base);
   errors.base.error_exit = ReturnOnError;
   errors.base.output_message = NoMessage;
   if (setjmp(errors.back) != 0) {
-    jpeg_destroy_compress(&info);
+    jpeg->destroyCompress(&info);
     std::fclose(file);
     std::remove(path.c_str());
     return 0;
   }
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
+  jpeg->createCompress(&info, JPEG_LIB_VERSION, sizeof info);
+  jpeg->stdioDestination(&info, file);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  jpeg_write_scanlines(&info, rows.data(), static_cast<JDIMENSION>(height));
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
+  jpeg->setDefaults(&info);
+  jpeg->setQuality(&info, quality, TRUE);
+  jpeg->startCompress(&info, TRUE);
+  jpeg->writeScanlines(&info, rows.data(), static_cast<JDIMENSION>(height));
+  jpeg->finishCompress(&info);
+  jpeg->destroyCompress(&info);
   // The last bytes reach the file only when it is closed.
   if (std::fclose(file) != 0) {
     WriteRunLog("screenshot not written: %s could not be completed", path.c_str());

@@ -34,3 +34,16 @@ class SharedLibrary {
   std::string fileName_;
   std::string feature_;
 };
+
+// The functions `bind` takes from the library into an Api, opened and bound
+// once for the process on the first call (safe from any thread); null when
+// the library or one of the functions is missing, or `bind` answers false.
+template <typename Api, typename BindFunctions>
+const Api* OpenLibraryOnce(const char* fileName, const char* feature, BindFunctions bind) {
+  static const Api* const loaded = [&]() -> const Api* {
+    static SharedLibrary library(fileName, feature);
+    static Api api;
+    return bind(library, api) ? &api : nullptr;
+  }();
+  return loaded;
+}

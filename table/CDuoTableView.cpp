@@ -367,6 +367,10 @@ void CDuoTableView::CreateRankingGroup() {
   m_pBtnRanking = CreateViewButton("排行榜图标按钮", EVENT_RANKING, true, 0);
   m_pBtnRanking->SetTopmost();
   m_pBtnRanking->SetZ(ACTIVITY_BUTTON_DEPTH);
+}
+
+CEngineSprite& CDuoTableView::RankingFrame() {
+  if (m_pRankingFrame != nullptr) return *m_pRankingFrame;
   m_pRankingFrame = CreateFramedSprite("签到和排行榜底框");
   m_pRankingFrame->SetTopmost();
   m_pRankingFrame->SetZ(RANKING_FRAME_DEPTH);
@@ -387,6 +391,15 @@ void CDuoTableView::CreateRankingGroup() {
     m_pRankingFrame->AddChild(child, CHILD_LINK_FOLLOW_ALL);
   }
   m_pRankingFrame->Hide();
+  if (m_RankingCentre) PlaceRankingFrame(m_RankingCentre->first, m_RankingCentre->second);
+  return *m_pRankingFrame;
+}
+
+void CDuoTableView::PlaceRankingFrame(double x, double y) {
+  m_RankingCentre = {x, y};
+  if (m_pRankingFrame == nullptr) return;
+  m_pRankingFrame->SetPosition(x, y);
+  m_pRankingFrame->Invalidate();
 }
 
 void CDuoTableView::CreateReplayPanel() {

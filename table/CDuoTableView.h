@@ -8,8 +8,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/PageOpener.h"
@@ -256,7 +258,12 @@ class CDuoTableView : public CMahjongTableView,
   CSlider* CreateVolumeSlider(int32_t x, uint32_t changeEvent);
   // The ten-round lottery board with its buttons, images and digits.
   void CreateLotteryGroup();
+  // The ranking icon; the board itself comes when it first shows.
   void CreateRankingGroup();
+  // The ranking board, made hidden on first use where the last layout stands it.
+  CEngineSprite& RankingFrame();
+  // The layout's place for the board; the board goes there once it is made.
+  void PlaceRankingFrame(double x, double y);
   // The ten-round board's two counters (rounds up to 50, draws left of 5) and its chest.
   void SetTenRoundCounters(int32_t rounds, int32_t drawsUsed, bool chestAllowed);
   CNumberDisplay* CreateDigits(const char* skinName, double z);
@@ -735,7 +742,9 @@ class CDuoTableView : public CMahjongTableView,
   int32_t m_bLotteryOpen = 0;
   CImageButton* m_pBtnRecharge = nullptr;
   CImageButton* m_pBtnRanking = nullptr;
+  // Null until the board first shows; the centre the last layout gave it.
   CEngineSprite* m_pRankingFrame = nullptr;
+  std::optional<std::pair<double, double>> m_RankingCentre;
   CEngineSprite* m_pRankingInner = nullptr;
   CEngineSprite* m_pRankingTitle = nullptr;
   CImageButton* m_pBtnRankingClose = nullptr;

@@ -118,6 +118,15 @@ CEngineSprite* CGameResultPanel::CreateBoard(const char* skinName) {
 }
 
 void CGameResultPanel::OnCreate() {
+  SetName("GameResult");
+  SetTopmost();
+  SetDraggable(false);
+  SetZ(PANEL_DEPTH);
+}
+
+void CGameResultPanel::Build() {
+  if (built_) return;
+  built_ = true;
   m_pWinnerBoard = CreateBoard("结算_底");
   m_pLoserBoard = CreateBoard("对方结算底");
   ImagePlacement image;
@@ -151,10 +160,6 @@ void CGameResultPanel::OnCreate() {
                                                                       m_pLevelUpBoard, m_pLevelUpAnim}) {
     ShowOrHide(object, false);
   }
-  SetName("GameResult");
-  SetTopmost();
-  SetDraggable(false);
-  SetZ(PANEL_DEPTH);
   CreateFanList();
   CreateWidgets();
   // The boards' depth puts them over everything of the table; they and what
@@ -164,6 +169,7 @@ void CGameResultPanel::OnCreate() {
                                                                      m_pLevelUpBoard, m_pLevelUpAnim}) {
     if (board != nullptr) board->SetTopmost();
   }
+  Layout();
 }
 
 CNumberDisplay* CGameResultPanel::CreateNumber(const char* digits, CEngineObject* board, double x, double y,
@@ -260,6 +266,7 @@ void CGameResultPanel::ShowResult(std::span<const uint8_t> result) {
     WriteRunLog("settlement: round result of %zu bytes, %zu expected", result.size(), RESULT_BYTES);
     return;
   }
+  Build();
   int32_t winner = 0;
   std::memcpy(&winner, result.data() + WINNER, sizeof(winner));
   if (winner != -1 && (winner < 0 || winner >= CDuoTableView::CHAIRS)) {
@@ -383,6 +390,7 @@ void CGameResultPanel::AddFanRow(const char* name, const char* value, const char
 // --- the level-up board
 
 void CGameResultPanel::ShowLevelUp(int32_t level) {
+  Build();
   if (m_pLevelDigits != nullptr) m_pLevelDigits->SetValue(level);
   if (m_pLevelTitle != nullptr) {
     ImagePlacement title;

@@ -1,7 +1,8 @@
 #pragma once
 // The settlement panel "GameResult": the winner's and the other player's
 // boards after a round, the fan list, the silver and experience gained, and
-// the level-up board.
+// the level-up board. The boards and what they carry are made with the
+// first result or level-up shown, and laid out in the view's area then.
 
 #include <array>
 #include <cstdint>
@@ -52,6 +53,8 @@ class CGameResultPanel : public CEngineBlock {
 
   // Fills the panel from a round result block.
   void ShowResult(std::span<const uint8_t> result);
+  // Whether the boards are made (a result or level-up has shown).
+  bool IsBuilt() const { return built_; }
   void Layout();
   void Reset();
   // Whether the board of the chair is shown; `isWinner` 1 for the stored winner.
@@ -110,6 +113,8 @@ class CGameResultPanel : public CEngineBlock {
 
  private:
   int32_t ResultWord(size_t offset) const;
+  // The boards and their widgets, made hidden once, then laid out.
+  void Build();
   CEngineSprite* CreateBoard(const char* skinName);
   CNumberDisplay* CreateNumber(const char* digits, CEngineObject* board, double x, double y, double z);
   CEngineImage* CreateImageOn(const char* skinName, uint32_t frame, CEngineObject* board, double x, double y,
@@ -120,6 +125,7 @@ class CGameResultPanel : public CEngineBlock {
   void ShowBoards();
 
   CDuoTableView* view_ = nullptr;
+  bool built_ = false;
 };
 
 }  // namespace table

@@ -111,27 +111,27 @@ void CDuoTableView::OpenShopPage() {
 void CDuoTableView::ToggleRankingBoard() {
   // The board shares its frame's place with the sign-in panel.
   HideSignInPanel();
-  if (m_pRankingFrame == nullptr) return;
-  if (m_pRankingFrame->IsShown() != 0) {
+  if (IsRankingBoardShown()) {
     HideRankingBoard();
     return;
   }
   if (m_pBtnRanking == nullptr || !m_pBtnRanking->IsInputEnabled()) return;
   if (duoLinks_.requests != nullptr) duoLinks_.requests->RequestRanking();
   // The last list shows until the new one arrives.
-  ShowOrHide(m_pRankingFrame, true);
+  ShowOrHide(&RankingFrame(), true);
 }
 
 void CDuoTableView::HideRankingBoard() { ShowOrHide(m_pRankingFrame, false); }
 
 void CDuoTableView::ShowRankingBoard(net::Bytes) {
   // Without the activities no list is read: the board shows as last drawn.
-  if (m_pRankingFrame != nullptr) ShowOrHide(m_pRankingFrame, true);
+  ShowOrHide(&RankingFrame(), true);
 }
 
 void CDuoTableView::DrawRankingBoard(const std::array<RankingRowTexts, RANKING_ROWS>& rows,
                                      const RankingRowTexts& own) {
-  if (m_pRankingFrame == nullptr || m_pRankingInner == nullptr) return;
+  RankingFrame();
+  if (m_pRankingInner == nullptr) return;
   CEngineSprite& canvas = *m_pRankingInner;
   ImagePlacement image;
   GetImage(&image, "排行榜内底", 0);

@@ -79,7 +79,7 @@ void CDuoTableView::Layout() {
   for (const auto& place : edge) {
     if (place.button != nullptr) Place(place.button, right - place.button->GetWidth() / 2 + place.dx, place.y);
   }
-  Place(m_pRankingFrame, left + w / 2, top + h / 2);
+  PlaceRankingFrame(left + w / 2, top + h / 2);
   GetActivities()->PlaceSignIn(area);
   LayoutCornerButtons(area, small, lookerOn);
   if (activities_) activities_->LayoutActivityWidgets();

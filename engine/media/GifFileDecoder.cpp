@@ -3,7 +3,8 @@
 // anything is decoded, so that width x height x frames is checked against
 // the limit before the pixels exist. One frame gives a palette image of that
 // frame; two or more give 32-bit frames of the logical screen, each drawn
-// over the previous ones as the frames' disposal methods say.
+// over the previous ones as the frames' disposal methods say. giflib loads
+// with the first GIF file.
 
 #include <gif_lib.h>
 
@@ -13,8 +14,34 @@
 #include <vector>
 
 #include "engine/media/ImageFormatDecoders.h"
+#include "platform/SharedLibrary.h"
 
 namespace {
+
+// The library's functions the decoder calls.
+struct GifApi {
+  decltype(&DGifOpen) open;
+  decltype(&DGifCloseFile) closeFile;
+  decltype(&DGifGetRecordType) getRecordType;
+  decltype(&DGifGetExtension) getExtension;
+  decltype(&DGifGetExtensionNext) getExtensionNext;
+  decltype(&DGifExtensionToGCB) extensionToGcb;
+  decltype(&DGifGetImageDesc) getImageDesc;
+  decltype(&DGifGetLine) getLine;
+  decltype(&GifErrorString) errorString;
+};
+
+bool BindGif(SharedLibrary& library, GifApi& api) {
+  return library.Bind(api.open, "DGifOpen") && library.Bind(api.closeFile, "DGifCloseFile") &&
+         library.Bind(api.getRecordType, "DGifGetRecordType") && library.Bind(api.getExtension, "DGifGetExtension") &&
+         library.Bind(api.getExtensionNext, "DGifGetExtensionNext") &&
+         library.Bind(api.extensionToGcb, "DGifExtensionToGCB") &&
+         library.Bind(api.getImageDesc, "DGifGetImageDesc") && library.Bind(api.getLine, "DGifGetLine") &&
+         library.Bind(api.errorString, "GifErrorString");
+}
+
+// Null when the library or one of its functions is missing.
+const GifApi* Gif() { return OpenLibraryOnce<GifApi>("libgif.so.7", "GIF pictures", BindGif); }
 
 constexpr uint8_t kExtensionIntroducer = 0x21;
 constexpr uint8_t kImageSeparator = 0x2C;
@@ -50,8 +77,8 @@ size_t CountGifFrames(const uint8_t* data, size_t size) {
 }
 
 // giflib's text for an error code; it has none for some codes.
-const char* GifError(int code) {
-  const char* text = GifErrorString(code);
+const char* GifError(const GifApi& api, int code) {
+  const char* text = api.errorString(code);
   return text ? text : "damaged data";
 }
 
@@ -70,13 +97,13 @@ int ReadGifBytes(GifFileType* gif, GifByteType* to, int count) {
 }
 
 struct GifClose {
-  void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+  void operator()(GifFileType* gif) const { Gif()->closeFile(gif, nullptr); }
 };
 using GifPtr = std::unique_ptr<GifFileType, GifClose>;
 
 // Walks the rows of a frame in file order (interlaced frames in four passes).
 template <typename OnRow>
-bool ReadFrameRows(GifFileType* gif, std::vector<GifByteType>& line, OnRow onRow) {
+bool ReadFrameRows(const GifApi& api, GifFileType* gif, std::vector<GifByteType>& line, OnRow onRow) {
   const GifImageDesc& desc = gif->Image;
   line.resize(desc.Width);
   static constexpr int kOffsets[] = {0, 4, 2, 1};
@@ -85,7 +112,7 @@ bool ReadFrameRows(GifFileType* gif, std::vector<GifByteType>& line, OnRow onRow
   for (int pass = 0; pass < passes; ++pass) {
     const int step = desc.Interlace ? kSteps[pass] : 1;
     for (int y = desc.Interlace ? kOffsets[pass] : 0; y < desc.Height; y += step) {
-      if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
+      if (api.getLine(gif, line.data(), desc.Width) != GIF_OK) return false;
       onRow(y, line.data());
     }
   }
@@ -94,14 +121,14 @@ bool ReadFrameRows(GifFileType* gif, std::vector<GifByteType>& line, OnRow onRow
 
 class GifDecoder {
  public:
-  GifDecoder(GifFileType* gif, size_t frameCount, DecodedImage& image, DecodeNote& note)
-      : gif_(gif), frameCount_(frameCount), image_(image), note_(note) {}
+  GifDecoder(const GifApi& api, GifFileType* gif, size_t frameCount, DecodedImage& image, DecodeNote& note)
+      : api_(api), gif_(gif), frameCount_(frameCount), image_(image), note_(note) {}
 
   bool Decode() {
     if (frameCount_ >= 2 && !StartAnimation()) return false;
     for (;;) {
       GifRecordType type;
-      if (DGifGetRecordType(gif_, &type) != GIF_OK) {
+      if (api_.getRecordType(gif_, &type) != GIF_OK) {
         // Files often end without their trailer; what came before counts.
         if (decoded_ > 0 && decoded_ == frameCount_) break;
         return Fail();
@@ -117,7 +144,7 @@ class GifDecoder {
 
  private:
   bool Fail(const char* text = nullptr) {
-    note_.Add(text ? text : GifError(gif_->Error));
+    note_.Add(text ? text : GifError(api_, gif_->Error));
     return false;
   }
 
@@ -134,19 +161,19 @@ class GifDecoder {
   bool ReadExtension() {
     int code = 0;
     GifByteType* block = nullptr;
-    if (DGifGetExtension(gif_, &code, &block) != GIF_OK) return false;
+    if (api_.getExtension(gif_, &code, &block) != GIF_OK) return false;
     if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
-        DGifExtensionToGCB(block[0], block + 1, &control_) != GIF_OK) {
+        api_.extensionToGcb(block[0], block + 1, &control_) != GIF_OK) {
       return false;
     }
     while (block != nullptr) {
-      if (DGifGetExtensionNext(gif_, &block) != GIF_OK) return false;
+      if (api_.getExtensionNext(gif_, &block) != GIF_OK) return false;
     }
     return true;
   }
 
   bool ReadImage() {
-    if (DGifGetImageDesc(gif_) != GIF_OK) return false;
+    if (api_.getImageDesc(gif_) != GIF_OK) return false;
     const GifImageDesc& desc = gif_->Image;
     const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif_->SColorMap;
     if (decoded_ >= frameCount_) return Fail("more images than blocks");
@@ -170,7 +197,7 @@ class GifDecoder {
       std::memcpy(image_.Row(0, y), row, desc.Width);
       if (key >= 0 && !keyUsed) keyUsed = std::memchr(row, key, desc.Width) != nullptr;
     };
-    if (!ReadFrameRows(gif_, line_, store)) return false;
+    if (!ReadFrameRows(api_, gif_, line_, store)) return false;
     image_.paletteCount = static_cast<uint16_t>(colours.ColorCount);
     image_.palette.reset(new uint8_t[colours.ColorCount * 3]);
     for (int i = 0; i < colours.ColorCount; ++i) {
@@ -205,7 +232,7 @@ class GifDecoder {
         pixel[3] = 0xFF;
       }
     };
-    if (!ReadFrameRows(gif_, line_, draw)) return false;
+    if (!ReadFrameRows(api_, gif_, line_, draw)) return false;
 
     std::memcpy(image_.Row(static_cast<uint32_t>(decoded_), 0), canvas_.data(), canvas_.size());
     for (size_t i = 3; i < canvas_.size() && !anyTransparent_; i += 4) anyTransparent_ = canvas_[i] == 0;
@@ -225,6 +252,7 @@ class GifDecoder {
     }
   }
 
+  const GifApi& api_;
   GifFileType* gif_;
   size_t frameCount_;
   DecodedImage& image_;
@@ -244,12 +272,17 @@ bool DecodeGifFile(const uint8_t* data, size_t size, DecodedImage& image, Decode
     note.Add("no image in the file");
     return false;
   }
-  GifSource source{data, size, 0};
-  int error = 0;
-  GifPtr gif(DGifOpen(&source, ReadGifBytes, &error));
-  if (!gif) {
-    note.Add(GifError(error));
+  const GifApi* api = Gif();
+  if (api == nullptr) {
+    note.Add("no GIF library");
     return false;
   }
-  return GifDecoder(gif.get(), frames, image, note).Decode();
+  GifSource source{data, size, 0};
+  int error = 0;
+  GifPtr gif(api->open(&source, ReadGifBytes, &error));
+  if (!gif) {
+    note.Add(GifError(*api, error));
+    return false;
+  }
+  return GifDecoder(*api, gif.get(), frames, image, note).Decode();
 }

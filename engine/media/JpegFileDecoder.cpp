@@ -1,15 +1,15 @@
-// JPEG through libjpeg-turbo. libjpeg reports errors by the error manager's
-// exit, which longjmps here; the steps that may raise one each sit in a
-// function of their own whose locals need no destructor.
+// JPEG through libjpeg-turbo, loaded with the first JPEG file. libjpeg
+// reports errors by the error manager's exit, which longjmps here; the steps
+// that may raise one each sit in a function of their own whose locals need no
+// destructor.
 
-#include <cstdio>  // jpeglib.h needs FILE
 #include <csetjmp>
 #include <vector>
 
 #include <jerror.h>
-#include <jpeglib.h>
 
 #include "engine/media/ImageFormatDecoders.h"
+#include "engine/media/JpegLibrary.h"
 
 namespace {
 
@@ -54,46 +54,52 @@ void LimitScans(j_common_ptr info) {
   }
 }
 
-bool ReadJpegHeader(jpeg_decompress_struct& info, JpegErrors& errors, const uint8_t* data, size_t size) {
+bool ReadJpegHeader(const JpegApi& jpeg, jpeg_decompress_struct& info, JpegErrors& errors, const uint8_t* data,
+                    size_t size) {
   if (setjmp(errors.jump)) return false;
-  jpeg_create_decompress(&info);
+  jpeg.createDecompress(&info, JPEG_LIB_VERSION, sizeof info);
   info.mem->max_memory_to_use = static_cast<long>(kMaxDecodedImageBytes);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+  jpeg.memorySource(&info, data, static_cast<unsigned long>(size));
+  if (jpeg.readHeader(&info, TRUE) != JPEG_HEADER_OK) return false;
   if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
     errors.note->Add("CMYK images are not supported");
     return false;
   }
   info.out_color_space = JCS_EXT_BGRA;
-  jpeg_calc_output_dimensions(&info);
+  jpeg.calcOutputDimensions(&info);
   return true;
 }
 
-bool ReadJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, JSAMPROW* rows) {
+bool ReadJpegRows(const JpegApi& jpeg, jpeg_decompress_struct& info, JpegErrors& errors, JSAMPROW* rows) {
   if (setjmp(errors.jump)) return false;
-  jpeg_start_decompress(&info);
+  jpeg.startDecompress(&info);
   while (info.output_scanline < info.output_height) {
-    if (jpeg_read_scanlines(&info, rows + info.output_scanline, info.output_height - info.output_scanline) == 0) {
+    if (jpeg.readScanlines(&info, rows + info.output_scanline, info.output_height - info.output_scanline) == 0) {
       return false;
     }
   }
-  jpeg_finish_decompress(&info);
+  jpeg.finishDecompress(&info);
   return true;
 }
 
 }  // namespace
 
 bool DecodeJpegFile(const uint8_t* data, size_t size, DecodedImage& image, DecodeNote& note) {
+  const JpegApi* jpeg = Jpeg();
+  if (jpeg == nullptr) {
+    note.Add("no JPEG library");
+    return false;
+  }
   jpeg_decompress_struct info{};
   JpegErrors errors{};
   errors.note = &note;
-  info.err = jpeg_std_error(&errors.manager);
+  info.err = jpeg->stdError(&errors.manager);
   errors.manager.error_exit = OnJpegError;
   errors.manager.emit_message = OnJpegMessage;
   jpeg_progress_mgr progress{};
   progress.progress_monitor = LimitScans;
 
-  bool decoded = ReadJpegHeader(info, errors, data, size) && info.output_components == 4;
+  bool decoded = ReadJpegHeader(*jpeg, info, errors, data, size) && info.output_components == 4;
   if (decoded && !image.AllocatePixels(info.output_width, info.output_height, 1, 4)) {
     note.Add("image too large");
     decoded = false;
@@ -102,9 +108,9 @@ bool DecodeJpegFile(const uint8_t* data, size_t size, DecodedImage& image, Decod
     std::vector<JSAMPROW> rows(image.height);
     for (uint32_t y = 0; y < image.height; ++y) rows[y] = image.Row(0, y);
     info.progress = &progress;
-    decoded = ReadJpegRows(info, errors, rows.data());
+    decoded = ReadJpegRows(*jpeg, info, errors, rows.data());
   }
-  jpeg_destroy_decompress(&info);
+  jpeg->destroyDecompress(&info);
   if (!decoded) return false;
   image.frames = 1;
   image.flags = 0;

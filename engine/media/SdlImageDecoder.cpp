@@ -2,6 +2,8 @@
 // the size a header claims before it reads any pixel, so each file's header
 // is read here first, field by field as that format's loader reads it, and
 // refused when its size exceeds the limit or the file is too short for it.
+// SDL2_image (and the format libraries it pulls in) loads with the first
+// file of these formats.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -11,6 +13,7 @@
 #include <memory>
 
 #include "engine/media/ImageFormatDecoders.h"
+#include "platform/SharedLibrary.h"
 #include "platform/LittleEndian.h"
 
 using platform::ReadLe16;
@@ -100,22 +103,32 @@ bool PcxFits(const uint8_t* data, size_t size) {
          signed16(66) >= (width * bitsPerPixel + 7) / 8;
 }
 
+using SdlLoader = decltype(&IMG_LoadBMP_RW);
+
 // SDL2_image's loader of one format (never its guessing loader, which would
 // hand data that looks like another format to a loader we never checked)
 // and our header check for it; null where there is no decoder.
 struct SdlFormat {
-  SDL_Surface* (*load)(SDL_RWops*);
+  const char* loaderName;
   bool (*fits)(const uint8_t*, size_t);
 };
 
 SdlFormat FindSdlFormat(ImageFileFormat format) {
   switch (format) {
-    case ImageFileFormat::Bmp: return {IMG_LoadBMP_RW, BmpFits};
-    case ImageFileFormat::Ico: return {IMG_LoadICO_RW, IconFits};
-    case ImageFileFormat::Tga: return {IMG_LoadTGA_RW, TgaFits};
-    case ImageFileFormat::Pcx: return {IMG_LoadPCX_RW, PcxFits};
+    case ImageFileFormat::Bmp: return {"IMG_LoadBMP_RW", BmpFits};
+    case ImageFileFormat::Ico: return {"IMG_LoadICO_RW", IconFits};
+    case ImageFileFormat::Tga: return {"IMG_LoadTGA_RW", TgaFits};
+    case ImageFileFormat::Pcx: return {"IMG_LoadPCX_RW", PcxFits};
     default: return {nullptr, nullptr};
   }
+}
+
+// The library's loader of that name; null when the library or the loader is missing.
+SdlLoader FindSdlLoader(const char* name) {
+  static SharedLibrary library("libSDL2_image-2.0.so.0", "BMP, ICO, TGA and PCX pictures");
+  SdlLoader loader = nullptr;
+  library.Bind(loader, name);
+  return loader;
 }
 
 struct SurfaceFree {
@@ -200,7 +213,7 @@ bool FromPaletteSurface(SDL_Surface* surface, DecodedImage& image) {
 bool DecodeSdlImageFile(const uint8_t* data, size_t size, ImageFileFormat format, DecodedImage& image,
                         DecodeNote& note) {
   const SdlFormat sdl = FindSdlFormat(format);
-  if (!sdl.load) {
+  if (!sdl.loaderName) {
     note.Add("no decoder for this format");
     return false;
   }
@@ -208,9 +221,14 @@ bool DecodeSdlImageFile(const uint8_t* data, size_t size, ImageFileFormat format
     note.Add("damaged header or image too large");
     return false;
   }
+  const SdlLoader load = FindSdlLoader(sdl.loaderName);
+  if (!load) {
+    note.Add("no SDL2_image library");
+    return false;
+  }
   SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!source) return false;
-  SurfacePtr surface(sdl.load(source));
+  SurfacePtr surface(load(source));
   SDL_RWclose(source);
   if (!surface) {
     note.Add(IMG_GetError());

@@ -3,7 +3,8 @@
 // TIFFReadRGBAImage decodes: the size, strips and tiles are asked of libtiff
 // itself, never read from the tags a second time, so the check and the
 // decoder cannot disagree about which of two entries counts. A file libtiff
-// warns about is damaged and refused.
+// warns about is damaged and refused. libtiff (and the compression
+// libraries it pulls in) loads with the first TIFF file.
 
 #include <tiffio.h>
 
@@ -12,13 +13,65 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
 #include "engine/media/ImageFormatDecoders.h"
+#include "platform/SharedLibrary.h"
 
 namespace {
+
+// The library's functions the decoder calls.
+struct TiffApi {
+  decltype(&TIFFOpenOptionsAlloc) optionsAlloc;
+  decltype(&TIFFOpenOptionsSetMaxSingleMemAlloc) optionsSetMaxSingleMemAlloc;
+  decltype(&TIFFOpenOptionsSetErrorHandlerExtR) optionsSetErrorHandler;
+  decltype(&TIFFOpenOptionsSetWarningHandlerExtR) optionsSetWarningHandler;
+  decltype(&TIFFOpenOptionsFree) optionsFree;
+  decltype(&TIFFClientOpenExt) clientOpen;
+  decltype(&TIFFClose) close;
+  decltype(&TIFFGetField) getField;
+  decltype(&TIFFGetFieldDefaulted) getFieldDefaulted;
+  decltype(&TIFFIsTiled) isTiled;
+  decltype(&TIFFTileSize64) tileSize;
+  decltype(&TIFFStripSize64) stripSize;
+  decltype(&TIFFNumberOfTiles) numberOfTiles;
+  decltype(&TIFFNumberOfStrips) numberOfStrips;
+  decltype(&TIFFRGBAImageOK) rgbaImageOk;
+  decltype(&TIFFReadRGBAImageOriented) readRgbaImage;
+};
+
+bool BindTiff(SharedLibrary& library, TiffApi& api) {
+  return library.Bind(api.optionsAlloc, "TIFFOpenOptionsAlloc") &&
+         library.Bind(api.optionsSetMaxSingleMemAlloc, "TIFFOpenOptionsSetMaxSingleMemAlloc") &&
+         library.Bind(api.optionsSetErrorHandler, "TIFFOpenOptionsSetErrorHandlerExtR") &&
+         library.Bind(api.optionsSetWarningHandler, "TIFFOpenOptionsSetWarningHandlerExtR") &&
+         library.Bind(api.optionsFree, "TIFFOpenOptionsFree") && library.Bind(api.clientOpen, "TIFFClientOpenExt") &&
+         library.Bind(api.close, "TIFFClose") && library.Bind(api.getField, "TIFFGetField") &&
+         library.Bind(api.getFieldDefaulted, "TIFFGetFieldDefaulted") && library.Bind(api.isTiled, "TIFFIsTiled") &&
+         library.Bind(api.tileSize, "TIFFTileSize64") && library.Bind(api.stripSize, "TIFFStripSize64") &&
+         library.Bind(api.numberOfTiles, "TIFFNumberOfTiles") &&
+         library.Bind(api.numberOfStrips, "TIFFNumberOfStrips") && library.Bind(api.rgbaImageOk, "TIFFRGBAImageOK") &&
+         library.Bind(api.readRgbaImage, "TIFFReadRGBAImageOriented");
+}
+
+// The functions bound, and libtiff's own messages silenced: it writes those
+// that name no file to stderr, once per damaged tag; those about our file
+// reach the note through its own handlers.
+bool BindAndSilenceTiff(SharedLibrary& library, TiffApi& api) {
+  decltype(&TIFFSetWarningHandler) setWarningHandler = nullptr;
+  decltype(&TIFFSetErrorHandler) setErrorHandler = nullptr;
+  if (!BindTiff(library, api) || !library.Bind(setWarningHandler, "TIFFSetWarningHandler") ||
+      !library.Bind(setErrorHandler, "TIFFSetErrorHandler")) {
+    return false;
+  }
+  setWarningHandler(nullptr);
+  setErrorHandler(nullptr);
+  return true;
+}
+
+// Null when the library or one of its functions is missing.
+const TiffApi* Tiff() { return OpenLibraryOnce<TiffApi>("libtiff.so.6", "TIFF pictures", BindAndSilenceTiff); }
 
 // Strips or tiles hold the samples as stored, up to 16 bits each: all of
 // them together may take twice what the image's 32-bit pixels take.
@@ -77,34 +130,34 @@ int OnTiffMessage(TIFF*, void* user, const char* module, const char* format, va_
 }
 
 struct TiffClose {
-  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+  void operator()(TIFF* tiff) const { Tiff()->close(tiff); }
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffClose>;
 
-TiffPtr OpenTiff(TiffSource& source) {
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+TiffPtr OpenTiff(const TiffApi& api, TiffSource& source) {
+  TIFFOpenOptions* options = api.optionsAlloc();
   if (!options) return nullptr;
   // Whatever libtiff allocates for one strip, tile or tag stays within the limit.
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxDecodedImageBytes));
-  TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffMessage, &source);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffMessage, &source);
-  TiffPtr tiff(TIFFClientOpenExt("image", "r", &source, ReadTiff, WriteTiff, SeekTiff, CloseTiff, TiffSize, MapTiff,
-                                 UnmapTiff, options));
-  TIFFOpenOptionsFree(options);
+  api.optionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxDecodedImageBytes));
+  api.optionsSetErrorHandler(options, OnTiffMessage, &source);
+  api.optionsSetWarningHandler(options, OnTiffMessage, &source);
+  TiffPtr tiff(api.clientOpen("image", "r", &source, ReadTiff, WriteTiff, SeekTiff, CloseTiff, TiffSize, MapTiff,
+                              UnmapTiff, options));
+  api.optionsFree(options);
   return tiff;
 }
 
 // What decoding the directory would read at once (one strip or tile, one
 // per plane when the samples are stored apart) and in all (every strip or
 // tile), as libtiff computes them.
-bool PiecesFit(TIFF* tiff) {
+bool PiecesFit(const TiffApi& api, TIFF* tiff) {
   uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  api.getFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+  api.getFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
   const uint64_t planes = planar == PLANARCONFIG_SEPARATE ? std::max<uint16_t>(samples, 1) : 1;
-  const bool tiled = TIFFIsTiled(tiff);
-  const uint64_t piece = tiled ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
-  const uint64_t count = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  const bool tiled = api.isTiled(tiff);
+  const uint64_t piece = tiled ? api.tileSize(tiff) : api.stripSize(tiff);
+  const uint64_t count = tiled ? api.numberOfTiles(tiff) : api.numberOfStrips(tiff);
   if (piece == 0 || count == 0 || piece > kMaxDecodedImageBytes / planes) return false;
   return count <= kMaxTiffSampleBytes / piece;
 }
@@ -125,38 +178,36 @@ bool SwapRedAndBlue(DecodedImage& image) {
 }  // namespace
 
 bool DecodeTiffFile(const uint8_t* data, size_t size, DecodedImage& image, DecodeNote& note) {
-  // libtiff writes messages that name no file to stderr, once per damaged
-  // tag; those about our file reach the note through its own handlers.
-  static std::once_flag silenced;
-  std::call_once(silenced, [] {
-    TIFFSetWarningHandler(nullptr);
-    TIFFSetErrorHandler(nullptr);
-  });
+  const TiffApi* api = Tiff();
+  if (api == nullptr) {
+    note.Add("no TIFF library");
+    return false;
+  }
   TiffSource source{data, size, 0, &note, false};
-  TiffPtr tiff = OpenTiff(source);
+  TiffPtr tiff = OpenTiff(*api, source);
   if (!tiff || source.complained) {
     note.Add("not a readable TIFF");
     return false;
   }
   uint32_t width = 0, height = 0;
-  TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+  api->getField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+  api->getField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
   // Checked against the limit here; no page is touched before the reads.
   if (!image.AllocatePixels(width, height, 1, 4)) {
     note.Add("image too large");
     return false;
   }
-  if (!PiecesFit(tiff.get())) {
+  if (!PiecesFit(*api, tiff.get())) {
     note.Add("strips or tiles too large");
     return false;
   }
   char reason[1024] = "";
-  if (!TIFFRGBAImageOK(tiff.get(), reason)) {
+  if (!api->rgbaImageOk(tiff.get(), reason)) {
     note.Add(reason);
     return false;
   }
   auto* raster = reinterpret_cast<uint32_t*>(image.pixels.get());
-  if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster, ORIENTATION_TOPLEFT, 1) || source.complained) {
+  if (!api->readRgbaImage(tiff.get(), width, height, raster, ORIENTATION_TOPLEFT, 1) || source.complained) {
     note.Add("damaged image data");
     return false;
   }

@@ -191,6 +191,45 @@ TEST_F(DailySignInTest, TheRewardAnimationsObjectsGoOnceTheyHaveFaded) {
   EXPECT_EQ(engine.objects->GetObjectCount(), before);
 }
 
+// The frame and its parts come with the first showing, where the last
+// placing put the frame, and laid out on it as the frame's own parts; the
+// placings after it move them all.
+TEST_F(DailySignInTest, TheFrameIsBuiltWhenFirstShownWhereTheViewPlacedIt) {
+  EXPECT_TRUE(Panel().IsCreated());
+  EXPECT_FALSE(Panel().IsBuilt());
+  EXPECT_EQ(Panel().GetFrame(), nullptr);
+  signIn->Place(EngineRect{100, 50, 900, 650});
+  signIn->Hide();
+  EXPECT_FALSE(Panel().IsBuilt());
+  Start("days30");
+  ASSERT_TRUE(PumpUntil([&] { return Record().rewards.size() == 30; }));
+  EXPECT_FALSE(Panel().IsBuilt());
+
+  signIn->Toggle();
+  ASSERT_TRUE(Panel().IsShown());
+  const CEngineSprite* frame = Panel().GetFrame();
+  EXPECT_EQ(frame->GetX(), 500);
+  EXPECT_EQ(frame->GetY(), 350);
+  // The left pane (340 wide) stands left of the middle, 3 apart; day 1 at
+  // (-300, -120) from the middle; the sign-in button at (-180, 140).
+  EXPECT_EQ(Panel().GetLeftPane()->GetX(), 500 - 170 - 3);
+  EXPECT_EQ(Panel().GetLeftPane()->GetY(), 350);
+  EXPECT_EQ(Panel().GetCell(0)->GetX(), 200);
+  EXPECT_EQ(Panel().GetCell(0)->GetY(), 230);
+  EXPECT_EQ(Panel().GetSignInButton()->GetX(), 320);
+  EXPECT_EQ(Panel().GetSignInButton()->GetY(), 490);
+  EXPECT_EQ(frame->GetPixelColour(350, 240), 0xA06030u);  // the pane colour, read back as 0xBBGGRR
+  EXPECT_TRUE(Panel().GetSignInButton()->IsShown());
+
+  signIn->Toggle();
+  EXPECT_FALSE(Panel().IsShown());
+  EXPECT_FALSE(Panel().GetSignInButton()->IsShown());
+  signIn->Place(EngineRect{0, 0, 800, 600});
+  EXPECT_EQ(frame->GetX(), 400);
+  EXPECT_EQ(Panel().GetLeftPane()->GetX(), 400 - 170 - 3);
+  EXPECT_EQ(Panel().GetSignInButton()->GetY(), 440);
+}
+
 // Pixels of the sprite that differ from its top left corner's.
 int MarkedPixels(const CEngineSprite* sprite) {
   int marked = 0;
@@ -253,11 +292,10 @@ TEST(DailySignInView, TheViewBuildsPlacesAndRoutesThePanel) {
   const EngineRect area{100, 50, 900, 650};
   t.view->SetAreaRect(&area);
   t.view->Layout();
-  // Under the ranking icon at the right edge; the frame in the middle.
+  // Under the ranking icon at the right edge; the frame comes when the panel first shows.
   EXPECT_EQ(t.Panel().GetIcon()->GetX(), 900 - 30 - 5);
   EXPECT_EQ(t.Panel().GetIcon()->GetY(), 50 + 205);
-  EXPECT_EQ(t.Panel().GetFrame()->GetX(), 500);
-  EXPECT_EQ(t.Panel().GetFrame()->GetY(), 350);
+  EXPECT_FALSE(t.Panel().IsBuilt());
   // The sign-in button's click queues a claim.
   EngineEvent claim{t.view->GetId(), SignInPanel::EVENT_CLAIM, 0, 0};
   EXPECT_EQ(t.view->HandleEvent(&claim), 1);

@@ -34,7 +34,6 @@ class LotteryBoxTest : public controls_test::ControlsFixture {
     host.creator = owner;
     host.area = {0, 0, 800, 560};
     activities.CreateActivityWidgets();
-    box = activities.GetLotteryBox();
   }
   void AddFlat(const char* name, int w, int h, uint32_t colour, int frames) {
     auto image = std::make_unique<StripImage>(w, h, std::vector<uint32_t>(size_t(frames), colour));
@@ -46,8 +45,8 @@ class LotteryBoxTest : public controls_test::ControlsFixture {
     Tick();
   }
   void Send(uint32_t id, uintptr_t p1 = 0) {
-    EngineEvent ev{box->GetId(), id, p1, 0};
-    box->HandleEvent(&ev);
+    EngineEvent ev{Box()->GetId(), id, p1, 0};
+    Box()->HandleEvent(&ev);
   }
   std::vector<uint32_t> SentIds() const {
     std::vector<uint32_t> ids;
@@ -56,45 +55,47 @@ class LotteryBoxTest : public controls_test::ControlsFixture {
   }
   // Runs the clock until the ring stops (or a long time has passed).
   void RunUntilStopped() {
-    for (int i = 0; i < 2000 && box->IsTurning(); ++i) Tick(10);
+    for (int i = 0; i < 2000 && Box()->IsTurning(); ++i) Tick(10);
   }
 
   std::vector<std::unique_ptr<StripImage>> skins;
   StandInActivityHost host;
   CDuoActivities activities{host};
-  LotteryBox* box = nullptr;
+  // Null until the box first opens.
+  LotteryBox* Box() const { return activities.GetLotteryBox(); }
 };
 
 TEST_F(LotteryBoxTest, TheRingSpeedsUpThenStopsOnThePrizeCellAtItsSlowestStep) {
-  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Box(), nullptr);
   OpenWithCounters(12, 1);
-  ASSERT_TRUE(box->IsShown());
-  EXPECT_EQ(box->GetStartButton()->IsInputEnabled(), true);
+  ASSERT_NE(Box(), nullptr);
+  ASSERT_TRUE(Box()->IsShown());
+  EXPECT_EQ(Box()->GetStartButton()->IsInputEnabled(), true);
   Send(CMD_LOTTERY_START);
   EXPECT_EQ(SentIds(), std::vector<uint32_t>{GAME_MSG_LOTTERY_DRAW});
-  EXPECT_FALSE(box->GetStartButton()->IsInputEnabled());
-  EXPECT_EQ(box->GetStepInterval(), 160u);
+  EXPECT_FALSE(Box()->GetStartButton()->IsInputEnabled());
+  EXPECT_EQ(Box()->GetStepInterval(), 160u);
   // Each step of the first laps is 20 ms shorter, down to 40 ms.
   const uint32_t expected[] = {140, 120, 100, 80, 60, 40, 40};
   for (uint32_t interval : expected) {
     Send(CMD_LOTTERY_STEP);
-    EXPECT_EQ(box->GetStepInterval(), interval);
+    EXPECT_EQ(Box()->GetStepInterval(), interval);
   }
   activities.OnLotteryResult(Result(host.userId, 1, 5000));
-  const int target = box->GetTargetCell();
+  const int target = Box()->GetTargetCell();
   EXPECT_TRUE(target == 3 || target == 9) << target;
-  EXPECT_TRUE(box->IsTurning());
+  EXPECT_TRUE(Box()->IsTurning());
   RunUntilStopped();
-  EXPECT_FALSE(box->IsTurning());
-  EXPECT_EQ(box->GetCurrentCell(), target);
-  EXPECT_GE(box->GetStepInterval(), 300u);
-  EXPECT_EQ(box->GetCell(target)->GetFrame(), 1);
-  EXPECT_TRUE(box->GetSilverTitle()->IsShown());
-  EXPECT_FALSE(box->GetPhonePanel()->IsShown());
+  EXPECT_FALSE(Box()->IsTurning());
+  EXPECT_EQ(Box()->GetCurrentCell(), target);
+  EXPECT_GE(Box()->GetStepInterval(), 300u);
+  EXPECT_EQ(Box()->GetCell(target)->GetFrame(), 1);
+  EXPECT_TRUE(Box()->GetSilverTitle()->IsShown());
+  EXPECT_FALSE(Box()->GetPhonePanel()->IsShown());
   EXPECT_EQ(host.chatLines, std::vector<std::string>{" 恭喜你获得5000两银子!\n"});
   // Lit frame of the prize's cell on screen.
   Tick();
-  const CEngineImage* cell = box->GetCell(target);
+  const CEngineImage* cell = Box()->GetCell(target);
   EXPECT_TRUE(Near(Shown(int(cell->GetX()), int(cell->GetY())), 0xFFFFE000));
 }
 
@@ -102,33 +103,33 @@ TEST_F(LotteryBoxTest, WithoutAResultTheRingKeepsTurningAtItsSlowestStep) {
   OpenWithCounters(12, 1);
   Send(CMD_LOTTERY_START);
   for (int i = 0; i < 100; ++i) Send(CMD_LOTTERY_STEP);
-  EXPECT_TRUE(box->IsTurning());
-  EXPECT_EQ(box->GetStepInterval(), 300u);
+  EXPECT_TRUE(Box()->IsTurning());
+  EXPECT_EQ(Box()->GetStepInterval(), 300u);
 }
 
 TEST_F(LotteryBoxTest, AResultWhileHiddenOpensTheBoxWithThePrizeShownAtOnce) {
-  ASSERT_FALSE(box->IsShown());
+  ASSERT_EQ(Box(), nullptr);
   activities.OnLotteryResult(Result(host.userId, 1, 188));
-  EXPECT_TRUE(box->IsShown());
-  EXPECT_FALSE(box->IsTurning());
-  const int target = box->GetTargetCell();
+  EXPECT_TRUE(Box()->IsShown());
+  EXPECT_FALSE(Box()->IsTurning());
+  const int target = Box()->GetTargetCell();
   EXPECT_TRUE(target == 0 || target == 6) << target;
-  EXPECT_EQ(box->GetCell(target)->GetFrame(), 1);
-  EXPECT_TRUE(box->GetSilverTitle()->IsShown());
+  EXPECT_EQ(Box()->GetCell(target)->GetFrame(), 1);
+  EXPECT_TRUE(Box()->GetSilverTitle()->IsShown());
   // Another user's result changes nothing.
   activities.HideLotteryBox();
   activities.OnLotteryResult(Result(host.userId + 1, 1, 188));
-  EXPECT_FALSE(box->IsShown());
+  EXPECT_FALSE(Box()->IsShown());
 }
 
 TEST_F(LotteryBoxTest, APhonePrizeAsksForElevenDigitsBeforeSending) {
   activities.OnLotteryResult(Result(host.userId, 2, 50));
-  EXPECT_EQ(box->GetTargetCell(), 0);  // no cell shows phone credit
-  ASSERT_TRUE(box->GetPhonePanel()->IsShown());
-  EXPECT_FALSE(box->GetSilverTitle()->IsShown());
-  CImageButton* ok = box->GetPhoneOk();
+  EXPECT_EQ(Box()->GetTargetCell(), 0);  // no cell shows phone credit
+  ASSERT_TRUE(Box()->GetPhonePanel()->IsShown());
+  EXPECT_FALSE(Box()->GetSilverTitle()->IsShown());
+  CImageButton* ok = Box()->GetPhoneOk();
   EXPECT_FALSE(ok->IsInputEnabled());
-  box->GetPhoneInput()->GetEdit()->TakeFocus();
+  Box()->GetPhoneInput()->GetEdit()->TakeFocus();
   const std::string digits = "13912345678";
   for (size_t i = 0; i < 10; ++i) {
     input->OnKeyDown(uint32_t(digits[i]), 1, 0);
@@ -148,7 +149,7 @@ TEST_F(LotteryBoxTest, APhonePrizeAsksForElevenDigitsBeforeSending) {
   ASSERT_EQ(SentIds(), std::vector<uint32_t>{GAME_MSG_LOTTERY_PHONE});
   const std::vector<uint8_t> expected = {'1', '3', '9', '1', '2', '3', '4', '5', '6', '7', '8', 0};
   EXPECT_EQ(host.messages[0].second, expected);
-  EXPECT_FALSE(box->IsShown());
+  EXPECT_FALSE(Box()->IsShown());
 }
 
 TEST_F(LotteryBoxTest, AClosedLotteryHidesTheTurningBoxAndTheEntry) {
@@ -159,8 +160,8 @@ TEST_F(LotteryBoxTest, AClosedLotteryHidesTheTurningBoxAndTheEntry) {
   Record closed(16, 0);
   Put(closed, 12, -1);
   activities.OnLotteryAvailability(closed);
-  EXPECT_FALSE(box->IsShown());
-  EXPECT_FALSE(box->IsTurning());
+  EXPECT_FALSE(Box()->IsShown());
+  EXPECT_FALSE(Box()->IsTurning());
   EXPECT_FALSE(activities.GetLotteryEntry()->IsShown());
 }
 
@@ -168,12 +169,32 @@ TEST_F(LotteryBoxTest, TooFewRoundsShowTheEntryWithoutItsAnimationAndKeepStartOf
   OpenWithCounters(3, 0);
   EXPECT_TRUE(activities.GetLotteryEntry()->IsShown());
   EXPECT_FALSE(activities.GetLotteryAnimation()->IsShown());
-  EXPECT_FALSE(box->GetStartButton()->IsInputEnabled());
+  EXPECT_FALSE(Box()->GetStartButton()->IsInputEnabled());
   // The entry sits on the area's left edge, 40 below its top; the box 40 below its centre.
   EXPECT_EQ(activities.GetLotteryEntry()->GetLeft(), 0);
   EXPECT_EQ(activities.GetLotteryEntry()->GetY(), 40);
-  EXPECT_EQ(box->GetX(), 400);
-  EXPECT_EQ(box->GetY(), 320);
+  EXPECT_EQ(Box()->GetX(), 400);
+  EXPECT_EQ(Box()->GetY(), 320);
+}
+
+// The box is made when it first opens, where the area it is opened in puts
+// it, and laid out on it; it moves with later layouts.
+TEST_F(LotteryBoxTest, TheBoxIsMadeWhenItFirstOpensInTheAreaOfThatTime) {
+  host.area = {100, 0, 1100, 700};
+  activities.LayoutActivityWidgets();
+  EXPECT_EQ(Box(), nullptr);
+  activities.HideLotteryBox();
+  EXPECT_EQ(Box(), nullptr);
+  OpenWithCounters(12, 1);
+  ASSERT_NE(Box(), nullptr);
+  EXPECT_TRUE(Box()->IsShown());
+  EXPECT_EQ(Box()->GetX(), 600);
+  EXPECT_EQ(Box()->GetY(), 390);
+  EXPECT_TRUE(Box()->GetStartButton()->IsShown());
+  host.area = {0, 0, 800, 560};
+  activities.LayoutActivityWidgets();
+  EXPECT_EQ(Box()->GetX(), 400);
+  EXPECT_EQ(Box()->GetY(), 320);
 }
 
 }  // namespace

@@ -277,6 +277,29 @@ TEST(SettlementPanel, LevelUpDiscountsAndTitles) {
   }
 }
 
+// The boards come with the first result, laid out in the view's area of that
+// time (not the screen's): a drawn round's board, which a result shows
+// without a layout of its own, stands in the area's middle with its text.
+TEST(SettlementPanel, TheBoardsAreMadeWithTheFirstResultInTheAreaOfThatTime) {
+  PanelTable t(1024, 768);
+  EXPECT_FALSE(t.panel->IsBuilt());
+  EXPECT_EQ(t.panel->m_pDrawBoard, nullptr);
+  t.panel->Reset();
+  EXPECT_FALSE(t.panel->IsBuilt());
+  const EngineRect area{100, 50, 900, 650};
+  t.view->SetAreaRect(&area);
+  t.Show(PanelTable::Round(-1, 0, 0));
+  ASSERT_TRUE(t.panel->IsBuilt());
+  ASSERT_TRUE(Shown(t.panel->m_pDrawBoard));
+  EXPECT_EQ(t.panel->m_pDrawBoard->GetX(), 500);
+  EXPECT_EQ(t.panel->m_pDrawBoard->GetY(), 350);
+  EXPECT_EQ(t.panel->m_pDrawText->GetX(), 500);
+  EXPECT_EQ(t.panel->m_pDrawText->GetY(), 350);
+  EXPECT_FALSE(Shown(t.panel->m_pWinnerBoard));
+  EXPECT_FALSE(Shown(t.panel->m_pLevelUpBoard));
+  EXPECT_EQ(t.panel->m_pLevelUpBoard->GetY(), 350);
+}
+
 TEST(SettlementPanel, TheOtherPlayersWinPutsTheWinnerOnTopOfASmallTable) {
   PanelTable t(800, 599);
   PayloadBuilder round = PanelTable::Round(1, -50, 50);

@@ -180,6 +180,37 @@ TEST(TableActivityWidgets, RankingBoardOpensWithOneRequestAndClosesByItsIcon) {
   EXPECT_EQ(t.requests.sent, (std::vector<std::string>{"ranking", "ranking"}));
 }
 
+// The board is made when it first shows, in the middle of the area the
+// last layout gave (800 x 600, not the screen's middle), its parts laid out
+// on it, above the sign-in panel; later layouts move it with its parts.
+TEST(TableActivityWidgets, RankingBoardMadeOnFirstShowStandsWhereTheLayoutPutIt) {
+  ActivityTable t;
+  CDuoTableView& v = *t.view;
+  t.Area(800, 600);
+  v.Layout();
+  EXPECT_EQ(v.m_pRankingFrame, nullptr);
+  v.HideRankingBoard();
+  EXPECT_FALSE(v.IsRankingBoardShown());
+  EXPECT_EQ(v.m_pRankingFrame, nullptr);
+  v.m_pBtnRanking->SetInputEnabled(true);
+  v.ToggleRankingBoard();
+  ASSERT_NE(v.m_pRankingFrame, nullptr);
+  EXPECT_TRUE(Shown(v.m_pRankingFrame));
+  EXPECT_TRUE(Shown(v.m_pRankingInner));
+  EXPECT_NEAR(v.m_pRankingFrame->GetZ(), 70001.0, 0.5);
+  const auto expectCentre = [&](double x, double y) {
+    EXPECT_EQ(v.m_pRankingFrame->GetX(), x);
+    EXPECT_EQ(v.m_pRankingFrame->GetY(), y);
+    EXPECT_EQ(v.m_pRankingInner->GetX(), x);
+    EXPECT_EQ(v.m_pRankingTitle->GetY(), y - 213);
+    EXPECT_EQ(v.m_pBtnRankingClose->GetY(), y + 200);
+  };
+  expectCentre(400, 300);
+  t.Area(1024, 768);
+  v.Layout();
+  expectCentre(512, 384);
+}
+
 // Medal centres: the board's centre (512, 384) - (240, 165), plus 52 + 26 per row.
 TEST(TableActivityWidgets, RankingBoardKeepsOnlyTheMedalsOfTheLastList) {
   ActivityTable t;

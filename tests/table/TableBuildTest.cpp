@@ -146,7 +146,6 @@ TEST(TableBuild, CreationMakesEveryChildInTheBuildersOrder) {
       {"lottery button", v.m_pBtnTenRoundLottery},
       {"subsidy button", v.m_pBtnSubsidy},
       {"ranking button", v.m_pBtnRanking},
-      {"ranking frame", v.m_pRankingFrame},
       {"auto refill button", v.m_pBtnAutoRefill},
       {"show-activity button", v.m_pBtnShowAct},
       {"small see-cards button", v.m_pBtnAskCardViewSmall},
@@ -165,10 +164,9 @@ TEST(TableBuild, CreationMakesEveryChildInTheBuildersOrder) {
   EXPECT_NE(v.m_hLotteryTimer, 0u);
   // Hidden groups, and the chest button disabled until the chest opens.
   EXPECT_FALSE(v.m_pLotteryInfo->IsShown() != 0);
-  EXPECT_FALSE(v.m_pRankingFrame->IsShown() != 0);
+  EXPECT_EQ(v.m_pRankingFrame, nullptr) << "the ranking board comes when it first shows";
   EXPECT_FALSE(v.m_pBtnOpenChest->IsInputEnabled());
   EXPECT_NEAR(v.m_pSkillPanel->GetZ(), 9999.0, 0.5);
-  EXPECT_NEAR(v.m_pRankingFrame->GetZ(), 70001.0, 0.5);
   EXPECT_NEAR(v.m_pBtnSubsidy->GetZ(), 1000.0, 1.0);  // a button draws its image just above its own depth
 }
 
@@ -374,7 +372,6 @@ TEST(TableLayout, WidgetsAt1024By768) {
   EXPECT_EQ(At(v.m_pBtnRanking), (Centre{989, 140}));
   EXPECT_EQ(At(v.m_pBtnTenRoundLottery), (Centre{984, 20}));
   EXPECT_EQ(At(v.m_pBtnTenRoundLotteryTip), (Centre{984, 20}));
-  EXPECT_EQ(At(v.m_pRankingFrame), (Centre{512, 384}));
   // The lottery board in the middle; its chest button follows it.
   EXPECT_EQ(At(v.m_pLotteryInfo), (Centre{512, 384}));
   EXPECT_EQ(At(v.m_pBtnOpenChest), (Centre{642, 194}));
