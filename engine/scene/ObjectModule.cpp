@@ -32,11 +32,17 @@ bool LooksAlike(const ObjectGeometry& a, const ObjectGeometry& b) {
 }
 
 // The same part of the same picture, whose pixels nobody has drawn on since
-// (a canvas once drawn on is marked dirty and stays so).
-bool ShowsAlike(const ImagePlacement& a, const ImagePlacement& b) {
-  return b.image != nullptr && (b.image->flags & IMAGE_FLAG_DIRTY) == 0 && a.image == b.image &&
-         a.imageId == b.imageId && b.image->id == b.imageId && a.sourceX == b.sourceX && a.sourceY == b.sourceY &&
-         a.width == b.width && a.height == b.height && a.frame == b.frame && a.colourKeyWord == b.colourKeyWord;
+// `a` was seen with change stamp `aStamp`.
+bool ShowsAlike(const ImagePlacement& a, uint64_t aStamp, const ImagePlacement& b) {
+  return b.image != nullptr && b.image->changeStamp == aStamp && a.image == b.image && a.imageId == b.imageId &&
+         b.image->id == b.imageId && a.sourceX == b.sourceX && a.sourceY == b.sourceY && a.width == b.width &&
+         a.height == b.height && a.frame == b.frame && a.colourKeyWord == b.colourKeyWord;
+}
+
+// Whether the object keeps its place in the draw list (ordered by draw order,
+// then z, then id).
+bool KeepsDrawPlace(const ObjectGeometry& a, const ObjectGeometry& b) {
+  return a.drawOrder == b.drawOrder && a.z == b.z;
 }
 
 // The draw list's order: draw order, then z, then id, read from the object.
@@ -463,12 +469,18 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   const bool drawable = IsDrawable(now, &onScreen);
   ImagePlacement picture;
   if (const FrameView* graphic = object->GetGraphic()) graphic->GetPlacement(&picture);
-  const bool same = wasDrawn && drawable && LooksAlike(record->geometry, now) && ShowsAlike(record->picture, picture);
+  const uint64_t stamp = picture.image != nullptr ? picture.image->changeStamp : 0;
+  const bool same = wasDrawn && drawable && LooksAlike(record->geometry, now) &&
+                    ShowsAlike(record->picture, record->pictureStamp, picture);
   record->picture = picture;
+  record->pictureStamp = stamp;
   if (same) return;
   if (wasDrawn && !GeometryEquals(&record->geometry, &now)) AddDirtyRect(GetScreenRect(record->geometry));
   if (wasDrawn || drawable) AddDirtyRect(GetScreenRect(now));
+  // A move or a new picture leaves the order alone: the list is not searched.
+  const bool keepsPlace = wasDrawn && drawable && KeepsDrawPlace(record->geometry, now);
   record->geometry = now;
+  if (keepsPlace) return;
   if (wasDrawn) RemoveFromDrawList(record);
   if (drawable) InsertIntoDrawList(record);
 }

@@ -133,6 +133,7 @@ class ObjectModule : public EngineModule {
     std::unique_ptr<CEngineObject> object;
     ObjectGeometry geometry;  // as of the last change seen
     ImagePlacement picture;   // what its graphic showed then
+    uint64_t pictureStamp = 0;  // and the change stamp of that picture's record
     bool inDrawList = false;
   };
 
