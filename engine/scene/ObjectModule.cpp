@@ -45,6 +45,22 @@ bool KeepsDrawPlace(const ObjectGeometry& a, const ObjectGeometry& b) {
   return a.drawOrder == b.drawOrder && a.z == b.z;
 }
 
+// Whether the geometry meets any of the rectangles: an unturned one's box is
+// made once for them all.
+bool MeetsAny(const ObjectGeometry& g, const std::vector<EngineRect>& rects) {
+  if (g.angle != 0) {
+    return std::any_of(rects.begin(), rects.end(), [&g](const EngineRect& r) {
+      return GeometryMayMeet(g, r) && GeometryIntersectsRect(&r, &g);
+    });
+  }
+  EngineRect box;
+  GetBoundingRect(&box, &g);
+  return std::any_of(rects.begin(), rects.end(), [&box](const EngineRect& r) {
+    EngineRect overlap;
+    return IntersectRects(box, r, &overlap);
+  });
+}
+
 // The draw list's order: draw order, then z, then id, read from the object.
 bool DrawsBefore(const CEngineObject* a, const CEngineObject* b) {
   if (a->GetDrawOrder() != b->GetDrawOrder()) return a->GetDrawOrder() < b->GetDrawOrder();
@@ -536,11 +552,7 @@ void ObjectModule::Render() {
         if (graphic == nullptr) continue;
         ObjectGeometry g;
         record->object->GetGeometry(&g);
-        if (!GeometryMayMeet(g, around)) continue;
-        const bool over = std::any_of(dirty_.begin(), dirty_.end(), [&g](const EngineRect& d) {
-          return GeometryMayMeet(g, d) && GeometryIntersectsRect(&d, &g);
-        });
-        if (over) append(record, graphic);
+        if (GeometryMayMeet(g, around) && MeetsAny(g, dirty_)) append(record, graphic);
       }
     } else {
       frame->rectCount = 1;
