@@ -119,7 +119,7 @@ void ObjectModule::Update() {
 }
 
 std::optional<uint32_t> ObjectModule::WorkDelay(uint32_t now) const {
-  if (EngineModule::WorkDelay(now) || (showing_ && !dirty_.empty())) return 0;
+  if (EngineModule::WorkDelay(now) || (showing_ && (!dirty_.empty() || !changed_.empty()))) return 0;
   std::optional<uint32_t> next;
   for (const EngineTask* task = firstTask_; task != nullptr; task = task->next) {
     const std::optional<uint32_t> delay = TaskDelay(*task, now);
@@ -491,8 +491,13 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   record->picture = picture;
   record->pictureStamp = stamp;
   if (same) return;
-  if (wasDrawn && !GeometryEquals(&record->geometry, &now)) AddDirtyRect(GetScreenRect(record->geometry));
-  if (wasDrawn || drawable) AddDirtyRect(GetScreenRect(now));
+  // The place it had at the last frame is dirty from its first change on;
+  // places it takes between frames are never drawn, only the last one is.
+  if (!record->changed) {
+    if (wasDrawn) AddDirtyRect(GetScreenRect(record->geometry));
+    record->changed = true;
+    changed_.push_back(record->object->GetId());
+  }
   // A move or a new picture leaves the order alone: the list is not searched.
   const bool keepsPlace = wasDrawn && drawable && KeepsDrawPlace(record->geometry, now);
   record->geometry = now;
@@ -526,8 +531,23 @@ DrawItem* ObjectModule::NewDrawItem(CEngineObject* object, FrameView* graphic) c
   return item;
 }
 
+void ObjectModule::AddChangedPlaces() {
+  for (const uint32_t id : changed_) {
+    ObjectRecord* record = FindRecord(id);
+    if (record == nullptr) continue;
+    record->changed = false;
+    if (record->inDrawList) AddDirtyRect(GetScreenRect(record->geometry));
+  }
+  changed_.clear();
+}
+
 void ObjectModule::Render() {
-  if (dirty_.empty() || !showing_) return;
+  if (!showing_) return;
+  {
+    platform::RecursiveLockGuard lock(drawLock_);
+    AddChangedPlaces();
+  }
+  if (dirty_.empty()) return;
   auto* frame = new RenderFrame;
   {
     platform::RecursiveLockGuard lock(drawLock_);

@@ -135,6 +135,9 @@ class ObjectModule : public EngineModule {
     ImagePlacement picture;   // what its graphic showed then
     uint64_t pictureStamp = 0;  // and the change stamp of that picture's record
     bool inDrawList = false;
+    // Changed since the last frame: where it was then is dirty already, and
+    // where it is now becomes dirty when the next frame is made.
+    bool changed = false;
   };
 
   // Counts handlers and task steps on the stack; the outermost one deletes
@@ -151,6 +154,8 @@ class ObjectModule : public EngineModule {
   ObjectRecord* FindRecord(uint32_t id) const;
   void ForgetName(const char* name, uint32_t id);
   bool IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const;
+  // The places the changed objects now take become dirty.
+  void AddChangedPlaces();
   void DestroyRecord(std::unique_ptr<ObjectRecord> record);
   void InsertIntoDrawList(ObjectRecord* record);
   void RemoveFromDrawList(ObjectRecord* record);
@@ -182,6 +187,7 @@ class ObjectModule : public EngineModule {
 
   std::vector<ObjectRecord*> drawList_;
   std::vector<EngineRect> dirty_;
+  std::vector<uint32_t> changed_;  // ids of the records marked changed
   platform::RecursiveLock drawLock_;
   uint32_t fullRedraw_ = 0;
   bool showing_ = true;

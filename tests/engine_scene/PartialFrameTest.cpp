@@ -1,8 +1,9 @@
 // Frames that draw only what changed show, pixel for pixel, what the scene
 // drawn whole shows: after moves, hides and shows, depth changes, fades,
 // canvases drawn on again, changes made while hidden, objects invalidated as
-// they were, changes far apart in one frame, and canvases drawn on again
-// however they are written, several times and shared.
+// they were, changes far apart in one frame, several changes of one object
+// between frames, and canvases drawn on again however they are written,
+// several times and shared.
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,23 @@ TEST_F(PartialFrameTest, EachChangeDrawnAloneShowsWhatTheWholeSceneShows) {
          s[2]->SetAlpha(0.6);
        }},
       {"a resize", [](auto& s) { s[1]->ResizeCanvas(90, 30); }},
+      {"a move in two steps between frames", [](auto& s) {
+         s[1]->Move(-40, 30);
+         s[1]->Invalidate();
+         s[1]->Move(90, -10);
+       }},
+      {"a move away and back between frames", [](auto& s) {
+         s[2]->Move(50, 50);
+         s[2]->Invalidate();
+         s[2]->Move(-50, -50);
+       }},
+      {"a hide, a move and a show between frames", [](auto& s) {
+         s[5]->Hide();
+         s[5]->Invalidate();
+         s[5]->Move(-120, -60);
+         s[5]->Invalidate();
+         s[5]->Show();
+       }},
       {"a canvas drawn on again where it lies", [](auto& s) {
          s[0]->SetBackgroundColour(0xFF0000C0);
          s[0]->Clear();
