@@ -112,6 +112,8 @@ class ObjectModule : public EngineModule {
   // Dirty rectangles and the draw list (callers hold the draw lock).
   static EngineRect GetScreenRect(const ObjectGeometry& geometry);
   void AddDirtyRect(EngineRect r);
+  // The dirty rectangles so far: a changed object's place at the last frame
+  // is among them; its place now joins them when the next frame is made.
   const std::vector<EngineRect>& GetDirtyRects() const { return dirty_; }
   void RebuildDrawList();
   void Render();
