@@ -223,6 +223,45 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     BlendTail(d + i, s + i, count - i, 0);
 }
 
+// A soft image (glows, shadows: partial alpha nearly everywhere) has few
+// runs of eight that are transparent or opaque, so the kernel above mostly
+// pays for tests that find none. Over an opaque destination each pixel is one
+// mix whatever its alpha (weight 0 keeps the destination, 255 takes the
+// source), so this one tests only the destination.
+void BlendSoftRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
+        const __m128i dLow = LoadSse2(d + i), dHigh = LoadSse2(d + i + 4);
+        if (FullMask(_mm_and_si128(dLow, dHigh)) == kAllFour) {
+            // The eight alphas widened at once, then spread to both lanes of their pixels.
+            const __m128i wide = WidenSse2(_mm_packs_epi32(_mm_srli_epi32(low, 24), _mm_srli_epi32(high, 24)));
+            StoreSse2(d + i, _mm_or_si128(MixColourWideSse2(low, dLow, _mm_unpacklo_epi16(wide, wide)), AlphaMaskSse2()));
+            StoreSse2(d + i + 4, _mm_or_si128(MixColourWideSse2(high, dHigh, _mm_unpackhi_epi16(wide, wide)), AlphaMaskSse2()));
+            continue;
+        }
+        StoreSse2(d + i, OverSse2(low, dLow, _mm_srli_epi32(low, 24)));
+        StoreSse2(d + i + 4, OverSse2(high, dHigh, _mm_srli_epi32(high, 24)));
+    }
+    BlendTail(d + i, s + i, count - i, 0);
+}
+
+// Whether the block's source is soft: at least three in four runs of eight
+// in its middle row are neither transparent nor opaque. Blocks of a few rows
+// (a palette chunk, a scaled row) are not sampled.
+constexpr int32_t kSampledHeight = 8;
+
+bool IsSoftSource(const PixelRows& rows) {
+    if (rows.height < kSampledHeight) return false;
+    const uint32_t* row = rows.source + rows.height / 2 * rows.sourceStride;
+    int32_t runs = 0, partial = 0;
+    for (int32_t i = 0; i + 8 <= rows.width; i += 8, ++runs) {
+        const __m128i low = LoadSse2(row + i), high = LoadSse2(row + i + 4);
+        partial += ClearMask(_mm_or_si128(low, high)) != kAllFour && FullMask(_mm_and_si128(low, high)) != kAllFour;
+    }
+    return runs > 0 && 4 * partial >= 3 * runs;
+}
+
 // The faded weights (a x weight) >> 8 of four pixels: `factor` holds
 // weight << 8 in each 16-bit lane, so that the high half of the unsigned
 // product is the shifted one. FadedWeightsSse2 gives them in the pixels'
@@ -419,7 +458,12 @@ constexpr RowKernel MixRowSse2 = MixTail, MixRowAvx2 = MixTail;
 
 }  // namespace
 
-void BlendRowsFullAlpha(const PixelRows& rows) { RunRows<BlendTail, BlendRowSse2, BlendRowAvx2>(rows, 0); }
+void BlendRowsFullAlpha(const PixelRows& rows) {
+#ifdef BLIT_ROWS_X86
+    if (Level() == RowKernelLevel::Sse2 && IsSoftSource(rows)) return EachRowPrefetched<BlendSoftRowSse2>(rows, 0);
+#endif
+    RunRows<BlendTail, BlendRowSse2, BlendRowAvx2>(rows, 0);
+}
 
 void BlendRowsFadedAlpha(const PixelRows& rows, uint32_t weight) { RunRows<FadeTail, FadeRowSse2, FadeRowAvx2>(rows, weight); }
 

@@ -171,6 +171,52 @@ TEST(BlitFastPathTest, EveryLevelMatchesThePixelRulesAtTheEdgesOfItsSteps) {
   UseRowKernelLevel(best);
 }
 
+// Soft images (partial alpha nearly everywhere: glows, shadows) drawn as
+// blocks of rows, as an unturned blit draws them, at every level: heights on
+// both sides of the few rows below which a block's source is not sampled,
+// widths with and without a remainder, strides wider than the rows, words
+// at every alignment; single pixels and runs of eight with alpha 0 or 255
+// in the soft ones; opaque destinations with a pixel that is not in about
+// half the runs of eight.
+TEST(BlitFastPathTest, SoftBlocksMatchThePixelRules) {
+  std::mt19937 random(17);
+  const RowKernelLevel best = GetRowKernelLevel();
+  for (int round = 0; round < 600 && !HasFailure(); ++round) {
+    SCOPED_TRACE(round);
+    UseRowKernelLevel(static_cast<RowKernelLevel>(round % 3));
+    const int32_t width = 1 + static_cast<int32_t>(random() % 48), height = 5 + static_cast<int32_t>(random() % 8);
+    const int32_t sourceStride = width + static_cast<int32_t>(random() % 5);
+    const int32_t destinationStride = width + static_cast<int32_t>(random() % 5);
+    const size_t sourceShift = random() % 4, destinationShift = random() % 4;
+    std::vector<uint32_t> source(sourceShift + static_cast<size_t>(sourceStride) * height);
+    for (uint32_t& p : source) {
+      const uint32_t pick = random() % 16;
+      const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : 1 + random() % 254;
+      p = alpha << 24 | (random() & 0xFFFFFF);
+    }
+    for (int32_t y = 0; y < height; ++y) {
+      if (width < 8 || random() % 4 != 0) continue;
+      const size_t from = sourceShift + static_cast<size_t>(y) * sourceStride + random() % (width - 7);
+      const uint32_t alpha = random() % 2 ? 0xFF000000u : 0;
+      for (size_t i = from; i < from + 8; ++i) source[i] = alpha | (source[i] & 0xFFFFFF);
+    }
+    std::vector<uint32_t> drawn(destinationShift + static_cast<size_t>(destinationStride) * height);
+    for (uint32_t& p : drawn) p = (random() % 12 == 0 ? random() & 0xFF : 0xFF) << 24 | (random() & 0xFFFFFF);
+    std::vector<uint32_t> expected = drawn;
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t s = source[sourceShift + static_cast<size_t>(y) * sourceStride + x];
+        uint32_t& d = expected[destinationShift + static_cast<size_t>(y) * destinationStride + x];
+        if (s >> 24) d = OverPixel(s, d, s >> 24);
+      }
+    }
+    BlendRowsFullAlpha(PixelRows{drawn.data() + destinationShift, source.data() + sourceShift, width, height,
+                                 destinationStride, sourceStride});
+    EXPECT_EQ(drawn, expected);
+  }
+  UseRowKernelLevel(best);
+}
+
 // Weight 0 keeps the destination and weight 255 takes the source, exactly,
 // for every pair of channel values; at every kernel level a run of opaque
 // pixels is the source word for word.
