@@ -197,6 +197,22 @@ inline int FullMask(__m128i src) { return _mm_movemask_epi8(_mm_cmpeq_epi8(src, 
 __m128i LoadSse2(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void StoreSse2(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
+// Eight pixels through OverPixel with their own alphas as weights.
+inline void OverEightSse2(uint32_t* d, __m128i low, __m128i high, __m128i dLow, __m128i dHigh) {
+    StoreSse2(d, OverSse2(low, dLow, _mm_srli_epi32(low, 24)));
+    StoreSse2(d + 4, OverSse2(high, dHigh, _mm_srli_epi32(high, 24)));
+}
+
+// Eight pixels over eight opaque destination pixels, which stay opaque: one
+// mix each, whose weight 0 keeps the destination and 255 takes the source.
+// The eight alphas are widened at once, then spread to both lanes of their
+// pixels.
+inline void MixEightOverOpaqueSse2(uint32_t* d, __m128i low, __m128i high, __m128i dLow, __m128i dHigh) {
+    const __m128i wide = WidenSse2(_mm_packs_epi32(_mm_srli_epi32(low, 24), _mm_srli_epi32(high, 24)));
+    StoreSse2(d, _mm_or_si128(MixColourWideSse2(low, dLow, _mm_unpacklo_epi16(wide, wide)), AlphaMaskSse2()));
+    StoreSse2(d + 4, _mm_or_si128(MixColourWideSse2(high, dHigh, _mm_unpackhi_epi16(wide, wide)), AlphaMaskSse2()));
+}
+
 // Eight pixels a step, as in the AVX2 kernel: a run of eight transparent
 // pixels is skipped and one of eight opaque copied. Over an opaque
 // destination (the usual case) each four take one mix, whose weight 0 keeps
@@ -213,12 +229,10 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
         }
         const __m128i dLow = LoadSse2(d + i), dHigh = LoadSse2(d + i + 4);
         if (FullMask(_mm_and_si128(dLow, dHigh)) == kAllFour) {
-            StoreSse2(d + i, _mm_or_si128(MixColourWideSse2(low, dLow, WideAlphasSse2(low)), AlphaMaskSse2()));
-            StoreSse2(d + i + 4, _mm_or_si128(MixColourWideSse2(high, dHigh, WideAlphasSse2(high)), AlphaMaskSse2()));
+            MixEightOverOpaqueSse2(d + i, low, high, dLow, dHigh);
             continue;
         }
-        StoreSse2(d + i, OverSse2(low, dLow, _mm_srli_epi32(low, 24)));
-        StoreSse2(d + i + 4, OverSse2(high, dHigh, _mm_srli_epi32(high, 24)));
+        OverEightSse2(d + i, low, high, dLow, dHigh);
     }
     BlendTail(d + i, s + i, count - i, 0);
 }
@@ -234,14 +248,10 @@ void BlendSoftRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
         const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
         const __m128i dLow = LoadSse2(d + i), dHigh = LoadSse2(d + i + 4);
         if (FullMask(_mm_and_si128(dLow, dHigh)) == kAllFour) {
-            // The eight alphas widened at once, then spread to both lanes of their pixels.
-            const __m128i wide = WidenSse2(_mm_packs_epi32(_mm_srli_epi32(low, 24), _mm_srli_epi32(high, 24)));
-            StoreSse2(d + i, _mm_or_si128(MixColourWideSse2(low, dLow, _mm_unpacklo_epi16(wide, wide)), AlphaMaskSse2()));
-            StoreSse2(d + i + 4, _mm_or_si128(MixColourWideSse2(high, dHigh, _mm_unpackhi_epi16(wide, wide)), AlphaMaskSse2()));
+            MixEightOverOpaqueSse2(d + i, low, high, dLow, dHigh);
             continue;
         }
-        StoreSse2(d + i, OverSse2(low, dLow, _mm_srli_epi32(low, 24)));
-        StoreSse2(d + i + 4, OverSse2(high, dHigh, _mm_srli_epi32(high, 24)));
+        OverEightSse2(d + i, low, high, dLow, dHigh);
     }
     BlendTail(d + i, s + i, count - i, 0);
 }

@@ -46,9 +46,6 @@ inline __m128i AlphasSse2(__m128i src) {
 // 16-bit weights (0..255) widened as MixColour widens them.
 inline __m128i WidenSse2(__m128i weights) { return _mm_add_epi16(weights, _mm_srli_epi16(weights, 7)); }
 
-// The four pixels' own alpha bytes widened, in both 16-bit lanes.
-inline __m128i WideAlphasSse2(__m128i src) { return WidenSse2(AlphasSse2(src)); }
-
 // MixColour for four pixels with widened weights, without unpacking: blue
 // and red are taken from the low bytes of the 16-bit lanes and green and
 // alpha from the high ones, so that no step needs the shuffle unit (the
