@@ -197,12 +197,6 @@ inline int FullMask(__m128i src) { return _mm_movemask_epi8(_mm_cmpeq_epi8(src, 
 __m128i LoadSse2(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void StoreSse2(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-// Eight pixels through OverPixel with their own alphas as weights.
-inline void OverEightSse2(uint32_t* d, __m128i low, __m128i high, __m128i dLow, __m128i dHigh) {
-    StoreSse2(d, OverSse2(low, dLow, _mm_srli_epi32(low, 24)));
-    StoreSse2(d + 4, OverSse2(high, dHigh, _mm_srli_epi32(high, 24)));
-}
-
 // Eight pixels over eight opaque destination pixels, which stay opaque: one
 // mix each, whose weight 0 keeps the destination and 255 takes the source.
 // The eight alphas are widened at once, then spread to both lanes of their
@@ -213,10 +207,17 @@ inline void MixEightOverOpaqueSse2(uint32_t* d, __m128i low, __m128i high, __m12
     StoreSse2(d + 4, _mm_or_si128(MixColourWideSse2(high, dHigh, _mm_unpackhi_epi16(wide, wide)), AlphaMaskSse2()));
 }
 
+// Eight pixels through OverPixel with their own alphas as weights: one mix
+// each when all eight destination pixels are opaque.
+inline void BlendEightSse2(uint32_t* d, __m128i low, __m128i high) {
+    const __m128i dLow = LoadSse2(d), dHigh = LoadSse2(d + 4);
+    if (FullMask(_mm_and_si128(dLow, dHigh)) == kAllFour) return MixEightOverOpaqueSse2(d, low, high, dLow, dHigh);
+    StoreSse2(d, OverSse2(low, dLow, _mm_srli_epi32(low, 24)));
+    StoreSse2(d + 4, OverSse2(high, dHigh, _mm_srli_epi32(high, 24)));
+}
+
 // Eight pixels a step, as in the AVX2 kernel: a run of eight transparent
-// pixels is skipped and one of eight opaque copied. Over an opaque
-// destination (the usual case) each four take one mix, whose weight 0 keeps
-// the destination and 255 takes the source.
+// pixels is skipped, one of eight opaque copied and any other blended.
 void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -227,12 +228,7 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
             StoreSse2(d + i + 4, high);
             continue;
         }
-        const __m128i dLow = LoadSse2(d + i), dHigh = LoadSse2(d + i + 4);
-        if (FullMask(_mm_and_si128(dLow, dHigh)) == kAllFour) {
-            MixEightOverOpaqueSse2(d + i, low, high, dLow, dHigh);
-            continue;
-        }
-        OverEightSse2(d + i, low, high, dLow, dHigh);
+        BlendEightSse2(d + i, low, high);
     }
     BlendTail(d + i, s + i, count - i, 0);
 }
@@ -244,15 +240,7 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
 // source), so this one tests only the destination.
 void BlendSoftRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
-        const __m128i dLow = LoadSse2(d + i), dHigh = LoadSse2(d + i + 4);
-        if (FullMask(_mm_and_si128(dLow, dHigh)) == kAllFour) {
-            MixEightOverOpaqueSse2(d + i, low, high, dLow, dHigh);
-            continue;
-        }
-        OverEightSse2(d + i, low, high, dLow, dHigh);
-    }
+    for (; i + 8 <= count; i += 8) BlendEightSse2(d + i, LoadSse2(s + i), LoadSse2(s + i + 4));
     BlendTail(d + i, s + i, count - i, 0);
 }
 
