@@ -1,11 +1,13 @@
 #include "engine/media/BlitRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/media/BlitPixels.h"
 #include "engine/media/BlitVectorPixels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define BLIT_ROWS_X86 1
 #endif
@@ -413,6 +415,14 @@ __attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t
 
 #endif
 
+#ifdef BLIT_ROWS_X86
+// Enhanced string moves: CPUID leaf 7, EBX bit 9.
+bool HasFastStringMoves() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & (1u << 9)) != 0;
+}
+#endif
+
 RowKernelLevel BestLevel() {
 #ifdef BLIT_ROWS_X86
     return __builtin_cpu_supports("avx2") ? RowKernelLevel::Avx2 : RowKernelLevel::Sse2;
@@ -468,3 +478,18 @@ void BlendRowsFadedAlpha(const PixelRows& rows, uint32_t weight) { RunRows<FadeT
 void CopyRowsWhereOpaque(const PixelRows& rows) { RunRows<CopyTail, CopyRowSse2, CopyRowAvx2>(rows, 0); }
 
 void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight) { RunRows<MixTail, MixRowSse2, MixRowAvx2>(rows, weight); }
+
+void CopyPixels(uint32_t* destination, const uint32_t* source, size_t count) {
+#ifdef BLIT_ROWS_X86
+    // Where the processor has fast string moves (ERMS), a large copy is one:
+    // it writes whole cache lines without reading them first, where the C
+    // library, above a size of its own, leaves large copies to a vector loop.
+    static const bool fastStrings = HasFastStringMoves();
+    if (fastStrings) {
+        size_t bytes = count * sizeof(uint32_t);
+        asm volatile("rep movsb" : "+D"(destination), "+S"(source), "+c"(bytes) : : "memory");
+        return;
+    }
+#endif
+    std::memcpy(destination, source, count * sizeof(uint32_t));
+}

@@ -429,6 +429,43 @@ TEST(BlitFastPathTest, UnrotatedBlitsMatchThePixelRules) {
   }
 }
 
+// The opaque copy takes the words of the rectangle that lie in the clip: in
+// one copy where its rows lie end to end on both sides (an image as wide as
+// the surface, not cut across) and row by row where they do not.
+TEST(BlitFastPathTest, OpaqueCopiesTakeTheSourceWords) {
+  constexpr int32_t kW = 40, kH = 30;
+  struct Shape {
+    int32_t w, h, left, top;
+    EngineRect clip;
+  };
+  const Shape shapes[] = {
+      {kW, kH, 0, 0, MakeRect(0, 0, kW, kH)},      // the whole surface
+      {kW, 9, 0, 7, MakeRect(0, 0, kW, kH)},       // a band of whole rows
+      {kW, kH, 0, -5, MakeRect(0, 4, kW, 20)},     // whole rows, cut above and below
+      {kW, 9, 0, 7, MakeRect(1, 0, kW, kH)},       // cut across: row by row
+      {kW - 3, 9, 2, 7, MakeRect(0, 0, kW, kH)},   // narrower than the surface
+      {kW + 6, 9, -6, 7, MakeRect(0, 0, kW, kH)},  // wider, cut on the left
+  };
+  std::mt19937 random(19);
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(testing::Message() << shape.w << " x " << shape.h << " at " << shape.left << ", " << shape.top);
+    const std::vector<uint32_t> image = RandomPixels(random, static_cast<size_t>(shape.w) * shape.h);
+    const std::vector<uint32_t> start = RandomPixels(random, static_cast<size_t>(kW) * kH);
+    const BlitSource source{reinterpret_cast<const uint8_t*>(image.data()), shape.w, shape.h, 0, 0, shape.w, shape.h,
+                            256, nullptr};
+    std::vector<uint32_t> copied = start, expected = start;
+    BlitOpaque(BlitTarget{copied.data(), kW, kH, shape.clip}, source, shape.left, shape.top, 0, 1.0, BLIT_NO_MATTE);
+    for (int32_t y = 0; y < shape.h; ++y) {
+      for (int32_t x = 0; x < shape.w; ++x) {
+        const int32_t tx = shape.left + x, ty = shape.top + y;
+        if (tx < shape.clip.left || ty < shape.clip.top || tx >= shape.clip.right || ty >= shape.clip.bottom) continue;
+        expected[static_cast<size_t>(ty) * kW + tx] = image[static_cast<size_t>(y) * shape.w + x];
+      }
+    }
+    EXPECT_EQ(copied, expected);
+  }
+}
+
 // Scaled blits are resampled row by row while drawing; they must show what
 // resampling the whole rectangle first (as stated: nearest 10-bit steps with
 // rounding, bilinear inside and clamped on the edges, palette steps
