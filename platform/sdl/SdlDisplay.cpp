@@ -108,7 +108,6 @@ void SdlDisplay::AttachDisplayThread(MessageQueue& queue)
         return;
     }
     ReadScreenRect();
-    wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     queue.SetEventSource(MessageQueue::EventSource{[this] { Pump(); }, [this](int timeoutMs) { Wait(timeoutMs); },
                                                    [this] { Wake(); }});
@@ -145,6 +144,7 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
         }
     }
     windows_[hwnd] = native;
+    wait_.Watch(native.window);
     return true;
 }
 
@@ -406,24 +406,42 @@ void SdlDisplay::RaiseWindow(HWND hwnd)
 
 void SdlDisplay::Pump()
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        Handle(event);
+    if (PumpDue()) {
+        pumpDue_ = false;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            Handle(event);
+            followUp_ = true;
+        }
+    }
     FollowMouseWithWindow();
+}
+
+bool SdlDisplay::PumpDue() const
+{
+    // Each pump reads the X socket whether or not it has data.
+    return pumpDue_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+bool SdlDisplay::ShortWait() const
+{
+    // While a window follows the mouse, the mouse is looked at every few
+    // milliseconds: SDL drops a motion whose point relative to the window
+    // did not change, which is every motion of a window that keeps up.
+    return InputRouter::MovingWindow() || followUp_ || (!windows_.empty() && !wait_.WatchesX());
 }
 
 void SdlDisplay::Wait(int timeoutMs)
 {
-    SDL_Event event;
-    // While a window follows the mouse, the mouse is looked at every few
-    // milliseconds: SDL drops a motion whose point relative to the window
-    // did not change, which is every motion of a window that keeps up.
-    if (InputRouter::MovingWindow())
-        timeoutMs = timeoutMs < 0 ? MOVE_POLL_MS : std::min(timeoutMs, MOVE_POLL_MS);
-    const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
-    if (got)
-        Handle(event);
-    FollowMouseWithWindow();
+    const bool shortWait = ShortWait();
+    if (shortWait)
+        timeoutMs = timeoutMs < 0 ? SHORT_WAIT_MS : std::min(timeoutMs, SHORT_WAIT_MS);
+    followUp_ = false;
+    // Events SDL queued itself (a window shown, resized) are taken now.
+    if (PumpDue())
+        return;
+    if (wait_.Wait(timeoutMs) == X11EventWait::Ended::Input || shortWait)
+        pumpDue_ = true;
 }
 
 void SdlDisplay::FollowMouseWithWindow()
@@ -435,15 +453,7 @@ void SdlDisplay::FollowMouseWithWindow()
         InputRouter::MoveWindowWithMouse(POINT{x, y});
 }
 
-void SdlDisplay::Wake()
-{
-    if (wakePending_.exchange(true))
-        return;
-    SDL_Event event{};
-    event.type = wakeEvent_.load();
-    if (SDL_PushEvent(&event) <= 0)
-        wakePending_ = false; // not queued: the next post tries again
-}
+void SdlDisplay::Wake() { wait_.Wake(); }
 
 HWND SdlDisplay::FindHandle(std::uint32_t windowId) const
 {
@@ -456,10 +466,6 @@ HWND SdlDisplay::FindHandle(std::uint32_t windowId) const
 
 void SdlDisplay::Handle(const SDL_Event& event)
 {
-    if (event.type == wakeEvent_.load()) {
-        wakePending_ = false;
-        return;
-    }
     if (event.type == SDL_DISPLAYEVENT) {
         ReadScreenRect();
         return;
