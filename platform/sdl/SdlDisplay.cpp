@@ -48,6 +48,21 @@ std::uint32_t WindowIdOf(const SDL_Event& event)
     }
 }
 
+// The dirty rectangles cut to the surface and to a window picture of this
+// size.
+std::vector<SDL_Rect> RectsOnWindow(const SurfaceView& surface, std::span<const RECT> dirty, int width, int height)
+{
+    const SurfaceView shown{nullptr, width, height, 0};
+    std::vector<SDL_Rect> rects;
+    rects.reserve(dirty.size());
+    for (const RECT& r : dirty) {
+        RECT clipped, onWindow;
+        if (ClipToSurface(r, surface, clipped) && ClipToSurface(clipped, shown, onWindow))
+            rects.push_back(SDL_Rect{onWindow.left, onWindow.top, onWindow.right - onWindow.left, onWindow.bottom - onWindow.top});
+    }
+    return rects;
+}
+
 // SDL says which window has the keyboard with each key event; the window
 // layer follows it even when the window manager sent no focus change.
 void FollowKeyboardFocus(HWND hwnd)
@@ -206,8 +221,33 @@ bool SdlDisplay::Present(HWND hwnd, const SurfaceView& surface, std::span<const 
     if (it == windows_.end() || surface.width <= 0 || surface.height <= 0)
         return false;
     NativeWindow& native = it->second;
-    return native.renderer == nullptr ? PresentToWindowSurface(native, surface, dirty)
+    return native.renderer == nullptr ? PresentToPopUp(native, surface, dirty)
                                       : PresentThroughRenderer(native, surface, dirty);
+}
+
+bool SdlDisplay::PresentToPopUp(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty)
+{
+    if (!native.takesArgbWords)
+        native.takesArgbWords = X11TakesArgbWords(native.window);
+    return *native.takesArgbWords ? PresentStraightToX11(native, surface, dirty)
+                                  : PresentToWindowSurface(native, surface, dirty);
+}
+
+bool SdlDisplay::PresentStraightToX11(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty)
+{
+    // SDL's own way waits for the server's answer to every frame; this one
+    // sends the pixels and goes on.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(native.window, &width, &height);
+    const RECT all{0, 0, surface.width, surface.height};
+    if (surface.width != native.presentedWidth || surface.height != native.presentedHeight)
+        dirty = {&all, 1};
+    native.presentedWidth = surface.width;
+    native.presentedHeight = surface.height;
+    const std::vector<SDL_Rect> sent = RectsOnWindow(surface, dirty, width, height);
+    if (!sent.empty())
+        X11PutArgbRects(native.window, surface.pixels, surface.width, surface.height, surface.pitch, sent);
+    return true;
 }
 
 bool SdlDisplay::PresentToWindowSurface(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty)
@@ -215,7 +255,6 @@ bool SdlDisplay::PresentToWindowSurface(NativeWindow& native, const SurfaceView&
     SDL_Surface* target = SDL_GetWindowSurface(native.window);
     if (target == nullptr)
         return false;
-    const SurfaceView shown{nullptr, target->w, target->h, 0};
     const RECT all{0, 0, surface.width, surface.height};
     if (target != native.presentedTo || target->w != native.presentedWidth || target->h != native.presentedHeight)
         dirty = {&all, 1};
@@ -227,16 +266,10 @@ bool SdlDisplay::PresentToWindowSurface(NativeWindow& native, const SurfaceView&
     if (source == nullptr)
         return false;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    std::vector<SDL_Rect> sent;
-    sent.reserve(dirty.size());
-    for (const RECT& r : dirty) {
-        RECT clipped, onWindow;
-        if (!ClipToSurface(r, surface, clipped) || !ClipToSurface(clipped, shown, onWindow))
-            continue;
-        SDL_Rect area{onWindow.left, onWindow.top, onWindow.right - onWindow.left, onWindow.bottom - onWindow.top};
+    const std::vector<SDL_Rect> sent = RectsOnWindow(surface, dirty, target->w, target->h);
+    for (SDL_Rect area : sent) {
         SDL_Rect at = area;
         SDL_BlitSurface(source, &area, target, &at);
-        sent.push_back(area);
     }
     SDL_FreeSurface(source);
     native.presentedTo = target;

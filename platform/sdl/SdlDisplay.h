@@ -4,12 +4,12 @@
 // window. While the thread waits for messages it waits on the X connection
 // and a wake descriptor of its own (other threads' posts write it); SDL's
 // events are pumped only when the X server sent something or SDL queued
-// some itself, and become Win32 window messages through InputRouter. A pop-up presents by copying the dirty rectangles into
-// the window's own image and sending only them to the X server; any other
+// some itself, and become Win32 window messages through InputRouter. A pop-up
+// presents by sending only the dirty rectangles to the X server; any other
 // window through a texture of the surface's size, of which only the dirty
-// rectangles are uploaded. SDL
-// confines the mouse only within one window: a cursor clip applies to the
-// window under the mouse (or else the first one it meets) and is cut to it.
+// rectangles are uploaded. SDL confines the mouse only within one window: a
+// cursor clip applies to the window under the mouse (or else the first one
+// it meets) and is cut to it.
 
 #include "platform/DisplayBackend.h"
 #include "platform/sdl/X11EventWait.h"
@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct SDL_Cursor;
 struct SDL_Renderer;
@@ -68,10 +69,16 @@ private:
         SDL_Surface* presentedTo = nullptr;
         int presentedWidth = 0;
         int presentedHeight = 0;
+        // Whether the X window takes the engine's pixels as they are; asked
+        // at a pop-up's first frame.
+        std::optional<bool> takesArgbWords;
     };
 
-    // A pop-up's frame: the dirty rectangles copied into the window's own
-    // X11 image and only they sent to the X server.
+    // A pop-up's frame: only the dirty rectangles are sent to the X server,
+    // straight from the engine's pixels when the window takes them as they
+    // are (no answer awaited), else copied into the window's own X11 image.
+    static bool PresentToPopUp(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty);
+    static bool PresentStraightToX11(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty);
     static bool PresentToWindowSurface(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty);
     // Any other window's: through its renderer's texture.
     static bool PresentThroughRenderer(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty);
