@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,34 @@ TEST_F(GdiPaintModuleTest, ThePaintRequestHandsOnlyTheChangedRectanglesToTheWind
   EXPECT_EQ(display->Pixel(window, 50, 40), kRed);
   EXPECT_EQ(display->Pixel(window, 44, 40), kBackdrop);
   EXPECT_TRUE(paint->GetPendingRects().empty());
+}
+
+// A picture drawn smaller is kept scaled between frames: drawn again after
+// its pixels changed, it shows the new pixels, not the kept ones.
+TEST_F(GdiPaintModuleTest, APictureDrawnScaledAgainAfterAChangeShowsTheChange) {
+  constexpr uint32_t kGreen = 0xFF00FF00;
+  SolidImage picture(20, 20, kRed);
+  for (int y = 0; y < 20; ++y) std::fill_n(picture.pixels.begin() + y * 20 + 10, 10, kGreen);
+  picture.record.changeStamp = ImageRecord::NewChangeStamp();
+  CEngineImage* object = AddImage(picture, 50, 40);
+  object->Resize(10, 10);  // spans 45..54, 35..44: red on the left, green on the right
+  objects->RedrawAll();
+  EXPECT_EQ(Shown(46, 40), kRed);
+  EXPECT_EQ(Shown(53, 40), kGreen);
+  EXPECT_EQ(Shown(55, 40), kBackdrop);
+
+  std::fill(picture.pixels.begin(), picture.pixels.end(), kGreen);
+  picture.record.changeStamp = ImageRecord::NewChangeStamp();
+  object->Invalidate();
+  Tick();
+  EXPECT_EQ(Shown(46, 40), kGreen);
+  EXPECT_EQ(Shown(53, 40), kGreen);
+
+  object->Move(0, 20);  // moved unchanged: the kept scaled picture again
+  object->Invalidate();
+  Tick();
+  EXPECT_EQ(Shown(46, 60), kGreen);
+  EXPECT_EQ(Shown(46, 40), kBackdrop);
 }
 
 TEST_F(GdiPaintModuleTest, ResizingToTheSameSizeKeepsTheBuffers) {
