@@ -23,6 +23,7 @@ namespace {
 
 constexpr uint32_t kBackdrop = 0xFF0000FF;  // blue
 constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr int kWidth = 100, kHeight = 80;
 
 class GdiPaintModuleTest : public ::testing::Test {
@@ -138,10 +139,27 @@ TEST_F(GdiPaintModuleTest, ThePaintRequestHandsOnlyTheChangedRectanglesToTheWind
   EXPECT_TRUE(paint->GetPendingRects().empty());
 }
 
+// The render pass picks the objects to draw by the boxes their last changes
+// left: an object reaching one column into a changed place is drawn there.
+TEST_F(GdiPaintModuleTest, AnObjectReachingIntoAChangedPlaceIsDrawnThere) {
+  SolidImage red(10, 10, kRed), green(10, 10, kGreen);
+  AddImage(red, 30, 20);                          // spans 25..34
+  CEngineImage* mover = AddImage(green, 20, 40);  // spans 15..24, below
+  Tick();
+  mover->Move(1, -20);                            // spans 16..25 over the red's first column
+  mover->Invalidate();
+  Tick();
+  mover->Move(0, 40);                             // leaves; its place 16..25 is redrawn
+  mover->Invalidate();
+  Tick();
+  EXPECT_EQ(Shown(25, 20), kRed);
+  EXPECT_EQ(Shown(24, 20), kBackdrop);
+  EXPECT_EQ(Shown(16, 20), kBackdrop);
+}
+
 // A picture drawn smaller is kept scaled between frames: drawn again after
 // its pixels changed, it shows the new pixels, not the kept ones.
 TEST_F(GdiPaintModuleTest, APictureDrawnScaledAgainAfterAChangeShowsTheChange) {
-  constexpr uint32_t kGreen = 0xFF00FF00;
   SolidImage picture(20, 20, kRed);
   for (int y = 0; y < 20; ++y) std::fill_n(picture.pixels.begin() + y * 20 + 10, 10, kGreen);
   picture.record.changeStamp = ImageRecord::NewChangeStamp();
