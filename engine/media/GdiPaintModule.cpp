@@ -177,6 +177,11 @@ void GdiPaintModule::DrawTransformed(DrawItem* item, FrameView* view) {
     params.clip = clip;
     params.flags |= BLIT_FLAG_CLIP;
   }
+  if (const ImageRecord* scaled = scaledPictures_.Find(placement, params)) {
+    BlitImage(&surface, &params, *scaled, 0, 0, scaled->width, scaled->height, item->geometry.alpha,
+              placement.colourKeyWord);
+    return;
+  }
   BlitPlacement(&surface, &params, placement, item->geometry.alpha);
 }
 

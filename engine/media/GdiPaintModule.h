@@ -17,6 +17,7 @@
 #include "engine/core/EngineRect.h"
 #include "engine/core/RenderFrame.h"
 #include "engine/media/PaintModule.h"
+#include "engine/media/ScaledPictures.h"
 #include "platform/WinTypes.h"
 
 constexpr uint32_t MODULE_EVENT_UNSUPPORTED_DEPTH = 1006;
@@ -98,4 +99,5 @@ class GdiPaintModule : public PaintModule {
   std::vector<EngineRect> uncovered_;   // scratch of SplitFrameAreas, kept to allocate nothing
   std::vector<EngineRect> parts_;
   std::optional<EngineRect> frameClip_;  // while a frame is drawn: the area being drawn
+  ScaledPictures scaledPictures_;
 };

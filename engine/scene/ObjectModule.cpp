@@ -567,12 +567,13 @@ void ObjectModule::Render() {
       for (size_t i = 0; i < dirty_.size(); ++i) frame->rects[i] = Offset(dirty_[i], -viewport_.left, -viewport_.top);
       EngineRect around = dirty_.front();
       for (const EngineRect& d : dirty_) around = UnionRects(around, d);
+      // A drawn object's geometry is the one its last change left in its
+      // record (every change is seen before the pass): the objects are not
+      // asked again, only those drawn are.
       for (ObjectRecord* record : drawList_) {
-        FrameView* graphic = record->inDrawList ? record->object->GetGraphic() : nullptr;
-        if (graphic == nullptr) continue;
-        ObjectGeometry g;
-        record->object->GetGeometry(&g);
-        if (GeometryMayMeet(g, around) && MeetsAny(g, dirty_)) append(record, graphic);
+        const ObjectGeometry& g = record->geometry;
+        if (!record->inDrawList || !GeometryMayMeet(g, around) || !MeetsAny(g, dirty_)) continue;
+        if (FrameView* graphic = record->object->GetGraphic()) append(record, graphic);
       }
     } else {
       frame->rectCount = 1;
