@@ -22,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -32,6 +33,7 @@
 #include "engine/core/EngineLog.h"
 #include "platform/ProcessSpawn.h"
 #include "tests/shell/ScratchFolder.h"
+#include "tests/support/ActivityServerModel.h"
 #include "tests/support/ChildWait.h"
 #include "tests/support/TestGameServer.h"
 #include "tests/support/TestHallProcess.h"
@@ -156,12 +158,15 @@ ClientSetup* SetupOrSkip(benchmark::State& state) {
   return nullptr;
 }
 
-// A test game server answering the framework's requests for a new start, or
-// null once the benchmark is told it did not start.
-std::unique_ptr<TestGameServer> ServerForAStart(benchmark::State& state, ClientSetup& setup) {
+// A test game server answering the framework's requests for a new start,
+// with what `prepare` adds before it serves, or null once the benchmark is
+// told it did not start.
+std::unique_ptr<TestGameServer> ServerForAStart(benchmark::State& state, ClientSetup& setup,
+                                                const std::function<void(TestGameServer&)>& prepare = {}) {
   setup.Forget();
   auto server = std::make_unique<TestGameServer>(setup.Key());
   server->AnswerFrameworkDefaults();
+  if (prepare) prepare(*server);
   if (server->StartServing()) return server;
   state.SkipWithError("the test game server did not start");
   return nullptr;
@@ -171,6 +176,10 @@ std::unique_ptr<TestGameServer> ServerForAStart(benchmark::State& state, ClientS
 // were switched in, which for a waiting program is the times it woke.
 struct Usage {
   double cpuSeconds = 0;
+  // The processor time of the threads it has now, to the nanosecond (the
+  // process's own counts are in ticks of 10 ms, a tenth of a percent over
+  // ten seconds).
+  double threadCpuSeconds = 0;
   uint64_t switches = 0;
   // Minor page faults: the pages the process touched first.
   uint64_t minorFaults = 0;
@@ -191,6 +200,9 @@ Usage UsageOf(int pid) {
   }
   std::error_code failed;
   for (const auto& task : std::filesystem::directory_iterator(process + "/task", failed)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    uint64_t runNanoseconds = 0;
+    if (schedstat >> runNanoseconds) usage.threadCpuSeconds += static_cast<double>(runNanoseconds) / 1e9;
     std::ifstream status(task.path() / "status");
     for (std::string row; std::getline(status, row);) {
       if (row.starts_with("voluntary_ctxt_switches:") || row.starts_with("nonvoluntary_ctxt_switches:")) {
@@ -265,11 +277,26 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(kStartsPerRepetition)->Unit(benchmark::kMillisecond);
 
 // The client at rest at the table: started by the test hall (as a player
-// starts it), its game begun, left alone, and then watched for ten seconds in
-// which nothing happens: its share of a core and its wake-ups a second
+// starts it), its game begun, the table's activities told as the server
+// tells a player who arrives (the lottery's entry then keeps moving, as a
+// player sees it), left alone, and then watched for ten seconds in which the
+// player does nothing: its share of a core and its wake-ups a second
 // (counters core_percent and wakeups_per_s).
 constexpr auto kSettle = std::chrono::seconds(2), kRest = std::chrono::seconds(10);
 constexpr int kHallWaitMs = 30000;
+constexpr uint32_t kEnterGameRequest = 200110;
+
+// The server answers the activities' requests and, as the client enters the
+// game, tells it what the local session's server tells an arriving player.
+void ServeActivities(TestGameServer& server, testsupport::ActivityServerModel& activities) {
+  activities.ScriptLocalSession();
+  server.SetRequestHandler([&server, &activities](const testsupport::WireMessage& request) {
+    if (request.MessageId() == kEnterGameRequest) {
+      for (const auto& [id, data] : activities.ArrivalNotices()) server.Push(id, data);
+    }
+    return activities.Answer(request);
+  });
+}
 
 // The client at the table under the test hall; its pid, or -1.
 int ClientAtTable(ClientSetup& setup, TestHallProcess& hall, const TestGameServer& server) {
@@ -289,7 +316,10 @@ void BM_ClientAtRest(benchmark::State& state) {
   ClientSetup& setup = *ready;
   setenv("PROJECT_SOURCE_DIR", PROJECT_ROOT, 0);
   for (auto _ : state) {
-    const std::unique_ptr<TestGameServer> serving = ServerForAStart(state, setup);
+    testsupport::ActivityServerModel activities;
+    const std::unique_ptr<TestGameServer> serving = ServerForAStart(state, setup, [&activities](TestGameServer& server) {
+      ServeActivities(server, activities);
+    });
     if (serving == nullptr) return;
     TestGameServer& server = *serving;
     setup.WriteSettings(true);
@@ -313,7 +343,7 @@ void BM_ClientAtRest(benchmark::State& state) {
       return;
     }
     const double seconds = std::chrono::duration<double>(kRest).count();
-    state.counters["core_percent"] = (after.cpuSeconds - before.cpuSeconds) / seconds * 100;
+    state.counters["core_percent"] = (after.threadCpuSeconds - before.threadCpuSeconds) / seconds * 100;
     state.counters["wakeups_per_s"] = static_cast<double>(after.switches - before.switches) / seconds;
     state.SetIterationTime(seconds);
   }

@@ -172,7 +172,7 @@ class RealTable {
 
   // ... and throws a tile; the frame draws what changed.
   void OtherChairDiscards() {
-    const int32_t tile = LooseTiles()[2 * kRiver + size_t(discards_)];
+    const int32_t tile = loose_[2 * kRiver + size_t(discards_)];
     const std::vector<uint8_t> discard =
         PayloadBuilder(27 * 4).Word(24, W(kOther)).Word(104, W(tile)).Bytes();
     sink_.Dispatch(net::NTF_TILE_DISCARDED, discard.data(), uint32_t(discard.size()));
@@ -208,6 +208,7 @@ class RealTable {
   HeadlessEngine engine_{kScreenW, kScreenH};
   table::CDuoTableView* view_ = nullptr;
   int discards_ = 0;
+  const std::vector<int32_t> loose_ = LooseTiles();  // made once: the timed discard only looks its tile up
 };
 
 // The table drawn whole after `discards` of the other chair's discards, on

@@ -30,7 +30,9 @@ bool FrameView::IsImageCurrent() const {
 void FrameView::SetPlacement(const ImagePlacement* placement) { placement_ = *placement; }
 
 void FrameView::MarkDirty() {
-  if (placement_.image != nullptr) placement_.image->flags |= IMAGE_FLAG_DIRTY;
+  if (placement_.image == nullptr) return;
+  placement_.image->flags |= IMAGE_FLAG_DIRTY;
+  placement_.image->changeStamp = ImageRecord::NewChangeStamp();
 }
 
 void FrameView::ClearDirty() {

@@ -1,6 +1,7 @@
 #include "engine/core/ImageRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 uint32_t ImageRecord::BytesPerPixel() const {
@@ -107,4 +108,11 @@ void ImageRecord::Copy(const ImageRecord* src, ImageRecord* dst, bool withPixels
   }
   dst->framesPerRow = 1;
   dst->timeStamp = 0;
+  dst->changeStamp = NewChangeStamp();
+}
+
+uint64_t ImageRecord::NewChangeStamp() {
+  // One count for all records, whichever thread makes or draws on them.
+  static std::atomic<uint64_t> last{0};
+  return ++last;
 }

@@ -58,6 +58,10 @@ struct ImageRecord {
   // Set while a stored image's pixels are still to be decoded: pixels is
   // null and pixelBytes 0 until WantPixels asks for them.
   ImagePixelSource* pixelSource = nullptr;
+  // Moves on, to a value no record has had, whenever the pixels or the shown
+  // frame may have changed (and when the record is made a copy): what shows
+  // the same record with the same stamp shows the same pixels as before.
+  uint64_t changeStamp = 0;
 
   // 4 for 32-bit pixels (blue, green, red, alpha), 2 for index + alpha,
   // 1 for index only.
@@ -84,4 +88,6 @@ struct ImageRecord {
   // dst becomes a copy of src with its own delays and palette (as src's
   // flags say) and, withPixels, its own pixels; framesPerRow 1, timeStamp 0.
   static void Copy(const ImageRecord* src, ImageRecord* dst, bool withPixels);
+  // A change stamp no record has had yet.
+  static uint64_t NewChangeStamp();
 };

@@ -1,11 +1,13 @@
 #include "engine/media/BlitRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/media/BlitPixels.h"
 #include "engine/media/BlitVectorPixels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define BLIT_ROWS_X86 1
 #endif
@@ -197,10 +199,27 @@ inline int FullMask(__m128i src) { return _mm_movemask_epi8(_mm_cmpeq_epi8(src, 
 __m128i LoadSse2(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void StoreSse2(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
+// Eight pixels over eight opaque destination pixels, which stay opaque: one
+// mix each, whose weight 0 keeps the destination and 255 takes the source.
+// The eight alphas are widened at once, then spread to both lanes of their
+// pixels.
+inline void MixEightOverOpaqueSse2(uint32_t* d, __m128i low, __m128i high, __m128i dLow, __m128i dHigh) {
+    const __m128i wide = WidenSse2(_mm_packs_epi32(_mm_srli_epi32(low, 24), _mm_srli_epi32(high, 24)));
+    StoreSse2(d, _mm_or_si128(MixColourWideSse2(low, dLow, _mm_unpacklo_epi16(wide, wide)), AlphaMaskSse2()));
+    StoreSse2(d + 4, _mm_or_si128(MixColourWideSse2(high, dHigh, _mm_unpackhi_epi16(wide, wide)), AlphaMaskSse2()));
+}
+
+// Eight pixels through OverPixel with their own alphas as weights: one mix
+// each when all eight destination pixels are opaque.
+inline void BlendEightSse2(uint32_t* d, __m128i low, __m128i high) {
+    const __m128i dLow = LoadSse2(d), dHigh = LoadSse2(d + 4);
+    if (FullMask(_mm_and_si128(dLow, dHigh)) == kAllFour) return MixEightOverOpaqueSse2(d, low, high, dLow, dHigh);
+    StoreSse2(d, OverSse2(low, dLow, _mm_srli_epi32(low, 24)));
+    StoreSse2(d + 4, OverSse2(high, dHigh, _mm_srli_epi32(high, 24)));
+}
+
 // Eight pixels a step, as in the AVX2 kernel: a run of eight transparent
-// pixels is skipped and one of eight opaque copied. Over an opaque
-// destination (the usual case) each four take one mix, whose weight 0 keeps
-// the destination and 255 takes the source.
+// pixels is skipped, one of eight opaque copied and any other blended.
 void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -211,16 +230,36 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
             StoreSse2(d + i + 4, high);
             continue;
         }
-        const __m128i dLow = LoadSse2(d + i), dHigh = LoadSse2(d + i + 4);
-        if (FullMask(_mm_and_si128(dLow, dHigh)) == kAllFour) {
-            StoreSse2(d + i, _mm_or_si128(MixColourWideSse2(low, dLow, WideAlphasSse2(low)), AlphaMaskSse2()));
-            StoreSse2(d + i + 4, _mm_or_si128(MixColourWideSse2(high, dHigh, WideAlphasSse2(high)), AlphaMaskSse2()));
-            continue;
-        }
-        StoreSse2(d + i, OverSse2(low, dLow, _mm_srli_epi32(low, 24)));
-        StoreSse2(d + i + 4, OverSse2(high, dHigh, _mm_srli_epi32(high, 24)));
+        BlendEightSse2(d + i, low, high);
     }
     BlendTail(d + i, s + i, count - i, 0);
+}
+
+// A soft image (glows, shadows: partial alpha nearly everywhere) has few
+// runs of eight that are transparent or opaque, so the kernel above mostly
+// pays for tests that find none. Over an opaque destination each pixel is one
+// mix whatever its alpha (weight 0 keeps the destination, 255 takes the
+// source), so this one tests only the destination.
+void BlendSoftRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) BlendEightSse2(d + i, LoadSse2(s + i), LoadSse2(s + i + 4));
+    BlendTail(d + i, s + i, count - i, 0);
+}
+
+// Whether the block's source is soft: at least three in four runs of eight
+// in its middle row are neither transparent nor opaque. Blocks of a few rows
+// (a palette chunk, a scaled row) are not sampled.
+constexpr int32_t kSampledHeight = 8;
+
+bool IsSoftSource(const PixelRows& rows) {
+    if (rows.height < kSampledHeight) return false;
+    const uint32_t* row = rows.source + rows.height / 2 * rows.sourceStride;
+    int32_t runs = 0, partial = 0;
+    for (int32_t i = 0; i + 8 <= rows.width; i += 8, ++runs) {
+        const __m128i low = LoadSse2(row + i), high = LoadSse2(row + i + 4);
+        partial += ClearMask(_mm_or_si128(low, high)) != kAllFour && FullMask(_mm_and_si128(low, high)) != kAllFour;
+    }
+    return runs > 0 && 4 * partial >= 3 * runs;
 }
 
 // The faded weights (a x weight) >> 8 of four pixels: `factor` holds
@@ -376,6 +415,14 @@ __attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t
 
 #endif
 
+#ifdef BLIT_ROWS_X86
+// Enhanced string moves: CPUID leaf 7, EBX bit 9.
+bool HasFastStringMoves() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & (1u << 9)) != 0;
+}
+#endif
+
 RowKernelLevel BestLevel() {
 #ifdef BLIT_ROWS_X86
     return __builtin_cpu_supports("avx2") ? RowKernelLevel::Avx2 : RowKernelLevel::Sse2;
@@ -419,10 +466,30 @@ constexpr RowKernel MixRowSse2 = MixTail, MixRowAvx2 = MixTail;
 
 }  // namespace
 
-void BlendRowsFullAlpha(const PixelRows& rows) { RunRows<BlendTail, BlendRowSse2, BlendRowAvx2>(rows, 0); }
+void BlendRowsFullAlpha(const PixelRows& rows) {
+#ifdef BLIT_ROWS_X86
+    if (Level() == RowKernelLevel::Sse2 && IsSoftSource(rows)) return EachRowPrefetched<BlendSoftRowSse2>(rows, 0);
+#endif
+    RunRows<BlendTail, BlendRowSse2, BlendRowAvx2>(rows, 0);
+}
 
 void BlendRowsFadedAlpha(const PixelRows& rows, uint32_t weight) { RunRows<FadeTail, FadeRowSse2, FadeRowAvx2>(rows, weight); }
 
 void CopyRowsWhereOpaque(const PixelRows& rows) { RunRows<CopyTail, CopyRowSse2, CopyRowAvx2>(rows, 0); }
 
 void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight) { RunRows<MixTail, MixRowSse2, MixRowAvx2>(rows, weight); }
+
+void CopyPixels(uint32_t* destination, const uint32_t* source, size_t count) {
+#ifdef BLIT_ROWS_X86
+    // Where the processor has fast string moves (ERMS), a large copy is one:
+    // it writes whole cache lines without reading them first, where the C
+    // library, above a size of its own, leaves large copies to a vector loop.
+    static const bool fastStrings = HasFastStringMoves();
+    if (fastStrings) {
+        size_t bytes = count * sizeof(uint32_t);
+        asm volatile("rep movsb" : "+D"(destination), "+S"(source), "+c"(bytes) : : "memory");
+        return;
+    }
+#endif
+    std::memcpy(destination, source, count * sizeof(uint32_t));
+}

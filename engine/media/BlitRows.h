@@ -34,3 +34,6 @@ void CopyRowsWhereOpaque(const PixelRows& rows);
 // The source pixels whose alpha byte is not 0 mixed with the constant weight
 // (0..255): MixColour(s, d, weight) with alpha 0xFF.
 void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight);
+
+// Copies `count` pixels: a whole block of rows that lie end to end.
+void CopyPixels(uint32_t* destination, const uint32_t* source, size_t count);

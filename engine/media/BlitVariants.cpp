@@ -264,6 +264,15 @@ void CompositeRow(const RgbaReader&, const CopyRule&, uint32_t* d, const uint8_t
     std::memcpy(d, s, static_cast<size_t>(count) * 4);
 }
 
+// Rows that lie end to end on both sides (a backdrop as wide as the screen)
+// are one copy.
+void CompositeRows(const RgbaReader& reader, const CopyRule& rule, const RowBlock& block) {
+    if (block.dStride != block.width || block.sStride != ptrdiff_t{block.width} * 4) {
+        return CompositeRows<RgbaReader, CopyRule>(reader, rule, block);
+    }
+    CopyPixels(block.d, Words(block.s), static_cast<size_t>(block.width) * static_cast<size_t>(block.height));
+}
+
 // Scratch rows kept between calls so that drawing allocates nothing once
 // they have grown to the widest row seen.
 uint8_t* ScratchRow(std::vector<uint32_t>& scratch, int32_t pixels, int bytesPerPixel) {

@@ -46,9 +46,6 @@ inline __m128i AlphasSse2(__m128i src) {
 // 16-bit weights (0..255) widened as MixColour widens them.
 inline __m128i WidenSse2(__m128i weights) { return _mm_add_epi16(weights, _mm_srli_epi16(weights, 7)); }
 
-// The four pixels' own alpha bytes widened, in both 16-bit lanes.
-inline __m128i WideAlphasSse2(__m128i src) { return WidenSse2(AlphasSse2(src)); }
-
 // MixColour for four pixels with widened weights, without unpacking: blue
 // and red are taken from the low bytes of the 16-bit lanes and green and
 // alpha from the high ones, so that no step needs the shuffle unit (the
@@ -58,10 +55,12 @@ inline __m128i WideAlphasSse2(__m128i src) { return WidenSse2(AlphasSse2(src)); 
 // 256, and so is the byte-wise sum with d, which lies in 0..255. The same
 // one multiply a lane as the AVX2 form; the alpha byte comes out undefined.
 inline __m128i MixColourWideSse2(__m128i src, __m128i dst, __m128i wide) {
-    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF), highBytes = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
     const __m128i low = _mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(src, lowBytes), _mm_and_si128(dst, lowBytes)), wide);
     const __m128i high = _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(src, 8), _mm_srli_epi16(dst, 8)), wide);
-    return _mm_add_epi8(dst, _mm_or_si128(_mm_srli_epi16(low, 8), _mm_andnot_si128(lowBytes, high)));
+    // A mask of the high bytes rather than andnot of the low ones, which would
+    // overwrite the mask and cost a copy of it each time without AVX.
+    return _mm_add_epi8(dst, _mm_or_si128(_mm_srli_epi16(low, 8), _mm_and_si128(high, highBytes)));
 }
 
 // MixColour for four pixels, each with its own 8-bit weight (32-bit lanes).

@@ -17,6 +17,20 @@ platform::HWND HostWindow(const GameCore* core) {
 
 platform::RECT ToRect(const EngineRect& r) { return platform::RECT{r.left, r.top, r.right, r.bottom}; }
 
+// Adds to `out` the parts of `r` that `cut` leaves uncovered: `r` itself,
+// or up to four bands round their overlap.
+void AddUncovered(const EngineRect& r, const EngineRect& cut, std::vector<EngineRect>& out) {
+  EngineRect overlap;
+  if (!IntersectRects(r, cut, &overlap)) {
+    out.push_back(r);
+    return;
+  }
+  if (r.top < overlap.top) out.push_back(MakeRect(r.left, r.top, r.right, overlap.top));
+  if (overlap.bottom < r.bottom) out.push_back(MakeRect(r.left, overlap.bottom, r.right, r.bottom));
+  if (r.left < overlap.left) out.push_back(MakeRect(r.left, overlap.top, overlap.left, overlap.bottom));
+  if (overlap.right < r.right) out.push_back(MakeRect(overlap.right, overlap.top, r.right, overlap.bottom));
+}
+
 }  // namespace
 
 GdiPaintModule::GdiPaintModule() = default;
@@ -37,7 +51,6 @@ void GdiPaintModule::Release() {
 
 void GdiPaintModule::FreeBuffers() {
   backgroundBuffer_ = {};
-  workBuffer_ = {};
   presentBuffer_ = {};
   pending_.clear();
 }
@@ -57,7 +70,6 @@ void GdiPaintModule::Resize(int32_t width, int32_t height) {
   FreeBuffers();
   const size_t pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   backgroundBuffer_ = FrameBuffer(pixels);
-  workBuffer_ = FrameBuffer(pixels);
   presentBuffer_ = FrameBuffer(pixels);
 }
 
@@ -65,13 +77,18 @@ BlitSurface GdiPaintModule::Surface(FrameBuffer& buffer) {
   return BlitSurface{buffer.data(), width_, height_, bitsPerPixel_ / 8, 0xFF00FF};
 }
 
+EngineRect GdiPaintModule::ClampToBuffers(EngineRect r) const {
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, width_);
+  r.bottom = std::min(r.bottom, height_);
+  r.left = std::min(r.left, r.right);
+  r.top = std::min(r.top, r.bottom);
+  return r;
+}
+
 void GdiPaintModule::CopyRect(EngineRect* r, const uint32_t* source, uint32_t* destination) const {
-  r->left = std::max(r->left, 0);
-  r->top = std::max(r->top, 0);
-  r->right = std::min(r->right, width_);
-  r->bottom = std::min(r->bottom, height_);
-  r->left = std::min(r->left, r->right);
-  r->top = std::min(r->top, r->bottom);
+  *r = ClampToBuffers(*r);
   const size_t count = static_cast<size_t>(r->right - r->left);
   if (r->left == 0 && r->right == width_) {
     // Whole rows lie back to back: one copy (a whole frame is the usual case).
@@ -91,15 +108,18 @@ void GdiPaintModule::DrawFrame(RenderFrame* frame) {
   // them there whatever the viewport centre is.
   viewCentreX_ = width_ / 2;
   viewCentreY_ = height_ / 2;
+  // The frame is drawn straight into the shown buffer: the window reads it
+  // only when presenting, after the whole frame is drawn, and only the
+  // rectangles change. Each area of them is set back to the background and
+  // its items drawn within it, so the cost follows what changed, however far
+  // apart the changes lie.
   EngineRect* rects = frame->rects;
   const int32_t count = frame->rectCount;
-  for (int32_t i = 0; i < count; ++i) CopyRect(&rects[i], backgroundBuffer_.data(), workBuffer_.data());
-  // Only the rectangles reach the screen: items are drawn within each area
-  // of them they meet, so the cost follows what changed, however far apart
-  // the changes lie.
-  MergeFrameAreas(rects, count);
-  if (!workBuffer_.empty()) {
-    for (const EngineRect& area : frameAreas_) {
+  for (int32_t i = 0; i < count; ++i) rects[i] = ClampToBuffers(rects[i]);
+  SplitFrameAreas(rects, count);
+  if (!presentBuffer_.empty()) {
+    for (EngineRect& area : frameAreas_) {
+      CopyRect(&area, backgroundBuffer_.data(), presentBuffer_.data());
       frameClip_ = area;
       for (DrawItem* item = frame->firstItem; item != nullptr; item = item->next) {
         if (GeometryMayMeet(item->geometry, area)) DrawView(item, item->graphic);
@@ -107,13 +127,6 @@ void GdiPaintModule::DrawFrame(RenderFrame* frame) {
     }
   }
   frameClip_.reset();
-  if (count == 1 && rects[0] == MakeRect(0, 0, width_, height_)) {
-    // The whole frame changed: the finished frame becomes the shown one. What
-    // the work buffer holds outside later rectangles never reaches the screen.
-    std::swap(workBuffer_, presentBuffer_);
-  } else {
-    for (int32_t i = 0; i < count; ++i) CopyRect(&rects[i], workBuffer_.data(), presentBuffer_.data());
-  }
   UploadFrame(rects, count);
   if (platform::HWND window = HostWindow(GetCore())) {
     for (int32_t i = 0; i < count; ++i) {
@@ -124,25 +137,22 @@ void GdiPaintModule::DrawFrame(RenderFrame* frame) {
   FreeRenderFrame(frame);
 }
 
-void GdiPaintModule::MergeFrameAreas(const EngineRect* rects, int32_t count) {
-  // Rectangles that overlap become the box round both, until none overlap:
-  // an item drawn twice over the same pixels would blend twice.
+void GdiPaintModule::SplitFrameAreas(const EngineRect* rects, int32_t count) {
+  // Each pixel lies in one area only: an item drawn twice over the same
+  // pixels would blend twice. Nor does an area reach past the rectangles:
+  // pixels there are finished, and the frame holds no items for them.
   frameAreas_.clear();
   for (int32_t i = 0; i < count; ++i) {
-    EngineRect area = rects[i];
-    if (area.left >= area.right || area.top >= area.bottom) continue;
-    for (size_t j = 0; j < frameAreas_.size();) {
-      EngineRect overlap;
-      if (!IntersectRects(area, frameAreas_[j], &overlap)) {
-        ++j;
-        continue;
-      }
-      // The grown area may now meet one it passed: look through them all again.
-      area = UnionRects(area, frameAreas_[j]);
-      frameAreas_.erase(frameAreas_.begin() + static_cast<std::ptrdiff_t>(j));
-      j = 0;
+    const EngineRect& r = rects[i];
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    uncovered_.assign(1, r);
+    const size_t before = frameAreas_.size();
+    for (size_t j = 0; j < before && !uncovered_.empty(); ++j) {
+      parts_.clear();
+      for (const EngineRect& part : uncovered_) AddUncovered(part, frameAreas_[j], parts_);
+      std::swap(uncovered_, parts_);
     }
-    frameAreas_.push_back(area);
+    frameAreas_.insert(frameAreas_.end(), uncovered_.begin(), uncovered_.end());
   }
 }
 
@@ -157,7 +167,7 @@ void GdiPaintModule::DrawTransformed(DrawItem* item, FrameView* view) {
   if (view->GetImage() == nullptr) return;
   ImagePlacement placement;
   view->GetPlacement(&placement);
-  BlitSurface surface = Surface(workBuffer_);
+  BlitSurface surface = Surface(presentBuffer_);
   BlitParams params = MakeBlitParams(item->geometry);
   if (frameClip_) {
     EngineRect clip = *frameClip_;
@@ -166,6 +176,11 @@ void GdiPaintModule::DrawTransformed(DrawItem* item, FrameView* view) {
     }
     params.clip = clip;
     params.flags |= BLIT_FLAG_CLIP;
+  }
+  if (const ImageRecord* scaled = scaledPictures_.Find(placement, params)) {
+    BlitImage(&surface, &params, *scaled, 0, 0, scaled->width, scaled->height, item->geometry.alpha,
+              placement.colourKeyWord);
+    return;
   }
   BlitPlacement(&surface, &params, placement, item->geometry.alpha);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The drawing half of the paint module: three 32-bit frame buffers (the
-// backdrop, the frame under construction and the finished frame), the
+// The drawing half of the paint module: two 32-bit frame buffers (the
+// backdrop and the frame, drawn and shown), the
 // software blitter for each frame's dirty rectangles, and presenting to the
 // host window. Only the rectangles that changed travel to the window: they
 // are collected until the window's paint request and then handed to the
@@ -17,6 +17,7 @@
 #include "engine/core/EngineRect.h"
 #include "engine/core/RenderFrame.h"
 #include "engine/media/PaintModule.h"
+#include "engine/media/ScaledPictures.h"
 #include "platform/WinTypes.h"
 
 constexpr uint32_t MODULE_EVENT_UNSUPPORTED_DEPTH = 1006;
@@ -57,7 +58,7 @@ class GdiPaintModule : public PaintModule {
  private:
   // A window-sized buffer of zero pixels taken as zero pages from the
   // system: no page is written (nor, by the kernel, given) before it is
-  // drawn on, so a start does not pay 4 bytes a pixel three times over
+  // drawn on, so a start does not pay 4 bytes a pixel twice over
   // before its first frame (the finished frame's buffer is not even touched
   // until then).
   class FrameBuffer {
@@ -84,14 +85,19 @@ class GdiPaintModule : public PaintModule {
 
   BlitSurface Surface(FrameBuffer& buffer);
   void FreeBuffers();
-  // The frame's rectangles into frameAreas_.
-  void MergeFrameAreas(const EngineRect* rects, int32_t count);
+  // The rectangle cut to the buffers.
+  EngineRect ClampToBuffers(EngineRect r) const;
+  // frameAreas_ becomes areas that cover the frame's rectangles and nothing
+  // else, none overlapping another.
+  void SplitFrameAreas(const EngineRect* rects, int32_t count);
 
   FrameBuffer backgroundBuffer_;
-  FrameBuffer workBuffer_;
-  FrameBuffer presentBuffer_;
+  FrameBuffer presentBuffer_;  // drawn into and shown
   std::vector<EngineRect> pending_;
   std::vector<platform::RECT> presentRects_;  // kept so that presenting allocates nothing once grown
-  std::vector<EngineRect> frameAreas_;  // the frame's rectangles, those that overlap merged
+  std::vector<EngineRect> frameAreas_;  // the frame's rectangles, cut apart where they overlap
+  std::vector<EngineRect> uncovered_;   // scratch of SplitFrameAreas, kept to allocate nothing
+  std::vector<EngineRect> parts_;
   std::optional<EngineRect> frameClip_;  // while a frame is drawn: the area being drawn
+  ScaledPictures scaledPictures_;
 };

@@ -240,6 +240,7 @@ PaintModule::StoreResult PaintModule::StoreDecoded(NameKey key, ImageRecord* rec
     ++imageCounter_;
     record->id = imageCounter_;
     record->timeStamp = GetLastUpdateTime();
+    record->changeStamp = ImageRecord::NewChangeStamp();
     record->pixelSource = pixelsToCome ? this : nullptr;
     StoredImage& stored = images_[key];
     if (stored.image) {

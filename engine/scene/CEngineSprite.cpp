@@ -50,6 +50,7 @@ std::shared_ptr<ImageRecord> CEngineSprite::NewCanvas(uint8_t* pixels, int32_t w
   canvas->frameCount = 1;
   canvas->flags = IMAGE_FLAG_KEYED | IMAGE_FLAG_ALPHA;
   canvas->framesPerRow = 1;
+  canvas->changeStamp = ImageRecord::NewChangeStamp();
   return canvas;
 }
 
@@ -101,6 +102,7 @@ uint32_t* CEngineSprite::OwnPixels() {
     pixels_ = reinterpret_cast<uint32_t*>(canvas_->pixels);
     view_.SetImage(canvas_.get());
   }
+  if (pixels_ != nullptr) view_.MarkDirty();
   return pixels_;
 }
 

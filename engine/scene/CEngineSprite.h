@@ -115,6 +115,7 @@ class CEngineSprite : public CEngineObject {
   void ShowCanvas(std::shared_ptr<ImageRecord> canvas, uint32_t background, TextRenderer* renderer);
   // The pixels to change, null without any: a canvas shared with other
   // sprites is copied first, so that they keep showing what they showed.
+  // The canvas counts as changed from here on.
   uint32_t* OwnPixels();
   // Rows or columns [0, length) of `p` drawn into [at, at + size) of the canvas.
   void DrawSlice(ImagePlacement p, bool vertical, int32_t from, int32_t length, int32_t at, int32_t size);

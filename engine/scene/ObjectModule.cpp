@@ -32,11 +32,33 @@ bool LooksAlike(const ObjectGeometry& a, const ObjectGeometry& b) {
 }
 
 // The same part of the same picture, whose pixels nobody has drawn on since
-// (a canvas once drawn on is marked dirty and stays so).
-bool ShowsAlike(const ImagePlacement& a, const ImagePlacement& b) {
-  return b.image != nullptr && (b.image->flags & IMAGE_FLAG_DIRTY) == 0 && a.image == b.image &&
-         a.imageId == b.imageId && b.image->id == b.imageId && a.sourceX == b.sourceX && a.sourceY == b.sourceY &&
-         a.width == b.width && a.height == b.height && a.frame == b.frame && a.colourKeyWord == b.colourKeyWord;
+// `a` was seen with change stamp `aStamp`.
+bool ShowsAlike(const ImagePlacement& a, uint64_t aStamp, const ImagePlacement& b) {
+  return b.image != nullptr && b.image->changeStamp == aStamp && a.image == b.image && a.imageId == b.imageId &&
+         b.image->id == b.imageId && a.sourceX == b.sourceX && a.sourceY == b.sourceY && a.width == b.width &&
+         a.height == b.height && a.frame == b.frame && a.colourKeyWord == b.colourKeyWord;
+}
+
+// Whether the object keeps its place in the draw list (ordered by draw order,
+// then z, then id).
+bool KeepsDrawPlace(const ObjectGeometry& a, const ObjectGeometry& b) {
+  return a.drawOrder == b.drawOrder && a.z == b.z;
+}
+
+// Whether the geometry meets any of the rectangles: an unturned one's box is
+// made once for them all.
+bool MeetsAny(const ObjectGeometry& g, const std::vector<EngineRect>& rects) {
+  if (g.angle != 0) {
+    return std::any_of(rects.begin(), rects.end(), [&g](const EngineRect& r) {
+      return GeometryMayMeet(g, r) && GeometryIntersectsRect(&r, &g);
+    });
+  }
+  EngineRect box;
+  GetBoundingRect(&box, &g);
+  return std::any_of(rects.begin(), rects.end(), [&box](const EngineRect& r) {
+    EngineRect overlap;
+    return IntersectRects(box, r, &overlap);
+  });
 }
 
 // The draw list's order: draw order, then z, then id, read from the object.
@@ -97,7 +119,7 @@ void ObjectModule::Update() {
 }
 
 std::optional<uint32_t> ObjectModule::WorkDelay(uint32_t now) const {
-  if (EngineModule::WorkDelay(now) || (showing_ && !dirty_.empty())) return 0;
+  if (EngineModule::WorkDelay(now) || (showing_ && (!dirty_.empty() || !changed_.empty()))) return 0;
   std::optional<uint32_t> next;
   for (const EngineTask* task = firstTask_; task != nullptr; task = task->next) {
     const std::optional<uint32_t> delay = TaskDelay(*task, now);
@@ -463,12 +485,23 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   const bool drawable = IsDrawable(now, &onScreen);
   ImagePlacement picture;
   if (const FrameView* graphic = object->GetGraphic()) graphic->GetPlacement(&picture);
-  const bool same = wasDrawn && drawable && LooksAlike(record->geometry, now) && ShowsAlike(record->picture, picture);
+  const uint64_t stamp = picture.image != nullptr ? picture.image->changeStamp : 0;
+  const bool same = wasDrawn && drawable && LooksAlike(record->geometry, now) &&
+                    ShowsAlike(record->picture, record->pictureStamp, picture);
   record->picture = picture;
+  record->pictureStamp = stamp;
   if (same) return;
-  if (wasDrawn && !GeometryEquals(&record->geometry, &now)) AddDirtyRect(GetScreenRect(record->geometry));
-  if (wasDrawn || drawable) AddDirtyRect(GetScreenRect(now));
+  // The place it had at the last frame is dirty from its first change on;
+  // places it takes between frames are never drawn, only the last one is.
+  if (!record->changed) {
+    if (wasDrawn) AddDirtyRect(GetScreenRect(record->geometry));
+    record->changed = true;
+    changed_.push_back(record->object->GetId());
+  }
+  // A move or a new picture leaves the order alone: the list is not searched.
+  const bool keepsPlace = wasDrawn && drawable && KeepsDrawPlace(record->geometry, now);
   record->geometry = now;
+  if (keepsPlace) return;
   if (wasDrawn) RemoveFromDrawList(record);
   if (drawable) InsertIntoDrawList(record);
 }
@@ -498,8 +531,23 @@ DrawItem* ObjectModule::NewDrawItem(CEngineObject* object, FrameView* graphic) c
   return item;
 }
 
+void ObjectModule::AddChangedPlaces() {
+  for (const uint32_t id : changed_) {
+    ObjectRecord* record = FindRecord(id);
+    if (record == nullptr) continue;
+    record->changed = false;
+    if (record->inDrawList) AddDirtyRect(GetScreenRect(record->geometry));
+  }
+  changed_.clear();
+}
+
 void ObjectModule::Render() {
-  if (dirty_.empty() || !showing_) return;
+  if (!showing_) return;
+  {
+    platform::RecursiveLockGuard lock(drawLock_);
+    AddChangedPlaces();
+  }
+  if (dirty_.empty()) return;
   auto* frame = new RenderFrame;
   {
     platform::RecursiveLockGuard lock(drawLock_);
@@ -519,16 +567,13 @@ void ObjectModule::Render() {
       for (size_t i = 0; i < dirty_.size(); ++i) frame->rects[i] = Offset(dirty_[i], -viewport_.left, -viewport_.top);
       EngineRect around = dirty_.front();
       for (const EngineRect& d : dirty_) around = UnionRects(around, d);
+      // A drawn object's geometry is the one its last change left in its
+      // record (every change is seen before the pass): the objects are not
+      // asked again, only those drawn are.
       for (ObjectRecord* record : drawList_) {
-        FrameView* graphic = record->inDrawList ? record->object->GetGraphic() : nullptr;
-        if (graphic == nullptr) continue;
-        ObjectGeometry g;
-        record->object->GetGeometry(&g);
-        if (!GeometryMayMeet(g, around)) continue;
-        const bool over = std::any_of(dirty_.begin(), dirty_.end(), [&g](const EngineRect& d) {
-          return GeometryMayMeet(g, d) && GeometryIntersectsRect(&d, &g);
-        });
-        if (over) append(record, graphic);
+        const ObjectGeometry& g = record->geometry;
+        if (!record->inDrawList || !GeometryMayMeet(g, around) || !MeetsAny(g, dirty_)) continue;
+        if (FrameView* graphic = record->object->GetGraphic()) append(record, graphic);
       }
     } else {
       frame->rectCount = 1;

@@ -112,6 +112,8 @@ class ObjectModule : public EngineModule {
   // Dirty rectangles and the draw list (callers hold the draw lock).
   static EngineRect GetScreenRect(const ObjectGeometry& geometry);
   void AddDirtyRect(EngineRect r);
+  // The dirty rectangles so far: a changed object's place at the last frame
+  // is among them; its place now joins them when the next frame is made.
   const std::vector<EngineRect>& GetDirtyRects() const { return dirty_; }
   void RebuildDrawList();
   void Render();
@@ -133,7 +135,11 @@ class ObjectModule : public EngineModule {
     std::unique_ptr<CEngineObject> object;
     ObjectGeometry geometry;  // as of the last change seen
     ImagePlacement picture;   // what its graphic showed then
+    uint64_t pictureStamp = 0;  // and the change stamp of that picture's record
     bool inDrawList = false;
+    // Changed since the last frame: where it was then is dirty already, and
+    // where it is now becomes dirty when the next frame is made.
+    bool changed = false;
   };
 
   // Counts handlers and task steps on the stack; the outermost one deletes
@@ -150,6 +156,8 @@ class ObjectModule : public EngineModule {
   ObjectRecord* FindRecord(uint32_t id) const;
   void ForgetName(const char* name, uint32_t id);
   bool IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const;
+  // The places the changed objects now take become dirty.
+  void AddChangedPlaces();
   void DestroyRecord(std::unique_ptr<ObjectRecord> record);
   void InsertIntoDrawList(ObjectRecord* record);
   void RemoveFromDrawList(ObjectRecord* record);
@@ -181,6 +189,7 @@ class ObjectModule : public EngineModule {
 
   std::vector<ObjectRecord*> drawList_;
   std::vector<EngineRect> dirty_;
+  std::vector<uint32_t> changed_;  // ids of the records marked changed
   platform::RecursiveLock drawLock_;
   uint32_t fullRedraw_ = 0;
   bool showing_ = true;

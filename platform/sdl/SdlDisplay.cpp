@@ -48,6 +48,21 @@ std::uint32_t WindowIdOf(const SDL_Event& event)
     }
 }
 
+// The dirty rectangles cut to the surface and to a window picture of this
+// size.
+std::vector<SDL_Rect> RectsOnWindow(const SurfaceView& surface, std::span<const RECT> dirty, int width, int height)
+{
+    const SurfaceView shown{nullptr, width, height, 0};
+    std::vector<SDL_Rect> rects;
+    rects.reserve(dirty.size());
+    for (const RECT& r : dirty) {
+        RECT clipped, onWindow;
+        if (ClipToSurface(r, surface, clipped) && ClipToSurface(clipped, shown, onWindow))
+            rects.push_back(SDL_Rect{onWindow.left, onWindow.top, onWindow.right - onWindow.left, onWindow.bottom - onWindow.top});
+    }
+    return rects;
+}
+
 // SDL says which window has the keyboard with each key event; the window
 // layer follows it even when the window manager sent no focus change.
 void FollowKeyboardFocus(HWND hwnd)
@@ -108,7 +123,6 @@ void SdlDisplay::AttachDisplayThread(MessageQueue& queue)
         return;
     }
     ReadScreenRect();
-    wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     queue.SetEventSource(MessageQueue::EventSource{[this] { Pump(); }, [this](int timeoutMs) { Wait(timeoutMs); },
                                                    [this] { Wake(); }});
@@ -145,6 +159,7 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
         }
     }
     windows_[hwnd] = native;
+    wait_.Watch(native.window);
     return true;
 }
 
@@ -206,8 +221,33 @@ bool SdlDisplay::Present(HWND hwnd, const SurfaceView& surface, std::span<const 
     if (it == windows_.end() || surface.width <= 0 || surface.height <= 0)
         return false;
     NativeWindow& native = it->second;
-    return native.renderer == nullptr ? PresentToWindowSurface(native, surface, dirty)
+    return native.renderer == nullptr ? PresentToPopUp(native, surface, dirty)
                                       : PresentThroughRenderer(native, surface, dirty);
+}
+
+bool SdlDisplay::PresentToPopUp(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty)
+{
+    if (!native.takesArgbWords)
+        native.takesArgbWords = X11TakesArgbWords(native.window);
+    return *native.takesArgbWords ? PresentStraightToX11(native, surface, dirty)
+                                  : PresentToWindowSurface(native, surface, dirty);
+}
+
+bool SdlDisplay::PresentStraightToX11(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty)
+{
+    // SDL's own way waits for the server's answer to every frame; this one
+    // sends the pixels and goes on.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(native.window, &width, &height);
+    const RECT all{0, 0, surface.width, surface.height};
+    if (surface.width != native.presentedWidth || surface.height != native.presentedHeight)
+        dirty = {&all, 1};
+    native.presentedWidth = surface.width;
+    native.presentedHeight = surface.height;
+    const std::vector<SDL_Rect> sent = RectsOnWindow(surface, dirty, width, height);
+    if (!sent.empty())
+        X11PutArgbRects(native.window, surface.pixels, surface.width, surface.height, surface.pitch, sent);
+    return true;
 }
 
 bool SdlDisplay::PresentToWindowSurface(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty)
@@ -215,7 +255,6 @@ bool SdlDisplay::PresentToWindowSurface(NativeWindow& native, const SurfaceView&
     SDL_Surface* target = SDL_GetWindowSurface(native.window);
     if (target == nullptr)
         return false;
-    const SurfaceView shown{nullptr, target->w, target->h, 0};
     const RECT all{0, 0, surface.width, surface.height};
     if (target != native.presentedTo || target->w != native.presentedWidth || target->h != native.presentedHeight)
         dirty = {&all, 1};
@@ -227,16 +266,10 @@ bool SdlDisplay::PresentToWindowSurface(NativeWindow& native, const SurfaceView&
     if (source == nullptr)
         return false;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    std::vector<SDL_Rect> sent;
-    sent.reserve(dirty.size());
-    for (const RECT& r : dirty) {
-        RECT clipped, onWindow;
-        if (!ClipToSurface(r, surface, clipped) || !ClipToSurface(clipped, shown, onWindow))
-            continue;
-        SDL_Rect area{onWindow.left, onWindow.top, onWindow.right - onWindow.left, onWindow.bottom - onWindow.top};
+    const std::vector<SDL_Rect> sent = RectsOnWindow(surface, dirty, target->w, target->h);
+    for (SDL_Rect area : sent) {
         SDL_Rect at = area;
         SDL_BlitSurface(source, &area, target, &at);
-        sent.push_back(area);
     }
     SDL_FreeSurface(source);
     native.presentedTo = target;
@@ -406,24 +439,42 @@ void SdlDisplay::RaiseWindow(HWND hwnd)
 
 void SdlDisplay::Pump()
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        Handle(event);
+    if (PumpDue()) {
+        pumpDue_ = false;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            Handle(event);
+            followUp_ = true;
+        }
+    }
     FollowMouseWithWindow();
+}
+
+bool SdlDisplay::PumpDue() const
+{
+    // Each pump reads the X socket whether or not it has data.
+    return pumpDue_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+bool SdlDisplay::ShortWait() const
+{
+    // While a window follows the mouse, the mouse is looked at every few
+    // milliseconds: SDL drops a motion whose point relative to the window
+    // did not change, which is every motion of a window that keeps up.
+    return InputRouter::MovingWindow() || followUp_ || (!windows_.empty() && !wait_.WatchesX());
 }
 
 void SdlDisplay::Wait(int timeoutMs)
 {
-    SDL_Event event;
-    // While a window follows the mouse, the mouse is looked at every few
-    // milliseconds: SDL drops a motion whose point relative to the window
-    // did not change, which is every motion of a window that keeps up.
-    if (InputRouter::MovingWindow())
-        timeoutMs = timeoutMs < 0 ? MOVE_POLL_MS : std::min(timeoutMs, MOVE_POLL_MS);
-    const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
-    if (got)
-        Handle(event);
-    FollowMouseWithWindow();
+    const bool shortWait = ShortWait();
+    if (shortWait)
+        timeoutMs = timeoutMs < 0 ? SHORT_WAIT_MS : std::min(timeoutMs, SHORT_WAIT_MS);
+    followUp_ = false;
+    // Events SDL queued itself (a window shown, resized) are taken now.
+    if (PumpDue())
+        return;
+    if (wait_.Wait(timeoutMs) == X11EventWait::Ended::Input || shortWait)
+        pumpDue_ = true;
 }
 
 void SdlDisplay::FollowMouseWithWindow()
@@ -435,15 +486,7 @@ void SdlDisplay::FollowMouseWithWindow()
         InputRouter::MoveWindowWithMouse(POINT{x, y});
 }
 
-void SdlDisplay::Wake()
-{
-    if (wakePending_.exchange(true))
-        return;
-    SDL_Event event{};
-    event.type = wakeEvent_.load();
-    if (SDL_PushEvent(&event) <= 0)
-        wakePending_ = false; // not queued: the next post tries again
-}
+void SdlDisplay::Wake() { wait_.Wake(); }
 
 HWND SdlDisplay::FindHandle(std::uint32_t windowId) const
 {
@@ -456,10 +499,6 @@ HWND SdlDisplay::FindHandle(std::uint32_t windowId) const
 
 void SdlDisplay::Handle(const SDL_Event& event)
 {
-    if (event.type == wakeEvent_.load()) {
-        wakePending_ = false;
-        return;
-    }
     if (event.type == SDL_DISPLAYEVENT) {
         ReadScreenRect();
         return;

@@ -1,21 +1,23 @@
 #pragma once
 // The display backend on a real screen through SDL2. Everything SDL is done on
 // the display thread: SDL is started when that thread creates its first
-// window, its events are read while the thread waits for messages (other
-// threads' posts wake it with an SDL event) and become Win32 window messages
-// through InputRouter. A pop-up presents by copying the dirty rectangles into
-// the window's own image and sending only them to the X server; any other
+// window. While the thread waits for messages it waits on the X connection
+// and a wake descriptor of its own (other threads' posts write it); SDL's
+// events are pumped only when the X server sent something or SDL queued
+// some itself, and become Win32 window messages through InputRouter. A pop-up
+// presents by sending only the dirty rectangles to the X server; any other
 // window through a texture of the surface's size, of which only the dirty
-// rectangles are uploaded. SDL
-// confines the mouse only within one window: a cursor clip applies to the
-// window under the mouse (or else the first one it meets) and is cut to it.
+// rectangles are uploaded. SDL confines the mouse only within one window: a
+// cursor clip applies to the window under the mouse (or else the first one
+// it meets) and is cut to it.
 
 #include "platform/DisplayBackend.h"
+#include "platform/sdl/X11EventWait.h"
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct SDL_Cursor;
 struct SDL_Renderer;
@@ -67,17 +69,31 @@ private:
         SDL_Surface* presentedTo = nullptr;
         int presentedWidth = 0;
         int presentedHeight = 0;
+        // Whether the X window takes the engine's pixels as they are; asked
+        // at a pop-up's first frame.
+        std::optional<bool> takesArgbWords;
     };
 
-    // A pop-up's frame: the dirty rectangles copied into the window's own
-    // X11 image and only they sent to the X server.
+    // A pop-up's frame: only the dirty rectangles are sent to the X server,
+    // straight from the engine's pixels when the window takes them as they
+    // are (no answer awaited), else copied into the window's own X11 image.
+    static bool PresentToPopUp(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty);
+    static bool PresentStraightToX11(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty);
     static bool PresentToWindowSurface(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty);
     // Any other window's: through its renderer's texture.
     static bool PresentThroughRenderer(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty);
 
-    static constexpr int MOVE_POLL_MS = 10;
+    // The longest wait while SDL must be asked for input without the X
+    // connection telling: a window follows the mouse, input was just handled
+    // (an input method's answer comes on a channel of its own) or the windows
+    // are not X windows.
+    static constexpr int SHORT_WAIT_MS = 10;
 
     void Pump();
+    // Whether SDL may have events to give: the X server sent something, or
+    // SDL queued events itself.
+    bool PumpDue() const;
+    bool ShortWait() const;
     void Wait(int timeoutMs);
     // Moves the window that follows the mouse to the mouse's screen point.
     void FollowMouseWithWindow();
@@ -92,8 +108,9 @@ private:
 
     bool started_ = false;
     std::string startError_;
-    std::atomic<std::uint32_t> wakeEvent_{0};
-    std::atomic<bool> wakePending_{false};
+    X11EventWait wait_;
+    bool pumpDue_ = false;
+    bool followUp_ = false; // the last pump handled input: look again soon
     std::map<HWND, NativeWindow> windows_;
     std::map<HCURSOR, SDL_Cursor*> cursors_;
     HWND clipWindow_ = nullptr; // the window whose mouse rectangle is set

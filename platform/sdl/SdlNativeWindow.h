@@ -3,7 +3,9 @@
 // brings X11's macros along.
 
 #include <cstdint>
+#include <span>
 
+struct SDL_Rect;
 struct SDL_Window;
 
 namespace platform {
@@ -13,5 +15,14 @@ std::uint32_t X11WindowOf(SDL_Window* window);
 // The mouse on the screen of the window's X display, asked of the X server
 // (SDL keeps a copy that may be old); false when it is not an X11 window.
 bool X11PointerOf(SDL_Window* window, int& x, int& y);
+// Whether the window's X pixels are the engine's 0xAARRGGBB words as they
+// are (a colour window of the screen's 24-bit depth with 8-bit red, green
+// and blue fields in that order, 32-bit pixels in the machine's byte order;
+// what SDL's own images for the window take too); asks the X server.
+bool X11TakesArgbWords(SDL_Window* window);
+// Sends rectangles of 0xAARRGGBB pixels (pitch in pixels) to the same places
+// of a window that takes them, without waiting for the server to answer.
+void X11PutArgbRects(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch,
+                     std::span<const SDL_Rect> rects);
 
 } // namespace platform

@@ -171,6 +171,52 @@ TEST(BlitFastPathTest, EveryLevelMatchesThePixelRulesAtTheEdgesOfItsSteps) {
   UseRowKernelLevel(best);
 }
 
+// Soft images (partial alpha nearly everywhere: glows, shadows) drawn as
+// blocks of rows, as an unturned blit draws them, at every level: heights on
+// both sides of the few rows below which a block's source is not sampled,
+// widths with and without a remainder, strides wider than the rows, words
+// at every alignment; single pixels and runs of eight with alpha 0 or 255
+// in the soft ones; opaque destinations with a pixel that is not in about
+// half the runs of eight.
+TEST(BlitFastPathTest, SoftBlocksMatchThePixelRules) {
+  std::mt19937 random(17);
+  const RowKernelLevel best = GetRowKernelLevel();
+  for (int round = 0; round < 600 && !HasFailure(); ++round) {
+    SCOPED_TRACE(round);
+    UseRowKernelLevel(static_cast<RowKernelLevel>(round % 3));
+    const int32_t width = 1 + static_cast<int32_t>(random() % 48), height = 5 + static_cast<int32_t>(random() % 8);
+    const int32_t sourceStride = width + static_cast<int32_t>(random() % 5);
+    const int32_t destinationStride = width + static_cast<int32_t>(random() % 5);
+    const size_t sourceShift = random() % 4, destinationShift = random() % 4;
+    std::vector<uint32_t> source(sourceShift + static_cast<size_t>(sourceStride) * height);
+    for (uint32_t& p : source) {
+      const uint32_t pick = random() % 16;
+      const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : 1 + random() % 254;
+      p = alpha << 24 | (random() & 0xFFFFFF);
+    }
+    for (int32_t y = 0; y < height; ++y) {
+      if (width < 8 || random() % 4 != 0) continue;
+      const size_t from = sourceShift + static_cast<size_t>(y) * sourceStride + random() % (width - 7);
+      const uint32_t alpha = random() % 2 ? 0xFF000000u : 0;
+      for (size_t i = from; i < from + 8; ++i) source[i] = alpha | (source[i] & 0xFFFFFF);
+    }
+    std::vector<uint32_t> drawn(destinationShift + static_cast<size_t>(destinationStride) * height);
+    for (uint32_t& p : drawn) p = (random() % 12 == 0 ? random() & 0xFF : 0xFF) << 24 | (random() & 0xFFFFFF);
+    std::vector<uint32_t> expected = drawn;
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t s = source[sourceShift + static_cast<size_t>(y) * sourceStride + x];
+        uint32_t& d = expected[destinationShift + static_cast<size_t>(y) * destinationStride + x];
+        if (s >> 24) d = OverPixel(s, d, s >> 24);
+      }
+    }
+    BlendRowsFullAlpha(PixelRows{drawn.data() + destinationShift, source.data() + sourceShift, width, height,
+                                 destinationStride, sourceStride});
+    EXPECT_EQ(drawn, expected);
+  }
+  UseRowKernelLevel(best);
+}
+
 // Weight 0 keeps the destination and weight 255 takes the source, exactly,
 // for every pair of channel values; at every kernel level a run of opaque
 // pixels is the source word for word.
@@ -380,6 +426,43 @@ TEST(BlitFastPathTest, UnrotatedBlitsMatchThePixelRules) {
       }
     }
     ASSERT_EQ(blended, expected) << round;
+  }
+}
+
+// The opaque copy takes the words of the rectangle that lie in the clip: in
+// one copy where its rows lie end to end on both sides (an image as wide as
+// the surface, not cut across) and row by row where they do not.
+TEST(BlitFastPathTest, OpaqueCopiesTakeTheSourceWords) {
+  constexpr int32_t kW = 40, kH = 30;
+  struct Shape {
+    int32_t w, h, left, top;
+    EngineRect clip;
+  };
+  const Shape shapes[] = {
+      {kW, kH, 0, 0, MakeRect(0, 0, kW, kH)},      // the whole surface
+      {kW, 9, 0, 7, MakeRect(0, 0, kW, kH)},       // a band of whole rows
+      {kW, kH, 0, -5, MakeRect(0, 4, kW, 20)},     // whole rows, cut above and below
+      {kW, 9, 0, 7, MakeRect(1, 0, kW, kH)},       // cut across: row by row
+      {kW - 3, 9, 2, 7, MakeRect(0, 0, kW, kH)},   // narrower than the surface
+      {kW + 6, 9, -6, 7, MakeRect(0, 0, kW, kH)},  // wider, cut on the left
+  };
+  std::mt19937 random(19);
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(testing::Message() << shape.w << " x " << shape.h << " at " << shape.left << ", " << shape.top);
+    const std::vector<uint32_t> image = RandomPixels(random, static_cast<size_t>(shape.w) * shape.h);
+    const std::vector<uint32_t> start = RandomPixels(random, static_cast<size_t>(kW) * kH);
+    const BlitSource source{reinterpret_cast<const uint8_t*>(image.data()), shape.w, shape.h, 0, 0, shape.w, shape.h,
+                            256, nullptr};
+    std::vector<uint32_t> copied = start, expected = start;
+    BlitOpaque(BlitTarget{copied.data(), kW, kH, shape.clip}, source, shape.left, shape.top, 0, 1.0, BLIT_NO_MATTE);
+    for (int32_t y = 0; y < shape.h; ++y) {
+      for (int32_t x = 0; x < shape.w; ++x) {
+        const int32_t tx = shape.left + x, ty = shape.top + y;
+        if (tx < shape.clip.left || ty < shape.clip.top || tx >= shape.clip.right || ty >= shape.clip.bottom) continue;
+        expected[static_cast<size_t>(ty) * kW + tx] = image[static_cast<size_t>(y) * shape.w + x];
+      }
+    }
+    EXPECT_EQ(copied, expected);
   }
 }
 

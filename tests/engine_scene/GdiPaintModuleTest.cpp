@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr uint32_t kBackdrop = 0xFF0000FF;  // blue
 constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr int kWidth = 100, kHeight = 80;
 
 class GdiPaintModuleTest : public ::testing::Test {
@@ -135,6 +137,51 @@ TEST_F(GdiPaintModuleTest, ThePaintRequestHandsOnlyTheChangedRectanglesToTheWind
   EXPECT_EQ(display->Pixel(window, 50, 40), kRed);
   EXPECT_EQ(display->Pixel(window, 44, 40), kBackdrop);
   EXPECT_TRUE(paint->GetPendingRects().empty());
+}
+
+// The render pass picks the objects to draw by the boxes their last changes
+// left: an object reaching one column into a changed place is drawn there.
+TEST_F(GdiPaintModuleTest, AnObjectReachingIntoAChangedPlaceIsDrawnThere) {
+  SolidImage red(10, 10, kRed), green(10, 10, kGreen);
+  AddImage(red, 30, 20);                          // spans 25..34
+  CEngineImage* mover = AddImage(green, 20, 40);  // spans 15..24, below
+  Tick();
+  mover->Move(1, -20);                            // spans 16..25 over the red's first column
+  mover->Invalidate();
+  Tick();
+  mover->Move(0, 40);                             // leaves; its place 16..25 is redrawn
+  mover->Invalidate();
+  Tick();
+  EXPECT_EQ(Shown(25, 20), kRed);
+  EXPECT_EQ(Shown(24, 20), kBackdrop);
+  EXPECT_EQ(Shown(16, 20), kBackdrop);
+}
+
+// A picture drawn smaller is kept scaled between frames: drawn again after
+// its pixels changed, it shows the new pixels, not the kept ones.
+TEST_F(GdiPaintModuleTest, APictureDrawnScaledAgainAfterAChangeShowsTheChange) {
+  SolidImage picture(20, 20, kRed);
+  for (int y = 0; y < 20; ++y) std::fill_n(picture.pixels.begin() + y * 20 + 10, 10, kGreen);
+  picture.record.changeStamp = ImageRecord::NewChangeStamp();
+  CEngineImage* object = AddImage(picture, 50, 40);
+  object->Resize(10, 10);  // spans 45..54, 35..44: red on the left, green on the right
+  objects->RedrawAll();
+  EXPECT_EQ(Shown(46, 40), kRed);
+  EXPECT_EQ(Shown(53, 40), kGreen);
+  EXPECT_EQ(Shown(55, 40), kBackdrop);
+
+  std::fill(picture.pixels.begin(), picture.pixels.end(), kGreen);
+  picture.record.changeStamp = ImageRecord::NewChangeStamp();
+  object->Invalidate();
+  Tick();
+  EXPECT_EQ(Shown(46, 40), kGreen);
+  EXPECT_EQ(Shown(53, 40), kGreen);
+
+  object->Move(0, 20);  // moved unchanged: the kept scaled picture again
+  object->Invalidate();
+  Tick();
+  EXPECT_EQ(Shown(46, 60), kGreen);
+  EXPECT_EQ(Shown(46, 40), kBackdrop);
 }
 
 TEST_F(GdiPaintModuleTest, ResizingToTheSameSizeKeepsTheBuffers) {

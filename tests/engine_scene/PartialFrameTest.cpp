@@ -1,7 +1,9 @@
 // Frames that draw only what changed show, pixel for pixel, what the scene
 // drawn whole shows: after moves, hides and shows, depth changes, fades,
 // canvases drawn on again, changes made while hidden, objects invalidated as
-// they were, and changes far apart in one frame.
+// they were, changes far apart in one frame, several changes of one object
+// between frames, and canvases drawn on again however they are written,
+// several times and shared.
 
 #include <gtest/gtest.h>
 
@@ -36,8 +38,10 @@ class PartialFrameTest : public testing::Test {
     engine_.Tick();
   }
 
-  // The frame shown after the change equals the scene drawn whole.
+  // The frame shown after the change equals the scene drawn whole, which
+  // draws in the order of draw order and depth.
   void ExpectSameAsWhole(const std::string& what) {
+    EXPECT_TRUE(engine_.objects->IsDrawListSorted()) << what;
     engine_.Tick();
     const std::span<const uint32_t> shown = engine_.paint->GetPresentBuffer();
     const std::vector<uint32_t> partial(shown.begin(), shown.end());
@@ -88,12 +92,67 @@ TEST_F(PartialFrameTest, EachChangeDrawnAloneShowsWhatTheWholeSceneShows) {
          s[2]->SetAlpha(0.6);
        }},
       {"a resize", [](auto& s) { s[1]->ResizeCanvas(90, 30); }},
+      {"a move in two steps between frames", [](auto& s) {
+         s[1]->Move(-40, 30);
+         s[1]->Invalidate();
+         s[1]->Move(90, -10);
+       }},
+      {"a move away and back between frames", [](auto& s) {
+         s[2]->Move(50, 50);
+         s[2]->Invalidate();
+         s[2]->Move(-50, -50);
+       }},
+      {"a hide, a move and a show between frames", [](auto& s) {
+         s[5]->Hide();
+         s[5]->Invalidate();
+         s[5]->Move(-120, -60);
+         s[5]->Invalidate();
+         s[5]->Show();
+       }},
+      {"a canvas drawn on again where it lies", [](auto& s) {
+         s[0]->SetBackgroundColour(0xFF0000C0);
+         s[0]->Clear();
+       }},
+      {"a pixel set", [](auto& s) { s[2]->SetPixel(3, 3, 0xFFFFFF00); }},
+      {"a pixel's opacity set", [](auto& s) { s[5]->SetPixelAlpha(10, 5, 0.25); }},
+      {"pixels written in place", [](auto& s) { s[3]->GetPixels()[7] = 0xFF123456; }},
+      {"a canvas shared, then drawn on by its first holder", [this](auto& s) {
+         CEngineSprite* copy = engine_.objects->CreateSharingSprite(*s[4], nullptr);
+         copy->SetPosition(250, 200);
+         copy->SetZ(20);
+         copy->Show();
+         copy->Invalidate();
+         engine_.Tick();
+         s[4]->SetBackgroundColour(0xFFC0C0C0);
+         s[4]->Clear();
+       }},
   };
   for (const Change& change : changes) {
     change.make(sprites_);
     for (CEngineSprite* s : sprites_) s->Invalidate();
     ExpectSameAsWhole(change.what);
   }
+}
+
+// Two changes whose rectangles overlap corner to corner: the box round both
+// holds two corners neither changed, under a half-transparent backdrop that
+// must not be drawn there again.
+TEST_F(PartialFrameTest, OverlappingChangesLeaveTheCornersBetweenThemAsTheyWere) {
+  CEngineSprite* backdrop = engine_.root->CreateSprite(kW, kH, 0xFF00FF);
+  backdrop->SetBackgroundColour(0xFF4080C0);
+  backdrop->Clear();
+  backdrop->SetPosition(kW / 2, kH / 2);
+  backdrop->SetAlpha(0.5);
+  backdrop->SetZ(30);
+  backdrop->Show();
+  backdrop->Invalidate();
+  engine_.Tick();
+  sprites_[0]->SetPosition(100, 100);
+  sprites_[0]->Invalidate();
+  engine_.objects->RedrawAll();
+  sprites_[0]->Move(30, 20);
+  sprites_[0]->Invalidate();
+  ExpectSameAsWhole("a move corner to corner");
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include "platform/sdl/SdlMessageBox.h"
 #include "tests/platform/WindowTestSupport.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <functional>
 #include <thread> // also brings the steady clock; <chrono> does not build with GBK literals
 
 // SDL's video start-up leaves one block of the D-Bus library allocated for
@@ -198,6 +201,21 @@ TEST_F(SdlWindowTest, ResizingAndMovingTheXWindowSendSizeAndMove)
     MoveWindow(Handle(), kLeft, kTop, kWidth, kHeight, TRUE); // back, for the other tests
 }
 
+// Handles messages until `done` holds, with one timer only, which gives up
+// after `limitMs` on a wait that nothing else ends: false then.
+bool GetMessagesUntil(const std::function<bool()>& done, UINT limitMs = 5000)
+{
+    const UINT_PTR giveUp = SetTimer(nullptr, 0, limitMs, nullptr);
+    bool reached = done();
+    MSG msg;
+    while (!reached && GetMessage(&msg, nullptr, 0, 0) && !(msg.message == WM_TIMER && msg.wParam == giveUp)) {
+        DispatchMessage(&msg);
+        reached = done();
+    }
+    KillTimer(nullptr, giveUp);
+    return reached;
+}
+
 TEST_F(SdlWindowTest, OtherThreadsPostsWakeTheWaitingDisplayThread)
 {
     window->Clear();
@@ -206,15 +224,55 @@ TEST_F(SdlWindowTest, OtherThreadsPostsWakeTheWaitingDisplayThread)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         PostMessage(hwnd, WM_USER + 7, 1, 2);
     });
-    MSG msg;
-    // No timer runs: only the post can end this wait.
-    while (GetMessage(&msg, nullptr, 0, 0)) {
-        DispatchMessage(&msg);
-        if (msg.message == WM_USER + 7)
-            break;
-    }
+    // No other timer runs, and the limit is below the loop's longest wait
+    // (a second): only the post can end this wait in time.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(GetMessagesUntil([] { return !Got(WM_USER + 7).empty(); }, 800));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(700));
     poster.join();
     EXPECT_EQ(Got(WM_USER + 7).size(), 1u);
+}
+
+TEST_F(SdlWindowTest, InputFromTheXServerAloneEndsTheWait)
+{
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kLeft + 30), std::to_string(kTop + 30)}));
+    ASSERT_TRUE(PumpUntil([] { return !Got(WM_MOUSEMOVE).empty(); }));
+    window->Clear();
+    // Clicked while the display thread waits: the program that clicks takes
+    // longer to start than the thread to block.
+    std::thread clicker([] { XvfbSession::Xdotool({"click", "1"}); });
+    EXPECT_TRUE(GetMessagesUntil([] { return !Got(WM_LBUTTONUP).empty(); }));
+    clicker.join();
+
+    // Input the X library already read with the answer to a request (the
+    // present waits for one) no longer shows on the socket; it is taken too,
+    // once the display thread no longer looks again soon after input.
+    PumpFor(50);
+    window->Clear();
+    ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+    std::vector<std::uint32_t> surface(kWidth * kHeight, kBlue);
+    const RECT dirty{0, 0, 8, 8};
+    ASSERT_TRUE(PresentSurface(Handle(), SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&dirty, 1}));
+    EXPECT_TRUE(GetMessagesUntil([] { return !Got(WM_LBUTTONUP).empty(); }));
+}
+
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+TEST_F(SdlWindowTest, AnIdleWaitSleepsUntilItsTimer)
+{
+    window->Clear();
+    const double before = ThreadCpuMilliseconds();
+    SetTimer(Handle(), 19840324, 300, nullptr);
+    EXPECT_TRUE(GetMessagesUntil([] { return !Got(WM_TIMER).empty(); }));
+    KillTimer(Handle(), 19840324);
+    // A wait that looked for input again and again would have used most of
+    // the 300 ms.
+    EXPECT_LT(ThreadCpuMilliseconds() - before, 30.0);
 }
 
 TEST_F(SdlWindowTest, FiveMillisecondTimerTicksWhileSdlWaits)

@@ -220,6 +220,19 @@ void ActivityServerModel::SetRechargeAddress(const std::string& address) {
     rechargeAddress_ = address;
 }
 
+void ActivityServerModel::ScriptLocalSession() {
+    SetTickets(30);
+    SetPrizes({{20, 8, "话费充值卡10元"}, {50, 3, "话费充值卡30元"}, {120, 1, "话费充值卡100元"}});
+    SetRecentExchanges({{"东风", "话费充值卡10元"}});
+    SetRanking({{"东风", 82000, 1, 2}, {"南风", 64000, 2, 1}, {"西风", 51000, 3, 5}}, {"", 1000, 0, 0});
+    SetLottery({0, 0, 10, 5, 0, 12, 1});
+    SetPrize({1, 5000});
+    std::vector<int32_t> bigWinners;
+    for (int32_t rank = 1; rank <= 20; ++rank) bigWinners.push_back(210000 - 10000 * rank);
+    SetBigWinners(bigWinners, {6, 140000, 12, 1});
+    SetChestPrize(2000);
+}
+
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::ArrivalNotices() const {
     std::lock_guard<std::mutex> guard(lock_);
     // A draw for every roundsPerDraw rounds, at most the day's draws, less

@@ -138,6 +138,10 @@ public:
     void SetChestPrize(int32_t prize);
     // The recharge page's address the server tells on arrival; unset, none.
     void SetRechargeAddress(const std::string& address);
+    // What the local player finds at the table: tickets enough for the
+    // cheaper prizes, a short ranking, the lottery with one draw to be had,
+    // the day's big winners with the player seventh and a chest to open.
+    void ScriptLocalSession();
 
     // What the server sends a client unasked when it comes to the table, in
     // order: its ticket count, the prize list, the latest exchanges, the

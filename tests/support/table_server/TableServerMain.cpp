@@ -71,22 +71,6 @@ bool ReadCraftedRecords(const char* path, std::vector<tableserver::TableServer::
     return in.eof() && !records.empty();
 }
 
-// What the local player finds at the table: tickets enough for the cheaper
-// prizes, a short ranking, the lottery with one draw to be had, the day's
-// big winners with the player seventh and a chest to open.
-void ScriptActivities(testsupport::ActivityServerModel& activities) {
-    activities.SetTickets(30);
-    activities.SetPrizes({{20, 8, "话费充值卡10元"}, {50, 3, "话费充值卡30元"}, {120, 1, "话费充值卡100元"}});
-    activities.SetRecentExchanges({{"东风", "话费充值卡10元"}});
-    activities.SetRanking({{"东风", 82000, 1, 2}, {"南风", 64000, 2, 1}, {"西风", 51000, 3, 5}}, {"", 1000, 0, 0});
-    activities.SetLottery({0, 0, 10, 5, 0, 12, 1});
-    activities.SetPrize({1, 5000});
-    std::vector<int32_t> bigWinners;
-    for (int32_t rank = 1; rank <= 20; ++rank) bigWinners.push_back(210000 - 10000 * rank);
-    activities.SetBigWinners(bigWinners, {6, 140000, 12, 1});
-    activities.SetChestPrize(2000);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,7 +120,7 @@ int main(int argc, char** argv) {
     options.userIds = {int32_t(testsupport::LOCAL_SESSION_USER), kSessionBot};
     options.money = testsupport::LocalSessionAccount().carried;
     testsupport::ActivityServerModel activities;
-    ScriptActivities(activities);
+    activities.ScriptLocalSession();
     if (!webHost.empty()) {
         // The session's web server serves the recharge page and the sign-in
         // service: the server names the one and switches the other on.
