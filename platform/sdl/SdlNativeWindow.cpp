@@ -27,6 +27,12 @@ std::uint32_t X11WindowOf(SDL_Window* window)
     return static_cast<std::uint32_t>(info.info.x11.window);
 }
 
+_XDisplay* X11DisplayOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    return X11InfoOf(window, info) ? info.info.x11.display : nullptr;
+}
+
 bool X11PointerOf(SDL_Window* window, int& x, int& y)
 {
     SDL_SysWMinfo info;

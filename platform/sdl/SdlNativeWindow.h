@@ -7,11 +7,14 @@
 
 struct SDL_Rect;
 struct SDL_Window;
+struct _XDisplay;
 
 namespace platform {
 
 // 0 when the window is not an X11 window.
 std::uint32_t X11WindowOf(SDL_Window* window);
+// The window's X connection; null when it is not an X11 window.
+_XDisplay* X11DisplayOf(SDL_Window* window);
 // The mouse on the screen of the window's X display, asked of the X server
 // (SDL keeps a copy that may be old); false when it is not an X11 window.
 bool X11PointerOf(SDL_Window* window, int& x, int& y);

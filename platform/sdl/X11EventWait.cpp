@@ -1,7 +1,8 @@
 #include "platform/sdl/X11EventWait.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include "platform/sdl/SdlNativeWindow.h"
+
+#include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -23,10 +24,7 @@ void X11EventWait::Watch(SDL_Window* window)
 {
     if (display_ != nullptr)
         return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-        display_ = info.info.x11.display;
+    display_ = X11DisplayOf(window);
 }
 
 X11EventWait::Ended X11EventWait::Wait(int timeoutMs)
