@@ -114,7 +114,9 @@ bool FrameView::IsAnimated() const { return placement_.image != nullptr && place
 uint32_t FrameView::SelectFrame(int32_t f) {
   if (!IsAnimated()) return 0;
   const int32_t frame = WrapFrame(f);
-  if (frame != placement_.frame) MarkDirty();
+  // Only the flag: the pixels stay as they were, and what compares pictures
+  // compares their frames too, so other views of the record are unchanged.
+  if (frame != placement_.frame && placement_.image != nullptr) placement_.image->flags |= IMAGE_FLAG_DIRTY;
   placement_.frame = frame;
   return GetFrameDelay(frame);
 }

@@ -52,7 +52,7 @@ class FrameView : public ImageView {
   virtual uint32_t GetImageId() const { return placement_.imageId; }
   virtual void SetSize(int32_t w, int32_t h);
   // Selects frame f mod the frame count and answers its delay; a change
-  // marks the record dirty. Nothing for still images.
+  // sets the record's dirty flag. Nothing for still images.
   virtual uint32_t SelectFrame(int32_t f);
   // Shows the frame that an animation started at frame start shows t ms later.
   virtual void FrameAtTime(uint32_t t, int32_t start);

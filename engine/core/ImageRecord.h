@@ -58,9 +58,9 @@ struct ImageRecord {
   // Set while a stored image's pixels are still to be decoded: pixels is
   // null and pixelBytes 0 until WantPixels asks for them.
   ImagePixelSource* pixelSource = nullptr;
-  // Moves on, to a value no record has had, whenever the pixels or the shown
-  // frame may have changed (and when the record is made a copy): what shows
-  // the same record with the same stamp shows the same pixels as before.
+  // Moves on, to a value no record has had, whenever the pixels may have
+  // changed (and when the record is made a copy): what shows the same frame
+  // of the same record with the same stamp shows the same pixels as before.
   uint64_t changeStamp = 0;
 
   // 4 for 32-bit pixels (blue, green, red, alpha), 2 for index + alpha,

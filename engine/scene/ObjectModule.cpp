@@ -216,8 +216,14 @@ int ObjectModule::OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) {
 
 // ---- Registry ----
 
+std::vector<ObjectModule::RecordEntry>::iterator ObjectModule::FindEntry(uint32_t id) {
+  const auto at = std::lower_bound(records_.begin(), records_.end(), id,
+                                   [](const RecordEntry& entry, uint32_t wanted) { return entry.first < wanted; });
+  return at != records_.end() && at->first == id ? at : records_.end();
+}
+
 ObjectModule::ObjectRecord* ObjectModule::FindRecord(uint32_t id) const {
-  const auto found = records_.find(id);
+  const auto found = const_cast<ObjectModule*>(this)->FindEntry(id);
   return found == records_.end() ? nullptr : found->second.get();
 }
 
@@ -241,7 +247,7 @@ void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
   owned->object.reset(object);
   object->GetGeometry(&owned->geometry);
   ObjectRecord* record = owned.get();
-  records_.emplace(id, std::move(owned));
+  records_.emplace_back(id, std::move(owned));
   if (const char* name = object->GetName()) names_[name].insert(id);
 
   EngineRect onScreen;
@@ -289,7 +295,7 @@ CEngineSprite* ObjectModule::CreateSharingSprite(const CEngineSprite& model, CEn
 
 void ObjectModule::RemoveObject(uint32_t id) {
   CancelObjectTasks(id);
-  const auto found = records_.find(id);
+  const auto found = FindEntry(id);
   if (found == records_.end()) return;
   std::unique_ptr<ObjectRecord> record = std::move(found->second);
   records_.erase(found);
@@ -305,6 +311,7 @@ void ObjectModule::DestroyRecord(std::unique_ptr<ObjectRecord> record) {
     if (geometry.shown != 0 && !(geometry.flags & OBJECT_FLAG_HIDDEN) && record->object->IsVisible()) {
       AddDirtyRect(GetScreenRect(geometry));
     }
+    AddDrawnPlace(record.get());
     RemoveFromDrawList(record.get());
   }
   if (deliveryDepth_ > 0) {
@@ -486,18 +493,27 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   ImagePlacement picture;
   if (const FrameView* graphic = object->GetGraphic()) graphic->GetPlacement(&picture);
   const uint64_t stamp = picture.image != nullptr ? picture.image->changeStamp : 0;
-  const bool same = wasDrawn && drawable && LooksAlike(record->geometry, now) &&
-                    ShowsAlike(record->picture, record->pictureStamp, picture);
-  record->picture = picture;
-  record->pictureStamp = stamp;
-  if (same) return;
-  // The place it had at the last frame is dirty from its first change on;
-  // places it takes between frames are never drawn, only the last one is.
+  if (wasDrawn && drawable && LooksAlike(record->geometry, now) &&
+      ShowsAlike(record->picture, record->pictureStamp, picture)) {
+    return;
+  }
+  // Places it takes between frames are never drawn, only the last one is.
+  // What the last frame drew is kept from its first change on: a button
+  // that a handler sets to one picture and back again draws nothing.
   if (!record->changed) {
-    if (wasDrawn) AddDirtyRect(GetScreenRect(record->geometry));
     record->changed = true;
     changed_.push_back(record->object->GetId());
+    if (wasDrawn) {
+      record->drawnPending = true;
+      record->drawnGeometry = record->geometry;
+      record->drawnPicture = record->picture;
+      record->drawnStamp = record->pictureStamp;
+    }
   }
+  // Out of sight, it cannot look as it did.
+  if (!drawable) AddDrawnPlace(record);
+  record->picture = picture;
+  record->pictureStamp = stamp;
   // A move or a new picture leaves the order alone: the list is not searched.
   const bool keepsPlace = wasDrawn && drawable && KeepsDrawPlace(record->geometry, now);
   record->geometry = now;
@@ -508,7 +524,10 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
 
 void ObjectModule::RebuildDrawList() {
   platform::RecursiveLockGuard lock(drawLock_);
-  for (ObjectRecord* record : drawList_) record->inDrawList = false;
+  for (ObjectRecord* record : drawList_) {
+    AddDrawnPlace(record);
+    record->inDrawList = false;
+  }
   drawList_.clear();
   for (auto& [id, record] : records_) {
     record->object->GetGeometry(&record->geometry);
@@ -536,9 +555,24 @@ void ObjectModule::AddChangedPlaces() {
     ObjectRecord* record = FindRecord(id);
     if (record == nullptr) continue;
     record->changed = false;
+    if (record->drawnPending && record->inDrawList && LooksAlike(record->drawnGeometry, record->geometry)) {
+      ImagePlacement picture;
+      if (const FrameView* graphic = record->object->GetGraphic()) graphic->GetPlacement(&picture);
+      if (ShowsAlike(record->drawnPicture, record->drawnStamp, picture)) {
+        record->drawnPending = false;
+        continue;
+      }
+    }
+    AddDrawnPlace(record);
     if (record->inDrawList) AddDirtyRect(GetScreenRect(record->geometry));
   }
   changed_.clear();
+}
+
+void ObjectModule::AddDrawnPlace(ObjectRecord* record) {
+  if (!record->drawnPending) return;
+  record->drawnPending = false;
+  AddDirtyRect(GetScreenRect(record->drawnGeometry));
 }
 
 void ObjectModule::Render() {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineEvent.h"
@@ -112,8 +113,9 @@ class ObjectModule : public EngineModule {
   // Dirty rectangles and the draw list (callers hold the draw lock).
   static EngineRect GetScreenRect(const ObjectGeometry& geometry);
   void AddDirtyRect(EngineRect r);
-  // The dirty rectangles so far: a changed object's place at the last frame
-  // is among them; its place now joins them when the next frame is made.
+  // The dirty rectangles so far: the place a hidden or removed object had
+  // at the last frame is among them; the places a changed object had then
+  // and has now join them when the next frame is made.
   const std::vector<EngineRect>& GetDirtyRects() const { return dirty_; }
   void RebuildDrawList();
   void Render();
@@ -137,9 +139,16 @@ class ObjectModule : public EngineModule {
     ImagePlacement picture;   // what its graphic showed then
     uint64_t pictureStamp = 0;  // and the change stamp of that picture's record
     bool inDrawList = false;
-    // Changed since the last frame: where it was then is dirty already, and
-    // where it is now becomes dirty when the next frame is made.
+    // Changed since the last frame: where it is now becomes dirty when the
+    // next frame is made.
     bool changed = false;
+    // Changed since the last frame drew it, and still drawn: whether the
+    // place it was drawn in needs drawing again is decided when the next
+    // frame is made, by comparing what it shows then with what was drawn.
+    bool drawnPending = false;
+    ObjectGeometry drawnGeometry;
+    ImagePlacement drawnPicture;
+    uint64_t drawnStamp = 0;
   };
 
   // Counts handlers and task steps on the stack; the outermost one deletes
@@ -153,11 +162,16 @@ class ObjectModule : public EngineModule {
     ObjectModule& module_;
   };
 
+  using RecordEntry = std::pair<uint32_t, std::unique_ptr<ObjectRecord>>;
+  std::vector<RecordEntry>::iterator FindEntry(uint32_t id);
   ObjectRecord* FindRecord(uint32_t id) const;
   void ForgetName(const char* name, uint32_t id);
   bool IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const;
-  // The places the changed objects now take become dirty.
+  // The places the changed objects now take become dirty, and the places
+  // they were drawn in unless they show just what was drawn there.
   void AddChangedPlaces();
+  // The place the last frame drew a changed object in becomes dirty now.
+  void AddDrawnPlace(ObjectRecord* record);
   void DestroyRecord(std::unique_ptr<ObjectRecord> record);
   void InsertIntoDrawList(ObjectRecord* record);
   void RemoveFromDrawList(ObjectRecord* record);
@@ -176,7 +190,9 @@ class ObjectModule : public EngineModule {
   // for a task that waits for its group or for something done to it.
   static std::optional<uint32_t> TaskDelay(const EngineTask& task, uint32_t now);
 
-  std::map<uint32_t, std::unique_ptr<ObjectRecord>> records_;  // by id: registration order
+  // By id, which is registration order: ids only grow, so a record is
+  // appended and found by halving a list that fits the processor's cache.
+  std::vector<RecordEntry> records_;
   // The ids of the registered objects that have a name, by name: views and
   // tiles look their table up by name on every layout, among a thousand
   // objects.

@@ -181,9 +181,19 @@ int32_t CMahjongTileSprite::GetStripIndex(int32_t tile) const {
 void CMahjongTileSprite::BindEvents(uint32_t eventId) {
   if (m_pTileImage == nullptr) return;
   const CEngineObject* view = FindObjectByName(shell::MAIN_GAME_NAME);
+  if (view != nullptr && ClickAlreadyGoesTo({view->GetId(), eventId, reinterpret_cast<uintptr_t>(this), 0})) return;
   m_pTileImage->UnbindEvent(EVENT_CLICK);
   if (view == nullptr) return;
   m_pTileImage->BindEventTo(EVENT_CLICK, view->GetId(), eventId, reinterpret_cast<uintptr_t>(this), 0);
+}
+
+// The own hand is bound again at every turn of the clock, mostly to what it
+// already does: binding anew would only mark every hand tile changed.
+bool CMahjongTileSprite::ClickAlreadyGoesTo(const EngineEvent& target) const {
+  int32_t pos = 0;
+  const EngineEvent* first = m_pTileImage->FindNextBinding(EVENT_CLICK, &pos);
+  return first != nullptr && *first == target && m_pTileImage->FindNextBinding(EVENT_CLICK, &pos) == nullptr &&
+         m_pTileImage->IsInputEnabled();
 }
 
 CMahjongTableView* CMahjongTileSprite::GetView() const {

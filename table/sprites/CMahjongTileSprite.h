@@ -129,6 +129,8 @@ class CMahjongTileSprite : public CEngineBlock {
   CEngineSprite* m_pThrowBack = nullptr;
 
  protected:
+  // Whether a click on the picture reaches target alone, and the picture takes clicks.
+  bool ClickAlreadyGoesTo(const EngineEvent& target) const;
   // The table view "MainGame", null while there is none.
   CMahjongTableView* GetView() const;
   bool IsLookerOn() const;

@@ -1,5 +1,8 @@
 // Dirty rectangles, the draw list and the frame records of the render pass.
 
+#include <functional>
+#include <vector>
+
 #include "engine/scene/CEngineSprite.h"
 #include "tests/engine_scene/SceneFixture.h"
 
@@ -149,6 +152,120 @@ TEST_F(RenderPassTest, SpritesAreMadeWithTheirCanvasAndDrawn) {
   Tick();
   ASSERT_EQ(paint->frames.back().items.size(), 1u);
   EXPECT_EQ(paint->frames.back().items[0].graphic, sprite->GetGraphic());
+}
+
+// A three-frame picture of 20 x 20 pixels over buffers the test keeps.
+struct Strip {
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(20 * 60 * 4, 0xFF);
+  std::vector<uint32_t> delays = {10, 10, 10};
+  ImageRecord record;
+
+  Strip() {
+    record.id = 7;
+    record.width = 20;
+    record.height = 20;
+    record.frameCount = 3;
+    record.pixels = pixels.data();
+    record.pixelBytes = uint32_t(pixels.size());
+    record.delays = delays.data();
+    record.changeStamp = ImageRecord::NewChangeStamp();
+  }
+  void ShowOn(Probe* probe) {
+    ImagePlacement p;
+    p.image = &record;
+    p.imageId = record.id;
+    p.width = p.height = 20;
+    probe->view.SetPlacement(&p);
+    probe->Invalidate();
+  }
+};
+
+// What the last frame drew is compared with what is there when the next
+// frame is made: changes undone meanwhile draw nothing, any change left
+// draws the old place and the new.
+TEST_F(RenderPassTest, OnlyChangesStillStandingWhenTheFrameIsMadeAreDrawn) {
+  struct Case {
+    const char* what;
+    std::function<void(Probe*, Strip&)> change;
+    std::vector<EngineRect> expected;
+  };
+  const EngineRect place = MakeRect(90, 90, 110, 110);
+  const std::vector<Case> cases = {
+      {"moved away and back", [](Probe* p, Strip&) {
+         p->Move(30, 0);
+         p->Invalidate();
+         p->Move(-30, 0);
+         p->Invalidate();
+       }, {}},
+      {"another frame and back (a button disabled again)", [](Probe* p, Strip&) {
+         p->view.SelectFrame(2);
+         p->Invalidate();
+         p->view.SelectFrame(0);
+         p->Invalidate();
+       }, {}},
+      {"another frame", [](Probe* p, Strip&) {
+         p->view.SelectFrame(1);
+         p->Invalidate();
+       }, {place}},
+      {"drawn on and back in place", [](Probe* p, Strip& strip) {
+         p->Move(30, 0);
+         p->Invalidate();
+         strip.record.changeStamp = ImageRecord::NewChangeStamp();
+         p->Move(-30, 0);
+         p->Invalidate();
+       }, {place}},
+      {"moved for good", [](Probe* p, Strip&) {
+         p->Move(0, 50);
+         p->Invalidate();
+       }, {MakeRect(90, 90, 110, 160)}},
+      {"moved and removed", [this](Probe* p, Strip&) {
+         p->Move(0, 50);
+         p->Invalidate();
+         objects->RemoveObject(p->GetId());
+       }, {MakeRect(90, 90, 110, 160)}},
+      {"hidden and shown again", [](Probe* p, Strip&) {
+         p->Hide();
+         p->Invalidate();
+         p->Show();
+         p->Invalidate();
+       }, {place}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Strip strip;
+    Probe* p = Add(100, 100, 20, 20);
+    const uint32_t id = p->GetId();
+    strip.ShowOn(p);
+    Tick();
+    const size_t before = paint->frames.size();
+    c.change(p, strip);
+    Tick();
+    if (c.expected.empty()) {
+      EXPECT_EQ(paint->frames.size(), before);
+    } else {
+      ASSERT_EQ(paint->frames.size(), before + 1);
+      EXPECT_EQ(paint->frames.back().rects, c.expected);
+    }
+    objects->RemoveObject(id);
+    Tick();
+  }
+}
+
+// A frame belongs to the view that shows it: the others showing the same
+// picture are not drawn again.
+TEST_F(RenderPassTest, AFrameChosenByOneViewLeavesTheOthersOfThatPictureUndrawn) {
+  Strip strip;
+  Probe* chosen = Add(100, 100, 20, 20);
+  Probe* other = Add(300, 100, 20, 20);
+  strip.ShowOn(chosen);
+  strip.ShowOn(other);
+  Tick();
+  chosen->view.SelectFrame(1);
+  chosen->Invalidate();
+  other->Invalidate();
+  Tick();
+  ASSERT_EQ(paint->frames.size(), 2u);
+  EXPECT_EQ(paint->frames[1].rects, Rects({MakeRect(90, 90, 110, 110)}));
 }
 
 TEST_F(RenderPassTest, ClipRectangleLimitsTheScreenArea) {

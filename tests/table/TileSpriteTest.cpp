@@ -696,19 +696,37 @@ TEST(DuoTileSprite, PlayerSpritesReportMouseAndRightButtonToTheView) {
   EXPECT_EQ(sprite->m_pTileImage->FindBinding(EVENT_CLICK), nullptr);
 }
 
+// Binding again to what the click already does keeps the one binding; a
+// picture whose input was turned off meanwhile takes clicks again.
 TEST(DuoTileSprite, ClickBindingFollowsTheLastMode) {
-  SpriteTable t(1024, 768, kRect1024);
-  AddMediumPictures(t);
-  CDuoTileSprite* sprite = t.NewSprite();
-  sprite->BindEvents(80001121);
-  sprite->BindEvents(80001122);
-  int32_t pos = 0;
-  const EngineEvent* click = sprite->m_pTileImage->FindNextBinding(EVENT_CLICK, &pos);
-  ASSERT_NE(click, nullptr);
-  EXPECT_EQ(click->eventId, 80001122u);
-  EXPECT_EQ(click->targetId, t.view->GetId());
-  EXPECT_EQ(click->param1, reinterpret_cast<uintptr_t>(sprite));
-  EXPECT_EQ(sprite->m_pTileImage->FindNextBinding(EVENT_CLICK, &pos), nullptr);
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> modes;
+    bool inputOffBeforeLast;
+  };
+  const Case cases[] = {
+      {"another mode", {80001121, 80001122}, false},
+      {"the same mode again", {80001122, 80001122}, false},
+      {"the same mode after the input was turned off", {80001122, 80001122}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpriteTable t(1024, 768, kRect1024);
+    AddMediumPictures(t);
+    CDuoTileSprite* sprite = t.NewSprite();
+    for (size_t i = 0; i < c.modes.size(); ++i) {
+      if (c.inputOffBeforeLast && i + 1 == c.modes.size()) sprite->m_pTileImage->SetInputEnabled(false);
+      sprite->BindEvents(c.modes[i]);
+    }
+    int32_t pos = 0;
+    const EngineEvent* click = sprite->m_pTileImage->FindNextBinding(EVENT_CLICK, &pos);
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(click->eventId, c.modes.back());
+    EXPECT_EQ(click->targetId, t.view->GetId());
+    EXPECT_EQ(click->param1, reinterpret_cast<uintptr_t>(sprite));
+    EXPECT_EQ(sprite->m_pTileImage->FindNextBinding(EVENT_CLICK, &pos), nullptr);
+    EXPECT_TRUE(sprite->m_pTileImage->IsInputEnabled());
+  }
 }
 
 TEST(DuoTileSprite, RelayoutEventOnlyLaysTheSpriteOut) {
