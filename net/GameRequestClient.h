@@ -12,6 +12,7 @@
 namespace net {
 
 class IGameApp;
+struct EnterSeatLayout;
 
 // Reply codes made here (never sent by the server) and the server's shared ones.
 constexpr uint32_t RSP_SUCCESS = 10;
@@ -158,6 +159,9 @@ public:
     virtual bool FillEnterRequestEx(RequestRecord& block);
     // The player's own record from the application; null without one.
     const uint8_t* MyUserRecord() const;
+    // Writes the player, the game and the seat where the layout puts them;
+    // the application, or null (nothing written) without the player's record.
+    IGameApp* PutEnterSeat(RequestRecord& block, const EnterSeatLayout& at);
     virtual void StoreEnterData(const std::vector<uint8_t>& reply);
     virtual void StoreEnterReply(const std::vector<uint8_t>& reply);
     virtual void StoreEnterExtra(const std::vector<uint8_t>& reply);

@@ -142,17 +142,29 @@ const uint8_t* CGameRequestClient::MyUserRecord() const {
     return app ? app->FindUser(app->GetMyUserId()) : nullptr;
 }
 
-bool CGameRequestClient::FillEnterRequest(RequestRecord& block) {
+// Where the seat's words stand in an enter request; both kinds open with the
+// player's first eight bytes and the game.
+struct EnterSeatLayout {
+    size_t room, table, chair, machineId, lookerOn;
+};
+
+IGameApp* CGameRequestClient::PutEnterSeat(RequestRecord& block, const EnterSeatLayout& at) {
     const uint8_t* me = MyUserRecord();
-    if (!me) return false;
+    if (!me) return nullptr;
     IGameApp* app = GetApp();
     block.PutBytes(0, me, 8);
     block.PutWord(8, app->GetGameId());
-    block.PutWord(12, app->GetRoomId());
-    block.PutWord(16, app->GetTableNo());
-    block.PutInt(20, app->GetMyChair());
-    block.PutMachineId(24, *app);
-    block.PutWord(56, app->IsLookerOn() ? 1 : 0);
+    block.PutWord(at.room, app->GetRoomId());
+    block.PutWord(at.table, app->GetTableNo());
+    block.PutInt(at.chair, app->GetMyChair());
+    block.PutMachineId(at.machineId, *app);
+    block.PutWord(at.lookerOn, app->IsLookerOn() ? 1 : 0);
+    return app;
+}
+
+bool CGameRequestClient::FillEnterRequest(RequestRecord& block) {
+    IGameApp* app = PutEnterSeat(block, {12, 16, 20, 24, 56});
+    if (!app) return false;
     block.PutWord(72, app->IsQuickCatchOn() ? 1 : 0);
     block.PutWord(88, app->GetRoomWord33C());
     return true;
@@ -169,17 +181,9 @@ bool CGameRequestClient::PrepareEnterRequest(RequestRecord& player) {
 }
 
 bool CGameRequestClient::FillEnterRequestEx(RequestRecord& block) {
-    const uint8_t* me = MyUserRecord();
-    if (!me) return false;
-    IGameApp* app = GetApp();
-    block.PutBytes(0, me, 8);
-    block.PutWord(8, app->GetGameId());
+    IGameApp* app = PutEnterSeat(block, {16, 20, 24, 28, 60});
+    if (!app) return false;
     block.PutWord(12, app->GetMatchWord1());
-    block.PutWord(16, app->GetRoomId());
-    block.PutWord(20, app->GetTableNo());
-    block.PutInt(24, app->GetMyChair());
-    block.PutMachineId(28, *app);
-    block.PutWord(60, app->IsLookerOn() ? 1 : 0);
     block.PutWord(64, app->GetRoomWord334());
     block.PutWord(68, app->GetRoomWord33C());
     return true;
@@ -640,6 +644,27 @@ int CGameRequestClient::RequestSafeBoxPasswordQuery(std::string& text, uint32_t 
     return 1;
 }
 
+namespace {
+
+// The refusals that moving silver meets in either direction; false for another code.
+bool SilverMoveRefusal(uint32_t code, const IGameApp& app, std::string& text) {
+    switch (code) {
+    case RSP_SILVER_FORBIDDEN:
+        text = FormatText("系统禁止在【%s】里存放银子。", app.GetWindowTitle().c_str());
+        return true;
+    case RSP_GAME_PLAYING:
+        text = "正在玩的游戏不能划帐。";
+        return true;
+    case RSP_GAME_READY:
+        text = "已经准备的游戏不能划帐。";
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 RequestRecord CGameRequestClient::SafeBoxMoveRecord(int32_t amount, uint32_t kind) const {
     IGameApp& app = *GetApp();
     RequestRecord record(kSafeBoxMoveBytes);
@@ -671,17 +696,8 @@ int CGameRequestClient::RequestSafeBoxSave(std::string& text, int32_t* amount, u
     switch (code) {
     case RSP_SUCCESS:
         return 1;
-    case RSP_SILVER_FORBIDDEN:
-        text = FormatText("系统禁止在【%s】里存放银子。", app->GetWindowTitle().c_str());
-        break;
     case RSP_OVER_BALANCE:
         text = "您的划帐数额超过现在拥有的金额。";
-        break;
-    case RSP_GAME_PLAYING:
-        text = "正在玩的游戏不能划帐。";
-        break;
-    case RSP_GAME_READY:
-        text = "已经准备的游戏不能划帐。";
         break;
     case RSP_BELOW_ROOM_LIMIT:
         text = FormatText("低于房间最低银子限制【%d两】。", reader.Int(0));
@@ -704,7 +720,7 @@ int CGameRequestClient::RequestSafeBoxSave(std::string& text, int32_t* amount, u
                           *amount, reader.Int(4));
         break;
     default:
-        GetHallErrorText(text, code);
+        if (!SilverMoveRefusal(code, *app, text)) GetHallErrorText(text, code);
         break;
     }
     return 0;
@@ -727,20 +743,11 @@ int CGameRequestClient::RequestSafeBoxTake(std::string& text, int32_t amount, in
     case RSP_SUCCESS:
         text = "银子已经成功划入您指定的游戏。";
         return 1;
-    case RSP_SILVER_FORBIDDEN:
-        text = FormatText("系统禁止在【%s】里存放银子。", title.c_str());
-        break;
     case RSP_OVER_BALANCE:
         text = "您的保险箱里的银子不够。";
         break;
     case RSP_WRONG_PASSWORD_ANSWER:
         text = "保护密码计算结果错误。";
-        break;
-    case RSP_GAME_PLAYING:
-        text = "正在玩的游戏不能划帐。";
-        break;
-    case RSP_GAME_READY:
-        text = "已经准备的游戏不能划帐。";
         break;
     case RSP_ABOVE_ROOM_LIMIT:
         text = FormatText("高于房间最高银子限制【%d两】。", reader.Int(0));
@@ -779,7 +786,7 @@ int CGameRequestClient::RequestSafeBoxTake(std::string& text, int32_t amount, in
         break;
     }
     default:
-        GetHallErrorText(text, code);
+        if (!SilverMoveRefusal(code, *app, text)) GetHallErrorText(text, code);
         break;
     }
     return 0;

@@ -535,6 +535,30 @@ TEST_F(RequestClientTest, SafeBoxRepliesAndTheirLimits) {
     EXPECT_EQ(server_->Received().size(), before);
 }
 
+// Both directions of a move meet the same refusals.
+TEST_F(RequestClientTest, SafeBoxMovesInBothDirectionsShareTheirRefusals) {
+    struct Case {
+        uint32_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {60042, "系统禁止在【qomi】里存放银子。"},
+        {229601, "正在玩的游戏不能划帐。"},
+        {229600, "已经准备的游戏不能划帐。"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        int32_t amount = 100;
+        uint32_t code = 0;
+        server_->SetReply(200042, {c.code, {}});
+        EXPECT_EQ(client_.RequestSafeBoxSave(text, &amount, &code), 0);
+        EXPECT_EQ(text, c.text) << "saving, " << c.code;
+        server_->SetReply(200041, {c.code, {}});
+        EXPECT_EQ(client_.RequestSafeBoxTake(text, 100, 1), 0);
+        EXPECT_EQ(text, c.text) << "taking, " << c.code;
+    }
+}
+
 TEST_F(RequestClientTest, TheSubsidyConfigurationIsZeroedWhateverTheAnswer) {
     std::string text;
     uint32_t record[31];
