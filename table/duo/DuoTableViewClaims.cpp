@@ -63,7 +63,8 @@ void CDuoTableView::EnableAllClaimButtons(int enable) {
 }
 
 void CDuoTableView::EnableClaimButton(int kind, int enable) {
-  if (kind == CLAIM_KIND_TING && m_pTingButton != nullptr) {
+  // As the family's buttons: disabled again, it stays as it is.
+  if (kind == CLAIM_KIND_TING && m_pTingButton != nullptr && (enable != 0 || m_pTingButton->IsInputEnabled())) {
     if (enable == 0) {
       ImagePlacement image;
       m_pTingButton->SetImage(GetImage(&image, "btn_Ting_big", 0), true);

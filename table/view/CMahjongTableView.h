@@ -443,6 +443,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void EnableClaimButton(int kind, int enable);
   virtual void CancelOwnClaimChoice();
   virtual int IsClaimButtonEnabled(int kind) const;
+  // Whether the kong or chow button shows its own image rather than a choice's (any other: true).
+  bool ShowsOwnClaimImage(int kind) const;
   virtual int OnActionButton(EngineEvent* ev);
   virtual void OnPassButton();
   virtual void OnPungButton();

@@ -37,6 +37,9 @@ void CMahjongTableView::EnableAllClaimButtons(int enable) {
 
 void CMahjongTableView::EnableClaimButton(int kind, int enable) {
   if (IsLookerOn()) return;
+  // Every discard disables the row again: a button that is disabled and shows its own image stays
+  // as it is.
+  if (enable == 0 && IsClaimButtonEnabled(kind) == 0 && ShowsOwnClaimImage(kind)) return;
   if (enable != 0) FlashMainWindow();
   ImagePlacement image;
   switch (kind) {
@@ -69,6 +72,12 @@ void CMahjongTableView::CancelOwnClaimChoice() {
   SetPendingClaim(CLAIM_NONE);
   DeselectAll();
   RelayoutHandRow(OWN_SEAT);
+}
+
+bool CMahjongTableView::ShowsOwnClaimImage(int kind) const {
+  if (kind == CLAIM_KIND_KONG) return m_bKongButtonNormal != 0;
+  if (kind == CLAIM_KIND_CHOW) return m_bChowButtonNormal != 0;
+  return true;
 }
 
 int CMahjongTableView::IsClaimButtonEnabled(int kind) const {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -467,6 +468,27 @@ TEST_F(TableClaims, AHeldBackAddedKongDisablesOnlyTheWinAndIsNotAskedForTwice) {
   EXPECT_EQ(view_->m_nPendingClaim, 0);
   EXPECT_EQ(view_->m_bActionPending, 0);
   EXPECT_EQ(view_->GetClock(), TURN_SECONDS);
+}
+
+// Every discard disables the row again: each button stays disabled on the frame its first disabling
+// chose, and the next enabling lights it on the frame its first enabling chose.
+TEST_F(TableClaims, TheRowDisabledAgainStaysDisabledUntilItIsLit) {
+  view_->ShowClaimButtonSet(1);
+  const std::vector<CImageButton*> row = {view_->m_pBtnPung, view_->m_pBtnKong, view_->m_pBtnChow,
+                                          view_->m_pBtnWin,  view_->m_pBtnPass, view_->m_pTingButton};
+  std::map<std::pair<CImageButton*, int>, int32_t> firstFrame;
+  for (const int enable : {1, 0, 0, 1, 0, 0}) {
+    view_->EnableAllClaimButtons(enable);
+    for (CImageButton* button : row) {
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->IsInputEnabled(), enable != 0);
+      const auto first = firstFrame.emplace(std::make_pair(button, enable), button->GetFrame()).first->second;
+      EXPECT_EQ(button->GetFrame(), first) << "enable " << enable;
+    }
+  }
+  for (CImageButton* button : row) {
+    EXPECT_NE(firstFrame[std::make_pair(button, 0)], firstFrame[std::make_pair(button, 1)]);
+  }
 }
 
 // The own turn with the fourth 5 drawn beside an exposed pung of 5s and a ready hand offered: the
