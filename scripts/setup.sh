@@ -25,31 +25,59 @@ done
 names() { sed -e 's/#.*//' -e 's/[[:space:]]//g' "$@" | grep -v '^$' | sort -u; }
 mapfile -t wanted < <(names "${files[@]}")
 
+# One query for every package: the ones installed print their status.
+declare -A installed=()
+while IFS=$'\t' read -r pkg status; do
+  [[ "$status" == "install ok installed" ]] && installed[$pkg]=1
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  [[ -n "${installed[$pkg]:-}" ]] || missing+=("$pkg")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "setup: installing ${missing[*]}"
-sudo=""
-[[ $(id -u) -eq 0 ]] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get -o DPkg::Lock::Timeout=900 update -q
-$sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
-
-# Only services of servers installed just now: one the machine had before stays as it was.
 servers=()
 for file in "${files[@]}"; do
   [[ $(basename "$file") == servers.txt ]] && mapfile -t -O "${#servers[@]}" servers < <(names "$file")
 done
-units=()
-for pkg in "${servers[@]}"; do
-  [[ " ${missing[*]} " == *" $pkg "* ]] || continue
-  mapfile -t -O "${#units[@]}" units < <(dpkg-query -L "$pkg" | sed -En 's#^/lib/systemd/system/([^/]+\.(service|socket))$#\1#p')
-done
-if [[ ${#units[@]} -gt 0 ]] && command -v systemctl >/dev/null; then
-  echo "setup: disabling the system services ${units[*]} (the tests start their own servers)"
-  $sudo systemctl disable --now "${units[@]}" 2>/dev/null || $sudo systemctl disable "${units[@]}"
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+
+# The servers this set-up installed and whose system services are still to be
+# disabled. A service the machine had before the set-up stays as it was; one
+# of ours is disabled in a later run too, when the run that installed it
+# failed before it got there.
+pending=/var/lib/qomi-setup/servers-to-disable
+disable_pending_services() {
+  [[ -s "$pending" ]] || return 0
+  local units=()
+  mapfile -t servers_pending < <(sort -u "$pending")
+  for pkg in "${servers_pending[@]}"; do
+    [[ -n "${installed[$pkg]:-}" ]] || continue
+    mapfile -t -O "${#units[@]}" units < <(dpkg-query -L "$pkg" | sed -En 's#^/lib/systemd/system/([^/]+\.(service|socket))$#\1#p')
+  done
+  if [[ ${#units[@]} -gt 0 ]] && command -v systemctl >/dev/null; then
+    echo "setup: disabling the system services ${units[*]} (the tests start their own servers)"
+    $sudo systemctl disable --now "${units[@]}" 2>/dev/null || $sudo systemctl disable "${units[@]}"
+  fi
+  $sudo rm -f "$pending"
+}
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  disable_pending_services
+  exit 0
 fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+new_servers=()
+for pkg in "${servers[@]}"; do
+  [[ " ${missing[*]} " == *" $pkg "* ]] && new_servers+=("$pkg")
+done
+if [[ ${#new_servers[@]} -gt 0 ]]; then
+  $sudo mkdir -p "$(dirname "$pending")"
+  printf '%s\n' "${new_servers[@]}" | $sudo tee -a "$pending" >/dev/null
+fi
+$sudo apt-get -o DPkg::Lock::Timeout=900 update -q
+$sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
+for pkg in "${missing[@]}"; do installed[$pkg]=1; done
+disable_pending_services
