@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A local session on this machine: the rules-driven test game server with its
+# A local session on this machine: the rules-driven local game server with its
 # bot in the other chair, the test web server with the advert page, and the
-# test hall that starts the client for it and serves it until it ends.
-#   scripts/local_session.sh <client program> <test_table_server program> [<its options>...]
+# hall that starts the client for it and serves it until it ends.
+#   scripts/local_session.sh <client program> <local_game_server program> [<its options>...]
 # The client's folder gets the machine file naming the hall and the hall
 # folder's users/; its qomi.ini gives the keys.
 # SIGTERM, SIGINT or SIGHUP end the whole session at once: the hall with the
@@ -16,13 +16,13 @@ client=$1
 server=$2
 shift 2
 folder=$(dirname "$client")
-# The interpreter the set-up installs the test hall's modules for, whatever
+# The interpreter the set-up installs the hall's modules for, whatever
 # python3 comes first on PATH.
 python=/usr/bin/python3
 
 # The machine file the client shares with the hall names the hall program;
 # the hall folder beside it holds the shared pictures the build draws
-# (hall/Share/...). The test hall runs from the sources, so the named program
+# (hall/Share/...). The hall runs from the sources, so the named program
 # is never there and the client never starts a hall of its own. Other keys of
 # the file (the machine id) are kept.
 "$python" - "$folder/wqtz.ini" "$folder/hall/hall" <<'PY'
@@ -57,7 +57,7 @@ trap 'exit 143' TERM
 # as the room's advert host; the hall folder's allow-list names it (127.0.0.1:port),
 # enciphered with the program's list key ([ADVERT] DomainKey, else its default).
 rm -f "$folder/web_server.port"
-"$python" "$root/tests/support/web_server.py" "$folder/web_server.port" "$folder/web_requests.log" &
+"$python" "$root/localgame/web_server.py" "$folder/web_server.port" "$folder/web_requests.log" &
 web_pid=$!
 for _ in $(seq 100); do [ -s "$folder/web_server.port" ] && break; sleep 0.1; done
 web_port=$(cat "$folder/web_server.port")
@@ -98,14 +98,14 @@ print(key if re.fullmatch(r"[0-9A-Fa-f]{32}", key) else b"qomi-domain-list".hex(
 PY
 )
 mkdir -p "$folder/hall/Share/advert"
-"$python" "$root/tests/web_view/make_domain_dat.py" "$domain_key" "$folder/hall/Share/advert/domain.dat" "127.0.0.1:$web_port"
+"$python" "$root/localgame/make_domain_dat.py" "$domain_key" "$folder/hall/Share/advert/domain.dat" "127.0.0.1:$web_port"
 # The hall starts the client with a hall command line for that server and
 # serves it until it ends; the room is a silver room that allows safe-box
 # moves and keeps an idle table open (a real room closes it after a minute
 # without a start), the server keeps the player's safe box and plays the
 # other chair.
 # It runs in the background, so that the script takes a signal while it waits.
-"$python" "$root/tests/support/test_hall.py" --ini "$folder/qomi.ini" --advert-host "127.0.0.1:$web_port" \
+"$python" "$root/localgame/hall.py" --ini "$folder/qomi.ini" --advert-host "127.0.0.1:$web_port" \
   --session "$client" 127.0.0.1 "$port" </dev/null &
 hall_pid=$!
 status=0

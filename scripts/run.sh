@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds the client optimised, then starts it.
-#   scripts/run.sh                       a local game: the test game server with its
-#                                        bot and the test hall on this machine, the
+#   scripts/run.sh                       a local game: the local game server with its
+#                                        bot and the hall on this machine, the
 #                                        client under them
 #   scripts/run.sh "<hall command line>" the client as the hall's child
 set -euo pipefail
@@ -17,12 +17,12 @@ fi
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCH=OFF
 # Only what a session runs: the client (its skin and cursors come with it),
-# its web view program and the rules-driven test game server.
-cmake --build "$build" --parallel "$(nproc)" --target qomi qomi-webview test_table_server
+# its web view program and the rules-driven local game server.
+cmake --build "$build" --parallel "$(nproc)" --target qomi qomi-webview local_game_server
 client="$build/program/qomi"
 if [ $# -gt 0 ]; then
   exec "$client" "$@"
 fi
 
 # The rules-driven game server plays the other chair with its bot.
-exec "$root/scripts/local_session.sh" "$client" "$build/tests/support/table_server/test_table_server"
+exec "$root/scripts/local_session.sh" "$client" "$build/localgame/server/local_game_server"

@@ -19,7 +19,7 @@
 #include "net/GameNotifySink.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ public:
     Connection() {
         settings_ = std::filesystem::temp_directory_path() / ("dispatch." + std::to_string(getpid()) + ".ini");
         std::ofstream(settings_) << "[NETKEYS]\nSlot0=000102030405060708090a0b0c0d0e0f\nSlot2=f0e1d2c3b4a5968778695a4b3c2d1e0f\n";
-        testsupport::Key key;
-        if (!testsupport::TestGameServer::KeyFromSettings(settings_.string(), 2, key)) return;
-        server_ = std::make_unique<testsupport::TestGameServer>(key);
+        localgame::Key key;
+        if (!localgame::GameServer::KeyFromSettings(settings_.string(), 2, key)) return;
+        server_ = std::make_unique<localgame::GameServer>(key);
         platform::MSG msg;
         platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);  // makes this thread's queue
         if (!channel_.LoadKeyTable(settings_.string())) return;
@@ -83,7 +83,7 @@ public:
 
 private:
     std::filesystem::path settings_;
-    std::unique_ptr<testsupport::TestGameServer> server_;
+    std::unique_ptr<localgame::GameServer> server_;
     net::CGameChannel channel_;
     bool ready_ = false;
 };
@@ -91,7 +91,7 @@ private:
 void BM_NotificationToHandler(benchmark::State& state) {
     Connection connection;
     if (!connection.Ready()) {
-        state.SkipWithError("no connection to the test game server");
+        state.SkipWithError("no connection to the local game server");
         return;
     }
     std::vector<uint8_t> data(64);

@@ -2,7 +2,7 @@
 // the hall's launch text until its run log notes the first whole frame shown
 // in its window. The program runs from a folder of its own (its settings, the
 // default skin, its cursors and the machine file naming the hall folder)
-// under Xvfb, connected to the test game server on loopback, so that loading
+// under Xvfb, connected to the local game server on loopback, so that loading
 // the program, the settings and the skin, the server's version check, the
 // window and the first frame all fall within the span. The note is awaited
 // with inotify; one floor benchmark times the same wait for a program that
@@ -33,9 +33,9 @@
 #include "engine/core/EngineLog.h"
 #include "platform/ProcessSpawn.h"
 #include "tests/shell/ScratchFolder.h"
-#include "tests/support/ActivityServerModel.h"
+#include "localgame/ActivityServerModel.h"
 #include "tests/support/ChildWait.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 #include "tests/support/TestHallProcess.h"
 #include "tests/support/XvfbSession.h"
 
@@ -43,7 +43,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using platform::test::XvfbSession;
-using testsupport::TestGameServer;
+using localgame::GameServer;
 using testsupport::TestHallProcess;
 
 constexpr int kScreenWidth = 1366, kScreenHeight = 768;
@@ -72,7 +72,7 @@ class ClientSetup {
     }
     WriteSettings(false);
     folder_.Write("wqtz.ini", "[SYSTEM]\r\nExePath=" + (built / "hall/hall.exe").string() + "\r\n");
-    if (!TestGameServer::KeyFromSettings(folder_.Path() + "qomi.ini", 2, key_)) error_ = "no server key";
+    if (!GameServer::KeyFromSettings(folder_.Path() + "qomi.ini", 2, key_)) error_ = "no server key";
     watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (watch_ < 0 || inotify_add_watch(watch_, folder_.Path().c_str(), IN_CLOSE_WRITE) < 0) {
       error_ = "the program's folder cannot be watched";
@@ -89,13 +89,13 @@ class ClientSetup {
   std::string Program() const { return folder_.Path() + "qomi"; }
   std::string RunLog() const { return folder_.Path() + kRunLogName; }
   std::string Settings() const { return folder_.Path() + "qomi.ini"; }
-  // The program's settings, with the key of the test hall's link or without
+  // The program's settings, with the key of the local hall's link or without
   // (a start that no hall watches).
   void WriteSettings(bool withHall) {
     folder_.Write("qomi.ini", std::string("[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n") +
                                   (withHall ? "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n" : ""));
   }
-  const testsupport::Key& Key() const { return key_; }
+  const localgame::Key& Key() const { return key_; }
 
   // Removes the last start's run log and forgets the files written so far.
   void Forget() {
@@ -134,7 +134,7 @@ class ClientSetup {
 
   XvfbSession xvfb_;
   ScratchFolder folder_;
-  testsupport::Key key_{};
+  localgame::Key key_{};
   int watch_ = -1;
   std::string error_;
 };
@@ -158,17 +158,17 @@ ClientSetup* SetupOrSkip(benchmark::State& state) {
   return nullptr;
 }
 
-// A test game server answering the framework's requests for a new start,
+// A local game server answering the framework's requests for a new start,
 // with what `prepare` adds before it serves, or null once the benchmark is
 // told it did not start.
-std::unique_ptr<TestGameServer> ServerForAStart(benchmark::State& state, ClientSetup& setup,
-                                                const std::function<void(TestGameServer&)>& prepare = {}) {
+std::unique_ptr<GameServer> ServerForAStart(benchmark::State& state, ClientSetup& setup,
+                                                const std::function<void(GameServer&)>& prepare = {}) {
   setup.Forget();
-  auto server = std::make_unique<TestGameServer>(setup.Key());
+  auto server = std::make_unique<GameServer>(setup.Key());
   server->AnswerFrameworkDefaults();
   if (prepare) prepare(*server);
   if (server->StartServing()) return server;
-  state.SkipWithError("the test game server did not start");
+  state.SkipWithError("the local game server did not start");
   return nullptr;
 }
 
@@ -257,9 +257,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   ClientSetup& setup = *ready;
   StartCost cost;
   for (auto _ : state) {
-    const std::unique_ptr<TestGameServer> serving = ServerForAStart(state, setup);
+    const std::unique_ptr<GameServer> serving = ServerForAStart(state, setup);
     if (serving == nullptr) return;
-    TestGameServer& server = *serving;
+    GameServer& server = *serving;
     const std::string launch =
         "\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Start-up|" + std::to_string(server.Port()) + "\"";
     std::string failure;
@@ -276,7 +276,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(kStartsPerRepetition)->Unit(benchmark::kMillisecond);
 
-// The client at rest at the table: started by the test hall (as a player
+// The client at rest at the table: started by the local hall (as a player
 // starts it), its game begun, the table's activities told as the server
 // tells a player who arrives (the lottery's entry then keeps moving, as a
 // player sees it), left alone, and then watched for ten seconds in which the
@@ -288,9 +288,9 @@ constexpr uint32_t kEnterGameRequest = 200110;
 
 // The server answers the activities' requests and, as the client enters the
 // game, tells it what the local session's server tells an arriving player.
-void ServeActivities(TestGameServer& server, testsupport::ActivityServerModel& activities) {
+void ServeActivities(GameServer& server, localgame::ActivityServerModel& activities) {
   activities.ScriptLocalSession();
-  server.SetRequestHandler([&server, &activities](const testsupport::WireMessage& request) {
+  server.SetRequestHandler([&server, &activities](const localgame::WireMessage& request) {
     if (request.MessageId() == kEnterGameRequest) {
       for (const auto& [id, data] : activities.ArrivalNotices()) server.Push(id, data);
     }
@@ -298,8 +298,8 @@ void ServeActivities(TestGameServer& server, testsupport::ActivityServerModel& a
   });
 }
 
-// The client at the table under the test hall; its pid, or -1.
-int ClientAtTable(ClientSetup& setup, TestHallProcess& hall, const TestGameServer& server) {
+// The client at the table under the local hall; its pid, or -1.
+int ClientAtTable(ClientSetup& setup, TestHallProcess& hall, const GameServer& server) {
   if (!hall.Started()) return -1;
   hall.Command("spawn " + setup.Program() + " 30|127.0.0.1|5|" + std::to_string(hall.Token()) +
                "|0|777|3|1|0|0|Zhang San|" + std::to_string(server.Port()));
@@ -316,12 +316,12 @@ void BM_ClientAtRest(benchmark::State& state) {
   ClientSetup& setup = *ready;
   setenv("PROJECT_SOURCE_DIR", PROJECT_ROOT, 0);
   for (auto _ : state) {
-    testsupport::ActivityServerModel activities;
-    const std::unique_ptr<TestGameServer> serving = ServerForAStart(state, setup, [&activities](TestGameServer& server) {
+    localgame::ActivityServerModel activities;
+    const std::unique_ptr<GameServer> serving = ServerForAStart(state, setup, [&activities](GameServer& server) {
       ServeActivities(server, activities);
     });
     if (serving == nullptr) return;
-    TestGameServer& server = *serving;
+    GameServer& server = *serving;
     setup.WriteSettings(true);
     TestHallProcess hall({"--ini", setup.Settings()});
     const int pid = ClientAtTable(setup, hall, server);

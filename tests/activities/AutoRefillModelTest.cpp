@@ -1,4 +1,4 @@
-// The automatic refill against the test game server's safe box on loopback:
+// The automatic refill against the local game server's safe box on loopback:
 // the real request client asks whether the box has a protection password and
 // takes the shortfall; with a password the keypad's answer, computed from the
 // digits clicked, reaches the server a tick after the keypad closed.
@@ -19,13 +19,13 @@
 #include "tests/activities/StandInActivityHost.h"
 #include "tests/activities/LoopbackSafeBox.h"
 #include "tests/panels/SafeBoxFixture.h"
-#include "tests/support/SafeBoxModel.h"
+#include "localgame/SafeBoxModel.h"
 
 namespace activities {
 namespace {
 
-using testsupport::SafeBoxAccount;
-using testsupport::SafeBoxModel;
+using localgame::SafeBoxAccount;
+using localgame::SafeBoxModel;
 
 constexpr uint32_t kMe = 501;
 constexpr int32_t kFactor = 4321;
@@ -90,8 +90,8 @@ class AutoRefillModelTest : public panels_test::SafeBoxFixture {
   }
   std::vector<int32_t> TakenAmounts() const {
     std::vector<int32_t> amounts;
-    for (const testsupport::SafeBoxMove& move : model.Moves()) {
-      if (move.requestId == testsupport::SAFE_BOX_TAKE && move.code == 10) amounts.push_back(move.amount);
+    for (const localgame::SafeBoxMove& move : model.Moves()) {
+      if (move.requestId == localgame::SAFE_BOX_TAKE && move.code == 10) amounts.push_back(move.amount);
     }
     return amounts;
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The safe box of the test game server on loopback for the refill's tests:
+// The safe box of the local game server on loopback for the refill's tests:
 // the server with the request client connected to it (set up and ended by the
 // test), and the safe-box application whose requests go to that client while
 // its boxes and wait texts are recorded.

@@ -1,4 +1,4 @@
-// The activities of a headless two-player view against the test game server
+// The activities of a headless two-player view against the local game server
 // on loopback: the view's requests go out through the game's request client,
 // the server's activity model answers them, and its notifications come back
 // through the game's notification sink. Tickets (an exchange that succeeds,
@@ -45,7 +45,7 @@
 #include "table/data/CDuoNotifySink.h"
 #include "table/data/CDuoRequestClient.h"
 #include "table/duo/CDuoTableView.h"
-#include "tests/support/ActivityServerModel.h"
+#include "localgame/ActivityServerModel.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/LoopbackConnect.h"
 #include "tests/support/RequestClientFixture.h"
@@ -55,6 +55,7 @@ namespace activities {
 namespace {
 
 using namespace testsupport;
+using namespace localgame;
 
 constexpr uint32_t kMe = 11, kOther = 22;
 constexpr int kScreenW = 1024, kScreenH = 768;
@@ -128,8 +129,8 @@ class ServedActivities : public testing::Test {
     settings_ = std::filesystem::temp_directory_path() / ("served." + std::to_string(getpid()) + ".ini");
     std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
     Key key;
-    ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
-    server_ = std::make_unique<TestGameServer>(key);
+    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key));
+    server_ = std::make_unique<GameServer>(key);
     model_.ServeOn(*server_);
     client_.SetApp(&services_);
     sink_.SetApp(&services_);
@@ -268,7 +269,7 @@ class ServedActivities : public testing::Test {
   table::CDuoNotifySink sink_{app_};
   ServedServices services_{app_, &client_, &sink_, &store_};
   std::filesystem::path settings_;
-  std::unique_ptr<TestGameServer> server_;
+  std::unique_ptr<GameServer> server_;
   ActivityServerModel model_;
   table::CDuoTableView* view_ = nullptr;
   CDuoActivities* activities_ = nullptr;

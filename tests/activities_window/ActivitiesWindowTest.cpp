@@ -19,7 +19,7 @@
 #include "engine/scene/CEngineSprite.h"
 #include "platform/LittleEndian.h"
 #include "panels/safebox/CInputBox.h"
-#include "tests/support/ActivityServerModel.h"
+#include "localgame/ActivityServerModel.h"
 
 // SDL's video start-up keeps a block of the D-Bus library and fontconfig a
 // few from parsing its configuration, for the life of the process.
@@ -28,8 +28,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace activities_window {
 namespace {
 
-using testsupport::ActivityServerModel;
-using testsupport::PrizeEntry;
+using localgame::ActivityServerModel;
+using localgame::PrizeEntry;
 
 // A frame's pixel of a skin image as the screen shows an opaque one.
 RGB SkinPixel(CEngineActor& actor, const char* name, int x, int y, int frame) {

@@ -1,5 +1,5 @@
 // The ways out of the table, through the real request client against the
-// test game server on loopback: the leave decision with its confirmations,
+// local game server on loopback: the leave decision with its confirmations,
 // the leave request and the window closing, the exit request with a reason
 // and the answer to another player's, and the match buttons.
 
@@ -21,15 +21,15 @@
 #include "tests/game_frame/FrameFixture.h"
 #include "tests/shell/ScratchFolder.h"
 #include "tests/support/LoopbackConnect.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace gameframe {
 namespace {
 
-using testsupport::PayloadBuilder;
-using testsupport::ScriptedReply;
-using testsupport::TestGameServer;
-using testsupport::WireMessage;
+using localgame::PayloadBuilder;
+using localgame::ScriptedReply;
+using localgame::GameServer;
+using localgame::WireMessage;
 
 constexpr const char* GAME_KEY = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 constexpr uint32_t REQ_LEAVE_CHECK = 201130;
@@ -80,9 +80,9 @@ class LeaveFlow : public ::testing::Test {
   void SetUp() override {
     platform::SetProgramFolder(folder_.Path());
     folder_.Write("qomi.ini", std::string("[NETKEYS]\r\nSlot2=") + GAME_KEY + "\r\n");
-    testsupport::Key key;
-    ASSERT_TRUE(TestGameServer::KeyFromSettings(folder_.Path() + "qomi.ini", 2, key));
-    server_ = std::make_unique<TestGameServer>(key);
+    localgame::Key key;
+    ASSERT_TRUE(GameServer::KeyFromSettings(folder_.Path() + "qomi.ini", 2, key));
+    server_ = std::make_unique<GameServer>(key);
     server_->AnswerFrameworkDefaults();
     client_.SetApp(&services_);
     sink_.SetApp(&services_);
@@ -127,7 +127,7 @@ class LeaveFlow : public ::testing::Test {
   }
 
   ScratchFolder folder_;
-  std::unique_ptr<TestGameServer> server_;
+  std::unique_ptr<GameServer> server_;
   FrameFixture f_{MakeRect(0, 0, 1366, 728)};
   net::CMahjongRequestClient client_;
   net::CMahjongNotifySink sink_;

@@ -1,4 +1,4 @@
-// The hall link against the test hall, a Python program that speaks the
+// The hall link against the local hall, a Python program that speaks the
 // transport and enciphers with its own AES: every record both ways byte for
 // byte, the sign query, the hall's death and messages the hall must not send.
 #include <gtest/gtest.h>

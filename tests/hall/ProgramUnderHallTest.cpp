@@ -1,5 +1,5 @@
-// The whole client program as the test hall starts it, headless, against the
-// test game server: it reaches its main window and announces it to the hall,
+// The whole client program as the local hall starts it, headless, against the
+// local game server: it reaches its main window and announces it to the hall,
 // and what the server tells it in a game or a match reaches the screen. The
 // program's run log says what it showed; its message boxes speak on its
 // error stream, which the hall passes on.
@@ -22,13 +22,13 @@
 #include "net/GameRequestClient.h"
 #include "platform/TextEncoding.h"
 #include "tests/support/ProgramUnderHallFixture.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 #include "tests/support/XvfbSession.h"
 
 namespace {
 
-using testsupport::PayloadBuilder;
-using testsupport::TestGameServer;
+using localgame::PayloadBuilder;
+using localgame::GameServer;
 using std::chrono::steady_clock;
 
 // The quit cases end in order in well under a second on a quiet machine; a
@@ -75,7 +75,7 @@ protected:
     // Runs the client against a server of this version; the newer-version
     // words (4 and 8) of the state record the hall then gets.
     std::pair<uint32_t, uint32_t> NewerVersionToldToTheHall(uint32_t major, uint32_t minor) {
-        server_->SetReply(net::REQ_CHECK_VERSION, {10, TestGameServer::VersionReply(major, minor)});
+        server_->SetReply(net::REQ_CHECK_VERSION, {10, GameServer::VersionReply(major, minor)});
         EXPECT_TRUE(SpawnClient());
         // "record 2 0 <hex>": the state record, with no main window.
         const std::string record = hall_->Take("record 2 0 ", 30000);
@@ -111,7 +111,7 @@ protected:
 
 TEST_F(ProgramUnderHallTest, StartedByTheHallItChecksItsVersionAndAnnouncesItsWindow) {
     ASSERT_TRUE(SpawnClient());
-    testsupport::WireMessage check;
+    localgame::WireMessage check;
     EXPECT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 30000));
     // The hall took the client (and nothing else) for its peer.
     EXPECT_EQ(hall_->Take("connected ", 30000), "connected " + std::to_string(client_));
@@ -137,7 +137,7 @@ TEST_F(ProgramUnderHallTest, AMatchFromEnteringToTheWindowClosingFifteenSecondsA
     entered.Word(0, 777).Word((65 + 2) * 4, 100).Word((65 + 8) * 4, 600);
     server_->SetReply(net::REQ_ENTER_MATCH, {210500, entered.Bytes()});
     StartClient(true);
-    testsupport::WireMessage enter;
+    localgame::WireMessage enter;
     ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_MATCH, enter, 30000));
     EXPECT_TRUE(Shows("shown countdown: 600 s"));
     // Signed up: the client enters again, and the answer is that the system
@@ -155,7 +155,7 @@ TEST_F(ProgramUnderHallTest, AMatchFromEnteringToTheWindowClosingFifteenSecondsA
 
 TEST_F(ProgramUnderHallTest, TheResultPromptIsShownWhenTheServerEndsTheGameAndTheConnectionCloses) {
     StartClient(false);
-    testsupport::WireMessage enter;
+    localgame::WireMessage enter;
     ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
     PayloadBuilder prompt(32);
     prompt.Text(32, "本局成绩已经上传|https://result.example.test/r?id=1");
@@ -168,7 +168,7 @@ TEST_F(ProgramUnderHallTest, TheResultPromptIsShownWhenTheServerEndsTheGameAndTh
 
 TEST_F(ProgramUnderHallTest, TheServersMessageIsAMessageBoxOfTheMainWindow) {
     StartClient(false);
-    testsupport::WireMessage enter;
+    localgame::WireMessage enter;
     ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
     ASSERT_TRUE(server_->Push(net::NTF_SERVER_MESSAGE_BOX, PayloadBuilder().Text(0, "服务器将于今晚维护").Bytes()));
     const std::string text = platform::GbkToUtf8("服务器将于今晚维护").value_or("?");
@@ -194,11 +194,11 @@ TEST_F(ProgramUnderHallTest, ASignalEndsTheClientPromptlyWhileItsHallReadsNothin
 // The server takes the version check and never answers: the signal ends the
 // wait for the reply (20 s) and the client with it.
 TEST_F(ProgramUnderHallTest, ASignalEndsTheClientPromptlyWhileARequestIsWaitedFor) {
-    testsupport::ScriptedReply silent;
+    localgame::ScriptedReply silent;
     silent.silent = true;
     server_->SetReply(net::REQ_CHECK_VERSION, silent);
     ASSERT_TRUE(SpawnClient());
-    testsupport::WireMessage check;
+    localgame::WireMessage check;
     ASSERT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 30000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto took = EndBySignal();
@@ -258,7 +258,7 @@ protected:
 
 TEST_P(ProgramOnScreenUnderHallTest, AQuitSignalClosesTheServersMessageBoxAndEndsTheClientPromptly) {
     StartClient(false);
-    testsupport::WireMessage enter;
+    localgame::WireMessage enter;
     ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
     ASSERT_TRUE(server_->Push(net::NTF_SERVER_MESSAGE_BOX, PayloadBuilder().Text(0, "服务器将于今晚维护").Bytes()));
     ASSERT_TRUE(HasBoxChild(std::chrono::seconds(20)));
@@ -301,7 +301,7 @@ constexpr int kRestSeconds = 8;
 
 TEST_F(ProgramOnScreenTest, AtRestAtTheTableTheClientSleeps) {
     StartClient(false);
-    testsupport::WireMessage enter;
+    localgame::WireMessage enter;
     ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
     ASSERT_TRUE(Shows("first frame"));
     double quietest = 1e9;

@@ -172,7 +172,7 @@ class LinkTest : public MainWindowTest {
     std::filesystem::create_directories(std::filesystem::path(list).parent_path());
     ASSERT_EQ(platform::test::XvfbSession::Run({"/usr/bin/python3",
                                                 std::string(std::getenv("PROJECT_SOURCE_DIR")) +
-                                                    "/tests/web_view/make_domain_dat.py",
+                                                    "/localgame/make_domain_dat.py",
                                                 shell::test::kProgramKeyHex, list, "shop.example"}),
               0);
   }

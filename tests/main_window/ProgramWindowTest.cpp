@@ -1,6 +1,6 @@
-// The whole program under Xvfb, started by the test hall: its main window
+// The whole program under Xvfb, started by the local hall: its main window
 // comes up over the whole work area once the program is connected to the
-// test game server, its run log notes the first frame shown once, and the
+// local game server, its run log notes the first frame shown once, and the
 // session ends in order.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "engine/core/EngineLog.h"
 #include "net/GameRequestClient.h"
 #include "tests/support/ProgramUnderHallFixture.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 #include "tests/support/XvfbSession.h"
 
 namespace {
@@ -69,7 +69,7 @@ class ProgramWindowTest : public testsupport::ProgramUnderHallFixture {
 
 TEST_F(ProgramWindowTest, ConnectedToTheServerItShowsItsWindowOverTheWholeWorkArea) {
   ASSERT_TRUE(SpawnClient());
-  testsupport::WireMessage check;
+  localgame::WireMessage check;
   EXPECT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 20000));
   const std::string window = FindWindow(std::chrono::seconds(20));
   ASSERT_FALSE(window.empty());

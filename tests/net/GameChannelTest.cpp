@@ -1,4 +1,4 @@
-// The game channel against the test game server on loopback: greeting,
+// The game channel against the local game server on loopback: greeting,
 // requests and replies, notifications, fragments, CRC errors, time-outs,
 // stale replies and the two ways a connection ends.
 #include <gtest/gtest.h>
@@ -16,11 +16,11 @@
 #include "platform/MessageQueue.h"
 #include "tests/engine_media/BoundedChild.h"
 #include "tests/support/Loopback.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace {
 
-using testsupport::WireMessage;
+using localgame::WireMessage;
 using namespace std::chrono_literals;
 
 constexpr int kWaitMs = 5000;
@@ -38,9 +38,9 @@ protected:
                     ("netkeys." + std::to_string(getpid()) + ".ini");
         std::ofstream(settings_) << "[NETKEYS]\nSlot0=000102030405060708090a0b0c0d0e0f\n"
                                     "Slot2=f0e1d2c3b4a5968778695a4b3c2d1e0f\n";
-        testsupport::Key key;
-        ASSERT_TRUE(testsupport::TestGameServer::KeyFromSettings(settings_.string(), 2, key));
-        server_ = std::make_unique<testsupport::TestGameServer>(key);
+        localgame::Key key;
+        ASSERT_TRUE(localgame::GameServer::KeyFromSettings(settings_.string(), 2, key));
+        server_ = std::make_unique<localgame::GameServer>(key);
         platform::MSG msg;
         platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);  // makes our queue
         ASSERT_TRUE(channel_.LoadKeyTable(settings_.string()));
@@ -126,7 +126,7 @@ protected:
     }
 
     std::filesystem::path settings_;
-    std::unique_ptr<testsupport::TestGameServer> server_;
+    std::unique_ptr<localgame::GameServer> server_;
     net::CGameChannel channel_;
 };
 
@@ -178,11 +178,11 @@ TEST_F(GameChannelTest, NotificationsAreReassembledAndPosted) {
     std::vector<uint8_t> big(10000);
     for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i % 251);
     ASSERT_TRUE(server_->Send(Notify(1, 211040)));
-    testsupport::SendOptions compressed;
+    localgame::SendOptions compressed;
     compressed.compressionFlags = 0x400;
     compressed.maxChunk = 1000;
     ASSERT_TRUE(server_->Send(Notify(2, 222170, big), compressed));
-    testsupport::SendOptions plainNoCrc;
+    localgame::SendOptions plainNoCrc;
     plainNoCrc.cipherFlags = 0;
     plainNoCrc.withCrc = false;
     ASSERT_TRUE(server_->Send(Notify(3, 229160, {9}), plainNoCrc));
@@ -204,7 +204,7 @@ TEST_F(GameChannelTest, NotificationsAreReassembledAndPosted) {
 }
 
 TEST_F(GameChannelTest, RefusedPacketsReportErrorsAndTheStreamGoesOn) {
-    testsupport::SendOptions badCrc;
+    localgame::SendOptions badCrc;
     badCrc.corruptCrc = true;
     ASSERT_TRUE(server_->Send(Notify(1, 300001), badCrc));
     std::vector<uint8_t> control(28, 0);  // L = 24: a bare control header
@@ -212,7 +212,7 @@ TEST_F(GameChannelTest, RefusedPacketsReportErrorsAndTheStreamGoesOn) {
     control[4] = 1;
     ASSERT_TRUE(server_->SendBytes(control));
     ASSERT_TRUE(server_->Send(Reply(5, 10)));  // a reply nobody waits for
-    testsupport::SendOptions noCrc;
+    localgame::SendOptions noCrc;
     noCrc.withCrc = false;
     auto tail = server_->Encode(Notify(7, 300002, {1}), noCrc);
     net::WriteWord(&tail[0][32], 2);  // fragment 2 without fragment 1: dropped silently
@@ -230,7 +230,7 @@ TEST_F(GameChannelTest, RefusedPacketsReportErrorsAndTheStreamGoesOn) {
 }
 
 TEST_F(GameChannelTest, NewMessageInsideAnotherDropsBoth) {
-    testsupport::SendOptions small;
+    localgame::SendOptions small;
     small.maxChunk = 40;
     auto interrupted = server_->Encode(Notify(1, 300001, std::vector<uint8_t>(60, 1)), small);
     ASSERT_GE(interrupted.size(), 2u);
@@ -256,7 +256,7 @@ TEST_F(GameChannelTest, ImpossibleLengthDropsTheConnection) {
         EXPECT_FALSE(server_->ReadMessage(none, kWaitMs));  // the client ended the stream
         EXPECT_EQ(server_->FaultText(), "no packet");
         channel_.Close();
-        server_ = std::make_unique<testsupport::TestGameServer>(testsupport::Key{});
+        server_ = std::make_unique<localgame::GameServer>(localgame::Key{});
         Connect();
     }
 }
@@ -292,7 +292,7 @@ TEST_F(GameChannelTest, RepeatedReplyFragmentIsTakenOnce) {
     ASSERT_TRUE(server_->ReadMessage(request, kWaitMs));
     std::vector<uint8_t> data(100);
     for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i);
-    testsupport::SendOptions small;
+    localgame::SendOptions small;
     small.cipherFlags = 0;
     small.maxChunk = 60;
     auto packets = server_->Encode(Reply(request.serial, 31, data), small);
@@ -308,9 +308,9 @@ TEST_F(GameChannelTest, RepeatedReplyFragmentIsTakenOnce) {
 
 TEST_F(GameChannelTest, CodecParamsWithoutKeyTakeSlotZero) {
     channel_.Close();
-    testsupport::Key key;
-    ASSERT_TRUE(testsupport::TestGameServer::KeyFromSettings(settings_.string(), 0, key));
-    server_ = std::make_unique<testsupport::TestGameServer>(key);
+    localgame::Key key;
+    ASSERT_TRUE(localgame::GameServer::KeyFromSettings(settings_.string(), 0, key));
+    server_ = std::make_unique<localgame::GameServer>(key);
     channel_.SetCodecParams(nullptr, 0, net::CODEC_FLAG_AES, 0);
     Connect();
     bool timedOut = false;
@@ -415,7 +415,7 @@ TEST_F(GameChannelTest, OrderlyCloseAndResetAreToldApart) {
 TEST_F(GameChannelTest, UnhandledMessagesAreBoundedPerConnection) {
     // About 1 KB on the wire inflates to 1 MiB; the owner handles nothing
     // until the server is done.
-    testsupport::SendOptions compressed;
+    localgame::SendOptions compressed;
     compressed.compressionFlags = net::CODEC_FLAG_ZLIB;
     const std::vector<uint8_t> data(1024 * 1024, 0x5A);
     const uint32_t share = uint32_t(sizeof(net::SocketNotifyHeader) + sizeof(net::SocketNotifyBody) +
@@ -487,16 +487,16 @@ TEST_F(GameChannelTest, ResetRightBehindDataIsAnError) {
         EXPECT_EQ(n.body.MessageId(), net::SOCKET_EVENT_ERROR) << "round " << round;
         channel_.Close();
         DrainNotifications();
-        testsupport::Key key;
-        ASSERT_TRUE(testsupport::TestGameServer::KeyFromSettings(settings_.string(), 2, key));
-        server_ = std::make_unique<testsupport::TestGameServer>(key);
+        localgame::Key key;
+        ASSERT_TRUE(localgame::GameServer::KeyFromSettings(settings_.string(), 2, key));
+        server_ = std::make_unique<localgame::GameServer>(key);
         Connect();
     }
 }
 
 TEST_F(GameChannelTest, SendThatCannotCompleteEndsTheStream) {
     int port = 0;
-    int listener = testsupport::ListenOnLoopback(&port);
+    int listener = localgame::ListenOnLoopback(&port);
     int small = 4096;
     setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);  // a peer that reads nothing
     net::CGameChannel stuck;
@@ -524,7 +524,7 @@ TEST_F(GameChannelTest, SendThatCannotCompleteEndsTheStream) {
 TEST(PklSocketGreetingWait, StartsOnlyOnceThePeerHasSpoken) {
     for (bool peerSpeaks : {true, false}) {
         int port = 0;
-        int listener = testsupport::ListenOnLoopback(&port);
+        int listener = localgame::ListenOnLoopback(&port);
         auto peer = std::async(std::launch::async, [&] {
             int client = accept(listener, nullptr, nullptr);
             if (peerSpeaks) send(client, "\x05\0\0\0hello", 9, MSG_NOSIGNAL);
@@ -546,7 +546,7 @@ TEST(PklSocketGreeting, GoesOutBeforeAnyMessage) {
     // a message let out before the greeting is whole would land inside it.
     const std::vector<char> greeting(16 * 1024 * 1024, 'g');
     int port = 0;
-    int listener = testsupport::ListenOnLoopback(&port);
+    int listener = localgame::ListenOnLoopback(&port);
     for (int round = 0; round < 2; ++round) {
         auto peer = std::async(std::launch::async, [&] {
             int client = accept(listener, nullptr, nullptr);

@@ -1,14 +1,14 @@
 // The notification sink: every framework and family notification reaching
 // its handler with the right fields (recording stand-ins for the application
 // and its screens), the malformed payloads that must change nothing, and
-// notifications pushed by the test game server over loopback.
+// notifications pushed by the local game server over loopback.
 #include <gtest/gtest.h>
 
 #include "tests/support/RequestClientFixture.h"
 
 namespace {
 
-using testsupport::PayloadBuilder;
+using localgame::PayloadBuilder;
 using Lines = std::vector<std::string>;
 
 constexpr uint32_t kMe = 501, kOther = 502, kTable = 12;

@@ -1,5 +1,5 @@
 // While a recorded game is played back through the notification sink, whatever its handlers ask
-// goes nowhere: the test game server on loopback receives none of it; live requests go out again
+// goes nowhere: the local game server on loopback receives none of it; live requests go out again
 // once the playback ends.
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ constexpr uint32_t kStartGame = 201160;
 
 class PlaybackRequestTest : public testsupport::RequestClientFixture {};
 
-bool ServerReceived(testsupport::TestGameServer& server, uint32_t requestId) {
-  for (const testsupport::WireMessage& message : server.Received()) {
+bool ServerReceived(localgame::GameServer& server, uint32_t requestId) {
+  for (const localgame::WireMessage& message : server.Received()) {
     if (message.MessageId() == requestId) return true;
   }
   return false;
@@ -30,7 +30,7 @@ TEST_F(PlaybackRequestTest, ARecordingBeingPlayedSendsNoRequest) {
   sink_.SetPlayback(false);
   text.clear();
   EXPECT_EQ(client_.RequestStartGame(text), 1) << text;
-  testsupport::WireMessage message;
+  localgame::WireMessage message;
   EXPECT_TRUE(server_->TakeRequest(kStartGame, message));
 }
 

@@ -1,4 +1,4 @@
-// The request client against the serving test game server on loopback: each
+// The request client against the serving local game server on loopback: each
 // request's bytes as the server received them, each reply path with its text,
 // time-outs, the wait slices and the whole framework conversation.
 #include <gtest/gtest.h>
@@ -18,9 +18,9 @@
 
 namespace {
 
-using testsupport::PayloadBuilder;
-using testsupport::ScriptedReply;
-using testsupport::WireMessage;
+using localgame::PayloadBuilder;
+using localgame::ScriptedReply;
+using localgame::WireMessage;
 
 constexpr uint32_t kMe = 501, kOther = 502, kRoom = 33, kTable = 12, kChair = 1, kGame = 77;
 const std::string kMachine = "MACHINE-0123456789";
@@ -246,7 +246,7 @@ TEST_F(RequestClientTest, VersionCheckAnswersByMajorThenMinor) {
     };
     for (const VersionCase& v : cases) {
         SCOPED_TRACE(v.major * 100 + v.minor);
-        server_->SetReply(201001, {10, testsupport::TestGameServer::VersionReply(v.major, v.minor)});
+        server_->SetReply(201001, {10, localgame::GameServer::VersionReply(v.major, v.minor)});
         std::string text;
         int major = -1, minor = -1;
         EXPECT_EQ(client_.RequestCheckVersion(text, &major, &minor), v.result);

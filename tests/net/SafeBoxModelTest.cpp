@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "tests/support/RequestClientFixture.h"
-#include "tests/support/SafeBoxModel.h"
+#include "localgame/SafeBoxModel.h"
 
 namespace {
 
 using testsupport::PostedNotification;
-using testsupport::SafeBoxAccount;
-using testsupport::SafeBoxModel;
+using localgame::SafeBoxAccount;
+using localgame::SafeBoxModel;
 
 constexpr uint32_t kOwner = 501;
 
@@ -34,7 +34,7 @@ protected:
     std::vector<uint32_t> NextSilver() {
         PostedNotification n;
         while (NextNotification(n, 3000)) {
-            if (n.id == testsupport::SILVER_CHANGED) {
+            if (n.id == localgame::SILVER_CHANGED) {
                 return {WordAt(n.data, 0), WordAt(n.data, 4), WordAt(n.data, 8), WordAt(n.data, 12), WordAt(n.data, 16)};
             }
         }
@@ -72,9 +72,9 @@ TEST_F(SafeBoxModelTest, SavesAndTakesMoveSilverBothWays) {
 
     EXPECT_EQ(model_.Account(kOwner).balance, 300);
     EXPECT_EQ(model_.Account(kOwner).carried, 1500);
-    const std::vector<testsupport::SafeBoxMove> moves = model_.Moves();
+    const std::vector<localgame::SafeBoxMove> moves = model_.Moves();
     ASSERT_EQ(moves.size(), 4u);
-    EXPECT_EQ(moves[0].requestId, testsupport::SAFE_BOX_SAVE);
+    EXPECT_EQ(moves[0].requestId, localgame::SAFE_BOX_SAVE);
     EXPECT_EQ(moves[0].amount, 500);
     EXPECT_EQ(moves[0].kind, 1u);
     EXPECT_EQ(moves[2].kind, 2u);
@@ -117,7 +117,7 @@ TEST_F(SafeBoxModelTest, TheProtectionPasswordsAnswerIsCheckedAndLocksAfterThree
 
 TEST_F(SafeBoxModelTest, ScriptedRefusalsComeOnceAndMoveNothing) {
     Open({.balance = 1000, .carried = 800});
-    model_.ScriptNext(testsupport::SAFE_BOX_SAVE, 60092, {500, 200});
+    model_.ScriptNext(localgame::SAFE_BOX_SAVE, 60092, {500, 200});
     std::string text;
     int32_t amount = 700;
     uint32_t code = 0;

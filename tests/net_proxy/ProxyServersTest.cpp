@@ -25,7 +25,7 @@
 #include "platform/CancelSignal.h"
 #include "tests/support/Loopback.h"
 #include "tests/support/RecordingGameApp.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 extern char** environ;
 
@@ -96,7 +96,7 @@ bool RunToEnd(const std::vector<std::string>& args) {
 class EchoTarget {
 public:
     EchoTarget() {
-        listener_ = testsupport::ListenOnLoopback(&port_);
+        listener_ = localgame::ListenOnLoopback(&port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~EchoTarget() {
@@ -286,9 +286,9 @@ TEST_F(ProxyServers, TypeNoneWaitsOutItsTimeOutAndFails) {
 }
 
 TEST_F(ProxyServers, GameChannelOverASocks5Tunnel) {
-    testsupport::Key key{};
+    localgame::Key key{};
     key[0] = 0x5A;
-    testsupport::TestGameServer server(key);
+    localgame::GameServer server(key);
     net::CSyncProxySocket proxy;
     ASSERT_TRUE(proxy.ConnectWithTimeout("127.0.0.1", server.Port(), net::PROXY_SOCKS5, "127.0.0.1",
                                          dantePort_, "", "", kTimeoutSec));
@@ -307,9 +307,9 @@ TEST_F(ProxyServers, GameChannelOverASocks5Tunnel) {
         net::FreeMessageBody(&answer);
         return ok ? answer.MessageId() : 0u;
     });
-    testsupport::WireMessage request;
+    localgame::WireMessage request;
     ASSERT_TRUE(server.ReadMessage(request, 5000)) << server.FaultText();
-    testsupport::WireMessage answer;
+    localgame::WireMessage answer;
     answer.kind = 2;
     answer.serial = request.serial;
     answer.header[1] = 10;
@@ -319,7 +319,7 @@ TEST_F(ProxyServers, GameChannelOverASocks5Tunnel) {
 }
 
 // The request client with the hall's [PROXY] settings, through every proxy
-// kind, against the serving test game server.
+// kind, against the serving local game server.
 TEST_F(ProxyServers, RequestClientThroughEachProxyKind) {
     struct Kind {
         const char* name;
@@ -337,11 +337,11 @@ TEST_F(ProxyServers, RequestClientThroughEachProxyKind) {
     };
     fs::path keys = *dir_ / "keys.ini", hall = *dir_ / "DizoViro.ini";
     Write(keys, "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n");
-    testsupport::Key key;
-    ASSERT_TRUE(testsupport::TestGameServer::KeyFromSettings(keys.string(), 2, key));
+    localgame::Key key;
+    ASSERT_TRUE(localgame::GameServer::KeyFromSettings(keys.string(), 2, key));
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        testsupport::TestGameServer server(key);
+        localgame::GameServer server(key);
         server.AnswerFrameworkDefaults();
         server.StartServing();
         Write(hall, "[PROXY]\nNeed=1\nHost=127.0.0.1\nPort=" + std::to_string(kind.port) + "\nSock=" +
@@ -361,7 +361,7 @@ TEST_F(ProxyServers, RequestClientThroughEachProxyKind) {
         server.StopServing();
     }
     // A refused proxy login is a proxy failure, and the password stays out of the log.
-    testsupport::TestGameServer server(key);
+    localgame::GameServer server(key);
     Write(hall, "[PROXY]\nNeed=1\nHost=127.0.0.1\nPort=" + std::to_string(microsocksPort_) +
                     "\nSock=3\nUser=" + kUser + "\npwd=not-the-password\n");
     net::CGameRequestClient client;
@@ -380,7 +380,7 @@ TEST_F(ProxyServers, RequestClientThroughEachProxyKind) {
 class FakeProxy {
 public:
     explicit FakeProxy(std::function<void(int client)> script) {
-        listener_ = testsupport::ListenOnLoopback(&port_, 1);
+        listener_ = localgame::ListenOnLoopback(&port_, 1);
         thread_ = std::thread([this, script] {
             int client = accept(listener_, nullptr, nullptr);
             if (client < 0) return;

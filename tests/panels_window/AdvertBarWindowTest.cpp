@@ -1,5 +1,5 @@
 // The advert bar of the whole client in a real window, started by the test
-// hall against the test game server: the advert page of the test web server
+// hall against the local game server: the advert page of the test web server
 // ([ADVERT] WWW3) shows over the bar's browser rectangle, a "kvtnew:" link
 // clicked in it reaches the user's browser (a recording stand-in on PATH) as
 // an http address, a "kvtold:" link opens in the bar, a hand that starts
@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "tests/support/ProgramUnderHallFixture.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 #include "tests/support/WebServer.h"
 #include "tests/support/XvfbSession.h"
 #include "tests/web_view/AllowListFile.h"

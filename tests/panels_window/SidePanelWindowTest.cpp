@@ -1,5 +1,5 @@
-// The whole client in a real window, started by the test hall against the
-// test game server: text typed into the chat edit goes out as a chat
+// The whole client in a real window, started by the local hall against the
+// local game server: text typed into the chat edit goes out as a chat
 // request and comes back as a chat line, a face chosen in the picker goes
 // out as its code, and the screenshot button writes a JPEG of the window; in
 // a room that allows safe-box moves the silver button's menu, the safe box
@@ -19,14 +19,14 @@
 #include <thread>
 
 #include "tests/support/ProgramUnderHallFixture.h"
-#include "tests/support/SafeBoxModel.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/SafeBoxModel.h"
+#include "localgame/GameServer.h"
 #include "tests/support/XvfbSession.h"
 
 namespace {
 
 using platform::test::XvfbSession;
-using testsupport::TestGameServer;
+using localgame::GameServer;
 
 constexpr int kSideScreenW = 1366, kSideScreenH = 768;
 constexpr uint32_t kChatRequest = 201211;
@@ -47,7 +47,7 @@ constexpr int kFaceButtonX = kPanelLeft + 20, kShotButtonX = kPanelLeft + 88;
 // The face picker: 360 × 288, its right edge 50 pixels inside the panel's, on the input bar.
 constexpr int kFirstFaceX = kSideScreenW - 3 - 50 - 360 + 18, kFirstFaceY = kInputTop - 288 + 18;
 
-std::string ChatText(const testsupport::WireMessage& request) {
+std::string ChatText(const localgame::WireMessage& request) {
   if (request.data.size() <= kChatTextOffset) return {};
   const char* text = reinterpret_cast<const char*>(request.data.data() + kChatTextOffset);
   return std::string(text, strnlen(text, request.data.size() - kChatTextOffset));
@@ -142,7 +142,7 @@ TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
   Click(kEditX, kEditY);
   ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "50", "hello panel"}));
   ASSERT_TRUE(XvfbSession::Xdotool({"key", "Return"}));
-  testsupport::WireMessage chat;
+  localgame::WireMessage chat;
   ASSERT_TRUE(server_->TakeRequest(kChatRequest, chat, 10000));
   EXPECT_EQ(ChatText(chat), "hello panel");
   Wait(1500);
@@ -157,7 +157,7 @@ TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
   Wait(500);
   Shot("panel-faces");
   Click(kFirstFaceX, kFirstFaceY);
-  testsupport::WireMessage face;
+  localgame::WireMessage face;
   ASSERT_TRUE(server_->TakeRequest(kChatRequest, face, 10000));
   EXPECT_EQ(ChatText(face), "#打牌");
 
@@ -218,7 +218,7 @@ TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
   // The menu's top-left corner lies one pixel right of and below the point;
   // inside its 2-pixel frame the call is the seventh row of 30.
   Click(x + 1 + 2 + 60, y + 1 + 2 + 6 * 30 + 15);
-  testsupport::WireMessage call;
+  localgame::WireMessage call;
   ASSERT_TRUE(server_->TakeRequest(kCallRequest, call, 10000));
   ASSERT_GE(call.data.size(), kCalleeOffset + 4);
   uint32_t callee = 0;
@@ -254,11 +254,11 @@ TEST_F(SidePanelWindow, TheMatchListShowsTheRankedPlayersAndTheClockRunsUntilThe
   std::ofstream(folder_ + "qomi.ini", std::ios::app) << "[Test]\r\nIsMatch=1\r\n";
   // Entered a running match: my 65-word record (four games played), then
   // the state block (started; the match clock word: 3725 s of match).
-  testsupport::PayloadBuilder entered((65 + 17) * 4);
+  localgame::PayloadBuilder entered((65 + 17) * 4);
   entered.Word(0, 777).Word(52 * 4, 4).Word((65 + 2) * 4, 500).Word((65 + 8) * 4, uint32_t(-3725));
   server_->SetReply(kEnterMatchRequest, {kMatchEntered, entered.Bytes()});
   ASSERT_TRUE(SpawnMatch());
-  testsupport::WireMessage enter;
+  localgame::WireMessage enter;
   ASSERT_TRUE(server_->TakeRequest(kEnterMatchRequest, enter, 30000));
   Wait(2000);
   const std::vector<unsigned char> empty = Shot("match-empty");
@@ -271,7 +271,7 @@ TEST_F(SidePanelWindow, TheMatchListShowsTheRankedPlayersAndTheClockRunsUntilThe
     const char* name;
   } players[] = {{888, 2400, 1, 0, "first"}, {999, 1800, 2, 0, "second"}, {777, 1200, 3, 0, "Zhang San"},
                  {555, 300, 4, 1, "fourth"}};
-  testsupport::PayloadBuilder list(24 + 64 * 4);
+  localgame::PayloadBuilder list(24 + 64 * 4);
   list.Word(4, 4).Word(8, 2).Word(12, 3).Word(20, 1);
   for (size_t i = 0; i < 4; ++i) {
     const size_t at = 24 + 64 * i;
@@ -418,7 +418,7 @@ class SafeBoxWindow : public SidePanelWindow {
   // record is in once the client asks to enter the table.
   Screen StartAtTheTable() {
     if (!Spawn(kRoomTypeSilver, kRoomOptionSafeBox | kRoomOptionTableStays)) return {};
-    testsupport::WireMessage enter;
+    localgame::WireMessage enter;
     if (!server_->TakeRequest(kEnterGameRequest, enter, 30000)) return {};
     return SettledShot("silver-start", kPanel);
   }
@@ -430,7 +430,7 @@ class SafeBoxWindow : public SidePanelWindow {
     return changed > 0 ? ShotAfterChange(name, menu, kMiddle, changed) : menu;
   }
 
-  testsupport::SafeBoxModel model_;
+  localgame::SafeBoxModel model_;
 };
 
 TEST_F(SafeBoxWindow, SilverSavedThroughTheMenuAndTheSafeBox) {
@@ -461,9 +461,9 @@ TEST_F(SafeBoxWindow, SilverSavedThroughTheMenuAndTheSafeBox) {
   ASSERT_TRUE(MovesReach(1));
   ASSERT_TRUE(BoxesShown(2));
   const Screen saved = ShotOfBox("silver-saved", confirm);
-  const std::vector<testsupport::SafeBoxMove> moves = model_.Moves();
+  const std::vector<localgame::SafeBoxMove> moves = model_.Moves();
   ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].requestId, testsupport::SAFE_BOX_SAVE);
+  EXPECT_EQ(moves[0].requestId, localgame::SAFE_BOX_SAVE);
   EXPECT_EQ(moves[0].amount, 500);
   EXPECT_EQ(model_.Account(777).balance, kBalance + 500);
   // The result's OK closes the window; opened again it shows the new balance.
@@ -498,9 +498,9 @@ TEST_F(SafeBoxWindow, SilverTakenToTheQuickSetAmountThroughTheMenu) {
   ASSERT_TRUE(MovesReach(1));
   ASSERT_TRUE(BoxesShown(1));
   ShotOfBox("silver-taken", menu1300);
-  const std::vector<testsupport::SafeBoxMove> after = model_.Moves();
+  const std::vector<localgame::SafeBoxMove> after = model_.Moves();
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(after[0].requestId, testsupport::SAFE_BOX_TAKE);
+  EXPECT_EQ(after[0].requestId, localgame::SAFE_BOX_TAKE);
   EXPECT_EQ(after[0].amount, 300);
   EXPECT_EQ(model_.Account(777).carried, kCarried + 300);
   EXPECT_EQ(model_.Account(777).balance, kBalance - 300);

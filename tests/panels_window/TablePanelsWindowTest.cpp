@@ -2,7 +2,7 @@
 // panels' maker for a recording stand-in of the table view and driven with
 // xdotool: the settings board's label presses and OK write the program ini
 // and tell "MainGame"; the refill box's OK with the switch on and too little
-// silver asks the test game server's safe box whether a password is set, the
+// silver asks the local game server's safe box whether a password is set, the
 // refill keypad shows, and the digits clicked on it reach the server as the
 // right answer with the take. The sliders stand beside them. Screenshots stay
 // in the build folder.
@@ -41,7 +41,7 @@
 #include "shell/app/DuoApp.h"
 #include "tests/activities/LoopbackSafeBox.h"
 #include "tests/activities/StandInActivityHost.h"
-#include "tests/support/SafeBoxModel.h"
+#include "localgame/SafeBoxModel.h"
 #include "tests/support/XvfbSession.h"
 
 // SDL's video start-up keeps a block of the D-Bus library and fontconfig a
@@ -51,7 +51,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace {
 
 using platform::test::XvfbSession;
-using testsupport::SafeBoxModel;
+using localgame::SafeBoxModel;
 
 constexpr int kTableScreenW = 1024, kTableScreenH = 768;
 constexpr uint32_t kMe = 501;
@@ -256,8 +256,8 @@ TEST_F(TablePanelsWindowTest, TheSettingsBoardSavesAndTheRefillBoxTakesThroughTh
   EXPECT_EQ(keypad->GetTypedCount(), kPassword.size());
   ClickOn(keypad->GetKey(11));
   ASSERT_TRUE(PumpUntil([&] { return !model_.Moves().empty(); }));
-  const testsupport::SafeBoxMove take = model_.Moves()[0];
-  EXPECT_EQ(take.requestId, testsupport::SAFE_BOX_TAKE);
+  const localgame::SafeBoxMove take = model_.Moves()[0];
+  EXPECT_EQ(take.requestId, localgame::SAFE_BOX_TAKE);
   EXPECT_EQ(take.amount, 2000);
   EXPECT_EQ(take.answer, SafeBoxModel::ExpectedAnswer(kPassword, kFactor));
   EXPECT_EQ(take.code, 10u);

@@ -12,12 +12,12 @@
 #include "platform/LittleEndian.h"
 #include "tests/engine_controls/ControlsFixture.h"
 #include "tests/replay/ReplayFixture.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace replay_test {
 namespace {
 
-using testsupport::PayloadBuilder;
+using localgame::PayloadBuilder;
 
 constexpr uint32_t kDrawn = 229160, kDiscarded = 222170, kPung = 229170, kRoundStart = 211040;
 constexpr uint32_t kHandsShown = 229580;

@@ -1,4 +1,4 @@
-// A game recorded from the test game server on loopback and played back:
+// A game recorded from the local game server on loopback and played back:
 // the same handler calls, in the same order, at the same engine times.
 
 #include <filesystem>
@@ -10,7 +10,7 @@
 namespace replay_test {
 namespace {
 
-using testsupport::PayloadBuilder;
+using localgame::PayloadBuilder;
 
 // How late the engine may run a due timer: its object module updates once a frame.
 constexpr uint32_t kSessionFrameSlack = 40;

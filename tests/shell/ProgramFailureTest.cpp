@@ -54,7 +54,7 @@ std::string HallText(int port) {
 // never says a word.
 int SilentServerPort() {
   static int port = 0;
-  static const int listening = testsupport::ListenOnLoopback(&port);
+  static const int listening = localgame::ListenOnLoopback(&port);
   return listening >= 0 ? port : 0;
 }
 

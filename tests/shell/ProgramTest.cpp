@@ -18,11 +18,11 @@
 #include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/Loopback.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace {
 
-using testsupport::TestGameServer;
+using localgame::GameServer;
 
 class ProgramTest : public testing::Test {
  protected:
@@ -43,18 +43,18 @@ class ProgramTest : public testing::Test {
   // the hall's text that points the program at it.
   std::string StartServer(uint32_t versionMajor) {
     folder_.Write("qomi.ini", "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n");
-    testsupport::Key key;
-    EXPECT_TRUE(TestGameServer::KeyFromSettings(folder_.Path() + "qomi.ini", 2, key));
-    server_ = std::make_unique<TestGameServer>(key);
+    localgame::Key key;
+    EXPECT_TRUE(GameServer::KeyFromSettings(folder_.Path() + "qomi.ini", 2, key));
+    server_ = std::make_unique<GameServer>(key);
     server_->AnswerFrameworkDefaults();
-    server_->SetReply(net::REQ_CHECK_VERSION, {10, TestGameServer::VersionReply(versionMajor, 1)});
+    server_->SetReply(net::REQ_CHECK_VERSION, {10, GameServer::VersionReply(versionMajor, 1)});
     EXPECT_TRUE(server_->StartServing());
     return "\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Zhang San|" + std::to_string(server_->Port()) + "\"";
   }
 
   ScratchFolder folder_;
   const std::string program_ = folder_.Path() + "qomi";
-  std::unique_ptr<TestGameServer> server_;
+  std::unique_ptr<GameServer> server_;
 };
 
 TEST_F(ProgramTest, WithoutTheHallsTextOrAHallItFailsAfterThePromptAndSavesItsSettings) {
@@ -73,7 +73,7 @@ TEST_F(ProgramTest, SettingsSurviveARunUnchanged) {
 
 TEST_F(ProgramTest, FromTheHallsTextItPassesTheVersionCheckAndEndsInOrderWhenAskedTo) {
   const int pid = Start(StartServer(8));
-  testsupport::WireMessage check;
+  localgame::WireMessage check;
   ASSERT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 20000));
   // The session's end: the message loop ends and the exit runs in full.
   ASSERT_EQ(kill(pid, SIGTERM), 0);
@@ -90,7 +90,7 @@ TEST_F(ProgramTest, AServerThatIsNotThereEndsItWithAFailureAndALogLineNamingTheS
 
 TEST_F(ProgramTest, AVersionTooOldEndsItOnItsOwnAfterTheCheckWithAFailure) {
   EXPECT_EQ(Run(StartServer(9)), 1);
-  testsupport::WireMessage check;
+  localgame::WireMessage check;
   EXPECT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 0));
 }
 

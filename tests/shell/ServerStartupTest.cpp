@@ -1,4 +1,4 @@
-// The start-up and exit of the application against the test game server on
+// The start-up and exit of the application against the local game server on
 // loopback, through the real request client, without a screen.
 #include <gtest/gtest.h>
 
@@ -18,12 +18,12 @@
 #include "shell/app/GameAppServices.h"
 #include "shell/app/RequestClientLink.h"
 #include "table/data/CDuoGameData.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace {
 
 using testshell::Log;
-using testsupport::TestGameServer;
+using localgame::GameServer;
 
 constexpr const char* GAME_KEY = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 
@@ -33,9 +33,9 @@ class ServerStartupTest : public testing::Test {
     platform::SetProgramFolder(folder_.Path());
     // The channel's keys are configuration of the program ini, shared with the server.
     folder_.Write("qomi.ini", std::string("[NETKEYS]\r\nSlot2=") + GAME_KEY + "\r\n");
-    testsupport::Key key;
-    ASSERT_TRUE(TestGameServer::KeyFromSettings(folder_.Path() + "qomi.ini", 2, key));
-    server_ = std::make_unique<TestGameServer>(key);
+    localgame::Key key;
+    ASSERT_TRUE(GameServer::KeyFromSettings(folder_.Path() + "qomi.ini", 2, key));
+    server_ = std::make_unique<GameServer>(key);
     server_->AnswerFrameworkDefaults();
     ASSERT_TRUE(server_->StartServing());
     client_.SetApp(&services_);
@@ -65,7 +65,7 @@ class ServerStartupTest : public testing::Test {
 
   ScratchFolder folder_;
   Log log_;
-  std::unique_ptr<TestGameServer> server_;
+  std::unique_ptr<GameServer> server_;
   testshell::TestApp app_{log_};
   net::CMahjongRequestClient client_;
   net::CMahjongNotifySink sink_;
@@ -94,7 +94,7 @@ TEST_F(ServerStartupTest, TheRulesModelLogsToTheDailyLogBesideTheProgram) {
 }
 
 TEST_F(ServerStartupTest, ANewerServerShowsTheTooOldTextAndTellsTheHallWithoutAMainWindow) {
-  server_->SetReply(net::REQ_CHECK_VERSION, {10, TestGameServer::VersionReply(9, 0)});
+  server_->SetReply(net::REQ_CHECK_VERSION, {10, GameServer::VersionReply(9, 0)});
   EXPECT_EQ(app_.Run(), 1);
   const Log expected = {"crash writer", "wait 3000 showing 您的游戏程序太旧了,必须下载新的程序才能玩游戏。",
                         "hall state 0"};
@@ -112,7 +112,7 @@ TEST_F(ServerStartupTest, EnteringTheTableSendsMyRecordFromTheStateAndKeepsTheSt
   app_.Table().tableNo = 3;
   app_.SetEnterResult(5);
   EXPECT_TRUE(app_.EnterGame());
-  testsupport::WireMessage enter;
+  localgame::WireMessage enter;
   ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 0));
   ASSERT_GE(enter.data.size(), 24u);
   const auto word = [&](size_t offset) { return platform::ReadLe32(enter.data.data() + offset); };

@@ -14,30 +14,15 @@
 
 namespace testsupport {
 
-int ListenOnLoopback(int* port, int backlog) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, backlog) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        if (fd >= 0) close(fd);
-        return -1;
-    }
-    *port = ntohs(address.sin_port);
-    return fd;
-}
-
 int FreeLoopbackPort() {
     int port = 0;
-    int fd = ListenOnLoopback(&port);
+    int fd = localgame::ListenOnLoopback(&port);
     if (fd >= 0) close(fd);
     return port;
 }
 
 UnansweredPort::UnansweredPort()
-    : listener_(ListenOnLoopback(&port_, 0)), filler_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    : listener_(localgame::ListenOnLoopback(&port_, 0)), filler_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     // A backlog of 0 holds one connection nobody accepts; the system drops
     // the SYNs of every later one.
     sockaddr_in address{};

@@ -1,11 +1,11 @@
 #pragma once
-// Listening sockets for test peers, always on 127.0.0.1.
+// Ports on 127.0.0.1 for test peers (listening sockets:
+// localgame::ListenOnLoopback).
+
+#include "localgame/Loopback.h"
 
 namespace testsupport {
 
-// A listening TCP socket on 127.0.0.1 with a port the system chose (stored in
-// *port); -1 on failure.
-int ListenOnLoopback(int* port, int backlog = 8);
 // A port that was free a moment ago, for servers that take a port number.
 int FreeLoopbackPort();
 

@@ -1,5 +1,5 @@
 #pragma once
-// The few steps that put a request client on a test game server over
+// The few steps that put a request client on a local game server over
 // loopback, as the loopback fixtures do before anything else.
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include "net/GameRequestClient.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace testsupport {
 
@@ -17,14 +17,14 @@ namespace testsupport {
 // directly, with the keys of the settings file the server's key came from;
 // the client's notifications are posted to the calling thread, whose queue
 // this makes.
-inline testing::AssertionResult ConnectOnLoopback(net::CGameRequestClient& client, TestGameServer& server,
+inline testing::AssertionResult ConnectOnLoopback(net::CGameRequestClient& client, localgame::GameServer& server,
                                                   const std::string& settings) {
   platform::MSG msg;
   platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
   if (!client.LoadKeyTable(settings)) return testing::AssertionFailure() << "no keys in " << settings;
   client.InitCodec();
   client.SetNotifyThread(platform::GetCurrentThreadId());
-  if (!server.StartServing()) return testing::AssertionFailure() << "the test game server did not start";
+  if (!server.StartServing()) return testing::AssertionFailure() << "the local game server did not start";
   int proxyFailed = 0;
   if (client.ConnectServer("", "127.0.0.1", server.Port(), &proxyFailed) != 1) {
     return testing::AssertionFailure() << "no connection to port " << server.Port();

@@ -1,5 +1,5 @@
 #pragma once
-// The whole client as the test hall starts it against the test game server,
+// The whole client as the local hall starts it against the local game server,
 // as the whole-program tests run it: a copy of the program in a scratch
 // folder (its ini and logs land there), the server answering the framework's
 // requests, and the hall that starts the client and collects it. A fixture
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/support/ForeignLeaks.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 #include "tests/support/TestHallProcess.h"
 
 namespace testsupport {
@@ -35,9 +35,9 @@ class ProgramUnderHallFixture : public testing::Test {
     }
     std::ofstream(folder_ + "qomi.ini") << "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n"
                                         << "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n";
-    Key key;
-    ASSERT_TRUE(TestGameServer::KeyFromSettings(folder_ + "qomi.ini", 2, key));
-    server_ = std::make_unique<TestGameServer>(key);
+    localgame::Key key;
+    ASSERT_TRUE(localgame::GameServer::KeyFromSettings(folder_ + "qomi.ini", 2, key));
+    server_ = std::make_unique<localgame::GameServer>(key);
     server_->AnswerFrameworkDefaults();
     ASSERT_TRUE(server_->StartServing());
     // The hall starts the client: it inherits the suppression.
@@ -74,7 +74,7 @@ class ProgramUnderHallFixture : public testing::Test {
 
   pid_t client_ = -1;
   std::string folder_;
-  std::unique_ptr<TestGameServer> server_;
+  std::unique_ptr<localgame::GameServer> server_;
   std::unique_ptr<TestHallProcess> hall_;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// A request client connected to the serving test game server on loopback,
+// A request client connected to the serving local game server on loopback,
 // with a recording application, and the notifications its connection posts to
 // the test's thread.
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
 #include "tests/support/RecordingGameApp.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace testsupport {
 
@@ -61,9 +61,9 @@ protected:
         settings_ = std::filesystem::temp_directory_path() /
                     ("reqclient." + std::to_string(getpid()) + ".ini");
         std::ofstream(settings_) << "[NETKEYS]\nSlot2=f0e1d2c3b4a5968778695a4b3c2d1e0f\n";
-        Key key;
-        ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
-        server_ = std::make_unique<TestGameServer>(key);
+        localgame::Key key;
+        ASSERT_TRUE(localgame::GameServer::KeyFromSettings(settings_.string(), 2, key));
+        server_ = std::make_unique<localgame::GameServer>(key);
         server_->AnswerFrameworkDefaults();
         platform::MSG msg;
         platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);  // makes our queue
@@ -113,7 +113,7 @@ protected:
     }
 
     std::filesystem::path settings_;
-    std::unique_ptr<TestGameServer> server_;
+    std::unique_ptr<localgame::GameServer> server_;
     RecordingGameApp app_;
     TestRequestClient client_;
     net::CMahjongNotifySink sink_;

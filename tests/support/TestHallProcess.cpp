@@ -13,9 +13,9 @@ extern char** environ;
 
 namespace testsupport {
 
-std::string TestHallScript() {
+std::string HallScript() {
     const char* root = std::getenv("PROJECT_SOURCE_DIR");
-    return std::string(root != nullptr ? root : ".") + "/tests/support/test_hall.py";
+    return std::string(root != nullptr ? root : ".") + "/localgame/hall.py";
 }
 
 TestHallProcess::TestHallProcess(const std::vector<std::string>& args) {
@@ -28,7 +28,7 @@ TestHallProcess::TestHallProcess(const std::vector<std::string>& args) {
     }
     // The interpreter the set-up installs the hall's modules for, whatever
     // python3 comes first on PATH.
-    std::vector<std::string> argv = {"/usr/bin/python3", "-u", TestHallScript()};
+    std::vector<std::string> argv = {"/usr/bin/python3", "-u", HallScript()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (std::string& arg : argv) pointers.push_back(arg.data());

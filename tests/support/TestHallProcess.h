@@ -1,5 +1,5 @@
 #pragma once
-// The test hall (tests/support/test_hall.py) as a child process of a test:
+// The local hall (localgame/hall.py) as a child process of a test:
 // commands go to its standard input, its report lines are collected from its
 // standard output by a thread of their own.
 
@@ -54,7 +54,7 @@ private:
     bool closed_ = false;
 };
 
-// The path of the test hall script.
-std::string TestHallScript();
+// The path of the local hall script.
+std::string HallScript();
 
 } // namespace testsupport

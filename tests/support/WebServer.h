@@ -29,7 +29,7 @@ public:
         std::remove(portFile_.c_str());
         std::remove(logFile_.c_str());
         pid_ = XvfbSession::Start({"/usr/bin/python3", std::string(std::getenv("PROJECT_SOURCE_DIR")) +
-                                                  "/tests/support/web_server.py", portFile_, logFile_});
+                                                  "/localgame/web_server.py", portFile_, logFile_});
         for (int i = 0; i < 3000 && port_ == 0; ++i) {
             std::ifstream file(portFile_);
             if (!(file >> port_)) std::this_thread::sleep_for(std::chrono::milliseconds(10));

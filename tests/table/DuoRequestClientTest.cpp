@@ -1,4 +1,4 @@
-// The game level of the request client against the test game server on
+// The game level of the request client against the local game server on
 // loopback: the payloads as the server received them, and what the replies
 // hand to the table view.
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@
 namespace tabletest {
 namespace {
 
-using testsupport::ScriptedReply;
-using testsupport::TestGameServer;
-using testsupport::WireMessage;
+using localgame::ScriptedReply;
+using localgame::GameServer;
+using localgame::WireMessage;
 
 // The game's client with reply time-outs a test may shorten.
 struct TestDuoClient : table::CDuoRequestClient {
@@ -38,9 +38,9 @@ class DuoRequestClientTest : public testing::Test {
   void SetUp() override {
     settings_ = std::filesystem::temp_directory_path() / ("duoclient." + std::to_string(getpid()) + ".ini");
     std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
-    testsupport::Key key;
-    ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
-    server_ = std::make_unique<TestGameServer>(key);
+    localgame::Key key;
+    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key));
+    server_ = std::make_unique<GameServer>(key);
     client_.SetApp(&app_);
     ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));
   }
@@ -57,7 +57,7 @@ class DuoRequestClientTest : public testing::Test {
   }
 
   std::filesystem::path settings_;
-  std::unique_ptr<TestGameServer> server_;
+  std::unique_ptr<GameServer> server_;
   TableApp shellApp_;
   table::CDuoGameData store_{shellApp_};
   DuoRecordingApp app_{store_};

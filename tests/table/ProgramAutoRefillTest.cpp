@@ -1,4 +1,4 @@
-// The whole client under the test hall, headless, against the test game
+// The whole client under the local hall, headless, against the test game
 // server's safe box: a while after the end of a hand the table checks the
 // player's own file and, with the refill on and too little silver carried,
 // takes the shortfall from a safe box without a protection password.
@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "tests/support/ProgramUnderHallFixture.h"
-#include "tests/support/SafeBoxModel.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/SafeBoxModel.h"
+#include "localgame/GameServer.h"
 
 namespace {
 
-using testsupport::PayloadBuilder;
+using localgame::PayloadBuilder;
 
 // A silver room that allows safe-box moves; the hall seats user 777 at chair 1.
 constexpr uint32_t kRoomTypeSilver = 0x4, kRoomOptionSafeBox = 0x1000000;
@@ -52,13 +52,13 @@ class ProgramAutoRefillTest : public testsupport::ProgramUnderHallFixture {
     hall_->Command("init-game " + window + " 777 3 1 " + type + " " + options);
     return true;
   }
-  std::vector<testsupport::SafeBoxMove> MovesWithin(int ms) {
+  std::vector<localgame::SafeBoxMove> MovesWithin(int ms) {
     for (int waited = 0; waited < ms && model_.Moves().empty(); waited += 50)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return model_.Moves();
   }
 
-  testsupport::SafeBoxModel model_;
+  localgame::SafeBoxModel model_;
 };
 
 TEST_F(ProgramAutoRefillTest, AfterAHandTheShortfallIsTakenFromTheSafeBox) {
@@ -71,11 +71,11 @@ TEST_F(ProgramAutoRefillTest, AfterAHandTheShortfallIsTakenFromTheSafeBox) {
   result.Word(kOwnSilverBase, 5300).Word(kOwnSilverChange, uint32_t(-500));
   ASSERT_TRUE(server_->Push(kRoundResult, result.Bytes()));
   const auto ended = std::chrono::steady_clock::now();
-  const std::vector<testsupport::SafeBoxMove> moves = MovesWithin(15000);
+  const std::vector<localgame::SafeBoxMove> moves = MovesWithin(15000);
   ASSERT_EQ(moves.size(), 1u);
   // The check comes a while after the hand, not at once.
   EXPECT_GE(std::chrono::steady_clock::now() - ended, std::chrono::milliseconds(1500));
-  EXPECT_EQ(moves[0].requestId, testsupport::SAFE_BOX_TAKE);
+  EXPECT_EQ(moves[0].requestId, localgame::SAFE_BOX_TAKE);
   EXPECT_EQ(moves[0].user, 777u);
   EXPECT_EQ(moves[0].amount, 200);
   EXPECT_EQ(moves[0].answer, 0);

@@ -1,4 +1,4 @@
-// The whole client under the test hall, headless, against the test game
+// The whole client under the local hall, headless, against the test game
 // server: the table record the server pushes reaches the game level of the
 // sink, and the table view the frame made is the two-player view.
 #include <gtest/gtest.h>
@@ -13,12 +13,12 @@
 #include <thread>
 
 #include "tests/support/ProgramUnderHallFixture.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace {
 
-using testsupport::PayloadBuilder;
-using testsupport::TestGameServer;
+using localgame::PayloadBuilder;
+using localgame::GameServer;
 
 class ProgramTableTest : public testsupport::ProgramUnderHallFixture {
  protected:

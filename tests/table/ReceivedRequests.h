@@ -1,5 +1,5 @@
 #pragma once
-// What the test game server received, as the table tests read it.
+// What the local game server received, as the table tests read it.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "platform/LittleEndian.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace tabletest {
 
 // The ids of the requests the server has received, in order, once it has at
 // least `count` (a request that is not waited for may still be on its way
 // when the operation returns); what it has after two seconds otherwise.
-inline std::vector<uint32_t> ReceivedIds(testsupport::TestGameServer& server, size_t count) {
+inline std::vector<uint32_t> ReceivedIds(localgame::GameServer& server, size_t count) {
   std::vector<uint32_t> ids;
   for (int tries = 0; tries < 200; ++tries) {
     ids.clear();
-    for (const testsupport::WireMessage& message : server.Received()) ids.push_back(message.MessageId());
+    for (const localgame::WireMessage& message : server.Received()) ids.push_back(message.MessageId());
     if (ids.size() >= count) break;
     usleep(10000);
   }
@@ -27,8 +27,8 @@ inline std::vector<uint32_t> ReceivedIds(testsupport::TestGameServer& server, si
 }
 
 // The payload of the first request with this id (a test failure when none came).
-inline std::vector<uint8_t> ReceivedPayload(testsupport::TestGameServer& server, uint32_t id) {
-  for (const testsupport::WireMessage& message : server.Received()) {
+inline std::vector<uint8_t> ReceivedPayload(localgame::GameServer& server, uint32_t id) {
+  for (const localgame::WireMessage& message : server.Received()) {
     if (message.MessageId() == id) return message.data;
   }
   ADD_FAILURE() << "no request " << id;

@@ -39,10 +39,10 @@ namespace tabletest {
 namespace {
 
 using table::CMahjongTileSprite;
-using testsupport::ScriptedReply;
+using localgame::ScriptedReply;
 using testsupport::StripImage;
-using testsupport::TestGameServer;
-using testsupport::WireMessage;
+using localgame::GameServer;
+using localgame::WireMessage;
 using Tiles = std::vector<int32_t>;
 
 constexpr int32_t TURN_SECONDS = 15;
@@ -68,7 +68,7 @@ class TableClaims : public testing::Test {
   void SetUp() override {
     settings_ = std::filesystem::temp_directory_path() / ("tableclaims." + std::to_string(getpid()) + ".ini");
     std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
-    ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key_));
+    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key_));
     platform::MSG msg;
     platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
     services_.withScreens = false;
@@ -89,7 +89,7 @@ class TableClaims : public testing::Test {
 
   // A server, a connected client and a view of their own for each case of a table.
   void Start() {
-    server_ = std::make_unique<TestGameServer>(key_);
+    server_ = std::make_unique<GameServer>(key_);
     // A view of an earlier case stays with the engine and keeps its client.
     if (client_) retired_.push_back(std::move(client_));
     client_ = std::make_unique<table::CDuoRequestClient>();
@@ -212,8 +212,8 @@ class TableClaims : public testing::Test {
 
   HeadlessEngine engine_{1024, 768};
   std::filesystem::path settings_;
-  testsupport::Key key_;
-  std::unique_ptr<TestGameServer> server_;
+  localgame::Key key_;
+  std::unique_ptr<GameServer> server_;
   TableApp app_;
   table::CDuoGameData store_{app_};
   DuoRecordingApp services_{store_};

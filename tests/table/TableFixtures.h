@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "shell/app/GameApp.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace tabletest {
 
-using testsupport::PayloadBuilder;
+using localgame::PayloadBuilder;
 
 constexpr size_t kTableInfoBytes = 6304;
 constexpr size_t kHandStartBytes = 264;

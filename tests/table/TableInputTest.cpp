@@ -2,7 +2,7 @@
 // levels, the auto-play switch with its wait, and the handlers of the
 // server's table notifications against records written at their documented
 // offsets, on the two-player view in a headless engine; the view's own
-// requests go to the test game server on loopback.
+// requests go to the local game server on loopback.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,7 +31,7 @@
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/LoopbackConnect.h"
 #include "tests/support/RecordingGameApp.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 #include "tests/table/TableFixtures.h"
 
 namespace tabletest {
@@ -39,8 +39,8 @@ namespace {
 
 using table::CMahjongTileSprite;
 using testsupport::CallLog;
-using testsupport::TestGameServer;
-using testsupport::WireMessage;
+using localgame::GameServer;
+using localgame::WireMessage;
 
 constexpr int32_t OWN_CHAIR = 0;
 constexpr int32_t OTHER_CHAIR = 1;
@@ -569,13 +569,13 @@ class TableNotifications : public testing::Test {
     if (server_) server_->StopServing();
     std::filesystem::remove(settings_);
   }
-  // The view's requests go to the test game server on loopback, which answers them as scripted.
+  // The view's requests go to the local game server on loopback, which answers them as scripted.
   void ConnectServer() {
     settings_ = std::filesystem::temp_directory_path() / ("tableinput." + std::to_string(getpid()) + ".ini");
     std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
-    testsupport::Key key;
-    ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
-    server_ = std::make_unique<TestGameServer>(key);
+    localgame::Key key;
+    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key));
+    server_ = std::make_unique<GameServer>(key);
     client_.SetApp(&services_);
     ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));
   }
@@ -606,7 +606,7 @@ class TableNotifications : public testing::Test {
   table::CDuoGameData store_{app_};
   testsupport::RecordingGameApp services_;
   std::filesystem::path settings_;
-  std::unique_ptr<TestGameServer> server_;
+  std::unique_ptr<GameServer> server_;
   table::CDuoRequestClient client_;
   CallLog log_;
   HandlerView* view_ = new HandlerView(table::DuoTableLinks{&app_, &services_, &client_, &store_}, log_);
@@ -657,7 +657,7 @@ TEST_F(TableNotifications, AKongThatMayBeRobbedOffersTheWinInTheKongForm) {
   const std::vector<std::string> expected = {"PlayVoice:gang2:1", "SetClock:8", "EnableClaimButton:4:1",
                                              "EnableClaimButton:5:1"};
   EXPECT_EQ(log_.calls, expected);
-  // The request it sends is checked against the test game server with the other claims.
+  // The request it sends is checked against the local game server with the other claims.
 }
 
 TEST_F(TableNotifications, NoWinOfferWithoutTheOwnOptionWord) {

@@ -40,8 +40,8 @@ namespace {
 using table::CDuoTableView;
 using table::CMahjongTileSprite;
 using testsupport::StripImage;
-using testsupport::TestGameServer;
-using testsupport::WireMessage;
+using localgame::GameServer;
+using localgame::WireMessage;
 
 constexpr size_t PLAYER_LEVEL = 44 * 4;
 constexpr size_t PLAYER_EXPERIENCE = 45 * 4;
@@ -82,7 +82,7 @@ class TablePhases : public testing::Test {
   void SetUp() override {
     settings_ = std::filesystem::temp_directory_path() / ("tablephases." + std::to_string(getpid()) + ".ini");
     std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
-    ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key_));
+    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key_));
     platform::MSG msg;
     platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
     services_.withScreens = false;
@@ -103,7 +103,7 @@ class TablePhases : public testing::Test {
       }
       engine_.paint->AddImageCopy(&images_.back()->placement, size.name);
     }
-    server_ = std::make_unique<TestGameServer>(key_);
+    server_ = std::make_unique<GameServer>(key_);
     client_ = std::make_unique<table::CDuoRequestClient>();
     client_->SetApp(&services_);
     ASSERT_TRUE(testsupport::ConnectOnLoopback(*client_, *server_, settings_.string()));
@@ -189,8 +189,8 @@ class TablePhases : public testing::Test {
 
   HeadlessEngine engine_{1024, 768};
   std::filesystem::path settings_;
-  testsupport::Key key_;
-  std::unique_ptr<TestGameServer> server_;
+  localgame::Key key_;
+  std::unique_ptr<GameServer> server_;
   TableApp app_;
   table::CDuoGameData store_{app_};
   DuoRecordingApp services_{store_};

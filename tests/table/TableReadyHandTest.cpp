@@ -1,4 +1,4 @@
-// The own ready hand on the two-player view against the test game server on loopback: the stored
+// The own ready hand on the two-player view against the local game server on loopback: the stored
 // options and the button, the choice of a discard by the room's minimum fans, the declaration and
 // its discard as the server receives them, the automatic play of a declared hand on the clock, the
 // clock at 0, the declaration notifications and the hint board with its strip. Expected values are
@@ -36,8 +36,8 @@ namespace {
 
 using table::CMahjongTileSprite;
 using testsupport::StripImage;
-using testsupport::TestGameServer;
-using testsupport::WireMessage;
+using localgame::GameServer;
+using localgame::WireMessage;
 using Tiles = std::vector<int32_t>;
 
 constexpr int32_t TURN_SECONDS = 15;
@@ -108,7 +108,7 @@ class TableReadyHand : public testing::Test {
   void SetUp() override {
     settings_ = std::filesystem::temp_directory_path() / ("tableting." + std::to_string(getpid()) + ".ini");
     std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
-    ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key_));
+    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key_));
     platform::MSG msg;
     platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
     services_.withScreens = false;
@@ -121,7 +121,7 @@ class TableReadyHand : public testing::Test {
       images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>(40, colour)));
       engine_.paint->AddImageCopy(&images_.back()->placement, size.name);
     }
-    server_ = std::make_unique<TestGameServer>(key_);
+    server_ = std::make_unique<GameServer>(key_);
     client_.SetApp(&services_);
     ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));
     view_ = new TingView(table::DuoTableLinks{&app_, &services_, &client_, &store_});
@@ -176,8 +176,8 @@ class TableReadyHand : public testing::Test {
 
   HeadlessEngine engine_{1024, 768};
   std::filesystem::path settings_;
-  testsupport::Key key_;
-  std::unique_ptr<TestGameServer> server_;
+  localgame::Key key_;
+  std::unique_ptr<GameServer> server_;
   TableApp app_;
   table::CDuoGameData store_{app_};
   DuoRecordingApp services_{store_};

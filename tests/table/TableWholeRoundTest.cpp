@@ -1,4 +1,4 @@
-// A whole round of the two-player view against the test game server on
+// A whole round of the two-player view against the local game server on
 // loopback, on the engine's manual clock: the start button's requests, the
 // round start, the doubling and exchange notifications, discards and draws of
 // both chairs (the own draw when the clock runs out), the result and the next
@@ -40,8 +40,8 @@ namespace {
 
 using table::CMahjongTileSprite;
 using testsupport::StripImage;
-using testsupport::TestGameServer;
-using testsupport::WireMessage;
+using localgame::GameServer;
+using localgame::WireMessage;
 
 constexpr uint32_t kRoundStart = 211040;
 constexpr uint32_t kRoundResult = 211080;
@@ -88,8 +88,8 @@ std::vector<uint8_t> OtherChairDraws(int32_t wallPlace) {
 }
 
 // The server's answer to the own draw: the chair, the tile, the wall place, no win offered.
-testsupport::ScriptedReply OwnDraw(int32_t tile, int32_t wallPlace) {
-  testsupport::ScriptedReply reply;
+localgame::ScriptedReply OwnDraw(int32_t tile, int32_t wallPlace) {
+  localgame::ScriptedReply reply;
   reply.data = PayloadBuilder(32).Word(0, W(kOwnChair)).Word(4, W(tile)).Word(8, W(wallPlace)).Bytes();
   return reply;
 }
@@ -109,14 +109,14 @@ class WholeRound : public testing::Test {
   void SetUp() override {
     settings_ = std::filesystem::temp_directory_path() / ("wholeround." + std::to_string(getpid()) + ".ini");
     std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
-    testsupport::Key key;
-    ASSERT_TRUE(TestGameServer::KeyFromSettings(settings_.string(), 2, key));
+    localgame::Key key;
+    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key));
     for (const SkinSize& size : kWholeRoundSkin) {
       images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080}));
       engine_.paint->AddImageCopy(&images_.back()->placement, size.name);
     }
     shell::SubsidyAutoFlag() = 0;
-    server_ = std::make_unique<TestGameServer>(key);
+    server_ = std::make_unique<GameServer>(key);
     client_.SetApp(&services_);
     ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));
     view_ = new table::CDuoTableView(table::DuoTableLinks{&app_, &services_, &client_, &store_});
@@ -214,7 +214,7 @@ class WholeRound : public testing::Test {
   HeadlessEngine engine_{1024, 768};
   InstalledPanels panels_;
   std::filesystem::path settings_;
-  std::unique_ptr<TestGameServer> server_;
+  std::unique_ptr<GameServer> server_;
   TableApp app_;
   table::CDuoGameData store_{app_};
   RoundServices services_{store_, app_};
@@ -359,7 +359,7 @@ TEST_F(WholeRound, TheStartButtonWaitsForTheSubsidyAndTheServersCheck) {
     SCOPED_TRACE(c.name);
     shell::SubsidyAutoFlag() = c.subsidyPending;
     services_.roomOptions = c.roomOptions;
-    testsupport::ScriptedReply reply;
+    localgame::ScriptedReply reply;
     reply.code = c.queryReply;
     server_->SetReply(kQuery, reply);
     const size_t sent = Requests().size();

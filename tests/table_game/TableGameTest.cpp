@@ -1,5 +1,5 @@
 // A whole game in the real client's window at 1024 x 768: the local session
-// (the test hall, the rules-driven server with its bot in chair 1, the player
+// (the local hall, the rules-driven server with its bot in chair 1, the player
 // in chair 0) deals a scripted wall on which the player wins in a few turns.
 // The pointer clicks where the table's layout puts the start button, "不加",
 // "不换", the drawn tile and the win button; the server's log tells what the
@@ -25,7 +25,7 @@
 #include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/LocalSessionRun.h"
-#include "tests/support/table_server/ScriptedWall.h"
+#include "localgame/ScriptedWall.h"
 
 namespace {
 
@@ -62,12 +62,12 @@ constexpr std::array<int, 2> kAutoPlay{kLeft + 2 + 3 + 18, kTop + kHeight - 60 -
 // dragon, which it throws, and the player draws the 9. Banker 0, dice 3 and
 // 4 break the wall at 50; the bot's seed 2 neither doubles nor exchanges.
 std::string ScriptedWinWall() {
-  tableserver::ScriptedDeal deal;
+  localgame::ScriptedDeal deal;
   deal.wallStart = 50;
   deal.banker = {108, 115, 122, 109, 116, 123, 0, 1, 2, 3, 12, 6, 7, 114};
   deal.other = {110, 117, 124, 111, 118, 125, 112, 119, 126, 113, 120, 15, 16};
   deal.front = {121, 8};
-  return "0 3 4\n" + tableserver::ScriptedWallText(deal) + "\n";
+  return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
 }
 
 class TableGame : public ::testing::Test {
@@ -205,12 +205,12 @@ TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
 // (Honour kind k, east first, is held by tiles 108 + k, 115 + k, 122 + k and
 // 129 + k.)
 std::string ClaimsOfferedWall() {
-  tableserver::ScriptedDeal deal;
+  localgame::ScriptedDeal deal;
   deal.wallStart = 14;
   deal.banker = {0, 9, 18, 1, 10, 19, 2, 11, 20, 108, 115, 109, 111, 118};
   deal.other = {116, 123, 110, 117, 3, 13, 14, 24, 34, 35, 112, 113, 114};
   deal.front = {30, 124, 31, 122};
-  return "1 3 4\n" + tableserver::ScriptedWallText(deal) + "\n";
+  return "1 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
 }
 
 // The bot's discards offer the player pungs. Left alone, the player's claim

@@ -10,11 +10,11 @@
 
 #include "rules/MahjongTable.h"
 #include "rules/WordRecord.h"
-#include "tests/support/table_server/DuoBot.h"
-#include "tests/support/table_server/TableProtocol.h"
+#include "localgame/DuoBot.h"
+#include "localgame/TableProtocol.h"
 #include "tests/table_server/TableTestSupport.h"
 
-namespace tableserver {
+namespace localgame {
 namespace {
 
 struct Tally {
@@ -142,4 +142,4 @@ TEST(BotGames, TheBotPlaysOnThroughNonsenseFromTheOtherChair) {
 }
 
 }  // namespace
-}  // namespace tableserver
+}  // namespace localgame

@@ -12,13 +12,13 @@
 
 #include "rules/HandFunctions.h"
 #include "rules/TableRecords.h"
-#include "tests/support/table_server/DuoGameHost.h"
-#include "tests/support/table_server/ScriptedWall.h"
-#include "tests/support/table_server/TableProtocol.h"
+#include "localgame/DuoGameHost.h"
+#include "localgame/ScriptedWall.h"
+#include "localgame/TableProtocol.h"
 #include "tests/table_server/TableRequests.h"
 #include "tests/table_server/TableTestSupport.h"
 
-namespace tableserver {
+namespace localgame {
 namespace {
 
 // Chair 0 (banker): the four 1s, 2, 3, 5 6 7, 8 8, east, south, west.
@@ -170,4 +170,4 @@ TEST(ClaimWindow, TheExchangeClockAllowsForTheDealBeingShown) {
 }
 
 }  // namespace
-}  // namespace tableserver
+}  // namespace localgame

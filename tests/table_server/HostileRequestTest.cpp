@@ -12,11 +12,11 @@
 
 #include "rules/TableRecords.h"
 #include "tests/support/RequestClientFixture.h"
-#include "tests/support/table_server/TableProtocol.h"
-#include "tests/support/table_server/TableServer.h"
+#include "localgame/TableProtocol.h"
+#include "localgame/TableServer.h"
 #include "tests/table_server/TableTestSupport.h"
 
-namespace tableserver {
+namespace localgame {
 namespace {
 
 using rules::TileId;
@@ -212,8 +212,8 @@ TEST_F(HostileRequestTest, TheEnterRequestSeatsTheClientAndAsksForQuickDrawing) 
 // cut off once the message passes its bound: the server stops reading, so
 // the sender stalls long before all of it is out.
 TEST(WireBounds, AMessageThatNeverEndsIsCutOff) {
-    const testsupport::Key key{};
-    testsupport::TestGameServer server(key);
+    const localgame::Key key{};
+    localgame::GameServer server(key);
     server.StartServing();
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -224,13 +224,13 @@ TEST(WireBounds, AMessageThatNeverEndsIsCutOff) {
     const uint8_t greeting[] = {5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'};
     ASSERT_EQ(send(fd, greeting, sizeof greeting, MSG_NOSIGNAL), ssize_t(sizeof greeting));
 
-    testsupport::WireMessage endless;
+    localgame::WireMessage endless;
     endless.serial = 1;
     endless.header[1] = REQ_TABLE_MESSAGE;
     endless.data.assign(24u << 20, 7);
-    testsupport::SendOptions plain;
+    localgame::SendOptions plain;
     plain.cipherFlags = 0;
-    std::vector<std::vector<uint8_t>> packets = testsupport::TestGameServer(key).Encode(endless, plain);
+    std::vector<std::vector<uint8_t>> packets = localgame::GameServer(key).Encode(endless, plain);
     packets.pop_back();  // never the last fragment
     size_t sent = 0;
     for (const auto& packet : packets) {
@@ -251,4 +251,4 @@ TEST(WireBounds, AMessageThatNeverEndsIsCutOff) {
 }
 
 }  // namespace
-}  // namespace tableserver
+}  // namespace localgame

@@ -17,10 +17,10 @@
 #include "rules/TableRecords.h"
 #include "tests/support/ChildWait.h"
 #include "tests/support/RequestClientFixture.h"
-#include "tests/support/table_server/ScriptedWall.h"
-#include "tests/support/table_server/TableProtocol.h"
+#include "localgame/ScriptedWall.h"
+#include "localgame/TableProtocol.h"
 
-namespace tableserver {
+namespace localgame {
 namespace {
 
 class TableServerProgram : public ::testing::Test {
@@ -35,7 +35,7 @@ protected:
             dup2(out[1], STDOUT_FILENO);
             dup2(out[1], STDERR_FILENO);
             close(out[0]);
-            std::vector<std::string> args{"test_table_server", "--ini", settings_.string(), "--seed", "3"};
+            std::vector<std::string> args{"local_game_server", "--ini", settings_.string(), "--seed", "3"};
             args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
             std::vector<char*> argv;
             for (std::string& arg : args) argv.push_back(arg.data());
@@ -316,7 +316,7 @@ TEST(TableServerProgramOptions, ARefusedWallFileEndsTheProgram) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execl(TABLE_SERVER_PROGRAM, "test_table_server", "--wall", missing.c_str(), nullptr);
+        execl(TABLE_SERVER_PROGRAM, "local_game_server", "--wall", missing.c_str(), nullptr);
         _exit(127);
     }
     EXPECT_EQ(testsupport::WaitAtMost(pid, std::chrono::seconds(20)), 2);
@@ -349,4 +349,4 @@ TEST_F(WebHostProgram, NamesTheRechargePageAndSwitchesTheSignInOn) {
 }
 
 }  // namespace
-}  // namespace tableserver
+}  // namespace localgame

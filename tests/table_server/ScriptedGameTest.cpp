@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include "rules/TableRecords.h"
-#include "tests/support/table_server/DuoGameHost.h"
-#include "tests/support/table_server/ScriptedWall.h"
-#include "tests/support/table_server/TableProtocol.h"
+#include "localgame/DuoGameHost.h"
+#include "localgame/ScriptedWall.h"
+#include "localgame/TableProtocol.h"
 #include "tests/table_server/TableRequests.h"
 #include "tests/table_server/TableTestSupport.h"
 
-namespace tableserver {
+namespace localgame {
 namespace {
 
 using rules::TileId;
@@ -442,4 +442,4 @@ TEST(ScriptedGame, AWallThatIsNotTheGamesTilesIsRefused) {
 }
 
 }  // namespace
-}  // namespace tableserver
+}  // namespace localgame

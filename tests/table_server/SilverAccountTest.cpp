@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "rules/TableRecords.h"
-#include "tests/support/table_server/DuoGameHost.h"
-#include "tests/support/table_server/ScriptedWall.h"
-#include "tests/support/table_server/TableProtocol.h"
+#include "localgame/DuoGameHost.h"
+#include "localgame/ScriptedWall.h"
+#include "localgame/TableProtocol.h"
 #include "tests/table_server/TableRequests.h"
 #include "tests/table_server/TableTestSupport.h"
 
-namespace tableserver {
+namespace localgame {
 namespace {
 
 TEST(SilverAccount, TheFeeIsPaidAtTheExchangeAndTheSettlementIsCarriedIntoTheNextRound) {
@@ -65,4 +65,4 @@ TEST(SilverAccount, TheFeeIsPaidAtTheExchangeAndTheSettlementIsCarriedIntoTheNex
 }
 
 }  // namespace
-}  // namespace tableserver
+}  // namespace localgame

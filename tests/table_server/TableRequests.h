@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "rules/TableRecords.h"
-#include "tests/support/table_server/DuoGameHost.h"
-#include "tests/support/table_server/ScriptedWall.h"
-#include "tests/support/table_server/TableProtocol.h"
+#include "localgame/DuoGameHost.h"
+#include "localgame/ScriptedWall.h"
+#include "localgame/TableProtocol.h"
 
-namespace tableserver {
+namespace localgame {
 
 using rules::TileId;
 
@@ -118,4 +118,4 @@ inline void StartWithoutChoices(DuoGameHost& game) {
     game.TakeNotices();
 }
 
-}  // namespace tableserver
+}  // namespace localgame

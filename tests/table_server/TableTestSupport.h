@@ -14,9 +14,9 @@
 
 #include "rules/DuoWinEvaluator.h"
 #include "rules/MahjongTable.h"
-#include "tests/support/table_server/DuoGameHost.h"
+#include "localgame/DuoGameHost.h"
 
-namespace tableserver {
+namespace localgame {
 
 // Moved by the test only; the server's ticking thread may read it meanwhile.
 class HandClock final : public rules::TableClock {
@@ -97,4 +97,4 @@ inline void ExpectDocumentedSize(const Notice& n) {
     EXPECT_EQ(n.data.size(), expected) << "notification " << n.id;
 }
 
-}  // namespace tableserver
+}  // namespace localgame

@@ -1,6 +1,6 @@
 #pragma once
 // A short game recorded in this process as a running client records it: a
-// request client connected to a test game server of its own on loopback, the
+// request client connected to a local game server of its own on loopback, the
 // server sending the table record of a hand in play and then the result of a
 // round the own chair wins, each notification recorded by the replay panel
 // as it arrives, the file saved.
@@ -27,9 +27,9 @@ constexpr uint32_t kRecordedResultDelay = 1500;
 inline std::string RecordWonRound(const std::string& folder) {
   const std::string settings = folder + "recorder.ini";
   std::ofstream(settings) << "[NETKEYS]\nSlot2=f0e1d2c3b4a5968778695a4b3c2d1e0f\n";
-  testsupport::Key key;
-  if (!testsupport::TestGameServer::KeyFromSettings(settings, 2, key)) return {};
-  testsupport::TestGameServer server(key);
+  localgame::Key key;
+  if (!localgame::GameServer::KeyFromSettings(settings, 2, key)) return {};
+  localgame::GameServer server(key);
   server.AnswerFrameworkDefaults();
 
   // The own user 501 on chair 1, the other player on chair 0.

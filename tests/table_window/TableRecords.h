@@ -1,5 +1,5 @@
 #pragma once
-// The records the table's window tests have the test game server send: the
+// The records the table's window tests have the local game server send: the
 // table record of a hand in play (melds, a concealed kong, discards,
 // flowers) and the result of a round the own chair wins with three patterns
 // and a level-up.
@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 namespace tablewindow {
 
-using testsupport::PayloadBuilder;
+using localgame::PayloadBuilder;
 
 constexpr uint32_t kTableInfo = 211160;
 constexpr uint32_t kRoundResult = 211080;

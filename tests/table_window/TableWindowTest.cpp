@@ -1,5 +1,5 @@
 // The whole client in a real window at 1024 x 768 and at 800 x 600, started
-// by the test hall against the test game server, which pushes the table
+// by the local hall against the local game server, which pushes the table
 // record of a hand in play (melds, a concealed kong, discards, flowers).
 // The screenshots before and after the record stay in shots/ in the build
 // folder; the checks read the table view's widgets and tiles where its layout
@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "platform/LittleEndian.h"
-#include "tests/support/ActivityServerModel.h"
+#include "localgame/ActivityServerModel.h"
 #include "tests/support/ProgramUnderHallFixture.h"
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 #include "tests/support/XvfbSession.h"
 #include "tests/table_window/RecordedRound.h"
 #include "tests/table_window/TableRecords.h"
@@ -32,7 +32,7 @@
 namespace {
 
 using platform::test::XvfbSession;
-using testsupport::PayloadBuilder;
+using localgame::PayloadBuilder;
 using namespace tablewindow;
 
 constexpr uint32_t kTingDeclared = 229611;
@@ -301,7 +301,7 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     server_->SetReply(222080, {});
     const Shot before = Take("discard-before");
     Click(place0_[0], place0_[1]);
-    testsupport::WireMessage discard;
+    localgame::WireMessage discard;
     ASSERT_TRUE(server_->TakeRequest(222080, discard, 5000));
     // The discard record: the tile count at +100 and the tiles from +104.
     ASSERT_GE(discard.data.size(), 108u);
@@ -316,7 +316,7 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     EXPECT_GE(Unlike(before, x - 10, y - 20, x + 10, y + 20, felt_, kFeltNoise), 400);
   }
 
-  // A won round recorded from a test game server in this process, then the
+  // A won round recorded from a local game server in this process, then the
   // client started with the file as its one argument: it plays the recording
   // offline, the table first and then the settlement's two boards.
   void PlayARecordedRound() {
@@ -401,7 +401,7 @@ TEST_F(TableWindow, APungClaimByAClickOnThePungButton) {
   Wait(800);
   const Shot offer = Take("pung-offer");
   Click(pungX, rowY);
-  testsupport::WireMessage pung, followup;
+  localgame::WireMessage pung, followup;
   ASSERT_TRUE(server_->TakeRequest(229010, pung, 5000));
   ASSERT_TRUE(server_->TakeRequest(229025, followup, 5000));
   // The claim record: word 5 the claimed tile, words 6 and 7 the own pair (two of 3, 12, 21).
@@ -453,12 +453,12 @@ TEST_F(TableWindow, AChowChosenByAClickOnItsOptionBox) {
   Wait(800);
   const Shot offer = Take("chow-offer");
   Click(chowX, rowY);
-  testsupport::WireMessage chow;
+  localgame::WireMessage chow;
   ASSERT_TRUE(server_->TakeRequest(229020, chow, 5000));
   Wait(800);
   const Shot options = Take("chow-options");
   Click(boxX[1], boxY);
-  testsupport::WireMessage choice;
+  localgame::WireMessage choice;
   ASSERT_TRUE(server_->TakeRequest(229030, choice, 5000));
   // The claim record: word 5 the claimed tile, words 6 and 7 the chosen pair, a 6 and a 7.
   ASSERT_GE(choice.data.size(), 32u);
@@ -591,9 +591,9 @@ TEST_F(TableWindow, TheSettlementAndTheRankingListKeepTheirWordsOnTheirBoardsAt8
   }
 
   // Rank 1 won 98765 today and was third yesterday.
-  std::vector<testsupport::RankingEntry> rows{{"Alpha", 98765, 1, 3}, {"Bravo", 54321, 2, 1}};
-  ASSERT_TRUE(server_->Push(testsupport::RANKING_LIST,
-                            testsupport::ActivityServerModel::RankingList(rows, {"Alpha", 98765, 1, 3})));
+  std::vector<localgame::RankingEntry> rows{{"Alpha", 98765, 1, 3}, {"Bravo", 54321, 2, 1}};
+  ASSERT_TRUE(server_->Push(localgame::RANKING_LIST,
+                            localgame::ActivityServerModel::RankingList(rows, {"Alpha", 98765, 1, 3})));
   Wait(1500);
   const Shot ranking = Take("boards-ranking");
   ASSERT_FALSE(ranking.empty());

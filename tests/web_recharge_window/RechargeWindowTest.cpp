@@ -1,5 +1,5 @@
-// The recharge dialog of the whole client, started by the test hall against
-// the test game server on an X server of the test's own: the server names
+// The recharge dialog of the whole client, started by the local hall against
+// the local game server on an X server of the test's own: the server names
 // the recharge page of the test web server, the table's recharge button is
 // clicked, and a second top-level window of 462 x 416 shows the page in its
 // browser rectangle; dragged by its top 18 pixels it moves, and its close

@@ -33,7 +33,7 @@ inline std::string AllowListPath(const std::string& name) { return ::testing::Te
 // Writes all the files in one run of the script.
 inline void WriteAllowLists(const std::vector<AllowListToWrite>& files) {
   std::vector<std::string> argv{"/usr/bin/python3",
-                                std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tests/web_view/make_domain_dat.py"};
+                                std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/localgame/make_domain_dat.py"};
   for (const AllowListToWrite& file : files) {
     if (argv.size() > 2) argv.push_back("--");
     argv.push_back(file.keyHex);

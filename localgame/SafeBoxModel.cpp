@@ -1,18 +1,12 @@
-#include "tests/support/SafeBoxModel.h"
+#include "localgame/SafeBoxModel.h"
 
-namespace testsupport {
+namespace localgame {
 
 namespace {
 
-constexpr uint32_t kSuccess = 10, kNoPassword = 60000, kWrongAnswer = 1011, kLocked = 60029, kTooMuch = 60005;
+constexpr uint32_t kNoPassword = 60000, kWrongAnswer = 1011, kLocked = 60029, kTooMuch = 60005;
 // The silver notice's kinds: 1 taken from the box, 2 saved into it.
 constexpr uint32_t kTakeKind = 1, kSaveKind = 2;
-
-int32_t ReadInt(const std::vector<uint8_t>& data, size_t offset) {
-    if (data.size() < offset + 4) return 0;
-    const uint8_t* p = data.data() + offset;
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 ScriptedReply Reply(uint32_t code, std::vector<uint8_t> data = {}) {
     ScriptedReply reply;
@@ -64,15 +58,15 @@ int32_t SafeBoxModel::ExpectedAnswer(const std::string& digits, int32_t factor) 
     return answer;
 }
 
-void SafeBoxModel::ServeOn(TestGameServer& server) {
+void SafeBoxModel::ServeOn(GameServer& server) {
     server.SetRequestHandler([this](const WireMessage& request) { return Answer(request); });
 }
 
 std::optional<ScriptedReply> SafeBoxModel::Answer(const WireMessage& request) {
     const uint32_t id = request.MessageId();
     if (id < SAFE_BOX_QUERY || id > SAFE_BOX_PASSWORD_QUERY) return std::nullopt;
-    const auto user = uint32_t(ReadInt(request.data, 0));
-    const int32_t amount = ReadInt(request.data, 20), answer = ReadInt(request.data, 24);
+    const auto user = uint32_t(PayloadInt(request.data, 0));
+    const int32_t amount = PayloadInt(request.data, 20), answer = PayloadInt(request.data, 24);
     std::lock_guard<std::mutex> guard(lock_);
     SafeBoxAccount& account = accounts_[user];
     const bool move = id == SAFE_BOX_SAVE || id == SAFE_BOX_TAKE;
@@ -81,16 +75,16 @@ std::optional<ScriptedReply> SafeBoxModel::Answer(const WireMessage& request) {
         reply = queue.front();
         queue.pop_front();
     } else if (id == SAFE_BOX_QUERY) {
-        reply = Reply(kSuccess, PayloadBuilder(32).Word(4, uint32_t(account.balance)).Word(8, uint32_t(account.factor)).Bytes());
+        reply = Reply(REPLY_SUCCESS, PayloadBuilder(32).Word(4, uint32_t(account.balance)).Word(8, uint32_t(account.factor)).Bytes());
     } else if (id == SAFE_BOX_PASSWORD_QUERY) {
         reply = account.password.empty() ? Reply(kNoPassword)
-                                         : Reply(kSuccess, PayloadBuilder(24).Word(4, uint32_t(account.factor)).Bytes());
+                                         : Reply(REPLY_SUCCESS, PayloadBuilder(24).Word(4, uint32_t(account.factor)).Bytes());
     } else if (id == SAFE_BOX_SAVE) {
         reply = Save(account, user, amount);
     } else {
         reply = Take(account, user, amount, answer);
     }
-    if (move) moves_.push_back({id, user, amount, answer, uint32_t(ReadInt(request.data, 84)), reply.code});
+    if (move) moves_.push_back({id, user, amount, answer, uint32_t(PayloadInt(request.data, 84)), reply.code});
     return reply;
 }
 
@@ -98,7 +92,7 @@ ScriptedReply SafeBoxModel::Save(SafeBoxAccount& account, uint32_t user, int32_t
     if (amount <= 0 || amount > account.carried) return Reply(kTooMuch);
     account.carried -= amount;
     account.balance += amount;
-    ScriptedReply reply = Reply(kSuccess);
+    ScriptedReply reply = Reply(REPLY_SUCCESS);
     reply.followUps.emplace_back(SILVER_CHANGED, SilverRecord(user, account, kSaveKind, amount));
     return reply;
 }
@@ -115,7 +109,7 @@ ScriptedReply SafeBoxModel::Take(SafeBoxAccount& account, uint32_t user, int32_t
     if (amount <= 0 || amount > account.balance) return Reply(kTooMuch);
     account.balance -= amount;
     account.carried += amount;
-    ScriptedReply reply = Reply(kSuccess);
+    ScriptedReply reply = Reply(REPLY_SUCCESS);
     reply.followUps.emplace_back(SILVER_CHANGED, SilverRecord(user, account, kTakeKind, amount));
     return reply;
 }
@@ -132,4 +126,4 @@ std::vector<uint8_t> SafeBoxModel::SilverRecord(uint32_t user, const SafeBoxAcco
         .Bytes();
 }
 
-} // namespace testsupport
+} // namespace localgame

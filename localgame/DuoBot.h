@@ -1,5 +1,5 @@
 #pragma once
-// The bot that plays a chair of the test table server. It sends the same
+// The bot that plays a chair of the local game server. It sends the same
 // requests a client sends, through the same door, and plays by the rules
 // model: it wins when it may, claims an offered pung or kong, declares a
 // ready hand when it has one, lays out its flowers, and otherwise discards a
@@ -12,9 +12,9 @@
 #include <random>
 #include <vector>
 
-#include "tests/support/table_server/DuoGameHost.h"
+#include "localgame/DuoGameHost.h"
 
-namespace tableserver {
+namespace localgame {
 
 struct BotRequest {
     uint32_t id = 0;
@@ -56,4 +56,4 @@ struct BotStep {
 // bot would only repeat it). Answers the number of steps.
 int RunBots(DuoGameHost& game, std::vector<DuoBot>& bots, const std::function<bool(const BotStep&)>& afterEach = {});
 
-}  // namespace tableserver
+}  // namespace localgame

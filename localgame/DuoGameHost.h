@@ -1,5 +1,5 @@
 #pragma once
-// The two-player game behind the test table server: it runs whole rounds on
+// The two-player game behind the local game server: it runs whole rounds on
 // the rules model (start, doubling, the tile exchange, play, the round end and
 // the next round), answers each chair's table requests and addresses the
 // notifications to the chairs. Nothing from a chair is trusted: a request too
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "rules/TableServices.h"
-#include "tests/support/table_server/ServerDuoTable.h"
+#include "localgame/ServerDuoTable.h"
 
-namespace tableserver {
+namespace localgame {
 
 // A value of the server's settings (the rules' "QoMiSvr.ini" keys), kept in memory.
 struct ServerSetting {
@@ -178,4 +178,4 @@ private:
     std::function<void(const std::string&)> logSink_;
 };
 
-}  // namespace tableserver
+}  // namespace localgame

@@ -1,5 +1,5 @@
 #pragma once
-// The two-player rules table as the test table server runs it: the rules'
+// The two-player rules table as the local game server runs it: the rules'
 // own table, with the first banker and the dice a test may fix, and the tile
 // exchange, which swaps a held tile with a tile still in the wall.
 
@@ -7,7 +7,7 @@
 
 #include "rules/DuoTable.h"
 
-namespace tableserver {
+namespace localgame {
 
 class ServerDuoTable : public rules::CDuoTable {
 public:
@@ -28,4 +28,4 @@ private:
     std::array<int, 2> dice_;
 };
 
-}  // namespace tableserver
+}  // namespace localgame

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""A game hall for tests and local sessions.
+"""A game hall for local sessions and the tests.
 
 It listens on the hall transport (a Unix-domain stream socket in the abstract
 namespace named "qomi-hall-<token>"), starts the client with a hall command

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""A small HTTP server for the tests of the web pages and the sign-in
-service. It listens on 127.0.0.1 on a port of its own choosing, writes that
+"""A small HTTP server of the local session (the advert page, the sign-in
+service, the recharge and shop pages) and of the tests of the web pages. It listens on 127.0.0.1 on a port of its own choosing, writes that
 port to PORT_FILE once it listens, and appends one JSON line per request
 (method, path, headers, body as latin-1, arrival time) to LOG_FILE before
 answering.

@@ -1,5 +1,5 @@
 #pragma once
-// The safe box as the game server keeps it, for tests: per user a balance in
+// The safe box as the local game server keeps it: per user a balance in
 // the box, the silver carried at the table and an optional protection
 // password with the factor sent with the password query. It answers the
 // balance query (200040), the password query (200043), save (200042) and take
@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
-namespace testsupport {
+namespace localgame {
 
 constexpr uint32_t SAFE_BOX_QUERY = 200040, SAFE_BOX_TAKE = 200041, SAFE_BOX_SAVE = 200042,
                    SAFE_BOX_PASSWORD_QUERY = 200043;
@@ -43,7 +43,7 @@ struct SafeBoxMove {
     uint32_t code = 0;  // what the server answered
 };
 
-// The local session's player, as the test hall seats him (user 777 at chair
+// The local session's player, as the hall seats him (user 777 at chair
 // 0), and his account: 100000 silver carried (what the hall's record says),
 // 50000 in the box, protection password 12345678.
 constexpr uint32_t LOCAL_SESSION_USER = 777;
@@ -71,7 +71,7 @@ public:
     // Answers the safe-box requests; nothing for others.
     std::optional<ScriptedReply> Answer(const WireMessage& request);
     // The model answers the server's safe-box requests from now on.
-    void ServeOn(TestGameServer& server);
+    void ServeOn(GameServer& server);
 
 private:
     ScriptedReply Save(SafeBoxAccount& account, uint32_t user, int32_t amount);
@@ -87,4 +87,4 @@ private:
     std::vector<SafeBoxMove> moves_;
 };
 
-} // namespace testsupport
+} // namespace localgame

@@ -1,13 +1,12 @@
-#include "tests/support/ActivityServerModel.h"
+#include "localgame/ActivityServerModel.h"
 
 #include <algorithm>
 #include <chrono>
 
-namespace testsupport {
+namespace localgame {
 
 namespace {
 
-constexpr uint32_t kSuccess = 10;
 constexpr size_t kCounterWords = 7;
 constexpr size_t kResultWords = 21, kResultWinnerWord = 3, kResultKindWord = 12, kResultCountersWord = 14;
 constexpr size_t kStateBytes = 16;
@@ -24,12 +23,6 @@ constexpr size_t kChestBytes = 28, kChestChairOffset = 12;
 constexpr int32_t kChestDraws = 5;
 // The exchange request: the prize index at 24, the tickets the client knows at 144.
 constexpr size_t kExchangePrizeOffset = 24, kExchangeTicketsOffset = 144;
-
-int32_t ReadInt(const std::vector<uint8_t>& data, size_t offset) {
-    if (data.size() < offset + 4) return 0;
-    const uint8_t* p = data.data() + offset;
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 // A text in a fixed field, cut to leave room for its terminating zero.
 void FieldText(PayloadBuilder& record, size_t offset, size_t width, const std::string& text) {
@@ -55,7 +48,7 @@ void RankingRow(PayloadBuilder& record, size_t offset, const RankingEntry& row) 
 
 ScriptedReply Pushes(std::vector<std::pair<uint32_t, std::vector<uint8_t>>> followUps) {
     ScriptedReply reply;
-    reply.code = kSuccess;
+    reply.code = REPLY_SUCCESS;
     reply.followUps = std::move(followUps);
     return reply;
 }
@@ -254,14 +247,14 @@ std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::Arri
     return notices;
 }
 
-void ActivityServerModel::ServeOn(TestGameServer& server) {
+void ActivityServerModel::ServeOn(GameServer& server) {
     server.SetRequestHandler([this](const WireMessage& request) { return Answer(request); });
 }
 
 std::optional<ScriptedReply> ActivityServerModel::Answer(const WireMessage& request) {
     const uint32_t id = request.MessageId();
     const std::vector<uint8_t>& data = request.data;
-    if (id == TABLE_MESSAGE_REQUEST) return AnswerTableMessage(uint32_t(ReadInt(data, 4)), data);
+    if (id == TABLE_MESSAGE_REQUEST) return AnswerTableMessage(uint32_t(PayloadInt(data, 4)), data);
     switch (id) {
         case RANKING_LIST:
         case LEVEL_INFO:
@@ -280,9 +273,9 @@ std::optional<ScriptedReply> ActivityServerModel::Answer(const WireMessage& requ
         case LEVEL_INFO: {
             // The user asked for at 0; without a scripted level, the asker's
             // chair (12) at level 1.
-            const auto user = uint32_t(ReadInt(data, 0));
+            const auto user = uint32_t(PayloadInt(data, 0));
             auto found = levels_.find(user);
-            const LevelEntry level = found != levels_.end() ? found->second : LevelEntry{ReadInt(data, 12), 1, 0};
+            const LevelEntry level = found != levels_.end() ? found->second : LevelEntry{PayloadInt(data, 12), 1, 0};
             return Pushes({{LEVEL_INFO, LevelRecord(user, level)}});
         }
         case TICKET_EXCHANGE: return AnswerExchange(data);
@@ -293,7 +286,7 @@ std::optional<ScriptedReply> ActivityServerModel::Answer(const WireMessage& requ
             PayloadBuilder config(4 * 31);
             for (size_t i = 0; i < std::min<size_t>(subsidyConfig_.size(), 31); ++i)
                 config.Word(4 * i, uint32_t(subsidyConfig_[i]));
-            return ScriptedReply{kSuccess, config.Bytes()};
+            return ScriptedReply{REPLY_SUCCESS, config.Bytes()};
         }
         default: return ScriptedReply{claimCode_, Word(claimAmount_)};
     }
@@ -301,10 +294,10 @@ std::optional<ScriptedReply> ActivityServerModel::Answer(const WireMessage& requ
 
 std::optional<ScriptedReply> ActivityServerModel::AnswerTableMessage(uint32_t user, const std::vector<uint8_t>& request) {
     // The head: room 0, user 4, inner id 8, data length 16; the data from 20.
-    const auto inner = uint32_t(ReadInt(request, 8));
+    const auto inner = uint32_t(PayloadInt(request, 8));
     if (inner != LOTTERY_PHONE && inner != LOTTERY_DRAW && inner != LOTTERY_QUERY) return std::nullopt;
     const size_t length = std::min(request.size() - std::min(request.size(), TABLE_MESSAGE_HEAD_BYTES),
-                                   size_t(uint32_t(ReadInt(request, 16))));
+                                   size_t(uint32_t(PayloadInt(request, 16))));
     Keep(inner, std::vector<uint8_t>(request.begin() + TABLE_MESSAGE_HEAD_BYTES,
                                      request.begin() + std::ptrdiff_t(TABLE_MESSAGE_HEAD_BYTES + length)));
     std::lock_guard<std::mutex> guard(lock_);
@@ -320,18 +313,18 @@ ScriptedReply ActivityServerModel::AnswerExchange(const std::vector<uint8_t>& re
     if (!exchangeResult_) return Pushes({});
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> pushes = {{TICKET_EXCHANGE, Word(*exchangeResult_)}};
     // A prize exchanged costs its price; the player is told his new count.
-    const int32_t index = ReadInt(request, kExchangePrizeOffset);
+    const int32_t index = PayloadInt(request, kExchangePrizeOffset);
     if (*exchangeResult_ == 0 && index >= 0 && size_t(index) < prizes_.size()) {
         PrizeEntry& prize = prizes_[size_t(index)];
         --prize.remaining;
-        pushes.emplace_back(TICKET_COUNT, Word(ReadInt(request, kExchangeTicketsOffset) - prize.price));
+        pushes.emplace_back(TICKET_COUNT, Word(PayloadInt(request, kExchangeTicketsOffset) - prize.price));
     }
     return Pushes(std::move(pushes));
 }
 
 ScriptedReply ActivityServerModel::AnswerChest(const std::vector<uint8_t>& request) {
     ++bigWinnerOwn_.drawsUsed;
-    return Pushes({{CHEST_OPEN, ChestResult(ReadInt(request, kChestChairOffset), bigWinnerOwn_, chestPrize_)}});
+    return Pushes({{CHEST_OPEN, ChestResult(PayloadInt(request, kChestChairOffset), bigWinnerOwn_, chestPrize_)}});
 }
 
 void ActivityServerModel::Keep(uint32_t id, std::vector<uint8_t> data) {
@@ -363,4 +356,4 @@ std::vector<ActivityRequest> ActivityServerModel::Received() const {
     return received_;
 }
 
-} // namespace testsupport
+} // namespace localgame

@@ -1,4 +1,4 @@
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "platform/IniFile.h"
-#include "tests/support/Loopback.h"
+#include "localgame/Loopback.h"
 
-namespace testsupport {
+namespace localgame {
 namespace {
 
 constexpr uint32_t kChatRequest = 201211;
@@ -104,7 +104,12 @@ bool DecodeStage(const Key& key, std::vector<uint8_t>& bytes, std::string& fault
 
 } // namespace
 
-TestGameServer::TestGameServer(const Key& key) : key_(key) { listener_ = ListenOnLoopback(&port_); }
+GameServer::GameServer(const Key& key) : key_(key) { listener_ = ListenOnLoopback(&port_); }
+
+int32_t PayloadInt(const std::vector<uint8_t>& data, size_t offset) {
+    if (data.size() < offset + 4) return 0;
+    return int32_t(Le32(data.data() + offset));
+}
 
 PayloadBuilder& PayloadBuilder::Word(size_t offset, uint32_t value) {
     if (bytes_.size() < offset + 4) bytes_.resize(offset + 4, 0);
@@ -120,20 +125,20 @@ PayloadBuilder& PayloadBuilder::Text(size_t offset, const std::string& text, boo
     return *this;
 }
 
-TestGameServer::~TestGameServer() {
+GameServer::~GameServer() {
     StopServing();
     if (client_ >= 0) close(client_);
     if (listener_ >= 0) close(listener_);
 }
 
-bool TestGameServer::KeyFromSettings(const std::string& iniPath, int slot, Key& key) {
+bool GameServer::KeyFromSettings(const std::string& iniPath, int slot, Key& key) {
     std::string hex = platform::IniFile(iniPath).GetString("NETKEYS", "Slot" + std::to_string(slot));
     if (hex.size() != 32) return false;
     for (size_t i = 0; i < 16; ++i) key[i] = uint8_t(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
     return true;
 }
 
-Key TestGameServer::GameKey(const std::string& iniPath) {
+Key GameServer::GameKey(const std::string& iniPath) {
     constexpr const char* kDefaultGameKey = "22e79278b77b742aa693834a969ba288";
     constexpr int kGameSlot = 2;
     Key key{};
@@ -142,7 +147,7 @@ Key TestGameServer::GameKey(const std::string& iniPath) {
     return key;
 }
 
-bool TestGameServer::Accept(int timeoutMs) {
+bool GameServer::Accept(int timeoutMs) {
     pollfd fd = {listener_, POLLIN, 0};
     if (poll(&fd, 1, timeoutMs) != 1) return Fail("no client");
     client_ = accept(listener_, nullptr, nullptr);
@@ -154,12 +159,12 @@ bool TestGameServer::Accept(int timeoutMs) {
     return true;
 }
 
-bool TestGameServer::Fail(const std::string& text) {
+bool GameServer::Fail(const std::string& text) {
     fault_ = text;
     return false;
 }
 
-bool TestGameServer::ReadExact(uint8_t* out, size_t size, int timeoutMs) {
+bool GameServer::ReadExact(uint8_t* out, size_t size, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     size_t got = 0;
     while (got < size) {
@@ -174,7 +179,7 @@ bool TestGameServer::ReadExact(uint8_t* out, size_t size, int timeoutMs) {
     return true;
 }
 
-bool TestGameServer::ReadMessage(WireMessage& message, int timeoutMs) {
+bool GameServer::ReadMessage(WireMessage& message, int timeoutMs) {
     // No request of the game comes near this; a peer that never ends its
     // message is cut off instead of growing the stream without end.
     constexpr size_t kMaxMessageBytes = 1 << 20;
@@ -218,7 +223,7 @@ bool TestGameServer::ReadMessage(WireMessage& message, int timeoutMs) {
     return true;
 }
 
-std::vector<std::vector<uint8_t>> TestGameServer::Encode(const WireMessage& message,
+std::vector<std::vector<uint8_t>> GameServer::Encode(const WireMessage& message,
                                                          const SendOptions& options) {
     std::vector<uint8_t> plain;
     for (uint32_t word : message.header) PutLe32(plain, word);
@@ -259,7 +264,7 @@ std::vector<std::vector<uint8_t>> TestGameServer::Encode(const WireMessage& mess
     return packets;
 }
 
-bool TestGameServer::Send(const WireMessage& message, const SendOptions& options) {
+bool GameServer::Send(const WireMessage& message, const SendOptions& options) {
     std::lock_guard<std::mutex> lock(sendLock_);
     for (const auto& packet : Encode(message, options)) {
         if (!SendBytes(packet)) return false;
@@ -267,53 +272,53 @@ bool TestGameServer::Send(const WireMessage& message, const SendOptions& options
     return true;
 }
 
-bool TestGameServer::SendBytes(const std::vector<uint8_t>& bytes) {
+bool GameServer::SendBytes(const std::vector<uint8_t>& bytes) {
     return send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
 }
 
-void TestGameServer::CloseGracefully() {
+void GameServer::CloseGracefully() {
     shutdown(client_, SHUT_WR);
 }
 
-void TestGameServer::CloseWithReset() {
+void GameServer::CloseWithReset() {
     linger option{1, 0};
     setsockopt(client_, SOL_SOCKET, SO_LINGER, &option, sizeof option);
     close(client_);
     client_ = -1;
 }
 
-bool TestGameServer::StartServing() {
+bool GameServer::StartServing() {
     stop_ = false;
     serving_ = std::thread([this] { Serve(); });
     return true;
 }
 
-void TestGameServer::StopServing() {
+void GameServer::StopServing() {
     stop_ = true;
     if (serving_.joinable()) serving_.join();
 }
 
-void TestGameServer::SetReply(uint32_t requestId, const ScriptedReply& reply) {
+void GameServer::SetReply(uint32_t requestId, const ScriptedReply& reply) {
     std::lock_guard<std::mutex> lock(stateLock_);
     script_[requestId] = reply;
 }
 
-void TestGameServer::SetRequestHandler(RequestHandler handler) {
+void GameServer::SetRequestHandler(RequestHandler handler) {
     std::lock_guard<std::mutex> lock(stateLock_);
     handler_ = std::move(handler);
 }
 
-ScriptedReply TestGameServer::ReplyFor(uint32_t requestId) {
+ScriptedReply GameServer::ReplyFor(uint32_t requestId) {
     std::lock_guard<std::mutex> lock(stateLock_);
     auto found = script_.find(requestId);
     return found == script_.end() ? ScriptedReply{} : found->second;
 }
 
-std::vector<uint8_t> TestGameServer::VersionReply(uint32_t major, uint32_t minor) {
+std::vector<uint8_t> GameServer::VersionReply(uint32_t major, uint32_t minor) {
     return PayloadBuilder(28).Word(0, major).Word(4, minor).Bytes();
 }
 
-void TestGameServer::AnswerFrameworkDefaults() {
+void GameServer::AnswerFrameworkDefaults() {
     SetReply(201001, {10, VersionReply(8, 1)});
     SetReply(201220, {210500, PayloadBuilder(68 * 4).Word(0, 501).Bytes()});
     SetReply(200110, {210200, PayloadBuilder(64).Word(0, 0x5354).Word(60, 0x454E).Bytes()});
@@ -321,7 +326,7 @@ void TestGameServer::AnswerFrameworkDefaults() {
     SetReply(201125, {0, {}});
 }
 
-void TestGameServer::Serve() {
+void GameServer::Serve() {
     bool accepted = false;
     while (!stop_) {
         pollfd fd = {listener_, POLLIN, 0};
@@ -370,12 +375,12 @@ void TestGameServer::Serve() {
     received_.notify_all();
 }
 
-bool TestGameServer::WaitClientGone(int timeoutMs) {
+bool GameServer::WaitClientGone(int timeoutMs) {
     std::unique_lock<std::mutex> lock(stateLock_);
     return received_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return clientGone_; });
 }
 
-void TestGameServer::EchoChat(const WireMessage& request) {
+void GameServer::EchoChat(const WireMessage& request) {
     // The request: the sender's id at 0, the text at 48 (80 bytes); the line:
     // the id at 0, kind 8 at 8, the text at 36, ended with CR LF (the client
     // appends the line as it comes, so the line's end is the server's).
@@ -394,7 +399,7 @@ void TestGameServer::EchoChat(const WireMessage& request) {
     Push(kChatLine, line);
 }
 
-void TestGameServer::Record(const WireMessage& request) {
+void GameServer::Record(const WireMessage& request) {
     {
         std::lock_guard<std::mutex> lock(stateLock_);
         requests_.push_back(request);
@@ -403,7 +408,7 @@ void TestGameServer::Record(const WireMessage& request) {
     received_.notify_all();
 }
 
-bool TestGameServer::TakeRequest(uint32_t requestId, WireMessage& message, int timeoutMs) {
+bool GameServer::TakeRequest(uint32_t requestId, WireMessage& message, int timeoutMs) {
     std::unique_lock<std::mutex> lock(stateLock_);
     auto find = [&] {
         for (size_t i = 0; i < requests_.size(); ++i) {
@@ -418,12 +423,12 @@ bool TestGameServer::TakeRequest(uint32_t requestId, WireMessage& message, int t
     return received_.wait_for(lock, std::chrono::milliseconds(timeoutMs), find);
 }
 
-std::vector<WireMessage> TestGameServer::Received() {
+std::vector<WireMessage> GameServer::Received() {
     std::lock_guard<std::mutex> lock(stateLock_);
     return requests_;
 }
 
-bool TestGameServer::Push(uint32_t notificationId, const std::vector<uint8_t>& data) {
+bool GameServer::Push(uint32_t notificationId, const std::vector<uint8_t>& data) {
     {
         std::unique_lock<std::mutex> lock(stateLock_);
         if (!received_.wait_for(lock, std::chrono::seconds(5), [&] { return accepted_; })) return false;
@@ -435,4 +440,4 @@ bool TestGameServer::Push(uint32_t notificationId, const std::vector<uint8_t>& d
     return Send(message);
 }
 
-} // namespace testsupport
+} // namespace localgame

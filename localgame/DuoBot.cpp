@@ -1,13 +1,13 @@
-#include "tests/support/table_server/DuoBot.h"
+#include "localgame/DuoBot.h"
 
 #include <algorithm>
 #include <map>
 
 #include "rules/HandFunctions.h"
 #include "rules/TableRecords.h"
-#include "tests/support/table_server/TableProtocol.h"
+#include "localgame/TableProtocol.h"
 
-namespace tableserver {
+namespace localgame {
 
 using rules::TileId;
 using rules::TILE_NONE;
@@ -201,4 +201,4 @@ int RunBots(DuoGameHost& game, std::vector<DuoBot>& bots, const std::function<bo
     return steps;
 }
 
-}  // namespace tableserver
+}  // namespace localgame

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Writes an allow-list file for the tests with Python's own AES, so that the
-client's cipher is checked against an independent one.
+"""Writes an allow-list file for the local session and the tests with Python's
+own AES, so that the client's cipher is checked against an independent one.
 
 usage: make_domain_dat.py KEY_HEX OUT ITEM... [-- KEY_HEX OUT ITEM...]...
 (several files in one run, since starting Python with its AES is slow)

@@ -10,7 +10,7 @@
 
 #include "rules/TileModel.h"
 
-namespace tableserver {
+namespace localgame {
 
 struct ScriptedDeal {
     int wallStart = 0;
@@ -23,4 +23,4 @@ struct ScriptedDeal {
 // Empty when the script names a tile twice or one that is not the game's.
 std::string ScriptedWallText(const ScriptedDeal& deal);
 
-}  // namespace tableserver
+}  // namespace localgame

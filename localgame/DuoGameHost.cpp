@@ -1,4 +1,4 @@
-#include "tests/support/table_server/DuoGameHost.h"
+#include "localgame/DuoGameHost.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,9 +8,9 @@
 #include "rules/HandFunctions.h"
 #include "rules/TableRecords.h"
 #include "rules/WordRecord.h"
-#include "tests/support/table_server/TableProtocol.h"
+#include "localgame/TableProtocol.h"
 
-namespace tableserver {
+namespace localgame {
 
 using rules::TileId;
 using rules::TILE_NONE;
@@ -871,4 +871,4 @@ void DuoGameHost::Tick() {
     }
 }
 
-}  // namespace tableserver
+}  // namespace localgame

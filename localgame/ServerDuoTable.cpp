@@ -1,8 +1,8 @@
-#include "tests/support/table_server/ServerDuoTable.h"
+#include "localgame/ServerDuoTable.h"
 
 #include <utility>
 
-namespace tableserver {
+namespace localgame {
 
 ServerDuoTable::ServerDuoTable(const rules::DuoTableParams& params, int firstBanker, std::array<int, 2> dice)
     : CDuoTable(params), firstBanker_(firstBanker), dice_(dice) {}
@@ -36,4 +36,4 @@ rules::TileId ServerDuoTable::SwapWithWallPlace(int chair, rules::TileId held, i
     return mine->tile;
 }
 
-}  // namespace tableserver
+}  // namespace localgame

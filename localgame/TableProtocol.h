@@ -1,5 +1,5 @@
 #pragma once
-// The two-player table's messages as the test table server speaks them: the
+// The two-player table's messages as the local game server speaks them: the
 // request and notification ids and the answer codes. Requests and records
 // that the rules model defines
 // are written and read with its records (rules/TableRecords.h); the few
@@ -11,7 +11,7 @@
 
 #include "rules/RecordCodec.h"
 
-namespace tableserver {
+namespace localgame {
 
 // Requests.
 constexpr uint32_t REQ_START_CHECK = 201165;
@@ -79,4 +79,4 @@ struct WordRecord {
     auto Fields() { return std::tie(words); }
 };
 
-}  // namespace tableserver
+}  // namespace localgame

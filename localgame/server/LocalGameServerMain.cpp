@@ -1,14 +1,14 @@
-// The rules-driven test game server as a program, for local sessions and the
+// The rules-driven local game server as a program, for local sessions and the
 // tests of the whole client: it listens on 127.0.0.1, writes "port <number>"
-// on its standard output, answers the framework's requests as the test game
-// server does, keeps the local player's safe box as that server does, and
+// on its standard output, answers the framework's requests as the game
+// server of localgame/ does, keeps the local player's safe box as that server does, and
 // plays two-player games with the client against its bot until it is told to
 // end (SIGTERM or SIGINT). The table's activities answer as the activity
 // model does, with tickets, prizes, a ranking and a lottery draw to be had
 // for the local player. Its log (requests answered
 // and refused, rounds ended) goes to the standard error.
 //
-//   test_table_server [--ini <the client's qomi.ini>] [--seed <number>] [--wall <file>]
+//   local_game_server [--ini <the client's qomi.ini>] [--seed <number>] [--wall <file>]
 //                     [--web-host <host:port>] [--crafted <file>]
 //
 // The game key is slot 2 of [NETKEYS] in that ini when it names one, else the
@@ -31,18 +31,18 @@
 #include <vector>
 
 #include "rules/TableServices.h"
-#include "tests/support/ActivityServerModel.h"
-#include "tests/support/SafeBoxModel.h"
-#include "tests/support/TestGameServer.h"
-#include "tests/support/table_server/TableServer.h"
+#include "localgame/ActivityServerModel.h"
+#include "localgame/SafeBoxModel.h"
+#include "localgame/GameServer.h"
+#include "localgame/TableServer.h"
 
 namespace {
 
-// The user the test hall seats in the other chair for the server's bot.
+// The user the hall seats in the other chair for the server's bot.
 constexpr int32_t kSessionBot = 999;
 
 // False when the file cannot be read or lacks one of its parts.
-bool ReadScriptedWall(const char* path, tableserver::GameOptions& options) {
+bool ReadScriptedWall(const char* path, localgame::GameOptions& options) {
     std::ifstream in(path);
     in >> options.firstBanker >> options.dice[0] >> options.dice[1] >> options.wall;
     const auto die = [](int value) { return value >= 1 && value <= 6; };
@@ -51,10 +51,10 @@ bool ReadScriptedWall(const char* path, tableserver::GameOptions& options) {
 }
 
 // False when the file cannot be read or a line is not "<phase> <id> <hex bytes>".
-bool ReadCraftedRecords(const char* path, std::vector<tableserver::TableServer::CraftedRecord>& records) {
-    const std::pair<const char*, tableserver::Phase> phases[] = {
-        {"doubling", tableserver::Phase::Doubling}, {"exchange", tableserver::Phase::Exchange},
-        {"turn", tableserver::Phase::Turn}};
+bool ReadCraftedRecords(const char* path, std::vector<localgame::TableServer::CraftedRecord>& records) {
+    const std::pair<const char*, localgame::Phase> phases[] = {
+        {"doubling", localgame::Phase::Doubling}, {"exchange", localgame::Phase::Exchange},
+        {"turn", localgame::Phase::Turn}};
     std::ifstream in(path);
     std::string phase, hex;
     uint32_t id = 0;
@@ -62,7 +62,7 @@ bool ReadCraftedRecords(const char* path, std::vector<tableserver::TableServer::
         const auto named = std::find_if(std::begin(phases), std::end(phases),
                                         [&phase](const auto& entry) { return phase == entry.first; });
         if (named == std::end(phases) || hex.size() % 2 != 0) return false;
-        tableserver::TableServer::CraftedRecord record{named->second, id, {}};
+        localgame::TableServer::CraftedRecord record{named->second, id, {}};
         for (size_t at = 0; at < hex.size(); at += 2) {
             record.data.push_back(static_cast<uint8_t>(std::stoul(hex.substr(at, 2), nullptr, 16)));
         }
@@ -76,8 +76,8 @@ bool ReadCraftedRecords(const char* path, std::vector<tableserver::TableServer::
 int main(int argc, char** argv) {
     std::string ini;
     std::string webHost;
-    tableserver::GameOptions options;
-    std::vector<tableserver::TableServer::CraftedRecord> crafted;
+    localgame::GameOptions options;
+    std::vector<localgame::TableServer::CraftedRecord> crafted;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 < argc && std::strcmp(argv[i], "--ini") == 0) {
             ini = argv[i + 1];
@@ -109,17 +109,17 @@ int main(int argc, char** argv) {
     sigaddset(&ending, SIGINT);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
-    testsupport::TestGameServer server(testsupport::TestGameServer::GameKey(ini));
+    localgame::GameServer server(localgame::GameServer::GameKey(ini));
     if (server.Port() == 0) return 1;
     server.AnswerFrameworkDefaults();
     rules::SystemTableClock clock;
-    testsupport::SafeBoxModel safeBox;
-    safeBox.SetAccount(testsupport::LOCAL_SESSION_USER, testsupport::LocalSessionAccount());
+    localgame::SafeBoxModel safeBox;
+    safeBox.SetAccount(localgame::LOCAL_SESSION_USER, localgame::LocalSessionAccount());
     // One account a player: the hall seats the local player in chair 0 and
     // the bot in chair 1, each with the silver the local player carries.
-    options.userIds = {int32_t(testsupport::LOCAL_SESSION_USER), kSessionBot};
-    options.money = testsupport::LocalSessionAccount().carried;
-    testsupport::ActivityServerModel activities;
+    options.userIds = {int32_t(localgame::LOCAL_SESSION_USER), kSessionBot};
+    options.money = localgame::LocalSessionAccount().carried;
+    localgame::ActivityServerModel activities;
     activities.ScriptLocalSession();
     if (!webHost.empty()) {
         // The session's web server serves the recharge page and the sign-in
@@ -129,11 +129,11 @@ int main(int argc, char** argv) {
     }
     int signal = 0;
     {
-        tableserver::TableServer table(server, options, clock);
+        localgame::TableServer table(server, options, clock);
         table.SetActivities(&activities);
         table.SetSafeBox(&safeBox);
         for (auto& record : crafted) table.AddCraftedRecord(std::move(record));
-        table.SetOtherRequests([&activities](const testsupport::WireMessage& request) {
+        table.SetOtherRequests([&activities](const localgame::WireMessage& request) {
             return activities.Answer(request);
         });
         // The game's log on the standard error, line by line, for whoever runs it.

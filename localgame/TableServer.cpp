@@ -1,12 +1,12 @@
-#include "tests/support/table_server/TableServer.h"
+#include "localgame/TableServer.h"
 
 #include <chrono>
 
 #include "rules/RecordCodec.h"
 #include "rules/TableRecords.h"
-#include "tests/support/table_server/TableProtocol.h"
+#include "localgame/TableProtocol.h"
 
-namespace tableserver {
+namespace localgame {
 
 namespace {
 // Where the enter block names the client's chair and its quick-draw setting.
@@ -21,9 +21,9 @@ uint32_t InnerId(const std::vector<uint8_t>& message) {
 }
 }  // namespace
 
-TableServer::TableServer(testsupport::TestGameServer& wire, const GameOptions& options, rules::TableClock& clock)
+TableServer::TableServer(GameServer& wire, const GameOptions& options, rules::TableClock& clock)
     : wire_(wire), options_(options), game_(options, clock), bots_{DuoBot(1 - clientChair_, options.seed)} {
-    wire_.SetRequestHandler([this](const testsupport::WireMessage& request) { return Answer(request); });
+    wire_.SetRequestHandler([this](const WireMessage& request) { return Answer(request); });
     ticker_ = std::thread([this] { Tick(); });
 }
 
@@ -48,31 +48,31 @@ void TableServer::SetLogSink(std::function<void(const std::string&)> sink) {
     game_.SetLogSink(std::move(sink));
 }
 
-void TableServer::SetOtherRequests(testsupport::TestGameServer::RequestHandler handler) {
+void TableServer::SetOtherRequests(GameServer::RequestHandler handler) {
     std::lock_guard<std::mutex> lock(lock_);
     otherRequests_ = std::move(handler);
 }
 
-void TableServer::SetActivities(testsupport::ActivityServerModel* activities) {
+void TableServer::SetActivities(ActivityServerModel* activities) {
     std::lock_guard<std::mutex> lock(lock_);
     activities_ = activities;
 }
 
-void TableServer::SetSafeBox(testsupport::SafeBoxModel* safeBox) {
+void TableServer::SetSafeBox(SafeBoxModel* safeBox) {
     std::lock_guard<std::mutex> lock(lock_);
     safeBox_ = safeBox;
 }
 
-std::optional<testsupport::ScriptedReply> TableServer::AnswerSafeBox(const testsupport::WireMessage& request) {
+std::optional<ScriptedReply> TableServer::AnswerSafeBox(const WireMessage& request) {
     if (safeBox_ == nullptr) return std::nullopt;
     const auto user = uint32_t(game_.UserId(clientChair_));
     const bool kept = safeBox_->SetCarried(user, game_.Money(clientChair_), game_.BaseSilver());
-    std::optional<testsupport::ScriptedReply> reply = safeBox_->Answer(request);
+    std::optional<ScriptedReply> reply = safeBox_->Answer(request);
     if (reply && kept) game_.SetMoney(clientChair_, safeBox_->Account(user).carried);
     return reply;
 }
 
-std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport::WireMessage& request) {
+std::optional<ScriptedReply> TableServer::Answer(const WireMessage& request) {
     std::lock_guard<std::mutex> lock(lock_);
     const uint32_t id = request.MessageId();
     // The lottery's messages travel as table messages but are the server's
@@ -93,12 +93,12 @@ std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport:
     // A client the hall seated sends no enter request: its first start names its chair.
     rules::RequestHead head{};
     if ((id == REQ_START_CHECK || id == REQ_START_GAME) && rules::DecodeRecord(request.data, head)) Seat(head.chair);
-    const tableserver::Answer answer = game_.Handle(clientChair_, id, request.data);
+    const localgame::Answer answer = game_.Handle(clientChair_, id, request.data);
     PlayBotsAndSend();
-    return testsupport::ScriptedReply{answer.code, answer.data};
+    return ScriptedReply{answer.code, answer.data};
 }
 
-testsupport::ScriptedReply TableServer::LeaveCheck() const {
+ScriptedReply TableServer::LeaveCheck() const {
     // Leaving while a hand is played costs the player: the answer says so
     // and carries the room's type word; between hands he leaves at once.
     const Phase phase = game_.GetPhase();
@@ -159,4 +159,4 @@ void TableServer::Tick() {
     }
 }
 
-}  // namespace tableserver
+}  // namespace localgame

@@ -1,5 +1,5 @@
 #pragma once
-// The table activities as the game server runs them, for tests: the lottery
+// The table activities as the local game server runs them: the lottery
 // (a query answers the counters, a draw answers the scripted prize and counts
 // the draw, a phone number is kept), the ten-round chest (an opening counts a
 // draw of the big-winner record and answers the scripted prize), the daily
@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/TestGameServer.h"
+#include "localgame/GameServer.h"
 
-namespace testsupport {
+namespace localgame {
 
 constexpr uint32_t TABLE_MESSAGE_REQUEST = 229510;
 constexpr size_t TABLE_MESSAGE_HEAD_BYTES = 20;
@@ -152,7 +152,7 @@ public:
     // Answers the activities' requests; nothing for others.
     std::optional<ScriptedReply> Answer(const WireMessage& request);
     // The model answers the server's activity requests from now on.
-    void ServeOn(TestGameServer& server);
+    void ServeOn(GameServer& server);
 
     // The next request with this id (a table message's inner id) not yet
     // taken, waiting up to timeoutMs.
@@ -187,4 +187,4 @@ private:
     std::vector<bool> taken_;
 };
 
-} // namespace testsupport
+} // namespace localgame

@@ -1,5 +1,6 @@
 #pragma once
-// A game server for tests, written from the wire format on its own: framing,
+// The game server of the local game and of the tests, written from the wire
+// format on its own: framing,
 // CRC-32 (zlib), the stage frames, AES-128 ECB (OpenSSL) and zlib streams are
 // implemented here without any of the client's code, so that a fault shared by
 // both sides cannot hide. It serves one client on 127.0.0.1, driven step by
@@ -18,9 +19,12 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace localgame {
 
 using Key = std::array<uint8_t, 16>;
+
+// The answer code of a request that succeeded.
+constexpr uint32_t REPLY_SUCCESS = 10;
 
 struct WireMessage {
     uint32_t kind = 1;         // 1 data, 2 reply
@@ -41,7 +45,7 @@ struct SendOptions {
 
 // How the serving thread answers one request id.
 struct ScriptedReply {
-    uint32_t code = 10;
+    uint32_t code = REPLY_SUCCESS;
     std::vector<uint8_t> data;
     int delayMs = 0;       // before the answer
     bool silent = false;   // no answer at all
@@ -51,6 +55,10 @@ struct ScriptedReply {
 
 // Payloads written field by field at the documented offsets, with the
 // server's own little-endian writer.
+// The signed little-endian word at `offset` of a request's data; 0 when the
+// data ends before it.
+int32_t PayloadInt(const std::vector<uint8_t>& data, size_t offset);
+
 class PayloadBuilder {
 public:
     explicit PayloadBuilder(size_t size = 0) : bytes_(size, 0) {}
@@ -62,12 +70,12 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-class TestGameServer {
+class GameServer {
 public:
-    explicit TestGameServer(const Key& key);
-    ~TestGameServer();
-    TestGameServer(const TestGameServer&) = delete;
-    TestGameServer& operator=(const TestGameServer&) = delete;
+    explicit GameServer(const Key& key);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
 
     // The key of a slot in section NETKEYS of a settings file (no default:
     // the tests always write the file).
@@ -161,4 +169,4 @@ private:
     uint32_t pushSerial_ = 0x10000;
 };
 
-} // namespace testsupport
+} // namespace localgame

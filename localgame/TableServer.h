@@ -1,5 +1,5 @@
 #pragma once
-// The rules-driven game server for tests and local sessions: the wire server
+// The rules-driven game server of local sessions and the tests: the wire server
 // (framing, ciphers, the framework's answers) with a two-player game behind
 // it. The client sits in one chair (the one its enter request names, chair 1
 // until then), the bot in the other; the game's notifications for the
@@ -16,20 +16,20 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ActivityServerModel.h"
-#include "tests/support/SafeBoxModel.h"
-#include "tests/support/TestGameServer.h"
-#include "tests/support/table_server/DuoBot.h"
-#include "tests/support/table_server/DuoGameHost.h"
+#include "localgame/ActivityServerModel.h"
+#include "localgame/SafeBoxModel.h"
+#include "localgame/GameServer.h"
+#include "localgame/DuoBot.h"
+#include "localgame/DuoGameHost.h"
 
-namespace tableserver {
+namespace localgame {
 
 class TableServer {
 public:
     // The wire server and the clock must outlive this object, and the wire
     // server stops serving before it ends. A request's notifications go out
     // before its answer (the client takes them from its queue after it).
-    TableServer(testsupport::TestGameServer& wire, const GameOptions& options, rules::TableClock& clock);
+    TableServer(GameServer& wire, const GameOptions& options, rules::TableClock& clock);
     ~TableServer();
     TableServer(const TableServer&) = delete;
     TableServer& operator=(const TableServer&) = delete;
@@ -42,14 +42,14 @@ public:
     void SetLogSink(std::function<void(const std::string&)> sink);
     // Answers the requests the game does not take (a local session's safe
     // box); unset, they get the framework's answers.
-    void SetOtherRequests(testsupport::TestGameServer::RequestHandler handler);
+    void SetOtherRequests(GameServer::RequestHandler handler);
     // The table's activities (the model outlives this object); set before
     // the wire server serves.
-    void SetActivities(testsupport::ActivityServerModel* activities);
+    void SetActivities(ActivityServerModel* activities);
     // The client's safe box (the model outlives this object): the box sees
     // the silver the client plays with, and its moves change it. Set before
     // the wire server serves.
-    void SetSafeBox(testsupport::SafeBoxModel* safeBox);
+    void SetSafeBox(SafeBoxModel* safeBox);
     // A record a hostile server sends unasked: pushed to the client once,
     // after the first notifications of the game in the phase.
     struct CraftedRecord {
@@ -67,9 +67,9 @@ public:
     }
 
 private:
-    std::optional<testsupport::ScriptedReply> Answer(const testsupport::WireMessage& request);
-    std::optional<testsupport::ScriptedReply> AnswerSafeBox(const testsupport::WireMessage& request);
-    testsupport::ScriptedReply LeaveCheck() const;
+    std::optional<ScriptedReply> Answer(const WireMessage& request);
+    std::optional<ScriptedReply> AnswerSafeBox(const WireMessage& request);
+    ScriptedReply LeaveCheck() const;
     void TakeSeat(const std::vector<uint8_t>& enterBlock);
     // The client's chair, from its enter request or its first start.
     void Seat(int chair);
@@ -78,7 +78,7 @@ private:
     void SendCraftedRecords();
     void Tick();
 
-    testsupport::TestGameServer& wire_;
+    GameServer& wire_;
     GameOptions options_;
     mutable std::mutex lock_;
     DuoGameHost game_;
@@ -87,12 +87,12 @@ private:
     // client from the chair it names.
     bool clientArrived_ = false;
     std::vector<DuoBot> bots_;
-    testsupport::TestGameServer::RequestHandler otherRequests_;
-    testsupport::ActivityServerModel* activities_ = nullptr;
-    testsupport::SafeBoxModel* safeBox_ = nullptr;
+    GameServer::RequestHandler otherRequests_;
+    ActivityServerModel* activities_ = nullptr;
+    SafeBoxModel* safeBox_ = nullptr;
     std::vector<CraftedRecord> crafted_;  // those still to send
     std::atomic<bool> stop_{false};
     std::thread ticker_;
 };
 
-}  // namespace tableserver
+}  // namespace localgame

@@ -1,11 +1,11 @@
-#include "tests/support/table_server/ScriptedWall.h"
+#include "localgame/ScriptedWall.h"
 
 #include <algorithm>
 
 #include "rules/DuoWinEvaluator.h"
 #include "rules/HandFunctions.h"
 
-namespace tableserver {
+namespace localgame {
 
 namespace {
 constexpr int kWall = 72;
@@ -60,4 +60,4 @@ std::string ScriptedWallText(const ScriptedDeal& deal) {
     return named + spare.size() == set.size() ? text : std::string{};
 }
 
-}  // namespace tableserver
+}  // namespace localgame
