@@ -13,6 +13,7 @@
 #include "platform/NetworkAdapters.h"
 #include "platform/PathName.h"
 #include "platform/ProgramFolder.h"
+#include "shell/app/ProgramPaths.h"
 
 namespace shell {
 
@@ -35,8 +36,7 @@ void TrimSpaces(std::string& text) {
 }
 
 std::string GetSystemFolder() {
-  const platform::IniFile programIni(platform::ToDiskPath(platform::ProgramFolder() + "qomi.ini"));
-  std::string folder = programIni.GetString("Paths", "SystemFolder");
+  std::string folder = ProgramIni().GetString("Paths", "SystemFolder");
   TrimSpaces(folder);
   if (folder.empty()) return platform::ProgramFolder();
   folder = platform::NormalizePath(folder);

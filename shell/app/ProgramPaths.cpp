@@ -1,6 +1,7 @@
 #include "shell/app/ProgramPaths.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -24,7 +25,13 @@ std::string TrimmedSetting(const char* section, const char* key) {
 
 std::string GetExeDir() { return platform::ProgramFolder(); }
 
-std::string GetIniPath() { return GetExeDir() + APP_NAME + ".ini"; }
+std::string GetIniPath() {
+  // A local session gives the client an ini of its own, so that the keys it
+  // writes for its servers never stay in the program's.
+  const char* named = std::getenv(INI_PATH_VARIABLE);
+  if (named != nullptr && *named != '\0') return platform::NormalizePath(platform::FromDiskPath(named));
+  return GetExeDir() + APP_NAME + ".ini";
+}
 
 platform::IniFile ProgramIni() { return platform::IniFile(platform::ToDiskPath(GetIniPath())); }
 

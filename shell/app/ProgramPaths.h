@@ -13,8 +13,12 @@ namespace shell {
 constexpr const char* APP_NAME = "qomi";
 constexpr const char* HALL_INI_NAME = "DizoViro";
 
+// The environment variable naming the program ini instead of the default.
+constexpr const char* INI_PATH_VARIABLE = "QOMI_INI";
+
 std::string GetExeDir();
-// "qomi.ini" in the program folder.
+// The file QOMI_INI names when it is set and not empty, else "qomi.ini" in
+// the program folder.
 std::string GetIniPath();
 platform::IniFile ProgramIni();
 // "temp/" under the program folder, created when missing.

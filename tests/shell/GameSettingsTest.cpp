@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "ScratchFolder.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "shell/app/ClientUtils.h"
 #include "shell/app/ProgramPaths.h"
 
 namespace {
@@ -90,6 +94,34 @@ TEST_F(ProgramPathsTest, HallRelativePathsAndTheTempFolder) {
   EXPECT_EQ(shell::GetUserDataPath(777), "/opt/hall/users/777.dat");
   EXPECT_EQ(shell::GetTempDir(), folder_.Path() + "temp/");
   EXPECT_TRUE(std::filesystem::is_directory(folder_.Path() + "temp"));
+}
+
+// QOMI_INI names the program ini when it is set and not empty: its settings
+// are the ones read, and its [Paths] SystemFolder places the machine file.
+TEST_F(ProgramPathsTest, QomiIniNamesTheProgramIniWhenSetAndNotEmpty) {
+  const std::string program = folder_.Path() + "qomi.ini", session = folder_.Path() + "session/qomi.ini";
+  folder_.Write("qomi.ini", "[WEB]\nShopHost=program.example\n");
+  folder_.Write("session/qomi.ini",
+                "[WEB]\nShopHost=session.example\n[Paths]\nSystemFolder=" + folder_.Path() + "session\n");
+  const struct {
+    std::optional<std::string> value;
+    std::string ini, shopHost, machineFile;
+  } cases[] = {
+      {std::nullopt, program, "program.example", folder_.Path() + "wqtz.ini"},
+      {"", program, "program.example", folder_.Path() + "wqtz.ini"},
+      {session, session, "session.example", folder_.Path() + "session/wqtz.ini"},
+  };
+  for (const auto& c : cases) {
+    if (c.value) {
+      setenv("QOMI_INI", c.value->c_str(), 1);
+    } else {
+      unsetenv("QOMI_INI");
+    }
+    EXPECT_EQ(shell::GetIniPath(), c.ini) << c.value.value_or("(unset)");
+    EXPECT_EQ(shell::GetShopHost(), c.shopHost) << c.value.value_or("(unset)");
+    EXPECT_EQ(shell::GetMachineFilePath(), c.machineFile) << c.value.value_or("(unset)");
+  }
+  unsetenv("QOMI_INI");
 }
 
 TEST(RechargeAmount, ByRoomValue) {
