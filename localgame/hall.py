@@ -41,12 +41,13 @@ With --session it starts the client itself (the rest of the arguments), answers
 its game-ready message with a one-player init record of a silver room that
 allows safe-box moves and keeps an idle table open (its advert host from --advert-host), the record of the player in the other chair (user 999,
 the game server's bot) and a looker-on's record (user 888), and ends when it
-ends.
+ends, with its status (128 + N when signal N killed it).
 """
 
 import argparse
 import os
 import random
+import signal
 import socket
 import struct
 import subprocess
@@ -76,6 +77,8 @@ SESSION_GUEST = 888
 SESSION_SILVER = 100000
 SESSION_BOT = 999
 ENCIPHERED_FROM_CLIENT = {11, 15}
+# The signals that end the client in order (its quit-signal watcher).
+QUIT_SIGNALS = {signal.SIGTERM, signal.SIGINT, signal.SIGHUP}
 
 out_lock = threading.Lock()
 
@@ -265,9 +268,16 @@ class Hall:
         fields = text.strip('"').split("|")
         if len(fields) > 5 and fields[5].isdigit():
             self.player = int(fields[5])
-        # The client writes nothing to our report lines but its error stream's.
-        self.child = subprocess.Popen([program, text], stdin=subprocess.DEVNULL, stdout=sys.stderr,
-                                      stderr=subprocess.PIPE)
+        # The client inherits the quit signals blocked: one that comes before
+        # it watches for them stays pending for its watcher, which ends it in
+        # order, instead of killing it while it loads.
+        unblocked = signal.pthread_sigmask(signal.SIG_BLOCK, QUIT_SIGNALS)
+        try:
+            # The client writes nothing to our report lines but its error stream's.
+            self.child = subprocess.Popen([program, text], stdin=subprocess.DEVNULL, stdout=sys.stderr,
+                                          stderr=subprocess.PIPE)
+        finally:
+            signal.pthread_sigmask(signal.SIG_SETMASK, unblocked)
         report("spawned", self.child.pid)
         threading.Thread(target=self.relay_errors, args=(self.child.stderr,), daemon=True).start()
         threading.Thread(target=self.watch_child, daemon=True).start()
@@ -283,7 +293,8 @@ class Hall:
         status = self.child.wait()
         report("exited", status)
         if self.session:
-            os._exit(0)
+            # The session ends with the client's status, as a shell gives it.
+            os._exit(128 - status if status < 0 else status)
 
     # --- commands
     def command(self, line):

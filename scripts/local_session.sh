@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # A local session on this machine: the rules-driven local game server with its
-# bot in the other chair, the test web server with the advert page, and the
-# hall that starts the client for it and serves it until it ends.
+# bot in the other chair, the web server with the advert page, and the hall
+# that starts the client for it and serves it until it ends.
 #   scripts/local_session.sh <client program> <local_game_server program> [<its options>...]
-# The client's folder gets the machine file naming the hall and the hall
-# folder's users/; its qomi.ini gives the keys.
+# The session keeps its files in the folder "session/" beside the client: its
+# own program ini (QOMI_INI; a copy of the client's qomi.ini with the
+# session's web keys), its machine file naming the hall, and the web server's
+# request log. The client's own qomi.ini and wqtz.ini stay as they are; its
+# hall folder gets users/ and the advert allow-list.
+# It ends with the client's status (128 + N when signal N killed it).
 # SIGTERM, SIGINT or SIGHUP end the whole session at once: the hall with the
 # client it started and the client's web views, the servers, then the script.
 set -euo pipefail
@@ -15,28 +19,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 client=$1
 server=$2
 shift 2
-folder=$(dirname "$client")
+folder=$(cd "$(dirname "$client")" && pwd)
+session="$folder/session"
+mkdir -p "$session"
 # The interpreter the set-up installs the hall's modules for, whatever
 # python3 comes first on PATH.
 python=/usr/bin/python3
 
-# The machine file the client shares with the hall names the hall program;
-# the hall folder beside it holds the shared pictures the build draws
-# (hall/Share/...). The hall runs from the sources, so the named program
-# is never there and the client never starts a hall of its own. Other keys of
-# the file (the machine id) are kept.
-"$python" - "$folder/wqtz.ini" "$folder/hall/hall" <<'PY'
-import configparser, sys
-path, hall = sys.argv[1], sys.argv[2]
-ini = configparser.ConfigParser(interpolation=None)
-ini.optionxform = str
-ini.read(path)
-if not ini.has_section("SYSTEM"):
-    ini.add_section("SYSTEM")
-ini.set("SYSTEM", "ExePath", hall)
-with open(path, "w") as out:
-    ini.write(out, space_around_delimiters=False)
-PY
 # The player's own file (the quick-set silver amounts) is kept in the hall
 # folder's users/, which the hall makes.
 mkdir -p "$folder/hall/users"
@@ -56,37 +45,30 @@ trap 'exit 143' TERM
 # The web server of the advert page (its requests in web_requests.log), named
 # as the room's advert host; the hall folder's allow-list names it (127.0.0.1:port),
 # enciphered with the program's list key ([ADVERT] DomainKey, else its default).
-rm -f "$folder/web_server.port"
-"$python" "$root/localgame/web_server.py" "$folder/web_server.port" "$folder/web_requests.log" &
+rm -f "$session/web_server.port"
+"$python" "$root/localgame/web_server.py" "$session/web_server.port" "$session/web_requests.log" &
 web_pid=$!
-for _ in $(seq 100); do [ -s "$folder/web_server.port" ] && break; sleep 0.1; done
-web_port=$(cat "$folder/web_server.port")
+for _ in $(seq 100); do [ -s "$session/web_server.port" ] && break; sleep 0.1; done
+web_port=$(cat "$session/web_server.port")
+
+# The session's program ini: the client's own qomi.ini, if any, with the
+# addresses of this session's web server for the sign-in service and the
+# shop, a recharge signing key unless the ini has one, and the session folder
+# as the folder of the machine file. That file names the hall program; the
+# hall folder beside the client holds the shared pictures the build draws
+# (hall/Share/...). The hall runs from the sources, so the named program is
+# never there and the client never starts a hall of its own. The machine
+# file's other keys (the machine id) come from the session's earlier one,
+# else from the client's.
+"$python" "$root/localgame/session_files.py" "$folder" "$session" "127.0.0.1:$web_port"
 
 # The server tells its port on its first line; it ends with the session. It
 # names the web server's recharge page and switches the sign-in on.
-coproc SERVER { exec "$server" --ini "$folder/qomi.ini" --web-host "127.0.0.1:$web_port" "$@"; }
+coproc SERVER { exec "$server" --ini "$session/qomi.ini" --web-host "127.0.0.1:$web_port" "$@"; }
 server_pid=$SERVER_PID
 read -r _ port <&"${SERVER[0]}"
 
-# The client finds the sign-in service and the shop on the web server (the
-# addresses of this session's), and signs recharge addresses with a key of
-# its own unless the ini has one.
-"$python" - "$folder/qomi.ini" "127.0.0.1:$web_port" <<'PY'
-import configparser, sys
-path, web = sys.argv[1], sys.argv[2]
-ini = configparser.ConfigParser(interpolation=None, strict=False)
-ini.optionxform = str
-ini.read(path)
-if not ini.has_section("WEB"):
-    ini.add_section("WEB")
-ini.set("WEB", "CheckinBase", "http://%s/days30" % web)
-ini.set("WEB", "ShopHost", web)
-if not ini.get("WEB", "RechargeKey", fallback=""):
-    ini.set("WEB", "RechargeKey", "localsessionkey1")
-with open(path, "w") as out:
-    ini.write(out, space_around_delimiters=False)
-PY
-domain_key=$("$python" - "$folder/qomi.ini" <<'PY'
+domain_key=$("$python" - "$session/qomi.ini" <<'PY'
 import configparser, re, sys
 ini = configparser.ConfigParser(interpolation=None, strict=False)
 try:
@@ -104,9 +86,11 @@ mkdir -p "$folder/hall/Share/advert"
 # moves and keeps an idle table open (a real room closes it after a minute
 # without a start), the server keeps the player's safe box and plays the
 # other chair.
-# It runs in the background, so that the script takes a signal while it waits.
-"$python" "$root/localgame/hall.py" --ini "$folder/qomi.ini" --advert-host "127.0.0.1:$web_port" \
-  --session "$client" 127.0.0.1 "$port" </dev/null &
+# The client takes the session's ini from QOMI_INI. The hall runs in the
+# background, so that the script takes a signal while it waits; it ends
+# with the client's status, which the script passes on.
+QOMI_INI="$session/qomi.ini" "$python" "$root/localgame/hall.py" --ini "$session/qomi.ini" \
+  --advert-host "127.0.0.1:$web_port" --session "$client" 127.0.0.1 "$port" </dev/null &
 hall_pid=$!
 status=0
 wait "$hall_pid" || status=$?

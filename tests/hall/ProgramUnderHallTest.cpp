@@ -120,6 +120,18 @@ TEST_F(ProgramUnderHallTest, StartedByTheHallItChecksItsVersionAndAnnouncesItsWi
     EXPECT_EQ(ready.substr(ready.rfind(' ')), " 3");  // my table
 }
 
+// The hall starts the client with the quit signals blocked: a SIGTERM sent
+// the moment it runs, long before it could block them itself, waits for its
+// watcher, which ends it in order with its settings saved.
+TEST_F(ProgramUnderHallTest, ASigtermRightAfterTheHallStartsItEndsItInOrder) {
+    ASSERT_TRUE(SpawnClient());
+    ASSERT_EQ(kill(client_, SIGTERM), 0);
+    ExpectEnded("exited 0");
+    std::ifstream ini(folder_ + "qomi.ini", std::ios::binary);
+    const std::string saved{std::istreambuf_iterator<char>(ini), std::istreambuf_iterator<char>()};
+    EXPECT_NE(saved.find("[GAMESET]"), std::string::npos) << saved;
+}
+
 TEST_F(ProgramUnderHallTest, ANewerServersMajorVersionReachesTheHallInTheStateRecord) {
     // A newer major version is told alone.
     EXPECT_EQ(NewerVersionToldToTheHall(9, 3), std::make_pair(9u, 0u));

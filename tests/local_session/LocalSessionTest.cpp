@@ -141,18 +141,23 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // the enter request and answers the client's game requests there.
   EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 request 401020")) << folder.Read("session.log");
   // The hall's command line names the server the script started: the
-  // machine file names the hall program and the hall folder has users/.
-  EXPECT_NE(folder.Read("wqtz.ini").find("ExePath="), std::string::npos);
+  // session's machine file names the hall program and the hall folder has
+  // users/.
+  EXPECT_NE(folder.Read("session/wqtz.ini").find("ExePath="), std::string::npos);
   EXPECT_TRUE(fs::is_directory(folder.Path() + "hall/users"));
   // The sign-in service, the shop and the recharge signature are the
-  // session's: its web server's address and a key of its own.
-  const std::string ini = folder.Read("qomi.ini");
-  for (const char* key : {"CheckinBase=http://127.0.0.1:", "ShopHost=127.0.0.1:", "RechargeKey=localsessionkey1"}) {
+  // session's: its web server's address and a key of its own, in the
+  // session's ini with the program's keys, which also places the machine
+  // file in the session's folder.
+  const std::string ini = folder.Read("session/qomi.ini");
+  for (const std::string& key : std::vector<std::string>{
+           "CheckinBase=http://127.0.0.1:", "ShopHost=127.0.0.1:", "RechargeKey=localsessionkey1",
+           "Slot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0", "SystemFolder=" + folder.Path() + "session"}) {
     EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;
   }
   // The room names the web server as its advert host; the allow-list lets
   // the page in (the frames its links load come from there too).
-  EXPECT_TRUE(WaitForText(folder, "web_requests.log", "\"path\": \"/advert/window/30/jq.htm\""))
+  EXPECT_TRUE(WaitForText(folder, "session/web_requests.log", "\"path\": \"/advert/window/30/jq.htm\""))
       << folder.Read("GameRun.log");
 
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -205,6 +210,11 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   kill(-session, SIGTERM);
   EXPECT_NE(testsupport::WaitAtMost(session, std::chrono::seconds(20)), -1);
   testsupport::EndForeignLeakSuppression();
+  // The client saved its settings into the session's ini; the program's own
+  // ini is as it was and it has no machine file of the session's.
+  EXPECT_NE(folder.Read("session/qomi.ini").find("[GAMESET]"), std::string::npos) << folder.Read("session/qomi.ini");
+  EXPECT_EQ(folder.Read("qomi.ini"), testsupport::kClientIni);
+  EXPECT_FALSE(fs::exists(folder.Path() + "wqtz.ini"));
 }
 
 }  // namespace

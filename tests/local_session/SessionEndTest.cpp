@@ -1,6 +1,7 @@
 // The local game ends as a whole when its script is told to end: SIGTERM to
 // the script alone ends the hall, the client and its web view, and the
-// servers with it, at once.
+// servers with it, at once. When the client ends, the session ends with the
+// client's status.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -47,7 +48,7 @@ TEST(LocalSessionEnd, SigtermToTheScriptEndsTheHallTheClientItsWebViewAndTheServ
       testsupport::StartLocalSessionToFirstFrame(folder, QOMI_PROGRAM, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
   ASSERT_GT(session, 0) << folder.Read("session.log");
   // The client drew its window and its web view asked for the advert page.
-  ASSERT_TRUE(WaitForText(folder, "web_requests.log", "/advert/window/30/jq.htm")) << folder.Read("session.log");
+  ASSERT_TRUE(WaitForText(folder, "session/web_requests.log", "/advert/window/30/jq.htm")) << folder.Read("session.log");
   EXPECT_GE(LiveProcessesOf(session).size(), 5u);
 
   ASSERT_EQ(kill(session, SIGTERM), 0);
@@ -61,5 +62,38 @@ TEST(LocalSessionEnd, SigtermToTheScriptEndsTheHallTheClientItsWebViewAndTheServ
   for (const std::string& process : left) kill(std::stoi(process), SIGKILL);
   testsupport::EndForeignLeakSuppression();
 }
+
+struct ClientEnd {
+  const char* name;
+  int signal;  // sent to the client alone
+  int sessionStatus;
+};
+
+void PrintTo(const ClientEnd& end, std::ostream* out) { *out << end.name; }
+
+class LocalSessionStatus : public testing::TestWithParam<ClientEnd> {};
+
+TEST_P(LocalSessionStatus, TheSessionEndsWithTheClientsStatus) {
+  platform::test::XvfbSession screen(1024, 768);
+  ASSERT_TRUE(screen.Started());
+  ScratchFolder folder;
+  const pid_t session =
+      testsupport::StartLocalSessionToFirstFrame(folder, QOMI_PROGRAM, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
+  ASSERT_GT(session, 0) << folder.Read("session.log");
+  // The hall reports the client it started on its output, the session's log.
+  const std::string log = folder.Read("session.log");
+  const size_t spawned = log.find("spawned ");
+  ASSERT_NE(spawned, std::string::npos) << log;
+  const pid_t client = std::stoi(log.substr(spawned + 8));
+  ASSERT_EQ(kill(client, GetParam().signal), 0);
+  EXPECT_EQ(testsupport::WaitAtMost(session, 20s), GetParam().sessionStatus) << folder.Read("session.log");
+  kill(-session, SIGKILL);
+  testsupport::EndForeignLeakSuppression();
+}
+
+// SIGTERM ends the client in order (status 0); SIGKILL ends it as a crash does.
+INSTANTIATE_TEST_SUITE_P(ClientEnds, LocalSessionStatus,
+                         testing::Values(ClientEnd{"InOrder", SIGTERM, 0}, ClientEnd{"Killed", SIGKILL, 128 + SIGKILL}),
+                         [](const testing::TestParamInfo<ClientEnd>& info) { return info.param.name; });
 
 }  // namespace

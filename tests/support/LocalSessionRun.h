@@ -20,8 +20,12 @@
 
 namespace testsupport {
 
+// The program ini of the laid-out client: the game and hall keys.
+inline constexpr const char* kClientIni =
+    "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n";
+
 // The client beside the build's skins, cursors and the hall folder's shared
-// pictures, with the game and hall keys in its qomi.ini; with its web view
+// pictures, with kClientIni for its qomi.ini; with its web view
 // program when asked (without it no page is shown).
 inline void LayOutClientFolder(const ScratchFolder& folder, const std::string& program, bool webView = false) {
   namespace fs = std::filesystem;
@@ -35,8 +39,7 @@ inline void LayOutClientFolder(const ScratchFolder& folder, const std::string& p
   fs::create_directories(folder.Path() + "hall/Share");
   for (const auto& entry : fs::directory_iterator(built / "hall" / "Share"))
     fs::create_directory_symlink(entry.path(), folder.Path() + "hall/Share/" + entry.path().filename().string());
-  folder.Write("qomi.ini", "[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n"
-                           "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n");
+  folder.Write("qomi.ini", kClientIni);
 }
 
 // Starts the session script for the folder's client and the server program,

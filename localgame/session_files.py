@@ -1,0 +1,81 @@
+#!/usr/bin/python3
+"""Writes the files of a local session into a folder of its own, so that the
+client's own qomi.ini and wqtz.ini stay as they are:
+
+  SESSION/qomi.ini  the client's qomi.ini (when there is one) with the session's
+                    web keys ([WEB] CheckinBase and ShopHost naming WEB_HOST,
+                    RechargeKey unless it has one) and [Paths] SystemFolder
+                    naming SESSION, so that the client keeps its machine file
+                    there; the client is given it with QOMI_INI
+  SESSION/wqtz.ini  that machine file: [SYSTEM] ExePath names the hall program
+                    in the client folder's hall/; its other keys (the machine
+                    id) are the session's earlier ones, else the client's
+
+usage: session_files.py CLIENT_FOLDER SESSION_FOLDER WEB_HOST
+"""
+import configparser
+import os
+import sys
+
+RECHARGE_KEY = "localsessionkey1"
+
+
+def read(path):
+    ini = configparser.ConfigParser(interpolation=None, strict=False)
+    ini.optionxform = str
+    # latin-1 keeps the GBK bytes of the client's texts as they are.
+    ini.read(path, encoding="latin-1")
+    return ini
+
+
+def write(ini, path):
+    with open(path, "w", encoding="latin-1") as out:
+        ini.write(out, space_around_delimiters=False)
+
+
+def section(ini, name):
+    """The section of that name in any case (the client reads it so), made when missing."""
+    for existing in ini.sections():
+        if existing.lower() == name.lower():
+            return existing
+    ini.add_section(name)
+    return name
+
+
+def get(ini, name, key):
+    for named in (s for s in ini.sections() if s.lower() == name.lower()):
+        for existing, value in ini.items(named):
+            if existing.lower() == key.lower():
+                return value
+    return ""
+
+
+def put(ini, name, key, value):
+    named = section(ini, name)
+    for existing in [k for k in ini.options(named) if k.lower() == key.lower()]:
+        ini.remove_option(named, existing)
+    ini.set(named, key, value)
+
+
+def main():
+    client_folder, session_folder, web_host = sys.argv[1:4]
+    settings = read(os.path.join(client_folder, "qomi.ini"))
+    system_folder = get(settings, "Paths", "SystemFolder").strip() or client_folder
+    put(settings, "WEB", "CheckinBase", "http://%s/days30" % web_host)
+    put(settings, "WEB", "ShopHost", web_host)
+    if not get(settings, "WEB", "RechargeKey").strip():
+        put(settings, "WEB", "RechargeKey", RECHARGE_KEY)
+    put(settings, "Paths", "SystemFolder", session_folder)
+    write(settings, os.path.join(session_folder, "qomi.ini"))
+
+    machine_path = os.path.join(session_folder, "wqtz.ini")
+    machine = read(machine_path if os.path.exists(machine_path) else os.path.join(system_folder, "wqtz.ini"))
+    put(machine, "SYSTEM", "ExePath", os.path.join(client_folder, "hall", "hall"))
+    write(machine, machine_path)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except (OSError, configparser.Error) as error:
+        sys.exit("session_files.py: %s" % error)
