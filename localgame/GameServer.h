@@ -1,10 +1,10 @@
 #pragma once
 // The game server of the local game and of the tests, written from the wire
-// format on its own: framing,
-// CRC-32 (zlib), the stage frames, AES-128 ECB (OpenSSL) and zlib streams are
-// implemented here without any of the client's code, so that a fault shared by
-// both sides cannot hide. It serves one client on 127.0.0.1, driven step by
-// step from the test's thread.
+// format on its own: framing, CRC-32 (zlib), the stage frames, AES-128 ECB
+// (OpenSSL) and zlib streams are implemented here without any of the
+// client's code, so that a fault shared by both sides cannot hide. It serves
+// one client on 127.0.0.1, driven step by step from its owner's thread (a
+// test's, or the local game server's table).
 
 #include <array>
 #include <atomic>
@@ -108,7 +108,7 @@ public:
     // Serving from a thread of its own: accepts the client, then reads every
     // message, records it and answers waited requests from the script
     // (requests without an entry get code 10 and no data). Notifications may
-    // be pushed from the test's thread meanwhile.
+    // be pushed from the owner's thread meanwhile.
     bool StartServing();
     void StopServing();
     void SetReply(uint32_t requestId, const ScriptedReply& reply);
