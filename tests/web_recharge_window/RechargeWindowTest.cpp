@@ -110,7 +110,9 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
   std::string Host() const { return "127.0.0.1:" + std::to_string(web_->Port()); }
 
   Shot Take(const std::string& name) { return screen_->Shot(name); }
+  // A point off the screen, or of a shot not taken, has no colour.
   static RGB At(const Shot& shot, int x, int y) {
+    if (x < 0 || y < 0 || x >= kW || y >= kH || shot.size() != size_t(kW) * kH * 3) return {-1, -1, -1};
     const size_t i = (size_t(y) * kW + size_t(x)) * 3;
     return {shot[i], shot[i + 1], shot[i + 2]};
   }
@@ -162,12 +164,15 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     ASSERT_TRUE(XvfbSession::Xdotool({"mouseup", "1"}));
   }
   void ClickRecharge() { Click(kRechargeX, kRechargeY); }
-  // Waits for the page's colour at a screen point.
-  bool WaitForPixel(const std::string& name, int x, int y, RGB colour) {
-    return Until([&] {
-      const Shot shot = Take(name);
-      return !shot.empty() && At(shot, x, y) == colour;
+  // Waits for the page in the window's browser rectangle (4, 22)-(458, 412),
+  // wherever the window stands; where that is, once it shows.
+  std::optional<Geometry> WaitForPage(const std::string& name, const std::string& id) {
+    std::optional<Geometry> g;
+    const bool shown = Until([&] {
+      g = WindowGeometry(id);
+      return g && At(Take(name), g->x + 4 + 200, g->y + 22 + 190) == kOrange;
     });
+    return shown ? g : std::nullopt;
   }
   int WebViewPid() {
     const std::string pids = XvfbSession::Capture({"pgrep", "-P", std::to_string(client_), "-x", "qomi-webview"});
@@ -184,13 +189,14 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   ClickRecharge();
   const std::string dialog = WaitForWindow(462, 416);
   ASSERT_FALSE(dialog.empty()) << "no 462 x 416 window of the client";
-  Geometry g = *WindowGeometry(dialog);
+  // The page in the browser rectangle, the frame around it.
+  const std::optional<Geometry> opened = WaitForPage("recharge-open", dialog);
+  ASSERT_TRUE(opened) << "the page never showed in the dialog";
+  Geometry g = *opened;
   // Placed by the table's area, (1, 25)-(W - 9, H - 4) beside the folded side panel, from its
   // halves without its offset: not by the window's whole client area (285, 184).
   EXPECT_EQ(g.x, (kW - 9 - 1) / 2 - 227);
   EXPECT_EQ(g.y, (kH - 4 - 25) / 2 - 200);
-  // The page in the browser rectangle (4, 22)-(458, 412), the frame around it.
-  ASSERT_TRUE(WaitForPixel("recharge-open", g.x + 4 + 200, g.y + 22 + 190, kOrange));
   Shot shot = Take("recharge-open");
   EXPECT_EQ(At(shot, g.x + 4, g.y + 22), kOrange);
   EXPECT_EQ(At(shot, g.x + 457, g.y + 411), kOrange);
@@ -212,7 +218,7 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   const Geometry moved = *WindowGeometry(dialog);
   EXPECT_EQ(moved.x, g.x + 60);
   EXPECT_EQ(moved.y, g.y + 50);
-  EXPECT_TRUE(WaitForPixel("recharge-moved", moved.x + 4 + 200, moved.y + 22 + 190, kOrange));
+  EXPECT_TRUE(WaitForPage("recharge-moved", dialog));
   // Below them the frame does not drag: a drag by the top after it moves the
   // window from where it stood by that drag's distance only.
   Drag(moved.x + 2, moved.y + 100, 80, 80);
@@ -232,8 +238,9 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   ClickRecharge();
   const std::string again = WaitForWindow(462, 416);
   ASSERT_FALSE(again.empty());
-  g = *WindowGeometry(again);
-  ASSERT_TRUE(WaitForPixel("recharge-again", g.x + 4 + 200, g.y + 22 + 190, kOrange));
+  const std::optional<Geometry> reopened = WaitForPage("recharge-again", again);
+  ASSERT_TRUE(reopened) << "the page never showed in the dialog opened again";
+  g = *reopened;
   const int browser = WebViewPid();
   ASSERT_GT(browser, 0);
   ASSERT_EQ(kill(browser, SIGKILL), 0);
