@@ -61,7 +61,12 @@ bool CFixHtmlView::StartBrowser() {
     OnBeforeNavigate2(FromBrowserText(address), &cancel);
     return !cancel;
   };
-  handlers.loaded = [this](const std::string& address) { OnDocumentComplete(FromBrowserText(address)); };
+  handlers.loaded = [this](const std::string& address) {
+    const std::string url = FromBrowserText(address);
+    // By its host only: the query may carry the player's signature.
+    WriteRunLog("page loaded: %s", HostOfWebAddress(url).c_str());
+    OnDocumentComplete(url);
+  };
   handlers.loadFailed = [this](const std::string& address) { OnNavigateError(FromBrowserText(address)); };
   browser_ = std::make_unique<platform::WebViewProcess>(std::move(handlers));
   if (!browser_->Start(top, rect)) {

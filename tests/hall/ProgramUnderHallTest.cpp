@@ -22,6 +22,7 @@
 #include "net/GameRequestClient.h"
 #include "platform/TextEncoding.h"
 #include "tests/support/ProgramUnderHallFixture.h"
+#include "tests/support/ScreenWaits.h"
 #include "localgame/GameServer.h"
 #include "tests/support/XvfbSession.h"
 
@@ -248,6 +249,10 @@ platform::test::XvfbSession* ProgramOnScreenTest::xvfb = nullptr;
 
 class ProgramOnScreenUnderHallTest : public ProgramOnScreenTest, public testing::WithParamInterface<QuitSignal> {
 protected:
+    // The ids of the windows shown on the screen, a line each.
+    static std::string VisibleWindows() {
+        return platform::test::XvfbSession::Capture({"xdotool", "search", "--onlyvisible", "--name", ""});
+    }
     // Whether the client comes to have a child of its own program (the box
     // SDL forks) within the time.
     bool HasBoxChild(std::chrono::seconds limit) const {
@@ -272,10 +277,11 @@ TEST_P(ProgramOnScreenUnderHallTest, AQuitSignalClosesTheServersMessageBoxAndEnd
     StartClient(false);
     localgame::WireMessage enter;
     ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
+    const std::string shown = VisibleWindows();
     ASSERT_TRUE(server_->Push(net::NTF_SERVER_MESSAGE_BOX, PayloadBuilder().Text(0, "服务器将于今晚维护").Bytes()));
     ASSERT_TRUE(HasBoxChild(std::chrono::seconds(20)));
-    // The box maps its window.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The box maps its window: one more shows.
+    ASSERT_TRUE(testsupport::Until([&] { return VisibleWindows().size() > shown.size(); })) << "no box showed";
     const auto took = EndBySignal(GetParam().number);
     EXPECT_LT(took, kEndsPromptly);
     std::printf("open message box, %s: ended %lld ms after it\n", GetParam().name,

@@ -4,15 +4,14 @@
 // session ends in order.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <thread>
 
 #include "engine/core/EngineLog.h"
 #include "net/GameRequestClient.h"
 #include "tests/support/ProgramUnderHallFixture.h"
+#include "tests/support/ScreenWaits.h"
 #include "localgame/GameServer.h"
 #include "tests/support/XvfbSession.h"
 
@@ -25,31 +24,20 @@ constexpr int SCREEN_HEIGHT = 600;
 // The title the fixture's hall gives the client on its command line.
 constexpr const char* TITLE = "Zhang San";
 
-// The id of the visible window with the title, empty until there is one.
-std::string FindWindow(std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::string found = XvfbSession::Capture({"xdotool", "search", "--onlyvisible", "--name", TITLE});
-    if (!found.empty()) return found.substr(0, found.find('\n'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return {};
+// The id of the visible window with the title, once there is one; empty
+// when none came.
+std::string FindWindow() {
+  std::string found;
+  testsupport::Until([&] {
+    found = XvfbSession::Capture({"xdotool", "search", "--onlyvisible", "--name", TITLE});
+    return !found.empty();
+  });
+  return found.substr(0, found.find('\n'));
 }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// The run log once it notes the first frame, or as it is when the limit passes.
-std::string RunLogNotingFirstFrame(const std::string& folder, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  std::string log = ReadFile(folder + kRunLogName);
-  while (log.find("first frame") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    log = ReadFile(folder + kRunLogName);
-  }
-  return log;
 }
 
 // The hall starts the client, as a player's hall does: without a hall the
@@ -70,13 +58,14 @@ class ProgramWindowTest : public testsupport::ProgramUnderHallFixture {
 TEST_F(ProgramWindowTest, ConnectedToTheServerItShowsItsWindowOverTheWholeWorkArea) {
   ASSERT_TRUE(SpawnClient());
   localgame::WireMessage check;
-  EXPECT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 20000));
-  const std::string window = FindWindow(std::chrono::seconds(20));
+  EXPECT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 30000));
+  const std::string window = FindWindow();
   ASSERT_FALSE(window.empty());
   const std::string geometry = XvfbSession::Capture({"xdotool", "getwindowgeometry", window});
   EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
-  const std::string log = RunLogNotingFirstFrame(folder_, std::chrono::seconds(20));
+  testsupport::LogLinesReach(folder_ + kRunLogName, "first frame", 1);
+  const std::string log = ReadFile(folder_ + kRunLogName);
   const size_t noted = log.find("first frame ");
   EXPECT_NE(noted, std::string::npos) << log;
   if (noted != std::string::npos) {

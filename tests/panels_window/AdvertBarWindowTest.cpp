@@ -12,15 +12,14 @@
 #include <signal.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
-#include <thread>
 
+#include "engine/core/EngineLog.h"
 #include "tests/support/ProgramUnderHallFixture.h"
+#include "tests/support/ScreenWaits.h"
 #include "localgame/GameServer.h"
 #include "tests/support/WebServer.h"
 #include "tests/support/XvfbSession.h"
@@ -30,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::test::XvfbSession;
+using testsupport::Until;
 
 constexpr int kScreenW = 1366, kScreenH = 768;
 // The side panel (282 wide) stands at the window's right edge; its upper
@@ -132,15 +132,6 @@ class AdvertBarWindow : public testsupport::ProgramUnderHallFixture {
     text.push_back(0);
     return server_->Push(kSubSystemText, text);
   }
-  static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  // Waits until the condition holds; false after `seconds`.
-  static bool WaitFor(const std::function<bool()>& done, int seconds = 30) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (done()) return true;
-      Wait(100);
-    }
-    return done();
-  }
   // The screen now, also kept as a PPM file in the build folder.
   std::vector<unsigned char> Shot(const std::string& name) {
     return xvfb_->KeepScreenshot(std::string(SHOTS_DIR) + "/" + name);
@@ -148,7 +139,7 @@ class AdvertBarWindow : public testsupport::ProgramUnderHallFixture {
   // Waits for the page over the browser rectangle; its box on the screen.
   Box WaitForPage(const std::string& shot) {
     Box box;
-    WaitFor([&] {
+    Until([&] {
       box = OrangeBox(Shot(shot));
       return box.right - box.left == kBrowserWidth && box.bottom - box.top == kBrowserHeight;
     });
@@ -156,11 +147,12 @@ class AdvertBarWindow : public testsupport::ProgramUnderHallFixture {
   }
   static void Click(int x, int y) {
     ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
-    Wait(200);
     ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   }
+  // The pages the bar's web view finished loading (the run log notes each).
+  size_t PagesLoaded() const { return testsupport::LogLinesWith(folder_ + kRunLogName, "page loaded: "); }
   std::string RunLog() const {
-    std::ifstream file(folder_ + "GameRun.log");
+    std::ifstream file(folder_ + kRunLogName);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
   std::string Opened() const {
@@ -177,7 +169,7 @@ class AdvertBarWindow : public testsupport::ProgramUnderHallFixture {
 
 TEST_F(AdvertBarWindow, ThePageShowsOverTheBarAndItsLinksReachTheirPlaces) {
   ASSERT_TRUE(Spawn());
-  ASSERT_TRUE(WaitFor([&] { return !web_->Find("\"/advert/window/30/jq.htm\"").empty(); })) << RunLog();
+  ASSERT_TRUE(Until([&] { return !web_->Find("\"/advert/window/30/jq.htm\"").empty(); })) << RunLog();
   const Box page = WaitForPage("advert-page");
   EXPECT_GT(page.left, kScreenW - kPanelWidth);
   EXPECT_EQ(page.right - page.left, kBrowserWidth);
@@ -186,13 +178,13 @@ TEST_F(AdvertBarWindow, ThePageShowsOverTheBarAndItsLinksReachTheirPlaces) {
   // "kvtnew:" goes to the user's browser as http, signed (its host is on
   // the allow-list); the page stays.
   Click(page.left + 30, page.top + 20);
-  ASSERT_TRUE(WaitFor([&] { return !Opened().empty(); })) << "the browser was not started";
+  ASSERT_TRUE(Until([&] { return !Opened().empty(); })) << "the browser was not started";
   // The sign is the hall's answer for the player.
   EXPECT_EQ(Opened(), "http://" + Host() + "/from-advert/new?uid=777&sign=local-sign");
   EXPECT_EQ(web_->Find("/from-advert/new"), "");
   // "kvtold:" opens in the bar itself.
   Click(page.left + 90, page.top + 20);
-  EXPECT_TRUE(WaitFor([&] { return !web_->Find("\"/from-advert/old").empty(); }));
+  EXPECT_TRUE(Until([&] { return !web_->Find("\"/from-advert/old").empty(); }));
   Shot("advert-old-link");
 }
 
@@ -200,14 +192,20 @@ TEST_F(AdvertBarWindow, AHandStartClicksBothRankingLinksOnceTheServerNamedAnAddr
   ASSERT_TRUE(Spawn());
   const Box page = WaitForPage("advert-ranking-before");
   ASSERT_EQ(page.bottom - page.top, kBrowserHeight);
+  ASSERT_TRUE(Until([&] { return PagesLoaded() >= 1; })) << RunLog();
+  const size_t loaded = PagesLoaded();
   ASSERT_TRUE(SendAddress(Page() + "?ranking"));
-  ASSERT_TRUE(WaitFor([&] { return !web_->Find("jq.htm?ranking").empty(); }));
-  Wait(1500);  // the page loaded before the hand starts
+  ASSERT_TRUE(Until([&] { return !web_->Find("jq.htm?ranking").empty(); }));
+  // The page loaded before the hand starts.
+  ASSERT_TRUE(Until([&] { return PagesLoaded() > loaded; })) << RunLog();
   EXPECT_EQ(web_->Find("\"/rank/"), "");
   ASSERT_TRUE(server_->Push(kHandStart, std::vector<uint8_t>(kHandStartBytes, 0)));
-  EXPECT_TRUE(WaitFor([&] { return !web_->Find("\"/rank/1\"").empty() && !web_->Find("\"/rank/2\"").empty(); }))
+  EXPECT_TRUE(Until([&] { return !web_->Find("\"/rank/1\"").empty() && !web_->Find("\"/rank/2\"").empty(); }))
       << RunLog();
-  Wait(500);
+  // The web view takes the next address after the clicks: by then a third
+  // link clicked would have been asked for.
+  ASSERT_TRUE(SendAddress(Page() + "?after"));
+  ASSERT_TRUE(Until([&] { return !web_->Find("jq.htm?after").empty(); }));
   EXPECT_EQ(web_->Find("\"/rank/3\""), "");  // "排名" is not the text
   Shot("advert-ranking-after");
 }
@@ -219,9 +217,9 @@ TEST_F(AdvertBarWindow, TheNextAddressStartsANewWebViewAfterTheOldOneWasKilled) 
   const int killed = WebViewChildOf(client_);
   ASSERT_GT(killed, 0);
   ASSERT_EQ(kill(killed, SIGKILL), 0);
-  Wait(500);
+  ASSERT_TRUE(Until([&] { return testsupport::ProcessEnded(killed); }));
   ASSERT_TRUE(SendAddress(Page() + "?again"));
-  ASSERT_TRUE(WaitFor([&] { return !web_->Find("jq.htm?again").empty(); }));
+  ASSERT_TRUE(Until([&] { return !web_->Find("jq.htm?again").empty(); })) << RunLog();
   const int started = WebViewChildOf(client_);
   EXPECT_GT(started, 0);
   EXPECT_NE(started, killed);

@@ -10,23 +10,27 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
-#include <thread>
 
+#include "engine/core/EngineLog.h"
 #include "tests/support/ProgramUnderHallFixture.h"
 #include "localgame/SafeBoxModel.h"
+#include "tests/support/ScreenWaits.h"
 #include "localgame/GameServer.h"
 #include "tests/support/XvfbSession.h"
 
 namespace {
 
 using platform::test::XvfbSession;
+using testsupport::Area;
+using testsupport::Screen;
 using localgame::GameServer;
+using testsupport::Until;
 
 constexpr int kSideScreenW = 1366, kSideScreenH = 768;
 constexpr uint32_t kChatRequest = 201211;
@@ -46,6 +50,13 @@ constexpr int kButtonY = kInputTop + 18;
 constexpr int kFaceButtonX = kPanelLeft + 20, kShotButtonX = kPanelLeft + 88;
 // The face picker: 360 × 288, its right edge 50 pixels inside the panel's, on the input bar.
 constexpr int kFirstFaceX = kSideScreenW - 3 - 50 - 360 + 18, kFirstFaceY = kInputTop - 288 + 18;
+constexpr int kWaitMs = 30000;
+constexpr uint32_t kEnterGameRequest = 200110;
+
+// The side panel; its part above the input bar; the face picker.
+constexpr Area kPanel{kPanelLeft, 0, kSideScreenW - 3, kSideScreenH - 3};
+constexpr Area kAboveInput{kPanelLeft, 0, kSideScreenW - 3, kInputTop};
+constexpr Area kFacePicker{kFirstFaceX - 18, kFirstFaceY - 18, kFirstFaceX - 18 + 360, kInputTop};
 
 std::string ChatText(const localgame::WireMessage& request) {
   if (request.data.size() <= kChatTextOffset) return {};
@@ -58,6 +69,7 @@ class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
   void SetUp() override {
     xvfb_ = std::make_unique<XvfbSession>(kSideScreenW, kSideScreenH);
     ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
+    screen_ = std::make_unique<testsupport::ScreenWaits>(*xvfb_, SHOTS_DIR);
     std::filesystem::create_directories(SHOTS_DIR);
     unsetenv("QOMI_HEADLESS");
     // The program's copy with the drawn skin and its cursors beside it.
@@ -70,6 +82,7 @@ class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
   }
   void TearDown() override {
     EndPeers();
+    screen_.reset();
     xvfb_.reset();
   }
 
@@ -99,43 +112,55 @@ class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
     client_window_ = std::stoul(window);
     return window;
   }
-  static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  static void Click(int x, int y) {
+  // The X server keeps the order of its input: the pointer is where the
+  // press lands when the client takes it.
+  static void Click(int x, int y, const char* button = "1") {
     ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
-    Wait(200);
-    ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
-    Wait(300);
+    ASSERT_TRUE(XvfbSession::Xdotool({"click", button}));
   }
-  // The screen now, also kept as a PPM file in the build folder.
-  std::vector<unsigned char> Shot(const std::string& name) {
-    return xvfb_->KeepScreenshot(std::string(SHOTS_DIR) + "/" + name);
+  Screen Shot(const std::string& name) { return screen_->Shot(name); }
+  int Changed(const Screen& a, const Screen& b, const Area& area, int by) const {
+    return screen_->Changed(a, b, area, by);
   }
-  // Pixels of the rectangle that differ between two shots by more than `by` in a channel.
-  static int Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int left, int top,
-                     int right, int bottom, int by) {
-    int n = 0;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x) {
-        const size_t i = (size_t(y) * kSideScreenW + x) * 3;
-        for (int c = 0; c < 3; ++c) {
-          if (std::abs(int(a[i + c]) - int(b[i + c])) > by) {
-            ++n;
-            break;
-          }
-        }
-      }
-    }
-    return n;
+  // The client asked the server to enter the table (the hall's record is in).
+  bool AskedToEnter() {
+    localgame::WireMessage enter;
+    return server_->TakeRequest(kEnterGameRequest, enter, kWaitMs);
+  }
+  // The side panel once drawn over the black screen and settled.
+  Screen DrawnPanel(const std::string& name) {
+    return screen_->ShotAfterChange(name, Screen(size_t(kSideScreenW) * kSideScreenH * 3, 0), kPanel, 10000);
+  }
+  // The run log's lines that hold the marker reach `count`.
+  bool LogLinesReach(const std::string& marker, size_t count) const {
+    return testsupport::LogLinesReach(folder_ + kRunLogName, marker, count);
   }
 
   std::unique_ptr<XvfbSession> xvfb_;
+  std::unique_ptr<testsupport::ScreenWaits> screen_;
   unsigned long client_window_ = 0;
 };
 
+// The JPEG files in the folder.
+std::vector<std::filesystem::path> JpegsIn(const std::string& folder) {
+  std::vector<std::filesystem::path> jpegs;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".jpg") jpegs.push_back(entry.path());
+  }
+  return jpegs;
+}
+
+// A JPEG file written to its end: its last bytes are the end-of-image marker.
+bool JpegComplete(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return bytes.size() > 4 && bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
+}
+
 TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
   ASSERT_TRUE(Spawn());
-  Wait(3000);
-  const std::vector<unsigned char> before = Shot("panel-start");
+  ASSERT_TRUE(AskedToEnter()) << "the client never asked to enter the table";
+  const Screen before = DrawnPanel("panel-start");
   ASSERT_FALSE(before.empty());
 
   // Typed text and Enter: the request goes out and its echo is drawn in the chat area.
@@ -143,33 +168,30 @@ TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
   ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "50", "hello panel"}));
   ASSERT_TRUE(XvfbSession::Xdotool({"key", "Return"}));
   localgame::WireMessage chat;
-  ASSERT_TRUE(server_->TakeRequest(kChatRequest, chat, 10000));
+  ASSERT_TRUE(server_->TakeRequest(kChatRequest, chat, kWaitMs));
   EXPECT_EQ(ChatText(chat), "hello panel");
-  Wait(1500);
-  const std::vector<unsigned char> echoed = Shot("panel-echo");
+  const Screen echoed = screen_->ShotAfterChange("panel-echo", before, kAboveInput, 100);
   // Drawn in the chat colours the table view stores; without a table view
   // they are unset and the line is pale, but there.
-  EXPECT_GT(Changed(before, echoed, kPanelLeft, 0, kSideScreenW - 3, kInputTop, 8), 100);
+  EXPECT_GT(Changed(before, echoed, kAboveInput, 8), 100);
 
   // A face chosen with the input empty goes out as its code at once.
-  Wait(1000);
   Click(kFaceButtonX, kButtonY);
-  Wait(500);
-  Shot("panel-faces");
+  const Screen faces = screen_->ShotAfterChange("panel-faces", echoed, kFacePicker, 5000);
   Click(kFirstFaceX, kFirstFaceY);
   localgame::WireMessage face;
-  ASSERT_TRUE(server_->TakeRequest(kChatRequest, face, 10000));
+  ASSERT_TRUE(server_->TakeRequest(kChatRequest, face, kWaitMs));
   EXPECT_EQ(ChatText(face), "#打牌");
 
-  // The screenshot button: a JPEG of the window in temp/.
-  Wait(1500);
+  // The screenshot button, once the picker has gone: a JPEG of the window in temp/.
+  screen_->ShotAfterChange("panel-face-sent", faces, kFacePicker, 5000);
   Click(kShotButtonX, kButtonY);
-  Wait(1500);
-  const std::vector<unsigned char> screen = Shot("panel-shot");
-  std::vector<std::filesystem::path> jpegs;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_ + "temp")) {
-    if (entry.path().extension() == ".jpg") jpegs.push_back(entry.path());
-  }
+  ASSERT_TRUE(Until([&] {
+    const std::vector<std::filesystem::path> written = JpegsIn(folder_ + "temp");
+    return !written.empty() && JpegComplete(written[0]);
+  })) << "no screenshot was written";
+  const Screen screen = screen_->SettledShot("panel-shot", screen_->Whole());
+  const std::vector<std::filesystem::path> jpegs = JpegsIn(folder_ + "temp");
   ASSERT_EQ(jpegs.size(), 1u);
   std::filesystem::copy_file(jpegs[0], std::string(SHOTS_DIR) + "/panel-shot.jpg",
                              std::filesystem::copy_options::overwrite_existing);
@@ -179,7 +201,7 @@ TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
   const std::vector<unsigned char> jpeg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_EQ(jpeg.size(), screen.size());
   // Quality 75 moves edges a little; the window's picture stays within a tolerance.
-  const int differing = Changed(screen, jpeg, 0, 0, kSideScreenW, kInputTop, 60);
+  const int differing = Changed(screen, jpeg, {0, 0, kSideScreenW, kInputTop}, 60);
   EXPECT_LT(differing, kSideScreenW * kInputTop / 50);
 }
 
@@ -200,51 +222,51 @@ int FirstChangedRow(const std::vector<unsigned char>& a, const std::vector<unsig
 // clipboard.
 TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
   ASSERT_TRUE(Spawn());
-  Wait(3000);
-  const std::vector<unsigned char> alone = Shot("users-alone");
+  ASSERT_TRUE(AskedToEnter()) << "the client never asked to enter the table";
+  const Screen alone = DrawnPanel("users-alone");
   hall_->Command("user " + std::to_string(client_window_) + " 4 888 3 1");
-  Wait(1500);
-  const std::vector<unsigned char> two = Shot("users-two");
+  const Screen two = screen_->ShotAfterChange("users-two", alone, kAboveInput, 20, 0);
   // My row stays; the looker-on's text is drawn in the next one.
   const int text = FirstChangedRow(alone, two, 0, kInputTop);
   ASSERT_GT(text, 0) << "no row appeared";
   const int x = kPanelLeft + 60, y = text + 4;
+  // The player menu: its top-left corner lies one pixel right of and below
+  // the point; inside its 2-pixel frame the call is the seventh row of 30,
+  // the copy the eighth.
+  const Area menu{x + 1, y + 1, x + 1 + 60, y + 1 + 2 + 8 * 30};
+  const auto menuRow = [&](int row) { return y + 1 + 2 + row * 30 + 15; };
 
-  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
-  Wait(300);
-  ASSERT_TRUE(XvfbSession::Xdotool({"click", "3"}));
-  Wait(800);
-  Shot("users-menu");
-  // The menu's top-left corner lies one pixel right of and below the point;
-  // inside its 2-pixel frame the call is the seventh row of 30.
-  Click(x + 1 + 2 + 60, y + 1 + 2 + 6 * 30 + 15);
+  Click(x, y, "3");
+  const Screen menuShown = screen_->ShotAfterChange("users-menu", two, menu, 2000);
+  Click(x + 1 + 2 + 60, menuRow(6));
   localgame::WireMessage call;
-  ASSERT_TRUE(server_->TakeRequest(kCallRequest, call, 10000));
+  ASSERT_TRUE(server_->TakeRequest(kCallRequest, call, kWaitMs));
   ASSERT_GE(call.data.size(), kCalleeOffset + 4);
   uint32_t callee = 0;
   std::memcpy(&callee, call.data.data() + kCalleeOffset, 4);
   EXPECT_EQ(callee, 888u);
-  Wait(1000);
-  const std::vector<unsigned char> called = Shot("users-called");
-  EXPECT_GT(Changed(two, called, kPanelLeft, y + 40, kSideScreenW - 3, kInputTop, 8), 50);  // the call line
+  // The menu goes; the call line shows in the chat.
+  screen_->ShotAfterChange("users-menu-gone", menuShown, menu, 2000);
+  const Area belowRows{kPanelLeft, y + 40, kSideScreenW - 3, kInputTop};
+  const Screen called = screen_->ShotAfterChange("users-called", two, belowRows, 50);
+  EXPECT_GT(Changed(two, called, belowRows, 8), 50);  // the call line
 
-  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
-  Wait(300);
-  ASSERT_TRUE(XvfbSession::Xdotool({"click", "3"}));
-  Wait(800);
-  Click(x + 1 + 2 + 60, y + 1 + 2 + 7 * 30 + 15);
-  Wait(500);
+  Click(x, y, "3");
+  const Screen menuAgain = screen_->ShotAfterChange("users-menu-again", called, menu, 2000);
+  Click(x + 1 + 2 + 60, menuRow(7));
+  EXPECT_TRUE(Until([] { return XvfbSession::Capture({"xclip", "-o", "-selection", "clipboard"}) == "player"; }));
   EXPECT_EQ(XvfbSession::Capture({"xclip", "-o", "-selection", "clipboard"}), "player");
+  screen_->ShotAfterChange("users-copied", menuAgain, menu, 2000);
 
   // A press on the empty row under his gives the rows the focus (one on a
   // player's row hands it to the chat input); the wheel toward the user then
   // scrolls them up by a row.
   Click(x, y + 32);
-  const std::vector<unsigned char> unscrolled = Shot("users-unscrolled");
+  const Screen unscrolled = screen_->SettledShot("users-unscrolled", kPanel);
   ASSERT_TRUE(XvfbSession::Xdotool({"click", "5"}));
-  Wait(800);
-  const std::vector<unsigned char> scrolled = Shot("users-scrolled");
-  EXPECT_GT(Changed(unscrolled, scrolled, kPanelLeft, y - 20, kPanelLeft + 200, y + 20, 8), 50);
+  const Area rows{kPanelLeft, y - 20, kPanelLeft + 200, y + 20};
+  const Screen scrolled = screen_->ShotAfterChange("users-scrolled", unscrolled, rows, 50);
+  EXPECT_GT(Changed(unscrolled, scrolled, rows, 8), 50);
 }
 
 // A tournament room: the side panel holds the match list. The server lists
@@ -259,9 +281,8 @@ TEST_F(SidePanelWindow, TheMatchListShowsTheRankedPlayersAndTheClockRunsUntilThe
   server_->SetReply(kEnterMatchRequest, {kMatchEntered, entered.Bytes()});
   ASSERT_TRUE(SpawnMatch());
   localgame::WireMessage enter;
-  ASSERT_TRUE(server_->TakeRequest(kEnterMatchRequest, enter, 30000));
-  Wait(2000);
-  const std::vector<unsigned char> empty = Shot("match-empty");
+  ASSERT_TRUE(server_->TakeRequest(kEnterMatchRequest, enter, kWaitMs));
+  const Screen empty = DrawnPanel("match-empty");
 
   // The list: a 24-byte head (count, leading group of 2, 3 players left, the
   // group valid) and 64-byte entries (user, score, rank at +12, state at
@@ -279,27 +300,38 @@ TEST_F(SidePanelWindow, TheMatchListShowsTheRankedPlayersAndTheClockRunsUntilThe
     list.Word(at + 20, players[i].out).Text(at + 32, players[i].name);
   }
   ASSERT_TRUE(server_->Push(kTableList, list.Bytes()));
-  Wait(2000);
-  const std::vector<unsigned char> listed = Shot("match-listed");
-  EXPECT_GT(Changed(empty, listed, kPanelLeft, 0, kSideScreenW - 3, kInputTop, 8), 1000);
+  const Screen listed = screen_->ShotAfterChange("match-listed", empty, kAboveInput, 1000);
+  EXPECT_GT(Changed(empty, listed, kAboveInput, 8), 1000);
 
-  // The match begins; the table information joins the running match's clock.
+  // The match begins; the table information joins the running match's clock,
+  // whose line changes from one second to the next.
   ASSERT_TRUE(server_->Push(kMatchStarted, std::vector<uint8_t>(8, 0)));
   ASSERT_TRUE(server_->Push(kTableInfo, std::vector<uint8_t>(kTableInfoBytes, 0)));
-  Wait(1500);
-  const std::vector<unsigned char> tick1 = Shot("match-clock-1");
-  Wait(1000);
-  const std::vector<unsigned char> tick2 = Shot("match-clock-2");
-  const int running = Changed(tick1, tick2, kPanelLeft, 0, kSideScreenW - 3, kInputTop, 8);
+  const Screen tick1 = screen_->ShotWhere("match-clock-1", [&](const Screen& shot) {
+    return Changed(listed, shot, kAboveInput, 8) > 10;
+  });
+  const Screen tick2 = screen_->ShotWhere("match-clock-2", [&](const Screen& shot) {
+    return Changed(tick1, shot, kAboveInput, 8) > 10;
+  });
+  const int running = Changed(tick1, tick2, kAboveInput, 8);
   EXPECT_GT(running, 10);
 
-  // The end stops the clock: the panel stays as it is.
+  // The end stops the clock: the panel comes to stay as it is for three of
+  // the clock's seconds.
   ASSERT_TRUE(server_->Push(kMatchEnded, std::vector<uint8_t>(8, 0)));
-  Wait(1500);
-  const std::vector<unsigned char> ended1 = Shot("match-ended-1");
-  Wait(1500);
-  const std::vector<unsigned char> ended2 = Shot("match-ended-2");
-  EXPECT_LT(Changed(ended1, ended2, kPanelLeft, 0, kSideScreenW - 3, kInputTop, 8), running / 2);
+  Screen ended1 = Shot("match-ended-1"), ended2 = ended1;
+  auto still = std::chrono::steady_clock::now();
+  const bool stopped = Until([&] {
+    ended2 = Shot("match-ended-2");
+    if (Changed(ended1, ended2, kAboveInput, 8) > 0) {
+      ended1 = ended2;
+      still = std::chrono::steady_clock::now();
+    }
+    return std::chrono::steady_clock::now() - still >= std::chrono::seconds(3);
+  });
+  EXPECT_TRUE(stopped) << "the clock never stopped";
+  const int changed = Changed(ended1, ended2, kAboveInput, 8);
+  EXPECT_LT(changed, running / 2);
 }
 
 }  // namespace
@@ -311,7 +343,6 @@ constexpr uint32_t kRoomTypeSilver = 0x4, kRoomOptionSafeBox = 0x1000000;
 // minute after it opened without a hand, sooner than a loaded machine goes
 // through a safe-box test's steps.
 constexpr uint32_t kRoomOptionTableStays = 0x2;
-constexpr uint32_t kEnterGameRequest = 200110;
 constexpr int kCarried = 1000, kBalance = 2000;
 // The fifth system-bar button.
 constexpr int kSilverButtonX = kPanelLeft + 20 + 4 * 34;
@@ -320,15 +351,10 @@ constexpr int kSilverButtonX = kPanelLeft + 20 + 4 * 34;
 constexpr int kMenuX = kSideScreenW - 3 - 50 - 52;
 constexpr int MenuRowY(int row) { return kInputTop - 2 - (8 - row) * 20 + 10; }
 constexpr int kScreenMidX = kSideScreenW / 2, kScreenMidY = kSideScreenH / 2;
-using Screen = std::vector<unsigned char>;
-struct Area {
-  int left, top, right, bottom;
-};
 
-// Where the menu opens, the side panel, and the middle of the screen where
-// the safe box and its dialogs open.
+// Where the menu opens, and the middle of the screen where the safe box and
+// its dialogs open.
 constexpr Area kMenu{kMenuX - 40, MenuRowY(0) - 8, kMenuX + 40, kInputTop - 2};
-constexpr Area kPanel{kPanelLeft, 0, kSideScreenW - 3, kSideScreenH - 3};
 constexpr Area kMiddle{kScreenMidX - 150, kScreenMidY - 130, kScreenMidX + 150, kScreenMidY + 130};
 // The safe box's balance.
 constexpr Area kBalanceDigits{kScreenMidX - 60, kScreenMidY - 35, kScreenMidX + 60, kScreenMidY};
@@ -349,78 +375,28 @@ class SafeBoxWindow : public SidePanelWindow {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   static void Key(const std::string& key) { ASSERT_TRUE(XvfbSession::Xdotool({"key", key})); }
-  // Pixels of the area that differ between two shots by more than `by` in a
-  // channel; none when a shot is missing.
-  static int Changed(const Screen& a, const Screen& b, const Area& area, int by) {
-    if (a.empty() || a.size() != b.size()) return 0;
-    return SidePanelWindow::Changed(a, b, area.left, area.top, area.right, area.bottom, by);
-  }
-  // Waits until the condition holds, for at most 15 s; whether it did.
-  static bool Until(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
   // The server received the safe-box move requests so far.
   bool MovesReach(size_t count) {
     return Until([&] { return model_.Moves().size() >= count; });
   }
   // The client showed so many skinned message boxes (its run log notes each).
-  bool BoxesShown(size_t count) {
-    return Until([&] {
-      std::ifstream in(folder_ + "GameRun.log", std::ios::binary);
-      const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      size_t shown = 0;
-      for (size_t at = log.find("shown box: "); at != std::string::npos; at = log.find("shown box: ", at + 1)) ++shown;
-      return shown >= count;
-    });
-  }
-  // The screen once the rectangle shows the same in two shots in a row, the
-  // first of them `last` when given.
-  Screen SettledShot(const std::string& name, const Area& area, Screen last = {}) {
-    if (last.empty()) last = Shot(name);
-    Screen now = Shot(name);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!now.empty() && Changed(last, now, area, 0) > 0 && std::chrono::steady_clock::now() < deadline) {
-      last = std::move(now);
-      now = Shot(name);
-    }
-    return now;
-  }
-  // The screen once the rectangle shows at least `pixels` changed from `before`
-  // and then stays as it is: the frame the last input brought is drawn. A
-  // change that never comes fails the test.
+  bool BoxesShown(size_t count) { return LogLinesReach("shown box: ", count); }
+  Screen SettledShot(const std::string& name, const Area& area) { return screen_->SettledShot(name, area); }
   Screen ShotAfterChange(const std::string& name, const Screen& before, const Area& area, int pixels) {
-    Screen now;
-    const bool changed = Until([&] {
-      now = Shot(name);
-      return Changed(before, now, area, 8) >= pixels;
-    });
-    EXPECT_TRUE(changed) << name << ": no change came";
-    return SettledShot(name, area, std::move(now));
+    return screen_->ShotAfterChange(name, before, area, pixels);
   }
   // The screen once a message box's frame shows: the box and what it covers
   // change in one frame, so its first sight is the whole of it. It is not
   // waited on to stay still: the box counts its seconds down, and after ten
   // closes by itself, long before two shots of a loaded machine could agree.
   Screen ShotOfBox(const std::string& name, const Screen& before) {
-    Screen now;
-    EXPECT_TRUE(Until([&] {
-      now = Shot(name);
-      return Changed(before, now, kMiddle, 8) >= 200;
-    })) << name << ": no box came";
-    return now;
+    return screen_->ShotWhere(name, [&](const Screen& now) { return Changed(before, now, kMiddle, 8) >= 200; });
   }
   // The client at the silver table of a room with the safe box; the hall's
   // record is in once the client asks to enter the table.
   Screen StartAtTheTable() {
-    if (!Spawn(kRoomTypeSilver, kRoomOptionSafeBox | kRoomOptionTableStays)) return {};
-    localgame::WireMessage enter;
-    if (!server_->TakeRequest(kEnterGameRequest, enter, 30000)) return {};
-    return SettledShot("silver-start", kPanel);
+    if (!Spawn(kRoomTypeSilver, kRoomOptionSafeBox | kRoomOptionTableStays) || !AskedToEnter()) return {};
+    return DrawnPanel("silver-start");
   }
   // The silver button opens the menu above the input bar; the row is chosen.
   Screen ChooseFromTheMenu(const std::string& name, const Screen& before, int row, int changed) {

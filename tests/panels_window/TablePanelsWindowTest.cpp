@@ -139,9 +139,10 @@ class TablePanelsWindowTest : public ::testing::Test {
   }
 
   // Handles the window's messages until the condition holds (false after
-  // ten seconds); the server's pushes to this thread are dropped.
+  // thirty seconds); the server's pushes to this thread are dropped. The
+  // button and key releases handled are counted.
   static bool PumpUntil(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     const platform::UINT_PTR tick = platform::SetTimer(nullptr, 0, 10, nullptr);
     bool reached = done();
     platform::MSG msg;
@@ -151,31 +152,44 @@ class TablePanelsWindowTest : public ::testing::Test {
                                reinterpret_cast<net::SocketNotifyBody*>(msg.lParam));
       } else {
         platform::DispatchMessage(&msg);
+        if (msg.message == platform::WM_LBUTTONUP) ++buttonUps_;
+        if (msg.message == platform::WM_KEYUP) ++keyUps_;
       }
       reached = done();
     }
     platform::KillTimer(nullptr, tick);
     return reached;
   }
-  static void PumpFor(int ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    PumpUntil([&] { return std::chrono::steady_clock::now() >= until; });
-  }
+  // The click has reached the window once its release has (the X server
+  // keeps the order of its input: the pointer's move came before); the
+  // engine takes what it posts at its next ticks, which the checks wait for.
   static void ClickAt(double x, double y) {
+    const int ups = buttonUps_;
     ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(int(x)), std::to_string(int(y))}));
-    PumpFor(200);
     ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
-    PumpFor(400);
+    ASSERT_TRUE(PumpUntil([&] { return buttonUps_ > ups; })) << "the click at (" << x << ", " << y << ") never came";
+  }
+  // So many keys pressed and released have reached the window.
+  static void Keys(const std::vector<std::string>& xdotoolArgs, int count) {
+    const int ups = keyUps_;
+    ASSERT_TRUE(XvfbSession::Xdotool(xdotoolArgs));
+    ASSERT_TRUE(PumpUntil([&] { return keyUps_ >= ups + count; })) << "the keys never came";
   }
   static void ClickOn(const CEngineObject* object) { ClickAt(object->GetX(), object->GetY()); }
   // The OK button of a board: 1.5 button widths and 35 pixels in from the right edge.
   static void ClickOk(const CEngineBlock& board, double row) {
     ClickAt(board.GetX() + board.GetWidth() / 2 - 1.5 * kOkWidth - 35, board.GetY() - board.GetHeight() / 2 + row);
   }
-  // The screen, kept as a PPM file.
+  // The screen once two shots in a row agree (the window's messages handled
+  // between them), kept as a PPM file.
   std::vector<unsigned char> Shot(const std::string& name) {
-    PumpFor(300);
-    return xvfb_->KeepScreenshot(std::string(SHOTS_DIR) + "/" + name);
+    std::vector<unsigned char> last, now;
+    EXPECT_TRUE(PumpUntil([&] {
+      last = std::move(now);
+      now = xvfb_->KeepScreenshot(std::string(SHOTS_DIR) + "/" + name);
+      return !now.empty() && now == last;
+    })) << name << ": the screen never settled";
+    return now;
   }
   template <typename T>
   T* Place(T* block, double x, double y) {
@@ -187,6 +201,8 @@ class TablePanelsWindowTest : public ::testing::Test {
     return block;
   }
 
+  static inline int buttonUps_ = 0;
+  static inline int keyUps_ = 0;
   std::unique_ptr<XvfbSession> xvfb_;
   std::filesystem::path folder_;
   shell::CDuoApp app_;
@@ -215,6 +231,7 @@ TEST_F(TablePanelsWindowTest, TheSettingsBoardSavesAndTheRefillBoxTakesThroughTh
   auto* board = Place(static_cast<panels::CGameSettingsBoard*>(maker.MakeSettingsBoard()), 300, 200);
   Shot("settings-board");
   ClickOn(board->GetLabel(panels::CGameSettingsBoard::KEEP_SILENCE));
+  PumpUntil([&] { return board->GetCheckBox(panels::CGameSettingsBoard::KEEP_SILENCE)->GetState() == 1; });
   EXPECT_EQ(board->GetCheckBox(panels::CGameSettingsBoard::KEEP_SILENCE)->GetState(), 1);
   EXPECT_EQ(board->GetCheckBox(panels::CGameSettingsBoard::BK_MUSIC)->GetState(), 0);
   Shot("settings-board-quiet");
@@ -232,10 +249,10 @@ TEST_F(TablePanelsWindowTest, TheSettingsBoardSavesAndTheRefillBoxTakesThroughTh
   auto* box = Place(static_cast<panels::CAutoRefillBox*>(maker.MakeAutoRefillBox(*view_)), 700, 260);
   Shot("refill-box");
   ClickOn(box->GetThresholdEdit());
-  ASSERT_TRUE(XvfbSession::Xdotool({"key", "BackSpace"}));
-  ASSERT_TRUE(XvfbSession::Xdotool({"type", "5000"}));
-  PumpFor(300);
+  Keys({"key", "BackSpace"}, 1);
+  Keys({"type", "5000"}, 4);
   ClickOn(box->GetSwitch());
+  PumpUntil([&] { return box->GetSwitch()->GetState() == 1; });
   EXPECT_EQ(box->GetSwitch()->GetState(), 1);
   Shot("refill-box-filled");
   ClickOk(*box, 180);
@@ -250,7 +267,10 @@ TEST_F(TablePanelsWindowTest, TheSettingsBoardSavesAndTheRefillBoxTakesThroughTh
   Shot("refill-keypad");
   for (char digit : kPassword) {
     for (size_t key = 0; key < 10; ++key) {
-      if (keypad->GetKeyDigit(key) == digit - '0') ClickOn(keypad->GetKey(key));
+      if (keypad->GetKeyDigit(key) != digit - '0') continue;
+      const size_t typed = keypad->GetTypedCount();
+      ClickOn(keypad->GetKey(key));
+      PumpUntil([&] { return keypad->GetTypedCount() > typed; });
     }
   }
   EXPECT_EQ(keypad->GetTypedCount(), kPassword.size());

@@ -1,5 +1,6 @@
 #include "tests/support/XvfbSession.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -127,10 +128,13 @@ std::vector<unsigned char> XvfbSession::Screenshot(const std::string& scratchPat
 {
     if (Run({"import", "-window", "root", "-depth", "8", "rgb:" + scratchPath}) != 0)
         return {};
+    // Read at once: the waits of window tests take many shots in a row.
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width_) * height_ * 3);
     std::ifstream file(scratchPath, std::ios::binary);
-    std::vector<unsigned char> pixels((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    const bool whole = file.gcount() == static_cast<std::streamsize>(pixels.size()) && file.peek() == EOF;
     std::remove(scratchPath.c_str());
-    if (pixels.size() != static_cast<std::size_t>(width_) * height_ * 3)
+    if (!whole)
         return {};
     return pixels;
 }

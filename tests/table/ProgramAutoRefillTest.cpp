@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/GameRequestClient.h"
 #include "tests/support/ProgramUnderHallFixture.h"
 #include "localgame/SafeBoxModel.h"
 #include "localgame/GameServer.h"
@@ -63,8 +64,10 @@ class ProgramAutoRefillTest : public testsupport::ProgramUnderHallFixture {
 
 TEST_F(ProgramAutoRefillTest, AfterAHandTheShortfallIsTakenFromTheSafeBox) {
   ASSERT_TRUE(Spawn());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  // Nothing is taken before a hand has ended.
+  localgame::WireMessage enter;
+  ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
+  // Nothing is taken before a hand has ended: not on entering the table, nor
+  // (below) at once when the hand ends.
   EXPECT_TRUE(model_.Moves().empty());
   // The hand leaves the player 4800, 200 short of the threshold.
   PayloadBuilder result(kRoundResultBytes);

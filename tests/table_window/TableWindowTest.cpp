@@ -14,16 +14,16 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/LittleEndian.h"
 #include "localgame/ActivityServerModel.h"
 #include "tests/support/ProgramUnderHallFixture.h"
+#include "tests/support/ScreenWaits.h"
 #include "localgame/GameServer.h"
 #include "tests/support/XvfbSession.h"
 #include "tests/table_window/RecordedRound.h"
@@ -42,12 +42,17 @@ constexpr uint32_t kTingVoice = 229614;
 // gold and brown lie far outside that.
 constexpr int kFeltNoise = 40;
 
-using Shot = std::vector<unsigned char>;
+using Shot = testsupport::Screen;
+using testsupport::Area;
+
+constexpr int kWaitMs = 30000;
+constexpr uint32_t kEnterGameRequest = 200110;
 
 class TableWindow : public testsupport::ProgramUnderHallFixture {
  protected:
   void TearDown() override {
     EndPeers();
+    screen_.reset();
     xvfb_.reset();
   }
 
@@ -55,21 +60,42 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   bool Start(int w, int h) {
     w_ = w;
     h_ = h;
-    xvfb_ = std::make_unique<XvfbSession>(w, h);
-    if (!xvfb_->Started()) return false;
-    std::filesystem::create_directories(SHOTS_DIR);
-    unsetenv("QOMI_HEADLESS");
+    if (!StartX()) return false;
     StartPeers(QOMI_PROGRAM, {"skins", "cursors"});
     if (!SpawnClient()) return false;
-    const std::string ready = hall_->Take("post 37125 ", 30000);
+    const std::string ready = hall_->Take("post 37125 ", kWaitMs);
     if (ready.empty()) return false;
     hall_->Command("init-game " + ready.substr(11, ready.find(' ', 11) - 11) + " 777 3 1");
     return true;
   }
-  static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  Shot Take(const std::string& name) {
-    const std::string base = std::string(SHOTS_DIR) + "/" + name + "-" + std::to_string(w_) + "x" + std::to_string(h_);
-    return xvfb_->KeepScreenshot(base);
+  // The X server of w_ x h_ and the screenshots of it.
+  bool StartX() {
+    xvfb_ = std::make_unique<XvfbSession>(w_, h_);
+    if (!xvfb_->Started()) return false;
+    screen_ = std::make_unique<testsupport::ScreenWaits>(*xvfb_, SHOTS_DIR,
+                                                         "-" + std::to_string(w_) + "x" + std::to_string(h_));
+    std::filesystem::create_directories(SHOTS_DIR);
+    unsetenv("QOMI_HEADLESS");
+    return true;
+  }
+  Shot Take(const std::string& name) { return screen_->Shot(name); }
+  // "MainGame"'s area.
+  Area MainArea() const { return {1, 25, w_ - 9, h_ - 4}; }
+  // The area's lower half, where the hand, the melds, the own river and the
+  // boards of a round's end come to rest; above it the turn's clock runs.
+  Area RestingArea() const { return {1, 25 + (h_ - 29) / 2, w_ - 9, h_ - 4}; }
+  // The first screen that shows the condition, once the resting area has settled.
+  Shot Awaited(const std::string& name, const std::function<bool(const Shot&)>& shows) {
+    return screen_->SettledShot(name, RestingArea(), screen_->ShotWhere(name, shows));
+  }
+  // The table drawn over the black screen and settled, once the client asked to enter it.
+  Shot StartedTable(const std::string& name) {
+    localgame::WireMessage enter;
+    EXPECT_TRUE(server_->TakeRequest(kEnterGameRequest, enter, kWaitMs)) << "the client never asked to enter";
+    const Shot black(size_t(w_) * size_t(h_) * 3, 0);
+    return Awaited(name, [&](const Shot& now) {
+      return screen_->Changed(black, now, MainArea(), kFeltNoise) >= (w_ - 10) * (h_ - 29) / 2;
+    });
   }
   std::array<int, 3> At(const Shot& shot, int x, int y) const {
     const size_t i = (size_t(y) * size_t(w_) + size_t(x)) * 3;
@@ -133,12 +159,9 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   // Pushes the table in play and checks the view's widgets in their places.
   void ShowTheTable() {
     ASSERT_TRUE(Start(w_, h_));
-    Wait(3000);
-    const Shot before = Take("table-start");
+    const Shot before = StartedTable("table-start");
     ASSERT_FALSE(before.empty());
-    ASSERT_TRUE(server_->Push(kTableInfo, TableInPlay().Bytes()));
-    Wait(2500);
-    const Shot after = Take("table");
+    const Shot after = ShowTableInPlay(before, "table");
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(StillRunning());
 
@@ -181,6 +204,13 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     EXPECT_EQ(Unlike(after, rechargeX - 12, rechargeY - 32, rechargeX + 12, rechargeY - 31, felt, kFeltNoise), 0);
   }
 
+  // The table record of the hand in play pushed onto the table of the
+  // `before` shot: the screen once the hand is drawn and has settled.
+  Shot ShowTableInPlay(const Shot& before, const std::string& name) {
+    EXPECT_TRUE(server_->Push(kTableInfo, TableInPlay().Bytes()));
+    return Awaited(name, [&](const Shot& now) { return screen_->Changed(before, now, MainArea(), kFeltNoise) >= 20000; });
+  }
+
   // Pixels of a row segment that changed from `before` by more than the felt's noise.
   int Changed(const Shot& before, const Shot& after, int left, int right, int y) const {
     int n = 0;
@@ -206,29 +236,40 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     }
   }
 
+  // A row segment of a board `w` wide centred on x shows the gold line of its frame.
+  bool BoardShown(const Shot& before, const Shot& now, int x, int w, int row) const {
+    const int left = x - w / 2 + 10, right = x + w / 2 - 10;
+    return Changed(before, now, left, right, row) >= (right - left) * 9 / 10;
+  }
+
   // A round the own chair wins with three patterns and a level-up, pushed onto the table of the
   // `before` shot: the level-up board for three seconds, then the winner's board at the bottom and
-  // the other player's at the top. The shots are named from `prefix`.
+  // the other player's at the top. The shots are named from `prefix`; the settled one of the
+  // boards is kept in settlement_.
   void EndTheRound(const Shot& before, const std::string& prefix) {
-    ASSERT_TRUE(server_->Push(kRoundResult, WonRoundResult().Bytes()));
-    Wait(1200);
-    const Shot levelUp = Take(prefix + "-levelup");
-    ASSERT_FALSE(levelUp.empty());
-    Wait(3300);
-    const Shot boards = Take(prefix);
-    ASSERT_FALSE(boards.empty());
-    EXPECT_TRUE(StillRunning());
-
-    // The boards of the default skin: the winner's 420 x 275, the other's
-    // 420 x 90, the level-up board 360 x 220, centred on the area's middle
-    // line; gaps of 180 below and 100 above, 133 and 70 on a table below 600.
-    // The gold line of a frame lies 2 pixels inside its top edge and 3 inside its bottom one.
     const int left = 1, top = 25, width = w_ - 9 - left, height = h_ - 4 - top;
     const bool small = width < 800 || height < 600;
     const int x = left + width / 2;
     const int winnerBottom = top + height - (small ? 133 : 180);
     const int loserTop = top + (small ? 70 : 100);
     const int levelTop = top + height / 2 - 110;
+    ASSERT_TRUE(server_->Push(kRoundResult, WonRoundResult().Bytes()));
+    // The level-up board's first sight: it stays for seconds, while the boards wait.
+    const Shot levelUp = screen_->ShotWhere(prefix + "-levelup", [&](const Shot& now) {
+      return BoardShown(before, now, x, 360, levelTop + 2);
+    });
+    ASSERT_FALSE(levelUp.empty());
+    const Shot boards = Awaited(prefix, [&](const Shot& now) {
+      return BoardShown(before, now, x, 420, winnerBottom - 3) && BoardShown(before, now, x, 420, loserTop + 2);
+    });
+    ASSERT_FALSE(boards.empty());
+    settlement_ = boards;
+    EXPECT_TRUE(StillRunning());
+
+    // The boards of the default skin: the winner's 420 x 275, the other's
+    // 420 x 90, the level-up board 360 x 220, centred on the area's middle
+    // line; gaps of 180 below and 100 above, 133 and 70 on a table below 600.
+    // The gold line of a frame lies 2 pixels inside its top edge and 3 inside its bottom one.
     ExpectBoard(before, levelUp, x, 360, levelTop + 2, true, "level-up board");
     // The claim row shown for the hand in play goes at the round's end: only the board's left half,
     // clear of that row, tells that the winner's board has not come yet.
@@ -246,29 +287,34 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     declared.Word(48, 2).Word(52, 3).Word(88, 24).Word(92, 7).Word(128, 8);
     ASSERT_TRUE(server_->Push(kTingDeclared, declared.Bytes()));
     ASSERT_TRUE(server_->Push(kTingVoice, PayloadBuilder(4).Word(0, W(kOwnChair)).Bytes()));
-    Wait(1500);
-    const Shot declaredShot = Take(name);
+    // Something of the declaration shows in the lower half of the table: at least the own mark.
+    const auto changed = [&](const Shot& now) {
+      int n = 0;
+      for (int y = h_ / 2; y < h_ - 4; y += 2) n += Changed(before, now, 1, w_ - 9, y);
+      return n;
+    };
+    const Shot declaredShot = Awaited(name, [&](const Shot& now) { return changed(now) > 100; });
     ASSERT_FALSE(declaredShot.empty());
     EXPECT_TRUE(StillRunning());
-    // Something of the declaration shows in the lower half of the table: at least the own mark.
-    int changed = 0;
-    for (int y = h_ / 2; y < h_ - 4; y += 2) changed += Changed(before, declaredShot, 1, w_ - 9, y);
-    EXPECT_GT(changed, 100);
+    EXPECT_GT(changed(declaredShot), 100);
   }
 
-  // The pointer moves onto the point, rests, then the left button clicks.
+  // The pointer moves onto the point, then the left button clicks: the X
+  // server keeps the order of its input, so the press lands where it points.
   static void Click(int x, int y) {
     ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
-    Wait(300);
     ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   }
 
   // The claim's word plays once over the table, 260 right of and 25 below the area's middle, and
   // has gone again a while later.
-  void ExpectClaimWordGone(const Shot& shot) const {
+  int ClaimWordInk(const Shot& shot) const {
     const int x = 1 + (w_ - 10) / 2 + 260, y = 25 + (h_ - 29) / 2 + 25;
-    EXPECT_LE(Unlike(shot, x - 40, y, x + 40, y + 1, felt_, kFeltNoise), 2) << "claim word";
+    return Unlike(shot, x - 40, y, x + 40, y + 1, felt_, kFeltNoise);
   }
+  // The claim row's button centred at (x, y) shows: its middle row is unlike the felt.
+  int ButtonInk(const Shot& shot, int x, int y) const { return Unlike(shot, x - 20, y, x + 20, y + 1, felt_, kFeltNoise); }
+  void ExpectClaimWordGone(const Shot& shot) const { EXPECT_LE(ClaimWordInk(shot), 2) << "claim word"; }
 
   // "MainGame"'s area (1 in from the left, 9 from the right, 4 from the bottom) and the claim row
   // on it: 60 x 60 buttons, 2 apart, five of them (chows allowed) centred in the right half, their
@@ -302,17 +348,17 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     const Shot before = Take("discard-before");
     Click(place0_[0], place0_[1]);
     localgame::WireMessage discard;
-    ASSERT_TRUE(server_->TakeRequest(222080, discard, 5000));
+    ASSERT_TRUE(server_->TakeRequest(222080, discard, kWaitMs));
     // The discard record: the tile count at +100 and the tiles from +104.
     ASSERT_GE(discard.data.size(), 108u);
     EXPECT_EQ(platform::ReadLe32(discard.data.data() + 100), 1u);
     EXPECT_EQ(platform::ReadLe32(discard.data.data() + 104), 113u);
-    Wait(1500);
-    const Shot after = Take("discard");
+    const int x = place0_[0], y = place0_[1];
+    const auto tileInk = [&](const Shot& shot) { return Unlike(shot, x - 10, y - 20, x + 10, y + 20, felt_, kFeltNoise); };
+    const Shot after = Awaited("discard", [&](const Shot& now) { return tileInk(now) <= 40; });
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(StillRunning());
-    const int x = place0_[0], y = place0_[1];
-    EXPECT_LE(Unlike(after, x - 10, y - 20, x + 10, y + 20, felt_, kFeltNoise), 40);
+    EXPECT_LE(tileInk(after), 40);
     EXPECT_GE(Unlike(before, x - 10, y - 20, x + 10, y + 20, felt_, kFeltNoise), 400);
   }
 
@@ -323,22 +369,23 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     StartPeers(QOMI_PROGRAM, {"skins", "cursors"});
     const std::string replay = RecordWonRound(folder_);
     ASSERT_FALSE(replay.empty());
-    xvfb_ = std::make_unique<XvfbSession>(w_, h_);
-    ASSERT_TRUE(xvfb_->Started());
-    std::filesystem::create_directories(SHOTS_DIR);
-    unsetenv("QOMI_HEADLESS");
+    ASSERT_TRUE(StartX());
     const pid_t client = XvfbSession::Start({folder_ + "qomi", replay});
     ASSERT_GT(client, 0);
-    Wait(2000);
-    const Shot table = Take("replay-table");
-    // The result comes 1.5 s into the recording; the level-up board shows 3 s before the boards.
-    Wait(int(kRecordedResultDelay) + 3000 + 2500);
-    const Shot boards = Take("replay-settlement");
+    const int left = 1, top = 25, width = w_ - 9 - left, height = h_ - 4 - top;
+    const int x = left + width / 2;
+    // The table's first sight over the black screen: the result comes 1.5 s
+    // into the recording, the boards 3 s after it.
+    const Shot black(size_t(w_) * size_t(h_) * 3, 0);
+    const Shot table = screen_->ShotWhere("replay-table", [&](const Shot& now) {
+      return screen_->Changed(black, now, MainArea(), kFeltNoise) >= width * height / 2;
+    });
+    const Shot boards = Awaited("replay-settlement", [&](const Shot& now) {
+      return BoardShown(table, now, x, 420, top + height - 180 - 3) && BoardShown(table, now, x, 420, top + 100 + 2);
+    });
     ASSERT_FALSE(table.empty());
     ASSERT_FALSE(boards.empty());
     EXPECT_EQ(kill(client, 0), 0) << "the client still runs";
-    const int left = 1, top = 25, width = w_ - 9 - left, height = h_ - 4 - top;
-    const int x = left + width / 2;
     ExpectBoard(table, boards, x, 420, top + height - 180 - 3, true, "winner board");
     ExpectBoard(table, boards, x, 420, top + 100 + 2, true, "other board");
     kill(client, SIGTERM);
@@ -346,6 +393,9 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   }
 
   std::unique_ptr<XvfbSession> xvfb_;
+  std::unique_ptr<testsupport::ScreenWaits> screen_;
+  // The settled screen of the last round's boards.
+  Shot settlement_;
   // Where the table put the own drawn tile, the felt's colour and a hand tile's size.
   std::array<int, 2> place0_{};
   std::array<int, 3> felt_{};
@@ -395,27 +445,28 @@ TEST_F(TableWindow, APungClaimByAClickOnThePungButton) {
   const int handBottom = row.handBottom, meldLeft = row.meldLeft;
   const int meldY = handBottom - lyingH / 2;
 
+  // Where the standing hand began, three lying tiles will cover the felt along the meld's middle
+  // line, with felt above them but for the turn arrow (20 across) over the claimed tile.
+  const int from = meldLeft + 3 * lyingW + 12, to = from + 3 * lyingW;
+  const int above = handBottom - lyingH - 10;
+
   ASSERT_TRUE(server_->Push(kTileDrawn, OtherChairDraws(52).Bytes()));
-  Wait(500);
   ASSERT_TRUE(server_->Push(kTileDiscarded, OtherChairDiscards(30, kOfferPung | kOfferPass).Bytes()));
-  Wait(800);
-  const Shot offer = Take("pung-offer");
+  const Shot offer = Awaited("pung-offer", [&](const Shot& now) { return ButtonInk(now, pungX, rowY) >= 36; });
   Click(pungX, rowY);
   localgame::WireMessage pung, followup;
-  ASSERT_TRUE(server_->TakeRequest(229010, pung, 5000));
-  ASSERT_TRUE(server_->TakeRequest(229025, followup, 5000));
+  ASSERT_TRUE(server_->TakeRequest(229010, pung, kWaitMs));
+  ASSERT_TRUE(server_->TakeRequest(229025, followup, kWaitMs));
   // The claim record: word 5 the claimed tile, words 6 and 7 the own pair (two of 3, 12, 21).
   ASSERT_GE(followup.data.size(), 32u);
   EXPECT_EQ(platform::ReadLe32(followup.data.data() + 20), 30u);
   for (size_t word : {6u, 7u}) EXPECT_EQ(platform::ReadLe32(followup.data.data() + 4 * word) % 9, 3u) << word;
-  Wait(1500);
-  const Shot done = Take("pung");
+  const Shot done = Awaited("pung", [&](const Shot& now) {
+    return Unlike(now, from, meldY, to, meldY + 1, felt_, kFeltNoise) >= 3 * lyingW * 8 / 10 &&
+           Unlike(now, from, above, to, above + 1, felt_, kFeltNoise) <= 24 && ClaimWordInk(now) <= 2;
+  });
   ASSERT_FALSE(offer.empty() || done.empty());
   EXPECT_TRUE(StillRunning());
-  // Where the standing hand began, three lying tiles now cover the felt along the meld's middle
-  // line, with felt above them but for the turn arrow (20 across) over the claimed tile.
-  const int from = meldLeft + 3 * lyingW + 12, to = from + 3 * lyingW;
-  const int above = handBottom - lyingH - 10;
   EXPECT_GE(Unlike(offer, from, above, to, above + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
   EXPECT_GE(Unlike(done, from, meldY, to, meldY + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
   EXPECT_LE(Unlike(done, from, above, to, above + 1, felt_, kFeltNoise), 24);
@@ -447,19 +498,25 @@ TEST_F(TableWindow, AChowChosenByAClickOnItsOptionBox) {
   const std::array<int, 2> boxX = {boxLeft + boxW / 2, boxLeft + boxW + boxGap + boxW / 2};
 
   server_->SetReply(229030, {});
+  // The run will lie where the hand began, on the meld line right of the restored pung.
+  const int lyingW = 32, lyingH = 46;
+  const int from = row.meldLeft + 3 * lyingW + 12, to = from + 3 * lyingW;
+  const int meldY = handBottom - lyingH / 2, above = handBottom - lyingH - 10;
+
   ASSERT_TRUE(server_->Push(kTileDrawn, OtherChairDraws(52).Bytes()));
-  Wait(500);
   ASSERT_TRUE(server_->Push(kTileDiscarded, OtherChairDiscards(31, kOfferChow | kOfferPass).Bytes()));
-  Wait(800);
-  const Shot offer = Take("chow-offer");
+  const Shot offer = Awaited("chow-offer", [&](const Shot& now) { return ButtonInk(now, chowX, rowY) >= 36; });
   Click(chowX, rowY);
   localgame::WireMessage chow;
-  ASSERT_TRUE(server_->TakeRequest(229020, chow, 5000));
-  Wait(800);
-  const Shot options = Take("chow-options");
+  ASSERT_TRUE(server_->TakeRequest(229020, chow, kWaitMs));
+  // The option boxes stand where the claim row's buttons are not.
+  const Shot options = Awaited("chow-options", [&](const Shot& now) {
+    return ButtonInk(now, chowX, rowY) <= 2 && screen_->Changed(offer, now, {boxLeft, boxY - 25, boxLeft + strip, boxY + 25},
+                                                                kFeltNoise) >= boxW * 50;
+  });
   Click(boxX[1], boxY);
   localgame::WireMessage choice;
-  ASSERT_TRUE(server_->TakeRequest(229030, choice, 5000));
+  ASSERT_TRUE(server_->TakeRequest(229030, choice, kWaitMs));
   // The claim record: word 5 the claimed tile, words 6 and 7 the chosen pair, a 6 and a 7.
   ASSERT_GE(choice.data.size(), 32u);
   EXPECT_EQ(platform::ReadLe32(choice.data.data() + 20), 31u);
@@ -467,17 +524,15 @@ TEST_F(TableWindow, AChowChosenByAClickOnItsOptionBox) {
                                    platform::ReadLe32(choice.data.data() + 28) % 9 + 1};
   std::sort(faces.begin(), faces.end());
   EXPECT_EQ(faces, (std::array<uint32_t, 2>{6, 7}));
-  Wait(1500);
-  const Shot done = Take("chow");
+  const Shot done = Awaited("chow", [&](const Shot& now) {
+    return Unlike(now, from, meldY, to, meldY + 1, felt_, kFeltNoise) >= 3 * lyingW * 8 / 10 &&
+           Unlike(now, from, above, to, above + 1, felt_, kFeltNoise) <= 24 && ClaimWordInk(now) <= 2;
+  });
   ASSERT_FALSE(offer.empty() || options.empty() || done.empty());
   EXPECT_TRUE(StillRunning());
   // With the boxes open the claim row is gone: felt where the chow button stood.
-  EXPECT_GE(Unlike(offer, chowX - 20, rowY, chowX + 20, rowY + 1, felt_, kFeltNoise), 36);
-  EXPECT_LE(Unlike(options, chowX - 20, rowY, chowX + 20, rowY + 1, felt_, kFeltNoise), 2);
-  // The run lies where the hand began, on the meld line right of the restored pung.
-  const int lyingW = 32, lyingH = 46;
-  const int from = row.meldLeft + 3 * lyingW + 12, to = from + 3 * lyingW;
-  const int meldY = handBottom - lyingH / 2, above = handBottom - lyingH - 10;
+  EXPECT_GE(ButtonInk(offer, chowX, rowY), 36);
+  EXPECT_LE(ButtonInk(options, chowX, rowY), 2);
   EXPECT_GE(Unlike(done, from, meldY, to, meldY + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
   EXPECT_LE(Unlike(done, from, above, to, above + 1, felt_, kFeltNoise), 24);
   ExpectClaimWordGone(done);
@@ -507,26 +562,25 @@ TEST_F(TableWindow, ARoundFromTheDoublingToTheSettlementAt1024By768) {
   w_ = 1024;
   h_ = 768;
   ASSERT_TRUE(Start(w_, h_));
-  Wait(3000);
+  const Shot start = StartedTable("round-start");
   ASSERT_TRUE(server_->Push(kTableInfo, TableBeforePlay(0x2000).Bytes()));
-  Wait(2000);
-  const Shot doubling = Take("doubling");
-  ASSERT_TRUE(server_->Push(229616, PayloadBuilder(8).Word(0, W(kOwnChair)).Word(4, 1).Bytes()));
-  Wait(1500);
-  const Shot waiting = Take("doubling-wait");
-  ASSERT_TRUE(server_->Push(kTableInfo, TableBeforePlay(0x4000).Bytes()));
-  Wait(2500);
-  const Shot exchange = Take("exchange");
-  ASSERT_FALSE(doubling.empty() || waiting.empty() || exchange.empty());
+  const Shot doubling =
+      Awaited("doubling", [&](const Shot& now) { return screen_->Changed(start, now, MainArea(), kFeltNoise) >= 10000; });
   // The waiting banner stands centred 80 right of the area's middle and 50 + a sixth of the area
   // below it: it came with the own choice and went with the doubling. Its row 15 below its middle
   // passes under the wall of the exchange.
   const int bannerX = 1 + (w_ - 10) / 2 + 80, bannerY = 25 + (h_ - 29) / 2 + 50 + (h_ - 29) / 6 + 15;
-  EXPECT_GT(Changed(doubling, waiting, bannerX - 40, bannerX + 40, bannerY), 10) << "the waiting banner came";
-  EXPECT_LE(Changed(doubling, exchange, bannerX - 40, bannerX + 40, bannerY), 4) << "and went";
-  ASSERT_TRUE(server_->Push(kTableInfo, TableInPlay().Bytes()));
-  Wait(2500);
-  DeclareTheReadyHand(Take("round-table"), "round-ting-declared");
+  const auto banner = [&](const Shot& now) { return Changed(doubling, now, bannerX - 40, bannerX + 40, bannerY); };
+  ASSERT_TRUE(server_->Push(229616, PayloadBuilder(8).Word(0, W(kOwnChair)).Word(4, 1).Bytes()));
+  const Shot waiting = Awaited("doubling-wait", [&](const Shot& now) { return banner(now) > 10; });
+  ASSERT_TRUE(server_->Push(kTableInfo, TableBeforePlay(0x4000).Bytes()));
+  const Shot exchange = Awaited("exchange", [&](const Shot& now) {
+    return banner(now) <= 4 && screen_->Changed(waiting, now, MainArea(), kFeltNoise) >= 20000;
+  });
+  ASSERT_FALSE(doubling.empty() || waiting.empty() || exchange.empty());
+  EXPECT_GT(banner(waiting), 10) << "the waiting banner came";
+  EXPECT_LE(banner(exchange), 4) << "and went";
+  DeclareTheReadyHand(ShowTableInPlay(exchange, "round-table"), "round-ting-declared");
   ASSERT_FALSE(HasFailure());
   EndTheRound(Take("round-before-result"), "round-settlement");
 }
@@ -559,14 +613,11 @@ TEST_F(TableWindow, TheSettlementAndTheRankingListKeepTheirWordsOnTheirBoardsAt8
   w_ = 800;
   h_ = 600;
   ASSERT_TRUE(Start(w_, h_));
-  Wait(3000);
-  ASSERT_TRUE(server_->Push(kTableInfo, TableInPlay().Bytes()));
-  Wait(2500);
-  const Shot table = Take("boards-table");
+  const Shot table = ShowTableInPlay(StartedTable("boards-start"), "boards-table");
   ASSERT_FALSE(table.empty());
   EndTheRound(table, "boards-settlement");
   ASSERT_FALSE(HasFailure());
-  const Shot boards = Take("boards-settlement");
+  const Shot boards = settlement_;
   const int left = 1, top = 25, width = w_ - 9 - left, height = h_ - 4 - top;
   const std::array<int, 3> felt = At(table, left + width - 120, top + height - 10);
   // Along the rows of the experience parts (225 and 255 below the winner's board's top, the board
@@ -582,29 +633,36 @@ TEST_F(TableWindow, TheSettlementAndTheRankingListKeepTheirWordsOnTheirBoardsAt8
   }
 
   // The other player starts the next round: the ready mark of its board stays under the boards.
-  ASSERT_TRUE(server_->Push(201160, PayloadBuilder(16).Word(12, W(kOtherChair)).Bytes()));
-  Wait(1000);
-  const Shot ready = Take("boards-settlement-ready");
+  // Its mark shows above them, on its player's board.
   const int loserTop = top + 70, boardLeft = middle - 250;
+  ASSERT_TRUE(server_->Push(201160, PayloadBuilder(16).Word(12, W(kOtherChair)).Bytes()));
+  const Shot ready = Awaited("boards-settlement-ready", [&](const Shot& now) {
+    return screen_->Changed(boards, now, {left, top, left + width, loserTop}, kFeltNoise) >= 200;
+  });
   for (int y = loserTop + 4; y < boardTop + 271; y += 3) {
     EXPECT_EQ(Changed(boards, ready, boardLeft + 4, boardLeft + 496, y), 0) << "a board changed at row " << y;
   }
 
   // Rank 1 won 98765 today and was third yesterday.
   std::vector<localgame::RankingEntry> rows{{"Alpha", 98765, 1, 3}, {"Bravo", 54321, 2, 1}};
-  ASSERT_TRUE(server_->Push(localgame::RANKING_LIST,
-                            localgame::ActivityServerModel::RankingList(rows, {"Alpha", 98765, 1, 3})));
-  Wait(1500);
-  const Shot ranking = Take("boards-ranking");
-  ASSERT_FALSE(ranking.empty());
   // The inner picture (700 x 330) on the frame's middle, the area's; row 0 centred 52 below its top.
   const int innerLeft = middle - 350, innerTop = top + height / 2 - 165, row0 = innerTop + 52;
-  const auto count = [&](int x0, int y0, int x1, int y1, bool (*ink)(std::array<int, 3>)) {
+  const auto inkIn = [&](const Shot& shot, int x0, int y0, int x1, int y1, bool (*ink)(std::array<int, 3>)) {
     int n = 0;
     for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) n += ink(At(ranking, x, y)) ? 1 : 0;
+      for (int x = x0; x < x1; ++x) n += ink(At(shot, x, y)) ? 1 : 0;
     }
     return n;
+  };
+  ASSERT_TRUE(server_->Push(localgame::RANKING_LIST,
+                            localgame::ActivityServerModel::RankingList(rows, {"Alpha", 98765, 1, 3})));
+  // The list's frame over the boards, its rows written.
+  const Shot ranking = Awaited("boards-ranking", [&](const Shot& now) {
+    return inkIn(now, innerLeft + 395, row0 - 8, innerLeft + 450, row0 + 8, RowInk) > 20;
+  });
+  ASSERT_FALSE(ranking.empty());
+  const auto count = [&](int x0, int y0, int x1, int y1, bool (*ink)(std::array<int, 3>)) {
+    return inkIn(ranking, x0, y0, x1, y1, ink);
   };
   EXPECT_GT(count(innerLeft + 395, row0 - 8, innerLeft + 450, row0 + 8, RowInk), 20) << "silver of rank 1";
   EXPECT_GT(count(innerLeft + 630, row0 - 8, innerLeft + 672, row0 + 8, TrendInk), 5) << "rising trend of rank 1";

@@ -11,17 +11,16 @@
 #include <stdlib.h>
 
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/ProgramUnderHallFixture.h"
+#include "tests/support/ScreenWaits.h"
 #include "tests/support/WebServer.h"
 #include "tests/support/XvfbSession.h"
 #include "tests/table_window/TableRecords.h"
@@ -30,12 +29,16 @@
 namespace {
 
 using platform::test::XvfbSession;
-using Shot = std::vector<unsigned char>;
+using testsupport::Until;
+using Shot = testsupport::Screen;
 using RGB = std::array<int, 3>;
 
 constexpr int kW = 1024, kH = 768;
 constexpr uint32_t kRechargeUrl = 225805;
 constexpr RGB kOrange{255, 128, 0};
+constexpr uint32_t kEnterGameRequest = 200110;
+// The table's recharge button: 33 left of the area's right edge (W - 9), 75 below its top (25).
+constexpr int kRechargeX = kW - 9 - 33, kRechargeY = 25 + 75;
 
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
@@ -65,6 +68,7 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
   void TearDown() override {
     EndPeers();
     web_.reset();
+    screen_.reset();
     xvfb_.reset();
   }
 
@@ -73,6 +77,7 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
   bool Start() {
     xvfb_ = std::make_unique<XvfbSession>(kW, kH);
     if (!xvfb_->Started()) return false;
+    screen_ = std::make_unique<testsupport::ScreenWaits>(*xvfb_, SHOTS_DIR);
     std::filesystem::create_directories(SHOTS_DIR);
     web_ = std::make_unique<platform::test::WebServer>();
     if (web_->Port() == 0) return false;
@@ -90,18 +95,24 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     const std::string ready = hall_->Take("post 37125 ", 30000);
     if (ready.empty()) return false;
     hall_->Command("init-game " + ready.substr(11, ready.find(' ', 11) - 11) + " 777 3 1");
-    Wait(3000);
+    // The table is there once the client asks to enter it, and drawn once the screen shows it.
+    localgame::WireMessage enter;
+    if (!server_->TakeRequest(kEnterGameRequest, enter, 30000)) return false;
+    const Shot black(size_t(kW) * kH * 3, 0);
+    const Shot table = screen_->ShotAfterChange("recharge-table", black, {1, 25, kW - 9, kH - 4}, (kW - 10) * (kH - 29) / 2);
     const std::string base = web_->Base() + "/recharge";
     if (!server_->Push(kRechargeUrl, std::vector<uint8_t>(base.begin(), base.end() + 1))) return false;
     if (!server_->Push(tablewindow::kTableInfo, tablewindow::TableInPlay().Bytes())) return false;
-    Wait(2500);
-    return true;
+    // The hand in play drawn in the table's lower half, where it comes to rest.
+    const testsupport::Area hand{1, 25 + (kH - 29) / 2, kW - 9, kH - 4};
+    return !screen_->ShotAfterChange("recharge-table-in-play", table, hand, 20000, 40).empty();
   }
   std::string Host() const { return "127.0.0.1:" + std::to_string(web_->Port()); }
-  static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-  Shot Take(const std::string& name) { return xvfb_->KeepScreenshot(std::string(SHOTS_DIR) + "/" + name); }
+  Shot Take(const std::string& name) { return screen_->Shot(name); }
+  // A point off the screen, or of a shot not taken, has no colour.
   static RGB At(const Shot& shot, int x, int y) {
+    if (x < 0 || y < 0 || x >= kW || y >= kH || shot.size() != size_t(kW) * kH * 3) return {-1, -1, -1};
     const size_t i = (size_t(y) * kW + size_t(x)) * 3;
     return {shot[i], shot[i + 1], shot[i + 2]};
   }
@@ -116,38 +127,52 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     }
     return found;
   }
-  // Waits up to 10 s for exactly one such window.
+  // Waits for exactly one such window.
   std::string WaitForWindow(int width, int height) {
-    for (int i = 0; i < 100; ++i) {
-      const auto found = WindowsOfSize(width, height);
-      if (found.size() == 1) return found[0];
-      Wait(100);
-    }
-    return {};
+    std::vector<std::string> found;
+    Until([&] {
+      found = WindowsOfSize(width, height);
+      return found.size() == 1;
+    });
+    return found.size() == 1 ? found[0] : std::string();
   }
-  bool WaitUntilGone(const std::string& id) {
-    for (int i = 0; i < 100; ++i) {
+  static bool WaitUntilGone(const std::string& id) {
+    return Until([&] {
+      return !WindowGeometry(id) ||
+             XvfbSession::Capture({"xwininfo", "-id", id}).find("IsViewable") == std::string::npos;
+    });
+  }
+  // Waits until the window stands at the point.
+  static bool WaitUntilAt(const std::string& id, int x, int y) {
+    return Until([&] {
       const auto g = WindowGeometry(id);
-      if (!g || std::string(XvfbSession::Capture({"xwininfo", "-id", id})).find("IsViewable") == std::string::npos)
-        return true;
-      Wait(100);
-    }
-    return false;
+      return g && g->x == x && g->y == y;
+    });
   }
   static void Click(int x, int y) {
     ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
-    Wait(200);
     ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   }
-  // The table's recharge button: 33 left of the area's right edge (W - 9), 75 below its top (25).
-  void ClickRecharge() { Click(kW - 9 - 33, 25 + 75); }
-  // Waits up to 20 s for the page's colour at a screen point.
-  bool WaitForPixel(const std::string& name, int x, int y, RGB colour) {
-    for (int i = 0; i < 100; ++i) {
-      if (At(Take(name), x, y) == colour) return true;
-      Wait(200);
+  // Drags with the left button from (x, y) by (dx, dy) in five steps.
+  static void Drag(int x, int y, int dx, int dy) {
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousedown", "1"}));
+    for (int step = 1; step <= 5; ++step) {
+      ASSERT_TRUE(
+          XvfbSession::Xdotool({"mousemove", std::to_string(x + dx * step / 5), std::to_string(y + dy * step / 5)}));
     }
-    return false;
+    ASSERT_TRUE(XvfbSession::Xdotool({"mouseup", "1"}));
+  }
+  void ClickRecharge() { Click(kRechargeX, kRechargeY); }
+  // Waits for the page in the window's browser rectangle (4, 22)-(458, 412),
+  // wherever the window stands; where that is, once it shows.
+  std::optional<Geometry> WaitForPage(const std::string& name, const std::string& id) {
+    std::optional<Geometry> g;
+    const bool shown = Until([&] {
+      g = WindowGeometry(id);
+      return g && At(Take(name), g->x + 4 + 200, g->y + 22 + 190) == kOrange;
+    });
+    return shown ? g : std::nullopt;
   }
   int WebViewPid() {
     const std::string pids = XvfbSession::Capture({"pgrep", "-P", std::to_string(client_), "-x", "qomi-webview"});
@@ -155,6 +180,7 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
   }
 
   std::unique_ptr<XvfbSession> xvfb_;
+  std::unique_ptr<testsupport::ScreenWaits> screen_;
   std::unique_ptr<platform::test::WebServer> web_;
 };
 
@@ -163,13 +189,14 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   ClickRecharge();
   const std::string dialog = WaitForWindow(462, 416);
   ASSERT_FALSE(dialog.empty()) << "no 462 x 416 window of the client";
-  Geometry g = *WindowGeometry(dialog);
+  // The page in the browser rectangle, the frame around it.
+  const std::optional<Geometry> opened = WaitForPage("recharge-open", dialog);
+  ASSERT_TRUE(opened) << "the page never showed in the dialog";
+  Geometry g = *opened;
   // Placed by the table's area, (1, 25)-(W - 9, H - 4) beside the folded side panel, from its
   // halves without its offset: not by the window's whole client area (285, 184).
   EXPECT_EQ(g.x, (kW - 9 - 1) / 2 - 227);
   EXPECT_EQ(g.y, (kH - 4 - 25) / 2 - 200);
-  // The page in the browser rectangle (4, 22)-(458, 412), the frame around it.
-  ASSERT_TRUE(WaitForPixel("recharge-open", g.x + 4 + 200, g.y + 22 + 190, kOrange));
   Shot shot = Take("recharge-open");
   EXPECT_EQ(At(shot, g.x + 4, g.y + 22), kOrange);
   EXPECT_EQ(At(shot, g.x + 457, g.y + 411), kOrange);
@@ -180,35 +207,29 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   EXPECT_NE(request.find("&uid=777&"), std::string::npos) << request;
   EXPECT_NE(request.find("&v_sign=local-sign&"), std::string::npos) << request;  // the hall's answer
   EXPECT_EQ(request.find("k3y0f16charsabcd"), std::string::npos);
-  // A second click keeps the window and its page.
+  // A second click keeps the window and its page (looked at once the drag
+  // that follows it has moved the window: the client took the click first).
   ClickRecharge();
-  Wait(500);
-  EXPECT_EQ(WindowsOfSize(462, 416), std::vector<std::string>{dialog});
 
   // Dragged by its top 18 pixels: 60 right and 50 down.
-  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(g.x + 150), std::to_string(g.y + 9)}));
-  ASSERT_TRUE(XvfbSession::Xdotool({"mousedown", "1"}));
-  for (int step = 1; step <= 5; ++step) {
-    ASSERT_TRUE(XvfbSession::Xdotool(
-        {"mousemove", std::to_string(g.x + 150 + 12 * step), std::to_string(g.y + 9 + 10 * step)}));
-    Wait(100);
-  }
-  ASSERT_TRUE(XvfbSession::Xdotool({"mouseup", "1"}));
-  Wait(500);
+  Drag(g.x + 150, g.y + 9, 60, 50);
+  EXPECT_TRUE(WaitUntilAt(dialog, g.x + 60, g.y + 50));
+  EXPECT_EQ(WindowsOfSize(462, 416), std::vector<std::string>{dialog});
   const Geometry moved = *WindowGeometry(dialog);
   EXPECT_EQ(moved.x, g.x + 60);
   EXPECT_EQ(moved.y, g.y + 50);
-  EXPECT_TRUE(WaitForPixel("recharge-moved", moved.x + 4 + 200, moved.y + 22 + 190, kOrange));
-  // Below them the frame does not drag.
-  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(moved.x + 2), std::to_string(moved.y + 100)}));
-  ASSERT_TRUE(XvfbSession::Xdotool({"mousedown", "1"}));
-  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(moved.x + 2 + 80), std::to_string(moved.y + 180)}));
-  ASSERT_TRUE(XvfbSession::Xdotool({"mouseup", "1"}));
-  Wait(500);
-  EXPECT_EQ(WindowGeometry(dialog)->x, moved.x);
+  EXPECT_TRUE(WaitForPage("recharge-moved", dialog));
+  // Below them the frame does not drag: a drag by the top after it moves the
+  // window from where it stood by that drag's distance only.
+  Drag(moved.x + 2, moved.y + 100, 80, 80);
+  Drag(moved.x + 150, moved.y + 9, 10, 10);
+  EXPECT_TRUE(WaitUntilAt(dialog, moved.x + 10, moved.y + 10));
+  const Geometry last = *WindowGeometry(dialog);
+  EXPECT_EQ(last.x, moved.x + 10);
+  EXPECT_EQ(last.y, moved.y + 10);
 
   // The close button in the top-right corner ends the window, not the client.
-  Click(moved.x + 428 + 17, moved.y + 10);
+  Click(last.x + 428 + 17, last.y + 10);
   EXPECT_TRUE(WaitUntilGone(dialog));
   Take("recharge-closed");
   EXPECT_TRUE(hall_->Take("exited ", 200).empty());
@@ -217,12 +238,13 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   ClickRecharge();
   const std::string again = WaitForWindow(462, 416);
   ASSERT_FALSE(again.empty());
-  g = *WindowGeometry(again);
-  ASSERT_TRUE(WaitForPixel("recharge-again", g.x + 4 + 200, g.y + 22 + 190, kOrange));
+  const std::optional<Geometry> reopened = WaitForPage("recharge-again", again);
+  ASSERT_TRUE(reopened) << "the page never showed in the dialog opened again";
+  g = *reopened;
   const int browser = WebViewPid();
   ASSERT_GT(browser, 0);
   ASSERT_EQ(kill(browser, SIGKILL), 0);
-  Wait(500);
+  ASSERT_TRUE(Until([&] { return testsupport::ProcessEnded(browser); }));
   Click(g.x + 428 + 17, g.y + 10);
   EXPECT_TRUE(WaitUntilGone(again));
   Take("recharge-killed-closed");

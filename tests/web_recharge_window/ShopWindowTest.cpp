@@ -89,8 +89,9 @@ TEST(ShopWindow, TheExchangePageShowsInA554By380Window) {
   // The close box ends the window.
   platform::PostMessage(hwnd, platform::WM_CLOSE, 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return !platform::IsWindow(hwnd); }));
-  PumpFor(300);
-  EXPECT_EQ(XvfbSession::Capture({"xwininfo", "-id", found}).find("IsViewable"), std::string::npos);
+  EXPECT_TRUE(PumpUntil([&] {
+    return XvfbSession::Capture({"xwininfo", "-id", found}).find("IsViewable") == std::string::npos;
+  })) << "the window still shows";
   shop.reset();
   platform::SetProgramFolder("");
   std::filesystem::remove_all(folder);
