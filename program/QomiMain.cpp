@@ -28,6 +28,7 @@
 #include "shell/app/DuoApp.h"
 #include "shell/frame/DuoGameFrame.h"
 #include "shell/app/GameAppServices.h"
+#include "shell/app/HeadlessBoxLog.h"
 #include "shell/hall/HallLink.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/PlatformFrameWindow.h"
@@ -73,9 +74,11 @@ int main(int argc, char** argv) {
       theApp.SetRealOutput(true);
     } else {
       theApp.SetStartFailure("no display (" + display.StartError() +
-                             "): set DISPLAY or WAYLAND_DISPLAY to a running display, or QOMI_HEADLESS=1 to run "
+                             "); name a running one in DISPLAY or WAYLAND_DISPLAY, or set QOMI_HEADLESS=1 to run "
                              "without a screen");
     }
+  } else {
+    shell::InstallHeadlessBoxLog();
   }
   // The game level of the request client.
   table::CDuoRequestClient requestClient;

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -71,6 +71,43 @@ void FollowKeyboardFocus(HWND hwnd)
         InputRouter::Activate(hwnd, true);
 }
 
+// One way to a screen: SDL's driver and the variable that names its display.
+struct ScreenDriver {
+    const char* driver;
+    const char* variable;
+    const char* kind;
+};
+constexpr ScreenDriver kScreenDrivers[] = {{"x11", "DISPLAY", "X"}, {"wayland", "WAYLAND_DISPLAY", "Wayland"}};
+
+// Starts SDL's video on a screen the environment names, SDL_VIDEODRIVER
+// first when set. Left to itself SDL would also try Wayland with no
+// WAYLAND_DISPLAY (whose library then prints its own line on stderr) and end
+// on a driver whose windows nobody sees, the screen's failure lost. On
+// failure `error` says what was tried and SDL's error of each attempt.
+bool StartVideo(std::string& error)
+{
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        error = SDL_GetError();
+        return false;
+    }
+    error.clear();
+    for (const ScreenDriver& screen : kScreenDrivers) {
+        const char* display = std::getenv(screen.variable);
+        if (display == nullptr || *display == '\0')
+            continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, screen.driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        error += std::string(error.empty() ? "" : "; ") + "the " + screen.kind + " display \"" + display +
+                 "\" named by " + screen.variable + " did not open: " + SDL_GetError();
+    }
+    if (error.empty())
+        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+}
+
 } // namespace
 
 SdlDisplay& SdlDisplay::Install()
@@ -108,20 +145,9 @@ void SdlDisplay::AttachDisplayThread(MessageQueue& queue)
     // costs as much to start as the main window's. The X11 shared-memory
     // image serves a pop-up as well.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!started_) {
-        startError_ = SDL_GetError();
+    started_ = StartVideo(startError_);
+    if (!started_)
         return;
-    }
-    // Without a screen SDL falls back to a driver whose windows nobody sees;
-    // it is taken only when asked for by name.
-    const std::string_view driver = SDL_GetCurrentVideoDriver();
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        started_ = false;
-        startError_ = "no screen to show windows on";
-        return;
-    }
     ReadScreenRect();
     SDL_StartTextInput();
     queue.SetEventSource(MessageQueue::EventSource{[this] { Pump(); }, [this](int timeoutMs) { Wait(timeoutMs); },

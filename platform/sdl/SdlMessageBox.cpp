@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -61,12 +62,36 @@ struct BoxChild {
 static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "shared between processes");
 
-// The thread inside SDL_ShowMessageBox, and whether one is; read by the fork
-// handler in the child, where they are the forking thread's copy.
+// The thread inside SDL_ShowMessageBox, whether one is, and the process it
+// runs in; read by the fork handler in the child, where they are the forking
+// thread's copy.
 pthread_t boxThread;
 bool showingBox = false;
+pid_t boxParent = 0;
 
 BoxChild* SharedBoxChild();
+
+// The box's child must not outlive the program, however it ends: killed or
+// crashed, the program's end kills the child; a quit signal ends the child
+// itself, which inherited the program's mask that leaves them to its watcher
+// and SDL's handlers that only queue a quit event. Async-signal-safe calls only.
+void TieBoxChildToParent()
+{
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (const int quit : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaddset(&quitSignals, quit);
+        sigaction(quit, &byDefault, nullptr);
+    }
+    sigprocmask(SIG_UNBLOCK, &quitSignals, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program ended before the line above: the child has a new parent
+    // already and would wait for no signal.
+    if (getppid() != boxParent)
+        _exit(1);
+}
 
 // Runs in every child forked by the process; only the one SDL forks for a box
 // while we show one records itself. No allocation here: another thread may
@@ -75,6 +100,7 @@ void RecordBoxChild()
 {
     if (!showingBox || !pthread_equal(pthread_self(), boxThread))
         return;
+    TieBoxChildToParent();
     BoxChild* shared = SharedBoxChild();
     shared->pid.store(getpid());
     // The ending came between the parent's check and this fork: it saw no pid.
@@ -109,6 +135,7 @@ int ShowEndably(const SDL_MessageBoxData& data, int& button)
 {
     BoxChild* shared = SharedBoxChild();
     boxThread = pthread_self();
+    boxParent = getpid();
     showingBox = true;
     const int result = SDL_ShowMessageBox(&data, &button);
     showingBox = false;

@@ -4,7 +4,9 @@
 // SDL until the user answers or the program ends: unlike a Win32 box, no
 // messages of that thread (timers, paints) are handled meanwhile. (Showing it
 // from a helper thread while the caller kept its loop running did not work
-// reliably: SDL's X11 box runs in a forked child of the whole process.)
+// reliably: SDL's X11 box runs in a forked child of the whole process.) That
+// child ends with the program, however it ends, and on a quit signal of its
+// own.
 
 #include "platform/MessageBox.h"
 

@@ -80,6 +80,9 @@ std::string GetHallExePath() { return MachineFile().GetString("SYSTEM", "ExePath
 std::string GetHallDir() {
   const std::string folder =
       net::SplitPath(GetHallExePath(), net::PATH_DRIVE | net::PATH_DIRECTORY);
+  // Without a hall the hall's files are beside the program, never in
+  // whatever folder the program was started from.
+  if (folder.empty()) return platform::ProgramFolder();
   return platform::NormalizePath(folder);
 }
 

@@ -34,7 +34,8 @@ std::string GetMachineUniqueId(const std::string& sysfsNetFolder = {});
 
 // [SYSTEM] ExePath of the machine file, or empty.
 std::string GetHallExePath();
-// The folder of the hall executable, ending with a separator, or empty.
+// The folder of the hall executable, ending with a separator; the program
+// folder when the machine file names no hall (or a bare file name).
 std::string GetHallDir();
 // "%sShare\advert\domain.dat" under the hall folder.
 std::string GetAdvertDomainFile();

@@ -105,8 +105,8 @@ bool CGameApp::InitInstance() {
     ReportFailure(startFailure_);
     return false;
   }
-  if (realOutput_ && !HasSkinPackage()) {
-    ReportFailure("no skin package in " + GetExeDir() + "skins/ (the build draws the default skin there)");
+  if (const std::string missing = realOutput_ ? MissingSkinPackage() : ""; !missing.empty()) {
+    ReportFailure("the skin package " + missing + " is missing (the build draws the default skin there)");
     return false;
   }
   if (QuitAsked() || !ParseCommandLine()) return false;
@@ -240,13 +240,16 @@ void CGameApp::EndOnReplayFailure(const std::string& text) {
   }
 }
 
-// The scene is drawn from the skin packages: with none of them there is
-// nothing to show.
-bool CGameApp::HasSkinPackage() {
-  return std::any_of(SKIN_PACKAGES.begin(), SKIN_PACKAGES.end(), [](const char* package) {
+// The scene is drawn from every one of the skin packages: without one of
+// them its frame, table or boards stay black.
+std::string CGameApp::MissingSkinPackage() {
+  for (const char* package : SKIN_PACKAGES) {
     std::error_code error;
-    return std::filesystem::is_regular_file(platform::ToDiskPath(MakeProgramPath(package)), error);
-  });
+    if (!std::filesystem::is_regular_file(platform::ToDiskPath(MakeProgramPath(package)), error)) {
+      return MakeProgramPath(package);
+    }
+  }
+  return {};
 }
 
 bool CGameApp::CreateMainFrame() {

@@ -277,7 +277,8 @@ class CGameApp : public AppState {
  private:
   // A start-up step that failed: the text shown for `shownMs`, the failure reported.
   void EndStartUp(const std::string& text, int shownMs);
-  static bool HasSkinPackage();
+  // The first skin package missing from the program folder, or empty.
+  static std::string MissingSkinPackage();
 
   int waitCursorDepth_ = 0;
   platform::HCURSOR cursorBeforeWait_ = nullptr;

@@ -36,8 +36,7 @@ void CDuoTableView::ShowAutoRefillBox() {
 }
 
 std::string CDuoTableView::GetUserDataPath() const {
-  // Without the hall's folder the path would fall in the working folder: no file then.
-  if (duoLinks_.app == nullptr || shell::GetHallDir().empty()) return {};
+  if (duoLinks_.app == nullptr) return {};
   return platform::ToDiskPath(shell::GetUserDataPath(duoLinks_.app->GetMyUserId()));
 }
 

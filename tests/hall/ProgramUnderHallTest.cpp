@@ -20,7 +20,6 @@
 #include "engine/core/EngineLog.h"
 #include "net/GameNotifySink.h"
 #include "net/GameRequestClient.h"
-#include "platform/TextEncoding.h"
 #include "tests/support/ProgramUnderHallFixture.h"
 #include "tests/support/ScreenWaits.h"
 #include "localgame/GameServer.h"
@@ -184,8 +183,8 @@ TEST_F(ProgramUnderHallTest, TheServersMessageIsAMessageBoxOfTheMainWindow) {
     localgame::WireMessage enter;
     ASSERT_TRUE(server_->TakeRequest(net::REQ_ENTER_GAME, enter, 30000));
     ASSERT_TRUE(server_->Push(net::NTF_SERVER_MESSAGE_BOX, PayloadBuilder().Text(0, "服务器将于今晚维护").Bytes()));
-    const std::string text = platform::GbkToUtf8("服务器将于今晚维护").value_or("?");
-    EXPECT_EQ(hall_->Take("stderr [message box]", 20000), "stderr [message box] : " + text);
+    // Headless, the box is noted in the run log (the error stream keeps only failures).
+    EXPECT_TRUE(Shows("headless box: 服务器将于今晚维护"));
 }
 
 // The server relays to a hall that has stopped reading: far more than the

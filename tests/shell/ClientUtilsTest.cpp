@@ -124,7 +124,6 @@ TEST_F(MachineIdTest, AdaptersBeyondTheBufferAreLeftOut) {
 
 TEST_F(MachineIdTest, HallPathsComeFromTheMachineFile) {
   EXPECT_EQ(shell::GetHallExePath(), "");
-  EXPECT_EQ(shell::GetHallDir(), "");
   MachineFile().WriteString("SYSTEM", "ExePath", "/opt/hall/bin/hall");
   EXPECT_EQ(shell::GetHallExePath(), "/opt/hall/bin/hall");
   EXPECT_EQ(shell::GetHallDir(), "/opt/hall/bin/");

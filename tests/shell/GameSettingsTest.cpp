@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "ScratchFolder.h"
+#include "net/GameRequestClient.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 #include "shell/app/ClientUtils.h"
@@ -122,6 +124,28 @@ TEST_F(ProgramPathsTest, QomiIniNamesTheProgramIniWhenSetAndNotEmpty) {
     EXPECT_EQ(shell::GetMachineFilePath(), c.machineFile) << c.value.value_or("(unset)");
   }
   unsetenv("QOMI_INI");
+}
+
+// Started from another folder, a client whose machine file names no hall (or
+// names only a file) keeps the hall's files beside the program: the proxy
+// settings, the user data and the advert allow-list.
+TEST_F(ProgramPathsTest, WithoutAHallFolderTheHallsFilesAreBesideTheProgram) {
+  const ScratchFolder elsewhere;
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.Path());
+  for (const char* machineFile : {"", "[SYSTEM]\nExePath=\n", "[SYSTEM]\nExePath=hall.exe\n"}) {
+    SCOPED_TRACE(machineFile);
+    folder_.Write("wqtz.ini", machineFile);
+    EXPECT_EQ(shell::GetHallDir(), folder_.Path());
+    EXPECT_EQ(shell::GetHallIniPath(), folder_.Path() + "DizoViro.ini");
+    EXPECT_EQ(shell::GetUserDataPath(777), folder_.Path() + "users/777.dat");
+    EXPECT_EQ(shell::GetAdvertDomainFile(), folder_.Path() + "Share/advert/domain.dat");
+  }
+  folder_.Write("DizoViro.ini", "[PROXY]\nNeed=1\nHost=10.1.2.3\n");
+  net::CGameRequestClient client;
+  client.LoadProxySettings(shell::GetHallIniPath());
+  EXPECT_EQ(client.GetProxyHost(), "10.1.2.3");
+  std::filesystem::current_path(started);
 }
 
 TEST(RechargeAmount, ByRoomValue) {

@@ -21,6 +21,7 @@
 #include "ScratchFolder.h"
 #include "engine/core/EngineLog.h"
 #include "platform/LocalTime.h"
+#include "platform/PathName.h"
 #include "platform/ProcessSpawn.h"
 #include "platform/TextEncoding.h"
 #include "tests/support/ChildWait.h"
@@ -42,6 +43,8 @@ struct FailureCase {
   const char* said;
   const char* logged;
   std::chrono::seconds limit;
+  // In the run log, when the failure showed a box without a screen.
+  const char* noted = nullptr;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -77,11 +80,25 @@ std::vector<std::string> OnlyOnDisplay(const char* display) {
   return {HallText(SilentServerPort())};
 }
 
+// The program folder's skins/ holding the built skin's files but one (its GBK name).
+std::vector<std::string> SkinsWithout(const ScratchFolder& folder, const std::string& leftOut) {
+  const std::filesystem::path built = std::filesystem::path(QOMI_PROGRAM).parent_path() / "skins";
+  std::filesystem::create_directory(folder.Path() + "skins");
+  for (const auto& entry : std::filesystem::directory_iterator(built)) {
+    const std::filesystem::path name = entry.path().filename();
+    if (name.string() != platform::ToDiskPath(leftOut)) {
+      std::filesystem::create_symlink(entry.path(), std::filesystem::path(folder.Path() + "skins") / name);
+    }
+  }
+  return {HallText(SilentServerPort())};
+}
+
 const FailureCase kCases[] = {
-    {"NoDisplayNamed", [](const ScratchFolder&) { return OnlyOnDisplay(nullptr); }, "no display (", "no display (",
-     20s},
+    {"NoDisplayNamed", [](const ScratchFolder&) { return OnlyOnDisplay(nullptr); },
+     "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)", "no display (", 20s},
+    // The line says which display failed, with the reason the X attempt gave.
     {"ADisplayWithoutAServer", [](const ScratchFolder&) { return OnlyOnDisplay(NoXServerDisplay().c_str()); },
-     "no display (", "no display (", 20s},
+     "no display (the X display \":9", "no display (the X display \":9", 20s},
     {"AServerThatNeverAnswers",
      [](const ScratchFolder&) {
        setenv("QOMI_HEADLESS", "1", 1);
@@ -114,10 +131,15 @@ const FailureCase kCases[] = {
        return std::vector<std::string>{"30|127.0.0.1|5|1234|0|777|3|1"};
      },
      "the command line is not the hall's (it has fewer than 9 fields separated by '|'), and the hall program",
-     "could not be started", 20s},
+     "could not be started", 20s, "headless box: 该程序必须从游戏大厅中启动"},
     {"NoSkinPackage",
      [](const ScratchFolder&) { return std::vector<std::string>{HallText(SilentServerPort())}; },
-     "no skin package in ", "no skin package in ", 20s},
+     "skins/frame.jqr is missing (", "skins/frame.jqr is missing (", 20s},
+    {"TheLastSkinPackageMissing", [](const ScratchFolder& folder) { return SkinsWithout(folder, "TickAct.jqr"); },
+     "skins/TickAct.jqr is missing (", "skins/TickAct.jqr is missing (", 20s},
+    {"ASkinPackageWithAChineseNameMissing",
+     [](const ScratchFolder& folder) { return SkinsWithout(folder, "聊天框资源包.jqr"); },
+     "skins/聊天框资源包.jqr is missing (", "skins/聊天框资源包.jqr is missing (", 20s},
 };
 
 // Whether the process blocks SIGTERM (its "SigBlk" mask in /proc).
@@ -134,6 +156,8 @@ class ProgramFailure : public testing::TestWithParam<FailureCase> {
   void SetUp() override {
     std::filesystem::copy_file(QOMI_PROGRAM, program_);
     testsupport::SuppressForeignLeaks(folder_.Path());
+    // The leak check's count of what it left out is no line of the program's.
+    setenv("LSAN_OPTIONS", (std::string(getenv("LSAN_OPTIONS")) + ":print_suppressions=0").c_str(), 1);
   }
   void TearDown() override {
     unsetenv("QOMI_HEADLESS");
@@ -162,7 +186,11 @@ TEST_P(ProgramFailure, SaysWhyOnItsErrorStreamAndInItsLogAndFails) {
   const size_t line = said.find("qomi: ");
   ASSERT_NE(line, std::string::npos) << said;
   EXPECT_NE(said.find(platform::GbkToUtf8(c.said).value_or(""), line), std::string::npos) << said;
+  // That line alone: no library's own line before it, no box's text.
+  EXPECT_EQ(line, 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
   EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+  if (c.noted != nullptr) EXPECT_NE(folder_.Read(kRunLogName).find(c.noted), std::string::npos);
 }
 
 // SIGTERM as soon as the program can take it: the start-up stops where it

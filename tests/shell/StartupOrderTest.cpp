@@ -95,7 +95,8 @@ TEST_F(StartupTest, VersionOkCreatesTheMainWindowAfterConnectAndCheck) {
   app_->SetCommandLineText("\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Zhang San|21480\"");
   EXPECT_EQ(app_->Run(), 0);
   const Log expected = {"crash writer",
-                        "proxy settings DizoViro.ini",  // no hall in the machine file: beside the program
+                        // no hall in the machine file: beside the program
+                        "proxy settings " + folder_.Path() + "DizoViro.ini",
                         "codec",
                         "notify relay",
                         "connect '' 127.0.0.1:21480",
@@ -112,7 +113,7 @@ TEST_F(StartupTest, TooOldAVersionShowsTheTextForThreeSecondsAndTellsTheHall) {
   link_.versionOk = false;
   app_->SetCommandLineText(NINE_FIELDS);
   EXPECT_EQ(app_->Run(), EXIT_FAILURE);
-  const Log expected = {"crash writer", "proxy settings DizoViro.ini", "codec", "notify relay",
+  const Log expected = {"crash writer", "proxy settings " + folder_.Path() + "DizoViro.ini", "codec", "notify relay",
                         "connect '' 127.0.0.1:21475", "check version",
                         "wait 3000 showing 您的游戏程序太旧了,必须下载新的程序才能玩游戏。", "hall state 0"};
   EXPECT_EQ(log_, expected);
