@@ -190,7 +190,9 @@ TEST_P(ProgramFailure, SaysWhyOnItsErrorStreamAndInItsLogAndFails) {
   EXPECT_EQ(line, 0u) << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
   EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
-  if (c.noted != nullptr) EXPECT_NE(folder_.Read(kRunLogName).find(c.noted), std::string::npos);
+  if (c.noted != nullptr) {
+    EXPECT_NE(folder_.Read(kRunLogName).find(c.noted), std::string::npos);
+  }
 }
 
 // SIGTERM as soon as the program can take it: the start-up stops where it
