@@ -2,6 +2,7 @@
 // server: the table record the server pushes reaches the game level of the
 // sink, and the table view the frame made is the two-player view.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -161,6 +162,44 @@ TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInSt
 
   EXPECT_TRUE(PushIdleTableAndWait());
   EXPECT_LT(RunLogBytes(), 64u << 10);
+}
+
+// A server repeating one player's arrival (record 211011: player 600 on chair 0) costs the client
+// no level request (401020) each: at most one for the player, beside those the table asks for
+// by itself, which a record after a few arrivals shows.
+TEST_F(HostileServerTest, RepeatedArrivalsOfOnePlayerAskTheLevelsOnce) {
+  ASSERT_TRUE(SpawnClient());
+  ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
+  const auto levelRequests = [this] {
+    int n = 0;
+    for (const testsupport::WireMessage& request : server_->Received()) n += request.MessageId() == 401020;
+    return n;
+  };
+  const std::vector<uint8_t> arrival = PayloadBuilder(136).Word(0, 600).Word(16, 0).Bytes();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(server_->Push(211011, arrival));
+  ASSERT_TRUE(PushIdleTableAndWait());
+  const int afterFew = levelRequests();
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(server_->Push(211011, arrival));
+  ASSERT_TRUE(PushIdleTableAndWait());
+  EXPECT_LE(levelRequests(), afterFew + 1);
+}
+
+// A quit signal while a flood of arrivals (60,000, below the bound of what may wait for the
+// client) is queued ends the client in order at once, not after the queue: the sanitizer build
+// takes far longer than the bound to handle them.
+TEST_F(HostileServerTest, AQuitSignalDoesNotWaitBehindAFloodOfArrivals) {
+  ASSERT_TRUE(SpawnClient());
+  ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
+  ASSERT_TRUE(PushIdleTableAndWait());
+  std::vector<std::vector<uint8_t>> arrivals;
+  for (uint32_t i = 0; i < 60000; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
+  ASSERT_TRUE(server_->PushBurst(211011, arrivals));
+  const auto signalled = std::chrono::steady_clock::now();
+  ASSERT_EQ(kill(client_, SIGTERM), 0);
+  EXPECT_EQ(hall_->Take("exited ", 60000), "exited 0");
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  client_ = -1;
+  EXPECT_LT(took.count(), 2000) << "the client ended " << took.count() << " ms after the signal";
 }
 
 }  // namespace
