@@ -36,27 +36,41 @@ class LogFile {
     Open(name, "wbe");
   }
 
-  // Appends one line of `format` unless that format has used up its lines
-  // of this second in this file; the first line past them says so instead.
+  // Appends one line of `format` unless the file has used up its lines of
+  // this second, or that format its own share of them; the first line past
+  // either budget says so instead. A file that reached its size takes nothing.
   void Append(const std::string& name, const platform::LocalTime& t, const char* format, const std::string& text) {
-    if (!Reopened(name)) return;
+    if (!Reopened(name) || size_ >= kLogFileMostBytes) return;
     const std::string stamp = FormatStamp(t);
     if (stamp != second_) {
       lineCounts_.clear();
+      fileLines_ = 0;
       second_ = stamp;
     }
     const int lines = ++lineCounts_[format];
-    if (lines <= kLogLinesPerFormatPerSecond) {
+    if (lines > kLogLinesPerFormatPerSecond + 1 || fileLines_ > kLogLinesPerSecond) return;
+    if (++fileLines_ > kLogLinesPerSecond) {
+      Write(stamp, "more lines are left out of the log this second");
+    } else if (lines <= kLogLinesPerFormatPerSecond) {
       Write(stamp, text);
-    } else if (lines == kLogLinesPerFormatPerSecond + 1) {
+    } else {
       Write(stamp, std::string("more lines like \"") + format + "\" are left out of the log this second");
     }
   }
 
  private:
+  // The line that brings the file to its size is its last but one: the last
+  // says that the file takes no more.
   void Write(const std::string& stamp, const std::string& text) {
-    const std::string line = stamp + gap_ + text + "\r\n";
-    std::fwrite(line.data(), 1, line.size(), file_);
+    WriteLine(stamp + gap_ + text + "\r\n");
+    if (size_ >= kLogFileMostBytes) {
+      WriteLine(stamp + gap_ + "the log reached " + std::to_string(kLogFileMostBytes) +
+                " bytes: it takes no more lines\r\n");
+    }
+  }
+
+  void WriteLine(const std::string& line) {
+    size_ += std::fwrite(line.data(), 1, line.size(), file_);
     // A crash loses nothing already logged.
     std::fflush(file_);
   }
@@ -71,11 +85,15 @@ class LogFile {
     return Open(name, "abe");
   }
 
-  // A file newly opened starts with the whole budget.
+  // A file newly opened starts with the whole budget of lines, and the size
+  // it already has: a day's file stays at its size across runs.
   bool Open(const std::string& name, const char* mode) {
     lineCounts_.clear();
+    fileLines_ = 0;
     path_ = platform::ToDiskPath(platform::ProgramFolder() + name);
     file_ = std::fopen(path_.c_str(), mode);
+    struct stat status;
+    size_ = file_ != nullptr && fstat(fileno(file_), &status) == 0 ? size_t(status.st_size) : 0;
     return file_ != nullptr;
   }
 
@@ -89,6 +107,8 @@ class LogFile {
   FILE* file_ = nullptr;
   std::string second_;
   std::map<std::string, int> lineCounts_;
+  int fileLines_ = 0;  // of this second
+  size_t size_ = 0;
 };
 
 // Lines of different threads must not interleave.

@@ -5,9 +5,11 @@
 // and a log deleted while open is started again by the next line.
 //
 // One message (one format) writes at most kLogLinesPerFormatPerSecond lines
-// a second to a log, so that a flood of one record cannot fill the disk or
-// hold up the thread that logs; one line in their place says that more were
-// left out.
+// a second to a log, and all messages together kLogLinesPerSecond, so that a
+// flood of one record, or of many kinds, cannot fill the disk or hold up the
+// thread that logs; one line in their place says that more were left out. A
+// file stops growing at kLogFileMostBytes (a day's file across runs too),
+// with one line saying so: a flood that lasts cannot fill the disk either.
 //
 //   GameRun.log           "%02d/%02d/%02d     %02d:%02d:%02d     %s\r\n"
 //   Game<yyyy><mm><dd>.log "%02d/%02d/%02d     %02d:%02d:%02d      %s\r\n"
@@ -23,6 +25,8 @@ constexpr const char* kRunLogName = "GameRun.log";
 // Longest text of one line; longer formatted texts are cut.
 constexpr size_t kLogTextLimit = 1023;
 constexpr int kLogLinesPerFormatPerSecond = 50;
+constexpr int kLogLinesPerSecond = 100;
+constexpr size_t kLogFileMostBytes = 4 << 20;
 
 // Recreates GameRun.log holding the single line "GameCore Start".
 void StartRunLog();
