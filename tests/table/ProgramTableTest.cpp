@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -121,7 +122,9 @@ class HostileServerTest : public ProgramTableTest {
     EXPECT_TRUE(peak.good()) << "the peak of the client's memory cannot be reset";
     EXPECT_TRUE(server_->Push(id, record)) << id;
     EXPECT_TRUE(PushIdleTableAndWait()) << id << " not handled within a minute";
-    return StatusKb("VmHWM") - before;
+    const long growth = StatusKb("VmHWM") - before;
+    std::printf("record %u: the client's peak grew %ld KB\n", unsigned(id), growth);
+    return growth;
   }
 
   int RunLogCount(const std::string& text) const {
@@ -222,7 +225,8 @@ TEST_F(HostileServerTest, AQuitSignalDoesNotWaitBehindAFloodOfArrivals) {
   EXPECT_EQ(hall_->Take("exited ", 60000), "exited 0");
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
   client_ = -1;
-  EXPECT_LT(took.count(), 2000) << "the client ended " << took.count() << " ms after the signal";
+  std::printf("the client ended %lld ms after the signal\n", static_cast<long long>(took.count()));
+  EXPECT_LT(took.count(), 2000);
 }
 
 }  // namespace
