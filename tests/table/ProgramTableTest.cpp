@@ -211,8 +211,9 @@ TEST_F(HostileServerTest, RepeatedArrivalsOfOnePlayerAskTheLevelsOnce) {
 }
 
 // A quit signal while a flood of arrivals (60,000, below the bound of what may wait for the
-// client) is queued ends the client in order at once, not after the queue: the sanitizer build
-// takes far longer than the bound to handle them.
+// client) is queued ends the client in order at once, not after the queue. The sanitizer build
+// is the one that tells: it takes seconds to handle them (3.1-3.4 s for 40,000 when measured),
+// where a Release client handles them within about a second anyway.
 TEST_F(HostileServerTest, AQuitSignalDoesNotWaitBehindAFloodOfArrivals) {
   ASSERT_TRUE(SpawnClient());
   ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
