@@ -196,18 +196,19 @@ TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInSt
 TEST_F(HostileServerTest, RepeatedArrivalsOfOnePlayerAskTheLevelsOnce) {
   ASSERT_TRUE(SpawnClient());
   ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
-  const auto levelRequests = [this] {
+  // The level requests that reached the server, until none came for three seconds.
+  const auto takeLevelRequests = [this] {
     int n = 0;
-    for (const testsupport::WireMessage& request : server_->Received()) n += request.MessageId() == 401020;
+    for (testsupport::WireMessage request; server_->TakeRequest(401020, request, 3000);) ++n;
     return n;
   };
   const std::vector<uint8_t> arrival = PayloadBuilder(136).Word(0, 600).Word(16, 0).Bytes();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(server_->Push(211011, arrival));
   ASSERT_TRUE(PushIdleTableAndWait());
-  const int afterFew = levelRequests();
+  takeLevelRequests();
   for (int i = 0; i < 2000; ++i) ASSERT_TRUE(server_->Push(211011, arrival));
   ASSERT_TRUE(PushIdleTableAndWait());
-  EXPECT_LE(levelRequests(), afterFew + 1);
+  EXPECT_LE(takeLevelRequests(), 1);
 }
 
 // A quit signal while a flood of arrivals (60,000, below the bound of what may wait for the
