@@ -429,15 +429,24 @@ std::vector<WireMessage> GameServer::Received() {
 }
 
 bool GameServer::Push(uint32_t notificationId, const std::vector<uint8_t>& data) {
+    return PushBurst(notificationId, {data});
+}
+
+bool GameServer::PushBurst(uint32_t notificationId, const std::vector<std::vector<uint8_t>>& records) {
     {
         std::unique_lock<std::mutex> lock(stateLock_);
         if (!received_.wait_for(lock, std::chrono::seconds(5), [&] { return accepted_; })) return false;
     }
-    WireMessage message;
-    message.serial = ++pushSerial_;
-    message.header[1] = notificationId;
-    message.data = data;
-    return Send(message);
+    std::lock_guard<std::mutex> lock(sendLock_);
+    std::vector<uint8_t> bytes;
+    for (const std::vector<uint8_t>& data : records) {
+        WireMessage message;
+        message.serial = ++pushSerial_;
+        message.header[1] = notificationId;
+        message.data = data;
+        for (const auto& packet : Encode(message)) bytes.insert(bytes.end(), packet.begin(), packet.end());
+    }
+    return SendBytes(bytes);
 }
 
 } // namespace localgame

@@ -129,6 +129,9 @@ public:
     std::vector<WireMessage> Received();
     // A notification (data message, serial of its own).
     bool Push(uint32_t notificationId, const std::vector<uint8_t>& data);
+    // Notifications of one id, every one encoded before any is sent: they
+    // reach the client faster than it handles them.
+    bool PushBurst(uint32_t notificationId, const std::vector<std::vector<uint8_t>>& records);
     // Whether the served client's stream ended (it closed, or broke the
     // format) within timeoutMs.
     bool WaitClientGone(int timeoutMs);

@@ -2,8 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
+#include "engine/core/LogBudget.h"
 #include "net/PklUtil.h"
 #include "platform/PathName.h"
 
@@ -14,6 +16,9 @@ struct LogState {
     std::mutex lock;
     std::string name = "PKLLog";
     uint32_t flags = LOG_DEFAULT_FLAGS;
+    // The budget of the file last written (the day's).
+    std::string budgetPath;
+    LogBudget budget;
 };
 
 LogState& State() {
@@ -28,7 +33,9 @@ std::string FilePathLocked(const LogState& state, const std::tm& when) {
     return GetModuleFolder() + state.name + date + ".log";
 }
 
-void WriteLineLocked(LogState& state, const std::string& text, const std::tm* when) {
+// `format` names the message for the file's budget (LogBudget), which the
+// daily log of the engine shares through the file's size.
+void WriteLineLocked(LogState& state, const std::string& format, const std::string& text, const std::tm* when) {
     std::tm now;
     if (when == nullptr) {
         std::time_t t = std::time(nullptr);
@@ -39,11 +46,21 @@ void WriteLineLocked(LogState& state, const std::string& text, const std::tm* wh
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d  %02d:%02d:%02d  ", when->tm_year + 1900,
                   when->tm_mon + 1, when->tm_mday, when->tm_hour, when->tm_min, when->tm_sec);
-    std::string line = stamp + text;
-    if (state.flags & LOG_FLAG_CRLF) line += "\r\n";
-    std::FILE* file = std::fopen(platform::ToDiskPath(FilePathLocked(state, *when)).c_str(), "a");
+    const std::string end = (state.flags & LOG_FLAG_CRLF) ? "\r\n" : "";
+    const std::string path = platform::ToDiskPath(FilePathLocked(state, *when));
+    std::FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr) return;  // the line is lost, as a log must never stop its caller
-    std::fwrite(line.data(), 1, line.size(), file);
+    if (path != state.budgetPath) {
+        state.budget.Restart();
+        state.budgetPath = path;
+    }
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    for (const std::string& line : state.budget.Admit(stamp, format, text, size > 0 ? uint64_t(size) : 0,
+                                                      std::strlen(stamp) + end.size())) {
+        const std::string bytes = stamp + line + end;
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+    }
     std::fclose(file);
 }
 
@@ -66,13 +83,14 @@ void LogPrintf(const char* format, ...) {
     va_end(args);
     LogState& state = State();
     std::lock_guard guard(state.lock);
-    WriteLineLocked(state, text, nullptr);
+    WriteLineLocked(state, format, text, nullptr);
 }
 
 void LogWriteLine(const std::string& text, const std::tm* when) {
     LogState& state = State();
     std::lock_guard guard(state.lock);
-    WriteLineLocked(state, text.substr(0, LOG_FORMAT_LIMIT), when);
+    const std::string line = text.substr(0, LOG_FORMAT_LIMIT);
+    WriteLineLocked(state, line, line, when);
 }
 
 std::string LogFilePath(const std::tm& when) {

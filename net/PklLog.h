@@ -8,7 +8,8 @@ namespace net {
 // Process-wide text log of the socket library, written to daily files named
 // after the log and the date ("Game20210307.log") in the program folder. The
 // file is opened and closed for every line, so a line after midnight lands in
-// the new day's file.
+// the new day's file. A file keeps to a budget of lines a second and a size
+// (engine/core/LogBudget.h).
 constexpr uint32_t LOG_FLAG_CRLF = 0x8;
 constexpr uint32_t LOG_FLAG_FILE = 0x80000;
 constexpr uint32_t LOG_DEFAULT_FLAGS = 0x80008;

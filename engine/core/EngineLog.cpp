@@ -4,7 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <map>
+#include <cstring>
 #include <mutex>
 
 #include "platform/PathName.h"
@@ -36,46 +36,41 @@ class LogFile {
     Open(name, "wbe");
   }
 
-  // Appends one line of `format` unless that format has used up its lines
-  // of this second in this file; the first line past them says so instead.
+  // Appends one line of `format` as the file's budget allows (LogBudget).
   void Append(const std::string& name, const platform::LocalTime& t, const char* format, const std::string& text) {
     if (!Reopened(name)) return;
     const std::string stamp = FormatStamp(t);
-    if (stamp != second_) {
-      lineCounts_.clear();
-      second_ = stamp;
-    }
-    const int lines = ++lineCounts_[format];
-    if (lines <= kLogLinesPerFormatPerSecond) {
-      Write(stamp, text);
-    } else if (lines == kLogLinesPerFormatPerSecond + 1) {
-      Write(stamp, std::string("more lines like \"") + format + "\" are left out of the log this second");
+    const size_t overhead = stamp.size() + std::strlen(gap_) + 2;
+    for (const std::string& line : budget_.Admit(stamp, format, text, size_, overhead)) {
+      const std::string bytes = stamp + gap_ + line + "\r\n";
+      size_ += std::fwrite(bytes.data(), 1, bytes.size(), file_);
+      // A crash loses nothing already logged.
+      std::fflush(file_);
     }
   }
 
  private:
-  void Write(const std::string& stamp, const std::string& text) {
-    const std::string line = stamp + gap_ + text + "\r\n";
-    std::fwrite(line.data(), 1, line.size(), file_);
-    // A crash loses nothing already logged.
-    std::fflush(file_);
-  }
-
   // The open file is the one of that name in the program folder and has not
   // been deleted. Children the program starts do not inherit it.
   bool Reopened(const std::string& name) {
     const std::string path = platform::ToDiskPath(platform::ProgramFolder() + name);
     struct stat status;
-    if (file_ != nullptr && path == path_ && fstat(fileno(file_), &status) == 0 && status.st_nlink > 0) return true;
+    if (file_ != nullptr && path == path_ && fstat(fileno(file_), &status) == 0 && status.st_nlink > 0) {
+      size_ = uint64_t(status.st_size);  // another log may write the file too
+      return true;
+    }
     Close();
     return Open(name, "abe");
   }
 
-  // A file newly opened starts with the whole budget.
+  // A file newly opened starts with the whole budget of lines, and the size
+  // it already has.
   bool Open(const std::string& name, const char* mode) {
-    lineCounts_.clear();
+    budget_.Restart();
     path_ = platform::ToDiskPath(platform::ProgramFolder() + name);
     file_ = std::fopen(path_.c_str(), mode);
+    struct stat status;
+    size_ = file_ != nullptr && fstat(fileno(file_), &status) == 0 ? uint64_t(status.st_size) : 0;
     return file_ != nullptr;
   }
 
@@ -87,8 +82,8 @@ class LogFile {
   const char* gap_;
   std::string path_;
   FILE* file_ = nullptr;
-  std::string second_;
-  std::map<std::string, int> lineCounts_;
+  LogBudget budget_;
+  uint64_t size_ = 0;
 };
 
 // Lines of different threads must not interleave.

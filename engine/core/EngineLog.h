@@ -4,10 +4,7 @@
 // loses nothing already logged; a file that cannot be opened drops the line,
 // and a log deleted while open is started again by the next line.
 //
-// One message (one format) writes at most kLogLinesPerFormatPerSecond lines
-// a second to a log, so that a flood of one record cannot fill the disk or
-// hold up the thread that logs; one line in their place says that more were
-// left out.
+// Each file keeps to its budget of lines a second and its size (LogBudget).
 //
 //   GameRun.log           "%02d/%02d/%02d     %02d:%02d:%02d     %s\r\n"
 //   Game<yyyy><mm><dd>.log "%02d/%02d/%02d     %02d:%02d:%02d      %s\r\n"
@@ -17,12 +14,12 @@
 
 #include <string>
 
+#include "engine/core/LogBudget.h"
 #include "platform/LocalTime.h"
 
 constexpr const char* kRunLogName = "GameRun.log";
 // Longest text of one line; longer formatted texts are cut.
 constexpr size_t kLogTextLimit = 1023;
-constexpr int kLogLinesPerFormatPerSecond = 50;
 
 // Recreates GameRun.log holding the single line "GameCore Start".
 void StartRunLog();

@@ -76,6 +76,17 @@ size_t CountGifFrames(const uint8_t* data, size_t size) {
   return frames;
 }
 
+// An animation gets a 32-bit copy of the whole screen for every frame
+// however small the frame's own data: frames times screen has a budget of
+// its own, below the limit of any image, and the frames a count (giflib
+// keeps a record of every frame, growing the list one frame at a time).
+constexpr uint64_t kMaxGifAnimationBytes = 16u << 20;
+constexpr size_t kMaxGifFrames = 1024;
+
+bool AnimationFits(uint64_t screenWidth, uint64_t screenHeight, size_t frames) {
+  return frames <= kMaxGifFrames && screenWidth * screenHeight * frames * 4 <= kMaxGifAnimationBytes;
+}
+
 // giflib's text for an error code; it has none for some codes.
 const char* GifError(const GifApi& api, int code) {
   const char* text = api.errorString(code);
@@ -149,7 +160,8 @@ class GifDecoder {
   }
 
   bool StartAnimation() {
-    if (!image_.AllocatePixels(gif_->SWidth, gif_->SHeight, static_cast<uint32_t>(frameCount_), 4)) {
+    if (!AnimationFits(gif_->SWidth, gif_->SHeight, frameCount_) ||
+        !image_.AllocatePixels(gif_->SWidth, gif_->SHeight, static_cast<uint32_t>(frameCount_), 4)) {
       return Fail("image too large");
     }
     image_.delays.reset(new uint32_t[frameCount_]());

@@ -30,6 +30,8 @@ constexpr size_t kIconEntrySize = 16;
 constexpr size_t kTgaHeaderSize = 18;
 constexpr uint64_t kTgaMaxRunPixels = 128;
 constexpr size_t kPcxHeaderSize = 128;
+constexpr uint64_t kPcxMaxRunBytes = 63;
+constexpr uint64_t kPcxPaletteSize = 1 + 768;  // its mark and the colours
 
 bool SideFits(int64_t width, int64_t height) {
   return width > 0 && height > 0 && FitsImageLimit(width, height, 1, kSurfacePixelSize);
@@ -92,15 +94,25 @@ bool TgaFits(const uint8_t* data, size_t size) {
 // pixel, and decodes each line into a buffer of planes x bytes-of-a-line
 // bytes, from which it takes every plane's pixels of the line: a count that is
 // negative, or short of the pixels, would have it allocate or read amiss.
+// The surface is made before a line is read, so the lines must all be there:
+// byte for byte when not run-coded (encoding 0), else at least as the runs
+// that give the most bytes for theirs (63 bytes for a count byte and one)
+// would need; an 8-bit picture of one plane ends with its palette, no pixels.
 bool PcxFits(const uint8_t* data, size_t size) {
   if (size < kPcxHeaderSize) return false;
   auto signed16 = [&](size_t at) -> int64_t { return static_cast<int16_t>(ReadLe16(data + at)); };
   const int64_t width = signed16(8) - signed16(4) + 1;
+  const int64_t height = signed16(10) - signed16(6) + 1;
+  const int64_t lineBytes = signed16(66);
   const uint8_t bitsPerPixel = data[3], planes = data[65];
   const bool loadable = (bitsPerPixel == 1 && planes >= 1 && planes <= 4) ||
                         (bitsPerPixel == 8 && (planes == 1 || planes == 3));
-  return loadable && SideFits(width, signed16(10) - signed16(6) + 1) &&
-         signed16(66) >= (width * bitsPerPixel + 7) / 8;
+  if (!loadable || !SideFits(width, height) || lineBytes < (width * bitsPerPixel + 7) / 8) return false;
+  const uint64_t lines = uint64_t(height) * planes * uint64_t(lineBytes);
+  const bool runCoded = data[2] != 0;
+  const uint64_t lineData = runCoded ? (lines + kPcxMaxRunBytes - 1) / kPcxMaxRunBytes * 2 : lines;
+  const uint64_t palette = bitsPerPixel == 8 && planes == 1 ? kPcxPaletteSize : 0;
+  return kPcxHeaderSize + lineData + palette <= size;
 }
 
 using SdlLoader = decltype(&IMG_LoadBMP_RW);

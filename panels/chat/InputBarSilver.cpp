@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineActor.h"
 #include "panels/safebox/CDepositAmountList.h"
 #include "panels/safebox/DepositDialogs.h"
@@ -32,7 +33,9 @@ QuickSetAmounts LoadQuickSetAmounts(const std::string& userFile) {
   for (size_t i = 0; i < QUICK_SET_ROWS; ++i) {
     const std::string text =
         file.GetString("FIXDEPOSIT", "Fix" + std::to_string(i), "").substr(0, kAmountTextLimit);
-    amounts[i] = ReadAmount(text);
+    // A carried silver below nothing is no target: the row keeps its default.
+    const int32_t amount = ReadAmount(text);
+    amounts[i] = amount >= 0 ? amount : kDefaultAmounts[i];
     last = text;
   }
   return last.empty() ? kDefaultAmounts : amounts;
@@ -43,6 +46,12 @@ void InputBarSilver::ShowMessage(const std::string& text) {
 }
 
 void InputBarSilver::SetCarriedSilver(int32_t target) {
+  // From a file or an event: below nothing is no target, and would take the
+  // difference below out of range.
+  if (target < 0) {
+    WriteRunLog("quick-set: target %d refused", int(target));
+    return;
+  }
   const int32_t carried = app_.GetCarriedSilver();
   if (target == carried) {
     ShowMessage("当前银子等于设定值。");

@@ -21,7 +21,8 @@ void CDepositAmountList::Load(std::string_view text) {
   text = text.substr(0, DEPOSIT_TEXT_LIMIT);
   for (size_t field = 0; field < DEPOSIT_FIELD_LIMIT && !text.empty(); ++field) {
     const size_t bar = text.find('|');
-    if (const int32_t amount = ReadAmount(text.substr(0, bar)); amount != 0) amounts_.push_back(amount);
+    // A file may hold what no move allows: only amounts a move could use are remembered.
+    if (const int32_t amount = ReadAmount(text.substr(0, bar)); amount > 0) amounts_.push_back(amount);
     if (bar == std::string_view::npos) break;
     text.remove_prefix(bar + 1);
   }

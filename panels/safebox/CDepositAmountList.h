@@ -21,7 +21,7 @@ int32_t ReadAmount(std::string_view text);
 
 class CDepositAmountList {
  public:
-  // Appends every field of an ini value whose amount is not 0, in order:
+  // Appends every field of an ini value whose amount is above 0, in order:
   // at most the first 1023 characters and 100 fields are read.
   void Load(std::string_view text);
   // False, and nothing changes, when the amount is already remembered.

@@ -91,7 +91,9 @@ CGameApp::~CGameApp() {
 int CGameApp::Run() {
   if (InitInstance()) {
     platform::MSG msg{};
-    while (platform::GetMessage(&msg, nullptr, 0, 0)) {
+    // A quit signal ends the loop at the next message: its WM_QUIT may wait
+    // behind a flood of notifications that no longer matter.
+    while (!QuitAsked() && platform::GetMessage(&msg, nullptr, 0, 0)) {
       platform::TranslateMessage(&msg);
       platform::DispatchMessage(&msg);
     }

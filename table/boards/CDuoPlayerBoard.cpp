@@ -371,7 +371,17 @@ void CDuoPlayerBoard::ShowRankMark(int chair) {
   }
   Show();
   Invalidate();
-  if (CDuoTableView* view = TableView()) view->RequestLevelInfo();
+  RequestLevelOfNewPlayer();
+}
+
+void CDuoPlayerBoard::RequestLevelOfNewPlayer() {
+  const shell::CGameApp* app = App();
+  const uint32_t player = app != nullptr ? uint32_t(app->GetSeatUserId(m_nChair)) : 0;
+  if (m_nLevelAskedFor == player) return;
+  CDuoTableView* view = TableView();
+  if (view == nullptr) return;
+  m_nLevelAskedFor = player;
+  view->RequestLevelInfo();
 }
 
 void CDuoPlayerBoard::BindDetailBoardClick(CEngineObject* target, uint32_t sourceEventId, uint32_t frameEventId) {
@@ -435,6 +445,7 @@ void CDuoPlayerBoard::Clear() {
     view->GetGameData()->ClearChairStarted(m_nChair);
   }
   m_nChair = -1;
+  m_nLevelAskedFor.reset();
   m_bHighlight = 0;
   m_nFlowerCount = 0;
   HideSidePanel();

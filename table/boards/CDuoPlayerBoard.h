@@ -4,6 +4,7 @@
 // (face, level tool tip and level panel).
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "table/boards/CMahjongPlayerBoard.h"
@@ -83,6 +84,12 @@ class CDuoPlayerBoard : public CMahjongPlayerBoard {
   void StartMarkPulse(const char* element);
   void AttachLevelTip(CToolTip*& tip, CEngineObject* target, int32_t level, int32_t experience);
   void BindDetailBoardClick(CEngineObject* target, uint32_t sourceEventId, uint32_t frameEventId);
+  // Asks the server for the levels when the chair's player is not the one
+  // last asked for: a server repeating arrivals costs no request each.
+  void RequestLevelOfNewPlayer();
+
+  // The player of the chair whose level was last asked for; none once cleared.
+  std::optional<uint32_t> m_nLevelAskedFor;
 };
 
 }  // namespace table

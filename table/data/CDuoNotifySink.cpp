@@ -170,8 +170,15 @@ void CDuoNotifySink::OfferWin(int32_t chair, int32_t tile, bool offered, int32_t
   }
 }
 
+bool CDuoNotifySink::NamesHandChair(int32_t chair, const char* what) {
+  if (chair >= 0 && chair < CDuoGameData::HAND_CHAIRS) return true;
+  WriteRunLog("table: %s for chair %d, which has no seat, ignored", what, int(chair));
+  return false;
+}
+
 bool CDuoNotifySink::OnTileDiscarded(const Payload& data) {
   if (!data.Has(kDiscardBytes)) return false;
+  if (!NamesHandChair(data.Int(kDiscardForwardOffset + WordAt(1)), "discard")) return true;
   CMahjongNotifySink::OnTileDiscarded(Payload(data.data() + kDiscardForwardOffset, data.size() - kDiscardForwardOffset));
   for (int32_t chair = 0; chair < CDuoGameData::HAND_CHAIRS; ++chair) {
     OfferWin(chair, data.Int(WordAt(26)), (data.Word(WordAt(11 + chair)) & kOfferBit) != 0, data.Int(WordAt(chair)),
@@ -183,6 +190,7 @@ bool CDuoNotifySink::OnTileDiscarded(const Payload& data) {
 bool CDuoNotifySink::OnTileDrawn(const Payload& data) {
   if (!data.Has(kDrawBytes)) return false;
   const int32_t chair = data.Int(0);
+  if (!NamesHandChair(chair, "draw")) return true;
   // The own ordinary draw came with the request's reply.
   if (!(IsOwnChairPlaying(chair) && data.Word(WordAt(8)) == 0)) CMahjongNotifySink::OnTileDrawn(data);
   OfferWin(chair, data.Int(WordAt(1)), (data.Word(WordAt(3)) & kOfferBit) != 0, data.Int(WordAt(9)),
@@ -193,6 +201,7 @@ bool CDuoNotifySink::OnTileDrawn(const Payload& data) {
 bool CDuoNotifySink::OnKong(uint32_t notificationId, const Payload& data) {
   if (!data.Has(kKongBytes)) return false;
   const int32_t chair = data.Int(WordAt(3));
+  if (!NamesHandChair(chair, "kong")) return true;
   if (!IsOwnChairPlaying(chair)) CMahjongNotifySink::OnKong(notificationId, data);
   OfferWin(chair, data.Int(WordAt(10)), data.Word(WordAt(16)) != 0, data.Int(WordAt(17)), data.Int(WordAt(18)),
            false);
@@ -202,6 +211,7 @@ bool CDuoNotifySink::OnKong(uint32_t notificationId, const Payload& data) {
 bool CDuoNotifySink::OnFlower(const Payload& data) {
   if (!data.Has(kFlowerBytes)) return false;
   const int32_t chair = data.Int(WordAt(3));
+  if (!NamesHandChair(chair, "flower")) return true;
   if (!IsOwnChairPlaying(chair)) CMahjongNotifySink::OnFlower(data);
   OfferWin(chair, data.Int(WordAt(5)), data.Word(WordAt(11)) != 0, data.Int(WordAt(12)), data.Int(WordAt(13)),
            false);

@@ -90,6 +90,10 @@ class CDuoNotifySink : public net::CMahjongNotifySink {
   // The win offered to a chair on a tile, when the fans reach the table's minimum.
   void OfferWin(int32_t chair, int32_t tile, bool offered, int32_t fans, int32_t amount, bool onDiscard);
   bool IsOwnChairPlaying(int32_t chair) const;
+  // A tile record for a chair outside the hand is refused whole, with a line
+  // in the run log: the view ignores it, so no win offer of it may stay
+  // behind for a claim the server would refuse.
+  static bool NamesHandChair(int32_t chair, const char* what);
 
   CDuoGameData* Store() const;
   IDuoTableView* DuoView() const;

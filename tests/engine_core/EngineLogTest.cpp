@@ -111,6 +111,52 @@ TEST_F(EngineLogTest, TheDailyLogHasABudgetOfItsOwn) {
   }
 }
 
+// A peer cycling through many refused records, each format within its own
+// budget: the file as a whole writes 100 lines a second, then one line that
+// says more were left out.
+TEST_F(EngineLogTest, ManyFormatsTogetherWriteAHundredLinesASecond) {
+  StartRunLog();
+  const char* formats[] = {"refused a %d", "refused b %d", "refused c %d", "refused d %d", "refused e %d",
+                           "refused f %d", "refused g %d", "refused h %d", "refused i %d"};
+  for (int round = 0; round < 40; ++round) {
+    for (const char* format : formats) WriteRunLog(format, round);
+  }
+  SetTime(2014, 12, 23, 17, 26, 26);
+  WriteRunLog("next second");
+  const std::vector<std::string> texts = Texts(ReadFile("GameRun.log"), 28);
+  ASSERT_EQ(texts.size(), 1u + 99u + 1u + 1u);  // "GameCore Start" is the second's first line
+  EXPECT_EQ(texts[99], "refused i 10");
+  EXPECT_EQ(texts[100], "more lines are left out of the log this second");
+  EXPECT_EQ(texts[101], "next second");
+}
+
+// A flood that lasts: the day's file stops at 4 MB with one line that says
+// so, and stays there when the program opens it again.
+TEST_F(EngineLogTest, ADaysFileStopsGrowingAtItsSize) {
+  constexpr size_t kMost = 4u << 20, kStampBytes = 29;
+  const std::string text(1000, 'x');
+  const std::string notice = "the log reached 4194304 bytes: it takes no more lines";
+  const size_t lineBytes = kStampBytes + text.size() + 2;
+  for (int second = 0; second < 120; ++second) {
+    SetTime(2014, 12, 23, 17, 27 + second / 60, second % 60);
+    for (int i = 0; i < 50; ++i) WriteDailyLog("%s", text.c_str());
+  }
+  const std::string day = ReadFile("Game20141223.log");
+  EXPECT_GE(day.size(), kMost);
+  EXPECT_LE(day.size(), kMost + lineBytes + kStampBytes + notice.size() + 2);
+  const std::vector<std::string> texts = Texts(day, kStampBytes);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], text);
+  EXPECT_EQ(texts.back(), notice);
+  // Another day's file, then the full one again as a later run opens it.
+  SetTime(2014, 12, 24, 0, 0, 0);
+  WriteDailyLog("next day");
+  SetTime(2014, 12, 23, 23, 0, 0);
+  WriteDailyLog("late");
+  EXPECT_EQ(ReadFile("Game20141223.log"), day);
+  EXPECT_EQ(Texts(ReadFile("Game20141224.log"), kStampBytes), std::vector<std::string>{"next day"});
+}
+
 TEST_F(EngineLogTest, TheLogIsOpenedOnceAndStartedAgainWhenDeleted) {
   StartRunLog();
   // Lines still reach the open file under its new name.

@@ -223,6 +223,9 @@ TEST(ImageFileDecoder, OversizedHeadersAreRefusedBeforeAllocating) {
       {"PNG", Png(6000, 6000, 1), ImageFileFormat::Png},
       {"PNG wider than the record", Png(70000, 1, 1), ImageFileFormat::Png},
       {"GIF screen x frames", Gif(1000, 1000, 20), ImageFileFormat::Gif},
+      // 62.5 MB of pixels for 4,000 frames of one pixel: within the limit of an image, past an animation's.
+      {"GIF of 4,000 frames on a 64 x 64 screen", Gif(64, 64, 4000), ImageFileFormat::Gif},
+      {"GIF of 1,025 frames of one pixel", Gif(1, 1, 1025), ImageFileFormat::Gif},
       {"GIF frame", [] {
          Bytes gif = Gif(1, 1, 1);
          gif[13 + 6 + 5] = 0x28, gif[13 + 6 + 6] = 0x23;  // the image 9000 wide
@@ -259,6 +262,8 @@ TEST(ImageFileDecoder, SmallVersionsOfTheTestFilesDecode) {
   EXPECT_TRUE(Decodes(Png(3, 2, 2), ImageFileFormat::Png));
   EXPECT_TRUE(Decodes(Gif(4, 4, 3), ImageFileFormat::Gif));
   EXPECT_TRUE(Decodes(Gif(1, 1, 1), ImageFileFormat::Gif));
+  EXPECT_TRUE(Decodes(Gif(64, 64, 1000), ImageFileFormat::Gif));  // 16,384,000 bytes of frames
+  EXPECT_TRUE(Decodes(Gif(1, 1, 1024), ImageFileFormat::Gif));
   EXPECT_TRUE(Decodes(Tiff(3, 2), ImageFileFormat::Tif));
   EXPECT_TRUE(Decodes(Tiff(100, 40), ImageFileFormat::Tif));
 }
@@ -338,6 +343,29 @@ TEST(ImageFileDecoder, HeaderChecksReadTheFieldsTheLoadersRead) {
     return data;
   };
   auto pcx = [&](int16_t xMin, int16_t xMax, int16_t yMax) { return pcxOf(xMin, xMax, yMax, 8, 1, 2); };
+  // 63 pixels a line, 100 lines of one 8-bit plane: raw (encoding 0), or one run of 63 bytes a line.
+  auto pcxLines = [](uint8_t encoding, size_t cutBytes) {
+    Bytes data = {0x0A, 5, encoding, 8, 0, 0, 0, 0, 62, 0, 99, 0};
+    data.resize(128, 0);
+    data[65] = 1;
+    data[66] = 63;
+    for (int line = 0; line < 100; ++line) {
+      if (encoding == 0) {
+        data.resize(data.size() + 63, 7);
+      } else {
+        Append(data, {0xFF, 7});
+      }
+    }
+    data.resize(data.size() - cutBytes);
+    Append(data, {12});
+    data.resize(data.size() + 768, 0);
+    return data;
+  };
+  // 4096 x 4096 in three planes, all header: a 48 MB surface for no pixels.
+  Bytes pcxHeaderOnly = {0x0A, 5, 1, 8, 0, 0, 0, 0, 0xFF, 0x0F, 0xFF, 0x0F};
+  pcxHeaderOnly.resize(128, 0);
+  pcxHeaderOnly[65] = 3;
+  pcxHeaderOnly[67] = 0x10;
   struct Case {
     const char* name;
     Bytes data;
@@ -368,6 +396,11 @@ TEST(ImageFileDecoder, HeaderChecksReadTheFieldsTheLoadersRead) {
       {"PCX line short of its pixels", pcxOf(0, 1, 0, 8, 3, 1), ImageFileFormat::Pcx, false},
       {"PCX of two 8-bit planes", pcxOf(0, 1, 0, 8, 2, 2), ImageFileFormat::Pcx, false},
       {"PCX of no plane", pcxOf(0, 1, 0, 1, 0, 1), ImageFileFormat::Pcx, false},
+      {"PCX raw, every line", pcxLines(0, 0), ImageFileFormat::Pcx, true},
+      {"PCX raw, a byte short", pcxLines(0, 1), ImageFileFormat::Pcx, false},
+      {"PCX run-coded, fewest bytes", pcxLines(1, 0), ImageFileFormat::Pcx, true},
+      {"PCX run-coded, a byte short", pcxLines(1, 1), ImageFileFormat::Pcx, false},
+      {"PCX of 4096 x 4096 x 3 planes with no pixels", pcxHeaderOnly, ImageFileFormat::Pcx, false},
   };
   for (const Case& c : cases) {
     const ChildRun run = RunBounded([&] { return Decodes(c.data, c.format) ? 1 : 0; }, kDecodeTimeBound);

@@ -14,7 +14,7 @@
 #include "net/GameChannel.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
-#include "tests/engine_media/BoundedChild.h"
+#include "tests/support/HeapInUse.h"
 #include "tests/support/Loopback.h"
 #include "localgame/GameServer.h"
 
@@ -455,13 +455,14 @@ TEST_F(GameChannelTest, ErrorEventsCountInTheConnectionsBound) {
     control[4] = 1;
     std::vector<uint8_t> flood;
     for (size_t i = 0; i < fitting + 1000; ++i) flood.insert(flood.end(), control.begin(), control.end());
-    const uint64_t before = bounded_child::StatusBytes("VmRSS");
+    const uint64_t before = testsupport::HeapBytesInUse();
     server_->SendBytes(flood);
     WireMessage none;
     EXPECT_FALSE(server_->ReadMessage(none, 60000));  // the client ended the stream
-    // What the held events take, sanitizer's own words included.
-    const uint64_t held = bounded_child::StatusBytes("VmRSS") - before;
-    EXPECT_LT(held, 100u << 20);
+    // What the held events take from the allocator, in any build: the bound counts each event's
+    // records and an estimate of the queue's part (39 MB for a bound of 32 MB when measured).
+    const uint64_t held = testsupport::HeapBytesInUse() - before;
+    EXPECT_LT(held, net::CPklSocket::kMaxHeldBytes * 3 / 2);
     std::printf("held error events: %.1f MB\n", double(held) / (1 << 20));
     size_t errors = 0;
     Notification n;

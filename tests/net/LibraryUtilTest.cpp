@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "net/Base64Coder.h"
 #include "net/ByteBuffer.h"
@@ -140,6 +142,24 @@ TEST_F(LogFile, LinesAroundMidnightGoToTwoDailyFiles) {
     net::LogWriteLine("early", &morning);
     EXPECT_EQ(Read((folder_ / "Game20210307.log").string()), "2021/03/07  23:59:59  late\r\n");
     EXPECT_EQ(Read((folder_ / "Game20210308.log").string()), "2021/03/08  00:00:00  early\r\n");
+}
+
+// The socket library's log keeps to the budget of the day's file: one message fifty lines a second,
+// all together a hundred, each with one line that says more were left out.
+TEST_F(LogFile, AFloodKeepsToTheFilesBudgetOfLines) {
+    std::tm when{};
+    when.tm_year = 121, when.tm_mon = 2, when.tm_mday = 9, when.tm_hour = 10;
+    for (int i = 0; i < 60; ++i) net::LogWriteLine("refused", &when);
+    for (int i = 0; i < 80; ++i) net::LogWriteLine("refused " + std::to_string(i), &when);
+    std::istringstream file(Read((folder_ / "Game20210309.log").string()));
+    std::vector<std::string> texts;
+    for (std::string line; std::getline(file, line);) texts.push_back(line.substr(22, line.size() - 23));
+    ASSERT_EQ(texts.size(), 101u);
+    EXPECT_EQ(texts[49], "refused");
+    EXPECT_EQ(texts[50], "more lines like \"refused\" are left out of the log this second");
+    EXPECT_EQ(texts[51], "refused 0");
+    EXPECT_EQ(texts[99], "refused 48");
+    EXPECT_EQ(texts[100], "more lines are left out of the log this second");
 }
 
 TEST_F(LogFile, OversizedChunkIsLogged) {

@@ -45,6 +45,7 @@ TEST(DepositAmountsTest, AmountsAreReadBoundedAndWithoutOverflow) {
       {"100||ab|500|", {100, 500}},
       {"7", {7}},
       {"99999999999|3|", {3}},
+      {"-5|5|-2147483647|", {5}},  // what no move allows is not remembered
       // 100 fields at most, of the first 1023 characters.
       {[] {
          std::string many;

@@ -30,6 +30,8 @@ TEST(QuickSetAmountsTest, DefaultsWhenFix5IsEmpty) {
       {"[FIXDEPOSIT]\nFix0=1\nFix1=2\nFix2=3\nFix3=4\nFix4=5\n", {100, 200, 500, 1000, 10000, 30000}},
       {"[FIXDEPOSIT]\nFix0=1\nFix1=2\nFix2=3\nFix3=4\nFix4=5\nFix5=\n", {100, 200, 500, 1000, 10000, 30000}},
       {"[FIXDEPOSIT]\nFix0=50\nFix2=ab\nFix3=99999999999\nFix5=7x\n", {50, 0, 0, 0, 0, 7}},
+      // Below nothing is no target: the row keeps its default.
+      {"[FIXDEPOSIT]\nFix0=-2147483647\nFix1=-1\nFix2=0\nFix5=9\n", {100, 200, 0, 0, 0, 9}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -104,6 +106,8 @@ TEST_F(InputBarSilverTest, TheCarriedSilverIsBroughtToTheTarget) {
        {{0, "网络连接中断。", 0}},
        {"password query"},
        {"网络连接中断。"}},
+      {"below nothing: refused, nothing asked", 800, -2147483647, {}, {}, {}},
+      {"below nothing from the most carried", 2147483647, -1, {}, {}, {}},
       {"above with password: the keypad", 800, 1000, {{1, "", 10, 0, 4321}}, {"password query"}, {}},
   };
   for (const Case& c : cases) {

@@ -94,6 +94,33 @@ TEST_F(DuoNotifySinkTest, WinOffersAfterDrawKongAndFlower) {
   EXPECT_EQ(Dispatch(229210, flower.Bytes()), (std::vector<std::string>{"OnFlower:56"}));
 }
 
+// A tile record for a chair with no seat changes nothing: neither the view
+// nor a win offer that would leave a claim the server refuses.
+TEST_F(DuoNotifySinkTest, TileRecordsForAChairWithNoSeatChangeNothing) {
+  struct Case {
+    const char* what;
+    uint32_t id;
+    PayloadBuilder record;
+  };
+  const Case cases[] = {
+      {"discard for chair 4, both offered", 222170, Discard(kMinFans, kMinFans, true, true).Word(24, 4)},
+      {"discard for chair -1", 222170, Discard(kMinFans, kMinFans, true, true).Word(24, W(-1))},
+      {"flower for chair 4, offered", 229210,
+       PayloadBuilder(14 * 4).Word(12, 4).Word(20, kTile).Word(44, 1).Word(48, kMinFans).Word(52, 50)},
+      {"draw for chair 2, offered", 229160,
+       PayloadBuilder(11 * 4).Word(0, 2).Word(4, kTile).Word(12, 0x8).Word(36, kMinFans).Word(40, 50)},
+      {"kong for chair 3, offered", 229195,
+       PayloadBuilder(19 * 4).Word(12, 3).Word(40, kTile).Word(64, 1).Word(68, kMinFans).Word(72, 50)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Dispatch(c.id, c.record.Bytes()), std::vector<std::string>{}) << c.what;
+    EXPECT_TRUE(fits_) << c.what;
+  }
+  int32_t flowers[8] = {};
+  EXPECT_EQ(store_.GetFlowers(0, flowers), 0);
+  EXPECT_EQ(store_.GetFlowers(1, flowers), 0);
+}
+
 TEST_F(DuoNotifySinkTest, RoundStartBy211040And211202Alike) {
   int32_t hand = 7;
   for (uint32_t id : {211040u, 211202u}) {

@@ -373,6 +373,32 @@ TEST_F(PlayerBoardTest, ALookerOnAlwaysSeesTheFace) {
   EXPECT_EQ(view_->levelRequests, 1);
 }
 
+// A server repeating a chair's arrival costs one level request per player
+// who took the chair, not one per arrival.
+TEST_F(PlayerBoardTest, RepeatedArrivalsAskTheLevelsOncePerPlayer) {
+  CDuoPlayerBoard* board = Board(3);
+  const struct {
+    const char* step;
+    int32_t player;  // 0: the chair is cleared first
+    int arrivals;
+    int requestsAfter;
+  } steps[] = {
+      {"a player arrives again and again", 600, 50, 1},
+      {"another player on the chair", 601, 50, 2},
+      {"the first player back", 600, 3, 3},
+      {"the same player after the chair was cleared", 0, 2, 4},
+  };
+  for (const auto& s : steps) {
+    if (s.player == 0) {
+      board->Clear();
+    } else {
+      app_.Seat(0).userId = s.player;
+    }
+    for (int i = 0; i < s.arrivals; ++i) board->ShowRankMark(0);
+    EXPECT_EQ(view_->levelRequests, s.requestsAfter) << s.step;
+  }
+}
+
 TEST_F(PlayerBoardTest, TenHoversLeaveOneTipOnTheFace) {
   CDuoPlayerBoard* board = Board(3);
   KnowLevel(0, 30, 1234);

@@ -2,13 +2,18 @@
 // server: the table record the server pushes reaches the game level of the
 // sink, and the table view the frame made is the two-player view.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 #include <thread>
 
@@ -42,27 +47,48 @@ class ProgramTableTest : public testsupport::ProgramUnderHallFixture {
   size_t RunLogBytes() const { return std::filesystem::file_size(folder_ + "GameRun.log"); }
 };
 
-// The client of a hostile server, whose memory is measured. The sanitizer's
-// allocator would keep freed blocks in its quarantine (up to 256 MB), which
-// would count as growth: without it the client's resident memory is its own
-// plus the shadow, an eighth more.
+// The client (built as this test is) of a hostile server, whose memory is
+// measured. An allocator that keeps what was freed would count it as growth:
+// AddressSanitizer's quarantine (up to 256 MB) is turned off, and glibc's
+// threshold for mapping a large block of its own is fixed (it rises with
+// every large block freed, after which such blocks stay in the heap). The
+// client's resident memory is then its own, plus the shadow under
+// AddressSanitizer, an eighth more; under ThreadSanitizer the shadow is
+// several times the memory, and no bound is measured there.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kResidentGrowthMeasured = false;
+#else
+constexpr bool kResidentGrowthMeasured = true;
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kResidentEighthsOfMemory = 9;
+#else
+constexpr long kResidentEighthsOfMemory = 8;
+#endif
+
 class HostileServerTest : public ProgramTableTest {
  protected:
   void SetUp() override {
-    const char* options = getenv("ASAN_OPTIONS");
-    if (options != nullptr) savedOptions_ = options;
-    const std::string quarantineOff = "quarantine_size_mb=0";
-    setenv("ASAN_OPTIONS", (options ? savedOptions_ + ":" + quarantineOff : quarantineOff).c_str(), 1);
-    hadOptions_ = options != nullptr;
+    Append("ASAN_OPTIONS", "quarantine_size_mb=0", ':');
+    Append("GLIBC_TUNABLES", "glibc.malloc.mmap_threshold=131072", ':');
     ProgramTableTest::SetUp();
   }
   void TearDown() override {
     ProgramTableTest::TearDown();
-    if (hadOptions_) {
-      setenv("ASAN_OPTIONS", savedOptions_.c_str(), 1);
-    } else {
-      unsetenv("ASAN_OPTIONS");
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
     }
+  }
+
+  // Adds a setting to an environment variable the client inherits; TearDown restores it.
+  void Append(const std::string& name, const std::string& setting, char separator) {
+    const char* value = getenv(name.c_str());
+    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    setenv(name.c_str(), (value ? std::string(value) + separator + setting : setting).c_str(), 1);
   }
 
   // A line of the client's /proc status in kilobytes ("VmRSS", "VmHWM").
@@ -96,7 +122,9 @@ class HostileServerTest : public ProgramTableTest {
     EXPECT_TRUE(peak.good()) << "the peak of the client's memory cannot be reset";
     EXPECT_TRUE(server_->Push(id, record)) << id;
     EXPECT_TRUE(PushIdleTableAndWait()) << id << " not handled within a minute";
-    return StatusKb("VmHWM") - before;
+    const long growth = StatusKb("VmHWM") - before;
+    std::printf("record %u: the client's peak grew %ld KB\n", unsigned(id), growth);
+    return growth;
   }
 
   int RunLogCount(const std::string& text) const {
@@ -109,8 +137,7 @@ class HostileServerTest : public ProgramTableTest {
 
   static constexpr const char* kIdleTable = "the table record holds no game in play";
 
-  std::string savedOptions_;
-  bool hadOptions_ = false;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 TEST_F(ProgramTableTest, APushedTableRecordReachesTheTwoPlayerView) {
@@ -128,8 +155,8 @@ TEST_F(ProgramTableTest, APushedTableRecordReachesTheTwoPlayerView) {
 // (once +250 MB and 1.6 s) as a chat line, a chat message and a side-panel text, a table of 30,000
 // players (a run-log line each, the file opened for each), amounts and counts at the ends of their
 // range (an overflow the sanitizer build aborts on). Each chat record grows the client by at most
-// 20 MB and the shadow's eighth; the client takes them all, keeps its log small and still handles
-// the next record.
+// 20 MB (and the shadow, where there is one: see above); the client takes them all, keeps its log
+// small and still handles the next record.
 TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInStep) {
   constexpr uint32_t kMax = 0x7FFFFFFF, kMin = 0x80000000;
   ASSERT_TRUE(SpawnClient());
@@ -138,7 +165,7 @@ TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInSt
 
   std::string images;
   for (int i = 0; i < 290000; ++i) images += "<z=kv系统通知>";
-  constexpr long kMostKb = 20 * 1024 * 9 / 8;
+  constexpr long kMostKb = kResidentGrowthMeasured ? 20 * 1024 * kResidentEighthsOfMemory / 8 : LONG_MAX;
   EXPECT_LE(PeakGrowthKb(211200, PayloadBuilder(36).Word(8, 2).Text(36, images).Bytes()), kMostKb);
   EXPECT_LE(PeakGrowthKb(201210, PayloadBuilder(48).Word(0, 777).Text(48, images).Bytes()), kMostKb);
   EXPECT_LE(PeakGrowthKb(211400, PayloadBuilder(32).Text(32, images).Bytes()), kMostKb);
@@ -161,6 +188,47 @@ TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInSt
 
   EXPECT_TRUE(PushIdleTableAndWait());
   EXPECT_LT(RunLogBytes(), 64u << 10);
+}
+
+// A server repeating one player's arrival (record 211011: player 600 on chair 0) costs the client
+// no level request (401020) each: at most one for the player, beside those the table asks for
+// by itself, which a record after a few arrivals shows.
+TEST_F(HostileServerTest, RepeatedArrivalsOfOnePlayerAskTheLevelsOnce) {
+  ASSERT_TRUE(SpawnClient());
+  ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
+  // The level requests that reached the server, until none came for three seconds.
+  const auto takeLevelRequests = [this] {
+    int n = 0;
+    for (localgame::WireMessage request; server_->TakeRequest(401020, request, 3000);) ++n;
+    return n;
+  };
+  const std::vector<uint8_t> arrival = PayloadBuilder(136).Word(0, 600).Word(16, 0).Bytes();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(server_->Push(211011, arrival));
+  ASSERT_TRUE(PushIdleTableAndWait());
+  takeLevelRequests();
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(server_->Push(211011, arrival));
+  ASSERT_TRUE(PushIdleTableAndWait());
+  EXPECT_LE(takeLevelRequests(), 1);
+}
+
+// A quit signal while a flood of arrivals (60,000, below the bound of what may wait for the
+// client) is queued ends the client in order at once, not after the queue. The sanitizer build
+// is the one that tells: it takes seconds to handle them (3.1-3.4 s for 40,000 when measured),
+// where a Release client handles them within about a second anyway.
+TEST_F(HostileServerTest, AQuitSignalDoesNotWaitBehindAFloodOfArrivals) {
+  ASSERT_TRUE(SpawnClient());
+  ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
+  ASSERT_TRUE(PushIdleTableAndWait());
+  std::vector<std::vector<uint8_t>> arrivals;
+  for (uint32_t i = 0; i < 60000; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
+  ASSERT_TRUE(server_->PushBurst(211011, arrivals));
+  const auto signalled = std::chrono::steady_clock::now();
+  ASSERT_EQ(kill(client_, SIGTERM), 0);
+  EXPECT_EQ(hall_->Take("exited ", 60000), "exited 0");
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  client_ = -1;
+  std::printf("the client ended %lld ms after the signal\n", static_cast<long long>(took.count()));
+  EXPECT_LT(took.count(), 2000);
 }
 
 }  // namespace
