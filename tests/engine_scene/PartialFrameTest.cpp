@@ -156,3 +156,22 @@ TEST_F(PartialFrameTest, OverlappingChangesLeaveTheCornersBetweenThemAsTheyWere)
 }
 
 }  // namespace
+
+// Where a move by task leaves a sprite: a hair short of a whole number, the
+// view's offset added before truncating would round it up for the drawing
+// and not for its clip, moving the sprite's rows within the frame's area.
+TEST_F(PartialFrameTest, ASpriteAHairShortOfAWholePlaceDrawsTheSameRowsInAPartialFrame) {
+  CEngineSprite* tile = engine_.root->CreateSprite(25, 22, 0xFF00FF);
+  tile->SetBackgroundColour(0xFF30A0E0);
+  tile->Clear();
+  tile->SetTextColour(0xFFE0E020, 1.0);
+  tile->FillRect(0, 20, 25, 22);  // the last rows differ, so a lost row shows
+  tile->SetPosition(188.708, -0.167);
+  tile->SetZ(40);
+  tile->Show();
+  tile->Invalidate();
+  engine_.objects->RedrawAll();
+  tile->SetPosition(186.24999999999994, 2.9999999999999982);
+  tile->Invalidate();
+  ExpectSameAsWhole("a sprite moved to (186.24999999999994, 2.9999999999999982)");
+}
