@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "engine/core/ImageRecord.h"
-#include "engine/core/RotatedGeometry.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "tests/support/HeadlessEngine.h"
@@ -37,8 +36,8 @@ class RandomScene {
   // engine installs replaces the one before, and the partial one is the
   // engine whose presented picture is read back.
   explicit RandomScene(uint64_t seed) : random_(seed) {
-    copies_[0].engine = std::make_unique<HeadlessEngine>(kWidth, kHeight);
-    copies_[1].engine = std::make_unique<HeadlessEngine>(kWidth, kHeight);
+    copies_[kWhole].engine = std::make_unique<HeadlessEngine>(kWidth, kHeight);
+    copies_[kPartial].engine = std::make_unique<HeadlessEngine>(kWidth, kHeight);
     display_ = copies_[kPartial].engine->display;
     for (Copy& copy : copies_) MakePictures(copy);
     for (size_t slot = 0; slot < kSlots; ++slot) Create(slot);
