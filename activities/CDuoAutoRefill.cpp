@@ -10,6 +10,7 @@
 #include "panels/safebox/CDuoNumKeyPadDlg.h"
 #include "panels/safebox/DepositDialogs.h"
 #include "panels/safebox/SafeBoxApp.h"
+#include "panels/safebox/SafeBoxDialogs.h"
 #include "shell/app/ProgramPaths.h"
 #include "table/duo/DuoActivitiesLink.h"
 #include "table/boards/TablePanels.h"
@@ -78,7 +79,7 @@ void CDuoAutoRefill::ShowKeyPad(int32_t factor, int32_t amount) {
     scene_.AddObject(keypad_);
     keypad_->Create(factor);
     keypad_->SetDraggable(true);
-    keypad_->SetZ(KEYPAD_DEPTH);
+    panels::RaiseDialog(*keypad_, KEYPAD_DEPTH);
   }
   // A keypad already open keeps what was typed and takes the newer amount.
   keypad_->SetAmount(amount);

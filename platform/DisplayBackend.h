@@ -90,8 +90,8 @@ bool RaiseWindow(HWND hwnd);
 
 // Presents a window's surface: the dirty rectangles (client coordinates) are
 // copied to the window's picture, then the whole picture is shown, so an
-// empty list redraws the window as it was (what WM_PAINT after an expose
-// needs). The first present of a new size copies the whole surface. False
+// empty list redraws the window as it was. The first present of a new size,
+// and the first after an expose, copies the whole surface. False
 // when the window has no counterpart in the backend or the call is not made
 // on the display thread.
 bool PresentSurface(HWND hwnd, const SurfaceView& surface, std::span<const RECT> dirty);

@@ -13,8 +13,9 @@
 //   BM_RealFrameCopy          a copy of a 1366 x 768 frame, the yardstick
 //
 // Before timing, each table benchmark checks its frame against the same
-// table drawn whole on a second engine: a frame that differs reports an
-// error instead of a time. The copy checks its destination.
+// table drawn whole on a second engine, and the discard frames again before
+// each new deal: a frame that differs reports an error instead of a time.
+// The copy checks its destination.
 //
 // bench/run.sh runs this pinned to one core and prints the ratios.
 
@@ -256,7 +257,12 @@ void BM_RealTableDiscardFrame(benchmark::State& state) {
   if (!SameAsWhole(state, table, table.Shown(), whole)) return;
   for (auto _ : state) {
     state.PauseTiming();
-    if (table.DealDue()) table.Deal();
+    if (table.DealDue()) {
+      // Each deal's last frame too: a table dealt again must show what a
+      // fresh one shows after the same discards.
+      if (!SameAsWhole(state, table, table.Shown(), whole)) return;
+      table.Deal();
+    }
     table.OtherChairDraws();
     state.ResumeTiming();
     table.OtherChairDiscards();

@@ -15,7 +15,7 @@ constexpr uint32_t OBJECT_FLAG_CLIP = 0x2;            // the clip rectangle is i
 constexpr uint32_t OBJECT_FLAG_PIXEL_HIT = 0x4;       // only non-transparent pixels are hit
 constexpr uint32_t OBJECT_FLAG_ON_OPAQUE = 0x8;       // alpha images drawn only onto opaque pixels
 constexpr uint32_t OBJECT_FLAG_SMOOTH_ROTATE = 0x20;  // turned images sampled bilinearly
-constexpr uint32_t OBJECT_FLAG_TOPMOST = 0x40;        // SetTopmost applied; later children follow
+constexpr uint32_t OBJECT_FLAG_TOPMOST = 0x40;        // in a layer above the scene; later children follow
 constexpr uint32_t OBJECT_FLAG_PASS_THROUGH = 0x80;   // skipped by the module's hit test
 constexpr uint32_t OBJECT_FLAG_FOCUSABLE = 0x100;
 constexpr uint32_t OBJECT_FLAG_FOCUSED = 0x200;
@@ -27,6 +27,8 @@ constexpr uint32_t OBJECT_FLAG_DRAG_CONFINED = 0x8000;  // cursor kept in the cl
 
 constexpr uint32_t DRAW_ORDER_MAX = 1000000;
 constexpr uint32_t DRAW_ORDER_TOPMOST = 1000100;
+// Dialogs and pop-ups the player opens: above every board, topmost or not.
+constexpr uint32_t DRAW_ORDER_DIALOG = DRAW_ORDER_TOPMOST + 100;
 constexpr double Z_MAX = 999989.0;
 
 struct ObjectGeometry {

@@ -50,8 +50,8 @@ EngineRect* GetBoundingRect(EngineRect* out, const ObjectGeometry* g) {
   if (g->angle == 0) {
     const int32_t w = TruncateToInt(g->width);
     const int32_t h = TruncateToInt(g->height);
-    out->left = TruncateToInt(g->x - (int64_t{w} + 1) / 2);
-    out->top = TruncateToInt(g->y - (int64_t{h} + 1) / 2);
+    out->left = TruncateToInt(static_cast<double>(PixelOf(g->x)) - (int64_t{w} + 1) / 2);
+    out->top = TruncateToInt(static_cast<double>(PixelOf(g->y)) - (int64_t{h} + 1) / 2);
     out->right = TruncateToInt(out->left + g->width);
     out->bottom = TruncateToInt(out->top + g->height);
     return out;

@@ -21,10 +21,17 @@ struct EnginePoint {
 
 // f64 to i32 toward zero, held to the i32 range.
 int32_t TruncateToInt(double v);
+// The pixel a position falls in, the one rule that the drawing, its clip
+// and the rectangles of what changed all take: the position is truncated
+// first, and whole-pixel offsets (half a size, the view's offset) are added
+// after, so that no sum's rounding moves one of them and not another.
+inline int32_t PixelOf(double position) { return TruncateToInt(position); }
 int32_t RoundToInt(double v);
 // left <= x < right and top <= y < bottom.
 bool PointInRect(const EngineRect& r, int32_t x, int32_t y);
 
+// The pixels an object may cover: unturned, the box the blitter fills
+// round PixelOf its centre; turned, the square round its reach.
 EngineRect* GetBoundingRect(EngineRect* out, const ObjectGeometry* g);
 // x, y, angle, width and height exactly equal.
 bool GeometryEquals(const ObjectGeometry* a, const ObjectGeometry* b);

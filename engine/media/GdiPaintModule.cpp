@@ -221,7 +221,9 @@ void GdiPaintModule::UploadFrame(const EngineRect* rects, int32_t count) {
 
 void GdiPaintModule::Present(void*) {
   platform::HWND window = HostWindow(GetCore());
-  if (window == nullptr || pending_.empty() || presentBuffer_.empty()) return;
+  // Presented with nothing waiting too: WM_PAINT then comes from an expose,
+  // and the display sends the whole picture again.
+  if (window == nullptr || presentBuffer_.empty()) return;
   presentRects_.clear();
   for (const EngineRect& r : pending_) presentRects_.push_back(ToRect(r));
   const platform::SurfaceView view{presentBuffer_.data(), width_, height_, width_};

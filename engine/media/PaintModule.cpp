@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/RotatedGeometry.h"
 #include "engine/media/ImageFileDecoder.h"
 #include "engine/media/PpsCodec.h"
 #include "engine/media/ResourceModule.h"
@@ -365,10 +366,14 @@ bool PaintModule::DecodePending(ImageRecord* image, const PendingPixels& pending
 BlitParams PaintModule::MakeBlitParams(const ObjectGeometry& geometry) const {
     BlitParams params;
     params.angle = geometry.angle;
-    params.centreX = Truncate(geometry.x - viewCentreX_ + width_ / 2);
-    params.centreY = Truncate(geometry.y - viewCentreY_ + height_ / 2);
-    params.worldX = Truncate(geometry.x);
-    params.worldY = Truncate(geometry.y);
+    // The view's offset is added after PixelOf: the blitter moves the clip
+    // by the difference of the two, which must be that offset however the
+    // position's fraction rounds (truncating the sum instead differs by one
+    // at 2.9999999999999982).
+    params.worldX = PixelOf(geometry.x);
+    params.worldY = PixelOf(geometry.y);
+    params.centreX = Truncate(static_cast<double>(params.worldX) + (width_ / 2 - viewCentreX_));
+    params.centreY = Truncate(static_cast<double>(params.worldY) + (height_ / 2 - viewCentreY_));
     params.width = Truncate(geometry.width);
     params.height = Truncate(geometry.height);
     if (geometry.width > 0 && geometry.height > 0) {

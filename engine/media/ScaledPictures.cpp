@@ -17,16 +17,20 @@ bool ScaledPictures::Scalable(const ImagePlacement& placement, const BlitParams&
          int64_t{image->width} * rows * 4 <= image->pixelBytes;
 }
 
-ScaledPictures::Entry& ScaledPictures::Slot(const ImagePlacement& placement, const BlitParams& params) {
+ScaledPictures::Entry* ScaledPictures::Match(const ImagePlacement& placement, const BlitParams& params) {
   const int32_t top = placement.sourceY + placement.frame * placement.image->height;
   for (Entry& entry : entries_) {
     if (entry.image == placement.image && entry.stamp == placement.image->changeStamp &&
         entry.sourceX == placement.sourceX && entry.sourceY == top && entry.sourceWidth == placement.width &&
         entry.sourceHeight == placement.height && entry.scaled.width == params.width &&
-        entry.scaled.height == params.height) {
-      return entry;
+        entry.scaled.height == params.height && !entry.pixels.empty()) {
+      return &entry;
     }
   }
+  return nullptr;
+}
+
+ScaledPictures::Entry& ScaledPictures::FreeSlot() {
   if (entries_.size() < kKept) return entries_.emplace_back();
   return *std::min_element(entries_.begin(), entries_.end(),
                            [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
@@ -34,11 +38,16 @@ ScaledPictures::Entry& ScaledPictures::Slot(const ImagePlacement& placement, con
 
 const ImageRecord* ScaledPictures::Find(const ImagePlacement& placement, const BlitParams& params) {
   if (!Scalable(placement, params)) return nullptr;
-  Entry& entry = Slot(placement, params);
+  // Only the same picture, part, frame and size answers: the slot given up
+  // may hold another frame or size of the same picture, stamp and all.
+  if (Entry* kept = Match(placement, params)) {
+    kept->lastUse = ++uses_;
+    return &kept->scaled;
+  }
+  Entry& entry = FreeSlot();
   entry.lastUse = ++uses_;
   const ImageRecord& image = *placement.image;
   const int32_t top = placement.sourceY + placement.frame * image.height;
-  if (entry.image == &image && entry.stamp == image.changeStamp && !entry.pixels.empty()) return &entry.scaled;
   entry.image = &image;
   entry.stamp = image.changeStamp;
   entry.sourceX = placement.sourceX;

@@ -33,7 +33,10 @@ class ScaledPictures {
   static constexpr int64_t kMostPixels = 512 * 512;
 
   static bool Scalable(const ImagePlacement& placement, const BlitParams& params);
-  Entry& Slot(const ImagePlacement& placement, const BlitParams& params);
+  // The entry holding this very draw, or null.
+  Entry* Match(const ImagePlacement& placement, const BlitParams& params);
+  // An unused entry, or the one used longest ago.
+  Entry& FreeSlot();
 
   std::vector<Entry> entries_;
   uint64_t uses_ = 0;

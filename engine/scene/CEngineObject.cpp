@@ -209,8 +209,8 @@ int32_t CEngineObject::AddChild(CEngineObject* child, uint32_t linkFlags) {
     }
   }
   child->SetParent(this);
-  if ((geometry_.flags & OBJECT_FLAG_TOPMOST) && geometry_.drawOrder == DRAW_ORDER_TOPMOST)
-    child->SetTopmost();
+  if ((geometry_.flags & OBJECT_FLAG_TOPMOST) && geometry_.drawOrder >= DRAW_ORDER_TOPMOST)
+    child->JoinLayer(geometry_.drawOrder);
   children_.push_back({child, linkFlags});
   return static_cast<int32_t>(children_.size());
 }
@@ -293,10 +293,14 @@ void CEngineObject::SetFocusable(bool on) {
 
 void CEngineObject::SetDrawOrder(uint32_t n) { geometry_.drawOrder = std::min(n, DRAW_ORDER_MAX); }
 
-void CEngineObject::SetTopmost() {
-  geometry_.drawOrder = DRAW_ORDER_TOPMOST;
+void CEngineObject::SetTopmost() { JoinLayer(std::max(geometry_.drawOrder, DRAW_ORDER_TOPMOST)); }
+
+void CEngineObject::RaiseToDialogLayer() { JoinLayer(DRAW_ORDER_DIALOG); }
+
+void CEngineObject::JoinLayer(uint32_t drawOrder) {
+  geometry_.drawOrder = drawOrder;
   AddFlags(OBJECT_FLAG_TOPMOST);
-  ForChildren(0, [](CEngineObject* child) { child->SetTopmost(); });
+  ForChildren(0, [drawOrder](CEngineObject* child) { child->JoinLayer(drawOrder); });
 }
 
 void CEngineObject::Invalidate() {

@@ -118,7 +118,13 @@ class CEngineObject {
   virtual void AddFlags(uint32_t f) { geometry_.flags |= f; }
   virtual void RemoveFlags(uint32_t f) { geometry_.flags &= ~f; }
   virtual void SetDrawOrder(uint32_t n);
+  // Into the topmost layer (an object of the dialogs' layer stays there),
+  // with its children and the children added later.
   virtual void SetTopmost();
+  // Into the layer of dialogs the player opens, with its children and the
+  // children added later: drawn above every board whatever layer and depth
+  // the board and the dialog's own parts were made with.
+  void RaiseToDialogLayer();
   // Tells the object module that the object changed (old and new screen
   // rectangles get redrawn); passes on to CHILD_LINK_INVALIDATE children.
   virtual void Invalidate();
@@ -194,6 +200,8 @@ class CEngineObject {
   ChildLink* FindLink(uint32_t id);
   const ChildLink* FindLink(uint32_t id) const;
   void UnlinkChild(const CEngineObject* child);
+  // Puts the object and its children in a layer above the scene.
+  void JoinLayer(uint32_t drawOrder);
   void ConfineCursor();
   void ReleaseCursor();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <tuple>
 
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineObject.h"
@@ -61,11 +62,11 @@ bool MeetsAny(const ObjectGeometry& g, const std::vector<EngineRect>& rects) {
   });
 }
 
-// The draw list's order: draw order, then z, then id, read from the object.
+// The draw list's order: draw order, then z, then id.
+using DrawKey = std::tuple<uint32_t, double, uint32_t>;
+
 bool DrawsBefore(const CEngineObject* a, const CEngineObject* b) {
-  if (a->GetDrawOrder() != b->GetDrawOrder()) return a->GetDrawOrder() < b->GetDrawOrder();
-  if (a->GetZ() != b->GetZ()) return a->GetZ() < b->GetZ();
-  return a->GetId() < b->GetId();
+  return DrawKey{a->GetDrawOrder(), a->GetZ(), a->GetId()} < DrawKey{b->GetDrawOrder(), b->GetZ(), b->GetId()};
 }
 
 }  // namespace
@@ -463,11 +464,16 @@ void ObjectModule::AddDirtyRect(EngineRect r) {
 
 void ObjectModule::InsertIntoDrawList(ObjectRecord* record) {
   record->inDrawList = true;
-  const CEngineObject* object = record->object.get();
-  // The list is kept in order, so the place is found by halving.
-  const auto at = std::upper_bound(drawList_.begin(), drawList_.end(), object,
-                                   [](const CEngineObject* o, const ObjectRecord* entry) {
-                                     return DrawsBefore(o, entry->object.get());
+  // The list is kept in order, so the place is found by halving, by the
+  // geometry each entry was placed with: an object whose depth or layer
+  // changed (a dialog's parts raised with it, one by one) keeps its place
+  // until its own change is seen, and the halving stays sound meanwhile.
+  const auto placed = [](const ObjectRecord* r) {
+    return DrawKey{r->geometry.drawOrder, r->geometry.z, r->object->GetId()};
+  };
+  const auto at = std::upper_bound(drawList_.begin(), drawList_.end(), record,
+                                   [&placed](const ObjectRecord* a, const ObjectRecord* b) {
+                                     return placed(a) < placed(b);
                                    });
   drawList_.insert(at, record);
 }

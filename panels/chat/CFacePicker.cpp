@@ -72,7 +72,7 @@ void CFacePicker::Create(int32_t columns, int32_t rows, int32_t cellSize, int32_
   pageBack_ = makeButton("jqf向前翻页", CMD_FACE_PAGE_BACK);
   pageForward_ = makeButton("jqf向后翻页", CMD_FACE_PAGE_FORWARD);
   SetBody(canvas_, CHILD_LINK_FOLLOW_ALL);
-  SetTopmost();
+  RaiseToDialogLayer();
   for (uint32_t id : {EVENT_MOUSE_MOVE, EVENT_MOUSE_ENTER, EVENT_MOUSE_LEAVE, EVENT_MOUSE_DOWN, EVENT_RBUTTON_DOWN}) {
     BindEventToSelf(id);
   }

@@ -332,7 +332,7 @@ void CMahjongInputBar::AddQuickChatPhrase(const std::string& text) {
     quickChatList_ = new CPopupMenu;
     AddObject(quickChatList_);
     quickChatList_->Create(QUICK_CHAT_ROW_WIDTH, QUICK_CHAT_ROW_HEIGHT, QUICK_CHAT_TEXT_SIZE, QUICK_CHAT_BACKGROUND);
-    quickChatList_->SetTopmost();
+    quickChatList_->RaiseToDialogLayer();
     quickChatList_->SetFocusable(true);
     quickChatList_->SetZ(QUICK_CHAT_Z);
   }
@@ -362,6 +362,7 @@ void CMahjongInputBar::CreateDepositMenu(int32_t itemWidth, int32_t itemHeight) 
   AddObject(menu);
   menu->Create(itemWidth + 2, itemHeight, DEPOSIT_MENU_TEXT_SIZE, DEPOSIT_MENU_BACKGROUND);
   menu->SetFocusable(true);
+  menu->RaiseToDialogLayer();
   menu->SetZ(GetZ() + DEPOSIT_MENU_Z_ABOVE);
   const auto addRow = [&](const std::string& caption, uint32_t eventId, uintptr_t param1, bool separator) {
     const EngineEvent click{GetId(), eventId, param1, 0};

@@ -8,6 +8,7 @@
 #include "panels/safebox/DepositDialogs.h"
 #include "panels/safebox/NumKeyPadDlg.h"
 #include "panels/safebox/SafeBoxApp.h"
+#include "panels/safebox/SafeBoxDialogs.h"
 #include "panels/safebox/SafeBoxDlg.h"
 #include "panels/chat/SetDepositDlg.h"
 #include "platform/IniFile.h"
@@ -121,9 +122,9 @@ void InputBarSilver::ShowKeyPad(bool show, int32_t factor, int32_t receiver) {
   }
   if (keypad_ == nullptr) {
     keypad_ = new NumKeyPadDlg(app_);
-    keypad_->SetZ(kKeyPadDepth);
     bar_.AddObject(keypad_);
     keypad_->Create(factor);
+    RaiseDialog(*keypad_, kKeyPadDepth);
     keypad_->SetDraggable(true);
   }
   if (keypad_->IsShown()) return;  // the caller that opened it keeps it
@@ -151,9 +152,9 @@ void InputBarSilver::OpenSafeBox() {
   const auto balance = static_cast<int32_t>(record[1]), factor = static_cast<int32_t>(record[2]);
   if (safeBox_ == nullptr) {
     safeBox_ = new SafeBoxDlg(app_);
-    safeBox_->SetZ(kSafeBoxDepth);
     bar_.AddObject(safeBox_);
     safeBox_->Create(balance, factor);
+    RaiseDialog(*safeBox_, kSafeBoxDepth);
     safeBox_->SetDraggable(true);
   } else if (safeBox_->GetBalance() != balance) {
     safeBox_->SetBalance(balance);
@@ -169,9 +170,9 @@ void InputBarSilver::OpenSafeBox() {
 void InputBarSilver::OpenSetDepositDlg() {
   if (setDepositDlg_ == nullptr) {
     setDepositDlg_ = new SetDepositDlg(app_);
-    setDepositDlg_->SetZ(kSetDepositDepth);
     bar_.AddObject(setDepositDlg_);
     setDepositDlg_->Create();
+    RaiseDialog(*setDepositDlg_, kSetDepositDepth);
     setDepositDlg_->SetDraggable(true);
   }
   setDepositDlg_->SetAmounts(amounts_);

@@ -40,6 +40,7 @@ CEngineBlock* PanelDialogs::BuildMessageBox(CEngineActor* creator, const shell::
   box->Build(spec.text.c_str(), spec.ok, spec.cancel, spec.seconds, spec.style, NameOrNull(spec.face),
              NameOrNull(spec.okImage), NameOrNull(spec.cancelImage));
   if (!spec.link.empty()) box->SetLink(spec.link.c_str(), spec.linkKind);
+  box->RaiseToDialogLayer();
   return box;
 }
 
@@ -49,6 +50,7 @@ CEngineBlock* PanelDialogs::BuildExitRequest(CEngineActor* creator, const std::s
   auto* box = Register<CExitRequestDlg>(creator);
   if (box == nullptr) return nullptr;
   box->ShowRequest(name.c_str(), reason.c_str(), NameOrNull(face), &agree, &refuse, seconds);
+  box->RaiseToDialogLayer();
   return box;
 }
 
@@ -58,6 +60,7 @@ CEngineBlock* PanelDialogs::BuildSeeCardsRequest(CEngineActor* creator, const st
   auto* box = Register<CSeeCardsRequestDlg>(creator);
   if (box == nullptr) return nullptr;
   box->ShowRequest(name.c_str(), NameOrNull(face), &accept, &refuse);
+  box->RaiseToDialogLayer();
   return box;
 }
 
@@ -69,6 +72,7 @@ CEngineBlock* PanelDialogs::BuildForcedQuitReason(CEngineActor* creator, const s
   box->ShowPrompt(message.c_str(), &ok, &cancel, inputLines);
   box->SetMaxLength(maxBytes);
   box->SetTitle(title.c_str());
+  box->RaiseToDialogLayer();
   return box;
 }
 

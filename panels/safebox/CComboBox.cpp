@@ -97,7 +97,7 @@ void CComboBox::CreateDropList() {
   dropList_ = new CComboDropList;
   AddObject(dropList_);
   dropList_->Create(width_ - 2, kRowHeight, kRowTextSize, kDropListBackground);
-  dropList_->SetTopmost();
+  dropList_->RaiseToDialogLayer();
   dropList_->SetFocusable(true);
   dropList_->SetZ(kDropListZ);
 }

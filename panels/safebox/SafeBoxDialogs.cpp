@@ -36,6 +36,11 @@ void HideDialog(CFramedPanel& dialog) {
   dialog.Invalidate();
 }
 
+void RaiseDialog(CFramedPanel& dialog, double depth) {
+  dialog.RaiseToDialogLayer();
+  dialog.SetZ(depth);
+}
+
 CImageButton* MakeDialogButton(CFramedPanel& dialog, CEngineSprite& surface, const char* image, uint32_t eventId,
                                uintptr_t param1) {
   auto* button = new CImageButton;

@@ -25,6 +25,9 @@ void CreateDialogFrame(CFramedPanel& dialog, int32_t width, int32_t height, cons
 void DrawDialogTitle(CEngineSprite* titleSurface, const std::string& title);
 // Hidden and redrawn.
 void HideDialog(CFramedPanel& dialog);
+// A dialog made, put above every board in the dialogs' layer, at its depth
+// among the dialogs: given once its parts exist, so that they all take it.
+void RaiseDialog(CFramedPanel& dialog, double depth);
 // An image button of the dialog with the two button sounds, its click sent to
 // the dialog, a child of the surface; not yet placed.
 CImageButton* MakeDialogButton(CFramedPanel& dialog, CEngineSprite& surface, const char* image, uint32_t eventId,

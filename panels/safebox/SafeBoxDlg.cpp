@@ -153,9 +153,9 @@ void SafeBoxDlg::Centre(CEngineObject& object) const {
 void SafeBoxDlg::OpenSaveDlg() {
   if (saveDlg_ == nullptr) {
     saveDlg_ = new SaveDepositDlg(app_);
-    saveDlg_->SetZ(kSaveDepth);
     AddObject(saveDlg_);
     saveDlg_->Create(app_.GetWindowTitle());
+    RaiseDialog(*saveDlg_, kSaveDepth);
     saveDlg_->SetDraggable(true);
   }
   Centre(*saveDlg_);
@@ -167,9 +167,9 @@ void SafeBoxDlg::OpenSaveDlg() {
 void SafeBoxDlg::OpenTakeDlg() {
   if (takeDlg_ == nullptr) {
     takeDlg_ = new TakeDepositDlg(app_);
-    takeDlg_->SetZ(kTakeDepth);
     AddObject(takeDlg_);
     takeDlg_->Create(app_.GetWindowTitle());
+    RaiseDialog(*takeDlg_, kTakeDepth);
     takeDlg_->SetDraggable(true);
   }
   takeDlg_->SetPasswordFactor(factor_);

@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessDisplay.h"
 
 #include "platform/InputRouter.h"
+#include "platform/WindowApi.h"
 
 #include <algorithm>
 
@@ -81,6 +82,20 @@ bool HeadlessDisplay::Present(HWND hwnd, const SurfaceView& surface, std::span<c
     state.lastDirty.assign(dirty.begin(), dirty.end());
     ++state.presentCount;
     return true;
+}
+
+void HeadlessDisplay::Expose(HWND hwnd)
+{
+    {
+        std::lock_guard lock(mutex_);
+        auto it = windows_.find(hwnd);
+        if (it == windows_.end())
+            return;
+        // A picture of no size: the next present starts it from the whole surface.
+        it->second.picture.clear();
+        it->second.width = it->second.height = 0;
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void HeadlessDisplay::ApplyCursor(HCURSOR cursor, bool visible)

@@ -50,6 +50,10 @@ public:
     void FlashWindow(HWND hwnd) override;
     void RaiseWindow(HWND hwnd) override;
 
+    // Another window uncovered this one: its picture is lost, the window is
+    // asked to paint, and its next present sends the whole surface, as the
+    // X server asks of a window without a compositing manager.
+    void Expose(HWND hwnd);
     // A copy of a window's state; nothing when the window has no counterpart.
     std::optional<WindowState> State(HWND hwnd) const;
     // A presented pixel (BGRA word); 0 outside the picture.

@@ -593,6 +593,10 @@ void SdlDisplay::HandleWindowEvent(HWND hwnd, const SDL_Event& event)
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_EXPOSED:
+        // Without a compositing manager the X server keeps nothing of what
+        // another window covered: the whole picture is sent again.
+        if (auto it = windows_.find(hwnd); it != windows_.end())
+            it->second.presentedWidth = 0;
         InvalidateRect(hwnd, nullptr, FALSE);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:

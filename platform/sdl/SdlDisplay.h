@@ -65,7 +65,8 @@ private:
         int textureWidth = 0;
         int textureHeight = 0;
         // The window surface the last frame went to and its size: a new one
-        // (the first, or one made again after a resize) takes the whole frame.
+        // (the first, or one made again after a resize) takes the whole
+        // frame, as does a window exposed (its width set to 0).
         SDL_Surface* presentedTo = nullptr;
         int presentedWidth = 0;
         int presentedHeight = 0;

@@ -132,6 +132,8 @@ void CDuoTableView::ShowGameInfo(int show) {
   m_pGameInfoBig->Show();
   m_pGameInfoBig->SetAlpha(0.0);
   m_pGameInfoBig->Invalidate();
+  // The fade of an earlier deal may still run: its steps would add to this one's.
+  CancelObjectTasks(m_pGameInfoBig->GetId());
   StartFade(m_pGameInfoBig, INFO_FADE_STEP, 1.0, 0, nullptr);
   const CDuoGameData* store = GetGameData();
   ShowOrHide(m_pInfoDealerRepeatImage, store != nullptr && store->GetRoundWord() != 0);

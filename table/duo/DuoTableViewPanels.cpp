@@ -23,6 +23,8 @@ void CDuoTableView::CreateTablePanels() {
   m_pSettingsBoard->Hide();
   m_pAutoRefillBox = maker->MakeAutoRefillBox(*this);
   AddObject(m_pAutoRefillBox);
+  // Opened by the player: above every board of the table.
+  if (m_pAutoRefillBox != nullptr) m_pAutoRefillBox->RaiseToDialogLayer();
 }
 
 void CDuoTableView::ShowAutoRefillBox() {

@@ -10,6 +10,7 @@
 
 #include "engine/scene/CEngineImage.h"
 #include "tests/engine_scene/SolidImage.h"
+#include "tests/support/StripImage.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/ManualTimer.h"
 #include "engine/scene/ObjectModule.h"
@@ -182,6 +183,46 @@ TEST_F(GdiPaintModuleTest, APictureDrawnScaledAgainAfterAChangeShowsTheChange) {
   Tick();
   EXPECT_EQ(Shown(46, 60), kGreen);
   EXPECT_EQ(Shown(46, 40), kBackdrop);
+}
+
+// Choosing a frame leaves the picture's change stamp as it is: each frame of
+// a strip drawn at another size shows that frame, however many frames were
+// drawn scaled before (more than the pictures kept scaled).
+TEST_F(GdiPaintModuleTest, EachFrameOfAStripDrawnAtAnotherSizeShowsThatFrame) {
+  std::vector<uint32_t> colours;
+  for (uint32_t f = 0; f < 12; ++f) colours.push_back(0xFF000000u | (f + 1) * 0x10u << 8);
+  testsupport::StripImage strip(10, 10, colours);
+  strip.record.changeStamp = ImageRecord::NewChangeStamp();
+  CEngineImage* object = objects->CreateImage(&strip.placement, nullptr);
+  object->SetPosition(50, 40);
+  object->Resize(30, 30);  // spans 35..64, 25..54
+  object->Show();
+  for (int round = 0; round < 2; ++round) {
+    for (uint32_t f = 0; f < 12; ++f) {
+      object->SelectFrame(f);
+      object->Invalidate();
+      Tick();
+      EXPECT_EQ(Shown(36, 26), colours[f]) << "frame " << f << ", round " << round;
+      EXPECT_EQ(Shown(63, 53), colours[f]) << "frame " << f << ", round " << round;
+    }
+  }
+}
+
+// A window uncovered by another asks for its picture again with nothing
+// changed in the scene: the whole frame is presented, not only what is
+// waiting (nothing).
+TEST_F(GdiPaintModuleTest, AnExposedWindowIsPresentedWholeWithNothingChanged) {
+  SolidImage red(10, 10, kRed);
+  AddImage(red, 30, 20);
+  objects->RedrawAll();
+  core->SendMessage(MODULE_ID_PAINT, PAINT_MSG_PRESENT, 0, 0);
+  ASSERT_TRUE(paint->GetPendingRects().empty());
+  display->Expose(window);
+  EXPECT_EQ(display->Pixel(window, 30, 20), 0u);
+  core->SendMessage(MODULE_ID_PAINT, PAINT_MSG_PRESENT, 0, 0);
+  EXPECT_EQ(display->Pixel(window, 30, 20), kRed);
+  EXPECT_EQ(display->Pixel(window, 5, 5), kBackdrop);
+  EXPECT_EQ(display->Pixel(window, kWidth - 1, kHeight - 1), kBackdrop);
 }
 
 TEST_F(GdiPaintModuleTest, ResizingToTheSameSizeKeepsTheBuffers) {

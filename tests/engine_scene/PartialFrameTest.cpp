@@ -156,3 +156,62 @@ TEST_F(PartialFrameTest, OverlappingChangesLeaveTheCornersBetweenThemAsTheyWere)
 }
 
 }  // namespace
+
+// Where a move by task leaves a sprite: a hair short of a whole number, the
+// view's offset added before truncating would round it up for the drawing
+// and not for its clip, moving the sprite's rows within the frame's area.
+TEST_F(PartialFrameTest, ASpriteAHairShortOfAWholePlaceDrawsTheSameRowsInAPartialFrame) {
+  CEngineSprite* tile = engine_.root->CreateSprite(25, 22, 0xFF00FF);
+  tile->SetBackgroundColour(0xFF30A0E0);
+  tile->Clear();
+  tile->SetTextColour(0xFFE0E020, 1.0);
+  tile->FillRect(0, 20, 25, 22);  // the last rows differ, so a lost row shows
+  tile->SetPosition(188.708, -0.167);
+  tile->SetZ(40);
+  tile->Show();
+  tile->Invalidate();
+  engine_.objects->RedrawAll();
+  tile->SetPosition(186.24999999999994, 2.9999999999999982);
+  tile->Invalidate();
+  ExpectSameAsWhole("a sprite moved to (186.24999999999994, 2.9999999999999982)");
+}
+
+// A dialog the player opens is drawn above every board, whatever layer and
+// depth each was made with: its own parts made topmost or not, at depths
+// below the board's, and parts added after it was raised.
+TEST_F(PartialFrameTest, ADialogRaisedToTheDialogsLayerDrawsAboveEveryBoard) {
+  const auto solid = [this](int w, int h, uint32_t colour, double x, double y, double z) {
+    CEngineSprite* s = engine_.root->CreateSprite(w, h, 0xFF00FF);
+    s->SetBackgroundColour(colour);
+    s->Clear();
+    s->SetPosition(x, y);
+    s->SetZ(z);
+    s->Show();
+    s->Invalidate();
+    return s;
+  };
+  // Red and blue alike, as the canvas takes its colours in either order.
+  constexpr uint32_t kBoard = 0xFFC040C0, kFrame = 0xFF204020, kKey = 0xFF60E060, kLater = 0xFF101010;
+  CEngineSprite* board = solid(200, 150, kBoard, 160, 120, 80000);
+  board->SetTopmost();
+  board->Invalidate();
+  CEngineSprite* dialog = solid(100, 80, kFrame, 160, 120, 10);
+  CEngineSprite* topmostKey = solid(10, 10, kKey, 140, 120, 11);
+  topmostKey->SetTopmost();
+  CEngineSprite* plainKey = solid(10, 10, kKey, 180, 120, 11);
+  dialog->AddChild(topmostKey, CHILD_LINK_FOLLOW_ALL);
+  dialog->AddChild(plainKey, CHILD_LINK_FOLLOW_ALL);
+  dialog->RaiseToDialogLayer();
+  CEngineSprite* later = solid(10, 10, kLater, 160, 140, 12);
+  dialog->AddChild(later, CHILD_LINK_FOLLOW_ALL);
+  later->SetTopmost();  // a part made topmost afterwards stays with its dialog
+  dialog->Invalidate();
+  engine_.Tick();
+  const auto shown = [this](int x, int y) { return engine_.paint->GetPresentBuffer()[size_t(y) * kW + x]; };
+  EXPECT_EQ(shown(160, 100), kFrame);
+  EXPECT_EQ(shown(140, 120), kKey);
+  EXPECT_EQ(shown(180, 120), kKey);
+  EXPECT_EQ(shown(160, 140), kLater);
+  EXPECT_EQ(shown(70, 120), kBoard);
+  ExpectSameAsWhole("a dialog over a board");
+}

@@ -37,8 +37,13 @@ TEST(RotatedGeometry, BoundingRectangles) {
   EXPECT_EQ(Bounds(Box(20, 0, 10.6, 0)).right, 25);
   EXPECT_EQ(Bounds(Box(200, 100, 100, 50, 30)), MakeRect(144, 44, 255, 155));
   EXPECT_EQ(Bounds(Box(200, 100, 0, 50, 30)), MakeRect(200, 100, 200, 100));
-  // Far outside the i32 range: held to it rather than undefined.
-  EXPECT_EQ(Bounds(Box(1e12, 0, 2, 2)).left, INT32_MAX);
+  // The centre's pixel first, then half the size: a hair below -1 (where a
+  // move leaves an object) falls in pixel 0, as the blitter draws it, rather
+  // than rounding to -6 with the half size subtracted.
+  EXPECT_EQ(Bounds(Box(20, -0.99999999999999978, 30, 10)), MakeRect(5, -5, 35, 5));
+  EXPECT_EQ(Bounds(Box(20, 2.9999999999999982, 30, 10)), MakeRect(5, -3, 35, 7));
+  // Far outside the i32 range: the centre held to it rather than undefined.
+  EXPECT_EQ(Bounds(Box(1e12, 0, 2, 2)).left, INT32_MAX - 1);
 }
 
 TEST(RotatedGeometry, RotatePoint) {

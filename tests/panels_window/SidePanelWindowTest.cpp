@@ -23,6 +23,7 @@
 #include "tests/support/ScreenWaits.h"
 #include "localgame/GameServer.h"
 #include "tests/support/XvfbSession.h"
+#include "tests/table_window/TableRecords.h"
 
 namespace {
 
@@ -481,6 +482,33 @@ TEST_F(SafeBoxWindow, SilverTakenToTheQuickSetAmountThroughTheMenu) {
   EXPECT_EQ(model_.Account(777).carried, kCarried + 300);
   EXPECT_EQ(model_.Account(777).balance, kBalance - 300);
   Click(kScreenMidX, kScreenMidY + 65);
+}
+
+// The safe box and its password keypad stay drawn above the settlement's
+// boards that come up under them: the keypad's keys, the box's title,
+// balance and amount are where they were over the bare table, and the
+// boards show round them. Screenshots: keypad-over-table, keypad-over-settlement.
+TEST_F(SafeBoxWindow, TheSafeBoxAndItsKeypadStayAboveTheSettlementBoards) {
+  model_.SetAccount(777, {.balance = 50000, .carried = kCarried, .password = "12345678", .factor = 123456789, .chair = 1});
+  const Screen start = StartAtTheTable();
+  ASSERT_FALSE(start.empty());
+  constexpr Area kTable{0, 30, kPanelLeft, kSideScreenH - 10};
+  ASSERT_TRUE(server_->Push(tablewindow::kTableInfo, tablewindow::TableInPlay().Bytes()));
+  const Screen table = SettledShot("keypad-table", kTable);
+  // The safe box, then an amount beyond what is carried: the keypad asks for the password.
+  const Screen box = ChooseFromTheMenu("keypad-safebox", table, 7, 5000);
+  const Screen overTable = ChooseFromTheMenu("keypad-over-table", box, 4, 500);
+  // The round ends under them: the level-up board, then the winner's and the other's boards.
+  ASSERT_TRUE(server_->Push(tablewindow::kRoundResult, tablewindow::WonRoundResult().Bytes()));
+  Screen boards;
+  ASSERT_TRUE(Until([&] {
+    boards = Shot("keypad-over-settlement");
+    return Changed(overTable, boards, kTable, 8) >= 85000;
+  })) << "no settlement boards came";
+  boards = SettledShot("keypad-over-settlement", kTable, std::move(boards));
+  constexpr Area kKeypadCore{kScreenMidX - 60, kScreenMidY - 60, kScreenMidX + 60, kScreenMidY + 60};
+  EXPECT_EQ(Changed(overTable, boards, kKeypadCore, 8), 0) << "a board is drawn over the keypad";
+  EXPECT_EQ(Changed(overTable, boards, kBalanceDigits, 8), 0) << "a board is drawn over the safe box";
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 
 struct HeadlessEngine {
   HeadlessEngine(int width, int height, std::unique_ptr<EngineModule> music = nullptr) {
-    platform::HeadlessDisplay::Install();
+    display = &platform::HeadlessDisplay::Install();
     platform::RegisterClass(platform::WNDCLASS{0, platform::DefWindowProc, nullptr, "HeadlessEngineWindow"});
     window = platform::CreateWindowEx(0, "HeadlessEngineWindow", "engine", platform::WS_VISIBLE, 0, 0, width, height,
                                       nullptr, nullptr);
@@ -52,6 +52,7 @@ struct HeadlessEngine {
     core->Tick();
   }
 
+  platform::HeadlessDisplay* display = nullptr;  // the display installed last, until another engine's
   platform::HWND window = nullptr;
   ManualTimer* clock = nullptr;
   std::unique_ptr<GameCore> core;

@@ -186,6 +186,34 @@ TEST(GameInfoBoard, TheWindAndTheHandOfTheCounterAtBothScreenSizes) {
   }
 }
 
+// A table dealt again while the board still fades in: the board fades in
+// again as on a fresh table, step by step, not faster with the fade of the
+// earlier deal still running beside the new one.
+TEST(GameInfoBoard, DealtAgainMidFadeTheBoardFadesAsOnAFreshTable) {
+  const auto alphas = [](table::CDuoTableView& v, SkinnedTable& t) {
+    std::vector<double> seen;
+    for (int i = 0; i < 12; ++i) {
+      t.engine.Tick(20);
+      seen.push_back(v.m_pGameInfoBig->GetAlpha());
+    }
+    return seen;
+  };
+  SkinnedTable fresh(800, 600, kInfoSkin);
+  fresh.InfoWord(0x90, -1);
+  fresh.view->ShowGameInfo(1);
+  const std::vector<double> expected = alphas(*fresh.view, fresh);
+  ASSERT_LT(expected[1], 1.0);  // still fading after two steps
+
+  SkinnedTable again(800, 600, kInfoSkin);
+  again.InfoWord(0x90, -1);
+  again.view->ShowGameInfo(1);
+  for (int i = 0; i < 3; ++i) again.engine.Tick(20);
+  ASSERT_GT(again.view->m_pGameInfoBig->GetAlpha(), 0.0);
+  ASSERT_LT(again.view->m_pGameInfoBig->GetAlpha(), 1.0);
+  again.view->ShowGameInfo(1);
+  EXPECT_EQ(alphas(*again.view, again), expected);
+}
+
 TEST(GameInfoBoard, TheDealerMarkFollowsItsWordAndTheBoardFadesInAndHides) {
   SkinnedTable t(800, 600, kInfoSkin);
   table::CDuoTableView& v = *t.view;

@@ -251,4 +251,35 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   EXPECT_TRUE(hall_->Take("exited ", 200).empty());
 }
 
+// Where the page lay the table is drawn again once the dialog is closed by
+// its own button: the uncovered part of the client's window is presented
+// again, with nothing changed on the table, on an X server without a
+// compositing manager, which keeps nothing of what a window covered.
+TEST_F(RechargeWindow, ClosedByItsButtonTheDialogLeavesTheTableDrawnWhereThePageLay) {
+  ASSERT_TRUE(Start());
+  ClickRecharge();
+  const std::string dialog = WaitForWindow(462, 416);
+  ASSERT_FALSE(dialog.empty()) << "no 462 x 416 window of the client";
+  const Geometry g = *WindowGeometry(dialog);
+  ASSERT_TRUE(WaitForPixel("recharge-page", g.x + 4 + 200, g.y + 22 + 190, kOrange));
+  Click(g.x + 428 + 17, g.y + 10);
+  ASSERT_TRUE(WaitUntilGone(dialog));
+  // No orange is left where the page lay.
+  const auto pageLeft = [&](const Shot& shot) {
+    for (int y = g.y + 22; y < g.y + 412; y += 7) {
+      for (int x = g.x + 4; x < g.x + 458; x += 7) {
+        if (At(shot, x, y) == kOrange) return true;
+      }
+    }
+    return false;
+  };
+  Shot after;
+  for (int i = 0; i < 100; ++i) {
+    after = Take("recharge-closed-table");
+    if (!pageLeft(after)) break;
+    Wait(100);
+  }
+  EXPECT_FALSE(pageLeft(after)) << "the page stays painted on the table";
+}
+
 }  // namespace

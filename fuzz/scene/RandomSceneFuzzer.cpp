@@ -1,0 +1,19 @@
+// A random scene of the seed the input names, run for the frames it names:
+// every partial frame, presented, must equal the same scene drawn whole.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "tests/support/RandomScene.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  uint64_t seed = 0;
+  uint16_t frames = 500;
+  std::memcpy(&seed, data, std::min<size_t>(size, sizeof seed));
+  if (size >= sizeof seed + sizeof frames) std::memcpy(&frames, data + sizeof seed, sizeof frames);
+  testsupport::RandomScene scene(seed);
+  for (int frame = 0; frame < frames % 4001; ++frame) {
+    if (scene.Step() != 0) __builtin_trap();
+  }
+  return 0;
+}
