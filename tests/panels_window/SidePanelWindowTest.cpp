@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "engine/core/EngineLog.h"
 #include "tests/support/ProgramUnderHallFixture.h"
@@ -35,6 +36,8 @@ using testsupport::Until;
 
 constexpr int kSideScreenW = 1366, kSideScreenH = 768;
 constexpr uint32_t kChatRequest = 201211;
+// A player's chat lines go out at most one in two seconds.
+constexpr std::chrono::milliseconds kChatInterval{2000};
 constexpr uint32_t kCallRequest = 201200;
 constexpr uint32_t kEnterMatchRequest = 201220, kMatchEntered = 210500;
 constexpr uint32_t kTableList = 211170, kTableInfo = 211160, kMatchStarted = 211199, kMatchEnded = 211190;
@@ -170,15 +173,20 @@ TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
   ASSERT_TRUE(XvfbSession::Xdotool({"key", "Return"}));
   localgame::WireMessage chat;
   ASSERT_TRUE(server_->TakeRequest(kChatRequest, chat, kWaitMs));
+  // The client sent the line before the server took it: from here on the
+  // interval it holds chat back for is surely running.
+  const auto lineSent = std::chrono::steady_clock::now();
   EXPECT_EQ(ChatText(chat), "hello panel");
   const Screen echoed = screen_->ShotAfterChange("panel-echo", before, kAboveInput, 100);
   // Drawn in the chat colours the table view stores; without a table view
   // they are unset and the line is pale, but there.
   EXPECT_GT(Changed(before, echoed, kAboveInput, 8), 100);
 
-  // A face chosen with the input empty goes out as its code at once.
+  // A face chosen with the input empty goes out as its code at once, once
+  // the chat interval since the line has passed (a face within it is held back).
   Click(kFaceButtonX, kButtonY);
   const Screen faces = screen_->ShotAfterChange("panel-faces", echoed, kFacePicker, 5000);
+  std::this_thread::sleep_until(lineSent + kChatInterval);
   Click(kFirstFaceX, kFirstFaceY);
   localgame::WireMessage face;
   ASSERT_TRUE(server_->TakeRequest(kChatRequest, face, kWaitMs));
