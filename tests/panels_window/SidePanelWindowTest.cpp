@@ -513,7 +513,7 @@ TEST_F(SafeBoxWindow, TheSafeBoxAndItsKeypadStayAboveTheSettlementBoards) {
     boards = Shot("keypad-over-settlement");
     return Changed(overTable, boards, kTable, 8) >= 85000;
   })) << "no settlement boards came";
-  boards = SettledShot("keypad-over-settlement", kTable, std::move(boards));
+  boards = screen_->SettledShot("keypad-over-settlement", kTable, std::move(boards));
   constexpr Area kKeypadCore{kScreenMidX - 60, kScreenMidY - 60, kScreenMidX + 60, kScreenMidY + 60};
   EXPECT_EQ(Changed(overTable, boards, kKeypadCore, 8), 0) << "a board is drawn over the keypad";
   EXPECT_EQ(Changed(overTable, boards, kBalanceDigits, 8), 0) << "a board is drawn over the safe box";

@@ -260,8 +260,9 @@ TEST_F(RechargeWindow, ClosedByItsButtonTheDialogLeavesTheTableDrawnWhereThePage
   ClickRecharge();
   const std::string dialog = WaitForWindow(462, 416);
   ASSERT_FALSE(dialog.empty()) << "no 462 x 416 window of the client";
-  const Geometry g = *WindowGeometry(dialog);
-  ASSERT_TRUE(WaitForPixel("recharge-page", g.x + 4 + 200, g.y + 22 + 190, kOrange));
+  const std::optional<Geometry> opened = WaitForPage("recharge-page", dialog);
+  ASSERT_TRUE(opened) << "the page never showed";
+  const Geometry g = *opened;
   Click(g.x + 428 + 17, g.y + 10);
   ASSERT_TRUE(WaitUntilGone(dialog));
   // No orange is left where the page lay.
@@ -273,13 +274,7 @@ TEST_F(RechargeWindow, ClosedByItsButtonTheDialogLeavesTheTableDrawnWhereThePage
     }
     return false;
   };
-  Shot after;
-  for (int i = 0; i < 100; ++i) {
-    after = Take("recharge-closed-table");
-    if (!pageLeft(after)) break;
-    Wait(100);
-  }
-  EXPECT_FALSE(pageLeft(after)) << "the page stays painted on the table";
+  EXPECT_TRUE(Until([&] { return !pageLeft(Take("recharge-closed-table")); })) << "the page stays painted on the table";
 }
 
 }  // namespace
