@@ -84,6 +84,10 @@ std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport:
         }
     }
     if (id == REQ_LEAVE_CHECK) return LeaveCheck();
+    if (id == REQ_LEAVE_GAME) {
+        game_.Note("chair " + std::to_string(clientChair_) + " leaves the table");
+        return std::nullopt;  // the framework's answer: he may go
+    }
     if (id == REQ_ENTER_GAME) {
         TakeSeat(request.data);
         return std::nullopt;  // the framework's answer
@@ -98,11 +102,13 @@ std::optional<testsupport::ScriptedReply> TableServer::Answer(const testsupport:
     return testsupport::ScriptedReply{answer.code, answer.data};
 }
 
-testsupport::ScriptedReply TableServer::LeaveCheck() const {
+testsupport::ScriptedReply TableServer::LeaveCheck() {
     // Leaving while a hand is played costs the player: the answer says so
     // and carries the room's type word; between hands he leaves at once.
     const Phase phase = game_.GetPhase();
-    if (phase == Phase::Waiting || phase == Phase::Ended) return {RSP_OK, {}};
+    const bool free = phase == Phase::Waiting || phase == Phase::Ended;
+    game_.Note("chair " + std::to_string(clientChair_) + " leave check: " + (free ? "free" : "costs"));
+    if (free) return {RSP_OK, {}};
     return {RSP_LEAVE_COSTS, rules::EncodeRecord(WordRecord<1>{{options_.roomType}})};
 }
 

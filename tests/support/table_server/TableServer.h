@@ -69,7 +69,7 @@ public:
 private:
     std::optional<testsupport::ScriptedReply> Answer(const testsupport::WireMessage& request);
     std::optional<testsupport::ScriptedReply> AnswerSafeBox(const testsupport::WireMessage& request);
-    testsupport::ScriptedReply LeaveCheck() const;
+    testsupport::ScriptedReply LeaveCheck();
     void TakeSeat(const std::vector<uint8_t>& enterBlock);
     // The client's chair, from its enter request or its first start.
     void Seat(int chair);
