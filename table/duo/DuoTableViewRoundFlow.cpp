@@ -208,6 +208,7 @@ void CDuoTableView::OnGameStart() {
   RebuildWall();
   if (!store->IsGamePlaying()) {
     WriteRunLog("table: the table record holds no game in play; the table stays idle");
+    RestoreSeatsAndHistory(record);
     return;
   }
   // A hand under way has no start: its button would stand over the own hand.
@@ -251,6 +252,10 @@ void CDuoTableView::OnGameStart() {
   }
   RelayoutHandRow(SEAT_OPPOSITE);
   RelayoutHandRow(SEAT_OWN);
+  RestoreSeatsAndHistory(record);
+}
+
+void CDuoTableView::RestoreSeatsAndHistory(std::span<const uint8_t> record) {
   RestoreBoardMarks(record);
   RestoreRoundHistory(record);
   CreateSoapThread();
