@@ -296,6 +296,7 @@ class CDuoTableView : public CMahjongTableView,
   void SetWinOnDiscard(bool on) override { m_bWinOnDiscard = on ? 1 : 0; }
   void ShowRoundHeader() override;
   void OnRoundEnd(net::Bytes record) override;
+  void ResumeEndedHand() override;
   // The family's clearing serves the sink too.
   void ClearTableTiles() override { CMahjongTableView::ClearTableTiles(); }
   void RefreshSeatBoards() override;

@@ -306,6 +306,35 @@ TEST_F(TableGame, RecordsOutOfTheHandsPhaseLeaveTheClientInStep) {
   EXPECT_EQ(log.find("from chair 0"), std::string::npos) << log;
 }
 
+// Two stray records once play has begun, each of which once cost the client
+// the rest of the hand: a table record of the same hand (the first) back in
+// the doubling, and a settlement of a drawn round. The later news of the
+// hand wins: the table record is dropped, and the next play after the
+// settlement takes the hand up again (the turn the settlement came in is the
+// server's to time out: nothing told the client before). The client plays
+// on, the server refuses nothing and the round ends.
+TEST_F(TableGame, StrayRecordsDuringPlayDoNotStopTheClientForTheRestOfTheHand) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  std::vector<int32_t> table(6304 / 4);
+  table[0x20 / 4] = 1;
+  table[0x38 / 4] = 0x2001;
+  std::vector<int32_t> settlement(1404 / 4);
+  settlement[0] = 0x2;  // a drawn round
+  settlement[0x218 / 4] = -1;
+  folder_.Write("crafted", CraftedLine("turn", 211160, table) + CraftedLine("turn", 211080, settlement));
+  StartSession(ClaimsOfferedWall(), {"--crafted", folder_.Path() + "crafted"});
+  if (HasFatalFailure()) return;
+  StartRoundWithoutChoices();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ", 90s)) << Log();
+  const std::string run = folder_.Read("GameRun.log");
+  EXPECT_NE(run.find("a table record of hand 1 in the doubling phase is older"), std::string::npos) << run;
+  EXPECT_NE(run.find("continues the hand a settlement ended"), std::string::npos) << run;
+  const std::string log = Log();
+  EXPECT_NE(log.find("chair 0 request 222080: 10", log.find("crafted record 211080 sent")), std::string::npos) << log;
+  EXPECT_EQ(log.find("from chair 0"), std::string::npos) << log;
+}
+
 // The frame's close button, 14 in from the screen's right edge on the title bar.
 constexpr std::array<int, 2> kFrameClose{kW - 14, 13};
 

@@ -331,7 +331,8 @@ Answer DuoGameHost::ChooseDoubling(int chair, int32_t choice) {
 }
 
 void DuoGameHost::DealExchange() {
-    table_.ClearStateBits(0x2000);
+    // As the rules model does: the doubling bit stays until play begins, so
+    // the exchange's records carry both phase bits.
     table_.SetStateBits(0x4000);
     for (int chair = 0; chair < 2; ++chair) {
         rules::ExchangeDealRecord deal{};
@@ -425,7 +426,7 @@ Answer DuoGameHost::Exchange(int chair, std::span<const TileId> tiles) {
 }
 
 void DuoGameHost::FinishExchange() {
-    table_.ClearStateBits(0x4000);
+    table_.ClearStateBits(0x4000 | 0x2000);
     table_.EnterDiscardPhase();
     table_.SetActingChair(table_.GetBanker());
     table_.RestartTurn();
