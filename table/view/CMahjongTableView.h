@@ -538,6 +538,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   int32_t m_bMusicOn = 1;
   int32_t m_bSoundOn = 1;
   int32_t m_bAutoPlay = 0;
+  // The switch-off was asked and the server's answer is awaited: a second
+  // click of the same gesture (a claim button, then its handler) asks no more.
+  bool m_bAutoPlayOffAsked = false;
   int32_t m_bKongButtonNormal = 1;
   int32_t m_bChowButtonNormal = 1;
   int32_t m_bActionPending = 0;
