@@ -359,7 +359,9 @@ Answer DuoGameHost::Exchange(int chair, std::span<const TileId> tiles) {
     if (exchanged_[Index(chair)]) return Refuse(chair, REQ_EXCHANGE, RSP_REFUSED, "already exchanged");
     for (size_t i = 0; i < tiles.size(); ++i) {
         const TileId t = tiles[i];
-        if (!Holds(chair, t) || table_.IsFlowerTileAt(t) || std::find(tiles.begin(), tiles.begin() + long(i), t) != tiles.begin() + long(i))
+        // A flower dealt stays in the hand until play sets it aside: it may
+        // be exchanged like any tile the player holds.
+        if (!Holds(chair, t) || std::find(tiles.begin(), tiles.begin() + long(i), t) != tiles.begin() + long(i))
             return Refuse(chair, REQ_EXCHANGE, RSP_REFUSED, "tile " + std::to_string(t) + " not held");
     }
     // Each tile changes places with a tile of the wall, drawn at random among
