@@ -76,8 +76,6 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr uint32_t EVENT_CLOCK_TICK = 80000107;
   static constexpr uint32_t EVENT_CLOCK_HAND_STEP = 80001156;
   static constexpr uint32_t CLOCK_TICK_MS = 1000;
-  // A concealed kong leaves the running clock this much more.
-  static constexpr int CONCEALED_KONG_EXTRA_SECONDS = 3;
   static constexpr int CLAIM_OPTIONS = 9;
   static constexpr double BUTTON_DEPTH = 10000.0;
   static constexpr double DICE_DEPTH = 5000.0;

@@ -544,7 +544,8 @@ TEST_F(TableClaims, TwoQuadruplesOfferTwoBoxesTheFirstRightmost) {
   EXPECT_EQ(view_->m_apHandTiles[OWN][9]->m_bDisabled, 1);
 }
 
-TEST_F(TableClaims, OneQuadrupleIsDeclaredAtOnceWithThreeSecondsMore) {
+// The replacement tile gets a whole turn on the clock, as the server gives it.
+TEST_F(TableClaims, OneQuadrupleIsDeclaredAtOnceAndTheTurnClockStartsAgain) {
   Deal({Tile(1, 0), Tile(1, 1), Tile(1, 2), Tile(1, 3), Tile(9)}, Tile(7));
   WallTile(44);
   view_->m_nClockDirection = 6;
@@ -555,7 +556,7 @@ TEST_F(TableClaims, OneQuadrupleIsDeclaredAtOnceWithThreeSecondsMore) {
   EXPECT_EQ(RequestIds(), (std::vector<uint32_t>{229047}));
   EXPECT_FALSE(view_->m_apKongOptionBoxes[0]->IsShown());
   EXPECT_EQ(Set(Places(14, 17)), Set({Tile(1, 0), Tile(1, 1), Tile(1, 2), Tile(1, 3)}));
-  EXPECT_EQ(view_->GetClock(), CLOCK_BEFORE + 3);
+  EXPECT_EQ(view_->GetClock(), TURN_SECONDS);
   EXPECT_FALSE(view_->m_pBtnKong->IsInputEnabled());
   EXPECT_TRUE(view_->m_pAnimKong->IsShown());
   ExpectReplacementTile(Tile(8));

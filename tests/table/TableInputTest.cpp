@@ -754,6 +754,17 @@ TEST_F(TableNotifications, AFlowerWithoutReplacementHandsTheTurnOn) {
   EXPECT_EQ(flowers[0], 140);
 }
 
+// Every kong gives its replacement tile a whole turn (15 seconds here) on the
+// clock, whatever the clock showed before: the server's turn starts again.
+TEST_F(TableNotifications, EveryKongStartsTheTurnClockAgain) {
+  for (uint32_t id : {229195u, 229197u, 229199u}) {
+    view_->SetClock(2);
+    log_.calls.clear();
+    view_->OnKong(id, PayloadBuilder(48).Word(12, OTHER_CHAIR).Word(40, 5).Word(44, 9).Bytes());
+    EXPECT_NE(std::find(log_.calls.begin(), log_.calls.end(), "SetClock:15"), log_.calls.end()) << id;
+  }
+}
+
 TEST_F(TableNotifications, KongsOfNoKnownKindOrTooShortChangeNothing) {
   table::CDuoTileSprite* tile = WallTile(9);
   view_->OnKong(229196, PayloadBuilder(48).Word(12, OTHER_CHAIR).Word(40, 5).Word(44, 9).Bytes());
