@@ -356,8 +356,9 @@ TEST(ScriptedGame, TimeOutsOnTheTableClockPlayToADrawnRound) {
     DuoGameHost game(options, clock);
     ASSERT_EQ(game.Handle(0, REQ_START_GAME, Head(0, 32)).code, RSP_OK);
     ASSERT_EQ(game.Handle(1, REQ_START_GAME, Head(1, 32)).code, RSP_OK);
-    // 15 seconds to choose (the settings' default) and 3 of grace.
-    clock.Advance(18000);
+    // 15 seconds to choose (the settings' default), 6 for the start being
+    // shown and 3 of grace.
+    clock.Advance(24000);
     game.Tick();
     EXPECT_EQ(game.GetPhase(), Phase::Doubling);
     clock.Advance(1);

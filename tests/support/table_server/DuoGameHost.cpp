@@ -31,8 +31,9 @@ rules::RoundStartParams SessionParams() {
 // Seconds past the table's own times that the server waits for a client
 // before acting for it, as the rules' time-out tests allow.
 constexpr int kGraceSeconds = 3;
-// A client starts the exchange's clock only once it has shown the deal (the
-// dice and the tiles dealt): the server's clock allows for that.
+// A client starts the clock of the doubling and of the exchange only once it
+// has shown the round's start and the deal (the dice and the tiles dealt):
+// the server's clock allows for that, so that a slow client keeps its choice.
 constexpr int kDealShowSeconds = 6;
 // The longest data a table message may carry.
 constexpr size_t kMaxTableMessageData = 4096;
@@ -840,7 +841,7 @@ void DuoGameHost::EndRound() {
 void DuoGameHost::Tick() {
     switch (phase_) {
         case Phase::Doubling:
-            if (!Expired(table_.GetDiscardSeconds())) return;
+            if (!Expired(table_.GetDiscardSeconds() + kDealShowSeconds)) return;
             for (int c = 0; c < 2; ++c) {
                 if (!doublingChosen_[Index(c)]) ChooseDoubling(c, 0);
             }
