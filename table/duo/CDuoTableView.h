@@ -764,7 +764,7 @@ class CDuoTableView : public CMahjongTableView,
   void RefreshAdvertRanking();
   void ClearRoundState();
   void LayOpenHands(std::span<const uint8_t> result);
-  void SettleUnclaimedDiscards();
+  void SettleLastDiscards(std::span<const uint8_t> result);
   void PlayWinVoice(std::span<const uint8_t> result);
   void OfferNextRound(int32_t winner);
   void RestartLotteryTimer();
