@@ -443,8 +443,7 @@ class CDuoTableView : public CMahjongTableView,
   // The application's round history (score ring, totals, rounds played) from the table record.
   void RestoreRoundHistory(std::span<const uint8_t> record);
   // What a record restores with a hand in play or between hands alike: the
-  // boards' offline marks, flowers and ready marks, the round history and the
-  // sign-in worker.
+  // boards' offline marks, flowers and ready marks, and the round history.
   void RestoreSeatsAndHistory(std::span<const uint8_t> record);
   // Every pool sprite back in the pool and every place empty.
   void FreeAllTileSprites();

@@ -335,6 +335,19 @@ TEST_F(TableGame, StrayRecordsDuringPlayDoNotStopTheClientForTheRestOfTheHand) {
   EXPECT_EQ(log.find("from chair 0"), std::string::npos) << log;
 }
 
+// The session names the sign-in service (CheckinBase) and the table record
+// of the round's start is in the doubling: the sign-in worker still starts
+// and asks the local web server for the calendar, which the icon's panel
+// shows.
+TEST_F(TableGame, TheSignInWorkerAsksForTheCalendarOnceARoundStarts) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  StartSession(ScriptedWinWall());
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10")) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "web_requests.log", "/Checkin/GetCheckInByPeriod"))
+      << folder_.Read("web_requests.log") << folder_.Read("GameRun.log");
+}
+
 // The frame's close button, 14 in from the screen's right edge on the title bar.
 constexpr std::array<int, 2> kFrameClose{kW - 14, 13};
 
