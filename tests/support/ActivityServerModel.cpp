@@ -210,6 +210,11 @@ void ActivityServerModel::SetBigWinners(const std::vector<int32_t>& amounts, con
     bigWinnerOwn_ = own;
 }
 
+void ActivityServerModel::SetPayout(Payout payout) {
+    std::lock_guard<std::mutex> guard(lock_);
+    payout_ = std::move(payout);
+}
+
 void ActivityServerModel::SetChestPrize(int32_t prize) {
     std::lock_guard<std::mutex> guard(lock_);
     chestPrize_ = prize;
@@ -311,6 +316,7 @@ std::optional<ScriptedReply> ActivityServerModel::AnswerTableMessage(uint32_t us
     if (inner == LOTTERY_QUERY) return Pushes({{LOTTERY_PROGRESS, LotteryCounters(lottery_)}});
     if (inner == LOTTERY_DRAW) {
         ++lottery_.drawsUsed;
+        if (prize_.kind == 1 && payout_) payout_(user, prize_.amount);
         return Pushes({{LOTTERY_RESULT, LotteryResult(user, prize_, lottery_)}});
     }
     return Pushes({});
@@ -331,6 +337,7 @@ ScriptedReply ActivityServerModel::AnswerExchange(const std::vector<uint8_t>& re
 
 ScriptedReply ActivityServerModel::AnswerChest(const std::vector<uint8_t>& request) {
     ++bigWinnerOwn_.drawsUsed;
+    if (payout_) payout_(uint32_t(ReadInt(request, 0)), chestPrize_);
     return Pushes({{CHEST_OPEN, ChestResult(ReadInt(request, kChestChairOffset), bigWinnerOwn_, chestPrize_)}});
 }
 

@@ -1,6 +1,8 @@
 #include "tests/support/table_server/TableServer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 #include "rules/RecordCodec.h"
 #include "rules/TableRecords.h"
@@ -31,6 +33,8 @@ TableServer::~TableServer() {
     stop_ = true;
     ticker_.join();
     wire_.SetRequestHandler(nullptr);
+    // The model may outlive the table: its payout must not reach a table that is gone.
+    if (activities_ != nullptr) activities_->SetPayout(nullptr);
 }
 
 int TableServer::ClientChair() const {
@@ -56,6 +60,15 @@ void TableServer::SetOtherRequests(testsupport::TestGameServer::RequestHandler h
 void TableServer::SetActivities(testsupport::ActivityServerModel* activities) {
     std::lock_guard<std::mutex> lock(lock_);
     activities_ = activities;
+    if (activities_ == nullptr) return;
+    // A prize is paid into the one account the server keeps for its client:
+    // the silver it carries at the table (only the client draws and opens
+    // chests). The model answers inside Answer, under the table's lock.
+    activities_->SetPayout([this](uint32_t, int32_t silver) {
+        const int chair = clientChair_;
+        game_.SetMoney(chair, int32_t(std::clamp<int64_t>(int64_t{game_.Money(chair)} + silver, 0, INT32_MAX)));
+        game_.Note("chair " + std::to_string(chair) + " paid a prize of " + std::to_string(silver));
+    });
 }
 
 void TableServer::SetSafeBox(testsupport::SafeBoxModel* safeBox) {
