@@ -562,6 +562,27 @@ TEST_F(TableClaims, OneQuadrupleIsDeclaredAtOnceAndTheTurnClockStartsAgain) {
   ExpectReplacementTile(Tile(8));
 }
 
+// An exposed chow's tiles count toward no kong: beside an exposed chow 3-4-5, three concealed
+// 4s make no quadruple, so the one real set of four is declared at once.
+TEST_F(TableClaims, AnExposedChowsTileMakesNoQuadrupleWithTheHand) {
+  Deal({Tile(1, 0), Tile(1, 1), Tile(1, 2), Tile(1, 3), Tile(4, 0), Tile(4, 1), Tile(4, 2), Tile(9)}, Tile(7));
+  int place = 10;
+  for (int32_t tile : {Tile(3, 0), Tile(4, 3), Tile(5, 0)}) {
+    CMahjongTileSprite* laid = HandTile(place++, tile);
+    laid->m_bMovable = 0;
+    laid->m_nMeldType = 3;
+  }
+  WallTile(44);
+  view_->m_nClockDirection = 6;
+  view_->ShowClaimButtonSet(1);
+  view_->EnableClaimButton(2, 1);
+  server_->SetReply(229047, {10, KongResult(Tile(8), 44, 0)});
+  view_->OnKongButton();
+  EXPECT_EQ(RequestIds(), (std::vector<uint32_t>{229047}));
+  EXPECT_FALSE(view_->m_apKongOptionBoxes[0]->IsShown());
+  EXPECT_FALSE(view_->m_apKongOptionBoxes[1]->IsShown());
+}
+
 TEST_F(TableClaims, TheConcealedKongOfferFollowsTheDrawAndTheReadyHand) {
   struct Case {
     const char* name;
