@@ -203,6 +203,11 @@ void ActivityServerModel::SetBigWinners(const std::vector<int32_t>& amounts, con
     bigWinnerOwn_ = own;
 }
 
+void ActivityServerModel::SetPayout(Payout payout) {
+    std::lock_guard<std::mutex> guard(lock_);
+    payout_ = std::move(payout);
+}
+
 void ActivityServerModel::SetChestPrize(int32_t prize) {
     std::lock_guard<std::mutex> guard(lock_);
     chestPrize_ = prize;
@@ -304,6 +309,7 @@ std::optional<ScriptedReply> ActivityServerModel::AnswerTableMessage(uint32_t us
     if (inner == LOTTERY_QUERY) return Pushes({{LOTTERY_PROGRESS, LotteryCounters(lottery_)}});
     if (inner == LOTTERY_DRAW) {
         ++lottery_.drawsUsed;
+        if (prize_.kind == 1 && payout_) payout_(user, prize_.amount);
         return Pushes({{LOTTERY_RESULT, LotteryResult(user, prize_, lottery_)}});
     }
     return Pushes({});
@@ -324,6 +330,7 @@ ScriptedReply ActivityServerModel::AnswerExchange(const std::vector<uint8_t>& re
 
 ScriptedReply ActivityServerModel::AnswerChest(const std::vector<uint8_t>& request) {
     ++bigWinnerOwn_.drawsUsed;
+    if (payout_) payout_(uint32_t(PayloadInt(request, 0)), chestPrize_);
     return Pushes({{CHEST_OPEN, ChestResult(PayloadInt(request, kChestChairOffset), bigWinnerOwn_, chestPrize_)}});
 }
 

@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -136,6 +137,11 @@ public:
     void SetBigWinners(const std::vector<int32_t>& amounts, const BigWinnerOwn& own);
     // What the next chests give.
     void SetChestPrize(int32_t prize);
+    // Where the silver a draw or a chest wins is paid: the winner's user id
+    // (as the request names it) and the amount. Without it a prize is only
+    // announced.
+    using Payout = std::function<void(uint32_t user, int32_t silver)>;
+    void SetPayout(Payout payout);
     // The recharge page's address the server tells on arrival; unset, none.
     void SetRechargeAddress(const std::string& address);
     // What the local player finds at the table: tickets enough for the
@@ -162,6 +168,7 @@ public:
 private:
     std::optional<ScriptedReply> AnswerTableMessage(uint32_t user, const std::vector<uint8_t>& request);
     ScriptedReply AnswerExchange(const std::vector<uint8_t>& request);
+    // The request's head names the opener (user id at 0).
     ScriptedReply AnswerChest(const std::vector<uint8_t>& request);
     void Keep(uint32_t id, std::vector<uint8_t> data);
 
@@ -182,6 +189,7 @@ private:
     std::optional<std::vector<int32_t>> bigWinnerAmounts_;
     BigWinnerOwn bigWinnerOwn_;
     int32_t chestPrize_ = 0;
+    Payout payout_;
     std::string rechargeAddress_;
     std::vector<ActivityRequest> received_;
     std::vector<bool> taken_;

@@ -31,8 +31,9 @@ rules::RoundStartParams SessionParams() {
 // Seconds past the table's own times that the server waits for a client
 // before acting for it, as the rules' time-out tests allow.
 constexpr int kGraceSeconds = 3;
-// A client starts the exchange's clock only once it has shown the deal (the
-// dice and the tiles dealt): the server's clock allows for that.
+// A client starts the clock of the doubling and of the exchange only once it
+// has shown the round's start and the deal (the dice and the tiles dealt):
+// the server's clock allows for that, so that a slow client keeps its choice.
 constexpr int kDealShowSeconds = 6;
 // The longest data a table message may carry.
 constexpr size_t kMaxTableMessageData = 4096;
@@ -331,7 +332,8 @@ Answer DuoGameHost::ChooseDoubling(int chair, int32_t choice) {
 }
 
 void DuoGameHost::DealExchange() {
-    table_.ClearStateBits(0x2000);
+    // As the rules model does: the doubling bit stays until play begins, so
+    // the exchange's records carry both phase bits.
     table_.SetStateBits(0x4000);
     for (int chair = 0; chair < 2; ++chair) {
         rules::ExchangeDealRecord deal{};
@@ -358,7 +360,9 @@ Answer DuoGameHost::Exchange(int chair, std::span<const TileId> tiles) {
     if (exchanged_[Index(chair)]) return Refuse(chair, REQ_EXCHANGE, RSP_REFUSED, "already exchanged");
     for (size_t i = 0; i < tiles.size(); ++i) {
         const TileId t = tiles[i];
-        if (!Holds(chair, t) || table_.IsFlowerTileAt(t) || std::find(tiles.begin(), tiles.begin() + long(i), t) != tiles.begin() + long(i))
+        // A flower dealt stays in the hand until play sets it aside: it may
+        // be exchanged like any tile the player holds.
+        if (!Holds(chair, t) || std::find(tiles.begin(), tiles.begin() + long(i), t) != tiles.begin() + long(i))
             return Refuse(chair, REQ_EXCHANGE, RSP_REFUSED, "tile " + std::to_string(t) + " not held");
     }
     // Each tile changes places with a tile of the wall, drawn at random among
@@ -425,7 +429,7 @@ Answer DuoGameHost::Exchange(int chair, std::span<const TileId> tiles) {
 }
 
 void DuoGameHost::FinishExchange() {
-    table_.ClearStateBits(0x4000);
+    table_.ClearStateBits(0x4000 | 0x2000);
     table_.EnterDiscardPhase();
     table_.SetActingChair(table_.GetBanker());
     table_.RestartTurn();
@@ -837,7 +841,7 @@ void DuoGameHost::EndRound() {
 void DuoGameHost::Tick() {
     switch (phase_) {
         case Phase::Doubling:
-            if (!Expired(table_.GetDiscardSeconds())) return;
+            if (!Expired(table_.GetDiscardSeconds() + kDealShowSeconds)) return;
             for (int c = 0; c < 2; ++c) {
                 if (!doublingChosen_[Index(c)]) ChooseDoubling(c, 0);
             }

@@ -18,6 +18,7 @@ constexpr uint32_t REQ_START_CHECK = 201165;
 constexpr uint32_t REQ_START_GAME = 201160;
 constexpr uint32_t REQ_ENTER_GAME = 200110;
 constexpr uint32_t REQ_LEAVE_CHECK = 201130;
+constexpr uint32_t REQ_LEAVE_GAME = 201125;
 constexpr uint32_t REQ_DISCARD = 222080;
 constexpr uint32_t REQ_DRAW = 229000;
 constexpr uint32_t REQ_PASS = 229005;

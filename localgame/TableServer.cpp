@@ -1,6 +1,8 @@
 #include "localgame/TableServer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 #include "rules/RecordCodec.h"
 #include "rules/TableRecords.h"
@@ -31,6 +33,8 @@ TableServer::~TableServer() {
     stop_ = true;
     ticker_.join();
     wire_.SetRequestHandler(nullptr);
+    // The model may outlive the table: its payout must not reach a table that is gone.
+    if (activities_ != nullptr) activities_->SetPayout(nullptr);
 }
 
 int TableServer::ClientChair() const {
@@ -56,6 +60,15 @@ void TableServer::SetOtherRequests(GameServer::RequestHandler handler) {
 void TableServer::SetActivities(ActivityServerModel* activities) {
     std::lock_guard<std::mutex> lock(lock_);
     activities_ = activities;
+    if (activities_ == nullptr) return;
+    // A prize is paid into the one account the server keeps for its client:
+    // the silver it carries at the table (only the client draws and opens
+    // chests). The model answers inside Answer, under the table's lock.
+    activities_->SetPayout([this](uint32_t, int32_t silver) {
+        const int chair = clientChair_;
+        game_.SetMoney(chair, int32_t(std::clamp<int64_t>(int64_t{game_.Money(chair)} + silver, 0, INT32_MAX)));
+        game_.Note("chair " + std::to_string(chair) + " paid a prize of " + std::to_string(silver));
+    });
 }
 
 void TableServer::SetSafeBox(SafeBoxModel* safeBox) {
@@ -84,6 +97,10 @@ std::optional<ScriptedReply> TableServer::Answer(const WireMessage& request) {
         }
     }
     if (id == REQ_LEAVE_CHECK) return LeaveCheck();
+    if (id == REQ_LEAVE_GAME) {
+        game_.Note("chair " + std::to_string(clientChair_) + " leaves the table");
+        return std::nullopt;  // the framework's answer: he may go
+    }
     if (id == REQ_ENTER_GAME) {
         TakeSeat(request.data);
         return std::nullopt;  // the framework's answer
@@ -98,11 +115,13 @@ std::optional<ScriptedReply> TableServer::Answer(const WireMessage& request) {
     return ScriptedReply{answer.code, answer.data};
 }
 
-ScriptedReply TableServer::LeaveCheck() const {
+ScriptedReply TableServer::LeaveCheck() {
     // Leaving while a hand is played costs the player: the answer says so
     // and carries the room's type word; between hands he leaves at once.
     const Phase phase = game_.GetPhase();
-    if (phase == Phase::Waiting || phase == Phase::Ended) return {RSP_OK, {}};
+    const bool free = phase == Phase::Waiting || phase == Phase::Ended;
+    game_.Note("chair " + std::to_string(clientChair_) + " leave check: " + (free ? "free" : "costs"));
+    if (free) return {RSP_OK, {}};
     return {RSP_LEAVE_COSTS, rules::EncodeRecord(WordRecord<1>{{options_.roomType}})};
 }
 

@@ -69,7 +69,7 @@ public:
 private:
     std::optional<ScriptedReply> Answer(const WireMessage& request);
     std::optional<ScriptedReply> AnswerSafeBox(const WireMessage& request);
-    ScriptedReply LeaveCheck() const;
+    ScriptedReply LeaveCheck();
     void TakeSeat(const std::vector<uint8_t>& enterBlock);
     // The client's chair, from its enter request or its first start.
     void Seat(int chair);

@@ -457,6 +457,12 @@ void CGameApp::ReportStateToHall(uintptr_t gameWindow) {
   if (hall_ != nullptr && !relaunchOnExit_) hall_->ReportStateToHall(gameWindow);
 }
 
+void CGameApp::LeaveTable() {
+  ReportStateToHall(mainWindow_);
+  StopCommThread();
+  leftTable_ = true;
+}
+
 void CGameApp::RefreshUserDetail() {
   if (CGameFrame* frame = CGameFrame::Current()) frame->RefreshUserDetail();
 }

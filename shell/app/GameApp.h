@@ -220,6 +220,11 @@ class CGameApp : public AppState {
   // The state record to the hall (nothing without a hall link or once the
   // program is to start again); window 0 before the game window exists.
   void ReportStateToHall(uintptr_t gameWindow = 0);
+  // The player has left the table: the state to the hall with the main
+  // window, the relay thread stopped. The close that follows ends the window
+  // without asking the server or the player again.
+  void LeaveTable();
+  bool HasLeftTable() const { return leftTable_; }
   // The scene root once it exists, null before.
   void SetPromptTarget(PromptTarget* target) { promptTarget_ = target; }
   PromptTarget* GetPromptTarget() const { return promptTarget_; }
@@ -311,6 +316,7 @@ class CGameApp : public AppState {
   std::function<void()> waitPainter_;
   uintptr_t mainWindow_ = 0;
   std::unique_ptr<net::CGameCommThread> commThread_;
+  bool leftTable_ = false;
   std::unique_ptr<CommWaitDlgView> waitView_;  // on the screen, with real output only
 };
 

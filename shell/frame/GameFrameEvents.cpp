@@ -220,8 +220,7 @@ void CGameFrame::LeaveGame() {
     ShowMessageBox(refusal, nullptr, nullptr, BOX_SECONDS, 0, std::string());
     return;
   }
-  App().ReportStateToHall(App().GetMainWindow());
-  App().StopCommThread();
+  App().LeaveTable();
   Window().PostClose();
 }
 

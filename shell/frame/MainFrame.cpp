@@ -27,6 +27,11 @@ bool CMainFrame::CreateAndShow(const std::string& title, CEngineArea* sceneRoot)
 }
 
 void CMainFrame::OnClose() {
+  // The scene root's leave closes the window once the server let the player go.
+  if (app_.HasLeftTable()) {
+    DestroyWindow();
+    return;
+  }
   if (app_.IsMatchMode()) {
     const int state = app_.MatchState();
     if (state >= MATCH_RUNNING_FIRST && state < MATCH_ENDED_FIRST) {
@@ -72,8 +77,7 @@ bool CMainFrame::Leave() {
       client->RequestQuitTable(userId, chair);
     }
   }
-  app_.ReportStateToHall(app_.GetMainWindow());
-  app_.StopCommThread();
+  app_.LeaveTable();
   DestroyWindow();
   return true;
 }

@@ -74,7 +74,7 @@ class CGameResultPanel : public CEngineBlock {
   // The fan total shown for a sum of fan values: the multipliers scale it
   // and each doubling doubles a share of it; held to the 32-bit range.
   static int32_t FanTotal(int64_t fanSum, int32_t base, int32_t task, int32_t doublings);
-  // Part 0 the win, 1 the fans, 2 the exchange fee, 3 the chair's fourth exchange word.
+  // Part 0 the win, 1 the fans, 2 the exchange fee, 3 the chair's exchange word 2.
   static std::array<int32_t, EXPERIENCE_PARTS> ExperienceParts(int32_t fanTotal, int32_t exchangeFee,
                                                                int32_t exchangeWord2);
   // Experience a level needs to the next; bounded far above any gain.

@@ -11,8 +11,8 @@ namespace table {
 namespace {
 constexpr int32_t LABEL_WIDTH = 25, LABEL_HEIGHT = 20;
 constexpr uint32_t LABEL_BACKGROUND = 0xF7F2F1, LABEL_TEXT = 0x575757;
-// Tints as 0xRRGGBB.
-constexpr uint32_t DISABLED_TINT = 0x000000, HOVER_TINT = 0xFF0000;
+// Tints in the engine's colour order, red in the low byte: the hovered thumb turns red.
+constexpr uint32_t DISABLED_TINT = 0x000000, HOVER_TINT = 0x0000FF;
 constexpr double TINT_AMOUNT = 0.2;
 constexpr double THUMB_Z = 0.1, LABEL_Z = 0.2;
 

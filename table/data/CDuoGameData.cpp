@@ -104,12 +104,14 @@ void CDuoGameData::ClearStartedFlags() {
 bool CDuoGameData::StoreTableInfo(Bytes record) {
   if (record.size() < TABLE_INFO_BYTES) return false;
   std::memcpy(tableInfo_.data(), record.data(), TABLE_INFO_BYTES);
+  endedHandFlags_ = 0;
   return true;
 }
 
 bool CDuoGameData::StoreHandStart(Bytes record) {
   if (record.size() < HAND_START_BYTES) return false;
   ClearStartedFlags();
+  endedHandFlags_ = 0;
   for (const StartWords& part : kHandStartWords) CopyWords(tableInfo_, part.offset, record, part.firstWord, part.count);
   return true;
 }
@@ -124,9 +126,17 @@ bool CDuoGameData::FitsHandResult(Bytes record) {
 
 bool CDuoGameData::StoreHandResult(Bytes record) {
   if (!FitsHandResult(record)) return false;
+  endedHandFlags_ = GetGameFlags();
   SetGameFlags(0);
   const size_t count = size_t(Word(record, RESULT_CHAIR_COUNT / 4));
   std::memcpy(handResult_.data(), record.data(), HAND_RESULT_BYTES + count * CHAIR_RESULT_BYTES);
+  return true;
+}
+
+bool CDuoGameData::ResumeEndedHand() {
+  if ((endedHandFlags_ & GAME_FLAG_PLAYING) == 0) return false;
+  SetGameFlags(endedHandFlags_);
+  endedHandFlags_ = 0;
   return true;
 }
 

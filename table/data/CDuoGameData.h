@@ -93,6 +93,10 @@ class CDuoGameData : public CMahjongGameData, public TicketStore {
   std::span<uint8_t> GetStartData() override { return startData_; }
   // The whole table record of notification 211160; false when it is shorter.
   bool StoreTableInfo(Bytes record);
+  // A record of play after a settlement shows the settlement was not the
+  // hand's end: the hand's flags come back. False when no hand in play was
+  // ended since the last hand start or table record.
+  bool ResumeEndedHand();
 
   bool IsDoublingPhase() const { return (GetGameFlags() & GAME_FLAG_DOUBLING) != 0; }
   bool IsExchangeOpen() const { return (GetGameFlags() & GAME_FLAG_EXCHANGE) != 0; }
@@ -129,6 +133,8 @@ class CDuoGameData : public CMahjongGameData, public TicketStore {
   std::array<uint8_t, START_DATA_BYTES> startData_{};
   std::array<uint8_t, TABLE_INFO_BYTES> tableInfo_{};
   std::array<uint8_t, HAND_RESULT_BYTES + CHAIR_RESULT_COUNT * CHAIR_RESULT_BYTES> handResult_{};
+  // The game flags the last settlement cleared, 0 once a hand starts or a table record comes.
+  int32_t endedHandFlags_ = 0;
   std::array<int32_t, CHAIR_FLAG_COUNT> chairFlags_{};
   int32_t exchangeWinFans_ = 0;
   int32_t exchangeWinSilver_ = 0;

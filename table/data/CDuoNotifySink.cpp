@@ -47,19 +47,40 @@ IDuoActivities* CDuoNotifySink::Activities() const {
   return view ? view->GetActivities() : nullptr;
 }
 
-bool CDuoNotifySink::FitsHandPhase(uint32_t notificationId) const {
+bool CDuoNotifySink::IsStaleTableRecord(const Payload& data) const {
   const CDuoGameData* store = Store();
+  if (store == nullptr || !data.Has(CDuoGameData::TABLE_INFO_BYTES)) return false;
+  return data.Int(info::HAND_NUMBER) == store->GetHandNumber() &&
+         TakesHandBack(HandPhaseOf(store->GetGameFlags()), HandPhaseOf(data.Int(info::GAME_FLAGS)));
+}
+
+bool CDuoNotifySink::FitsHandPhase(uint32_t notificationId, const Payload& data) {
+  CDuoGameData* store = Store();
   if (store == nullptr) return true;
   const HandPhase phase = HandPhaseOf(store->GetGameFlags());
+  if (notificationId == NTF_TABLE_INFO && IsStaleTableRecord(data)) {
+    WriteRunLog("table: a table record of hand %d %s is older than the hand %s; ignored",
+                data.Int(info::HAND_NUMBER), DescribeHandPhase(HandPhaseOf(data.Int(info::GAME_FLAGS))),
+                DescribeHandPhase(phase));
+    return false;
+  }
   if (table::FitsHandPhase(notificationId, phase)) return true;
+  if (phase == HandPhase::NoHand && table::FitsHandPhase(notificationId, HandPhase::Play) &&
+      store->ResumeEndedHand()) {
+    WriteRunLog("table: notification %u continues the hand a settlement ended; the hand is taken up again",
+                notificationId);
+    shellApp_.SetGameRunning();
+    if (IDuoTableView* view = DuoView()) view->ResumeEndedHand();
+    return true;
+  }
   WriteRunLog("table: notification %u cannot come %s; ignored", notificationId, DescribeHandPhase(phase));
   return false;
 }
 
 bool CDuoNotifySink::Dispatch(uint32_t notificationId, const uint8_t* data, uint32_t size) {
-  // Handled as far as the server is concerned: only the table is spared it.
-  if (!FitsHandPhase(notificationId)) return true;
   const Payload payload(data, data ? size : 0);
+  // Handled as far as the server is concerned: only the table is spared it.
+  if (!FitsHandPhase(notificationId, payload)) return true;
   bool fits = true;
   switch (notificationId) {
     case NTF_ROUND_START: fits = OnRoundStart(payload); break;

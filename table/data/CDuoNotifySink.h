@@ -83,7 +83,10 @@ class CDuoNotifySink : public net::CMahjongNotifySink {
   bool OnChestOpened(const Payload& data);
   // False (and noted in the run log) for a record the hand's phase leaves no
   // meaning for: applied, it would put the table out of step with the server.
-  bool FitsHandPhase(uint32_t notificationId) const;
+  // A record of play after a settlement resumes the hand the settlement ended.
+  bool FitsHandPhase(uint32_t notificationId, const Payload& data);
+  // A table record of the hand in play that is older than the store's phase.
+  bool IsStaleTableRecord(const Payload& data) const;
   // The activity ids; `handled` false for an id that is not one.
   bool DispatchActivity(uint32_t notificationId, const Payload& data, bool& handled);
 

@@ -7,8 +7,9 @@
 namespace table {
 
 HandPhase HandPhaseOf(int32_t gameFlags) {
-  if ((gameFlags & GAME_FLAG_DOUBLING) != 0) return HandPhase::Doubling;
+  // The exchange is the later phase: with both bits set the hand is in it.
   if ((gameFlags & GAME_FLAG_EXCHANGE) != 0) return HandPhase::Exchange;
+  if ((gameFlags & GAME_FLAG_DOUBLING) != 0) return HandPhase::Doubling;
   if ((gameFlags & GAME_FLAG_PLAYING) != 0) return HandPhase::Play;
   return HandPhase::NoHand;
 }
@@ -47,6 +48,11 @@ bool FitsHandPhase(uint32_t notificationId, HandPhase phase) {
     case NTF_GAME_229622: return phase == HandPhase::Play;
     default: return true;
   }
+}
+
+bool TakesHandBack(HandPhase current, HandPhase recorded) {
+  if (current == HandPhase::Play) return recorded == HandPhase::Doubling || recorded == HandPhase::Exchange;
+  return current == HandPhase::Exchange && recorded == HandPhase::Doubling;
 }
 
 }  // namespace table

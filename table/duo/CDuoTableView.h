@@ -296,6 +296,7 @@ class CDuoTableView : public CMahjongTableView,
   void SetWinOnDiscard(bool on) override { m_bWinOnDiscard = on ? 1 : 0; }
   void ShowRoundHeader() override;
   void OnRoundEnd(net::Bytes record) override;
+  void ResumeEndedHand() override;
   // The family's clearing serves the sink too.
   void ClearTableTiles() override { CMahjongTableView::ClearTableTiles(); }
   void RefreshSeatBoards() override;
@@ -441,6 +442,9 @@ class CDuoTableView : public CMahjongTableView,
   virtual void RestoreBoardMarks(std::span<const uint8_t> record);
   // The application's round history (score ring, totals, rounds played) from the table record.
   void RestoreRoundHistory(std::span<const uint8_t> record);
+  // What a record restores with a hand in play or between hands alike: the
+  // boards' offline marks, flowers and ready marks, and the round history.
+  void RestoreSeatsAndHistory(std::span<const uint8_t> record);
   // Every pool sprite back in the pool and every place empty.
   void FreeAllTileSprites();
   virtual void ShowDoublingBanner(int state, int show);
@@ -759,7 +763,7 @@ class CDuoTableView : public CMahjongTableView,
   void RefreshAdvertRanking();
   void ClearRoundState();
   void LayOpenHands(std::span<const uint8_t> result);
-  void SettleUnclaimedDiscards();
+  void SettleLastDiscards(std::span<const uint8_t> result);
   void PlayWinVoice(std::span<const uint8_t> result);
   void OfferNextRound(int32_t winner);
   void RestartLotteryTimer();

@@ -129,7 +129,7 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   ShowGameInfo(0);
   DeselectAll();
   LayOpenHands(result);
-  if (RecordWord(result, RESULT_WINNING_CHAIR) == -1) SettleUnclaimedDiscards();
+  SettleLastDiscards(result);
   PlayWinVoice(result);
   // The icon's place depends on whether a hand is played.
   LayoutTicketIcon();
@@ -181,10 +181,23 @@ void CDuoTableView::LayOpenHands(std::span<const uint8_t> result) {
   }
 }
 
-// A drawn hand ends on a discard nobody claimed, and no draw follows to
-// settle it: it joins its river rather than lie large over the hand laid open.
-void CDuoTableView::SettleUnclaimedDiscards() {
-  for (int seat = 0; seat < SEATS; ++seat) MoveLastDiscardToRiver(seat);
+// A hand ends on a discard that no draw follows to settle: it would lie
+// large over the hands laid open. One rule for every end: the discard won
+// on leaves the middle (it lies beside the winner's hand), any other joins
+// its river.
+void CDuoTableView::SettleLastDiscards(std::span<const uint8_t> result) {
+  const bool wonOnDiscard = RecordWord(result, RESULT_WINNING_CHAIR) != -1 &&
+                            RecordWord(result, RESULT_THROWING_CHAIR) != -1;
+  const int32_t winningTile = RecordWord(result, RESULT_WINNING_TILE);
+  for (int seat = 0; seat < SEATS; ++seat) {
+    CMahjongTileSprite* last = m_apLastDiscard[size_t(seat)];
+    if (wonOnDiscard && last != nullptr && last->m_nTileId == winningTile) {
+      m_apLastDiscard[size_t(seat)] = nullptr;
+      ReturnToPool({last});
+    } else {
+      MoveLastDiscardToRiver(seat);
+    }
+  }
 }
 
 void CDuoTableView::PlayWinVoice(std::span<const uint8_t> result) {

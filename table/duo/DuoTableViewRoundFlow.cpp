@@ -208,6 +208,7 @@ void CDuoTableView::OnGameStart() {
   RebuildWall();
   if (!store->IsGamePlaying()) {
     WriteRunLog("table: the table record holds no game in play; the table stays idle");
+    RestoreSeatsAndHistory(record);
     return;
   }
   // A hand under way has no start: its button would stand over the own hand.
@@ -251,9 +252,12 @@ void CDuoTableView::OnGameStart() {
   }
   RelayoutHandRow(SEAT_OPPOSITE);
   RelayoutHandRow(SEAT_OWN);
+  RestoreSeatsAndHistory(record);
+}
+
+void CDuoTableView::RestoreSeatsAndHistory(std::span<const uint8_t> record) {
   RestoreBoardMarks(record);
   RestoreRoundHistory(record);
-  CreateSoapThread();
 }
 
 void CDuoTableView::RestoreRoundHistory(std::span<const uint8_t> record) {
@@ -280,6 +284,9 @@ void CDuoTableView::ShowGameStartWidgets(std::span<const uint8_t> record) {
   }
   if (RecordWord(record, info::RANKING_SWITCH) != 0) ShowRankingButton(1);
   if (RecordWord(record, info::SIGN_IN_SWITCH) != 0) ShowSignInIcon(true);
+  // The icon opens what the worker has fetched: it starts with every game start, whatever the
+  // hand's phase (a record of the doubling or between hands has no later step to start it).
+  CreateSoapThread();
 }
 
 void CDuoTableView::RestoreTableTiles() {

@@ -76,8 +76,6 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr uint32_t EVENT_CLOCK_TICK = 80000107;
   static constexpr uint32_t EVENT_CLOCK_HAND_STEP = 80001156;
   static constexpr uint32_t CLOCK_TICK_MS = 1000;
-  // A concealed kong leaves the running clock this much more.
-  static constexpr int CONCEALED_KONG_EXTRA_SECONDS = 3;
   static constexpr int CLAIM_OPTIONS = 9;
   static constexpr double BUTTON_DEPTH = 10000.0;
   static constexpr double DICE_DEPTH = 5000.0;
@@ -538,6 +536,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   int32_t m_bMusicOn = 1;
   int32_t m_bSoundOn = 1;
   int32_t m_bAutoPlay = 0;
+  // The switch-off was asked and the server's answer is awaited: a second
+  // click of the same gesture (a claim button, then its handler) asks no more.
+  bool m_bAutoPlayOffAsked = false;
   int32_t m_bKongButtonNormal = 1;
   int32_t m_bChowButtonNormal = 1;
   int32_t m_bActionPending = 0;

@@ -294,6 +294,8 @@ void CMahjongTableView::ToggleAutoPlay() {
   if (store == nullptr || !store->IsGamePlaying()) return;
   const int32_t chair = OwnChair();
   if (m_bAutoPlay) {
+    if (m_bAutoPlayOffAsked) return;
+    m_bAutoPlayOffAsked = true;
     SendTableMessage(TABLE_MESSAGE_AUTO_PLAY_OFF, sizeof chair, &chair, false);
     return;
   }

@@ -98,6 +98,7 @@ void CMahjongTableView::GetSeatCentre(int seat, EnginePoint& out) {
 
 void CMahjongTableView::SetAutoPlayState(int on) {
   m_bAutoPlay = on;
+  m_bAutoPlayOffAsked = false;
   if (shell::CGameFrame* frame = GetGameFrame()) frame->ShowAutoPlayAnimation(on != 0);
 }
 

@@ -281,7 +281,8 @@ void CMahjongTableView::OnKong(uint32_t notificationId, net::Bytes data) {
     PlayVoice(seat, GetActionVoiceName(VOICE_CONCEALED_KONG));
     LayOutConcealedKong(seat, record.data(), 0);
     RelayoutHandRow(seat);
-    SetClock(GetClock() + CONCEALED_KONG_EXTRA_SECONDS);
+    // The replacement tile has a whole turn, as after the other kongs.
+    SetClock(TurnSeconds());
   }
   TurnClockHand(GetClockDirection(), seat * 2);
   TakeWallTileToHand(seat, Word(data, 44), Word(data, 40));

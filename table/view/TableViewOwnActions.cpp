@@ -160,7 +160,8 @@ int CMahjongTableView::DeclareConcealedKong(int32_t tile) {
   PutWord(payload.data(), MELD_WORD_REPLACEMENT, int32_t(result[RESULT_WORD_TILE]));
   m_bTurnByDraw = 0;
   SetPendingClaim(CLAIM_NONE);
-  SetClock(GetClock() + CONCEALED_KONG_EXTRA_SECONDS);
+  // The server gives the kong's replacement tile a whole turn, as it does after every kong.
+  SetClock(TurnSeconds());
   LayOutConcealedKong(OWN_SEAT, payload.data(), 0);
   DeselectAll();
   RelayoutHandRow(OWN_SEAT);

@@ -60,23 +60,53 @@ TEST_F(FacePicker, TheSeventyNinthFaceIsAloneOnPageTwo) {
 }
 
 TEST_F(FacePicker, ThePreviewStandsInTheCornerAwayFromTheHoveredCell) {
-  CFacePicker* picker = MakePicker(78);
+  CFacePicker* picker = MakePicker(3 * 78);
   const double left = picker->GetLeft(), right = picker->GetRight(), top = picker->GetTop();
   struct Case {
     int column;
     double x;
   };
-  for (const Case c : {Case{0, right - kPitch}, Case{2, right - kPitch}, Case{3, left + kPitch}, Case{9, left + kPitch}}) {
-    SCOPED_TRACE(c.column);
-    picker->OnHover(c.column * kPitch + 5, 2 * kPitch + 5);
-    ASSERT_NE(picker->GetPreviewFrame(), nullptr);
-    EXPECT_EQ(picker->GetPreviewFrame()->GetX(), c.x);
-    EXPECT_EQ(picker->GetPreviewFrame()->GetY(), top + kPitch);
+  // On every page alike: the second and the third show their faces where the first does, the
+  // cell hovered last on the page before first (it is another face).
+  for (int page = 0; page < 3; ++page) {
+    for (const Case c : {Case{9, left + kPitch}, Case{0, right - kPitch}, Case{2, right - kPitch},
+                         Case{3, left + kPitch}, Case{9, left + kPitch}}) {
+      SCOPED_TRACE(std::to_string(page) + " column " + std::to_string(c.column));
+      picker->OnHover(c.column * kPitch + 5, 2 * kPitch + 5);
+      ASSERT_NE(picker->GetPreviewFrame(), nullptr);
+      EXPECT_TRUE(picker->GetPreviewFrame()->IsShown());
+      EXPECT_EQ(picker->GetPreviewFrame()->GetX(), c.x);
+      EXPECT_EQ(picker->GetPreviewFrame()->GetY(), top + kPitch);
+    }
+    if (page < 2) Forward(picker);
   }
   // The page-button cells show neither frame nor preview.
   picker->OnHover(8 * kPitch + 5, 7 * kPitch + 5);
   EXPECT_FALSE(picker->GetHoverFrame()->IsShown());
   EXPECT_FALSE(picker->GetPreviewFrame()->IsShown());
+}
+
+// A narrow picker (2 x 4 cells, 6 faces a page) puts the preview below a face of the first two
+// rows and above any other, on every page: the hovered face's row counts whole pages of cells.
+TEST_F(FacePicker, OnANarrowPickerThePreviewStandsClearOfTheHoveredRowOnEveryPage) {
+  auto* picker = new CFacePicker;
+  owner->AddObject(picker);
+  picker->Create(2, 4, 32, 2);
+  picker->SetPosition(400, 300);
+  picker->Show();
+  for (int i = 0; i < 18; ++i) picker->AddFace("打牌", "#打牌", i);
+  picker->Rebuild();
+  const double top = picker->GetTop(), bottom = picker->GetBottom();
+  for (int page = 0; page < 3; ++page) {
+    for (const auto [row, y] : {std::pair{0, bottom - kPitch}, std::pair{1, bottom - kPitch},
+                                std::pair{2, top + kPitch}}) {
+      SCOPED_TRACE("page " + std::to_string(page) + " row " + std::to_string(row));
+      picker->OnHover(5, row * kPitch + 5);
+      ASSERT_NE(picker->GetPreviewFrame(), nullptr);
+      EXPECT_EQ(picker->GetPreviewFrame()->GetY(), y);
+    }
+    if (page < 2) Forward(picker);
+  }
 }
 
 TEST_F(FacePicker, ALeftPressSendsARightPressPutsIntoTheInput) {

@@ -51,6 +51,8 @@ TEST_F(SafeBoxDlgTest, TheBalanceIsRefreshedOnlyWhenItChanged) {
       {{1, "", 10, 500}, 500, {}},
       {{1, "", 10, -20}, 500, {}},
       {{0, "操作失败！", 60001}, 500, {"保险箱打开失败。"}},
+      {{1, "", 10, 0}, 0, {}},  // everything taken out
+      {{1, "", 10, 700}, 700, {}},
   };
   for (const Step& s : steps) {
     app.messages.clear();
@@ -64,7 +66,7 @@ TEST_F(SafeBoxDlgTest, TheBalanceIsRefreshedOnlyWhenItChanged) {
   EXPECT_EQ(window->GetAdvert(), advert);
   EXPECT_EQ(objects->GetObjectCount(), objectCount);
   window->SetBalance(-1);
-  EXPECT_EQ(window->GetBalance(), 500);
+  EXPECT_EQ(window->GetBalance(), 700);
 }
 
 TEST_F(SafeBoxDlgTest, TheAdvertOpensThePayPageOnlyWhenOneIsSet) {

@@ -81,9 +81,10 @@ TEST_F(SliderBaseTest, TheThumbUnderThePointerIsTintedAndShowsTheValue) {
   MoveTo(ThumbX(40), kY);
   const uint32_t hovered = ThumbPixel(slider);
   EXPECT_NE(hovered, plain);
-  // Toward red (pixels hold red in bits 16-23): red does not fall, blue does.
-  EXPECT_GE(hovered >> 16 & 0xFF, plain >> 16 & 0xFF);
-  EXPECT_LT(hovered & 0xFF, plain & 0xFF);
+  // Toward red (the read colour holds red in its low byte, blue in bits 16-23): red does not
+  // fall, blue does.
+  EXPECT_GE(hovered & 0xFF, plain & 0xFF);
+  EXPECT_LT(hovered >> 16 & 0xFF, plain >> 16 & 0xFF);
   EXPECT_TRUE(slider->m_pLabel->IsShown());
   MoveTo(ThumbX(40), kY + 60);
   EXPECT_EQ(ThumbPixel(slider), plain);
@@ -118,6 +119,13 @@ TEST_F(SliderBaseTest, SetValueTakesOnlyZeroToHundredAndNeverNotifies) {
   slider->SetValue(37);
   EXPECT_DOUBLE_EQ(slider->GetValueFraction(), 0.37);
   EXPECT_DOUBLE_EQ(slider->m_pThumb->GetX(), kLeft + kWidth * 0.37);
+  // Both ends are values: a stored volume of 100 or 0 puts the thumb at the track's end.
+  slider->SetValue(100);
+  EXPECT_EQ(slider->GetValue(), 100);
+  EXPECT_DOUBLE_EQ(slider->m_pThumb->GetX(), kRight);
+  slider->SetValue(0);
+  EXPECT_EQ(slider->GetValue(), 0);
+  EXPECT_DOUBLE_EQ(slider->m_pThumb->GetX(), kLeft);
   EXPECT_TRUE(changes.empty());
 }
 

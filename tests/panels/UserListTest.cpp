@@ -52,6 +52,17 @@ class UserListTest : public SidePanelFixture {
   // The frame colour at the left edge of row i on the row surface.
   uint32_t FrameOf(int i) { return Rows()->GetPixelColour(0, i * kUserRowHeight + 1); }
   // Pixels inked over the row's frame inside a band of row i, where its text goes.
+  // Columns of the band with any ink in row i: the width its text takes.
+  int InkColumns(int i, int from, int to) {
+    int n = 0;
+    for (int x = from; x < to; ++x) {
+      bool inked = false;
+      for (int y = i * kUserRowHeight + 12; y < (i + 1) * kUserRowHeight && !inked; ++y)
+        inked = Rows()->GetPixelColour(x, y) != FrameOf(i);
+      n += inked ? 1 : 0;
+    }
+    return n;
+  }
   int TextPixels(int i, int from, int to) {
     int n = 0;
     for (int y = i * kUserRowHeight + 12; y < (i + 1) * kUserRowHeight; ++y)
@@ -125,6 +136,18 @@ TEST_F(UserListTest, EachColumnIsDrawnInItsOwnPlace) {
   Bar()->GetHeader()->GetTextFormat(&style);
   EXPECT_EQ(style.weight, 600);
   EXPECT_EQ(style.colour & 0xFFFFFF, 0x102030u);
+}
+
+// The silver column shows the silver and the score column the score: a one-digit silver is
+// drawn far narrower than a six-digit score.
+TEST_F(UserListTest, TheSilverColumnShowsTheSilverAndTheScoreColumnTheScore) {
+  app.seats[1].score = 123456;
+  app.seats[1].silver = 7;
+  Rebuild(MakePanel());
+  // Score room: score 138-198, silver 278-338.
+  const int score = InkColumns(0, 142, 198), silver = InkColumns(0, 282, 338);
+  EXPECT_GT(silver, 0);
+  EXPECT_LT(silver * 3, score);
 }
 
 TEST_F(UserListTest, AHoverRedrawsTwoRowsAndAScrollNone) {

@@ -297,7 +297,8 @@ TEST(HandPhase, TheGameFlagsNameThePhase) {
   const std::pair<int32_t, HandPhase> cases[] = {
       {0, HandPhase::NoHand},         {0x100, HandPhase::NoHand},        {0x1, HandPhase::Play},
       {0x101, HandPhase::Play},       {0x2001, HandPhase::Doubling},     {0x2000, HandPhase::Doubling},
-      {0x4001, HandPhase::Exchange},  {0x4101, HandPhase::Exchange},     {0x6001, HandPhase::Doubling},
+      {0x4001, HandPhase::Exchange},  {0x4101, HandPhase::Exchange},     {0x6001, HandPhase::Exchange},
+      {0x6000, HandPhase::Exchange},   {0x6101, HandPhase::Exchange},
   };
   for (auto [flags, phase] : cases) EXPECT_EQ(table::HandPhaseOf(flags), phase) << flags;
 }
@@ -377,6 +378,60 @@ TEST_F(DuoNotifySinkTest, ARecordOutOfTheHandsPhaseLeavesTheTableAsItWas) {
   }
   store_.SetGameFlags(kPlay);
   EXPECT_EQ(Dispatch(222170, Discard(0, 0, false, false).Bytes()), (std::vector<std::string>{"OnTileDiscarded:88"}));
+}
+
+// Between a table record of the hand (number 4) in an earlier phase and the
+// play the store has reached since, the later news wins: the record is
+// dropped. A record of another hand, or of the same or a later phase, is
+// the table's new state.
+TEST_F(DuoNotifySinkTest, ATableRecordThatWouldTakeTheHandBackIsDropped) {
+  struct Case {
+    const char* what;
+    int32_t storeFlags;
+    int32_t hand;
+    int32_t recordFlags;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"the doubling of the hand in play", kPlay, 4, kDoubling, false},
+      {"the exchange of the hand in play", kPlay, 4, kExchange, false},
+      {"both phase bits of the hand in play", kPlay, 4, 0x6001, false},
+      {"the doubling of the hand exchanging", kExchange, 4, kDoubling, false},
+      {"the hand in play again", kPlay, 4, 0x101, true},
+      {"the exchange of the hand doubling", kDoubling, 4, kExchange, true},
+      {"the doubling of the next hand", kPlay, 5, kDoubling, true},
+      {"the doubling between hands", 0, 4, kDoubling, true},
+  };
+  for (const Case& c : cases) {
+    PayloadBuilder table(kTableInfoBytes);
+    table.Word(0x186C, kMinFans).Word(0x20, 4).Word(0x38, W(c.storeFlags));
+    ASSERT_TRUE(store_.StoreTableInfo(table.Bytes()));
+    PayloadBuilder record(kTableInfoBytes);
+    record.Word(0x20, W(c.hand)).Word(0x38, W(c.recordFlags));
+    Dispatch(211160, record.Bytes());
+    EXPECT_TRUE(fits_) << c.what;
+    EXPECT_EQ(store_.GetGameFlags(), c.stored ? c.recordFlags : c.storeFlags) << c.what;
+  }
+}
+
+// A settlement in the middle of play, and then a discard of that hand: the
+// discard is the later news. The hand's flags come back, the game runs
+// again, the view restores the table, and the discard arrives. Once a new
+// hand has started, the old hand's play is dropped again.
+TEST_F(DuoNotifySinkTest, PlayAfterASettlementTakesTheHandUpAgain) {
+  store_.SetGameFlags(0x101);
+  shellApp_.SetGameRunning();
+  Dispatch(211080, HandResult(2, 2).Bytes());
+  ASSERT_FALSE(shellApp_.IsGameRunning());
+  EXPECT_EQ(Dispatch(222170, Discard(0, 0, false, false).Bytes()),
+            (std::vector<std::string>{"ResumeEndedHand", "OnTileDiscarded:88"}));
+  EXPECT_TRUE(shellApp_.IsGameRunning());
+  EXPECT_EQ(store_.GetGameFlags() & 0x1, 0x1);
+
+  Dispatch(211080, HandResult(2, 2).Bytes());
+  Dispatch(211040, PayloadBuilder(table::CDuoGameData::HAND_START_BYTES).Bytes());
+  store_.SetGameFlags(0);
+  EXPECT_TRUE(Dispatch(222170, Discard(0, 0, false, false).Bytes()).empty());
 }
 
 TEST_F(DuoNotifySinkTest, ARefusedExitRequestClearsTheApplicationsRequestTime) {

@@ -30,6 +30,7 @@ struct RecordingDuoView : testsupport::RecordingTableView, table::IDuoTableView,
   void SetWinOnDiscard(bool on) override { log_.Add(Line("SetWinOnDiscard", on)); }
   void ShowRoundHeader() override { log_.Add("ShowRoundHeader"); }
   void OnRoundEnd(Bytes d) override { log_.Add(Sized("OnRoundEnd", d)); }
+  void ResumeEndedHand() override { log_.Add("ResumeEndedHand"); }
   void ClearTableTiles() override { log_.Add("ClearTableTiles"); }
   void RefreshSeatBoards() override { log_.Add("RefreshSeatBoards"); }
   void ShowWinningTiles(int show, int shape) override { log_.Add(Line("ShowWinningTiles", show, shape)); }

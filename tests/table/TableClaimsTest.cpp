@@ -544,7 +544,8 @@ TEST_F(TableClaims, TwoQuadruplesOfferTwoBoxesTheFirstRightmost) {
   EXPECT_EQ(view_->m_apHandTiles[OWN][9]->m_bDisabled, 1);
 }
 
-TEST_F(TableClaims, OneQuadrupleIsDeclaredAtOnceWithThreeSecondsMore) {
+// The replacement tile gets a whole turn on the clock, as the server gives it.
+TEST_F(TableClaims, OneQuadrupleIsDeclaredAtOnceAndTheTurnClockStartsAgain) {
   Deal({Tile(1, 0), Tile(1, 1), Tile(1, 2), Tile(1, 3), Tile(9)}, Tile(7));
   WallTile(44);
   view_->m_nClockDirection = 6;
@@ -555,10 +556,31 @@ TEST_F(TableClaims, OneQuadrupleIsDeclaredAtOnceWithThreeSecondsMore) {
   EXPECT_EQ(RequestIds(), (std::vector<uint32_t>{229047}));
   EXPECT_FALSE(view_->m_apKongOptionBoxes[0]->IsShown());
   EXPECT_EQ(Set(Places(14, 17)), Set({Tile(1, 0), Tile(1, 1), Tile(1, 2), Tile(1, 3)}));
-  EXPECT_EQ(view_->GetClock(), CLOCK_BEFORE + 3);
+  EXPECT_EQ(view_->GetClock(), TURN_SECONDS);
   EXPECT_FALSE(view_->m_pBtnKong->IsInputEnabled());
   EXPECT_TRUE(view_->m_pAnimKong->IsShown());
   ExpectReplacementTile(Tile(8));
+}
+
+// An exposed chow's tiles count toward no kong: beside an exposed chow 3-4-5, three concealed
+// 4s make no quadruple, so the one real set of four is declared at once.
+TEST_F(TableClaims, AnExposedChowsTileMakesNoQuadrupleWithTheHand) {
+  Deal({Tile(1, 0), Tile(1, 1), Tile(1, 2), Tile(1, 3), Tile(4, 0), Tile(4, 1), Tile(4, 2), Tile(9)}, Tile(7));
+  int place = 10;
+  for (int32_t tile : {Tile(3, 0), Tile(4, 3), Tile(5, 0)}) {
+    CMahjongTileSprite* laid = HandTile(place++, tile);
+    laid->m_bMovable = 0;
+    laid->m_nMeldType = 3;
+  }
+  WallTile(44);
+  view_->m_nClockDirection = 6;
+  view_->ShowClaimButtonSet(1);
+  view_->EnableClaimButton(2, 1);
+  server_->SetReply(229047, {10, KongResult(Tile(8), 44, 0)});
+  view_->OnKongButton();
+  EXPECT_EQ(RequestIds(), (std::vector<uint32_t>{229047}));
+  EXPECT_FALSE(view_->m_apKongOptionBoxes[0]->IsShown());
+  EXPECT_FALSE(view_->m_apKongOptionBoxes[1]->IsShown());
 }
 
 TEST_F(TableClaims, TheConcealedKongOfferFollowsTheDrawAndTheReadyHand) {

@@ -493,6 +493,28 @@ TEST_F(AutoPlay, OnAsksToEndItAndOutsideAHandNothingIsSent) {
   EXPECT_TRUE(view_->sent.empty());
 }
 
+// A claim click while auto-play is on ends it once: the button's id and the
+// claim's own handler both want it ended, the server is asked once and its
+// one answer writes one notice. The next time auto-play is on, a click asks
+// again.
+TEST_F(AutoPlay, AClaimClickAsksOnceToEndIt) {
+  const std::vector<std::string> offAsked{"SendTableMessage:19840330:0"};
+  const std::vector<std::string> offLine{" <z=kv系统通知> #b游戏托管已解除!\r\n"};
+  for (uint32_t id : {80001131u, 80001132u, 80001133u, 80001134u, 80001135u}) {
+    view_->ShowAutoPlayOn(0);
+    view_->sent.clear();
+    services_.log.calls.clear();
+    EngineEvent click{view_->GetId(), id, 0, 0};
+    view_->OnActionButton(&click);
+    std::vector<std::string> offs;
+    std::copy_if(view_->sent.begin(), view_->sent.end(), std::back_inserter(offs),
+                 [](const std::string& call) { return call.rfind("SendTableMessage:19840330", 0) == 0; });
+    EXPECT_EQ(offs, offAsked) << id;
+    view_->ShowAutoPlayOff(0);
+    EXPECT_EQ(ChatLines(), offLine) << id;
+  }
+}
+
 // --- notification handlers
 
 struct RecordingBoard : table::CDuoPlayerBoard {
@@ -730,6 +752,17 @@ TEST_F(TableNotifications, AFlowerWithoutReplacementHandsTheTurnOn) {
   int32_t flowers[8] = {};
   EXPECT_EQ(store_.GetFlowers(OTHER_CHAIR, flowers), 1);
   EXPECT_EQ(flowers[0], 140);
+}
+
+// Every kong gives its replacement tile a whole turn (15 seconds here) on the
+// clock, whatever the clock showed before: the server's turn starts again.
+TEST_F(TableNotifications, EveryKongStartsTheTurnClockAgain) {
+  for (uint32_t id : {229195u, 229197u, 229199u}) {
+    view_->SetClock(2);
+    log_.calls.clear();
+    view_->OnKong(id, PayloadBuilder(48).Word(12, OTHER_CHAIR).Word(40, 5).Word(44, 9).Bytes());
+    EXPECT_NE(std::find(log_.calls.begin(), log_.calls.end(), "SetClock:15"), log_.calls.end()) << id;
+  }
 }
 
 TEST_F(TableNotifications, KongsOfNoKnownKindOrTooShortChangeNothing) {

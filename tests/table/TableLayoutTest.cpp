@@ -372,28 +372,42 @@ TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsOwnBoardDuringTheSettlement) 
   }
 }
 
-// A drawn round ends on the bot's discard that nobody claimed: as the settlement shows, it no longer
-// lies large on its plate over the bot's hand laid open but joins the bot's river after its six
-// discards, and lies on none of the bot's laid-open tiles.
-TEST_P(TableLayout, ADrawnRoundsLastDiscardJoinsItsRiver) {
-  table::CDuoTableView& v = *t_.view;
-  CMahjongTileSprite* thrown = v.FindFreeTileSprite();
-  ASSERT_NE(thrown, nullptr);
-  thrown->m_nTileId = Tile(5, 3);
-  v.ThrowTile(TOP, thrown);
-  ASSERT_TRUE(Shown(thrown) && Shown(thrown->m_pThrowBack)) << Where();
-  ShowSettlement(-1);
-  ASSERT_TRUE(Shown(v.m_pResultPanel->m_pDrawBoard)) << Where();
-  EXPECT_EQ(v.m_apLastDiscard[TOP], nullptr) << Where();
-  EXPECT_FALSE(Shown(thrown->m_pThrowBack)) << Where() << " the plate";
-  EXPECT_EQ(v.m_apDiscardRiver[TOP][6], thrown) << Where();
-  EXPECT_TRUE(Shown(thrown)) << Where();
-  std::vector<const CMahjongTileSprite*> hand = RowTiles(v, TOP, false);
-  for (const CMahjongTileSprite* tile : RowTiles(v, TOP, true)) hand.push_back(tile);
-  ASSERT_GE(hand.size(), 13u) << Where();
-  for (const CMahjongTileSprite* tile : hand) {
-    ASSERT_TRUE(tile->m_bFaceUp) << Where() << " the bot's hand laid open";
-    EXPECT_FALSE(Meet(BoxOf(thrown), BoxOf(tile))) << Where() << " hand place " << tile->m_nIndex;
+// A hand that ends on the bot's discard: drawn (nobody claimed it) or won by the player on it. As
+// the settlement shows, the discard no longer lies large on its plate over the bot's hand laid open:
+// the unclaimed one joins the bot's river after its six discards, the one won on leaves the middle
+// (it lies beside the winner's hand), and neither lies on the bot's laid-open tiles.
+TEST_P(TableLayout, TheLastDiscardLeavesTheMiddleAtEitherEndOfAHand) {
+  for (const bool won : {false, true}) {
+    const std::string what = Where() + (won ? " won on the discard" : " drawn");
+    SetUp();
+    table::CDuoTableView& v = *t_.view;
+    CMahjongTileSprite* thrown = v.FindFreeTileSprite();
+    ASSERT_NE(thrown, nullptr);
+    thrown->m_nTileId = Tile(5, 3);
+    v.ThrowTile(TOP, thrown);
+    ASSERT_TRUE(Shown(thrown) && Shown(thrown->m_pThrowBack)) << what;
+    std::vector<uint8_t> result = RoundResult(won ? tablewindow::kOwnChair : -1);
+    if (won) {
+      platform::WriteLe32(result.data() + 0x214, uint32_t(tablewindow::kOtherChair));
+      platform::WriteLe32(result.data() + 0x21C, uint32_t(Tile(5, 3)));
+    }
+    ASSERT_TRUE(t_.store.StoreHandResult(result));
+    t_.view->OnRoundEnd(t_.store.GetHandResult());
+    for (int ms = 0; ms < 3500; ms += 100) t_.engine.Tick(100);
+    EXPECT_EQ(v.m_apLastDiscard[TOP], nullptr) << what;
+    EXPECT_FALSE(Shown(thrown->m_pThrowBack)) << what << " the plate";
+    if (!won) {
+      EXPECT_EQ(v.m_apDiscardRiver[TOP][6], thrown) << what;
+      EXPECT_TRUE(Shown(thrown)) << what;
+    }
+    std::vector<const CMahjongTileSprite*> hand = RowTiles(v, TOP, false);
+    for (const CMahjongTileSprite* tile : RowTiles(v, TOP, true)) hand.push_back(tile);
+    ASSERT_GE(hand.size(), 13u) << what;
+    for (const CMahjongTileSprite* tile : hand) {
+      ASSERT_TRUE(tile->m_bFaceUp) << what << " the bot's hand laid open";
+      if (tile == thrown || !Shown(thrown)) continue;
+      EXPECT_FALSE(Meet(BoxOf(thrown), BoxOf(tile))) << what << " hand place " << tile->m_nIndex;
+    }
   }
 }
 

@@ -65,7 +65,11 @@ struct CountingBoard : table::CDuoPlayerBoard {
   void AddFlower() override { ++flowers; }
   void HideLevelPanel() override { ++detailPanelsClosed; }
   void ShowTingMark(int on) override { tingMark = on; }
+  void ShowFlowerTiles() override { ++flowerRowsShown; }
+  void ShowOffline(int on) override { offline = on; }
   int flowers = 0;
+  int flowerRowsShown = 0;
+  int offline = -1;
   int detailPanelsClosed = 0;
   int tingMark = -1;
 };
@@ -929,6 +933,33 @@ TEST_F(TableRestore, AGameJoinedInPlayBringsItsHistoryAndItsReadyHand) {
     EXPECT_EQ(view_->winningTilePanels, c.panel ? Panels({{1, -1}}) : Panels());
     view_->m_apPlayerBoards.fill(nullptr);
   }
+}
+
+// A table joined or rejoined between hands (game flags 0) deals nothing but
+// still brings the round history, the flower rows and the opponent's
+// offline mark, and tells the advert bar.
+TEST_F(TableRestore, AGameJoinedBetweenHandsBringsItsHistoryAndItsBoards) {
+  CountingBoard own, top;
+  view_->m_apPlayerBoards[OWN] = &own;
+  view_->m_apPlayerBoards[TOP] = &top;
+  TableRecord record;
+  record.info.Word(0x20, 6).Word(0x38, 0);
+  record.info.Word(0x1388 + 4 * 2, W(-300));
+  record.info.Word(0x1748, W(-1200)).Word(0x1748 + 4, 1200);
+  record.info.Word(0x1770 + 4, 0x20);  // chair 1 is offline
+  const int told = app_.advertBarNotices;
+  ASSERT_TRUE(store_.StoreTableInfo(record.info.Bytes()));
+  view_->OnGameStart();
+  EXPECT_EQ(app_.RingScore(0, 2), -300);
+  EXPECT_EQ(app_.TotalScore(0), -1200);
+  EXPECT_EQ(app_.TotalScore(1), 1200);
+  EXPECT_EQ(app_.RoundCounter(), 5);
+  EXPECT_EQ(app_.advertBarNotices, told + 1);
+  EXPECT_EQ(own.flowerRowsShown, 1);
+  EXPECT_EQ(top.flowerRowsShown, 1);
+  EXPECT_EQ(own.offline, -1);
+  EXPECT_EQ(top.offline, 1);
+  view_->m_apPlayerBoards.fill(nullptr);
 }
 
 TEST_F(TableRestore, EachPhaseOfTheRecordPutsItsOwnTilesOnTheTable) {

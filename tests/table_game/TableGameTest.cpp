@@ -17,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -303,6 +304,120 @@ TEST_F(TableGame, RecordsOutOfTheHandsPhaseLeaveTheClientInStep) {
   }
   EXPECT_EQ(Count("chair 0 request 222080: 10"), 2) << log;
   EXPECT_EQ(log.find("from chair 0"), std::string::npos) << log;
+}
+
+// Two stray records once play has begun, each of which once cost the client
+// the rest of the hand: a table record of the same hand (the first) back in
+// the doubling, and a settlement of a drawn round. The later news of the
+// hand wins: the table record is dropped, and the next play after the
+// settlement takes the hand up again (the turn the settlement came in is the
+// server's to time out: nothing told the client before). The client plays
+// on, the server refuses nothing and the round ends.
+TEST_F(TableGame, StrayRecordsDuringPlayDoNotStopTheClientForTheRestOfTheHand) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  std::vector<int32_t> table(6304 / 4);
+  table[0x20 / 4] = 1;
+  table[0x38 / 4] = 0x2001;
+  std::vector<int32_t> settlement(1404 / 4);
+  settlement[0] = 0x2;  // a drawn round
+  settlement[0x218 / 4] = -1;
+  folder_.Write("crafted", CraftedLine("turn", 211160, table) + CraftedLine("turn", 211080, settlement));
+  StartSession(ClaimsOfferedWall(), {"--crafted", folder_.Path() + "crafted"});
+  if (HasFatalFailure()) return;
+  StartRoundWithoutChoices();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ", 90s)) << Log();
+  const std::string run = folder_.Read("GameRun.log");
+  EXPECT_NE(run.find("a table record of hand 1 in the doubling phase is older"), std::string::npos) << run;
+  EXPECT_NE(run.find("continues the hand a settlement ended"), std::string::npos) << run;
+  const std::string log = Log();
+  EXPECT_NE(log.find("chair 0 request 222080: 10", log.find("crafted record 211080 sent")), std::string::npos) << log;
+  EXPECT_EQ(log.find("from chair 0"), std::string::npos) << log;
+}
+
+// The session names the sign-in service (CheckinBase) and the table record
+// of the round's start is in the doubling: the sign-in worker still starts
+// and asks the local web server for the calendar, which the icon's panel
+// shows.
+TEST_F(TableGame, TheSignInWorkerAsksForTheCalendarOnceARoundStarts) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  StartSession(ScriptedWinWall());
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10")) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "web_requests.log", "/Checkin/GetCheckInByPeriod"))
+      << folder_.Read("web_requests.log") << folder_.Read("GameRun.log");
+}
+
+// The frame's close button, 14 in from the screen's right edge on the title bar.
+constexpr std::array<int, 2> kFrameClose{kW - 14, 13};
+
+// The gold "确定" (72 x 26) of a message box in the table's middle: the
+// middle of the gold runs of 60 to 80 pixels (the box's title bar is longer,
+// its face narrower) in the screen's middle half; {-1, -1} when there are
+// none. "取消" stands 20 to its right.
+std::array<int, 2> FindBoxOkButton(const Shot& shot) {
+  const auto gold = [&shot](int x, int y) {
+    const size_t i = (size_t(y) * kW + size_t(x)) * 3;
+    const int r = shot[i], g = shot[i + 1], b = shot[i + 2];
+    return r > 190 && g > 130 && b < 160 && r - b > 80;
+  };
+  long sumX = 0, sumY = 0, n = 0;
+  for (int y = kH / 4; y < kH * 3 / 4; ++y) {
+    for (int x = kW / 4; x < kW * 3 / 4;) {
+      int end = x;
+      while (end < kW * 3 / 4 && gold(end, y)) ++end;
+      if (end - x >= 60 && end - x <= 80) {
+        sumX += (x + end - 1) / 2;
+        sumY += y;
+        ++n;
+      }
+      x = end + 1;
+    }
+  }
+  if (n == 0) return {-1, -1};
+  return {int(sumX / n), int(sumY / n)};
+}
+
+// The box's "确定" once it shows; {-1, -1} when it did not within 20 s.
+std::array<int, 2> WaitForBoxOkButton(const std::function<Shot()>& take) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const Shot shot = take();
+    if (shot.empty()) continue;
+    if (const std::array<int, 2> ok = FindBoxOkButton(shot); ok[0] > 0) return ok;
+  }
+  return {-1, -1};
+}
+
+// Closing the window during a hand asks the server once and shows the
+// penalty box once. Its "取消" keeps the player at the table, playing;
+// closing again and "确定" leave: the server is told once, is not asked
+// again, and the client ends in order.
+TEST_F(TableGame, QuitDuringAHandAsksOnceAndEndsOrPlaysOnAtEachAnswer) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  StartSession(ScriptedWinWall());
+  if (HasFatalFailure()) return;
+  StartRoundWithoutChoices();
+  if (HasFatalFailure()) return;
+  const auto take = [this] { return Take("table_game-quit-box"); };
+
+  ASSERT_TRUE(ClickUntil(kFrameClose, "chair 0 leave check: costs")) << Log();
+  std::array<int, 2> ok = WaitForBoxOkButton(take);
+  ASSERT_GT(ok[0], 0) << Log();
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(ok[0] + 92), std::to_string(ok[1])}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+  ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 222080: 10")) << Log();
+  EXPECT_EQ(Count("chair 0 leave check: "), 1) << Log();
+
+  ASSERT_TRUE(ClickUntil(kFrameClose, "chair 0 leave check: costs", 2)) << Log();
+  ok = WaitForBoxOkButton(take);
+  ASSERT_GT(ok[0], 0) << Log();
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(ok[0]), std::to_string(ok[1])}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 leaves the table")) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "exited 0")) << Log();
+  EXPECT_EQ(Count("chair 0 leave check: "), 2) << Log();
+  EXPECT_EQ(Count("chair 0 leaves the table"), 1) << Log();
 }
 
 // The start button on the screen: the middle of the rows of the lower half's

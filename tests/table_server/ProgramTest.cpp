@@ -264,6 +264,14 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
     }
     EXPECT_NE(std::find(log.begin(), log.end(), "chair 1 activity 19840341"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "chair 1 activity 19840340"), log.end());
+    // Both prizes are paid into the winner's account, not only announced.
+    const auto paid = [&log](const std::string& amount) {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(" paid a prize of " + amount) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(paid("5000"));
+    EXPECT_TRUE(paid("2000"));
 }
 
 // The program deals the wall of its wall file: the bot in chair 0 banks

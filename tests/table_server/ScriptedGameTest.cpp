@@ -125,6 +125,27 @@ TEST(ScriptedGame, AWinOnADiscardFromAScriptedWall) {
 // The kongs a client declares on its own turn: concealed, and added to a
 // pung, each with its replacement from the wall's tail (places 48 and 49
 // after a break at 50).
+// A flower dealt is a tile of the hand until play sets it aside: the player
+// may exchange it, and the tile that comes for it is no flower.
+TEST(ScriptedGame, ADealtFlowerMayBeExchanged) {
+    GameOptions options = ScriptedWinOptions();
+    ScriptedDeal deal;
+    deal.banker = {0, 9, 18, 1, 2, 3, 4, 5, 6, 7, 108, 115, 14, 136};  // the last a flower
+    deal.other = {110, 117, 124, 109, 116, 111, 118, 125, 112, 119, 126, 15, 16};
+    options = DealFromChair0(deal);
+    HandClock clock;
+    DuoGameHost game(options, clock);
+    game.Handle(0, REQ_START_GAME, Head(0, 32));
+    game.Handle(1, REQ_START_GAME, Head(1, 32));
+    game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
+    game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
+    ASSERT_EQ(game.GetPhase(), Phase::Exchange);
+    const Answer answer = game.Handle(0, REQ_EXCHANGE, ExchangeOf(0, {136}));
+    ASSERT_EQ(answer.code, RSP_OK) << game.Log().back();
+    EXPECT_NE(game.Table().GetTileState(136), rules::TILE_IN_HAND);
+    ExpectTilesConserved(game.Table(), "after the exchange");
+}
+
 TEST(ScriptedGame, ConcealedAndAddedKongsTakeTheirReplacementsFromTheTail) {
     GameOptions options = ScriptedWinOptions();
     ScriptedDeal deal;
@@ -335,8 +356,9 @@ TEST(ScriptedGame, TimeOutsOnTheTableClockPlayToADrawnRound) {
     DuoGameHost game(options, clock);
     ASSERT_EQ(game.Handle(0, REQ_START_GAME, Head(0, 32)).code, RSP_OK);
     ASSERT_EQ(game.Handle(1, REQ_START_GAME, Head(1, 32)).code, RSP_OK);
-    // 15 seconds to choose (the settings' default) and 3 of grace.
-    clock.Advance(18000);
+    // 15 seconds to choose (the settings' default), 6 for the start being
+    // shown and 3 of grace.
+    clock.Advance(24000);
     game.Tick();
     EXPECT_EQ(game.GetPhase(), Phase::Doubling);
     clock.Advance(1);
