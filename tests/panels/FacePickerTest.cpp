@@ -98,7 +98,7 @@ TEST_F(FacePicker, OnANarrowPickerThePreviewStandsClearOfTheHoveredRowOnEveryPag
   picker->Rebuild();
   const double top = picker->GetTop(), bottom = picker->GetBottom();
   for (int page = 0; page < 3; ++page) {
-    for (const auto [row, y] : {std::pair{0, bottom - kPitch}, std::pair{1, bottom - kPitch},
+    for (const auto& [row, y] : {std::pair{0, bottom - kPitch}, std::pair{1, bottom - kPitch},
                                 std::pair{2, top + kPitch}}) {
       SCOPED_TRACE("page " + std::to_string(page) + " row " + std::to_string(row));
       picker->OnHover(5, row * kPitch + 5);
