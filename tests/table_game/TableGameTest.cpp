@@ -344,8 +344,8 @@ TEST_F(TableGame, TheSignInWorkerAsksForTheCalendarOnceARoundStarts) {
   StartSession(ScriptedWinWall());
   if (HasFatalFailure()) return;
   ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10")) << Log();
-  EXPECT_TRUE(testsupport::WaitForText(folder_, "web_requests.log", "/Checkin/GetCheckInByPeriod"))
-      << folder_.Read("web_requests.log") << folder_.Read("GameRun.log");
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session/web_requests.log", "/Checkin/GetCheckInByPeriod"))
+      << folder_.Read("session/web_requests.log") << folder_.Read("GameRun.log");
 }
 
 // The frame's close button, 14 in from the screen's right edge on the title bar.
