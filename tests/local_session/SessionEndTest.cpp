@@ -40,19 +40,29 @@ std::vector<std::string> LiveProcessesOf(pid_t session) {
   return found;
 }
 
-TEST(LocalSessionEnd, SigtermToTheScriptEndsTheHallTheClientItsWebViewAndTheServers) {
-  platform::test::XvfbSession screen(1024, 768);
-  ASSERT_TRUE(screen.Started());
-  ScratchFolder folder;
-  const pid_t session =
-      testsupport::StartLocalSessionToFirstFrame(folder, QOMI_PROGRAM, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
-  ASSERT_GT(session, 0) << folder.Read("session.log");
+// A local session on a screen of its own, started up to the client's first frame.
+class LocalSessionEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(screen_.Started());
+    session_ =
+        testsupport::StartLocalSessionToFirstFrame(folder_, QOMI_PROGRAM, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
+    ASSERT_GT(session_, 0) << folder_.Read("session.log");
+  }
+
+  platform::test::XvfbSession screen_{1024, 768};
+  ScratchFolder folder_;
+  pid_t session_ = -1;
+};
+
+TEST_F(LocalSessionEnd, SigtermToTheScriptEndsTheHallTheClientItsWebViewAndTheServers) {
+  const pid_t session = session_;
   // The client drew its window and its web view asked for the advert page.
-  ASSERT_TRUE(WaitForText(folder, "session/web_requests.log", "/advert/window/30/jq.htm")) << folder.Read("session.log");
+  ASSERT_TRUE(WaitForText(folder_, "session/web_requests.log", "/advert/window/30/jq.htm")) << folder_.Read("session.log");
   EXPECT_GE(LiveProcessesOf(session).size(), 5u);
 
   ASSERT_EQ(kill(session, SIGTERM), 0);
-  EXPECT_EQ(testsupport::WaitAtMost(session, 10s), 128 + SIGTERM) << folder.Read("session.log");
+  EXPECT_EQ(testsupport::WaitAtMost(session, 10s), 128 + SIGTERM) << folder_.Read("session.log");
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!LiveProcessesOf(session).empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(50ms);
@@ -71,22 +81,17 @@ struct ClientEnd {
 
 void PrintTo(const ClientEnd& end, std::ostream* out) { *out << end.name; }
 
-class LocalSessionStatus : public testing::TestWithParam<ClientEnd> {};
+class LocalSessionStatus : public LocalSessionEnd, public testing::WithParamInterface<ClientEnd> {};
 
 TEST_P(LocalSessionStatus, TheSessionEndsWithTheClientsStatus) {
-  platform::test::XvfbSession screen(1024, 768);
-  ASSERT_TRUE(screen.Started());
-  ScratchFolder folder;
-  const pid_t session =
-      testsupport::StartLocalSessionToFirstFrame(folder, QOMI_PROGRAM, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
-  ASSERT_GT(session, 0) << folder.Read("session.log");
+  const pid_t session = session_;
   // The hall reports the client it started on its output, the session's log.
-  const std::string log = folder.Read("session.log");
+  const std::string log = folder_.Read("session.log");
   const size_t spawned = log.find("spawned ");
   ASSERT_NE(spawned, std::string::npos) << log;
   const pid_t client = std::stoi(log.substr(spawned + 8));
   ASSERT_EQ(kill(client, GetParam().signal), 0);
-  EXPECT_EQ(testsupport::WaitAtMost(session, 20s), GetParam().sessionStatus) << folder.Read("session.log");
+  EXPECT_EQ(testsupport::WaitAtMost(session, 20s), GetParam().sessionStatus) << folder_.Read("session.log");
   kill(-session, SIGKILL);
   testsupport::EndForeignLeakSuppression();
 }

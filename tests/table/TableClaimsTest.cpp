@@ -152,6 +152,18 @@ class TableClaims : public testing::Test {
     sprite->m_nIndex = place;
     view_->m_apWallTiles[size_t(place)] = sprite;
   }
+  // Its own turn with the kong button lit: the click declares the one kong,
+  // the server answers with the replacement from the wall's place 44, and
+  // that one request went out.
+  void ClickKongWithItsReplacement() {
+    WallTile(44);
+    view_->m_nClockDirection = 6;
+    view_->ShowClaimButtonSet(1);
+    view_->EnableClaimButton(2, 1);
+    server_->SetReply(229047, {10, KongResult(Tile(8), 44, 0)});
+    view_->OnKongButton();
+    EXPECT_EQ(RequestIds(), (std::vector<uint32_t>{229047}));
+  }
 
   // The replacement tile comes from its wall place into own place 0 200 ms after the kong.
   void ExpectReplacementTile(int32_t tile) {
@@ -547,13 +559,7 @@ TEST_F(TableClaims, TwoQuadruplesOfferTwoBoxesTheFirstRightmost) {
 // The replacement tile gets a whole turn on the clock, as the server gives it.
 TEST_F(TableClaims, OneQuadrupleIsDeclaredAtOnceAndTheTurnClockStartsAgain) {
   Deal({Tile(1, 0), Tile(1, 1), Tile(1, 2), Tile(1, 3), Tile(9)}, Tile(7));
-  WallTile(44);
-  view_->m_nClockDirection = 6;
-  view_->ShowClaimButtonSet(1);
-  view_->EnableClaimButton(2, 1);
-  server_->SetReply(229047, {10, KongResult(Tile(8), 44, 0)});
-  view_->OnKongButton();
-  EXPECT_EQ(RequestIds(), (std::vector<uint32_t>{229047}));
+  ClickKongWithItsReplacement();
   EXPECT_FALSE(view_->m_apKongOptionBoxes[0]->IsShown());
   EXPECT_EQ(Set(Places(14, 17)), Set({Tile(1, 0), Tile(1, 1), Tile(1, 2), Tile(1, 3)}));
   EXPECT_EQ(view_->GetClock(), TURN_SECONDS);
@@ -572,13 +578,7 @@ TEST_F(TableClaims, AnExposedChowsTileMakesNoQuadrupleWithTheHand) {
     laid->m_bMovable = 0;
     laid->m_nMeldType = 3;
   }
-  WallTile(44);
-  view_->m_nClockDirection = 6;
-  view_->ShowClaimButtonSet(1);
-  view_->EnableClaimButton(2, 1);
-  server_->SetReply(229047, {10, KongResult(Tile(8), 44, 0)});
-  view_->OnKongButton();
-  EXPECT_EQ(RequestIds(), (std::vector<uint32_t>{229047}));
+  ClickKongWithItsReplacement();
   EXPECT_FALSE(view_->m_apKongOptionBoxes[0]->IsShown());
   EXPECT_FALSE(view_->m_apKongOptionBoxes[1]->IsShown());
 }

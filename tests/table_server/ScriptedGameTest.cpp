@@ -135,10 +135,7 @@ TEST(ScriptedGame, ADealtFlowerMayBeExchanged) {
     options = DealFromChair0(deal);
     HandClock clock;
     DuoGameHost game(options, clock);
-    game.Handle(0, REQ_START_GAME, Head(0, 32));
-    game.Handle(1, REQ_START_GAME, Head(1, 32));
-    game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
-    game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
+    StartToTheExchange(game);
     ASSERT_EQ(game.GetPhase(), Phase::Exchange);
     const Answer answer = game.Handle(0, REQ_EXCHANGE, ExchangeOf(0, {136}));
     ASSERT_EQ(answer.code, RSP_OK) << game.Log().back();
@@ -309,10 +306,7 @@ TEST(ScriptedGame, TheExchangeFeeFollowsTheDiscountBand) {
                             {"HuanPaiDiscount", "HuanPaiEnd1", c.band1[2]}};
         HandClock clock;
         DuoGameHost game(options, clock);
-        game.Handle(0, REQ_START_GAME, Head(0, 32));
-        game.Handle(1, REQ_START_GAME, Head(1, 32));
-        game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
-        game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
+        StartToTheExchange(game);
         game.TakeNotices();
         rules::TileExchangePayload exchange{};
         exchange.head = {1001, 33, 12, 0};

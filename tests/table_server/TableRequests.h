@@ -106,12 +106,17 @@ inline GameOptions ScriptedWinOptions() {
     return DealFromChair0(deal);
 }
 
-// Both start, nobody doubles, nobody exchanges: the banker's turn.
-inline void StartWithoutChoices(DuoGameHost& game) {
+// Both start, nobody doubles: the exchange.
+inline void StartToTheExchange(DuoGameHost& game) {
     game.Handle(0, REQ_START_GAME, Head(0, 32));
     game.Handle(1, REQ_START_GAME, Head(1, 32));
     game.Handle(0, REQ_DOUBLE_CHOICE, OneWord(0, 0));
     game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
+}
+
+// Both start, nobody doubles, nobody exchanges: the banker's turn.
+inline void StartWithoutChoices(DuoGameHost& game) {
+    StartToTheExchange(game);
     game.Handle(0, REQ_EXCHANGE, NoExchange(0));
     ASSERT_EQ(game.Handle(1, REQ_EXCHANGE, NoExchange(1)).code, RSP_OK);
     ASSERT_EQ(game.GetPhase(), Phase::Turn);
