@@ -67,11 +67,14 @@ function(project_library target)
   endif()
 endfunction()
 
-# project_tests(<name> [SOURCES <files>...] [LIBS <targets>...] [LABEL <label>])
-# One GoogleTest program per call, registered with CTest as one test.
-# Without SOURCES, every .cpp in the calling folder is taken.
+# project_tests(<name> [SOURCES <files>...] [LIBS <targets>...] [LABEL <label>] [SHARDS <n>])
+# One GoogleTest program per call, registered with CTest as one test, or as
+# <n> tests that each run a share of its cases (GoogleTest's sharding): a
+# program of many whole-program cases then no longer runs alone at the end
+# of the test command while the other cores wait. Without SOURCES, every
+# .cpp in the calling folder is taken.
 function(project_tests name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   endif()
@@ -92,9 +95,18 @@ function(project_tests name)
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   target_precompile_headers(${name} REUSE_FROM test_headers)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL}
-    ENVIRONMENT "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR};TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+  set(environment "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR};TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${environment}")
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}_${shard} COMMAND ${name})
+    set_tests_properties(${name}_${shard} PROPERTIES LABELS ${ARG_LABEL}
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # project_bench(<name> SOURCES <files>... [LIBS <targets>...])
