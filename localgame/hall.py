@@ -79,6 +79,8 @@ SESSION_BOT = 999
 ENCIPHERED_FROM_CLIENT = {11, 15}
 # The signals that end the client in order (its quit-signal watcher).
 QUIT_SIGNALS = {signal.SIGTERM, signal.SIGINT, signal.SIGHUP}
+# How long a session's client may take to end in order after a quit signal.
+CLIENT_QUIT_LIMIT = 20.0
 
 out_lock = threading.Lock()
 
@@ -282,6 +284,19 @@ class Hall:
         threading.Thread(target=self.relay_errors, args=(self.child.stderr,), daemon=True).start()
         threading.Thread(target=self.watch_child, daemon=True).start()
 
+    def pass_quit_signals_on(self):
+        """In a session, a quit signal is the client's: the hall hands it on
+        and keeps serving until the client has ended in order (its settings
+        saved), then ends with its status. A client that has not ended
+        CLIENT_QUIT_LIMIT seconds later is killed."""
+        def pass_on(number, _frame):
+            if self.child is None:
+                os._exit(128 + number)
+            self.child.send_signal(number)
+            threading.Timer(CLIENT_QUIT_LIMIT, self.child.kill).start()
+        for number in QUIT_SIGNALS:
+            signal.signal(number, pass_on)
+
     def relay_errors(self, stream):
         for line in stream:
             sys.stderr.buffer.write(line)
@@ -373,6 +388,7 @@ def main():
         # button in a room that keeps idle tables open.
         text = "%d|%s|%d|%d|0|%d|%d|%d|0|1|Local player|%s|%d|%d" % (
             30, host, 5, options.token, user, table, chair, port, ROOM_TYPE_SILVER, SESSION_ROOM_OPTIONS)
+        hall.pass_quit_signals_on()
         hall.spawn(program, text)
     for line in sys.stdin:
         hall.command(line.rstrip("\n"))

@@ -34,13 +34,22 @@ server_pid=
 web_pid=
 hall_pid=
 end_session() {
-  [ -z "$hall_pid" ] || kill -TERM -- -"$hall_pid" 2>/dev/null || true
   kill $server_pid $web_pid 2>/dev/null || true
 }
 trap end_session EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# A quit signal goes to the hall, which hands it to the client: the session
+# ends once the client has ended in order and saved its settings.
+end_on_signal() {
+  trap '' HUP INT TERM
+  if [ -n "$hall_pid" ]; then
+    kill -"$1" "$hall_pid" 2>/dev/null || true
+    wait "$hall_pid" || true
+  fi
+  exit "$2"
+}
+trap 'end_on_signal HUP 129' HUP
+trap 'end_on_signal INT 130' INT
+trap 'end_on_signal TERM 143' TERM
 
 # The web server of the advert page (its requests in web_requests.log), named
 # as the room's advert host; the hall folder's allow-list names it (127.0.0.1:port),

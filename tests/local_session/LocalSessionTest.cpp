@@ -24,6 +24,7 @@
 #include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/LocalSessionRun.h"
+#include "tests/support/ScreenWaits.h"
 
 namespace {
 
@@ -80,29 +81,6 @@ int GreyInk(const Shot& shot, int left, int top, int right, int bottom) {
   return n;
 }
 
-// Whether the rectangle shows other pixels in the two shots.
-bool Changed(const Shot& before, const Shot& after, int left, int top, int right, int bottom) {
-  if (before.size() < size_t(kW) * kH * 3 || after.size() != before.size()) return false;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x) {
-      const size_t i = (size_t(y) * kW + size_t(x)) * 3;
-      if (before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2]) return true;
-    }
-  }
-  return false;
-}
-
-// Takes shots until the rectangle (left, top, right, bottom) shows other
-// pixels than in `before`, for at most 15 s; the last one stays as <name>.ppm.
-bool WaitChanged(const XvfbSession& screen, const std::string& name, const Shot& before, std::array<int, 4> r) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    if (Changed(before, testsupport::SaveScreen(screen, SHOTS_DIR, name), r[0], r[1], r[2], r[3])) return true;
-  }
-  return false;
-}
-
 double Covered(const Shot& shot, int left, int right, int y) {
   if (shot.size() < size_t(kW) * kH * 3) return 0;
   int n = 0;
@@ -114,21 +92,16 @@ double Covered(const Shot& shot, int left, int right, int y) {
   return double(n) / (right - left);
 }
 
-// Takes shots until the row segment is covered, for at most the limit; the
-// last one stays as <name>.ppm.
-bool WaitCovered(const XvfbSession& screen, const std::string& name, int left, int right, int y,
-                 std::chrono::seconds limit = std::chrono::seconds(15)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (Covered(testsupport::SaveScreen(screen, SHOTS_DIR, name), left, right, y) < 0.9) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-  return true;
+// Waits until at least nine in ten pixels of the row segment are not felt;
+// a deadline passed fails the test. The last shot stays as <name>.ppm.
+void AwaitCovered(const testsupport::ScreenWaits& shots, const std::string& name, int left, int right, int y) {
+  shots.ShotWhere(name, [=](const Shot& shot) { return Covered(shot, left, right, y) >= 0.9; });
 }
 
 TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer) {
   XvfbSession screen(kW, kH);
   ASSERT_TRUE(screen.Started());
+  const testsupport::ScreenWaits shots(screen, SHOTS_DIR);
   // The program's own folder, as the build lays it out: the skin, the
   // cursors and the hall folder's shared pictures beside the client.
   ScratchFolder folder;
@@ -160,9 +133,8 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   EXPECT_TRUE(WaitForText(folder, "session/web_requests.log", "\"path\": \"/advert/window/30/jq.htm\""))
       << folder.Read("GameRun.log");
 
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  const Shot table = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-1366x768");
-  EXPECT_FALSE(table.empty());
+  const Shot table = shots.SettledShot("local_session-1366x768", shots.Whole());
+  ASSERT_FALSE(table.empty());
   // Nothing of the box nor of its prize's title lies on the felt yet.
   EXPECT_LT(Covered(table, kBoxX - 240, kBoxX + 240, kBoxY - 180), 0.1);
   EXPECT_LT(Covered(table, kBoxX - 180, kBoxX + 180, kPrizeTitleY), 0.1);
@@ -172,38 +144,38 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // left go from 4 to 3, and the prize bar shows on the board. The button
   // closes the board again.
   EXPECT_TRUE(Click(kTenRoundButton));
-  EXPECT_TRUE(WaitCovered(screen, "local_session-ten-round", kBoardLeft + 4, kBoardLeft + 416, kBoardY));
-  const Shot board = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-ten-round");
+  AwaitCovered(shots, "local_session-ten-round", kBoardLeft + 4, kBoardLeft + 416, kBoardY);
+  const Shot board = shots.SettledShot("local_session-ten-round", shots.Whole());
   EXPECT_TRUE(Click(kOpenChest));
-  EXPECT_TRUE(WaitChanged(screen, "local_session-chest", board,
-                          {kDrawsLeftX - 12, kDrawsLeftY - 12, kDrawsLeftX + 12, kDrawsLeftY + 12}));
+  shots.ShotAfterChange("local_session-chest", board,
+                        {kDrawsLeftX - 12, kDrawsLeftY - 12, kDrawsLeftX + 12, kDrawsLeftY + 12}, 1, 0);
   // The bar's gold line 3 below its top edge comes over the board.
-  EXPECT_TRUE(WaitChanged(screen, "local_session-chest-prize", board,
-                          {kPrizeBarLeft + 20, kPrizeBarTop + 3, kPrizeBarLeft + 280, kPrizeBarTop + 4}));
+  shots.ShotAfterChange("local_session-chest-prize", board,
+                        {kPrizeBarLeft + 20, kPrizeBarTop + 3, kPrizeBarLeft + 280, kPrizeBarTop + 4}, 1, 0);
   EXPECT_TRUE(Click(kTenRoundButton));
 
   // The entry the server's draw to be had showed asks for the counters;
   // their answer opens the box.
   EXPECT_TRUE(Click(kLotteryEntry));
   EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 activity 19840341")) << folder.Read("session.log");
-  EXPECT_TRUE(WaitCovered(screen, "local_session-lottery", kBoxX - 240, kBoxX + 240, kBoxY - 180));
+  AwaitCovered(shots, "local_session-lottery", kBoxX - 240, kBoxX + 240, kBoxY - 180);
   // The draw is answered with 5000 silver: the ring stops and the title shows.
   EXPECT_TRUE(Click(kStartDraw));
   EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 activity 19840340")) << folder.Read("session.log");
-  EXPECT_TRUE(WaitCovered(screen, "local_session-lottery-prize", kBoxX - 180, kBoxX + 180, kPrizeTitleY));
+  AwaitCovered(shots, "local_session-lottery-prize", kBoxX - 180, kBoxX + 180, kPrizeTitleY);
   // The ticket panel (x 386 to 980) opens over the box's right, on the prizes
   // and the count sent on arrival.
   EXPECT_TRUE(Click(kTicketIcon));
-  EXPECT_TRUE(WaitCovered(screen, "local_session-tickets", 810, 970, 590));
+  AwaitCovered(shots, "local_session-tickets", 810, 970, 590);
   // The latest exchanges it was told on arrival: one line in grey.
-  const Shot tickets = testsupport::SaveScreen(screen, SHOTS_DIR, "local_session-tickets");
+  const Shot tickets = shots.SettledShot("local_session-tickets", shots.Whole());
   EXPECT_GT(GreyInk(tickets, kRecentLeft, kRecentTop + 16, kRecentLeft + 240, kRecentTop + 40), 30);
   // The big winners' button unfolds the list the server sent on arrival
   // down the area's left edge (330 high), under the opponent's level panel
   // and frame (to y 201) that stand there before the game.
   EXPECT_LT(Covered(table, 20, 200, kBigWinnersRow), 0.1);
   EXPECT_TRUE(Click(kBigWinnerButton));
-  EXPECT_TRUE(WaitCovered(screen, "local_session-big-winners", 20, 200, kBigWinnersRow));
+  AwaitCovered(shots, "local_session-big-winners", 20, 200, kBigWinnersRow);
 
   // The client ends in order on SIGTERM, the hall with it, and the script
   // ends the server.

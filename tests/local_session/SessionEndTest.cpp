@@ -1,7 +1,7 @@
 // The local game ends as a whole when its script is told to end: SIGTERM to
-// the script alone ends the hall, the client and its web view, and the
-// servers with it, at once. When the client ends, the session ends with the
-// client's status.
+// the script alone ends the client in order (through the hall), its web
+// view, the hall and the servers, and the script ends after them. When the
+// client ends, the session ends with the client's status.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -63,6 +63,8 @@ TEST_F(LocalSessionEnd, SigtermToTheScriptEndsTheHallTheClientItsWebViewAndTheSe
 
   ASSERT_EQ(kill(session, SIGTERM), 0);
   EXPECT_EQ(testsupport::WaitAtMost(session, 10s), 128 + SIGTERM) << folder_.Read("session.log");
+  // The script ended after the client had ended in order: its settings are saved.
+  EXPECT_NE(folder_.Read("session/qomi.ini").find("[GAMESET]"), std::string::npos) << folder_.Read("session.log");
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!LiveProcessesOf(session).empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(50ms);
