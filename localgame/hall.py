@@ -36,6 +36,7 @@ Commands:
   mark <window>                    send an empty kind-13 record and wait for its answer:
                                    "answered" then shows everything before it was delivered
   deaf / hear                      stop / resume reading from the client; reports "deaf-set" / "hear-set"
+  unread                           reports "unread <bytes>": what the client wrote that the hall holds unread
   die                              end at once, as a crashed hall
 With --session it starts the client itself (the rest of the arguments), answers
 its game-ready message with a one-player init record of a silver room that
@@ -45,6 +46,7 @@ ends, with its status (128 + N when signal N killed it).
 """
 
 import argparse
+import fcntl
 import os
 import random
 import signal
@@ -52,6 +54,7 @@ import socket
 import struct
 import subprocess
 import sys
+import termios
 import threading
 import time
 
@@ -356,6 +359,11 @@ class Hall:
             else:
                 self.hearing.set()
             report(name + "-set")
+        elif name == "unread":
+            with self.client_lock:
+                client = self.client
+            held = fcntl.ioctl(client, termios.FIONREAD, b"\0\0\0\0") if client else b"\0\0\0\0"
+            report("unread", struct.unpack("i", held)[0])
         elif name == "die":
             os._exit(3)
         elif name:

@@ -196,8 +196,16 @@ TEST_F(ProgramUnderHallTest, ASignalEndsTheClientPromptlyWhileItsHallReadsNothin
     hall_->Command("deaf");
     ASSERT_FALSE(hall_->Take("deaf-set", 5000).empty());
     for (uint32_t i = 0; i < 3000; ++i) ASSERT_TRUE(server_->Push(net::NTF_HALL_RELAY, {1, 0, 0, 0}));
-    // The last relays reach the client's window thread.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The relays have come through the client's window thread as far as they
+    // go: the hall holds some unread, as much in two readings in a row.
+    int last = -1;
+    ASSERT_TRUE(testsupport::Until([&] {
+        hall_->Command("unread");
+        const int unread = std::stoi(hall_->Take("unread ", 5000).substr(7));
+        const bool settled = unread > 0 && unread == last;
+        last = unread;
+        return settled;
+    }));
     const auto took = EndBySignal();
     EXPECT_LT(took, kEndsPromptly);
     std::printf("deaf hall: ended %lld ms after the signal\n", static_cast<long long>(took.count()));
@@ -211,8 +219,8 @@ TEST_F(ProgramUnderHallTest, ASignalEndsTheClientPromptlyWhileARequestIsWaitedFo
     server_->SetReply(net::REQ_CHECK_VERSION, silent);
     ASSERT_TRUE(SpawnClient());
     localgame::WireMessage check;
+    // Taken by the server, the request is sent: the client waits for its reply.
     ASSERT_TRUE(server_->TakeRequest(net::REQ_CHECK_VERSION, check, 30000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto took = EndBySignal();
     EXPECT_LT(took, kEndsPromptly);
     std::printf("unanswered request: ended %lld ms after the signal\n", static_cast<long long>(took.count()));
