@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -220,8 +221,14 @@ class MainWindowTest : public testing::Test {
         continue;
       }
       platform::DispatchMessage(&msg);
+      ++handled_[msg.message];
     }
     return quit;
+  }
+  // How many messages of this number the window has handled.
+  int Handled(platform::UINT message) const {
+    const auto found = handled_.find(message);
+    return found == handled_.end() ? 0 : found->second;
   }
   // Moves the manual clock on in engine ticks and handles what comes.
   bool Advance(uint64_t ms) {
@@ -270,6 +277,7 @@ class MainWindowTest : public testing::Test {
   TestHall hall_;
   SubSystemStandIn* subSystem_ = nullptr;
   std::unique_ptr<shell::CMainFrame> window_;
+  std::map<platform::UINT, int> handled_;
 };
 
 }  // namespace mainwindow

@@ -1,6 +1,9 @@
 // The main window headless: its place and style, its timers on a manual
 // clock, the road of a notification, the disconnection and the close flows.
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "MainWindowFixture.h"
@@ -9,6 +12,7 @@
 #include "platform/InputState.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowApi.h"
+#include "tests/support/ScreenWaits.h"
 
 namespace mainwindow {
 namespace {
@@ -73,19 +77,30 @@ TEST_F(MainWindowTest, InitDoneGoesToTheSceneRootThenTheAdvertBar) {
   EXPECT_EQ(log_, (Log{"frame init done", "advert page"}));
 }
 
+// Whether a thread of this process sleeps (state S: waiting, here for a lock).
+bool Sleeps(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+}
+
 TEST_F(MainWindowTest, NotificationsAreDispatchedUnderTheEngineLockThenRecorded) {
   CreateWindow();
   std::atomic<bool> acquired{false};
+  std::atomic<pid_t> proberThread{0};
   std::thread prober;
   sink_.lockFree = [&] {
-    // Another thread tries the engine lock while the handler runs: it gets
-    // it only once the dispatch is over.
+    // Another thread tries the engine lock while the handler runs: it falls
+    // asleep in it, and gets it only once the dispatch is over.
     prober = std::thread([&] {
+      proberThread = gettid();
       window_->GetCore()->Lock();
       acquired = true;
       window_->GetCore()->Unlock();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(testsupport::Until([&] { return acquired || (proberThread != 0 && Sleeps(proberThread)); }));
     return acquired.load();
   };
   PostNotify(Hwnd(), CLIENT_OBJECT_ID, 211030, 12);

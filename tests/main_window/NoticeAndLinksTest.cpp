@@ -3,6 +3,7 @@
 // starter on a worker thread.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -108,10 +109,8 @@ TEST_P(RefusedNoticeTest, IsNeverShownAndItsFileIsLeftUnread) {
   window_->StartNoticeTimer(1);
   Advance(1000);
   window_->StartNoticeTimer(0);
-  ASSERT_TRUE(PumpUntil([this] { return Exists(LocalFile()); }));
-  // The job's answer comes after the file was made; give it the time.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+  // The job's answer, handled by the window, showed nothing.
+  ASSERT_TRUE(PumpUntil([this] { return Handled(shell::NoticeDownload::WM_FRAME_NOTICE_READY) > 0; }));
   EXPECT_TRUE(subSystem_->texts.empty());
   EXPECT_TRUE(Exists(LocalFile()));
 }
@@ -146,7 +145,9 @@ TEST_F(MainWindowTest, ClosingDuringADownloadWaitsForNothingLong) {
   shell::SetFieldText(app_.Room().noticeHost, "127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
   window_->StartNoticeTimer(1);
   Advance(1000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The job has connected: its transfer waits for an answer that never comes.
+  pollfd connection{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&connection, 1, 10000), 1);
   const auto start = std::chrono::steady_clock::now();
   window_->DestroyWindow();
   // Waiting the job out would take its transfer time; a cancelled job ends at
