@@ -26,6 +26,7 @@
 #include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/LocalSessionRun.h"
+#include "tests/support/ScreenWaits.h"
 #include "localgame/ScriptedWall.h"
 
 namespace {
@@ -132,6 +133,8 @@ class TableGame : public ::testing::Test {
     return true;
   }
   Shot Take(const std::string& name) const { return testsupport::SaveScreen(*screen_, SHOTS_DIR, name); }
+  // The waits on what the screen shows; its shots stay in shots/ too.
+  testsupport::ScreenWaits Shots() const { return testsupport::ScreenWaits(*screen_, SHOTS_DIR); }
   // Pixels of the row segment that changed between the shots by more than the felt's weave.
   static int Changed(const Shot& before, const Shot& after, int left, int right, int y) {
     int n = 0;
@@ -162,8 +165,7 @@ TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
   ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 222080: 10")) << Log();
   // The bot throws the white dragon; the client draws the 9 and is offered the win.
   ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229000: 10")) << Log();
-  std::this_thread::sleep_for(1500ms);
-  const Shot table = Take("table_game-win-offered");
+  const Shot table = Shots().SettledShot("table_game-win-offered", Shots().Whole());
   ASSERT_FALSE(table.empty());
   ASSERT_TRUE(ClickUntil(kWin, "chair 0 request 229080 context 2: 10")) << Log();
   EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ")) << Log();
@@ -181,12 +183,11 @@ TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
 
   // The winner's board (420 wide) ends 180 above the area's bottom: its gold
   // frame line, 3 pixels inside its bottom edge, lies across the table.
-  std::this_thread::sleep_for(5s);
-  const Shot settlement = Take("table_game-settlement");
-  ASSERT_FALSE(settlement.empty());
   const int boardLeft = kLeft + kWidth / 2 - 210 + 10, boardRight = kLeft + kWidth / 2 + 210 - 10;
-  EXPECT_GE(Changed(table, settlement, boardLeft, boardRight, kTop + kHeight - 180 - 3),
-            (boardRight - boardLeft) * 9 / 10);
+  const Shot settlement = Shots().ShotWhere("table_game-settlement", [&](const Shot& shot) {
+    return Changed(table, shot, boardLeft, boardRight, kTop + kHeight - 180 - 3) >= (boardRight - boardLeft) * 9 / 10;
+  });
+  ASSERT_FALSE(settlement.empty());
 
   // The next round starts from the start button; on auto-play the client
   // plays it to its end.
@@ -226,9 +227,9 @@ TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothin
   if (HasFatalFailure()) return;
   StartRoundWithoutChoices();
   if (HasFatalFailure()) return;
-  // The bot throws the south at once: the pung is offered.
-  std::this_thread::sleep_for(1500ms);
-  Take("table_game-pung-offered");
+  // The bot declares ready at once, throwing the south: the pung is offered.
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 1 request 229610: 10", 20s)) << Log();
+  Shots().SettledShot("table_game-pung-offered", Shots().Whole());
   ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229000: 10", 20s)) << Log();
   EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229005: 10", 60s)) << Log();
   EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ", 60s)) << Log();
@@ -456,8 +457,8 @@ TEST_P(TableSizes, ARoundStartsAndPlaysAtTheScreenSize) {
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
   StartSession(ScriptedWinWall());
   if (HasFatalFailure()) return;
-  std::this_thread::sleep_for(2s);
-  const Shot idle = Take("sizes-start-" + size);
+  const Shot idle =
+      Shots().ShotWhere("sizes-start-" + size, [&](const Shot& shot) { return FindStartButton(shot, w, h)[0] > 0; });
   ASSERT_FALSE(idle.empty());
   const std::array<int, 2> start = FindStartButton(idle, w, h);
   ASSERT_GT(start[0], 0);
@@ -466,12 +467,11 @@ TEST_P(TableSizes, ARoundStartsAndPlaysAtTheScreenSize) {
   // place: 80 right and 16 up on a roomy table, 65 and 5 on one of 800 x 600.
   const bool roomy = w > 800;
   const std::array<int, 2> keep{start[0] + (roomy ? 80 : 65), start[1] - (roomy ? 16 : 5)};
-  std::this_thread::sleep_for(3s);
-  Take("sizes-doubling-" + size);
+  // The deal is shown, then the two choices.
+  Shots().ShotAfterChange("sizes-doubling-" + size, idle, {keep[0] - 30, keep[1] - 10, keep[0] + 30, keep[1] + 10}, 100);
   ASSERT_TRUE(ClickUntil(keep, "chair 0 request 229616: 10")) << Log();
   ASSERT_TRUE(ClickUntil(keep, "chair 0 request 229618: 10")) << Log();
-  std::this_thread::sleep_for(3s);
-  Take("sizes-play-" + size);
+  Shots().SettledShot("sizes-play-" + size, Shots().Whole());
 }
 
 INSTANTIATE_TEST_SUITE_P(FourScreens, TableSizes,
