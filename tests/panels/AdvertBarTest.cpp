@@ -193,11 +193,11 @@ struct LinkCase {
 };
 
 TEST_F(AdvertBarTest, ThePlatformsLinksAreTakenOverAndTheRestGoToTheAllowList) {
-  shell::test::WriteAllowLists({{"advert_domain.dat", {"good.test"}}});
+  shell::test::WriteAllowLists({{shell::test::RunPath("advert_domain.dat"), {"good.test"}}});
   panels::CDuoAdvertBar* bar = MakeBar();
   ASSERT_NE(bar, nullptr);
   panels::CAdvertHtmlCtrl& control = bar->GetBrowser();
-  control.SetAllowListFile(shell::test::AllowListPath("advert_domain.dat"));
+  control.SetAllowListFile(shell::test::RunPath("advert_domain.dat"));
   const uintptr_t me = static_cast<uintptr_t>(kMe);
   const LinkCase cases[] = {
       // Opened in the user's browser as http, signed for an allowed host.

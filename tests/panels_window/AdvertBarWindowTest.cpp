@@ -102,8 +102,8 @@ class AdvertBarWindow : public testsupport::ProgramUnderHallFixture {
     fs::create_directories(folder_ + "hall/Share/advert");
     fs::create_directory_symlink(built / "Image", folder_ + "hall/Share/Image");
     std::ofstream(folder_ + "wqtz.ini") << "[SYSTEM]\r\nExePath=" << folder_ << "hall/hall.exe\r\n";
-    shell::test::WriteAllowLists({{"advert_window_domain.dat", {Host()}}});
-    fs::copy_file(shell::test::AllowListPath("advert_window_domain.dat"), folder_ + "hall/Share/advert/domain.dat");
+    shell::test::WriteAllowLists({{shell::test::RunPath("advert_window_domain.dat"), {Host()}}});
+    fs::copy_file(shell::test::RunPath("advert_window_domain.dat"), folder_ + "hall/Share/advert/domain.dat");
     std::ofstream(folder_ + "qomi.ini", std::ios::app) << "[ADVERT]\r\nWWW3=" << Page() << "\r\n";
   }
   void TearDown() override {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,6 +42,7 @@ public:
             kill(pid_, SIGTERM);
             XvfbSession::Wait(pid_);
         }
+        std::filesystem::remove_all(folder_);
     }
 
     int Port() const { return port_; }

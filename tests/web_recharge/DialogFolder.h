@@ -56,15 +56,14 @@ std::string Bmp24(int width, int height, Colour colour) {
 class DialogFolder {
  public:
   DialogFolder()
-      : root_(::testing::TempDir() + "web_recharge_" + std::to_string(getpid()) + "/"),
-        hall_("web_recharge_" + std::to_string(getpid()) + "/hall/") {
+      : root_(::testing::TempDir() + "web_recharge_" + std::to_string(getpid()) + "/") {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ + "hall/Share/advert");
     std::filesystem::create_directories(root_ + "skins/reswebcharge");
     platform::SetProgramFolder(root_);
     WriteIni("[WEB]\nRechargeKey=" + std::string(kRechargeKey) + "\nShopHost=shop.test\n");
     Write("wqtz.ini", "[SYSTEM]\nExePath=" + root_ + "hall/hall.exe\n");
-    WriteAllowLists({{hall_ + "Share/advert/domain.dat", {"pay.test", "127.0.0.1"}}});
+    WriteAllowLists({{root_ + "hall/Share/advert/domain.dat", {"pay.test", "127.0.0.1"}}});
     Write("skins/reswebcharge/btnChargeClose.bmp",
           Bmp24(4 * kSliceWidth, kSliceHeight, [](int x) { return kStateColours[x / kSliceWidth]; }));
     Write("skins/reswebcharge/charge_frame.bmp", Bmp24(2, 2, [](int) { return kFrameColour; }));
@@ -87,7 +86,6 @@ class DialogFolder {
 
  private:
   std::string root_;
-  std::string hall_;  // relative to the test folder
 };
 
 }  // namespace shell::test

@@ -88,8 +88,8 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     std::ofstream(folder_ + "wqtz.ini") << "[SYSTEM]\r\nExePath=" << folder_ << "hall/hall\r\n";
     std::filesystem::create_directories(folder_ + "hall/Share/advert");
     const std::string allowList = "recharge_window_domain.dat";
-    shell::test::WriteAllowLists({{allowList, {Host()}}});
-    std::filesystem::copy_file(shell::test::AllowListPath(allowList), folder_ + "hall/Share/advert/domain.dat",
+    shell::test::WriteAllowLists({{shell::test::RunPath(allowList), {Host()}}});
+    std::filesystem::copy_file(shell::test::RunPath(allowList), folder_ + "hall/Share/advert/domain.dat",
                                std::filesystem::copy_options::overwrite_existing);
     if (!SpawnClient()) return false;
     const std::string ready = hall_->Take("post 37125 ", 30000);

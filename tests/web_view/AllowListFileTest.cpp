@@ -12,8 +12,7 @@
 namespace shell {
 namespace {
 
-using test::AllowListPath;
-using test::RunOwnName;
+using test::RunPath;
 
 const std::string kJunkRecord(128, 'e');  // 64 bytes as hex
 
@@ -21,26 +20,26 @@ class AllowListFileTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     test::WriteAllowLists({
-        {RunOwnName("allow_good.dat"), {"www.A.com", "b.org", "127.0.0.1:8080"}},
+        {RunPath("allow_good.dat"), {"www.A.com", "b.org", "127.0.0.1:8080"}},
         // A record of noise, a record whose text fills all 64 bytes without
         // an end, and a short tail.
-        {RunOwnName("allow_damaged.dat"),
+        {RunPath("allow_damaged.dat"),
          {"a.com", "junk:" + kJunkRecord, "raw:" + std::string(128, '6'), "b.com", "junk:0102030405"}},
-        {RunOwnName("allow_empty.dat"), {}},
-        {RunOwnName("allow_short.dat"), {"junk:" + kJunkRecord.substr(2)}},
-        {RunOwnName("allow_other_key.dat"), {"a.com"}, "000102030405060708090a0b0c0d0e0f"},
-        {RunOwnName("allow_filter.dat"), {"www.exact.com", "sub.com", "MiXeD.net", "127.0.0.1:8080"}},
+        {RunPath("allow_empty.dat"), {}},
+        {RunPath("allow_short.dat"), {"junk:" + kJunkRecord.substr(2)}},
+        {RunPath("allow_other_key.dat"), {"a.com"}, "000102030405060708090a0b0c0d0e0f"},
+        {RunPath("allow_filter.dat"), {"www.exact.com", "sub.com", "MiXeD.net", "127.0.0.1:8080"}},
     });
   }
 };
 
 TEST_F(AllowListFileTest, RecordsAreDecipheredLowerCasedInFileOrder) {
-  EXPECT_EQ(ReadAllowListFile(AllowListPath(RunOwnName("allow_good.dat")), DEFAULT_ALLOW_LIST_KEY),
+  EXPECT_EQ(ReadAllowListFile(RunPath("allow_good.dat"), DEFAULT_ALLOW_LIST_KEY),
             (std::vector<std::string>{"www.a.com", "b.org", "127.0.0.1:8080"}));
 }
 
 TEST_F(AllowListFileTest, DamagedRecordsCostOnlyThemselves) {
-  const auto list = ReadAllowListFile(AllowListPath(RunOwnName("allow_damaged.dat")), DEFAULT_ALLOW_LIST_KEY);
+  const auto list = ReadAllowListFile(RunPath("allow_damaged.dat"), DEFAULT_ALLOW_LIST_KEY);
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0], "a.com");
   EXPECT_EQ(list[2], std::string(64, 'f'));  // "ffff..." lower-cased, 64 bytes and no more
@@ -49,12 +48,12 @@ TEST_F(AllowListFileTest, DamagedRecordsCostOnlyThemselves) {
 
 TEST_F(AllowListFileTest, MissingEmptyOrShortFilesGiveNoEntries) {
   EXPECT_TRUE(ReadAllowListFile(::testing::TempDir() + "no_such_domain.dat", DEFAULT_ALLOW_LIST_KEY).empty());
-  EXPECT_TRUE(ReadAllowListFile(AllowListPath(RunOwnName("allow_empty.dat")), DEFAULT_ALLOW_LIST_KEY).empty());
-  EXPECT_TRUE(ReadAllowListFile(AllowListPath(RunOwnName("allow_short.dat")), DEFAULT_ALLOW_LIST_KEY).empty());
+  EXPECT_TRUE(ReadAllowListFile(RunPath("allow_empty.dat"), DEFAULT_ALLOW_LIST_KEY).empty());
+  EXPECT_TRUE(ReadAllowListFile(RunPath("allow_short.dat"), DEFAULT_ALLOW_LIST_KEY).empty());
 }
 
 TEST_F(AllowListFileTest, TheKeyComesFromTheProgramIniWhenValid) {
-  const std::string iniPath = ::testing::TempDir() + RunOwnName("allow_key.ini");
+  const std::string iniPath = RunPath("allow_key.ini");
   struct Case {
     const char* setting;
     AllowListKey key;
@@ -70,7 +69,7 @@ TEST_F(AllowListFileTest, TheKeyComesFromTheProgramIniWhenValid) {
     std::ofstream(iniPath, std::ios::trunc) << "[ADVERT]\nDomainKey=" << c.setting << "\n";
     EXPECT_EQ(ReadAllowListKey(platform::IniFile(iniPath)), c.key) << c.setting;
   }
-  const std::string path = AllowListPath(RunOwnName("allow_other_key.dat"));
+  const std::string path = RunPath("allow_other_key.dat");
   EXPECT_EQ(ReadAllowListFile(path, cases[0].key), std::vector<std::string>{"a.com"});
   EXPECT_NE(ReadAllowListFile(path, DEFAULT_ALLOW_LIST_KEY), std::vector<std::string>{"a.com"});
 }
@@ -84,7 +83,7 @@ struct FilterCase {
 TEST_F(AllowListFileTest, TheViewFilterAllowsListedHostsOfWebAddressesOnly) {
   CFixHtmlView view;
   view.SetAllowListKey(DEFAULT_ALLOW_LIST_KEY);
-  view.SetAllowListFile(AllowListPath(RunOwnName("allow_filter.dat")));
+  view.SetAllowListFile(RunPath("allow_filter.dat"));
   const FilterCase cases[] = {
       {"http://www.exact.com/", true},
       {"HTTP://WWW.EXACT.COM/index.html", true},

@@ -37,7 +37,7 @@ struct RecordingActions : WebLinkActions {
 
 class WebLinkHandlerTest : public platform::test::WindowFixture {
  protected:
-  static void SetUpTestSuite() { test::WriteAllowLists({{test::RunOwnName("links_domain.dat"), {"good.com"}}}); }
+  static void SetUpTestSuite() { test::WriteAllowLists({{test::RunPath("links_domain.dat"), {"good.com"}}}); }
   void SetUp() override {
     WindowFixture::SetUp();
     platform::SetWebViewProgram("/nonexistent/qomi-webview");  // the logic needs no browser
@@ -46,7 +46,7 @@ class WebLinkHandlerTest : public platform::test::WindowFixture {
     view = std::make_unique<CFixHtmlView>();
     ASSERT_TRUE(view->Create(parent.GetSafeHwnd(), platform::RECT{0, 0, 50, 50}));
     view->SetAllowListKey(DEFAULT_ALLOW_LIST_KEY);
-    view->SetAllowListFile(test::AllowListPath(test::RunOwnName("links_domain.dat")));
+    view->SetAllowListFile(test::RunPath("links_domain.dat"));
   }
   void TearDown() override {
     view.reset();

@@ -37,7 +37,7 @@ class WebViewProcessTest : public WindowFixture {
 
 TEST_F(WebViewProcessTest, TheHookDecidesEachNavigationTheProgramAsksAbout) {
   for (const bool allow : {false, true}) {
-    const std::string answerFile = ::testing::TempDir() + shell::test::RunOwnName("fake_web_view_answer");
+    const std::string answerFile = shell::test::RunPath("fake_web_view_answer");
     std::remove(answerFile.c_str());
     setenv("FAKE_WEB_VIEW", ("ask:" + answerFile).c_str(), 1);
     std::vector<std::string> asked;
@@ -60,7 +60,7 @@ TEST_F(WebViewProcessTest, TheHookDecidesEachNavigationTheProgramAsksAbout) {
 }
 
 TEST_F(WebViewProcessTest, AProgramThatFloodsTheClientIsCutOff) {
-  const std::string doneFile = ::testing::TempDir() + shell::test::RunOwnName("fake_web_view_flooded");
+  const std::string doneFile = shell::test::RunPath("fake_web_view_flooded");
   std::remove(doneFile.c_str());
   setenv("FAKE_WEB_VIEW", ("flood:" + doneFile).c_str(), 1);
   int loaded = 0;
@@ -83,7 +83,7 @@ TEST_F(WebViewProcessTest, AProgramThatFloodsTheClientIsCutOff) {
 // the program is cut off after two of them, not after 4096 (64 GiB). Run in
 // a child held to 100 MB of growth.
 TEST_F(WebViewProcessTest, AProgramSendingTheLongestFramesIsCutOffByBytesHeld) {
-  const std::string doneFile = ::testing::TempDir() + shell::test::RunOwnName("fake_web_view_flooded_big");
+  const std::string doneFile = shell::test::RunPath("fake_web_view_flooded_big");
   std::remove(doneFile.c_str());
   setenv("FAKE_WEB_VIEW", ("flood-big:" + doneFile).c_str(), 1);
   const HWND parentWindow = parent.GetSafeHwnd();
@@ -134,7 +134,7 @@ TEST_F(WebViewProcessTest, ANavigationAfterTheProgramEndedStartsANewOne) {
 // Only web addresses reach the program, whatever the view's filter says:
 // "javascript:" would run in the page shown without the browser asking anyone.
 TEST_F(WebViewProcessTest, OnlyHttpAndHttpsAddressesAreSentToTheProgram) {
-  const std::string recordFile = ::testing::TempDir() + shell::test::RunOwnName("fake_web_view_navigations");
+  const std::string recordFile = shell::test::RunPath("fake_web_view_navigations");
   std::remove(recordFile.c_str());
   setenv("FAKE_WEB_VIEW", ("record:" + recordFile).c_str(), 1);
   for (const bool filterOn : {false, true}) {

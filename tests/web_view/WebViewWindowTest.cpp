@@ -124,8 +124,8 @@ protected:
     // The allow-list file with these entries, under the program's own key.
     static std::string AllowList(const std::vector<std::string>& entries)
     {
-        shell::test::WriteAllowLists({{shell::test::RunOwnName("web_view_domain.dat"), entries}});
-        return shell::test::AllowListPath(shell::test::RunOwnName("web_view_domain.dat"));
+        shell::test::WriteAllowLists({{shell::test::RunPath("web_view_domain.dat"), entries}});
+        return shell::test::RunPath("web_view_domain.dat");
     }
 
     std::unique_ptr<TestView> MakeView()
@@ -138,7 +138,7 @@ protected:
 
     static RGB ScreenPixel(int x, int y)
     {
-        const auto shot = xvfb->Screenshot(::testing::TempDir() + shell::test::RunOwnName("web_view_shot.rgb"));
+        const auto shot = xvfb->Screenshot(shell::test::RunPath("web_view_shot.rgb"));
         if (shot.empty()) return RGB{-1, -1, -1};
         const std::size_t i = (static_cast<std::size_t>(y) * kScreenWidth + x) * 3;
         return RGB{shot[i], shot[i + 1], shot[i + 2]};
