@@ -81,9 +81,11 @@ std::string GetHallDir() {
   const std::string folder =
       net::SplitPath(GetHallExePath(), net::PATH_DRIVE | net::PATH_DIRECTORY);
   // Without a hall the hall's files are beside the program, never in
-  // whatever folder the program was started from.
+  // whatever folder the program was started from; a relative hall folder
+  // is the program folder's too.
   if (folder.empty()) return platform::ProgramFolder();
-  return platform::NormalizePath(folder);
+  const std::string hall = platform::NormalizePath(folder);
+  return hall.front() == '/' ? hall : platform::ProgramFolder() + hall;
 }
 
 std::string GetAdvertDomainFile() { return GetHallDir() + "Share/advert/domain.dat"; }

@@ -130,6 +130,17 @@ TEST_F(MachineIdTest, HallPathsComeFromTheMachineFile) {
   EXPECT_EQ(shell::GetAdvertDomainFile(), "/opt/hall/bin/Share/advert/domain.dat");
 }
 
+// Whatever folder the program was started from, a hall named without a
+// folder or with a relative one is found from the program's folder.
+TEST_F(MachineIdTest, ARelativeHallFolderIsTheProgramFolders) {
+  const std::string program = platform::ProgramFolder();
+  for (const auto& [exePath, hallDir] : std::vector<std::pair<std::string, std::string>>{
+           {"hall.exe", program}, {"hall/hall.exe", program + "hall/"}, {"hall\\bin\\hall.exe", program + "hall/bin/"}}) {
+    MachineFile().WriteString("SYSTEM", "ExePath", exePath);
+    EXPECT_EQ(shell::GetHallDir(), hallDir) << exePath;
+  }
+}
+
 TEST(ClientUtils, FormatsNumbersAndAddresses) {
   EXPECT_EQ(shell::FormatInt(-42), "-42");
   EXPECT_EQ(shell::FormatIpAddress(htonl(0x7F000001)), "127.0.0.1");
