@@ -200,9 +200,9 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
       for (int x = 100; x < 360; ++x) dark += At(shot, w->x + x, w->y + y)[0] < 0x80 ? 1 : 0;
     return dark;
   };
-  EXPECT_FALSE(screen_->ShotWhere("recharge-loading", [&](const Shot& shot) { return loadingLine(shot) > 20; })
-                   .empty());
+  // Once the browser has asked for the page it runs: the line stays.
   EXPECT_TRUE(Until([&] { return !web_->Find("\"/recharge?hall_id=").empty(); })) << "the page was never asked for";
+  EXPECT_GT(loadingLine(screen_->SettledShot("recharge-loading", {0, 0, kW, kH})), 20);
   web_->Release();
   // The page in the browser rectangle, the frame around it.
   const std::optional<Geometry> opened = WaitForPage("recharge-open", dialog);

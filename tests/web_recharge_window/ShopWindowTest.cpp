@@ -103,12 +103,19 @@ TEST(ShopWindow, TheExchangePageShowsInA554By380Window) {
     }, 60)) << name << " never showed";
     return shot;
   };
-  const testsupport::Screen loading = shotWhere("shop_loading", [&](const testsupport::Screen& shot) {
-    return at(shot, 240, 199) == kCaption && loadingLine(shot) > 20;
-  });
-  EXPECT_EQ(at(loading, boxX - 6, boxY - 5), kCloseBox);
+  // Once the browser has asked for the page it runs: the line stays over
+  // its place all the same (the screen settled: two shots alike).
   EXPECT_TRUE(PumpUntil([&] { return web.Find("\"/egg/exchangeredpack.aspx\"") != ""; }, 60))
       << "the page was never asked for";
+  testsupport::Screen last;
+  const testsupport::Screen loading = shotWhere("shop_loading", [&](const testsupport::Screen& shot) {
+    const bool settled = shot == last;
+    last = shot;
+    return settled;
+  });
+  EXPECT_EQ(at(loading, 240, 199), kCaption);
+  EXPECT_GT(loadingLine(loading), 20);
+  EXPECT_EQ(at(loading, boxX - 6, boxY - 5), kCloseBox);
   web.Release();
   const testsupport::Screen shown = shotWhere("shop_page", [&](const testsupport::Screen& shot) {
     return at(shot, 235 + 277, 194 + 190) == kPage;
