@@ -3,6 +3,7 @@
 // and loads (it stays hidden until then, see CFixHtmlView): a line saying
 // that the page is on its way, centred on the browser's place.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/DialogControls.h"

@@ -125,12 +125,15 @@ void CShopExchangeDlg::PaintOwnCaption(const platform::PaintTarget& picture) {
   }
 }
 
+bool CShopExchangeDlg::OnCloseBox(const platform::POINT& point) const {
+  const platform::RECT box = CloseBoxRect();
+  return m_ownCaption && point.x >= box.left && point.x < box.right && point.y >= box.top && point.y < box.bottom;
+}
+
 platform::LRESULT CShopExchangeDlg::HitTest(platform::LPARAM lParam) {
   platform::POINT point{platform::GET_X_LPARAM(lParam), platform::GET_Y_LPARAM(lParam)};
   platform::ScreenToClient(GetSafeHwnd(), &point);
-  const platform::RECT box = CloseBoxRect();
-  const bool onBox = point.x >= box.left && point.x < box.right && point.y >= box.top && point.y < box.bottom;
-  if (m_ownCaption && point.y >= 0 && point.y < OWN_CAPTION_HEIGHT && !onBox) return platform::HTCAPTION;
+  if (m_ownCaption && point.y >= 0 && point.y < OWN_CAPTION_HEIGHT && !OnCloseBox(point)) return platform::HTCAPTION;
   return platform::Window::WindowProc(platform::WM_NCHITTEST, 0, lParam);
 }
 
@@ -145,13 +148,10 @@ platform::LRESULT CShopExchangeDlg::WindowProc(platform::UINT message, platform:
       return 0;
     case platform::WM_NCHITTEST:
       return HitTest(lParam);
-    case platform::WM_LBUTTONUP: {
-      const platform::POINT point{platform::GET_X_LPARAM(lParam), platform::GET_Y_LPARAM(lParam)};
-      const platform::RECT box = CloseBoxRect();
-      if (m_ownCaption && point.x >= box.left && point.x < box.right && point.y >= box.top && point.y < box.bottom)
+    case platform::WM_LBUTTONUP:
+      if (OnCloseBox({platform::GET_X_LPARAM(lParam), platform::GET_Y_LPARAM(lParam)}))
         PostMessage(platform::WM_CLOSE, 0, 0);
       return 0;
-    }
     case platform::WM_CLOSE:
       DestroyWindow();
       return 0;

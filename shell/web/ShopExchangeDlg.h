@@ -59,6 +59,8 @@ class CShopExchangeDlg : public platform::Window, public ShopDialog {
   void PaintOwnCaption(const platform::PaintTarget& picture);
   // The close box of the own caption, in client coordinates.
   platform::RECT CloseBoxRect() const;
+  // Whether a point of the client area lies on the own caption's close box.
+  bool OnCloseBox(const platform::POINT& point) const;
   platform::LRESULT HitTest(platform::LPARAM lParam);
   // The place of the browser in the client area.
   platform::RECT BrowserRect() const;
