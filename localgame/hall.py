@@ -37,18 +37,30 @@ Commands:
                                    "answered" then shows everything before it was delivered
   deaf / hear                      stop / resume reading from the client; reports "deaf-set" / "hear-set"
   unread                           reports "unread <bytes>": what the client wrote that the hall holds unread
+  opener <program>                 the program that opens the pages the client asks the hall
+                                   to open (run with the address as its one argument);
+                                   reports "opener-set"
   die                              end at once, as a crashed hall
 With --session it starts the client itself (the rest of the arguments), answers
 its game-ready message with a one-player init record of a silver room that
 allows safe-box moves and keeps an idle table open (its advert host from --advert-host), the record of the player in the other chair (user 999,
 the game server's bot) and a looker-on's record (user 888), and ends when it
 ends, with its status (128 + N when signal N killed it).
+
+Every init record names the room's levels (LEVEL_NAMES) and every player
+record carries its level's id and name, as the platform's hall sends them.
+A page the client asks the hall to open (its open-URL record, kind 11; the
+shop's bare host name gets "http://" in front) is reported as
+"open-url <address>" and, when an opener is set (in a session: xdg-open),
+opened with it: "opened <address>". Only http and https addresses are opened,
+never through a shell.
 """
 
 import argparse
 import fcntl
 import os
 import random
+import shutil
 import signal
 import socket
 import struct
@@ -79,7 +91,11 @@ SESSION_GUEST = 888
 # account of each (its SafeBoxModel's LocalSessionAccount) starts there.
 SESSION_SILVER = 100000
 SESSION_BOT = 999
-ENCIPHERED_FROM_CLIENT = {11, 15}
+GAME_DATA_TEXT = 11
+ENCIPHERED_FROM_CLIENT = {GAME_DATA_TEXT, 15}
+# The room's level names, level n the n-th; a player record's level is one of them.
+LEVEL_NAMES = ("新手", "学徒", "熟手", "高手", "大师")
+PLAYER_LEVEL = 2
 # The signals that end the client in order (its quit-signal watcher).
 QUIT_SIGNALS = {signal.SIGTERM, signal.SIGINT, signal.SIGHUP}
 # How long a session's client may take to end in order after a quit signal.
@@ -132,11 +148,14 @@ def words(*values, size):
     return data + bytes(size - len(data))
 
 
-def player_record(user, table, chair, looker_on=0, name="player", silver=1000):
+def player_record(user, table, chair, looker_on=0, name="player", silver=1000, level=PLAYER_LEVEL):
     record = bytearray(320)
     struct.pack_into("<i", record, 0, user)
     record[20:20 + len(name)] = name.encode()
     struct.pack_into("<i", record, 20 * 4, silver)
+    struct.pack_into("<i", record, 21 * 4, level)
+    level_name = LEVEL_NAMES[level].encode("gbk")[:15]
+    record[88:88 + len(level_name)] = level_name
     struct.pack_into("<i", record, 35 * 4, table)
     struct.pack_into("<i", record, 36 * 4, chair)
     struct.pack_into("<i", record, 37 * 4, looker_on)
@@ -149,8 +168,10 @@ def game_init_record(user, table, chair, room_type=0, room_options=0, partners=(
     struct.pack_into("<i", room, 4 * 4, room_type)
     room[84:84 + len(advert_host[:63])] = advert_host[:63].encode()
     struct.pack_into("<i", room, 73 * 4, room_options)
+    struct.pack_into("<i", room, 80 * 4, 1)  # the level names follow the records
     table_block = words(table, 0, 1 + len(partners), 0, size=44 * 4)
-    levels = bytes(90 * 4)
+    names = "|".join(LEVEL_NAMES).encode("gbk")
+    levels = names + bytes(90 * 4 - len(names))
     return bytes(room) + table_block + player_record(user, table, chair, silver=silver) + b"".join(partners) + levels
 
 
@@ -181,6 +202,8 @@ class Hall:
         self.child = None
         self.award = ""
         self.advert_host = ""
+        # What opens the pages the client asks for; none in the tests unless set.
+        self.opener = shutil.which("xdg-open") if session else None
         self.sequence = 0x1000
         self.hearing = threading.Event()
         self.hearing.set()
@@ -252,10 +275,29 @@ class Hall:
         elif kind in (COPY_DATA, SEND):
             plain = self.cipher.decipher(data) if data_kind in ENCIPHERED_FROM_CLIENT else data
             report("record", data_kind, w, plain.hex())
+            if data_kind == GAME_DATA_TEXT:
+                self.open_url(plain)
             if kind == SEND:
                 self.write(ANSWER, w, 0, 1, l, 0)
         elif kind == ANSWER:
             report("answered", l, w)
+
+    def open_url(self, record):
+        """Opens the address of an open-URL record (bytes 20-275) as the hall does."""
+        address = record[20:276].split(b"\0")[0].decode("gbk", "replace").strip()
+        if not address:
+            return
+        if "://" not in address:
+            address = "http://" + address  # the shop's button names its host alone
+        report("open-url", address)
+        if not address.lower().startswith(("http://", "https://")) or self.opener is None:
+            return
+        try:
+            subprocess.Popen([self.opener, address], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, start_new_session=True)
+            report("opened", address)
+        except OSError as error:
+            report("error", "cannot open", address, error)
 
     def answer_sign(self, dialog, reference):
         if self.sign is None:
@@ -353,6 +395,9 @@ class Hall:
         elif name == "mark":
             self.sequence += 1
             self.write(SEND, int(args[0]), WM_COPYDATA, self.token, self.sequence, 13)
+        elif name == "opener":
+            self.opener = " ".join(args)
+            report("opener-set")
         elif name in ("deaf", "hear"):
             if name == "deaf":
                 self.hearing.clear()

@@ -21,6 +21,9 @@ usage: web_server.py PORT_FILE LOG_FILE
   POST /to-file   answered with a redirect to file:///etc/hostname
   anything else   a small white page
 
+While a file LOG_FILE.hold exists, a GET is recorded and then answered only
+once the file is gone (tests see what a page shows while it loads).
+
 The sign-in service answers POST /<script>/Checkin/GetCheckInByPeriod (the
 calendar) and POST /<script>/Checkin/addcheckin (a claim) by the script:
 
@@ -95,6 +98,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         self.record(b"")
+        while os.path.exists(self.server.hold_file):
+            time.sleep(0.05)
         url = urllib.parse.urlsplit(self.path)
         if url.path == "/red":
             self.answer(page("background:#ff0000"))
@@ -178,6 +183,7 @@ def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.log_file = sys.argv[2]
+    server.hold_file = sys.argv[2] + ".hold"
     temporary = sys.argv[1] + ".tmp"
     with open(temporary, "w") as f:
         f.write(str(server.server_address[1]))

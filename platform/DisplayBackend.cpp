@@ -64,6 +64,11 @@ bool FlashWindow(HWND hwnd)
     return true;
 }
 
+bool WindowManagerFramesWindows(HWND hwnd)
+{
+    return GetDisplayThreadId() == GetCurrentThreadId() && GetDisplayBackend().WindowManagerFramesWindows(hwnd);
+}
+
 bool RaiseWindow(HWND hwnd)
 {
     if (GetDisplayThreadId() != GetCurrentThreadId())

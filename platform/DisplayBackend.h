@@ -70,6 +70,10 @@ public:
     // programs of ours that place a window of their own inside it; 0 when
     // there is none.
     virtual std::uint32_t NativeWindowId(HWND /*hwnd*/) { return 0; }
+    // Whether a window manager runs that gives windows with a caption their
+    // frame, title bar and close box; without one a window draws its own
+    // close control. Display thread only.
+    virtual bool WindowManagerFramesWindows(HWND /*hwnd*/) { return false; }
 };
 
 // Installs a backend; only while no window has a counterpart. Null reinstalls
@@ -87,6 +91,9 @@ bool FlashWindow(HWND hwnd);
 // Raises a top-level window of the display thread to the foreground; false
 // elsewhere.
 bool RaiseWindow(HWND hwnd);
+// Whether a window manager frames the display thread's windows; false
+// elsewhere and without a screen.
+bool WindowManagerFramesWindows(HWND hwnd);
 
 // Presents a window's surface: the dirty rectangles (client coordinates) are
 // copied to the window's picture, then the whole picture is shown, so an

@@ -61,6 +61,11 @@ constexpr size_t CHAT_LIMIT_BYTES = 60;
 constexpr size_t MEMBER_CHAT_LIMIT_BYTES = 250;
 constexpr size_t CHAT_REQUEST_TEXT_BYTES = 61;
 constexpr uint32_t CHAT_INTERVAL_MS = 2000;
+// What the player is told when a line waits for the interval (it stays in
+// the input) or goes out cut (%d: the bytes sent), so that lines typed fast
+// do not run together and a long line is not cut unnoticed.
+constexpr const char* CHAT_WAIT_NOTICE = " <z=kv系统通知> 发言太快：两句话要间隔2秒，这句话还留在输入框里，请稍后再发送。\r\n";
+constexpr const char* CHAT_CUT_NOTICE = " <z=kv系统通知> 这句话太长，只发出了前%d个字节。\r\n";
 
 // A bar of the panel that lays out its own parts after the panel placed it.
 class SidePanelBar {

@@ -247,12 +247,17 @@ void SubSystem::SendChat(const std::string& text) {
   if (!privileged && !App().IsOffline()) {
     // The engine clock starts with the program: the first message is never held back.
     const uint32_t now = GetTime();
-    if (chatSent_ && now - lastChatSendTime_ < CHAT_INTERVAL_MS) return;
+    if (chatSent_ && now - lastChatSendTime_ < CHAT_INTERVAL_MS) {
+      AddLine(CHAT_WAIT_NOTICE);
+      return;
+    }
     lastChatSendTime_ = now;
     chatSent_ = true;
   }
   if (InputBar* bar = FindInputBar()) bar->ClearInput();
-  App().SendChatRequest(CutToWholeCharacters(message, CHAT_REQUEST_TEXT_BYTES));
+  const std::string request = CutToWholeCharacters(message, CHAT_REQUEST_TEXT_BYTES);
+  App().SendChatRequest(request);
+  if (request.size() < text.size()) AddLine(FormatText(CHAT_CUT_NOTICE, static_cast<int>(request.size())));
   if (!App().IsOffline()) return;
   if (ChatBox* box = FindChatBox()) {
     const int32_t colour = GetCoreInt(CORE_OWN_CHAT_COLOUR);

@@ -197,6 +197,12 @@ std::uint32_t SdlDisplay::NativeWindowId(HWND hwnd)
     return X11WindowOf(it->second.window);
 }
 
+bool SdlDisplay::WindowManagerFramesWindows(HWND hwnd)
+{
+    const auto it = windows_.find(hwnd);
+    return it != windows_.end() && X11WindowManagerRuns(it->second.window);
+}
+
 void SdlDisplay::DestroyWindow(HWND hwnd)
 {
     auto it = windows_.find(hwnd);

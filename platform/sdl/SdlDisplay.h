@@ -50,6 +50,7 @@ public:
     void FlashWindow(HWND hwnd) override;
     void RaiseWindow(HWND hwnd) override;
     std::uint32_t NativeWindowId(HWND hwnd) override;
+    bool WindowManagerFramesWindows(HWND hwnd) override;
 
     // Whether SDL's video started (false without a screen: windows then have
     // no counterpart).

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <bit>
 
@@ -43,6 +44,27 @@ bool X11PointerOf(SDL_Window* window, int& x, int& y)
     unsigned int buttons = 0;
     return XQueryPointer(info.info.x11.display, DefaultRootWindow(info.info.x11.display), &root, &child, &x, &y,
                          &windowX, &windowY, &buttons) != False;
+}
+
+bool X11WindowManagerRuns(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    if (!X11InfoOf(window, info))
+        return false;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data != nullptr)
+        XFree(data);
+    return named;
 }
 
 bool X11TakesArgbWords(SDL_Window* window)

@@ -18,6 +18,10 @@ _XDisplay* X11DisplayOf(SDL_Window* window);
 // The mouse on the screen of the window's X display, asked of the X server
 // (SDL keeps a copy that may be old); false when it is not an X11 window.
 bool X11PointerOf(SDL_Window* window, int& x, int& y);
+// Whether a window manager runs on the window's X display (one that follows
+// the desktop conventions names its window on the root window); false when
+// it is not an X11 window.
+bool X11WindowManagerRuns(SDL_Window* window);
 // Whether the window's X pixels are the engine's 0xAARRGGBB words as they
 // are (a colour window of the screen's 24-bit depth with 8-bit red, green
 // and blue fields in that order, 32-bit pixels in the machine's byte order;

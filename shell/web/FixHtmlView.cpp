@@ -65,15 +65,26 @@ bool CFixHtmlView::StartBrowser() {
     const std::string url = FromBrowserText(address);
     // By its host only: the query may carry the player's signature.
     WriteRunLog("page loaded: %s", HostOfWebAddress(url).c_str());
+    ShowFirstPage();
     OnDocumentComplete(url);
   };
-  handlers.loadFailed = [this](const std::string& address) { OnNavigateError(FromBrowserText(address)); };
+  handlers.loadFailed = [this](const std::string& address) {
+    ShowFirstPage();
+    OnNavigateError(FromBrowserText(address));
+  };
   browser_ = std::make_unique<platform::WebViewProcess>(std::move(handlers));
+  pageShown_ = false;
   if (!browser_->Start(top, rect)) {
     browser_.reset();
     return false;
   }
-  return browser_->Show(platform::IsWindowVisible(GetSafeHwnd()));
+  return true;
+}
+
+void CFixHtmlView::ShowFirstPage() {
+  if (pageShown_ || browser_ == nullptr) return;
+  pageShown_ = true;
+  browser_->Show(platform::IsWindowVisible(GetSafeHwnd()));
 }
 
 void CFixHtmlView::PlaceBrowser() {
@@ -150,7 +161,7 @@ platform::LRESULT CFixHtmlView::WindowProc(platform::UINT message, platform::WPA
       OpenWebLink(wParam);
       return 0;
     case platform::WM_SHOWWINDOW:
-      if (browser_ != nullptr) browser_->Show(wParam != 0);
+      if (browser_ != nullptr) browser_->Show(wParam != 0 && pageShown_);
       break;
     case platform::WM_SIZE:
     case platform::WM_MOVE:

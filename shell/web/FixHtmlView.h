@@ -5,6 +5,10 @@
 // the allow-list file. In-page links that the view itself is to open come
 // back to it as WM_FRAME_WEB_LINK and are opened once the browser's event
 // has returned; the view owns those handlers and frees them.
+//
+// A new browser stays hidden until its first page has loaded (or failed to):
+// a web view shows white for seconds while it starts and fetches, and the
+// window under it can tell the player meanwhile that a page is on its way.
 
 #include <cstdint>
 #include <deque>
@@ -75,6 +79,8 @@ class CFixHtmlView : public platform::Window {
   // its client area.
   platform::HWND TopLevelPlace(platform::RECT& rect) const;
   bool StartBrowser();
+  // Shows the browser once its first page is there.
+  void ShowFirstPage();
   void PlaceBrowser();
   void OpenWebLink(platform::WPARAM handler);
 
@@ -82,6 +88,7 @@ class CFixHtmlView : public platform::Window {
   std::string allowListFile_;
   AllowListKey allowListKey_;
   std::unique_ptr<platform::WebViewProcess> browser_;
+  bool pageShown_ = false;
   std::deque<std::unique_ptr<CWebLinkHandler>> webLinks_;
 };
 

@@ -107,6 +107,8 @@ void CWebRechargeDlg::Paint() {
   style.opacity = 255;
   m_titleText->ApplyStyle(style);
   m_titleText->DrawRichText(picture.pixels, picture.width, picture.height, TITLE_X, TITLE_Y, TITLE);
+  // Under the browser: seen until its page is there.
+  m_loadingNotice.Draw(picture, BROWSER_RECT);
   platform::DrawOwnerDrawnControls(hwnd, picture);
   platform::PresentSurface(hwnd, platform::SurfaceView{picture.pixels, picture.width, picture.height, picture.pitch},
                            {&client, 1});

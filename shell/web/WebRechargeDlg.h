@@ -17,6 +17,7 @@
 
 #include "shell/frame/DialogBitmap.h"
 #include "shell/frame/MemoryTemplateDlg.h"
+#include "shell/web/PageLoadingNotice.h"
 #include "shell/web/RechargeHtmlCtrl.h"
 #include "shell/frame/SkinBitmapButton.h"
 
@@ -61,6 +62,7 @@ class CWebRechargeDlg : public CMemoryTemplateDlg {
   CSkinBitmapButton m_closeButton;
   std::optional<DialogBitmap> m_frame;
   std::unique_ptr<TextRenderer> m_titleText;
+  CPageLoadingNotice m_loadingNotice;
   std::vector<uint32_t> m_picture;
   std::string m_address;
 };

@@ -1,6 +1,7 @@
 // The chat send rules on the engine's manual clock, with the real input bar:
-// the length limits, the 2000 ms limit, who is exempt, the offline echo, and
-// cuts that never split a character.
+// the length limits, the 2000 ms limit, who is exempt, the offline echo,
+// cuts that never split a character, and the lines that tell the player of
+// a line held back or cut.
 
 #include "engine/controls/CEditBox.h"
 #include "panels/chat/ChatBox.h"
@@ -20,6 +21,13 @@ class SendRules : public SidePanelFixture {
     return text.get();
   }
   void Type(const std::string& text) { Bar()->GetEdit()->AppendPlainText(text.c_str()); }
+  // The chat lines the panel wrote since the calls were last cleared.
+  std::vector<std::string> ChatLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& call : app.calls)
+      if (call.rfind("AddChatLine ", 0) == 0) lines.push_back(call.substr(12));
+    return lines;
+  }
 
   panels::CDuoSubSystem* panel = nullptr;
 };
@@ -46,6 +54,7 @@ TEST_F(SendRules, A2000MsIntervalHoldsBackOrdinaryUsers) {
     app.sent.clear();
     clock->Advance(5000);
     panel->SendChat("one");
+    app.calls.clear();
     const uint32_t firstTime = panel->GetLastChatSendTime();
     clock->Advance(c.gap);
     Type("two");
@@ -53,8 +62,14 @@ TEST_F(SendRules, A2000MsIntervalHoldsBackOrdinaryUsers) {
     const std::vector<std::string> expected =
         c.secondSent ? std::vector<std::string>{"one", "two"} : std::vector<std::string>{"one"};
     EXPECT_EQ(app.sent, expected);
-    // A held-back message stays in the input to be sent again.
+    // A held-back message stays in the input to be sent again, and the
+    // player is told so: the next line typed would run into it.
     EXPECT_EQ(InputText(), c.secondSent ? "" : "two");
+    const std::vector<std::string> told =
+        c.secondSent ? std::vector<std::string>{}
+                     : std::vector<std::string>{
+                           " <z=kv系统通知> 发言太快：两句话要间隔2秒，这句话还留在输入框里，请稍后再发送。\r\n"};
+    EXPECT_EQ(ChatLines(), told);
     Bar()->ClearInput();
     if (c.me == kPrivileged || c.offline) {
       EXPECT_EQ(panel->GetLastChatSendTime(), firstTime);
@@ -72,20 +87,29 @@ TEST_F(SendRules, TextsAreCutToTheLimitOnWholeCharacters) {
     int32_t me;
     std::string text;
     std::string request;
+    // The line that tells the player of the cut; none for a line sent whole.
+    std::string told;
   };
   const Case cases[] = {
-      {"a member's 300 bytes: 250 kept, 61 in the request", kMember, ascii300, std::string(61, 'a')},
-      {"a non-member's 300 bytes: 60", kOther, ascii300, std::string(60, 'a')},
-      {"the 60-byte cut does not split a character", kOther, splitAt60, std::string(59, 'b')},
-      {"the request's 61-byte cut does not either", kMember, splitAt61, std::string(60, 'c')},
+      {"a member's 300 bytes: 250 kept, 61 in the request", kMember, ascii300, std::string(61, 'a'),
+       " <z=kv系统通知> 这句话太长，只发出了前61个字节。\r\n"},
+      {"a non-member's 300 bytes: 60", kOther, ascii300, std::string(60, 'a'),
+       " <z=kv系统通知> 这句话太长，只发出了前60个字节。\r\n"},
+      {"the 60-byte cut does not split a character", kOther, splitAt60, std::string(59, 'b'),
+       " <z=kv系统通知> 这句话太长，只发出了前59个字节。\r\n"},
+      {"the request's 61-byte cut does not either", kMember, splitAt61, std::string(60, 'c'),
+       " <z=kv系统通知> 这句话太长，只发出了前60个字节。\r\n"},
+      {"60 bytes go whole", kOther, std::string(60, 'd'), std::string(60, 'd'), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     app.me = c.me;
     app.sent.clear();
+    app.calls.clear();
     clock->Advance(panels::CHAT_INTERVAL_MS);
     panel->SendChat(c.text);
     EXPECT_EQ(app.sent, std::vector<std::string>{c.request});
+    EXPECT_EQ(ChatLines(), c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
   }
 }
 

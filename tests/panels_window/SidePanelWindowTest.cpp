@@ -3,7 +3,9 @@
 // request and comes back as a chat line, a face chosen in the picker goes
 // out as its code, and the screenshot button writes a JPEG of the window; in
 // a room that allows safe-box moves the silver button's menu, the safe box
-// window and the quick-set amounts move silver against the server's model.
+// window and the quick-set amounts move silver against the server's model;
+// the user list's menu names a player's level, and the top bar's shop button
+// has the hall open the shop's page.
 // The positions are those of the default skin's side panel at the bottom
 // right of a 1366 × 768 screen.
 
@@ -23,6 +25,7 @@
 #include "localgame/SafeBoxModel.h"
 #include "tests/support/ScreenWaits.h"
 #include "localgame/GameServer.h"
+#include "tests/support/WebServer.h"
 #include "tests/support/XvfbSession.h"
 #include "tests/table_window/TableRecords.h"
 
@@ -55,6 +58,8 @@ constexpr int kFaceButtonX = kPanelLeft + 20, kShotButtonX = kPanelLeft + 88;
 // The face picker: 360 × 288, its right edge 50 pixels inside the panel's, on the input bar.
 constexpr int kFirstFaceX = kSideScreenW - 3 - 50 - 360 + 18, kFirstFaceY = kInputTop - 288 + 18;
 constexpr int kWaitMs = 30000;
+// The top bar's shop button "商城", the third left of the window buttons.
+constexpr int kShopButtonX = kSideScreenW - 227, kShopButtonY = 13;
 constexpr uint32_t kEnterGameRequest = 200110;
 
 // The side panel; its part above the input bar; the face picker.
@@ -161,15 +166,34 @@ bool JpegComplete(const std::filesystem::path& path) {
   return bytes.size() > 4 && bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") == 0;
 }
 
+// The rows of the area in which some pixel differs between two shots.
+int ChangedRows(const Screen& a, const Screen& b, const Area& area) {
+  int rows = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    bool changed = false;
+    for (int x = area.left; x < area.right && !changed; ++x) {
+      const size_t i = (size_t(y) * kSideScreenW + x) * 3;
+      changed = a.size() > i + 2 && b.size() > i + 2 && (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]);
+    }
+    rows += changed ? 1 : 0;
+  }
+  return rows;
+}
+
 TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
   ASSERT_TRUE(Spawn());
   ASSERT_TRUE(AskedToEnter()) << "the client never asked to enter the table";
   const Screen before = DrawnPanel("panel-start");
   ASSERT_FALSE(before.empty());
 
-  // Typed text and Enter: the request goes out and its echo is drawn in the chat area.
+  // Typed text and Enter: the request goes out and its echo is drawn in the
+  // chat area. A long line typed and entered right after it is held back by
+  // the chat interval: it stays in the input, and a line in the chat says so.
   Click(kEditX, kEditY);
   ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "50", "hello panel"}));
+  const std::string longLine = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+-*/=_";
+  ASSERT_TRUE(XvfbSession::Xdotool({"key", "Return"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "1", longLine}));
   ASSERT_TRUE(XvfbSession::Xdotool({"key", "Return"}));
   localgame::WireMessage chat;
   ASSERT_TRUE(server_->TakeRequest(kChatRequest, chat, kWaitMs));
@@ -181,12 +205,27 @@ TEST_F(SidePanelWindow, ChatFacesAndAScreenshotThroughTheRealWindow) {
   // Drawn in the chat colours the table view stores; without a table view
   // they are unset and the line is pale, but there.
   EXPECT_GT(Changed(before, echoed, kAboveInput, 8), 100);
+  // Under the echo, the two lines of the notice: more rows of the chat area
+  // differ from the start than the echo's one line (about 12) could make.
+  const Screen held = screen_->ShotWhere("panel-held", [&](const Screen& shot) {
+    return ChangedRows(before, shot, kAboveInput) > 30;
+  });
+  EXPECT_FALSE(server_->TakeRequest(kChatRequest, chat, 0)) << "the held line went out: " << ChatText(chat);
+
+  // Entered again once the interval has passed, the held line goes out on
+  // its own, cut to 60 bytes; a line in the chat tells of the cut.
+  std::this_thread::sleep_until(lineSent + kChatInterval);
+  ASSERT_TRUE(XvfbSession::Xdotool({"key", "Return"}));
+  ASSERT_TRUE(server_->TakeRequest(kChatRequest, chat, kWaitMs));
+  const auto cutSent = std::chrono::steady_clock::now();
+  EXPECT_EQ(ChatText(chat), longLine.substr(0, 60));
+  const Screen cut = screen_->ShotAfterChange("panel-cut", held, kAboveInput, 100);
 
   // A face chosen with the input empty goes out as its code at once, once
   // the chat interval since the line has passed (a face within it is held back).
   Click(kFaceButtonX, kButtonY);
-  const Screen faces = screen_->ShotAfterChange("panel-faces", echoed, kFacePicker, 5000);
-  std::this_thread::sleep_until(lineSent + kChatInterval);
+  const Screen faces = screen_->ShotAfterChange("panel-faces", cut, kFacePicker, 5000);
+  std::this_thread::sleep_until(cutSent + kChatInterval);
   Click(kFirstFaceX, kFirstFaceY);
   localgame::WireMessage face;
   ASSERT_TRUE(server_->TakeRequest(kChatRequest, face, kWaitMs));
@@ -225,6 +264,17 @@ int FirstChangedRow(const std::vector<unsigned char>& a, const std::vector<unsig
   return -1;
 }
 
+// Pixels of the area darker than mid-grey in every channel: text on a light menu.
+int DarkPixels(const Screen& shot, const Area& area) {
+  int dark = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      const size_t i = (size_t(y) * kSideScreenW + x) * 3;
+      dark += shot.size() > i + 2 && shot[i] < 0x80 && shot[i + 1] < 0x80 && shot[i + 2] < 0x80 ? 1 : 0;
+    }
+  return dark;
+}
+
 // A looker-on arrives from the hall: his row appears under mine; a right
 // click on it opens the player menu at the point, whose call row sends the
 // call and shows it in the chat, and whose copy row puts his name on the
@@ -247,6 +297,10 @@ TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
 
   Click(x, y, "3");
   const Screen menuShown = screen_->ShotAfterChange("users-menu", two, menu, 2000);
+  // The level row names the looker-on's level, which the hall's record
+  // carries: dark text right of its "级别：".
+  const Area levelName{x + 1 + 80, menuRow(4) - 8, x + 1 + 155, menuRow(4) + 8};
+  EXPECT_GT(DarkPixels(menuShown, levelName), 10) << "the level row names no level";
   Click(x + 1 + 2 + 60, menuRow(6));
   localgame::WireMessage call;
   ASSERT_TRUE(server_->TakeRequest(kCallRequest, call, kWaitMs));
@@ -276,6 +330,25 @@ TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
   const Area rows{kPanelLeft, y - 20, kPanelLeft + 200, y + 20};
   const Screen scrolled = screen_->ShotAfterChange("users-scrolled", unscrolled, rows, 50);
   EXPECT_GT(Changed(unscrolled, scrolled, rows, 8), 50);
+}
+
+// The top bar's shop button asks the hall to open the shop by its host; the
+// hall opens that host's page (here with curl, which fetches it from the
+// test web server as a browser would).
+TEST_F(SidePanelWindow, TheShopButtonHasTheHallOpenTheShopPage) {
+  platform::test::WebServer web;
+  ASSERT_NE(web.Port(), 0);
+  const std::string host = "127.0.0.1:" + std::to_string(web.Port());
+  std::ofstream(folder_ + "qomi.ini", std::ios::app) << "[WEB]\r\nShopHost=" << host << "\r\n";
+  hall_->Command("opener /usr/bin/curl");
+  ASSERT_FALSE(hall_->Take("opener-set", kWaitMs).empty());
+  ASSERT_TRUE(Spawn());
+  ASSERT_TRUE(AskedToEnter()) << "the client never asked to enter the table";
+  DrawnPanel("shop-start");
+  Click(kShopButtonX, kShopButtonY);
+  EXPECT_EQ(hall_->Take("open-url ", kWaitMs), "open-url http://" + host);
+  EXPECT_EQ(hall_->Take("opened ", kWaitMs), "opened http://" + host);
+  EXPECT_TRUE(Until([&] { return !web.Find("\"path\": \"/\"").empty(); })) << "the shop page was never fetched";
 }
 
 // A tournament room: the side panel holds the match list. The server lists

@@ -56,6 +56,9 @@ public:
         for (std::string line; std::getline(file, line);) lines.push_back(line);
         return lines;
     }
+    // While held, every GET is recorded and its answer waits for the release.
+    void Hold() const { std::ofstream(logFile_ + ".hold") << "held\n"; }
+    void Release() const { std::remove((logFile_ + ".hold").c_str()); }
     // The first request line that holds `text`, or empty.
     std::string Find(const std::string& text) const
     {

@@ -1,6 +1,7 @@
 // The shop dialog under the headless display, as the table view shows it
 // through the page opener: made from dialog 296, the browser over 565 × 380
-// from its corner, the page signed; closed, it is made anew.
+// below the caption it draws without a window manager, the page signed;
+// closed, it is made anew.
 
 #include <gtest/gtest.h>
 
@@ -40,15 +41,18 @@ TEST(ShopExchangeDlg, ShownAtItsPlaceWithTheBrowserAndMadeAnewAfterClosing) {
   EXPECT_EQ(rect.top, 194);
   EXPECT_EQ(rect.right - rect.left, 554);
   EXPECT_EQ(rect.bottom - rect.top, 380);
-  // The browser took the static's place and id: 565 × 380 from the corner.
+  // No window manager frames the headless window: the dialog draws its own
+  // caption, 20 pixels high. The browser took the static's place and id:
+  // 565 × 380 from the left edge below that caption.
+  EXPECT_TRUE(dialog.HasOwnCaption());
   const std::vector<platform::HWND> children = platform::GetChildWindows(first);
   ASSERT_EQ(children.size(), 1u);
   EXPECT_NE(platform::GetClassName(children[0]), "Static");
   platform::GetWindowRect(children[0], &rect);
   EXPECT_EQ(rect.left, 0);
-  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.top, 20);
   EXPECT_EQ(rect.right, 565);
-  EXPECT_EQ(rect.bottom, 380);
+  EXPECT_EQ(rect.bottom, 400);
   // Without a hall the address goes unsigned.
   EXPECT_EQ(dialog.Address(), "http://shop.test/egg/exchangeredpack.aspx");
 

@@ -1,7 +1,8 @@
 // The recharge dialog of the whole client, started by the local hall against
 // the local game server on an X server of the test's own: the server names
 // the recharge page of the test web server, the table's recharge button is
-// clicked, and a second top-level window of 462 x 416 shows the page in its
+// clicked, and a second top-level window of 462 x 416 says that the page is
+// opening while the web server holds it back, then shows the page in its
 // browser rectangle; dragged by its top 18 pixels it moves, and its close
 // button ends it, also after its web view program was killed. The
 // screenshots stay in shots/ in the build folder.
@@ -186,9 +187,23 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
 
 TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   ASSERT_TRUE(Start());
+  web_->Hold();
   ClickRecharge();
   const std::string dialog = WaitForWindow(462, 416);
   ASSERT_FALSE(dialog.empty()) << "no 462 x 416 window of the client";
+  // While the web server holds the page back, the browser's place says that
+  // it is opening: dark text across its middle.
+  const auto loadingLine = [&](const Shot& shot) {
+    const auto w = WindowGeometry(dialog);
+    int dark = 0;
+    for (int y = 200; w && y < 240; ++y)
+      for (int x = 100; x < 360; ++x) dark += At(shot, w->x + x, w->y + y)[0] < 0x80 ? 1 : 0;
+    return dark;
+  };
+  // Once the browser has asked for the page it runs: the line stays.
+  EXPECT_TRUE(Until([&] { return !web_->Find("\"/recharge?hall_id=").empty(); })) << "the page was never asked for";
+  EXPECT_GT(loadingLine(screen_->SettledShot("recharge-loading", {0, 0, kW, kH})), 20);
+  web_->Release();
   // The page in the browser rectangle, the frame around it.
   const std::optional<Geometry> opened = WaitForPage("recharge-open", dialog);
   ASSERT_TRUE(opened) << "the page never showed in the dialog";

@@ -1,7 +1,8 @@
 // The shop dialog in a real window of this process on an X server of the
 // test's own: made as the table view's page opener makes it, placed at
-// 554 x 380, the exchange page of the test web server in it; closed, the
-// window goes.
+// 554 x 380 without a window manager, so with its own caption and close box,
+// a line saying that the page loads until the test web server answers, then
+// the exchange page; a click on the close box ends the window.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +24,7 @@
 #include "shell/app/DuoApp.h"
 #include "shell/web/ShopExchangeDlg.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScreenWaits.h"
 #include "tests/support/WebServer.h"
 #include "tests/support/XvfbSession.h"
 
@@ -44,6 +47,7 @@ TEST(ShopWindow, TheExchangePageShowsInA554By380Window) {
   platform::SetWebViewProgram(WEBVIEW_PROGRAM);
   platform::test::WebServer web;
   ASSERT_NE(web.Port(), 0);
+  web.Hold();
   const std::string folder = ::testing::TempDir() + "shop_window_" + std::to_string(getpid()) + "/";
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "qomi.ini") << "[WEB]\nShopHost=127.0.0.1:" << web.Port() << "\n";
@@ -71,23 +75,59 @@ TEST(ShopWindow, TheExchangePageShowsInA554By380Window) {
     return !found.empty();
   })) << "no 554 x 380 window at x 235";
 
-  // The purple exchange page fills the window from its corner.
-  const auto pixel = [&](int x, int y) {
-    const auto shot = xvfb.Screenshot(std::string(SHOTS_DIR) + "/shop.rgb");
+  // No window manager frames the window: the dialog draws its own caption
+  // with a close box, and until the page is there the place of the browser
+  // says that it loads.
+  testsupport::ScreenWaits screens(xvfb, SHOTS_DIR);
+  const auto at = [&](const testsupport::Screen& shot, int x, int y) {
     const size_t i = (size_t(y) * kShopW + size_t(x)) * 3;
-    return shot.empty() ? std::array<int, 3>{-1, -1, -1} : std::array<int, 3>{shot[i], shot[i + 1], shot[i + 2]};
+    return shot.size() < i + 3 ? std::array<int, 3>{-1, -1, -1} : std::array<int, 3>{shot[i], shot[i + 1], shot[i + 2]};
   };
-  std::filesystem::create_directories(SHOTS_DIR);
-  ASSERT_TRUE(PumpUntil([&] {
-    PumpFor(100);
-    return pixel(235 + 277, 194 + 190) == std::array<int, 3>{128, 0, 255};
-  }));
-  EXPECT_EQ(pixel(235, 194), (std::array<int, 3>{128, 0, 255}));
-  EXPECT_EQ(pixel(235 + 553, 194 + 379), (std::array<int, 3>{128, 0, 255}));
-  EXPECT_NE(web.Find("\"/egg/exchangeredpack.aspx\""), "");
+  constexpr std::array<int, 3> kCaption{0x0A, 0x24, 0x6A}, kCloseBox{0xD4, 0xD0, 0xC8}, kPage{128, 0, 255};
+  constexpr int kCaptionH = shell::CShopExchangeDlg::OWN_CAPTION_HEIGHT;
+  const int boxX = 235 + 554 - 3 - 8, boxY = 194 + kCaptionH / 2;
+  // Dark text in a band across the middle of the browser's place.
+  const auto loadingLine = [&](const testsupport::Screen& shot) {
+    int dark = 0;
+    for (int y = 194 + 190; y < 194 + 230; ++y)
+      for (int x = 235 + 150; x < 235 + 400; ++x) dark += at(shot, x, y)[0] < 0x80 ? 1 : 0;
+    return dark;
+  };
+  // The dialog draws from this thread: its messages are pumped between shots.
+  const auto shotWhere = [&](const std::string& name, const std::function<bool(const testsupport::Screen&)>& shows) {
+    testsupport::Screen shot;
+    EXPECT_TRUE(PumpUntil([&] {
+      PumpFor(100);
+      shot = screens.Shot(name);
+      return shows(shot);
+    }, 60)) << name << " never showed";
+    return shot;
+  };
+  // Once the browser has asked for the page it runs: the line stays over
+  // its place all the same (the screen settled: two shots alike).
+  EXPECT_TRUE(PumpUntil([&] { return web.Find("\"/egg/exchangeredpack.aspx\"") != ""; }, 60))
+      << "the page was never asked for";
+  testsupport::Screen last;
+  const testsupport::Screen loading = shotWhere("shop_loading", [&](const testsupport::Screen& shot) {
+    const bool settled = shot == last;
+    last = shot;
+    return settled;
+  });
+  EXPECT_EQ(at(loading, 240, 199), kCaption);
+  EXPECT_GT(loadingLine(loading), 20);
+  EXPECT_EQ(at(loading, boxX - 6, boxY - 5), kCloseBox);
+  web.Release();
+  const testsupport::Screen shown = shotWhere("shop_page", [&](const testsupport::Screen& shot) {
+    return at(shot, 235 + 277, 194 + 190) == kPage;
+  });
+  // The page fills the window below the caption; the caption stays.
+  EXPECT_EQ(at(shown, 235, 194 + kCaptionH), kPage);
+  EXPECT_EQ(at(shown, 235 + 553, 194 + 379), kPage);
+  EXPECT_EQ(at(shown, 240, 199), kCaption);
+  EXPECT_EQ(loadingLine(shown), 0);
 
-  // The close box ends the window.
-  platform::PostMessage(hwnd, platform::WM_CLOSE, 0, 0);
+  // A click on the close box ends the window.
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(boxX), std::to_string(boxY), "click", "1"}));
   ASSERT_TRUE(PumpUntil([&] { return !platform::IsWindow(hwnd); }));
   EXPECT_TRUE(PumpUntil([&] {
     return XvfbSession::Capture({"xwininfo", "-id", found}).find("IsViewable") == std::string::npos;
