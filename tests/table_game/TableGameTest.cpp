@@ -135,6 +135,10 @@ class TableGame : public ::testing::Test {
   Shot Take(const std::string& name) const { return testsupport::SaveScreen(*screen_, SHOTS_DIR, name); }
   // The waits on what the screen shows; its shots stay in shots/ too.
   testsupport::ScreenWaits Shots() const { return testsupport::ScreenWaits(*screen_, SHOTS_DIR); }
+  // The screen's lower quarter: the player's hand and the buttons offered
+  // over it settle once a move is drawn, while the turn's arrow and clock in
+  // the middle never do during play.
+  testsupport::Area HandArea() const { return {0, screen_->Height() * 3 / 4, screen_->Width(), screen_->Height()}; }
   // Pixels of the row segment that changed between the shots by more than the felt's weave.
   static int Changed(const Shot& before, const Shot& after, int left, int right, int y) {
     int n = 0;
@@ -165,7 +169,7 @@ TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
   ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 222080: 10")) << Log();
   // The bot throws the white dragon; the client draws the 9 and is offered the win.
   ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229000: 10")) << Log();
-  const Shot table = Shots().SettledShot("table_game-win-offered", Shots().Whole());
+  const Shot table = Shots().SettledShot("table_game-win-offered", HandArea());
   ASSERT_FALSE(table.empty());
   ASSERT_TRUE(ClickUntil(kWin, "chair 0 request 229080 context 2: 10")) << Log();
   EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ")) << Log();
@@ -229,7 +233,7 @@ TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothin
   if (HasFatalFailure()) return;
   // The bot declares ready at once, throwing the south: the pung is offered.
   ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 1 request 229610: 10", 20s)) << Log();
-  Shots().SettledShot("table_game-pung-offered", Shots().Whole());
+  Shots().SettledShot("table_game-pung-offered", HandArea());
   ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229000: 10", 20s)) << Log();
   EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229005: 10", 60s)) << Log();
   EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ", 60s)) << Log();
@@ -471,7 +475,7 @@ TEST_P(TableSizes, ARoundStartsAndPlaysAtTheScreenSize) {
   Shots().ShotAfterChange("sizes-doubling-" + size, idle, {keep[0] - 30, keep[1] - 10, keep[0] + 30, keep[1] + 10}, 100);
   ASSERT_TRUE(ClickUntil(keep, "chair 0 request 229616: 10")) << Log();
   ASSERT_TRUE(ClickUntil(keep, "chair 0 request 229618: 10")) << Log();
-  Shots().SettledShot("sizes-play-" + size, Shots().Whole());
+  Shots().SettledShot("sizes-play-" + size, HandArea());
 }
 
 INSTANTIATE_TEST_SUITE_P(FourScreens, TableSizes,
