@@ -367,6 +367,11 @@ constexpr Area kMenu{kMenuX - 40, MenuRowY(0) - 8, kMenuX + 40, kInputTop - 2};
 constexpr Area kMiddle{kScreenMidX - 150, kScreenMidY - 130, kScreenMidX + 150, kScreenMidY + 130};
 // The safe box's balance.
 constexpr Area kBalanceDigits{kScreenMidX - 60, kScreenMidY - 35, kScreenMidX + 60, kScreenMidY};
+// The start button under the settlement boards, the player's ask for the next
+// hand, and the record that starts a hand (the table record's first words).
+constexpr int kStartX = 537, kStartY = 630;
+constexpr uint32_t kStartRequest = 201160, kRoundStart = 211040;
+constexpr size_t kRoundStartBytes = 264;
 
 class SafeBoxWindow : public SidePanelWindow {
  protected:
@@ -517,6 +522,26 @@ TEST_F(SafeBoxWindow, TheSafeBoxAndItsKeypadStayAboveTheSettlementBoards) {
   constexpr Area kKeypadCore{kScreenMidX - 60, kScreenMidY - 60, kScreenMidX + 60, kScreenMidY + 60};
   EXPECT_EQ(Changed(overTable, boards, kKeypadCore, 8), 0) << "a board is drawn over the keypad";
   EXPECT_EQ(Changed(overTable, boards, kBalanceDigits, 8), 0) << "a board is drawn over the safe box";
+
+  // The next hand: closing only hides the safe box, and nothing else does,
+  // so it stays open over the new hand's boards and tiles, and usable.
+  // The start button under the boards asks for the hand; the server deals it.
+  localgame::WireMessage startRequest;
+  Click(kStartX, kStartY);
+  ASSERT_TRUE(server_->TakeRequest(kStartRequest, startRequest, kWaitMs)) << "the start button asked for no hand";
+  tablewindow::PayloadBuilder nextHand = tablewindow::TableInPlay();
+  nextHand.Word(tablewindow::kHandNumber, 4);
+  const std::vector<uint8_t> record = nextHand.Bytes();
+  ASSERT_TRUE(server_->Push(kRoundStart, std::vector<uint8_t>(record.begin(), record.begin() + kRoundStartBytes)));
+  ASSERT_TRUE(server_->Push(tablewindow::kTableInfo, record));
+  const Screen dealt = screen_->ShotAfterChange("keypad-over-next-hand", boards, kTable, 20000);
+  EXPECT_EQ(Changed(overTable, dealt, kKeypadCore, 8), 0) << "the new hand is drawn over the keypad";
+  EXPECT_EQ(Changed(overTable, dealt, kBalanceDigits, 8), 0) << "the new hand is drawn over the safe box";
+  // A key of the keypad still types into its field.
+  constexpr Area kPasswordField{kScreenMidX - 80, kScreenMidY - 66, kScreenMidX + 80, kScreenMidY - 40};
+  Click(kScreenMidX - 66, kScreenMidY - 11);
+  const Screen typed = ShotAfterChange("keypad-typed-in-next-hand", dealt, kPasswordField, 10);
+  EXPECT_GT(Changed(dealt, typed, kPasswordField, 8), 10);
 }
 
 }  // namespace
