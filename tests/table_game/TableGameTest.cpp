@@ -53,6 +53,8 @@ constexpr std::array<int, 2> kDrawnTile{kLeft + kWidth / 2 + (kHandTileW * 14 + 
 // 4 or 5 buttons (with chows); the win button is the second: its middle at
 // 736 or 706, so x 721 lies on it either way.
 constexpr std::array<int, 2> kWin{kLeft + 720, kTop + kHeight - 45 - 30 - kHandTileH};
+// The kong button, two buttons (62 apart) right of the win button.
+constexpr std::array<int, 2> kKong{kWin[0] + 2 * 62, kWin[1]};
 // The auto-play button (36 x 36) under the skill bar (170 x 44, its bottom
 // 60 above the area's bottom), 3 in from the bar's left.
 constexpr std::array<int, 2> kAutoPlay{kLeft + 2 + 3 + 18, kTop + kHeight - 60 - 22 + 36 + 15};
@@ -251,6 +253,38 @@ TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothin
   const int32_t first = std::stoi(figures), second = std::stoi(figures.substr(figures.find(' ')));
   EXPECT_EQ(first + second, 200000) << figures;
   EXPECT_NE(first, 100000) << figures;
+}
+
+// The player (chair 0, the banker) holds the four 1s, pairs of 2s, east,
+// south and red, a 4, a 5, and the spring flower as the last tile dealt;
+// the tail gives a north for the flower and a green for the kong. The bot
+// holds tiles none of which the player's throws complete. Banker 0, dice 3
+// and 4 break the wall at 50.
+std::string FlowerThenKongWall() {
+  localgame::ScriptedDeal deal;
+  deal.wallStart = 50;
+  deal.banker = {0, 9, 18, 27, 1, 10, 108, 115, 109, 116, 112, 119, 3, 136};
+  deal.other = {5, 14, 23, 6, 15, 24, 7, 16, 25, 8, 17, 26, 32};
+  deal.tail = {111, 113};
+  return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
+}
+
+// The player lays out a flower and then declares a concealed kong on the
+// replacement's turn, and is left alone: the client throws a tile by itself
+// when the turn's time runs out, before the server's own time-out does it.
+TEST_F(TableGame, AfterAFlowerAndAConcealedKongTheClientThrowsInTime) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  StartSession(FlowerThenKongWall());
+  if (HasFatalFailure()) return;
+  StartRoundWithoutChoices();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 229060: 10")) << Log();
+  ASSERT_TRUE(ClickUntil(kKong, "chair 0 request 229047: 10")) << Log();
+  Take("table_game-kong-declared");
+  // Left alone from here: the client's own throw, not the server's time-out.
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 222080: 10", 60s)) << Log();
+  EXPECT_EQ(Count("chair 0 timed out"), 0) << Log();
+  Take("table_game-thrown-after-kong");
 }
 
 // A line of the server's crafted-records file: the phase, the id and the
