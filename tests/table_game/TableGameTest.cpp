@@ -256,22 +256,23 @@ TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothin
 }
 
 // The player (chair 0, the banker) holds the four 1s, pairs of 2s, east,
-// south and red, a 4, a 5, and the spring flower as the last tile dealt;
-// the tail gives a north for the flower and a green for the kong. The bot
-// holds tiles none of which the player's throws complete. Banker 0, dice 3
-// and 4 break the wall at 50.
+// south and red, a 4, and the spring flower as the last tile dealt; the
+// tail gives a north for the flower, the summer flower for the kong and a
+// green for that flower. The bot holds tiles none of which the player's
+// throws complete. Banker 0, dice 3 and 4 break the wall at 50.
 std::string FlowerThenKongWall() {
   localgame::ScriptedDeal deal;
   deal.wallStart = 50;
   deal.banker = {0, 9, 18, 27, 1, 10, 108, 115, 109, 116, 112, 119, 3, 136};
   deal.other = {5, 14, 23, 6, 15, 24, 7, 16, 25, 8, 17, 26, 32};
-  deal.tail = {111, 113};
+  deal.tail = {111, 137, 113};
   return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
 }
 
 // The player lays out a flower and then declares a concealed kong on the
-// replacement's turn, and is left alone: the client throws a tile by itself
-// when the turn's time runs out, before the server's own time-out does it.
+// replacement's turn, and is left alone: the client lays out the flower the
+// kong brought by itself, and throws a tile by itself when the turn's time
+// runs out, before the server's own time-out does it.
 TEST_F(TableGame, AfterAFlowerAndAConcealedKongTheClientThrowsInTime) {
   ASSERT_TRUE(StartScreen(kW, kH));
   StartSession(FlowerThenKongWall());
@@ -284,6 +285,7 @@ TEST_F(TableGame, AfterAFlowerAndAConcealedKongTheClientThrowsInTime) {
   // Left alone from here: the client's own throw, not the server's time-out.
   EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 222080: 10", 60s)) << Log();
   EXPECT_EQ(Count("chair 0 timed out"), 0) << Log();
+  EXPECT_EQ(Count("chair 0 request 229060: 10"), 2) << Log();
   Take("table_game-thrown-after-kong");
 }
 
