@@ -836,6 +836,15 @@ void DuoGameHost::EndRound() {
     phase_ = Phase::Ended;
 }
 
+void DuoGameHost::Leave(int chair) {
+    if (phase_ == Phase::Waiting || phase_ == Phase::Ended) return;
+    // Nobody won the hand: the rules end it as a drawn hand, without payment,
+    // and the table waits for the next start.
+    Note("chair " + std::to_string(chair) + " left during the hand");
+    table_.SetHandEndNoPay();
+    EndRound();
+}
+
 // --- time-outs ----------------------------------------------------------------------------
 
 void DuoGameHost::Tick() {
