@@ -181,6 +181,8 @@ Answer DuoGameHost::Handle(int sender, uint32_t id, std::span<const uint8_t> pay
         std::string line = "chair " + std::to_string(sender) + " request " + std::to_string(id);
         WordRecord<7> words{};
         if (id == REQ_WIN && Read(payload, words)) line += " context " + std::to_string(words.words[6]);
+        WordRecord<3> message{};
+        if (id == REQ_TABLE_MESSAGE && Read(payload, message)) line += " message " + std::to_string(message.words[2]);
         Note(line + ": " + std::to_string(answer.code));
     }
     return answer;

@@ -27,6 +27,7 @@
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/LocalSessionRun.h"
 #include "localgame/ScriptedWall.h"
+#include "tests/support/ScreenWaits.h"
 
 namespace {
 
@@ -55,6 +56,13 @@ constexpr std::array<int, 2> kDrawnTile{kLeft + kWidth / 2 + (kHandTileW * 14 + 
 constexpr std::array<int, 2> kWin{kLeft + 720, kTop + kHeight - 45 - 30 - kHandTileH};
 // The kong button, two buttons (62 apart) right of the win button.
 constexpr std::array<int, 2> kKong{kWin[0] + 2 * 62, kWin[1]};
+// The pass button, left of the win button.
+constexpr std::array<int, 2> kPass{kWin[0] - 85, kWin[1]};
+// The auto-play notice left of the table's clock.
+constexpr testsupport::Area kAutoPlayNotice{290, 340, 436, 378};
+// The client's table messages that switch auto-play on and off, as the server logs them.
+constexpr const char* kAutoPlayOn = "chair 0 request 229510 message 19840329: 10";
+constexpr const char* kAutoPlayOff = "chair 0 request 229510 message 19840330: 10";
 // The auto-play button (36 x 36) under the skill bar (170 x 44, its bottom
 // 60 above the area's bottom), 3 in from the bar's left.
 constexpr std::array<int, 2> kAutoPlay{kLeft + 2 + 3 + 18, kTop + kHeight - 60 - 22 + 36 + 15};
@@ -130,6 +138,23 @@ class TableGame : public ::testing::Test {
       if (!XvfbSession::Xdotool({"click", "1"})) return false;
       const auto wait = std::chrono::steady_clock::now() + 1500ms;
       while (Count(line) < times && std::chrono::steady_clock::now() < wait) std::this_thread::sleep_for(100ms);
+    }
+    return true;
+  }
+  // Clicks the pass button each time it shows enabled (its face brown, not
+  // grey) until the log holds the line: auto-play answers an offer by
+  // itself two clock ticks after it came, so a click can come too late.
+  bool ClickWhilePassOffered(const std::string& line, std::chrono::seconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (Count(line) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      const Shot shot = Take("table_game-pass-offered");
+      if (shot.empty()) continue;
+      const size_t i = (size_t(kPass[1] + 9) * kW + size_t(kPass[0] + 14)) * 3;
+      if (shot[i + 1] >= 90 || int(shot[i]) - int(shot[i + 2]) <= 50) continue;
+      if (!XvfbSession::Xdotool({"mousemove", std::to_string(kPass[0]), std::to_string(kPass[1])})) return false;
+      if (!XvfbSession::Xdotool({"click", "1"})) return false;
+      testsupport::WaitForText(folder_, "session.log", line, 3s);
     }
     return true;
   }
@@ -240,7 +265,7 @@ TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothin
   // request, the auto-play's pass.
   const std::string log = Log();
   size_t at = log.find("chair 0 request 229618: 10");
-  for (const char* line : {"chair 0 request 229000: 10", "chair 0 request 222080: 10", "chair 0 request 229510: 10",
+  for (const char* line : {"chair 0 request 229000: 10", "chair 0 request 222080: 10", kAutoPlayOn,
                            "chair 0 request 229005: 10"}) {
     at = log.find(line, at);
     ASSERT_NE(at, std::string::npos) << line << " in order in\n" << log;
@@ -287,6 +312,16 @@ TEST_F(TableGame, AfterAFlowerAndAConcealedKongTheClientThrowsInTime) {
   EXPECT_EQ(Count("chair 0 timed out"), 0) << Log();
   EXPECT_EQ(Count("chair 0 request 229060: 10"), 2) << Log();
   Take("table_game-thrown-after-kong");
+
+  // The time-out put the client on auto-play; a click on the claim row's
+  // pass button asks the server once to end it, and its answer takes the
+  // auto-play notice off the table.
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", kAutoPlayOn)) << Log();
+  const testsupport::ScreenWaits screen(*screen_, SHOTS_DIR);
+  const Shot onAutoPlay = screen.SettledShot("table_game-auto-play-on", kAutoPlayNotice);
+  ASSERT_TRUE(ClickWhilePassOffered(kAutoPlayOff)) << Log();
+  screen.ShotAfterChange("table_game-auto-play-off", onAutoPlay, kAutoPlayNotice, 1000);
+  EXPECT_EQ(Count(kAutoPlayOff), 1) << Log();
 }
 
 // A line of the server's crafted-records file: the phase, the id and the
