@@ -141,10 +141,10 @@ class TableGame : public ::testing::Test {
     }
     return true;
   }
-  // Clicks the pass button each time it shows enabled (its face brown, not
-  // grey) until the log holds the line: auto-play answers an offer by
-  // itself two clock ticks after it came, so a click can come too late.
-  bool ClickWhilePassOffered(const std::string& line, std::chrono::seconds limit = 60s) {
+  // Clicks the claim button while a claim is offered (the pass button's face
+  // is brown, not grey) until the log holds the line: auto-play answers an
+  // offer by itself two clock ticks after it came, so a click can come too late.
+  bool ClickWhileClaimOffered(std::array<int, 2> at, const std::string& line, std::chrono::seconds limit = 60s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (Count(line) == 0) {
       if (std::chrono::steady_clock::now() > deadline) return false;
@@ -152,7 +152,7 @@ class TableGame : public ::testing::Test {
       if (shot.empty()) continue;
       const size_t i = (size_t(kPass[1] + 9) * kW + size_t(kPass[0] + 14)) * 3;
       if (shot[i + 1] >= 90 || int(shot[i]) - int(shot[i + 2]) <= 50) continue;
-      if (!XvfbSession::Xdotool({"mousemove", std::to_string(kPass[0]), std::to_string(kPass[1])})) return false;
+      if (!XvfbSession::Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])})) return false;
       if (!XvfbSession::Xdotool({"click", "1"})) return false;
       testsupport::WaitForText(folder_, "session.log", line, 3s);
     }
@@ -280,17 +280,19 @@ TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothin
   EXPECT_NE(first, 100000) << figures;
 }
 
-// The player (chair 0, the banker) holds the four 1s, pairs of 2s, east,
-// south and red, a 4, and the spring flower as the last tile dealt; the
-// tail gives a north for the flower, the summer flower for the kong and a
-// green for that flower. The bot holds tiles none of which the player's
-// throws complete. Banker 0, dice 3 and 4 break the wall at 50.
+// The player (chair 0, the banker) holds the four 1s, a 2 and a 4, east
+// x3, south x3, a red dragon, and the spring flower as the last tile dealt;
+// the tail gives a red for the flower, the summer flower for the kong and a
+// green for that flower. Once the green is thrown the player waits on a 3,
+// which the bot (6 x4, 7 x3, 8 x3, 9 x3) draws first and throws. Banker 0,
+// dice 3 and 4 break the wall at 50.
 std::string FlowerThenKongWall() {
   localgame::ScriptedDeal deal;
   deal.wallStart = 50;
-  deal.banker = {0, 9, 18, 27, 1, 10, 108, 115, 109, 116, 112, 119, 3, 136};
+  deal.banker = {0, 9, 18, 27, 1, 3, 108, 115, 122, 109, 116, 123, 112, 136};
   deal.other = {5, 14, 23, 6, 15, 24, 7, 16, 25, 8, 17, 26, 32};
-  deal.tail = {111, 137, 113};
+  deal.front = {2};
+  deal.tail = {119, 137, 113};
   return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
 }
 
@@ -313,13 +315,14 @@ TEST_F(TableGame, AfterAFlowerAndAConcealedKongTheClientThrowsInTime) {
   EXPECT_EQ(Count("chair 0 request 229060: 10"), 2) << Log();
   Take("table_game-thrown-after-kong");
 
-  // The time-out put the client on auto-play; a click on the claim row's
-  // pass button asks the server once to end it, and its answer takes the
-  // auto-play notice off the table.
+  // The time-out put the client on auto-play. The bot's 3 offers the win:
+  // a click on the win button, whose press and whose own handler both end
+  // auto-play, asks the server once to end it, and the win goes out.
   ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", kAutoPlayOn)) << Log();
   const testsupport::ScreenWaits screen(*screen_, SHOTS_DIR);
   const Shot onAutoPlay = screen.SettledShot("table_game-auto-play-on", kAutoPlayNotice);
-  ASSERT_TRUE(ClickWhilePassOffered(kAutoPlayOff)) << Log();
+  ASSERT_TRUE(ClickWhileClaimOffered(kWin, kAutoPlayOff)) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229080 context ")) << Log();
   screen.ShotAfterChange("table_game-auto-play-off", onAutoPlay, kAutoPlayNotice, 1000);
   EXPECT_EQ(Count(kAutoPlayOff), 1) << Log();
 }
