@@ -181,6 +181,8 @@ Answer DuoGameHost::Handle(int sender, uint32_t id, std::span<const uint8_t> pay
         std::string line = "chair " + std::to_string(sender) + " request " + std::to_string(id);
         WordRecord<7> words{};
         if (id == REQ_WIN && Read(payload, words)) line += " context " + std::to_string(words.words[6]);
+        WordRecord<3> message{};
+        if (id == REQ_TABLE_MESSAGE && Read(payload, message)) line += " message " + std::to_string(message.words[2]);
         Note(line + ": " + std::to_string(answer.code));
     }
     return answer;
@@ -834,6 +836,15 @@ void DuoGameHost::EndRound() {
          std::to_string(lastWinner_) + ", silver " + std::to_string(Money(0)) + " " + std::to_string(Money(1)));
     started_ = {};
     phase_ = Phase::Ended;
+}
+
+void DuoGameHost::Leave(int chair) {
+    if (phase_ == Phase::Waiting || phase_ == Phase::Ended) return;
+    // Nobody won the hand: the rules end it as a drawn hand, without payment,
+    // and the table waits for the next start.
+    Note("chair " + std::to_string(chair) + " left during the hand");
+    table_.SetHandEndNoPay();
+    EndRound();
 }
 
 // --- time-outs ----------------------------------------------------------------------------

@@ -77,6 +77,8 @@ public:
     void Tick();
     // The notifications since the last call, in order.
     std::vector<Notice> TakeNotices();
+    // The chair's player leaves the table: a hand in play ends with it.
+    void Leave(int chair);
     // The chair's client asked for quick drawing (its enter request).
     void SetQuickDraw(int chair, bool on);
     // A line of the log written for whoever serves beside the game.

@@ -99,6 +99,9 @@ std::optional<ScriptedReply> TableServer::Answer(const WireMessage& request) {
     if (id == REQ_LEAVE_CHECK) return LeaveCheck();
     if (id == REQ_LEAVE_GAME) {
         game_.Note("chair " + std::to_string(clientChair_) + " leaves the table");
+        game_.Leave(clientChair_);
+        // The leaving client is told nothing more of the hand it left.
+        game_.TakeNotices();
         return std::nullopt;  // the framework's answer: he may go
     }
     if (id == REQ_ENTER_GAME) {

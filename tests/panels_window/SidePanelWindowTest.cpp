@@ -76,7 +76,7 @@ std::string ChatText(const localgame::WireMessage& request) {
 class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
  protected:
   void SetUp() override {
-    xvfb_ = std::make_unique<XvfbSession>(kSideScreenW, kSideScreenH);
+    xvfb_ = std::make_unique<XvfbSession>(screenW_, kSideScreenH);
     ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
     screen_ = std::make_unique<testsupport::ScreenWaits>(*xvfb_, SHOTS_DIR);
     std::filesystem::create_directories(SHOTS_DIR);
@@ -138,13 +138,20 @@ class SidePanelWindow : public testsupport::ProgramUnderHallFixture {
   }
   // The side panel once drawn over the black screen and settled.
   Screen DrawnPanel(const std::string& name) {
-    return screen_->ShotAfterChange(name, Screen(size_t(kSideScreenW) * kSideScreenH * 3, 0), kPanel, 10000);
+    const Area panel{PanelLeft(), 0, screenW_ - 3, kSideScreenH - 3};
+    return screen_->ShotAfterChange(name, Screen(size_t(screenW_) * kSideScreenH * 3, 0), panel, 10000);
   }
   // The run log's lines that hold the marker reach `count`.
   bool LogLinesReach(const std::string& marker, size_t count) const {
     return testsupport::LogLinesReach(folder_ + kRunLogName, marker, count);
   }
 
+  // The side panel's width by the screen's: 282 from 1280 up, else two
+  // ninths of it but at least 250; it ends 3 pixels inside the right edge.
+  int PanelLeft() const { return screenW_ - 3 - (screenW_ >= 1280 ? 282 : std::max(250, screenW_ * 2 / 9)); }
+
+  // The screen's width; a test that needs another sets it before SetUp.
+  int screenW_ = kSideScreenW;
   std::unique_ptr<XvfbSession> xvfb_;
   std::unique_ptr<testsupport::ScreenWaits> screen_;
   unsigned long client_window_ = 0;
@@ -426,23 +433,34 @@ constexpr uint32_t kRoomTypeSilver = 0x4, kRoomOptionSafeBox = 0x1000000;
 // through a safe-box test's steps.
 constexpr uint32_t kRoomOptionTableStays = 0x2;
 constexpr int kCarried = 1000, kBalance = 2000;
-// The fifth system-bar button.
-constexpr int kSilverButtonX = kPanelLeft + 20 + 4 * 34;
-// The deposit menu: rows 20 high inside a 2-pixel frame, its bottom on the
-// input bar, its right edge 50 pixels inside the panel's.
-constexpr int kMenuX = kSideScreenW - 3 - 50 - 52;
 constexpr int MenuRowY(int row) { return kInputTop - 2 - (8 - row) * 20 + 10; }
-constexpr int kScreenMidX = kSideScreenW / 2, kScreenMidY = kSideScreenH / 2;
-
-// Where the menu opens, and the middle of the screen where the safe box and
-// its dialogs open.
-constexpr Area kMenu{kMenuX - 40, MenuRowY(0) - 8, kMenuX + 40, kInputTop - 2};
-constexpr Area kMiddle{kScreenMidX - 150, kScreenMidY - 130, kScreenMidX + 150, kScreenMidY + 130};
-// The safe box's balance.
-constexpr Area kBalanceDigits{kScreenMidX - 60, kScreenMidY - 35, kScreenMidX + 60, kScreenMidY};
+constexpr int kScreenMidY = kSideScreenH / 2;
+// The player's ask for the next hand, and the record that starts a hand
+// (the table record's first words).
+constexpr uint32_t kStartRequest = 201160, kRoundStart = 211040;
+constexpr size_t kRoundStartBytes = 264;
 
 class SafeBoxWindow : public SidePanelWindow {
  protected:
+  // Places on a screen of any width, the side panel open at its right.
+  // The fifth system-bar button.
+  int SilverButtonX() const { return PanelLeft() + 20 + 4 * 34; }
+  // The deposit menu: rows 20 high inside a 2-pixel frame, its bottom on the
+  // input bar, its right edge 50 pixels inside the panel's.
+  int MenuX() const { return screenW_ - 3 - 50 - 52; }
+  int MidX() const { return screenW_ / 2; }
+  // Where the menu opens, and the middle of the screen where the safe box and
+  // its dialogs open.
+  Area Menu() const { return {MenuX() - 40, MenuRowY(0) - 8, MenuX() + 40, kInputTop - 2}; }
+  Area Middle() const { return {MidX() - 150, kScreenMidY - 130, MidX() + 150, kScreenMidY + 130}; }
+  // The safe box's balance.
+  Area BalanceDigits() const { return {MidX() - 60, kScreenMidY - 35, MidX() + 60, kScreenMidY}; }
+  // The table left of the side panel.
+  Area Table() const { return {0, 30, PanelLeft(), kSideScreenH - 10}; }
+  // The start button, in the middle of the table left of the side panel.
+  int StartX() const { return (1 + PanelLeft() - 8) / 2; }
+  int StartY() const { return 630; }
+
   void SetUp() override {
     SidePanelWindow::SetUp();
     if (HasFatalFailure()) return;
@@ -472,7 +490,7 @@ class SafeBoxWindow : public SidePanelWindow {
   // waited on to stay still: the box counts its seconds down, and after ten
   // closes by itself, long before two shots of a loaded machine could agree.
   Screen ShotOfBox(const std::string& name, const Screen& before) {
-    return screen_->ShotWhere(name, [&](const Screen& now) { return Changed(before, now, kMiddle, 8) >= 200; });
+    return screen_->ShotWhere(name, [&](const Screen& now) { return Changed(before, now, Middle(), 8) >= 200; });
   }
   // The client at the silver table of a room with the safe box; the hall's
   // record is in once the client asks to enter the table.
@@ -482,10 +500,10 @@ class SafeBoxWindow : public SidePanelWindow {
   }
   // The silver button opens the menu above the input bar; the row is chosen.
   Screen ChooseFromTheMenu(const std::string& name, const Screen& before, int row, int changed) {
-    Click(kSilverButtonX, kButtonY);
-    const Screen menu = ShotAfterChange(name + "-menu", before, kMenu, 1000);
-    Click(kMenuX, MenuRowY(row));
-    return changed > 0 ? ShotAfterChange(name, menu, kMiddle, changed) : menu;
+    Click(SilverButtonX(), kButtonY);
+    const Screen menu = ShotAfterChange(name + "-menu", before, Menu(), 1000);
+    Click(MenuX(), MenuRowY(row));
+    return changed > 0 ? ShotAfterChange(name, menu, Middle(), changed) : menu;
   }
 
   localgame::SafeBoxModel model_;
@@ -496,26 +514,26 @@ TEST_F(SafeBoxWindow, SilverSavedThroughTheMenuAndTheSafeBox) {
   ASSERT_FALSE(start.empty());
 
   // The silver button opens the menu above the input bar.
-  Click(kSilverButtonX, kButtonY);
-  const Screen menu = ShotAfterChange("silver-menu", start, kMenu, 1000);
-  EXPECT_GT(Changed(start, menu, kMenu, 8), 1000);
-  EXPECT_LT(Changed(start, menu, {kMenuX - 40, kInputTop + 30, kMenuX + 40, kSideScreenH - 4}, 8), 50);
+  Click(SilverButtonX(), kButtonY);
+  const Screen menu = ShotAfterChange("silver-menu", start, Menu(), 1000);
+  EXPECT_GT(Changed(start, menu, Menu(), 8), 1000);
+  EXPECT_LT(Changed(start, menu, {MenuX() - 40, kInputTop + 30, MenuX() + 40, kSideScreenH - 4}, 8), 50);
 
   // "保 险 箱" opens the window with the server's balance.
-  Click(kMenuX, MenuRowY(7));
-  const Screen box = ShotAfterChange("silver-safebox", menu, kMiddle, 5000);
-  EXPECT_GT(Changed(menu, box, kMiddle, 8), 5000);
+  Click(MenuX(), MenuRowY(7));
+  const Screen box = ShotAfterChange("silver-safebox", menu, Middle(), 5000);
+  EXPECT_GT(Changed(menu, box, Middle(), 8), 5000);
 
   // A save of 500: the save dialog over the window, the amount typed, its OK.
-  Click(kScreenMidX + 8, kScreenMidY + 87);
-  const Screen save = ShotAfterChange("silver-save-dialog", box, kMiddle, 200);
+  Click(MidX() + 8, kScreenMidY + 87);
+  const Screen save = ShotAfterChange("silver-save-dialog", box, Middle(), 200);
   ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "80", "500"}));
-  const Screen typed = ShotAfterChange("silver-save", save, kMiddle, 20);
-  Click(kScreenMidX - 49, kScreenMidY + 77);
+  const Screen typed = ShotAfterChange("silver-save", save, Middle(), 20);
+  Click(MidX() - 49, kScreenMidY + 77);
   ASSERT_TRUE(BoxesShown(1));
   const Screen confirm = ShotOfBox("silver-save-confirm", typed);
   // The question's OK: the server moves the silver, and the result shows.
-  Click(kScreenMidX - 46, kScreenMidY + 43);
+  Click(MidX() - 46, kScreenMidY + 43);
   ASSERT_TRUE(MovesReach(1));
   ASSERT_TRUE(BoxesShown(2));
   const Screen saved = ShotOfBox("silver-saved", confirm);
@@ -525,14 +543,14 @@ TEST_F(SafeBoxWindow, SilverSavedThroughTheMenuAndTheSafeBox) {
   EXPECT_EQ(moves[0].amount, 500);
   EXPECT_EQ(model_.Account(777).balance, kBalance + 500);
   // The result's OK closes the window; opened again it shows the new balance.
-  Click(kScreenMidX, kScreenMidY + 44);
-  const Screen closed = ShotAfterChange("silver-closed", saved, kMiddle, 1000);
+  Click(MidX(), kScreenMidY + 44);
+  const Screen closed = ShotAfterChange("silver-closed", saved, Middle(), 1000);
   ChooseFromTheMenu("silver-safebox-again", closed, 7, 5000);
-  const Screen again = ShotAfterChange("silver-safebox-again", box, kBalanceDigits, 100);
-  EXPECT_GT(Changed(box, again, kBalanceDigits, 8), 100);
+  const Screen again = ShotAfterChange("silver-safebox-again", box, BalanceDigits(), 100);
+  EXPECT_GT(Changed(box, again, BalanceDigits(), 8), 100);
   // Its close button.
-  Click(kScreenMidX + 79, kScreenMidY + 87);
-  ShotAfterChange("silver-closed-again", again, kMiddle, 1000);
+  Click(MidX() + 79, kScreenMidY + 87);
+  ShotAfterChange("silver-closed-again", again, Middle(), 1000);
 }
 
 TEST_F(SafeBoxWindow, SilverTakenToTheQuickSetAmountThroughTheMenu) {
@@ -543,12 +561,12 @@ TEST_F(SafeBoxWindow, SilverTakenToTheQuickSetAmountThroughTheMenu) {
   const Screen quickSet = ChooseFromTheMenu("silver-quickset", start, 6, 1000);
   for (int i = 0; i < 5; ++i) Key("BackSpace");
   ASSERT_TRUE(XvfbSession::Xdotool({"type", "--delay", "80", "1300"}));
-  ShotAfterChange("silver-quickset-typed", quickSet, kMiddle, 20);
-  Click(kScreenMidX - 49, kScreenMidY + 118);
+  ShotAfterChange("silver-quickset-typed", quickSet, Middle(), 20);
+  Click(MidX() - 49, kScreenMidY + 118);
   const std::string fixed =
       "[FIXDEPOSIT]\r\nFix0=100\r\nFix1=200\r\nFix2=500\r\nFix3=1000\r\nFix4=10000\r\nFix5=1300\r\n";
   EXPECT_TRUE(Until([&] { return UserFile() == fixed; })) << UserFile();
-  const Screen quickSetClosed = SettledShot("silver-quickset-closed", kMiddle);
+  const Screen quickSetClosed = SettledShot("silver-quickset-closed", Middle());
 
   // The menu now offers 1300: with 1000 carried the 300 missing are taken (no
   // protection password: at once, without the keypad).
@@ -562,34 +580,83 @@ TEST_F(SafeBoxWindow, SilverTakenToTheQuickSetAmountThroughTheMenu) {
   EXPECT_EQ(after[0].amount, 300);
   EXPECT_EQ(model_.Account(777).carried, kCarried + 300);
   EXPECT_EQ(model_.Account(777).balance, kBalance - 300);
-  Click(kScreenMidX, kScreenMidY + 65);
+  Click(MidX(), kScreenMidY + 65);
 }
+
+// The screens the safe box is seen over a settlement on: the wide one with
+// the side panel open from the start, and 1024 x 768, where the frame folds
+// the panel away and the player opens it with the splitter bar.
+class SafeBoxOverASettlement : public SafeBoxWindow, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    screenW_ = GetParam();
+    SafeBoxWindow::SetUp();
+  }
+  // The client at the table with the side panel open.
+  Screen StartWithThePanelOpen() {
+    const Screen start = StartAtTheTable();
+    if (start.empty() || screenW_ >= kSideScreenW) return start;
+    // The splitter bar's arrow at the middle of the screen's right edge.
+    Click(screenW_ - 6, kScreenMidY + 11);
+    const Area panel{PanelLeft(), 0, screenW_ - 3, kInputTop};
+    return screen_->ShotAfterChange("keypad-panel-opened-" + Size(), start, panel, 10000);
+  }
+  std::string Size() const { return std::to_string(screenW_) + "x" + std::to_string(kSideScreenH); }
+};
 
 // The safe box and its password keypad stay drawn above the settlement's
 // boards that come up under them: the keypad's keys, the box's title,
 // balance and amount are where they were over the bare table, and the
-// boards show round them. Screenshots: keypad-over-table, keypad-over-settlement.
-TEST_F(SafeBoxWindow, TheSafeBoxAndItsKeypadStayAboveTheSettlementBoards) {
+// boards show round them. The next hand does not close them: they stay
+// above its tiles and boards, and the keypad still closes by its button.
+// Screenshots: keypad-over-settlement-<size>, keypad-over-next-hand-<size>.
+TEST_P(SafeBoxOverASettlement, TheSafeBoxAndItsKeypadStayAboveTheBoardsAndTheNextHand) {
   model_.SetAccount(777, {.balance = 50000, .carried = kCarried, .password = "12345678", .factor = 123456789, .chair = 1});
-  const Screen start = StartAtTheTable();
+  const Screen start = StartWithThePanelOpen();
   ASSERT_FALSE(start.empty());
-  constexpr Area kTable{0, 30, kPanelLeft, kSideScreenH - 10};
+  const std::string size = Size();
   ASSERT_TRUE(server_->Push(tablewindow::kTableInfo, tablewindow::TableInPlay().Bytes()));
-  const Screen table = SettledShot("keypad-table", kTable);
+  const Screen table = SettledShot("keypad-table-" + size, Table());
   // The safe box, then an amount beyond what is carried: the keypad asks for the password.
-  const Screen box = ChooseFromTheMenu("keypad-safebox", table, 7, 5000);
-  const Screen overTable = ChooseFromTheMenu("keypad-over-table", box, 4, 500);
+  const Screen box = ChooseFromTheMenu("keypad-safebox-" + size, table, 7, 5000);
+  const Screen overTable = ChooseFromTheMenu("keypad-over-table-" + size, box, 4, 500);
   // The round ends under them: the level-up board, then the winner's and the other's boards.
   ASSERT_TRUE(server_->Push(tablewindow::kRoundResult, tablewindow::WonRoundResult().Bytes()));
   Screen boards;
   ASSERT_TRUE(Until([&] {
-    boards = Shot("keypad-over-settlement");
-    return Changed(overTable, boards, kTable, 8) >= 85000;
+    boards = Shot("keypad-over-settlement-" + size);
+    return Changed(overTable, boards, Table(), 8) >= 60000;
   })) << "no settlement boards came";
-  boards = screen_->SettledShot("keypad-over-settlement", kTable, std::move(boards));
-  constexpr Area kKeypadCore{kScreenMidX - 60, kScreenMidY - 60, kScreenMidX + 60, kScreenMidY + 60};
-  EXPECT_EQ(Changed(overTable, boards, kKeypadCore, 8), 0) << "a board is drawn over the keypad";
-  EXPECT_EQ(Changed(overTable, boards, kBalanceDigits, 8), 0) << "a board is drawn over the safe box";
+  boards = screen_->SettledShot("keypad-over-settlement-" + size, Table(), std::move(boards));
+  const Area keypadCore{MidX() - 60, kScreenMidY - 60, MidX() + 60, kScreenMidY + 60};
+  EXPECT_EQ(Changed(overTable, boards, keypadCore, 8), 0) << "a board is drawn over the keypad";
+  EXPECT_EQ(Changed(overTable, boards, BalanceDigits(), 8), 0) << "a board is drawn over the safe box";
+
+  // The next hand: closing only hides the safe box, and nothing else does,
+  // so it stays open over the new hand's boards and tiles, and usable.
+  // The start button under the boards (it shows once they have come) asks
+  // for the hand; the server deals it.
+  localgame::WireMessage startRequest;
+  ASSERT_TRUE(Until([&] {
+    Click(StartX(), StartY());
+    return server_->TakeRequest(kStartRequest, startRequest, 1000);
+  })) << "the start button asked for no hand";
+  tablewindow::PayloadBuilder nextHand = tablewindow::TableInPlay();
+  nextHand.Word(tablewindow::kHandNumber, 4);
+  const std::vector<uint8_t> record = nextHand.Bytes();
+  ASSERT_TRUE(server_->Push(kRoundStart, std::vector<uint8_t>(record.begin(), record.begin() + kRoundStartBytes)));
+  ASSERT_TRUE(server_->Push(tablewindow::kTableInfo, record));
+  const Screen dealt = screen_->ShotAfterChange("keypad-over-next-hand-" + size, boards, Table(), 20000);
+  EXPECT_EQ(Changed(overTable, dealt, keypadCore, 8), 0) << "the new hand is drawn over the keypad";
+  EXPECT_EQ(Changed(overTable, dealt, BalanceDigits(), 8), 0) << "the new hand is drawn over the safe box";
+  // The keypad's close button still closes it, over the safe box that stays.
+  const Area keypad{MidX() - 90, kScreenMidY - 90, MidX() + 90, kScreenMidY + 90};
+  Click(MidX() + 83, kScreenMidY - 97);
+  const Screen closed = ShotAfterChange("keypad-closed-in-next-hand-" + size, dealt, keypad, 5000);
+  EXPECT_GT(Changed(dealt, closed, keypad, 8), 5000);
+  EXPECT_EQ(Changed(box, closed, BalanceDigits(), 8), 0) << "the safe box went with its keypad";
 }
+
+INSTANTIATE_TEST_SUITE_P(TwoScreens, SafeBoxOverASettlement, ::testing::Values(kSideScreenW, 1024));
 
 }  // namespace

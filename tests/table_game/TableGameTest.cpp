@@ -28,6 +28,7 @@
 #include "tests/support/LocalSessionRun.h"
 #include "tests/support/ScreenWaits.h"
 #include "localgame/ScriptedWall.h"
+#include "tests/support/ScreenWaits.h"
 
 namespace {
 
@@ -54,6 +55,15 @@ constexpr std::array<int, 2> kDrawnTile{kLeft + kWidth / 2 + (kHandTileW * 14 + 
 // 4 or 5 buttons (with chows); the win button is the second: its middle at
 // 736 or 706, so x 721 lies on it either way.
 constexpr std::array<int, 2> kWin{kLeft + 720, kTop + kHeight - 45 - 30 - kHandTileH};
+// The kong button, two buttons (62 apart) right of the win button.
+constexpr std::array<int, 2> kKong{kWin[0] + 2 * 62, kWin[1]};
+// The pass button, left of the win button.
+constexpr std::array<int, 2> kPass{kWin[0] - 85, kWin[1]};
+// The auto-play notice left of the table's clock.
+constexpr testsupport::Area kAutoPlayNotice{290, 340, 436, 378};
+// The client's table messages that switch auto-play on and off, as the server logs them.
+constexpr const char* kAutoPlayOn = "chair 0 request 229510 message 19840329: 10";
+constexpr const char* kAutoPlayOff = "chair 0 request 229510 message 19840330: 10";
 // The auto-play button (36 x 36) under the skill bar (170 x 44, its bottom
 // 60 above the area's bottom), 3 in from the bar's left.
 constexpr std::array<int, 2> kAutoPlay{kLeft + 2 + 3 + 18, kTop + kHeight - 60 - 22 + 36 + 15};
@@ -129,6 +139,23 @@ class TableGame : public ::testing::Test {
       if (!XvfbSession::Xdotool({"click", "1"})) return false;
       const auto wait = std::chrono::steady_clock::now() + 1500ms;
       while (Count(line) < times && std::chrono::steady_clock::now() < wait) std::this_thread::sleep_for(100ms);
+    }
+    return true;
+  }
+  // Clicks the claim button while a claim is offered (the pass button's face
+  // is brown, not grey) until the log holds the line: auto-play answers an
+  // offer by itself two clock ticks after it came, so a click can come too late.
+  bool ClickWhileClaimOffered(std::array<int, 2> at, const std::string& line, std::chrono::seconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (Count(line) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      const Shot shot = Take("table_game-pass-offered");
+      if (shot.empty()) continue;
+      const size_t i = (size_t(kPass[1] + 9) * kW + size_t(kPass[0] + 14)) * 3;
+      if (shot[i + 1] >= 90 || int(shot[i]) - int(shot[i + 2]) <= 50) continue;
+      if (!XvfbSession::Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])})) return false;
+      if (!XvfbSession::Xdotool({"click", "1"})) return false;
+      testsupport::WaitForText(folder_, "session.log", line, 3s);
     }
     return true;
   }
@@ -243,7 +270,7 @@ TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothin
   // request, the auto-play's pass.
   const std::string log = Log();
   size_t at = log.find("chair 0 request 229618: 10");
-  for (const char* line : {"chair 0 request 229000: 10", "chair 0 request 222080: 10", "chair 0 request 229510: 10",
+  for (const char* line : {"chair 0 request 229000: 10", "chair 0 request 222080: 10", kAutoPlayOn,
                            "chair 0 request 229005: 10"}) {
     at = log.find(line, at);
     ASSERT_NE(at, std::string::npos) << line << " in order in\n" << log;
@@ -256,6 +283,53 @@ TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothin
   const int32_t first = std::stoi(figures), second = std::stoi(figures.substr(figures.find(' ')));
   EXPECT_EQ(first + second, 200000) << figures;
   EXPECT_NE(first, 100000) << figures;
+}
+
+// The player (chair 0, the banker) holds the four 1s, a 2 and a 4, east
+// x3, south x3, a red dragon, and the spring flower as the last tile dealt;
+// the tail gives a red for the flower, the summer flower for the kong and a
+// green for that flower. Once the green is thrown the player waits on a 3,
+// which the bot (6 x4, 7 x3, 8 x3, 9 x3) draws first and throws. Banker 0,
+// dice 3 and 4 break the wall at 50.
+std::string FlowerThenKongWall() {
+  localgame::ScriptedDeal deal;
+  deal.wallStart = 50;
+  deal.banker = {0, 9, 18, 27, 1, 3, 108, 115, 122, 109, 116, 123, 112, 136};
+  deal.other = {5, 14, 23, 6, 15, 24, 7, 16, 25, 8, 17, 26, 32};
+  deal.front = {2};
+  deal.tail = {119, 137, 113};
+  return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
+}
+
+// The player lays out a flower and then declares a concealed kong on the
+// replacement's turn, and is left alone: the client lays out the flower the
+// kong brought by itself, and throws a tile by itself when the turn's time
+// runs out, before the server's own time-out does it.
+TEST_F(TableGame, AfterAFlowerAndAConcealedKongTheClientThrowsInTime) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  StartSession(FlowerThenKongWall());
+  if (HasFatalFailure()) return;
+  StartRoundWithoutChoices();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 229060: 10")) << Log();
+  ASSERT_TRUE(ClickUntil(kKong, "chair 0 request 229047: 10")) << Log();
+  Take("table_game-kong-declared");
+  // Left alone from here: the client's own throw, not the server's time-out.
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 222080: 10", 60s)) << Log();
+  EXPECT_EQ(Count("chair 0 timed out"), 0) << Log();
+  EXPECT_EQ(Count("chair 0 request 229060: 10"), 2) << Log();
+  Take("table_game-thrown-after-kong");
+
+  // The time-out put the client on auto-play. The bot's 3 offers the win:
+  // a click on the win button, whose press and whose own handler both end
+  // auto-play, asks the server once to end it, and the win goes out.
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", kAutoPlayOn)) << Log();
+  const testsupport::ScreenWaits screen(*screen_, SHOTS_DIR);
+  const Shot onAutoPlay = screen.SettledShot("table_game-auto-play-on", kAutoPlayNotice);
+  ASSERT_TRUE(ClickWhileClaimOffered(kWin, kAutoPlayOff)) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229080 context ")) << Log();
+  screen.ShotAfterChange("table_game-auto-play-off", onAutoPlay, kAutoPlayNotice, 1000);
+  EXPECT_EQ(Count(kAutoPlayOff), 1) << Log();
 }
 
 // A line of the server's crafted-records file: the phase, the id and the

@@ -157,8 +157,9 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
 
 // The leave check: between rounds the client may leave at once (reply 10);
 // while a round is on, leaving costs (reply 210030) and the answer carries
-// the room's type word, a silver room's 0x4.
-TEST_F(TableServerProgram, AnswersTheLeaveCheckByWhetherARoundIsOn) {
+// the room's type word, a silver room's 0x4. A player who leaves during the
+// hand ends it, drawn (hand-end flag 0x2): the table is between rounds again.
+TEST_F(TableServerProgram, AnswersTheLeaveCheckByWhetherARoundIsOnAndALeaveEndsTheHand) {
     Connect();
     if (HasFatalFailure()) return;
     EXPECT_EQ(Ask(201130), RSP_OK);
@@ -167,6 +168,14 @@ TEST_F(TableServerProgram, AnswersTheLeaveCheckByWhetherARoundIsOn) {
     EXPECT_EQ(Ask(201130, &reply), 210030u);
     ASSERT_GE(reply.size(), 4u);
     EXPECT_EQ(platform::ReadLe32(reply.data()), 4u);
+
+    EXPECT_EQ(Ask(REQ_LEAVE_GAME), 0u);  // the framework's leave: no refusal
+    std::string ended;
+    for (std::string line = ReadLine(output_); !line.empty() && ended.empty(); line = ReadLine(output_)) {
+        if (line.rfind("round 1 ended", 0) == 0) ended = line;
+    }
+    EXPECT_EQ(ended.rfind("round 1 ended, flags 2, winner -1", 0), 0u) << ended;
+    EXPECT_EQ(Ask(201130), RSP_OK);
 }
 
 // The program's table activities: the arriving client is told its tickets,
