@@ -116,6 +116,7 @@ goals=(
   "ns net:BM_EncodeRequest/4096/1 60000"
   "ns net:BM_DecodeMessage/4096/1 60000"
   "ns net:BM_LoadReplay200kEvents 20000000"
+  "ns net:BM_LoadReplay200kEventsWithoutHugePages 20000000"
   "ns net:BM_NotificationToHandler/manual_time 48000"
   "ns controls:BM_LayOutChat500Lines 1500000"
   "ns controls:BM_AppendChatLineToFullBox 150000"
