@@ -40,7 +40,7 @@ inline void* Map(size_t bytes) {
   // Only advice: without huge pages the block still works, and without the
   // population (an older system) its pages come at first touch.
   madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
-  madvise(reinterpret_cast<void*>(aligned), length, MADV_POPULATE_WRITE);
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_POPULATE_WRITE);
   return reinterpret_cast<void*>(aligned);
 }
 
