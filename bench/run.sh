@@ -116,6 +116,7 @@ goals=(
   "ns net:BM_EncodeRequest/4096/1 60000"
   "ns net:BM_DecodeMessage/4096/1 60000"
   "ns net:BM_LoadReplay200kEvents 20000000"
+  "ns net:BM_LoadReplay200kEventsWithoutHugePages 20000000"
   "ns net:BM_NotificationToHandler/manual_time 48000"
   "ns controls:BM_LayOutChat500Lines 1500000"
   "ns controls:BM_AppendChatLineToFullBox 150000"
@@ -132,10 +133,10 @@ goals=(
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
   # The client's start-up within 1.5 times a bare window's: floor / ours at least 1 / 1.5.
   "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.667"
-  # The shown client left alone at the table (its lottery entry moving): half
-  # a per cent of a core, 25 wake-ups a second.
-  "most shell:BM_ClientAtRest/iterations:1/manual_time:core_percent 0.5"
-  "most shell:BM_ClientAtRest/iterations:1/manual_time:wakeups_per_s 25"
+  # The shown client left alone at the table (its lottery entry moving): 0.3
+  # per cent of a core, 15 wake-ups a second.
+  "most shell:BM_ClientAtRest/iterations:1/manual_time:core_percent 0.3"
+  "most shell:BM_ClientAtRest/iterations:1/manual_time:wakeups_per_s 15"
 )
 
 # The blits that go through the row kernels blit_bench also runs at each

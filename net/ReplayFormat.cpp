@@ -13,6 +13,9 @@ namespace {
 
 uint32_t Word(std::span<const uint8_t> bytes, size_t offset) { return platform::ReadLe32(bytes.data() + offset); }
 
+// How far ahead of its place the walk over the event records asks for bytes.
+constexpr size_t kEventPrefetchBytes = 4096;
+
 bool IsGbkLead(uint8_t byte) { return byte >= 0x81 && byte <= 0xFE; }
 bool IsGbkTrail(uint8_t byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 // A double-byte character starts at text[i].
@@ -60,6 +63,11 @@ ReplayFault CheckEventRecords(const ReplayLayout& layout, std::span<const uint8_
     uint64_t records = 0;
     bool snapshotFound = snapshotOffset == REPLAY_NO_SNAPSHOT;
     while (at < image.size()) {
+        // Each record's place follows from the one before, so the processor
+        // cannot fetch ahead by itself: the walk is told where the bytes a
+        // few records on lie, which it needs next (a long replay is far
+        // larger than the caches).
+        __builtin_prefetch(image.data() + std::min(at + kEventPrefetchBytes, image.size() - 1));
         if (image.size() - at < REPLAY_EVENT_HEAD_BYTES) return ReplayFault::EventRecord;
         uint32_t length = Word(image, at + 8);
         if (length > image.size() - at - REPLAY_EVENT_HEAD_BYTES) return ReplayFault::EventRecord;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/MidiSink.h"
@@ -25,6 +28,11 @@ constexpr uint32_t AUDIO_ATTRIB_VOL = 2;
 // played to its end stops there and plays again from the start. The headless
 // backend opens SDL's dummy driver: everything plays, at its real pace, and
 // nothing is heard. Calls come from one thread; the mixing runs on SDL's.
+//
+// The output (and with it the mixing thread, which wakes for every block) is
+// there only while something sounds: after a second of silence a keeper
+// thread of the device closes it, and the next stream made or played, or
+// MIDI message sent, opens it again before anything of that sound is mixed.
 class AudioDevice {
  public:
   AudioDevice();
@@ -42,6 +50,8 @@ class AudioDevice {
   // Closes the output and frees every stream.
   void Shutdown();
   bool IsOpen() const { return open_; }
+  // Whether the output (its mixing thread) runs now; false after a silence.
+  bool IsOutputRunning() const;
 
   void SetVolume(float volume);
   float GetVolume() const;
@@ -64,8 +74,12 @@ class AudioDevice {
 
   // Mixes frames of interleaved 16-bit stereo (SDL's audio thread).
   void Mix(int16_t* out, int frames);
+  // Sees every block the output is given, on the mixing thread (tests).
+  void SetOutputTap(std::function<void(const int16_t* samples, int frames)> tap);
 
  private:
+  class SynthInput;
+
   struct Stream {
     Mix_Chunk* chunk = nullptr;
     uint32_t frames = 0;
@@ -76,8 +90,27 @@ class AudioDevice {
 
   static void MixCallback(void* device, uint8_t* stream, int length);
   bool OpenOutput(const char* driver);
+  bool OpenMixer();
+  // Opens the output when a silence closed it (outputMutex_ held).
+  void RunOutput();
+  // The keeper thread: closes the output each time the mix falls silent.
+  void CloseOutputsAfterSilence();
+  void StopKeeper();
+  // Counts a mixed block towards the silence that closes the output (mutex_ held).
+  void NoteSilence(bool sounding, uint32_t frames);
+
+  // Opening and closing the output; taken before mutex_, never while the
+  // mixing thread is waited for with mutex_ held.
+  mutable std::mutex outputMutex_;
+  bool outputRunning_ = false;
+  std::thread keeper_;
 
   mutable std::mutex mutex_;
+  std::condition_variable silence_;  // with mutex_: the keeper's wake-up
+  uint32_t silentFrames_ = 0;
+  bool silent_ = false;  // long enough for the keeper to close the output
+  bool stopKeeper_ = false;
+  std::function<void(const int16_t*, int)> tap_;
   bool open_ = false;
   float volume_ = 1.0f;
   float midiVolume_ = 1.0f;
@@ -85,6 +118,7 @@ class AudioDevice {
   std::map<uint32_t, Stream> streams_;
   std::vector<float> mix_;
   std::unique_ptr<FluidSynthMidiSink> synth_;
+  std::unique_ptr<SynthInput> synthInput_;
   bool synthTried_ = false;
-  SilentMidiSink silent_;
+  SilentMidiSink silentSink_;
 };

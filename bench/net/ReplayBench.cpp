@@ -4,9 +4,13 @@
 //
 // Each load gets fresh pages from the system, as the client's one load of a
 // replay does: the allocator is told to map every large block anew and give
-// it back when freed, rather than keep the 13 MB of the last load warm.
+// it back when freed, rather than keep the 13 MB of the last load warm. The
+// load is timed twice: where the system gives transparent huge pages, and
+// with them turned off for the process (as many systems have them), so that
+// its pages come 4 KB at a time.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -44,7 +48,7 @@ std::vector<uint8_t> ReplayImageOfEvents(const net::ReplayLayout& layout) {
     return image;
 }
 
-void BM_LoadReplay200kEvents(benchmark::State& state) {
+void LoadReplay(benchmark::State& state) {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const net::ReplayLayout& layout = net::kReplayLayoutA;
     const std::vector<uint8_t> image = ReplayImageOfEvents(layout);
@@ -65,6 +69,20 @@ void BM_LoadReplay200kEvents(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
+
+void BM_LoadReplay200kEvents(benchmark::State& state) { LoadReplay(state); }
 BENCHMARK(BM_LoadReplay200kEvents)->Unit(benchmark::kMillisecond);
+
+// The flag holds for the process until taken back: the other benchmark,
+// interleaved with this one, runs with huge pages again.
+void BM_LoadReplay200kEventsWithoutHugePages(benchmark::State& state) {
+    if (prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) {
+        state.SkipWithError("transparent huge pages cannot be turned off");
+        return;
+    }
+    LoadReplay(state);
+    prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+}
+BENCHMARK(BM_LoadReplay200kEventsWithoutHugePages)->Unit(benchmark::kMillisecond);
 
 }  // namespace

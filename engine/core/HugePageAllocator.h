@@ -1,15 +1,21 @@
 #pragma once
 // An allocator for large buffers filled in one go (a replay loaded from its
 // file). Blocks of 2 MB and more are mapped straight from the system on 2 MB
-// boundaries and marked for huge pages: filling one then takes a page fault
-// every 2 MB instead of every 4 KB, which on a virtual machine is most of the
-// time a load takes. Smaller blocks come from the ordinary heap.
+// boundaries, marked for huge pages and made present in one call: filling one
+// then takes no page fault at all, where it would take one every 4 KB (most
+// of the time a load takes on a virtual machine) wherever the system gives no
+// huge pages. Smaller blocks come from the ordinary heap.
+//
+// Elements made without a value are left as they come rather than zeroed: the
+// buffer is filled after (fresh mapped memory reads zero anyway; heap memory
+// does not, so a caller that reads before it writes gives a value).
 
 #include <sys/mman.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace huge_pages {
@@ -31,8 +37,10 @@ inline void* Map(size_t bytes) {
   if (aligned > first) munmap(start, aligned - first);
   const uintptr_t end = first + mapped, used = aligned + length;
   if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
-  // Only advice: without huge pages the block still works.
+  // Only advice: without huge pages the block still works, and without the
+  // population (an older system) its pages come at first touch.
   madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_POPULATE_WRITE);
   return reinterpret_cast<void*>(aligned);
 }
 
@@ -53,6 +61,16 @@ struct HugePageAllocator {
 
   T* allocate(size_t n) { return static_cast<T*>(huge_pages::Map(n * sizeof(T))); }
   void deallocate(T* block, size_t n) noexcept { huge_pages::Unmap(block, n * sizeof(T)); }
+
+  // Default-initialised, not value-initialised: no zeroing pass over a block about to be filled.
+  template <class U>
+  void construct(U* place) {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
 
   template <class U>
   bool operator==(const HugePageAllocator<U>&) const noexcept {

@@ -194,7 +194,11 @@ void CMahjongTableView::ResetIdleTable() {
 }
 
 void CMahjongTableView::MarkHandStarted() { m_nHandState = 1; }
-void CMahjongTableView::MarkHandEnded() { m_nHandState = 0; }
+// No turn runs until the next hand: the arrow of the last claim goes.
+void CMahjongTableView::MarkHandEnded() {
+  m_nHandState = 0;
+  HideTurnArrow();
+}
 void CMahjongTableView::MarkHandStateTwo() { m_nHandState = 2; }
 
 void CMahjongTableView::ShowCaishenEffect() {

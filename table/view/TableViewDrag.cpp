@@ -161,7 +161,7 @@ void CMahjongTableView::ShowTurnArrow(int seat, int32_t tile) {
       m_pTurnArrow = CreateImage(&arrow);
       if (m_pTurnArrow != nullptr) {
         m_pTurnArrow->SetZ(TURN_ARROW_DEPTH);
-        StartFrameAnimation(m_pTurnArrow, FRAME_ANIM_LOOP, -1, 0, 0, nullptr);
+        m_pTurnArrow->Hide();
       }
     }
     if (m_pTurnArrow == nullptr) return;
@@ -182,12 +182,16 @@ void CMahjongTableView::ShowTurnArrow(int seat, int32_t tile) {
 void CMahjongTableView::PlaceTurnArrow(double x, double y, double angle) {
   m_pTurnArrow->SetAngle(angle);
   m_pTurnArrow->SetPosition(x, y);
+  // The arrow moves only while it shows: its endless animation would
+  // otherwise wake the client at every frame while the table waits.
+  if (m_pTurnArrow->IsShown() == 0) StartFrameAnimation(m_pTurnArrow, FRAME_ANIM_LOOP, -1, 0, 0, nullptr);
   m_pTurnArrow->Show();
   m_pTurnArrow->Invalidate();
 }
 
 void CMahjongTableView::HideTurnArrow() {
   if (m_pTurnArrow == nullptr) return;
+  CancelObjectTasks(m_pTurnArrow->GetId());
   m_pTurnArrow->Hide();
   m_pTurnArrow->Invalidate();
 }

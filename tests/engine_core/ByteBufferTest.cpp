@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/ByteBuffer.h"
 
@@ -111,6 +115,34 @@ TEST(HugePageAllocator, LargeBlocksStartOnHugePageBoundaries) {
   }
   LargeBytes small(100, 5);
   EXPECT_EQ(small[99], 5);
+}
+
+// A large block's pages are all there as soon as it is made, before anything
+// touches them: filling it takes no page fault.
+TEST(HugePageAllocator, LargeBlocksArePresentBeforeTheyAreTouched) {
+  const size_t n = (size_t{6} << 20) + 4321;
+  LargeBytes bytes(n);
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  const size_t pages = (n + page - 1) / page;
+  std::vector<unsigned char> resident(pages);
+  ASSERT_EQ(mincore(bytes.data(), n, resident.data()), 0);
+  EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char in) { return (in & 1) != 0; }),
+            ptrdiff_t(pages));
+}
+
+// Elements made without a value are not written (the buffer is filled after):
+// within the capacity they keep the bytes that were there.
+TEST(HugePageAllocator, ElementsMadeWithoutAValueAreNotZeroed) {
+  for (const size_t n : {size_t{100}, size_t{2} << 20}) {
+    LargeBytes bytes(n, 7);
+    bytes.clear();
+    bytes.resize(n);
+    EXPECT_EQ(bytes.front(), 7) << n;
+    EXPECT_EQ(bytes.back(), 7) << n;
+    bytes.resize(n / 2);
+    bytes.resize(n, 9);  // a value given is written
+    EXPECT_EQ(bytes.back(), 9) << n;
+  }
 }
 
 }  // namespace

@@ -2,25 +2,45 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/AudioDevice.h"
-#include "platform/FluidSynthMidiSink.h"
 #include "tests/support/SoundFiles.h"
 
 namespace {
 
 using test_sound::MakeWave;
 
-// Waits (bounded) until the stream's state is the wanted one.
-bool WaitForState(const AudioDevice& audio, uint32_t stream, uint32_t state) {
+// Waits (bounded) until the condition holds.
+bool WaitUntil(const std::function<bool()>& holds) {
   for (int i = 0; i < 1000; ++i) {
-    if (audio.IsActive(stream) == state) return true;
+    if (holds()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+bool WaitForState(const AudioDevice& audio, uint32_t stream, uint32_t state) {
+  return WaitUntil([&] { return audio.IsActive(stream) == state; });
+}
+
+// The threads of this process that SDL runs to play sound.
+int SoundThreads() {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    count += name.starts_with("SDLAudio");
+  }
+  return count;
 }
 
 class AudioDeviceTest : public ::testing::Test {
@@ -90,9 +110,46 @@ TEST_F(AudioDeviceTest, MixAppliesChannelAndMasterVolume) {
   for (int16_t sample : out) EXPECT_NEAR(sample, 2000, 2);
 }
 
+// Silence stops the output's thread; a sound played then starts it again and
+// is given to the output whole, from its first sample to its last.
+TEST_F(AudioDeviceTest, TheOutputRestsInSilenceAndASoundAfterItPlaysWhole) {
+  constexpr uint32_t kFrames = 4410;  // 100 ms
+  constexpr int16_t kValue = 1000;
+  const std::vector<uint8_t> wave = MakeWave(kFrames, kValue);
+  const uint32_t stream = audio.CreateStream(wave.data(), uint32_t(wave.size()));
+  ASSERT_NE(stream, 0u);
+  // (SDL's thread names itself once it runs.)
+  EXPECT_TRUE(WaitUntil([] { return SoundThreads() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return !audio.IsOutputRunning(); }));
+  EXPECT_EQ(SoundThreads(), 0);
+  std::mutex heardLock;
+  std::vector<int16_t> heard;
+  audio.SetOutputTap([&](const int16_t* samples, int frames) {
+    std::lock_guard lock(heardLock);
+    heard.insert(heard.end(), samples, samples + 2 * frames);
+  });
+  ASSERT_TRUE(audio.Play(stream, false));
+  EXPECT_TRUE(audio.IsOutputRunning());
+  EXPECT_TRUE(WaitUntil([] { return SoundThreads() == 1; }));
+  ASSERT_TRUE(WaitForState(audio, stream, AUDIO_STOPPED));
+  audio.SetOutputTap({});
+  // Both channels of every frame, at the full volume, and nothing else.
+  size_t sound = 0, other = 0;
+  for (int16_t sample : heard) {
+    if (std::abs(sample - kValue) <= 2) {
+      ++sound;
+    } else if (sample != 0) {
+      ++other;
+    }
+  }
+  EXPECT_EQ(sound, 2 * size_t(kFrames));
+  EXPECT_EQ(other, 0u);
+}
+
+// A MIDI message after a silence starts the output again for the note it plays.
 TEST_F(AudioDeviceTest, SynthesiserRendersNotesIntoTheMix) {
-  auto* synth = dynamic_cast<FluidSynthMidiSink*>(&audio.MidiOutput());
-  ASSERT_NE(synth, nullptr) << "the General MIDI SoundFont package is installed";
+  MidiSink* synth = &audio.MidiOutput();
+  ASSERT_EQ(dynamic_cast<SilentMidiSink*>(synth), nullptr) << "the General MIDI SoundFont package is installed";
   auto peakOfMix = [&] {
     std::vector<int16_t> out(4096 * 2);
     audio.Mix(out.data(), 4096);
@@ -100,7 +157,9 @@ TEST_F(AudioDeviceTest, SynthesiserRendersNotesIntoTheMix) {
     for (int16_t sample : out) peak = std::max(peak, std::abs(int(sample)));
     return peak;
   };
+  ASSERT_TRUE(WaitUntil([&] { return !audio.IsOutputRunning(); }));
   synth->ShortMessage(0x7F3C90);
+  EXPECT_TRUE(audio.IsOutputRunning());
   EXPECT_GT(peakOfMix(), 100);
   audio.SetMidiVolume(0.0f);
   EXPECT_EQ(peakOfMix(), 0);
@@ -111,7 +170,7 @@ TEST(AudioDeviceClosed, MakesNoStreamsAndPlaysMidiSilently) {
   AudioDevice audio;
   const std::vector<uint8_t> wave = MakeWave(441, 1);
   EXPECT_EQ(audio.CreateStream(wave.data(), uint32_t(wave.size())), 0u);
-  EXPECT_EQ(dynamic_cast<FluidSynthMidiSink*>(&audio.MidiOutput()), nullptr);
+  EXPECT_NE(dynamic_cast<SilentMidiSink*>(&audio.MidiOutput()), nullptr);
   audio.MidiOutput().ShortMessage(0x7F3C90);
 }
 

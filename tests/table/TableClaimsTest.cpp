@@ -357,6 +357,37 @@ TEST_F(TableClaims, ThePungsSecondRequestCarriesTheClaimedTileAndTheOwnPair) {
   EXPECT_EQ(Word(followup, 28), Tile(5, 1));
 }
 
+// The arrow a claim shows animates while that turn runs; the hand's end hides
+// it and ends its animation (a resting table runs none), and the next claim's
+// arrow animates once again, however often it is placed.
+TEST_F(TableClaims, TheTurnArrowAnimatesOnlyWhileATurnRuns) {
+  // Tasks start and end on the scene's updates: a tenth of a second on.
+  const auto updated = [this] {
+    for (int i = 0; i < 10; ++i) engine_.Tick(10);
+  };
+  Deal({Tile(1), Tile(5, 0), Tile(5, 1), Tile(7), Tile(9)});
+  WallTile(40);
+  Discard(Tile(5, 2));
+  view_->m_nClockDirection = 6;
+  SetOption(view_->m_PungOption, Tile(5, 2), {Tile(5, 0), Tile(5, 1)});
+  server_->SetReply(229025, {10, {}});
+  view_->OnPungButton();
+  ASSERT_NE(view_->m_pTurnArrow, nullptr);
+  ASSERT_TRUE(view_->m_pTurnArrow->IsShown());
+  // Past the claim's own animations: what runs then is the turn's.
+  for (int i = 0; i < 30; ++i) updated();
+  const size_t turning = engine_.objects->GetTaskCount();
+  ASSERT_GT(turning, 0u);
+  view_->MarkHandEnded();
+  updated();
+  EXPECT_FALSE(view_->m_pTurnArrow->IsShown());
+  EXPECT_EQ(engine_.objects->GetTaskCount(), turning - 1);
+  for (int shown = 0; shown < 2; ++shown) view_->ShowTurnArrow(OWN, Tile(5, 2));
+  updated();
+  EXPECT_TRUE(view_->m_pTurnArrow->IsShown());
+  EXPECT_EQ(engine_.objects->GetTaskCount(), turning);
+}
+
 // Ten concealed tiles beside a laid pung fill the row up to the next meld group until the claim's
 // pair leaves it: the pung still goes out and lands in that group (places 11 to 13 of 18).
 TEST_F(TableClaims, AFullHandBesideALaidMeldCanStillClaim) {
