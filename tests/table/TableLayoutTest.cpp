@@ -482,7 +482,8 @@ TEST_P(TableLayout, TheLastDiscardLeavesTheMiddleAtEitherEndOfAHand) {
 // board's edge shows at least a third of itself beside it, after a won round of either chair and a
 // drawn one.
 TEST_P(TableLayout, NoTileEdgePeeksOutBesideTheSettlementsBoards) {
-  if (GetParam().w == 1366) GTEST_SKIP() << "the top board's edge 100 below the table's top cuts the 1366 wall";
+  // On the 768 screens the top board's edge, 100 below the table's top, cuts the opponent's wall.
+  if (GetParam().h == 768) GTEST_SKIP() << "the top board's edge cuts the wall";
   table::CDuoTableView& v = *t_.view;
   const table::CGameResultPanel& panel = *v.m_pResultPanel;
   for (const int winner : {tablewindow::kOtherChair, tablewindow::kOwnChair, -1}) {
@@ -502,9 +503,10 @@ TEST_P(TableLayout, NoTileEdgePeeksOutBesideTheSettlementsBoards) {
       const bool under = std::any_of(boards.begin(), boards.end(), [&](const Box& board) { return Inside(b, board); });
       const double w = b.right - b.left, h = b.bottom - b.top;
       for (const Box& board : boards) {
-        // The tile's parts beside the board, the widest of them.
-        const double beside = std::max({board.left - b.left, b.right - board.right, board.top - b.top, b.bottom - board.bottom});
-        const bool edge = Meet(b, board) && beside < std::min(w, h) / 3;
+        // The tile's part beside the board, as a share of the tile across that edge.
+        const double beside = std::max({(board.left - b.left) / w, (b.right - board.right) / w,
+                                        (board.top - b.top) / h, (b.bottom - board.bottom) / h});
+        const bool edge = Meet(b, board) && beside < 1.0 / 3;
         EXPECT_TRUE(under || !edge) << what << " tile of row kind " << tile->m_nRowKind << " seat "
                                               << tile->m_nSeat << " place " << tile->m_nIndex << " at " << b.left
                                               << "," << b.top << "-" << b.right << "," << b.bottom << " by a board "
