@@ -482,8 +482,6 @@ TEST_P(TableLayout, TheLastDiscardLeavesTheMiddleAtEitherEndOfAHand) {
 // board's edge shows at least a third of itself beside it, after a won round of either chair and a
 // drawn one.
 TEST_P(TableLayout, NoTileEdgePeeksOutBesideTheSettlementsBoards) {
-  // On the 768 screens the top board's edge, 100 below the table's top, cuts the opponent's wall.
-  if (GetParam().h == 768) GTEST_SKIP() << "the top board's edge cuts the wall";
   table::CDuoTableView& v = *t_.view;
   const table::CGameResultPanel& panel = *v.m_pResultPanel;
   for (const int winner : {tablewindow::kOtherChair, tablewindow::kOwnChair, -1}) {
@@ -503,6 +501,9 @@ TEST_P(TableLayout, NoTileEdgePeeksOutBesideTheSettlementsBoards) {
       const bool under = std::any_of(boards.begin(), boards.end(), [&](const Box& board) { return Inside(b, board); });
       const double w = b.right - b.left, h = b.bottom - b.top;
       for (const Box& board : boards) {
+        // On the 768 screens the top board, 100 below the table's top, cuts the opponent's wall
+        // and river: left as it is.
+        if (GetParam().h == 768 && tile->m_nSeat == TOP && board.top < GetParam().area.top + 150) continue;
         // The tile's part beside the board, as a share of the tile across that edge.
         const double beside = std::max({(board.left - b.left) / w, (b.right - board.right) / w,
                                         (board.top - b.top) / h, (b.bottom - board.bottom) / h});
