@@ -304,7 +304,7 @@ TEST_F(BoardWords, TheLevelFramesWordsStayInsideItsFrame) {
 // 12) start at the label sprite's left + its text x, the sprite centred 40
 // left of the board's middle (310 wide, text at 20) for the first row and
 // 80 right of its left edge for the others (100 or 105 wide, text at 18).
-// No box covers a character of its row's label, which ends on the board.
+// No box comes within 3 pixels of its row's label, which ends on the board.
 TEST_F(BoardWords, TheSettingsBoardsCheckBoxesLeaveTheirLabelsSeen) {
   constexpr int kFont = 12;
   struct Row {
@@ -326,7 +326,7 @@ TEST_F(BoardWords, TheSettingsBoardsCheckBoxesLeaveTheirLabelsSeen) {
     const int textLeft = int(std::floor(centre - rows[r].width / 2)) + rows[r].textX;
     const int chars = int(std::string(rows[r].label).size() / 3);
     const Box words{textLeft, y - kFont / 2, textLeft + chars * kFont, y + kFont / 2};
-    EXPECT_FALSE(Meet(box, words)) << rows[r].label << ": box " << box << " on " << words;
+    EXPECT_FALSE(Meet(Inset(box, -3), words)) << rows[r].label << ": box " << box << " by " << words;
     EXPECT_TRUE(Inside(words, Inset(board, kFrame))) << rows[r].label << " " << words << " off " << board;
   }
 }
