@@ -34,7 +34,7 @@ constexpr int32_t LEVEL_PANEL_HEIGHT = 108;
 constexpr int32_t TIP_WIDTH = 120;
 // Between the own level panel's name frame and the own hand row above which it stands on a narrow table.
 constexpr int32_t LEVEL_PANEL_ROW_GAP = 4;
-constexpr int32_t LEVEL_TITLE_X = 103;
+constexpr int32_t LEVEL_TITLE_X = 100;
 // Wider "MainGame" areas show the flower row and the level panel beside the face.
 constexpr int32_t WIDE_TABLE = 1080;
 constexpr int32_t FLOWER_TILE_FIRST = 136;
@@ -635,7 +635,7 @@ void CDuoPlayerBoard::UpdateLevelTitle(int chair, int32_t level, int32_t experie
                                int32_t(m_pLevelInfoFrame->GetHeight()), 0.0, 1.0);
   DrawLabel(m_pLevelInfoFrame, 50, 38, LevelText(level).c_str(), "黑体", 14, 500, LEVEL_COLOUR);
   // A four-character title centred at 105 would end on the frame's right edge; the frame cannot
-  // grow further without meeting the toolbar and the settlement's boards, so the title sits 2 left.
+  // grow further without meeting the toolbar and the settlement's boards, so the title sits 5 left.
   DrawLabel(m_pLevelInfoFrame, LEVEL_TITLE_X, 40, LevelTitle(level), "宋体", 13, 500, LEVEL_COLOUR);
   DrawLabel(m_pLevelInfoFrame, 78, 18, shell::FieldText(record.name).c_str(), "宋体", 13, 500, NAME_COLOUR);
   AttachLevelTip(m_pLevelTip, m_pLevelInfoFrame, level, experience);

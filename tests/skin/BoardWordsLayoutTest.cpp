@@ -288,13 +288,14 @@ TEST_F(BoardWords, TheSafeBoxsWordsStayClearOfTheBalanceFrame) {
 
 // The level panel's name frame "玩家信息框" carries the level ("黑体" 14,
 // as "Lv" and up to two digits) centred at (50, 38), the level's title
-// (four characters of "宋体" 13) centred at (103, 40) and the name ("宋体"
+// (four characters of "宋体" 13) centred at (100, 40) and the name ("宋体"
 // 13) centred at (78, 18): the words lie inside the frame's inner line and
-// apart. The longest title is four characters, as "初出茅庐".
+// apart, the title 2 pixels clear of it. The longest title is four
+// characters, as "初出茅庐".
 TEST_F(BoardWords, TheLevelFramesWordsStayInsideItsFrame) {
   const Box frame = Whole("玩家信息框", Width("玩家信息框") / 2, Height("玩家信息框") / 2);
   ExpectOnBoardAndApart({{"level", Centred(50, 38, int(std::ceil(4 * 0.5 * 14)), 14 + 2)},
-                         {"title", Centred(103, 40, 4 * 13, 13 + 2)}},
+                         {"title with its clearance", Centred(100, 40, 4 * 13 + 4, 13 + 2)}},
                         frame, "the level's name frame");
   EXPECT_TRUE(Inside(Centred(78, 18, 4 * 13, 13 + 2), Inset(frame, kFrame))) << "a name of four characters";
 }
