@@ -222,8 +222,10 @@ void ActivityServerModel::ScriptLocalSession() {
     SetTickets(30);
     SetPrizes({{20, 8, "话费充值卡10元"}, {50, 3, "话费充值卡30元"}, {120, 1, "话费充值卡100元"}});
     SetRecentExchanges({{"东风", "话费充值卡10元"}});
-    SetRanking({{"东风", 82000, 1, 2}, {"南风", 64000, 2, 1}, {"西风", 51000, 3, 5}}, {"", 1000, 0, 0});
-    SetLottery({0, 0, 10, 5, 0, 12, 1});
+    // The player, named as the hall names the session's player, ranks after the three listed.
+    SetRanking({{"东风", 82000, 1, 2}, {"南风", 64000, 2, 1}, {"西风", 51000, 3, 5}}, {"player", 1000, 4, 6});
+    // A new player's day: the rounds for one draw played, no draw used yet.
+    SetLottery({0, 0, 10, 5, 0, 5, 0});
     SetPrize({1, 5000});
     std::vector<int32_t> bigWinners;
     for (int32_t rank = 1; rank <= 20; ++rank) bigWinners.push_back(210000 - 10000 * rank);

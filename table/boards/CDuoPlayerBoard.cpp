@@ -34,11 +34,13 @@ constexpr int32_t LEVEL_PANEL_HEIGHT = 108;
 constexpr int32_t TIP_WIDTH = 120;
 // Between the own level panel's name frame and the own hand row above which it stands on a narrow table.
 constexpr int32_t LEVEL_PANEL_ROW_GAP = 4;
+constexpr int32_t LEVEL_TITLE_X = 100;
 // Wider "MainGame" areas show the flower row and the level panel beside the face.
 constexpr int32_t WIDE_TABLE = 1080;
 constexpr int32_t FLOWER_TILE_FIRST = 136;
 // Between the flower row's outer flower and the mark beyond it on a wide table.
 constexpr double MARK_GAP = 15;
+constexpr double TING_MARK_GAP = 5;
 // Between the level panel's name frame and the ready image under it.
 constexpr double STATE_IMAGE_GAP = 5;
 constexpr int32_t FLOWER_FRAME_OWNED = 2;
@@ -315,8 +317,11 @@ void CDuoPlayerBoard::PlaceTingMarks() {
     if (w <= WIDE_TABLE) y += 10;
     if (m_pTingMark != nullptr) m_pTingMark->SetPosition(int32_t(m_pFace->GetX()) - 15, y);
     if (m_pTingAutoMark != nullptr) m_pTingAutoMark->SetPosition(r.left + w / 2, y);
-  } else if (m_nSeat == TOP_SEAT && m_pTingMark != nullptr) {
-    m_pTingMark->SetPosition(r.left + w / 5, int32_t(m_pFace->GetY() + 8));
+  } else if (m_nSeat == TOP_SEAT && m_pTingMark != nullptr && m_pMarkImage != nullptr) {
+    // At a fifth of the table's width the bot's ready mark stood apart from its board, by the
+    // lottery entry: it joins the row of the board's marks, beyond the auto-play mark's place.
+    const double half = m_pTingMark->GetWidth() / 2;
+    m_pTingMark->SetPosition(m_pMarkImage->GetLeft() - TING_MARK_GAP - half, m_pMarkImage->GetY());
   }
   if (m_pTingMark != nullptr) m_pTingMark->Invalidate();
   if (m_pTingAutoMark != nullptr) m_pTingAutoMark->Invalidate();
@@ -629,7 +634,9 @@ void CDuoPlayerBoard::UpdateLevelTitle(int chair, int32_t level, int32_t experie
   m_pLevelInfoFrame->DrawImage(&placement, 0, 0, int32_t(m_pLevelInfoFrame->GetWidth()),
                                int32_t(m_pLevelInfoFrame->GetHeight()), 0.0, 1.0);
   DrawLabel(m_pLevelInfoFrame, 50, 38, LevelText(level).c_str(), "黑体", 14, 500, LEVEL_COLOUR);
-  DrawLabel(m_pLevelInfoFrame, 105, 40, LevelTitle(level), "宋体", 13, 500, LEVEL_COLOUR);
+  // A four-character title centred at 105 would end on the frame's right edge; the frame cannot
+  // grow further without meeting the toolbar and the settlement's boards, so the title sits 5 left.
+  DrawLabel(m_pLevelInfoFrame, LEVEL_TITLE_X, 40, LevelTitle(level), "宋体", 13, 500, LEVEL_COLOUR);
   DrawLabel(m_pLevelInfoFrame, 78, 18, shell::FieldText(record.name).c_str(), "宋体", 13, 500, NAME_COLOUR);
   AttachLevelTip(m_pLevelTip, m_pLevelInfoFrame, level, experience);
 

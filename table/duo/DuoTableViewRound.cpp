@@ -49,6 +49,8 @@ void CDuoTableView::ShowRoundHeader() {
   m_bExchangeSorting = 0;
   FlashFrameWindow();
   CloseBoardDetailPanels();
+  // A ten-round board opened between hands would lie over both rivers of the new hand.
+  HideLotteryBoard();
   AddRoundHeaderLine();
   SetStartButtonShown(false);
   if (IsLookerOn()) {

@@ -19,6 +19,8 @@ namespace {
 // Tiles 0-143 have faces; any other id shows a back.
 constexpr int32_t FACE_LIMIT = 144;
 constexpr int32_t THROWN_RAISE = 5;
+// The opposite seat's large discard keeps this far left of its river's first row.
+constexpr double TOP_THROWN_GAP = 8;
 // Wall tiles drawn near the table's centre, this far from the centre line.
 constexpr int32_t CENTRE_WALL_DISTANCE = 38;
 constexpr double SHADOW_HEIGHT = 20.0;
@@ -85,11 +87,8 @@ void CDuoTileSprite::Relayout() {
     case ROW_THROWN:
       if (m_bPlaced == 0) return HideTile();
       UpdateImage();
-      at = GetThrownPosition();
-      at.y -= THROWN_RAISE;
-      // The opponent's large tile with its plate would reach over the first row of its river
-      // below it: it stands higher, over the opponent's hidden hand, and the discards stay seen.
-      if (m_nSeat == 1) at.y = std::min(at.y, TopRiverTop() - int32_t(TileHeight() + THROW_BACK_GROWTH) / 2);
+      at = m_nSeat == 1 ? GetTopThrownPosition() : GetThrownPosition();
+      if (m_nSeat != 1) at.y -= THROWN_RAISE;
       return ShowThrownAt(at);
     case ROW_SHOWN:
       UpdateImage();
@@ -132,8 +131,7 @@ bool CDuoTileSprite::ChoosePicture(char* name, size_t size, int32_t& frame) cons
   const int32_t bucket = GetScreenBucket();
   const bool small = bucket == 800;
   const bool wide = GetScreenWidth() >= 1600;
-  // Lying tiles have no 1024 pictures: that bucket takes the 1366 ones.
-  const int32_t lyingBucket = small ? 800 : bucket == 1600 ? 1600 : 1366;
+  const int32_t lyingBucket = LyingBucket();
   const bool faceKnown = m_bFaceUp != 0 && HasFace(m_nTileId);
   const int32_t strip = GetStripIndex(m_nTileId);
   frame = 0;
@@ -358,6 +356,32 @@ TilePoint CDuoTileSprite::GetMeldPosition() {
   const int32_t y = Px(r.top + m_nMarginY + EDGE_DISTANCE + h / 2) - (i == 3 ? m.e[7] : 0);
   m_nDepth = CONSTRUCTED_DEPTH + i;
   return {x, y};
+}
+
+int32_t CDuoTileSprite::LyingBucket() const {
+  // Lying tiles have no 1024 pictures: that bucket takes the 1366 ones.
+  const int32_t bucket = GetScreenBucket();
+  return bucket == 800 || bucket == 1600 ? bucket : 1366;
+}
+
+double CDuoTileSprite::RiverTileWidth() {
+  char name[32];
+  std::snprintf(name, sizeof name, "%d_middle%d", LyingBucket(), SeatDigit(m_nSeat));
+  ImagePlacement image;
+  GetImage(&image, name, 0);
+  return image.width * m_dScale;
+}
+
+// Over the middle of the table's top the large tile on its plate lay on the opponent's hand, and
+// lower on the start of its river: it stands left of the river's first row (12 places centred), the
+// plate's top on the row's top, below the wall and the hand.
+TilePoint CDuoTileSprite::GetTopThrownPosition() {
+  const EngineRect r = GetTableRect();
+  const int32_t centreX = r.left + (r.right - r.left) / 2;
+  const double plateWidth = TileWidth() + THROW_BACK_GROWTH;
+  const double plateHeight = TileHeight() + THROW_BACK_GROWTH;
+  const double riverLeft = centreX - 6 * RiverTileWidth();
+  return {Px(riverLeft - TOP_THROWN_GAP - plateWidth / 2), Px(TopRiverTop() + plateHeight / 2)};
 }
 
 int32_t CDuoTileSprite::TopRiverTop() {

@@ -35,6 +35,8 @@ class CDuoTileSprite : public CMahjongTileSprite {
   TilePoint GetRiverPosition() override;
   // The top of the opposite seat's first river row.
   int32_t TopRiverTop();
+  // The opposite seat's large discard: left of its first river row, off its hand.
+  TilePoint GetTopThrownPosition();
 
   // The wall tile's place near the table's centre (row kind 8).
   virtual TilePoint GetCentreWallPosition();
@@ -54,6 +56,10 @@ class CDuoTileSprite : public CMahjongTileSprite {
   // Name and frame of the picture for the row, seat and face; false when
   // the row has none (the picture stays as it was).
   bool ChoosePicture(char* name, size_t size, int32_t& frame) const;
+  // The screen bucket of the lying pictures (melds, rivers): 1024 takes the 1366 ones.
+  int32_t LyingBucket() const;
+  // The width of a river tile of the seat as the river lays it: its lying picture at the scale.
+  double RiverTileWidth();
   void SetOwnTileAlpha();
   void PlaceShadow();
   void UpdateJokerCover();

@@ -455,6 +455,28 @@ TEST_F(ServedActivities, OnlyAnElevenDigitPhoneLeavesTheForm) {
   EXPECT_EQ(TextAt(sent.data, 64, 12), kPhone);
 }
 
+// The local session's player meets the lottery before any draw with the rounds of one draw played
+// ("5 / 5局", not more rounds than a draw takes) and its ranking's own line with its name and a
+// rank after the three listed.
+TEST_F(ServedActivities, TheLocalSessionsLotteryAndRankingReadAsItsPlayerMeetsThem) {
+  model_.ScriptLocalSession();
+  Event(*view_, EVENT_LOTTERY_BUTTON);
+  ActivityRequest asked;
+  ASSERT_TRUE(model_.Take(LOTTERY_QUERY, asked));
+  ASSERT_TRUE(DispatchUntil(LOTTERY_PROGRESS));
+  const activities::LotteryCounters& counters = activities_->Lottery().counters;
+  EXPECT_EQ(counters.drawsUsed, 0);
+  EXPECT_EQ(counters.Progress(), 5);
+  EXPECT_EQ(counters.roundsPerDraw, 5);
+  EXPECT_EQ(counters.DrawsAvailable(), 1);
+  view_->m_pBtnRanking->SetInputEnabled(true);
+  view_->ToggleRankingBoard();
+  ASSERT_TRUE(model_.Take(RANKING_LIST, asked));
+  ASSERT_TRUE(DispatchUntil(RANKING_LIST));
+  EXPECT_EQ(activities_->Ranking().own.rank, "4");
+  EXPECT_EQ(activities_->Ranking().own.name, "player");
+}
+
 TEST_F(ServedActivities, TheRankingBoardShowsTheServersListAndTheLevelRecordReachesTheSeat) {
   view_->m_pBtnRanking->SetInputEnabled(true);
   model_.SetRanking({{"甲", 90000, 1, 2}, {"乙", 50000, 2, 1}, {"丙", 0, 3, 3}, {"丁", 30000, 4, 4}},

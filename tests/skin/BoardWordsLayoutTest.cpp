@@ -286,4 +286,50 @@ TEST_F(BoardWords, TheSafeBoxsWordsStayClearOfTheBalanceFrame) {
   EXPECT_TRUE(Inside(balance, Inset({5, y0 + 5, 5 + w, y0 + 5 + h}, kFrame))) << balance;
 }
 
+// The level panel's name frame "玩家信息框" carries the level ("黑体" 14,
+// as "Lv" and up to two digits) centred at (50, 38), the level's title
+// (four characters of "宋体" 13) centred at (100, 40) and the name ("宋体"
+// 13) centred at (78, 18): the words lie inside the frame's inner line and
+// apart, the title 2 pixels clear of it. The longest title is four
+// characters, as "初出茅庐".
+TEST_F(BoardWords, TheLevelFramesWordsStayInsideItsFrame) {
+  const Box frame = Whole("玩家信息框", Width("玩家信息框") / 2, Height("玩家信息框") / 2);
+  ExpectOnBoardAndApart({{"level", Centred(50, 38, int(std::ceil(4 * 0.5 * 14)), 14 + 2)},
+                         {"title with its clearance", Centred(100, 40, 4 * 13 + 4, 13 + 2)}},
+                        frame, "the level's name frame");
+  EXPECT_TRUE(Inside(Centred(78, 18, 4 * 13, 13 + 2), Inset(frame, kFrame))) << "a name of four characters";
+}
+
+// The settings board: each row's check box "复选框" centred 35 right of the
+// board's left edge and 55 + 28 r below its top; the label's words ("宋体"
+// 12) start at the label sprite's left + its text x, the sprite centred 40
+// left of the board's middle (310 wide, text at 20) for the first row and
+// 80 right of its left edge for the others (100 or 105 wide, text at 18).
+// No box comes within 3 pixels of its row's label, which ends on the board.
+TEST_F(BoardWords, TheSettingsBoardsCheckBoxesLeaveTheirLabelsSeen) {
+  constexpr int kFont = 12;
+  struct Row {
+    const char* label;
+    double width;
+    int textX;
+  };
+  const Row rows[] = {{"快速抓牌（可能会泄漏牌张信息，高手之间打牌慎用）", 310, 20},
+                      {"打开背景音乐", 100, 18},
+                      {"打开游戏音效", 100, 18},
+                      {"打牌时保持安静", 105, 18},
+                      {"不接受看牌请求", 105, 18}};
+  const Box board = Whole("bit_gamesetboard", Width("bit_gamesetboard") / 2, Height("bit_gamesetboard") / 2);
+  const double middle = (board.left + board.right) / 2.0;
+  for (int r = 0; r < 5; ++r) {
+    const int y = board.top + 55 + 28 * r;
+    const Box box = Whole("复选框", board.left + 35, y);
+    const double centre = r == 0 ? middle - 40 : board.left + 80;
+    const int textLeft = int(std::floor(centre - rows[r].width / 2)) + rows[r].textX;
+    const int chars = int(std::string(rows[r].label).size() / 3);
+    const Box words{textLeft, y - kFont / 2, textLeft + chars * kFont, y + kFont / 2};
+    EXPECT_FALSE(Meet(Inset(box, -3), words)) << rows[r].label << ": box " << box << " by " << words;
+    EXPECT_TRUE(Inside(words, Inset(board, kFrame))) << rows[r].label << " " << words << " off " << board;
+  }
+}
+
 }  // namespace board_words

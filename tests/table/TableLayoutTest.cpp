@@ -216,8 +216,18 @@ TEST_P(TableLayout, PicturesAlongTheTablesEdgesKeepApart) {
   }
 }
 
+// The shown parts of a seat's player board: its face, or its level panel with the frame under it.
+std::vector<const CEngineObject*> PlayerBoardParts(const CDuoPlayerBoard& board) {
+  std::vector<const CEngineObject*> parts;
+  for (const CEngineObject* part : std::initializer_list<const CEngineObject*>{
+           board.m_pFace, board.m_pLevelPanel, board.m_pLevelInfoFrame}) {
+    if (Shown(part)) parts.push_back(part);
+  }
+  return parts;
+}
+
 // The opponent's last discard shows large on its plate over the opponent's side while it waits to
-// go to the river: it leaves the river's first row seen and stays on the table.
+// go to the river: it leaves the river's first row and the opponent's hand seen and stays on the table.
 TEST_P(TableLayout, TheOpponentsLargeDiscardLeavesItsRiverSeen) {
   table::CDuoTableView& v = *t_.view;
   CMahjongTileSprite* thrown = v.FindFreeTileSprite();
@@ -238,6 +248,73 @@ TEST_P(TableLayout, TheOpponentsLargeDiscardLeavesItsRiverSeen) {
     EXPECT_FALSE(Meet(plate, BoxOf(tile))) << Where() << " river place " << tile->m_nIndex;
   }
   EXPECT_EQ(river, 6) << Where();
+  std::vector<const CMahjongTileSprite*> hand = RowTiles(v, TOP, false);
+  for (const CMahjongTileSprite* tile : RowTiles(v, TOP, true)) hand.push_back(tile);
+  ASSERT_GE(hand.size(), 10u) << Where();
+  for (const CMahjongTileSprite* tile : hand) {
+    const Box b = BoxOf(tile);
+    EXPECT_FALSE(Meet(plate, b)) << Where() << " plate " << plate.left << "," << plate.top << "-" << plate.right << ","
+                                 << plate.bottom << " on hand place " << tile->m_nIndex << " at " << b.left << ","
+                                 << b.top << "-" << b.right << "," << b.bottom;
+  }
+}
+
+// The picture of a skin element centred at (x, y).
+Box SkinBox(CEngineActor& actor, const char* name, double x, double y) {
+  ImagePlacement image;
+  actor.GetImage(&image, name, 0);
+  return {x - image.width / 2.0, y - image.height / 2.0, x + image.width / 2.0, y + image.height / 2.0};
+}
+
+// The bot's ready mark during a hand: beside the bot's board (its face, or on a wide table its level
+// panel) or in the row of the board's marks next to its auto-play mark, which may show with it;
+// apart from both, the flower rows, the bot's hand and river and the lottery entry in the table's
+// top-left corner (its left edge on the table's, its middle 40 below its top).
+TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsBoardDuringTheHand) {
+  constexpr double kBeside = 10;
+  table::CDuoTableView& v = *t_.view;
+  CDuoPlayerBoard& bot = *t_.Board(TOP);
+  bot.ShowTingMark(1);
+  bot.ShowAutoPlay(1);
+  v.Layout();
+  ASSERT_TRUE(Shown(bot.m_pTingMark)) << Where();
+  const Box m = BoxOf(bot.m_pTingMark);
+  const std::string at = Where() + " mark " + std::to_string(m.left) + "," + std::to_string(m.top);
+  const EngineRect& a = GetParam().area;
+  EXPECT_TRUE(Inside(m, Box{double(a.left), double(a.top), double(a.right), double(a.bottom)})) << at;
+  const std::vector<const CEngineObject*> parts = PlayerBoardParts(bot);
+  ASSERT_FALSE(parts.empty()) << Where();
+  std::vector<const CEngineObject*> row = parts;
+  row.push_back(bot.m_pMarkImage);
+  EXPECT_TRUE(std::any_of(row.begin(), row.end(), [&](const CEngineObject* b) { return Meet(m, Grown(BoxOf(b), kBeside)); }))
+      << at << " away from the bot's board";
+  std::vector<std::pair<std::string, const CEngineObject*>> others;
+  for (const CEngineObject* part : parts) others.emplace_back("the bot's board", part);
+  others.emplace_back("the auto-play mark", bot.m_pMarkImage);
+  for (int seat : {OWN, TOP}) {
+    for (const CEngineImage* flower : t_.Board(seat)->m_apFlowerMarks) others.emplace_back("a flower", flower);
+  }
+  for (const bool lying : {false, true}) {
+    for (const CMahjongTileSprite* tile : RowTiles(v, TOP, lying)) others.emplace_back("a hand tile", tile);
+  }
+  for (const CMahjongTileSprite* tile : v.m_apDiscardRiver[TOP]) {
+    if (tile != nullptr && Shown(tile)) others.emplace_back("a river tile", tile);
+  }
+  for (const auto& [name, object] : others) EXPECT_FALSE(Meet(m, BoxOf(object))) << at << " on " << name;
+  ImagePlacement entry;
+  v.GetImage(&entry, "choujiang", 0);
+  ASSERT_GT(entry.width, 0);
+  EXPECT_FALSE(Meet(m, SkinBox(v, "choujiang", a.left + entry.width / 2.0, a.top + 40))) << at << " on the lottery entry";
+}
+
+// The ten-round board the player opened between hands closes as the next hand starts: it would
+// cover both rivers.
+TEST_P(TableLayout, TheTenRoundBoardClosesAsTheNextHandStarts) {
+  table::CDuoTableView& v = *t_.view;
+  v.ToggleLotteryBoard();
+  ASSERT_TRUE(Shown(v.m_pLotteryInfo)) << Where();
+  v.ShowRoundHeader();
+  EXPECT_FALSE(Shown(v.m_pLotteryInfo)) << Where();
 }
 
 // --- the settlement
@@ -258,16 +335,6 @@ bool DrawnOver(const CEngineObject& a, const CEngineObject& b) {
   if (a.GetDrawOrder() != b.GetDrawOrder()) return a.GetDrawOrder() > b.GetDrawOrder();
   if (a.GetZ() != b.GetZ()) return a.GetZ() > b.GetZ();
   return a.GetId() > b.GetId();
-}
-
-// The shown parts of a seat's player board: its face, or its level panel with the frame under it.
-std::vector<const CEngineObject*> PlayerBoardParts(const CDuoPlayerBoard& board) {
-  std::vector<const CEngineObject*> parts;
-  for (const CEngineObject* part : std::initializer_list<const CEngineObject*>{
-           board.m_pFace, board.m_pLevelPanel, board.m_pLevelInfoFrame}) {
-    if (Shown(part)) parts.push_back(part);
-  }
-  return parts;
 }
 
 void TableLayout::ShowSettlement(int winner) {
@@ -408,6 +475,48 @@ TEST_P(TableLayout, TheLastDiscardLeavesTheMiddleAtEitherEndOfAHand) {
       if (tile == thrown || !Shown(thrown)) continue;
       EXPECT_FALSE(Meet(BoxOf(thrown), BoxOf(tile))) << what << " hand place " << tile->m_nIndex;
     }
+  }
+}
+
+// As the settlement shows, no tile's edge peeks out from under a settlement board: a tile under a
+// board's edge shows at least a third of itself beside it, after a won round of either chair and a
+// drawn one.
+TEST_P(TableLayout, NoTileEdgePeeksOutBesideTheSettlementsBoards) {
+  table::CDuoTableView& v = *t_.view;
+  const table::CGameResultPanel& panel = *v.m_pResultPanel;
+  for (const int winner : {tablewindow::kOtherChair, tablewindow::kOwnChair, -1}) {
+    const std::string what = Where() + " winner " + std::to_string(winner);
+    ShowSettlement(winner);
+    std::vector<Box> boards;
+    for (const CEngineObject* board : std::initializer_list<const CEngineObject*>{
+             panel.m_pWinnerBoard, panel.m_pLoserBoard, panel.m_pDrawBoard}) {
+      if (Shown(board)) boards.push_back(BoxOf(board));
+    }
+    ASSERT_FALSE(boards.empty()) << what;
+    int tiles = 0;
+    for (const CMahjongTileSprite* tile : v.m_apTileSprites) {
+      if (tile == nullptr || !Shown(tile)) continue;
+      ++tiles;
+      const Box b = BoxOf(tile);
+      const bool under = std::any_of(boards.begin(), boards.end(), [&](const Box& board) { return Inside(b, board); });
+      const double w = b.right - b.left, h = b.bottom - b.top;
+      for (const Box& board : boards) {
+        // On the 768 screens the top board, 100 below the table's top, cuts the opponent's wall
+        // and river: left as it is.
+        if (GetParam().h == 768 && tile->m_nSeat == TOP && board.top < GetParam().area.top + 150) continue;
+        // The tile's part beside the board, as a share of the tile across that edge.
+        const double beside = std::max({(board.left - b.left) / w, (b.right - board.right) / w,
+                                        (board.top - b.top) / h, (b.bottom - board.bottom) / h});
+        const bool edge = Meet(b, board) && beside < 1.0 / 3;
+        EXPECT_TRUE(under || !edge) << what << " tile of row kind " << tile->m_nRowKind << " seat "
+                                              << tile->m_nSeat << " place " << tile->m_nIndex << " at " << b.left
+                                              << "," << b.top << "-" << b.right << "," << b.bottom << " by a board "
+                                              << board.left << "," << board.top << "-" << board.right << ","
+                                              << board.bottom;
+      }
+    }
+    EXPECT_GT(tiles, 40) << what;
+    v.m_pResultPanel->Reset();
   }
 }
 

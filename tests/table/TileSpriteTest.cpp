@@ -310,9 +310,9 @@ TEST(DuoTileSprite, ThrownTileStandsInFrontOfTheHandWithItsBacking) {
   EXPECT_EQ(sprite->GetThrownPosition().x, 0);
   EXPECT_EQ(sprite->GetThrownPosition().y, 0);
   // Laid out, the 54 x 78 picture stands 5 higher: 768 - 78 - 35 - 78 - 5.
-  // The opponent's would stand at 36 + 35 + 52 - 5 = 118, where its backing
-  // (106 high) would reach over the top of its river's first row, 35 + 41
-  // (the wall band) + 10 + 36 + 10 + 7 + 3 = 142: it stands at 142 - 53.
+  // The opponent's stands left of its river's first row (12 tiles of 32
+  // centred on 512), 8 from it, its backing (82 x 106) from the row's top,
+  // 35 + 41 (the wall band) + 10 + 36 + 10 + 7 + 3 = 142, down.
   Lay(*sprite, {6, 3});
   EXPECT_EQ(sprite->GetX(), 512.0);
   EXPECT_EQ(sprite->GetY(), 572.0);
@@ -325,7 +325,8 @@ TEST(DuoTileSprite, ThrownTileStandsInFrontOfTheHandWithItsBacking) {
   EXPECT_EQ(sprite->m_pThrowBack->GetHeight(), 78.0 + 28);
   EXPECT_EQ(sprite->m_pThrowBack->GetZ(), 2999.0);
   Lay(*sprite, {6, 1});
-  EXPECT_EQ(sprite->GetY(), 89.0);
+  EXPECT_EQ(sprite->GetX(), 512.0 - 6 * 32 - 8 - 41);
+  EXPECT_EQ(sprite->GetY(), 142.0 + 53);
   // Into the river: the backing goes; unplaced, the tile goes too.
   Lay(*sprite, {5, 3});
   EXPECT_FALSE(sprite->m_pThrowBack->IsShown());
