@@ -37,6 +37,11 @@ runs=(
   # ... and without SSSE3 (bit 9) too: its plain table AES.
   "net-tables bench/net/net_bench OPENSSL_ia32cap=~0x200020200000000 --benchmark_filter=OpenSsl"
   "media bench/media/blit_bench"
+  # The row-kernel blits at each kernel level, pixman held to the same level
+  # in the same process (see BlitBench.cpp); a level the processor lacks has no runs.
+  "blit-scalar bench/media/blit_bench --level=scalar"
+  "blit-sse2 bench/media/blit_bench --level=sse2"
+  "blit-avx2 bench/media/blit_bench --level=avx2"
   "media bench/media/text_bench"
   "media bench/media/midi_convert_bench"
   "media bench/media/pps_codec_bench"
@@ -138,17 +143,16 @@ goals=(
   "most shell:BM_ClientAtRest/iterations:1/manual_time:wakeups_per_s 25"
 )
 
-# The blits that go through the row kernels blit_bench also runs at each
-# kernel level the machine has (BM_<tile>_Ours_<level>), each beside pixman
-# held to the same level in a process of its own (BM_<tile>_Pixman_<level>):
-# one line a level, and the goals that no level is slower than pixman at
-# that level and that the AVX2 kernels are half as fast again as pixman's
-# best.
+# The blits that go through the row kernels run at each kernel level the
+# machine has (blit-<level>:BM_<tile>_Ours_<level>), each beside pixman held
+# to the same level in the same process (BM_<tile>_Pixman_<level>): one line
+# a level, and the goals that no level is slower than pixman at that level
+# and that the AVX2 kernels are twice as fast as pixman's best.
 levelTiles=(AlphaSprite256 AlphaSoft256 Sprites64x100 ColourKey256 FadedKeyed256 FadedAlpha256 Frame1024x768)
 for tile in "${levelTiles[@]}"; do
-  goals+=("ratio media:BM_${tile}_Ours_scalar media:BM_${tile}_Pixman_scalar/manual_time 1")
-  goals+=("ratio media:BM_${tile}_Ours_sse2 media:BM_${tile}_Pixman_sse2/manual_time 1")
-  goals+=("ratio media:BM_${tile}_Ours_avx2 media:BM_${tile}_Pixman_avx2/manual_time 1.5")
+  goals+=("ratio blit-scalar:BM_${tile}_Ours_scalar blit-scalar:BM_${tile}_Pixman_scalar 1")
+  goals+=("ratio blit-sse2:BM_${tile}_Ours_sse2 blit-sse2:BM_${tile}_Pixman_sse2 1")
+  goals+=("ratio blit-avx2:BM_${tile}_Ours_avx2 blit-avx2:BM_${tile}_Pixman_avx2 2")
 done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTS=OFF >/dev/null
@@ -256,9 +260,9 @@ printf '%-10s' level
 printf ' %14s' "${levelTiles[@]}"
 echo
 for level in scalar sse2 avx2; do
-  [[ $(median "media:BM_${levelTiles[0]}_Ours_$level") == MISSING ]] && continue
+  [[ $(median "blit-$level:BM_${levelTiles[0]}_Ours_$level") == MISSING ]] && continue
   printf '%-10s' "$level"
-  for tile in "${levelTiles[@]}"; do printf ' %14s' "$(ratio "media:BM_${tile}_Ours_$level" "media:BM_${tile}_Pixman_$level/manual_time")"; done
+  for tile in "${levelTiles[@]}"; do printf ' %14s' "$(ratio "blit-$level:BM_${tile}_Ours_$level" "blit-$level:BM_${tile}_Pixman_$level")"; done
   echo
 done
 
