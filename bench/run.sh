@@ -135,8 +135,9 @@ goals=(
   "ratio table:BM_RealTableRedrawn table:BM_RealFrameCopy 0.333"
   "ratio table:BM_RealTableDiscardFrame table:BM_RealFrameCopy 2"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
-  # The client's start-up within 1.5 times a bare window's: floor / ours at least 1 / 1.5.
-  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.667"
+  # The client's start-up within 1.3 times a bare window's that loads its
+  # fonts and presents as it does: floor / ours at least 1 / 1.3.
+  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.769"
   # The shown client left alone at the table (its lottery entry moving): half
   # a per cent of a core, 25 wake-ups a second.
   "most shell:BM_ClientAtRest/iterations:1/manual_time:core_percent 0.5"
