@@ -175,6 +175,19 @@ for program in $programs; do
     END { exit bad }' >&2 || { echo "bench/run.sh: an AVX function returns with dirty upper halves" >&2; exit 1; }
 done
 
+# The scalar level of the row kernels (BlitRows.cpp, the four *RowScalar)
+# is plain scalar code: each a function of its own (not inlined where the
+# compiler may still turn it into vector steps) without vector registers,
+# or it would be compared with pixman's plain C paths as what it is not.
+blit=$(find "$build/bench" -type f -name blit_bench | head -n 1)
+if [[ -n $blit ]]; then
+  objdump -d --no-show-raw-insn -C "$blit" | awk '
+    /^[0-9a-f]+ <.*>:$/ { scalar = match($0, /[A-Za-z]+RowScalar\(/) ? substr($0, RSTART, RLENGTH - 1) : ""; if (scalar) found[scalar] = 1; next }
+    scalar && /%[xy]mm/ && !(scalar in told) { told[scalar] = 1; print "blit_bench: vector steps in " scalar; bad = 1 }
+    END { if (length(found) != 4) { print "blit_bench: " length(found) " of the 4 scalar row kernels are functions of their own"; bad = 1 }; exit bad }' >&2 ||
+    { echo "bench/run.sh: the scalar row kernels are not scalar" >&2; exit 1; }
+fi
+
 mkdir -p "$out"
 medians="$out/medians.txt"
 : >"$medians"
