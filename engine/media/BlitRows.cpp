@@ -142,27 +142,42 @@ AVX2_INLINE __m256i MixEightAvx2(__m256i src, __m256i dst, __m256i factor) {
     return _mm256_blendv_epi8(mixed, dst, SourceClearAvx2(src));
 }
 
-// Runs of eight pixels that are all transparent are skipped and runs that
-// are all opaque copied.
+// Eight pixels: a run of eight transparent ones is skipped and one of eight
+// opaque ones copied.
+AVX2_INLINE void BlendEightStepAvx2(uint32_t* d, __m256i src) {
+    const __m256i alphaMask = AlphaMaskAvx2();
+    if (_mm256_testz_si256(src, alphaMask)) return;
+    if (_mm256_testc_si256(src, alphaMask)) return StoreAvx2(d, src);
+    const __m256i dst = LoadAvx2(d);
+    const __m256i weight = _mm256_srli_epi32(src, 24);
+    if (_mm256_testc_si256(dst, alphaMask)) {
+        // An opaque destination (the usual case) stays opaque, and a
+        // transparent source pixel's weight 0 gives it back unchanged.
+        return StoreAvx2(d, _mm256_or_si256(MixColourAvx2(src, dst, weight), alphaMask));
+    }
+    StoreAvx2(d, OverAvx2(src, dst, weight));
+}
+
+// Sixteen pixels a step, so that the long runs of a sprite (its transparent
+// corners, its opaque body) take half the tests: sixteen transparent ones
+// are skipped and sixteen opaque ones copied, any others go by eight.
 AVX2_INLINE void BlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     const __m256i alphaMask = AlphaMaskAvx2();
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i src = LoadAvx2(s + i);
-        if (_mm256_testz_si256(src, alphaMask)) continue;
-        if (_mm256_testc_si256(src, alphaMask)) {
-            StoreAvx2(d + i, src);
+    for (; i + 16 <= count; i += 16) {
+        const __m256i low = LoadAvx2(s + i), high = LoadAvx2(s + i + 8);
+        if (_mm256_testz_si256(_mm256_or_si256(low, high), alphaMask)) continue;
+        if (_mm256_testc_si256(_mm256_and_si256(low, high), alphaMask)) {
+            StoreAvx2(d + i, low);
+            StoreAvx2(d + i + 8, high);
             continue;
         }
-        const __m256i dst = LoadAvx2(d + i);
-        const __m256i weight = _mm256_srli_epi32(src, 24);
-        if (_mm256_testc_si256(dst, alphaMask)) {
-            // An opaque destination (the usual case) stays opaque, and a
-            // transparent source pixel's weight 0 gives it back unchanged.
-            StoreAvx2(d + i, _mm256_or_si256(MixColourAvx2(src, dst, weight), alphaMask));
-            continue;
-        }
-        StoreAvx2(d + i, OverAvx2(src, dst, weight));
+        BlendEightStepAvx2(d + i, low);
+        BlendEightStepAvx2(d + i + 8, high);
+    }
+    if (i + 8 <= count) {
+        BlendEightStepAvx2(d + i, LoadAvx2(s + i));
+        i += 8;
     }
     FinishRowAvx2<BlendEightAvx2>(d + i, s + i, count - i, alphaMask);
 }
@@ -174,7 +189,15 @@ AVX2_INLINE void FadeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint
     for (; i + 8 <= count; i += 8) {
         const __m256i src = LoadAvx2(s + i);
         if (_mm256_testz_si256(src, alphaMask)) continue;
-        StoreAvx2(d + i, FadeEightAvx2(src, LoadAvx2(d + i), factor));
+        const __m256i dst = LoadAvx2(d + i);
+        const __m256i faded = FadedWeightsAvx2(src, factor);
+        // Over an opaque destination a faded pixel is one mix, which stays
+        // opaque; a transparent source pixel's weight 0 gives it back.
+        if (_mm256_testc_si256(dst, alphaMask)) {
+            StoreAvx2(d + i, _mm256_or_si256(MixColourAvx2(src, dst, faded), alphaMask));
+            continue;
+        }
+        StoreAvx2(d + i, OverAvx2(src, dst, faded));
     }
     FinishRowAvx2<FadeEightAvx2>(d + i, s + i, count - i, factor);
 }
@@ -324,21 +347,39 @@ inline void BlendEightSse2(uint32_t* d, __m128i low, __m128i high) {
     StoreSse2(d + 4, OverSse2(high, dHigh, _mm_srli_epi32(high, 24)));
 }
 
-// Eight pixels a step, as in the AVX2 kernel: a run of eight transparent
-// pixels is skipped, one of eight opaque copied and any other blended.
+// Eight pixels: a run of eight transparent ones is skipped, one of eight
+// opaque ones copied and any other blended.
+inline void BlendEightStepSse2(uint32_t* d, __m128i low, __m128i high) {
+    if (ClearMask(_mm_or_si128(low, high)) == kAllFour) return;
+    if (FullMask(_mm_and_si128(low, high)) == kAllFour) {
+        StoreSse2(d, low);
+        StoreSse2(d + 4, high);
+        return;
+    }
+    BlendEightSse2(d, low, high);
+}
+
 void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     const RowTailSse2<BlendFourSse2> tail(d, s, count, _mm_setzero_si128());
     const int32_t whole = tail.Whole(count);
     int32_t i = 0;
-    for (; i + 8 <= whole; i += 8) {
-        const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
-        if (ClearMask(_mm_or_si128(low, high)) == kAllFour) continue;
-        if (FullMask(_mm_and_si128(low, high)) == kAllFour) {
-            StoreSse2(d + i, low);
-            StoreSse2(d + i + 4, high);
+    // Sixteen pixels a step for the long runs, as in the AVX2 kernel.
+    for (; i + 16 <= whole; i += 16) {
+        const __m128i a = LoadSse2(s + i), b = LoadSse2(s + i + 4), c = LoadSse2(s + i + 8), e = LoadSse2(s + i + 12);
+        if (ClearMask(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e))) == kAllFour) continue;
+        if (FullMask(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, e))) == kAllFour) {
+            StoreSse2(d + i, a);
+            StoreSse2(d + i + 4, b);
+            StoreSse2(d + i + 8, c);
+            StoreSse2(d + i + 12, e);
             continue;
         }
-        BlendEightSse2(d + i, low, high);
+        BlendEightStepSse2(d + i, a, b);
+        BlendEightStepSse2(d + i + 8, c, e);
+    }
+    if (i + 8 <= whole) {
+        BlendEightStepSse2(d + i, LoadSse2(s + i), LoadSse2(s + i + 4));
+        i += 8;
     }
     if (i < whole) StoreSse2(d + i, BlendFourSse2(LoadSse2(s + i), LoadSse2(d + i), _mm_setzero_si128()));
     tail.Store();
