@@ -37,6 +37,11 @@ runs=(
   # ... and without SSSE3 (bit 9) too: its plain table AES.
   "net-tables bench/net/net_bench OPENSSL_ia32cap=~0x200020200000000 --benchmark_filter=OpenSsl"
   "media bench/media/blit_bench"
+  # The row-kernel blits at each kernel level, pixman held to the same level
+  # in the same process (see BlitBench.cpp); a level the processor lacks has no runs.
+  "blit-scalar bench/media/blit_bench --level=scalar"
+  "blit-sse2 bench/media/blit_bench --level=sse2"
+  "blit-avx2 bench/media/blit_bench --level=avx2"
   "media bench/media/text_bench"
   "media bench/media/midi_convert_bench"
   "media bench/media/pps_codec_bench"
@@ -131,25 +136,25 @@ goals=(
   "ratio table:BM_RealTableRedrawn table:BM_RealFrameCopy 0.333"
   "ratio table:BM_RealTableDiscardFrame table:BM_RealFrameCopy 2"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
-  # The client's start-up within 1.5 times a bare window's: floor / ours at least 1 / 1.5.
-  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.667"
+  # The client's start-up within 1.3 times a bare window's that loads its
+  # fonts and presents as it does: floor / ours at least 1 / 1.3.
+  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.769"
   # The shown client left alone at the table (its lottery entry moving): 0.3
   # per cent of a core, 15 wake-ups a second.
   "most shell:BM_ClientAtRest/iterations:1/manual_time:core_percent 0.3"
   "most shell:BM_ClientAtRest/iterations:1/manual_time:wakeups_per_s 15"
 )
 
-# The blits that go through the row kernels blit_bench also runs at each
-# kernel level the machine has (BM_<tile>_Ours_<level>), each beside pixman
-# held to the same level in a process of its own (BM_<tile>_Pixman_<level>):
-# one line a level, and the goals that no level is slower than pixman at
-# that level and that the AVX2 kernels are half as fast again as pixman's
-# best.
+# The blits that go through the row kernels run at each kernel level the
+# machine has (blit-<level>:BM_<tile>_Ours_<level>), each beside pixman held
+# to the same level in the same process (BM_<tile>_Pixman_<level>): one line
+# a level, and the goals that no level is slower than pixman at that level
+# and that the AVX2 kernels are twice as fast as pixman's best.
 levelTiles=(AlphaSprite256 AlphaSoft256 Sprites64x100 ColourKey256 FadedKeyed256 FadedAlpha256 Frame1024x768)
 for tile in "${levelTiles[@]}"; do
-  goals+=("ratio media:BM_${tile}_Ours_scalar media:BM_${tile}_Pixman_scalar/manual_time 1")
-  goals+=("ratio media:BM_${tile}_Ours_sse2 media:BM_${tile}_Pixman_sse2/manual_time 1")
-  goals+=("ratio media:BM_${tile}_Ours_avx2 media:BM_${tile}_Pixman_avx2/manual_time 1.5")
+  goals+=("ratio blit-scalar:BM_${tile}_Ours_scalar blit-scalar:BM_${tile}_Pixman_scalar 1")
+  goals+=("ratio blit-sse2:BM_${tile}_Ours_sse2 blit-sse2:BM_${tile}_Pixman_sse2 1")
+  goals+=("ratio blit-avx2:BM_${tile}_Ours_avx2 blit-avx2:BM_${tile}_Pixman_avx2 2")
 done
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTS=OFF >/dev/null
@@ -170,6 +175,19 @@ for program in $programs; do
     /\tret/ && wide && !cleared && !(name in told) { told[name] = 1; print program ": no vzeroupper in " name; bad = 1 }
     END { exit bad }' >&2 || { echo "bench/run.sh: an AVX function returns with dirty upper halves" >&2; exit 1; }
 done
+
+# The scalar level of the row kernels (BlitRows.cpp, the four *RowScalar)
+# is plain scalar code: each a function of its own (not inlined where the
+# compiler may still turn it into vector steps) without vector registers,
+# or it would be compared with pixman's plain C paths as what it is not.
+blit=$(find "$build/bench" -type f -name blit_bench | head -n 1)
+if [[ -n $blit ]]; then
+  objdump -d --no-show-raw-insn -C "$blit" | awk '
+    /^[0-9a-f]+ <.*>:$/ { scalar = match($0, /[A-Za-z]+RowScalar\(/) ? substr($0, RSTART, RLENGTH - 1) : ""; if (scalar) found[scalar] = 1; next }
+    scalar && /%[xy]mm/ && !(scalar in told) { told[scalar] = 1; print "blit_bench: vector steps in " scalar; bad = 1 }
+    END { if (length(found) != 4) { print "blit_bench: " length(found) " of the 4 scalar row kernels are functions of their own"; bad = 1 }; exit bad }' >&2 ||
+    { echo "bench/run.sh: the scalar row kernels are not scalar" >&2; exit 1; }
+fi
 
 mkdir -p "$out"
 medians="$out/medians.txt"
@@ -257,9 +275,9 @@ printf '%-10s' level
 printf ' %14s' "${levelTiles[@]}"
 echo
 for level in scalar sse2 avx2; do
-  [[ $(median "media:BM_${levelTiles[0]}_Ours_$level") == MISSING ]] && continue
+  [[ $(median "blit-$level:BM_${levelTiles[0]}_Ours_$level") == MISSING ]] && continue
   printf '%-10s' "$level"
-  for tile in "${levelTiles[@]}"; do printf ' %14s' "$(ratio "media:BM_${tile}_Ours_$level" "media:BM_${tile}_Pixman_$level/manual_time")"; done
+  for tile in "${levelTiles[@]}"; do printf ' %14s' "$(ratio "blit-$level:BM_${tile}_Ours_$level" "blit-$level:BM_${tile}_Pixman_$level")"; done
   echo
 done
 

@@ -14,21 +14,19 @@
 // nearly every pixel. A benchmark whose check fails reports an error instead
 // of a time.
 //
-// The blits that go through the row kernels also run at each kernel level
-// (BM_<case>_Ours_<level>) beside pixman held to the same level
-// (BM_<case>_Pixman_<level>): pixman picks its paths when it loads, from the
-// processor and the words of PIXMAN_DISABLE, so its side of each level runs
-// in a process of this program started with those words, which checks its
-// pixels against ours at that level and times its draws when asked.
+// With --level=<scalar|sse2|avx2> it runs the blits that go through the row
+// kernels at that kernel level (BM_<case>_Ours_<level>) beside pixman held
+// to the same level (BM_<case>_Pixman_<level>), both timed alike in that
+// process: pixman picks its paths when it loads, from the processor and the
+// words of PIXMAN_DISABLE, so the program starts itself again with those
+// words and checks from pixman's own output that it took each of them.
 //
 // bench/run.sh runs this pinned to one core and prints the ratios.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,7 +35,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -548,16 +545,16 @@ void Register(const std::string& name, std::function<Sides()> make, bool pixman 
 // The row kernel levels by the names bench/run.sh prints, with the words of
 // PIXMAN_DISABLE that hold pixman to the same level: its plain C paths
 // against our scalar kernels, its MMX and SSE2 paths against our SSE2 ones,
-// all it has against our AVX2 ones (pixman 0.42 has no AVX2 paths; a later
-// one's are left off below that level). pixman says on its standard output
-// which of its paths each word turned off.
+// all it has against our AVX2 ones. pixman 0.42 has no AVX2 paths, and a
+// word it does not know is never confirmed: a later pixman's "avx2" is added
+// below that level by PixmanWords.
 struct Level {
   RowKernelLevel level;
   const char* name;
   const char* pixmanDisabled;
 };
-constexpr Level kLevels[] = {{RowKernelLevel::Scalar, "scalar", "mmx sse2 ssse3 avx2"},
-                             {RowKernelLevel::Sse2, "sse2", "ssse3 avx2"},
+constexpr Level kLevels[] = {{RowKernelLevel::Scalar, "scalar", "mmx sse2 ssse3"},
+                             {RowKernelLevel::Sse2, "sse2", "ssse3"},
                              {RowKernelLevel::Avx2, "avx2", ""}};
 
 const char* LevelName(RowKernelLevel level) {
@@ -574,224 +571,154 @@ const Level* FindLevel(const std::string& name) {
   return nullptr;
 }
 
-// Our side drawn at the given row kernel level rather than the best one.
-std::function<Sides()> AtLevel(std::function<Sides()> make, RowKernelLevel level) {
-  return [make, level] {
-    Sides sides = make();
-    sides.ours = [ours = sides.ours, level](Screen& screen) {
-      const RowKernelLevel chosen = GetRowKernelLevel();
-      UseRowKernelLevel(level);
-      ours(screen);
-      UseRowKernelLevel(chosen);
-    };
-    return sides;
+// The words of PIXMAN_DISABLE for a level, split at blanks as pixman splits them.
+std::vector<std::string> PixmanWords(const Level& level) {
+  std::vector<std::string> words;
+  std::string text = level.pixmanDisabled;
+  if (level.level != RowKernelLevel::Avx2 && pixman_version() >= PIXMAN_VERSION_ENCODE(0, 43, 0)) text += " avx2";
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+// pixman picks its paths when it loads, before main, from PIXMAN_DISABLE,
+// and says on its standard output which word turned off which paths
+// ("pixman: Disabled sse2 implementation"). A level's process is therefore
+// this program started again with those words and with its standard output
+// into a pipe of its own; the started program reads back what pixman said
+// and puts its standard output back. This names the pipe's read end and the
+// saved standard output.
+constexpr const char* kHeldOutput = "BLIT_BENCH_PIXMAN_OUTPUT";
+
+// Starts this program again with pixman held to the level; returns only on failure.
+void RestartHoldingPixman(const Level& level, char** argv) {
+  int ends[2];
+  const int saved = dup(1);
+  if (saved < 0 || pipe(ends) != 0 || dup2(ends[1], 1) < 0) return;
+  close(ends[1]);
+  setenv("PIXMAN_DISABLE", Joined(PixmanWords(level)).c_str(), 1);
+  setenv(kHeldOutput, (std::to_string(ends[0]) + " " + std::to_string(saved)).c_str(), 1);
+  execv("/proc/self/exe", argv);
+  dup2(saved, 1);
+}
+
+// In the restarted program: what pixman said on loading, its standard
+// output put back; false when this program was not restarted so.
+bool ReadWhatPixmanSaid(std::string* said) {
+  const char* held = std::getenv(kHeldOutput);
+  int from = -1, saved = -1;
+  if (held == nullptr || std::sscanf(held, "%d %d", &from, &saved) != 2) return false;
+  unsetenv(kHeldOutput);
+  // pixman's lines wait in this program's output buffer; once they are in
+  // the pipe and the pipe's only writer is gone, the pipe reads to its end.
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  char chunk[256];
+  for (ssize_t n; (n = read(from, chunk, sizeof(chunk))) != 0;) {
+    if (n > 0) said->append(chunk, static_cast<size_t>(n));
+    else if (errno != EINTR) break;
+  }
+  close(from);
+  return true;
+}
+
+// The words of the level that pixman did not confirm it took.
+std::vector<std::string> UnconfirmedWords(const Level& level, const std::string& said) {
+  std::vector<std::string> missing;
+  for (const std::string& word : PixmanWords(level)) {
+    if (said.find("pixman: Disabled " + word + " implementation\n") == std::string::npos) missing.push_back(word);
+  }
+  return missing;
+}
+
+// The cases drawn at every level: the blits whose rows go through the row
+// kernels (per-pixel alpha, faded alpha, colour key copied and mixed, and
+// the frame of sprites over a backdrop), ours at the level
+// (BM_<case>_Ours_<level>) and pixman held to it (BM_<case>_Pixman_<level>),
+// both timed in this process alike.
+void RegisterLevelCases(const Level& level) {
+  const std::pair<const char*, std::function<Sides()>> cases[] = {
+      {"AlphaSprite256", [] { return AlphaCase(Shape::Sprite, 1); }},
+      {"AlphaSoft256", [] { return AlphaCase(Shape::Soft, 1); }},
+      {"Sprites64x100", [] { return SpritesCase(false); }},
+      {"ColourKey256", [] { return KeyedCase(1); }},
+      {"FadedKeyed256", [] { return KeyedCase(kFade); }},
+      {"FadedAlpha256", [] { return AlphaCase(Shape::Sprite, kFade); }},
+      {"Frame1024x768", [] { return SpritesCase(true); }},
   };
-}
-
-// The cases drawn at every level, by name: the blits whose rows go through
-// the row kernels (per-pixel alpha, faded alpha, colour key copied and
-// mixed, and the frame of sprites over a backdrop).
-std::map<std::string, std::function<Sides()>>& LevelCases() {
-  static std::map<std::string, std::function<Sides()>> cases;
-  return cases;
-}
-
-// The calling thread's processor time in nanoseconds.
-int64_t ThreadCpuNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
-}
-
-// pixman's side in its own process, started by PixmanAtLevel: reads
-// "check <case>" (answers "ok" and what differs between pixman's pixels and
-// ours at the level, checked in a child of its own) and "time <case>
-// <draws>" (answers "ns" and the processor time of that many draws of
-// pixman's side onto one screen) until its input ends.
-int ServePixmanSide(const Level& level) {
-  std::map<std::string, std::unique_ptr<Sides>> made;
-  Screen screen;
-  char line[256];
-  while (std::fgets(line, sizeof(line), stdin) != nullptr) {
-    char command[16] = {}, name[128] = {};
-    long long draws = 0;
-    if (std::sscanf(line, "%15s %127s %lld", command, name, &draws) < 2) return 1;
-    const auto found = LevelCases().find(name);
-    if (found == LevelCases().end()) return 1;
-    std::unique_ptr<Sides>& sides = made[name];
-    if (!sides) sides = std::make_unique<Sides>(AtLevel(found->second, level.level)());
-    if (std::string(command) == "check") {
-      std::printf("ok %s\n", DisagreementInChild(*sides, sides->pixman).c_str());
-    } else {
-      const int64_t start = ThreadCpuNanoseconds();
-      for (long long i = 0; i < draws; ++i) {
-        sides->pixman(screen);
-        benchmark::DoNotOptimize(screen.pixels.data());
-        benchmark::ClobberMemory();
-      }
-      std::printf("ns %lld\n", static_cast<long long>(ThreadCpuNanoseconds() - start));
+  for (const auto& [name, make] : cases) {
+    for (const auto& [side, suffix] : {std::pair{Side::Ours, "_Ours_"}, std::pair{Side::Pixman, "_Pixman_"}}) {
+      const std::string full = "BM_" + std::string(name) + suffix + level.name;
+      benchmark::RegisterBenchmark(full.c_str(), Run, full, make, side);
     }
-    std::fflush(stdout);
   }
+}
+
+// --level=<name>: this process runs the level's cases alone; else it runs
+// the comparisons at the best level with pixman's every path. Exits non-zero
+// when pixman would not be held to the level.
+int RegisterForOptions(int argc, char** argv) {
+  const std::string prefix = "--level=";
+  const char* named = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]).rfind(prefix, 0) == 0) named = argv[i] + prefix.size();
+  }
+  if (named == nullptr) {
+    // bench/run.sh reads which level the plain _Ours runs take.
+    benchmark::AddCustomContext("row_kernel_level", LevelName(GetRowKernelLevel()));
+    Register("AlphaSprite256", [] { return AlphaCase(Shape::Sprite, 1); });
+    Register("AlphaSoft256", [] { return AlphaCase(Shape::Soft, 1); });
+    Register("Sprites64x100", [] { return SpritesCase(false); });
+    Register("ColourKey256", [] { return KeyedCase(1); });
+    Register("Scaled256To384", [] { return ScaledCase(); });
+    Register("FadedKeyed256", [] { return KeyedCase(kFade); });
+    Register("FadedAlpha256", [] { return AlphaCase(Shape::Sprite, kFade); });
+    Register("TurnedNearest256", [] { return TurnedCase(false); });
+    Register("TurnedSmooth256", [] { return TurnedCase(true); });
+    Register("Palette256", [] { return PaletteCase(); });
+    Register("Frame1024x768", [] { return SpritesCase(true); });
+    // The frame's opaque backdrop copy alone.
+    Register("Backdrop1024x768", [] { return SpritesCase(true, 0); });
+    return 0;
+  }
+  const Level* level = FindLevel(named);
+  if (level == nullptr) {
+    std::fprintf(stderr, "blit_bench: no kernel level %s\n", named);
+    return 1;
+  }
+  std::string said;
+  if (!ReadWhatPixmanSaid(&said)) {
+    RestartHoldingPixman(*level, argv);
+    std::fprintf(stderr, "blit_bench: could not start again with pixman held to %s\n", level->name);
+    return 1;
+  }
+  const std::vector<std::string> missing = UnconfirmedWords(*level, said);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "blit_bench: pixman did not confirm the PIXMAN_DISABLE words %s\n", Joined(missing).c_str());
+    return 1;
+  }
+  UseRowKernelLevel(level->level);
+  // A processor without the level has no runs of it.
+  if (GetRowKernelLevel() != level->level) return 0;
+  benchmark::AddCustomContext("pixman_disabled", Joined(PixmanWords(*level)));
+  RegisterLevelCases(*level);
   return 0;
-}
-
-// The parent's end of a pixman side process of one level, started at its
-// first use and kept for the run.
-class PixmanAtLevel {
- public:
-  explicit PixmanAtLevel(const Level& level) {
-    // Closed on exec: a later level's process must not hold this one's
-    // input open, or this one never sees it end.
-    int toChild[2], fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(toChild[0], 0);
-      dup2(fromChild[1], 1);
-      setenv("PIXMAN_DISABLE", level.pixmanDisabled, 1);
-      execl("/proc/self/exe", "blit_bench", "--pixman-side", level.name, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    to_ = fdopen(toChild[1], "w");
-    from_ = fdopen(fromChild[0], "r");
-  }
-  ~PixmanAtLevel() {
-    if (to_ != nullptr) std::fclose(to_);
-    if (from_ != nullptr) std::fclose(from_);
-    int status = 0;
-    if (pid_ > 0) waitpid(pid_, &status, 0);
-  }
-  PixmanAtLevel(const PixmanAtLevel&) = delete;
-  PixmanAtLevel& operator=(const PixmanAtLevel&) = delete;
-
-  // What differs between pixman's pixels and ours; empty when they agree.
-  std::string Check(const std::string& name) {
-    std::string answer;
-    if (!Ask("check " + name, "ok", &answer)) return "the pixman side's process failed";
-    return answer;
-  }
-  // Seconds of processor time that `draws` draws of the case took; below 0 on failure.
-  double Seconds(const std::string& name, int64_t draws) {
-    std::string answer;
-    if (!Ask("time " + name + " " + std::to_string(draws), "ns", &answer)) return -1;
-    return std::strtod(answer.c_str(), nullptr) / 1e9;
-  }
-  // pixman's own words on the paths it left out ("mmx sse2 ..."), read with its first answer.
-  const std::string& Disabled() const { return disabled_; }
-
- private:
-  // Sends one request and reads its answer, the words of the kind's line after the kind.
-  bool Ask(const std::string& request, const std::string& kind, std::string* answer) {
-    if (to_ == nullptr || from_ == nullptr) return false;
-    if (std::fprintf(to_, "%s\n", request.c_str()) < 0 || std::fflush(to_) != 0) return false;
-    char reply[1024];
-    while (std::fgets(reply, sizeof(reply), from_) != nullptr) {
-      std::string text(reply);
-      if (!text.empty() && text.back() == '\n') text.pop_back();
-      // "pixman: Disabled sse2 implementation", once for each word it took.
-      static const std::string kSaid = "pixman: Disabled ", kEnd = " implementation";
-      if (text.rfind(kSaid, 0) == 0 && text.size() > kSaid.size() + kEnd.size()) {
-        disabled_ += (disabled_.empty() ? "" : " ") + text.substr(kSaid.size(), text.size() - kSaid.size() - kEnd.size());
-        continue;
-      }
-      if (text.rfind(kind, 0) != 0) return false;
-      *answer = text.size() > kind.size() ? text.substr(kind.size() + 1) : "";
-      return true;
-    }
-    return false;
-  }
-
-  pid_t pid_ = -1;
-  FILE* to_ = nullptr;
-  FILE* from_ = nullptr;
-  std::string disabled_;
-};
-
-PixmanAtLevel& PixmanSide(const Level& level) {
-  static std::map<std::string, std::unique_ptr<PixmanAtLevel>> sides;
-  std::unique_ptr<PixmanAtLevel>& side = sides[level.name];
-  if (!side) side = std::make_unique<PixmanAtLevel>(level);
-  return *side;
-}
-
-// pixman's side of a case at a level, timed in its process: the time is
-// that process's processor time over batches of draws.
-void RunPixmanAtLevel(benchmark::State& state, const std::string& name, const Level& level) {
-  PixmanAtLevel& side = PixmanSide(level);
-  const std::string why = side.Check(name);
-  if (!why.empty()) {
-    std::fprintf(stderr, "BM_%s_Pixman_%s: %s\n", name.c_str(), level.name, why.c_str());
-    state.SkipWithError(("result differs from ours: " + why).c_str());
-    return;
-  }
-  // A level below the processor's best must have turned some of pixman's paths off.
-  if (*level.pixmanDisabled != '\0' && side.Disabled().empty()) {
-    state.SkipWithError("pixman took none of the words of PIXMAN_DISABLE");
-    return;
-  }
-  const int64_t pixels = LevelCases().at(name)().pixels;
-  constexpr int64_t kBatch = 8;
-  while (state.KeepRunningBatch(kBatch)) {
-    const double seconds = side.Seconds(name, kBatch);
-    if (seconds < 0) {
-      state.SkipWithError("the pixman side's process failed");
-      return;
-    }
-    state.SetIterationTime(seconds);
-  }
-  state.SetLabel(side.Disabled().empty() ? "pixman with all its paths" : "pixman without " + side.Disabled());
-  state.SetItemsProcessed(state.iterations() * pixels);
-}
-
-// A case once more at every level this processor has, ours
-// (BM_<case>_Ours_<level>) and pixman's in its process
-// (BM_<case>_Pixman_<level>): a machine without the best level gets a lower one.
-void RegisterEachLevel(const std::string& name, const std::function<Sides()>& make) {
-  LevelCases()[name] = make;
-  const RowKernelLevel best = GetRowKernelLevel();
-  for (const Level& level : kLevels) {
-    UseRowKernelLevel(level.level);
-    if (GetRowKernelLevel() != level.level) continue;
-    const std::string ours = "BM_" + name + "_Ours_" + level.name;
-    benchmark::RegisterBenchmark(ours.c_str(), Run, ours, AtLevel(make, level.level), Side::Ours);
-    const std::string pixman = "BM_" + name + "_Pixman_" + level.name;
-    benchmark::RegisterBenchmark(pixman.c_str(), RunPixmanAtLevel, name, level)->UseManualTime();
-  }
-  UseRowKernelLevel(best);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterEachLevel("AlphaSprite256", [] { return AlphaCase(Shape::Sprite, 1); });
-  RegisterEachLevel("AlphaSoft256", [] { return AlphaCase(Shape::Soft, 1); });
-  RegisterEachLevel("Sprites64x100", [] { return SpritesCase(false); });
-  RegisterEachLevel("ColourKey256", [] { return KeyedCase(1); });
-  RegisterEachLevel("FadedKeyed256", [] { return KeyedCase(kFade); });
-  RegisterEachLevel("FadedAlpha256", [] { return AlphaCase(Shape::Sprite, kFade); });
-  RegisterEachLevel("Frame1024x768", [] { return SpritesCase(true); });
-  // pixman's side of one level, in a process that PixmanAtLevel started.
-  if (argc == 3 && std::string(argv[1]) == "--pixman-side" && FindLevel(argv[2]) != nullptr) {
-    return ServePixmanSide(*FindLevel(argv[2]));
-  }
-  // bench/run.sh reads which level the plain _Ours runs take.
-  benchmark::AddCustomContext("row_kernel_level", LevelName(GetRowKernelLevel()));
-  Register("AlphaSprite256", [] { return AlphaCase(Shape::Sprite, 1); });
-  Register("AlphaSoft256", [] { return AlphaCase(Shape::Soft, 1); });
-  Register("Sprites64x100", [] { return SpritesCase(false); });
-  Register("ColourKey256", [] { return KeyedCase(1); });
-  Register("Scaled256To384", [] { return ScaledCase(); });
-  Register("FadedKeyed256", [] { return KeyedCase(kFade); });
-  Register("FadedAlpha256", [] { return AlphaCase(Shape::Sprite, kFade); });
-  Register("TurnedNearest256", [] { return TurnedCase(false); });
-  Register("TurnedSmooth256", [] { return TurnedCase(true); });
-  Register("Palette256", [] { return PaletteCase(); });
-  Register("Frame1024x768", [] { return SpritesCase(true); });
-  // The frame's opaque backdrop copy alone.
-  Register("Backdrop1024x768", [] { return SpritesCase(true, 0); });
+  if (const int failed = RegisterForOptions(argc, argv); failed != 0) return failed;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -7,8 +7,9 @@
 // window and the first frame all fall within the span. The note is awaited
 // with inotify; one floor benchmark times the same wait for a program that
 // only writes the note, which is what the measuring itself costs, the other
-// for a bare SDL2 window of the client's size with the client's renderer and
-// first frame, which is what any window of ours costs at least. The same
+// for a bare SDL2 window of the client's size that loads the client's fonts
+// and presents its first frame as the client does, which is what any window
+// of ours costs at least. The same
 // set-up also watches a shown client at rest: its processor time and its
 // wake-ups over ten seconds in which nothing happens.
 

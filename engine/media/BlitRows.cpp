@@ -16,9 +16,14 @@ namespace {
 
 uint32_t Load(const uint32_t* s) { return LoadPixel(reinterpret_cast<const uint8_t*>(s)); }
 
-// The per-pixel rules; every row kernel below takes (destination, source,
-// count, weight) so that one loop over rows serves them all.
-void BlendTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
+// The per-pixel rules, the scalar level's kernels: plain scalar code, which
+// the compiler is told not to turn into vector steps, so that the scalar
+// level is what a processor without vector units would run. Every row
+// kernel takes (destination, source, count, weight) so that one loop over
+// rows serves them all.
+#define SCALAR_ROW __attribute__((optimize("no-tree-vectorize")))
+
+SCALAR_ROW void BlendRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pixel = Load(s + i);
         const uint32_t alpha = pixel >> 24;
@@ -32,7 +37,7 @@ void BlendTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     }
 }
 
-void FadeTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
+SCALAR_ROW void FadeRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pixel = Load(s + i);
         if (pixel >> 24) d[i] = OverPixel(pixel, d[i], ((pixel >> 24) * weight) >> 8);
@@ -40,16 +45,16 @@ void FadeTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
 }
 
 // Every destination pixel is written, its own value where the source is
-// transparent: a loop without a branch, which the compiler runs in vector
-// steps, where one that skips pixels is several times slower.
-void CopyTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
+// transparent: a loop without a branch (a conditional move), where one that
+// skips pixels mispredicts on every edge of a keyed image.
+SCALAR_ROW void CopyRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pixel = Load(s + i);
         d[i] = (pixel >> 24) ? pixel : d[i];
     }
 }
 
-void MixTail(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
+SCALAR_ROW void MixRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t pixel = Load(s + i);
         if (pixel >> 24) d[i] = MixColour(pixel, d[i], weight) | 0xFF000000u;
@@ -77,6 +82,27 @@ AVX2_INLINE void StoreAvx2(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinter
 
 AVX2_INLINE __m256i AlphaMaskAvx2() { return _mm256_set1_epi32(static_cast<int>(0xFF000000u)); }
 
+// The lanes below `count` (0..8) set.
+AVX2_INLINE __m256i FirstLanesAvx2(int32_t count) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// The result of eight pixels from their source and destination, with the
+// kernel's constant (its weight in the form it uses).
+using EightStep = __m256i (*)(__m256i src, __m256i dst, __m256i factor);
+
+// The last `count` (below 8) pixels of a row as one step of eight with
+// masked loads and stores: the lanes past the row are neither read nor
+// written, and their source reads as transparent.
+template <EightStep kEight>
+AVX2_INLINE void FinishRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, __m256i factor) {
+    if (count == 0) return;
+    const __m256i lanes = FirstLanesAvx2(count);
+    const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), lanes);
+    const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, kEight(src, dst, factor));
+}
+
 // OverPixel for eight pixels with the given weights: a transparent
 // destination takes the colour with the weight as alpha, any other the mix
 // with alpha max(a, its own); a transparent source leaves the destination.
@@ -90,29 +116,70 @@ AVX2_INLINE __m256i OverAvx2(__m256i src, __m256i dst, __m256i weight) {
     return _mm256_blendv_epi8(_mm256_blendv_epi8(mixed, copied, dstClear), dst, srcClear);
 }
 
-// Runs of eight pixels that are all transparent are skipped and runs that
-// are all opaque copied.
+AVX2_INLINE __m256i BlendEightAvx2(__m256i src, __m256i dst, __m256i) {
+    return OverAvx2(src, dst, _mm256_srli_epi32(src, 24));
+}
+
+// a x weight < 65536: a 16-bit multiply of the low halves is exact.
+AVX2_INLINE __m256i FadedWeightsAvx2(__m256i src, __m256i factor) {
+    return _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(src, 24), factor), 8);
+}
+
+AVX2_INLINE __m256i FadeEightAvx2(__m256i src, __m256i dst, __m256i factor) {
+    return OverAvx2(src, dst, FadedWeightsAvx2(src, factor));
+}
+
+AVX2_INLINE __m256i SourceClearAvx2(__m256i src) {
+    return _mm256_cmpeq_epi32(_mm256_and_si256(src, AlphaMaskAvx2()), _mm256_setzero_si256());
+}
+
+AVX2_INLINE __m256i CopyEightStepAvx2(__m256i src, __m256i dst, __m256i) {
+    return _mm256_blendv_epi8(src, dst, SourceClearAvx2(src));
+}
+
+AVX2_INLINE __m256i MixEightAvx2(__m256i src, __m256i dst, __m256i factor) {
+    const __m256i mixed = _mm256_or_si256(MixColourAvx2(src, dst, factor), AlphaMaskAvx2());
+    return _mm256_blendv_epi8(mixed, dst, SourceClearAvx2(src));
+}
+
+// Eight pixels: a run of eight transparent ones is skipped and one of eight
+// opaque ones copied.
+AVX2_INLINE void BlendEightStepAvx2(uint32_t* d, __m256i src) {
+    const __m256i alphaMask = AlphaMaskAvx2();
+    if (_mm256_testz_si256(src, alphaMask)) return;
+    if (_mm256_testc_si256(src, alphaMask)) return StoreAvx2(d, src);
+    const __m256i dst = LoadAvx2(d);
+    const __m256i weight = _mm256_srli_epi32(src, 24);
+    if (_mm256_testc_si256(dst, alphaMask)) {
+        // An opaque destination (the usual case) stays opaque, and a
+        // transparent source pixel's weight 0 gives it back unchanged.
+        return StoreAvx2(d, _mm256_or_si256(MixColourAvx2(src, dst, weight), alphaMask));
+    }
+    StoreAvx2(d, OverAvx2(src, dst, weight));
+}
+
+// Sixteen pixels a step, so that the long runs of a sprite (its transparent
+// corners, its opaque body) take half the tests: sixteen transparent ones
+// are skipped and sixteen opaque ones copied, any others go by eight.
 AVX2_INLINE void BlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     const __m256i alphaMask = AlphaMaskAvx2();
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i src = LoadAvx2(s + i);
-        if (_mm256_testz_si256(src, alphaMask)) continue;
-        if (_mm256_testc_si256(src, alphaMask)) {
-            StoreAvx2(d + i, src);
+    for (; i + 16 <= count; i += 16) {
+        const __m256i low = LoadAvx2(s + i), high = LoadAvx2(s + i + 8);
+        if (_mm256_testz_si256(_mm256_or_si256(low, high), alphaMask)) continue;
+        if (_mm256_testc_si256(_mm256_and_si256(low, high), alphaMask)) {
+            StoreAvx2(d + i, low);
+            StoreAvx2(d + i + 8, high);
             continue;
         }
-        const __m256i dst = LoadAvx2(d + i);
-        const __m256i weight = _mm256_srli_epi32(src, 24);
-        if (_mm256_testc_si256(dst, alphaMask)) {
-            // An opaque destination (the usual case) stays opaque, and a
-            // transparent source pixel's weight 0 gives it back unchanged.
-            StoreAvx2(d + i, _mm256_or_si256(MixColourAvx2(src, dst, weight), alphaMask));
-            continue;
-        }
-        StoreAvx2(d + i, OverAvx2(src, dst, weight));
+        BlendEightStepAvx2(d + i, low);
+        BlendEightStepAvx2(d + i + 8, high);
     }
-    BlendTail(d + i, s + i, count - i, 0);
+    if (i + 8 <= count) {
+        BlendEightStepAvx2(d + i, LoadAvx2(s + i));
+        i += 8;
+    }
+    FinishRowAvx2<BlendEightAvx2>(d + i, s + i, count - i, alphaMask);
 }
 
 AVX2_INLINE void FadeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
@@ -122,18 +189,24 @@ AVX2_INLINE void FadeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint
     for (; i + 8 <= count; i += 8) {
         const __m256i src = LoadAvx2(s + i);
         if (_mm256_testz_si256(src, alphaMask)) continue;
-        // a x weight < 65536: a 16-bit multiply of the low halves is exact.
-        const __m256i faded = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(src, 24), factor), 8);
-        StoreAvx2(d + i, OverAvx2(src, LoadAvx2(d + i), faded));
+        const __m256i dst = LoadAvx2(d + i);
+        const __m256i faded = FadedWeightsAvx2(src, factor);
+        // Over an opaque destination a faded pixel is one mix, which stays
+        // opaque; a transparent source pixel's weight 0 gives it back.
+        if (_mm256_testc_si256(dst, alphaMask)) {
+            StoreAvx2(d + i, _mm256_or_si256(MixColourAvx2(src, dst, faded), alphaMask));
+            continue;
+        }
+        StoreAvx2(d + i, OverAvx2(src, dst, faded));
     }
-    FadeTail(d + i, s + i, count - i, weight);
+    FinishRowAvx2<FadeEightAvx2>(d + i, s + i, count - i, factor);
 }
 
 // Eight pixels copied where their alpha is not 0.
 AVX2_INLINE void CopyEightAvx2(uint32_t* d, __m256i src) {
     const __m256i alphaMask = AlphaMaskAvx2();
     if (_mm256_testz_si256(src, alphaMask)) return;
-    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), _mm256_setzero_si256());
+    const __m256i clear = SourceClearAvx2(src);
     if (_mm256_testz_si256(clear, clear)) return StoreAvx2(d, src);
     StoreAvx2(d, _mm256_blendv_epi8(src, LoadAvx2(d), clear));
 }
@@ -158,23 +231,19 @@ AVX2_INLINE void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint
         CopyEightAvx2(d + i, LoadAvx2(s + i));
         i += 8;
     }
-    CopyTail(d + i, s + i, count - i, 0);
+    FinishRowAvx2<CopyEightStepAvx2>(d + i, s + i, count - i, alphaMask);
 }
 
 AVX2_INLINE void MixRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i alphaMask = AlphaMaskAvx2();
     const __m256i factor = _mm256_set1_epi32(static_cast<int>(weight));
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i src = LoadAvx2(s + i);
         if (_mm256_testz_si256(src, alphaMask)) continue;
-        const __m256i dst = LoadAvx2(d + i);
-        const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), zero);
-        const __m256i mixed = _mm256_or_si256(MixColourAvx2(src, dst, factor), alphaMask);
-        StoreAvx2(d + i, _mm256_blendv_epi8(mixed, dst, clear));
+        StoreAvx2(d + i, MixEightAvx2(src, LoadAvx2(d + i), factor));
     }
-    MixTail(d + i, s + i, count - i, weight);
+    FinishRowAvx2<MixEightAvx2>(d + i, s + i, count - i, factor);
 }
 
 // Four pixels at a time, the same steps as the eight-pixel kernels.
@@ -199,6 +268,66 @@ inline int FullMask(__m128i src) { return _mm_movemask_epi8(_mm_cmpeq_epi8(src, 
 __m128i LoadSse2(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void StoreSse2(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
+// The first `count` (1..3) pixels at p in the low lanes, the others 0
+// (transparent), and the low `count` lanes stored back: no word past them
+// is read or written.
+inline __m128i LoadPartSse2(const uint32_t* p, int32_t count) {
+    const __m128i first = count >= 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
+                                     : _mm_cvtsi32_si128(static_cast<int>(Load(p)));
+    return count == 3 ? _mm_unpacklo_epi64(first, _mm_cvtsi32_si128(static_cast<int>(Load(p + 2)))) : first;
+}
+
+inline void StorePartSse2(uint32_t* p, __m128i v, int32_t count) {
+    if (count >= 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+        v = _mm_srli_si128(v, 8);
+        p += 2;
+    }
+    if (count % 2 != 0) {
+        const auto word = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+        std::memcpy(p, &word, sizeof(word));
+    }
+}
+
+// The result of four pixels from their source and destination, with the
+// kernel's constant (its weight in the form it uses).
+using FourStep = __m128i (*)(__m128i src, __m128i dst, __m128i factor);
+
+// The last count % 4 pixels of a row as one step of four. In a row of four
+// pixels or more the step covers the row's last four: its result is taken
+// before the row's other steps change any of them and stored after them,
+// writing again, unchanged, those of its pixels that they drew (a pixel's
+// result depends only on its own source and destination). A shorter row is
+// loaded and stored in parts.
+template <FourStep kFour>
+class RowTailSse2 {
+ public:
+    RowTailSse2(uint32_t* d, const uint32_t* s, int32_t count, __m128i factor) : width_(count % 4) {
+        if (width_ == 0) return;
+        if (count >= 4) {
+            width_ = 4;
+            at_ = d + count - 4;
+            result_ = kFour(LoadSse2(s + count - 4), LoadSse2(at_), factor);
+        } else {
+            at_ = d;
+            result_ = kFour(LoadPartSse2(s, width_), LoadPartSse2(d, width_), factor);
+        }
+    }
+    // The pixels before the tail, which the row's other steps draw.
+    static int32_t Whole(int32_t count) { return count - count % 4; }
+    void Store() const {
+        if (width_ == 4) StoreSse2(at_, result_);
+        else if (width_ != 0) StorePartSse2(at_, result_, width_);
+    }
+
+ private:
+    int32_t width_;
+    uint32_t* at_ = nullptr;
+    __m128i result_ = _mm_setzero_si128();
+};
+
+inline __m128i BlendFourSse2(__m128i src, __m128i dst, __m128i) { return OverSse2(src, dst, _mm_srli_epi32(src, 24)); }
+
 // Eight pixels over eight opaque destination pixels, which stay opaque: one
 // mix each, whose weight 0 keeps the destination and 255 takes the source.
 // The eight alphas are widened at once, then spread to both lanes of their
@@ -218,21 +347,42 @@ inline void BlendEightSse2(uint32_t* d, __m128i low, __m128i high) {
     StoreSse2(d + 4, OverSse2(high, dHigh, _mm_srli_epi32(high, 24)));
 }
 
-// Eight pixels a step, as in the AVX2 kernel: a run of eight transparent
-// pixels is skipped, one of eight opaque copied and any other blended.
+// Eight pixels: a run of eight transparent ones is skipped, one of eight
+// opaque ones copied and any other blended.
+inline void BlendEightStepSse2(uint32_t* d, __m128i low, __m128i high) {
+    if (ClearMask(_mm_or_si128(low, high)) == kAllFour) return;
+    if (FullMask(_mm_and_si128(low, high)) == kAllFour) {
+        StoreSse2(d, low);
+        StoreSse2(d + 4, high);
+        return;
+    }
+    BlendEightSse2(d, low, high);
+}
+
 void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
+    const RowTailSse2<BlendFourSse2> tail(d, s, count, _mm_setzero_si128());
+    const int32_t whole = tail.Whole(count);
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
-        if (ClearMask(_mm_or_si128(low, high)) == kAllFour) continue;
-        if (FullMask(_mm_and_si128(low, high)) == kAllFour) {
-            StoreSse2(d + i, low);
-            StoreSse2(d + i + 4, high);
+    // Sixteen pixels a step for the long runs, as in the AVX2 kernel.
+    for (; i + 16 <= whole; i += 16) {
+        const __m128i a = LoadSse2(s + i), b = LoadSse2(s + i + 4), c = LoadSse2(s + i + 8), e = LoadSse2(s + i + 12);
+        if (ClearMask(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e))) == kAllFour) continue;
+        if (FullMask(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, e))) == kAllFour) {
+            StoreSse2(d + i, a);
+            StoreSse2(d + i + 4, b);
+            StoreSse2(d + i + 8, c);
+            StoreSse2(d + i + 12, e);
             continue;
         }
-        BlendEightSse2(d + i, low, high);
+        BlendEightStepSse2(d + i, a, b);
+        BlendEightStepSse2(d + i + 8, c, e);
     }
-    BlendTail(d + i, s + i, count - i, 0);
+    if (i + 8 <= whole) {
+        BlendEightStepSse2(d + i, LoadSse2(s + i), LoadSse2(s + i + 4));
+        i += 8;
+    }
+    if (i < whole) StoreSse2(d + i, BlendFourSse2(LoadSse2(s + i), LoadSse2(d + i), _mm_setzero_si128()));
+    tail.Store();
 }
 
 // A soft image (glows, shadows: partial alpha nearly everywhere) has few
@@ -241,9 +391,12 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
 // mix whatever its alpha (weight 0 keeps the destination, 255 takes the
 // source), so this one tests only the destination.
 void BlendSoftRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
+    const RowTailSse2<BlendFourSse2> tail(d, s, count, _mm_setzero_si128());
+    const int32_t whole = tail.Whole(count);
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) BlendEightSse2(d + i, LoadSse2(s + i), LoadSse2(s + i + 4));
-    BlendTail(d + i, s + i, count - i, 0);
+    for (; i + 8 <= whole; i += 8) BlendEightSse2(d + i, LoadSse2(s + i), LoadSse2(s + i + 4));
+    if (i < whole) StoreSse2(d + i, BlendFourSse2(LoadSse2(s + i), LoadSse2(d + i), _mm_setzero_si128()));
+    tail.Store();
 }
 
 // Whether the block's source is soft: at least three in four runs of eight
@@ -281,9 +434,13 @@ inline __m128i FadeOverOpaqueSse2(__m128i src, __m128i dst, __m128i factor) {
     return _mm_or_si128(MixColourWideSse2(src, dst, FadedWideAlphasSse2(src, factor)), AlphaMaskSse2());
 }
 
+inline __m128i FadeFourStepSse2(__m128i src, __m128i dst, __m128i factor) {
+    return OverSse2(src, dst, FadedWeightsSse2(src, factor));
+}
+
 inline void FadeFourSse2(uint32_t* d, __m128i src, __m128i factor) {
     if (ClearMask(src) == kAllFour) return;
-    StoreSse2(d, OverSse2(src, LoadSse2(d), FadedWeightsSse2(src, factor)));
+    StoreSse2(d, FadeFourStepSse2(src, LoadSse2(d), factor));
 }
 
 // Eight pixels a step, as in BlendRowSse2: a run of eight transparent pixels
@@ -291,8 +448,10 @@ inline void FadeFourSse2(uint32_t* d, __m128i src, __m128i factor) {
 // cases of a transparent destination.
 void FadeRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
     const __m128i factor = _mm_set1_epi16(static_cast<int16_t>(weight << 8));
+    const RowTailSse2<FadeFourStepSse2> tail(d, s, count, factor);
+    const int32_t whole = tail.Whole(count);
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (; i + 8 <= whole; i += 8) {
         const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
         if (ClearMask(_mm_or_si128(low, high)) == kAllFour) continue;
         const __m128i dLow = LoadSse2(d + i), dHigh = LoadSse2(d + i + 4);
@@ -304,27 +463,29 @@ void FadeRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight)
         StoreSse2(d + i, OverSse2(low, dLow, FadedWeightsSse2(low, factor)));
         StoreSse2(d + i + 4, OverSse2(high, dHigh, FadedWeightsSse2(high, factor)));
     }
-    if (i + 4 <= count) {
-        FadeFourSse2(d + i, LoadSse2(s + i), factor);
-        i += 4;
-    }
-    FadeTail(d + i, s + i, count - i, weight);
+    if (i < whole) FadeFourSse2(d + i, LoadSse2(s + i), factor);
+    tail.Store();
 }
+
+inline __m128i SourceClearSse2(__m128i src) { return _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128()); }
+
+inline __m128i CopyFourStepSse2(__m128i src, __m128i dst, __m128i) { return SelectSse2(SourceClearSse2(src), dst, src); }
 
 // Four pixels copied where their alpha is not 0.
 inline void CopyFourSse2(uint32_t* d, __m128i src) {
     const int clear = ClearMask(src);
     if (clear == kAllFour) return;
     if (clear == 0) return StoreSse2(d, src);
-    const __m128i mask = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128());
-    StoreSse2(d, SelectSse2(mask, LoadSse2(d), src));
+    StoreSse2(d, CopyFourStepSse2(src, LoadSse2(d), _mm_setzero_si128()));
 }
 
 // Eight pixels a step: eight transparent ones are skipped and eight whose
 // alpha bytes are all above 0 (their byte-wise minimum is) copied.
 void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
+    const RowTailSse2<CopyFourStepSse2> tail(d, s, count, _mm_setzero_si128());
+    const int32_t whole = tail.Whole(count);
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (; i + 8 <= whole; i += 8) {
         const __m128i low = LoadSse2(s + i), high = LoadSse2(s + i + 4);
         if (ClearMask(_mm_or_si128(low, high)) == kAllFour) continue;
         if (ClearMask(_mm_min_epu8(low, high)) == 0) {
@@ -335,24 +496,23 @@ void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
         CopyFourSse2(d + i, low);
         CopyFourSse2(d + i + 4, high);
     }
-    if (i + 4 <= count) {
-        CopyFourSse2(d + i, LoadSse2(s + i));
-        i += 4;
-    }
-    CopyTail(d + i, s + i, count - i, 0);
+    if (i < whole) CopyFourSse2(d + i, LoadSse2(s + i));
+    tail.Store();
+}
+
+inline __m128i MixFourSse2(__m128i src, __m128i dst, __m128i factor) {
+    return SelectSse2(SourceClearSse2(src), dst, _mm_or_si128(MixColourSse2(src, dst, factor), AlphaMaskSse2()));
 }
 
 void MixRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
     const __m128i factor = _mm_set1_epi32(static_cast<int>(weight));
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    const RowTailSse2<MixFourSse2> tail(d, s, count, factor);
+    const int32_t whole = tail.Whole(count);
+    for (int32_t i = 0; i < whole; i += 4) {
         const __m128i src = LoadSse2(s + i);
-        if (ClearMask(src) == kAllFour) continue;
-        const __m128i dst = LoadSse2(d + i);
-        const __m128i mask = _mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128());
-        StoreSse2(d + i, SelectSse2(mask, dst, _mm_or_si128(MixColourSse2(src, dst, factor), AlphaMaskSse2())));
+        if (ClearMask(src) != kAllFour) StoreSse2(d + i, MixFourSse2(src, LoadSse2(d + i), factor));
     }
-    MixTail(d + i, s + i, count - i, weight);
+    tail.Store();
 }
 
 // The rows loops ask for destination rows ahead of the one drawn: a
@@ -458,10 +618,10 @@ void RunRows(const PixelRows& rows, uint32_t weight) {
 
 #ifndef BLIT_ROWS_X86
 // Without vector kernels every level runs the per-pixel rules.
-constexpr RowKernel BlendRowSse2 = BlendTail, BlendRowAvx2 = BlendTail;
-constexpr RowKernel FadeRowSse2 = FadeTail, FadeRowAvx2 = FadeTail;
-constexpr RowKernel CopyRowSse2 = CopyTail, CopyRowAvx2 = CopyTail;
-constexpr RowKernel MixRowSse2 = MixTail, MixRowAvx2 = MixTail;
+constexpr RowKernel BlendRowSse2 = BlendRowScalar, BlendRowAvx2 = BlendRowScalar;
+constexpr RowKernel FadeRowSse2 = FadeRowScalar, FadeRowAvx2 = FadeRowScalar;
+constexpr RowKernel CopyRowSse2 = CopyRowScalar, CopyRowAvx2 = CopyRowScalar;
+constexpr RowKernel MixRowSse2 = MixRowScalar, MixRowAvx2 = MixRowScalar;
 #endif
 
 }  // namespace
@@ -470,14 +630,14 @@ void BlendRowsFullAlpha(const PixelRows& rows) {
 #ifdef BLIT_ROWS_X86
     if (Level() == RowKernelLevel::Sse2 && IsSoftSource(rows)) return EachRowPrefetched<BlendSoftRowSse2>(rows, 0);
 #endif
-    RunRows<BlendTail, BlendRowSse2, BlendRowAvx2>(rows, 0);
+    RunRows<BlendRowScalar, BlendRowSse2, BlendRowAvx2>(rows, 0);
 }
 
-void BlendRowsFadedAlpha(const PixelRows& rows, uint32_t weight) { RunRows<FadeTail, FadeRowSse2, FadeRowAvx2>(rows, weight); }
+void BlendRowsFadedAlpha(const PixelRows& rows, uint32_t weight) { RunRows<FadeRowScalar, FadeRowSse2, FadeRowAvx2>(rows, weight); }
 
-void CopyRowsWhereOpaque(const PixelRows& rows) { RunRows<CopyTail, CopyRowSse2, CopyRowAvx2>(rows, 0); }
+void CopyRowsWhereOpaque(const PixelRows& rows) { RunRows<CopyRowScalar, CopyRowSse2, CopyRowAvx2>(rows, 0); }
 
-void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight) { RunRows<MixTail, MixRowSse2, MixRowAvx2>(rows, weight); }
+void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight) { RunRows<MixRowScalar, MixRowSse2, MixRowAvx2>(rows, weight); }
 
 void CopyPixels(uint32_t* destination, const uint32_t* source, size_t count) {
 #ifdef BLIT_ROWS_X86

@@ -26,12 +26,14 @@ std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count) {
 }
 
 // The four row kernels at the current level on one row against the
-// per-pixel rules, the row drawn `shift` words past a vector's alignment.
+// per-pixel rules, the row drawn `shift` words past a vector's alignment,
+// with words after it that no kernel may write.
 void ExpectRowKernelsMatchThePixelRules(const uint32_t* source, const std::vector<uint32_t>& start, uint32_t weight,
                                         size_t shift = 0) {
   const auto count = static_cast<int32_t>(start.size());
   std::vector<uint32_t> row(shift);
   row.insert(row.end(), start.begin(), start.end());
+  row.insert(row.end(), 8, 0x80FEDCBAu);
   std::vector<uint32_t> blended = row, expectedBlend = row, copied = row, expectedCopy = row;
   std::vector<uint32_t> faded = row, expectedFade = row, mixed = row, expectedMix = row;
   BlendRowsFullAlpha(PixelRows{blended.data() + shift, source, count});
@@ -53,21 +55,32 @@ void ExpectRowKernelsMatchThePixelRules(const uint32_t* source, const std::vecto
   EXPECT_EQ(mixed, expectedMix);
 }
 
+// Every level, every width from 0 to 40 (two of the widest steps with every
+// remainder, which the vector kernels finish with a step of their own) and
+// every word alignment of the source and of the destination in a step of
+// eight, on random pixels, a seed a case.
 TEST(BlitFastPathTest, RowKernelsMatchThePixelRules) {
-  std::mt19937 random(1);
   const RowKernelLevel best = GetRowKernelLevel();
-  for (int round = 0; round < 600 && !HasFailure(); ++round) {
-    SCOPED_TRACE(round);
-    UseRowKernelLevel(static_cast<RowKernelLevel>(round % 3));
-    const auto count = static_cast<int32_t>(random() % 70);
-    const std::vector<uint32_t> source = RandomPixels(random, count);
-    std::vector<uint32_t> start = RandomPixels(random, count);
-    // Opaque destinations, as on a drawn frame, take their own path.
-    if (round % 4 == 0) {
-      for (uint32_t& p : start) p |= 0xFF000000u;
+  uint32_t seed = 1;
+  for (int level = 0; level < 3 && !HasFailure(); ++level) {
+    UseRowKernelLevel(static_cast<RowKernelLevel>(level));
+    for (int32_t count = 0; count <= 40 && !HasFailure(); ++count) {
+      for (size_t sourceShift = 0; sourceShift < 8; ++sourceShift) {
+        for (size_t destinationShift = 0; destinationShift < 8; ++destinationShift) {
+          SCOPED_TRACE(testing::Message() << "level " << level << ", width " << count << ", shifts " << sourceShift
+                                          << "/" << destinationShift << ", seed " << seed);
+          std::mt19937 random(seed++);
+          const std::vector<uint32_t> source = RandomPixels(random, sourceShift + count);
+          std::vector<uint32_t> start = RandomPixels(random, count);
+          // Opaque destinations, as on a drawn frame, take their own path.
+          if (random() % 2 == 0) {
+            for (uint32_t& p : start) p |= 0xFF000000u;
+          }
+          const uint32_t weight = random() % 3 == 0 ? 255 : random() & 0xFF;
+          ExpectRowKernelsMatchThePixelRules(source.data() + sourceShift, start, weight, destinationShift);
+        }
+      }
     }
-    const uint32_t weight = random() % 3 == 0 ? 255 : random() & 0xFF;
-    ExpectRowKernelsMatchThePixelRules(source.data(), start, weight);
   }
   UseRowKernelLevel(best);
 }
