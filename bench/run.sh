@@ -131,10 +131,10 @@ goals=(
   "ratio media:BM_AlphaSoft256_Ours media:BM_AlphaSoft256_Pixman 1.2"
   "ratio media:BM_Sprites64x100_Ours media:BM_Sprites64x100_Pixman 1.2"
   "ratio media:BM_Frame1024x768_Ours media:BM_Frame1024x768_Pixman 1.2"
-  # The client's table at 1366 x 768: drawn whole within 3 frame copies, a
-  # discard's frame (what changed) within half of one.
-  "ratio table:BM_RealTableRedrawn table:BM_RealFrameCopy 0.333"
-  "ratio table:BM_RealTableDiscardFrame table:BM_RealFrameCopy 2"
+  # The client's table at 1366 x 768: drawn whole within 2 frame copies, a
+  # discard's frame (what changed) within a quarter of one.
+  "ratio table:BM_RealTableRedrawn table:BM_RealFrameCopy 0.5"
+  "ratio table:BM_RealTableDiscardFrame table:BM_RealFrameCopy 4"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
   # The client's start-up within 1.3 times a bare window's that loads its
   # fonts and presents as it does: floor / ours at least 1 / 1.3.

@@ -193,7 +193,7 @@ void CDuoTileSprite::PlaceShadow() {
   ImagePlacement shadow;
   GetImage(&shadow, "shadow", 0);
   const int32_t width = static_cast<int32_t>(TileWidth()) + 4;
-  m_pShadow->ResizeCanvas(width, static_cast<int32_t>(SHADOW_HEIGHT));
+  ResampleShadow(shadow, width, static_cast<int32_t>(SHADOW_HEIGHT));
   m_pShadow->SetSize(width, SHADOW_HEIGHT);
   m_pShadow->SetPosition(m_pTileImage->GetX(), m_pTileImage->GetBottom() - shadow.height / 2 + 3);
 }

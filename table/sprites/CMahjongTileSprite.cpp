@@ -10,6 +10,7 @@
 #include "shell/app/GameApp.h"
 #include "shell/frame/GameFrame.h"
 #include "shell/frame/GameFrameSkinNames.h"
+#include "table/sprites/TileShadowCanvases.h"
 #include "table/view/CMahjongTableView.h"
 
 namespace table {
@@ -26,6 +27,9 @@ int32_t Px(double value) { return static_cast<int32_t>(value); }
 
 }  // namespace
 
+CMahjongTileSprite::CMahjongTileSprite() = default;
+CMahjongTileSprite::~CMahjongTileSprite() = default;
+
 void CMahjongTileSprite::OnCreate() {
   ImagePlacement placement;
   GetImage(&placement, SKIN_FIRST_PICTURE, 0);
@@ -35,6 +39,8 @@ void CMahjongTileSprite::OnCreate() {
   // The picture takes the block's depth, so the depth given to the sprite is the picture's.
   m_pTileImage->SetZ(CEngineObject::GetZ());
 
+  m_pShadowCanvases = m_pPictureModel != nullptr ? m_pPictureModel->m_pShadowCanvases
+                                                 : std::make_shared<TileShadowCanvases>();
   m_pShadow = CreatePictureCanvas(SKIN_SHADOW, m_pPictureModel != nullptr ? m_pPictureModel->m_pShadow : nullptr);
   if (m_pShadow != nullptr) {
     m_pShadow->SetZ(m_pTileImage->GetZ() - 1.0);
@@ -248,6 +254,14 @@ CEngineSprite* CMahjongTileSprite::CreatePictureCanvas(const char* name, const C
     canvas->DrawImage(&placement, 0, 0, placement.width, placement.height, 0.0, 1.0);
   }
   return canvas;
+}
+
+void CMahjongTileSprite::ResampleShadow(const ImagePlacement& picture, int32_t width, int32_t height) {
+  if (m_pShadow == nullptr || m_pShadowCanvases == nullptr || width <= 0 || height <= 0) return;
+  // Every canvas the shadow shows is the picture resampled to its size:
+  // one of the same size shows the same pixels already.
+  if (m_pShadow->GetCanvasWidth() == width && m_pShadow->GetCanvasHeight() == height) return;
+  m_pShadow->ShareCanvas(m_pShadowCanvases->Of(picture, width, height));
 }
 
 void CMahjongTileSprite::ShowAt(TilePoint at, double depth) {

@@ -4,16 +4,19 @@
 // places itself, and carries the tile's interaction state.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/EngineRect.h"
 #include "engine/scene/CEngineBlock.h"
 
 class CEngineImage;
 class CEngineSprite;
+struct ImagePlacement;
 
 namespace table {
 
 class CMahjongTableView;
+class TileShadowCanvases;
 
 // What the placement reads of the view: the own-hand tile size, the tile
 // metrics of the screen bucket and the hand size; zeros without a view.
@@ -68,14 +71,16 @@ class CMahjongTileSprite : public CEngineBlock {
   static constexpr int32_t EDGE_DISTANCE = 35;
   static constexpr uint32_t COLOUR_KEY = 0xFF00FF;
 
-  CMahjongTileSprite() = default;
+  CMahjongTileSprite();
+  ~CMahjongTileSprite() override;
 
   // Builds the picture (the block's body), its shadow and the thrown tile's
   // backing, and binds the picture's mouse events to the view.
   void OnCreate() override;
   // Set before the sprite is added: it then shows the shadow and backing
   // (and the family's other pictures) of `model`, still as drawn, instead
-  // of drawing copies of its own. A pool's sprites share one of each.
+  // of drawing copies of its own, and the model's shadows of other sizes.
+  // A pool's sprites share one of each.
   void SharePicturesOf(const CMahjongTileSprite* model) { m_pPictureModel = model; }
   // EVENT_TILE_RELAYOUT lays the sprite out again; others go to the engine.
   int32_t HandleEvent(EngineEvent* ev) override;
@@ -149,11 +154,18 @@ class CMahjongTileSprite : public CEngineBlock {
   CEngineSprite* CreatePictureCanvas(const char* name, const CEngineSprite* model);
   // The sprite whose pictures this one shares, or null.
   const CMahjongTileSprite* m_pPictureModel = nullptr;
+  // The shadow shows `picture` resampled to width x height, the canvas of
+  // that size its model's sprites share.
+  void ResampleShadow(const ImagePlacement& picture, int32_t width, int32_t height);
   // Placing at a point at a depth, shown; the thrown tile with its backing; hidden.
   void ShowAt(TilePoint at, double depth);
   void ShowThrownAt(TilePoint at);
   void HideThrowBack();
   void HideTile();
+
+ private:
+  // The model's, or this sprite's own without a model.
+  std::shared_ptr<TileShadowCanvases> m_pShadowCanvases;
 };
 
 }  // namespace table

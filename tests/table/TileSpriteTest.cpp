@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/ObjectGeometry.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectModule.h"
+#include "tests/support/StripImage.h"
 #include "tests/table/FamilyTileSprite.h"
 #include "tests/table/TileSpriteFixture.h"
 
@@ -630,6 +635,83 @@ TEST(DuoTileSprite, PoolSpritesShowTheFirstOnesPicturesUntilTheirOwnChange) {
     for (int y = 0; y < s->m_pCover->GetCanvasHeight(); ++y) {
       for (int x = 0; x < s->m_pCover->GetCanvasWidth(); ++x) ASSERT_EQ(s->m_pCover->GetPixelAlpha(x, y), 0);
     }
+  }
+}
+
+// The pictures the rows of seats 1 and 3 show on the 1024 x 768 table, of
+// four widths, and a shadow whose every column and row differs: a shadow
+// resampled from one width to the next loses columns that one resampled
+// from the picture keeps.
+void AddPicturesOfManySizes(SpriteTable& t) {
+  t.Picture("1024_largecard", 54, 78, 48);
+  t.Picture("1024_side1", 32, 48);
+  for (int d = 0; d < 4; ++d) t.Picture("1366_middle" + std::to_string(d), 32, 46, 48);
+  for (int d : {1, 3}) t.Picture("800_middle" + std::to_string(d), 22, 30, 48);
+  t.Picture("1366_deal13", 24, 34);
+  t.Picture("1366_back13", 32, 46);
+  t.Picture("throw_cardbk", 60, 80);
+  testsupport::StripImage shadow(50, 16, {0});
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 50; ++x) shadow.At(x, y) = uint32_t(0x80 + 8 * y) << 24 | uint32_t(x * 5) << 16 | uint32_t(y * 15);
+  }
+  t.engine.paint->AddImageCopy(&shadow.placement, "shadow");
+}
+
+// The sprite and the pictures it made, which outlive it otherwise.
+void RemoveWithParts(SpriteTable& t, CDuoTileSprite& sprite) {
+  for (const CEngineObject* part : std::initializer_list<const CEngineObject*>{
+           sprite.m_pCover, sprite.m_pShadow, sprite.m_pThrowBack, sprite.m_pTileImage, &sprite}) {
+    if (part != nullptr) t.engine.objects->RemoveObject(part->GetId());
+  }
+}
+
+std::span<const uint32_t> ShownPixels(SpriteTable& t) { return t.engine.paint->GetPresentBuffer(); }
+
+// A pool laid out one changed tile at a time, its sprites sharing the first
+// one's pictures and shadows, against fresh sprites of their own laid out
+// whole after every change: each frame of the pool (only what changed
+// drawn) equals the fresh table drawn whole, pixel for pixel.
+TEST(DuoTileSprite, PooledShadowsAndSingleLayoutsMatchFreshTilesOverRandomChanges) {
+  constexpr int kTiles = 10, kSteps = 16;
+  constexpr int32_t kKinds[] = {table::ROW_WALL, table::ROW_HAND, table::ROW_RIVER, table::ROW_THROWN,
+                                table::ROW_SHOWN};
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    std::mt19937 random(seed);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    SpriteTable pooled(1024, 768, kRect1024), fresh(1024, 768, kRect1024);
+    for (SpriteTable* t : {&pooled, &fresh}) {
+      AddPicturesOfManySizes(*t);
+      SetMediumMetrics(*t->view);
+    }
+    std::vector<CDuoTileSprite*> pool, own;
+    for (int i = 0; i < kTiles; ++i) pool.push_back(pooled.NewSprite(pool.empty() ? nullptr : pool.front()));
+    std::vector<Tile> tiles(kTiles, Tile{table::ROW_FREE, 3});
+    pooled.engine.objects->RedrawAll();
+    for (int step = 0; step < kSteps; ++step) {
+      const int changed = pick(0, kTiles - 1);
+      Tile& tile = tiles[size_t(changed)];
+      tile = {kKinds[pick(0, 4)], pick(0, 1) != 0 ? 3 : 1, changed, 14, pick(0, 3) != 0 ? pick(0, 135) : 200,
+              pick(0, 3) != 0, pick(0, 2) != 0 ? 0 : 1, pick(0, 3)};
+      if (tile.kind == table::ROW_WALL) tile = {tile.kind, tile.seat, 2 * changed, 36, tile.tile, tile.faceUp};
+      // A river or shown tile without a face keeps the picture it had: one with a face.
+      if (tile.kind == table::ROW_RIVER || tile.kind == table::ROW_SHOWN) tile.tile %= 136;
+      Lay(*pool[size_t(changed)], tile);
+      pooled.engine.objects->Render();
+
+      for (CDuoTileSprite* s : own) RemoveWithParts(fresh, *s);
+      own.clear();
+      for (const Tile& t : tiles) {
+        own.push_back(fresh.NewSprite());
+        Lay(*own.back(), t);
+      }
+      fresh.engine.objects->RedrawAll();
+      const std::span<const uint32_t> a = ShownPixels(pooled), b = ShownPixels(fresh);
+      ASSERT_EQ(a.size(), b.size());
+      size_t differing = 0;
+      for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+      ASSERT_EQ(differing, 0u) << "seed " << seed << " step " << step << ": " << Describe(tile);
+    }
+    EXPECT_EQ(fresh.engine.objects->GetObjectCount(), pooled.engine.objects->GetObjectCount());
   }
 }
 
