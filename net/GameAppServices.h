@@ -20,6 +20,7 @@ constexpr size_t kUserListEntryBytes = 64;
 constexpr size_t kUserListEntries = 100;
 constexpr size_t kMatchRecordBytes = 268;     // words 0 to 66
 constexpr int kSeatCount = 8;
+constexpr size_t NOTICE_TEXT_BYTES = 256;     // the application's buffer of the side panel's text
 
 // Room option word A bits.
 constexpr uint32_t ROOM_OPTION_2 = 0x2;
@@ -88,6 +89,7 @@ public:
     virtual void SetWord118(uint32_t value) = 0;
     virtual void SetGameRunning() = 0;
     virtual void SetMatchState(int state) = 0;
+    // The side panel's text of notification 211400, at most NOTICE_TEXT_BYTES - 1 bytes.
     virtual void SetNoticeText(const std::string& text) = 0;
     virtual void SortUserList() = 0;
     virtual void AddChatLine(const std::string& markup) = 0;

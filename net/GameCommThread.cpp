@@ -69,19 +69,45 @@ bool CGameCommThread::PostSkinIniPath(const std::string& path) {
     return false;
 }
 
+void CGameCommThread::NotifyHandled() {
+    // Half of what the window was given is handled: the queue is topped up
+    // before it runs dry. A half, not all: a handler that pumps messages in a
+    // loop of its own (a request's wait) keeps its own notification unhandled
+    // meanwhile, and those after it must still flow.
+    if (unhandled_.fetch_sub(1) == kMaxUnhandled / 2 + 1) {
+        platform::PostThreadMessage(threadId_.load(), WM_COMM_RELAY_MORE, 0, 0);
+    }
+}
+
 void CGameCommThread::Relay(platform::WPARAM wParam, platform::LPARAM lParam) {
-    if (relayWindow_ == nullptr) {
+    if (relayWindow_ == nullptr || !held_.empty() || unhandled_.load() >= kMaxUnhandled) {
         Hold(wParam, lParam);
         return;
     }
+    PostToWindow(wParam, lParam);
+}
+
+void CGameCommThread::PostToWindow(platform::WPARAM wParam, platform::LPARAM lParam) {
+    ++unhandled_;
     // Posted, the records are the main window's, or freed should it go first.
     if (!platform::PostOwningMessage(relayWindow_, WM_SOCKET_NOTIFY, wParam, lParam, FreeNotifyMessage)) {
+        --unhandled_;
         FreeNotifyMessage(wParam, lParam);
     }
 }
 
+void CGameCommThread::RelayHeld() {
+    while (!held_.empty() && unhandled_.load() < kMaxUnhandled) {
+        const auto [wParam, lParam] = held_.front();
+        held_.pop_front();
+        PostToWindow(wParam, lParam);
+    }
+}
+
 void CGameCommThread::Hold(platform::WPARAM wParam, platform::LPARAM lParam) {
-    if (held_.size() < kMaxHeldNotifications) {
+    // Behind a window that handles what it is given, the socket's bound on
+    // what waits for its owner holds the queue; before one, this bound does.
+    if (relayWindow_ != nullptr || held_.size() < kMaxHeldNotifications) {
         held_.emplace_back(wParam, lParam);
         return;
     }
@@ -93,12 +119,8 @@ void CGameCommThread::Hold(platform::WPARAM wParam, platform::LPARAM lParam) {
 
 void CGameCommThread::SetRelayWindow(platform::HWND window) {
     relayWindow_ = window;
-    if (window == nullptr) return;
-    while (!held_.empty()) {
-        const auto [wParam, lParam] = held_.front();
-        held_.pop_front();
-        Relay(wParam, lParam);
-    }
+    unhandled_ = 0;
+    if (window != nullptr) RelayHeld();
 }
 
 void CGameCommThread::FreeHeld() {
@@ -124,6 +146,9 @@ void CGameCommThread::Run(std::atomic<int>* started) {
         switch (msg.message) {
         case WM_SOCKET_NOTIFY:
             Relay(msg.wParam, msg.lParam);
+            break;
+        case WM_COMM_RELAY_MORE:
+            RelayHeld();
             break;
         case WM_COMM_SET_RELAY:
             SetRelayWindow(reinterpret_cast<platform::HWND>(msg.wParam));

@@ -16,13 +16,19 @@ namespace net {
 // request. Other threads talk to it only by posting. Notifications that come
 // before the main window exists (the server may push right after the version
 // check) are held, up to kMaxHeldNotifications, and relayed in their order
-// once the relay window is set.
+// once the relay window is set. A flood from the server must not stand between
+// the player and the UI thread: at most kMaxUnhandled notifications wait in the
+// main window's queue at a time, so that input and timers queued behind them
+// are reached after those few; the rest wait here, in their order, until the
+// window has handled what it was given (NotifyHandled).
 class CGameCommThread {
 public:
     static constexpr platform::UINT WM_COMM_SET_RELAY = 34125;  // wParam: relay window
     static constexpr platform::UINT WM_COMM_QUIT = 34126;
     static constexpr platform::UINT WM_COMM_STATUS = 34128;     // wParam: heap text or 0; lParam: seconds
+    static constexpr platform::UINT WM_COMM_RELAY_MORE = 34129;
     static constexpr size_t kMaxHeldNotifications = 1024;
+    static constexpr int kMaxUnhandled = 64;
 
     CGameCommThread() = default;
     ~CGameCommThread();
@@ -39,6 +45,8 @@ public:
     // `seconds` (0: until hidden), or, with an empty text, hides the dialog.
     bool PostStatus(const std::string& text, int seconds);
     bool PostRelayWindow(platform::HWND window);
+    // The relay window's thread has handled a notification relayed to it.
+    void NotifyHandled();
     // Gives the dialog its skin ini (WM_WAITDLG_SKIN with a heap copy of the path).
     bool PostSkinIniPath(const std::string& path);
 
@@ -51,8 +59,10 @@ public:
 private:
     void Run(std::atomic<int>* started);
     void Relay(platform::WPARAM wParam, platform::LPARAM lParam);
+    void PostToWindow(platform::WPARAM wParam, platform::LPARAM lParam);
     void Hold(platform::WPARAM wParam, platform::LPARAM lParam);
     void SetRelayWindow(platform::HWND window);
+    void RelayHeld();
     void FreeHeld();
 
     std::thread thread_;
@@ -61,6 +71,8 @@ private:
     platform::HWND relayWindow_ = nullptr;  // touched only by the thread
     std::deque<std::pair<platform::WPARAM, platform::LPARAM>> held_;  // likewise
     size_t droppedHeld_ = 0;
+    // Relayed and not yet handled; a window that goes takes its share along.
+    std::atomic<int> unhandled_{0};
     CCommWaitDlg dialog_;
 };
 

@@ -469,12 +469,14 @@ bool CGameNotifySink::OnSystemBoardText(const Payload& data) {
 bool CGameNotifySink::OnSubSystemText(const Payload& data) {
     if (!data.Has(32)) return false;
     if (!app_) return true;
-    std::string text = data.Text(32);
-    app_->SetNoticeText(text);
+    const std::string_view text = data.TextView(32);
+    // The application keeps what its buffer holds; the panel is given the whole text.
+    app_->SetNoticeText(std::string(text.substr(0, NOTICE_TEXT_BYTES - 1)));
     if (IEventTarget* panel = app_->GetSubSystem()) {
         // The panel owns the copy and frees it (delete[]).
         char* copy = new char[text.size() + 1];
-        std::memcpy(copy, text.c_str(), text.size() + 1);
+        std::memcpy(copy, text.data(), text.size());
+        copy[text.size()] = '\0';
         panel->HandleEvent(EVT_NOTICE_TEXT, reinterpret_cast<uintptr_t>(copy), 0);
     }
     return true;

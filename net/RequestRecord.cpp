@@ -63,13 +63,15 @@ int64_t PayloadReader::Int64(size_t offset) const {
     return int64_t(uint64_t(Word(offset)) | uint64_t(Word(offset + 4)) << 32);
 }
 
-std::string PayloadReader::Text(size_t offset, size_t width) const {
+std::string PayloadReader::Text(size_t offset, size_t width) const { return std::string(TextView(offset, width)); }
+
+std::string_view PayloadReader::TextView(size_t offset, size_t width) const {
     if (offset >= size_) return {};
     size_t limit = std::min(width, size_ - offset);
     const uint8_t* start = data_ + offset;
     const void* nul = std::memchr(start, 0, limit);
     size_t length = nul ? size_t(static_cast<const uint8_t*>(nul) - start) : limit;
-    return std::string(reinterpret_cast<const char*>(start), length);
+    return std::string_view(reinterpret_cast<const char*>(start), length);
 }
 
 } // namespace net

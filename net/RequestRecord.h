@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace net {
@@ -54,6 +55,8 @@ public:
     int64_t Int64(size_t offset) const;
     // The text at offset up to its NUL, within the field width and the data.
     std::string Text(size_t offset, size_t width = SIZE_MAX) const;
+    // The same text where it lies, for a reader that keeps only part of a long one.
+    std::string_view TextView(size_t offset, size_t width = SIZE_MAX) const;
     size_t size() const { return size_; }
     const uint8_t* data() const { return data_; }
     std::span<const uint8_t> Span() const { return {data_, size_}; }

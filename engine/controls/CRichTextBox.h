@@ -39,6 +39,13 @@ constexpr uint32_t RTB_FLAG_LINKS = 0x400;
 constexpr uint32_t RTB_FLAG_URL_LOAD = 0x800;
 constexpr uint32_t RTB_FLAG_SINGLE_LINE = 0x2000;
 constexpr uint32_t RTB_FLAG_CARET = 0x4000;
+
+// One append makes at most this many runs and reads at most this many tags
+// (each tag may make an inline image, a button or a link object): the rest
+// of a longer text is dropped, so that one line from the server cannot cost
+// the memory and time of a whole box of lines.
+constexpr int32_t RTB_MAX_APPEND_RUNS = 16384;
+constexpr size_t RTB_MAX_APPEND_TAGS = 256;
 constexpr uint32_t RTB_FLAG_AUTO_HEIGHT = 0x8000;
 constexpr uint32_t RTB_FLAG_PASSWORD = 0x10000;
 constexpr uint32_t RTB_FLAG_IMMEDIATE = 0x20000;

@@ -39,13 +39,6 @@ uint32_t HexPair(const std::string& s, size_t at) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// One append makes at most this many runs and reads at most this many tags
-// (each tag may make an inline image, a button or a link object): the rest
-// of a longer text is dropped, so that one line from the server cannot cost
-// the memory and time of a whole box of lines.
-constexpr int32_t kMaxAppendRuns = 16384;
-constexpr size_t kMaxAppendTags = 256;
-
 }  // namespace
 
 void CRichTextBox::ParseMarkup(const char* text) {
@@ -58,7 +51,7 @@ void CRichTextBox::ParseMarkup(const char* text) {
   const RichTextFormat saved = format_;
   size_t tags = 0;
   while (parsePos_ < parseLength_) {
-    if (appendCount_ >= kMaxAppendRuns || tags >= kMaxAppendTags) {
+    if (appendCount_ >= RTB_MAX_APPEND_RUNS || tags >= RTB_MAX_APPEND_TAGS) {
       WriteRunLog("rich text: %zu bytes of markup left out after %d runs and %zu tags", parseLength_ - parsePos_,
                   appendCount_, tags);
       break;

@@ -11,19 +11,25 @@ size_t CharacterBytes(std::string_view text, size_t at) {
   return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
 }
 
-}  // namespace
-
-std::string CutToWholeCharacters(std::string_view text, size_t maxBytes) {
+// The first maxBytes bytes of the text or fewer, ending on a whole character.
+std::string_view WholeCharactersWithin(std::string_view text, size_t maxBytes) {
   size_t end = 0;
   while (end < text.size()) {
     const size_t next = end + CharacterBytes(text, end);
     if (next > maxBytes) break;
     end = next;
   }
-  return std::string(text.substr(0, end));
+  return text.substr(0, end);
 }
 
-std::string ShowBracketsLiterally(std::string_view text) {
+}  // namespace
+
+std::string CutToWholeCharacters(std::string_view text, size_t maxBytes) {
+  return std::string(WholeCharactersWithin(text, maxBytes));
+}
+
+std::string ShowBracketsLiterally(std::string_view whole) {
+  const std::string_view text = WholeCharactersWithin(whole, SHOWN_CHAT_TEXT_BYTES);
   std::string out;
   out.reserve(text.size() + text.size() / 4);
   for (size_t at = 0; at < text.size();) {

@@ -50,12 +50,12 @@ void AdvertBar::LoadAdvertPage() {
   Navigate("http://" + shop + "/");
 }
 
-bool AdvertBar::Navigate(const std::string& address) {
+bool AdvertBar::Navigate(std::string_view address) {
   if (address.size() >= ADVERT_URL_BUFFER) {
     WriteRunLog("advert bar: an address of %zu bytes refused (at most %zu)", address.size(), ADVERT_URL_BUFFER - 1);
     return false;
   }
-  return browser_.Navigate(address);
+  return browser_.Navigate(std::string(address));
 }
 
 void AdvertBar::ClickPageElement(const std::string& text) {

@@ -51,7 +51,7 @@ class AdvertBar : public CEngineBlock, public shell::AdvertBarView, public SideP
   virtual void LayoutBrowser() = 0;
   void ClickPageElement(const std::string& text) override;
   // The address the game server sent; false when it was refused.
-  virtual bool Navigate(const std::string& address);
+  virtual bool Navigate(std::string_view address);
   virtual void DrawScoreHistory() = 0;
   virtual void OnScoreHistoryChanged() = 0;
   virtual void OnHistoryScrolled(uintptr_t position) = 0;

@@ -285,7 +285,7 @@ void SubSystem::OnChatReceived(const PayloadReader& record) {
   std::string style = FormatText("<c=%d>", GetCoreInt(CORE_CHAT_TEXT_COLOUR));
   if (App().IsPrivilegedUser(sender)) style += PRIVILEGED_STYLE;
   AppendPlain(FormatText("%s%s说: %s%s\n", head.c_str(), App().GetUserName(sender).c_str(), style.c_str(),
-                         ShowBracketsLiterally(record.Text(48)).c_str()));
+                         ShowBracketsLiterally(record.TextView(48)).c_str()));
 }
 
 void SubSystem::ShowChatLine(const PayloadReader& record) {
@@ -300,7 +300,7 @@ void SubSystem::ShowChatLine(const PayloadReader& record) {
       if (name.empty()) return;
       const char* badge = App().IsMemberUser(user) ? MEMBER_BADGE : " ";
       const char* style = App().IsPrivilegedUser(user) ? PRIVILEGED_STYLE : "";
-      const std::string text = ShowBracketsLiterally(record.Text(36));
+      const std::string text = ShowBracketsLiterally(record.TextView(36));
       if (user == App().GetMyUserId()) {
         AppendPlain(FormatText("%s<c=%d>我说: %s%s", badge, GetCoreInt(CORE_OWN_CHAT_COLOUR), style, text.c_str()));
       } else {

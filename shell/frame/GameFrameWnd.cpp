@@ -8,6 +8,7 @@
 #include "engine/scene/CEngineArea.h"
 #include "engine/scene/ObjectModule.h"
 #include "net/GameAppServices.h"
+#include "net/GameCommThread.h"
 #include "net/GameNotifySink.h"
 #include "net/GameRequestClient.h"
 #include "net/WireFormat.h"
@@ -307,6 +308,7 @@ platform::LRESULT CGameFrameWnd::WindowProc(platform::UINT message, platform::WP
     case net::WM_SOCKET_NOTIFY:
       OnServerPacket(reinterpret_cast<net::SocketNotifyHeader*>(wParam),
                      reinterpret_cast<net::SocketNotifyBody*>(lParam));
+      if (net::CGameCommThread* relay = app_.CommThread()) relay->NotifyHandled();
       return 0;
     case WM_FRAME_SUBSYSTEM_EVENT:
       OnSubsystemEvent(reinterpret_cast<const char*>(wParam));

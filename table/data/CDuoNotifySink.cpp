@@ -197,10 +197,24 @@ bool CDuoNotifySink::NamesHandChair(int32_t chair, const char* what) {
   return false;
 }
 
+bool CDuoNotifySink::ViewTakes(const std::function<void()>& handOver) const {
+  const IDuoTableView* view = DuoView();
+  const int refused = view ? view->CountRefusedRecords() : 0;
+  handOver();
+  return view == nullptr || view->CountRefusedRecords() == refused;
+}
+
+bool CDuoNotifySink::OnPlayerStarted(const Payload& data) {
+  // The store marks only a chair the view shows.
+  if (data.Has(16) && !NamesHandChair(data.Int(12), "start")) return true;
+  return CMahjongNotifySink::OnPlayerStarted(data);
+}
+
 bool CDuoNotifySink::OnTileDiscarded(const Payload& data) {
   if (!data.Has(kDiscardBytes)) return false;
   if (!NamesHandChair(data.Int(kDiscardForwardOffset + WordAt(1)), "discard")) return true;
-  CMahjongNotifySink::OnTileDiscarded(Payload(data.data() + kDiscardForwardOffset, data.size() - kDiscardForwardOffset));
+  const Payload forwarded(data.data() + kDiscardForwardOffset, data.size() - kDiscardForwardOffset);
+  if (!ViewTakes([&] { CMahjongNotifySink::OnTileDiscarded(forwarded); })) return true;
   for (int32_t chair = 0; chair < CDuoGameData::HAND_CHAIRS; ++chair) {
     OfferWin(chair, data.Int(WordAt(26)), (data.Word(WordAt(11 + chair)) & kOfferBit) != 0, data.Int(WordAt(chair)),
              data.Int(WordAt(2 + chair)), true);
@@ -213,7 +227,8 @@ bool CDuoNotifySink::OnTileDrawn(const Payload& data) {
   const int32_t chair = data.Int(0);
   if (!NamesHandChair(chair, "draw")) return true;
   // The own ordinary draw came with the request's reply.
-  if (!(IsOwnChairPlaying(chair) && data.Word(WordAt(8)) == 0)) CMahjongNotifySink::OnTileDrawn(data);
+  const bool shown = IsOwnChairPlaying(chair) && data.Word(WordAt(8)) == 0;
+  if (!shown && !ViewTakes([&] { CMahjongNotifySink::OnTileDrawn(data); })) return true;
   OfferWin(chair, data.Int(WordAt(1)), (data.Word(WordAt(3)) & kOfferBit) != 0, data.Int(WordAt(9)),
            data.Int(WordAt(10)), false);
   return true;
@@ -223,7 +238,7 @@ bool CDuoNotifySink::OnKong(uint32_t notificationId, const Payload& data) {
   if (!data.Has(kKongBytes)) return false;
   const int32_t chair = data.Int(WordAt(3));
   if (!NamesHandChair(chair, "kong")) return true;
-  if (!IsOwnChairPlaying(chair)) CMahjongNotifySink::OnKong(notificationId, data);
+  if (!IsOwnChairPlaying(chair) && !ViewTakes([&] { CMahjongNotifySink::OnKong(notificationId, data); })) return true;
   OfferWin(chair, data.Int(WordAt(10)), data.Word(WordAt(16)) != 0, data.Int(WordAt(17)), data.Int(WordAt(18)),
            false);
   return true;
@@ -233,7 +248,7 @@ bool CDuoNotifySink::OnFlower(const Payload& data) {
   if (!data.Has(kFlowerBytes)) return false;
   const int32_t chair = data.Int(WordAt(3));
   if (!NamesHandChair(chair, "flower")) return true;
-  if (!IsOwnChairPlaying(chair)) CMahjongNotifySink::OnFlower(data);
+  if (!IsOwnChairPlaying(chair) && !ViewTakes([&] { CMahjongNotifySink::OnFlower(data); })) return true;
   OfferWin(chair, data.Int(WordAt(5)), data.Word(WordAt(11)) != 0, data.Int(WordAt(12)), data.Int(WordAt(13)),
            false);
   return true;

@@ -5,6 +5,8 @@
 // them is read; a record that does not fit is logged and dropped with nothing
 // changed. So is a record the hand's phase leaves no meaning for (HandPhase.h).
 
+#include <functional>
+
 #include "net/MahjongNotifySink.h"
 
 namespace shell {
@@ -60,6 +62,7 @@ class CDuoNotifySink : public net::CMahjongNotifySink {
   bool Dispatch(uint32_t notificationId, const uint8_t* data, uint32_t size) override;
   bool OnQuitGame(const Payload& data) override;
   bool On211202(const Payload& data) override;
+  bool OnPlayerStarted(const Payload& data) override;
   bool OnTileDiscarded(const Payload& data) override;
   bool OnTileDrawn(const Payload& data) override;
   bool OnKong(uint32_t notificationId, const Payload& data) override;
@@ -97,6 +100,9 @@ class CDuoNotifySink : public net::CMahjongNotifySink {
   // in the run log: the view ignores it, so no win offer of it may stay
   // behind for a claim the server would refuse.
   static bool NamesHandChair(int32_t chair, const char* what);
+  // Whether the view took the record `handOver` gives it: what the sink does beside the view
+  // (a win offer) follows only a record the view did not refuse.
+  bool ViewTakes(const std::function<void()>& handOver) const;
 
   CDuoGameData* Store() const;
   IDuoTableView* DuoView() const;

@@ -294,6 +294,7 @@ class CDuoTableView : public CMahjongTableView,
   // --- the game level's share of the sink and the client (IDuoTableView)
   int StoreActionOptions(int chair, int count, const uint8_t* records) override;
   void SetWinOnDiscard(bool on) override { m_bWinOnDiscard = on ? 1 : 0; }
+  int CountRefusedRecords() const override { return CMahjongTableView::CountRefusedRecords(); }
   void ShowRoundHeader() override;
   void OnRoundEnd(net::Bytes record) override;
   void ResumeEndedHand() override;

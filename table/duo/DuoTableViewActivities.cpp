@@ -49,7 +49,7 @@ constexpr int CHAT_RED = 255;
 
 using platform::RecordWord;
 
-bool Holds(const char* what, net::Bytes record, size_t need) {
+bool RecordHolds(const char* what, net::Bytes record, size_t need) {
   if (record.size() >= need) return true;
   WriteRunLog("table: %s of %zu bytes dropped: %zu needed", what, record.size(), need);
   return false;
@@ -67,7 +67,7 @@ void CDuoTableView::SetTenRoundCounters(int32_t rounds, int32_t drawsUsed, bool 
 }
 
 void CDuoTableView::UpdateLotteryProgress(net::Bytes record) {
-  if (!Holds("lottery progress", record, PROGRESS_DRAWS + 4)) return;
+  if (!RecordHolds("lottery progress", record, PROGRESS_DRAWS + 4)) return;
   SetTenRoundCounters(RecordWord(record, PROGRESS_ROUNDS), RecordWord(record, PROGRESS_DRAWS), true);
 }
 
@@ -79,13 +79,13 @@ void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record) { OnBigWinnerRowsDone
 // one that could not be built) hides them.
 void CDuoTableView::OnBigWinnerRowsDone(net::Bytes record, bool listBuilt) {
   for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) ShowOrHide(button, listBuilt);
-  if (listBuilt && Holds("big-winner list", record, LIST_DRAWS + 4)) {
+  if (listBuilt && RecordHolds("big-winner list", record, LIST_DRAWS + 4)) {
     SetTenRoundCounters(RecordWord(record, LIST_ROUNDS), RecordWord(record, LIST_DRAWS), RecordWord(record, 0) != 0);
   }
 }
 
 void CDuoTableView::OnChestOpened(net::Bytes record) {
-  if (!Holds("chest result", record, CHEST_PRIZE + 4) || RecordWord(record, CHEST_CHAIR) != OwnChair()) return;
+  if (!RecordHolds("chest result", record, CHEST_PRIZE + 4) || RecordWord(record, CHEST_CHAIR) != OwnChair()) return;
   ShowOrHide(m_pPrizeBar, false);
   if (m_pChestImage != nullptr) {
     const EngineEvent done{GetId(), EVENT_CHEST_OPENED, uintptr_t(uint32_t(RecordWord(record, CHEST_PRIZE))), 0};
@@ -99,7 +99,7 @@ void CDuoTableView::OnChestOpened(net::Bytes record) {
 
 void CDuoTableView::OnTicketsConverted(net::Bytes record) {
   shell::CGameApp* app = duoLinks_.app;
-  if (app == nullptr || !Holds("ticket conversion", record, CONVERTED_SILVER + 4)) return;
+  if (app == nullptr || !RecordHolds("ticket conversion", record, CONVERTED_SILVER + 4)) return;
   const int32_t chair = RecordWord(record, CONVERTED_CHAIR);
   const int32_t tickets = RecordWord(record, CONVERTED_TICKETS);
   const int32_t silver = RecordWord(record, CONVERTED_SILVER);

@@ -280,7 +280,7 @@ void CDuoTableView::OnFlower(net::Bytes data) {
   // Only a flower of the set leaves a hand for the board: for any other tile the family would take a
   // standing tile out of the row and draw a replacement for it.
   if (tile < FIRST_FLOWER_TILE || tile >= FIRST_FLOWER_TILE + FLOWER_MARKS) {
-    WriteRunLog("table: flower record of tile %d, which is no flower, ignored", int(tile));
+    RefuseRecord("table: flower record of tile %d, which is no flower, ignored", int(tile));
     return;
   }
   const int seat = chair >= 0 && chair < m_nChairCount ? ChairToSeat(chair) : -1;

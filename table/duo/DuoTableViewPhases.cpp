@@ -222,7 +222,7 @@ int CDuoTableView::SendDoubleChoice(int choice, int chair) {
 void CDuoTableView::OnDoubleChosen(net::Bytes record) {
   const int32_t chair = RecordWord(record, 0);
   if (record.size() < 8 || chair < 0 || chair >= CHAIRS) {
-    WriteRunLog("table: a doubling choice of no chair of the table ignored");
+    RefuseRecord("table: a doubling choice of no chair of the table ignored");
     return;
   }
   const bool doubled = RecordWord(record, 4) != 0;
@@ -410,7 +410,7 @@ void CDuoTableView::OnTilesExchanged(net::Bytes record, int newFlowerCount, cons
   const int32_t chair = RecordWord(record, EXCHANGE_CHAIR);
   const int32_t count = RecordWord(record, EXCHANGE_COUNT);
   if (record.size() < EXCHANGE_OPTIONS || chair < 0 || chair >= CHAIRS || count < 0 || count > EXCHANGE_MAX_TILES) {
-    WriteRunLog("table: an exchange result that fits no chair of the table ignored");
+    RefuseRecord("table: an exchange result that fits no chair of the table ignored");
     return;
   }
   const ExchangeFee fee = ComputeExchangeFee(count, RecordWord(record, EXCHANGE_LEVEL));

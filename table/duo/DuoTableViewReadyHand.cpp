@@ -298,7 +298,7 @@ void CDuoTableView::ClearRaisedTiles() {
 
 void CDuoTableView::OnTingVoice(int32_t chair) {
   if (chair < 0 || chair >= std::min(m_nChairCount, int32_t(CHAIRS))) {
-    WriteRunLog("table: ready-hand voice of chair %d skipped: not a chair of the table", int(chair));
+    RefuseRecord("table: ready-hand voice of chair %d skipped: not a chair of the table", int(chair));
     return;
   }
   m_bTingDeclared[size_t(chair)] = 1;
@@ -308,12 +308,12 @@ void CDuoTableView::OnTingVoice(int32_t chair) {
 
 void CDuoTableView::OnTingDeclared(net::Bytes record) {
   if (record.size() < ACTION_OPTION_BYTES) {
-    WriteRunLog("table: declared ready-hand record of %zu bytes refused", record.size());
+    RefuseRecord("table: declared ready-hand record of %zu bytes refused", record.size());
     return;
   }
   const int32_t chair = RecordWord(record.data(), DECLARED_CHAIR);
   if (chair < 0 || chair >= CHAIRS) {
-    WriteRunLog("table: declared ready hand of chair %d skipped: not a chair of the table", int(chair));
+    RefuseRecord("table: declared ready hand of chair %d skipped: not a chair of the table", int(chair));
     return;
   }
   m_bTingDeclared[size_t(chair)] = 1;

@@ -102,7 +102,7 @@ void CDuoTableView::ShowOwnDiscard(int32_t tile) {
 
 void CDuoTableView::OnTileDiscarded(net::Bytes data) {
   if (data.size() < DISCARD_NOTICE_BYTES) {
-    WriteRunLog("table: discard record of %zu bytes refused", data.size());
+    RefuseRecord("table: discard record of %zu bytes refused", data.size());
     return;
   }
   const int32_t chair = Word(data, DISCARD_WORD_CHAIR);
@@ -113,7 +113,7 @@ void CDuoTableView::OnTileDiscarded(net::Bytes data) {
   const int32_t tile = Word(data, DISCARD_WORD_TILE);
   const bool known = IsRowFaceUp(seat) != 0;
   if (known ? FindHandTile(seat, tile) < 0 : m_apHandTiles[size_t(seat)][0] == nullptr) {
-    WriteRunLog("table: discard of tile %d that seat %d does not hold ignored", int(tile), seat);
+    RefuseRecord("table: discard of tile %d that seat %d does not hold ignored", int(tile), seat);
     return;
   }
   PlayTableSound("SndThrow");

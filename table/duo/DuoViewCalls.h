@@ -87,6 +87,8 @@ class IDuoTableView {
   virtual int StoreActionOptions(int chair, int count, const uint8_t* records) = 0;
   // Marks the win offered to the own chair on an opponent's discard.
   virtual void SetWinOnDiscard(bool on) = 0;
+  // How many records the view has refused so far (the family view's count).
+  virtual int CountRefusedRecords() const = 0;
   virtual void ShowRoundHeader() = 0;
   virtual void OnRoundEnd(Bytes record) = 0;
   // The store took up again a hand a settlement had ended: the table is

@@ -217,6 +217,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // pool sprite; when not, `fault` says where it first fails. A sprite lost
   // or held twice would be drawn twice or never come back to the pool.
   bool CheckTileSprites(std::string& fault) const;
+  // How many records the view's handlers have refused so far: a caller that acts on a record
+  // beside the view (a win offer) compares the count before and after handing it over.
+  int CountRefusedRecords() const { return m_nRefusedRecords; }
 
   // --- the family's constants
   virtual int GetTileIdLimit() const { return 168; }
@@ -637,6 +640,10 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   void SetSwitchImage(CImageButton* button, bool on);
   // The seat of a chair named by a notification; -1, with a line in the run log, when it has none.
   int SeatOfChair(int32_t chair, const char* what) const;
+  // Whether the record holds `bytes`; a shorter one is refused.
+  bool Holds(net::Bytes data, size_t bytes, const char* what) const;
+  // Refuses the record being handled: the line goes to the run log and the refusal is counted.
+  void RefuseRecord(const char* format, ...) const __attribute__((format(printf, 2, 3)));
   // The client plays (it is not a looker-on).
   bool IsPlayer() const;
   int32_t TurnSeconds() const;
@@ -691,6 +698,7 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
                              uint32_t result[8]);
 
   TableViewLinks links_;
+  mutable int m_nRefusedRecords = 0;
 };
 
 }  // namespace table

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,13 +67,6 @@ constexpr double SEE_CARDS_BOX_DEPTH = 100000.0;
 
 int32_t Word(net::Bytes data, size_t offset) { return int32_t(platform::ReadLe32(data.data() + offset)); }
 
-// Whether the record holds `bytes`; a shorter one gets a line in the run log.
-bool Holds(net::Bytes data, size_t bytes, const char* what) {
-  if (data.size() >= bytes) return true;
-  WriteRunLog("table: %s record of %zu bytes refused (%zu needed)", what, data.size(), bytes);
-  return false;
-}
-
 // The record as the meld and kong layouts read it: its first 64 bytes, zeros after its end.
 MeldLayoutRecord LayoutRecord(net::Bytes data) {
   MeldLayoutRecord record{};
@@ -91,10 +85,26 @@ std::string Printf(const char* format, int32_t colour, const std::string& name) 
 int CMahjongTableView::SeatOfChair(int32_t chair, const char* what) const {
   const int seat = chair >= 0 && chair < m_nChairCount ? ChairToSeat(chair) : -1;
   if (seat < 0 || seat >= SEATS) {
-    WriteRunLog("table: %s for chair %d, which has no seat, ignored", what, int(chair));
+    RefuseRecord("table: %s for chair %d, which has no seat, ignored", what, int(chair));
     return -1;
   }
   return seat;
+}
+
+bool CMahjongTableView::Holds(net::Bytes data, size_t bytes, const char* what) const {
+  if (data.size() >= bytes) return true;
+  RefuseRecord("table: %s record of %zu bytes refused (%zu needed)", what, data.size(), bytes);
+  return false;
+}
+
+void CMahjongTableView::RefuseRecord(const char* format, ...) const {
+  ++m_nRefusedRecords;
+  char line[kLogTextLimit + 1];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  WriteRunLog("%s", line);
 }
 
 bool CMahjongTableView::IsPlayer() const { return TableLinks().services != nullptr && !IsLookerOn(); }
@@ -261,7 +271,7 @@ void CMahjongTableView::OnKongAnnounced(net::Bytes data) {
 void CMahjongTableView::OnKong(uint32_t notificationId, net::Bytes data) {
   if (notificationId != NTF_KONG_ON_DISCARD && notificationId != NTF_KONG_CONCEALED &&
       notificationId != NTF_KONG_ADDED) {
-    WriteRunLog("table: kong notification %u of no known kind ignored", notificationId);
+    RefuseRecord("table: kong notification %u of no known kind ignored", notificationId);
     return;
   }
   if (!Holds(data, 48, "kong")) return;

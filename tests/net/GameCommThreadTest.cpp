@@ -2,6 +2,7 @@
 // state driven by status messages on a manual clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,16 +59,23 @@ platform::HWND MakeRelayWindow() {
     return platform::CreateWindowEx(0, "RelayTestWindow", "", 0, 0, 0, 0, 0, platform::HWND_MESSAGE, nullptr);
 }
 
-// The ids of the notifications relayed to the window so far, their records freed.
-std::vector<uint32_t> TakeRelayed(platform::HWND window, size_t expected) {
+// The notification's id; its records freed and the relay told, as the main window does.
+uint32_t HandleRelayed(net::CGameCommThread& relay, const platform::MSG& msg) {
+    auto* body = reinterpret_cast<net::SocketNotifyBody*>(msg.lParam);
+    const uint32_t id = body->MessageId();
+    EXPECT_EQ(body->data[2], 3);
+    net::FreeNotifyRecords(reinterpret_cast<net::SocketNotifyHeader*>(msg.wParam), body);
+    relay.NotifyHandled();
+    return id;
+}
+
+// The ids of the notifications relayed to the window so far, handled.
+std::vector<uint32_t> TakeRelayed(net::CGameCommThread& relay, platform::HWND window, size_t expected) {
     std::vector<uint32_t> ids;
     platform::MSG msg{};
     Eventually([&] {
         while (platform::PeekMessage(&msg, window, net::WM_SOCKET_NOTIFY, net::WM_SOCKET_NOTIFY, platform::PM_REMOVE)) {
-            auto* body = reinterpret_cast<net::SocketNotifyBody*>(msg.lParam);
-            ids.push_back(body->MessageId());
-            EXPECT_EQ(body->data[2], 3);
-            net::FreeNotifyRecords(reinterpret_cast<net::SocketNotifyHeader*>(msg.wParam), body);
+            ids.push_back(HandleRelayed(relay, msg));
         }
         return ids.size() >= expected;
     });
@@ -84,7 +92,7 @@ TEST_F(GameCommThreadTest, NotificationsBeforeTheRelayWindowAreHeldAndRelayedInT
     ASSERT_TRUE(relay_.PostRelayWindow(window));
     PostNotify(relay_.GetThreadId(), 222170);
 
-    EXPECT_EQ(TakeRelayed(window, 4), (std::vector<uint32_t>{211040, 211041, 211042, 222170}));
+    EXPECT_EQ(TakeRelayed(relay_, window, 4), (std::vector<uint32_t>{211040, 211041, 211042, 222170}));
     platform::DestroyWindow(window);
     PostNotify(relay_.GetThreadId(), 229160);  // still queued at Stop: freed there
 }
@@ -110,10 +118,40 @@ TEST_F(GameCommThreadTest, HeldNotificationsAreBoundedAndTheFirstOnesKept) {
     ASSERT_TRUE(relay_.PostRelayWindow(window));
     PostNotify(relay_.GetThreadId(), 1);
 
-    const std::vector<uint32_t> ids = TakeRelayed(window, net::CGameCommThread::kMaxHeldNotifications + 1);
+    const std::vector<uint32_t> ids = TakeRelayed(relay_, window, net::CGameCommThread::kMaxHeldNotifications + 1);
     ASSERT_EQ(ids.size(), net::CGameCommThread::kMaxHeldNotifications + 1);
     for (size_t i = 0; i < net::CGameCommThread::kMaxHeldNotifications; ++i) ASSERT_EQ(ids[i], 300000 + i);
     EXPECT_EQ(ids.back(), 1u);  // the dropped ones never come
+    platform::DestroyWindow(window);
+}
+
+// A flood the server sends waits at the relay but for a few: what the window's
+// thread is given after it (input, as this message) is reached after at most
+// those few, and every notification still comes, in its order.
+TEST_F(GameCommThreadTest, AMessageAfterAFloodOfNotificationsWaitsOnlyForAFew) {
+    platform::HWND window = MakeRelayWindow();
+    ASSERT_TRUE(relay_.PostRelayWindow(window));
+    constexpr uint32_t kFlood = 1000;
+    for (uint32_t i = 0; i < kFlood; ++i) PostNotify(relay_.GetThreadId(), 300000 + i);
+    // The status message comes after the flood: once it shows, the thread has relayed what it may.
+    relay_.PostStatus("x", 0);
+    ASSERT_TRUE(Eventually([&] { return relay_.WaitDialogSnapshot().visible; }));
+    constexpr platform::UINT kProbe = platform::WM_USER + 1;
+    ASSERT_TRUE(platform::PostMessage(window, kProbe, 0, 0));
+
+    std::vector<uint32_t> ids;
+    size_t beforeProbe = SIZE_MAX;  // the probe never came
+    platform::MSG msg{};
+    Eventually([&] {
+        while (platform::PeekMessage(&msg, window, 0, 0, platform::PM_REMOVE)) {
+            if (msg.message == kProbe) beforeProbe = ids.size();
+            if (msg.message == net::WM_SOCKET_NOTIFY) ids.push_back(HandleRelayed(relay_, msg));
+        }
+        return ids.size() >= kFlood;
+    });
+    EXPECT_LE(beforeProbe, size_t(net::CGameCommThread::kMaxUnhandled));
+    ASSERT_EQ(ids.size(), kFlood);
+    for (uint32_t i = 0; i < kFlood; ++i) ASSERT_EQ(ids[i], 300000 + i);
     platform::DestroyWindow(window);
 }
 

@@ -101,6 +101,9 @@ const std::vector<SinkCase>& Cases() {
         {"notice text", 211400, TextAt(32, "notice"), {"SetNoticeText:notice", "SubSystem:80000060:notice"}},
         {"notice text unterminated", 211400, PayloadBuilder().Text(32, "abc", false).Bytes(),
          {"SetNoticeText:abc", "SubSystem:80000060:abc"}},
+        // The application's buffer holds 255 bytes and its NUL; the panel is given the whole text.
+        {"notice text past the buffer", 211400, TextAt(32, std::string(255, 'a') + "bc"),
+         {"SetNoticeText:" + std::string(255, 'a'), "SubSystem:80000060:" + std::string(255, 'a') + "bc"}},
         {"result prompt", 211410, TextAt(32, "done|http://r/1"),
          {"ShowTwoButtonBox:done:http://r/1:1:60:1:查看成绩:退出"}},
         {"result prompt, link only", 211410, TextAt(32, "http://r/2"),

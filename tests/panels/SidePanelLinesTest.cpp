@@ -27,6 +27,18 @@ struct LineCase {
 
 class Lines : public SidePanelFixture {};
 
+std::string Repeat(const std::string& text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// What one append of the chat box shows at most: 16384 characters of two bytes and 256 tags of five.
+constexpr size_t kShownBytes = 2 * 16384 + 5 * 256;
+// "a" and two-byte characters past it: the last whole one within the bytes shown is the 17023rd.
+const std::string kLongText = "a" + Repeat("嗨", 17100);
+const std::string kLongTextShown = "a" + Repeat("嗨", (kShownBytes - 1) / 2);
+
 TEST_F(Lines, EachRecordGivesItsLine) {
   const std::vector<LineCase> cases = {
       {"player enters", shell::EVENT_PLAYER_SEATED, 320, {{0, kOther}, {35, 3}}, {}, false,
@@ -99,6 +111,9 @@ TEST_F(Lines, EachRecordGivesItsLine) {
       {"a member's privileged-looking message keeps its tags as text", net::EVT_TEXT_201210, 80, {{0, kMember}},
        {{48, "<size=99>#打牌#<x>"}}, false,
        "chat.AppendText  <m=kv蓝钻><c=15098910>会员甲说: <c=4210752>#<size=99#>#打牌#<x#>\n"},
+      {"a chat message longer than a line shows is cut on a whole character", net::EVT_TEXT_201210,
+       48 + kLongText.size() + 1, {{0, kOther}}, {{48, kLongText}}, false,
+       "chat.AppendText  <c=15098910>张三说: <c=4210752>" + kLongTextShown + "\n"},
       {"privileged message", net::EVT_TEXT_201210, 64, {{0, kPrivileged}}, {{48, "静"}}, false,
        "chat.AppendText  <c=15098910>管理员说: <c=4210752><c=255,e=b,s=240>静\n"},
       {"server system text", net::EVT_SUBSYSTEM_211200, 64, {{2, 2}}, {{36, "<c=255>公告"}}, false,
@@ -107,6 +122,9 @@ TEST_F(Lines, EachRecordGivesItsLine) {
        "chat.AppendText  <c=7895040>我说: a#>b"},
       {"another's chat from the server", net::EVT_SUBSYSTEM_211200, 64, {{0, kMember}, {2, 8}}, {{36, "嗨"}}, false,
        "chat.AppendText  <m=kv蓝钻><c=15098910>会员甲说: 嗨"},
+      {"a long chat from the server is cut as a chat message is", net::EVT_SUBSYSTEM_211200, 36 + kLongText.size() + 1,
+       {{0, kMember}, {2, 8}}, {{36, kLongText}}, false,
+       "chat.AppendText  <m=kv蓝钻><c=15098910>会员甲说: " + kLongTextShown},
       {"a stranger's chat is dropped", net::EVT_SUBSYSTEM_211200, 64, {{0, kStranger}, {2, 8}}, {{36, "x"}}, false,
        ""},
       {"other kinds", net::EVT_SUBSYSTEM_211200, 64, {{0, kOther}, {2, 3}}, {{36, "x"}}, false, ""},

@@ -28,6 +28,7 @@ struct RecordingDuoView : testsupport::RecordingTableView, table::IDuoTableView,
     return 1;
   }
   void SetWinOnDiscard(bool on) override { log_.Add(Line("SetWinOnDiscard", on)); }
+  int CountRefusedRecords() const override { return 0; }  // the stand-in takes every record
   void ShowRoundHeader() override { log_.Add("ShowRoundHeader"); }
   void OnRoundEnd(Bytes d) override { log_.Add(Sized("OnRoundEnd", d)); }
   void ResumeEndedHand() override { log_.Add("ResumeEndedHand"); }

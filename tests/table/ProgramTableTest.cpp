@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <climits>
@@ -113,18 +114,45 @@ class HostileServerTest : public ProgramTableTest {
     return false;
   }
 
-  // Pushes the record and waits until the client has handled it; answers the
-  // most the client's resident memory grew meanwhile, in kilobytes.
-  long PeakGrowthKb(uint32_t id, const std::vector<uint8_t>& record) {
+  // What a record cost the client: the most its resident memory grew (in kilobytes) and the
+  // longest its UI thread took to answer the hall's marks meanwhile.
+  struct RecordCost {
+    long growthKb;
+    long longestMarkMs;
+  };
+
+  // Pushes the record and waits until the client has handled it, sending the hall's marks to
+  // the game window `window` every 20 ms meanwhile.
+  RecordCost CostOf(uint32_t id, const std::vector<uint8_t>& record, const std::string& window) {
     const long before = StatusKb("VmRSS");
     std::ofstream peak("/proc/" + std::to_string(client_) + "/clear_refs");
     peak << "5" << std::flush;  // the peak starts afresh
     EXPECT_TRUE(peak.good()) << "the peak of the client's memory cannot be reset";
     EXPECT_TRUE(server_->Push(id, record)) << id;
-    EXPECT_TRUE(PushIdleTableAndWait()) << id << " not handled within a minute";
+    const long longest = LongestMarkMs(window);
     const long growth = StatusKb("VmHWM") - before;
-    std::printf("record %u: the client's peak grew %ld KB\n", unsigned(id), growth);
-    return growth;
+    std::printf("record %u: the client's peak grew %ld KB, the longest mark took %ld ms\n", unsigned(id), growth,
+                longest);
+    return {growth, longest};
+  }
+
+  // The longest the client's UI thread took to answer the hall's marks, sent every 20 ms to
+  // `window` from now until a table record pushed after what came before is handled.
+  long LongestMarkMs(const std::string& window) {
+    const int marks = RunLogCount(kIdleTable);
+    EXPECT_TRUE(server_->Push(211160, PayloadBuilder(6304).Word(0x20, 3).Bytes()));
+    long longest = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (RunLogCount(kIdleTable) == marks) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::minutes(1)) return LONG_MAX;
+      const auto sent = std::chrono::steady_clock::now();
+      hall_->Command("mark " + window);
+      if (hall_->Take("answered ", 60000).empty()) return LONG_MAX;
+      const auto answered = std::chrono::steady_clock::now();
+      longest = std::max<long>(longest, std::chrono::duration_cast<std::chrono::milliseconds>(answered - sent).count());
+      std::this_thread::sleep_until(sent + std::chrono::milliseconds(20));
+    }
+    return longest;
   }
 
   int RunLogCount(const std::string& text) const {
@@ -155,20 +183,30 @@ TEST_F(ProgramTableTest, APushedTableRecordReachesTheTwoPlayerView) {
 // (once +250 MB and 1.6 s) as a chat line, a chat message and a side-panel text, a table of 30,000
 // players (a run-log line each, the file opened for each), amounts and counts at the ends of their
 // range (an overflow the sanitizer build aborts on). Each chat record grows the client by at most
-// 20 MB (and the shadow, where there is one: see above); the client takes them all, keeps its log
-// small and still handles the next record.
+// 20 MB (and the shadow, where there is one: see above) and keeps its UI thread from the hall's
+// marks for at most 200 ms in this build (the chat message's text escaped whole once took 420 ms
+// here); the client takes them all, keeps its log small and still handles the next record.
 TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInStep) {
   constexpr uint32_t kMax = 0x7FFFFFFF, kMin = 0x80000000;
   ASSERT_TRUE(SpawnClient());
-  ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
+  const std::string ready = hall_->Take("post 37125 ", 30000);  // "post 37125 <game window> <table>"
+  ASSERT_FALSE(ready.empty());
+  const std::string window = ready.substr(11, ready.find(' ', 11) - 11);
   ASSERT_TRUE(PushIdleTableAndWait());
 
   std::string images;
   for (int i = 0; i < 290000; ++i) images += "<z=kv系统通知>";
   constexpr long kMostKb = kResidentGrowthMeasured ? 20 * 1024 * kResidentEighthsOfMemory / 8 : LONG_MAX;
-  EXPECT_LE(PeakGrowthKb(211200, PayloadBuilder(36).Word(8, 2).Text(36, images).Bytes()), kMostKb);
-  EXPECT_LE(PeakGrowthKb(201210, PayloadBuilder(48).Word(0, 777).Text(48, images).Bytes()), kMostKb);
-  EXPECT_LE(PeakGrowthKb(211400, PayloadBuilder(32).Text(32, images).Bytes()), kMostKb);
+  const std::pair<uint32_t, std::vector<uint8_t>> chats[] = {
+      {211200, PayloadBuilder(36).Word(8, 2).Text(36, images).Bytes()},
+      {201210, PayloadBuilder(48).Word(0, 777).Text(48, images).Bytes()},
+      {211400, PayloadBuilder(32).Text(32, images).Bytes()},
+  };
+  for (const auto& [id, record] : chats) {
+    const RecordCost cost = CostOf(id, record, window);
+    EXPECT_LE(cost.growthKb, kMostKb) << id;
+    EXPECT_LE(cost.longestMarkMs, 200) << id;
+  }
 
   constexpr uint32_t kPlayers = 30000;
   PayloadBuilder players(64 + 136 * kPlayers);

@@ -42,10 +42,16 @@ constexpr uint32_t kExchangeDeal = 229617;
 constexpr uint32_t kExchanged = 229618;
 constexpr int kNotCounted = -1;
 
+constexpr uint32_t kPlayerStarted = 201160;
+constexpr bool kWinOffered = true;
+
 // 229210: +12 the chair, +16 the flower, +20 the replacement (-1: none), +24 its wall place; the
-// win offer's words up to +52.
-std::vector<uint8_t> Flower(int32_t chair, int32_t tile) {
-  return PayloadBuilder(14 * 4).Word(12, W(chair)).Word(16, W(tile)).Word(20, 30).Word(24, 50).Bytes();
+// win offer's words: +44 offered, +48 the fans, +52 the amount.
+std::vector<uint8_t> Flower(int32_t chair, int32_t tile, bool winOffered = false) {
+  PayloadBuilder record(14 * 4);
+  record.Word(12, W(chair)).Word(16, W(tile)).Word(20, 30).Word(24, 50);
+  if (winOffered) record.Word(44, 1).Word(48, 99).Word(52, 500);
+  return record.Bytes();
 }
 
 // 229618 of chair 1 with `n` replaced tiles and the listed flowers.
@@ -56,9 +62,13 @@ std::vector<uint8_t> Exchange(int32_t chair, int32_t n, const std::vector<int32_
   return record.Bytes();
 }
 
-// 222170: the view's record from +20: +4 the chair, +84 the tile.
-std::vector<uint8_t> Discard(int32_t chair, int32_t tile) {
-  return PayloadBuilder(27 * 4).Word(24, W(chair)).Word(104, W(tile)).Bytes();
+// 222170: the view's record from +20: +4 the chair, +84 the tile; a win on it offered to chair 0
+// (the own chair) by the offer bit at +44, with the fans at +0 and the amount at +8.
+std::vector<uint8_t> Discard(int32_t chair, int32_t tile, bool winOffered = false) {
+  PayloadBuilder record(27 * 4);
+  record.Word(24, W(chair)).Word(104, W(tile));
+  if (winOffered) record.Word(44, 0x8).Word(0, 99).Word(8, 500);
+  return record.Bytes();
 }
 
 std::vector<uint8_t> Cut(std::vector<uint8_t> record) {
@@ -124,6 +134,15 @@ class HostileRecords : public testing::Test {
   std::vector<uint8_t> TableRecord() const {
     return {store_.GetTableInfo().begin(), store_.GetTableInfo().end()};
   }
+  // What a record may leave beside the sprites and the table record: the own win option, its
+  // hint and the other chair's win board, and the chairs the store marks as started.
+  std::vector<int32_t> Offers() const {
+    std::vector<int32_t> state = {view_->m_WinOption.bEnabled, view_->m_bWinOnDiscard,
+                                  view_->m_pWinHint != nullptr && view_->m_pWinHint->IsShown(),
+                                  view_->m_pOpponentBoard != nullptr && view_->m_pOpponentBoard->IsShown()};
+    for (int chair = 0; chair < table::CDuoGameData::CHAIR_FLAG_COUNT; ++chair) state.push_back(store_.IsChairStarted(chair));
+    return state;
+  }
   // The table's own lines in the run log (the engine's notes of missing pictures are not counted).
   int RunLogLines() const {
     std::ifstream log(folder_ / "GameRun.log");
@@ -133,16 +152,19 @@ class HostileRecords : public testing::Test {
     return lines;
   }
 
-  // `act` moves no sprite, leaves the table record and adds `logLines` of the table's lines to the run log.
+  // `act` moves no sprite, leaves the table record and the offers and adds `logLines` of the table's
+  // lines to the run log.
   void ExpectRefused(const char* what, const std::function<void()>& act, int logLines) {
     SCOPED_TRACE(what);
     const std::vector<int32_t> sprites = Sprites();
     const std::vector<uint8_t> record = TableRecord();
+    const std::vector<int32_t> offers = Offers();
     const int lines = RunLogLines();
     act();
     Run(50);
     EXPECT_TRUE(Sprites() == sprites) << "a sprite moved";
     EXPECT_TRUE(TableRecord() == record) << "the table record changed";
+    EXPECT_TRUE(Offers() == offers) << "a win offer or a started chair stayed behind";
     if (logLines != kNotCounted) {
       EXPECT_EQ(RunLogLines() - lines, logLines);
     }
@@ -174,6 +196,7 @@ TEST_F(HostileRecords, ARefusedRecordMovesNoSpriteAndLeavesTheTableRecord) {
       {"a flower of chair -1", kFlower, Flower(-1, 137), 1},
       {"a flower tile below the set", kFlower, Flower(1, 135), 1},
       {"a flower tile above the set", kFlower, Flower(1, 144), 1},
+      {"a flower tile outside the set with a win offer", kFlower, Flower(1, 135, kWinOffered), 1},
       {"a flower record too short for its offer", kFlower, Cut(Flower(1, 136)), kNotCounted},
       // Exchanges: chairs 0-1, at most five tiles, at most eight flowers, each of the set.
       {"an exchange of chair 2", kExchanged, Exchange(2, 0, {}), kNotCounted},
@@ -186,11 +209,16 @@ TEST_F(HostileRecords, ARefusedRecordMovesNoSpriteAndLeavesTheTableRecord) {
       {"a declared record too short for one option", kDeclared, PayloadBuilder(131).Bytes(), 1},
       // Discards and claims of chairs without a seat or of tiles the hand lacks.
       {"a discard of the other chair, which has drawn nothing", kDiscard, Discard(1, 20), 1},
+      {"a discard the other chair cannot make, with a win offer to the own chair", kDiscard,
+       Discard(1, 20, kWinOffered), 1},
       {"a discard of chair 3", kDiscard, Discard(3, 20), 1},
       {"a discard record too short for its tile", kDiscard, Cut(Discard(1, 20)), kNotCounted},
       {"a pung of chair 2", kPungMeld, PayloadBuilder(32).Word(12, 2).Word(20, 9).Bytes(), 1},
       {"a pung record too short for its tiles", kPungMeld, PayloadBuilder(28).Word(12, 1).Bytes(), kNotCounted},
       {"a kong announced by chair 5", kKongAnnounced, PayloadBuilder(24).Word(0, 5).Word(12, 2).Bytes(), 1},
+      // A player who starts on a chair without a seat.
+      {"chair 2 started", kPlayerStarted, PayloadBuilder(16).Word(12, 2).Bytes(), 1},
+      {"chair -1 started", kPlayerStarted, PayloadBuilder(16).Word(12, W(-1)).Bytes(), 1},
       // Whole records too short for their words.
       {"a table record one byte short", kTableInfo, std::vector<uint8_t>(kTableInfoBytes - 1, 0), kNotCounted},
       {"a round start one byte short", kRoundStart, Cut(RoundStartRecord()), kNotCounted},
@@ -213,8 +241,10 @@ TEST_F(HostileRecords, TheSetUpLeavesTheOwnChairToDiscardFromFourteenTiles) {
   for (const CMahjongTileSprite* sprite : view_->m_apHandTiles[3]) own += sprite != nullptr;
   EXPECT_EQ(own, 14);
   const std::vector<int32_t> before = Sprites();
-  Push(kFlower, Flower(1, 136));
+  const std::vector<int32_t> offers = Offers();
+  Push(kFlower, Flower(1, 136, kWinOffered));
   EXPECT_FALSE(Sprites() == before) << "the other chair's flower drew no replacement";
+  EXPECT_FALSE(Offers() == offers) << "the win offered on the other chair's flower shows nowhere";
   int32_t flowers[8];
   EXPECT_EQ(store_.GetFlowers(1, flowers), 1);
   EXPECT_EQ(flowers[0], 136);
