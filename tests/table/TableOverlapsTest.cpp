@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "table/boards/CGameResultPanel.h"
 #include "tests/support/BoxChecks.h"
@@ -146,6 +147,24 @@ TEST_P(TableOverlaps, AWindLabelIsNeverCutByASettlementBoard) {
         EXPECT_FALSE(Meet(BoxOf(board), BoxOf(label)))
             << Where() << " " << round.name << " board" << At(board) << " on the wind label" << At(label);
       }
+    }
+    t_.view->m_pResultPanel->Reset();
+  }
+}
+
+// The experience parts of a won round, four digits among them (a member's part of 2490), lie
+// within the winner's board's frame (7 pixels in from its edge).
+TEST_P(TableOverlaps, FourDigitExperiencePartsStayWithinTheWinnersBoardsFrame) {
+  for (const Round& round : {kRounds[0], kRounds[1]}) {
+    t_.view->m_anExchangeWord2[size_t(round.winner)] = 249;
+    ShowSettlement(round.winner);
+    const table::CGameResultPanel& panel = *t_.view->m_pResultPanel;
+    ASSERT_TRUE(Shown(panel.m_pWinnerBoard)) << Where() << " " << round.name;
+    const Box inner = Grown(BoxOf(panel.m_pWinnerBoard), -7);
+    for (const CEngineObject* value : panel.m_apExpValue) {
+      ASSERT_NE(value, nullptr);
+      EXPECT_TRUE(testsupport::Inside(BoxOf(value), inner))
+          << Where() << " " << round.name << " value" << At(value) << " in the frame" << At(panel.m_pWinnerBoard);
     }
     t_.view->m_pResultPanel->Reset();
   }
