@@ -4,6 +4,7 @@
 // boards, the wind labels and the start button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "table/boards/CGameResultPanel.h"
+#include "table/sprites/CDuoTileSprite.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/table/DefaultSkinTable.h"
 
@@ -24,6 +26,7 @@ using testsupport::Meet;
 // 1600 x 1000 beside the 282-wide panel.
 const Screen kSidePanel1024{1024, 768, {1, 25, 765, 764}, false};
 const Screen kFolded1024{1024, 768, {1, 25, 1015, 764}, false};
+const Screen k1366{1366, 768, {1, 25, 1075, 764}, false};
 const Screen k1600{1600, 1000, {1, 25, 1309, 996}, true};
 
 std::string Name(const testing::TestParamInfo<Screen>& info) {
@@ -170,7 +173,42 @@ TEST_P(TableOverlaps, FourDigitExperiencePartsStayWithinTheWinnersBoardsFrame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TableOverlaps, testing::Values(kSidePanel1024, kFolded1024, k1600), Name);
+// The ready-hand choice on the own turn: the board lies behind the hand's lower part and lifts the
+// two candidates (the 4s) above it; every other tile it lies behind stays seen through it (the
+// board's picture leaves a tile's inside, 4 pixels in from its edges, clear).
+TEST_P(TableOverlaps, TheReadyHandBoardLeavesTheTilesBehindItSeen) {
+  table::CDuoTableView& v = *t_.view;
+  PayloadBuilder option(132);
+  option.Word(0, 1).Word(4, 4).Word(8, 7).Word(48, 2).Word(88, 120).Word(128, 100);
+  ASSERT_EQ(v.StoreActionOptions(tablewindow::kOwnChair, 1, option.Bytes().data()), 1);
+  v.SetClockDirection(table::CDuoTableView::CLOCK_OWN_SEAT);
+  v.EnterTingSelection();
+  ASSERT_EQ(v.m_bTingSelecting, 1) << Where();
+  ASSERT_TRUE(Shown(v.m_pTingBoard)) << Where();
+  ImagePlacement picture;
+  t_.engine.paint->GetImagePlacement(&picture, "听提示底", 0);
+  ASSERT_NE(picture.image, nullptr);
+  ASSERT_TRUE(picture.image->WantPixels());
+  const Box board = BoxOf(v.m_pTingBoard);
+  int behind = 0;
+  for (const table::CMahjongTileSprite* tile : RowTiles(v, OWN, false)) {
+    if (dynamic_cast<const table::CDuoTileSprite&>(*tile).m_bKeepZ != 0) continue;
+    const Box inside = Grown(BoxOf(tile), -4);
+    if (!Meet(inside, board)) continue;
+    ++behind;
+    int covered = 0;
+    for (int y = int(std::max(inside.top, board.top)); y < int(std::min(inside.bottom, board.bottom)); ++y) {
+      for (int x = int(std::max(inside.left, board.left)); x < int(std::min(inside.right, board.right)); ++x) {
+        const uint8_t* pixel = picture.image->pixels + picture.image->PixelOffset(x - int(board.left), y - int(board.top), 0);
+        if (pixel[3] != 0) ++covered;
+      }
+    }
+    EXPECT_EQ(covered, 0) << Where() << " hand place " << tile->m_nIndex << At(tile) << " behind the board" << At(v.m_pTingBoard);
+  }
+  EXPECT_GT(behind, 3) << Where();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TableOverlaps, testing::Values(kSidePanel1024, kFolded1024, k1366, k1600), Name);
 
 }  // namespace
 }  // namespace tabletest
