@@ -11,7 +11,10 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
+#include "engine/controls/CListRow.h"
+#include "engine/controls/TextRun.h"
 #include "table/boards/CGameResultPanel.h"
+#include "table/boards/CResultFanList.h"
 #include "table/sprites/CDuoTileSprite.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/table/DefaultSkinTable.h"
@@ -206,6 +209,33 @@ TEST_P(TableOverlaps, TheReadyHandBoardLeavesTheTilesBehindItSeen) {
     EXPECT_EQ(covered, 0) << Where() << " hand place " << tile->m_nIndex << At(tile) << " behind the board" << At(v.m_pTingBoard);
   }
   EXPECT_GT(behind, 3) << Where();
+}
+
+// Each fan card of the winner's board writes its fans and "番" (or "倍") inside its picture's
+// frame: no written pixel in the card's last 4 rows (its 2-pixel rim and the line inside it).
+TEST_P(TableOverlaps, EachFanCardsWordsEndAboveItsFoot) {
+  ShowSettlement(tablewindow::kOwnChair);
+  const table::CResultFanList& list = *t_.view->m_pResultPanel->m_pFanList;
+  int cards = 0;
+  for (const TextRun* run = list.GetFirstRun(); run != nullptr; run = run->next) {
+    if (!run->IsObject()) continue;
+    const auto* card = dynamic_cast<const CListRow*>(t_.engine.objects->FindObject(run->objectId));
+    ASSERT_NE(card, nullptr);
+    const CEngineSprite* caption = card->GetCaptionSurface();
+    ASSERT_NE(caption, nullptr);
+    ++cards;
+    const int w = int(caption->GetWidth()), h = int(caption->GetHeight());
+    const uint32_t clear = caption->GetPixelColour(0, 0);
+    int lowest = -1;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (caption->GetPixelColour(x, y) != clear) lowest = y;
+      }
+    }
+    EXPECT_GT(lowest, h / 2) << Where() << " card " << cards << " writes its fans";
+    EXPECT_LT(lowest, h - 4) << Where() << " card " << cards << " of height " << h;
+  }
+  EXPECT_GE(cards, 3) << Where();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableOverlaps, testing::Values(kSidePanel1024, kFolded1024, k1366, k1600), Name);
