@@ -25,10 +25,14 @@ constexpr int32_t LIST_LINES = 100;
 // What the own row reads until the server tells the real rank.
 constexpr int32_t OWN_AMOUNT_AT_FIRST = 10000;
 constexpr int32_t OWN_INDEX_AT_FIRST = 10;
+// Opened by the player, the list stands over the players' marks (a ready mark is topmost at
+// 10000) and the settlement's boards (60001), like the ten-round board.
+constexpr double PANEL_DEPTH = 65000.0;
 
 }  // namespace
 
 void CBigWinnerPanel::OnCreate() {
+  SetZ(PANEL_DEPTH);
   const ImagePlacement frame = panels::SkinImage(*this, FOREGROUND_IMAGE);
   foreground_ = CreateImage(&frame);
   if (foreground_ != nullptr) {
@@ -123,6 +127,8 @@ void CBigWinnerPanel::AppendRow(const char* image, int32_t kind, int32_t first, 
   const ImagePlacement picture = panels::SkinImage(*this, image);
   row->Create(list_->GetId(), &picture, picture.width, picture.height);
   row->SetZ(GetZ() + 1);
+  // In the frame's topmost layer also while the list keeps the row off its lines (scrolled away).
+  row->SetTopmost();
   row->SetKind(kind);
   row->SetValues(first, second);
   row->SetIndex(list_->GetRowCount());

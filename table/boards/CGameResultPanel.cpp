@@ -13,6 +13,8 @@
 #include "engine/scene/ObjectVisibility.h"
 #include "rules/FanTables.h"
 #include "shell/app/GameApp.h"
+#include "engine/controls/CImageButton.h"
+#include "table/boards/CDuoPlayerBoard.h"
 #include "table/duo/CDuoTableView.h"
 #include "table/boards/CResultFanList.h"
 
@@ -29,6 +31,8 @@ constexpr int32_t SEAT_STATUS_LEVEL_UP = 4;
 constexpr int32_t BOTTOM_GAP = 180, TOP_GAP = 100;
 constexpr int32_t SMALL_BOTTOM_GAP = 133, SMALL_TOP_GAP = 70;
 constexpr int32_t SMALL_TABLE_WIDTH = 800, SMALL_TABLE_HEIGHT = 600;
+// What the boards keep between themselves and what they leave seen.
+constexpr double CLEAR_GAP = 4;
 // Levels from this one on get a discount.
 constexpr int64_t FIRST_DISCOUNT_LEVEL = 21;
 constexpr int32_t LAST_TITLE_FRAME = 19;
@@ -42,6 +46,16 @@ constexpr int32_t FAN_LIST_LEFT = 115, BOARD_FRAME = 7;
 constexpr uint32_t FAN_LIST_FLAGS = 0x100001;
 constexpr int32_t FAN_LIST_WORD = 512;
 constexpr int32_t FAN_LIST_LINES = 100;
+
+bool Meets(const CEngineObject& object, double left, double top, double right, double bottom) {
+  return object.GetLeft() < right && left < object.GetRight() && object.GetTop() < bottom && top < object.GetBottom();
+}
+
+// Centres the object between top and bottom when the band holds it with a gap on each side.
+void CentreInBand(CEngineObject& object, double top, double bottom) {
+  if (bottom - top < object.GetHeight() + 2 * CLEAR_GAP) return;
+  object.SetPosition(object.GetX(), (top + bottom) / 2);
+}
 
 int32_t ClampToInt32(int64_t value) {
   return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -276,6 +290,7 @@ void CGameResultPanel::ShowResult(std::span<const uint8_t> result) {
   }
   if (winner == -1) {
     ShowOrHide(m_pDrawBoard, true);
+    Layout();
     return;
   }
   std::copy_n(result.begin(), RESULT_BYTES, m_Result.begin());
@@ -309,7 +324,6 @@ void CGameResultPanel::ShowResult(std::span<const uint8_t> result) {
     return;
   }
   FillFanList();
-  Layout();
   ShowBoards();
 }
 
@@ -420,11 +434,11 @@ void CGameResultPanel::HideLevelUp() {
 void CGameResultPanel::ShowBoards() {
   ShowOrHide(m_pWinnerBoard, true);
   ShowOrHide(m_pLoserBoard, true);
+  Layout();
 }
 
 void CGameResultPanel::ShowAfterLevelUp() {
   FillFanList();
-  Layout();
   ShowBoards();
   if (view_ != nullptr) view_->ShowStartButton();
 }
@@ -461,8 +475,57 @@ void CGameResultPanel::Layout() {
     m_pLevelUpBoard->SetPosition(x, centreY);
     if (m_pLevelUpAnim != nullptr) m_pLevelUpAnim->SetPosition(x, centreY - m_pLevelUpBoard->GetHeight() + 30);
   }
+  KeepOwnSideSeen(ownWin ? nullptr : m_pLoserBoard, area);
+  for (CEngineSprite* board : {m_pWinnerBoard, m_pLoserBoard}) {
+    if (board != nullptr) KeepOffLevelPanels(*board);
+  }
+  if (m_pDrawBoard != nullptr) KeepOffLevelPanels(*m_pDrawBoard);
   for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard)}) {
     if (board != nullptr) board->Invalidate();
+  }
+  view_->HideWindLabelsUnderSettlement();
+}
+
+// The places above suit a table whose rivers keep to its middle. Where the
+// own river's rows lie under them, the drawn round's board moves between the
+// two rivers and the own player's board of a lost round between the own river
+// and the start button, each where that band holds it; and no board of the
+// table's lower half reaches over the start button.
+void CGameResultPanel::KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect& area) {
+  const CImageButton* start = view_->m_pBtnStart;
+  // The start button shows once the boards are up, at the place the view's layout gave it.
+  const double startTop = start != nullptr ? start->GetTop() : area.bottom;
+  EngineRect own{}, other{area.left, area.top, area.right, area.top};
+  if (view_->GetShownRiverRect(CDuoTableView::OWN_SEAT, own)) {
+    view_->GetShownRiverRect(view_->OppositeSeat(CDuoTableView::OWN_SEAT), other);
+    if (m_pDrawBoard != nullptr && Meets(*m_pDrawBoard, own.left, own.top, own.right, own.bottom)) {
+      CentreInBand(*m_pDrawBoard, other.bottom, own.top);
+    }
+    if (ownLoss != nullptr && Meets(*ownLoss, own.left, own.top, own.right, own.bottom)) {
+      CentreInBand(*ownLoss, own.bottom, startTop);
+    }
+  }
+  const double middle = area.top + (area.bottom - area.top) / 2.0;
+  for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard),
+                               static_cast<CEngineObject*>(m_pDrawBoard)}) {
+    if (board == nullptr || board->GetY() < middle || board->GetBottom() <= startTop - CLEAR_GAP) continue;
+    board->SetPosition(board->GetX(), startTop - CLEAR_GAP - board->GetHeight() / 2);
+  }
+}
+
+// Between hands the level panels stand in the table's left corners with their
+// name frames; a board centred on a narrow table (the side panel open beside
+// it) would reach over them: it moves right until it clears them.
+void CGameResultPanel::KeepOffLevelPanels(CEngineObject& board) {
+  for (int seat = 0; seat < int(view_->m_apPlayerBoards.size()); ++seat) {
+    const auto* player = dynamic_cast<const CDuoPlayerBoard*>(view_->m_apPlayerBoards[size_t(seat)]);
+    const CEngineSprite* panel = player != nullptr ? player->m_pLevelPanel : nullptr;
+    if (panel == nullptr) continue;
+    const CEngineSprite* frame = player->m_pLevelInfoFrame;
+    const double bottom = frame != nullptr ? std::max(panel->GetBottom(), frame->GetBottom()) : panel->GetBottom();
+    const double right = panel->GetRight() + CLEAR_GAP;
+    if (!Meets(board, panel->GetLeft(), panel->GetTop(), right, bottom)) continue;
+    board.SetPosition(right + board.GetWidth() / 2, board.GetY());
   }
 }
 
@@ -485,5 +548,17 @@ int CGameResultPanel::IsBoardShownForChair(int chair, int& isWinner) const {
 }
 
 bool CGameResultPanel::IsDrawBoardShown() const { return m_pDrawBoard != nullptr && m_pDrawBoard->IsShown(); }
+
+bool CGameResultPanel::CoversObject(const CEngineObject& object) const {
+  for (const CEngineObject* board : {static_cast<const CEngineObject*>(m_pWinnerBoard),
+                                     static_cast<const CEngineObject*>(m_pLoserBoard),
+                                     static_cast<const CEngineObject*>(m_pDrawBoard)}) {
+    if (board != nullptr && board->IsShown() != 0 &&
+        Meets(*board, object.GetLeft(), object.GetTop(), object.GetRight(), object.GetBottom())) {
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace table

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/core/EngineRect.h"
 #include "engine/scene/CEngineBlock.h"
 
 class CEngineImage;
@@ -61,6 +62,8 @@ class CGameResultPanel : public CEngineBlock {
   int IsBoardShownForChair(int chair, int& isWinner) const;
   // Whether the single board of a drawn round is shown.
   bool IsDrawBoardShown() const;
+  // Whether a shown board of the settlement meets the object.
+  bool CoversObject(const CEngineObject& object) const;
   void CreateFanList();
   void CreateWidgets();
   void ShowLevelUp(int32_t level);
@@ -122,7 +125,11 @@ class CGameResultPanel : public CEngineBlock {
   // The experience of a won round for the chair that gained silver, and
   // the level request; answers the levels the own player gained.
   int ShowChairExperience(int chair, int32_t fanTotal);
+  // Shows the winner's and the loser's boards where Layout puts them.
   void ShowBoards();
+  // The boards moved off what they must leave seen (see Layout).
+  void KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect& area);
+  void KeepOffLevelPanels(CEngineObject& board);
 
   CDuoTableView* view_ = nullptr;
   bool built_ = false;

@@ -14,8 +14,10 @@ constexpr uint32_t CARD_TEXT_COLOUR = 0x193407;
 constexpr int32_t CARD_FONT_SIZE = 15;
 constexpr int32_t CARD_TEXT_X = 12;
 constexpr int32_t CARD_NAME_TOP = 15;
-constexpr int32_t CARD_UNIT_FROM_FOOT = 8;
-constexpr int32_t CARD_VALUE_FROM_FOOT = 26;
+// The unit's and the value's middles above the card's foot: the unit ends above the card's frame
+// (its rim and the line inside it, 4 pixels), the value one line above the unit.
+constexpr int32_t CARD_UNIT_FROM_FOOT = 12;
+constexpr int32_t CARD_VALUE_FROM_FOOT = 29;
 
 }  // namespace
 

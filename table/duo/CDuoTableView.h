@@ -541,6 +541,8 @@ class CDuoTableView : public CMahjongTableView,
   virtual void LayoutPhaseButtons();
   virtual void PlaceWindLabels();
   virtual void ShowWindLabels(int show);
+  // A wind label that a settlement board meets would show cut by the board's edge: it is hidden.
+  void HideWindLabelsUnderSettlement();
   // --- the game's chow and kong choices, the claim state and the claim animations
   virtual void ShowChowOptions(const int32_t* options, int count);
   virtual void ShowKongOptions(int count);

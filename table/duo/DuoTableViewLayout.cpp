@@ -52,10 +52,7 @@ void CDuoTableView::Layout() {
     if (m_apPlayerBoards[size_t(seat)] != nullptr) m_apPlayerBoards[size_t(seat)]->ShowDetailTip();
   }
   SetupTileMetrics();
-  if (m_pResultPanel != nullptr) {
-    Place(m_pResultPanel, left + w / 2, top + h / 2);
-    m_pResultPanel->Layout();
-  }
+  Place(m_pResultPanel, left + w / 2, top + h / 2);
   for (int i = 0; i < GetTileIdLimit(); ++i) {
     if (m_apTileSprites[size_t(i)] != nullptr) m_apTileSprites[size_t(i)]->Relayout();
   }
@@ -65,6 +62,8 @@ void CDuoTableView::Layout() {
     if (seat >= 0 && seat < SEATS && m_apPlayerBoards[size_t(seat)] != nullptr) m_apPlayerBoards[size_t(seat)]->PlaceBoard();
   }
   LayoutPhaseButtons();
+  // The settlement's boards keep off the rivers, the start button and the players' boards placed above.
+  if (m_pResultPanel != nullptr) m_pResultPanel->Layout();
   if (m_pExchangeFeeText != nullptr) m_pExchangeFeeText->Invalidate();
 
   for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) {

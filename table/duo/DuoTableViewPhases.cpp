@@ -18,6 +18,7 @@
 #include "table/data/CDuoGameData.h"
 #include "table/boards/CDuoPlayerBoard.h"
 #include "table/data/CDuoRequestClient.h"
+#include "table/boards/CGameResultPanel.h"
 #include "table/duo/CDuoTableView.h"
 #include "table/sprites/CDuoTileSprite.h"
 
@@ -193,6 +194,13 @@ void CDuoTableView::PlaceWindLabels() {
 void CDuoTableView::ShowWindLabels(int show) {
   ShowOrHide(m_pWindLabelEast, show != 0);
   ShowOrHide(m_pWindLabelWest, show != 0);
+}
+
+void CDuoTableView::HideWindLabelsUnderSettlement() {
+  if (m_pResultPanel == nullptr) return;
+  for (CEngineImage* label : {m_pWindLabelEast, m_pWindLabelWest}) {
+    if (label != nullptr && m_pResultPanel->CoversObject(*label)) ShowOrHide(label, false);
+  }
 }
 
 // --- the doubling choice

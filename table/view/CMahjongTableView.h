@@ -308,6 +308,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void ToggleSettingsBoard() {}
   // --- wall, hand rows and tile places
   virtual void GetHandRowRect(int seat, EngineRect& out);
+  // The box around the seat's shown river tiles; false when none shows.
+  bool GetShownRiverRect(int seat, EngineRect& out) const;
   // The wall's sides and the hands' sprites at the deal belong to the game.
   virtual void BuildWall() = 0;
   virtual void ShowWall(int show);

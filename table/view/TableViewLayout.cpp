@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "engine/controls/CImageButton.h"
@@ -8,6 +10,7 @@
 #include "engine/scene/CEngineSprite.h"
 #include "shell/frame/GameFrame.h"
 #include "table/view/CMahjongTableView.h"
+#include "table/sprites/CMahjongTileSprite.h"
 #include "table/data/IGameData.h"
 
 namespace table {
@@ -89,6 +92,21 @@ void CMahjongTableView::GetHandRowRect(int seat, EngineRect& out) {
   out.right = out.left + rowWidth;
   out.bottom = mainGame.bottom - margin - 35;
   out.top = out.bottom - (m_nHandTileHeight + 10);
+}
+
+bool CMahjongTableView::GetShownRiverRect(int seat, EngineRect& out) const {
+  if (seat < 0 || seat >= SEATS) return false;
+  bool any = false;
+  for (const CMahjongTileSprite* tile : m_apDiscardRiver[size_t(seat)]) {
+    if (tile == nullptr || tile->IsShown() == 0) continue;
+    const EngineRect box{int32_t(tile->GetLeft()), int32_t(tile->GetTop()), int32_t(std::ceil(tile->GetRight())),
+                         int32_t(std::ceil(tile->GetBottom()))};
+    out = any ? EngineRect{std::min(out.left, box.left), std::min(out.top, box.top), std::max(out.right, box.right),
+                           std::max(out.bottom, box.bottom)}
+              : box;
+    any = true;
+  }
+  return any;
 }
 
 void CMahjongTableView::Layout() {

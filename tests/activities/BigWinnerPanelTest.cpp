@@ -288,6 +288,30 @@ TEST_F(BigWinnerPanelTest, TheButtonUnfoldsAndFoldsTheFrame) {
   EXPECT_DOUBLE_EQ(button->GetTop(), 50);
 }
 
+// Unfolded over the table's top-left corner, the frame, its list and every row are drawn over a
+// player's ready mark there (topmost at 10000) and over the settlement's boards (topmost at 60001).
+TEST_F(BigWinnerPanelTest, TheUnfoldedListIsDrawnOverThePlayersMarksAndTheSettlementsBoards) {
+  activities.OnBigWinnerRowsDone(Ranking(1, 90000, 4, 12345));
+  Tick();
+  ClickButton();
+  ASSERT_TRUE(panel->IsUnfolded());
+  const auto drawnOver = [](const CEngineObject& a, const CEngineObject& b) {
+    if (a.GetDrawOrder() != b.GetDrawOrder()) return a.GetDrawOrder() > b.GetDrawOrder();
+    if (a.GetZ() != b.GetZ()) return a.GetZ() > b.GetZ();
+    return a.GetId() > b.GetId();
+  };
+  std::vector<const CEngineObject*> parts = {panel->GetForeground(), panel->GetList()};
+  for (int i = 0; i < panel->GetList()->GetRowCount(); ++i) parts.push_back(Row(i));
+  for (const double z : {10000.0, 60001.0}) {
+    CEngineImage* mark = owner->CreateImage(&skins[4]->placement);  // any picture
+    ASSERT_NE(mark, nullptr);
+    mark->SetTopmost();
+    mark->SetZ(z);
+    mark->Show();
+    for (size_t i = 0; i < parts.size(); ++i) EXPECT_TRUE(drawnOver(*parts[i], *mark)) << "part " << i << " over z " << z;
+  }
+}
+
 TEST_F(BigWinnerPanelTest, RowsScrollButNeverSelect) {
   activities.OnBigWinnerRowsDone(Ranking(1, 90000, 4, 12345));
   ClickButton();

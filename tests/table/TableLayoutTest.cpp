@@ -24,15 +24,13 @@
 #include "table/sprites/CMahjongTileSprite.h"
 #include "table/boards/CResultFanList.h"
 #include "tests/support/BoxChecks.h"
-#include "tests/table/SkinnedTable.h"
-#include "tests/table/TileSpriteFixture.h"
-#include "tests/table/ViewServices.h"
-#include "tests/table_window/TableRecords.h"
+#include "tests/table/DefaultSkinTable.h"
 
 namespace tabletest {
 namespace {
 
 using table::CDuoPlayerBoard;
+using table::CMahjongTileSprite;
 using testsupport::Inside;
 using testsupport::Meet;
 
@@ -40,77 +38,12 @@ using testsupport::Meet;
 // folds away on a work area up to 1050 wide, and is 282 wide (with an 8-pixel
 // splitter and a 1-pixel gap) on the wider ones. Only the 1600 table is wider
 // than 1080: it shows level panels where the others show faces.
-struct Screen {
-  int w, h;
-  EngineRect area;
-  bool wide;
-};
 const Screen kScreens[] = {
     {800, 600, {1, 25, 791, 596}, false},
     {1024, 768, {1, 25, 1015, 764}, false},
     {1366, 768, {1, 25, 1075, 764}, false},
     {1600, 1000, {1, 25, 1309, 996}, true},
 };
-
-void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.w << "x" << screen.h; }
-
-struct Box {
-  double left, top, right, bottom;
-};
-Box BoxOf(const CEngineObject* object) {
-  return {object->GetLeft(), object->GetTop(), object->GetRight(), object->GetBottom()};
-}
-
-Box Grown(const Box& b, double by) { return {b.left - by, b.top - by, b.right + by, b.bottom + by}; }
-
-// The view the frame's factory makes, on a headless engine of the screen's
-// size with the default skin's packages, under a "GameFrame" and with both
-// chairs seated: the own chair is the record's chair 1. The frame that the
-// tiles ask for the "MainGame" area stands beside the scene with that area.
-struct DefaultSkinTable {
-  explicit DefaultSkinTable(const Screen& screen) : engine(screen.w, screen.h) {
-    auto* resources = static_cast<ResourceModule*>(engine.core->FindModule(MODULE_ID_RESOURCE));
-    for (const char* package : {"common.jqr", "Movement.jqr", "抽奖.jqr", "TickAct.jqr", "gameresult.jqr"}) {
-      loaded = resources->LoadPackage(std::string(SKIN_DIR) + package) > 0 && loaded;
-    }
-    app.CmdLine().chair = tablewindow::kOwnChair;
-    app.CmdLine().userId = 22;
-    auto* named = new CEngineActor;
-    named->SetName(shell::GAME_FRAME_NAME);
-    engine.objects->AddObject(named, engine.root);
-    view = new table::CDuoTableView(table::DuoTableLinks{&app, &services, nullptr, &store});
-    services.view = view;
-    view->SetName(shell::MAIN_GAME_NAME);
-    engine.objects->AddObject(view, named);
-    frame.SetAreaRect(&screen.area);
-    view->SetAreaRect(&screen.area);
-  }
-  CDuoPlayerBoard* Board(int seat) const { return dynamic_cast<CDuoPlayerBoard*>(view->m_apPlayerBoards[size_t(seat)]); }
-  // The level notification of a chair's user, as the server sends it.
-  void LevelArrives(int chair, int32_t level) {
-    PayloadBuilder record(68);
-    record.Word(0, W(app.Seat(chair).userId)).Word(12, W(chair)).Word(28, W(level));
-    view->OnLevelUpdate(record.Bytes());
-  }
-
-  HeadlessEngine engine;
-  bool loaded = true;
-  TableApp app;
-  table::CDuoGameData store{app};
-  ViewServices services{app, nullptr, nullptr, &store};
-  StillWindow window;
-  shell::CDuoGameFrame frame{shell::GameFrameLinks{&app, nullptr, &window, nullptr}};
-  table::CDuoTableView* view = nullptr;
-};
-
-// The placed tiles of a seat's hand row that lie (melds) or stand (the hand).
-std::vector<const CMahjongTileSprite*> RowTiles(const table::CDuoTableView& v, int seat, bool lying) {
-  std::vector<const CMahjongTileSprite*> tiles;
-  for (const CMahjongTileSprite* sprite : v.m_apHandTiles[size_t(seat)]) {
-    if (sprite != nullptr && sprite->m_bPlaced && (sprite->m_bMovable == 0) == lying) tiles.push_back(sprite);
-  }
-  return tiles;
-}
 
 class TableLayout : public testing::TestWithParam<Screen> {
  protected:
@@ -318,17 +251,6 @@ TEST_P(TableLayout, TheTenRoundBoardClosesAsTheNextHandStarts) {
 }
 
 // --- the settlement
-
-// The round result of a drawn round (winner -1), or of a won round: the winner's flag and chair,
-// the silver of both chairs, two patterns (so the fan list has cards) and a base multiplier.
-std::vector<uint8_t> RoundResult(int winner) {
-  PayloadBuilder round = HandResult(0, 0);
-  if (winner < 0) return round.Word(0x218, W(-1)).Bytes();
-  round.Word(0x204 + 4 * size_t(winner), 1).Word(0x218, W(winner)).Word(0x214, W(-1));
-  round.Word(0x0C0 + 4 * size_t(winner), 3000).Word(0x0C0 + 4 * size_t(1 - winner), W(-3000));
-  round.Word(0x3B8 + 4 * 13, 24).Word(0x3B8 + 4 * 38, 6).Word(0x554, 1);
-  return round.Bytes();
-}
 
 // Draws later: a higher draw order, then a higher z, then a higher id.
 bool DrawnOver(const CEngineObject& a, const CEngineObject& b) {

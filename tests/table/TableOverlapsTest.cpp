@@ -1,0 +1,244 @@
+// What may cover what on the table with the default skin, on the screens
+// where a player found one picture over another, with a hand late in play
+// (eighteen discards a chair, two rows of each river): the settlement's
+// boards, the wind labels and the start button.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/controls/CImageButton.h"
+#include "engine/controls/CImageFontText.h"
+#include "engine/scene/CEngineImage.h"
+#include "engine/controls/CListRow.h"
+#include "engine/controls/TextRun.h"
+#include "table/boards/CGameResultPanel.h"
+#include "table/boards/CResultFanList.h"
+#include "table/sprites/CDuoTileSprite.h"
+#include "tests/support/BoxChecks.h"
+#include "tests/table/DefaultSkinTable.h"
+
+namespace tabletest {
+namespace {
+
+using testsupport::Meet;
+
+// The "MainGame" areas: at 1024 x 768 with the side panel open (250 wide, as the frame makes it on
+// a work area under 1280 wide, with the splitter's 9 pixels), and folded away; 1366 x 768 and
+// 1600 x 1000 beside the 282-wide panel.
+const Screen kSidePanel1024{1024, 768, {1, 25, 765, 764}, false};
+const Screen kFolded1024{1024, 768, {1, 25, 1015, 764}, false};
+const Screen k1366{1366, 768, {1, 25, 1075, 764}, false};
+const Screen k1600{1600, 1000, {1, 25, 1309, 996}, true};
+
+std::string Name(const testing::TestParamInfo<Screen>& info) {
+  return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_" +
+         std::to_string(info.param.area.right - info.param.area.left) + "wide";
+}
+
+std::string At(const CEngineObject* o) {
+  return " at " + std::to_string(int(o->GetLeft())) + "," + std::to_string(int(o->GetTop())) + "-" +
+         std::to_string(int(o->GetRight())) + "," + std::to_string(int(o->GetBottom()));
+}
+
+// TableInPlay with eighteen discards a chair (the tiles of the table the hands and melds leave).
+PayloadBuilder TableLateInPlay() {
+  PayloadBuilder info = tablewindow::TableInPlay();
+  const int32_t own[] = {0, 9, 117, 125, 35, 7, 8, 11, 16, 17, 18, 19, 20, 23, 25, 26, 27, 28};
+  const int32_t other[] = {1, 10, 118, 126, 34, 2, 29, 30, 31, 32, 114, 115, 116, 119, 120, 121, 122, 123};
+  for (size_t i = 0; i < std::size(own); ++i) {
+    info.Word(tablewindow::kDiscards + 0x90 * tablewindow::kOwnChair + 4 * i, W(own[i]));
+    info.Word(tablewindow::kDiscards + 0x90 * tablewindow::kOtherChair + 4 * i, W(other[i]));
+  }
+  info.Word(tablewindow::kDiscardCounts + 4 * tablewindow::kOwnChair, W(int32_t(std::size(own))));
+  info.Word(tablewindow::kDiscardCounts + 4 * tablewindow::kOtherChair, W(int32_t(std::size(other))));
+  return info;
+}
+
+class TableOverlaps : public testing::TestWithParam<Screen> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(t_.loaded) << "the default skin's packages in " << SKIN_DIR;
+    ASSERT_TRUE(t_.store.StoreTableInfo(TableLateInPlay().Bytes()));
+    t_.view->ShowOfflineTable();
+    t_.view->OnGameStart();
+    t_.view->PlaceWindLabels();
+    t_.view->ShowWindLabels(1);
+  }
+  std::string Where() const { return std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h); }
+  // The settlement of a round the chair won (-1: drawn) with its boards up, and the players'
+  // levels that the round's end asked for arrived.
+  void ShowSettlement(int winner) {
+    ASSERT_TRUE(t_.store.StoreHandResult(RoundResult(winner)));
+    t_.view->OnRoundEnd(t_.store.GetHandResult());
+    for (int ms = 0; ms < 3500; ms += 100) t_.engine.Tick(100);
+    t_.LevelArrives(0, 3);
+    t_.LevelArrives(1, 7);
+  }
+  std::vector<const CEngineObject*> ShownBoards() const {
+    const table::CGameResultPanel& panel = *t_.view->m_pResultPanel;
+    std::vector<const CEngineObject*> boards;
+    for (const CEngineObject* board : std::initializer_list<const CEngineObject*>{
+             panel.m_pWinnerBoard, panel.m_pLoserBoard, panel.m_pDrawBoard}) {
+      if (Shown(board)) boards.push_back(board);
+    }
+    return boards;
+  }
+
+  DefaultSkinTable t_{GetParam()};
+};
+
+struct Round {
+  const char* name;
+  int winner;
+};
+const Round kRounds[] = {{"bot won", tablewindow::kOtherChair}, {"own win", tablewindow::kOwnChair}, {"drawn", -1}};
+
+// Every settlement board leaves both players' level panels with their name frames seen, and the
+// start button for the next round whole, also where the table is narrower than 800.
+TEST_P(TableOverlaps, TheSettlementBoardsLeaveTheLevelPanelsAndTheStartButtonSeen) {
+  for (const Round& round : kRounds) {
+    ShowSettlement(round.winner);
+    const std::vector<const CEngineObject*> boards = ShownBoards();
+    ASSERT_EQ(boards.size(), round.winner < 0 ? 1u : 2u) << Where() << " " << round.name;
+    ASSERT_TRUE(Shown(t_.view->m_pBtnStart)) << Where() << " " << round.name;
+    for (const CEngineObject* board : boards) {
+      const std::string what = Where() + " " + round.name + " board" + At(board);
+      for (int seat : {OWN, TOP}) {
+        const std::vector<const CEngineObject*> parts = PlayerBoardParts(*t_.Board(seat));
+        ASSERT_EQ(parts.size(), 2u) << what << " seat " << seat << " shows its level panel and name frame";
+        for (const CEngineObject* part : parts) {
+          EXPECT_FALSE(Meet(BoxOf(board), BoxOf(part))) << what << " on seat " << seat << "'s" << At(part);
+        }
+      }
+      EXPECT_FALSE(Meet(BoxOf(board), BoxOf(t_.view->m_pBtnStart))) << what << " on the start button";
+    }
+    t_.view->m_pResultPanel->Reset();
+  }
+}
+
+// The drawn round's board and the own player's board of a lost round leave every row of the own
+// player's discards seen.
+TEST_P(TableOverlaps, TheDrawnAndTheLostRoundsBoardsLeaveTheOwnDiscardsSeen) {
+  for (const Round& round : {kRounds[0], kRounds[2]}) {
+    ShowSettlement(round.winner);
+    const table::CGameResultPanel& panel = *t_.view->m_pResultPanel;
+    const CEngineObject* board = round.winner < 0 ? static_cast<const CEngineObject*>(panel.m_pDrawBoard)
+                                                  : static_cast<const CEngineObject*>(panel.m_pLoserBoard);
+    ASSERT_TRUE(Shown(board)) << Where() << " " << round.name;
+    int river = 0;
+    for (const table::CMahjongTileSprite* tile : t_.view->m_apDiscardRiver[OWN]) {
+      if (tile == nullptr || !Shown(tile)) continue;
+      ++river;
+      EXPECT_FALSE(Meet(BoxOf(board), BoxOf(tile)))
+          << Where() << " " << round.name << " board" << At(board) << " on own discard " << tile->m_nIndex << At(tile);
+    }
+    EXPECT_EQ(river, 18) << Where() << " " << round.name;
+    t_.view->m_pResultPanel->Reset();
+  }
+}
+
+// During the settlement a wind label shows whole or not at all: no shown board meets a shown label.
+TEST_P(TableOverlaps, AWindLabelIsNeverCutByASettlementBoard) {
+  for (const Round& round : kRounds) {
+    t_.view->ShowWindLabels(1);
+    ShowSettlement(round.winner);
+    const std::vector<const CEngineObject*> boards = ShownBoards();
+    ASSERT_FALSE(boards.empty()) << Where() << " " << round.name;
+    for (const CEngineImage* label : {t_.view->m_pWindLabelEast, t_.view->m_pWindLabelWest}) {
+      ASSERT_NE(label, nullptr);
+      if (!Shown(label)) continue;
+      for (const CEngineObject* board : boards) {
+        EXPECT_FALSE(Meet(BoxOf(board), BoxOf(label)))
+            << Where() << " " << round.name << " board" << At(board) << " on the wind label" << At(label);
+      }
+    }
+    t_.view->m_pResultPanel->Reset();
+  }
+}
+
+// The experience parts of a won round, four digits among them (a member's part of 2490), lie
+// within the winner's board's frame (7 pixels in from its edge).
+TEST_P(TableOverlaps, FourDigitExperiencePartsStayWithinTheWinnersBoardsFrame) {
+  for (const Round& round : {kRounds[0], kRounds[1]}) {
+    t_.view->m_anExchangeWord2[size_t(round.winner)] = 249;
+    ShowSettlement(round.winner);
+    const table::CGameResultPanel& panel = *t_.view->m_pResultPanel;
+    ASSERT_TRUE(Shown(panel.m_pWinnerBoard)) << Where() << " " << round.name;
+    const Box inner = Grown(BoxOf(panel.m_pWinnerBoard), -7);
+    for (const CEngineObject* value : panel.m_apExpValue) {
+      ASSERT_NE(value, nullptr);
+      EXPECT_TRUE(testsupport::Inside(BoxOf(value), inner))
+          << Where() << " " << round.name << " value" << At(value) << " in the frame" << At(panel.m_pWinnerBoard);
+    }
+    t_.view->m_pResultPanel->Reset();
+  }
+}
+
+// The ready-hand choice on the own turn: the board lies behind the hand's lower part and lifts the
+// two candidates (the 4s) above it; every other tile it lies behind stays seen through it (the
+// board's picture leaves a tile's inside, 4 pixels in from its edges, clear).
+TEST_P(TableOverlaps, TheReadyHandBoardLeavesTheTilesBehindItSeen) {
+  table::CDuoTableView& v = *t_.view;
+  PayloadBuilder option(132);
+  option.Word(0, 1).Word(4, 4).Word(8, 7).Word(48, 2).Word(88, 120).Word(128, 100);
+  ASSERT_EQ(v.StoreActionOptions(tablewindow::kOwnChair, 1, option.Bytes().data()), 1);
+  v.SetClockDirection(table::CDuoTableView::CLOCK_OWN_SEAT);
+  v.EnterTingSelection();
+  ASSERT_EQ(v.m_bTingSelecting, 1) << Where();
+  ASSERT_TRUE(Shown(v.m_pTingBoard)) << Where();
+  ImagePlacement picture;
+  t_.engine.paint->GetImagePlacement(&picture, "听提示底", 0);
+  ASSERT_NE(picture.image, nullptr);
+  ASSERT_TRUE(picture.image->WantPixels());
+  const Box board = BoxOf(v.m_pTingBoard);
+  int behind = 0;
+  for (const table::CMahjongTileSprite* tile : RowTiles(v, OWN, false)) {
+    if (dynamic_cast<const table::CDuoTileSprite&>(*tile).m_bKeepZ != 0) continue;
+    const Box inside = Grown(BoxOf(tile), -4);
+    if (!Meet(inside, board)) continue;
+    ++behind;
+    int covered = 0;
+    for (int y = int(std::max(inside.top, board.top)); y < int(std::min(inside.bottom, board.bottom)); ++y) {
+      for (int x = int(std::max(inside.left, board.left)); x < int(std::min(inside.right, board.right)); ++x) {
+        const uint8_t* pixel = picture.image->pixels + picture.image->PixelOffset(x - int(board.left), y - int(board.top), 0);
+        if (pixel[3] != 0) ++covered;
+      }
+    }
+    EXPECT_EQ(covered, 0) << Where() << " hand place " << tile->m_nIndex << At(tile) << " behind the board" << At(v.m_pTingBoard);
+  }
+  EXPECT_GT(behind, 3) << Where();
+}
+
+// Each fan card of the winner's board writes its fans and "番" (or "倍") inside its picture's
+// frame: no written pixel in the card's last 4 rows (its 2-pixel rim and the line inside it).
+TEST_P(TableOverlaps, EachFanCardsWordsEndAboveItsFoot) {
+  ShowSettlement(tablewindow::kOwnChair);
+  const table::CResultFanList& list = *t_.view->m_pResultPanel->m_pFanList;
+  int cards = 0;
+  for (const TextRun* run = list.GetFirstRun(); run != nullptr; run = run->next) {
+    if (!run->IsObject()) continue;
+    const auto* card = dynamic_cast<const CListRow*>(t_.engine.objects->FindObject(run->objectId));
+    ASSERT_NE(card, nullptr);
+    const CEngineSprite* caption = card->GetCaptionSurface();
+    ASSERT_NE(caption, nullptr);
+    ++cards;
+    const int w = int(caption->GetWidth()), h = int(caption->GetHeight());
+    const uint32_t clear = caption->GetPixelColour(0, 0);
+    int lowest = -1;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (caption->GetPixelColour(x, y) != clear) lowest = y;
+      }
+    }
+    EXPECT_GT(lowest, h / 2) << Where() << " card " << cards << " writes its fans";
+    EXPECT_LT(lowest, h - 4) << Where() << " card " << cards << " of height " << h;
+  }
+  EXPECT_GE(cards, 3) << Where();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TableOverlaps, testing::Values(kSidePanel1024, kFolded1024, k1366, k1600), Name);
+
+}  // namespace
+}  // namespace tabletest
