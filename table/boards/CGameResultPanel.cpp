@@ -490,7 +490,8 @@ void CGameResultPanel::Layout() {
 // own river's rows lie under them, the drawn round's board moves between the
 // two rivers and the own player's board of a lost round between the own river
 // and the start button, each where that band holds it; and no board of the
-// table's lower half reaches over the start button.
+// table's lower half reaches over the start button or leaves a sliver of a
+// tile row above its top edge.
 void CGameResultPanel::KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect& area) {
   const CImageButton* start = view_->m_pBtnStart;
   // The start button shows once the boards are up, at the place the view's layout gave it.
@@ -508,9 +509,26 @@ void CGameResultPanel::KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect&
   const double middle = area.top + (area.bottom - area.top) / 2.0;
   for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard),
                                static_cast<CEngineObject*>(m_pDrawBoard)}) {
-    if (board == nullptr || board->GetY() < middle || board->GetBottom() <= startTop - CLEAR_GAP) continue;
-    board->SetPosition(board->GetX(), startTop - CLEAR_GAP - board->GetHeight() / 2);
+    if (board == nullptr || board->GetY() < middle) continue;
+    if (board->GetBottom() > startTop - CLEAR_GAP)
+      board->SetPosition(board->GetX(), startTop - CLEAR_GAP - board->GetHeight() / 2);
+    CoverSliversAbove(*board);
   }
+}
+
+// A tile row that a board's top edge cuts with less than a third of it left
+// above shows only a sliver: the board rises to cover the row.
+void CGameResultPanel::CoverSliversAbove(CEngineObject& board) {
+  double lift = 0;
+  for (const CMahjongTileSprite* tile : view_->m_apTileSprites) {
+    if (tile == nullptr || tile->IsShown() == 0 || tile->GetRight() <= board.GetLeft() ||
+        board.GetRight() <= tile->GetLeft() || tile->GetTop() >= board.GetTop() || board.GetTop() >= tile->GetBottom()) {
+      continue;
+    }
+    const double sliver = board.GetTop() - tile->GetTop();
+    if (sliver < tile->GetHeight() / 3) lift = std::max(lift, sliver);
+  }
+  if (lift > 0) board.SetPosition(board.GetX(), board.GetY() - lift);
 }
 
 // Between hands the level panels stand in the table's left corners with their

@@ -130,6 +130,7 @@ class CGameResultPanel : public CEngineBlock {
   // The boards moved off what they must leave seen (see Layout).
   void KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect& area);
   void KeepOffLevelPanels(CEngineObject& board);
+  void CoverSliversAbove(CEngineObject& board);
 
   CDuoTableView* view_ = nullptr;
   bool built_ = false;

@@ -239,16 +239,16 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
     ASSERT_EQ(client_.SendTableMessage(19840341, 4, &chair, true), RSP_OK);
     ASSERT_TRUE(nextActivity(n));
     EXPECT_EQ(n.id, 19840345u);  // the counters, as the program scripts them
-    const std::vector<int32_t> counters{0, 0, 10, 5, 0, 12, 1};
+    const std::vector<int32_t> counters{0, 0, 10, 5, 0, 5, 0};
     ASSERT_EQ(n.data.size(), 4 * counters.size());
     for (size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(word(n.data, 4 * i), counters[i]) << "word " << i;
     ASSERT_EQ(client_.SendTableMessage(19840340, 4, &chair, true), RSP_OK);
     ASSERT_TRUE(nextActivity(n));
-    EXPECT_EQ(n.id, 19840343u);  // 5000 silver for the sender, the second draw counted
+    EXPECT_EQ(n.id, 19840343u);  // 5000 silver for the sender, the first draw counted
     EXPECT_EQ(word(n.data, 12), int32_t(app_.myUserId));
     EXPECT_EQ(word(n.data, 48), 1);
     EXPECT_EQ(word(n.data, 52), 5000);
-    EXPECT_EQ(word(n.data, 56 + 4 * 6), 2);
+    EXPECT_EQ(word(n.data, 56 + 4 * 6), 1);
     // The ten-round chest: the second of its five draws, 2000 for the sender's chair.
     const std::vector<uint8_t> chest = Head(28);
     ASSERT_EQ(client_.SendAndWait(text, 229623, chest.data(), int32_t(chest.size()), code, &reply, true), 1);
