@@ -631,11 +631,15 @@ TEST_P(SafeBoxOverASettlement, TheSafeBoxAndItsKeypadStayAboveTheBoardsAndTheNex
   // The face picker opened over the hand stands on the claim row: the row
   // and the hand under it stay as they were where the picker reaches into
   // the table. Its face button closes it again.
+  // The table's shot may come before the hand is drawn: the claim row and
+  // the hand are waited for where the picker would reach them.
   const Area pickerOverTable{FacePickerLeft(), 0, PanelLeft(), kInputTop};
+  const Area claimRow{FacePickerLeft(), ClaimRowTop(), PanelLeft(), kInputTop};
+  const Screen hand = screen_->SettledShot("faces-hand-" + size, Table(),
+                                           ShotAfterChange("faces-hand-" + size, start, claimRow, 1000));
   Click(PanelLeft() + 20, kButtonY);
-  const Screen faces = ShotAfterChange("faces-over-hand-" + size, table, pickerOverTable, 10000);
-  EXPECT_EQ(Changed(table, faces, {FacePickerLeft(), ClaimRowTop(), PanelLeft(), kInputTop}, 8), 0)
-      << "the face picker covers the claim row";
+  const Screen faces = ShotAfterChange("faces-over-hand-" + size, hand, pickerOverTable, 10000);
+  EXPECT_EQ(Changed(hand, faces, claimRow, 8), 0) << "the face picker covers the claim row";
   Click(PanelLeft() + 20, kButtonY);
   ShotAfterChange("faces-closed-" + size, faces, pickerOverTable, 10000);
   // The safe box, then an amount beyond what is carried: the keypad asks for the password.
