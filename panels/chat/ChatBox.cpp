@@ -1,5 +1,7 @@
 #include "panels/chat/ChatBox.h"
 
+#include <algorithm>
+
 #include "engine/controls/CImageButton.h"
 #include "engine/core/FrameView.h"
 #include "engine/core/InputState.h"
@@ -8,6 +10,7 @@
 #include "panels/side/SidePanelApp.h"
 #include "panels/side/SidePanelEvents.h"
 #include "shell/frame/GameFrame.h"
+#include "table/view/CMahjongTableView.h"
 
 namespace panels {
 
@@ -124,10 +127,21 @@ void ChatBox::LoadFaces() {
 void ChatBox::PlaceFacePicker() {
   if (facePicker_ == nullptr) return;
   const EngineRect panel = shell::CGameFrame::GetSubSystemRect();
-  const int32_t x = static_cast<int32_t>(panel.right - facePicker_->GetWidth() / 2 - FACE_PICKER_RIGHT_GAP);
-  const int32_t y = static_cast<int32_t>(panel.bottom - panel_.GetInputBarHeight() - facePicker_->GetHeight() / 2);
-  facePicker_->SetPosition(x, y);
+  const double width = facePicker_->GetWidth(), height = facePicker_->GetHeight();
+  const auto x = static_cast<int32_t>(panel.right - width / 2 - FACE_PICKER_RIGHT_GAP);
+  const int32_t bottom = static_cast<int32_t>(panel.bottom) - panel_.GetInputBarHeight();
+  // The picker is wider than the panel: the part that reaches into the table
+  // would hide the claim row, so there it stands on the row instead.
+  const bool reachesIntoTable = x - width / 2 < panel.left;
+  const int32_t limit = reachesIntoTable ? std::min(bottom, TableClaimRowTop().value_or(bottom)) : bottom;
+  facePicker_->SetPosition(x, static_cast<int32_t>(limit - height / 2));
   facePicker_->SetZ(FACE_PICKER_Z);
+}
+
+std::optional<int32_t> ChatBox::TableClaimRowTop() {
+  const shell::CGameFrame* frame = shell::CGameFrame::Current();
+  const auto* view = frame != nullptr ? dynamic_cast<const table::CMahjongTableView*>(frame->GetMainGame()) : nullptr;
+  return view != nullptr ? view->ClaimRowTop() : std::nullopt;
 }
 
 void ChatBox::OnFacePickerFocusLost(const EngineEvent& ev) {

@@ -1,10 +1,12 @@
 #pragma once
 // The chat area of the side panel ("ChatBox"): the chat text box over a
-// skinned background, the face picker it opens above the input bar, and the
+// skinned background, the face picker it opens above the input bar (or,
+// where it reaches into the table, above the claim row), and the
 // three ways lines come in (raw markup, notice lines with links forced on,
 // clearing). ChatBox is the framework class; the side panel of this program
 // builds CMahjongChatBox, whose background has a bottom image as well.
 
+#include <optional>
 #include <string>
 
 #include "engine/scene/CEngineBlock.h"
@@ -47,6 +49,8 @@ class ChatBox : public CEngineBlock, public SidePanelBar {
 
  protected:
   void OnFacePickerFocusLost(const EngineEvent& ev);
+  // The top of the table's claim row on the screen; none without a table view.
+  static std::optional<int32_t> TableClaimRowTop();
 
   CChatTextBox* textBox_ = nullptr;
   CFacePicker* facePicker_ = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -446,6 +447,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void EnableClaimButton(int kind, int enable);
   virtual void CancelOwnClaimChoice();
   virtual int IsClaimButtonEnabled(int kind) const;
+  // The top edge of the claim buttons' row where it is placed, shown or not
+  // (windows over the table keep clear of it); none before the row is made.
+  std::optional<int32_t> ClaimRowTop() const;
   // Whether the kong or chow button shows its own image rather than a choice's (any other: true).
   bool ShowsOwnClaimImage(int kind) const;
   virtual int OnActionButton(EngineEvent* ev);

@@ -20,6 +20,12 @@ void EnableButton(CImageButton* button, int enable) {
 // The two-player view lays its own row out.
 void CMahjongTableView::PlaceClaimButtons() {}
 
+// The row's buttons share one line: the pass button, always made with the row, stands for it.
+std::optional<int32_t> CMahjongTableView::ClaimRowTop() const {
+  if (m_pBtnPass == nullptr) return std::nullopt;
+  return static_cast<int32_t>(m_pBtnPass->GetTop());
+}
+
 void CMahjongTableView::ShowClaimButtonSet(int show) {
   if (!IsLookerOn() && show != 0) {
     for (CImageButton* button : {m_pBtnPass, m_pBtnWin, m_pBtnKong, m_pBtnPung}) ShowOrHide(button, true);

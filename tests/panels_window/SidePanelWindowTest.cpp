@@ -55,8 +55,13 @@ constexpr int kPanelLeft = kSideScreenW - 3 - 282, kInputTop = kSideScreenH - 3 
 constexpr int kEditX = kPanelLeft + 125, kEditY = kInputTop + 50;
 constexpr int kButtonY = kInputTop + 18;
 constexpr int kFaceButtonX = kPanelLeft + 20, kShotButtonX = kPanelLeft + 88;
-// The face picker: 360 × 288, its right edge 50 pixels inside the panel's, on the input bar.
-constexpr int kFirstFaceX = kSideScreenW - 3 - 50 - 360 + 18, kFirstFaceY = kInputTop - 288 + 18;
+// The table's claim row over the own hand: 60-pixel buttons whose middle
+// stands 45 + 30 + the hand tiles' height above the table's bottom (4 above
+// the screen's); hand tiles are 86 high on the 1366 screen.
+constexpr int ClaimRowTop(int handHeight) { return kSideScreenH - 4 - 45 - 60 - handHeight; }
+// The face picker: 360 × 288, its right edge 50 pixels inside the panel's;
+// wider than the panel, it stands on the claim row rather than on the input bar.
+constexpr int kFirstFaceX = kSideScreenW - 3 - 50 - 360 + 18, kFirstFaceY = ClaimRowTop(86) - 288 + 18;
 constexpr int kWaitMs = 30000;
 // The top bar's shop button "商城", the third left of the window buttons.
 constexpr int kShopButtonX = kSideScreenW - 227, kShopButtonY = 13;
@@ -602,6 +607,12 @@ class SafeBoxOverASettlement : public SafeBoxWindow, public ::testing::WithParam
     return screen_->ShotAfterChange("keypad-panel-opened-" + Size(), start, panel, 10000);
   }
   std::string Size() const { return std::to_string(screenW_) + "x" + std::to_string(kSideScreenH); }
+  // The face picker (360 wide, its right edge 50 inside the panel's) reaches
+  // into the table left of the panel.
+  int FacePickerLeft() const { return screenW_ - 3 - 50 - 360; }
+  // The claim row's top: hand tiles 72 high beside the panel opened on the
+  // 1024 screen, where the table is less than 800 wide.
+  int ClaimRowTop() const { return ::ClaimRowTop(screenW_ >= kSideScreenW ? 86 : 72); }
 };
 
 // The safe box and its password keypad stay drawn above the settlement's
@@ -617,6 +628,20 @@ TEST_P(SafeBoxOverASettlement, TheSafeBoxAndItsKeypadStayAboveTheBoardsAndTheNex
   const std::string size = Size();
   ASSERT_TRUE(server_->Push(tablewindow::kTableInfo, tablewindow::TableInPlay().Bytes()));
   const Screen table = SettledShot("keypad-table-" + size, Table());
+  // The face picker opened over the hand stands on the claim row: the row
+  // and the hand under it stay as they were where the picker reaches into
+  // the table. Its face button closes it again.
+  // The table's shot may come before the hand is drawn: the claim row and
+  // the hand are waited for where the picker would reach them.
+  const Area pickerOverTable{FacePickerLeft(), 0, PanelLeft(), kInputTop};
+  const Area claimRow{FacePickerLeft(), ClaimRowTop(), PanelLeft(), kInputTop};
+  const Screen hand = screen_->SettledShot("faces-hand-" + size, Table(),
+                                           ShotAfterChange("faces-hand-" + size, start, claimRow, 1000));
+  Click(PanelLeft() + 20, kButtonY);
+  const Screen faces = ShotAfterChange("faces-over-hand-" + size, hand, pickerOverTable, 10000);
+  EXPECT_EQ(Changed(hand, faces, claimRow, 8), 0) << "the face picker covers the claim row";
+  Click(PanelLeft() + 20, kButtonY);
+  ShotAfterChange("faces-closed-" + size, faces, pickerOverTable, 10000);
   // The safe box, then an amount beyond what is carried: the keypad asks for the password.
   const Screen box = ChooseFromTheMenu("keypad-safebox-" + size, table, 7, 5000);
   const Screen overTable = ChooseFromTheMenu("keypad-over-table-" + size, box, 4, 500);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "localgame/ActivityServerModel.h"
 #include "tests/support/ProgramUnderHallFixture.h"
 #include "tests/support/ScreenWaits.h"
 #include "tests/support/WebServer.h"
@@ -36,7 +37,7 @@ using RGB = std::array<int, 3>;
 
 constexpr int kW = 1024, kH = 768;
 constexpr uint32_t kRechargeUrl = 225805;
-constexpr RGB kOrange{255, 128, 0};
+constexpr RGB kOrange{255, 128, 0}, kPurple{128, 0, 255};
 constexpr uint32_t kEnterGameRequest = 200110;
 // The table's recharge button: 33 left of the area's right edge (W - 9), 75 below its top (25).
 constexpr int kRechargeX = kW - 9 - 33, kRechargeY = 25 + 75;
@@ -76,7 +77,7 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
   // The client on the X server with the recharge key, the allow-list naming
   // the web server, and its table in play.
   bool Start() {
-    xvfb_ = std::make_unique<XvfbSession>(kW, kH);
+    xvfb_ = std::make_unique<XvfbSession>(w_, h_);
     if (!xvfb_->Started()) return false;
     screen_ = std::make_unique<testsupport::ScreenWaits>(*xvfb_, SHOTS_DIR);
     std::filesystem::create_directories(SHOTS_DIR);
@@ -85,7 +86,8 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     unsetenv("QOMI_HEADLESS");
     StartPeers(QOMI_PROGRAM, {"skins", "cursors"});
     std::filesystem::copy_file(WEBVIEW_PROGRAM, folder_ + "qomi-webview");
-    std::ofstream(folder_ + "qomi.ini", std::ios::app) << "[WEB]\r\nRechargeKey=k3y0f16charsabcd\r\n";
+    std::ofstream(folder_ + "qomi.ini", std::ios::app) << "[WEB]\r\nRechargeKey=k3y0f16charsabcd\r\nShopHost=" << Host()
+                                                       << "\r\n";
     std::ofstream(folder_ + "wqtz.ini") << "[SYSTEM]\r\nExePath=" << folder_ << "hall/hall\r\n";
     std::filesystem::create_directories(folder_ + "hall/Share/advert");
     const std::string allowList = "recharge_window_domain.dat";
@@ -99,22 +101,22 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     // The table is there once the client asks to enter it, and drawn once the screen shows it.
     localgame::WireMessage enter;
     if (!server_->TakeRequest(kEnterGameRequest, enter, 30000)) return false;
-    const Shot black(size_t(kW) * kH * 3, 0);
-    const Shot table = screen_->ShotAfterChange("recharge-table", black, {1, 25, kW - 9, kH - 4}, (kW - 10) * (kH - 29) / 2);
+    const Shot black(size_t(w_) * h_ * 3, 0);
+    const Shot table = screen_->ShotAfterChange("recharge-table", black, {1, 25, w_ - 9, h_ - 4}, (w_ - 10) * (h_ - 29) / 2);
     const std::string base = web_->Base() + "/recharge";
     if (!server_->Push(kRechargeUrl, std::vector<uint8_t>(base.begin(), base.end() + 1))) return false;
     if (!server_->Push(tablewindow::kTableInfo, tablewindow::TableInPlay().Bytes())) return false;
     // The hand in play drawn in the table's lower half, where it comes to rest.
-    const testsupport::Area hand{1, 25 + (kH - 29) / 2, kW - 9, kH - 4};
+    const testsupport::Area hand{1, 25 + (h_ - 29) / 2, w_ - 9, h_ - 4};
     return !screen_->ShotAfterChange("recharge-table-in-play", table, hand, 20000, 40).empty();
   }
   std::string Host() const { return "127.0.0.1:" + std::to_string(web_->Port()); }
 
   Shot Take(const std::string& name) { return screen_->Shot(name); }
   // A point off the screen, or of a shot not taken, has no colour.
-  static RGB At(const Shot& shot, int x, int y) {
-    if (x < 0 || y < 0 || x >= kW || y >= kH || shot.size() != size_t(kW) * kH * 3) return {-1, -1, -1};
-    const size_t i = (size_t(y) * kW + size_t(x)) * 3;
+  RGB At(const Shot& shot, int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_ || shot.size() != size_t(w_) * h_ * 3) return {-1, -1, -1};
+    const size_t i = (size_t(y) * w_ + size_t(x)) * 3;
     return {shot[i], shot[i + 1], shot[i + 2]};
   }
 
@@ -180,6 +182,8 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     return pids.empty() ? -1 : std::stoi(pids);
   }
 
+  // The screen's size; a test that needs another sets it before Start.
+  int w_ = kW, h_ = kH;
   std::unique_ptr<XvfbSession> xvfb_;
   std::unique_ptr<testsupport::ScreenWaits> screen_;
   std::unique_ptr<platform::test::WebServer> web_;
@@ -290,6 +294,59 @@ TEST_F(RechargeWindow, ClosedByItsButtonTheDialogLeavesTheTableDrawnWhereThePage
     return false;
   };
   EXPECT_TRUE(Until([&] { return !pageLeft(Take("recharge-closed-table")); })) << "the page stays painted on the table";
+}
+
+}  // namespace
+
+namespace {
+
+// At 800 x 600 the shop dialog opens from the ten-round board's claim button
+// over the table; closed by the close box of its own caption, it leaves the
+// table drawn where it lay (the browser's place included, which is wider
+// than the dialog) as it was before it opened: no purple of its page stays.
+TEST_F(RechargeWindow, ClosedByItsCloseBoxTheShopLeavesTheTableAsItWasAt800x600) {
+  w_ = 800, h_ = 600;
+  ASSERT_TRUE(Start());
+  // The table's area (1, 25)-(W - 9, H - 4); the ten-round button in its
+  // top-right corner opens the board at the area's middle, whose claim
+  // button stands 130 right of and 140 above the board's middle.
+  const int areaRight = w_ - 9, middleX = 1 + (w_ - 10) / 2, middleY = 25 + (h_ - 29) / 2;
+  const testsupport::Area table{1, 25, areaRight, h_ - 4};
+  const Shot bare = screen_->SettledShot("shop-table", table);
+  // The day's big winners bring the ten-round button.
+  ASSERT_TRUE(server_->Push(localgame::BIG_WINNER_LIST,
+                            localgame::ActivityServerModel::BigWinnerList(std::vector<int32_t>(20, 1000), {})));
+  const Shot button = screen_->ShotAfterChange("shop-lottery-button", bare, {areaRight - 80, 25, areaRight, 75}, 500);
+  Click(areaRight - 20, 25 + 8);
+  const Shot board = screen_->ShotAfterChange("shop-board", button, table, 5000);
+  const Shot before = screen_->SettledShot("shop-before", table, board);
+  Click(middleX + 130, middleY - 140);
+  const std::string dialog = WaitForWindow(554, 380);
+  ASSERT_FALSE(dialog.empty()) << "no 554 x 380 window of the client";
+  std::optional<Geometry> g;
+  ASSERT_TRUE(Until([&] {
+    g = WindowGeometry(dialog);
+    return g && At(Take("shop-open"), g->x + 277, g->y + 190) == kPurple;
+  })) << "the shop page never showed";
+  // Placed by the halves of the table's area, without its offset.
+  EXPECT_EQ(g->x, (w_ - 10) / 2 - 277);
+  EXPECT_EQ(g->y, (h_ - 29) / 2 - 190);
+  // The close box at the right end of the caption the dialog draws itself.
+  Click(g->x + 554 - 3 - 8, g->y + 10);
+  ASSERT_TRUE(WaitUntilGone(dialog));
+  const testsupport::Area lay{g->x, g->y, std::min(g->x + 565, w_), std::min(g->y + 400, h_)};
+  Shot after;
+  EXPECT_TRUE(Until([&] {
+    after = Take("shop-closed");
+    return screen_->Changed(before, after, lay, 8) == 0;
+  })) << screen_->Changed(before, after, lay, 8) << " pixels where the dialog lay are not as before";
+  // Nor does any come back when the round ends and its boards are drawn over the table.
+  ASSERT_TRUE(server_->Push(tablewindow::kRoundResult, tablewindow::WonRoundResult().Bytes()));
+  const Shot boards = screen_->SettledShot("shop-round-ended", table, screen_->ShotAfterChange("shop-round-ended", after, table, 20000));
+  int purple = 0;
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) purple += At(boards, x, y) == kPurple ? 1 : 0;
+  EXPECT_EQ(purple, 0) << "the shop's page shows on the table a round later";
 }
 
 }  // namespace
