@@ -143,6 +143,9 @@ goals=(
   # per cent of a core, 15 wake-ups a second.
   "most shell:BM_ClientAtRest/iterations:1/manual_time:core_percent 0.3"
   "most shell:BM_ClientAtRest/iterations:1/manual_time:wakeups_per_s 15"
+  # ... and at the full table after a hand, the settlement shown.
+  "most shell:BM_ClientAtRestAfterAHand/iterations:1/manual_time:core_percent 0.3"
+  "most shell:BM_ClientAtRestAfterAHand/iterations:1/manual_time:wakeups_per_s 15"
 )
 
 # The blits that go through the row kernels run at each kernel level the

@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,8 @@
 #include "tests/shell/ScratchFolder.h"
 #include "localgame/ActivityServerModel.h"
 #include "tests/support/ChildWait.h"
+#include "tests/support/LocalSessionRun.h"
+#include "localgame/ScriptedWall.h"
 #include "localgame/GameServer.h"
 #include "tests/support/TestHallProcess.h"
 #include "tests/support/XvfbSession.h"
@@ -311,6 +314,27 @@ int ClientAtTable(ClientSetup& setup, TestHallProcess& hall, const GameServer& s
   return std::stoi(spawned.substr(8));
 }
 
+// What a client left alone used: the counters core_percent and wakeups_per_s.
+struct RestFigures {
+  Usage before, after;
+  void Report(benchmark::State& state) const {
+    const double seconds = std::chrono::duration<double>(kRest).count();
+    state.counters["core_percent"] = (after.threadCpuSeconds - before.threadCpuSeconds) / seconds * 100;
+    state.counters["wakeups_per_s"] = static_cast<double>(after.switches - before.switches) / seconds;
+    state.SetIterationTime(seconds);
+  }
+};
+
+// Lets the client settle, then watches it for the rest's span.
+RestFigures WatchAtRest(int pid) {
+  std::this_thread::sleep_for(kSettle);
+  RestFigures figures;
+  figures.before = UsageOf(pid);
+  std::this_thread::sleep_for(kRest);
+  figures.after = UsageOf(pid);
+  return figures;
+}
+
 void BM_ClientAtRest(benchmark::State& state) {
   ClientSetup* ready = SetupOrSkip(state);
   if (ready == nullptr) return;
@@ -331,10 +355,7 @@ void BM_ClientAtRest(benchmark::State& state) {
       state.SkipWithError("the client did not come to the table");
       return;
     }
-    std::this_thread::sleep_for(kSettle);
-    const Usage before = UsageOf(pid);
-    std::this_thread::sleep_for(kRest);
-    const Usage after = UsageOf(pid);
+    const RestFigures rest = WatchAtRest(pid);
     const bool stayed = hall.Take("exited ", 0).empty();
     kill(pid, SIGTERM);
     hall.Take("exited ", kHallWaitMs);
@@ -343,13 +364,107 @@ void BM_ClientAtRest(benchmark::State& state) {
       state.SkipWithError("the client ended while it was watched");
       return;
     }
-    const double seconds = std::chrono::duration<double>(kRest).count();
-    state.counters["core_percent"] = (after.threadCpuSeconds - before.threadCpuSeconds) / seconds * 100;
-    state.counters["wakeups_per_s"] = static_cast<double>(after.switches - before.switches) / seconds;
-    state.SetIterationTime(seconds);
+    rest.Report(state);
   }
 }
 BENCHMARK(BM_ClientAtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The client at rest after a hand: the local session (its hall starts the
+// client, the local game server's bot in the other chair) deals a wall on
+// which the bot wins; the player clicks the start button, "不加" and "不换",
+// is then left alone (its claim and turn time out, auto-play takes over) and
+// the hand runs to its settlement. Once the server's log says the round
+// ended, the client is left alone at the full table and watched as the
+// resting client above.
+constexpr auto kSessionLimit = std::chrono::seconds(90);
+// On the 1366 x 768 screen the side panel shows and the table's area spans x 5
+// to 1070: the start button (120 x 44) is centred on it 138 above the
+// screen's bottom, the doubling's and exchange's second choice ("不加",
+// "不换", 80 x 34) 80 right of the middle, 154 above the bottom.
+constexpr std::array<int, 2> kStartButton{537, 630}, kSecondChoice{617, 614};
+
+// The bot (chair 1, the banker) declares a ready hand at once, throwing a
+// south that offers the player a pung; the player draws a 4 that nobody
+// wants, the bot a west, which it throws, the player a 5, and the bot the
+// east it wins with. Banker 1, dice 3 and 4 break the wall at 14; the bot's
+// seed 2 neither doubles nor exchanges. (Honour kind k, east first, is held
+// by tiles 108 + k, 115 + k, 122 + k and 129 + k.)
+std::string BotWinsWall() {
+  localgame::ScriptedDeal deal;
+  deal.wallStart = 14;
+  deal.banker = {0, 9, 18, 1, 10, 19, 2, 11, 20, 108, 115, 109, 111, 118};
+  deal.other = {116, 123, 110, 117, 3, 13, 14, 24, 34, 35, 112, 113, 114};
+  deal.front = {30, 124, 31, 122};
+  return "1 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
+}
+
+// Waits until the session's log holds the line; false when the limit passed.
+bool SessionLogHolds(const ScratchFolder& folder, const std::string& line) {
+  return testsupport::WaitForText(folder, "session.log", line, kSessionLimit);
+}
+
+// Clicks at the point until the session's log holds the line: a button
+// takes clicks once the table's animations before it are done.
+bool ClickUntilLogged(const ScratchFolder& folder, std::array<int, 2> at, const std::string& line) {
+  const auto deadline = Clock::now() + kSessionLimit;
+  while (folder.Read("session.log").find(line) == std::string::npos) {
+    if (Clock::now() > deadline ||
+        !XvfbSession::Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1]), "click", "1"})) {
+      return false;
+    }
+    testsupport::WaitForText(folder, "session.log", line, std::chrono::seconds(2));
+  }
+  return true;
+}
+
+// The pid of the process running this program file, or -1.
+int ProcessOf(const std::string& program) {
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", failed)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry.path() / "exe", unreadable) == program) {
+      return std::stoi(entry.path().filename().string());
+    }
+  }
+  return -1;
+}
+
+// Plays the hand to its end; empty when it ended, else why not.
+std::string PlayTheHand(const ScratchFolder& folder) {
+  if (!SessionLogHolds(folder, "chair 0 request 401020")) return "the client did not come to the table";
+  if (!ClickUntilLogged(folder, kStartButton, "chair 0 request 201160: 10")) return "the start was not taken";
+  if (!ClickUntilLogged(folder, kSecondChoice, "chair 0 request 229616: 10")) return "no doubling choice";
+  if (!ClickUntilLogged(folder, kSecondChoice, "chair 0 request 229618: 10")) return "no exchange choice";
+  if (!SessionLogHolds(folder, "round 1 ended, flags ")) return "the round did not end";
+  return {};
+}
+
+void BM_ClientAtRestAfterAHand(benchmark::State& state) {
+  if (SetupOrSkip(state) == nullptr) return;
+  for (auto _ : state) {
+    ScratchFolder folder;
+    testsupport::LayOutClientFolder(folder, QOMI_PROGRAM);
+    folder.Write("table.wall", BotWinsWall());
+    const pid_t session = testsupport::StartLocalSession(
+        folder, LOCAL_SESSION_SCRIPT, LOCAL_GAME_SERVER, {"--seed", "2", "--wall", folder.Path() + "table.wall"});
+    std::string failure = session > 0 ? PlayTheHand(folder) : "the session did not start";
+    const int pid = failure.empty() ? ProcessOf(folder.Path() + "qomi") : -1;
+    if (failure.empty() && pid < 0) failure = "the client is not running";
+    RestFigures rest;
+    if (failure.empty()) rest = WatchAtRest(pid);
+    if (failure.empty() && ProcessOf(folder.Path() + "qomi") != pid) failure = "the client ended while it was watched";
+    if (session > 0) {
+      kill(-session, SIGTERM);
+      testsupport::WaitAtMost(session, kStartLimit);
+    }
+    if (!failure.empty()) {
+      state.SkipWithError((failure + "\n" + folder.Read("session.log")).c_str());
+      return;
+    }
+    rest.Report(state);
+  }
+}
+BENCHMARK(BM_ClientAtRestAfterAHand)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // The wait for a program of the floor, started with these arguments.
 void RunFloor(benchmark::State& state, const std::string& program, const std::vector<std::string>& args) {

@@ -141,6 +141,9 @@ void CMahjongTableView::ShowWaitSolo() {
     GetAreaRect(&area);
     m_pWaitSoloImage->SetPosition(area.left + RectWidth(area) / 2, area.top + RectHeight(area) / 2 - WAIT_SOLO_LIFT);
   }
+  // Each table record shows the image again: one looping animation at a time,
+  // or every record would leave one more running for as long as the table waits.
+  CancelObjectTasks(m_pWaitSoloImage->GetId());
   StartFrameAnimation(m_pWaitSoloImage, FRAME_ANIM_LOOP, -1, 0, 0, nullptr);
   ShowOrHide(m_pWaitSoloImage, true);
 }

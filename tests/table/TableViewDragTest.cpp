@@ -285,5 +285,20 @@ TEST_F(TableViewDragTest, TheWaitingImageIsMadeOnceAtTheViewsCentre) {
   EXPECT_TRUE(image->IsShown());
 }
 
+// The image is shown again whenever the table's state comes: it keeps one
+// looping animation, not one more each time.
+TEST_F(TableViewDragTest, TheWaitingImageShownAgainKeepsOneAnimation) {
+  testsupport::StripImage wait(320, 60, {0xFF203040, 0xFF203040});
+  engine_.paint->AddImageCopy(&wait.placement, "waitsolo");
+
+  view_->ShowWaitSolo();
+  engine_.Tick();
+  const size_t once = engine_.objects->GetTaskCount();
+  ASSERT_GT(once, 0u);
+  for (int i = 0; i < 3; ++i) view_->ShowWaitSolo();
+  engine_.Tick();
+  EXPECT_EQ(engine_.objects->GetTaskCount(), once);
+}
+
 }  // namespace
 }  // namespace tabletest
