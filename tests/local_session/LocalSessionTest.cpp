@@ -133,11 +133,14 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   EXPECT_TRUE(WaitForText(folder, "session/web_requests.log", "\"path\": \"/advert/window/30/jq.htm\""))
       << folder.Read("GameRun.log");
 
-  const Shot table = shots.SettledShot("local_session-1366x768", shots.Whole());
+  // The felt shows where the box, its prize's title and the big winners' list
+  // will lie: the table is drawn, and nothing of them lies on it yet. (The
+  // lottery entry's loop never lets the whole screen settle.)
+  const Shot table = shots.ShotWhere("local_session-1366x768", [](const Shot& shot) {
+    return Covered(shot, kBoxX - 240, kBoxX + 240, kBoxY - 180) < 0.1 &&
+           Covered(shot, kBoxX - 180, kBoxX + 180, kPrizeTitleY) < 0.1 && Covered(shot, 20, 200, kBigWinnersRow) < 0.1;
+  });
   ASSERT_FALSE(table.empty());
-  // Nothing of the box nor of its prize's title lies on the felt yet.
-  EXPECT_LT(Covered(table, kBoxX - 240, kBoxX + 240, kBoxY - 180), 0.1);
-  EXPECT_LT(Covered(table, kBoxX - 180, kBoxX + 180, kPrizeTitleY), 0.1);
 
   // The ten-round board (twelve rounds, one of five draws used) opens its
   // chest on the server, whose answer counts the second draw: the draws
@@ -145,7 +148,8 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // closes the board again.
   EXPECT_TRUE(Click(kTenRoundButton));
   AwaitCovered(shots, "local_session-ten-round", kBoardLeft + 4, kBoardLeft + 416, kBoardY);
-  const Shot board = shots.SettledShot("local_session-ten-round", shots.Whole());
+  const Shot board =
+      shots.SettledShot("local_session-ten-round", {kBoardLeft, kBoardY - 244, kBoardLeft + 420, kBoardY + 130});
   EXPECT_TRUE(Click(kOpenChest));
   shots.ShotAfterChange("local_session-chest", board,
                         {kDrawsLeftX - 12, kDrawsLeftY - 12, kDrawsLeftX + 12, kDrawsLeftY + 12}, 1, 0);
@@ -168,12 +172,12 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   EXPECT_TRUE(Click(kTicketIcon));
   AwaitCovered(shots, "local_session-tickets", 810, 970, 590);
   // The latest exchanges it was told on arrival: one line in grey.
-  const Shot tickets = shots.SettledShot("local_session-tickets", shots.Whole());
-  EXPECT_GT(GreyInk(tickets, kRecentLeft, kRecentTop + 16, kRecentLeft + 240, kRecentTop + 40), 30);
+  shots.ShotWhere("local_session-tickets", [](const Shot& shot) {
+    return GreyInk(shot, kRecentLeft, kRecentTop + 16, kRecentLeft + 240, kRecentTop + 40) > 30;
+  });
   // The big winners' button unfolds the list the server sent on arrival
   // down the area's left edge (330 high), under the opponent's level panel
   // and frame (to y 201) that stand there before the game.
-  EXPECT_LT(Covered(table, 20, 200, kBigWinnersRow), 0.1);
   EXPECT_TRUE(Click(kBigWinnerButton));
   AwaitCovered(shots, "local_session-big-winners", 20, 200, kBigWinnersRow);
 
