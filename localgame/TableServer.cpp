@@ -66,14 +66,14 @@ void TableServer::SetActivities(ActivityServerModel* activities) {
     // A prize is paid into the one account the server keeps for its client:
     // the silver it carries at the table (only the client draws and opens
     // chests). The model answers inside Answer, under the table's lock.
-    activities_->SetPayout([this](uint32_t, int32_t silver) {
+    activities_->SetPayout([this](uint32_t user, int32_t silver) {
         const int chair = clientChair_;
         game_.SetMoney(chair, int32_t(std::clamp<int64_t>(int64_t{game_.Money(chair)} + silver, 0, INT32_MAX)));
         game_.Note("chair " + std::to_string(chair) + " paid a prize of " + std::to_string(silver));
-        // The client learns its new silver as from any reward taken into the game.
+        // The client learns its new silver as from any reward taken into the game, for the user
+        // its request named.
         const SafeBoxAccount account{.carried = game_.Money(chair), .chair = chair, .baseSilver = game_.BaseSilver()};
-        prizeSilver_.push_back(
-            SafeBoxModel::SilverRecord(uint32_t(game_.UserId(chair)), account, kRewardTakenKind, silver));
+        prizeSilver_.push_back(SafeBoxModel::SilverRecord(user, account, kRewardTakenKind, silver));
     });
 }
 
