@@ -72,12 +72,14 @@ public:
     std::optional<ScriptedReply> Answer(const WireMessage& request);
     // The model answers the server's safe-box requests from now on.
     void ServeOn(GameServer& server);
+    // The silver change (211600) of a move of the kind: the account's chair,
+    // carried silver and base silver.
+    static std::vector<uint8_t> SilverRecord(uint32_t user, const SafeBoxAccount& account, uint32_t kind,
+                                             int32_t amount);
 
 private:
     ScriptedReply Save(SafeBoxAccount& account, uint32_t user, int32_t amount);
     ScriptedReply Take(SafeBoxAccount& account, uint32_t user, int32_t amount, int32_t answer);
-    static std::vector<uint8_t> SilverRecord(uint32_t user, const SafeBoxAccount& account, uint32_t kind,
-                                             int32_t amount);
 
     mutable std::mutex lock_;
     int lockAfter_;

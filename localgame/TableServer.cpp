@@ -15,6 +15,8 @@ namespace {
 constexpr size_t kEnterChairOffset = 20;
 constexpr size_t kEnterQuickDrawOffset = 72;
 constexpr auto kTickInterval = std::chrono::milliseconds(50);
+// The silver change's kind of a reward taken into the game.
+constexpr uint32_t kRewardTakenKind = 4;
 
 // The id a table message carries in its third word; 0 when it is too short.
 uint32_t InnerId(const std::vector<uint8_t>& message) {
@@ -64,10 +66,14 @@ void TableServer::SetActivities(ActivityServerModel* activities) {
     // A prize is paid into the one account the server keeps for its client:
     // the silver it carries at the table (only the client draws and opens
     // chests). The model answers inside Answer, under the table's lock.
-    activities_->SetPayout([this](uint32_t, int32_t silver) {
+    activities_->SetPayout([this](uint32_t user, int32_t silver) {
         const int chair = clientChair_;
         game_.SetMoney(chair, int32_t(std::clamp<int64_t>(int64_t{game_.Money(chair)} + silver, 0, INT32_MAX)));
         game_.Note("chair " + std::to_string(chair) + " paid a prize of " + std::to_string(silver));
+        // The client learns its new silver as from any reward taken into the game, for the user
+        // its request named.
+        const SafeBoxAccount account{.carried = game_.Money(chair), .chair = chair, .baseSilver = game_.BaseSilver()};
+        prizeSilver_.push_back(SafeBoxModel::SilverRecord(user, account, kRewardTakenKind, silver));
     });
 }
 
@@ -93,7 +99,7 @@ std::optional<ScriptedReply> TableServer::Answer(const WireMessage& request) {
     if (id == REQ_TABLE_MESSAGE && activities_ != nullptr) {
         if (auto reply = activities_->Answer(request)) {
             game_.Note("chair " + std::to_string(clientChair_) + " activity " + std::to_string(InnerId(request.data)));
-            return reply;
+            return WithPrizeSilver(std::move(reply));
         }
     }
     if (id == REQ_LEAVE_CHECK) return LeaveCheck();
@@ -109,13 +115,21 @@ std::optional<ScriptedReply> TableServer::Answer(const WireMessage& request) {
         return std::nullopt;  // the framework's answer
     }
     if (auto reply = AnswerSafeBox(request)) return reply;
-    if (!DuoGameHost::Handles(id)) return otherRequests_ ? otherRequests_(request) : std::nullopt;
+    if (!DuoGameHost::Handles(id)) return WithPrizeSilver(otherRequests_ ? otherRequests_(request) : std::nullopt);
     // A client the hall seated sends no enter request: its first start names its chair.
     rules::RequestHead head{};
     if ((id == REQ_START_CHECK || id == REQ_START_GAME) && rules::DecodeRecord(request.data, head)) Seat(head.chair);
     const localgame::Answer answer = game_.Handle(clientChair_, id, request.data);
     PlayBotsAndSend();
     return ScriptedReply{answer.code, answer.data};
+}
+
+std::optional<ScriptedReply> TableServer::WithPrizeSilver(std::optional<ScriptedReply> reply) {
+    if (reply) {
+        for (std::vector<uint8_t>& record : prizeSilver_) reply->followUps.emplace_back(SILVER_CHANGED, std::move(record));
+    }
+    prizeSilver_.clear();
+    return reply;
 }
 
 ScriptedReply TableServer::LeaveCheck() {

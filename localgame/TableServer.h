@@ -69,6 +69,8 @@ public:
 private:
     std::optional<ScriptedReply> Answer(const WireMessage& request);
     std::optional<ScriptedReply> AnswerSafeBox(const WireMessage& request);
+    // The reply with the silver changes of the prizes its request paid.
+    std::optional<ScriptedReply> WithPrizeSilver(std::optional<ScriptedReply> reply);
     ScriptedReply LeaveCheck();
     void TakeSeat(const std::vector<uint8_t>& enterBlock);
     // The client's chair, from its enter request or its first start.
@@ -90,6 +92,8 @@ private:
     GameServer::RequestHandler otherRequests_;
     ActivityServerModel* activities_ = nullptr;
     SafeBoxModel* safeBox_ = nullptr;
+    // The silver changes of prizes paid while answering, pushed after the answer.
+    std::vector<std::vector<uint8_t>> prizeSilver_;
     std::vector<CraftedRecord> crafted_;  // those still to send
     std::atomic<bool> stop_{false};
     std::thread ticker_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/EngineLog.h"
 #include "platform/LittleEndian.h"
 #include "platform/SaturatingInt.h"
 
@@ -393,6 +394,12 @@ void AppState::OnUserSilver(std::span<const int32_t> record) {
   const int chair = SpanWord(record, 1);
   if (SpanWord(record, 2) == 0 || !IsSeatTaken(chair)) return;
   SetWealth(chair, WEALTH_SILVER, SpanWord(record, 4));
+  // The own silver the server changed between hands (safe box, rewards, prizes) leaves a trace of
+  // the value kept, the one the user list shows; the round results say the rest.
+  if (chair == GetMyChair()) {
+    const int32_t kept = IsMatchMode() ? matchRecords_[size_t(chair)].silver : seats_[size_t(chair)].silver;
+    WriteRunLog("own silver now %d (change of kind %d)", kept, SpanWord(record, 2));
+  }
   NotifyUserListBar();
   RefreshUserDetail();
   OnUserSilverChanged(record);

@@ -386,7 +386,7 @@ void CDuoPlayerBoard::RequestLevelOfNewPlayer() {
   CDuoTableView* view = TableView();
   if (view == nullptr) return;
   m_nLevelAskedFor = player;
-  view->RequestLevelInfo();
+  view->RequestLevelInfoAfterQueue();
 }
 
 void CDuoPlayerBoard::BindDetailBoardClick(CEngineObject* target, uint32_t sourceEventId, uint32_t frameEventId) {

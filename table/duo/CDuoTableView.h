@@ -622,6 +622,9 @@ class CDuoTableView : public CMahjongTableView,
   virtual void ToggleRankingBoard();
   virtual void HideRankingBoard();
   virtual void RequestLevelInfo();
+  // The table's level request of a new player, sent once after the records
+  // already queued: a burst of arrivals costs one request, not one each.
+  void RequestLevelInfoAfterQueue();
   // Nothing for a looker-on or a recording; user id 0 is the own user.
   virtual void RequestLevelInfo(int32_t first, int32_t second, int32_t third, uint32_t userId);
   virtual void CreateSignInPanel();
@@ -797,6 +800,8 @@ class CDuoTableView : public CMahjongTableView,
   void PlayDeclaredDrawnTile();
 
   DuoTableLinks duoLinks_;
+  // A level request waits in the engine's queue.
+  bool levelRequestQueued_ = false;
   // Made through the installed maker; gone before the view's parts.
   std::unique_ptr<IDuoActivities> activities_;
   // Stopped and joined before the view goes.

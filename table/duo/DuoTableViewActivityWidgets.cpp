@@ -179,4 +179,18 @@ void CDuoTableView::ShowRankingButton(int show) { ShowOrHide(m_pBtnRanking, show
 
 void CDuoTableView::RequestLevelInfo() { RequestLevelInfo(0, 0, 0, 0); }
 
+void CDuoTableView::RequestLevelInfoAfterQueue() {
+  // Outside an engine nothing would deliver the event: the request goes at once.
+  if (!IsRegistered()) {
+    RequestLevelInfo();
+    return;
+  }
+  if (levelRequestQueued_) return;
+  levelRequestQueued_ = true;
+  // Posted events are delivered on the engine's next tick, which the message
+  // loop runs only once no posted message (a server record among them) waits.
+  EngineEvent event{GetId(), EVENT_LEVEL_INFO, 0, 0};
+  PostEvent(&event);
+}
+
 }  // namespace table

@@ -52,6 +52,7 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
   if (activities_ && activities_->OnActivityEvent(ev->eventId, ev->param1)) return 1;
   switch (ev->eventId) {
     case EVENT_LEVEL_INFO:
+      levelRequestQueued_ = false;
       RequestLevelInfo();
       return 1;
     case EVENT_AUTO_REFILL:

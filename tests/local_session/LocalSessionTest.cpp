@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -92,6 +93,16 @@ double Covered(const Shot& shot, int left, int right, int y) {
   return double(n) / (right - left);
 }
 
+// The client's run-log line of its own silver as the server set it.
+const std::string kOwnSilver = "own silver now ";
+
+// The own silver of the client's last such line; -1 before any.
+long LastOwnSilver(const ScratchFolder& folder) {
+  const std::string log = folder.Read("GameRun.log");
+  const size_t at = log.rfind(kOwnSilver);
+  return at == std::string::npos ? -1 : std::strtol(log.c_str() + at + kOwnSilver.size(), nullptr, 10);
+}
+
 // Waits until at least nine in ten pixels of the row segment are not felt;
 // a deadline passed fails the test. The last shot stays as <name>.ppm.
 void AwaitCovered(const testsupport::ScreenWaits& shots, const std::string& name, int left, int right, int y) {
@@ -156,6 +167,10 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // The bar's gold line 3 below its top edge comes over the board.
   shots.ShotAfterChange("local_session-chest-prize", board,
                         {kPrizeBarLeft + 20, kPrizeBarTop + 3, kPrizeBarLeft + 280, kPrizeBarTop + 4}, 1, 0);
+  // The chest's silver reached the client's own seat.
+  EXPECT_TRUE(WaitForText(folder, "GameRun.log", kOwnSilver)) << folder.Read("GameRun.log");
+  const long silverBeforeDraw = LastOwnSilver(folder);
+  EXPECT_GT(silverBeforeDraw, 0);
   EXPECT_TRUE(Click(kTenRoundButton));
 
   // The entry the server's draw to be had showed asks for the counters;
@@ -167,6 +182,10 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   EXPECT_TRUE(Click(kStartDraw));
   EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 activity 19840340")) << folder.Read("session.log");
   AwaitCovered(shots, "local_session-lottery-prize", kBoxX - 180, kBoxX + 180, kPrizeTitleY);
+  // Its 5000 silver are added to the silver the client keeps for its seat,
+  // the one the user list's silver column shows.
+  EXPECT_TRUE(WaitForText(folder, "GameRun.log", kOwnSilver + std::to_string(silverBeforeDraw + 5000)))
+      << folder.Read("GameRun.log");
   // The ticket panel (x 386 to 980) opens over the box's right, on the prizes
   // and the count sent on arrival.
   EXPECT_TRUE(Click(kTicketIcon));

@@ -374,6 +374,7 @@ TEST_F(PlayerBoardTest, ALookerOnAlwaysSeesTheFace) {
   EXPECT_TRUE(board->m_pFace->IsShown());
   EXPECT_FALSE(board->m_pLevelPanel->IsShown());
   EXPECT_NE(board->m_pFaceTip, nullptr);
+  engine_.Tick();
   EXPECT_EQ(view_->levelRequests, 1);
 }
 
@@ -399,7 +400,26 @@ TEST_F(PlayerBoardTest, RepeatedArrivalsAskTheLevelsOncePerPlayer) {
       app_.Seat(0).userId = s.player;
     }
     for (int i = 0; i < s.arrivals; ++i) board->ShowRankMark(0);
+    engine_.Tick();
     EXPECT_EQ(view_->levelRequests, s.requestsAfter) << s.step;
+  }
+}
+
+// The level requests of a burst of arrivals (new players on both chairs, each
+// arriving again and again) go out as one, once the engine runs after the burst.
+TEST_F(PlayerBoardTest, ABurstOfArrivalsAsksTheLevelsOnceAfterTheBurst) {
+  for (int round = 1; round <= 2; ++round) {
+    app_.Sit(0, 600 + round, "Carol");
+    app_.Sit(1, 700 + round, "Dave");
+    for (int i = 0; i < 20; ++i) {
+      Board(3)->ShowRankMark(0);
+      Board(1)->ShowRankMark(1);
+    }
+    EXPECT_EQ(view_->levelRequests, round - 1) << "during burst " << round;
+    engine_.Tick();
+    EXPECT_EQ(view_->levelRequests, round) << "after burst " << round;
+    engine_.Tick();
+    EXPECT_EQ(view_->levelRequests, round) << "a tick later, burst " << round;
   }
 }
 

@@ -268,5 +268,22 @@ TEST(TableActivityWidgets, LevelInfoIsAskedWithFourZerosByPlayersOfALiveTable) {
   EXPECT_TRUE(lookerOn.requests.sent.empty());
 }
 
+// The level requests of new players wait for the engine's next tick and go as one; a view
+// outside an engine, which nothing would tick for it, sends at once.
+TEST(TableActivityWidgets, NewPlayersLevelRequestsGoAsOneOnTheNextTick) {
+  ActivityTable table;
+  table.requests.sent.clear();
+  for (int i = 0; i < 5; ++i) table.view->RequestLevelInfoAfterQueue();
+  EXPECT_TRUE(table.requests.sent.empty());
+  table.engine.Tick();
+  EXPECT_EQ(table.requests.sent, std::vector<std::string>{"level 0 0 0 0"});
+
+  table::DuoTableLinks links{&table.app, &table.services, &table.requests, &table.store};
+  CDuoTableView loose(links);
+  table.requests.sent.clear();
+  loose.RequestLevelInfoAfterQueue();
+  EXPECT_EQ(table.requests.sent, std::vector<std::string>{"level 0 0 0 0"});
+}
+
 }  // namespace
 }  // namespace tabletest

@@ -249,6 +249,19 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
     EXPECT_EQ(word(n.data, 48), 1);
     EXPECT_EQ(word(n.data, 52), 5000);
     EXPECT_EQ(word(n.data, 56 + 4 * 6), 1);
+    // Each prize paid is told as a reward taken into the game (211600 kind 4): the
+    // user, the chair, the amount and the silver carried now.
+    const auto expectSilverChange = [&](int32_t amount) {
+        EXPECT_TRUE(nextActivity(n));
+        EXPECT_EQ(n.id, 211600u);
+        EXPECT_EQ(n.data.size(), 24u);
+        EXPECT_EQ(word(n.data, 0), int32_t(app_.myUserId));
+        EXPECT_EQ(word(n.data, 4), 1);
+        EXPECT_EQ(word(n.data, 8), 4);
+        EXPECT_EQ(word(n.data, 12), amount);
+        return word(n.data, 16);
+    };
+    const int32_t silverAfterDraw = expectSilverChange(5000);
     // The ten-round chest: the second of its five draws, 2000 for the sender's chair.
     const std::vector<uint8_t> chest = Head(28);
     ASSERT_EQ(client_.SendAndWait(text, 229623, chest.data(), int32_t(chest.size()), code, &reply, true), 1);
@@ -260,6 +273,7 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
     EXPECT_EQ(word(n.data, 16), 12);
     EXPECT_EQ(word(n.data, 20), 3);
     EXPECT_EQ(word(n.data, 24), 2000);
+    EXPECT_EQ(expectSilverChange(2000), silverAfterDraw + 2000);
     // Any other table message is the game's: echoed to the table.
     ASSERT_EQ(client_.SendTableMessage(4242, 4, &chair, true), RSP_OK);
     ASSERT_TRUE(nextActivity(n));
