@@ -460,8 +460,9 @@ class SafeBoxWindow : public SidePanelWindow {
   Area Middle() const { return {MidX() - 150, kScreenMidY - 130, MidX() + 150, kScreenMidY + 130}; }
   // The safe box's balance.
   Area BalanceDigits() const { return {MidX() - 60, kScreenMidY - 35, MidX() + 60, kScreenMidY}; }
-  // The table left of the side panel.
-  Area Table() const { return {0, 30, PanelLeft(), kSideScreenH - 10}; }
+  // The table left of the side panel, below the lottery entry in its top
+  // corner, whose loop never lets the area settle.
+  Area Table() const { return {0, 110, PanelLeft(), kSideScreenH - 10}; }
   // The start button, in the middle of the table left of the side panel.
   int StartX() const { return (1 + PanelLeft() - 8) / 2; }
   int StartY() const { return 630; }
