@@ -60,4 +60,14 @@ std::string ScriptedWallText(const ScriptedDeal& deal) {
     return named + spare.size() == set.size() ? text : std::string{};
 }
 
+std::string ClaimsOfferedWallFile() {
+    // Honour kind k, east first, is held by tiles 108 + k, 115 + k, 122 + k and 129 + k.
+    ScriptedDeal deal;
+    deal.wallStart = 14;
+    deal.banker = {0, 9, 18, 1, 10, 19, 2, 11, 20, 108, 115, 109, 111, 118};
+    deal.other = {116, 123, 110, 117, 3, 13, 14, 24, 34, 35, 112, 113, 114};
+    deal.front = {30, 124, 31, 122};
+    return "1 3 4\n" + ScriptedWallText(deal) + "\n";
+}
+
 }  // namespace localgame

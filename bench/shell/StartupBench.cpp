@@ -383,20 +383,6 @@ constexpr auto kSessionLimit = std::chrono::seconds(90);
 // "不换", 80 x 34) 80 right of the middle, 154 above the bottom.
 constexpr std::array<int, 2> kStartButton{537, 630}, kSecondChoice{617, 614};
 
-// The bot (chair 1, the banker) declares a ready hand at once, throwing a
-// south that offers the player a pung; the player draws a 4 that nobody
-// wants, the bot a west, which it throws, the player a 5, and the bot the
-// east it wins with. Banker 1, dice 3 and 4 break the wall at 14; the bot's
-// seed 2 neither doubles nor exchanges. (Honour kind k, east first, is held
-// by tiles 108 + k, 115 + k, 122 + k and 129 + k.)
-std::string BotWinsWall() {
-  localgame::ScriptedDeal deal;
-  deal.wallStart = 14;
-  deal.banker = {0, 9, 18, 1, 10, 19, 2, 11, 20, 108, 115, 109, 111, 118};
-  deal.other = {116, 123, 110, 117, 3, 13, 14, 24, 34, 35, 112, 113, 114};
-  deal.front = {30, 124, 31, 122};
-  return "1 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
-}
 
 // Waits until the session's log holds the line; false when the limit passed.
 bool SessionLogHolds(const ScratchFolder& folder, const std::string& line) {
@@ -444,7 +430,7 @@ void BM_ClientAtRestAfterAHand(benchmark::State& state) {
   for (auto _ : state) {
     ScratchFolder folder;
     testsupport::LayOutClientFolder(folder, QOMI_PROGRAM);
-    folder.Write("table.wall", BotWinsWall());
+    folder.Write("table.wall", localgame::ClaimsOfferedWallFile());
     const pid_t session = testsupport::StartLocalSession(
         folder, LOCAL_SESSION_SCRIPT, LOCAL_GAME_SERVER, {"--seed", "2", "--wall", folder.Path() + "table.wall"});
     std::string failure = session > 0 ? PlayTheHand(folder) : "the session did not start";

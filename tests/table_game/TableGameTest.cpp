@@ -230,23 +230,7 @@ TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
   Take("table_game-auto-play-end");
 }
 
-// The bot (chair 1) deals and holds 1 x3, 2 x3, 3 x3, east x2, south and
-// north x2: it declares a ready hand with the south and waits on east or
-// north. The player holds pairs of south and west. Banker 1 and dice 3 and 4
-// break the wall at 14. The player draws a 4 that nobody wants, the bot a
-// west, which it throws, the player a 5, and the bot the east it wins with.
-// (Honour kind k, east first, is held by tiles 108 + k, 115 + k, 122 + k and
-// 129 + k.)
-std::string ClaimsOfferedWall() {
-  localgame::ScriptedDeal deal;
-  deal.wallStart = 14;
-  deal.banker = {0, 9, 18, 1, 10, 19, 2, 11, 20, 108, 115, 109, 111, 118};
-  deal.other = {116, 123, 110, 117, 3, 13, 14, 24, 34, 35, 112, 113, 114};
-  deal.front = {30, 124, 31, 122};
-  return "1 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
-}
-
-// The bot's discards offer the player pungs. Left alone, the player's claim
+// The bot's discards offer the player pungs (localgame::ClaimsOfferedWallFile). Left alone, the player's claim
 // time runs out and the client draws on the offer; the server takes that
 // draw as the pass (with two chairs the claim window is closed at once).
 // The player's turn then runs out too: the client throws the drawn tile and
@@ -254,7 +238,7 @@ std::string ClaimsOfferedWall() {
 // refuses nothing the client sends, and the round ends.
 TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothingIsRefused) {
   ASSERT_TRUE(StartScreen(kW, kH));
-  StartSession(ClaimsOfferedWall());
+  StartSession(localgame::ClaimsOfferedWallFile());
   if (HasFatalFailure()) return;
   StartRoundWithoutChoices();
   if (HasFatalFailure()) return;
@@ -369,7 +353,7 @@ TEST_F(TableGame, RecordsOutOfTheHandsPhaseLeaveTheClientInStep) {
   folder_.Write("crafted", CraftedLine("doubling", 211080, settlement) +
                                CraftedLine("doubling", 229185, {0, 0, 0, 0, 1, 116, 123, 130}) +
                                CraftedLine("turn", 229617, deal) + CraftedLine("turn", 229618, exchange));
-  StartSession(ClaimsOfferedWall(), {"--crafted", folder_.Path() + "crafted"});
+  StartSession(localgame::ClaimsOfferedWallFile(), {"--crafted", folder_.Path() + "crafted"});
   if (HasFatalFailure()) return;
   StartRoundWithoutChoices();
   if (HasFatalFailure()) return;
@@ -401,7 +385,7 @@ TEST_F(TableGame, StrayRecordsDuringPlayDoNotStopTheClientForTheRestOfTheHand) {
   settlement[0] = 0x2;  // a drawn round
   settlement[0x218 / 4] = -1;
   folder_.Write("crafted", CraftedLine("turn", 211160, table) + CraftedLine("turn", 211080, settlement));
-  StartSession(ClaimsOfferedWall(), {"--crafted", folder_.Path() + "crafted"});
+  StartSession(localgame::ClaimsOfferedWallFile(), {"--crafted", folder_.Path() + "crafted"});
   if (HasFatalFailure()) return;
   StartRoundWithoutChoices();
   if (HasFatalFailure()) return;
