@@ -68,7 +68,10 @@ int ChangedPixels(const Screen& a, const Screen& b, int width, const Area& area,
 }
 
 ScreenWaits::ScreenWaits(const platform::test::XvfbSession& xvfb, std::string folder, std::string suffix)
-    : xvfb_(xvfb), folder_(std::move(folder)), suffix_(std::move(suffix)) {}
+    : xvfb_(xvfb), folder_(std::move(folder)), suffix_(std::move(suffix)) {
+  // A clean build has no shots folder yet, and a shot that cannot be kept is no shot.
+  std::filesystem::create_directories(folder_);
+}
 
 Screen ScreenWaits::Shot(const std::string& name) const { return xvfb_.KeepScreenshot(folder_ + "/" + name + suffix_); }
 
