@@ -6,15 +6,15 @@
 // are collected until the window's paint request and then handed to the
 // display, which updates just those parts of the window's picture.
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "engine/core/EngineRect.h"
+#include "engine/core/HugePageAllocator.h"
 #include "engine/core/RenderFrame.h"
 #include "engine/media/PaintModule.h"
 #include "engine/media/ScaledPictures.h"
@@ -56,17 +56,19 @@ class GdiPaintModule : public PaintModule {
   const std::vector<EngineRect>& GetPendingRects() const { return pending_; }
 
  private:
-  // A window-sized buffer of zero pixels taken as zero pages from the
-  // system: no page is written (nor, by the kernel, given) before it is
-  // drawn on, so a start does not pay 4 bytes a pixel twice over
-  // before its first frame (the finished frame's buffer is not even touched
-  // until then).
+  // A window-sized buffer of zero pixels. A window's buffers are written
+  // whole before its first frame (the backdrop drawn, the frame copied from
+  // it), so they are mapped in huge pages, present from the start: a page
+  // fault every 4 KB was most of what a start spent on them.
   class FrameBuffer {
    public:
     FrameBuffer() = default;
     explicit FrameBuffer(size_t pixels)
-        : pixels_(static_cast<uint32_t*>(pixels ? std::calloc(pixels, sizeof(uint32_t)) : nullptr)), size_(pixels) {
-      if (size_ != 0 && !pixels_) throw std::bad_alloc();
+        : pixels_(pixels ? static_cast<uint32_t*>(huge_pages::Map(pixels * sizeof(uint32_t))) : nullptr,
+                  Unmap{pixels}),
+          size_(pixels) {
+      // Mapped blocks come zeroed; those from the heap do not.
+      if (pixels * sizeof(uint32_t) < huge_pages::kHugePageBytes) std::fill_n(pixels_.get(), pixels, 0u);
     }
     uint32_t* data() { return pixels_.get(); }
     const uint32_t* data() const { return pixels_.get(); }
@@ -76,10 +78,11 @@ class GdiPaintModule : public PaintModule {
     std::span<const uint32_t> Pixels() const { return {data(), size_}; }
 
    private:
-    struct Free {
-      void operator()(uint32_t* p) const { std::free(p); }
+    struct Unmap {
+      size_t pixels;  // a default deleter (of no buffer) holds 0
+      void operator()(uint32_t* p) const { huge_pages::Unmap(p, pixels * sizeof(uint32_t)); }
     };
-    std::unique_ptr<uint32_t[], Free> pixels_;
+    std::unique_ptr<uint32_t[], Unmap> pixels_;
     size_t size_ = 0;
   };
 

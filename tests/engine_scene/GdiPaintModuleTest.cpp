@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/CEngineImage.h"
@@ -232,6 +234,26 @@ TEST_F(GdiPaintModuleTest, ResizingToTheSameSizeKeepsTheBuffers) {
   paint->Resize(50, 50);
   EXPECT_EQ(paint->GetPresentBuffer().size(), 2500u);
   EXPECT_EQ(paint->GetPresentBuffer()[0], 0u);
+}
+
+// Buffers smaller than a huge page come from the heap, larger ones are mapped:
+// both start as zero pixels throughout and take the whole backdrop.
+TEST_F(GdiPaintModuleTest, NewBuffersOfEverySizeStartZeroAndHoldAWholeFrame) {
+  for (const auto& [width, height] : {std::pair{50, 50}, std::pair{700, 700}, std::pair{1366, 768},
+                                      std::pair{2560, 1600}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    paint->Resize(width, height);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    BlitSurface backdrop;
+    paint->GetSurface(&backdrop);
+    const std::span<const uint32_t> backdropPixels(backdrop.pixels, pixels);
+    EXPECT_TRUE(std::ranges::all_of(backdropPixels, [](uint32_t p) { return p == 0; }));
+    const std::span<const uint32_t> shown = paint->GetPresentBuffer();
+    ASSERT_EQ(shown.size(), pixels);
+    EXPECT_TRUE(std::ranges::all_of(shown, [](uint32_t p) { return p == 0; }));
+    paint->Clear(0x00FF0000);
+    EXPECT_TRUE(std::ranges::all_of(backdropPixels, [](uint32_t p) { return p == kBackdrop; }));
+  }
 }
 
 }  // namespace
