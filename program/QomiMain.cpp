@@ -14,6 +14,7 @@
 #include "panels/boards/TablePanels.h"
 #include "platform/DisplayBackend.h"
 #include "platform/HallTransport.h"
+#include "platform/HeapHugePages.h"
 #include "platform/IniFile.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
@@ -60,6 +61,7 @@ bool WantsScreen() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::AdviseHugePagesForHeap();
   // The UI thread's queue exists before the signal thread may post to it.
   platform::MSG msg;
   platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
