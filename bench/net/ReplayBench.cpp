@@ -73,16 +73,45 @@ void LoadReplay(benchmark::State& state) {
 void BM_LoadReplay200kEvents(benchmark::State& state) { LoadReplay(state); }
 BENCHMARK(BM_LoadReplay200kEvents)->Unit(benchmark::kMillisecond);
 
-// The flag holds for the process until taken back: the other benchmark,
-// interleaved with this one, runs with huge pages again.
-void BM_LoadReplay200kEventsWithoutHugePages(benchmark::State& state) {
+// The floor of a load: a block of the image's size from the allocator the
+// load uses, written once every 4 KB and nothing more. Where the system runs
+// on a virtual machine whose host keeps page tables of its own, the first
+// touch of each fresh 4 KB page costs the host microseconds that no page
+// fault here shows (the time falls on whatever instruction touches the page
+// first, the inflate's in a load): without huge pages a load of an image of
+// this size cannot take less than this.
+void FreshImagePages(benchmark::State& state) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    const size_t imageBytes = ReplayImageOfEvents(net::kReplayLayoutA).size();
+    LargeBytes block;
+    for (auto _ : state) {
+        state.PauseTiming();
+        block = LargeBytes{};
+        state.ResumeTiming();
+        block = LargeBytes(imageBytes);
+        for (size_t at = 0; at < imageBytes; at += 4096) block[at] = uint8_t(at);
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(imageBytes));
+}
+
+// Runs a benchmark with transparent huge pages turned off for the process.
+// The flag holds until taken back: the other benchmarks, interleaved with
+// these, run with huge pages again.
+void WithoutHugePages(benchmark::State& state, void (*run)(benchmark::State&)) {
     if (prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) {
         state.SkipWithError("transparent huge pages cannot be turned off");
         return;
     }
-    LoadReplay(state);
+    run(state);
     prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
 }
+
+void BM_LoadReplay200kEventsWithoutHugePages(benchmark::State& state) { WithoutHugePages(state, LoadReplay); }
 BENCHMARK(BM_LoadReplay200kEventsWithoutHugePages)->Unit(benchmark::kMillisecond);
+
+void BM_FreshImagePagesWithoutHugePages(benchmark::State& state) { WithoutHugePages(state, FreshImagePages); }
+BENCHMARK(BM_FreshImagePagesWithoutHugePages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
