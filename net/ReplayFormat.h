@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/HugePageAllocator.h"
+#include "net/ReplayBodyInflater.h"
 
 namespace net {
 
@@ -117,14 +118,21 @@ const char* ReplayFaultText(ReplayFault fault);
 
 // The header and body of a loaded file: the image, and what the checks found.
 struct ReplayImage {
-    LargeBytes bytes;  // header followed by the inflated body
+    // Header followed by the body, inflated up to the event records; the
+    // rest of the body is inflated into it as far as it is reached.
+    LargeBytes bytes;
+    ReplayBodyInflater body;
     uint32_t playerCount = 0;
     uint32_t recordCount = 0;
     uint32_t fileMajor = 0;
     uint32_t fileMinor = 0;
+
+    // Whether the image's first `end` bytes are there, inflated first.
+    bool Reach(size_t end) { return body.Reach(bytes.data(), end); }
 };
 
-// Checks the file and inflates it into `out`. Ok or the first fault found;
+// Checks the whole file, its body inflated through a small window, and
+// makes its image in `out` (see ReplayImage). Ok or the first fault found;
 // on a fault `out` is left empty. maxPlayers is the number of seats the
 // table has: a file naming more players, or a recording player on a chair
 // past the last (other than -1, a looker-on's), is refused.

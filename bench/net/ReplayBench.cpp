@@ -1,6 +1,10 @@
 // Loading a long replay: a file of 200,000 event records (a long session at
-// a busy table) checked and inflated into the image the replay panel plays
-// from. Before timing, the loaded image is compared with the one written.
+// a busy table) checked whole and made into the image the replay panel plays
+// from, its body inflated up to the event records (the rest is inflated as
+// playback reaches it). Before timing, the loaded image, inflated to its end,
+// is compared with the one written. The load followed by the whole body's
+// inflation (what a replay played or sought to its end costs over all) is
+// timed too.
 //
 // Each load gets fresh pages from the system, as the client's one load of a
 // replay does: the allocator is told to map every large block anew and give
@@ -48,14 +52,14 @@ std::vector<uint8_t> ReplayImageOfEvents(const net::ReplayLayout& layout) {
     return image;
 }
 
-void LoadReplay(benchmark::State& state) {
+void LoadReplay(benchmark::State& state, bool inflateWhole) {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const net::ReplayLayout& layout = net::kReplayLayoutA;
     const std::vector<uint8_t> image = ReplayImageOfEvents(layout);
     const std::vector<uint8_t> file = net::BuildReplayFile(layout, image);
     net::ReplayImage loaded;
     if (net::ReadReplayFile(layout, file, kAppName, kPlayers, loaded) != net::ReplayFault::Ok ||
-        !std::ranges::equal(loaded.bytes, image) || loaded.recordCount != kEvents) {
+        !loaded.Reach(image.size()) || !std::ranges::equal(loaded.bytes, image) || loaded.recordCount != kEvents) {
         state.SkipWithError("the written replay does not load back");
         return;
     }
@@ -65,13 +69,20 @@ void LoadReplay(benchmark::State& state) {
         loaded = net::ReplayImage{};
         state.ResumeTiming();
         benchmark::DoNotOptimize(net::ReadReplayFile(layout, file, kAppName, kPlayers, loaded));
+        if (inflateWhole) benchmark::DoNotOptimize(loaded.Reach(loaded.bytes.size()));
         benchmark::DoNotOptimize(loaded.bytes.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
 }
 
-void BM_LoadReplay200kEvents(benchmark::State& state) { LoadReplay(state); }
+void LoadReplayOnly(benchmark::State& state) { LoadReplay(state, false); }
+void LoadReplayAndInflateWhole(benchmark::State& state) { LoadReplay(state, true); }
+
+void BM_LoadReplay200kEvents(benchmark::State& state) { LoadReplayOnly(state); }
 BENCHMARK(BM_LoadReplay200kEvents)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndInflateWholeReplay200kEvents(benchmark::State& state) { LoadReplayAndInflateWhole(state); }
+BENCHMARK(BM_LoadAndInflateWholeReplay200kEvents)->Unit(benchmark::kMillisecond);
 
 // The floor of a load: a block of the image's size from the allocator the
 // load uses, written once every 4 KB and nothing more. Where the system runs
@@ -108,8 +119,13 @@ void WithoutHugePages(benchmark::State& state, void (*run)(benchmark::State&)) {
     prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
 }
 
-void BM_LoadReplay200kEventsWithoutHugePages(benchmark::State& state) { WithoutHugePages(state, LoadReplay); }
+void BM_LoadReplay200kEventsWithoutHugePages(benchmark::State& state) { WithoutHugePages(state, LoadReplayOnly); }
 BENCHMARK(BM_LoadReplay200kEventsWithoutHugePages)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndInflateWholeReplay200kEventsWithoutHugePages(benchmark::State& state) {
+    WithoutHugePages(state, LoadReplayAndInflateWhole);
+}
+BENCHMARK(BM_LoadAndInflateWholeReplay200kEventsWithoutHugePages)->Unit(benchmark::kMillisecond);
 
 void BM_FreshImagePagesWithoutHugePages(benchmark::State& state) { WithoutHugePages(state, FreshImagePages); }
 BENCHMARK(BM_FreshImagePagesWithoutHugePages)->Unit(benchmark::kMillisecond);
