@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <utility>
 
 namespace net {
 namespace {
@@ -13,8 +15,11 @@ constexpr size_t kStepBytes = 64 * 1024;
 
 ReplayBodyInflater::ReplayBodyInflater() : reached_(SIZE_MAX), imageBytes_(SIZE_MAX) {}
 
-ReplayBodyInflater::ReplayBodyInflater(std::span<const uint8_t> packed, size_t bodyOffset, size_t imageBytes)
-    : packed_(packed.begin(), packed.end()), stream_(packed_), reached_(bodyOffset), imageBytes_(imageBytes) {}
+ReplayBodyInflater::ReplayBodyInflater(std::string file, size_t bodyOffset, size_t imageBytes)
+    : file_(std::make_unique<const std::string>(std::move(file))),
+      stream_(std::span(reinterpret_cast<const uint8_t*>(file_->data()), file_->size()).subspan(bodyOffset)),
+      reached_(bodyOffset),
+      imageBytes_(imageBytes) {}
 
 bool ReplayBodyInflater::Reach(uint8_t* image, size_t end) {
     if (end > imageBytes_) return false;

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "engine/core/ZlibStream.h"
 
@@ -18,9 +18,9 @@ class ReplayBodyInflater {
 public:
     // Nothing left to inflate: the whole image is there.
     ReplayBodyInflater();
-    // The body packed in `packed` (copied) fills the image from bodyOffset
-    // to imageBytes.
-    ReplayBodyInflater(std::span<const uint8_t> packed, size_t bodyOffset, size_t imageBytes);
+    // The body packed in the file from bodyOffset on (the header before it
+    // is the image's own) fills the image from bodyOffset to imageBytes.
+    ReplayBodyInflater(std::string file, size_t bodyOffset, size_t imageBytes);
 
     // Whether the image's first `end` bytes are there, the body inflated
     // into `image` up to them first (and a step further, so that records
@@ -30,7 +30,8 @@ public:
     bool Reach(uint8_t* image, size_t end);
 
 private:
-    std::vector<uint8_t> packed_;
+    // Where the stream reads: kept where it is however the inflater moves.
+    std::unique_ptr<const std::string> file_;
     ZlibInflateStream stream_;
     size_t reached_;  // image bytes there
     size_t imageBytes_;

@@ -102,17 +102,16 @@ ReplayFault CheckBody(const ReplayLayout& layout, std::span<const uint8_t> file,
     return walk->Finish(Word(file, layout.recordCount));
 }
 
-}  // namespace
-
-ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> file, std::string_view appName,
-                           uint32_t maxPlayers, ReplayImage& out) {
+// Checks the file; on Ok its image is made in out, the file's bytes kept
+// by its inflater: those of `owned` where given (file lies in it), else a copy.
+ReplayFault ReadFile(const ReplayLayout& layout, std::span<const uint8_t> file, std::string_view appName,
+                     uint32_t maxPlayers, std::string* owned, ReplayImage& out) {
     out = ReplayImage{};
     if (file.size() < layout.headerBytes) return ReplayFault::HeaderTooShort;
     if (!NameFieldIs(file.subspan(layout.nameOffset, layout.nameBytes), appName)) return ReplayFault::WrongGame;
 
     const uint32_t bodyLength = Word(file, layout.bodyLength);
-    const std::span<const uint8_t> packed = file.subspan(layout.headerBytes);
-    if (!ReplayBodyLengthFits(layout, bodyLength, packed.size())) return ReplayFault::BodyLength;
+    if (!ReplayBodyLengthFits(layout, bodyLength, file.size() - layout.headerBytes)) return ReplayFault::BodyLength;
     uint32_t playerCount = 0;
     if (const ReplayFault fault = CheckBody(layout, file, maxPlayers, playerCount); fault != ReplayFault::Ok) {
         return fault;
@@ -122,15 +121,31 @@ ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> 
     // event records: a long replay is never held twice, nor touched whole
     // before it is played.
     const size_t imageBytes = layout.headerBytes + size_t(bodyLength);
-    ReplayImage image{LargeBytes(imageBytes), ReplayBodyInflater(packed, layout.headerBytes, imageBytes)};
+    ReplayImage image;
+    image.bytes = LargeBytes(imageBytes);
     std::copy(file.begin(), file.begin() + ptrdiff_t(layout.headerBytes), image.bytes.begin());
-    if (!image.Reach(layout.FirstEventOffset(playerCount))) return ReplayFault::BadCompression;  // out of memory
     image.playerCount = playerCount;
     image.recordCount = Word(file, layout.recordCount);
     image.fileMajor = Word(file, layout.versionMajor);
     image.fileMinor = Word(file, layout.versionMinor);
+    std::string kept = owned ? std::move(*owned) : std::string(reinterpret_cast<const char*>(file.data()), file.size());
+    image.body = ReplayBodyInflater(std::move(kept), layout.headerBytes, imageBytes);
+    if (!image.Reach(layout.FirstEventOffset(playerCount))) return ReplayFault::BadCompression;  // out of memory
     out = std::move(image);
     return ReplayFault::Ok;
+}
+
+}  // namespace
+
+ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> file, std::string_view appName,
+                           uint32_t maxPlayers, ReplayImage& out) {
+    return ReadFile(layout, file, appName, maxPlayers, nullptr, out);
+}
+
+ReplayFault ReadReplayFile(const ReplayLayout& layout, std::string&& file, std::string_view appName,
+                           uint32_t maxPlayers, ReplayImage& out) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    return ReadFile(layout, bytes, appName, maxPlayers, &file, out);
 }
 
 std::vector<uint8_t> BuildReplayFile(const ReplayLayout& layout, std::span<const uint8_t> image) {

@@ -138,6 +138,10 @@ struct ReplayImage {
 // past the last (other than -1, a looker-on's), is refused.
 ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> file, std::string_view appName,
                            uint32_t maxPlayers, ReplayImage& out);
+// The same for a file read into a string: a file taken is kept by the image
+// (its body inflated from there) instead of copied.
+ReplayFault ReadReplayFile(const ReplayLayout& layout, std::string&& file, std::string_view appName,
+                           uint32_t maxPlayers, ReplayImage& out);
 
 // The event records of an image's body, walked once: EventRecord unless they
 // lie end to end from the first event offset to the end of the image, at

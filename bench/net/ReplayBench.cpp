@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "net/ReplayFormat.h"
@@ -64,11 +65,13 @@ void LoadReplay(benchmark::State& state, bool inflateWhole) {
         return;
     }
     for (auto _ : state) {
-        // The last load's image goes back to the system first.
+        // The last load's image goes back to the system first, and the file
+        // is read into a string as the client reads it (the load keeps it).
         state.PauseTiming();
         loaded = net::ReplayImage{};
+        std::string read(file.begin(), file.end());
         state.ResumeTiming();
-        benchmark::DoNotOptimize(net::ReadReplayFile(layout, file, kAppName, kPlayers, loaded));
+        benchmark::DoNotOptimize(net::ReadReplayFile(layout, std::move(read), kAppName, kPlayers, loaded));
         if (inflateWhole) benchmark::DoNotOptimize(loaded.Reach(loaded.bytes.size()));
         benchmark::DoNotOptimize(loaded.bytes.data());
     }

@@ -178,13 +178,13 @@ std::string CReplayPanel::BuildFilePath() {
 bool CReplayPanel::LoadFile(const std::string& path) {
     // A file passed on by another player may be anything (a link to a
     // device, a FIFO, a huge file): only a regular file a game can fill is read.
-    const std::optional<std::string> file = ReadRegularFile(path, size_t(net::ReplayMaxFileBytes(layout_)));
+    std::optional<std::string> file = ReadRegularFile(path, size_t(net::ReplayMaxFileBytes(layout_)));
     if (!file) {
         refusal_ = "it is not a readable regular file of at most " + std::to_string(net::ReplayMaxFileBytes(layout_)) +
                    " bytes";
         return false;
     }
-    if (!LoadFromMemory(reinterpret_cast<const uint8_t*>(file->data()), file->size())) return false;
+    if (!LoadFileBytes(std::move(*file))) return false;
     host_->SetReplayMode(true);
     Rewind();
     if (progress_) progress_->EnableDrag(true);
@@ -192,10 +192,15 @@ bool CReplayPanel::LoadFile(const std::string& path) {
 }
 
 bool CReplayPanel::LoadFromMemory(const uint8_t* data, size_t size) {
+    return LoadFileBytes(std::string(reinterpret_cast<const char*>(data), size));
+}
+
+bool CReplayPanel::LoadFileBytes(std::string file) {
     net::IGameApp* app = App();
     if (!app || !host_) return false;
     net::ReplayImage loaded;
-    const net::ReplayFault fault = ReadReplayFile(layout_, {data, size}, host_->GetAppName(), GetSeatLimit(), loaded);
+    const net::ReplayFault fault =
+        ReadReplayFile(layout_, std::move(file), host_->GetAppName(), GetSeatLimit(), loaded);
     refusal_ = net::ReplayFaultText(fault);
     if (fault != net::ReplayFault::Ok) {
         // The replay loaded before (if any) stays as it was.

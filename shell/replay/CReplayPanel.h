@@ -172,6 +172,8 @@ private:
     int64_t RecordTimeAt(size_t offset) const;
     // Dispatches the record at offset; false when none fits there.
     bool DispatchAt(size_t offset, uint32_t* type, uint32_t* length);
+    // LoadFromMemory's work, the file's bytes kept by the loaded image.
+    bool LoadFileBytes(std::string file);
     void ShowRefusal(net::ReplayFault fault);
     void WarnOnVersion(const net::ReplayImage& loaded);
 
