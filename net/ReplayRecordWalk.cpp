@@ -22,7 +22,7 @@ void ReplayRecordWalk::Feed(std::span<const uint8_t> piece) {
         const size_t take = std::min(REPLAY_EVENT_HEAD_BYTES - headBytes_, piece.size() - from);
         std::memcpy(head_ + headBytes_, piece.data() + from, take);
         headBytes_ += take;
-        if (headBytes_ < REPLAY_EVENT_HEAD_BYTES) break;
+        if (headBytes_ < REPLAY_EVENT_HEAD_BYTES) break;  // the rest comes with the next piece
         if (nextRecord_ == snapshotOffset_) snapshotFound_ = true;
         nextRecord_ += REPLAY_EVENT_HEAD_BYTES + platform::ReadLe32(head_ + 8);
         headBytes_ = 0;

@@ -307,16 +307,12 @@ TEST_F(ReplayPanelTest, TheRoundStartBringsTheSnapshotInPlayingAndSeeking) {
 }
 
 TEST_F(ReplayPanelTest, ALongReplayPlaysEveryRecordAsWrittenPastWhatTheLoadInflated) {
-    // About 180 KB of records: the load inflates the body a step (64 KB)
-    // past the player records, playback the rest as it reaches it.
+    // About 280 KB of records, one longer than a step: the load inflates
+    // the body a step (64 KB) past the player records, playback the rest as
+    // it reaches it.
     std::vector<Planned> plan;
-    for (uint32_t i = 0; i < 60; ++i) plan.push_back({10, i % 2 == 0 ? kDrawn : kDiscarded, 3000 + i});
+    for (uint32_t i = 0; i < 60; ++i) plan.push_back({10, i % 2 == 0 ? kDrawn : kDiscarded, i == 40 ? 100000 : 3000 + i});
     GameSpy* panel = Load(Record<shell::CGameReplay>(plan, 58));
-    // The snapshot lies near the body's end.
-    const uint8_t* snapshot = panel->GetSnapshotRecord();
-    ASSERT_NE(snapshot, nullptr);
-    EXPECT_EQ(platform::ReadLe32(snapshot + 4), kHandsShown);
-    EXPECT_EQ(platform::ReadLe32(snapshot + 8), 20u);
     while (panel->Step() != shell::REPLAY_STEP_END) {
     }
     ASSERT_EQ(panel->dispatched.size(), plan.size());
@@ -324,6 +320,11 @@ TEST_F(ReplayPanelTest, ALongReplayPlaysEveryRecordAsWrittenPastWhatTheLoadInfla
         EXPECT_EQ(panel->dispatched[i].type, plan[i].type) << i;
         EXPECT_EQ(panel->payloads[i], std::vector<uint8_t>(plan[i].length, uint8_t(i))) << i;
     }
+    // The snapshot lies near the body's end.
+    const uint8_t* snapshot = panel->GetSnapshotRecord();
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(platform::ReadLe32(snapshot + 4), kHandsShown);
+    EXPECT_EQ(platform::ReadLe32(snapshot + 8), 20u);
     // Stepping back plays again from the start, over the bytes already there.
     panel->dispatched.clear();
     panel->payloads.clear();
