@@ -85,7 +85,9 @@ ReplayFault CheckBody(const ReplayLayout& layout, std::span<const uint8_t> file,
     const bool playersFit = produced >= countAt + 4 && playerCount <= maxPlayers &&
                             layout.FirstEventOffset(playerCount) <= imageBytes;
     std::optional<ReplayRecordWalk> walk;
-    if (playersFit) walk.emplace(layout.FirstEventOffset(playerCount), Word(file, layout.snapshotOffset), layout.headerBytes);
+    if (playersFit) {
+        walk.emplace(layout.FirstEventOffset(playerCount), Word(file, layout.snapshotOffset), layout.headerBytes);
+    }
     uint64_t inflated = 0;
     for (;;) {
         inflated += produced;

@@ -236,7 +236,8 @@ TEST(ReplayFormat, DamagedRecordsGetTheFaultOfThePlainWalkOverRandomReplays) {
         const uint32_t count = Le(image, layout.recordCount), snapshot = Le(image, layout.snapshotOffset);
         const ReplayFault expected = PlainRecordCheck(image, first, count, snapshot);
         net::ReplayImage loaded;
-        EXPECT_EQ(net::ReadReplayFile(layout, net::BuildReplayFile(layout, image), "qomi", 2, loaded), expected) << seed;
+        const std::vector<uint8_t> file = net::BuildReplayFile(layout, image);
+        EXPECT_EQ(net::ReadReplayFile(layout, file, "qomi", 2, loaded), expected) << seed;
         EXPECT_EQ(loaded.bytes.empty(), expected != ReplayFault::Ok) << seed;
         // The walk fed in pieces of a few bytes, heads split between them.
         net::ReplayRecordWalk walk(first, snapshot, 0);

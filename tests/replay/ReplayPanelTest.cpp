@@ -311,7 +311,9 @@ TEST_F(ReplayPanelTest, ALongReplayPlaysEveryRecordAsWrittenPastWhatTheLoadInfla
     // the body a step (64 KB) past the player records, playback the rest as
     // it reaches it.
     std::vector<Planned> plan;
-    for (uint32_t i = 0; i < 60; ++i) plan.push_back({10, i % 2 == 0 ? kDrawn : kDiscarded, i == 40 ? 100000 : 3000 + i});
+    for (uint32_t i = 0; i < 60; ++i) {
+        plan.push_back({10, i % 2 == 0 ? kDrawn : kDiscarded, i == 40 ? 100000 : 3000 + i});
+    }
     GameSpy* panel = Load(Record<shell::CGameReplay>(plan, 58));
     while (panel->Step() != shell::REPLAY_STEP_END) {
     }
