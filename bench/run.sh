@@ -93,6 +93,9 @@ comparisons+=(
   "table:BM_RealTableRedrawn table:BM_RealFrameCopy the table drawn whole: frame copy / redraw"
   "table:BM_RealTableDiscardFrame table:BM_RealFrameCopy the table's discard frame: frame copy / frame"
   "shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time start-up: bare SDL2 window / client"
+  # The share of a replay's load without huge pages that its fresh pages
+  # alone take (see ReplayBench.cpp).
+  "net:BM_LoadReplay200kEventsWithoutHugePages net:BM_FreshImagePagesWithoutHugePages replay load without huge pages: fresh pages alone / load"
 )
 
 # The goals, one line each: "ns <benchmark> <most nanoseconds>", "cycles

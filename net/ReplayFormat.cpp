@@ -4,17 +4,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/ZlibBuffer.h"
+#include "engine/core/ZlibStream.h"
+#include "net/ReplayRecordWalk.h"
 #include "platform/LittleEndian.h"
 
 namespace net {
 namespace {
 
 uint32_t Word(std::span<const uint8_t> bytes, size_t offset) { return platform::ReadLe32(bytes.data() + offset); }
-
-// How far ahead of its place the walk over the event records asks for bytes.
-constexpr size_t kEventPrefetchBytes = 4096;
 
 bool IsGbkLead(uint8_t byte) { return byte >= 0x81 && byte <= 0xFE; }
 bool IsGbkTrail(uint8_t byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
@@ -58,68 +58,96 @@ const char* ReplayFaultText(ReplayFault fault) {
 
 ReplayFault CheckEventRecords(const ReplayLayout& layout, std::span<const uint8_t> image, uint32_t playerCount,
                               uint32_t recordCount, uint32_t snapshotOffset) {
-    size_t at = layout.FirstEventOffset(playerCount);
-    if (at > image.size()) return ReplayFault::EventRecord;
-    uint64_t records = 0;
-    bool snapshotFound = snapshotOffset == REPLAY_NO_SNAPSHOT;
-    while (at < image.size()) {
-        // Each record's place follows from the one before, so the processor
-        // cannot fetch ahead by itself: the walk is told where the bytes a
-        // few records on lie, which it needs next (a long replay is far
-        // larger than the caches).
-        __builtin_prefetch(image.data() + std::min(at + kEventPrefetchBytes, image.size() - 1));
-        if (image.size() - at < REPLAY_EVENT_HEAD_BYTES) return ReplayFault::EventRecord;
-        uint32_t length = Word(image, at + 8);
-        if (length > image.size() - at - REPLAY_EVENT_HEAD_BYTES) return ReplayFault::EventRecord;
-        if (at == snapshotOffset) snapshotFound = true;
-        at += REPLAY_EVENT_HEAD_BYTES + length;
-        ++records;
-    }
-    // The snapshot record is not counted: the count may be one short of the
-    // records present for each snapshot taken, never above them.
-    if (records < recordCount) return ReplayFault::EventRecord;
-    return snapshotFound ? ReplayFault::Ok : ReplayFault::SnapshotOffset;
+    ReplayRecordWalk walk(layout.FirstEventOffset(playerCount), snapshotOffset, 0);
+    walk.Feed(image);
+    return walk.Finish(recordCount);
 }
 
-ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> file, std::string_view appName,
-                           uint32_t maxPlayers, ReplayImage& out) {
+namespace {
+
+// The window the body is checked through: a few pages, warm after the first.
+constexpr size_t kCheckWindowBytes = 64 * 1024;
+
+// Inflates the file's body through the window, its event records walked as
+// they pass: the whole body is checked before a page of its image is made.
+// The faults in the order they are told; playerCount as the body says.
+ReplayFault CheckBody(const ReplayLayout& layout, std::span<const uint8_t> file, uint32_t maxPlayers,
+                      uint32_t& playerCount) {
+    const uint64_t bodyLength = Word(file, layout.bodyLength);
+    const uint64_t imageBytes = layout.headerBytes + bodyLength;
+    ZlibInflateStream stream(file.subspan(layout.headerBytes));
+    std::vector<uint8_t> window(kCheckWindowBytes);
+    // The player count lies in the table block: in the first window, unless
+    // the stream ends before it (a fault told first).
+    size_t produced = stream.Inflate(window.data(), window.size());
+    const size_t countAt = layout.tablePlayerCount;
+    playerCount = produced >= countAt + 4 ? platform::ReadLe32(window.data() + countAt) : 0;
+    const bool playersFit = produced >= countAt + 4 && playerCount <= maxPlayers &&
+                            layout.FirstEventOffset(playerCount) <= imageBytes;
+    std::optional<ReplayRecordWalk> walk;
+    if (playersFit) {
+        walk.emplace(layout.FirstEventOffset(playerCount), Word(file, layout.snapshotOffset), layout.headerBytes);
+    }
+    uint64_t inflated = 0;
+    for (;;) {
+        inflated += produced;
+        if (inflated > bodyLength) return ReplayFault::BadCompression;  // longer than stated
+        if (walk) walk->Feed({window.data(), produced});
+        if (stream.Ended() || stream.Failed()) break;
+        produced = stream.Inflate(window.data(), window.size());
+    }
+    if (stream.Failed()) return ReplayFault::BadCompression;
+    if (inflated != bodyLength) return ReplayFault::BodyLength;  // the stream ended early
+    if (!playersFit) return ReplayFault::PlayerCount;
+    const uint32_t chair = Word(file, layout.chair);
+    if (chair >= maxPlayers && chair != 0xFFFFFFFF) return ReplayFault::Chair;
+    return walk->Finish(Word(file, layout.recordCount));
+}
+
+// Checks the file; on Ok its image is made in out, the file's bytes kept
+// by its inflater: those of `owned` where given (file lies in it), else a copy.
+ReplayFault ReadFile(const ReplayLayout& layout, std::span<const uint8_t> file, std::string_view appName,
+                     uint32_t maxPlayers, std::string* owned, ReplayImage& out) {
     out = ReplayImage{};
     if (file.size() < layout.headerBytes) return ReplayFault::HeaderTooShort;
     if (!NameFieldIs(file.subspan(layout.nameOffset, layout.nameBytes), appName)) return ReplayFault::WrongGame;
 
     const uint32_t bodyLength = Word(file, layout.bodyLength);
-    const std::span<const uint8_t> packed = file.subspan(layout.headerBytes);
-    if (!ReplayBodyLengthFits(layout, bodyLength, packed.size())) return ReplayFault::BodyLength;
-
-    // The body inflates straight behind the header: a long replay is never
-    // held twice.
-    LargeBytes image(layout.headerBytes + size_t(bodyLength));
-    std::copy(file.begin(), file.begin() + ptrdiff_t(layout.headerBytes), image.begin());
-    size_t inflated = bodyLength;
-    if (UncompressInto(image.data() + layout.headerBytes, inflated, packed.data(), packed.size()) != Z_OK) {
-        return ReplayFault::BadCompression;
-    }
-    if (inflated != bodyLength) return ReplayFault::BodyLength;  // the stream ended early
-
-    const uint32_t playerCount = Word(image, layout.TableBlockOffset() + layout.tablePlayerCount);
-    if (playerCount > maxPlayers || layout.FirstEventOffset(playerCount) > image.size()) {
-        return ReplayFault::PlayerCount;
-    }
-    const uint32_t chair = Word(image, layout.chair);
-    if (chair >= maxPlayers && chair != 0xFFFFFFFF) return ReplayFault::Chair;
-    const uint32_t recordCount = Word(image, layout.recordCount);
-    const uint32_t snapshot = Word(image, layout.snapshotOffset);
-    if (const ReplayFault fault = CheckEventRecords(layout, image, playerCount, recordCount, snapshot);
-        fault != ReplayFault::Ok) {
+    if (!ReplayBodyLengthFits(layout, bodyLength, file.size() - layout.headerBytes)) return ReplayFault::BodyLength;
+    uint32_t playerCount = 0;
+    if (const ReplayFault fault = CheckBody(layout, file, maxPlayers, playerCount); fault != ReplayFault::Ok) {
         return fault;
     }
 
-    out.bytes = std::move(image);
-    out.playerCount = playerCount;
-    out.recordCount = recordCount;
-    out.fileMajor = Word(out.bytes, layout.versionMajor);
-    out.fileMinor = Word(out.bytes, layout.versionMinor);
+    // The body inflates straight behind the header, here only as far as its
+    // event records: a long replay is never held twice, nor touched whole
+    // before it is played.
+    const size_t imageBytes = layout.headerBytes + size_t(bodyLength);
+    ReplayImage image;
+    image.bytes = LargeBytes(imageBytes);
+    std::copy(file.begin(), file.begin() + ptrdiff_t(layout.headerBytes), image.bytes.begin());
+    image.playerCount = playerCount;
+    image.recordCount = Word(file, layout.recordCount);
+    image.fileMajor = Word(file, layout.versionMajor);
+    image.fileMinor = Word(file, layout.versionMinor);
+    std::string kept = owned ? std::move(*owned) : std::string(reinterpret_cast<const char*>(file.data()), file.size());
+    image.body = ReplayBodyInflater(std::move(kept), layout.headerBytes, imageBytes);
+    if (!image.Reach(layout.FirstEventOffset(playerCount))) return ReplayFault::BadCompression;  // out of memory
+    out = std::move(image);
     return ReplayFault::Ok;
+}
+
+}  // namespace
+
+ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> file, std::string_view appName,
+                           uint32_t maxPlayers, ReplayImage& out) {
+    return ReadFile(layout, file, appName, maxPlayers, nullptr, out);
+}
+
+ReplayFault ReadReplayFile(const ReplayLayout& layout, std::string&& file, std::string_view appName,
+                           uint32_t maxPlayers, ReplayImage& out) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    return ReadFile(layout, bytes, appName, maxPlayers, &file, out);
 }
 
 std::vector<uint8_t> BuildReplayFile(const ReplayLayout& layout, std::span<const uint8_t> image) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/HugePageAllocator.h"
+#include "net/ReplayBodyInflater.h"
 
 namespace net {
 
@@ -117,18 +118,29 @@ const char* ReplayFaultText(ReplayFault fault);
 
 // The header and body of a loaded file: the image, and what the checks found.
 struct ReplayImage {
-    LargeBytes bytes;  // header followed by the inflated body
+    // Header followed by the body, inflated up to the event records; the
+    // rest of the body is inflated into it as far as it is reached.
+    LargeBytes bytes;
+    ReplayBodyInflater body;
     uint32_t playerCount = 0;
     uint32_t recordCount = 0;
     uint32_t fileMajor = 0;
     uint32_t fileMinor = 0;
+
+    // Whether the image's first `end` bytes are there, inflated first.
+    bool Reach(size_t end) { return body.Reach(bytes.data(), end); }
 };
 
-// Checks the file and inflates it into `out`. Ok or the first fault found;
+// Checks the whole file, its body inflated through a small window, and
+// makes its image in `out` (see ReplayImage). Ok or the first fault found;
 // on a fault `out` is left empty. maxPlayers is the number of seats the
 // table has: a file naming more players, or a recording player on a chair
 // past the last (other than -1, a looker-on's), is refused.
 ReplayFault ReadReplayFile(const ReplayLayout& layout, std::span<const uint8_t> file, std::string_view appName,
+                           uint32_t maxPlayers, ReplayImage& out);
+// The same for a file read into a string: a file taken is kept by the image
+// (its body inflated from there) instead of copied.
+ReplayFault ReadReplayFile(const ReplayLayout& layout, std::string&& file, std::string_view appName,
                            uint32_t maxPlayers, ReplayImage& out);
 
 // The event records of an image's body, walked once: EventRecord unless they

@@ -8,11 +8,14 @@
 
 namespace {
 
+// A file taken is inflated to its end, as playing it through would.
+void Read(const net::ReplayLayout& layout, std::span<const uint8_t> file) {
+    net::ReplayImage image;
+    if (net::ReadReplayFile(layout, file, "qomi", 2, image) == net::ReplayFault::Ok) image.Reach(image.bytes.size());
+}
+
 void ReadBothLayouts(std::span<const uint8_t> file) {
-    for (const net::ReplayLayout* layout : {&net::kReplayLayoutA, &net::kReplayLayoutB}) {
-        net::ReplayImage image;
-        net::ReadReplayFile(*layout, file, "qomi", 2, image);
-    }
+    for (const net::ReplayLayout* layout : {&net::kReplayLayoutA, &net::kReplayLayoutB}) Read(*layout, file);
 }
 
 }  // namespace
@@ -30,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::vector<uint8_t> packed =
             CompressBuffer(rest.data() + layout->headerBytes, rest.size() - layout->headerBytes);
         file.insert(file.end(), packed.begin(), packed.end());
-        net::ReplayImage image;
-        net::ReadReplayFile(*layout, file, "qomi", 2, image);
+        Read(*layout, file);
     }
     return 0;
 }

@@ -32,26 +32,6 @@ constexpr int32_t kTipHeight = 18;
 
 const char* const kButtonTips[REPLAY_BUTTON_COUNT] = {"播放", "停止", "上一步", "下一步", "选择录像"};
 
-// One event record inside the image.
-struct EventRecordView {
-    uint32_t elapsed = 0;
-    uint32_t type = 0;
-    uint32_t length = 0;
-    const uint8_t* payload = nullptr;
-};
-
-bool EventRecordAt(const ByteBuffer& image, size_t offset, EventRecordView& out) {
-    const size_t size = image.GetSize();
-    if (offset > size || size - offset < net::REPLAY_EVENT_HEAD_BYTES) return false;
-    const uint8_t* at = image.GetData() + offset;
-    out.elapsed = platform::ReadLe32(at);
-    out.type = platform::ReadLe32(at + 4);
-    out.length = platform::ReadLe32(at + 8);
-    if (out.length > size - offset - net::REPLAY_EVENT_HEAD_BYTES) return false;
-    out.payload = at + net::REPLAY_EVENT_HEAD_BYTES;
-    return true;
-}
-
 // Restores "playback off" (or what it was) however the dispatch ends.
 class PlaybackScope {
 public:
@@ -72,6 +52,22 @@ CReplayPanel::CReplayPanel(net::IReplayHost* host, const net::ReplayLayout& layo
 net::IGameApp* CReplayPanel::App() const { return host_ ? host_->GetGameApp() : nullptr; }
 
 bool CReplayPanel::IsEmpty() const { return image_.GetSize() < layout_.headerBytes; }
+
+bool CReplayPanel::ReachImage(size_t end) const { return pending_.Reach(image_.GetData(), end); }
+
+bool CReplayPanel::RecordAt(size_t offset, EventRecordView& out) const {
+    const size_t size = image_.GetSize();
+    if (offset > size || size - offset < net::REPLAY_EVENT_HEAD_BYTES) return false;
+    if (!ReachImage(offset + net::REPLAY_EVENT_HEAD_BYTES)) return false;
+    const uint8_t* at = image_.GetData() + offset;
+    out.elapsed = platform::ReadLe32(at);
+    out.type = platform::ReadLe32(at + 4);
+    out.length = platform::ReadLe32(at + 8);
+    if (out.length > size - offset - net::REPLAY_EVENT_HEAD_BYTES) return false;
+    if (!ReachImage(offset + net::REPLAY_EVENT_HEAD_BYTES + out.length)) return false;
+    out.payload = at + net::REPLAY_EVENT_HEAD_BYTES;
+    return true;
+}
 
 uint32_t CReplayPanel::HeaderWord(size_t offset) const {
     return IsEmpty() ? 0 : platform::ReadLe32(image_.GetData() + offset);
@@ -104,6 +100,7 @@ void CReplayPanel::StartRecording() {
     recording_ = true;
     startTick_ = GetTime();
     image_.Clear();
+    pending_ = {};
     std::vector<uint8_t> header(layout_.headerBytes, 0);
     std::memcpy(header.data(), net::REPLAY_MAGIC, std::strlen(net::REPLAY_MAGIC));
     net::WriteReplayText(&header[layout_.nameOffset], layout_.nameBytes, host_->GetAppName());
@@ -144,12 +141,13 @@ std::string CReplayPanel::Save(bool write) {
         SetHeaderWord(layout_.endDate, net::ReplayDateWord(now.year, now.month, now.day));
         SetHeaderWord(layout_.endTime, net::ReplayTimeWord(now.hour, now.minute, now.second));
         SetHeaderWord(layout_.bodyLength, uint32_t(image_.GetSize() - layout_.headerBytes));
-        if (write) {
+        if (write && ReachImage(image_.GetSize())) {
             const std::vector<uint8_t> file = net::BuildReplayFile(layout_, {image_.GetData(), image_.GetSize()});
             WriteWholeFile(path, file.data(), file.size());
         }
     }
     image_.Clear();
+    pending_ = {};
     AfterSave(path);
     return path;
 }
@@ -180,13 +178,13 @@ std::string CReplayPanel::BuildFilePath() {
 bool CReplayPanel::LoadFile(const std::string& path) {
     // A file passed on by another player may be anything (a link to a
     // device, a FIFO, a huge file): only a regular file a game can fill is read.
-    const std::optional<std::string> file = ReadRegularFile(path, size_t(net::ReplayMaxFileBytes(layout_)));
+    std::optional<std::string> file = ReadRegularFile(path, size_t(net::ReplayMaxFileBytes(layout_)));
     if (!file) {
         refusal_ = "it is not a readable regular file of at most " + std::to_string(net::ReplayMaxFileBytes(layout_)) +
                    " bytes";
         return false;
     }
-    if (!LoadFromMemory(reinterpret_cast<const uint8_t*>(file->data()), file->size())) return false;
+    if (!LoadFileBytes(std::move(*file))) return false;
     host_->SetReplayMode(true);
     Rewind();
     if (progress_) progress_->EnableDrag(true);
@@ -194,10 +192,15 @@ bool CReplayPanel::LoadFile(const std::string& path) {
 }
 
 bool CReplayPanel::LoadFromMemory(const uint8_t* data, size_t size) {
+    return LoadFileBytes(std::string(reinterpret_cast<const char*>(data), size));
+}
+
+bool CReplayPanel::LoadFileBytes(std::string file) {
     net::IGameApp* app = App();
     if (!app || !host_) return false;
     net::ReplayImage loaded;
-    const net::ReplayFault fault = ReadReplayFile(layout_, {data, size}, host_->GetAppName(), GetSeatLimit(), loaded);
+    const net::ReplayFault fault =
+        ReadReplayFile(layout_, std::move(file), host_->GetAppName(), GetSeatLimit(), loaded);
     refusal_ = net::ReplayFaultText(fault);
     if (fault != net::ReplayFault::Ok) {
         // The replay loaded before (if any) stays as it was.
@@ -208,6 +211,7 @@ bool CReplayPanel::LoadFromMemory(const uint8_t* data, size_t size) {
     CancelPlayTimer();
     playing_ = false;
     image_.Adopt(std::move(loaded.bytes));
+    pending_ = std::move(loaded.body);
     host_->SetMyUser(HeaderWord(layout_.userId), int32_t(HeaderWord(layout_.chair)));
     PrepareTable();
     return true;
@@ -248,7 +252,7 @@ const uint8_t* CReplayPanel::GetPlayerRecord(int seat) const {
 const uint8_t* CReplayPanel::GetSnapshotRecord() const {
     const uint32_t offset = HeaderWord(layout_.snapshotOffset);
     EventRecordView record;
-    if (IsEmpty() || offset == net::REPLAY_NO_SNAPSHOT || !EventRecordAt(image_, offset, record)) return nullptr;
+    if (IsEmpty() || offset == net::REPLAY_NO_SNAPSHOT || !RecordAt(offset, record)) return nullptr;
     return image_.GetData() + offset;
 }
 
@@ -261,7 +265,7 @@ size_t CReplayPanel::GetFirstEventOffset() const {
 
 size_t CReplayPanel::SkipSnapshot(size_t offset) const {
     EventRecordView snapshot;
-    if (offset != HeaderWord(layout_.snapshotOffset) || !EventRecordAt(image_, offset, snapshot)) return offset;
+    if (offset != HeaderWord(layout_.snapshotOffset) || !RecordAt(offset, snapshot)) return offset;
     return offset + net::REPLAY_EVENT_HEAD_BYTES + snapshot.length;
 }
 
@@ -273,7 +277,7 @@ void CReplayPanel::ResetReadPosition() {
 
 int64_t CReplayPanel::RecordTimeAt(size_t offset) const {
     EventRecordView record;
-    return EventRecordAt(image_, offset, record) ? int64_t(record.elapsed) : REPLAY_STEP_END;
+    return RecordAt(offset, record) ? int64_t(record.elapsed) : REPLAY_STEP_END;
 }
 
 void CReplayPanel::DispatchRecord(uint32_t type, const uint8_t* data, uint32_t length) {
@@ -288,13 +292,13 @@ int64_t CReplayPanel::Step() {
     if (IsEmpty() || index_ < 0 || uint32_t(index_) >= GetRecordCount()) return REPLAY_STEP_END;
     const size_t at = image_.GetCursor();
     EventRecordView record;
-    if (!EventRecordAt(image_, at, record)) return REPLAY_STEP_END;
+    if (!RecordAt(at, record)) return REPLAY_STEP_END;
     DispatchRecord(record.type, record.payload, record.length);
     currentTime_ = record.elapsed;
     EventRecordView snapshot;
     const uint32_t snapshotOffset = HeaderWord(layout_.snapshotOffset);
     if (record.type == net::NTF_ROUND_START && snapshotOffset != net::REPLAY_NO_SNAPSHOT &&
-        EventRecordAt(image_, snapshotOffset, snapshot)) {
+        RecordAt(snapshotOffset, snapshot)) {
         DispatchRecord(snapshot.type, snapshot.payload, snapshot.length);
     }
     image_.Seek(SkipSnapshot(at + net::REPLAY_EVENT_HEAD_BYTES + record.length));

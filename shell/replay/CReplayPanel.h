@@ -6,10 +6,11 @@
 // The file layout is fixed by the two concrete classes: CGameReplay
 // (outside match mode) and CMatchReplay (match mode).
 //
-// The image is the header followed by the uncompressed body; its cursor is
-// the read position during playback. A loaded image has passed every check
-// of ReadReplayFile, and each read still stays inside the image, so an image
-// being recorded can be stepped without harm.
+// The image is the header followed by the uncompressed body (a loaded one's
+// inflated as far as playback has read); its cursor is the read position
+// during playback. A loaded image has passed every check of ReadReplayFile,
+// and each read still stays inside the image, so an image being recorded can
+// be stepped without harm.
 
 #include <array>
 #include <cstdint>
@@ -153,6 +154,17 @@ private:
     // The playback timer for the next record, gap ms (at most the maximal
     // gap) after the record shown now was due.
     void SchedulePlayTimer(uint32_t gap);
+    // One event record inside the image.
+    struct EventRecordView {
+        uint32_t elapsed = 0;
+        uint32_t type = 0;
+        uint32_t length = 0;
+        const uint8_t* payload = nullptr;
+    };
+    // The event record at offset; false when none fits there.
+    bool RecordAt(size_t offset, EventRecordView& out) const;
+    // Whether the image's first `end` bytes are there (see pending_).
+    bool ReachImage(size_t end) const;
     // The snapshot record lies among the event records but is none of them:
     // the offset after it when it starts at offset, else offset.
     size_t SkipSnapshot(size_t offset) const;
@@ -160,12 +172,18 @@ private:
     int64_t RecordTimeAt(size_t offset) const;
     // Dispatches the record at offset; false when none fits there.
     bool DispatchAt(size_t offset, uint32_t* type, uint32_t* length);
+    // LoadFromMemory's work, the file's bytes kept by the loaded image.
+    bool LoadFileBytes(std::string file);
     void ShowRefusal(net::ReplayFault fault);
     void WarnOnVersion(const net::ReplayImage& loaded);
 
     net::IReplayHost* host_;
     const net::ReplayLayout& layout_;
-    ByteBuffer image_;
+    // The image, and the body of a loaded file still to inflate into it. The
+    // bytes of a loaded image are fixed from the load on, only inflated as
+    // far as reads reach (const ones too).
+    mutable ByteBuffer image_;
+    mutable net::ReplayBodyInflater pending_;
     std::string refusal_;
     int32_t index_ = 0;
     uint32_t currentTime_ = 0;

@@ -88,6 +88,7 @@ public:
     void DispatchRecord(uint32_t type, const uint8_t* data, uint32_t length) override {
         Base::DispatchRecord(type, data, length);
         dispatched.push_back({type, length, this->GetTime(), muted});
+        payloads.emplace_back(data, data + length);
     }
     void SetSoundMuted(bool on) override {
         Base::SetSoundMuted(on);
@@ -99,6 +100,7 @@ public:
         return types;
     }
     std::vector<Dispatched> dispatched;
+    std::vector<std::vector<uint8_t>> payloads;  // of each record dispatched
     bool muted = false;
 };
 

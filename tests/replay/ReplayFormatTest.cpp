@@ -7,9 +7,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <span>
 
 #include "net/ReplayFormat.h"
+#include "net/ReplayRecordWalk.h"
 #include "platform/LittleEndian.h"
 #include "tests/replay/ReplayFixture.h"
 
@@ -121,6 +123,152 @@ TEST(ReplayFormat, EventRecordsMustLieEndToEnd) {
     EXPECT_EQ(check(2, net::REPLAY_NO_SNAPSHOT), ReplayFault::EventRecord);
 }
 
+// A replay image of random records (random lengths, a few past the step the
+// body inflates by, random payload bytes) and a snapshot at one of them or
+// none, as a recorder would write it.
+struct RandomReplay {
+    std::vector<uint8_t> image;
+    std::vector<uint32_t> recordOffsets;
+};
+
+RandomReplay MakeRandomReplay(std::mt19937& random, uint32_t players, uint32_t longRecordBytes = 100000) {
+    const auto& layout = net::kReplayLayoutA;
+    RandomReplay replay;
+    std::vector<uint8_t>& image = replay.image;
+    image.resize(layout.FirstEventOffset(players));
+    for (uint8_t& byte : image) byte = uint8_t(random());
+    std::memcpy(&image[layout.nameOffset], "qomi", 5);
+    platform::WriteLe32(&image[layout.TableBlockOffset() + layout.tablePlayerCount], players);
+    platform::WriteLe32(&image[layout.chair], players == 0 ? 0xFFFFFFFF : random() % players);
+    const uint32_t records = random() % 400;
+    for (uint32_t i = 0; i < records; ++i) {
+        const uint32_t length = random() % 16 == 0 ? random() % longRecordBytes : random() % 300;
+        replay.recordOffsets.push_back(uint32_t(image.size()));
+        const size_t at = image.size();
+        image.resize(at + 12 + length);
+        platform::WriteLe32(&image[at], i * 37);
+        platform::WriteLe32(&image[at + 4], 229100 + random() % 1000);
+        platform::WriteLe32(&image[at + 8], length);
+        // Runs of one byte and noise, so that the body packs unevenly.
+        const bool noise = random() % 2 == 0;
+        for (size_t b = at + 12; b < image.size(); ++b) image[b] = noise ? uint8_t(random()) : uint8_t(i);
+    }
+    const bool snapshot = records > 0 && random() % 2 == 0;
+    platform::WriteLe32(&image[layout.recordCount], records - (snapshot ? 1 : 0));
+    platform::WriteLe32(&image[layout.snapshotOffset],
+                        snapshot ? replay.recordOffsets[random() % records] : net::REPLAY_NO_SNAPSHOT);
+    platform::WriteLe32(&image[layout.bodyLength], uint32_t(image.size() - layout.headerBytes));
+    return replay;
+}
+
+// The plain walk over an image's records, one after the other, as the
+// checks are worded.
+ReplayFault PlainRecordCheck(std::span<const uint8_t> image, size_t first, uint32_t recordCount, uint32_t snapshot) {
+    size_t at = first;
+    uint64_t records = 0;
+    bool snapshotFound = snapshot == net::REPLAY_NO_SNAPSHOT;
+    while (at < image.size()) {
+        if (image.size() - at < 12) return ReplayFault::EventRecord;
+        const uint64_t length = Le(image, at + 8);
+        if (at + 12 + length > image.size()) return ReplayFault::EventRecord;
+        snapshotFound = snapshotFound || at == snapshot;
+        at += 12 + length;
+        ++records;
+    }
+    if (at != image.size() || records < recordCount) return ReplayFault::EventRecord;
+    return snapshotFound ? ReplayFault::Ok : ReplayFault::SnapshotOffset;
+}
+
+TEST(ReplayFormat, ALoadedBodyInflatesExactlyAsFarAsReachedOverRandomReplays) {
+    const auto& layout = net::kReplayLayoutA;
+    for (unsigned seed = 1; seed <= 25; ++seed) {
+        std::mt19937 random(seed);
+        const uint32_t players = random() % 3;
+        const std::vector<uint8_t> image = MakeRandomReplay(random, players).image;
+        net::ReplayImage loaded;
+        ASSERT_EQ(net::ReadReplayFile(layout, net::BuildReplayFile(layout, image), "qomi", 2, loaded), ReplayFault::Ok)
+            << seed;
+        ASSERT_EQ(loaded.bytes.size(), image.size()) << seed;
+        EXPECT_EQ(loaded.playerCount, players) << seed;
+        // The header, table block and player records are there at once.
+        const size_t first = layout.FirstEventOffset(players);
+        EXPECT_TRUE(std::equal(image.begin(), image.begin() + ptrdiff_t(first), loaded.bytes.begin())) << seed;
+        // Then the body as far as each reach, in small and large steps.
+        size_t end = first;
+        while (end < image.size()) {
+            const size_t from = end;
+            end = std::min(image.size(), end + (random() % 4 == 0 ? random() % 300000 : random() % 2000));
+            ASSERT_TRUE(loaded.Reach(end)) << seed;
+            ASSERT_TRUE(std::equal(image.begin() + ptrdiff_t(from), image.begin() + ptrdiff_t(end),
+                                   loaded.bytes.begin() + ptrdiff_t(from)))
+                << seed << " from " << from << " to " << end;
+            ASSERT_TRUE(loaded.Reach(random() % (end + 1))) << seed;  // what is there stays
+        }
+        EXPECT_TRUE(std::ranges::equal(loaded.bytes, image)) << seed;
+        EXPECT_FALSE(loaded.Reach(image.size() + 1)) << seed;
+    }
+}
+
+TEST(ReplayFormat, DamagedRecordsGetTheFaultOfThePlainWalkOverRandomReplays) {
+    const auto& layout = net::kReplayLayoutA;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::mt19937 random(seed);
+        const uint32_t players = random() % 3;
+        RandomReplay replay = MakeRandomReplay(random, players, 5000);
+        std::vector<uint8_t>& image = replay.image;
+        const std::vector<uint32_t>& records = replay.recordOffsets;
+        const size_t first = layout.FirstEventOffset(players);
+        // One damage: a record's length, the count, the snapshot offset, or
+        // the body cut or lengthened (its stated length kept true).
+        switch (random() % 5) {
+        case 0:
+            if (!records.empty()) {
+                const uint32_t at = records[random() % records.size()];
+                platform::WriteLe32(&image[at + 8], Le(image, at + 8) + uint32_t(random() % 7) - 3);
+            }
+            break;
+        case 1: platform::WriteLe32(&image[layout.recordCount], Le(image, layout.recordCount) + random() % 3); break;
+        case 2: platform::WriteLe32(&image[layout.snapshotOffset], uint32_t(random() % (image.size() + 10))); break;
+        case 3: image.resize(image.size() - std::min<size_t>(image.size() - first, random() % 40)); break;
+        default: image.resize(image.size() + random() % 40, uint8_t(random())); break;
+        }
+        platform::WriteLe32(&image[layout.bodyLength], uint32_t(image.size() - layout.headerBytes));
+        const uint32_t count = Le(image, layout.recordCount), snapshot = Le(image, layout.snapshotOffset);
+        const ReplayFault expected = PlainRecordCheck(image, first, count, snapshot);
+        net::ReplayImage loaded;
+        const std::vector<uint8_t> file = net::BuildReplayFile(layout, image);
+        EXPECT_EQ(net::ReadReplayFile(layout, file, "qomi", 2, loaded), expected) << seed;
+        EXPECT_EQ(loaded.bytes.empty(), expected != ReplayFault::Ok) << seed;
+        // The walk fed in pieces of a few bytes, heads split between them.
+        net::ReplayRecordWalk walk(first, snapshot, 0);
+        for (size_t at = 0; at < image.size();) {
+            const size_t piece = std::min<size_t>(image.size() - at, 1 + random() % 20);
+            walk.Feed({image.data() + at, piece});
+            at += piece;
+        }
+        EXPECT_EQ(walk.Finish(count), expected) << seed;
+    }
+}
+
+TEST(ReplayFormat, ABodyWhoseCheckWordIsWrongIsRefused) {
+    const auto& layout = net::kReplayLayoutA;
+    std::mt19937 random(3);
+    const std::vector<uint8_t> image = MakeRandomReplay(random, 2).image;
+    std::vector<uint8_t> file = net::BuildReplayFile(layout, image);
+    net::ReplayImage loaded;
+    ASSERT_EQ(net::ReadReplayFile(layout, file, "qomi", 2, loaded), ReplayFault::Ok);
+    // The Adler-32 word closes the stream: each of its bytes counts.
+    for (size_t back = 1; back <= 4; ++back) {
+        file[file.size() - back] ^= 0x10;
+        EXPECT_EQ(net::ReadReplayFile(layout, file, "qomi", 2, loaded), ReplayFault::BadCompression) << back;
+        EXPECT_TRUE(loaded.bytes.empty());
+        file[file.size() - back] ^= 0x10;
+    }
+    // Bytes after the stream are left alone.
+    file.push_back(0x55);
+    EXPECT_EQ(net::ReadReplayFile(layout, file, "qomi", 2, loaded), ReplayFault::Ok);
+}
+
 class ReplayFixtureFiles : public ReplayFixture {
 protected:
     void SetUp() override {
@@ -158,6 +306,7 @@ TEST_F(ReplayFixtureFiles, FormatAIsReadFieldByField) {
     EXPECT_EQ(Le(b, 108 + 64), 0x80u);
     EXPECT_EQ(Le(b, 324 + 192), 500u);  // the second player's user id
     EXPECT_STREQ(reinterpret_cast<const char*>(&b[324 + 192 + 28]), "\xCD\xE6\xBC\xD2" "1");
+    ASSERT_TRUE(image.Reach(b.size()));
     EXPECT_EQ(Le(b, 708), 0u);
     EXPECT_EQ(Le(b, 708 + 4), 229160u);
     EXPECT_EQ(Le(b, 708 + 8), 8u);
@@ -184,6 +333,7 @@ TEST_F(ReplayFixtureFiles, FormatBIsReadFieldByField) {
     EXPECT_EQ(Le(b, 152), 0x5151u);
     EXPECT_EQ(Le(b, 172 + 12), 2u);
     EXPECT_EQ(Le(b, 424 + 180), 602u);
+    ASSERT_TRUE(image.Reach(b.size()));
     EXPECT_EQ(Le(b, 784 + 4), 229160u);
 }
 

@@ -306,6 +306,35 @@ TEST_F(ReplayPanelTest, TheRoundStartBringsTheSnapshotInPlayingAndSeeking) {
     EXPECT_EQ(panel->Types(), (std::vector<uint32_t>{kDrawn, kRoundStart, kHandsShown}));
 }
 
+TEST_F(ReplayPanelTest, ALongReplayPlaysEveryRecordAsWrittenPastWhatTheLoadInflated) {
+    // About 280 KB of records, one longer than a step: the load inflates
+    // the body a step (64 KB) past the player records, playback the rest as
+    // it reaches it.
+    std::vector<Planned> plan;
+    for (uint32_t i = 0; i < 60; ++i) {
+        plan.push_back({10, i % 2 == 0 ? kDrawn : kDiscarded, i == 40 ? 100000 : 3000 + i});
+    }
+    GameSpy* panel = Load(Record<shell::CGameReplay>(plan, 58));
+    while (panel->Step() != shell::REPLAY_STEP_END) {
+    }
+    ASSERT_EQ(panel->dispatched.size(), plan.size());
+    for (size_t i = 0; i < plan.size(); ++i) {
+        EXPECT_EQ(panel->dispatched[i].type, plan[i].type) << i;
+        EXPECT_EQ(panel->payloads[i], std::vector<uint8_t>(plan[i].length, uint8_t(i))) << i;
+    }
+    // The snapshot lies near the body's end.
+    const uint8_t* snapshot = panel->GetSnapshotRecord();
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_EQ(platform::ReadLe32(snapshot + 4), kHandsShown);
+    EXPECT_EQ(platform::ReadLe32(snapshot + 8), 20u);
+    // Stepping back plays again from the start, over the bytes already there.
+    panel->dispatched.clear();
+    panel->payloads.clear();
+    panel->StepBack();
+    ASSERT_EQ(panel->dispatched.size(), plan.size() - 1);
+    EXPECT_EQ(panel->payloads.back(), std::vector<uint8_t>(plan[58].length, uint8_t(58)));
+}
+
 TEST_F(ReplayPanelTest, TheSliderSeeksToItsFractionOfTheReplay) {
     GameSpy* panel = Load(Record<shell::CGameReplay>({{0, kDrawn, 1}, {100, kDrawn, 2}, {100, kDrawn, 3}, {200, kDrawn, 4}}));
     double half = 0.5;
