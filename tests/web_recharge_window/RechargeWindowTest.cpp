@@ -183,6 +183,13 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     }
     ASSERT_TRUE(XvfbSession::Xdotool({"mouseup", "1"}));
   }
+  // The same drag while the client is stopped: it finds the press, all the
+  // motions and the release waiting together, as a loaded machine may give them.
+  void DragAtOnce(int x, int y, int dx, int dy) {
+    ASSERT_EQ(kill(client_, SIGSTOP), 0);
+    Drag(x, y, dx, dy);
+    ASSERT_EQ(kill(client_, SIGCONT), 0);
+  }
   // The table's recharge button: 33 left of the area's right edge, 75 below its top.
   void ClickRecharge() { Click(Table().right - 33, Table().top + 75); }
   // Waits for the page in the window's browser rectangle (4, 22)-(458, 412),
@@ -270,9 +277,12 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   const Geometry last = *WindowGeometry(dialog);
   EXPECT_EQ(last.x, moved.x + 10);
   EXPECT_EQ(last.y, moved.y + 10);
+  // A drag whose events all wait for the client moves by its whole distance.
+  DragAtOnce(last.x + 150, last.y + 9, 30, 20);
+  EXPECT_TRUE(WaitUntilAt(dialog, last.x + 30, last.y + 20)) << "a drag handled at once moved the window elsewhere";
 
   // The close button in the top-right corner ends the window, not the client.
-  Click(last.x + 428 + 17, last.y + 10);
+  Click(last.x + 30 + 428 + 17, last.y + 20 + 10);
   EXPECT_TRUE(WaitUntilGone(dialog));
   Take("recharge-closed");
   EXPECT_TRUE(hall_->Take("exited ", 200).empty());
