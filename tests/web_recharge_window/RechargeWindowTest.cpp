@@ -40,7 +40,6 @@ constexpr int kW = 1024, kH = 768;
 constexpr uint32_t kRechargeUrl = 225805;
 constexpr RGB kOrange{255, 128, 0}, kPurple{128, 0, 255};
 constexpr uint32_t kEnterGameRequest = 200110;
-constexpr uint32_t kDiscardRequest = 222080;
 
 // The table's area on a screen the client fills: below the 25-pixel title
 // bar, 4 above the bottom edge, from x 1 to the 8-pixel bar that folds the
@@ -119,15 +118,19 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     const std::string base = web_->Base() + "/recharge";
     if (!server_->Push(kRechargeUrl, std::vector<uint8_t>(base.begin(), base.end() + 1))) return false;
     tablewindow::PayloadBuilder record = tablewindow::TableInPlay();
-    record.Word(tablewindow::kDiscardTime, tablewindow::W(turnSeconds_));
+    record.Word(tablewindow::kChairToMove, tablewindow::W(chairToMove_));
     if (!server_->Push(tablewindow::kTableInfo, record.Bytes())) return false;
     // The hand in play drawn in the table's lower half, where it comes to rest.
-    const testsupport::Area hand{area.left, area.top + AreaHeight(area) / 2, area.right, area.bottom};
-    inPlay_ = screen_->ShotAfterChange("recharge-table-in-play", table, hand, 20000, 40);
+    inPlay_ = screen_->ShotAfterChange("recharge-table-in-play", table, LowerHalf(), 20000, 40);
     return !inPlay_.empty();
   }
   std::string Host() const { return "127.0.0.1:" + std::to_string(web_->Port()); }
   testsupport::Area Table() const { return TableArea(w_, h_); }
+  // Where the own hand and discards lie, below the turn's clock.
+  testsupport::Area LowerHalf() const {
+    const testsupport::Area area = Table();
+    return {area.left, area.top + AreaHeight(area) / 2, area.right, area.bottom};
+  }
 
   Shot Take(const std::string& name) { return screen_->Shot(name); }
   // A point off the screen, or of a shot not taken, has no colour.
@@ -211,8 +214,8 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
   // that needs others sets them before Start.
   int w_ = kW, h_ = kH;
   std::string suffix_;
-  // How long the own chair has for its discard before the client discards for it.
-  int turnSeconds_ = 15;
+  // Whose turn it is in the hand in play.
+  int chairToMove_ = tablewindow::kOwnChair;
   // The table with the hand in play, once Start has drawn it.
   Shot inPlay_;
   std::unique_ptr<XvfbSession> xvfb_;
@@ -353,14 +356,12 @@ class RechargeWindowAtSize : public RechargeWindow, public testing::WithParamInt
 TEST_P(RechargeWindowAtSize, TheRechargePageAndTheShopClosedLeaveTheTableAsItWas) {
   w_ = GetParam().width, h_ = GetParam().height;
   suffix_ = "-" + std::to_string(w_) + "x" + std::to_string(h_);
-  // The table at rest: the turn's clock has run out and the client has discarded for the own chair.
-  turnSeconds_ = 1;
+  // The other chair's turn: the client plays nothing for the own chair, the
+  // tiles stay where they are and only the turn's clock goes on.
+  chairToMove_ = tablewindow::kOtherChair;
   ASSERT_TRUE(Start());
-  localgame::WireMessage discard;
-  ASSERT_TRUE(server_->TakeRequest(kDiscardRequest, discard, 30000)) << "the client never discarded at the time-out";
   const testsupport::Area table = Table();
-  // The drawn tile leaves the hand for the middle of the table.
-  const Shot bare = screen_->ShotAfterChange("recharge-before", inPlay_, table, 1500);
+  const Shot bare = screen_->SettledShot("recharge-before", LowerHalf(), inPlay_);
   const int middleX = table.left + AreaWidth(table) / 2, middleY = table.top + AreaHeight(table) / 2;
 
   // The recharge dialog, 462 x 416, placed by the halves of the table's area
@@ -379,11 +380,11 @@ TEST_P(RechargeWindowAtSize, TheRechargePageAndTheShopClosedLeaveTheTableAsItWas
   // big winners bring the ten-round button to the area's top-right corner;
   // it opens the board at the area's middle, whose claim button stands 130
   // right of and 140 above the board's middle.
-  const Shot rechargeClosed = screen_->SettledShot("shop-table", table);
+  const testsupport::Area corner{table.right - 80, table.top, table.right, table.top + 50};
+  const Shot rechargeClosed = screen_->SettledShot("shop-table", corner);
   ASSERT_TRUE(server_->Push(localgame::BIG_WINNER_LIST,
                             localgame::ActivityServerModel::BigWinnerList(std::vector<int32_t>(20, 1000), {})));
-  const Shot button =
-      screen_->ShotAfterChange("shop-lottery-button", rechargeClosed, {table.right - 80, 25, table.right, 75}, 500);
+  const Shot button = screen_->ShotAfterChange("shop-lottery-button", rechargeClosed, corner, 500);
   Click(table.right - 20, table.top + 8);
   const Shot board = screen_->ShotAfterChange("shop-board", button, table, 5000);
   const Shot before = screen_->SettledShot("shop-before", table, board);
@@ -401,11 +402,19 @@ TEST_P(RechargeWindowAtSize, TheRechargePageAndTheShopClosedLeaveTheTableAsItWas
   CloseAndCheckTheTable("shop", shop, *g, {g->x, g->y, std::min(g->x + 565, w_), std::min(g->y + 400, h_)},
                         g->x + 554 - 3 - 8, g->y + 10, before);
 
-  // The round ends: no pixel of either page comes back with its boards.
+  // The round ends: after the level-up board the winner's board, 420 wide
+  // across the area's middle, shows the gold line of its frame 183 above the
+  // area's bottom (136 on an area narrower than 800 or lower than 600). No
+  // pixel of either page comes back with the boards.
   const Shot closed = Take("round-playing");
   ASSERT_TRUE(server_->Push(tablewindow::kRoundResult, tablewindow::WonRoundResult().Bytes()));
-  const Shot ended =
-      screen_->SettledShot("shop-round-ended", table, screen_->ShotAfterChange("round-ending", closed, table, 20000));
+  const bool small = AreaWidth(table) < 800 || AreaHeight(table) < 600;
+  const int line = table.bottom - (small ? 136 : 183);
+  const testsupport::Area frameLine{middleX - 200, line, middleX + 200, line + 1};
+  const Shot boards = screen_->ShotWhere("round-ending", [&](const Shot& now) {
+    return screen_->Changed(closed, now, frameLine, 8) >= 400 * 9 / 10;
+  });
+  const Shot ended = screen_->SettledShot("shop-round-ended", table, boards);
   EXPECT_EQ(Count(ended, kPurple), 0) << "the shop's page shows on the table a round later";
   EXPECT_EQ(Count(Take("recharge-round-ended"), kOrange), 0) << "the recharge page shows on the table a round later";
 }
