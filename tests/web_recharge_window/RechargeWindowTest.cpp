@@ -282,10 +282,13 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   EXPECT_EQ(last.y, moved.y + 10);
   // A drag whose events all wait for the client moves by its whole distance.
   DragAtOnce(last.x + 150, last.y + 9, 30, 20);
-  EXPECT_TRUE(WaitUntilAt(dialog, last.x + 30, last.y + 20)) << "a drag handled at once moved the window elsewhere";
+  EXPECT_TRUE(WaitUntilAt(dialog, last.x + 30, last.y + 20));
+  const Geometry atOnce = *WindowGeometry(dialog);
+  EXPECT_EQ(atOnce.x, last.x + 30);
+  EXPECT_EQ(atOnce.y, last.y + 20);
 
   // The close button in the top-right corner ends the window, not the client.
-  Click(last.x + 30 + 428 + 17, last.y + 20 + 10);
+  Click(atOnce.x + 428 + 17, atOnce.y + 10);
   EXPECT_TRUE(WaitUntilGone(dialog));
   Take("recharge-closed");
   EXPECT_TRUE(hall_->Take("exited ", 200).empty());
