@@ -150,6 +150,9 @@ void SdlDisplay::AttachDisplayThread(MessageQueue& queue)
         return;
     ReadScreenRect();
     SDL_StartTextInput();
+    // The X events themselves: only they tell where a press, a release or a
+    // motion was made once the pump comes to them.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     queue.SetEventSource(MessageQueue::EventSource{[this] { Pump(); }, [this](int timeoutMs) { Wait(timeoutMs); },
                                                    [this] { Wake(); }});
 }
@@ -535,6 +538,10 @@ void SdlDisplay::Handle(const SDL_Event& event)
         ReadScreenRect();
         return;
     }
+    if (event.type == SDL_SYSWMEVENT) {
+        NotePointerEvent(*event.syswm.msg);
+        return;
+    }
     HWND hwnd = FindHandle(WindowIdOf(event));
     if (hwnd == nullptr)
         return;
@@ -560,11 +567,17 @@ void SdlDisplay::Handle(const SDL_Event& event)
                                                     : InputRouter::Button::Middle;
         // SDL gives a button the last point it saw in the window, which is
         // old once the mouse went over a window it does not know (a web
-        // view's) and came back: the point is asked of the X server.
+        // view's) and came back: the point is the X event's own, else asked
+        // of the X server.
         POINT point{event.button.x, event.button.y};
         const auto native = windows_.find(hwnd);
-        if (native != windows_.end() && X11PointerOf(native->second.window, point.x, point.y))
+        if (pointerEventPoint_) {
+            point = *pointerEventPoint_;
             ScreenToClient(hwnd, &point);
+        } else if (native != windows_.end() && X11PointerOf(native->second.window, point.x, point.y)) {
+            ScreenToClient(hwnd, &point);
+        }
+        pointerEventPoint_.reset();
         InputRouter::MouseButton(hwnd, button, event.type == SDL_MOUSEBUTTONDOWN, point.x, point.y);
         break;
     }
@@ -590,6 +603,20 @@ void SdlDisplay::Handle(const SDL_Event& event)
     default:
         break;
     }
+}
+
+void SdlDisplay::NotePointerEvent(const SDL_SysWMmsg& message)
+{
+    int x = 0, y = 0;
+    if (!X11PointerEventPoint(message, x, y))
+        return;
+    pointerEventPoint_ = POINT{x, y};
+    // A window that follows the mouse goes where each motion and the
+    // release were made, in their order, however many the pump finds
+    // together: the pointer asked after them would skip the last ones once
+    // the release has ended the move.
+    if (InputRouter::MovingWindow())
+        InputRouter::MoveWindowWithMouse(*pointerEventPoint_);
 }
 
 void SdlDisplay::HandleWindowEvent(HWND hwnd, const SDL_Event& event)

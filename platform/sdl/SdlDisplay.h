@@ -22,6 +22,7 @@
 struct SDL_Cursor;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_SysWMmsg;
 struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
@@ -101,6 +102,8 @@ private:
     void FollowMouseWithWindow();
     void Wake();
     void Handle(const SDL_Event& event);
+    // Keeps the screen point of an X pointer event SDL is about to pass on.
+    void NotePointerEvent(const SDL_SysWMmsg& message);
     void HandleWindowEvent(HWND hwnd, const SDL_Event& event);
     HWND FindHandle(std::uint32_t windowId) const;
     SDL_Cursor* CursorFor(HCURSOR cursor);
@@ -113,6 +116,8 @@ private:
     X11EventWait wait_;
     bool pumpDue_ = false;
     bool followUp_ = false; // the last pump handled input: look again soon
+    // Where the last X pointer event (press, release, motion) was made, on the screen.
+    std::optional<POINT> pointerEventPoint_;
     std::map<HWND, NativeWindow> windows_;
     std::map<HCURSOR, SDL_Cursor*> cursors_;
     HWND clipWindow_ = nullptr; // the window whose mouse rectangle is set

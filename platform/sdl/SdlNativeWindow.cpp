@@ -46,6 +46,26 @@ bool X11PointerOf(SDL_Window* window, int& x, int& y)
                          &windowX, &windowY, &buttons) != False;
 }
 
+bool X11PointerEventPoint(const SDL_SysWMmsg& message, int& x, int& y)
+{
+    if (message.subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& event = message.msg.x11.event;
+    switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+        x = event.xbutton.x_root;
+        y = event.xbutton.y_root;
+        return true;
+    case MotionNotify:
+        x = event.xmotion.x_root;
+        y = event.xmotion.y_root;
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool X11WindowManagerRuns(SDL_Window* window)
 {
     SDL_SysWMinfo info;

@@ -6,6 +6,7 @@
 #include <span>
 
 struct SDL_Rect;
+struct SDL_SysWMmsg;
 struct SDL_Window;
 struct _XDisplay;
 
@@ -18,6 +19,9 @@ _XDisplay* X11DisplayOf(SDL_Window* window);
 // The mouse on the screen of the window's X display, asked of the X server
 // (SDL keeps a copy that may be old); false when it is not an X11 window.
 bool X11PointerOf(SDL_Window* window, int& x, int& y);
+// The screen point an X pointer event (a press, a release or a motion)
+// carries as the server made it; false for any other message.
+bool X11PointerEventPoint(const SDL_SysWMmsg& message, int& x, int& y);
 // Whether a window manager runs on the window's X display (one that follows
 // the desktop conventions names its window on the root window); false when
 // it is not an X11 window.

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -39,8 +40,18 @@ constexpr int kW = 1024, kH = 768;
 constexpr uint32_t kRechargeUrl = 225805;
 constexpr RGB kOrange{255, 128, 0}, kPurple{128, 0, 255};
 constexpr uint32_t kEnterGameRequest = 200110;
-// The table's recharge button: 33 left of the area's right edge (W - 9), 75 below its top (25).
-constexpr int kRechargeX = kW - 9 - 33, kRechargeY = 25 + 75;
+
+// The table's area on a screen the client fills: below the 25-pixel title
+// bar, 4 above the bottom edge, from x 1 to the 8-pixel bar that folds the
+// side panel. On screens at most 1050 wide the panel is folded and the bar
+// stands 1 pixel from the right edge; wider, the panel (282 wide from 1280
+// up, else 2/9 of the screen and at least 250) and a 1-pixel gap lie right of it.
+testsupport::Area TableArea(int w, int h) {
+  const int panel = w <= 1050 ? 0 : w >= 1280 ? 282 : std::max(250, 2 * w / 9);
+  return {1, 25, w - 1 - panel - 8, h - 4};
+}
+int AreaWidth(const testsupport::Area& a) { return a.right - a.left; }
+int AreaHeight(const testsupport::Area& a) { return a.bottom - a.top; }
 
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
@@ -79,7 +90,7 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
   bool Start() {
     xvfb_ = std::make_unique<XvfbSession>(w_, h_);
     if (!xvfb_->Started()) return false;
-    screen_ = std::make_unique<testsupport::ScreenWaits>(*xvfb_, SHOTS_DIR);
+    screen_ = std::make_unique<testsupport::ScreenWaits>(*xvfb_, SHOTS_DIR, suffix_);
     std::filesystem::create_directories(SHOTS_DIR);
     web_ = std::make_unique<platform::test::WebServer>();
     if (web_->Port() == 0) return false;
@@ -102,15 +113,24 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     localgame::WireMessage enter;
     if (!server_->TakeRequest(kEnterGameRequest, enter, 30000)) return false;
     const Shot black(size_t(w_) * h_ * 3, 0);
-    const Shot table = screen_->ShotAfterChange("recharge-table", black, {1, 25, w_ - 9, h_ - 4}, (w_ - 10) * (h_ - 29) / 2);
+    const testsupport::Area area = Table();
+    const Shot table = screen_->ShotAfterChange("recharge-table", black, area, AreaWidth(area) * AreaHeight(area) / 2);
     const std::string base = web_->Base() + "/recharge";
     if (!server_->Push(kRechargeUrl, std::vector<uint8_t>(base.begin(), base.end() + 1))) return false;
-    if (!server_->Push(tablewindow::kTableInfo, tablewindow::TableInPlay().Bytes())) return false;
+    tablewindow::PayloadBuilder record = tablewindow::TableInPlay();
+    record.Word(tablewindow::kChairToMove, tablewindow::W(chairToMove_));
+    if (!server_->Push(tablewindow::kTableInfo, record.Bytes())) return false;
     // The hand in play drawn in the table's lower half, where it comes to rest.
-    const testsupport::Area hand{1, 25 + (h_ - 29) / 2, w_ - 9, h_ - 4};
-    return !screen_->ShotAfterChange("recharge-table-in-play", table, hand, 20000, 40).empty();
+    inPlay_ = screen_->ShotAfterChange("recharge-table-in-play", table, LowerHalf(), 20000, 40);
+    return !inPlay_.empty();
   }
   std::string Host() const { return "127.0.0.1:" + std::to_string(web_->Port()); }
+  testsupport::Area Table() const { return TableArea(w_, h_); }
+  // Where the own hand and discards lie, below the turn's clock.
+  testsupport::Area LowerHalf() const {
+    const testsupport::Area area = Table();
+    return {area.left, area.top + AreaHeight(area) / 2, area.right, area.bottom};
+  }
 
   Shot Take(const std::string& name) { return screen_->Shot(name); }
   // A point off the screen, or of a shot not taken, has no colour.
@@ -166,7 +186,15 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     }
     ASSERT_TRUE(XvfbSession::Xdotool({"mouseup", "1"}));
   }
-  void ClickRecharge() { Click(kRechargeX, kRechargeY); }
+  // The same drag while the client is stopped: it finds the press, all the
+  // motions and the release waiting together, as a loaded machine may give them.
+  void DragAtOnce(int x, int y, int dx, int dy) {
+    ASSERT_EQ(kill(client_, SIGSTOP), 0);
+    Drag(x, y, dx, dy);
+    ASSERT_EQ(kill(client_, SIGCONT), 0);
+  }
+  // The table's recharge button: 33 left of the area's right edge, 75 below its top.
+  void ClickRecharge() { Click(Table().right - 33, Table().top + 75); }
   // Waits for the page in the window's browser rectangle (4, 22)-(458, 412),
   // wherever the window stands; where that is, once it shows.
   std::optional<Geometry> WaitForPage(const std::string& name, const std::string& id) {
@@ -182,8 +210,14 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     return pids.empty() ? -1 : std::stoi(pids);
   }
 
-  // The screen's size; a test that needs another sets it before Start.
+  // The screen's size, and what the names of its shots end with; a test
+  // that needs others sets them before Start.
   int w_ = kW, h_ = kH;
+  std::string suffix_;
+  // Whose turn it is in the hand in play.
+  int chairToMove_ = tablewindow::kOwnChair;
+  // The table with the hand in play, once Start has drawn it.
+  Shot inPlay_;
   std::unique_ptr<XvfbSession> xvfb_;
   std::unique_ptr<testsupport::ScreenWaits> screen_;
   std::unique_ptr<platform::test::WebServer> web_;
@@ -246,9 +280,15 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   const Geometry last = *WindowGeometry(dialog);
   EXPECT_EQ(last.x, moved.x + 10);
   EXPECT_EQ(last.y, moved.y + 10);
+  // A drag whose events all wait for the client moves by its whole distance.
+  DragAtOnce(last.x + 150, last.y + 9, 30, 20);
+  EXPECT_TRUE(WaitUntilAt(dialog, last.x + 30, last.y + 20));
+  const Geometry atOnce = *WindowGeometry(dialog);
+  EXPECT_EQ(atOnce.x, last.x + 30);
+  EXPECT_EQ(atOnce.y, last.y + 20);
 
   // The close button in the top-right corner ends the window, not the client.
-  Click(last.x + 428 + 17, last.y + 10);
+  Click(atOnce.x + 428 + 17, atOnce.y + 10);
   EXPECT_TRUE(WaitUntilGone(dialog));
   Take("recharge-closed");
   EXPECT_TRUE(hall_->Take("exited ", 200).empty());
@@ -270,83 +310,122 @@ TEST_F(RechargeWindow, TheDialogShowsThePageMovesByItsTopAndClosesByItsButton) {
   EXPECT_TRUE(hall_->Take("exited ", 200).empty());
 }
 
-// Where the page lay the table is drawn again once the dialog is closed by
-// its own button: the uncovered part of the client's window is presented
-// again, with nothing changed on the table, on an X server without a
-// compositing manager, which keeps nothing of what a window covered.
-TEST_F(RechargeWindow, ClosedByItsButtonTheDialogLeavesTheTableDrawnWhereThePageLay) {
+// The recharge page and then the shop, each opened by its button over the
+// table and closed by its own close button, on screens of several sizes,
+// where the table's area, and with it the buttons and the dialogs' places,
+// follows the side panel's fold and width. Where a dialog lay the table is
+// drawn again as it was before the dialog opened (the browser's place
+// included, which for the shop is wider than the dialog), on an X server
+// without a compositing manager, which keeps nothing of what a window
+// covered; and when the round ends a while later and its boards are drawn
+// over the table, no pixel of either page shows anywhere.
+struct ScreenSize {
+  int width, height;
+};
+
+class RechargeWindowAtSize : public RechargeWindow, public testing::WithParamInterface<ScreenSize> {
+ protected:
+  // Closes the dialog by the button at (x, y) once it stands at `g`, then
+  // waits until the table where it lay is drawn as in `before`, but for the
+  // turn's clock, which goes on with the game: its picture stands left of
+  // the area's middle, centred 35 above it.
+  void CloseAndCheckTheTable(const std::string& name, const std::string& dialog, const Geometry& g,
+                             const testsupport::Area& lay, int closeX, int closeY, const Shot& before) {
+    Click(closeX, closeY);
+    ASSERT_TRUE(WaitUntilGone(dialog)) << name << " still shows";
+    const testsupport::Area table = Table();
+    const int middleX = table.left + AreaWidth(table) / 2, middleY = table.top + AreaHeight(table) / 2;
+    const testsupport::Area clock{std::max(lay.left, middleX - 70), std::max(lay.top, middleY - 75),
+                                  std::min(lay.right, middleX), std::min(lay.bottom, middleY + 5)};
+    const auto changed = [&](const Shot& after) {
+      return screen_->Changed(before, after, lay, 8) - screen_->Changed(before, after, clock, 8);
+    };
+    Shot after;
+    EXPECT_TRUE(Until([&] {
+      after = Take(name + "-closed");
+      return changed(after) == 0;
+    })) << changed(after) << " pixels where the " << name << " dialog lay at (" << g.x << ", " << g.y
+        << ") are not as before";
+  }
+  // How many pixels of the screen have the colour.
+  int Count(const Shot& shot, const RGB& colour) const {
+    int found = 0;
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) found += At(shot, x, y) == colour ? 1 : 0;
+    return found;
+  }
+};
+
+TEST_P(RechargeWindowAtSize, TheRechargePageAndTheShopClosedLeaveTheTableAsItWas) {
+  w_ = GetParam().width, h_ = GetParam().height;
+  suffix_ = "-" + std::to_string(w_) + "x" + std::to_string(h_);
+  // The other chair's turn: the client plays nothing for the own chair, the
+  // tiles stay where they are and only the turn's clock goes on.
+  chairToMove_ = tablewindow::kOtherChair;
   ASSERT_TRUE(Start());
+  const testsupport::Area table = Table();
+  const Shot bare = screen_->SettledShot("recharge-before", LowerHalf(), inPlay_);
+  const int middleX = table.left + AreaWidth(table) / 2, middleY = table.top + AreaHeight(table) / 2;
+
+  // The recharge dialog, 462 x 416, placed by the halves of the table's area
+  // without its offset; its close button in its top-right corner.
   ClickRecharge();
-  const std::string dialog = WaitForWindow(462, 416);
-  ASSERT_FALSE(dialog.empty()) << "no 462 x 416 window of the client";
-  const std::optional<Geometry> opened = WaitForPage("recharge-page", dialog);
-  ASSERT_TRUE(opened) << "the page never showed";
-  const Geometry g = *opened;
-  Click(g.x + 428 + 17, g.y + 10);
-  ASSERT_TRUE(WaitUntilGone(dialog));
-  // No orange is left where the page lay.
-  const auto pageLeft = [&](const Shot& shot) {
-    for (int y = g.y + 22; y < g.y + 412; y += 7) {
-      for (int x = g.x + 4; x < g.x + 458; x += 7) {
-        if (At(shot, x, y) == kOrange) return true;
-      }
-    }
-    return false;
-  };
-  EXPECT_TRUE(Until([&] { return !pageLeft(Take("recharge-closed-table")); })) << "the page stays painted on the table";
-}
+  const std::string recharge = WaitForWindow(462, 416);
+  ASSERT_FALSE(recharge.empty()) << "no 462 x 416 window of the client";
+  const std::optional<Geometry> page = WaitForPage("recharge-open", recharge);
+  ASSERT_TRUE(page) << "the recharge page never showed";
+  EXPECT_EQ(page->x, AreaWidth(table) / 2 - 227);
+  EXPECT_EQ(page->y, AreaHeight(table) / 2 - 200);
+  CloseAndCheckTheTable("recharge", recharge, *page, {page->x, page->y, page->x + 462, page->y + 416},
+                        page->x + 428 + 17, page->y + 10, bare);
 
-}  // namespace
-
-namespace {
-
-// At 800 x 600 the shop dialog opens from the ten-round board's claim button
-// over the table; closed by the close box of its own caption, it leaves the
-// table drawn where it lay (the browser's place included, which is wider
-// than the dialog) as it was before it opened: no purple of its page stays.
-TEST_F(RechargeWindow, ClosedByItsCloseBoxTheShopLeavesTheTableAsItWasAt800x600) {
-  w_ = 800, h_ = 600;
-  ASSERT_TRUE(Start());
-  // The table's area (1, 25)-(W - 9, H - 4); the ten-round button in its
-  // top-right corner opens the board at the area's middle, whose claim
-  // button stands 130 right of and 140 above the board's middle.
-  const int areaRight = w_ - 9, middleX = 1 + (w_ - 10) / 2, middleY = 25 + (h_ - 29) / 2;
-  const testsupport::Area table{1, 25, areaRight, h_ - 4};
-  const Shot bare = screen_->SettledShot("shop-table", table);
-  // The day's big winners bring the ten-round button.
+  // The shop, 554 x 380, from the ten-round board's claim button. The day's
+  // big winners bring the ten-round button to the area's top-right corner;
+  // it opens the board at the area's middle, whose claim button stands 130
+  // right of and 140 above the board's middle.
+  const testsupport::Area corner{table.right - 80, table.top, table.right, table.top + 50};
+  const Shot rechargeClosed = screen_->SettledShot("shop-table", corner);
   ASSERT_TRUE(server_->Push(localgame::BIG_WINNER_LIST,
                             localgame::ActivityServerModel::BigWinnerList(std::vector<int32_t>(20, 1000), {})));
-  const Shot button = screen_->ShotAfterChange("shop-lottery-button", bare, {areaRight - 80, 25, areaRight, 75}, 500);
-  Click(areaRight - 20, 25 + 8);
+  const Shot button = screen_->ShotAfterChange("shop-lottery-button", rechargeClosed, corner, 500);
+  Click(table.right - 20, table.top + 8);
   const Shot board = screen_->ShotAfterChange("shop-board", button, table, 5000);
   const Shot before = screen_->SettledShot("shop-before", table, board);
   Click(middleX + 130, middleY - 140);
-  const std::string dialog = WaitForWindow(554, 380);
-  ASSERT_FALSE(dialog.empty()) << "no 554 x 380 window of the client";
+  const std::string shop = WaitForWindow(554, 380);
+  ASSERT_FALSE(shop.empty()) << "no 554 x 380 window of the client";
   std::optional<Geometry> g;
   ASSERT_TRUE(Until([&] {
-    g = WindowGeometry(dialog);
+    g = WindowGeometry(shop);
     return g && At(Take("shop-open"), g->x + 277, g->y + 190) == kPurple;
   })) << "the shop page never showed";
-  // Placed by the halves of the table's area, without its offset.
-  EXPECT_EQ(g->x, (w_ - 10) / 2 - 277);
-  EXPECT_EQ(g->y, (h_ - 29) / 2 - 190);
+  EXPECT_EQ(g->x, AreaWidth(table) / 2 - 277);
+  EXPECT_EQ(g->y, AreaHeight(table) / 2 - 190);
   // The close box at the right end of the caption the dialog draws itself.
-  Click(g->x + 554 - 3 - 8, g->y + 10);
-  ASSERT_TRUE(WaitUntilGone(dialog));
-  const testsupport::Area lay{g->x, g->y, std::min(g->x + 565, w_), std::min(g->y + 400, h_)};
-  Shot after;
-  EXPECT_TRUE(Until([&] {
-    after = Take("shop-closed");
-    return screen_->Changed(before, after, lay, 8) == 0;
-  })) << screen_->Changed(before, after, lay, 8) << " pixels where the dialog lay are not as before";
-  // Nor does any come back when the round ends and its boards are drawn over the table.
+  CloseAndCheckTheTable("shop", shop, *g, {g->x, g->y, std::min(g->x + 565, w_), std::min(g->y + 400, h_)},
+                        g->x + 554 - 3 - 8, g->y + 10, before);
+
+  // The round ends: after the level-up board the winner's board, 420 wide
+  // across the area's middle, shows the gold line of its frame 183 above the
+  // area's bottom (136 on an area narrower than 800 or lower than 600). No
+  // pixel of either page comes back with the boards.
+  const Shot closed = Take("round-playing");
   ASSERT_TRUE(server_->Push(tablewindow::kRoundResult, tablewindow::WonRoundResult().Bytes()));
-  const Shot boards = screen_->SettledShot("shop-round-ended", table, screen_->ShotAfterChange("shop-round-ended", after, table, 20000));
-  int purple = 0;
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) purple += At(boards, x, y) == kPurple ? 1 : 0;
-  EXPECT_EQ(purple, 0) << "the shop's page shows on the table a round later";
+  const bool small = AreaWidth(table) < 800 || AreaHeight(table) < 600;
+  const int line = table.bottom - (small ? 136 : 183);
+  const testsupport::Area frameLine{middleX - 200, line, middleX + 200, line + 1};
+  const Shot boards = screen_->ShotWhere("round-ending", [&](const Shot& now) {
+    return screen_->Changed(closed, now, frameLine, 8) >= 400 * 9 / 10;
+  });
+  const Shot ended = screen_->SettledShot("shop-round-ended", table, boards);
+  EXPECT_EQ(Count(ended, kPurple), 0) << "the shop's page shows on the table a round later";
+  EXPECT_EQ(Count(Take("recharge-round-ended"), kOrange), 0) << "the recharge page shows on the table a round later";
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, RechargeWindowAtSize,
+                         testing::Values(ScreenSize{800, 600}, ScreenSize{1024, 768}, ScreenSize{1366, 768}),
+                         [](const testing::TestParamInfo<ScreenSize>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
