@@ -62,6 +62,18 @@ bool MeetsAny(const ObjectGeometry& g, const std::vector<EngineRect>& rects) {
   });
 }
 
+int64_t RectArea(const EngineRect& r) { return int64_t{RectWidth(r)} * RectHeight(r); }
+
+// Whether two dirty rectangles are drawn as their box: when they share two
+// sides, or when the box holds no more pixels than the two apart (one inside
+// the other, a tile and the shadow under it). Each area of a frame costs a
+// pass over its items, and where two areas overlap, the frame would cut
+// them into slivers that each draw the same items again.
+bool DrawnAsOne(const EngineRect& a, const EngineRect& b) {
+  if ((a.left == b.left && a.right == b.right) || (a.top == b.top && a.bottom == b.bottom)) return true;
+  return RectArea(UnionRects(a, b)) <= RectArea(a) + RectArea(b);
+}
+
 // The draw list's order: draw order, then z, then id.
 using DrawKey = std::tuple<uint32_t, double, uint32_t>;
 
@@ -447,17 +459,12 @@ EngineRect ObjectModule::GetScreenRect(const ObjectGeometry& geometry) {
 
 void ObjectModule::AddDirtyRect(EngineRect r) {
   if (!IntersectRects(r, viewport_, &r)) return;
-  for (EngineRect& d : dirty_) {
-    const EngineRect u = UnionRects(r, d);
-    if (u == r) {
-      d = r;
-      return;
-    }
-    if (u == d) return;
-    if ((r.left == d.left && r.right == d.right) || (r.top == d.top && r.bottom == d.bottom)) {
-      d = u;
-      return;
-    }
+  // The joined box may join another in turn.
+  auto joins = [&r](const EngineRect& d) { return DrawnAsOne(r, d); };
+  for (auto d = std::find_if(dirty_.begin(), dirty_.end(), joins); d != dirty_.end();
+       d = std::find_if(dirty_.begin(), dirty_.end(), joins)) {
+    r = UnionRects(r, *d);
+    dirty_.erase(d);
   }
   dirty_.push_back(r);
 }

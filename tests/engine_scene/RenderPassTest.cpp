@@ -31,7 +31,7 @@ TEST_F(RenderPassTest, MovingAnObjectRedrawsItsOldAndNewAreaAsOneRectangle) {
   EXPECT_EQ(paint->frames.size(), 3u);  // nothing dirty, no frame
 }
 
-TEST_F(RenderPassTest, DirtyRectanglesMergeByContainmentAndSharedEdges) {
+TEST_F(RenderPassTest, DirtyRectanglesMergeByContainmentSharedEdgesAndSize) {
   struct Case {
     std::vector<EngineRect> added;
     std::vector<EngineRect> expected;
@@ -42,6 +42,13 @@ TEST_F(RenderPassTest, DirtyRectanglesMergeByContainmentAndSharedEdges) {
       {{MakeRect(0, 0, 10, 10), MakeRect(0, 100, 10, 110)}, {MakeRect(0, 0, 10, 110)}},
       {{MakeRect(0, 0, 10, 10), MakeRect(90, 0, 100, 10)}, {MakeRect(0, 0, 100, 10)}},
       {{MakeRect(0, 0, 10, 10), MakeRect(5, 5, 30, 30)}, {MakeRect(0, 0, 10, 10), MakeRect(5, 5, 30, 30)}},
+      // A tile and the shadow under it: their box (40 x 57) holds fewer
+      // pixels than the two apart (36 x 54 and 40 x 20).
+      {{MakeRect(10, 10, 46, 64), MakeRect(8, 47, 48, 67)}, {MakeRect(8, 10, 48, 67)}},
+      // One pixel more than the two apart: kept apart.
+      {{MakeRect(0, 0, 10, 10), MakeRect(10, 1, 20, 10)}, {MakeRect(0, 0, 10, 10), MakeRect(10, 1, 20, 10)}},
+      // The last joins the first, and their box joins the second.
+      {{MakeRect(0, 0, 20, 20), MakeRect(25, 1, 45, 21), MakeRect(10, 2, 30, 22)}, {MakeRect(0, 0, 45, 22)}},
       {{MakeRect(900, 0, 950, 10)}, {}},
       {{MakeRect(790, 590, 900, 700)}, {MakeRect(790, 590, 800, 600)}},
   };
