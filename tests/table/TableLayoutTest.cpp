@@ -261,10 +261,12 @@ TEST_P(TableLayout, TheTenRoundBoardLeavesTheClaimRowSeenAndClickable) {
   v.ToggleLotteryBoard();
   ASSERT_TRUE(Shown(v.m_pLotteryInfo)) << Where();
   const std::pair<const char*, const CImageButton*> row[] = {
-      {"pass", v.m_pBtnPass}, {"win", v.m_pBtnWin}, {"ready", v.m_pTingButton}, {"kong", v.m_pBtnKong}, {"pung", v.m_pBtnPung}};
+      {"pass", v.m_pBtnPass}, {"win", v.m_pBtnWin},   {"ready", v.m_pTingButton},
+      {"kong", v.m_pBtnKong}, {"pung", v.m_pBtnPung}, {"chow", v.m_pBtnChow}};
   const std::pair<const char*, const CEngineObject*> parts[] = {
-      {"chest", v.m_pChestImage},        {"open-chest button", v.m_pBtnOpenChest}, {"claim-prize button", v.m_pBtnGoClaim},
-      {"close button", v.m_pBtnActivityClose}, {"rounds played", v.m_pLotteryDigitsA}, {"draws left", v.m_pLotteryDigitsB}};
+      {"chest", v.m_pChestImage},          {"open-chest button", v.m_pBtnOpenChest},
+      {"claim-prize button", v.m_pBtnGoClaim}, {"close button", v.m_pBtnActivityClose},
+      {"rounds played", v.m_pLotteryDigitsA},  {"draws left", v.m_pLotteryDigitsB}};
   const Box board = BoxOf(v.m_pLotteryInfo);
   for (const auto& [name, button] : row) {
     ASSERT_TRUE(Shown(button)) << Where() << " " << name;
