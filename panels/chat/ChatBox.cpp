@@ -131,17 +131,20 @@ void ChatBox::PlaceFacePicker() {
   const auto x = static_cast<int32_t>(panel.right - width / 2 - FACE_PICKER_RIGHT_GAP);
   const int32_t bottom = static_cast<int32_t>(panel.bottom) - panel_.GetInputBarHeight();
   // The picker is wider than the panel: the part that reaches into the table
-  // would hide the claim row, so there it stands on the row instead.
-  const bool reachesIntoTable = x - width / 2 < panel.left;
-  const int32_t limit = reachesIntoTable ? std::min(bottom, TableClaimRowTop().value_or(bottom)) : bottom;
+  // would hide the claim row, or the end of the own wall above it, so there
+  // it stands on the higher of the two instead.
+  const auto left = static_cast<int32_t>(x - width / 2);
+  const bool reachesIntoTable = left < panel.left;
+  const int32_t limit =
+      reachesIntoTable ? std::min(bottom, TableOwnSideTop(left, panel.left).value_or(bottom)) : bottom;
   facePicker_->SetPosition(x, static_cast<int32_t>(limit - height / 2));
   facePicker_->SetZ(FACE_PICKER_Z);
 }
 
-std::optional<int32_t> ChatBox::TableClaimRowTop() {
+std::optional<int32_t> ChatBox::TableOwnSideTop(int32_t left, int32_t right) {
   const shell::CGameFrame* frame = shell::CGameFrame::Current();
   const auto* view = frame != nullptr ? dynamic_cast<const table::CMahjongTableView*>(frame->GetMainGame()) : nullptr;
-  return view != nullptr ? view->ClaimRowTop() : std::nullopt;
+  return view != nullptr ? view->OwnSideTop(left, right) : std::nullopt;
 }
 
 void ChatBox::OnFacePickerFocusLost(const EngineEvent& ev) {

@@ -49,8 +49,9 @@ class ChatBox : public CEngineBlock, public SidePanelBar {
 
  protected:
   void OnFacePickerFocusLost(const EngineEvent& ev);
-  // The top of the table's claim row on the screen; none without a table view.
-  static std::optional<int32_t> TableClaimRowTop();
+  // The top of the table's own side between two columns of the screen (its claim row, and its own
+  // wall where that stands between them); none without a table view.
+  static std::optional<int32_t> TableOwnSideTop(int32_t left, int32_t right);
 
   CChatTextBox* textBox_ = nullptr;
   CFacePicker* facePicker_ = nullptr;

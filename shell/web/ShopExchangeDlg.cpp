@@ -52,6 +52,13 @@ void CShopExchangeDlg::ShowAt(int32_t left, int32_t top, int32_t width, int32_t 
     WriteRunLog("shop dialog: its window could not be made");
     return;
   }
+  // The browser keeps its size whatever the dialog's: with its own caption strip, which puts the
+  // browser below it, the dialog grows by the strip and to the browser's width, so that all of
+  // the browser shows.
+  if (m_ownCaption) {
+    width = std::max<int32_t>(width, BROWSER_WIDTH);
+    height += OWN_CAPTION_HEIGHT;
+  }
   platform::MoveWindow(GetSafeHwnd(), left, top, width, height, platform::TRUE);
   platform::ShowWindow(GetSafeHwnd(), platform::SW_SHOW);
 }

@@ -450,6 +450,9 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // The top edge of the claim buttons' row where it is placed, shown or not
   // (windows over the table keep clear of it); none before the row is made.
   std::optional<int32_t> ClaimRowTop() const;
+  // The top of the own side's rows between two columns of the scene: the claim row's, or that of
+  // the own wall where its tiles stand between them, whichever is higher.
+  std::optional<int32_t> OwnSideTop(int32_t left, int32_t right) const;
   // Whether the kong or chow button shows its own image rather than a choice's (any other: true).
   bool ShowsOwnClaimImage(int kind) const;
   virtual int OnActionButton(EngineEvent* ev);

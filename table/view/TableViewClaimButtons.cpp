@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/scene/ObjectVisibility.h"
 #include "table/view/CMahjongTableView.h"
 #include "table/data/IGameData.h"
+#include "table/sprites/CMahjongTileSprite.h"
 
 namespace table {
 
@@ -24,6 +27,17 @@ void CMahjongTableView::PlaceClaimButtons() {}
 std::optional<int32_t> CMahjongTableView::ClaimRowTop() const {
   if (m_pBtnPass == nullptr) return std::nullopt;
   return static_cast<int32_t>(m_pBtnPass->GetTop());
+}
+
+std::optional<int32_t> CMahjongTableView::OwnSideTop(int32_t left, int32_t right) const {
+  std::optional<int32_t> top = ClaimRowTop();
+  for (const CMahjongTileSprite* tile : m_apWallTiles) {
+    if (tile == nullptr || tile->m_nRowKind != ROW_WALL || tile->m_nSeat != OWN_SEAT || tile->IsShown() == 0) continue;
+    if (tile->GetRight() <= left || tile->GetLeft() >= right) continue;
+    const auto tileTop = static_cast<int32_t>(tile->GetTop());
+    top = top.has_value() ? std::min(*top, tileTop) : tileTop;
+  }
+  return top;
 }
 
 void CMahjongTableView::ShowClaimButtonSet(int show) {

@@ -50,7 +50,7 @@ constexpr std::array<int, 2> kTicketIcon{1052, 294};
 constexpr std::array<int, 2> kBigWinnerButton{49, 36};
 constexpr int kBigWinnersRow = 280;
 // The ten-round lottery button (76 x 28) in the area's top-right corner
-// (x 1075); its board (420 wide, showing from 244 above its middle to 130
+// (x 1075); its board (420 wide, showing from 244 above its middle to 106
 // below) on the area's middle (538, 393) with the chest button 130 right of
 // it and 190 up, and the draws-left digit 10 left of it and 84 down; the
 // prize bar (300 x 72) on its middle.
@@ -160,7 +160,7 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   EXPECT_TRUE(Click(kTenRoundButton));
   AwaitCovered(shots, "local_session-ten-round", kBoardLeft + 4, kBoardLeft + 416, kBoardY);
   const Shot board =
-      shots.SettledShot("local_session-ten-round", {kBoardLeft, kBoardY - 244, kBoardLeft + 420, kBoardY + 130});
+      shots.SettledShot("local_session-ten-round", {kBoardLeft, kBoardY - 244, kBoardLeft + 420, kBoardY + 106});
   EXPECT_TRUE(Click(kOpenChest));
   shots.ShotAfterChange("local_session-chest", board,
                         {kDrawsLeftX - 12, kDrawsLeftY - 12, kDrawsLeftX + 12, kDrawsLeftY + 12}, 1, 0);

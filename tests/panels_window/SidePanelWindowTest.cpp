@@ -614,6 +614,10 @@ class SafeBoxOverASettlement : public SafeBoxWindow, public ::testing::WithParam
   // The claim row's top: hand tiles 72 high beside the panel opened on the
   // 1024 screen, where the table is less than 800 wide.
   int ClaimRowTop() const { return ::ClaimRowTop(screenW_ >= kSideScreenW ? 86 : 72); }
+  // The own wall's row above the claim row: on the 1024 screen its last stack (27 wide, rows 527
+  // to 575) ends at 617, past the picker's left edge; on the wide one it ends far left of the picker.
+  bool WallReachesThePicker() const { return screenW_ < kSideScreenW; }
+  Area WallEnd() const { return {FacePickerLeft() - 20, 527, 617, 576}; }
 };
 
 // The safe box and its password keypad stay drawn above the settlement's
@@ -629,9 +633,10 @@ TEST_P(SafeBoxOverASettlement, TheSafeBoxAndItsKeypadStayAboveTheBoardsAndTheNex
   const std::string size = Size();
   ASSERT_TRUE(server_->Push(tablewindow::kTableInfo, tablewindow::TableInPlay().Bytes()));
   const Screen table = SettledShot("keypad-table-" + size, Table());
-  // The face picker opened over the hand stands on the claim row: the row
-  // and the hand under it stay as they were where the picker reaches into
-  // the table. Its face button closes it again.
+  // The face picker opened over the hand stands on the claim row, or where
+  // the own wall's row above it reaches under the picker, on that row: the
+  // rows and the hand under them stay as they were where the picker reaches
+  // into the table. Its face button closes it again.
   // The table's shot may come before the hand is drawn: the claim row and
   // the hand are waited for where the picker would reach them.
   const Area pickerOverTable{FacePickerLeft(), 0, PanelLeft(), kInputTop};
@@ -641,6 +646,10 @@ TEST_P(SafeBoxOverASettlement, TheSafeBoxAndItsKeypadStayAboveTheBoardsAndTheNex
   Click(PanelLeft() + 20, kButtonY);
   const Screen faces = ShotAfterChange("faces-over-hand-" + size, hand, pickerOverTable, 10000);
   EXPECT_EQ(Changed(hand, faces, claimRow, 8), 0) << "the face picker covers the claim row";
+  if (WallReachesThePicker()) EXPECT_EQ(Changed(hand, faces, WallEnd(), 8), 0) << "the face picker covers the own wall's end";
+  // It stands no higher than it must: its foot covers the felt right above the row it stands on.
+  const int foot = WallReachesThePicker() ? WallEnd().top : ClaimRowTop();
+  EXPECT_GT(Changed(hand, faces, {FacePickerLeft(), foot - 8, PanelLeft(), foot}, 8), 0) << "the face picker stands higher";
   Click(PanelLeft() + 20, kButtonY);
   ShotAfterChange("faces-closed-" + size, faces, pickerOverTable, 10000);
   // The safe box, then an amount beyond what is carried: the keypad asks for the password.

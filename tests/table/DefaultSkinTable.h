@@ -3,6 +3,7 @@
 // (its packages loaded as the program loads them), on the "MainGame" area the
 // frame gives on a screen; and what the layout tests read from it.
 
+#include <algorithm>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -110,6 +111,22 @@ inline std::vector<const CEngineObject*> PlayerBoardParts(const table::CDuoPlaye
     if (Shown(part)) parts.push_back(part);
   }
   return parts;
+}
+
+// The pixels of a skin picture, drawn over the box of the object that shows it, that are not clear
+// within an area; -1 without the picture's pixels.
+inline int PaintedPixelsIn(HeadlessEngine& engine, const char* name, const Box& drawn, const Box& area) {
+  ImagePlacement picture;
+  engine.paint->GetImagePlacement(&picture, name, 0);
+  if (picture.image == nullptr || !picture.image->WantPixels()) return -1;
+  int painted = 0;
+  for (int y = int(std::max(area.top, drawn.top)); y < int(std::min(area.bottom, drawn.bottom)); ++y) {
+    for (int x = int(std::max(area.left, drawn.left)); x < int(std::min(area.right, drawn.right)); ++x) {
+      const uint8_t* pixel = picture.image->pixels + picture.image->PixelOffset(x - int(drawn.left), y - int(drawn.top), 0);
+      if (pixel[3] != 0) ++painted;
+    }
+  }
+  return painted;
 }
 
 }  // namespace tabletest

@@ -250,6 +250,40 @@ TEST_P(TableLayout, TheTenRoundBoardClosesAsTheNextHandStarts) {
   EXPECT_FALSE(Shown(v.m_pLotteryInfo)) << Where();
 }
 
+// The ten-round board the player opens during a hand, with all it carries, leaves the claim row
+// seen: no painted pixel of the board and none of its parts on a claim button; a click on a
+// button's middle reaches the button.
+TEST_P(TableLayout, TheTenRoundBoardLeavesTheClaimRowSeenAndClickable) {
+  table::CDuoTableView& v = *t_.view;
+  v.ShowClaimButtonSet(1);
+  v.EnableAllClaimButtons(1);
+  v.Layout();
+  v.ToggleLotteryBoard();
+  ASSERT_TRUE(Shown(v.m_pLotteryInfo)) << Where();
+  const std::pair<const char*, const CImageButton*> row[] = {
+      {"pass", v.m_pBtnPass}, {"win", v.m_pBtnWin},   {"ready", v.m_pTingButton},
+      {"kong", v.m_pBtnKong}, {"pung", v.m_pBtnPung}, {"chow", v.m_pBtnChow}};
+  const std::pair<const char*, const CEngineObject*> parts[] = {
+      {"chest", v.m_pChestImage},          {"open-chest button", v.m_pBtnOpenChest},
+      {"claim-prize button", v.m_pBtnGoClaim}, {"close button", v.m_pBtnActivityClose},
+      {"rounds played", v.m_pLotteryDigitsA},  {"draws left", v.m_pLotteryDigitsB}};
+  const Box board = BoxOf(v.m_pLotteryInfo);
+  for (const auto& [name, button] : row) {
+    ASSERT_TRUE(Shown(button)) << Where() << " " << name;
+    const Box b = BoxOf(button);
+    const std::string what = Where() + " " + name + " button at " + std::to_string(int(b.left)) + "," +
+                             std::to_string(int(b.top)) + ", the board's top at " + std::to_string(int(board.top));
+    EXPECT_EQ(PaintedPixelsIn(t_.engine, "bit_十局一抽奖信息", board, b), 0) << what;
+    for (const auto& [part, object] : parts) {
+      ASSERT_TRUE(Shown(object)) << Where() << " " << part;
+      EXPECT_FALSE(Meet(BoxOf(object), b)) << what << ", the board's " << part;
+    }
+    // The button's shadow, its child, shares its box.
+    const CEngineObject* hit = t_.engine.objects->HitTest(int32_t(button->GetX()), int32_t(button->GetY()));
+    EXPECT_TRUE(hit == button || (hit != nullptr && hit->GetParent() == button)) << what << " hit " << hit;
+  }
+}
+
 // --- the settlement
 
 // Draws later: a higher draw order, then a higher z, then a higher id.

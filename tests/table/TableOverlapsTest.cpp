@@ -188,10 +188,6 @@ TEST_P(TableOverlaps, TheReadyHandBoardLeavesTheTilesBehindItSeen) {
   v.EnterTingSelection();
   ASSERT_EQ(v.m_bTingSelecting, 1) << Where();
   ASSERT_TRUE(Shown(v.m_pTingBoard)) << Where();
-  ImagePlacement picture;
-  t_.engine.paint->GetImagePlacement(&picture, "听提示底", 0);
-  ASSERT_NE(picture.image, nullptr);
-  ASSERT_TRUE(picture.image->WantPixels());
   const Box board = BoxOf(v.m_pTingBoard);
   int behind = 0;
   for (const table::CMahjongTileSprite* tile : RowTiles(v, OWN, false)) {
@@ -199,14 +195,7 @@ TEST_P(TableOverlaps, TheReadyHandBoardLeavesTheTilesBehindItSeen) {
     const Box inside = Grown(BoxOf(tile), -4);
     if (!Meet(inside, board)) continue;
     ++behind;
-    int covered = 0;
-    for (int y = int(std::max(inside.top, board.top)); y < int(std::min(inside.bottom, board.bottom)); ++y) {
-      for (int x = int(std::max(inside.left, board.left)); x < int(std::min(inside.right, board.right)); ++x) {
-        const uint8_t* pixel = picture.image->pixels + picture.image->PixelOffset(x - int(board.left), y - int(board.top), 0);
-        if (pixel[3] != 0) ++covered;
-      }
-    }
-    EXPECT_EQ(covered, 0) << Where() << " hand place " << tile->m_nIndex << At(tile) << " behind the board" << At(v.m_pTingBoard);
+    EXPECT_EQ(PaintedPixelsIn(t_.engine, "听提示底", board, inside), 0) << Where() << " hand place " << tile->m_nIndex << At(tile) << " behind the board" << At(v.m_pTingBoard);
   }
   EXPECT_GT(behind, 3) << Where();
 }

@@ -1,7 +1,7 @@
 // The shop dialog under the headless display, as the table view shows it
 // through the page opener: made from dialog 296, the browser over 565 × 380
-// below the caption it draws without a window manager, the page signed;
-// closed, it is made anew.
+// below the caption it draws without a window manager, the dialog grown to
+// hold it, the page signed; closed, it is made anew.
 
 #include <gtest/gtest.h>
 
@@ -39,11 +39,12 @@ TEST(ShopExchangeDlg, ShownAtItsPlaceWithTheBrowserAndMadeAnewAfterClosing) {
   platform::GetWindowRect(first, &rect);
   EXPECT_EQ(rect.left, 235);
   EXPECT_EQ(rect.top, 194);
-  EXPECT_EQ(rect.right - rect.left, 554);
-  EXPECT_EQ(rect.bottom - rect.top, 380);
   // No window manager frames the headless window: the dialog draws its own
   // caption, 20 pixels high. The browser took the static's place and id:
-  // 565 × 380 from the left edge below that caption.
+  // 565 × 380 from the left edge below that caption; the dialog, asked for
+  // 554 × 380, holds all of it.
+  EXPECT_EQ(rect.right - rect.left, 565);
+  EXPECT_EQ(rect.bottom - rect.top, 400);
   EXPECT_TRUE(dialog.HasOwnCaption());
   const std::vector<platform::HWND> children = platform::GetChildWindows(first);
   ASSERT_EQ(children.size(), 1u);

@@ -1,8 +1,9 @@
 // The shop dialog in a real window of this process on an X server of the
 // test's own: made as the table view's page opener makes it, placed at
 // 554 x 380 without a window manager, so with its own caption and close box,
-// a line saying that the page loads until the test web server answers, then
-// the exchange page; a click on the close box ends the window.
+// and grown to show the whole 565 x 380 browser below the caption; a line
+// saying that the page loads until the test web server answers, then the
+// exchange page; a click on the close box ends the window.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -40,7 +41,7 @@ using platform::test::XvfbSession;
 
 constexpr int kShopW = 1024, kShopH = 768;
 
-TEST(ShopWindow, TheExchangePageShowsInA554By380Window) {
+TEST(ShopWindow, TheWholeExchangePageShowsBelowTheOwnCaption) {
   XvfbSession xvfb(kShopW, kShopH);
   ASSERT_TRUE(xvfb.Started());
   platform::SdlDisplay::Install();
@@ -68,12 +69,12 @@ TEST(ShopWindow, TheExchangePageShowsInA554By380Window) {
     std::istringstream ids(XvfbSession::Capture({"xdotool", "search", "--pid", std::to_string(getpid())}));
     for (std::string id; ids >> id;) {
       const std::string info = XvfbSession::Capture({"xwininfo", "-id", id});
-      if (info.find("Width: 554") != std::string::npos && info.find("Height: 380") != std::string::npos &&
+      if (info.find("Width: 565") != std::string::npos && info.find("Height: 400") != std::string::npos &&
           info.find("Absolute upper-left X:  235") != std::string::npos)
         found = id;
     }
     return !found.empty();
-  })) << "no 554 x 380 window at x 235";
+  })) << "no 565 x 400 window at x 235";
 
   // No window manager frames the window: the dialog draws its own caption
   // with a close box, and until the page is there the place of the browser
@@ -85,7 +86,8 @@ TEST(ShopWindow, TheExchangePageShowsInA554By380Window) {
   };
   constexpr std::array<int, 3> kCaption{0x0A, 0x24, 0x6A}, kCloseBox{0xD4, 0xD0, 0xC8}, kPage{128, 0, 255};
   constexpr int kCaptionH = shell::CShopExchangeDlg::OWN_CAPTION_HEIGHT;
-  const int boxX = 235 + 554 - 3 - 8, boxY = 194 + kCaptionH / 2;
+  constexpr int kBrowserW = shell::CShopExchangeDlg::BROWSER_WIDTH, kBrowserH = shell::CShopExchangeDlg::BROWSER_HEIGHT;
+  const int boxX = 235 + kBrowserW - 3 - 8, boxY = 194 + kCaptionH / 2;
   // Dark text in a band across the middle of the browser's place.
   const auto loadingLine = [&](const testsupport::Screen& shot) {
     int dark = 0;
@@ -120,9 +122,11 @@ TEST(ShopWindow, TheExchangePageShowsInA554By380Window) {
   const testsupport::Screen shown = shotWhere("shop_page", [&](const testsupport::Screen& shot) {
     return at(shot, 235 + 277, 194 + 190) == kPage;
   });
-  // The page fills the window below the caption; the caption stays.
+  // The page fills the window below the caption, to the browser's last row and column; the
+  // caption stays.
   EXPECT_EQ(at(shown, 235, 194 + kCaptionH), kPage);
-  EXPECT_EQ(at(shown, 235 + 553, 194 + 379), kPage);
+  EXPECT_EQ(at(shown, 235 + kBrowserW - 1, 194 + kCaptionH + kBrowserH - 1), kPage);
+  EXPECT_EQ(at(shown, 235, 194 + kCaptionH + kBrowserH - 1), kPage);
   EXPECT_EQ(at(shown, 240, 199), kCaption);
   EXPECT_EQ(loadingLine(shown), 0);
 
