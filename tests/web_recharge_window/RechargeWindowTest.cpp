@@ -379,7 +379,8 @@ TEST_P(RechargeWindowAtSize, TheRechargePageAndTheShopClosedLeaveTheTableAsItWas
   CloseAndCheckTheTable("recharge", recharge, *page, {page->x, page->y, page->x + 462, page->y + 416},
                         page->x + 428 + 17, page->y + 10, bare);
 
-  // The shop, 554 x 380, from the ten-round board's claim button. The day's
+  // The shop, 565 x 400 with the caption strip it draws itself (no window
+  // manager here), from the ten-round board's claim button. The day's
   // big winners bring the ten-round button to the area's top-right corner;
   // it opens the board at the area's middle, whose claim button stands 130
   // right of and 140 above the board's middle.
@@ -392,8 +393,8 @@ TEST_P(RechargeWindowAtSize, TheRechargePageAndTheShopClosedLeaveTheTableAsItWas
   const Shot board = screen_->ShotAfterChange("shop-board", button, table, 5000);
   const Shot before = screen_->SettledShot("shop-before", table, board);
   Click(middleX + 130, middleY - 140);
-  const std::string shop = WaitForWindow(554, 380);
-  ASSERT_FALSE(shop.empty()) << "no 554 x 380 window of the client";
+  const std::string shop = WaitForWindow(565, 400);
+  ASSERT_FALSE(shop.empty()) << "no 565 x 400 window of the client";
   std::optional<Geometry> g;
   ASSERT_TRUE(Until([&] {
     g = WindowGeometry(shop);
@@ -403,7 +404,7 @@ TEST_P(RechargeWindowAtSize, TheRechargePageAndTheShopClosedLeaveTheTableAsItWas
   EXPECT_EQ(g->y, AreaHeight(table) / 2 - 190);
   // The close box at the right end of the caption the dialog draws itself.
   CloseAndCheckTheTable("shop", shop, *g, {g->x, g->y, std::min(g->x + 565, w_), std::min(g->y + 400, h_)},
-                        g->x + 554 - 3 - 8, g->y + 10, before);
+                        g->x + 565 - 3 - 8, g->y + 10, before);
 
   // The round ends: after the level-up board the winner's board, 420 wide
   // across the area's middle, shows the gold line of its frame 183 above the
