@@ -423,9 +423,6 @@ TEST_P(TableLayout, NoTileEdgePeeksOutBesideTheSettlementsBoards) {
       const bool under = std::any_of(boards.begin(), boards.end(), [&](const Box& board) { return Inside(b, board); });
       const double w = b.right - b.left, h = b.bottom - b.top;
       for (const Box& board : boards) {
-        // On the 768 screens the top board, 100 below the table's top, cuts the opponent's wall
-        // and river: left as it is.
-        if (GetParam().h == 768 && tile->m_nSeat == TOP && board.top < GetParam().area.top + 150) continue;
         // The tile's part beside the board, as a share of the tile across that edge.
         const double beside = std::max({(board.left - b.left) / w, (b.right - board.right) / w,
                                         (board.top - b.top) / h, (b.bottom - board.bottom) / h});
