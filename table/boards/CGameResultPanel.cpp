@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/controls/CImageFontText.h"
 #include "engine/core/EngineLog.h"
@@ -489,9 +490,9 @@ void CGameResultPanel::Layout() {
 // The places above suit a table whose rivers keep to its middle. Where the
 // own river's rows lie under them, the drawn round's board moves between the
 // two rivers and the own player's board of a lost round between the own river
-// and the start button, each where that band holds it; and no board of the
-// table's lower half reaches over the start button or leaves a sliver of a
-// tile row above its top edge.
+// and the start button, each where that band holds it; no board of the
+// table's lower half reaches over the start button; and no board leaves a
+// sliver of a tile row beside its edges.
 void CGameResultPanel::KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect& area) {
   const CImageButton* start = view_->m_pBtnStart;
   // The start button shows once the boards are up, at the place the view's layout gave it.
@@ -509,26 +510,53 @@ void CGameResultPanel::KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect&
   const double middle = area.top + (area.bottom - area.top) / 2.0;
   for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard),
                                static_cast<CEngineObject*>(m_pDrawBoard)}) {
-    if (board == nullptr || board->GetY() < middle) continue;
-    if (board->GetBottom() > startTop - CLEAR_GAP)
+    if (board == nullptr) continue;
+    const bool lower = board->GetY() >= middle;
+    if (lower && board->GetBottom() > startTop - CLEAR_GAP)
       board->SetPosition(board->GetX(), startTop - CLEAR_GAP - board->GetHeight() / 2);
-    CoverSliversAbove(*board);
+    LeaveNoSliver(*board, !lower);
   }
 }
 
-// A tile row that a board's top edge cuts with less than a third of it left
-// above shows only a sliver: the board rises to cover the row.
-void CGameResultPanel::CoverSliversAbove(CEngineObject& board) {
-  double lift = 0;
+// A tile row that a board's edge cuts with less than a third of it left
+// beside the board shows only a sliver. The board moves towards the table's
+// middle (a board of the upper half drops, one of the lower half rises), away
+// from the hands laid open at the table's edges, to the nearest height where
+// each row it meets lies wholly under it or shows at least a third. Where no
+// such height is found the board stays.
+void CGameResultPanel::LeaveNoSliver(CEngineObject& board, bool drop) {
+  const double top = board.GetTop(), height = board.GetHeight();
+  // The heights where a row's edge meets the board's edge or a third of the row shows beside it.
+  std::vector<double> tops{top};
+  for (const CMahjongTileSprite* tile : view_->m_apTileSprites) {
+    if (tile == nullptr || tile->IsShown() == 0 || tile->GetRight() <= board.GetLeft() || board.GetRight() <= tile->GetLeft())
+      continue;
+    const double third = std::ceil(tile->GetHeight() / 3);
+    tops.insert(tops.end(), {tile->GetTop(), tile->GetBottom() - height, tile->GetTop() + third,
+                             tile->GetBottom() - third - height});
+  }
+  double best = top, shift = std::numeric_limits<double>::infinity();
+  for (const double candidate : tops) {
+    const bool away = drop ? candidate < top : candidate > top;
+    if (away || std::abs(candidate - top) >= shift || !LeavesNoSliver(board, candidate)) continue;
+    best = candidate;
+    shift = std::abs(candidate - top);
+  }
+  board.SetPosition(board.GetX(), best + height / 2);
+}
+
+bool CGameResultPanel::LeavesNoSliver(const CEngineObject& board, double top) const {
+  const double bottom = top + board.GetHeight();
   for (const CMahjongTileSprite* tile : view_->m_apTileSprites) {
     if (tile == nullptr || tile->IsShown() == 0 || tile->GetRight() <= board.GetLeft() ||
-        board.GetRight() <= tile->GetLeft() || tile->GetTop() >= board.GetTop() || board.GetTop() >= tile->GetBottom()) {
+        board.GetRight() <= tile->GetLeft() || tile->GetBottom() <= top || bottom <= tile->GetTop()) {
       continue;
     }
-    const double sliver = board.GetTop() - tile->GetTop();
-    if (sliver < tile->GetHeight() / 3) lift = std::max(lift, sliver);
+    const double third = tile->GetHeight() / 3;
+    const bool under = top <= tile->GetTop() && tile->GetBottom() <= bottom;
+    if (!under && top - tile->GetTop() < third && tile->GetBottom() - bottom < third) return false;
   }
-  if (lift > 0) board.SetPosition(board.GetX(), board.GetY() - lift);
+  return true;
 }
 
 // Between hands the level panels stand in the table's left corners with their

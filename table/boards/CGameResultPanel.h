@@ -130,7 +130,9 @@ class CGameResultPanel : public CEngineBlock {
   // The boards moved off what they must leave seen (see Layout).
   void KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect& area);
   void KeepOffLevelPanels(CEngineObject& board);
-  void CoverSliversAbove(CEngineObject& board);
+  void LeaveNoSliver(CEngineObject& board, bool drop);
+  // Whether the board, its top at that height, leaves no sliver of a tile row beside its edges.
+  bool LeavesNoSliver(const CEngineObject& board, double top) const;
 
   CDuoTableView* view_ = nullptr;
   bool built_ = false;

@@ -540,6 +540,8 @@ class CDuoTableView : public CMahjongTableView,
   virtual void LayoutBanners();
   virtual void LayoutPhaseButtons();
   virtual void PlaceWindLabels();
+  void LiftOffOwnRiver(CEngineImage& label);
+  void MoveLastDiscardToRiver(int seat) override;
   virtual void ShowWindLabels(int show);
   // A wind label that a settlement board meets would show cut by the board's edge: it is hidden.
   void HideWindLabelsUnderSettlement();

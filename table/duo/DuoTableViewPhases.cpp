@@ -45,6 +45,8 @@ constexpr size_t EXCHANGE_REPLACED = 20;
 constexpr size_t EXCHANGE_REPLACEMENTS = 40;
 constexpr size_t EXCHANGE_OPTION_COUNT = 29 * 4;
 constexpr size_t EXCHANGE_OPTIONS = 30 * 4;
+// What a wind label keeps between itself and the own river's tiles.
+constexpr double WIND_LABEL_GAP = 4;
 
 // The exchange request: head, count, sign-in day, level, experience, the tiles.
 constexpr size_t EXCHANGE_REQUEST_COUNT = 16;
@@ -185,10 +187,33 @@ void CDuoTableView::PlaceWindLabels() {
   CEngineImage* above = ownDeals ? m_pWindLabelEast : m_pWindLabelWest;
   CEngineImage* below = ownDeals ? m_pWindLabelWest : m_pWindLabelEast;
   if (above != nullptr) above->SetPosition(cx, cy - 105);
-  if (below != nullptr) below->SetPosition(cx, cy + 35);
+  if (below != nullptr) {
+    below->SetPosition(cx, cy + 35);
+    LiftOffOwnRiver(*below);
+  }
   for (CEngineImage* label : {above, below}) {
     if (label != nullptr) label->Invalidate();
   }
+}
+
+// On a 768-high table the own river's second row reaches the label below the
+// middle: the label rises above the river tiles it would meet.
+void CDuoTableView::LiftOffOwnRiver(CEngineImage& label) {
+  double bottom = label.GetBottom();
+  for (const CMahjongTileSprite* tile : m_apDiscardRiver[size_t(OWN_SEAT)]) {
+    if (tile == nullptr || tile->IsShown() == 0 || tile->GetRight() <= label.GetLeft() ||
+        label.GetRight() <= tile->GetLeft() || tile->GetBottom() <= label.GetTop() || label.GetBottom() <= tile->GetTop()) {
+      continue;
+    }
+    bottom = std::min(bottom, tile->GetTop() - WIND_LABEL_GAP);
+  }
+  label.SetPosition(label.GetX(), bottom - label.GetHeight() / 2);
+}
+
+// A discard that joins the own river may reach the label below the middle.
+void CDuoTableView::MoveLastDiscardToRiver(int seat) {
+  CMahjongTableView::MoveLastDiscardToRiver(seat);
+  if (seat == OWN_SEAT) PlaceWindLabels();
 }
 
 void CDuoTableView::ShowWindLabels(int show) {

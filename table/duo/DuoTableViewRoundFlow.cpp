@@ -292,6 +292,7 @@ void CDuoTableView::ShowGameStartWidgets(std::span<const uint8_t> record) {
 void CDuoTableView::RestoreTableTiles() {
   SyncWallWithTable();
   RestoreRivers();
+  PlaceWindLabels();
   RestoreLastDiscard();
   RestoreFlowers();
   DealHands();
@@ -352,8 +353,9 @@ void CDuoTableView::PlaceClock() {
   const int32_t cx = area.left + (area.right - area.left) / 2;
   const int32_t cy = area.top + (area.bottom - area.top) / 2;
   const CDuoGameData* store = GetGameData();
-  const bool doubling = store != nullptr && store->IsDoublingPhase();
-  const bool exchange = !doubling && store != nullptr && store->IsExchangeOpen();
+  // The doubling bit stays set through the exchange: the exchange is the later phase, so it wins.
+  const bool exchange = store != nullptr && store->IsExchangeOpen();
+  const bool doubling = !exchange && store != nullptr && store->IsDoublingPhase();
   const double handWidth = m_pClockHand != nullptr ? m_pClockHand->GetWidth() : 0.0;
   const double startWidth = m_pClockHandStart != nullptr ? m_pClockHandStart->GetWidth() : 0.0;
   // The hand's right edge stands on the centre line: the information board begins there.

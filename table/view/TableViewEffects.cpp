@@ -43,6 +43,8 @@ void CMahjongTableView::AnimateSortHand() {
   PlayTableSound("SndSort");
   const double w = m_nHandTileWidth;
   const double h = m_nHandTileHeight;
+  // The last sort's fade may still run: it would fade this one's image as it moves.
+  CancelObjectTasks(m_pSortHandImage->GetId());
   m_pSortHandImage->SetAlpha(1.0);
   m_pSortHandImage->SetZ(m_pSortHandImage->GetZ() + SORT_IMAGE_RAISE);
   m_pSortHandImage->Resize(SORT_IMAGE_TILES * w, h);

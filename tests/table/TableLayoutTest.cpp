@@ -436,7 +436,7 @@ TEST_P(TableLayout, TheLastDiscardLeavesTheMiddleAtEitherEndOfAHand) {
 
 // As the settlement shows, no tile's edge peeks out from under a settlement board: a tile under a
 // board's edge shows at least a third of itself beside it, after a won round of either chair and a
-// drawn one.
+// drawn one; and no board meets a hand laid open or its melds.
 TEST_P(TableLayout, NoTileEdgePeeksOutBesideTheSettlementsBoards) {
   table::CDuoTableView& v = *t_.view;
   const table::CGameResultPanel& panel = *v.m_pResultPanel;
@@ -456,10 +456,11 @@ TEST_P(TableLayout, NoTileEdgePeeksOutBesideTheSettlementsBoards) {
       const Box b = BoxOf(tile);
       const bool under = std::any_of(boards.begin(), boards.end(), [&](const Box& board) { return Inside(b, board); });
       const double w = b.right - b.left, h = b.bottom - b.top;
+      const bool hand = tile->m_nRowKind == table::ROW_HAND || tile->m_nRowKind == table::ROW_SHOWN;
       for (const Box& board : boards) {
-        // On the 768 screens the top board, 100 below the table's top, cuts the opponent's wall
-        // and river: left as it is.
-        if (GetParam().h == 768 && tile->m_nSeat == TOP && board.top < GetParam().area.top + 150) continue;
+        EXPECT_FALSE(hand && Meet(b, board)) << what << " hand tile of seat " << tile->m_nSeat << " place "
+                                             << tile->m_nIndex << " at " << b.left << "," << b.top << " by a board "
+                                             << board.left << "," << board.top;
         // The tile's part beside the board, as a share of the tile across that edge.
         const double beside = std::max({(board.left - b.left) / w, (b.right - board.right) / w,
                                         (board.top - b.top) / h, (b.bottom - board.bottom) / h});

@@ -16,6 +16,7 @@
 #include "table/boards/CGameResultPanel.h"
 #include "table/boards/CResultFanList.h"
 #include "table/sprites/CDuoTileSprite.h"
+#include "table/sprites/CMahjongDigits.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/table/DefaultSkinTable.h"
 
@@ -156,6 +157,58 @@ TEST_P(TableOverlaps, AWindLabelIsNeverCutByASettlementBoard) {
     }
     t_.view->m_pResultPanel->Reset();
   }
+}
+
+// In play, late in the hand, each wind label lies clear of both rivers' tiles and of the clock,
+// whichever chair deals (its label, east, above the middle or below it).
+TEST_P(TableOverlaps, TheWindLabelsLieClearOfTheRiversLateInTheHand) {
+  for (const int banker : {tablewindow::kOwnChair, tablewindow::kOtherChair}) {
+    PayloadBuilder info = TableLateInPlay();
+    info.Word(tablewindow::kBankerChair, W(banker));
+    ASSERT_TRUE(t_.store.StoreTableInfo(info.Bytes()));
+    t_.view->ShowOfflineTable();
+    t_.view->OnGameStart();
+    t_.view->PlaceWindLabels();
+    t_.view->ShowWindLabels(1);
+    const std::string what = Where() + " banker " + std::to_string(banker);
+    int discards = 0;
+    for (int seat : {OWN, TOP}) {
+      for (const table::CMahjongTileSprite* tile : t_.view->m_apDiscardRiver[size_t(seat)]) {
+        if (tile == nullptr || !Shown(tile)) continue;
+        ++discards;
+        for (const CEngineImage* label : {t_.view->m_pWindLabelEast, t_.view->m_pWindLabelWest}) {
+          ASSERT_TRUE(Shown(label)) << what;
+          EXPECT_FALSE(Meet(BoxOf(label), BoxOf(tile)))
+              << what << " wind label" << At(label) << " under seat " << seat << "'s discard " << tile->m_nIndex << At(tile);
+        }
+      }
+    }
+    EXPECT_EQ(discards, 36) << what;
+    for (const CEngineImage* label : {t_.view->m_pWindLabelEast, t_.view->m_pWindLabelWest}) {
+      EXPECT_FALSE(Meet(BoxOf(label), BoxOf(t_.view->m_pClockHand)))
+          << what << " wind label" << At(label) << " on the clock" << At(t_.view->m_pClockHand);
+    }
+  }
+}
+
+// During the exchange (its records carry the doubling bit too, as the server sends them) the clock
+// stands left of the middle with its digits on it, and the game information board, which begins
+// at the middle, leaves it seen.
+TEST_P(TableOverlaps, TheGameInfoBoardLeavesTheExchangesClockSeen) {
+  table::CDuoTableView& v = *t_.view;
+  PayloadBuilder info = TableLateInPlay();
+  info.Word(tablewindow::kGameFlags, W(0x6001));
+  ASSERT_TRUE(t_.store.StoreTableInfo(info.Bytes()));
+  ASSERT_TRUE(t_.store.IsExchangeOpen() && t_.store.IsDoublingPhase());
+  v.ShowOfflineTable();
+  v.OnGameStart();
+  v.OnExchangeDealShown();
+  for (int ms = 0; ms < 2000; ms += 100) t_.engine.Tick(100);
+  ASSERT_TRUE(Shown(v.m_pClockHandStart) && Shown(v.m_pGameInfoBig) && Shown(v.m_pClockDigits)) << Where();
+  EXPECT_FALSE(Meet(BoxOf(v.m_pGameInfoBig), BoxOf(v.m_pClockHandStart)))
+      << Where() << " board" << At(v.m_pGameInfoBig) << " on the clock" << At(v.m_pClockHandStart);
+  EXPECT_TRUE(testsupport::Inside(BoxOf(v.m_pClockDigits), BoxOf(v.m_pClockHandStart)))
+      << Where() << " digits" << At(v.m_pClockDigits) << " on the clock" << At(v.m_pClockHandStart);
 }
 
 // The experience parts of a won round, four digits among them (a member's part of 2490), lie

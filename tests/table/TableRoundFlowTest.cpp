@@ -195,7 +195,8 @@ TEST_F(RoundFlow, TheClockStandsOnTheMiddleOfThePictureInUse) {
   const Case cases[] = {
       {"doubling", 0x2001, 510, 508},
       {"exchange", 0x4001, 485, 484},
-      {"both: the doubling's places", 0x6001, 510, 508},
+      // The exchange's records keep the doubling bit; the information board stands right of the middle.
+      {"both: the exchange's places", 0x6001, 485, 484},
       {"play: the start picture stays", 0x101, -7, 477},
   };
   for (const Case& c : cases) {

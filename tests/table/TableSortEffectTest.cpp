@@ -104,6 +104,29 @@ TEST_F(SortEffect, TheImageSweepsTheHandWithSparksSortsItAndFadesOut) {
   EXPECT_DOUBLE_EQ(image.GetAlpha(), 0.0);
 }
 
+// The sort flag clears while the image still fades: a sort started then (the exchange sorts the
+// dealt hand, then the hand with the tiles it got) shows its image whole while it moves, not
+// faded further by the earlier fade.
+TEST_F(SortEffect, ASortDuringTheLastOnesFadeShowsItsImageWhole) {
+  Deal({8, 112, 140, 109, 27});
+  v_.AnimateSortHand();
+  ASSERT_LT(RunUntilSorted(10000), 10000);
+  const CEngineImage& image = *v_.m_pSortHandImage;
+  ASSERT_GT(image.GetAlpha(), 0.0);
+  ASSERT_LT(image.GetAlpha(), 0.9);
+  v_.m_apHandTiles[OWN][1]->m_nTileId = 27;
+  v_.m_apHandTiles[OWN][5]->m_nTileId = 140;
+  v_.AnimateSortHand();
+  ASSERT_EQ(v_.m_bSortingHand, 1);
+  for (int i = 0; i < 3; ++i) {
+    t_.engine.Tick(10);
+    EXPECT_DOUBLE_EQ(image.GetAlpha(), 1.0) << "tick " << i;
+  }
+  ASSERT_LT(RunUntilSorted(10000), 10000);
+  for (int i = 0; i < 40; ++i) t_.engine.Tick(30);
+  EXPECT_DOUBLE_EQ(image.GetAlpha(), 0.0);
+}
+
 TEST_F(SortEffect, TheSparksLeaveTheProcessGeneratorAlone) {
   Deal({8, 112, 140, 109, 114});
   std::srand(1234);

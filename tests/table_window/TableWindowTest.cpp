@@ -241,6 +241,15 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     const int left = x - w / 2 + 10, right = x + w / 2 - 10;
     return Changed(before, now, left, right, row) >= (right - left) * 9 / 10;
   }
+  // The other player's board (420 wide) at the top: its frame's line 2 below its place, `top`, or
+  // lower where the board drops off the opponent's wall and river rows so that none shows a sliver
+  // beside it (by less than a tile row of 46 and a third of one).
+  bool OtherBoardShown(const Shot& before, const Shot& now, int x, int top) const {
+    for (int row = top + 2; row <= top + 2 + 46 + 16; ++row) {
+      if (BoardShown(before, now, x, 420, row)) return true;
+    }
+    return false;
+  }
 
   // A round the own chair wins with three patterns and a level-up, pushed onto the table of the
   // `before` shot: the level-up board for three seconds, then the winner's board at the bottom and
@@ -260,7 +269,7 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     });
     ASSERT_FALSE(levelUp.empty());
     const Shot boards = Awaited(prefix, [&](const Shot& now) {
-      return BoardShown(before, now, x, 420, winnerBottom - 3) && BoardShown(before, now, x, 420, loserTop + 2);
+      return BoardShown(before, now, x, 420, winnerBottom - 3) && OtherBoardShown(before, now, x, loserTop);
     });
     ASSERT_FALSE(boards.empty());
     settlement_ = boards;
@@ -275,7 +284,7 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     // clear of that row, tells that the winner's board has not come yet.
     ExpectBoard(before, levelUp, x - 105, 210, winnerBottom - 3, false, "winner board during the pause");
     ExpectBoard(before, boards, x, 420, winnerBottom - 3, true, "winner board");
-    ExpectBoard(before, boards, x, 420, loserTop + 2, true, "other board");
+    EXPECT_TRUE(OtherBoardShown(before, boards, x, loserTop)) << "other board below row " << loserTop;
   }
 
   // The own chair declares a ready hand waiting on a 3 (24 fans, 2 unseen) and a 6 (one fan below
@@ -381,13 +390,13 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
       return screen_->Changed(black, now, MainArea(), kFeltNoise) >= width * height / 2;
     });
     const Shot boards = Awaited("replay-settlement", [&](const Shot& now) {
-      return BoardShown(table, now, x, 420, top + height - 180 - 3) && BoardShown(table, now, x, 420, top + 100 + 2);
+      return BoardShown(table, now, x, 420, top + height - 180 - 3) && OtherBoardShown(table, now, x, top + 100);
     });
     ASSERT_FALSE(table.empty());
     ASSERT_FALSE(boards.empty());
     EXPECT_EQ(kill(client, 0), 0) << "the client still runs";
     ExpectBoard(table, boards, x, 420, top + height - 180 - 3, true, "winner board");
-    ExpectBoard(table, boards, x, 420, top + 100 + 2, true, "other board");
+    EXPECT_TRUE(OtherBoardShown(table, boards, x, top + 100)) << "other board below row " << top + 100;
     kill(client, SIGTERM);
     EXPECT_EQ(XvfbSession::Wait(client), 0);
   }
