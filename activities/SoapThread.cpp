@@ -11,8 +11,11 @@
 
 namespace table {
 
-SoapThread::SoapThread(SoapCommandQueue& queue, CheckinIdentity identity)
-    : queue_(queue), identity_(std::move(identity)), thread_(&SoapThread::Run, this) {}
+SoapThread::SoapThread(SoapCommandQueue& queue, CheckinIdentity identity, RepliesReady repliesReady)
+    : queue_(queue),
+      identity_(std::move(identity)),
+      repliesReady_(std::move(repliesReady)),
+      thread_(&SoapThread::Run, this) {}
 
 SoapThread::~SoapThread() {
   {
@@ -56,8 +59,11 @@ void SoapThread::RunCommand(int32_t command) {
     return;
   }
   if (stopping_) return;
-  std::lock_guard<std::mutex> guard(lock_);
-  replies_.push_back(std::move(reply));
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    replies_.push_back(std::move(reply));
+  }
+  if (repliesReady_) repliesReady_();
 }
 
 std::string SoapThread::Exchange(int kind) const {
