@@ -23,6 +23,7 @@ SoapThread::~SoapThread() {
     stopping_ = true;
   }
   wake_.notify_all();
+  queue_.WakeWaiters();
   thread_.join();
 }
 
@@ -33,12 +34,11 @@ std::vector<SoapReply> SoapThread::TakeReplies() {
 
 void SoapThread::Run() {
   try {
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> guard(lock_);
-        if (wake_.wait_for(guard, PASS_INTERVAL, [this] { return stopping_.load(); })) break;
-      }
-      if (const std::optional<int32_t> command = queue_.Pop()) RunCommand(*command);
+    // Asleep until a command comes, then a pass's rest after each.
+    while (const std::optional<int32_t> command = queue_.WaitPop(stopping_)) {
+      RunCommand(*command);
+      std::unique_lock<std::mutex> guard(lock_);
+      if (wake_.wait_for(guard, PASS_INTERVAL, [this] { return stopping_.load(); })) break;
     }
     WriteDailyLog("SoapThread End.");
   } catch (const std::exception&) {

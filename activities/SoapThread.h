@@ -1,6 +1,6 @@
 #pragma once
 // The sign-in worker: takes the commands of the process's queue at most one
-// a second, talks to the sign-in service and keeps the parsed replies for
+// a second (asleep while there is none), talks to the sign-in service and keeps the parsed replies for
 // the UI thread, which alone applies them to the view's record; it tells the
 // UI thread when a reply is kept, so that nothing there polls. The worker
 // stops within about a second, also in the middle of an exchange, and is
