@@ -45,6 +45,11 @@ void CDuoTableView::CreateDiBaoThread() {
   subsidyWorker_ = std::make_unique<SubsidyWorker>([post = std::move(post)] { post(EVENT_SUBSIDY_ATTEMPT); });
 }
 
+void CDuoTableView::RaiseSubsidyFlag() {
+  shell::SubsidyAutoFlag() = 1;
+  if (subsidyWorker_ != nullptr) subsidyWorker_->FlagRaised();
+}
+
 int32_t CDuoTableView::SubsidyActivityId() const {
   const std::span<const uint8_t> start =
       GetGameDataStore() != nullptr ? GetGameDataStore()->GetStartData() : std::span<const uint8_t>{};
