@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activities/BigWinnerRanking.h"
@@ -125,7 +126,9 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   void PlaceSignIn(const EngineRect& area) override { signIn_.Place(area); }
   void ToggleSignIn() override { signIn_.Toggle(); }
   void CloseSignIn() override { signIn_.Hide(); }
-  bool StartSignInWorker(const table::CheckinIdentity& identity) override { return signIn_.StartWorker(identity); }
+  bool StartSignInWorker(const table::CheckinIdentity& identity, table::TableEventPoster post) override {
+    return signIn_.StartWorker(identity, std::move(post));
+  }
   const DailySignIn& SignIn() const { return signIn_; }
 
   // --- the view's operations

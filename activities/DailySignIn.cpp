@@ -1,6 +1,7 @@
 #include "activities/DailySignIn.h"
 
 #include <limits>
+#include <utility>
 
 #include "activities/LevelRules.h"
 #include "table/view/CMahjongTableView.h"
@@ -8,10 +9,6 @@
 #include "table/duo/SoapCommandQueue.h"
 
 namespace activities {
-
-DailySignIn::~DailySignIn() {
-  if (pollTimer_ != 0 && view_ != nullptr) view_->CancelTask(pollTimer_);
-}
 
 void DailySignIn::Create(table::CMahjongTableView& view) {
   view_ = &view;
@@ -35,12 +32,12 @@ void DailySignIn::Refresh() {
   if (worker_) worker_->SetReplyShown();
 }
 
-bool DailySignIn::StartWorker(const table::CheckinIdentity& identity) {
+bool DailySignIn::StartWorker(const table::CheckinIdentity& identity, table::TableEventPoster post) {
   if (worker_) return true;
   if (view_ == nullptr) return false;
-  const EngineEvent poll{view_->GetId(), EVENT_REPLIES, 0, 0};
-  pollTimer_ = view_->StartEventTimer(REPLY_POLL_MS, 0, &poll);
-  worker_ = std::make_unique<table::SoapThread>(table::GetSoapCommandQueue(), identity);
+  worker_ = std::make_unique<table::SoapThread>(table::GetSoapCommandQueue(), identity, [post = std::move(post)] {
+    if (post) post(EVENT_REPLIES);
+  });
   if (record_.replyShown != 0) worker_->SetReplyShown();
   return true;
 }

@@ -1,16 +1,18 @@
 #pragma once
 // The daily sign-in at the table: the calendar as the sign-in service last
 // told it, the panel that shows it, and the worker that talks to the
-// service. The worker hands its parsed replies over; a timer of the view
-// collects them on the UI thread, which alone applies them: a calendar is
-// stored, a claim marks the day, refreshes and animates the panel and asks
-// for the level figures, or shows the failure panel.
+// service. The worker hands its parsed replies over and posts the view an
+// event for them; the UI thread collects them then, and alone applies them:
+// a calendar is stored, a claim marks the day, refreshes and animates the
+// panel and asks for the level figures, or shows the failure panel. Nothing
+// polls while no reply comes.
 
 #include <cstdint>
 #include <memory>
 
 #include "activities/SignInPanel.h"
 #include "table/duo/CheckinUrl.h"
+#include "table/duo/DuoViewCalls.h"
 #include "activities/SignInRecord.h"
 #include "activities/SoapThread.h"
 
@@ -23,12 +25,10 @@ namespace activities {
 
 class DailySignIn {
  public:
-  // The view's timer that collects the worker's replies.
+  // Posted by the worker once it has replies: the view collects them.
   static constexpr uint32_t EVENT_REPLIES = 80001240;
-  static constexpr uint32_t REPLY_POLL_MS = 200;
 
   explicit DailySignIn(table::IDuoActivityHost& host) : host_(host) {}
-  ~DailySignIn();
 
   // The panel made hidden; the calendar is asked for.
   void Create(table::CMahjongTableView& view);
@@ -36,9 +36,10 @@ class DailySignIn {
   void Place(const EngineRect& area) { panel_.Place(area); }
   void Toggle();
   void Hide() { panel_.Hide(); }
-  // One worker for the view's life; false without a panel to show its outcome.
-  bool StartWorker(const table::CheckinIdentity& identity);
-  // The panel's and the timer's events; false for any other.
+  // One worker for the view's life, which tells the view of its replies
+  // through `post`; false without a panel to show their outcome.
+  bool StartWorker(const table::CheckinIdentity& identity, table::TableEventPoster post);
+  // The panel's and the worker's events; false for any other.
   bool OnEvent(uint32_t eventId);
 
   const table::SignInRecord& Record() const { return record_; }
@@ -54,7 +55,6 @@ class DailySignIn {
   table::CMahjongTableView* view_ = nullptr;
   table::SignInRecord record_;
   SignInPanel panel_;
-  uint64_t pollTimer_ = 0;
   // Last: stopped and joined before the rest goes.
   std::unique_ptr<table::SoapThread> worker_;
 };

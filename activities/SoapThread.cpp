@@ -11,8 +11,11 @@
 
 namespace table {
 
-SoapThread::SoapThread(SoapCommandQueue& queue, CheckinIdentity identity)
-    : queue_(queue), identity_(std::move(identity)), thread_(&SoapThread::Run, this) {}
+SoapThread::SoapThread(SoapCommandQueue& queue, CheckinIdentity identity, RepliesReady repliesReady)
+    : queue_(queue),
+      identity_(std::move(identity)),
+      repliesReady_(std::move(repliesReady)),
+      thread_(&SoapThread::Run, this) {}
 
 SoapThread::~SoapThread() {
   {
@@ -20,6 +23,7 @@ SoapThread::~SoapThread() {
     stopping_ = true;
   }
   wake_.notify_all();
+  queue_.WakeWaiters();
   thread_.join();
 }
 
@@ -30,12 +34,11 @@ std::vector<SoapReply> SoapThread::TakeReplies() {
 
 void SoapThread::Run() {
   try {
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> guard(lock_);
-        if (wake_.wait_for(guard, PASS_INTERVAL, [this] { return stopping_.load(); })) break;
-      }
-      if (const std::optional<int32_t> command = queue_.Pop()) RunCommand(*command);
+    // Asleep until a command comes, then a pass's rest after each.
+    while (const std::optional<int32_t> command = queue_.WaitPop(stopping_)) {
+      RunCommand(*command);
+      std::unique_lock<std::mutex> guard(lock_);
+      if (wake_.wait_for(guard, PASS_INTERVAL, [this] { return stopping_.load(); })) break;
     }
     WriteDailyLog("SoapThread End.");
   } catch (const std::exception&) {
@@ -56,8 +59,11 @@ void SoapThread::RunCommand(int32_t command) {
     return;
   }
   if (stopping_) return;
-  std::lock_guard<std::mutex> guard(lock_);
-  replies_.push_back(std::move(reply));
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    replies_.push_back(std::move(reply));
+  }
+  if (repliesReady_) repliesReady_();
 }
 
 std::string SoapThread::Exchange(int kind) const {

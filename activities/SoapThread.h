@@ -1,7 +1,8 @@
 #pragma once
 // The sign-in worker: takes the commands of the process's queue at most one
-// a second, talks to the sign-in service and keeps the parsed replies for
-// the UI thread, which alone applies them to the view's record. The worker
+// a second (asleep while there is none), talks to the sign-in service and keeps the parsed replies for
+// the UI thread, which alone applies them to the view's record; it tells the
+// UI thread when a reply is kept, so that nothing there polls. The worker
 // stops within about a second, also in the middle of an exchange, and is
 // joined by its owner.
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -33,8 +35,11 @@ class SoapThread {
  public:
   static constexpr std::chrono::milliseconds PASS_INTERVAL{1000};
 
+  // Runs on the worker once a reply is kept: tells the UI thread to take it.
+  using RepliesReady = std::function<void()>;
+
   // Starts at once.
-  SoapThread(SoapCommandQueue& queue, CheckinIdentity identity);
+  SoapThread(SoapCommandQueue& queue, CheckinIdentity identity, RepliesReady repliesReady = {});
   ~SoapThread();
   SoapThread(const SoapThread&) = delete;
   SoapThread& operator=(const SoapThread&) = delete;
@@ -51,6 +56,7 @@ class SoapThread {
 
   SoapCommandQueue& queue_;
   const CheckinIdentity identity_;
+  const RepliesReady repliesReady_;
   std::atomic<bool> replyShown_{false};
   std::atomic<bool> stopping_{false};
   std::mutex lock_;

@@ -238,13 +238,15 @@ int FrameAnimationStep(CEngineObject* object, void* block, GameCore*, uint32_t e
 }
 
 // A timed frame animation has something to do when its frame changes and
-// when its time is up; the other kinds at every step.
+// when its time is up; the other kinds at every step. A hidden picture's
+// frame changes show nothing: only its end is due (showing it again redraws
+// it, and that update's step picks the frame its time calls for).
 uint32_t FrameAnimationDue(CEngineObject* object, const void* block, uint32_t, uint32_t elapsed) {
   const auto& p = Params<FrameAnimationParams>(block);
   auto* image = dynamic_cast<CEngineImage*>(object);
   const bool timed = p.mode == FRAME_ANIM_LOOP || p.mode == FRAME_ANIM_FRAMES || p.mode == FRAME_ANIM_FOR_TIME;
   if (!timed || image == nullptr || !image->GetGraphic()->IsImageCurrent()) return 0;
-  const uint32_t change = image->NextFrameTime(elapsed, p.startFrame);
+  const uint32_t change = image->IsShown() ? image->NextFrameTime(elapsed, p.startFrame) : UINT32_MAX;
   return p.endless ? change : std::min(change, p.duration);
 }
 

@@ -452,6 +452,11 @@ class CDuoTableView : public CMahjongTableView,
   virtual void ShowExchangeBanner(int state, int show);
   virtual void PlayEffectSound(const char* name);
   virtual void CreateDiBaoThread();
+  // What the view's workers post their events to it with, from their own
+  // threads: the UI thread hands each to the view. Empty without a window.
+  TableEventPoster PosterForWorkers() const;
+  // An automatic subsidy attempt is due: its worker hands it over.
+  void RaiseSubsidyFlag();
   // One automatic subsidy attempt: the configuration asked for, when due.
   void AutoRequestSubsidy();
   // The worker's attempt on the UI thread; during a game it waits for the round's end.

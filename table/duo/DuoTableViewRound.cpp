@@ -237,7 +237,7 @@ void CDuoTableView::RestartLotteryTimer() {
 void CDuoTableView::ShowRoundEndWidgets(std::span<const uint8_t> record) {
   if (RecordWord(record, info::SUBSIDY_SWITCH) != 0 && RecordWord(record, info::SUBSIDY_ACTIVITY) > 0) {
     ShowSubsidyButton(1);
-    if (IsPlayer()) shell::SubsidyAutoFlag() = 1;
+    if (IsPlayer()) RaiseSubsidyFlag();
   }
   if (RecordWord(record, info::RANKING_SWITCH) != 0) ShowRankingButton(1);
   if (RecordWord(record, info::SIGN_IN_SWITCH) != 0) ShowSignInIcon(true);

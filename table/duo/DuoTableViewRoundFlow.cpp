@@ -475,7 +475,7 @@ void CDuoTableView::CreateSoapThread() {
   const uint32_t userId = GetOwnUserId();
   const CheckinIdentity identity{base, int32_t(userId), duoLinks_.services->GetSeatDisplayName(OwnChair()),
                                  duoLinks_.services->GetMachineUniqueId() + std::to_string(int32_t(userId))};
-  if (!GetActivities()->StartSignInWorker(identity)) WriteDailyLog("Start SoapThread Failed.");
+  if (!GetActivities()->StartSignInWorker(identity, PosterForWorkers())) WriteDailyLog("Start SoapThread Failed.");
 }
 
 }  // namespace table

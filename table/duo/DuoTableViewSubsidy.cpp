@@ -1,6 +1,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "net/GameAppServices.h"
 #include "net/GameRequestClient.h"
@@ -27,14 +28,26 @@ constexpr size_t CONFIG_THRESHOLD = 20;
 constexpr size_t SAFE_BOX_BALANCE = 1;
 }  // namespace
 
-void CDuoTableView::CreateDiBaoThread() {
+TableEventPoster CDuoTableView::PosterForWorkers() const {
   const shell::CGameApp* app = GetApp();
-  if (IsLookerOn() || app == nullptr || subsidyWorker_ != nullptr) return;
+  if (app == nullptr) return {};
   const auto window = reinterpret_cast<platform::HWND>(app->GetMainWindow());
+  return [window](uint32_t eventId) {
+    platform::PostMessage(window, shell::CGameApp::WM_FRAME_TABLE_EVENT, eventId, 0);
+  };
+}
+
+void CDuoTableView::CreateDiBaoThread() {
+  if (IsLookerOn() || subsidyWorker_ != nullptr) return;
+  TableEventPoster post = PosterForWorkers();
+  if (!post) return;
   // The worker only posts: the attempt runs on the UI thread.
-  subsidyWorker_ = std::make_unique<SubsidyWorker>([window] {
-    platform::PostMessage(window, shell::CGameApp::WM_FRAME_TABLE_EVENT, EVENT_SUBSIDY_ATTEMPT, 0);
-  });
+  subsidyWorker_ = std::make_unique<SubsidyWorker>([post = std::move(post)] { post(EVENT_SUBSIDY_ATTEMPT); });
+}
+
+void CDuoTableView::RaiseSubsidyFlag() {
+  shell::SubsidyAutoFlag() = 1;
+  if (subsidyWorker_ != nullptr) subsidyWorker_->FlagRaised();
 }
 
 int32_t CDuoTableView::SubsidyActivityId() const {

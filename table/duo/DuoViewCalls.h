@@ -8,6 +8,7 @@
 // returns; the receiver reads within them and copies what it keeps.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "engine/core/EngineRect.h"
@@ -19,6 +20,9 @@ using net::Bytes;
 
 class CMahjongTableView;
 struct CheckinIdentity;
+
+// Posts a table event from any thread; the UI thread hands it to the view.
+using TableEventPoster = std::function<void(uint32_t eventId)>;
 
 // The activity operations of the view (ranking, level, tickets, prizes, lottery).
 class IDuoActivities {
@@ -64,15 +68,16 @@ class IDuoActivities {
   // The daily sign-in (nothing without the installed activities): its icon
   // and panel, made hidden through the view, which asks for the calendar;
   // the icon at the area's right edge and the panel in its middle; the
-  // worker that talks to the sign-in service, one for the view's life
-  // (false when it does not run). Named apart from the view's own sign-in
+  // worker that talks to the sign-in service, one for the view's life,
+  // which tells the view through the poster when it has replies (false
+  // when it does not run). Named apart from the view's own sign-in
   // operations, which call these.
   virtual void MakeSignInPanel(CMahjongTableView& /*view*/) {}
   virtual void SetSignInIconShown(bool /*show*/) {}
   virtual void PlaceSignIn(const EngineRect& /*area*/) {}
   virtual void ToggleSignIn() {}
   virtual void CloseSignIn() {}
-  virtual bool StartSignInWorker(const CheckinIdentity& /*identity*/) { return false; }
+  virtual bool StartSignInWorker(const CheckinIdentity& /*identity*/, TableEventPoster /*post*/) { return false; }
 };
 
 // The two-player view's share of the game-level requests and notifications.

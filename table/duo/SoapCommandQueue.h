@@ -3,6 +3,8 @@
 // worker thread (1 query, 2 claim). One queue for the process, shared between
 // the UI thread and the worker under its own lock.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -21,10 +23,16 @@ class SoapCommandQueue {
   bool Push(int32_t command);
   // The oldest command, none when empty.
   std::optional<int32_t> Pop();
+  // The oldest command, waited for while `stop` is not set: none once it is
+  // and WakeWaiters was called. A worker sleeps here until there is work.
+  std::optional<int32_t> WaitPop(const std::atomic<bool>& stop);
+  // The waiting WaitPop calls look at their stop flags again.
+  void WakeWaiters();
   size_t Size() const;
 
  private:
   mutable std::mutex lock_;
+  std::condition_variable changed_;
   std::deque<int32_t> commands_;
 };
 

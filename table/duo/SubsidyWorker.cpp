@@ -20,11 +20,30 @@ SubsidyWorker::~SubsidyWorker() {
   thread_.join();
 }
 
+void SubsidyWorker::AttemptDone() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    handedOver_ = false;
+  }
+  wake_.notify_all();
+}
+
+void SubsidyWorker::FlagRaised() {
+  // Taken so that the worker between its look and its sleep is not missed.
+  { std::lock_guard<std::mutex> guard(lock_); }
+  wake_.notify_all();
+}
+
+bool SubsidyWorker::AttemptDue() const { return !handedOver_ && shell::SubsidyAutoFlag().load() == 1; }
+
 void SubsidyWorker::Run() {
   try {
     std::unique_lock<std::mutex> guard(lock_);
-    while (!wake_.wait_for(guard, PASS_INTERVAL, [this] { return stopping_.load(); })) {
-      if (handedOver_ || shell::SubsidyAutoFlag().load() != 1) continue;
+    for (;;) {
+      // Asleep while nothing is due, then a pass's rest before the attempt is handed over.
+      wake_.wait(guard, [this] { return stopping_.load() || AttemptDue(); });
+      if (wake_.wait_for(guard, PASS_INTERVAL, [this] { return stopping_.load(); })) break;
+      if (!AttemptDue()) continue;
       handedOver_ = true;
       handOver_();
     }

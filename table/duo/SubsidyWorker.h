@@ -1,9 +1,10 @@
 #pragma once
-// The subsidy worker: once a second it looks whether an automatic subsidy
-// attempt is due (the process-wide flag the table sets after a round) and
-// hands it to the UI thread, which alone talks to the game server and shows
-// the outcome. It hands over no further attempt until the UI thread says the
-// one handed over has run. Its owner stops and joins it.
+// The subsidy worker: a second after an automatic subsidy attempt becomes
+// due (the process-wide flag the table sets after a round) it hands it to
+// the UI thread, which alone talks to the game server and shows the outcome.
+// It hands over no further attempt until the UI thread says the one handed
+// over has run, and sleeps while none is due: the UI thread tells it when
+// the flag is raised. Its owner stops and joins it.
 
 #include <atomic>
 #include <chrono>
@@ -29,14 +30,18 @@ class SubsidyWorker {
   SubsidyWorker& operator=(const SubsidyWorker&) = delete;
 
   // Called on the UI thread once the attempt handed over has run.
-  void AttemptDone() { handedOver_ = false; }
+  void AttemptDone();
+  // Called on the UI thread once it has raised the flag.
+  void FlagRaised();
 
  private:
   void Run();
+  // Under the lock.
+  bool AttemptDue() const;
 
   HandOver handOver_;
   std::atomic<bool> stopping_{false};
-  std::atomic<bool> handedOver_{false};
+  bool handedOver_ = false;
   std::mutex lock_;
   std::condition_variable wake_;
   std::thread thread_;

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "activities/CDuoActivities.h"
@@ -58,6 +61,29 @@ struct SignInHost : StandInActivityHost {
 
 constexpr uint32_t PANE_COLOUR = 0xFF3060A0;
 
+// The events a worker thread posts, taken on the test's thread.
+class PostedEvents {
+ public:
+  void Post(uint32_t eventId) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      events_.push_back(eventId);
+    }
+    arrived_.notify_all();
+  }
+  // Those posted so far, waiting up to `limit` for the first.
+  std::vector<uint32_t> Take(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> guard(lock_);
+    arrived_.wait_for(guard, limit, [this] { return !events_.empty(); });
+    return std::exchange(events_, {});
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable arrived_;
+  std::vector<uint32_t> events_;
+};
+
 class DailySignInTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { server = new platform::test::WebServer; }
@@ -89,14 +115,14 @@ class DailySignInTest : public ::testing::Test {
   void Start(const std::string& script) {
     const table::CheckinIdentity identity{table::CheckinBaseUrl(server->Base() + "/" + script), 11, "Alice",
                                           "m11"};
-    ASSERT_TRUE(signIn->StartWorker(identity));
+    ASSERT_TRUE(signIn->StartWorker(identity, [this](uint32_t eventId) { posted.Post(eventId); }));
   }
-  // Collects the worker's replies, as the view's timer does, until `done` or 10 s.
+  // Hands the events the worker posts to the sign-in, as the view does,
+  // until `done` or 10 s: the replies come only with the worker's posts.
   bool PumpUntil(const std::function<bool()>& done) {
     for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-      signIn->OnEvent(DailySignIn::EVENT_REPLIES);
+      for (const uint32_t eventId : posted.Take(std::chrono::milliseconds(100))) signIn->OnEvent(eventId);
       if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
   }
@@ -112,6 +138,7 @@ class DailySignInTest : public ::testing::Test {
   std::vector<std::unique_ptr<testsupport::StripImage>> images;
   table::CDuoTableView* view = nullptr;
   SignInHost host;
+  PostedEvents posted;
   std::unique_ptr<DailySignIn> signIn;
 };
 
@@ -165,6 +192,26 @@ TEST_F(DailySignInTest, ClaimsTodayOnceAndShowsTheFailureOfTheSecondClick) {
   EXPECT_FALSE(Panel().GetSignInMark()->IsShown());
   EXPECT_FALSE(Panel().GetTodayIcon()->IsShown());
   EXPECT_FALSE(Panel().GetCell(3)->GetBackground()->IsShown());
+}
+
+// The worker posts the view one event a reply and nothing of the view's
+// runs meanwhile: no timer waits for replies at a table at rest.
+TEST_F(DailySignInTest, TheWorkerPostsEachReplyAndTheViewRunsNoTimerForThem) {
+  // A task is added on the object module's next update.
+  engine.Tick();
+  const size_t tasks = engine.objects->GetTaskCount();
+  Start("days30");
+  engine.Tick();
+  EXPECT_EQ(engine.objects->GetTaskCount(), tasks);
+  std::vector<uint32_t> events;
+  for (auto until = Clock::now() + std::chrono::seconds(10); events.empty() && Clock::now() < until;) {
+    events = posted.Take(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(events, std::vector<uint32_t>{DailySignIn::EVENT_REPLIES});
+  EXPECT_TRUE(signIn->OnEvent(events.front()));
+  EXPECT_EQ(Record().rewards.size(), 30u);
+  for (int tick = 0; tick < 10; ++tick) engine.Tick(100);
+  EXPECT_EQ(engine.objects->GetTaskCount(), tasks);
 }
 
 TEST_F(DailySignInTest, AnUnreadableClaimFailsAndTheWorkerGoesOn) {

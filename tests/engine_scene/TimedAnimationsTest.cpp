@@ -366,6 +366,43 @@ TEST_F(TimedAnimationsTest, TasksWantTheObjectModuleOnlyWhenTheirStepHasSomethin
   EXPECT_EQ(objects->GetTaskCount(), 0u);
 }
 
+// A loop on a hidden picture wants nothing until the picture shows again,
+// then the frame its time calls for; a counted loop still wants its end.
+TEST_F(TimedAnimationsTest, AHiddenFrameLoopWantsTheObjectModuleOnlyForItsEnd) {
+  FramesImage frames;  // three frames of 100 ms
+  CEngineImage* image = actor->CreateImage(&frames.placement);
+  image->Show();
+  Tick(501);
+  Tick(101);
+  actor->StartFrameAnimation(image, FRAME_ANIM_LOOP, -1, 0, 30, nullptr);
+  Tick();
+  image->Hide();
+  image->Invalidate();
+  Tick();
+  EXPECT_EQ(objects->WorkDelay(core->GetTime()), std::nullopt);
+  Tick(150);  // into frame 1's time
+  image->Show();
+  image->Invalidate();
+  EXPECT_EQ(objects->WorkDelay(core->GetTime()), 0u);
+  Tick();
+  EXPECT_EQ(image->GetFrame(), 1);
+  EXPECT_NE(objects->WorkDelay(core->GetTime()), std::nullopt);
+  actor->CancelObjectTasks(image->GetId());
+  Tick();
+
+  const EngineEvent done = Done();
+  actor->StartFrameAnimation(image, FRAME_ANIM_LOOP, 1, 0, 30, &done);
+  Tick();
+  image->Hide();
+  image->Invalidate();
+  Tick();
+  const std::optional<uint32_t> end = objects->WorkDelay(core->GetTime());
+  ASSERT_NE(end, std::nullopt);
+  EXPECT_GT(*end, 100u);  // not frame 1's change at 100 ms: the cycle's end at 300 ms
+  Tick(*end);
+  EXPECT_EQ(Delivered(), 1u);
+}
+
 TEST_F(TimedAnimationsTest, AFlipTurnsThroughZeroWidthAndShowsTheOtherPictureAfterTheHalfTurn) {
   FramesImage front, back;
   back.placement.width = 6;

@@ -1,7 +1,10 @@
 // The game-data store over records written at their documented offsets.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include "platform/LittleEndian.h"
 #include "shell/app/GameAppServices.h"
@@ -458,6 +461,27 @@ TEST(SoapCommands, TheQueueIsBoundedAndKeepsOrder) {
   EXPECT_FALSE(queue.Push(1));
   EXPECT_EQ(queue.Pop(), 2);
   EXPECT_EQ(queue.Pop(), 1);
+}
+
+// The sign-in worker sleeps in WaitPop: a push wakes it with the command,
+// and its owner's stop wakes it with none and leaves the queue as it was.
+TEST(SoapCommands, AWaitingTakerGetsThePushedCommandAndLeavesOnceStopped) {
+  table::SoapCommandQueue queue;
+  std::atomic<bool> stop{false};
+  std::optional<int32_t> taken;
+  std::thread taker([&] { taken = queue.WaitPop(stop); });
+  EXPECT_TRUE(queue.Push(table::SoapCommandQueue::COMMAND_CLAIM));
+  taker.join();
+  EXPECT_EQ(taken, table::SoapCommandQueue::COMMAND_CLAIM);
+
+  std::thread stopped([&] { taken = queue.WaitPop(stop); });
+  stop = true;
+  queue.WakeWaiters();
+  stopped.join();
+  EXPECT_FALSE(taken);
+  EXPECT_TRUE(queue.Push(table::SoapCommandQueue::COMMAND_QUERY));
+  EXPECT_FALSE(queue.WaitPop(stop));
+  EXPECT_EQ(queue.Size(), 1u);
 }
 
 }  // namespace

@@ -47,5 +47,21 @@ TEST(SubsidyWorker, HandsOverOneAttemptAtATimeAndOnlyWhileOneIsDue) {
   shell::SubsidyAutoFlag() = 0;
 }
 
+// A worker started with nothing due sleeps: it hands over the attempt of a
+// flag raised later once told of it.
+TEST(SubsidyWorker, SleepsUntilToldTheFlagWasRaised) {
+  std::atomic<int> handed{0};
+  shell::SubsidyAutoFlag() = 0;
+  table::SubsidyWorker worker([&handed] { ++handed; });
+  // Asleep by then, having found nothing due.
+  std::this_thread::sleep_for(table::SubsidyWorker::PASS_INTERVAL);
+  shell::SubsidyAutoFlag() = 1;
+  std::this_thread::sleep_for(table::SubsidyWorker::PASS_INTERVAL + 300ms);
+  EXPECT_EQ(handed.load(), 0);
+  worker.FlagRaised();
+  EXPECT_TRUE(WaitFor(handed, 1, 3s));
+  shell::SubsidyAutoFlag() = 0;
+}
+
 }  // namespace
 }  // namespace tabletest
