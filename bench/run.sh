@@ -241,7 +241,7 @@ for run in "${runs[@]}"; do
       if ("bytes_per_second" in col && $col["bytes_per_second"] != "") extra = sprintf("  (%.1f MB/s)", $col["bytes_per_second"] / 1e6)
       printf "%s:%s %.1f%s\n", tag, name, ns(time, $col["time_unit"]), extra
       # The counters of the resting client, each a figure of its own.
-      for (i = 1; i <= split("core_percent wakeups_per_s", counters, " "); ++i) {
+      for (i = 1; i <= split("core_percent wakeups_per_s preemptions_per_s resident_mb", counters, " "); ++i) {
         c = counters[i]
         if (c in col && $col[c] != "") printf "%s:%s:%s %.2f\n", tag, name, c, $col[c]
       }

@@ -184,9 +184,15 @@ struct Usage {
   // process's own counts are in ticks of 10 ms, a tenth of a percent over
   // ten seconds).
   double threadCpuSeconds = 0;
-  uint64_t switches = 0;
+  // A thread that blocks and is woken again switches voluntarily: its
+  // wake-ups. Being pre-empted while it runs (by the display server that
+  // shares the pinned core, say) is a switch too, but no wake-up.
+  uint64_t wakeups = 0;
+  uint64_t preemptions = 0;
   // Minor page faults: the pages the process touched first.
   uint64_t minorFaults = 0;
+  // Its resident memory.
+  double residentMegabytes = 0;
 };
 
 Usage UsageOf(int pid) {
@@ -202,6 +208,8 @@ Usage UsageOf(int pid) {
     usage.minorFaults = std::stoull(words[7]);
     usage.cpuSeconds = (std::stod(words[11]) + std::stod(words[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
+  // rss, field 24, in pages.
+  if (words.size() > 21) usage.residentMegabytes = std::stod(words[21]) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
   std::error_code failed;
   for (const auto& task : std::filesystem::directory_iterator(process + "/task", failed)) {
     std::ifstream schedstat(task.path() / "schedstat");
@@ -209,8 +217,9 @@ Usage UsageOf(int pid) {
     if (schedstat >> runNanoseconds) usage.threadCpuSeconds += static_cast<double>(runNanoseconds) / 1e9;
     std::ifstream status(task.path() / "status");
     for (std::string row; std::getline(status, row);) {
-      if (row.starts_with("voluntary_ctxt_switches:") || row.starts_with("nonvoluntary_ctxt_switches:")) {
-        usage.switches += std::stoull(row.substr(row.find(':') + 1));
+      if (row.starts_with("voluntary_ctxt_switches:")) usage.wakeups += std::stoull(row.substr(row.find(':') + 1));
+      if (row.starts_with("nonvoluntary_ctxt_switches:")) {
+        usage.preemptions += std::stoull(row.substr(row.find(':') + 1));
       }
     }
   }
@@ -285,7 +294,8 @@ BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(kStartsPerRepetitio
 // tells a player who arrives (the lottery's entry then keeps moving, as a
 // player sees it), left alone, and then watched for ten seconds in which the
 // player does nothing: its share of a core and its wake-ups a second
-// (counters core_percent and wakeups_per_s).
+// (counters core_percent and wakeups_per_s; preemptions_per_s counts the
+// times it was pre-empted while it ran, which are no wake-ups).
 constexpr auto kSettle = std::chrono::seconds(2), kRest = std::chrono::seconds(10);
 constexpr int kHallWaitMs = 30000;
 constexpr uint32_t kEnterGameRequest = 200110;
@@ -314,13 +324,16 @@ int ClientAtTable(ClientSetup& setup, TestHallProcess& hall, const GameServer& s
   return std::stoi(spawned.substr(8));
 }
 
-// What a client left alone used: the counters core_percent and wakeups_per_s.
+// What a client left alone used: the counters core_percent, wakeups_per_s,
+// preemptions_per_s and resident_mb (its memory at the rest's end).
 struct RestFigures {
   Usage before, after;
   void Report(benchmark::State& state) const {
     const double seconds = std::chrono::duration<double>(kRest).count();
     state.counters["core_percent"] = (after.threadCpuSeconds - before.threadCpuSeconds) / seconds * 100;
-    state.counters["wakeups_per_s"] = static_cast<double>(after.switches - before.switches) / seconds;
+    state.counters["wakeups_per_s"] = static_cast<double>(after.wakeups - before.wakeups) / seconds;
+    state.counters["preemptions_per_s"] = static_cast<double>(after.preemptions - before.preemptions) / seconds;
+    state.counters["resident_mb"] = after.residentMegabytes;
     state.SetIterationTime(seconds);
   }
 };
