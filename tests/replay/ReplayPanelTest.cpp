@@ -306,15 +306,18 @@ TEST_F(ReplayPanelTest, TheRoundStartBringsTheSnapshotInPlayingAndSeeking) {
     EXPECT_EQ(panel->Types(), (std::vector<uint32_t>{kDrawn, kRoundStart, kHandsShown}));
 }
 
-TEST_F(ReplayPanelTest, ALongReplayPlaysEveryRecordAsWrittenPastWhatTheLoadInflated) {
-    // About 280 KB of records, one longer than a step: the load inflates
-    // the body a step (64 KB) past the player records, playback the rest as
-    // it reaches it.
+// About 280 KB of records, one longer than a step: the load inflates the
+// body a step (64 KB) past the player records, playback the rest as it
+// reaches it.
+std::vector<Planned> LongPlan() {
     std::vector<Planned> plan;
     for (uint32_t i = 0; i < 60; ++i) {
         plan.push_back({10, i % 2 == 0 ? kDrawn : kDiscarded, i == 40 ? 100000 : 3000 + i});
     }
-    GameSpy* panel = Load(Record<shell::CGameReplay>(plan, 58));
+    return plan;
+}
+
+void ExpectEveryRecordPlayedAsWritten(GameSpy* panel, const std::vector<Planned>& plan) {
     while (panel->Step() != shell::REPLAY_STEP_END) {
     }
     ASSERT_EQ(panel->dispatched.size(), plan.size());
@@ -322,6 +325,13 @@ TEST_F(ReplayPanelTest, ALongReplayPlaysEveryRecordAsWrittenPastWhatTheLoadInfla
         EXPECT_EQ(panel->dispatched[i].type, plan[i].type) << i;
         EXPECT_EQ(panel->payloads[i], std::vector<uint8_t>(plan[i].length, uint8_t(i))) << i;
     }
+}
+
+TEST_F(ReplayPanelTest, ALongReplayPlaysEveryRecordAsWrittenPastWhatTheLoadInflated) {
+    const std::vector<Planned> plan = LongPlan();
+    GameSpy* panel = Load(Record<shell::CGameReplay>(plan, 58));
+    ExpectEveryRecordPlayedAsWritten(panel, plan);
+    if (HasFatalFailure()) return;
     // The snapshot lies near the body's end.
     const uint8_t* snapshot = panel->GetSnapshotRecord();
     ASSERT_NE(snapshot, nullptr);
@@ -333,6 +343,14 @@ TEST_F(ReplayPanelTest, ALongReplayPlaysEveryRecordAsWrittenPastWhatTheLoadInfla
     panel->StepBack();
     ASSERT_EQ(panel->dispatched.size(), plan.size() - 1);
     EXPECT_EQ(panel->payloads.back(), std::vector<uint8_t>(plan[58].length, uint8_t(58)));
+}
+
+TEST_F(ReplayPanelTest, ALongReplaySavedRightAfterItsLoadKeepsTheRecordsTheLoadLeftPacked) {
+    const std::vector<Planned> plan = LongPlan();
+    GameSpy* loaded = Load(Record<shell::CGameReplay>(plan, 58));
+    const std::string path = loaded->Save(true);
+    ASSERT_TRUE(FileExists(path));
+    ExpectEveryRecordPlayedAsWritten(Load(path), plan);
 }
 
 TEST_F(ReplayPanelTest, TheSliderSeeksToItsFractionOfTheReplay) {
