@@ -529,8 +529,7 @@ void CGameResultPanel::LeaveNoSliver(CEngineObject& board, bool drop) {
   // The heights where a row's edge meets the board's edge or a third of the row shows beside it.
   std::vector<double> tops{top};
   for (const CMahjongTileSprite* tile : view_->m_apTileSprites) {
-    if (tile == nullptr || tile->IsShown() == 0 || tile->GetRight() <= board.GetLeft() || board.GetRight() <= tile->GetLeft())
-      continue;
+    if (tile == nullptr || !tile->ShownAcross(board.GetLeft(), board.GetRight())) continue;
     const double third = std::ceil(tile->GetHeight() / 3);
     tops.insert(tops.end(), {tile->GetTop(), tile->GetBottom() - height, tile->GetTop() + third,
                              tile->GetBottom() - third - height});
@@ -548,8 +547,8 @@ void CGameResultPanel::LeaveNoSliver(CEngineObject& board, bool drop) {
 bool CGameResultPanel::LeavesNoSliver(const CEngineObject& board, double top) const {
   const double bottom = top + board.GetHeight();
   for (const CMahjongTileSprite* tile : view_->m_apTileSprites) {
-    if (tile == nullptr || tile->IsShown() == 0 || tile->GetRight() <= board.GetLeft() ||
-        board.GetRight() <= tile->GetLeft() || tile->GetBottom() <= top || bottom <= tile->GetTop()) {
+    if (tile == nullptr || !tile->ShownAcross(board.GetLeft(), board.GetRight()) || tile->GetBottom() <= top ||
+        bottom <= tile->GetTop()) {
       continue;
     }
     const double third = tile->GetHeight() / 3;

@@ -201,8 +201,8 @@ void CDuoTableView::PlaceWindLabels() {
 void CDuoTableView::LiftOffOwnRiver(CEngineImage& label) {
   double bottom = label.GetBottom();
   for (const CMahjongTileSprite* tile : m_apDiscardRiver[size_t(OWN_SEAT)]) {
-    if (tile == nullptr || tile->IsShown() == 0 || tile->GetRight() <= label.GetLeft() ||
-        label.GetRight() <= tile->GetLeft() || tile->GetBottom() <= label.GetTop() || label.GetBottom() <= tile->GetTop()) {
+    if (tile == nullptr || !tile->ShownAcross(label.GetLeft(), label.GetRight()) || tile->GetBottom() <= label.GetTop() ||
+        label.GetBottom() <= tile->GetTop()) {
       continue;
     }
     bottom = std::min(bottom, tile->GetTop() - WIND_LABEL_GAP);

@@ -206,6 +206,10 @@ CMahjongTableView* CMahjongTileSprite::GetView() const {
   return dynamic_cast<CMahjongTableView*>(FindObjectByName(shell::MAIN_GAME_NAME));
 }
 
+bool CMahjongTileSprite::ShownAcross(double left, double right) const {
+  return IsShown() != 0 && GetLeft() < right && left < GetRight();
+}
+
 bool CMahjongTileSprite::IsLookerOn() const {
   const CMahjongTableView* view = GetView();
   return view != nullptr && view->GetApplication() != nullptr && view->GetApplication()->IsLookerOn();

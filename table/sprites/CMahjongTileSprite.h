@@ -74,6 +74,10 @@ class CMahjongTileSprite : public CEngineBlock {
   CMahjongTileSprite();
   ~CMahjongTileSprite() override;
 
+  // Shown, and its columns meet those from left to right: a tile a board,
+  // label or picker standing over those columns may cover.
+  bool ShownAcross(double left, double right) const;
+
   // Builds the picture (the block's body), its shadow and the thrown tile's
   // backing, and binds the picture's mouse events to the view.
   void OnCreate() override;

@@ -32,8 +32,9 @@ std::optional<int32_t> CMahjongTableView::ClaimRowTop() const {
 std::optional<int32_t> CMahjongTableView::OwnSideTop(int32_t left, int32_t right) const {
   std::optional<int32_t> top = ClaimRowTop();
   for (const CMahjongTileSprite* tile : m_apWallTiles) {
-    if (tile == nullptr || tile->m_nRowKind != ROW_WALL || tile->m_nSeat != OWN_SEAT || tile->IsShown() == 0) continue;
-    if (tile->GetRight() <= left || tile->GetLeft() >= right) continue;
+    if (tile == nullptr || tile->m_nRowKind != ROW_WALL || tile->m_nSeat != OWN_SEAT || !tile->ShownAcross(left, right)) {
+      continue;
+    }
     const auto tileTop = static_cast<int32_t>(tile->GetTop());
     top = top.has_value() ? std::min(*top, tileTop) : tileTop;
   }
