@@ -46,22 +46,6 @@ bool KeepsDrawPlace(const ObjectGeometry& a, const ObjectGeometry& b) {
   return a.drawOrder == b.drawOrder && a.z == b.z;
 }
 
-// Whether the geometry meets any of the rectangles: an unturned one's box is
-// made once for them all.
-bool MeetsAny(const ObjectGeometry& g, const std::vector<EngineRect>& rects) {
-  if (g.angle != 0) {
-    return std::any_of(rects.begin(), rects.end(), [&g](const EngineRect& r) {
-      return GeometryMayMeet(g, r) && GeometryIntersectsRect(&r, &g);
-    });
-  }
-  EngineRect box;
-  GetBoundingRect(&box, &g);
-  return std::any_of(rects.begin(), rects.end(), [&box](const EngineRect& r) {
-    EngineRect overlap;
-    return IntersectRects(box, r, &overlap);
-  });
-}
-
 int64_t RectArea(const EngineRect& r) { return int64_t{RectWidth(r)} * RectHeight(r); }
 
 // Whether two dirty rectangles are drawn as their box: when they share two
@@ -79,6 +63,19 @@ using DrawKey = std::tuple<uint32_t, double, uint32_t>;
 
 bool DrawsBefore(const CEngineObject* a, const CEngineObject* b) {
   return DrawKey{a->GetDrawOrder(), a->GetZ(), a->GetId()} < DrawKey{b->GetDrawOrder(), b->GetZ(), b->GetId()};
+}
+
+// The key a record was placed in the draw list with: the geometry it was last seen with.
+template <typename Record>
+DrawKey PlacedKey(const Record* r) {
+  return DrawKey{r->geometry.drawOrder, r->geometry.z, r->object->GetId()};
+}
+
+// An unturned object's box; none for a turned one, which only its geometry tells.
+std::optional<EngineRect> UnturnedBox(const ObjectGeometry& g) {
+  if (g.angle != 0) return std::nullopt;
+  EngineRect box;
+  return *GetBoundingRect(&box, &g);
 }
 
 }  // namespace
@@ -341,8 +338,8 @@ CEngineObject* ObjectModule::HitTest(int32_t x, int32_t y) {
   uint32_t bestOrder = 0;
   double bestZ = floorZ_;
   CEngineObject* result = nullptr;
-  for (ObjectRecord* record : drawList_) {
-    CEngineObject* object = record->object.get();
+  for (const DrawEntry& entry : drawList_) {
+    CEngineObject* object = entry.record->object.get();
     if (!object->IsInputEnabled() || object->IsPassThrough() || !object->HitTest(sx, sy)) continue;
     const uint32_t order = object->GetDrawOrder();
     const double z = object->GetZ();
@@ -395,14 +392,14 @@ double ObjectModule::GetTopZ(uint32_t drawOrder) const {
 
 int32_t ObjectModule::GetDrawIndex(uint32_t id) const {
   for (size_t i = 0; i < drawList_.size(); ++i) {
-    if (drawList_[i]->object->GetId() == id) return static_cast<int32_t>(i);
+    if (drawList_[i].record->object->GetId() == id) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
 bool ObjectModule::IsDrawListSorted() const {
-  return std::is_sorted(drawList_.begin(), drawList_.end(), [](const ObjectRecord* a, const ObjectRecord* b) {
-    return DrawsBefore(a->object.get(), b->object.get());
+  return std::is_sorted(drawList_.begin(), drawList_.end(), [](const DrawEntry& a, const DrawEntry& b) {
+    return DrawsBefore(a.record->object.get(), b.record->object.get());
   });
 }
 
@@ -475,19 +472,32 @@ void ObjectModule::InsertIntoDrawList(ObjectRecord* record) {
   // geometry each entry was placed with: an object whose depth or layer
   // changed (a dialog's parts raised with it, one by one) keeps its place
   // until its own change is seen, and the halving stays sound meanwhile.
-  const auto placed = [](const ObjectRecord* r) {
-    return DrawKey{r->geometry.drawOrder, r->geometry.z, r->object->GetId()};
-  };
-  const auto at = std::upper_bound(drawList_.begin(), drawList_.end(), record,
-                                   [&placed](const ObjectRecord* a, const ObjectRecord* b) {
-                                     return placed(a) < placed(b);
-                                   });
-  drawList_.insert(at, record);
+  const auto at = std::upper_bound(drawList_.begin(), drawList_.end(), PlacedKey(record),
+                                   [](const DrawKey& key, const DrawEntry& e) { return key < PlacedKey(e.record); });
+  drawList_.insert(at, DrawEntry{record, UnturnedBox(record->geometry)});
 }
 
 void ObjectModule::RemoveFromDrawList(ObjectRecord* record) {
   record->inDrawList = false;
-  std::erase(drawList_, record);
+  std::erase_if(drawList_, [record](const DrawEntry& e) { return e.record == record; });
+}
+
+ObjectModule::DrawEntry& ObjectModule::FindDrawEntry(const ObjectRecord* record) {
+  return *std::lower_bound(drawList_.begin(), drawList_.end(), PlacedKey(record),
+                           [](const DrawEntry& e, const DrawKey& key) { return PlacedKey(e.record) < key; });
+}
+
+bool ObjectModule::MeetsDirty(const DrawEntry& entry, const EngineRect& around) const {
+  EngineRect overlap;
+  if (!entry.box) {
+    const ObjectGeometry& g = entry.record->geometry;
+    return GeometryMayMeet(g, around) && std::any_of(dirty_.begin(), dirty_.end(), [&g](const EngineRect& r) {
+             return GeometryMayMeet(g, r) && GeometryIntersectsRect(&r, &g);
+           });
+  }
+  return IntersectRects(*entry.box, around, &overlap) &&
+         std::any_of(dirty_.begin(), dirty_.end(),
+                     [&entry, &overlap](const EngineRect& r) { return IntersectRects(*entry.box, r, &overlap); });
 }
 
 void ObjectModule::ObjectChanged(CEngineObject* object) {
@@ -530,16 +540,19 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   // A move or a new picture leaves the order alone: the list is not searched.
   const bool keepsPlace = wasDrawn && drawable && KeepsDrawPlace(record->geometry, now);
   record->geometry = now;
-  if (keepsPlace) return;
+  if (keepsPlace) {
+    FindDrawEntry(record).box = UnturnedBox(now);
+    return;
+  }
   if (wasDrawn) RemoveFromDrawList(record);
   if (drawable) InsertIntoDrawList(record);
 }
 
 void ObjectModule::RebuildDrawList() {
   platform::RecursiveLockGuard lock(drawLock_);
-  for (ObjectRecord* record : drawList_) {
-    AddDrawnPlace(record);
-    record->inDrawList = false;
+  for (const DrawEntry& entry : drawList_) {
+    AddDrawnPlace(entry.record);
+    entry.record->inDrawList = false;
   }
   drawList_.clear();
   for (auto& [id, record] : records_) {
@@ -617,18 +630,16 @@ void ObjectModule::Render() {
       // A drawn object's geometry is the one its last change left in its
       // record (every change is seen before the pass): the objects are not
       // asked again, only those drawn are.
-      for (ObjectRecord* record : drawList_) {
-        const ObjectGeometry& g = record->geometry;
-        if (!record->inDrawList || !GeometryMayMeet(g, around) || !MeetsAny(g, dirty_)) continue;
-        if (FrameView* graphic = record->object->GetGraphic()) append(record, graphic);
+      for (const DrawEntry& entry : drawList_) {
+        if (!MeetsDirty(entry, around)) continue;
+        if (FrameView* graphic = entry.record->object->GetGraphic()) append(entry.record, graphic);
       }
     } else {
       frame->rectCount = 1;
       frame->rects = new EngineRect[1]{
           MakeRect(0, 0, viewport_.right - viewport_.left, viewport_.bottom - viewport_.top)};
-      for (ObjectRecord* record : drawList_) {
-        FrameView* graphic = record->inDrawList ? record->object->GetGraphic() : nullptr;
-        if (graphic != nullptr) append(record, graphic);
+      for (const DrawEntry& entry : drawList_) {
+        if (FrameView* graphic = entry.record->object->GetGraphic()) append(entry.record, graphic);
       }
     }
     dirty_.clear();

@@ -162,6 +162,14 @@ class ObjectModule : public EngineModule {
     ObjectModule& module_;
   };
 
+  // A draw list entry keeps the box its object was last seen in beside it:
+  // each frame's walk over the list tests these boxes in one run of memory
+  // and looks at a record only when its box meets the dirty rectangles.
+  struct DrawEntry {
+    ObjectRecord* record;
+    std::optional<EngineRect> box;  // none for a turned object
+  };
+
   using RecordEntry = std::pair<uint32_t, std::unique_ptr<ObjectRecord>>;
   std::vector<RecordEntry>::iterator FindEntry(uint32_t id);
   ObjectRecord* FindRecord(uint32_t id) const;
@@ -175,6 +183,10 @@ class ObjectModule : public EngineModule {
   void DestroyRecord(std::unique_ptr<ObjectRecord> record);
   void InsertIntoDrawList(ObjectRecord* record);
   void RemoveFromDrawList(ObjectRecord* record);
+  // The entry of a record in the draw list, found by the key it was placed with.
+  DrawEntry& FindDrawEntry(const ObjectRecord* record);
+  // Whether the object meets the dirty rectangles, whose box is `around`.
+  bool MeetsDirty(const DrawEntry& entry, const EngineRect& around) const;
   DrawItem* NewDrawItem(CEngineObject* object, FrameView* graphic) const;
   void SendFrame(RenderFrame* frame);
 
@@ -203,7 +215,7 @@ class ObjectModule : public EngineModule {
   EngineRect viewport_;
   double floorZ_ = HIT_TEST_FLOOR_Z;
 
-  std::vector<ObjectRecord*> drawList_;
+  std::vector<DrawEntry> drawList_;
   std::vector<EngineRect> dirty_;
   std::vector<uint32_t> changed_;  // ids of the records marked changed
   platform::RecursiveLock drawLock_;

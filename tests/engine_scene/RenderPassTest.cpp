@@ -91,6 +91,32 @@ TEST_F(RenderPassTest, OnlyObjectsWithAGraphicOverADirtyRectangleGetItems) {
   EXPECT_NE(objects->GetDrawIndex(plain->GetId()), -1);
 }
 
+// 100 x 20 about (100, 100): upright it spans x 50-150, y 90-110; a quarter
+// turn stands it up, and its turned corners reach y 151.
+TEST_F(RenderPassTest, AnObjectGetsAnItemWhereItLiesTurnedOrUpright) {
+  Probe* p = Add(100, 100, 100, 20);
+  p->SetAngle(90);
+  p->Invalidate();
+  Tick();
+  const size_t before = paint->frames.size();
+  const EngineRect belowUpright = MakeRect(95, 140, 105, 160);
+  const EngineRect rightOfTurned = MakeRect(140, 95, 160, 105);
+  objects->AddDirtyRect(belowUpright);
+  objects->Render();
+  ASSERT_EQ(paint->frames.size(), before + 1);
+  EXPECT_EQ(paint->frames.back().items.size(), 1u);
+
+  p->SetAngle(0);
+  p->Invalidate();
+  Tick();
+  objects->AddDirtyRect(belowUpright);
+  objects->Render();
+  EXPECT_TRUE(paint->frames.back().items.empty());
+  objects->AddDirtyRect(rightOfTurned);
+  objects->Render();
+  EXPECT_EQ(paint->frames.back().items.size(), 1u);
+}
+
 TEST_F(RenderPassTest, HidingRemovesFromTheDrawListAndRepaintsTheBackground) {
   Probe* p = Add(100, 100, 20, 20);
   Tick();

@@ -3,7 +3,7 @@
 // scene built twice, on two headless engines. Both take the same random
 // operations between frames (sprites, canvases and canvases shared, frame
 // strips, fades, depth changes, hides and shows, moves by task and by
-// position at fractional places, resizes and drawing at other sizes, drawing
+// position at fractional places, turns, resizes and drawing at other sizes, drawing
 // on canvases, removals, exposes of the window). The first draws each frame
 // as the program does, only where something changed, and presents it; the
 // second draws the whole scene every frame. Each frame the first one's
@@ -237,6 +237,12 @@ class RandomScene {
           copy.engine->objects->RemoveObject(copy.objects[slot]->GetId());
           copy.objects[slot] = nullptr;
         });
+      case 13: {
+        // Quarter turns only: at other angles a partial frame does not yet
+        // match the whole drawing. Turned back upright as often as turned.
+        const double angle = Chance(50) ? 0.0 : 90.0 * Pick(1, 3);
+        return OnEach(slot, [=](CEngineObject* o, Copy&) { o->SetAngle(angle); });
+      }
       default:
         return OnEach(slot, [](CEngineObject*, Copy&) {});  // invalidated as it was
     }
