@@ -1,0 +1,91 @@
+// Random turns of both chairs on the table late in a hand. Each frame, drawn
+// only where something changed, shows what the same table drawn whole shows;
+// and the table at the end shows what a fresh table shows after the same
+// turns since the last deal. A chair that discards again while its last
+// discard still lies at the discard point hands the plate under that tile on
+// to the new one; the other chair's draw, which sends the tile to the river
+// first, comes in between or not, at random.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/table_window/LateHandTable.h"
+
+namespace {
+
+using latehand::LateHandTable;
+
+constexpr int kDeal = -1;  // a turn that deals the table again
+
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += a[i] != b[i];
+  return differing + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+// How many pixels of the frame just drawn differ from the table drawn whole.
+size_t DifferingFromWhole(LateHandTable& table) {
+  const std::span<const uint32_t> screen = table.Screen();
+  const std::vector<uint32_t> frame(screen.begin(), screen.end());
+  table.RedrawAll();
+  return Differing(frame, table.Shown());
+}
+
+// The chair of each turn, or a deal: the deals come when the rivers are full
+// and now and then before.
+std::vector<int> RandomTurns(uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<int> turns;
+  int discards = 0;
+  for (int step = 0; step < 16; ++step) {
+    if (discards == latehand::kDiscardsPerDeal || random() % 8 == 0) {
+      turns.push_back(kDeal);
+      discards = 0;
+      continue;
+    }
+    turns.push_back(random() % 2 == 0 ? latehand::kOwn : latehand::kOther);
+    ++discards;
+  }
+  return turns;
+}
+
+void Take(LateHandTable& table, int turn) {
+  if (turn == kDeal) return table.Deal();
+  table.Draws(turn);
+  table.Discards(turn);
+}
+
+TEST(LateHandFrames, RandomTurnsDrawEachFrameAndTheLastTableAsTheTableDrawnWhole) {
+  for (uint32_t seed = 1; seed <= 5; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::vector<int> turns = RandomTurns(seed);
+    std::vector<uint32_t> last;
+    {
+      LateHandTable table;
+      for (size_t i = 0; i < turns.size(); ++i) {
+        if (turns[i] == kDeal) {
+          table.Deal();
+          ASSERT_EQ(DifferingFromWhole(table), 0u) << "turn " << i << ": dealt again";
+          continue;
+        }
+        table.Draws(turns[i]);
+        ASSERT_EQ(DifferingFromWhole(table), 0u) << "turn " << i << ": chair " << turns[i] << " drew";
+        table.Discards(turns[i]);
+        ASSERT_EQ(DifferingFromWhole(table), 0u) << "turn " << i << ": chair " << turns[i] << " discarded";
+      }
+      last = table.Shown();
+    }
+    // The program has one table at a time: the fresh one comes after.
+    LateHandTable fresh;
+    const auto lastDeal = std::find(turns.rbegin(), turns.rend(), kDeal).base();
+    for (auto turn = lastDeal; turn != turns.end(); ++turn) Take(fresh, *turn);
+    fresh.RedrawAll();
+    EXPECT_EQ(Differing(last, fresh.Shown()), 0u);
+  }
+}
+
+}  // namespace
