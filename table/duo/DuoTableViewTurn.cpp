@@ -59,10 +59,6 @@ int32_t Word(net::Bytes data, size_t word) { return int32_t(platform::ReadLe32(d
 // --- the own discard
 
 void CDuoTableView::ThrowTile(int seat, CMahjongTileSprite* sprite) {
-  // The plate under the discard point stays where it lies: the tile thrown
-  // now takes it over from the one before, so that only the tile changes
-  // on the screen, not the plate round it (every plate shows one picture).
-  if (CMahjongTileSprite* last = m_apLastDiscard[size_t(seat)]) std::swap(last->m_pThrowBack, sprite->m_pThrowBack);
   // A tile still shown at the discard point goes to the river first: none is lost.
   MoveLastDiscardToRiver(seat);
   sprite->m_bPlaced = 1;

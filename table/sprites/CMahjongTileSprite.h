@@ -64,10 +64,7 @@ class CMahjongTileSprite : public CEngineBlock {
   static constexpr int32_t CONSTRUCTED_DEPTH = 2400;
   static constexpr int32_t OWN_ROW_DEPTH = 2800;
   static constexpr double THROWN_DEPTH = 3000.0;
-  // Between the thrown tile and its shadow (one below the tile), so the plate
-  // lies over the shadow whichever sprite's plate it is: the thrown tile
-  // takes over the plate of the tile thrown before.
-  static constexpr double THROW_BACK_DEPTH = 2999.5;
+  static constexpr double THROW_BACK_DEPTH = 2999.0;
   // The backing of the thrown tile is this much larger than the picture, both ways.
   static constexpr int32_t THROW_BACK_GROWTH = 28;
   // Most distances from the table's edge.

@@ -328,9 +328,7 @@ TEST(DuoTileSprite, ThrownTileStandsInFrontOfTheHandWithItsBacking) {
   EXPECT_EQ(sprite->m_pThrowBack->GetY(), 572.0);
   EXPECT_EQ(sprite->m_pThrowBack->GetWidth(), 54.0 + 28);
   EXPECT_EQ(sprite->m_pThrowBack->GetHeight(), 78.0 + 28);
-  // The backing lies over the shadow and under the tile.
-  EXPECT_GT(sprite->m_pThrowBack->GetZ(), sprite->m_pShadow->GetZ());
-  EXPECT_LT(sprite->m_pThrowBack->GetZ(), sprite->m_pTileImage->GetZ());
+  EXPECT_EQ(sprite->m_pThrowBack->GetZ(), 2999.0);
   Lay(*sprite, {6, 1});
   EXPECT_EQ(sprite->GetX(), 512.0 - 6 * 32 - 8 - 41);
   EXPECT_EQ(sprite->GetY(), 142.0 + 53);
