@@ -531,11 +531,10 @@ void MixRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) 
     tail.Store();
 }
 
-// A large copy (a backdrop as big as the screen) with every store aligned:
-// 64 bytes a step, a whole cache line when the destination starts on one.
-// Here it keeps pace with the memory; the processor's string move, which
-// some processors speed up for large sizes, was a third slower on some and
-// the C library's copy a little slower.
+// A large copy (a backdrop as big as the screen) with every store aligned,
+// 64 bytes a step. Measured on a processor with fast string moves (ERMS),
+// the string move copied a screen a third slower than this loop, and no
+// faster when the copy was small; the C library's copy was no faster either.
 void CopyPixelsAligned(uint32_t* d, const uint32_t* s, size_t count) {
     constexpr size_t kVector = 4;  // pixels in 16 bytes
     size_t i = 0;
