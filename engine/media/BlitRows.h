@@ -35,5 +35,6 @@ void CopyRowsWhereOpaque(const PixelRows& rows);
 // (0..255): MixColour(s, d, weight) with alpha 0xFF.
 void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight);
 
-// Copies `count` pixels: a whole block of rows that lie end to end.
+// Copies `count` pixels: a whole block of rows that lie end to end (with
+// vector stores at the vector levels, the C library's copy at the scalar one).
 void CopyPixels(uint32_t* destination, const uint32_t* source, size_t count);

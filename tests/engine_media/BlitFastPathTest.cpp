@@ -479,6 +479,29 @@ TEST(BlitFastPathTest, OpaqueCopiesTakeTheSourceWords) {
   }
 }
 
+// The copy of whole blocks at every level against the words themselves:
+// sizes below, at and above its steps (a few pixels up to a long run),
+// source and destination at every word alignment in a vector and in a cache
+// line, with guard words on both sides that it may not write.
+TEST(BlitFastPathTest, BlockCopiesTakeTheSourceWordsAtEveryLevel) {
+  std::mt19937 random(23);
+  const RowKernelLevel best = GetRowKernelLevel();
+  constexpr size_t kGuard = 16;
+  for (int round = 0; round < 900 && !HasFailure(); ++round) {
+    SCOPED_TRACE(round);
+    UseRowKernelLevel(static_cast<RowKernelLevel>(round % 3));
+    const size_t count = round % 2 ? random() % 70 : random() % 5000;
+    const size_t sourceShift = random() % 16, destinationShift = random() % 16;
+    std::vector<uint32_t> source = RandomPixels(random, sourceShift + count);
+    std::vector<uint32_t> copied = RandomPixels(random, kGuard + destinationShift + count + kGuard);
+    std::vector<uint32_t> expected = copied;
+    for (size_t i = 0; i < count; ++i) expected[kGuard + destinationShift + i] = source[sourceShift + i];
+    CopyPixels(copied.data() + kGuard + destinationShift, source.data() + sourceShift, count);
+    EXPECT_EQ(copied, expected);
+  }
+  UseRowKernelLevel(best);
+}
+
 // Scaled blits are resampled row by row while drawing; they must show what
 // resampling the whole rectangle first (as stated: nearest 10-bit steps with
 // rounding, bilinear inside and clamped on the edges, palette steps
