@@ -325,27 +325,42 @@ struct ScreenSize {
 
 class RechargeWindowAtSize : public RechargeWindow, public testing::WithParamInterface<ScreenSize> {
  protected:
+  // The turn's clock within `area`: it goes on with the game, its picture
+  // left of the table's middle, centred 35 above it.
+  testsupport::Area ClockWithin(const testsupport::Area& area) const {
+    const testsupport::Area table = Table();
+    const int middleX = table.left + AreaWidth(table) / 2, middleY = table.top + AreaHeight(table) / 2;
+    return {std::max(area.left, middleX - 70), std::max(area.top, middleY - 75), std::min(area.right, middleX),
+            std::min(area.bottom, middleY + 5)};
+  }
+  // Pixels of the area that differ between two shots, the clock's left out.
+  int ChangedBesideTheClock(const Shot& a, const Shot& b, const testsupport::Area& area) const {
+    return screen_->Changed(a, b, area, 8) - screen_->Changed(a, b, ClockWithin(area), 8);
+  }
+  // The table once all of it but the clock shows the same in two shots in a
+  // row: the boards the deal brought (the game information board fades in
+  // above the middle) are whole before a dialog covers them.
+  Shot TableAtRest(const std::string& name) {
+    Shot last = inPlay_;
+    return screen_->ShotWhere(name, [&](const Shot& now) {
+      const bool settled = ChangedBesideTheClock(last, now, Table()) == 0;
+      last = now;
+      return settled;
+    });
+  }
   // Closes the dialog by the button at (x, y) once it stands at `g`, then
   // waits until the table where it lay is drawn as in `before`, but for the
-  // turn's clock, which goes on with the game: its picture stands left of
-  // the area's middle, centred 35 above it.
+  // turn's clock.
   void CloseAndCheckTheTable(const std::string& name, const std::string& dialog, const Geometry& g,
                              const testsupport::Area& lay, int closeX, int closeY, const Shot& before) {
     Click(closeX, closeY);
     ASSERT_TRUE(WaitUntilGone(dialog)) << name << " still shows";
-    const testsupport::Area table = Table();
-    const int middleX = table.left + AreaWidth(table) / 2, middleY = table.top + AreaHeight(table) / 2;
-    const testsupport::Area clock{std::max(lay.left, middleX - 70), std::max(lay.top, middleY - 75),
-                                  std::min(lay.right, middleX), std::min(lay.bottom, middleY + 5)};
-    const auto changed = [&](const Shot& after) {
-      return screen_->Changed(before, after, lay, 8) - screen_->Changed(before, after, clock, 8);
-    };
     Shot after;
     EXPECT_TRUE(Until([&] {
       after = Take(name + "-closed");
-      return changed(after) == 0;
-    })) << changed(after) << " pixels where the " << name << " dialog lay at (" << g.x << ", " << g.y
-        << ") are not as before";
+      return ChangedBesideTheClock(before, after, lay) == 0;
+    })) << ChangedBesideTheClock(before, after, lay) << " pixels where the " << name << " dialog lay at (" << g.x
+        << ", " << g.y << ") are not as before";
   }
   // How many pixels of the screen have the colour.
   int Count(const Shot& shot, const RGB& colour) const {
@@ -364,7 +379,7 @@ TEST_P(RechargeWindowAtSize, TheRechargePageAndTheShopClosedLeaveTheTableAsItWas
   chairToMove_ = tablewindow::kOtherChair;
   ASSERT_TRUE(Start());
   const testsupport::Area table = Table();
-  const Shot bare = screen_->SettledShot("recharge-before", LowerHalf(), inPlay_);
+  const Shot bare = TableAtRest("recharge-before");
   const int middleX = table.left + AreaWidth(table) / 2, middleY = table.top + AreaHeight(table) / 2;
 
   // The recharge dialog, 462 x 416, placed by the halves of the table's area
