@@ -593,10 +593,8 @@ class TableNotifications : public testing::Test {
   }
   // The view's requests go to the local game server on loopback, which answers them as scripted.
   void ConnectServer() {
-    settings_ = std::filesystem::temp_directory_path() / ("tableinput." + std::to_string(getpid()) + ".ini");
-    std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
     localgame::Key key;
-    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key));
+    ASSERT_TRUE(testsupport::WriteLoopbackSettings("tableinput", settings_, key));
     server_ = std::make_unique<GameServer>(key);
     client_.SetApp(&services_);
     ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));
