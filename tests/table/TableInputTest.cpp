@@ -440,13 +440,7 @@ class AutoPlay : public testing::Test {
     store_.SetGameFlags(1);
     engine_.Tick(100000);
   }
-  std::vector<std::string> ChatLines() const {
-    std::vector<std::string> lines;
-    for (const std::string& call : services_.log.calls) {
-      if (call.rfind("AddChatLine:", 0) == 0) lines.push_back(call.substr(12));
-    }
-    return lines;
-  }
+  std::vector<std::string> ChatLines() const { return services_.log.After("AddChatLine:"); }
 
   HeadlessEngine engine_{1024, 768};
   TableApp app_;
@@ -613,13 +607,7 @@ class TableNotifications : public testing::Test {
     view_->m_apWallTiles[size_t(place)] = sprite;
     return sprite;
   }
-  std::vector<std::string> Chat() const {
-    std::vector<std::string> lines;
-    for (const std::string& call : services_.log.calls) {
-      if (call.rfind("AddChatLine:", 0) == 0) lines.push_back(call.substr(12));
-    }
-    return lines;
-  }
+  std::vector<std::string> Chat() const { return services_.log.After("AddChatLine:"); }
 
   HeadlessEngine engine_{1024, 768};
   TableApp app_;

@@ -157,13 +157,7 @@ class TablePhases : public testing::Test {
     return offset + 4 <= message.data.size() ? int32_t(platform::ReadLe32(message.data.data() + offset)) : -99;
   }
 
-  std::vector<std::string> ChatLines() const {
-    std::vector<std::string> lines;
-    for (const std::string& call : services_.log.calls) {
-      if (call.rfind("AddChatLine:", 0) == 0) lines.push_back(call.substr(12));
-    }
-    return lines;
-  }
+  std::vector<std::string> ChatLines() const { return services_.log.After("AddChatLine:"); }
 
   // A player's exchange result: chair, count, level, replaced and new tiles, flags, options.
   static std::vector<uint8_t> ExchangeResult(int32_t chair, const std::vector<int32_t>& replaced,
