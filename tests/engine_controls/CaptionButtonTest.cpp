@@ -4,6 +4,7 @@
 
 #include "engine/controls/CCaptionButton.h"
 #include "engine/controls/CPopupMenu.h"
+#include "engine/core/InputState.h"
 #include "engine/scene/CEngineSprite.h"
 #include "tests/engine_controls/ControlsFixture.h"
 
@@ -62,6 +63,22 @@ TEST_F(CaptionButtonTest, PointerLooksAndTheClickEvent) {
   EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kClick}));
   MoveTo(300, 300);
   EXPECT_EQ(s->GetPixelColour(0, 0), 0x000000u);
+}
+
+// A click its body hands on counts only where the pointer is on the body.
+TEST_F(CaptionButtonTest, AClickHandedOnFromOffTheBodySendsNothing) {
+  CCaptionButton* b = Button();
+  const auto clickAt = [b](int32_t x, int32_t y) {
+    InputState state;
+    state.x = x;
+    state.y = y;
+    EngineEvent ev{b->GetId(), EVENT_CLICK, 0, reinterpret_cast<uintptr_t>(&state)};
+    b->HandleEvent(&ev);
+  };
+  clickAt(300, 300);
+  EXPECT_TRUE(owner->got.empty());
+  clickAt(100, 100);
+  EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kClick}));
 }
 
 TEST_F(CaptionButtonTest, DisabledItIgnoresThePointerUntilEnabled) {
