@@ -4,7 +4,6 @@
 
 #include "engine/controls/CCaptionButton.h"
 #include "engine/controls/CPopupMenu.h"
-#include "engine/core/InputState.h"
 #include "engine/scene/CEngineSprite.h"
 #include "tests/engine_controls/ControlsFixture.h"
 
@@ -68,17 +67,8 @@ TEST_F(CaptionButtonTest, PointerLooksAndTheClickEvent) {
 // A click its body hands on counts only where the pointer is on the body.
 TEST_F(CaptionButtonTest, AClickHandedOnFromOffTheBodySendsNothing) {
   CCaptionButton* b = Button();
-  const auto clickAt = [b](int32_t x, int32_t y) {
-    InputState state;
-    state.x = x;
-    state.y = y;
-    EngineEvent ev{b->GetId(), EVENT_CLICK, 0, reinterpret_cast<uintptr_t>(&state)};
-    b->HandleEvent(&ev);
-  };
-  clickAt(300, 300);
-  EXPECT_TRUE(owner->got.empty());
-  clickAt(100, 100);
-  EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kClick}));
+  EXPECT_FALSE(HandedClickSends(b, 300, 300, kClick));
+  EXPECT_TRUE(HandedClickSends(b, 100, 100, kClick));
 }
 
 TEST_F(CaptionButtonTest, DisabledItIgnoresThePointerUntilEnabled) {

@@ -3,7 +3,6 @@
 // inside its own click handler.
 
 #include "engine/controls/CImageButton.h"
-#include "engine/core/InputState.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "platform/Cursor.h"
@@ -67,17 +66,8 @@ TEST_F(ImageButtonTest, ReleasingElsewhereSendsNothingAndTheLeaveRestoresTheNorm
 // A click its body hands on counts only where the pointer is on the body.
 TEST_F(ImageButtonTest, AClickHandedOnFromOffTheBodySendsNothing) {
   CImageButton* b = Button();
-  const auto clickAt = [b](int32_t x, int32_t y) {
-    InputState state;
-    state.x = x;
-    state.y = y;
-    EngineEvent ev{b->GetId(), EVENT_CLICK, 0, reinterpret_cast<uintptr_t>(&state)};
-    b->HandleEvent(&ev);
-  };
-  clickAt(300, 300);
-  EXPECT_TRUE(owner->got.empty());
-  clickAt(100, 100);
-  EXPECT_EQ(owner->Ids(), (std::vector<uint32_t>{kButtonClick}));
+  EXPECT_FALSE(HandedClickSends(b, 300, 300, kButtonClick));
+  EXPECT_TRUE(HandedClickSends(b, 100, 100, kButtonClick));
 }
 
 TEST_F(ImageButtonTest, ClickOnPressSendsOnThePressAndTheReleaseOnlyShowsHover) {
