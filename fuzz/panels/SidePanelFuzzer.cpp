@@ -23,8 +23,13 @@ namespace {
 // The plain offline seat, with names and the links the panel's pages and notices ask for.
 class FuzzApp : public panels_test::PlainSidePanelApp {
  public:
-  std::string GetWelcomeName() const override { return "room"; }
-  std::string GetLocationText() const override { return "place"; }
+  FuzzApp() {
+    welcomeName = "room";
+    locationText = "place";
+    serviceBase = "http://service.test/";
+    advertUrl = "http://advert.test/";
+    shopHost = "shop.test";
+  }
   // Every id has a name, and ids 1 to 3 are members or privileged, so every branch is reachable.
   std::string GetUserName(int32_t user) const override { return "u" + std::to_string(user & 0xFF); }
   std::string GetUserDisplayName(int32_t user) const override { return GetUserName(user); }
@@ -34,9 +39,6 @@ class FuzzApp : public panels_test::PlainSidePanelApp {
     EngineEvent ev{0, 80000057, reinterpret_cast<uintptr_t>(line.c_str()), 0};
     if (panel != nullptr) panel->HandleEvent(&ev);
   }
-  std::string GetServiceBase() const override { return "http://service.test/"; }
-  std::string GetAdvertWindowUrl() const override { return "http://advert.test/"; }
-  std::string GetShopHost() const override { return "shop.test"; }
 
   panels::SubSystem* panel = nullptr;
 };

@@ -64,14 +64,18 @@ class RunSafeBoxApp : public panels::SafeBoxApp {
 // every system-bar button, the silver menu and the safe box are built.
 class RunPanelApp : public panels_test::PlainSidePanelApp {
  public:
-  explicit RunPanelApp(const shell::CGameApp& app) : app_(app) {}
+  explicit RunPanelApp(const shell::CGameApp& app) : app_(app) {
+    safeBoxRoom = true;
+    offline = false;
+    welcomeName = "二人麻将";
+    locationText = "新手场";
+    me = 7;
+    safeBox = &safeBox_;
+    myChair = 1;
+    matchList = TwoPlayerMatch();
+    matchText = "春季杯";
+  }
   bool IsMatchMode() const override { return app_.IsMatchMode(); }
-  bool IsSafeBoxRoom() const override { return true; }
-  bool IsOffline() const override { return false; }
-  std::string GetWelcomeName() const override { return "二人麻将"; }
-  std::string GetLocationText() const override { return "新手场"; }
-  int32_t GetMyUserId() const override { return 7; }
-  panels::SafeBoxApp* GetSafeBoxApp() override { return &safeBox_; }
   std::string GetUserName(int32_t) const override { return "玩家"; }
   std::string GetUserDisplayName(int32_t) const override { return "玩家"; }
   bool IsMemberUser(int32_t) const override { return true; }
@@ -85,10 +89,7 @@ class RunPanelApp : public panels_test::PlainSidePanelApp {
   const shell::PlayerRecord* GetSeatRecord(int chair) const override { return chair == 1 ? &me_ : nullptr; }
   const shell::PlayerRecord* GetLookerOnRecord(int index) const override { return index == 0 ? &looker_ : nullptr; }
   int GetUserChair(int32_t) const override { return 1; }
-  int GetMyChair() const override { return 1; }
   bool IsOnlyLookerOn(int32_t userId) const override { return userId == looker_.userId; }
-  const shell::UserListBlock& GetMatchList() const override { return matchList_; }
-  std::string GetMatchText() const override { return "春季杯"; }
 
  private:
   const shell::CGameApp& app_;
@@ -113,7 +114,6 @@ class RunPanelApp : public panels_test::PlainSidePanelApp {
     list.entries[1].sortValue = 2;
     return list;
   }
-  const shell::UserListBlock matchList_ = TwoPlayerMatch();
 };
 
 }  // namespace
