@@ -190,6 +190,12 @@ private:
     // fill writes the rest of it.
     using HeadedFill = std::function<void(RequestRecord&, const IGameApp&)>;
     int SendHeaded(uint32_t requestId, size_t size, const HeadedFill& fill = {});
+    // A request whose reply is waited for: 1 when it came, with its code and its data.
+    int Ask(std::string& text, uint32_t requestId, const RequestRecord& record, uint32_t& code,
+            std::vector<uint8_t>& reply);
+    // The same with a 32-byte record that holds only the table head.
+    int AskHeaded(std::string& text, uint32_t requestId, const IGameApp& app, uint32_t& code,
+                  std::vector<uint8_t>& reply);
     int SendTwoWords(uint32_t requestId, uint32_t valueA, uint32_t valueB);
     int SendTextBlock(uint32_t requestId, const std::string& text);
     int SendUserAndGame(uint32_t requestId);

@@ -81,15 +81,25 @@ int CGameRequestClient::SendHeaded(uint32_t requestId, size_t size, const Headed
     return SendOnly(requestId, record);
 }
 
+int CGameRequestClient::Ask(std::string& text, uint32_t requestId, const RequestRecord& record, uint32_t& code,
+                            std::vector<uint8_t>& reply) {
+    return SendAndWait(text, requestId, record.data(), int32_t(record.size()), code, &reply, true);
+}
+
+int CGameRequestClient::AskHeaded(std::string& text, uint32_t requestId, const IGameApp& app, uint32_t& code,
+                                  std::vector<uint8_t>& reply) {
+    RequestRecord record(32);
+    record.PutHead(app);
+    return Ask(text, requestId, record, code, reply);
+}
+
 int CGameRequestClient::RequestLeaveCheck() {
     IGameApp* app = GetApp();
     if (!app) return 0;
-    RequestRecord record(32);
-    record.PutHead(*app);
     std::string text;
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    if (!SendAndWait(text, REQ_LEAVE_CHECK, record.data(), 32, code, &reply, true)) return 0;
+    if (!AskHeaded(text, REQ_LEAVE_CHECK, *app, code, reply)) return 0;
     if (reply.size() >= 4) app->SetRoomTypeWord(PayloadReader(reply.data(), reply.size()).Word(0));
     return code == RSP_LEAVE_CHECK_OK ? 1 : 0;
 }
@@ -97,12 +107,10 @@ int CGameRequestClient::RequestLeaveCheck() {
 int CGameRequestClient::Request201140() {
     IGameApp* app = GetApp();
     if (!app) return 0;
-    RequestRecord record(32);
-    record.PutHead(*app);
     std::string text;
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    if (!SendAndWait(text, REQ_QUERY_201140, record.data(), 32, code, &reply, true)) return 0;
+    if (!AskHeaded(text, REQ_QUERY_201140, *app, code, reply)) return 0;
     if (code != RSP_SUCCESS || reply.empty()) return 0;
     CopyInto(app->GetTableInfo(), reply);
     return 1;
@@ -273,7 +281,7 @@ int CGameRequestClient::RequestEnterMatch(std::string& text) {
     }
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    if (!SendAndWait(text, REQ_ENTER_MATCH, block.data(), int32_t(block.size()), code, &reply, true)) {
+    if (!Ask(text, REQ_ENTER_MATCH, block, code, reply)) {
         text = "服务器未回应登入请求!";
         return 0;
     }
@@ -308,11 +316,9 @@ int CGameRequestClient::RequestEnterMatch(std::string& text) {
 int CGameRequestClient::StartCheck(std::string& text, uint32_t requestId) {
     IGameApp* app = GetApp();
     if (!app) return 0;
-    RequestRecord record(32);
-    record.PutHead(*app);
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    if (!SendAndWait(text, requestId, record.data(), 32, code, &reply, true)) return 0;
+    if (!AskHeaded(text, requestId, *app, code, reply)) return 0;
     switch (code) {
     case RSP_SILVER_TOO_LOW:
         app->OnSilverTooLow(Bytes(reply));
@@ -351,7 +357,7 @@ int CGameRequestClient::RequestSilverReward(std::string& text, int32_t kind) {
     text.clear();
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    if (!SendAndWait(text, REQ_SILVER_REWARD, record.data(), 192, code, &reply, true)) return 0;
+    if (!Ask(text, REQ_SILVER_REWARD, record, code, reply)) return 0;
     PayloadReader reader(reply.data(), reply.size());
     switch (code) {
     case RSP_SUCCESS:
@@ -410,9 +416,7 @@ int CGameRequestClient::RequestLeaveGame(std::string& text, uint32_t userId, int
     RequestRecord record = LeaveBlock(*app, userId, chair);
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    if (!SendAndWait(text, REQ_LEAVE_GAME, record.data(), int32_t(record.size()), code, &reply, true)) {
-        return 0;
-    }
+    if (!Ask(text, REQ_LEAVE_GAME, record, code, reply)) return 0;
     switch (code) {
     case RSP_LEAVE_KEEP_PLAYING:
         text = "生命不息，战斗不止，请继续游戏。\r\n(如果游戏中有玩家长时间不活动，请您等待2分钟后再退出)";
@@ -584,11 +588,9 @@ int CGameRequestClient::RequestChangeTable(std::string& text) {
     text.clear();
     IGameApp* app = GetApp();
     if (!app || app->IsLookerOn()) return 0;
-    RequestRecord record(32);
-    record.PutHead(*app);
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    if (!SendAndWait(text, REQ_CHANGE_TABLE, record.data(), 32, code, &reply, true)) return 0;
+    if (!AskHeaded(text, REQ_CHANGE_TABLE, *app, code, reply)) return 0;
     if (code == RSP_SUCCESS) return 1;
     if (code == RSP_CHANGE_TOO_OFTEN) {
         text = " <z=kv系统通知> <c=255>您的换桌操作过于频繁，请稍等片刻!\r\n";
@@ -613,9 +615,7 @@ int CGameRequestClient::RequestSafeBoxQuery(std::string& text, uint32_t balance[
     RequestRecord record = SafeBoxQueryRecord();
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    if (!SendAndWait(text, REQ_SAFEBOX_QUERY, record.data(), int32_t(record.size()), code, &reply, true)) {
-        return 0;
-    }
+    if (!Ask(text, REQ_SAFEBOX_QUERY, record, code, reply)) return 0;
     if (code != RSP_SUCCESS || reply.empty()) {
         GetHallErrorText(text, code);
         return 0;
@@ -632,8 +632,7 @@ int CGameRequestClient::RequestSafeBoxPasswordQuery(std::string& text, uint32_t 
     RequestRecord record = SafeBoxQueryRecord();
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    int sent = SendAndWait(text, REQ_SAFEBOX_PASSWORD_QUERY, record.data(), int32_t(record.size()), code,
-                           &reply, true);
+    int sent = Ask(text, REQ_SAFEBOX_PASSWORD_QUERY, record, code, reply);
     if (replyCode) *replyCode = code;
     if (!sent) return 0;
     if (code != RSP_SUCCESS || reply.empty()) {
@@ -689,7 +688,7 @@ int CGameRequestClient::RequestSafeBoxSave(std::string& text, int32_t* amount, u
     RequestRecord record = SafeBoxMoveRecord(*amount, 1);
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    int sent = SendAndWait(text, REQ_SAFEBOX_SAVE, record.data(), int32_t(record.size()), code, &reply, true);
+    int sent = Ask(text, REQ_SAFEBOX_SAVE, record, code, reply);
     if (replyCode) *replyCode = code;
     if (!sent) return 0;
     PayloadReader reader(reply.data(), reply.size());
@@ -734,9 +733,7 @@ int CGameRequestClient::RequestSafeBoxTake(std::string& text, int32_t amount, in
     record.PutInt(24, passwordAnswer);
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    if (!SendAndWait(text, REQ_SAFEBOX_TAKE, record.data(), int32_t(record.size()), code, &reply, true)) {
-        return 0;
-    }
+    if (!Ask(text, REQ_SAFEBOX_TAKE, record, code, reply)) return 0;
     PayloadReader reader(reply.data(), reply.size());
     const std::string title = app->GetWindowTitle();
     switch (code) {
@@ -803,7 +800,7 @@ int CGameRequestClient::RequestSubsidyConfig(std::string& text, int32_t kind, ui
     payload.PutInt(20, kind);
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    if (!SendAndWait(text, REQ_SUBSIDY_CONFIG, payload.data(), 320, code, &reply, true)) return 0;
+    if (!Ask(text, REQ_SUBSIDY_CONFIG, payload, code, reply)) return 0;
     if (code != RSP_SUCCESS || reply.empty()) return 0;
     CopyWords(record, 31, reply);
     return 1;
@@ -823,7 +820,7 @@ int CGameRequestClient::ClaimSubsidyCommon(std::string& text, uint32_t requestId
     if (requestId == REQ_SUBSIDY_CLAIM_EX) record.PutMachineId(72, *app);
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    if (!SendAndWait(text, requestId, record.data(), int32_t(size), code, &reply, true)) return 0;
+    if (!Ask(text, requestId, record, code, reply)) return 0;
     if (code != RSP_SUCCESS) return 0;
     if (result) *result = PayloadReader(reply.data(), reply.size()).Int(0);
     return 1;

@@ -154,47 +154,39 @@ int CZlibStreams::Deflate(const uint8_t* data, size_t length, std::vector<uint8_
     int result = deflaterReady_ ? deflateReset(&deflater_) : deflateInit(&deflater_, Z_DEFAULT_COMPRESSION);
     if (result != Z_OK) return result;
     deflaterReady_ = true;
-    piece_.resize(kInflateOutPiece);  // the larger piece of the two
-    for (size_t offset = 0; offset < length && result == Z_OK;) {
-        size_t take = std::min(kDeflateInPiece, length - offset);
-        deflater_.next_in = const_cast<Bytef*>(data + offset);
-        deflater_.avail_in = uInt(take);
-        offset += take;
-        do {
-            deflater_.next_out = piece_.data();
-            deflater_.avail_out = uInt(kDeflateOutPiece);
-            result = deflate(&deflater_, Z_SYNC_FLUSH);
-            output.insert(output.end(), piece_.data(), piece_.data() + (kDeflateOutPiece - deflater_.avail_out));
-        } while (result == Z_OK && deflater_.avail_out == 0);
-        result = SettleResult(result);
-    }
-    return result;
+    return Pump(deflater_, deflate, data, length, kDeflateInPiece, kDeflateOutPiece, output, SIZE_MAX);
 }
 
 int CZlibStreams::Inflate(const uint8_t* data, size_t length, std::vector<uint8_t>& output, size_t limit) {
     int result = inflaterReady_ ? inflateReset(&inflater_) : inflateInit(&inflater_);
     if (result != Z_OK) return result;
     inflaterReady_ = true;
+    return Pump(inflater_, inflate, data, length, kInflateInPiece, kInflateOutPiece, output, limit);
+}
+
+int CZlibStreams::Pump(z_stream& stream, int (*step)(z_streamp, int), const uint8_t* data, size_t length,
+                       size_t inPiece, size_t outPiece, std::vector<uint8_t>& output, size_t limit) {
+    int result = Z_OK;
     piece_.resize(kInflateOutPiece);  // the larger piece of the two
     for (size_t offset = 0; offset < length && result == Z_OK;) {
-        size_t take = std::min(kInflateInPiece, length - offset);
-        inflater_.next_in = const_cast<Bytef*>(data + offset);
-        inflater_.avail_in = uInt(take);
+        size_t take = std::min(inPiece, length - offset);
+        stream.next_in = const_cast<Bytef*>(data + offset);
+        stream.avail_in = uInt(take);
         offset += take;
         do {
-            inflater_.next_out = piece_.data();
-            inflater_.avail_out = uInt(kInflateOutPiece);
-            result = inflate(&inflater_, Z_SYNC_FLUSH);
-            size_t produced = kInflateOutPiece - inflater_.avail_out;
+            stream.next_out = piece_.data();
+            stream.avail_out = uInt(outPiece);
+            result = step(&stream, Z_SYNC_FLUSH);
+            size_t produced = outPiece - stream.avail_out;
             if (produced > limit - output.size()) {
                 result = Z_MEM_ERROR;  // a bomb: more output than any message may hold
                 break;
             }
             output.insert(output.end(), piece_.data(), piece_.data() + produced);
-        } while (result == Z_OK && inflater_.avail_out == 0);
+        } while (result == Z_OK && stream.avail_out == 0);
         result = SettleResult(result);
         // A finished stream must be the end of the payload.
-        if (result == Z_STREAM_END && (inflater_.avail_in != 0 || offset < length)) result = Z_DATA_ERROR;
+        if (result == Z_STREAM_END && (stream.avail_in != 0 || offset < length)) result = Z_DATA_ERROR;
     }
     return result;
 }

@@ -30,6 +30,13 @@ public:
     int Inflate(const uint8_t* data, size_t length, std::vector<uint8_t>& output, size_t limit);
 
 private:
+    // Feeds `data` to the stream `inPiece` bytes at a time and appends what
+    // `step` (deflate or inflate) gives, `outPiece` bytes at a time, to
+    // `output`: Z_MEM_ERROR where that would pass `limit`, Z_DATA_ERROR where
+    // data follows the end of the stream.
+    int Pump(z_stream& stream, int (*step)(z_streamp, int), const uint8_t* data, size_t length, size_t inPiece,
+             size_t outPiece, std::vector<uint8_t>& output, size_t limit);
+
     z_stream deflater_{};
     z_stream inflater_{};
     bool deflaterReady_ = false;

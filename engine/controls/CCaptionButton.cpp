@@ -1,5 +1,6 @@
 #include "engine/controls/CCaptionButton.h"
 
+#include "engine/controls/ButtonBody.h"
 #include "engine/controls/ControlCursor.h"
 #include "engine/scene/CEngineSprite.h"
 
@@ -23,9 +24,7 @@ CEngineSprite* CCaptionButton::Create(const char* caption, int32_t width, int32_
   surface_->SetInputEnabled(true);
   surface_->Invalidate();
   SetBody(surface_, CHILD_LINK_FOLLOW_ALL);
-  for (uint32_t e : {EVENT_MOUSE_ENTER, EVENT_MOUSE_LEAVE, EVENT_MOUSE_DOWN, EVENT_CLICK}) {
-    surface_->BindEventTo(e, GetId(), e, 0, 0);
-  }
+  PassPointerEvents(*surface_, GetId());
   if (click != nullptr) click_ = *click;
   DrawState(CAPTION_LOOK_NORMAL);
   return surface_;
@@ -101,20 +100,8 @@ void CCaptionButton::ShowHandCursor() { ShowControlCursor(this, true); }
 void CCaptionButton::ShowArrowCursor() { ShowControlCursor(this, false); }
 
 int32_t CCaptionButton::HandleEvent(EngineEvent* ev) {
-  const auto* state = reinterpret_cast<const InputState*>(ev->param2);
+  if (HandlePointerEvent(*this, *ev, [this](int32_t x, int32_t y) { return HitTestText(x, y); })) return 0;
   switch (ev->eventId) {
-    case EVENT_MOUSE_ENTER:
-      OnMouseEnter();
-      return 0;
-    case EVENT_MOUSE_LEAVE:
-      OnMouseLeave();
-      return 0;
-    case EVENT_MOUSE_DOWN:
-      OnMouseDown();
-      return 0;
-    case EVENT_CLICK:
-      if (state != nullptr && HitTestText(state->x, state->y) && IsInputEnabled()) OnClick();
-      return 0;
     case EVENT_BLOCK_ENABLED: {
       if (surface_ == nullptr) return 0;
       InputState now;

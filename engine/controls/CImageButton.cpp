@@ -1,5 +1,6 @@
 #include "engine/controls/CImageButton.h"
 
+#include "engine/controls/ButtonBody.h"
 #include "engine/controls/ControlCursor.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
@@ -12,9 +13,7 @@ void CImageButton::Create(const ImagePlacement* placement, const EngineEvent* cl
   image_->SetTopmost();
   image_->AddFlags(imageObjectFlags);
   SetBody(image_, CHILD_LINK_FOLLOW_ALL);
-  for (uint32_t e : {EVENT_MOUSE_ENTER, EVENT_MOUSE_LEAVE, EVENT_MOUSE_DOWN, EVENT_CLICK}) {
-    image_->BindEventTo(e, GetId(), e, 0, 0);
-  }
+  PassPointerEvents(*image_, GetId());
   if (flags & IMAGE_BUTTON_ENTER_KEY) {
     SetFocusable(true);
     BindEventTo(EVENT_KEY_DOWN, GetId(), EVENT_KEY_DOWN, 0, 0);
@@ -119,20 +118,9 @@ void CImageButton::ShowHandCursor() { ShowControlCursor(this, true); }
 void CImageButton::ShowArrowCursor() { ShowControlCursor(this, false); }
 
 int32_t CImageButton::HandleEvent(EngineEvent* ev) {
+  if (HandlePointerEvent(*this, *ev, [this](int32_t x, int32_t y) { return HitTestImage(x, y); })) return 0;
   const auto* state = reinterpret_cast<const InputState*>(ev->param2);
   switch (ev->eventId) {
-    case EVENT_MOUSE_ENTER:
-      OnMouseEnter();
-      return 0;
-    case EVENT_MOUSE_LEAVE:
-      OnMouseLeave();
-      return 0;
-    case EVENT_MOUSE_DOWN:
-      OnMouseDown();
-      return 0;
-    case EVENT_CLICK:
-      if (state != nullptr && HitTestImage(state->x, state->y) && IsInputEnabled()) OnClick();
-      return 0;
     case EVENT_KEY_DOWN:
       if (state != nullptr && state->keyDown == VK_ENTER && IsInputEnabled()) OnClick();
       return 0;

@@ -1,5 +1,6 @@
 #include "engine/controls/CInlineElement.h"
 
+#include "engine/controls/ButtonBody.h"
 #include "engine/controls/ControlCursor.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/InputModule.h"
@@ -37,9 +38,7 @@ uint32_t CInlineElement::CreateButton(const char* imageName, uint32_t ownerId, i
   ImagePlacement placement;
   GetImage(&placement, imageName, 0);
   if (CEngineImage* body = MakeBody(placement, width, height)) {
-    for (uint32_t e : {EVENT_MOUSE_ENTER, EVENT_MOUSE_LEAVE, EVENT_MOUSE_DOWN, EVENT_CLICK}) {
-      body->BindEventTo(e, GetId(), e, 0, 0);
-    }
+    PassPointerEvents(*body, GetId());
   }
   text_ = "[按钮]";
   return GetId();

@@ -259,6 +259,10 @@ class CRichTextBox : public CEngineBlock {
   std::string TextOfRuns(const TextRun* from, const TextRun* to) const;
 
  protected:
+  // Removes the selected runs, the caret staying where they were; false when nothing is selected.
+  bool DeleteSelection();
+  // Drops the selection and puts the caret before `run`; false when nothing is selected.
+  bool CollapseSelectionTo(TextRun* run);
   // Line top of the line after one at `top` that is `height` high.
   int32_t NextLineTop(int32_t top, int32_t height) const;
   // The gap below a line of the given height (hit tests and selection).

@@ -298,13 +298,24 @@ void CRichTextBox::HideCaret() {
   caret_->Invalidate();
 }
 
+bool CRichTextBox::DeleteSelection() {
+  if (selStart_ == nullptr) return false;
+  RemoveRuns(selStart_, selEnd_);
+  ClearSelection();
+  PlaceCaret(caretRun_);
+  return true;
+}
+
+bool CRichTextBox::CollapseSelectionTo(TextRun* run) {
+  if (selStart_ == nullptr) return false;
+  ClearSelection();
+  PlaceCaret(run);
+  return true;
+}
+
 void CRichTextBox::Backspace() {
   if (firstRun_ == nullptr) return;
-  if (selStart_ != nullptr) {
-    RemoveRuns(selStart_, selEnd_);
-    ClearSelection();
-    PlaceCaret(caretRun_);
-  } else {
+  if (!DeleteSelection()) {
     if (caret_ == nullptr || !caret_->IsShown() || caretRun_ == firstRun_) return;
     TextRun* p = PrevRun(caretRun_);
     if (p == nullptr) return;
@@ -317,11 +328,7 @@ void CRichTextBox::Backspace() {
 
 void CRichTextBox::DeleteForward() {
   if (firstRun_ == nullptr) return;
-  if (selStart_ != nullptr) {
-    RemoveRuns(selStart_, selEnd_);
-    ClearSelection();
-    PlaceCaret(caretRun_);
-  } else {
+  if (!DeleteSelection()) {
     if (caret_ == nullptr || !caret_->IsShown() || caretRun_ == nullptr) return;
     RemoveRuns(caretRun_, caretRun_->next);
   }
@@ -330,13 +337,7 @@ void CRichTextBox::DeleteForward() {
 }
 
 void CRichTextBox::CaretLeft() {
-  if (dragging_) return;
-  if (selStart_ != nullptr) {
-    TextRun* start = selStart_;
-    ClearSelection();
-    PlaceCaret(start);
-    return;
-  }
+  if (dragging_ || CollapseSelectionTo(selStart_)) return;
   if (caret_ == nullptr || !caret_->IsShown() || caretRun_ == firstRun_) return;
   caretRun_ = PrevRun(caretRun_);
   if (caretRun_ == nullptr) return;
@@ -351,13 +352,7 @@ void CRichTextBox::CaretLeft() {
 }
 
 void CRichTextBox::CaretRight() {
-  if (dragging_) return;
-  if (selStart_ != nullptr) {
-    TextRun* end = selEnd_;
-    ClearSelection();
-    PlaceCaret(end);
-    return;
-  }
+  if (dragging_ || CollapseSelectionTo(selEnd_)) return;
   if (caret_ == nullptr || !caret_->IsShown() || caretRun_ == nullptr) return;
   caretRun_ = caretRun_->next;
   if (caretRun_ == nullptr) {

@@ -2,9 +2,9 @@
 // application: the first byte picks a handled id (or, past the table, takes
 // the next four bytes as the id), the rest is the payload in a block of its
 // own exact size.
-#include <cstring>
-#include <memory>
+#include <optional>
 
+#include "fuzz/NotifyInput.h"
 #include "net/MahjongNotifySink.h"
 #include "tests/support/RecordingGameApp.h"
 
@@ -19,21 +19,12 @@ constexpr uint32_t kIds[] = {
     211300, 222170, 229160, 229165, 229170, 229175, 229180, 229185, 229190, 229195, 229197, 229199,
     229210, 229500, 229550, 229570, 229580,
 };
-constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    uint32_t id;
-    size_t offset = 1;
-    if (data[0] < kIdCount) {
-        id = kIds[data[0]];
-    } else {
-        if (size < 5) return 0;
-        std::memcpy(&id, data + 1, 4);
-        offset = 5;
-    }
+    const std::optional<NotifyInput> input = ReadNotifyInput(data, size, kIds);
+    if (!input) return 0;
     static testsupport::RecordingGameApp app;
     app.log.calls.clear();
     app.Seat(0, 502, 12);
@@ -41,10 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     app.playerCount = 2;
     net::CMahjongNotifySink sink;
     sink.SetApp(&app);
-    size_t length = size - offset;
-    std::unique_ptr<uint8_t[]> payload(new uint8_t[length ? length : 1]);
-    std::memcpy(payload.get(), data + offset, length);
-    sink.Dispatch(id, length ? payload.get() : nullptr, uint32_t(length));
-    sink.RecordNotify(id, length ? payload.get() : nullptr, uint32_t(length));
+    Deliver(sink, *input);
     return 0;
 }

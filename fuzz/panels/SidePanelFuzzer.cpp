@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "panels/side/SidePanelApp.h"
 #include "panels/side/SubSystem.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/WebViewProcess.h"
+#include "tests/panels/PlainSidePanelApp.h"
 #include "tests/support/HeadlessEngine.h"
 
 // fontconfig keeps a few blocks of its configuration once text is first drawn.
@@ -20,65 +20,27 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-class FuzzApp : public panels::SidePanelApp {
+// The plain offline seat, with names and the links the panel's pages and notices ask for.
+class FuzzApp : public panels_test::PlainSidePanelApp {
  public:
-  bool IsMatchMode() const override { return false; }
-  int GetChairCount() const override { return 2; }
-  bool IsRoomOption8() const override { return false; }
-  bool IsLookerOn() const override { return false; }
-  bool IsSafeBoxRoom() const override { return false; }
-  bool IsSilverRoom() const override { return true; }
-  bool IsOffline() const override { return true; }
-  std::string GetWelcomeName() const override { return "room"; }
-  std::string GetLocationText() const override { return "place"; }
-  int32_t GetTableNo() const override { return 0; }
-  int32_t GetMyUserId() const override { return 1; }
-  int32_t GetGameId() const override { return 1; }
-  std::string GetAppName() const override { return "qomi"; }
-  int32_t GetBaseSilver() const override { return 0; }
-  panels::SafeBoxApp* GetSafeBoxApp() override { return nullptr; }
+  FuzzApp() {
+    welcomeName = "room";
+    locationText = "place";
+    serviceBase = "http://service.test/";
+    advertUrl = "http://advert.test/";
+    shopHost = "shop.test";
+  }
   // Every id has a name, and ids 1 to 3 are members or privileged, so every branch is reachable.
   std::string GetUserName(int32_t user) const override { return "u" + std::to_string(user & 0xFF); }
   std::string GetUserDisplayName(int32_t user) const override { return GetUserName(user); }
   bool IsMemberUser(int32_t user) const override { return user == 2; }
   bool IsPrivilegedUser(int32_t user) const override { return user == 3; }
-  void ResetRoundHistory() override {}
   void AddChatLine(const std::string& line) override {
     EngineEvent ev{0, 80000057, reinterpret_cast<uintptr_t>(line.c_str()), 0};
     if (panel != nullptr) panel->HandleEvent(&ev);
   }
-  void SendChatRequest(const std::string&) override {}
-  void RequestUserQuery(int32_t) override {}
-  // Nobody at the table and an empty match: the events that rebuild the lists find nothing.
-  const shell::PlayerRecord* GetSeatRecord(int) const override { return nullptr; }
-  const shell::PlayerRecord* GetLookerOnRecord(int) const override { return nullptr; }
-  int GetUserChair(int32_t) const override { return -1; }
-  int GetMyChair() const override { return 0; }
-  bool IsOnlyLookerOn(int32_t) const override { return false; }
-  bool IsGameRunning() const override { return false; }
-  uint32_t GetPlayerViewHeaderColor() const override { return 0; }
-  uint32_t GetPlayerViewTextColor() const override { return 0; }
-  const shell::UserListBlock& GetMatchList() const override { return matchList_; }
-  int32_t GetMatchClockWord() const override { return 0; }
-  bool IsMatchStarted() const override { return false; }
-  std::string GetMatchText() const override { return ""; }
-  const shell::MatchRecord* FindMatchRecord(int32_t) const override { return nullptr; }
-  void CallPlayer(int32_t) override {}
-  bool RequestWatchPermission(int32_t, bool) override { return false; }
-  void ShowUserDetail(int32_t) override {}
-  void OpenUrlInHall(const std::string&, int) override {}
-  void OpenUrl(const std::string&, bool) override {}
-  bool OpenLocalPath(const std::string&) override { return false; }
-  void StartNoticeDownload() override {}
-  std::string GetServiceBase() const override { return "http://service.test/"; }
-  std::string GetTempDir() const override { return ""; }
-  std::string GetAdvertWindowUrl() const override { return "http://advert.test/"; }
-  std::string GetShopHost() const override { return "shop.test"; }
 
   panels::SubSystem* panel = nullptr;
-
- private:
-  const shell::UserListBlock matchList_{};
 };
 
 constexpr uint32_t kEvents[] = {

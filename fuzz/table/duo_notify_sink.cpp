@@ -2,9 +2,9 @@
 // with the real store and a recording view: the first byte picks an id the
 // table handles (or, past the table, takes the next four bytes as the id),
 // the rest is the payload in a block of its own exact size.
-#include <cstring>
-#include <memory>
+#include <optional>
 
+#include "fuzz/NotifyInput.h"
 #include "table/data/CDuoNotifySink.h"
 #include "tests/table/DuoRecording.h"
 
@@ -16,21 +16,12 @@ constexpr uint32_t kIds[] = {
     400012, 401011, 401020, 401030, 401031, 401032, 401033, 401034,   401035,   19840342, 19840343, 19840344,
     19840345,
 };
-constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  uint32_t id;
-  size_t offset = 1;
-  if (data[0] < kIdCount) {
-    id = kIds[data[0]];
-  } else {
-    if (size < 5) return 0;
-    std::memcpy(&id, data + 1, 4);
-    offset = 5;
-  }
+  const std::optional<NotifyInput> input = ReadNotifyInput(data, size, kIds);
+  if (!input) return 0;
   // One application and store for the run: records accumulate as in a session.
   static tabletest::TableApp shellApp;
   static table::CDuoGameData store(shellApp);
@@ -39,10 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   app.lookerOn = (data[0] & 0x80) != 0;
   table::CDuoNotifySink sink(shellApp);
   sink.SetApp(&app);
-  const size_t length = size - offset;
-  std::unique_ptr<uint8_t[]> payload(new uint8_t[length ? length : 1]);
-  std::memcpy(payload.get(), data + offset, length);
-  sink.Dispatch(id, length ? payload.get() : nullptr, uint32_t(length));
-  sink.RecordNotify(id, length ? payload.get() : nullptr, uint32_t(length));
+  Deliver(sink, *input);
   return 0;
 }

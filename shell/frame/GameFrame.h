@@ -245,6 +245,8 @@ class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCall
   void SendToChildren(uint32_t eventId, uintptr_t param1 = 0, uintptr_t param2 = 0);
   void SendToMainGame(uint32_t eventId, uintptr_t param1 = 0, uintptr_t param2 = 0);
   void SendToSubSystem(uint32_t eventId, uintptr_t param1 = 0, uintptr_t param2 = 0);
+  // A player's record to the children, and the side panel lists the users again.
+  void PassPlayerRecord(uint32_t eventId, uint8_t* record);
   // Raises the message-box counter shared by every box of the frame and
   // answers the new value.
   int32_t NextBoxCounter();

@@ -129,10 +129,9 @@ void QueueMatchScreen(CEventQueue* queue, uint32_t frameId, uint32_t eventId, ne
   queue->Enqueue(frameId, eventId, record.data(), bytes);
 }
 
-}  // namespace
-
-void CGameFrame::ShowMessageBox(const std::string& text, const EngineEvent* ok, const EngineEvent* cancel,
-                                int seconds, uint32_t style, const std::string& face) {
+// What every message box of the frame is given; the two-button and recharge boxes add to it.
+MessageBoxSpec CommonBox(const std::string& text, const EngineEvent* ok, const EngineEvent* cancel, int seconds,
+                       uint32_t style, const std::string& face) {
   MessageBoxSpec spec;
   spec.text = text;
   spec.ok = ok;
@@ -140,7 +139,14 @@ void CGameFrame::ShowMessageBox(const std::string& text, const EngineEvent* ok, 
   spec.seconds = seconds;
   spec.style = style;
   spec.face = face;
-  ShowBox(*this, NextBoxCounter(), spec);
+  return spec;
+}
+
+}  // namespace
+
+void CGameFrame::ShowMessageBox(const std::string& text, const EngineEvent* ok, const EngineEvent* cancel,
+                                int seconds, uint32_t style, const std::string& face) {
+  ShowBox(*this, NextBoxCounter(), CommonBox(text, ok, cancel, seconds, style, face));
 }
 
 void CGameFrame::ShowQuitBox(const std::string& text, int seconds, uint32_t style, const std::string& face) {
@@ -154,13 +160,7 @@ void CGameFrame::ShowTwoButtonBox(const std::string& text, const std::string& li
                                   const std::string& cancelImage) {
   const EngineEvent leave{GetId(), EVENT_LEAVE_GAME, 0, 0};
   const EngineEvent close{GetId(), EVENT_CLOSE_WINDOW, 0, 0};
-  MessageBoxSpec spec;
-  spec.text = text;
-  spec.ok = &leave;
-  spec.cancel = &close;
-  spec.seconds = seconds;
-  spec.style = style;
-  spec.face = face;
+  MessageBoxSpec spec = CommonBox(text, &leave, &close, seconds, style, face);
   spec.okImage = okImage;
   spec.cancelImage = cancelImage;
   spec.link = link;
@@ -172,13 +172,7 @@ void CDuoGameFrame::ShowRechargeMessageBox(const std::string& text, const Engine
                                            const EngineEvent* cancel, int seconds, uint32_t style,
                                            const std::string& face) {
   const EngineEvent recharge{GetId(), EVENT_DETAIL_RECHARGE, 0, 0};
-  MessageBoxSpec spec;
-  spec.text = text;
-  spec.ok = ok;
-  spec.cancel = cancel;
-  spec.seconds = seconds;
-  spec.style = style;
-  spec.face = face;
+  MessageBoxSpec spec = CommonBox(text, ok, cancel, seconds, style, face);
   spec.recharge = &recharge;
   ShowBox(*this, NextBoxCounter(), spec);
 }
@@ -249,24 +243,26 @@ void CGameFrame::OnMatchResultNotice(net::Bytes data) {
   QueueMatchScreen(eventQueue_, GetId(), EVENT_QUEUED_MATCH_RESULT, data, MATCH_RESULT_BYTES);
 }
 
+void CGameFrame::PassPlayerRecord(uint32_t eventId, uint8_t* record) {
+  SendToChildren(eventId, reinterpret_cast<uintptr_t>(record), sizeof(PlayerRecord));
+  SendToSubSystem(EVENT_REFRESH_USER_LIST);
+}
+
 void CGameFrame::OnTableAssigned() {
   SendToChildren(EVENT_TABLE_ASSIGNED);
   SendToSubSystem(EVENT_REFRESH_USER_LIST);
 }
 
 void CGameFrame::OnPlayerSeated(uint8_t* seatRecord) {
-  SendToChildren(EVENT_PLAYER_SEATED, reinterpret_cast<uintptr_t>(seatRecord), sizeof(PlayerRecord));
-  SendToSubSystem(EVENT_REFRESH_USER_LIST);
+  PassPlayerRecord(EVENT_PLAYER_SEATED, seatRecord);
 }
 
 void CGameFrame::OnPlayerLeftSeat(uint8_t* seatRecord) {
-  SendToChildren(EVENT_PLAYER_LEFT_SEAT, reinterpret_cast<uintptr_t>(seatRecord), sizeof(PlayerRecord));
-  SendToSubSystem(EVENT_REFRESH_USER_LIST);
+  PassPlayerRecord(EVENT_PLAYER_LEFT_SEAT, seatRecord);
 }
 
 void CGameFrame::OnLookerOnArrived(uint8_t* userRecord) {
-  SendToChildren(EVENT_LOOKER_ON_ARRIVED, reinterpret_cast<uintptr_t>(userRecord), sizeof(PlayerRecord));
-  SendToSubSystem(EVENT_REFRESH_USER_LIST);
+  PassPlayerRecord(EVENT_LOOKER_ON_ARRIVED, userRecord);
 }
 
 void CGameFrame::OnLookerOnLeft(uint8_t* userRecord) {

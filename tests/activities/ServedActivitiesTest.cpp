@@ -126,10 +126,8 @@ std::vector<PrizeEntry> Prizes(size_t count) {
 class ServedActivities : public testing::Test {
  protected:
   void SetUp() override {
-    settings_ = std::filesystem::temp_directory_path() / ("served." + std::to_string(getpid()) + ".ini");
-    std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
     Key key;
-    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key));
+    ASSERT_TRUE(testsupport::WriteLoopbackSettings("served", settings_, key));
     server_ = std::make_unique<GameServer>(key);
     model_.ServeOn(*server_);
     client_.SetApp(&services_);

@@ -64,6 +64,13 @@ TEST_F(CaptionButtonTest, PointerLooksAndTheClickEvent) {
   EXPECT_EQ(s->GetPixelColour(0, 0), 0x000000u);
 }
 
+// A click its body hands on counts only where the pointer is on the body.
+TEST_F(CaptionButtonTest, AClickHandedOnFromOffTheBodySendsNothing) {
+  CCaptionButton* b = Button();
+  EXPECT_FALSE(HandedClickSends(b, 300, 300, kClick));
+  EXPECT_TRUE(HandedClickSends(b, 100, 100, kClick));
+}
+
 TEST_F(CaptionButtonTest, DisabledItIgnoresThePointerUntilEnabled) {
   CCaptionButton* b = Button();
   b->Enable(false);

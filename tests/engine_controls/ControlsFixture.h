@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/InputState.h"
 #include "engine/media/MusicModule.h"
 #include "engine/scene/CEngineActor.h"
 #include "tests/support/HeadlessEngine.h"
@@ -96,6 +97,17 @@ class ControlsFixture : public ::testing::Test {
   void ClickAt(int x, int y) {
     Press(x, y);
     Release(x, y);
+  }
+  // Whether the owner hears `click` when `control` is handed a click of the pointer at (x, y), as
+  // its body passes one on.
+  bool HandedClickSends(CEngineObject* control, int32_t x, int32_t y, uint32_t click) {
+    InputState state;
+    state.x = x;
+    state.y = y;
+    EngineEvent ev{control->GetId(), EVENT_CLICK, 0, reinterpret_cast<uintptr_t>(&state)};
+    const size_t before = owner->Count(click);
+    control->HandleEvent(&ev);
+    return owner->Count(click) > before;
   }
   void KeyDown(uint32_t code) {
     input->OnKeyDown(code, 1, 0);

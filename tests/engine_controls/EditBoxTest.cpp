@@ -275,6 +275,31 @@ TEST_F(EditBoxTest, BackspaceAndDeleteRemoveAroundTheCaret) {
   EXPECT_EQ(Text(edit), "c");
 }
 
+// With "bc" of "abcd" selected, Left and Right drop the selection and leave the caret at its start
+// or its end, and Backspace and Delete remove it.
+TEST_F(EditBoxTest, KeysOnASelectionDropItOrRemoveIt) {
+  CEditBox* edit = Edit();
+  edit->TakeFocus();
+  Type(edit, "abcd");
+  const auto selectBC = [edit] { edit->SelectRange(edit->RunAtIndex(1), edit->RunAtIndex(3)); };
+  for (const auto& [key, caretBefore] : {std::pair{37u, "b"}, std::pair{39u, "d"}}) {
+    selectBC();
+    Key(edit, key);
+    EXPECT_EQ(edit->GetSelectionStart(), nullptr) << key;
+    ASSERT_NE(edit->GetCaretRun(), nullptr) << key;
+    EXPECT_EQ(std::string(edit->GetCaretRun()->text), caretBefore) << key;
+    EXPECT_EQ(Text(edit), "abcd") << key;
+  }
+  for (uint32_t key : {8u, 46u}) {
+    selectBC();
+    Key(edit, key);
+    EXPECT_EQ(edit->GetSelectionStart(), nullptr) << key;
+    EXPECT_EQ(Text(edit), "ad") << key;
+    edit->ClearText();
+    Type(edit, "abcd");
+  }
+}
+
 TEST_F(EditBoxTest, UpAndDownMoveTheCaretBetweenLines) {
   auto* edit = Make<CEditBox>();
   edit->Create(200, 100, 0);

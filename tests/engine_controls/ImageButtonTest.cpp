@@ -63,6 +63,13 @@ TEST_F(ImageButtonTest, ReleasingElsewhereSendsNothingAndTheLeaveRestoresTheNorm
   EXPECT_EQ(b->GetFrame(), BUTTON_FRAME_NORMAL);
 }
 
+// A click its body hands on counts only where the pointer is on the body.
+TEST_F(ImageButtonTest, AClickHandedOnFromOffTheBodySendsNothing) {
+  CImageButton* b = Button();
+  EXPECT_FALSE(HandedClickSends(b, 300, 300, kButtonClick));
+  EXPECT_TRUE(HandedClickSends(b, 100, 100, kButtonClick));
+}
+
 TEST_F(ImageButtonTest, ClickOnPressSendsOnThePressAndTheReleaseOnlyShowsHover) {
   CImageButton* b = Button(IMAGE_BUTTON_CLICK_ON_PRESS);
   Press(100, 100);

@@ -131,6 +131,27 @@ TEST_F(FrameBoardsTest, AResultPromptLinkThatIsNoWebAddressIsNeverOpened) {
   EXPECT_EQ(Closes(), 1u);  // the answer still goes
 }
 
+TEST_F(FrameBoardsTest, EveryKindOfBoxIsAskedForWithItsTextCountdownStyleAndFace) {
+  Start(false);
+  frame->ShowMessageBox("一", nullptr, nullptr, 5, 0, "face1");
+  frame->ShowTwoButtonBox("二", "https://score.example.test/r", 0, 60, 1, "face2", "查看成绩", "退出");
+  frame->ShowRechargeMessageBox("三", nullptr, nullptr, 10, 0x35, "face3");
+  struct Asked {
+    std::string text;
+    int32_t seconds;
+    uint32_t style;
+    std::string face;
+  };
+  const Asked asked[] = {{"一", 5, 0, "face1"}, {"二", 60, 1, "face2"}, {"三", 10, 0x35, "face3"}};
+  ASSERT_EQ(dialogs.requested.size(), std::size(asked));
+  for (size_t i = 0; i < std::size(asked); ++i) {
+    EXPECT_EQ(dialogs.requested[i].text, asked[i].text) << i;
+    EXPECT_EQ(dialogs.requested[i].seconds, asked[i].seconds) << i;
+    EXPECT_EQ(dialogs.requested[i].style, asked[i].style) << i;
+    EXPECT_EQ(dialogs.requested[i].face, asked[i].face) << i;
+  }
+}
+
 TEST_F(FrameBoardsTest, TheRechargeBoxsButtonOpensTheRechargeDialog) {
   Start(false);
   frame->ShowRechargeMessageBox("银两不足", nullptr, nullptr, 10, 0x35, "jqf打牌");

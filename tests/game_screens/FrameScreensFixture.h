@@ -92,9 +92,10 @@ struct RecordingLink : shell::ServerLink {
   int enterMatch = 0;
 };
 
-// The panels' dialogs, keeping every box they build.
+// The panels' dialogs, keeping every box they build and what each message box was asked for.
 struct KeepingDialogs : panels::PanelDialogs {
   CEngineBlock* BuildMessageBox(CEngineActor* creator, const shell::MessageBoxSpec& spec) override {
+    requested.push_back(spec);
     return Keep(PanelDialogs::BuildMessageBox(creator, spec));
   }
   CEngineBlock* BuildExitRequest(CEngineActor* creator, const std::string& name, const std::string& reason,
@@ -108,6 +109,8 @@ struct KeepingDialogs : panels::PanelDialogs {
     return box;
   }
   std::vector<CEngineBlock*> boxes;
+  // Their events are the caller's and may be gone: only the other fields are read.
+  std::vector<shell::MessageBoxSpec> requested;
   std::vector<std::string> exitRequestNames;
 };
 

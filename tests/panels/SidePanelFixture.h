@@ -14,9 +14,9 @@
 #include "engine/media/ResourceModule.h"
 #include "panels/chat/ChatBox.h"
 #include "panels/chat/InputBar.h"
-#include "panels/side/SidePanelApp.h"
 #include "panels/side/SubSystem.h"
 #include "tests/engine_controls/ControlsFixture.h"
+#include "tests/panels/PlainSidePanelApp.h"
 
 namespace panels_test {
 
@@ -36,23 +36,25 @@ constexpr uint32_t kOwnColour = 0x787800, kNameColour = 0xE6641E, kTextColour = 
 constexpr int32_t kMe = 1001, kOther = 2002, kMember = 3003, kPrivileged = 4004, kStranger = 9999;
 
 // What the panel asks of the application, one text a call.
-class StandInApp : public panels::SidePanelApp {
+class StandInApp : public PlainSidePanelApp {
  public:
-  bool IsMatchMode() const override { return matchMode; }
-  int GetChairCount() const override { return 2; }
-  bool IsRoomOption8() const override { return roomOption8; }
-  bool IsLookerOn() const override { return lookerOn; }
-  bool IsSafeBoxRoom() const override { return safeBoxRoom; }
-  bool IsSilverRoom() const override { return false; }
-  bool IsOffline() const override { return offline; }
-  std::string GetWelcomeName() const override { return "二人麻将"; }
-  std::string GetLocationText() const override { return "新手场"; }
-  int32_t GetTableNo() const override { return 6; }
-  int32_t GetMyUserId() const override { return me; }
-  int32_t GetGameId() const override { return 7; }
-  std::string GetAppName() const override { return "qomi"; }
-  int32_t GetBaseSilver() const override { return baseSilver; }
-  panels::SafeBoxApp* GetSafeBoxApp() override { return safeBox; }
+  StandInApp() {
+    silverRoom = false;
+    offline = false;
+    welcomeName = "二人麻将";
+    locationText = "新手场";
+    tableNo = 6;
+    me = kMe;
+    gameId = 7;
+    baseSilver = 100;
+    myChair = 1;
+    headerColour = 0x102030;
+    textColour = 0x203040;
+    matchText = "春季杯";
+    serviceBase = "http://service.test/";
+    advertUrl = "http://advert.test/advert/window/7/jq.htm";
+    shopHost = "shop.test";
+  }
   std::string GetUserName(int32_t user) const override {
     auto found = names.find(user);
     return found != names.end() ? found->second : "";
@@ -86,7 +88,6 @@ class StandInApp : public panels::SidePanelApp {
       if (user != 0 && r.userId == user) return r.chair;
     return -1;
   }
-  int GetMyChair() const override { return myChair; }
   bool IsOnlyLookerOn(int32_t user) const override {
     for (const shell::PlayerRecord& r : seats)
       if (r.userId == user) return false;
@@ -94,13 +95,6 @@ class StandInApp : public panels::SidePanelApp {
       if (user != 0 && r.userId == user) return true;
     return false;
   }
-  bool IsGameRunning() const override { return gameRunning; }
-  uint32_t GetPlayerViewHeaderColor() const override { return 0x102030; }
-  uint32_t GetPlayerViewTextColor() const override { return 0x203040; }
-  const shell::UserListBlock& GetMatchList() const override { return matchList; }
-  int32_t GetMatchClockWord() const override { return matchClock; }
-  bool IsMatchStarted() const override { return matchStarted; }
-  std::string GetMatchText() const override { return matchText; }
   const shell::MatchRecord* FindMatchRecord(int32_t user) const override {
     auto found = matchRecords.find(user);
     return found != matchRecords.end() ? &found->second : nullptr;
@@ -122,29 +116,13 @@ class StandInApp : public panels::SidePanelApp {
     return true;
   }
   void StartNoticeDownload() override { calls.push_back("StartNoticeDownload"); }
-  std::string GetServiceBase() const override { return serviceBase; }
-  std::string GetTempDir() const override { return tempDir; }
-  std::string GetAdvertWindowUrl() const override { return advertUrl; }
-  std::string GetShopHost() const override { return shopHost; }
 
   std::map<int32_t, std::string> names{{kMe, "我自己"}, {kOther, "张三"}, {kMember, "会员甲"}, {kPrivileged, "管理员"}};
-  int32_t me = kMe;
   bool meMember = false, mePrivileged = false;
-  bool matchMode = false, roomOption8 = false, lookerOn = false, safeBoxRoom = false, offline = false;
-  int32_t baseSilver = 100;
-  panels::SafeBoxApp* safeBox = nullptr;
   std::array<shell::PlayerRecord, shell::SEAT_COUNT> seats{};
   std::array<shell::PlayerRecord, shell::LOOKER_ON_COUNT> lookersOn{};
-  int myChair = 1;
-  bool gameRunning = false, watchRequestsSucceed = true;
-  std::string serviceBase = "http://service.test/";
-  std::string tempDir;
-  std::string advertUrl = "http://advert.test/advert/window/7/jq.htm", shopHost = "shop.test";
+  bool watchRequestsSucceed = true;
   std::vector<std::string> calls, lines, sent;
-  shell::UserListBlock matchList{};
-  int32_t matchClock = 0;
-  bool matchStarted = false;
-  std::string matchText = "春季杯";
   std::map<int32_t, shell::MatchRecord> matchRecords;
 };
 

@@ -16,7 +16,6 @@
 #include "panels/safebox/NumKeyPadDlg.h"
 #include "panels/dialogs/PanelDialogs.h"
 #include "panels/safebox/SafeBoxApp.h"
-#include "panels/side/SidePanelApp.h"
 #include "panels/side/SubSystem.h"
 #include "panels/boards/TablePanels.h"
 #include "shell/frame/GameFrameEvents.h"
@@ -24,6 +23,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/ProgramFolder.h"
 #include "table/duo/CDuoTableView.h"
+#include "tests/panels/PlainSidePanelApp.h"
 #include "tests/skin/SkinFixture.h"
 
 namespace skin_test {
@@ -62,62 +62,34 @@ class RunSafeBoxApp : public panels::SafeBoxApp {
 
 // The side panel's questions answered for the run: a safe-box room, so that
 // every system-bar button, the silver menu and the safe box are built.
-class RunPanelApp : public panels::SidePanelApp {
+class RunPanelApp : public panels_test::PlainSidePanelApp {
  public:
-  explicit RunPanelApp(const shell::CGameApp& app) : app_(app) {}
+  explicit RunPanelApp(const shell::CGameApp& app) : app_(app) {
+    safeBoxRoom = true;
+    offline = false;
+    welcomeName = "二人麻将";
+    locationText = "新手场";
+    me = 7;
+    safeBox = &safeBox_;
+    myChair = 1;
+    matchList = TwoPlayerMatch();
+    matchText = "春季杯";
+  }
   bool IsMatchMode() const override { return app_.IsMatchMode(); }
-  int GetChairCount() const override { return 2; }
-  bool IsRoomOption8() const override { return false; }
-  bool IsLookerOn() const override { return false; }
-  bool IsSafeBoxRoom() const override { return true; }
-  bool IsSilverRoom() const override { return true; }
-  bool IsOffline() const override { return false; }
-  std::string GetWelcomeName() const override { return "二人麻将"; }
-  std::string GetLocationText() const override { return "新手场"; }
-  int32_t GetTableNo() const override { return 0; }
-  int32_t GetMyUserId() const override { return 7; }
-  int32_t GetGameId() const override { return 1; }
-  std::string GetAppName() const override { return "qomi"; }
-  int32_t GetBaseSilver() const override { return 0; }
-  panels::SafeBoxApp* GetSafeBoxApp() override { return &safeBox_; }
   std::string GetUserName(int32_t) const override { return "玩家"; }
   std::string GetUserDisplayName(int32_t) const override { return "玩家"; }
   bool IsMemberUser(int32_t) const override { return true; }
-  bool IsPrivilegedUser(int32_t) const override { return false; }
-  void ResetRoundHistory() override {}
   void AddChatLine(const std::string& line) override {
     if (CEngineObject* panel = shell::CGameFrame::Current()->FindObjectByName(panels::SUBSYSTEM_NAME)) {
       EngineEvent ev{panel->GetId(), 80000057, reinterpret_cast<uintptr_t>(line.c_str()), 0};
       panel->HandleEvent(&ev);
     }
   }
-  void SendChatRequest(const std::string&) override {}
-  void RequestUserQuery(int32_t) override {}
   // Me at chair 1 and one looker-on watching me: the user list draws a portrait and a looker-on mark.
   const shell::PlayerRecord* GetSeatRecord(int chair) const override { return chair == 1 ? &me_ : nullptr; }
   const shell::PlayerRecord* GetLookerOnRecord(int index) const override { return index == 0 ? &looker_ : nullptr; }
   int GetUserChair(int32_t) const override { return 1; }
-  int GetMyChair() const override { return 1; }
   bool IsOnlyLookerOn(int32_t userId) const override { return userId == looker_.userId; }
-  bool IsGameRunning() const override { return false; }
-  uint32_t GetPlayerViewHeaderColor() const override { return 0; }
-  uint32_t GetPlayerViewTextColor() const override { return 0; }
-  const shell::UserListBlock& GetMatchList() const override { return matchList_; }
-  int32_t GetMatchClockWord() const override { return 0; }
-  bool IsMatchStarted() const override { return false; }
-  std::string GetMatchText() const override { return "春季杯"; }
-  const shell::MatchRecord* FindMatchRecord(int32_t) const override { return nullptr; }
-  void CallPlayer(int32_t) override {}
-  bool RequestWatchPermission(int32_t, bool) override { return false; }
-  void ShowUserDetail(int32_t) override {}
-  void OpenUrlInHall(const std::string&, int) override {}
-  void OpenUrl(const std::string&, bool) override {}
-  bool OpenLocalPath(const std::string&) override { return false; }
-  void StartNoticeDownload() override {}
-  std::string GetServiceBase() const override { return ""; }
-  std::string GetTempDir() const override { return ""; }
-  std::string GetAdvertWindowUrl() const override { return ""; }
-  std::string GetShopHost() const override { return ""; }
 
  private:
   const shell::CGameApp& app_;
@@ -142,7 +114,6 @@ class RunPanelApp : public panels::SidePanelApp {
     list.entries[1].sortValue = 2;
     return list;
   }
-  const shell::UserListBlock matchList_ = TwoPlayerMatch();
 };
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "net/GameRequestClient.h"
@@ -12,6 +16,19 @@
 #include "localgame/GameServer.h"
 
 namespace testsupport {
+
+// A settings file of the test's own in the temporary folder, named after
+// `stem` and the process, with slot 2 of the key table; `key` is the local game
+// server's key read back from it.
+inline testing::AssertionResult WriteLoopbackSettings(const std::string& stem, std::filesystem::path& settings,
+                                                      localgame::Key& key) {
+  settings = std::filesystem::temp_directory_path() / (stem + "." + std::to_string(getpid()) + ".ini");
+  std::ofstream(settings) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
+  if (!localgame::GameServer::KeyFromSettings(settings.string(), 2, key)) {
+    return testing::AssertionFailure() << "no key in " << settings;
+  }
+  return testing::AssertionSuccess();
+}
 
 // Starts the server (set up as the test needs) and connects the client to it
 // directly, with the keys of the settings file the server's key came from;

@@ -27,6 +27,14 @@ public:
         }
         return false;
     }
+    // The rest of each line that starts with `prefix`, in order.
+    std::vector<std::string> After(const std::string& prefix) const {
+        std::vector<std::string> rests;
+        for (const auto& c : calls) {
+            if (c.rfind(prefix, 0) == 0) rests.push_back(c.substr(prefix.size()));
+        }
+        return rests;
+    }
     std::vector<std::string> calls;
 };
 

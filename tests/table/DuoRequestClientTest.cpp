@@ -36,10 +36,8 @@ struct TestDuoClient : table::CDuoRequestClient {
 class DuoRequestClientTest : public testing::Test {
  protected:
   void SetUp() override {
-    settings_ = std::filesystem::temp_directory_path() / ("duoclient." + std::to_string(getpid()) + ".ini");
-    std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
     localgame::Key key;
-    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key));
+    ASSERT_TRUE(testsupport::WriteLoopbackSettings("duoclient", settings_, key));
     server_ = std::make_unique<GameServer>(key);
     client_.SetApp(&app_);
     ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));

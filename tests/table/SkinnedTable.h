@@ -3,6 +3,8 @@
 // screen, with skin images of known sizes (frame f of an image is filled
 // with its own colour).
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "table/data/CDuoGameData.h"
 #include "table/duo/CDuoTableView.h"
+#include "table/sprites/CMahjongTileSprite.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/TableFixtures.h"
@@ -48,6 +51,21 @@ struct SkinnedTableOf {
   View* view = nullptr;
 };
 using SkinnedTable = SkinnedTableOf<>;
+
+// A free tile sprite of the view placed face up and movable at `place` of the
+// own hand row of fourteen.
+inline table::CMahjongTileSprite* OwnHandTile(table::CMahjongTableView& view, int place, int32_t tile) {
+  table::CMahjongTileSprite* sprite = view.FindFreeTileSprite();
+  EXPECT_NE(sprite, nullptr);
+  sprite->m_nRowKind = table::ROW_HAND;
+  sprite->m_nSeat = OWN;
+  sprite->m_bPlaced = sprite->m_bMovable = sprite->m_bFaceUp = 1;
+  sprite->m_nTileId = tile;
+  sprite->m_nIndex = place;
+  sprite->m_nRowSize = 14;
+  view.m_apHandTiles[OWN][size_t(place)] = sprite;
+  return sprite;
+}
 
 inline bool Shown(const CEngineObject* object) { return object != nullptr && object->IsShown() != 0; }
 

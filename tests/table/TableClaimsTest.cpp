@@ -66,9 +66,7 @@ struct ClaimView : table::CDuoTableView {
 class TableClaims : public testing::Test {
  protected:
   void SetUp() override {
-    settings_ = std::filesystem::temp_directory_path() / ("tableclaims." + std::to_string(getpid()) + ".ini");
-    std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
-    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key_));
+    ASSERT_TRUE(testsupport::WriteLoopbackSettings("tableclaims", settings_, key_));
     platform::MSG msg;
     platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
     services_.withScreens = false;
@@ -127,18 +125,7 @@ class TableClaims : public testing::Test {
     view_->m_apLastDiscard.fill(nullptr);
   }
 
-  CMahjongTileSprite* HandTile(int place, int32_t tile) {
-    CMahjongTileSprite* sprite = view_->FindFreeTileSprite();
-    EXPECT_NE(sprite, nullptr);
-    sprite->m_nRowKind = table::ROW_HAND;
-    sprite->m_nSeat = OWN;
-    sprite->m_bPlaced = sprite->m_bMovable = sprite->m_bFaceUp = 1;
-    sprite->m_nTileId = tile;
-    sprite->m_nIndex = place;
-    sprite->m_nRowSize = 14;
-    view_->m_apHandTiles[OWN][size_t(place)] = sprite;
-    return sprite;
-  }
+  CMahjongTileSprite* HandTile(int place, int32_t tile) { return OwnHandTile(*view_, place, tile); }
 
   // The own concealed hand from place 1, and a drawn tile at place 0 unless -1.
   void Deal(const Tiles& tiles, int32_t drawn = -1) {

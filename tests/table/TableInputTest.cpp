@@ -440,13 +440,7 @@ class AutoPlay : public testing::Test {
     store_.SetGameFlags(1);
     engine_.Tick(100000);
   }
-  std::vector<std::string> ChatLines() const {
-    std::vector<std::string> lines;
-    for (const std::string& call : services_.log.calls) {
-      if (call.rfind("AddChatLine:", 0) == 0) lines.push_back(call.substr(12));
-    }
-    return lines;
-  }
+  std::vector<std::string> ChatLines() const { return services_.log.After("AddChatLine:"); }
 
   HeadlessEngine engine_{1024, 768};
   TableApp app_;
@@ -593,10 +587,8 @@ class TableNotifications : public testing::Test {
   }
   // The view's requests go to the local game server on loopback, which answers them as scripted.
   void ConnectServer() {
-    settings_ = std::filesystem::temp_directory_path() / ("tableinput." + std::to_string(getpid()) + ".ini");
-    std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
     localgame::Key key;
-    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key));
+    ASSERT_TRUE(testsupport::WriteLoopbackSettings("tableinput", settings_, key));
     server_ = std::make_unique<GameServer>(key);
     client_.SetApp(&services_);
     ASSERT_TRUE(testsupport::ConnectOnLoopback(client_, *server_, settings_.string()));
@@ -615,13 +607,7 @@ class TableNotifications : public testing::Test {
     view_->m_apWallTiles[size_t(place)] = sprite;
     return sprite;
   }
-  std::vector<std::string> Chat() const {
-    std::vector<std::string> lines;
-    for (const std::string& call : services_.log.calls) {
-      if (call.rfind("AddChatLine:", 0) == 0) lines.push_back(call.substr(12));
-    }
-    return lines;
-  }
+  std::vector<std::string> Chat() const { return services_.log.After("AddChatLine:"); }
 
   HeadlessEngine engine_{1024, 768};
   TableApp app_;

@@ -80,9 +80,7 @@ struct PhasesView : CDuoTableView {
 class TablePhases : public testing::Test {
  protected:
   void SetUp() override {
-    settings_ = std::filesystem::temp_directory_path() / ("tablephases." + std::to_string(getpid()) + ".ini");
-    std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
-    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key_));
+    ASSERT_TRUE(testsupport::WriteLoopbackSettings("tablephases", settings_, key_));
     platform::MSG msg;
     platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
     services_.withScreens = false;
@@ -131,18 +129,7 @@ class TablePhases : public testing::Test {
     platform::WriteLe32(services_.GetSeatRecord(chair) + offset, uint32_t(value));
   }
 
-  CMahjongTileSprite* HandTile(int place, int32_t tile) {
-    CMahjongTileSprite* sprite = view_->FindFreeTileSprite();
-    EXPECT_NE(sprite, nullptr);
-    sprite->m_nRowKind = table::ROW_HAND;
-    sprite->m_nSeat = OWN;
-    sprite->m_bPlaced = sprite->m_bMovable = sprite->m_bFaceUp = 1;
-    sprite->m_nTileId = tile;
-    sprite->m_nIndex = place;
-    sprite->m_nRowSize = 14;
-    view_->m_apHandTiles[OWN][size_t(place)] = sprite;
-    return sprite;
-  }
+  CMahjongTileSprite* HandTile(int place, int32_t tile) { return OwnHandTile(*view_, place, tile); }
 
   // The own thirteen tiles 0-12 from place 1, as dealt.
   void DealOwnHand() {
@@ -170,13 +157,7 @@ class TablePhases : public testing::Test {
     return offset + 4 <= message.data.size() ? int32_t(platform::ReadLe32(message.data.data() + offset)) : -99;
   }
 
-  std::vector<std::string> ChatLines() const {
-    std::vector<std::string> lines;
-    for (const std::string& call : services_.log.calls) {
-      if (call.rfind("AddChatLine:", 0) == 0) lines.push_back(call.substr(12));
-    }
-    return lines;
-  }
+  std::vector<std::string> ChatLines() const { return services_.log.After("AddChatLine:"); }
 
   // A player's exchange result: chair, count, level, replaced and new tiles, flags, options.
   static std::vector<uint8_t> ExchangeResult(int32_t chair, const std::vector<int32_t>& replaced,

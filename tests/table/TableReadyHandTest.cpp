@@ -106,9 +106,7 @@ std::vector<uint8_t> OptionRecords(const std::vector<Option>& options) {
 class TableReadyHand : public testing::Test {
  protected:
   void SetUp() override {
-    settings_ = std::filesystem::temp_directory_path() / ("tableting." + std::to_string(getpid()) + ".ini");
-    std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
-    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key_));
+    ASSERT_TRUE(testsupport::WriteLoopbackSettings("tableting", settings_, key_));
     platform::MSG msg;
     platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
     services_.withScreens = false;
@@ -138,18 +136,7 @@ class TableReadyHand : public testing::Test {
     std::filesystem::remove(settings_);
   }
 
-  CMahjongTileSprite* HandTile(int place, int32_t tile) {
-    CMahjongTileSprite* sprite = view_->FindFreeTileSprite();
-    EXPECT_NE(sprite, nullptr);
-    sprite->m_nRowKind = table::ROW_HAND;
-    sprite->m_nSeat = OWN;
-    sprite->m_bPlaced = sprite->m_bMovable = sprite->m_bFaceUp = 1;
-    sprite->m_nTileId = tile;
-    sprite->m_nIndex = place;
-    sprite->m_nRowSize = 14;
-    view_->m_apHandTiles[OWN][size_t(place)] = sprite;
-    return sprite;
-  }
+  CMahjongTileSprite* HandTile(int place, int32_t tile) { return OwnHandTile(*view_, place, tile); }
 
   // The own turn with thirteen tiles from place 1 and the drawn tile at place 0.
   void OwnTurn(const Tiles& tiles, int32_t drawn) {

@@ -101,13 +101,7 @@ class RoundFlow : public testing::Test {
     return free;
   }
 
-  Strings ChatLines() const {
-    Strings lines;
-    for (const std::string& call : services_.log.calls) {
-      if (call.rfind("AddChatLine:", 0) == 0) lines.push_back(call.substr(12));
-    }
-    return lines;
-  }
+  Strings ChatLines() const { return services_.log.After("AddChatLine:"); }
 
   InstalledPanels panels_;
   HeadlessEngine engine_{1024, 768};

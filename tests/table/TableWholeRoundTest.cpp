@@ -107,10 +107,8 @@ std::vector<uint8_t> Result() {
 class WholeRound : public testing::Test {
  protected:
   void SetUp() override {
-    settings_ = std::filesystem::temp_directory_path() / ("wholeround." + std::to_string(getpid()) + ".ini");
-    std::ofstream(settings_) << "[NETKEYS]\nSlot2=00112233445566778899aabbccddeeff\n";
     localgame::Key key;
-    ASSERT_TRUE(GameServer::KeyFromSettings(settings_.string(), 2, key));
+    ASSERT_TRUE(testsupport::WriteLoopbackSettings("wholeround", settings_, key));
     for (const SkinSize& size : kWholeRoundSkin) {
       images_.push_back(std::make_unique<StripImage>(size.w, size.h, std::vector<uint32_t>{0xFF808080}));
       engine_.paint->AddImageCopy(&images_.back()->placement, size.name);

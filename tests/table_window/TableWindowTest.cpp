@@ -350,6 +350,43 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     return row;
   }
 
+  // A claim's three lying tiles land where the standing hand began, on the meld line right of the
+  // restored pung's three tiles, with felt above them but for the turn arrow (20 across) over the
+  // claimed tile.
+  struct NewMeld {
+    int from, to;
+    int y, above;
+  };
+  NewMeld TheNewMeld(const ClaimRow& row) const {
+    const int lyingW = 32, lyingH = 46;
+    const int from = row.meldLeft + 3 * lyingW + 12;
+    return {from, from + 3 * lyingW, row.handBottom - lyingH / 2, row.handBottom - lyingH - 10};
+  }
+  int MeldLineInk(const Shot& shot, const NewMeld& meld) const {
+    return Unlike(shot, meld.from, meld.y, meld.to, meld.y + 1, felt_, kFeltNoise);
+  }
+  int InkAboveMeld(const Shot& shot, const NewMeld& meld) const {
+    return Unlike(shot, meld.from, meld.above, meld.to, meld.above + 1, felt_, kFeltNoise);
+  }
+  // Eight in ten of the meld's pixels across.
+  static int MostOf(const NewMeld& meld) { return (meld.to - meld.from) * 8 / 10; }
+  bool MeldLanded(const Shot& shot, const NewMeld& meld) const {
+    return MeldLineInk(shot, meld) >= MostOf(meld) && InkAboveMeld(shot, meld) <= 24 && ClaimWordInk(shot) <= 2;
+  }
+  void ExpectMeldLanded(const Shot& shot, const NewMeld& meld) const {
+    EXPECT_GE(MeldLineInk(shot, meld), MostOf(meld));
+    EXPECT_LE(InkAboveMeld(shot, meld), 24);
+    ExpectClaimWordGone(shot);
+  }
+
+  // The table in play at 1024 x 768 after the own discard of the drawn tile.
+  void ShowTheTableAfterTheOwnDiscard() {
+    w_ = 1024;
+    h_ = 768;
+    ShowTheTable();
+    if (!HasFailure()) DiscardTheDrawnTile();
+  }
+
   // A click on the own drawn tile (113 at place 0) sends its discard; once the server accepts it
   // the felt shows where it stood.
   void DiscardTheDrawnTile() {
@@ -428,36 +465,18 @@ TEST_F(TableWindow, TableInPlayAt800By600) {
 // The own turn with a drawn tile: the restored hand is sorted from place 0, highest shape first, so
 // 113 (a dragon) stands there. A click on it sends its discard, and once the server accepts it the
 // tile leaves the hand for the river.
-TEST_F(TableWindow, ADiscardByAClickOnTheDrawnTile) {
-  w_ = 1024;
-  h_ = 768;
-  ShowTheTable();
-  ASSERT_FALSE(HasFailure());
-  DiscardTheDrawnTile();
-}
+TEST_F(TableWindow, ADiscardByAClickOnTheDrawnTile) { ShowTheTableAfterTheOwnDiscard(); }
 
 // After the own discard the other chair draws and discards the fourth 4 with a pung offered: a
 // click on the pung button claims it, the server receives both pung requests and the meld lands
 // right of the restored one.
 TEST_F(TableWindow, APungClaimByAClickOnThePungButton) {
-  w_ = 1024;
-  h_ = 768;
-  ShowTheTable();
+  ShowTheTableAfterTheOwnDiscard();
   ASSERT_FALSE(HasFailure());
-  DiscardTheDrawnTile();
-  ASSERT_FALSE(HasFailure());
-  // The pung button is the fourth after the pass button's place; the new meld follows the restored
-  // pung's three tiles.
+  // The pung button is the fourth after the pass button's place.
   const ClaimRow row = TheClaimRow();
   const int pungX = row.X(4), rowY = row.y;
-  const int lyingW = 32, lyingH = 46;
-  const int handBottom = row.handBottom, meldLeft = row.meldLeft;
-  const int meldY = handBottom - lyingH / 2;
-
-  // Where the standing hand began, three lying tiles will cover the felt along the meld's middle
-  // line, with felt above them but for the turn arrow (20 across) over the claimed tile.
-  const int from = meldLeft + 3 * lyingW + 12, to = from + 3 * lyingW;
-  const int above = handBottom - lyingH - 10;
+  const NewMeld meld = TheNewMeld(row);
 
   ASSERT_TRUE(server_->Push(kTileDrawn, OtherChairDraws(52).Bytes()));
   ASSERT_TRUE(server_->Push(kTileDiscarded, OtherChairDiscards(30, kOfferPung | kOfferPass).Bytes()));
@@ -470,16 +489,12 @@ TEST_F(TableWindow, APungClaimByAClickOnThePungButton) {
   ASSERT_GE(followup.data.size(), 32u);
   EXPECT_EQ(platform::ReadLe32(followup.data.data() + 20), 30u);
   for (size_t word : {6u, 7u}) EXPECT_EQ(platform::ReadLe32(followup.data.data() + 4 * word) % 9, 3u) << word;
-  const Shot done = Awaited("pung", [&](const Shot& now) {
-    return Unlike(now, from, meldY, to, meldY + 1, felt_, kFeltNoise) >= 3 * lyingW * 8 / 10 &&
-           Unlike(now, from, above, to, above + 1, felt_, kFeltNoise) <= 24 && ClaimWordInk(now) <= 2;
-  });
+  const Shot done = Awaited("pung", [&](const Shot& now) { return MeldLanded(now, meld); });
   ASSERT_FALSE(offer.empty() || done.empty());
   EXPECT_TRUE(StillRunning());
-  EXPECT_GE(Unlike(offer, from, above, to, above + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
-  EXPECT_GE(Unlike(done, from, meldY, to, meldY + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
-  EXPECT_LE(Unlike(done, from, above, to, above + 1, felt_, kFeltNoise), 24);
-  ExpectClaimWordGone(done);
+  // Before the claim the standing hand covers the felt above the meld line.
+  EXPECT_GE(InkAboveMeld(offer, meld), MostOf(meld));
+  ExpectMeldLanded(done, meld);
 }
 
 // After the own discard the other chair discards a 5 (31) with a chow offered. The hand holds
@@ -487,11 +502,7 @@ TEST_F(TableWindow, APungClaimByAClickOnThePungButton) {
 // opens the two option boxes over the ready-hand board instead of the claim row, and a click on
 // the second box chows 6-7: the server receives the chosen pair and the run lands beside the pung.
 TEST_F(TableWindow, AChowChosenByAClickOnItsOptionBox) {
-  w_ = 1024;
-  h_ = 768;
-  ShowTheTable();
-  ASSERT_FALSE(HasFailure());
-  DiscardTheDrawnTile();
+  ShowTheTableAfterTheOwnDiscard();
   ASSERT_FALSE(HasFailure());
   // The chow button is the fifth after the pass button's place.
   const ClaimRow row = TheClaimRow();
@@ -507,10 +518,7 @@ TEST_F(TableWindow, AChowChosenByAClickOnItsOptionBox) {
   const std::array<int, 2> boxX = {boxLeft + boxW / 2, boxLeft + boxW + boxGap + boxW / 2};
 
   server_->SetReply(229030, {});
-  // The run will lie where the hand began, on the meld line right of the restored pung.
-  const int lyingW = 32, lyingH = 46;
-  const int from = row.meldLeft + 3 * lyingW + 12, to = from + 3 * lyingW;
-  const int meldY = handBottom - lyingH / 2, above = handBottom - lyingH - 10;
+  const NewMeld meld = TheNewMeld(row);
 
   ASSERT_TRUE(server_->Push(kTileDrawn, OtherChairDraws(52).Bytes()));
   ASSERT_TRUE(server_->Push(kTileDiscarded, OtherChairDiscards(31, kOfferChow | kOfferPass).Bytes()));
@@ -533,18 +541,13 @@ TEST_F(TableWindow, AChowChosenByAClickOnItsOptionBox) {
                                    platform::ReadLe32(choice.data.data() + 28) % 9 + 1};
   std::sort(faces.begin(), faces.end());
   EXPECT_EQ(faces, (std::array<uint32_t, 2>{6, 7}));
-  const Shot done = Awaited("chow", [&](const Shot& now) {
-    return Unlike(now, from, meldY, to, meldY + 1, felt_, kFeltNoise) >= 3 * lyingW * 8 / 10 &&
-           Unlike(now, from, above, to, above + 1, felt_, kFeltNoise) <= 24 && ClaimWordInk(now) <= 2;
-  });
+  const Shot done = Awaited("chow", [&](const Shot& now) { return MeldLanded(now, meld); });
   ASSERT_FALSE(offer.empty() || options.empty() || done.empty());
   EXPECT_TRUE(StillRunning());
   // With the boxes open the claim row is gone: felt where the chow button stood.
   EXPECT_GE(ButtonInk(offer, chowX, rowY), 36);
   EXPECT_LE(ButtonInk(options, chowX, rowY), 2);
-  EXPECT_GE(Unlike(done, from, meldY, to, meldY + 1, felt_, kFeltNoise), 3 * lyingW * 8 / 10);
-  EXPECT_LE(Unlike(done, from, above, to, above + 1, felt_, kFeltNoise), 24);
-  ExpectClaimWordGone(done);
+  ExpectMeldLanded(done, meld);
 }
 
 // The table record of a hand in one of the phases before play: the own chair deals; in the
