@@ -4,13 +4,16 @@
 // boundaries, marked for huge pages and made present in one call: filling one
 // then takes no page fault at all, where it would take one every 4 KB (most
 // of the time a load takes on a virtual machine) wherever the system gives no
-// huge pages. Smaller blocks come from the ordinary heap.
+// huge pages. Smaller blocks come from the ordinary heap. What lies past a
+// block's last whole 2 MB goes to small pages: a huge page for it would be
+// zeroed whole for a few bytes (a screen canvas is two of them and 2 KB).
 //
 // Elements made without a value are left as they come rather than zeroed: the
 // buffer is filled after (fresh mapped memory reads zero anyway; heap memory
 // does not, so a caller that reads before it writes gives a value).
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +25,17 @@ namespace huge_pages {
 
 constexpr size_t kHugePageBytes = size_t{2} << 20;
 
-inline size_t RoundedUp(size_t bytes) { return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes; }
+inline size_t RoundedUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
+
+// The mapping's length: it ends at the small page that holds the last byte.
+inline size_t MappedLength(size_t bytes) {
+  static const auto smallPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return RoundedUp(bytes, smallPage);
+}
 
 inline void* Map(size_t bytes) {
   if (bytes < kHugePageBytes) return ::operator new(bytes);
-  const size_t length = RoundedUp(bytes);
+  const size_t length = MappedLength(bytes);
   // One huge page more than needed, so that a 2 MB boundary falls inside;
   // what lies before and after it goes back at once.
   const size_t mapped = length + kHugePageBytes;
@@ -39,14 +48,14 @@ inline void* Map(size_t bytes) {
   if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
   // Only advice: without huge pages the block still works, and without the
   // population (an older system) its pages come at first touch.
-  madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(aligned), bytes / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE);
   madvise(reinterpret_cast<void*>(aligned), bytes, MADV_POPULATE_WRITE);
   return reinterpret_cast<void*>(aligned);
 }
 
 inline void Unmap(void* block, size_t bytes) {
   if (bytes < kHugePageBytes) return ::operator delete(block);
-  munmap(block, RoundedUp(bytes));
+  munmap(block, MappedLength(bytes));
 }
 
 }  // namespace huge_pages

@@ -65,6 +65,7 @@ void CEngineSprite::ShowCanvas(std::shared_ptr<ImageRecord> canvas, uint32_t bac
   textStyle_.opacity = 255;
   canvas_ = std::move(canvas);
   pixels_ = reinterpret_cast<uint32_t*>(canvas_->pixels);
+  canvasKeyed_ = false;
   ImagePlacement placement;
   placement.imageId = SPRITE_CANVAS_IMAGE_ID;
   placement.image = canvas_.get();
@@ -91,6 +92,7 @@ void CEngineSprite::CreateCanvas(int32_t width, int32_t height, uint32_t backgro
 void CEngineSprite::ShareCanvas(const CEngineSprite& model) {
   if (&model == this || !model.canvas_) return;
   ShowCanvas(model.canvas_, model.background_, model.renderer_);
+  canvasKeyed_ = model.canvasKeyed_;
   Invalidate();
 }
 
@@ -103,7 +105,15 @@ uint32_t* CEngineSprite::OwnPixels() {
     view_.SetImage(canvas_.get());
   }
   if (pixels_ != nullptr) view_.MarkDirty();
+  canvasKeyed_ = false;
   return pixels_;
+}
+
+uint32_t* CEngineSprite::OwnPixelsWritingKeyed() {
+  const bool keyed = canvasKeyed_;
+  uint32_t* pixels = OwnPixels();
+  canvasKeyed_ = keyed;
+  return pixels;
 }
 
 uint32_t CEngineSprite::ToCanvasColour(uint32_t colour, uint32_t key) const {
@@ -120,18 +130,19 @@ uint32_t& CEngineSprite::Pixel(int32_t x, int32_t y) const {
 }
 
 void CEngineSprite::Clear() {
-  if (!OwnPixels()) return;
+  if (!OwnPixelsWritingKeyed()) return;
   const size_t count = static_cast<size_t>(GetCanvasWidth()) * GetCanvasHeight();
   if (background_ == GetColourKey()) {
     std::memset(pixels_, 0, count * 4);
   } else {
     std::fill(pixels_, pixels_ + count, CanvasPixel(background_));
   }
+  canvasKeyed_ = true;
   view_.MarkDirty();
 }
 
 void CEngineSprite::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!OwnPixels()) return;
+  if (!OwnPixelsWritingKeyed()) return;
   const uint32_t colour = CanvasPixel(background_);
   left = std::max(left, 0), top = std::max(top, 0);
   right = std::min(right, GetCanvasWidth()), bottom = std::min(bottom, GetCanvasHeight());
@@ -142,7 +153,7 @@ void CEngineSprite::FillRect(int32_t left, int32_t top, int32_t right, int32_t b
 }
 
 void CEngineSprite::SetPixel(int32_t x, int32_t y, uint32_t colour) {
-  if (Inside(x, y) && OwnPixels()) Pixel(x, y) = CanvasPixel(colour);
+  if (Inside(x, y) && OwnPixelsWritingKeyed()) Pixel(x, y) = CanvasPixel(colour);
 }
 
 void CEngineSprite::SetPixelAlpha(int32_t x, int32_t y, double alpha) {
@@ -237,7 +248,7 @@ void CEngineSprite::DrawDottedRect(int32_t left, int32_t top, int32_t right, int
 }
 
 void CEngineSprite::InvertRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!OwnPixels()) return;
+  if (!OwnPixelsWritingKeyed()) return;
   const auto [x0, x1] = ClampSpan(left, right, GetCanvasWidth());
   const auto [y0, y1] = ClampSpan(top, bottom, GetCanvasHeight());
   for (int32_t y = y0; y <= y1; ++y) {
@@ -247,23 +258,39 @@ void CEngineSprite::InvertRect(int32_t left, int32_t top, int32_t right, int32_t
     }
   }
   view_.MarkDirty();
-  ApplyColourKey();
+  ApplyColourKeyWithin(EngineRect{x0, y0, x1 + 1, y1 + 1});
 }
 
 void CEngineSprite::ApplyColourKey() {
-  if (OwnPixels()) {
-    const uint32_t key = GetColourKey();
-    const uint32_t keyColour = BlueOf(key) | GreenOf(key) << 8 | static_cast<uint32_t>(RedOf(key)) << 16;
-    const size_t count = static_cast<size_t>(GetCanvasWidth()) * GetCanvasHeight();
-    // Every pixel is written back, changed or not, so that the loop runs on
-    // vector registers: it passes over whole canvases each time one is drawn on.
-    for (size_t i = 0; i < count; ++i) {
-      const uint32_t colour = pixels_[i] & 0x00FFFFFFu;
-      pixels_[i] = colour == keyColour ? colour : pixels_[i];
-    }
-    view_.MarkDirty();
-  }
+  OwnPixels();
+  ApplyColourKeyWithin(EngineRect{0, 0, GetCanvasWidth(), GetCanvasHeight()});
+}
+
+void CEngineSprite::ApplyColourKeyWithin(EngineRect changed) {
+  if (pixels_) KeyPixelsWithin(changed);
   Invalidate();
+}
+
+void CEngineSprite::KeyPixelsWithin(EngineRect changed) {
+  const int32_t width = GetCanvasWidth(), height = GetCanvasHeight();
+  // Outside the rectangle only a canvas keyed as a whole is known to hold no
+  // pixel of the key colour that still shows.
+  if (!canvasKeyed_) changed = EngineRect{0, 0, width, height};
+  const int32_t left = std::max(changed.left, 0), right = std::min(changed.right, width);
+  const int32_t top = std::max(changed.top, 0), bottom = std::min(changed.bottom, height);
+  const uint32_t key = GetColourKey();
+  const uint32_t keyColour = BlueOf(key) | GreenOf(key) << 8 | static_cast<uint32_t>(RedOf(key)) << 16;
+  for (int32_t y = top; y < bottom; ++y) {
+    uint32_t* row = pixels_ + static_cast<size_t>(y) * width;
+    // Every pixel is written back, changed or not, so that the loop runs on
+    // vector registers.
+    for (int32_t x = left; x < right; ++x) {
+      const uint32_t colour = row[x] & 0x00FFFFFFu;
+      row[x] = colour == keyColour ? colour : row[x];
+    }
+  }
+  canvasKeyed_ = true;
+  view_.MarkDirty();
 }
 
 void CEngineSprite::SetColourKey(uint32_t key) {
@@ -320,7 +347,7 @@ void CEngineSprite::MaskWithImage(const ImagePlacement* mask) {
 
 void CEngineSprite::DrawImage(const ImagePlacement* p, int32_t x, int32_t y, int32_t w, int32_t h, double angle,
                               double alpha) {
-  if (!p || !p->image || !OwnPixels()) return;
+  if (!p || !p->image || !OwnPixelsWritingKeyed()) return;
   if (w == 0) w = GetCanvasWidth();
   if (w < 0) w = p->width;
   if (h == 0) h = GetCanvasHeight();
@@ -336,7 +363,7 @@ void CEngineSprite::DrawImage(const ImagePlacement* p, int32_t x, int32_t y, int
   params.radius = BoundingRadius(w, h);
   BlitPlacement(&surface, &params, *p, alpha);
   view_.MarkDirty();
-  ApplyColourKey();
+  ApplyColourKeyWithin(DestBounds(&params));
 }
 
 void CEngineSprite::DrawSlice(ImagePlacement p, bool vertical, int32_t from, int32_t length, int32_t at, int32_t size) {
@@ -408,6 +435,7 @@ void CEngineSprite::ResizeCanvas(int32_t width, int32_t height) {
   // The sprites sharing the old canvas keep it.
   canvas_ = NewCanvas(buffer, width, height);
   pixels_ = reinterpret_cast<uint32_t*>(buffer);
+  canvasKeyed_ = false;
   view_.SetImage(canvas_.get());
   view_.SetSize(width, height);
   view_.MarkDirty();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/scene/CEngineObject.h"
+#include "engine/core/EngineRect.h"
 #include "engine/core/FrameView.h"
 #include "engine/core/ImagePlacement.h"
 #include "engine/core/ImageRecord.h"
@@ -116,7 +117,15 @@ class CEngineSprite : public CEngineObject {
   // The pixels to change, null without any: a canvas shared with other
   // sprites is copied first, so that they keep showing what they showed.
   // The canvas counts as changed from here on.
+  // Clears canvasKeyed_: whoever holds the pixels may write any colour.
   uint32_t* OwnPixels();
+  // OwnPixels for a change that keys what it writes (or keys the rectangle it
+  // touched right after), so the rest of the canvas stays as keyed as it was.
+  uint32_t* OwnPixelsWritingKeyed();
+  // The colour key applied to the rectangle a change touched, or to the whole
+  // canvas when it was not keyed as a whole before that change.
+  void ApplyColourKeyWithin(EngineRect changed);
+  void KeyPixelsWithin(EngineRect changed);
   // Rows or columns [0, length) of `p` drawn into [at, at + size) of the canvas.
   void DrawSlice(ImagePlacement p, bool vertical, int32_t from, int32_t length, int32_t at, int32_t size);
   // End caps drawn as they are and the middle stretched, along one axis.
@@ -129,4 +138,6 @@ class CEngineSprite : public CEngineObject {
   TextStyle textStyle_{};
   TextRenderer* renderer_ = nullptr;
   uint32_t background_ = SPRITE_DEFAULT_COLOUR_KEY;
+  // No pixel of the key colour shows anywhere on the canvas.
+  bool canvasKeyed_ = false;
 };

@@ -229,6 +229,8 @@ void SdlDisplay::ShowWindow(HWND hwnd, bool shown)
     if (shown) {
         SDL_ShowWindow(it->second.window);
         SDL_RaiseWindow(it->second.window);
+        if (pendingCursor_)
+            ApplyCursor(pendingCursor_->cursor, pendingCursor_->visible);
     } else {
         SDL_HideWindow(it->second.window);
     }
@@ -369,10 +371,26 @@ SDL_Cursor* SdlDisplay::CursorFor(HCURSOR cursor)
     return made;
 }
 
+bool SdlDisplay::AnyWindowShown() const
+{
+    return std::any_of(windows_.begin(), windows_.end(), [](const auto& entry) {
+        return (SDL_GetWindowFlags(entry.second.window) & SDL_WINDOW_SHOWN) != 0;
+    });
+}
+
 void SdlDisplay::ApplyCursor(HCURSOR cursor, bool visible)
 {
     if (!started_)
         return;
+    // A cursor shows only over a window. Until one shows, the choice is kept
+    // rather than made: the start-up sets the wait cursor while it connects,
+    // before any window shows, and making that one reads a theme's cursor of
+    // some sixty frames and sends them all to the X server.
+    if (!AnyWindowShown()) {
+        pendingCursor_ = CursorChoice{cursor, visible};
+        return;
+    }
+    pendingCursor_.reset();
     SDL_Cursor* shown = cursor != nullptr ? CursorFor(cursor) : nullptr;
     if (shown != nullptr)
         SDL_SetCursor(shown);

@@ -107,6 +107,7 @@ private:
     void HandleWindowEvent(HWND hwnd, const SDL_Event& event);
     HWND FindHandle(std::uint32_t windowId) const;
     SDL_Cursor* CursorFor(HCURSOR cursor);
+    bool AnyWindowShown() const;
     HWND ClipWindowFor(const RECT& clip) const;
     void ReleaseCursorClip();
     void ReadScreenRect();
@@ -120,6 +121,12 @@ private:
     std::optional<POINT> pointerEventPoint_;
     std::map<HWND, NativeWindow> windows_;
     std::map<HCURSOR, SDL_Cursor*> cursors_;
+    // The cursor set while no window was shown, to be applied when one shows.
+    struct CursorChoice {
+        HCURSOR cursor;
+        bool visible;
+    };
+    std::optional<CursorChoice> pendingCursor_;
     HWND clipWindow_ = nullptr; // the window whose mouse rectangle is set
     std::mutex screenMutex_;
     RECT screen_{0, 0, 1024, 768}; // the union of the displays' bounds, read when SDL starts

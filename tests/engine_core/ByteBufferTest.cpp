@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +130,37 @@ TEST(HugePageAllocator, LargeBlocksArePresentBeforeTheyAreTouched) {
   ASSERT_EQ(mincore(bytes.data(), n, resident.data()), 0);
   EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char in) { return (in & 1) != 0; }),
             ptrdiff_t(pages));
+}
+
+// Whether the system may back the mapping that holds `address` with huge
+// pages, as /proc/self/smaps says; -1 when it does not say.
+int HugePageEligible(const void* address) {
+  std::ifstream maps("/proc/self/smaps");
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(maps, line);) {
+    uintptr_t from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) inside = from <= at && at < to;
+    int eligible = 0;
+    if (inside && std::sscanf(line.c_str(), "THPeligible: %d", &eligible) == 1) return eligible;
+  }
+  return -1;
+}
+
+// The whole 2 MB parts of a large block may go to huge pages; the tail past
+// them may not, so that a few bytes past them never cost a zeroed 2 MB.
+TEST(HugePageAllocator, OnlyWholeHugePagesOfABlockMayBeHuge) {
+  std::string mode;
+  std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
+  if (mode.empty() || mode.find("[never]") != std::string::npos) GTEST_SKIP() << "no huge pages on this system";
+  const size_t n = (size_t{4} << 20) + 2048;  // a screen canvas's size
+  LargeBytes bytes(n);
+  ASSERT_NE(HugePageEligible(bytes.data()), -1) << "no huge page eligibility in /proc/self/smaps";
+  EXPECT_EQ(HugePageEligible(bytes.data()), 1);
+  EXPECT_EQ(HugePageEligible(bytes.data() + (size_t{4} << 20) - 1), 1);
+  EXPECT_EQ(HugePageEligible(bytes.data() + n - 1), 0);
+  bytes.back() = 1;
+  EXPECT_EQ(bytes[n - 2], 0);
 }
 
 // Elements made without a value are not written (the buffer is filled after):

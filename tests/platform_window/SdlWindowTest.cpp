@@ -13,6 +13,7 @@
 #include "platform/sdl/SdlMessageBox.h"
 #include "tests/platform/WindowTestSupport.h"
 
+#include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
@@ -295,6 +296,28 @@ TEST_F(SdlWindowTest, CursorsCanBeSetAndHidden)
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(TRUE), 0);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+TEST_F(SdlWindowTest, ACursorSetWhileNoWindowShowsIsMadeWhenOneShows)
+{
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    SDL_Cursor* const arrow = SDL_GetCursor();
+    window->Clear();
+    ShowWindow(Handle(), SW_HIDE);
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    EXPECT_EQ(SDL_GetCursor(), arrow) << "made while no window shows";
+    ShowWindow(Handle(), SW_SHOW);
+    SDL_Cursor* const wait = SDL_GetCursor();
+    EXPECT_NE(wait, arrow) << "not made when the window showed";
+    // It is the wait cursor: setting that cursor again over a shown window
+    // brings back the same one.
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_EQ(SDL_GetCursor(), arrow);
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    EXPECT_EQ(SDL_GetCursor(), wait);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    // Shown again and exposed, as the other tests expect it.
+    EXPECT_TRUE(PumpUntil([] { return !Got(WM_PAINT).empty(); }));
 }
 
 // argv: window name, key. Polls for the window (20 s at most), focuses it and

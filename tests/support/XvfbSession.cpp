@@ -70,7 +70,11 @@ XvfbSession::XvfbSession(int width, int height) : width_(width), height_(height)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, report[1], 3);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-br", "-nolisten", "tcp"}, &actions);
+    // -noreset: a desktop's server lives on when a program leaves; a reset
+    // would rebuild the keymap (xkbcomp) between one client and the next and
+    // charge that to whichever runs then.
+    server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-br", "-nolisten", "tcp", "-noreset"},
+                    &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(report[1]);
     // The server writes its display number once it accepts connections; a
