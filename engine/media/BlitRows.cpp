@@ -22,18 +22,36 @@ uint32_t Load(const uint32_t* s) { return LoadPixel(reinterpret_cast<const uint8
 // rows serves them all.
 #define SCALAR_ROW __attribute__((optimize("no-tree-vectorize")))
 
-SCALAR_ROW void BlendRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t pixel = Load(s + i);
-        const uint32_t alpha = pixel >> 24;
-        // Full alpha takes the source exactly (its wide weight is 256): the
-        // opaque body of a sprite is a copy.
-        if (alpha == 255) {
-            d[i] = pixel;
-        } else if (alpha != 0) {
-            d[i] = OverPixel(pixel, d[i], alpha);
-        }
+// One pixel by the rule: full alpha takes the source exactly (its wide
+// weight is 256), so the opaque body of a sprite is a copy.
+inline void BlendPixelScalar(uint32_t* d, uint32_t pixel) {
+    const uint32_t alpha = pixel >> 24;
+    if (alpha == 255) {
+        *d = pixel;
+    } else if (alpha != 0) {
+        *d = OverPixel(pixel, *d, alpha);
     }
+}
+
+// Two pixels a step: a pair both transparent is skipped and a pair both
+// opaque copied in one word, so that the long runs of a sprite (its
+// transparent corners, its opaque body) take half the tests.
+SCALAR_ROW void BlendRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
+    constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, s + i, sizeof pair);
+        const uint64_t alphas = pair & kAlphas;
+        if (alphas == 0) continue;
+        if (alphas == kAlphas) {
+            std::memcpy(d + i, &pair, sizeof pair);
+            continue;
+        }
+        BlendPixelScalar(d + i, Load(s + i));
+        BlendPixelScalar(d + i + 1, Load(s + i + 1));
+    }
+    if (i < count) BlendPixelScalar(d + i, Load(s + i));
 }
 
 SCALAR_ROW void FadeRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uint32_t weight) {
