@@ -6,10 +6,26 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/SharedLibrary.h"
 #include "platform/TextEncoding.h"
 
 namespace shell {
 namespace {
+
+// GLib's two functions the host reading calls. The library loads with the
+// first web address read, not on the way to the first window.
+struct GlibApi {
+  decltype(&g_hostname_to_ascii) hostnameToAscii;
+  decltype(&g_free) free;
+};
+
+const GlibApi* Glib() {
+  return OpenLibraryOnce<GlibApi>("libglib-2.0.so.0", "international web addresses",
+                                  [](SharedLibrary& library, GlibApi& api) {
+                                    return library.Bind(api.hostnameToAscii, "g_hostname_to_ascii") &&
+                                           library.Bind(api.free, "g_free");
+                                  });
+}
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -129,10 +145,12 @@ std::optional<std::string> Ipv4Host(std::string_view host) {
 std::optional<std::string> ParseHost(std::string_view text) {
   const std::string decoded = PercentDecoded(text);
   if (decoded.empty()) return std::nullopt;
-  gchar* ascii = g_hostname_to_ascii(decoded.c_str());
+  const GlibApi* glib = Glib();
+  if (glib == nullptr) return std::nullopt;
+  gchar* ascii = glib->hostnameToAscii(decoded.c_str());
   if (ascii == nullptr) return std::nullopt;
   std::string host = ToLowerAscii(ascii);
-  g_free(ascii);
+  glib->free(ascii);
   if (host.empty() || host.find_first_of(std::string_view("\0 #%/:<>?@[\\]^|\x7f", 16)) != std::string::npos)
     return std::nullopt;
   for (char c : host) {
