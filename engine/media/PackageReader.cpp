@@ -35,15 +35,18 @@ uint64_t FileLength(FILE* file) {
 }  // namespace
 
 PackageReader::PackageReader(std::string_view path) {
+  FILE* file = path.size() > PACKAGE_MAX_PATH ? nullptr : OpenResourceFile(path);
+  ReadDirectory(path, file);
+  if (file != nullptr) std::fclose(file);
+}
+
+PackageReader::PackageReader(std::string_view path, FILE* file) { ReadDirectory(path, file); }
+
+void PackageReader::ReadDirectory(std::string_view path, FILE* file) {
   if (path.size() > PACKAGE_MAX_PATH) {
     status_ = PackageStatus::PathTooLong;
     return;
   }
-  std::string windowsPath(path);
-  for (char& c : windowsPath) {
-    if (c == '/') c = '\\';
-  }
-  FILE* file = OpenResourceFile(windowsPath);
   if (file == nullptr) return;
 
   const uint64_t length = FileLength(file);
@@ -59,9 +62,11 @@ PackageReader::PackageReader(std::string_view path) {
       }
     }
   }
-  std::fclose(file);
   if (IsOpen()) {
-    path_ = std::move(windowsPath);
+    path_ = path;
+    for (char& c : path_) {
+      if (c == '/') c = '\\';
+    }
   } else {
     Clear();
   }

@@ -6,10 +6,12 @@
 // length and refuse a package that does not fit (IsOpen false, GetStatus
 // says why).
 //
-// PackageReader reads a file and never keeps it open; MemoryPackageReader
-// reads a package held in memory, which must outlive it.
+// PackageReader reads a file and never keeps it open (one it is handed stays
+// the caller's); MemoryPackageReader reads a package held in memory, which
+// must outlive it.
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +52,9 @@ class PackageReader {
   // Reads the header and the directory of the package file at path (GBK,
   // '/' or '\' separators).
   explicit PackageReader(std::string_view path);
+  // The same from the package already open as file (null when it could not
+  // be opened), read from its start; the caller keeps and closes the file.
+  PackageReader(std::string_view path, FILE* file);
   virtual ~PackageReader();
 
   // Copies entry index into buffer; false when the index is out of range,
@@ -85,6 +90,10 @@ class PackageReader {
   uint32_t cursor_ = 0;
   uint32_t entryCount_ = 0;
   PackageStatus status_ = PackageStatus::NotFound;
+
+ private:
+  // Reads and checks the header and directory of the package open as file.
+  void ReadDirectory(std::string_view path, FILE* file);
 };
 
 class MemoryPackageReader : public PackageReader {

@@ -170,13 +170,17 @@ int ResourceModule::RegisterPackage(PackageReader& reader, const std::shared_ptr
 
 int ResourceModule::LoadPackage(std::string_view path) {
   const std::string failure = "资源包" + std::string(path) + "加载失败!";
-  PackageReader reader(path);
-  if (!reader.IsOpen()) return ReportPackageFailure(failure);
-  // One stream for the lazy reads of all the package's entries.
+  // One stream for the lazy reads of all the package's entries, opened once
+  // for its directory too.
   auto stream = std::make_shared<ResourceStream>();
   stream->diskPath = FindResourceFile(path);
   stream->file = OpenResourceFile(path);
-  if (stream->file == nullptr) return ReportPackageFailure(failure);
+  // Unbuffered, so that no entry is later served from bytes buffered while
+  // the directory was read: a package changed on disk since reads what is
+  // there now.
+  if (stream->file != nullptr) std::setvbuf(stream->file, nullptr, _IONBF, 0);
+  PackageReader reader(path, stream->file);
+  if (!reader.IsOpen()) return ReportPackageFailure(failure);
   openFiles_.push_back(stream);
 
   return RegisterPackage(reader, stream, nullptr);
