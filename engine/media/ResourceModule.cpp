@@ -175,12 +175,11 @@ int ResourceModule::LoadPackage(std::string_view path) {
   auto stream = std::make_shared<ResourceStream>();
   stream->diskPath = FindResourceFile(path);
   stream->file = OpenResourceFile(path);
-  // Unbuffered, so that no entry is later served from bytes buffered while
-  // the directory was read: a package changed on disk since reads what is
-  // there now.
-  if (stream->file != nullptr) std::setvbuf(stream->file, nullptr, _IONBF, 0);
   PackageReader reader(path, stream->file);
   if (!reader.IsOpen()) return ReportPackageFailure(failure);
+  // Drops the bytes buffered while the directory was read, so that an entry
+  // comes from the package as it is on disk when the entry is first asked for.
+  std::fflush(stream->file);
   openFiles_.push_back(stream);
 
   return RegisterPackage(reader, stream, nullptr);
