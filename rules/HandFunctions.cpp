@@ -115,6 +115,9 @@ int FindChowTiles(const TileId* hand, int n, TileId tile, TileId joker1, TileId 
     ShapeHistogram histogram{};
     BuildShapeHistogram(hand, n, histogram, flags);
     const int r = CanChow(histogram, tile, joker1, joker2, flags);
+    // A pair is part of the hand: where the whole hand makes no run with the
+    // tile, no pair of it does, and most discards make none.
+    if (!r) return 0;
     int written = 0;
     for (int i = 0; i < n; ++i) {
         if (hand[i] < 0) continue;

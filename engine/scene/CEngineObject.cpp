@@ -2,6 +2,7 @@
 #include "engine/scene/ObjectVisibility.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/EngineModule.h"
@@ -51,13 +52,26 @@ int CEngineObject::SendToObjectModule(uint32_t msg, uintptr_t arg) {
   return IsRegistered() ? module_->OnMessage(msg, arg, 0) : 0;
 }
 
+// The children are chosen before any is visited, as a visit may link or
+// unlink children. An object has few children and this runs for every
+// change of every object, so the first few are kept on the stack rather
+// than in a fresh allocation each time.
 template <typename Op>
 void CEngineObject::ForChildren(uint32_t flags, Op op) {
-  std::vector<CEngineObject*> chosen;
+  constexpr size_t kOnStack = 16;
+  std::array<CEngineObject*, kOnStack> first;
+  std::vector<CEngineObject*> rest;
+  size_t count = 0;
   for (const ChildLink& link : children_) {
-    if ((link.linkFlags & flags) == flags) chosen.push_back(link.child);
+    if ((link.linkFlags & flags) != flags) continue;
+    if (count < kOnStack) {
+      first[count++] = link.child;
+    } else {
+      rest.push_back(link.child);
+    }
   }
-  for (CEngineObject* child : chosen) op(child);
+  for (size_t i = 0; i < count; ++i) op(first[i]);
+  for (CEngineObject* child : rest) op(child);
 }
 
 ChildLink* CEngineObject::FindLink(uint32_t id) {

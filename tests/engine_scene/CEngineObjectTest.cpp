@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/scene/CEngineObject.h"
 #include "engine/core/GameCore.h"
@@ -78,6 +79,24 @@ TEST(CEngineObject, DrawOrderAndDepthLimits) {
   parent.SetZ(10);
   EXPECT_EQ(child.GetZ(), 10.0);
   EXPECT_NEAR(parent.GetZAbove(), 10.0000001, 1e-12);
+  parent.RemoveAllChildren();
+}
+
+TEST(CEngineObject, EveryLinkedChildFollowsHoweverManyThereAre) {
+  // More children than any small fixed count, every third one not linked to moves.
+  constexpr int kChildren = 50;
+  CEngineObject parent;
+  std::vector<CEngineObject> children(kChildren);
+  for (int i = 0; i < kChildren; ++i) {
+    children[size_t(i)].SetPosition(i, 0);
+    parent.AddChild(&children[size_t(i)], i % 3 == 2 ? CHILD_LINK_SCALE : CHILD_LINK_MOVE);
+  }
+  parent.Move(5, 7);
+  for (int i = 0; i < kChildren; ++i) {
+    const bool follows = i % 3 != 2;
+    EXPECT_EQ(children[size_t(i)].GetX(), follows ? i + 5 : i) << "child " << i;
+    EXPECT_EQ(children[size_t(i)].GetY(), follows ? 7 : 0) << "child " << i;
+  }
   parent.RemoveAllChildren();
 }
 

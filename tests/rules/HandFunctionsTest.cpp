@@ -101,6 +101,39 @@ TEST(HandFunctions, FindChowTilesStaysInsideFullOutList) {
     for (size_t i = 0; i < hand.size(); ++i) EXPECT_NE(out[i], -1);
 }
 
+// The plain way: the tile counted against each pair of the hand on its own.
+std::vector<TileId> EveryChowPair(const std::vector<TileId>& hand, TileId tile, TileId joker1, TileId joker2,
+                                  uint32_t flags) {
+    const int n = static_cast<int>(hand.size());
+    std::vector<TileId> pairs(hand.size(), -1);
+    int written = 0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n && written + 2 <= n; ++j) {
+            if (hand[size_t(i)] < 0 || hand[size_t(j)] < 0) continue;
+            if (!CanChow(HistogramOf({hand[size_t(i)], hand[size_t(j)]}), tile, joker1, joker2, flags)) continue;
+            pairs[size_t(written++)] = hand[size_t(i)];
+            pairs[size_t(written++)] = hand[size_t(j)];
+        }
+    }
+    return pairs;
+}
+
+TEST(HandFunctions, FindChowTilesListsWhatEachPairAloneWouldClaim) {
+    for (uint32_t seed = 0; seed < 3000; ++seed) {
+        std::mt19937 random(seed);
+        // Suited tiles mostly, so that runs are common, with empty places and some honours.
+        std::uniform_int_distribution<TileId> anyTile(0, seed % 2 == 0 ? 35 : 135);
+        std::vector<TileId> hand(17);
+        for (TileId& t : hand) t = random() % 5 == 0 ? -1 : anyTile(random);
+        const TileId tile = anyTile(random);
+        const TileId joker = seed % 3 == 0 ? anyTile(random) : -1;
+        std::vector<TileId> out(hand.size());
+        const int found = FindChowTiles(hand.data(), 17, tile, joker, -1, kDuo, out.data());
+        ASSERT_EQ(found, CanChow(HistogramOf(hand), tile, joker, -1, kDuo)) << "seed " << seed;
+        ASSERT_EQ(out, EveryChowPair(hand, tile, joker, -1, kDuo)) << "seed " << seed;
+    }
+}
+
 TEST(HandFunctions, TwoFiveEight) {
     for (TileShape s : {2, 5, 8, 12, 15, 18, 22, 25, 28}) EXPECT_EQ(IsTwoFiveEight(s), 1) << s;
     for (TileShape s : {1, 3, 9, 32, 35, 42, 0, -10}) EXPECT_EQ(IsTwoFiveEight(s), 0) << s;
