@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <map>
 
 namespace platform {
 namespace {
@@ -253,6 +254,9 @@ bool IniFile::Update(std::string_view section, std::string_view key,
     if (hasKey) {
         if (value) lines[keyLine] = newLine;
         else lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(keyLine));
+        // A value written again as it stands leaves the file alone: a file
+        // not rewritten stays old enough for its lines to be kept.
+        if (lines == contents->lines) return true;
         return Save(std::move(lines));
     }
     if (!value) return true;  // nothing to delete
@@ -290,6 +294,16 @@ bool IniFile::WriteInt(std::string_view section, std::string_view key, int value
 
 bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
     return Update(section, key, std::nullopt);
+}
+
+IniFile& SharedIniFile(const std::string& path) {
+    static std::mutex lock;
+    // Never erased: a reference handed out stays valid.
+    static std::map<std::string, std::unique_ptr<IniFile>> files;
+    std::lock_guard guard(lock);
+    std::unique_ptr<IniFile>& file = files[path];
+    if (!file) file = std::make_unique<IniFile>(path);
+    return *file;
 }
 
 }  // namespace platform

@@ -83,4 +83,12 @@ private:
     mutable std::shared_ptr<const Contents> cached_;
 };
 
+// The process's one object for the file at path (the name on disk), made at
+// the first call. Settings are asked for one key at a time from all over the
+// program; through one object the file is read and parsed once and its lines
+// kept for every later ask, where an object made for each ask read the whole
+// file each time. Safe from any thread; the object lives until the process
+// ends.
+IniFile& SharedIniFile(const std::string& path);
+
 }  // namespace platform

@@ -21,7 +21,7 @@ namespace {
 
 constexpr size_t MACHINE_ID_CHARS = 31;
 
-platform::IniFile MachineFile() { return platform::IniFile(platform::ToDiskPath(GetMachineFilePath())); }
+platform::IniFile& MachineFile() { return platform::SharedIniFile(platform::ToDiskPath(GetMachineFilePath())); }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ std::string GetMachineUniqueId(const std::string& sysfsNetFolder) {
     net::BytesToHex(addresses, sizeof addresses, hex);
     return hex.substr(0, MACHINE_ID_CHARS);
   }
-  platform::IniFile machineFile = MachineFile();
+  platform::IniFile& machineFile = MachineFile();
   std::string id = machineFile.GetString("SYSTEM", "UniqueID").substr(0, MACHINE_ID_CHARS);
   TrimSpaces(id);
   if (net::MakeRandomIdIfEmpty(id)) machineFile.WriteString("SYSTEM", "UniqueID", id);

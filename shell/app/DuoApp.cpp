@@ -36,10 +36,7 @@ int CDuoApp::ExitInstance() {
 
 void CDuoApp::LoadGameSettings() { settings_.Load(ProgramIni()); }
 
-bool CDuoApp::SaveGameSettings() {
-  platform::IniFile ini = ProgramIni();
-  return settings_.Save(ini);
-}
+bool CDuoApp::SaveGameSettings() { return settings_.Save(ProgramIni()); }
 
 void CDuoApp::OnSubsidyConfig(bool success, const std::string& error, int claimArgument,
                               std::span<const uint8_t> configuration) {

@@ -33,7 +33,7 @@ std::string GetIniPath() {
   return GetExeDir() + APP_NAME + ".ini";
 }
 
-platform::IniFile ProgramIni() { return platform::IniFile(platform::ToDiskPath(GetIniPath())); }
+platform::IniFile& ProgramIni() { return platform::SharedIniFile(platform::ToDiskPath(GetIniPath())); }
 
 std::string GetTempDir() {
   const std::string folder = GetExeDir() + "temp/";

@@ -20,7 +20,8 @@ std::string GetExeDir();
 // The file QOMI_INI names when it is set and not empty, else "qomi.ini" in
 // the program folder.
 std::string GetIniPath();
-platform::IniFile ProgramIni();
+// The process's one object for the file GetIniPath names.
+platform::IniFile& ProgramIni();
 // "temp/" under the program folder, created when missing.
 std::string GetTempDir();
 // [SKIN] Path when that file exists; else "skins/skin.ini" beside the program

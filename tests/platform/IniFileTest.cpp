@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <random>
 
 namespace {
 
@@ -137,6 +139,129 @@ TEST_F(IniFileTest, RefusesAFileAboveTheSizeBound) {
     text.resize(platform::IniFile::kMaxFileBytes);
     Write(text);
     EXPECT_EQ(ini.GetInt("A", "k", 7), 1);
+}
+
+TEST_F(IniFileTest, AValueWrittenAsItStandsLeavesTheFileAlone) {
+    Write("[A]\r\nk=1\r\n");
+    SetModifiedAgo(path_, 10);
+    struct stat before {};
+    ASSERT_EQ(stat(path_.c_str(), &before), 0);
+    platform::IniFile ini(path_);
+    EXPECT_TRUE(ini.WriteInt("A", "k", 1));
+    EXPECT_TRUE(ini.DeleteKey("A", "none"));
+    struct stat after {};
+    ASSERT_EQ(stat(path_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << "the file was rewritten";
+    // Another value, or the same one spelt otherwise, is written.
+    EXPECT_TRUE(ini.WriteString("a", "K", "1"));
+    EXPECT_EQ(Read(), "[A]\r\nK=1\r\n");
+}
+
+TEST_F(IniFileTest, SharedObjectIsOnePerFile) {
+    platform::IniFile& shared = platform::SharedIniFile(path_);
+    EXPECT_EQ(&platform::SharedIniFile(path_), &shared);
+    EXPECT_NE(&platform::SharedIniFile((dir_ / "other.ini").string()), &shared);
+    EXPECT_EQ(shared.Path(), path_);
+}
+
+TEST_F(IniFileTest, SharedObjectReadsOnceAndSeesWrites) {
+    Write("[A]\nk=1\n");
+    SetModifiedAgo(path_, 10);
+    platform::IniFile& shared = platform::SharedIniFile(path_);
+    EXPECT_EQ(shared.GetInt("A", "k", 0), 1);
+    // Rewritten in place behind its back with nothing to tell it apart: the
+    // shared object answers from the lines it read, a new object reads anew.
+    Write("[A]\nk=2\n");
+    SetModifiedAgo(path_, 10);
+    EXPECT_EQ(shared.GetInt("A", "k", 0), 1);
+    EXPECT_EQ(platform::IniFile(path_).GetInt("A", "k", 0), 2);
+    // Its own writes reach the disk and its next read.
+    EXPECT_TRUE(shared.WriteInt("A", "k", 3));
+    EXPECT_EQ(shared.GetInt("A", "k", 0), 3);
+    EXPECT_EQ(platform::IniFile(path_).GetInt("A", "k", 0), 3);
+    // So do another object's.
+    EXPECT_TRUE(platform::IniFile(path_).WriteString("B", "name", "x"));
+    EXPECT_EQ(shared.GetString("B", "name"), "x");
+}
+
+TEST_F(IniFileTest, SharedObjectOfAMissingFile) {
+    const std::string missing = (dir_ / "missing.ini").string();
+    platform::IniFile& shared = platform::SharedIniFile(missing);
+    EXPECT_EQ(shared.GetInt("A", "k", 7), 7);
+    EXPECT_TRUE(shared.GetKeys("A").empty());
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "reading made the file";
+    std::ofstream(missing, std::ios::binary) << "[A]\nk=4\n";
+    EXPECT_EQ(shared.GetInt("A", "k", 7), 4);
+    std::filesystem::remove(missing);
+    EXPECT_EQ(shared.GetInt("A", "k", 7), 7);
+}
+
+TEST_F(IniFileTest, SharedObjectOfADamagedFile) {
+    // Zero bytes, a section never closed, lines with no '=' or no key, a
+    // lone CR and a last line with no end.
+    const char damaged[] = "\0\x01\xff[A\nk=1\n[B]\nnokey\n=v\n\x81\r\nj=\0x\rq=2\n[C]\nlast=9";
+    Write(std::string(damaged, sizeof damaged - 1));
+    SetModifiedAgo(path_, 10);
+    platform::IniFile& shared = platform::SharedIniFile(path_);
+    EXPECT_EQ(shared.GetInt("A", "k", -1), -1) << "no section A was ever opened";
+    EXPECT_EQ(shared.GetString("B", "j"), std::string("\0x\rq=2", 6));
+    EXPECT_EQ(shared.GetString("B", "nokey", "d"), "d");
+    EXPECT_EQ(shared.GetString("B", "", "d"), "v");
+    EXPECT_EQ(shared.GetInt("C", "last", 0), 9);
+    EXPECT_EQ(shared.GetKeys("B"), (std::vector<std::string>{"", "j"}));
+}
+
+TEST_F(IniFileTest, SharedObjectOfManyKeys) {
+    constexpr int kKeys = 1000;
+    std::string text = "[MANY]\r\n";
+    for (int i = 0; i < kKeys; ++i) text += "key" + std::to_string(i) + "=" + std::to_string(i * 7 - 1000) + "\r\n";
+    Write(text);
+    SetModifiedAgo(path_, 10);
+    platform::IniFile& shared = platform::SharedIniFile(path_);
+    for (int i = kKeys - 1; i >= 0; --i) ASSERT_EQ(shared.GetInt("MANY", "KEY" + std::to_string(i), 0), i * 7 - 1000) << i;
+    EXPECT_EQ(shared.GetKeys("MANY").size(), size_t{kKeys});
+    EXPECT_EQ(shared.GetInt("MANY", "key" + std::to_string(kKeys), -5), -5);
+}
+
+// Random writes through the shared object, through other objects and
+// behind both of their backs, each followed by reads: the shared object
+// answers what a new object reading the file answers.
+TEST_F(IniFileTest, SharedObjectAnswersAsANewObject) {
+    const char* sections[] = {"A", "b", "GAMESET"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const std::string path = (dir_ / ("seed" + std::to_string(seed) + ".ini")).string();
+        platform::IniFile& shared = platform::SharedIniFile(path);
+        auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        for (int step = 0; step < 60; ++step) {
+            const std::string section = sections[pick(3)];
+            const std::string key = "k" + std::to_string(pick(6));
+            const std::string value = std::to_string(pick(4) * 11);
+            switch (pick(5)) {
+                case 0: EXPECT_TRUE(shared.WriteString(section, key, value)); break;
+                case 1: EXPECT_TRUE(shared.DeleteKey(section, key)); break;
+                case 2: EXPECT_TRUE(platform::IniFile(path).WriteString(section, key, value)); break;
+                case 3: {
+                    // Rewritten by hand, then made old under a stamp of its own.
+                    std::ofstream(path, std::ios::binary | std::ios::trunc)
+                        << "[" << section << "]\n" << key << "=" << value << "\n";
+                    if (pick(2) == 0) SetModifiedAgo(path, 100 + step);
+                    break;
+                }
+                default: break;
+            }
+            const platform::IniFile plain(path);
+            for (const char* s : sections) {
+                ASSERT_EQ(shared.GetKeys(s), plain.GetKeys(s)) << "seed " << seed << " step " << step;
+                for (int k = 0; k < 6; ++k) {
+                    const std::string name = "K" + std::to_string(k);
+                    ASSERT_EQ(shared.GetString(s, name, "-"), plain.GetString(s, name, "-"))
+                        << "seed " << seed << " step " << step;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
