@@ -66,10 +66,18 @@ int64_t NowNs() {
     return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// File times advance in steps of the kernel's clock tick: a file modified
-// less than this long ago could change again without a new time, so its
-// lines are not kept until it is older.
-constexpr int64_t kSettleNs = 1'000'000'000;
+// A file modified less than a step of its file system's times ago could
+// change again without a new time, so its lines are not kept until it is
+// older. Where the times keep fractions of a second they advance with the
+// kernel's clock tick (10 ms at most); a time with no fraction may come from
+// a file system that keeps whole seconds.
+constexpr int64_t kFineSettleNs = 100'000'000;
+constexpr int64_t kCoarseSettleNs = 1'000'000'000;
+
+bool Settled(int64_t modifiedNs) {
+    const bool fine = modifiedNs % 1'000'000'000 != 0;
+    return modifiedNs < NowNs() - (fine ? kFineSettleNs : kCoarseSettleNs);
+}
 
 // "[name]" -> name; nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {
@@ -179,7 +187,7 @@ std::shared_ptr<const IniFile::Contents> IniFile::Load() const {
 void IniFile::Remember(const Stamp& stamp, std::shared_ptr<const Contents> contents) const {
     std::lock_guard guard(cacheLock_);
     cachedStamp_ = stamp;
-    bool settled = !stamp.exists || stamp.modifiedNs < NowNs() - kSettleNs;
+    bool settled = !stamp.exists || Settled(stamp.modifiedNs);
     cached_ = settled ? std::move(contents) : nullptr;
 }
 

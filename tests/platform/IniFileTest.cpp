@@ -127,6 +127,48 @@ TEST_F(IniFileTest, ReadsOnceUntilTheFileChanges) {
     EXPECT_EQ(ini.GetInt("A", "k", 0), 0);
 }
 
+// The time `nanosecondsAgo` before now, with a fraction of a second.
+timespec FineTimeAgo(int64_t nanosecondsAgo) {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t at = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec - nanosecondsAgo;
+    return {at / 1'000'000'000, at % 1'000'000'000 != 0 ? at % 1'000'000'000 : 1};
+}
+
+void SetModifiedAt(const std::string& path, timespec at) {
+    const timespec times[2] = {at, at};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(IniFileTest, ATimeWithFractionsSettlesWithinATick) {
+    Write("[A]\nk=1\n");
+    // A few ticks old: a change now would get another time.
+    const timespec fine = FineTimeAgo(300'000'000);
+    SetModifiedAt(path_, fine);
+    platform::IniFile ini(path_);
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 1);
+    Write("[A]\nk=2\n");
+    SetModifiedAt(path_, fine);
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 1) << "the lines of a settled file were read again";
+    // Just written, it is read at every call.
+    const timespec now = FineTimeAgo(0);
+    Write("[A]\nk=3\n");
+    SetModifiedAt(path_, now);
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 3);
+    Write("[A]\nk=4\n");
+    SetModifiedAt(path_, now);
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 4);
+    // A time in whole seconds, less than one ago, may be a whole second's
+    // time cut short: not settled either.
+    const timespec whole{now.tv_sec, 0};
+    Write("[A]\nk=5\n");
+    SetModifiedAt(path_, whole);
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 5);
+    Write("[A]\nk=6\n");
+    SetModifiedAt(path_, whole);
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 6);
+}
+
 TEST_F(IniFileTest, RefusesAFileAboveTheSizeBound) {
     std::string text = "[A]\nk=1\n";
     text.resize(platform::IniFile::kMaxFileBytes + 1, ';');
