@@ -61,13 +61,36 @@ SCALAR_ROW void FadeRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uin
     }
 }
 
-// Every destination pixel is written, its own value where the source is
-// transparent: a loop without a branch (a conditional move), where one that
-// skips pixels mispredicts on every edge of a keyed image.
+// All ones in each 32-bit half of a pair of pixels whose alpha is not 0:
+// an alpha of 1 or more plus 255 carries into bit 8 of its half.
+inline uint64_t PairOpaqueMask(uint64_t pair) {
+    constexpr uint64_t kAlphaLow = 0x000000FF000000FFull, kCarry = 0x0000010000000100ull;
+    const uint64_t carries = (((pair >> 24) & kAlphaLow) + kAlphaLow) & kCarry;
+    return (carries >> 8) * 0xFFFFFFFFull;
+}
+
+// Two pixels a step in one 64-bit word: a pair both transparent is skipped
+// and one both opaque stored without reading the destination, so that the
+// long runs of a keyed image touch only the pixels they draw (a destination
+// read for every pixel made the copy wait on memory whenever the cache was
+// contended); a pair at an edge is selected by a mask made from its alphas.
 SCALAR_ROW void CopyRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, s + i, sizeof pair);
+        const uint64_t opaque = PairOpaqueMask(pair);
+        if (opaque == 0) continue;
+        if (opaque != ~uint64_t{0}) {
+            uint64_t below;
+            std::memcpy(&below, d + i, sizeof below);
+            pair = (pair & opaque) | (below & ~opaque);
+        }
+        std::memcpy(d + i, &pair, sizeof pair);
+    }
+    if (i < count) {
         const uint32_t pixel = Load(s + i);
-        d[i] = (pixel >> 24) ? pixel : d[i];
+        if (pixel >> 24) d[i] = pixel;
     }
 }
 
