@@ -182,7 +182,7 @@ void CDuoTableView::PlaceWindLabels() {
   const int32_t cx = area.left + (area.right - area.left) / 2;
   const int32_t cy = area.top + (area.bottom - area.top) / 2;
   const CDuoGameData* store = GetGameData();
-  // The dealer's side is east: the own label sits below the centre, the opponent's above it.
+  // East stands above the centre when the own chair deals, below it otherwise; west takes the other place.
   const bool ownDeals = store != nullptr && store->GetBankerChair() == OwnChair();
   CEngineImage* above = ownDeals ? m_pWindLabelEast : m_pWindLabelWest;
   CEngineImage* below = ownDeals ? m_pWindLabelWest : m_pWindLabelEast;
