@@ -20,6 +20,7 @@
 class EngineModule;
 class FrameView;
 class GameCore;
+class ObjectModule;
 
 // Child-link flags: which of the parent's operations pass on to the child
 // (each through the child's own operation, so further down its links).
@@ -204,6 +205,12 @@ class CEngineObject {
   void JoinLayer(uint32_t drawOrder);
   void ConfineCursor();
   void ReleaseCursor();
+
+  // The object module keeps its record of the object here while the object
+  // is registered: a change finds it at once, where a search among a
+  // thousand records mispredicted on every step.
+  friend class ObjectModule;
+  void* moduleRecord_ = nullptr;
 
   GameCore* core_ = nullptr;
   EngineModule* module_ = nullptr;  // the object module of core_

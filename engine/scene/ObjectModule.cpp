@@ -257,6 +257,7 @@ void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
   owned->object.reset(object);
   object->GetGeometry(&owned->geometry);
   ObjectRecord* record = owned.get();
+  object->moduleRecord_ = record;
   records_.emplace_back(id, std::move(owned));
   if (const char* name = object->GetName()) names_[name].insert(id);
 
@@ -314,6 +315,8 @@ void ObjectModule::RemoveObject(uint32_t id) {
 }
 
 void ObjectModule::DestroyRecord(std::unique_ptr<ObjectRecord> record) {
+  record->object->moduleRecord_ = nullptr;
+  if (record->changed) std::erase(changed_, record.get());
   {
     platform::RecursiveLockGuard lock(drawLock_);
     ObjectGeometry geometry;
@@ -479,6 +482,13 @@ void ObjectModule::InsertIntoDrawList(ObjectRecord* record) {
 
 void ObjectModule::RemoveFromDrawList(ObjectRecord* record) {
   record->inDrawList = false;
+  const auto at = std::lower_bound(drawList_.begin(), drawList_.end(), PlacedKey(record),
+                                   [](const DrawEntry& e, const DrawKey& key) { return PlacedKey(e.record) < key; });
+  if (at != drawList_.end() && at->record == record) {
+    drawList_.erase(at);
+    return;
+  }
+  // A depth that is not a number orders nothing, so halving may miss it.
   std::erase_if(drawList_, [record](const DrawEntry& e) { return e.record == record; });
 }
 
@@ -502,7 +512,7 @@ bool ObjectModule::MeetsDirty(const DrawEntry& entry, const EngineRect& around) 
 
 void ObjectModule::ObjectChanged(CEngineObject* object) {
   if (object == nullptr) return;
-  ObjectRecord* record = FindRecord(object->GetId());
+  auto* record = static_cast<ObjectRecord*>(object->moduleRecord_);
   if (record == nullptr || record->object.get() != object) return;
   platform::RecursiveLockGuard lock(drawLock_);
   ObjectGeometry now;
@@ -525,7 +535,7 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   // that a handler sets to one picture and back again draws nothing.
   if (!record->changed) {
     record->changed = true;
-    changed_.push_back(record->object->GetId());
+    changed_.push_back(record);
     if (wasDrawn) {
       record->drawnPending = true;
       record->drawnGeometry = record->geometry;
@@ -538,13 +548,14 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   record->picture = picture;
   record->pictureStamp = stamp;
   // A move or a new picture leaves the order alone: the list is not searched.
-  const bool keepsPlace = wasDrawn && drawable && KeepsDrawPlace(record->geometry, now);
-  record->geometry = now;
-  if (keepsPlace) {
+  if (wasDrawn && drawable && KeepsDrawPlace(record->geometry, now)) {
+    record->geometry = now;
     FindDrawEntry(record).box = UnturnedBox(now);
     return;
   }
+  // Found by the geometry it was placed with, before that is replaced.
   if (wasDrawn) RemoveFromDrawList(record);
+  record->geometry = now;
   if (drawable) InsertIntoDrawList(record);
 }
 
@@ -577,9 +588,7 @@ DrawItem* ObjectModule::NewDrawItem(CEngineObject* object, FrameView* graphic) c
 }
 
 void ObjectModule::AddChangedPlaces() {
-  for (const uint32_t id : changed_) {
-    ObjectRecord* record = FindRecord(id);
-    if (record == nullptr) continue;
+  for (ObjectRecord* record : changed_) {
     record->changed = false;
     if (record->drawnPending && record->inDrawList && LooksAlike(record->drawnGeometry, record->geometry)) {
       ImagePlacement picture;

@@ -217,7 +217,7 @@ class ObjectModule : public EngineModule {
 
   std::vector<DrawEntry> drawList_;
   std::vector<EngineRect> dirty_;
-  std::vector<uint32_t> changed_;  // ids of the records marked changed
+  std::vector<ObjectRecord*> changed_;  // the records marked changed, each gone from here with its object
   platform::RecursiveLock drawLock_;
   uint32_t fullRedraw_ = 0;
   bool showing_ = true;

@@ -122,9 +122,7 @@ void CDuoTileSprite::UpdateImage() {
   }
   UpdateJokerCover();
   ApplySmallScreenScale();
-  if (m_pTileImage == nullptr) return;
-  m_pTileImage->AddFlags(OBJECT_FLAG_SMOOTH_SCALE);
-  m_pTileImage->Invalidate();
+  if (m_pTileImage != nullptr) m_pTileImage->AddFlags(OBJECT_FLAG_SMOOTH_SCALE);
 }
 
 bool CDuoTileSprite::ChoosePicture(char* name, size_t size, int32_t& frame) const {

@@ -245,8 +245,8 @@ void CMahjongTileSprite::SetTileImage(const char* name, int32_t frame) {
   // A picture the skin lacks leaves the tile empty.
   ImagePlacement placement;
   GetImage(&placement, name, frame);
+  // Setting the picture draws the tile and what follows it again.
   m_pTileImage->SetImage(&placement, true);
-  m_pTileImage->Invalidate();
 }
 
 CEngineSprite* CMahjongTileSprite::CreatePictureCanvas(const char* name, const CEngineSprite* model) {

@@ -95,6 +95,9 @@ class CMahjongTileSprite : public CEngineBlock {
   virtual void Reset();
   // The joker picture of the screen's upright-tile strip.
   virtual void ShowJokerImage();
+  // The picture and the look of the row the tile is in. Relayout, which
+  // alone calls it, shows the tile at its place next, and that draws the
+  // tile and what follows it again.
   virtual void UpdateImage() = 0;
   virtual TilePoint GetWallPosition() = 0;
   virtual TilePoint GetHandPosition() = 0;

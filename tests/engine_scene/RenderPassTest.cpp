@@ -1,6 +1,9 @@
 // Dirty rectangles, the draw list and the frame records of the render pass.
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "engine/scene/CEngineSprite.h"
@@ -299,6 +302,47 @@ TEST_F(RenderPassTest, AFrameChosenByOneViewLeavesTheOthersOfThatPictureUndrawn)
   Tick();
   ASSERT_EQ(paint->frames.size(), 2u);
   EXPECT_EQ(paint->frames[1].rects, Rects({MakeRect(90, 90, 110, 110)}));
+}
+
+// Depths changed at random, some to not-a-number (which orders nothing), and
+// objects hidden, shown and removed at random: after each change a whole
+// frame draws every shown object once and no other.
+TEST_F(RenderPassTest, EveryShownObjectIsDrawnOnceWhateverItsDepth) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    std::mt19937 random(seed);
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 12; ++i) probes.push_back(Add(50 + 40 * i, 100, 20, 20));
+    for (int step = 0; step < 80; ++step) {
+      Probe*& p = probes[random() % probes.size()];
+      switch (random() % 5) {
+        case 0:
+        case 1:
+          p->SetZ(random() % 4 == 0 ? std::nan("") : double(random() % 6));
+          break;
+        case 2:
+          p->Hide();
+          break;
+        case 3:
+          p->Show();
+          break;
+        default:
+          objects->RemoveObject(p->GetId());
+          p = Add(50 + 40 * (random() % 12), 100, 20, 20);
+      }
+      p->Invalidate();
+      objects->RedrawAll();
+      const std::vector<RecordedItem>& items = paint->frames.back().items;
+      for (Probe* probe : probes) {
+        const auto drawn = std::count_if(items.begin(), items.end(),
+                                         [probe](const RecordedItem& item) { return item.graphic == &probe->view; });
+        ASSERT_EQ(drawn, probe->IsShown() ? 1 : 0) << "seed " << seed << " step " << step;
+      }
+      ASSERT_EQ(items.size(), size_t(std::count_if(probes.begin(), probes.end(),
+                                                   [](Probe* probe) { return probe->IsShown() != 0; })))
+          << "seed " << seed << " step " << step;
+    }
+    for (Probe* probe : probes) objects->RemoveObject(probe->GetId());
+  }
 }
 
 TEST_F(RenderPassTest, ClipRectangleLimitsTheScreenArea) {
