@@ -366,7 +366,7 @@ void CMahjongInputBar::CreateDepositMenu(int32_t itemWidth, int32_t itemHeight) 
   menu->SetZ(GetZ() + DEPOSIT_MENU_Z_ABOVE);
   const auto addRow = [&](const std::string& caption, uint32_t eventId, uintptr_t param1, bool separator) {
     const EngineEvent click{GetId(), eventId, param1, 0};
-    menu->AddItem(caption.c_str(), &click, 0, 0, false);
+    menu->AppendItem(caption.c_str(), &click, 0, false);
     if (separator) menu->MarkLastSeparator();
   };
   for (size_t row = 0; row < QUICK_SET_ROWS; ++row) {
@@ -374,6 +374,7 @@ void CMahjongInputBar::CreateDepositMenu(int32_t itemWidth, int32_t itemHeight) 
   }
   addRow("快速设银", CMD_OPEN_QUICKSET, 0, true);
   addRow("保 险 箱", CMD_OPEN_SAFEBOX, 0, false);
+  menu->Relayout();
   menu->SetBorderColour(DEPOSIT_MENU_BORDER);
   menu->SetItemColours(DEPOSIT_MENU_BACKGROUND, DEPOSIT_MENU_HIGHLIGHT, DEPOSIT_MENU_HIGHLIGHT);
   menu->CentreCaptions();
