@@ -53,6 +53,12 @@ void CPopupMenu::Create(int32_t rowWidth, int32_t rowHeight, int32_t fontSize, u
 }
 
 CPopupMenuItem* CPopupMenu::AddItem(const char* caption, const EngineEvent* click, uint32_t textColour) {
+  CPopupMenuItem* row = AppendItem(caption, click, textColour);
+  if (row != nullptr) Relayout();
+  return row;
+}
+
+CPopupMenuItem* CPopupMenu::AppendItem(const char* caption, const EngineEvent* click, uint32_t textColour) {
   CPopupMenuItem* row = NewItem();
   AddObject(row);
   if (!row->IsRegistered()) {
@@ -66,7 +72,6 @@ CPopupMenuItem* CPopupMenu::AddItem(const char* caption, const EngineEvent* clic
   CPopupMenuItem** tail = &first_;
   while (*tail != nullptr) tail = &(*tail)->next;
   *tail = row;
-  Relayout();
   return row;
 }
 

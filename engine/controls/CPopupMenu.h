@@ -24,7 +24,12 @@ class CPopupMenu : public CEngineBlock {
  public:
   // Register the menu (AddObject) first.
   virtual void Create(int32_t rowWidth, int32_t rowHeight, int32_t fontSize, uint32_t background);
+  // Adds a row at the bottom and lays the menu out again.
   virtual CPopupMenuItem* AddItem(const char* caption, const EngineEvent* click, uint32_t textColour);
+  // Adds a row at the bottom and leaves the layout as it was: a menu built
+  // from many rows calls Relayout once after the last, where a layout per
+  // row resized and redrew the whole body again for each.
+  CPopupMenuItem* AppendItem(const char* caption, const EngineEvent* click, uint32_t textColour);
   // Rows whose own EVENT_CLICK binding targets (targetId, eventId).
   virtual void EnableItemByEvent(uint32_t targetId, uint32_t eventId, bool enable);
   virtual void Relayout();

@@ -327,23 +327,35 @@ int32_t CMahjongInputBar::PlaceInputBox() {
   return width;
 }
 
-void CMahjongInputBar::AddQuickChatPhrase(const std::string& text) {
-  if (quickChatList_ == nullptr) {
-    quickChatList_ = new CPopupMenu;
-    AddObject(quickChatList_);
-    quickChatList_->Create(QUICK_CHAT_ROW_WIDTH, QUICK_CHAT_ROW_HEIGHT, QUICK_CHAT_TEXT_SIZE, QUICK_CHAT_BACKGROUND);
-    quickChatList_->RaiseToDialogLayer();
-    quickChatList_->SetFocusable(true);
-    quickChatList_->SetZ(QUICK_CHAT_Z);
-  }
-  phrases_.push_back(text);
-  const EngineEvent click{PanelId(), CMD_QUICK_PHRASE, reinterpret_cast<uintptr_t>(phrases_.back().c_str()),
+void CMahjongInputBar::AddQuickChatPhrases(std::span<const char* const> texts) {
+  phrases_.insert(phrases_.end(), texts.begin(), texts.end());
+  // Until its first opening the list is only its phrases: rendering their
+  // captions cost the start more than any other hidden part.
+  if (quickChatList_ == nullptr) return;
+  for (size_t i = phrases_.size() - texts.size(); i < phrases_.size(); ++i) AppendQuickChatRow(phrases_[i]);
+  quickChatList_->Relayout();
+}
+
+void CMahjongInputBar::BuildQuickChatList() {
+  quickChatList_ = new CPopupMenu;
+  AddObject(quickChatList_);
+  quickChatList_->Create(QUICK_CHAT_ROW_WIDTH, QUICK_CHAT_ROW_HEIGHT, QUICK_CHAT_TEXT_SIZE, QUICK_CHAT_BACKGROUND);
+  quickChatList_->RaiseToDialogLayer();
+  quickChatList_->SetFocusable(true);
+  quickChatList_->SetZ(QUICK_CHAT_Z);
+  for (const std::string& phrase : phrases_) AppendQuickChatRow(phrase);
+  quickChatList_->Relayout();
+}
+
+void CMahjongInputBar::AppendQuickChatRow(const std::string& phrase) {
+  const EngineEvent click{PanelId(), CMD_QUICK_PHRASE, reinterpret_cast<uintptr_t>(phrase.c_str()),
                           quickChatList_->GetId()};
-  quickChatList_->AddItem(phrases_.back().c_str(), &click, QUICK_CHAT_TEXT_COLOUR);
+  quickChatList_->AppendItem(phrase.c_str(), &click, QUICK_CHAT_TEXT_COLOUR);
 }
 
 void CMahjongInputBar::ToggleQuickChatList() {
-  if (quickChatList_ == nullptr) return;
+  if (phrases_.empty()) return;
+  if (quickChatList_ == nullptr) BuildQuickChatList();
   if (quickChatList_->IsShown()) {
     quickChatList_->Hide();
     quickChatList_->Invalidate();
@@ -366,7 +378,7 @@ void CMahjongInputBar::CreateDepositMenu(int32_t itemWidth, int32_t itemHeight) 
   menu->SetZ(GetZ() + DEPOSIT_MENU_Z_ABOVE);
   const auto addRow = [&](const std::string& caption, uint32_t eventId, uintptr_t param1, bool separator) {
     const EngineEvent click{GetId(), eventId, param1, 0};
-    menu->AddItem(caption.c_str(), &click, 0, 0, false);
+    menu->AppendItem(caption.c_str(), &click, 0, false);
     if (separator) menu->MarkLastSeparator();
   };
   for (size_t row = 0; row < QUICK_SET_ROWS; ++row) {
@@ -374,6 +386,7 @@ void CMahjongInputBar::CreateDepositMenu(int32_t itemWidth, int32_t itemHeight) 
   }
   addRow("快速设银", CMD_OPEN_QUICKSET, 0, true);
   addRow("保 险 箱", CMD_OPEN_SAFEBOX, 0, false);
+  menu->Relayout();
   menu->SetBorderColour(DEPOSIT_MENU_BORDER);
   menu->SetItemColours(DEPOSIT_MENU_BACKGROUND, DEPOSIT_MENU_HIGHLIGHT, DEPOSIT_MENU_HIGHLIGHT);
   menu->CentreCaptions();

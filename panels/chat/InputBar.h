@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/scene/CEngineBlock.h"
@@ -76,7 +77,8 @@ class InputBar : public CEngineBlock, public SidePanelBar {
   virtual void ClearInput();
   // The Enter action: the edit's text to the side panel.
   virtual void SubmitInput();
-  virtual void AddQuickChatPhrase(const std::string& text) = 0;
+  // The quick-chat list's phrases; the list itself is built when first opened.
+  virtual void AddQuickChatPhrases(std::span<const char* const> texts) = 0;
   virtual void ToggleQuickChatList() = 0;
   int32_t GetInputRunCount() const;
 
@@ -101,6 +103,7 @@ class InputBar : public CEngineBlock, public SidePanelBar {
   CEditBox* GetEdit() const { return edit_; }
   CImageButton* GetQuickChatButton() const { return quickChatButton_; }
   CImageButton* GetSendButton() const { return sendButton_; }
+  // Null until the list is first opened.
   CPopupMenu* GetQuickChatList() const { return quickChatList_; }
   CEngineObject* GetSystemButton(size_t place) const { return systemButtons_[place]; }
   CEngineSprite* GetInputBox() const { return inputBox_; }
@@ -139,11 +142,13 @@ class CMahjongInputBar : public InputBar {
   using InputBar::InputBar;
   void OnCreate() override;
   void Layout() override;
-  void AddQuickChatPhrase(const std::string& text) override;
+  void AddQuickChatPhrases(std::span<const char* const> texts) override;
   void ToggleQuickChatList() override;
   void CreateDepositMenu(int32_t itemWidth, int32_t itemHeight) override;
 
  private:
+  void BuildQuickChatList();
+  void AppendQuickChatRow(const std::string& phrase);
   void DrawBarBackground(int32_t width, int32_t height);
   // Answers the box's width.
   int32_t PlaceInputBox();

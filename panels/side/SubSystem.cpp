@@ -299,7 +299,7 @@ void SubSystem::ReloadQuickSetAmounts() {
 void SubSystem::AddQuickChatPhrases() {
   InputBar* bar = FindInputBar();
   if (bar == nullptr) return;
-  for (const char* phrase : kQuickChatPhrases) bar->AddQuickChatPhrase(phrase);
+  bar->AddQuickChatPhrases(kQuickChatPhrases);
 }
 
 // --- heights

@@ -113,7 +113,14 @@ void CSkinPopupMenuItem::DrawState(int32_t state) {
 
 CSkinPopupMenuItem* CSkinPopupMenu::AddItem(const char* caption, const EngineEvent* click, uint32_t textColour,
                                             int32_t, bool bold) {
-  auto* row = static_cast<CSkinPopupMenuItem*>(CPopupMenu::AddItem(caption, click, textColour));
+  CSkinPopupMenuItem* row = AppendItem(caption, click, textColour, bold);
+  if (row != nullptr) Relayout();
+  return row;
+}
+
+CSkinPopupMenuItem* CSkinPopupMenu::AppendItem(const char* caption, const EngineEvent* click, uint32_t textColour,
+                                               bool bold) {
+  auto* row = static_cast<CSkinPopupMenuItem*>(CPopupMenu::AppendItem(caption, click, textColour));
   if (row == nullptr) return nullptr;
   row->SetBold(bold);
   // The row was first drawn before it knew its weight.

@@ -61,9 +61,12 @@ class CSkinPopupMenuItem : public CPopupMenuItem {
 class CSkinPopupMenu : public CPopupMenu {
  public:
   using CPopupMenu::AddItem;
+  using CPopupMenu::AppendItem;
   // The fourth word is unused (callers pass 0).
   virtual CSkinPopupMenuItem* AddItem(const char* caption, const EngineEvent* click, uint32_t textColour,
                                       int32_t unused, bool bold);
+  // As AddItem without the layout (see CPopupMenu::AppendItem).
+  CSkinPopupMenuItem* AppendItem(const char* caption, const EngineEvent* click, uint32_t textColour, bool bold);
   // 0 when the menu has no rows.
   virtual int32_t MarkLastSeparator();
   virtual void SetItemColours(uint32_t normal, uint32_t hover, uint32_t pressed);

@@ -82,9 +82,10 @@ void CUserList::CreatePopupMenu() {
   menu_->SetZ(GetZ() + MENU_Z_ABOVE);
   for (const MenuRowSpec& row : kMenuRows) {
     const EngineEvent click{GetId(), row.eventId, 0, 0};
-    menu_->AddItem(row.caption, &click, 0, 0, row.bold);
+    menu_->AppendItem(row.caption, &click, 0, row.bold);
     if (row.separator) menu_->MarkLastSeparator();
   }
+  menu_->Relayout();
   menu_->Hide();
   selected_ = -1;
 }

@@ -78,7 +78,11 @@ void CGameFrame::OnCreate() {
   LoadSkinPacks();
   InitCoreValues();
   CreateFrameParts();
-  DrawTableBackground();
+  // The background is left to Layout, which the window runs as soon as the
+  // frame is created and which knows the table's area to draw its corners;
+  // the splitter is placed now, as Layout takes its width to part the table
+  // from the side panel.
+  PlaceSplitter();
   CreateChildren();
   if (App().IsMatchMode()) CreateMatchParts();
 }

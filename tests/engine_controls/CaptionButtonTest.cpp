@@ -2,6 +2,8 @@
 // stacked in a bordered list, their looks, their clicks, and the menu hiding
 // when the keyboard focus leaves it.
 
+#include <random>
+
 #include "engine/controls/CCaptionButton.h"
 #include "engine/controls/CPopupMenu.h"
 #include "engine/scene/CEngineSprite.h"
@@ -175,6 +177,34 @@ TEST_F(PopupMenuTest, RowsOfOddHeightRoundTheirHalfUp) {
   EXPECT_EQ(menu->GetItem(0)->GetY() - menu->GetTop(), 13);  // 2 + (21 + 1) / 2
   EXPECT_EQ(menu->GetItem(1)->GetY() - menu->GetTop(), 34);
   EXPECT_EQ(menu->GetItem(0)->GetX() - menu->GetLeft(), 53);
+}
+
+// A menu whose rows are appended and laid out once looks, opened, as one
+// laid out again at each row: same size, same rows in the same places, same
+// picture on the screen.
+TEST_F(PopupMenuTest, RowsLaidOutOnceShowAsRowsLaidOutOneByOne) {
+  for (uint32_t seed = 0; seed < 40; ++seed) {
+    std::mt19937 random(seed);
+    const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const int width = draw(20, 220), height = draw(8, 40), font = draw(9, 16), rows = draw(1, 12);
+    const auto background = static_cast<uint32_t>(draw(0, 0xFFFFFF));
+    auto* plain = Make<CPopupMenu>();
+    auto* batched = Make<CPopupMenu>();
+    plain->Create(width, height, font, background);
+    batched->Create(width, height, font, background);
+    for (int i = 0; i < rows; ++i) {
+      const std::string caption(static_cast<size_t>(draw(0, 12)), static_cast<char>('a' + draw(0, 25)));
+      const auto colour = static_cast<uint32_t>(draw(0, 0xFFFFFF));
+      const EngineEvent click{owner->GetId(), kClick + static_cast<uint32_t>(i), 0, 0};
+      plain->AddItem(caption.c_str(), &click, colour);
+      batched->AppendItem(caption.c_str(), &click, colour);
+    }
+    batched->Relayout();
+    plain->Hide();
+    batched->Hide();
+    const double x = draw(150, 650), y = draw(250, 350);
+    EXPECT_TRUE(Open(plain, x, y) == Open(batched, x, y)) << "seed " << seed;
+  }
 }
 
 TEST_F(PopupMenuTest, AMenuWithoutRowsHides) {

@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/controls/CPopupMenu.h"
 #include "engine/core/InputState.h"
 #include "engine/media/MusicModule.h"
 #include "engine/scene/CEngineActor.h"
@@ -126,6 +128,30 @@ class ControlsFixture : public ::testing::Test {
       if (d > by || d < -by) return false;
     }
     return true;
+  }
+  // What a menu shows when opened with its centre at (x, y): its size, its
+  // rows' places and the whole screen; it is closed again afterwards.
+  struct OpenedMenu {
+    double width = 0, height = 0;
+    std::vector<std::pair<double, double>> rows;
+    std::vector<uint32_t> screen;
+    bool operator==(const OpenedMenu&) const = default;
+  };
+  OpenedMenu Open(CPopupMenu* menu, double x, double y) {
+    menu->SetPosition(x, y);
+    menu->Show();
+    menu->Invalidate();
+    Tick();
+    OpenedMenu seen{menu->GetWidth(), menu->GetHeight(), {}, {}};
+    for (CPopupMenuItem* row = menu->GetItem(0); row != nullptr; row = row->next) {
+      seen.rows.emplace_back(row->GetX(), row->GetY());
+    }
+    const auto screen = paint->GetPresentBuffer();
+    seen.screen.assign(screen.begin(), screen.end());
+    menu->Hide();
+    menu->Invalidate();
+    Tick();
+    return seen;
   }
   // Registers a copy of the image under name for GetImage.
   void AddImage(const char* name, const StripImage& image) { paint->AddImageCopy(&image.placement, name); }

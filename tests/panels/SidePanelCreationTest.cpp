@@ -22,12 +22,43 @@ TEST_F(Creation, OutsideSafeBoxRoomsFourSystemButtonsAndTenPhrases) {
   EXPECT_EQ(SystemButtons(), 4u);
   EXPECT_NE(Find<CImageButton>(panels::FACE_BUTTON_NAME), nullptr);
   EXPECT_EQ(Find<CImageButton>(panels::SILVER_BUTTON_NAME), nullptr);
-  CPopupMenu* phrases = Find<panels::InputBar>(panels::INPUT_BAR_NAME)->GetQuickChatList();
+  auto* bar = Find<panels::InputBar>(panels::INPUT_BAR_NAME);
+  EXPECT_EQ(bar->GetQuickChatList(), nullptr);  // built when first opened
+  bar->ToggleQuickChatList();
+  CPopupMenu* phrases = bar->GetQuickChatList();
   ASSERT_NE(phrases, nullptr);
-  EXPECT_NE(phrases->GetItem(9), nullptr);
+  EXPECT_TRUE(phrases->IsShown());
+  EXPECT_EQ(phrases->GetItem(0)->GetCaption(), "快点吧，我等到花儿也谢了!");
+  EXPECT_EQ(phrases->GetItem(9)->GetCaption(), "下次再玩，我要走了。");
   EXPECT_EQ(phrases->GetItem(10), nullptr);
+  EXPECT_EQ(phrases->GetWidth(), 212);   // 208 and a margin of 2 each side
+  EXPECT_EQ(phrases->GetHeight(), 204);  // ten rows of 20 and the margins
+  EXPECT_LT(phrases->GetBottom(), bar->GetQuickChatButton()->GetTop());
+  bar->ToggleQuickChatList();
+  EXPECT_FALSE(phrases->IsShown());
   EXPECT_NE(panel->GetBackground(), nullptr);
   EXPECT_NE(panel->GetBackgroundStrip(), nullptr);
+}
+
+// The list built at its first opening shows as one built with the panel did,
+// a row and a layout at a time.
+TEST_F(Creation, TheQuickChatListOpenedShowsAsOneBuiltRowByRow) {
+  MakePanel();
+  auto* bar = Find<panels::InputBar>(panels::INPUT_BAR_NAME);
+  bar->ToggleQuickChatList();
+  CPopupMenu* built = bar->GetQuickChatList();
+  ASSERT_NE(built, nullptr);
+  auto* plain = Make<CPopupMenu>();
+  plain->Create(208, 20, 12, 0x2E7412);
+  plain->RaiseToDialogLayer();
+  plain->SetZ(10000);
+  for (int i = 0; i < 10; ++i) {
+    CPopupMenuItem* row = built->GetItem(i);
+    plain->AddItem(row->GetCaption().c_str(), row->FindBinding(EVENT_CLICK), 0xA40755);
+  }
+  plain->Hide();
+  built->Hide();
+  EXPECT_TRUE(Open(plain, 300, 300) == Open(built, 300, 300));
 }
 
 TEST_F(Creation, ASafeBoxRoomAddsTheSilverButtonAndBuildsTheMenuOnce) {

@@ -1,6 +1,9 @@
 // The side panel's popup menu: its layout, its rows' looks (separator,
 // icon, pressed and disabled faces) and what a click reports.
 
+#include <random>
+#include <string>
+
 #include "engine/scene/CEngineSprite.h"
 #include "panels/users/CSkinPopupMenu.h"
 #include "tests/engine_controls/ControlsFixture.h"
@@ -53,6 +56,36 @@ TEST_F(SkinPopupMenuTest, RelayoutStacksTheRowsInsideATwoPixelFrame) {
   auto* surface = dynamic_cast<CEngineSprite*>(body);
   EXPECT_EQ(surface->GetPixelColour(0, 40), 0x000000u);
   EXPECT_EQ(surface->GetPixelColour(1, 40), 0xF0F0F0u);
+}
+
+// Bold rows and separators appended and laid out once look, opened, as the
+// same rows laid out again one by one.
+TEST_F(SkinPopupMenuTest, RowsLaidOutOnceShowAsRowsLaidOutOneByOne) {
+  const char* const captions[] = {"", "查看详细", "呼叫玩家", "复制玩家名", "一", "Abc 12"};
+  for (uint32_t seed = 0; seed < 40; ++seed) {
+    std::mt19937 random(seed);
+    const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    CSkinPopupMenu* plain = Menu();
+    CSkinPopupMenu* batched = Menu();
+    const int rows = draw(1, 10);
+    for (int i = 0; i < rows; ++i) {
+      const char* caption = captions[draw(0, 5)];
+      const bool bold = draw(0, 1) == 1, separator = draw(0, 2) == 0;
+      const auto colour = static_cast<uint32_t>(draw(0, 0xFFFFFF));
+      const EngineEvent click{owner->GetId(), static_cast<uint32_t>(100 + i), 5, 6};
+      plain->AddItem(caption, &click, colour, 0, bold);
+      batched->AppendItem(caption, &click, colour, bold);
+      if (separator) {
+        plain->MarkLastSeparator();
+        batched->MarkLastSeparator();
+      }
+    }
+    batched->Relayout();
+    plain->Hide();
+    batched->Hide();
+    const double x = draw(100, 700), y = draw(200, 400);
+    EXPECT_TRUE(Open(plain, x, y) == Open(batched, x, y)) << "seed " << seed;
+  }
 }
 
 TEST_F(SkinPopupMenuTest, AnEmptyMenuHidesAndHasNoLastRow) {

@@ -282,6 +282,9 @@ TEST_F(UserListTest, TheMenuOpensAtThePointPulledBackInsideThePanel) {
   // 166 x 244 (eight rows of 30 and the frame): right of and below the point...
   EXPECT_EQ(menu->GetLeft(), kBarLeft + 60 + 1);
   EXPECT_EQ(menu->GetTop(), kRowsTop + 5 + 1);
+  EXPECT_EQ(menu->GetWidth(), 166);
+  EXPECT_EQ(menu->GetHeight(), 244);
+  EXPECT_EQ(MenuRow(panels::USER_MENU_COPY_ROW)->GetTop(), menu->GetTop() + 2 + 7 * 30);
   EXPECT_EQ(MenuRow(panels::USER_MENU_SCORE_ROW)->GetCaption(), "积分：77分");
   // ...and pulled back at the panel's right edge (800).
   input->OnMouseMove(775, kRowsTop + 5, 0);
