@@ -150,23 +150,19 @@ TEST_F(IniFileTest, ATimeWithFractionsSettlesWithinATick) {
     Write("[A]\nk=2\n");
     SetModifiedAt(path_, fine);
     EXPECT_EQ(ini.GetInt("A", "k", 0), 1) << "the lines of a settled file were read again";
-    // Just written, it is read at every call.
+    // Just written, it is read at every call; so is a file whose time in
+    // whole seconds is less than one old: it may be a whole second's time
+    // cut short.
     const timespec now = FineTimeAgo(0);
-    Write("[A]\nk=3\n");
-    SetModifiedAt(path_, now);
-    EXPECT_EQ(ini.GetInt("A", "k", 0), 3);
-    Write("[A]\nk=4\n");
-    SetModifiedAt(path_, now);
-    EXPECT_EQ(ini.GetInt("A", "k", 0), 4);
-    // A time in whole seconds, less than one ago, may be a whole second's
-    // time cut short: not settled either.
-    const timespec whole{now.tv_sec, 0};
-    Write("[A]\nk=5\n");
-    SetModifiedAt(path_, whole);
-    EXPECT_EQ(ini.GetInt("A", "k", 0), 5);
-    Write("[A]\nk=6\n");
-    SetModifiedAt(path_, whole);
-    EXPECT_EQ(ini.GetInt("A", "k", 0), 6);
+    int value = 2;
+    for (const timespec& written : {now, timespec{now.tv_sec, 0}}) {
+        for (int change = 0; change < 2; ++change) {
+            ++value;
+            Write("[A]\nk=" + std::to_string(value) + "\n");
+            SetModifiedAt(path_, written);
+            EXPECT_EQ(ini.GetInt("A", "k", 0), value) << "an unsettled file's lines were kept";
+        }
+    }
 }
 
 TEST_F(IniFileTest, RefusesAFileAboveTheSizeBound) {
