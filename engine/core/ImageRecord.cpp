@@ -37,8 +37,46 @@ bool ImageRecord::WantPixels() const {
   return pixels != nullptr;
 }
 
+namespace {
+
+// Whether the alpha byte of each of `count` 32-bit pixels is 255. Blocks of
+// words are ANDed together before a test, so that the loop runs in vector
+// steps; the first block with a pixel below 255 ends it.
+bool EveryAlphaFull(const uint8_t* pixels, size_t count) {
+  constexpr size_t kBlock = 64;
+  constexpr uint32_t kAlpha = 0xFF000000u;
+  size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    uint32_t all = kAlpha;
+    for (size_t j = 0; j < kBlock; ++j) {
+      uint32_t word;
+      std::memcpy(&word, pixels + (i + j) * 4, 4);
+      all &= word;
+    }
+    if ((all & kAlpha) != kAlpha) return false;
+  }
+  for (; i < count; ++i) {
+    if (pixels[i * 4 + 3] != 0xFF) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ImageRecord::KnownOpaque() const {
+  if (changeStamp == 0 || pixels == nullptr || BytesPerPixel() != 4) return false;
+  std::atomic_ref<uint64_t> check(opacityCheck);
+  const uint64_t known = check.load(std::memory_order_relaxed);
+  if (known >> 1 == changeStamp) return (known & 1) != 0;
+  const bool opaque = EveryAlphaFull(pixels, pixelBytes / 4);
+  check.store(changeStamp << 1 | (opaque ? 1 : 0), std::memory_order_relaxed);
+  return opaque;
+}
+
 ImageRecord* ImageRecord::CutFrame(ImageRecord* out, const ImageRecord* sheet, int32_t f) {
-  return CutFrameInto(out, sheet, f, new uint8_t[static_cast<size_t>(sheet->width) * sheet->height * 4]);
+  CutFrameInto(out, sheet, f, new uint8_t[static_cast<size_t>(sheet->width) * sheet->height * 4]);
+  out->changeStamp = NewChangeStamp();
+  return out;
 }
 
 ImageRecord* ImageRecord::CutFrameInto(ImageRecord* out, const ImageRecord* sheet, int32_t f, uint8_t* pixels) {

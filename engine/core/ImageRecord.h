@@ -62,6 +62,10 @@ struct ImageRecord {
   // changed (and when the record is made a copy): what shows the same frame
   // of the same record with the same stamp shows the same pixels as before.
   uint64_t changeStamp = 0;
+  // What KnownOpaque last found: the change stamp it looked at, times two,
+  // plus one when every pixel was opaque; 0 before any look. One word, read
+  // and written whole, since records are drawn from more than one thread.
+  mutable uint64_t opacityCheck = 0;
 
   // 4 for 32-bit pixels (blue, green, red, alpha), 2 for index + alpha,
   // 1 for index only.
@@ -76,12 +80,19 @@ struct ImageRecord {
   // Whatever reads a record's pixels asks for them first: a stored image
   // whose pixels are still to come is decoded now. Whether it has pixels.
   bool WantPixels() const;
+  // Whether every pixel of a 32-bit record (its whole buffer) has alpha 255.
+  // Looked at once per change stamp; a record without one (0) is never
+  // looked at and is not known opaque, since nothing says when its pixels
+  // change.
+  bool KnownOpaque() const;
 
-  // A new one-frame 32-bit record of frame f of a sheet; the caller owns
-  // out's pixels. Parts of the frame the sheet's buffer lacks stay 0.
+  // A new one-frame 32-bit record of frame f of a sheet with a change stamp
+  // of its own; the caller owns out's pixels. Parts of the frame the sheet's
+  // buffer lacks stay 0.
   static ImageRecord* CutFrame(ImageRecord* out, const ImageRecord* sheet, int32_t f);
   // The same record over `pixels` (width x height x 4 bytes, which the
-  // caller keeps), so that drawing a sheet's frame needs no allocation.
+  // caller keeps), so that drawing a sheet's frame needs no allocation. Its
+  // change stamp is 0: the caller's buffer is cut into again and again.
   static ImageRecord* CutFrameInto(ImageRecord* out, const ImageRecord* sheet, int32_t f, uint8_t* pixels);
   // Releases what the record owns and zeroes every field.
   static void Free(ImageRecord* r);

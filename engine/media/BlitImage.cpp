@@ -161,8 +161,16 @@ Choice PickPaletteVariant(const ImageRecord& image, const BlitParams& params,
     return {smooth ? BlitIndexRotatedSmooth : BlitIndexRotated, true};
 }
 
-Choice PickRgbaVariant(const ImageRecord& image, const BlitParams& params,
-                       const BlitSource& source, double alpha) {
+// The full blend of a pixel with alpha 255 takes the source word as it is,
+// so a picture known to be opaque throughout, drawn at full alpha without a
+// matte, is copied instead. Its resampled rows are opaque too: each is one of
+// its pixels, or a mix of four whose weights add up to the whole.
+bool BlendsAsCopy(const ImageRecord& image, double alpha, uint32_t matte) {
+    return alpha >= 1 && matte == BLIT_NO_MATTE && image.KnownOpaque();
+}
+
+Choice PickRgbaVariant(const ImageRecord& image, const BlitParams& params, const BlitSource& source,
+                       double alpha, uint32_t matte) {
     const bool smooth = params.flags & BLIT_FLAG_SMOOTH_ROTATE;
     if ((params.flags & BLIT_FLAG_INVERT) && (image.flags & IMAGE_FLAG_KEYED)) {
         return {InvertRgbaMaskRotated, true};
@@ -170,7 +178,8 @@ Choice PickRgbaVariant(const ImageRecord& image, const BlitParams& params,
     if (image.flags & IMAGE_FLAG_ALPHA) {
         if (params.angle != 0) return {smooth ? BlitRgbaRotatedSmooth : BlitRgbaRotated, true};
         if (params.width != source.width || params.height != source.height) return {};
-        return {(params.flags & BLIT_FLAG_ON_OPAQUE) ? BlitRgbaOnOpaque : BlitRgba, false};
+        if (params.flags & BLIT_FLAG_ON_OPAQUE) return {BlitRgbaOnOpaque, false};
+        return {BlendsAsCopy(image, alpha, matte) ? BlitOpaque : BlitRgba, false};
     }
     if (!IsTurned(params.angle)) {
         return {((image.flags & IMAGE_FLAG_KEYED) || alpha < 1) ? BlitKeyed : BlitOpaque, false};
@@ -218,7 +227,7 @@ EngineRect MakeClipRect(const BlitSurface* surface, const BlitParams* params) {
                                                                                                  : EngineRect{};
 }
 
-void BlitImage(BlitSurface* surface, BlitParams* params, ImageRecord image, int32_t sourceX,
+void BlitImage(BlitSurface* surface, BlitParams* params, const ImageRecord& image, int32_t sourceX,
                int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, double alpha,
                uint32_t matte) {
     if (!surface || !surface->pixels || !params || !image.pixels) return;
@@ -278,7 +287,7 @@ void BlitImage(BlitSurface* surface, BlitParams* params, ImageRecord image, int3
                                 : EngineRect{0, 0, surface->width, surface->height};
     const BlitTarget target{surface->pixels, surface->width, surface->height, clip};
     const Choice choice = palette ? PickPaletteVariant(image, *params, source)
-                                  : PickRgbaVariant(image, *params, source, alpha);
+                                  : PickRgbaVariant(image, *params, source, alpha, matte);
     if (!choice.draw) return;
     int32_t left = dest.left, top = dest.top;
     if (choice.turned) SquareCorner(*params, &left, &top);

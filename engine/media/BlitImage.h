@@ -58,8 +58,10 @@ struct SampleImage {
 
 // Draws the source rectangle (in rows of the whole stacked frame area, so
 // frame f starts at row f x height) with alpha 0..1 and a matte colour
-// (COLORREF with an alpha threshold in its top byte, or BLIT_NO_MATTE).
-void BlitImage(BlitSurface* surface, BlitParams* params, ImageRecord image, int32_t sourceX,
+// (COLORREF with an alpha threshold in its top byte, or BLIT_NO_MATTE). A
+// picture with per-pixel alpha that its record knows to be opaque throughout
+// is copied where the full blend would give the same pixels.
+void BlitImage(BlitSurface* surface, BlitParams* params, const ImageRecord& image, int32_t sourceX,
                int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, double alpha,
                uint32_t matte);
 

@@ -65,5 +65,6 @@ const ImageRecord* ScaledPictures::Find(const ImagePlacement& placement, const B
   scaled.colourKey = image.colourKey;
   scaled.frameCount = 1;
   scaled.flags = image.flags & (IMAGE_FLAG_KEYED | IMAGE_FLAG_ALPHA);
+  scaled.changeStamp = ImageRecord::NewChangeStamp();  // the slot's pixels are new
   return &scaled;
 }

@@ -696,4 +696,119 @@ TEST(BlitFastPathTest, PaletteAndFadedRowsMatchThePixelRules) {
   }
 }
 
+
+// Pictures with per-pixel alpha whose pixels may all be opaque: all 255,
+// all 255 but one pixel at 254, or mixed; 1 to 3 stacked frames.
+std::vector<uint32_t> MostlyOpaquePixels(std::mt19937& random, size_t count) {
+  std::vector<uint32_t> pixels = RandomPixels(random, count);
+  const uint32_t pattern = random() % 3;
+  if (pattern == 2) return pixels;
+  for (uint32_t& p : pixels) p |= 0xFF000000u;
+  if (pattern == 1) pixels[random() % count] &= 0xFEFFFFFFu;
+  return pixels;
+}
+
+// A pixel changed between draws: one made not opaque, one made opaque, or
+// every pixel made opaque.
+void ChangeOnePixel(std::mt19937& random, std::vector<uint32_t>& pixels) {
+  switch (random() % 3) {
+    case 0:
+      pixels[random() % pixels.size()] &= 0xFEFFFFFFu;
+      break;
+    case 1:
+      pixels[random() % pixels.size()] |= 0xFF000000u;
+      break;
+    default:
+      for (uint32_t& p : pixels) p |= 0xFF000000u;
+  }
+}
+
+// A record whose pixels are known opaque is drawn as a copy where the blend
+// would come to the same; every draw (levels, source rectangles, clips,
+// alphas, mattes, flags, turns and sizes, pixels changed between draws with
+// the stamp moved) matches the blend of the same pixels in a record without
+// a stamp, which is never known opaque.
+TEST(BlitFastPathTest, KnownOpaquePicturesDrawAsTheirBlend) {
+  const RowKernelLevel best = GetRowKernelLevel();
+  constexpr int32_t kSide = 64;
+  for (uint32_t seed = 1; seed <= 400 && !HasFailure(); ++seed) {
+    std::mt19937 random(seed);
+    const int32_t w = 1 + static_cast<int32_t>(random() % (seed % 4 == 0 ? 90 : 24));
+    const int32_t h = 1 + static_cast<int32_t>(random() % 20);
+    const auto frames = static_cast<uint16_t>(1 + random() % 3);
+    std::vector<uint32_t> pixels = MostlyOpaquePixels(random, static_cast<size_t>(w) * h * frames);
+    ImageRecord record = Record(pixels.data(), pixels.size() * 4, w, h, IMAGE_FLAG_ALPHA);
+    record.frameCount = frames;
+    record.changeStamp = ImageRecord::NewChangeStamp();
+    for (int draw = 0; draw < 6 && !HasFailure(); ++draw) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", draw " << draw);
+      UseRowKernelLevel(static_cast<RowKernelLevel>(random() % 3));
+      if (random() % 2 == 0) {
+        ChangeOnePixel(random, pixels);
+        record.changeStamp = ImageRecord::NewChangeStamp();
+      }
+      ImageRecord plain = record;
+      plain.changeStamp = 0;
+      plain.opacityCheck = 0;
+      // Half the draws show the whole stack of frames.
+      const bool whole = random() % 2 == 0;
+      const int32_t sourceX = whole ? 0 : static_cast<int32_t>(random() % w);
+      const int32_t sourceY = whole ? 0 : static_cast<int32_t>(random() % (h * frames));
+      const int32_t sourceW = whole ? w : 1 + static_cast<int32_t>(random() % (w + 2));
+      const int32_t sourceH = whole ? h * frames : 1 + static_cast<int32_t>(random() % (h + 2));
+      BlitParams params;
+      params.centreX = params.worldX = static_cast<int32_t>(random() % kSide);
+      params.centreY = params.worldY = static_cast<int32_t>(random() % kSide);
+      params.width = random() % 6 == 0 ? 1 + static_cast<int32_t>(random() % 40) : sourceW;
+      params.height = random() % 6 == 0 ? 1 + static_cast<int32_t>(random() % 40) : sourceH;
+      params.angle = random() % 8 == 0 ? 90.0 : 0.0;
+      const uint32_t extraFlags[] = {BLIT_FLAG_ON_OPAQUE, BLIT_FLAG_SMOOTH_SCALE, BLIT_FLAG_SMOOTH_ROTATE, 0};
+      params.flags = (random() % 2 ? BLIT_FLAG_CLIP : 0) | extraFlags[random() % 6 % 4];
+      const int32_t clipLeft = static_cast<int32_t>(random() % kSide), clipTop = static_cast<int32_t>(random() % kSide);
+      params.clip = MakeRect(clipLeft, clipTop, clipLeft + static_cast<int32_t>(random() % kSide),
+                             clipTop + static_cast<int32_t>(random() % kSide));
+      const double alphas[] = {1.0, 1.0, 1.0, 0.5, 1.5, 0.0};
+      const double alpha = alphas[random() % 6];
+      // A matte with the highest threshold shows no pixel at all.
+      const uint32_t mattes[] = {0x80336699u, 0xFF336699u, BLIT_NO_MATTE, BLIT_NO_MATTE};
+      const uint32_t matte = mattes[random() % 4];
+      std::vector<uint32_t> start = RandomPixels(random, kSide * kSide);
+      if (random() % 2) {
+        for (uint32_t& p : start) p |= 0xFF000000u;
+      }
+      std::vector<uint32_t> drawn = start, expected = start;
+      BlitParams expectedParams = params;
+      BlitSurface surface{drawn.data(), kSide, kSide, 4, 0xFF00FF};
+      BlitImage(&surface, &params, record, sourceX, sourceY, sourceW, sourceH, alpha, matte);
+      BlitSurface reference{expected.data(), kSide, kSide, 4, 0xFF00FF};
+      BlitImage(&reference, &expectedParams, plain, sourceX, sourceY, sourceW, sourceH, alpha, matte);
+      ASSERT_EQ(drawn, expected);
+    }
+  }
+  UseRowKernelLevel(best);
+}
+
+// Whether a record is opaque is known only with a change stamp and pixels,
+// and looked at again once the stamp has moved or the pixels have come (a
+// stored image decoded later keeps its stamp).
+TEST(BlitFastPathTest, OpacityIsKnownPerChangeStampAndPixels) {
+  std::vector<uint32_t> pixels(70 * 3, 0xFF102030u);
+  ImageRecord record = Record(nullptr, 0, 70, 3, IMAGE_FLAG_ALPHA);
+  record.changeStamp = ImageRecord::NewChangeStamp();
+  EXPECT_FALSE(record.KnownOpaque());
+  record.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+  record.pixelBytes = static_cast<uint32_t>(pixels.size() * 4);
+  EXPECT_TRUE(record.KnownOpaque());
+  for (size_t at : {size_t{0}, size_t{63}, size_t{64}, pixels.size() - 1}) {
+    pixels[at] = 0xFE102030u;
+    record.changeStamp = ImageRecord::NewChangeStamp();
+    EXPECT_FALSE(record.KnownOpaque()) << at;
+    pixels[at] = 0xFF102030u;
+    record.changeStamp = ImageRecord::NewChangeStamp();
+    EXPECT_TRUE(record.KnownOpaque()) << at;
+  }
+  record.changeStamp = 0;
+  EXPECT_FALSE(record.KnownOpaque());
+}
+
 }  // namespace
