@@ -4,7 +4,9 @@
 // small sprites), colour key, nearest scaling, constant alpha (faded keyed
 // and faded alpha images), turned nearest and smooth, palette images, and a
 // 1024 x 768 frame (backdrop plus 100 alpha sprites) and its backdrop copy
-// alone, the share of the frame that only memory bandwidth decides.
+// alone, the share of the frame that only memory bandwidth decides, and the
+// sprites and the frame with the sprites' boxes stored instead of blended,
+// the bound memory sets for them.
 //
 // Before timing, each benchmark draws once with ours and once with the other
 // library onto the same backdrop, in a child process, and compares the
@@ -401,13 +403,24 @@ Sides PaletteCase() {
 int SpriteX(int i) { return (i * 97) % (kScreenW - kSmallSide); }
 int SpriteY(int i) { return (i * 61) % (kScreenH - kSmallSide); }
 
+// How the frame's sprites are drawn: blended by their alpha, or made opaque
+// and stored, which writes every line a blend writes and more, with no
+// arithmetic at all. The second is a bound of the first: what memory alone
+// costs the frame's sprites, which no blend can go below.
+enum class SpriteDraw { Blended, Stored };
+
 // `sprites` alpha sprites of 64 x 64, with or without the backdrop copied first.
-Sides SpritesCase(bool withBackdrop, int sprites = kSprites) {
-  const Pixels sprite = MakeImage(kSmallSide, Shape::Sprite);
+Sides SpritesCase(bool withBackdrop, int sprites = kSprites, SpriteDraw how = SpriteDraw::Blended) {
+  Pixels sprite = MakeImage(kSmallSide, Shape::Sprite);
+  const bool stored = how == SpriteDraw::Stored;
+  if (stored) {
+    for (uint32_t& p : sprite) p |= 0xFF000000u;
+  }
   auto kept = std::make_shared<Pixels>(sprite);
   auto back = std::make_shared<Pixels>(Backdrop());
   for (uint32_t& p : *back) p ^= 0x00302010;
-  const ImageRecord small = RecordOf(kept->data(), kept->size() * 4, kSmallSide, kSmallSide, IMAGE_FLAG_ALPHA);
+  const ImageRecord small =
+      RecordOf(kept->data(), kept->size() * 4, kSmallSide, kSmallSide, stored ? 0 : IMAGE_FLAG_ALPHA);
   const ImageRecord whole = RecordOf(back->data(), back->size() * 4, kScreenW, kScreenH, 0);
   Draw ours = [kept, back, small, whole, withBackdrop, sprites](Screen& screen) {
     BlitSurface surface = screen.View();
@@ -426,18 +439,19 @@ Sides SpritesCase(bool withBackdrop, int sprites = kSprites) {
   auto pixmanSprite = std::make_shared<PixmanImage>(Premultiplied(sprite), PIXMAN_a8r8g8b8, kSmallSide);
   auto pixmanBack = std::shared_ptr<pixman_image_t>(
       pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, back->data(), kScreenW * 4), pixman_image_unref);
-  Draw pixman = [pixmanSprite, pixmanBack, back, withBackdrop, sprites](Screen& screen) {
+  const pixman_op_t spriteOp = stored ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+  Draw pixman = [pixmanSprite, pixmanBack, back, withBackdrop, sprites, spriteOp](Screen& screen) {
     if (withBackdrop) {
       pixman_image_composite32(PIXMAN_OP_SRC, pixmanBack.get(), nullptr, screen.pixman, 0, 0, 0, 0, 0, 0, kScreenW,
                                kScreenH);
     }
     for (int i = 0; i < sprites; ++i) {
-      pixman_image_composite32(PIXMAN_OP_OVER, pixmanSprite->image, nullptr, screen.pixman, 0, 0, 0, 0, SpriteX(i),
+      pixman_image_composite32(spriteOp, pixmanSprite->image, nullptr, screen.pixman, 0, 0, 0, 0, SpriteX(i),
                                SpriteY(i), kSmallSide, kSmallSide);
     }
   };
   auto sdlSprite = std::make_shared<SdlImage>(sprite, kSmallSide);
-  SDL_SetSurfaceBlendMode(sdlSprite->surface, SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceBlendMode(sdlSprite->surface, stored ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   auto sdlBack = std::shared_ptr<SDL_Surface>(
       SDL_CreateRGBSurfaceWithFormatFrom(back->data(), kScreenW, kScreenH, 32, kScreenW * 4, SDL_PIXELFORMAT_ARGB8888),
       SDL_FreeSurface);
@@ -689,6 +703,9 @@ int RegisterForOptions(int argc, char** argv) {
     Register("Frame1024x768", [] { return SpritesCase(true); });
     // The frame's opaque backdrop copy alone.
     Register("Backdrop1024x768", [] { return SpritesCase(true, 0); });
+    // The bounds of the two cases of sprites: their boxes stored, not blended.
+    Register("SpritesStored64x100", [] { return SpritesCase(false, kSprites, SpriteDraw::Stored); });
+    Register("FrameStored1024x768", [] { return SpritesCase(true, kSprites, SpriteDraw::Stored); });
     return 0;
   }
   const Level* level = FindLevel(named);
