@@ -35,6 +35,10 @@ void CopyRowsWhereOpaque(const PixelRows& rows);
 // (0..255): MixColour(s, d, weight) with alpha 0xFF.
 void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight);
 
+// Copies every pixel of the rows as a whole word (an opaque picture's rows
+// into a wider surface).
+void CopyRows(const PixelRows& rows);
+
 // Copies `count` pixels: a whole block of rows that lie end to end (with
 // vector stores at the vector levels, the C library's copy at the scalar one).
 void CopyPixels(uint32_t* destination, const uint32_t* source, size_t count);

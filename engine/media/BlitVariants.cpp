@@ -265,11 +265,10 @@ void CompositeRow(const RgbaReader&, const CopyRule&, uint32_t* d, const uint8_t
 }
 
 // Rows that lie end to end on both sides (a backdrop as wide as the screen)
-// are one copy.
-void CompositeRows(const RgbaReader& reader, const CopyRule& rule, const RowBlock& block) {
-    if (block.dStride != block.width || block.sStride != ptrdiff_t{block.width} * 4) {
-        return CompositeRows<RgbaReader, CopyRule>(reader, rule, block);
-    }
+// are one copy; others are copied row by row with the destination's rows
+// asked for ahead, as the row kernels ask for them.
+void CompositeRows(const RgbaReader&, const CopyRule&, const RowBlock& block) {
+    if (block.dStride != block.width || block.sStride != ptrdiff_t{block.width} * 4) return CopyRows(WordRows(block));
     CopyPixels(block.d, Words(block.s), static_cast<size_t>(block.width) * static_cast<size_t>(block.height));
 }
 

@@ -502,6 +502,39 @@ TEST(BlitFastPathTest, BlockCopiesTakeTheSourceWordsAtEveryLevel) {
   UseRowKernelLevel(best);
 }
 
+// The copy of rows that do not lie end to end (a small picture into the
+// screen) at every level against the words themselves: widths below, at and
+// above its steps, rows apart by more than their width on both sides, every
+// word alignment, and guard words around and between the rows that it may
+// not write.
+TEST(BlitFastPathTest, RowCopiesTakeTheSourceWordsAtEveryLevel) {
+  std::mt19937 random(29);
+  const RowKernelLevel best = GetRowKernelLevel();
+  constexpr size_t kGuard = 16;
+  for (int round = 0; round < 900 && !HasFailure(); ++round) {
+    SCOPED_TRACE(round);
+    UseRowKernelLevel(static_cast<RowKernelLevel>(round % 3));
+    const auto width = static_cast<int32_t>(round % 2 ? random() % 40 : random() % 300);
+    const auto height = static_cast<int32_t>(1 + random() % 6);
+    const ptrdiff_t sourceStride = width + static_cast<ptrdiff_t>(random() % 9);
+    const ptrdiff_t destinationStride = width + 1 + static_cast<ptrdiff_t>(random() % 40);
+    const size_t sourceShift = random() % 16, destinationShift = random() % 16;
+    const std::vector<uint32_t> source = RandomPixels(random, sourceShift + static_cast<size_t>(sourceStride) * height);
+    std::vector<uint32_t> copied =
+        RandomPixels(random, kGuard + destinationShift + static_cast<size_t>(destinationStride) * height + kGuard);
+    std::vector<uint32_t> expected = copied;
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        expected[kGuard + destinationShift + y * destinationStride + x] = source[sourceShift + y * sourceStride + x];
+      }
+    }
+    CopyRows(PixelRows{copied.data() + kGuard + destinationShift, source.data() + sourceShift, width, height,
+                       destinationStride, sourceStride});
+    EXPECT_EQ(copied, expected);
+  }
+  UseRowKernelLevel(best);
+}
+
 // Scaled blits are resampled row by row while drawing; they must show what
 // resampling the whole rectangle first (as stated: nearest 10-bit steps with
 // rounding, bilinear inside and clamped on the edges, palette steps
