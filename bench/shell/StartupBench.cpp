@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -176,10 +177,9 @@ std::unique_ptr<GameServer> ServerForAStart(benchmark::State& state, ClientSetup
   return nullptr;
 }
 
-// A process's processor time (all its threads) and the times its threads
+// A process's processor time (its threads now) and the times its threads
 // were switched in, which for a waiting program is the times it woke.
 struct Usage {
-  double cpuSeconds = 0;
   // The processor time of the threads it has now, to the nanosecond (the
   // process's own counts are in ticks of 10 ms, a tenth of a percent over
   // ten seconds).
@@ -201,13 +201,10 @@ Usage UsageOf(int pid) {
   std::ifstream stat(process + "/stat");
   std::string line;
   std::getline(stat, line);
-  // After the name's closing parenthesis: state is field 3, utime 14, stime 15.
+  // After the name's closing parenthesis: state is field 3, minflt 10.
   std::istringstream fields(line.substr(line.rfind(')') + 2));
   std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
-  if (words.size() > 12) {
-    usage.minorFaults = std::stoull(words[7]);
-    usage.cpuSeconds = (std::stod(words[11]) + std::stod(words[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
+  if (words.size() > 7) usage.minorFaults = std::stoull(words[7]);
   // rss, field 24, in pages.
   if (words.size() > 21) usage.residentMegabytes = std::stod(words[21]) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
   std::error_code failed;
@@ -226,6 +223,16 @@ Usage UsageOf(int pid) {
   return usage;
 }
 
+// A process's processor time so far, all its threads (those ended too), to
+// the nanosecond: the process's own counts in /proc come in ticks of 10 ms,
+// a fifth of a start.
+double ProcessorSeconds(int pid) {
+  clockid_t clock{};
+  timespec spent{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &spent) != 0) return 0;
+  return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
+}
+
 // What a start cost the started process up to its first frame, summed over
 // the starts of a repetition and reported a start: its processor time in
 // milliseconds and the pages it touched first (counters cpu_ms and
@@ -233,13 +240,12 @@ Usage UsageOf(int pid) {
 class StartCost {
  public:
   void Add(int pid) {
-    const Usage usage = UsageOf(pid);
-    cpuSeconds_ += usage.cpuSeconds;
-    faults_ += static_cast<double>(usage.minorFaults);
+    cpuSeconds_ += ProcessorSeconds(pid);
+    faults_ += static_cast<double>(UsageOf(pid).minorFaults);
   }
-  void Report(benchmark::State& state) const {
-    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds_ * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["first_touched_pages"] = benchmark::Counter(faults_, benchmark::Counter::kAvgIterations);
+  void Report(benchmark::State& state, const std::string& prefix = {}) const {
+    state.counters[prefix + "cpu_ms"] = benchmark::Counter(cpuSeconds_ * 1000, benchmark::Counter::kAvgIterations);
+    state.counters[prefix + "first_touched_pages"] = benchmark::Counter(faults_, benchmark::Counter::kAvgIterations);
   }
 
  private:
@@ -249,9 +255,10 @@ class StartCost {
 
 // One start of a program: timed from its spawn until the run log notes its
 // first frame, its cost added. Its pid, or -1 once the benchmark is told it
-// did not start; `failure` says why no first frame was noted (empty when one was).
+// did not start; `seconds` is the span, `failure` says why no first frame
+// was noted (empty when one was).
 int TimedStart(benchmark::State& state, ClientSetup& setup, const std::string& program,
-               const std::vector<std::string>& args, StartCost& cost, std::string& failure) {
+               const std::vector<std::string>& args, StartCost& cost, double& seconds, std::string& failure) {
   const auto started = Clock::now();
   const int pid = platform::SpawnProcess(program, args);
   if (pid < 0) {
@@ -259,33 +266,87 @@ int TimedStart(benchmark::State& state, ClientSetup& setup, const std::string& p
     return -1;
   }
   failure = setup.WaitForFirstFrame(pid);
-  state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+  seconds = std::chrono::duration<double>(Clock::now() - started).count();
   cost.Add(pid);
   return pid;
 }
 
+// The bare window's arguments: the note's file and the client's size.
+std::vector<std::string> BareWindowArguments(ClientSetup& setup) {
+  return {setup.RunLog(), std::to_string(kScreenWidth), std::to_string(kScreenHeight)};
+}
+
+// One start of the floor's program, ended again; its span in seconds, or a
+// negative number once the benchmark is told why it failed.
+double FloorStart(benchmark::State& state, ClientSetup& setup, const std::string& program,
+                  const std::vector<std::string>& args, StartCost& cost) {
+  setup.Forget();
+  double seconds = 0;
+  std::string failure;
+  const int pid = TimedStart(state, setup, program, args, cost, seconds, failure);
+  if (pid < 0) return -1;
+  End(pid);
+  if (!failure.empty()) {
+    state.SkipWithError(failure.c_str());
+    return -1;
+  }
+  return seconds;
+}
+
+// One start of the client against a fresh local game server, ended again;
+// its span in seconds, or a negative number once the benchmark is told why
+// it failed.
+double ClientStart(benchmark::State& state, ClientSetup& setup, StartCost& cost) {
+  const std::unique_ptr<GameServer> serving = ServerForAStart(state, setup);
+  if (serving == nullptr) return -1;
+  GameServer& server = *serving;
+  const std::string launch =
+      "\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Start-up|" + std::to_string(server.Port()) + "\"";
+  double seconds = 0;
+  std::string failure;
+  const int pid = TimedStart(state, setup, setup.Program(), {launch}, cost, seconds, failure);
+  if (pid < 0) return -1;
+  const bool ended = End(pid);
+  server.StopServing();
+  if (!failure.empty() || !ended) {
+    state.SkipWithError(!failure.empty() ? failure.c_str() : "the program did not end on SIGTERM");
+    return -1;
+  }
+  return seconds;
+}
+
+// Each client start is paired with a start of the bare window, the two in
+// turns (the floor first in every other pair), each timed alike: a change
+// of the machine's load then moves both, and floor_ratio, the client's span
+// over the floor's in the same repetition, stays put (floor_ms and
+// floor_cpu_ms are the paired floor's figures).
 void BM_StartToFirstFrame(benchmark::State& state) {
   ClientSetup* ready = SetupOrSkip(state);
   if (ready == nullptr) return;
   ClientSetup& setup = *ready;
-  StartCost cost;
+  StartCost cost, floorCost;
+  double clientSeconds = 0, floorSeconds = 0;
+  bool floorFirst = false;
+  const auto floorStart = [&] { return FloorStart(state, setup, BARE_WINDOW_PROGRAM, BareWindowArguments(setup), floorCost); };
   for (auto _ : state) {
-    const std::unique_ptr<GameServer> serving = ServerForAStart(state, setup);
-    if (serving == nullptr) return;
-    GameServer& server = *serving;
-    const std::string launch =
-        "\"30|127.0.0.1|5|1234|0|777|3|1|0|0|Start-up|" + std::to_string(server.Port()) + "\"";
-    std::string failure;
-    const int pid = TimedStart(state, setup, setup.Program(), {launch}, cost, failure);
-    if (pid < 0) return;
-    const bool ended = End(pid);
-    server.StopServing();
-    if (!failure.empty() || !ended) {
-      state.SkipWithError(!failure.empty() ? failure.c_str() : "the program did not end on SIGTERM");
-      return;
+    double client = -1, floor = -1;
+    if (floorFirst) {
+      floor = floorStart();
+      if (floor >= 0) client = ClientStart(state, setup, cost);
+    } else {
+      client = ClientStart(state, setup, cost);
+      if (client >= 0) floor = floorStart();
     }
+    if (client < 0 || floor < 0) return;
+    state.SetIterationTime(client);
+    clientSeconds += client;
+    floorSeconds += floor;
+    floorFirst = !floorFirst;
   }
   cost.Report(state);
+  floorCost.Report(state, "floor_");
+  state.counters["floor_ms"] = benchmark::Counter(floorSeconds * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["floor_ratio"] = clientSeconds / floorSeconds;
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(kStartsPerRepetition)->Unit(benchmark::kMillisecond);
 
@@ -472,15 +533,9 @@ void RunFloor(benchmark::State& state, const std::string& program, const std::ve
   ClientSetup& setup = *ready;
   StartCost cost;
   for (auto _ : state) {
-    setup.Forget();
-    std::string failure;
-    const int pid = TimedStart(state, setup, program, args, cost, failure);
-    if (pid < 0) return;
-    End(pid);
-    if (!failure.empty()) {
-      state.SkipWithError(failure.c_str());
-      return;
-    }
+    const double seconds = FloorStart(state, setup, program, args, cost);
+    if (seconds < 0) return;
+    state.SetIterationTime(seconds);
   }
   cost.Report(state);
 }
@@ -496,8 +551,7 @@ BENCHMARK(BM_NoteWriterFloor)->UseManualTime()->Iterations(kStartsPerRepetition)
 // A bare window as large as the client's (the screen's work area: Xvfb has
 // no panels) showing its first frame.
 void BM_BareWindowFloor(benchmark::State& state) {
-  RunFloor(state, BARE_WINDOW_PROGRAM,
-           {Setup().RunLog(), std::to_string(kScreenWidth), std::to_string(kScreenHeight)});
+  RunFloor(state, BARE_WINDOW_PROGRAM, BareWindowArguments(Setup()));
 }
 BENCHMARK(BM_BareWindowFloor)->UseManualTime()->Iterations(kStartsPerRepetition)->Unit(benchmark::kMillisecond);
 

@@ -89,9 +89,8 @@ int32_t CImageFontText::MeasureWidth(const std::string& text) const {
 void CImageFontText::DrawText(const char* text) {
   if (surface_ == nullptr || text == nullptr) return;
   const int32_t width = MeasureWidth(text);
-  surface_->ResizeCanvas(width, height_);
+  surface_->ResizeCanvasCleared(width, height_);
   surface_->Resize(width, height_);
-  surface_->Clear();
   DrawTextTo(surface_, 0.0, 0.0, text, IMAGE_TEXT_DRAW_LEFT);
   Realign();
 }

@@ -93,9 +93,8 @@ void CPopupMenu::Relayout() {
   const int32_t h = rowHeight_ * n + 2 * POPUP_MENU_MARGIN;
   CEngineSprite* surface = surface_;
   if (surface == nullptr) return;
-  surface->ResizeCanvas(w, h);
+  surface->ResizeCanvasCleared(w, h);
   surface->Resize(w, h);
-  surface->Clear();
   surface->DrawBorder(0x000000, 1);
   const auto x = static_cast<int32_t>(surface->GetLeft() + (rowWidth_ + 1) / 2 + POPUP_MENU_MARGIN);
   auto y = static_cast<int32_t>(surface->GetTop() + (rowHeight_ + 1) / 2 + POPUP_MENU_MARGIN);

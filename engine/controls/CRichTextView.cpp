@@ -122,14 +122,12 @@ void CRichTextBox::ResizeView(int32_t width, int32_t height) {
   }
   width = viewWidth_;
   height = viewHeight_;
-  textSurface_->ResizeCanvas(width, height);
+  textSurface_->ResizeCanvasCleared(width, height);
   textSurface_->Resize(width, height);
-  textSurface_->Clear();
   if (selection_ != nullptr) {
     selection_->SetPosition(textSurface_->GetX(), textSurface_->GetY());
-    selection_->ResizeCanvas(width, height);
+    selection_->ResizeCanvasCleared(width, height);
     selection_->Resize(width, height);
-    selection_->Clear();
   }
   RefitObjects();
   UpdateClip();
@@ -377,7 +375,8 @@ void CRichTextBox::RedrawBackground() {
 
 void CRichTextBox::ResizeBackground(int32_t width, int32_t height) {
   if (background_ == nullptr) return;
-  background_->ResizeCanvas(width, height);
+  // Redrawn whole: it starts with a clear.
+  background_->ResizeCanvasCleared(width, height);
   background_->Resize(width, height);
   RedrawBackground();
 }

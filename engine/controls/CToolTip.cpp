@@ -17,7 +17,11 @@ void CToolTip::OnCreate() {
 
 void CToolTip::AttachTo(CEngineObject* target, const char* text, int32_t maxWidth) {
   if (target == nullptr) return;
-  SetText(text, maxWidth);
+  if (surface_ != nullptr && text != nullptr) {
+    attached_ = AttachedText{LayoutText(text, maxWidth), text};
+    EngineEvent draw{GetId(), EVENT_TOOLTIP_DRAW_TEXT, 0, 0};
+    PostEvent(&draw);
+  }
   // The target travels by id, not by address: it may be gone by the time
   // the posted event arrives.
   const EngineEvent show{GetId(), EVENT_SHOW_OBJECT, target->GetId(), 0};
@@ -28,10 +32,18 @@ void CToolTip::AttachTo(CEngineObject* target, const char* text, int32_t maxWidt
 
 void CToolTip::SetText(const char* text, int32_t maxWidth) {
   if (surface_ == nullptr || text == nullptr) return;
-  const int32_t margin = LayoutText(text, maxWidth);
+  DrawText(LayoutText(text, maxWidth), text);
+}
+
+void CToolTip::DrawText(int32_t margin, const char* text) {
+  attached_.reset();
   ClearBackground();
   surface_->DrawText(margin, margin, text);
   surface_->Invalidate();
+}
+
+void CToolTip::DrawAttachedText() {
+  if (const std::optional<AttachedText> attached = attached_) DrawText(attached->margin, attached->text.c_str());
 }
 
 int32_t CToolTip::LayoutText(const char* text, int32_t maxWidth) {
@@ -93,8 +105,12 @@ void CToolTip::HideTip() {
 
 int32_t CToolTip::HandleEvent(EngineEvent* ev) {
   switch (ev->eventId) {
+    case EVENT_TOOLTIP_DRAW_TEXT:
+      DrawAttachedText();
+      return 1;
     case EVENT_SHOW_OBJECT:
       if (const CEngineObject* target = FindObject(static_cast<uint32_t>(ev->param1))) {
+        DrawAttachedText();
         PlaceNear(target);
         ShowTip(0.2, false);
       }

@@ -5,6 +5,8 @@
 // the tip releases it.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "engine/core/EngineEvent.h"
 #include "engine/scene/CEngineBlock.h"
@@ -14,6 +16,8 @@ class CEngineSprite;
 constexpr uint32_t TOOLTIP_BORDER_COLOUR = 0xE7BFC8;
 constexpr int32_t TOOLTIP_MARGIN = 3;
 constexpr int32_t TOOLTIP_FONT_SIZE = 12;
+// The tip's own event: its attached text is drawn.
+constexpr uint32_t EVENT_TOOLTIP_DRAW_TEXT = 19840405;
 
 class CToolTip : public CEngineBlock {
  public:
@@ -22,6 +26,9 @@ class CToolTip : public CEngineBlock {
 
   virtual void SetText(const char* text, int32_t maxWidth);
   // Sets the text and binds the target's mouse enter and leave to the tip.
+  // The tip takes its size at once; its text is drawn by the engine's next
+  // turn, or by the tip's first showing if that comes first: a tip shows
+  // only under the pointer, never in the window's first frame.
   virtual void AttachTo(CEngineObject* target, const char* text, int32_t maxWidth);
   virtual void ShowTip(double fadeStep, bool hideAfter);
   virtual void HideTip();
@@ -32,5 +39,14 @@ class CToolTip : public CEngineBlock {
   virtual CEngineSprite* GetTextSurface() const { return surface_; }
 
  private:
+  void DrawText(int32_t margin, const char* text);
+  void DrawAttachedText();
+
   CEngineSprite* surface_ = nullptr;
+  // The text attached and not drawn yet, with its margin.
+  struct AttachedText {
+    int32_t margin;
+    std::string text;
+  };
+  std::optional<AttachedText> attached_;
 };

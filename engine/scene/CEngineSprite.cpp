@@ -416,7 +416,14 @@ void CEngineSprite::DrawImageColumn(const ImagePlacement* top, const ImagePlacem
   }
 }
 
-void CEngineSprite::ResizeCanvas(int32_t width, int32_t height) {
+void CEngineSprite::ResizeCanvas(int32_t width, int32_t height) { NewCanvasSize(width, height, true); }
+
+void CEngineSprite::ResizeCanvasCleared(int32_t width, int32_t height) {
+  NewCanvasSize(width, height, false);
+  Clear();
+}
+
+void CEngineSprite::NewCanvasSize(int32_t width, int32_t height, bool scaleOldPixels) {
   if (width <= 0 || height <= 0 || !canvas_) return;
   width = std::min(width, kMaxCanvasSide);
   height = std::min(height, kMaxCanvasSide);
@@ -426,8 +433,9 @@ void CEngineSprite::ResizeCanvas(int32_t width, int32_t height) {
     Invalidate();
     return;
   }
-  uint8_t* buffer = NewPixelBuffer(width, height);
-  if (pixels_) {
+  // Unscaled pixels are left unset: ResizeCanvasCleared writes them all.
+  uint8_t* buffer = NewPixelBuffer(width, height, scaleOldPixels);
+  if (pixels_ && scaleOldPixels) {
     const std::vector<uint32_t> scaled = ScalePixels32(pixels_, GetCanvasWidth(), GetCanvasHeight(), 0, 0,
                                                        GetCanvasWidth(), GetCanvasHeight(), width, height);
     std::memcpy(buffer, scaled.data(), scaled.size() * 4);

@@ -59,7 +59,11 @@ class CEngineSprite : public CEngineObject {
   virtual void DrawImageRowFromOne(ImagePlacement p);
   virtual void InvertRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
   virtual void FitText(const char* text, int32_t width);
+  // The canvas at the new size, its old pixels scaled onto it.
   virtual void ResizeCanvas(int32_t width, int32_t height);
+  // ResizeCanvas then Clear, without scaling the old pixels that the clear
+  // overwrites: for a canvas drawn anew after a resize.
+  virtual void ResizeCanvasCleared(int32_t width, int32_t height);
   virtual void ApplyColourKey();
   virtual void Tint(uint32_t colour, double amount);
   virtual void MaskWithImage(const ImagePlacement* mask);
@@ -114,6 +118,10 @@ class CEngineSprite : public CEngineObject {
   // Shows `canvas` with the set-up of a new one: its size, the background
   // that Clear fills with and the renderer of its text.
   void ShowCanvas(std::shared_ptr<ImageRecord> canvas, uint32_t background, TextRenderer* renderer);
+  // The canvas made width x height (cut to the largest side a record keeps),
+  // its pixels the old ones scaled or left unset; an empty size, or a sprite
+  // without a canvas, keeps what it has.
+  void NewCanvasSize(int32_t width, int32_t height, bool scaleOldPixels);
   // The pixels to change, null without any: a canvas shared with other
   // sprites is copied first, so that they keep showing what they showed.
   // The canvas counts as changed from here on.

@@ -66,9 +66,8 @@ void CMahjongSlider::PlaceThumbAndFill() {
   // The bar rises from the track's bottom to the thumb: the fill image's bottom rows.
   const auto h = static_cast<int32_t>(f * m_TrackImage.height);
   const int32_t fillWidth = std::max(m_FillImage.width, 1);
-  m_pFill->ResizeCanvas(fillWidth, h);
+  m_pFill->ResizeCanvasCleared(fillWidth, h);
   m_pFill->Resize(fillWidth, h);
-  m_pFill->Clear();
   if (m_FillImage.image != nullptr) {
     DrawImagePart(*m_pFill, m_FillImage, 0, std::max(m_FillImage.height - h, 0), m_FillImage.width,
                   std::min(h, m_FillImage.height), 0, 0, m_FillImage.width, h);

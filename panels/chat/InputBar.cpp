@@ -296,8 +296,7 @@ void CMahjongInputBar::Layout() {
 }
 
 void CMahjongInputBar::DrawBarBackground(int32_t width, int32_t height) {
-  body_->ResizeCanvas(std::max(width, 1), std::max(height, 1));
-  body_->Clear();
+  body_->ResizeCanvasCleared(std::max(width, 1), std::max(height, 1));
   DrawThreeSlices(*body_, Image(*this, INPUT_BAR_IMAGE), width, height);
   body_->Invalidate();
 }
@@ -307,9 +306,8 @@ int32_t CMahjongInputBar::PlaceInputBox() {
   const int32_t send = Image(*this, SEND_CHAT_IMAGE).width;
   const int32_t width = std::max(static_cast<int32_t>(GetWidth()) - send - BOX_WIDTH_MARGIN, 0);
   const int32_t height = box.height;
-  inputBox_->ResizeCanvas(std::max(width, 1), std::max(height, 1));
+  inputBox_->ResizeCanvasCleared(std::max(width, 1), std::max(height, 1));
   inputBox_->Resize(width, height);
-  inputBox_->Clear();
   if (width > box.width) {
     DrawThreeSlices(*inputBox_, box, width, height);
   } else {

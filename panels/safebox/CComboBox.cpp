@@ -60,9 +60,8 @@ void CComboBox::Relayout() {
   const int32_t w = width_, ih = image.height;
   GetBody()->Resize(w, ih);
   GetBody()->Invalidate();
-  background_->ResizeCanvas(std::max(w, 1), std::max(ih, 1));
+  background_->ResizeCanvasCleared(std::max(w, 1), std::max(ih, 1));
   background_->Resize(w, ih);
-  background_->Clear();
   DrawStretchedRow(*background_, image, w);
   background_->SetPosition(GetLeft() + w / 2, GetTop() + ih / 2);
   background_->Show();

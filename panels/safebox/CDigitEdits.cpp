@@ -53,9 +53,8 @@ void CDigitInputBox::Relayout() {
   if (boxWidth_ == 0) boxWidth_ = image.width;
   const int32_t w = boxWidth_, ih = image.height;
   GetBody()->Resize(w, ih);
-  background_->ResizeCanvas(std::max(w, 1), std::max(ih, 1));
+  background_->ResizeCanvasCleared(std::max(w, 1), std::max(ih, 1));
   background_->Resize(w, ih);
-  background_->Clear();
   DrawStretchedRow(*background_, image, w);
   CentreParts(w, ih, w - INPUT_EDIT_INSET, ih - INPUT_EDIT_INSET);
 }

@@ -133,9 +133,8 @@ void CInputBox::Relayout() {
   body->Resize(w, h);
   if (auto* sprite = dynamic_cast<CEngineSprite*>(body)) sprite->Clear();
   body->Invalidate();
-  background_->ResizeCanvas(std::max(w, 1), std::max(h, 1));
+  background_->ResizeCanvasCleared(std::max(w, 1), std::max(h, 1));
   background_->Resize(w, h);
-  background_->Clear();
   DrawNinePieces(*background_, image, w, h);
   const bool fullHeight = edit_ != nullptr && (edit_->GetFlags() & kPixelHit);
   CentreParts(w, h, w - INPUT_EDIT_INSET, fullHeight ? h - INPUT_EDIT_INSET : kLineHeight);

@@ -82,8 +82,7 @@ void CDuoSubSystem::PlaceUserListAndBackdrop(const EngineRect& area, int32_t ope
   GetImage(&bottom, BACKGROUND_IMAGE, 2);
   if (background_ != nullptr) {
     const int32_t height = users + advert + BACKDROP_EXTRA;
-    background_->Clear();
-    background_->ResizeCanvas(W, height);
+    background_->ResizeCanvasCleared(W, height);
     background_->Resize(W, height);
     background_->DrawImageColumn(&top, &middle, &bottom);
     background_->SetZ(GetZ());
@@ -93,8 +92,7 @@ void CDuoSubSystem::PlaceUserListAndBackdrop(const EngineRect& area, int32_t ope
   }
   if (backgroundStrip_ != nullptr) {
     const int32_t height = bottom.height;
-    backgroundStrip_->Clear();
-    backgroundStrip_->ResizeCanvas(W, height);
+    backgroundStrip_->ResizeCanvasCleared(W, height);
     backgroundStrip_->Resize(W, height);
     backgroundStrip_->DrawImage(&bottom, 0, 0, 0, 0, 0.0, 1.0);
     backgroundStrip_->SetPosition(L + W / 2, T + operate + advert - (height - STRIP_RAISE) / 2);

@@ -79,7 +79,7 @@ void CUserList::CreatePopupMenu() {
   menu_ = menu;
   menu_->Create(MENU_ITEM_WIDTH, MENU_ITEM_HEIGHT, MENU_FONT, MENU_BACKGROUND);
   menu_->SetFocusable(true);
-  menu_->SetZ(GetZ() + MENU_Z_ABOVE);
+  menu_->SetZ(menuZ_.value_or(GetZ() + MENU_Z_ABOVE));
   for (const MenuRowSpec& row : kMenuRows) {
     const EngineEvent click{GetId(), row.eventId, 0, 0};
     menu_->AppendItem(row.caption, &click, 0, row.bold);
@@ -87,7 +87,13 @@ void CUserList::CreatePopupMenu() {
   }
   menu_->Relayout();
   menu_->Hide();
-  selected_ = -1;
+}
+
+void CUserList::CreatePopupMenuLater() {
+  // Above the list as it stands now, as a menu made at once would be.
+  menuZ_ = GetZ() + MENU_Z_ABOVE;
+  EngineEvent make{GetId(), CMD_USER_MAKE_MENU, 0, 0};
+  PostEvent(&make);
 }
 
 void CUserList::SelectRow(int32_t index) {
@@ -96,6 +102,7 @@ void CUserList::SelectRow(int32_t index) {
 }
 
 void CUserList::ShowPopupMenu(bool show, int32_t x, int32_t y) {
+  if (show && menu_ == nullptr) CreatePopupMenu();
   if (menu_ == nullptr) return;
   if (!show) {
     menu_->Hide();
@@ -379,6 +386,9 @@ int32_t CUserList::HandleEvent(EngineEvent* ev) {
       return 1;
     case CMD_USER_LIST_MOVE:
       if (state != nullptr) OnMouseMove(*state);
+      return 1;
+    case CMD_USER_MAKE_MENU:
+      if (menu_ == nullptr) CreatePopupMenu();
       return 1;
     case CMD_USER_WATCH:
       ShowPopupMenu(false, -1, -1);

@@ -7,6 +7,7 @@
 // The list also keeps the lookers-on allowed to see my tiles.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -57,6 +58,7 @@ constexpr uint32_t CMD_USER_LIST_LEFT = 1059;
 constexpr uint32_t CMD_USER_MENU_INFO = 1060;
 constexpr uint32_t CMD_USER_LIST_MOVE = 1061;
 constexpr uint32_t CMD_USER_WATCH = 1062;
+constexpr uint32_t CMD_USER_MAKE_MENU = 1063;
 
 // Menu rows by position.
 constexpr int32_t USER_MENU_NAME_ROW = 0;
@@ -76,6 +78,9 @@ class CUserList : public CEngineBlock {
   // Register the list (AddObject) first.
   virtual void Create(int32_t width, int32_t height);
   virtual void CreatePopupMenu();
+  // The menu made by the engine's next turn, after the window's first
+  // frame: it only shows on a right press. A press before then makes it.
+  virtual void CreatePopupMenuLater();
   virtual void SelectRow(int32_t index);
   // (x, y) the point it opens at; negative: beside the list.
   virtual void ShowPopupMenu(bool show, int32_t x, int32_t y);
@@ -126,6 +131,8 @@ class CUserList : public CEngineBlock {
   SidePanelApp& app_;
   CEngineSprite* surface_ = nullptr;
   CSkinPopupMenu* menu_ = nullptr;
+  // The menu's depth when it is made later than asked for.
+  std::optional<double> menuZ_;
   const std::vector<UserListColumn>* columns_ = nullptr;
   std::vector<UserRow> rows_;
   int32_t hover_ = -1;

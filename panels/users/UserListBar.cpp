@@ -87,7 +87,7 @@ void UserListBar::Create() {
   list_ = list;
   list_->Create(totalWidth_, RowHeight() * GetRowCount());
   list_->SetColumns(&columns_);
-  list_->CreatePopupMenu();
+  list_->CreatePopupMenuLater();
   list_->SetZ(GetZ() + CHILD_Z);
   list_->Show();
   list_->Invalidate();
@@ -125,7 +125,7 @@ void UserListBar::Create() {
   // The wheel goes to the focus, which a press on the rows gives the list.
   list_->BindEventTo(EVENT_WHEEL_UP, GetId(), EVENT_SCROLL_LINE_UP, 0, 0);
   list_->BindEventTo(EVENT_WHEEL_DOWN, GetId(), EVENT_SCROLL_LINE_DOWN, 0, 0);
-  Layout();
+  // Laid out, its rows drawn, by the side panel once it places the bar.
 }
 
 void UserListBar::ClipRows() {

@@ -93,9 +93,8 @@ CImageButton* NewFrameButton(CGameFrame& frame, const FrameButtonSpec& spec) {
 
 // Resizes a frame sprite's canvas and object to w × h and clears it.
 void Refit(CEngineSprite& sprite, int32_t w, int32_t h) {
-  sprite.ResizeCanvas(w, h);
+  sprite.ResizeCanvasCleared(w, h);
   sprite.Resize(w, h);
-  sprite.Clear();
 }
 
 void Finish(CEngineObject& object, double z, double x, double y) {
@@ -323,9 +322,8 @@ void CGameFrame::DrawBottomEdge() {
 void CDuoGameFrame::DrawBackPiece(CEngineSprite* piece, const char* image, int32_t canvasW, int32_t canvasH,
                                   int32_t objectW, int32_t objectH, double x, double y) {
   const ImagePlacement placement = Image(*this, image);
-  piece->ResizeCanvas(canvasW, canvasH);
+  piece->ResizeCanvasCleared(canvasW, canvasH);
   piece->Resize(objectW, objectH);
-  piece->Clear();
   piece->DrawImage(&placement, 0, 0, 0, 0, 0.0, 1.0);
   Finish(*piece, BACK_PIECE_Z, x, y);
 }

@@ -553,8 +553,7 @@ void CReplayPanel::ShowButtonTip(uint32_t buttonId) {
     CEngineObject* button = FindObject(buttonId);
     if (!button) return;
     const auto width = int32_t(6 * std::strlen(text) + 6);
-    tip_->Clear();
-    tip_->ResizeCanvas(width, kTipHeight);
+    tip_->ResizeCanvasCleared(width, kTipHeight);
     tip_->Resize(width, kTipHeight);
     tip_->DrawText(3, 3, text);
     tip_->Show();

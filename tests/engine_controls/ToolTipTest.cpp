@@ -2,6 +2,9 @@
 // to the screen, and showing and hiding with the target's mouse enter and
 // leave, fading in.
 
+#include <initializer_list>
+#include <vector>
+
 #include "engine/controls/CToolTip.h"
 #include "engine/scene/CEngineSprite.h"
 #include "tests/engine_controls/ControlsFixture.h"
@@ -18,7 +21,53 @@ class ToolTipTest : public ControlsFixture {
     target->Invalidate();
     return target;
   }
+  // The tip's pixels as shown, with its size.
+  static std::vector<uint32_t> Shown(const CToolTip& tip) {
+    const CEngineSprite* surface = tip.GetTextSurface();
+    std::vector<uint32_t> words{uint32_t(surface->GetCanvasWidth()), uint32_t(surface->GetCanvasHeight())};
+    for (int y = 0; y < surface->GetCanvasHeight(); ++y) {
+      for (int x = 0; x < surface->GetCanvasWidth(); ++x) {
+        words.push_back(uint32_t(surface->GetPixelAlpha(x, y)) << 24 | surface->GetPixelColour(x, y));
+      }
+    }
+    return words;
+  }
+  // A tip whose texts are set, each drawn at once.
+  std::vector<uint32_t> ShownWithTexts(std::initializer_list<const char*> texts) {
+    auto* tip = Make<CToolTip>();
+    for (const char* text : texts) tip->SetText(text, 200);
+    return Shown(*tip);
+  }
 };
+
+// Attached, a tip takes its size at once and its text on the engine's next
+// turn, as a tip whose text is set draws it.
+TEST_F(ToolTipTest, AnAttachedTipDrawsItsTextOnTheEnginesNextTurn) {
+  const std::vector<uint32_t> drawn = ShownWithTexts({"a hint"});
+  auto* tip = Make<CToolTip>();
+  tip->AttachTo(Target(100, 200), "a hint", 200);
+  EXPECT_EQ(tip->GetWidth(), drawn[0]);
+  EXPECT_EQ(tip->GetHeight(), drawn[1]);
+  EXPECT_NE(Shown(*tip), drawn);
+  Tick();
+  EXPECT_EQ(Shown(*tip), drawn);
+}
+
+// Shown before that turn, the tip draws its text first; a text set after
+// the attach is the one drawn.
+TEST_F(ToolTipTest, AnAttachedTextIsDrawnByAnEarlierShowingAndGivesWayToALaterText) {
+  CEngineSprite* target = Target(100, 200);
+  auto* shownEarly = Make<CToolTip>();
+  shownEarly->AttachTo(target, "a hint", 200);
+  EngineEvent show{shownEarly->GetId(), EVENT_SHOW_OBJECT, target->GetId(), 0};
+  shownEarly->HandleEvent(&show);
+  EXPECT_EQ(Shown(*shownEarly), ShownWithTexts({"a hint"}));
+  auto* setAfter = Make<CToolTip>();
+  setAfter->AttachTo(target, "a hint", 200);
+  setAfter->SetText("another hint", 200);
+  Tick();
+  EXPECT_EQ(Shown(*setAfter), ShownWithTexts({"a hint", "another hint"}));
+}
 
 struct LayoutCase {
   int bytes;

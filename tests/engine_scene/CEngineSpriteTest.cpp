@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -314,6 +315,7 @@ TEST(CEngineSpriteSharedCanvas, AChangeIsDrawnOnACopyOfItsOwn) {
       {"DrawImage", [&](CEngineSprite& s) { s.DrawImage(&blue.placement, 0, 0, 2, 2, 0, 1.0); }},
       {"SetColourKey", [](CEngineSprite& s) { s.SetColourKey(0x00FF00); }},
       {"ResizeCanvas", [](CEngineSprite& s) { s.ResizeCanvas(8, 6); }},
+      {"ResizeCanvasCleared", [](CEngineSprite& s) { s.ResizeCanvasCleared(8, 6); }},
       {"GetPixels", [](CEngineSprite& s) { s.GetPixels()[0] = 0xFF123456u; }},
   };
   for (const auto& [name, change] : changes) {
@@ -338,6 +340,59 @@ TEST(CEngineSpriteSharedCanvas, AChangeIsDrawnOnACopyOfItsOwn) {
       EXPECT_NE(CanvasRecord(target), CanvasRecord(second));
       EXPECT_EQ(CanvasRecord(other), CanvasRecord(second));
     }
+  }
+}
+
+// A sprite drawn from the seed: a canvas of a random size, background and
+// key, with random pixels, shown alone or shared with a model.
+struct RandomCanvas {
+  explicit RandomCanvas(std::mt19937& random) {
+    const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    const uint32_t colours[] = {0xFF00FF, 0x000000, 0x123456, 0xFFFFFF};
+    model.CreateCanvas(pick(1, 40), pick(1, 40), colours[pick(0, 3)], nullptr);
+    if (pick(0, 1) == 1) model.SetColourKey(colours[pick(0, 3)]);
+    for (int n = pick(0, 60); n > 0; --n) {
+      model.SetPixel(pick(0, model.GetCanvasWidth() - 1), pick(0, model.GetCanvasHeight() - 1), colours[pick(0, 3)]);
+    }
+    model.SetBackgroundColour(colours[pick(0, 3)]);
+  }
+  CEngineSprite model;
+};
+
+// Resized and cleared in one step, a canvas is what a resize followed by a
+// clear makes of it: size, pixels, key, and what a later draw keys; over
+// sizes larger, smaller, the same and empty, on canvases of their own or shared.
+TEST(CEngineSpriteCanvas, ResizeCanvasClearedIsAResizeAndAClear) {
+  Picture keyed(2, 2, {0xFFFF00FF, 0xFF123456, 0xFF000000, 0xFFFFFFFF});
+  for (unsigned seed = 0; seed < 300; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    RandomCanvas drawn(random);
+    const int sizes[] = {0, 1, 7, 40, 64};
+    std::uniform_int_distribution<int> size(0, 5);
+    const int pickedWidth = size(random), pickedHeight = size(random);
+    const int width = pickedWidth == 5 ? drawn.model.GetCanvasWidth() : sizes[pickedWidth];
+    const int height = pickedHeight == 5 ? drawn.model.GetCanvasHeight() : sizes[pickedHeight];
+    const bool shared = seed % 2 == 1;
+    CEngineSprite plain, quick;
+    plain.ShareCanvas(drawn.model);
+    quick.ShareCanvas(drawn.model);
+    if (!shared) {
+      plain.GetPixels();
+      quick.GetPixels();
+    }
+    const std::vector<uint32_t> before = Shown(drawn.model);
+    plain.ResizeCanvas(width, height);
+    plain.Clear();
+    quick.ResizeCanvasCleared(width, height);
+    EXPECT_EQ(quick.GetCanvasWidth(), plain.GetCanvasWidth());
+    EXPECT_EQ(quick.GetCanvasHeight(), plain.GetCanvasHeight());
+    EXPECT_EQ(quick.GetColourKey(), plain.GetColourKey());
+    EXPECT_EQ(Shown(quick), Shown(plain));
+    EXPECT_EQ(Shown(drawn.model), before);
+    plain.DrawImage(&keyed.placement, 0, 0, 3, 3, 0, 1.0);
+    quick.DrawImage(&keyed.placement, 0, 0, 3, 3, 0, 1.0);
+    EXPECT_EQ(Shown(quick), Shown(plain));
   }
 }
 

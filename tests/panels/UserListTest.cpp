@@ -86,6 +86,14 @@ class UserListTest : public SidePanelFixture {
     List()->HandleEvent(&ev);
   }
   panels::CSkinPopupMenuItem* MenuRow(int i) { return List()->GetPopupMenu()->GetItem(i); }
+  // The panel made and placed as the frame does it, before the engine's next turn.
+  void PlaceWithoutATurn() {
+    auto* panel = new panels::CDuoSubSystem(app);
+    panel->SetName(panels::SUBSYSTEM_NAME);
+    owner->AddObject(panel);
+    const EngineRect area{550, 30, 800, 600};
+    panel->SetAreaRect(&area);
+  }
 };
 
 struct RebuildCase {
@@ -273,6 +281,56 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"LookerOnOfTheOtherSeat", 3, false, true, true, false},
                       MenuCase{"IAmALookerOn", 0, true, true, false, false}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The player menu is no part of the first frame: the engine's first turn
+// after the list is made makes it, hidden, with all its rows.
+TEST_F(UserListTest, TheMenuIsMadeByTheEnginesNextTurn) {
+  PlaceWithoutATurn();
+  EXPECT_EQ(List()->GetPopupMenu(), nullptr);
+  Tick();
+  const panels::CSkinPopupMenu* menu = List()->GetPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->IsShown());
+  EXPECT_NE(menu->GetItem(panels::USER_MENU_COPY_ROW), nullptr);
+  EXPECT_EQ(menu->GetItem(panels::USER_MENU_COPY_ROW + 1), nullptr);
+  Tick();
+  EXPECT_EQ(List()->GetPopupMenu(), menu);
+}
+
+// Made later, the menu lies 100 above the list as it lay when the menu was
+// asked for, as a menu made at once does, not where the list went since.
+TEST_F(UserListTest, AMenuMadeLaterLiesAboveTheListAsItWasAskedFor) {
+  auto* list = new CUserList(app);
+  owner->AddObject(list);
+  list->Create(200, 100);
+  list->SetZ(7);
+  list->CreatePopupMenuLater();
+  list->SetZ(50);
+  Tick();
+  ASSERT_NE(list->GetPopupMenu(), nullptr);
+  EXPECT_EQ(list->GetPopupMenu()->GetZ(), 107);
+}
+
+// A right press before that turn makes the menu itself, for the row pressed;
+// the turn then makes no second one.
+TEST_F(UserListTest, APressBeforeTheEnginesTurnMakesTheMenu) {
+  app.seats[0] = Player(kOther, "张三", 0, false, 77);
+  PlaceWithoutATurn();
+  InputState state{};
+  state.x = kBarLeft + 60;
+  state.y = kRowsTop + 5;
+  EngineEvent press{List()->GetId(), panels::CMD_USER_ROW_MENU, 0, reinterpret_cast<uintptr_t>(&state)};
+  List()->HandleEvent(&press);
+  const panels::CSkinPopupMenu* menu = List()->GetPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->IsShown());
+  EXPECT_EQ(List()->GetSelectedRow(), 0);
+  EXPECT_EQ(MenuRow(panels::USER_MENU_NAME_ROW)->GetCaption(), "张三");
+  EXPECT_EQ(MenuRow(panels::USER_MENU_SCORE_ROW)->GetCaption(), "积分：77分");
+  Tick();
+  EXPECT_EQ(List()->GetPopupMenu(), menu);
+  EXPECT_TRUE(menu->IsShown());
+}
 
 TEST_F(UserListTest, TheMenuOpensAtThePointPulledBackInsideThePanel) {
   app.seats[0] = Player(kOther, "张三", 0, false, 77);
