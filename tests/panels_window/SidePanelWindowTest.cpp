@@ -646,7 +646,9 @@ TEST_P(SafeBoxOverASettlement, TheSafeBoxAndItsKeypadStayAboveTheBoardsAndTheNex
   Click(PanelLeft() + 20, kButtonY);
   const Screen faces = ShotAfterChange("faces-over-hand-" + size, hand, pickerOverTable, 10000);
   EXPECT_EQ(Changed(hand, faces, claimRow, 8), 0) << "the face picker covers the claim row";
-  if (WallReachesThePicker()) EXPECT_EQ(Changed(hand, faces, WallEnd(), 8), 0) << "the face picker covers the own wall's end";
+  if (WallReachesThePicker()) {
+    EXPECT_EQ(Changed(hand, faces, WallEnd(), 8), 0) << "the face picker covers the own wall's end";
+  }
   // It stands no higher than it must: its foot covers the felt right above the row it stands on.
   const int foot = WallReachesThePicker() ? WallEnd().top : ClaimRowTop();
   EXPECT_GT(Changed(hand, faces, {FacePickerLeft(), foot - 8, PanelLeft(), foot}, 8), 0) << "the face picker stands higher";
