@@ -101,7 +101,9 @@ SCALAR_ROW void MixRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uint
     }
 }
 
-void CopyWholeRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
+// The scalar level's whole-row copy is the C library's, as CopyPixels' is;
+// named apart from the *RowScalar kernels, which stay plain scalar code.
+void CopyWholeRowByLibrary(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     std::memcpy(d, s, static_cast<size_t>(count) * sizeof(uint32_t));
 }
 
@@ -713,7 +715,7 @@ constexpr RowKernel BlendRowSse2 = BlendRowScalar, BlendRowAvx2 = BlendRowScalar
 constexpr RowKernel FadeRowSse2 = FadeRowScalar, FadeRowAvx2 = FadeRowScalar;
 constexpr RowKernel CopyRowSse2 = CopyRowScalar, CopyRowAvx2 = CopyRowScalar;
 constexpr RowKernel MixRowSse2 = MixRowScalar, MixRowAvx2 = MixRowScalar;
-constexpr RowKernel CopyWholeRowSse2 = CopyWholeRowScalar, CopyWholeRowAvx2 = CopyWholeRowScalar;
+constexpr RowKernel CopyWholeRowSse2 = CopyWholeRowByLibrary, CopyWholeRowAvx2 = CopyWholeRowByLibrary;
 #endif
 
 }  // namespace
@@ -734,7 +736,7 @@ void CopyRowsWhereOpaque(const PixelRows& rows) { RunRows<CopyRowScalar, CopyRow
 
 void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight) { RunRows<MixRowScalar, MixRowSse2, MixRowAvx2>(rows, weight); }
 
-void CopyRows(const PixelRows& rows) { RunRows<CopyWholeRowScalar, CopyWholeRowSse2, CopyWholeRowAvx2>(rows, 0); }
+void CopyRows(const PixelRows& rows) { RunRows<CopyWholeRowByLibrary, CopyWholeRowSse2, CopyWholeRowAvx2>(rows, 0); }
 
 void CopyPixels(uint32_t* destination, const uint32_t* source, size_t count) {
 #ifdef BLIT_ROWS_X86
