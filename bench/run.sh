@@ -140,8 +140,9 @@ goals=(
   "ratio table:BM_RealTableDiscardFrame table:BM_RealFrameCopy 4"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
   # The client's start-up within 1.3 times a bare window's that loads its
-  # fonts and presents as it does: floor / ours at least 1 / 1.3.
-  "ratio shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time 0.769"
+  # fonts and presents as it does, the two started in turns in the same
+  # repetition (floor_ratio: ours / floor).
+  "most shell:BM_StartToFirstFrame/iterations:3/manual_time:floor_ratio 1.3"
   # The shown client left alone at the table (its lottery entry moving): 0.3
   # per cent of a core, 15 wake-ups a second.
   "most shell:BM_ClientAtRest/iterations:1/manual_time:core_percent 0.3"
@@ -208,44 +209,56 @@ for run in "${runs[@]}"; do
   done
   # The clock runs read the core itself: a filter of the others never narrows them.
   [[ -n ${BENCH_FILTER:-} && $tag != clock-* ]] && options+=("--benchmark_filter=$BENCH_FILTER")
-  csv="$out/$tag-$(basename "$program").csv"
+  # JSON, not CSV: the CSV writer takes its columns from the first benchmark
+  # to finish and aborts at a counter a later one adds, and with the order
+  # shuffled a program whose benchmarks count different things would fail at
+  # random.
+  json="$out/$tag-$(basename "$program").json"
   log="$out/$tag-$(basename "$program").log"
   echo "running $tag: $program $rest" >&2
   if ! env "${settings[@]}" taskset -c "$core" "$build/$program" --benchmark_repetitions=5 \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "${options[@]}" \
-    --benchmark_out="$csv" --benchmark_out_format=csv >"$log" 2>&1; then
+    --benchmark_out="$json" --benchmark_out_format=json >"$log" 2>&1; then
     cat "$log" >&2
     echo "bench/run.sh: $program failed" >&2
     exit 1
   fi
   # The median rows, CPU time in nanoseconds (the timed span of manually
   # timed benchmarks, in the real-time column); error rows as ERROR; the
-  # memory benchmark's counters (kilobytes) after its time. Columns are found
-  # by the names in the header row, which follows the run's context lines.
-  awk -F, -v tag="$tag" '
-    function ns(value, unit) { return unit == "us" ? value * 1e3 : unit == "ms" ? value * 1e6 : unit == "s" ? value * 1e9 : value }
-    /^name,/ { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
-    /^"/ {
-      name = $1; gsub(/"/, "", name)
-      if ($col["error_occurred"] == "true") {
-        sub(/_(median|mean|stddev|cv)$/, "", name)
-        if (!(name in failed)) { failed[name] = 1; print tag ":" name, "ERROR"; print tag ":" name ": " $col["error_message"] > "/dev/stderr" }
-        next
-      }
-      if (name !~ /_median$/) next
-      sub(/_median$/, "", name)
-      time = name ~ /\/manual_time$/ ? $col["real_time"] : $col["cpu_time"]
-      extra = ""
-      if ("scene_kB" in col && $col["scene_kB"] != "") extra = sprintf("  (scene %.0f kB, process %.0f kB)", $col["scene_kB"], $col["process_kB"])
-      if ("GHz" in col && $col["GHz"] != "") extra = sprintf("  (%.2f GHz)", $col["GHz"])
-      if ("bytes_per_second" in col && $col["bytes_per_second"] != "") extra = sprintf("  (%.1f MB/s)", $col["bytes_per_second"] / 1e6)
-      printf "%s:%s %.1f%s\n", tag, name, ns(time, $col["time_unit"]), extra
-      # The counters of the resting client, each a figure of its own.
-      for (i = 1; i <= split("core_percent wakeups_per_s preemptions_per_s resident_mb", counters, " "); ++i) {
-        c = counters[i]
-        if (c in col && $col[c] != "") printf "%s:%s:%s %.2f\n", tag, name, c, $col[c]
-      }
-    }' "$csv" >>"$medians"
+  # memory benchmark's counters (kilobytes), the clock's GHz or the bytes a
+  # second after the time; then the counters of the resting client and the
+  # start-up paired with its floor, each a figure of its own.
+  python3 - "$tag" "$json" >>"$medians" <<'EOF'
+import json, re, sys
+
+tag, path = sys.argv[1], sys.argv[2]
+scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+failed = set()
+text = open(path).read()
+# A filter that matches none of a program's benchmarks leaves the file empty.
+for run in json.loads(text)["benchmarks"] if text.strip() else []:
+    name = re.sub(r"_(median|mean|stddev|cv)$", "", run["name"])
+    if run.get("error_occurred"):
+        if name not in failed:
+            failed.add(name)
+            print(f"{tag}:{name} ERROR")
+            print(f"{tag}:{name}: {run.get('error_message', '')}", file=sys.stderr)
+        continue
+    if run.get("aggregate_name") != "median":
+        continue
+    time = run["real_time"] if name.endswith("/manual_time") else run["cpu_time"]
+    extra = ""
+    if "scene_kB" in run:
+        extra = f"  (scene {run['scene_kB']:.0f} kB, process {run['process_kB']:.0f} kB)"
+    if "GHz" in run:
+        extra = f"  ({run['GHz']:.2f} GHz)"
+    if "bytes_per_second" in run:
+        extra = f"  ({run['bytes_per_second'] / 1e6:.1f} MB/s)"
+    print(f"{tag}:{name} {time * scale[run['time_unit']]:.1f}{extra}")
+    for counter in ("core_percent", "wakeups_per_s", "preemptions_per_s", "resident_mb", "floor_ratio"):
+        if counter in run:
+            print(f"{tag}:{name}:{counter} {run[counter]:.2f}")
+EOF
 done
 
 median() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found) print "MISSING" }' "$medians"; }
@@ -275,7 +288,8 @@ ratio() {
 }
 
 # blit_bench names the level its plain runs (BM_<tile>_Ours) took.
-level=$(awk -F': ' '$1 == "row_kernel_level" { print $2 }' "$out/media-blit_bench.csv" 2>/dev/null || true)
+level=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["context"].get("row_kernel_level", ""))' \
+  "$out/media-blit_bench.json" 2>/dev/null || true)
 echo "Blits by row kernel level (pixman at that level / ours; the BM_*_Ours runs took ${level:-no level})"
 printf '%-10s' level
 printf ' %14s' "${levelTiles[@]}"
