@@ -384,12 +384,12 @@ void CDuoTableView::CreateTingBoard() {
   }
   m_pTingPointer = CreateImage(GetImage(&picture, "听底图_03", 0));
   if (m_pTingPointer != nullptr) m_pTingPointer->SetZ(above - 1.0);
+  // The cells take the size of their background, drawn on each with its
+  // tile when the cell is shown.
   GetImage(&picture, "听底图_02", 0);
   for (CEngineSprite*& cell : m_apTingCells) {
     cell = CreateSprite(picture.width, picture.height, SLOGAN_COLOUR_KEY);
     if (cell == nullptr) continue;
-    cell->Clear();
-    cell->DrawImage(&picture, 0, 0, picture.width, picture.height, 0.0, 1.0);
     cell->SetZ(above);
     cell->SetFont(TING_CELL_FONT_SIZE, TING_CELL_FONT_WEIGHT, "宋体");
     cell->SetTextColour(TING_CELL_TEXT_COLOUR, 1.0);

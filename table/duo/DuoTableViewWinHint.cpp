@@ -80,8 +80,7 @@ void CDuoTableView::CreateWinHintPanel() {
 
   m_pOpponentBoard = CreateSprite(OPPONENT_BOARD_WIDTH, OPPONENT_BOARD_HEIGHT, SLOGAN_COLOUR_KEY);
   if (m_pOpponentBoard != nullptr) {
-    GetImage(&picture, "对方加倍底", 0);
-    m_pOpponentBoard->DrawImage(&picture, 0, 0, OPPONENT_BOARD_WIDTH, OPPONENT_BOARD_HEIGHT, 0.0, 1.0);
+    // Left blank: showing the board draws it whole, with the amount.
     m_pOpponentBoardText = CreateImage(GetImage(&picture, "text_对方加倍", 0));
     Link(m_pOpponentBoard, m_pOpponentBoardText, m_pOpponentBoard->GetX() + 30, m_pOpponentBoard->GetY() - 3,
          m_pOpponentBoard->GetZ());

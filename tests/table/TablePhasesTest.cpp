@@ -684,6 +684,27 @@ TEST_F(TablePhases, TheHintTheOpponentBoardAndTheCountBoardStandAboveTheOwnHand)
   EXPECT_FALSE(Shown(view_->m_pOpponentBoard));
 }
 
+// The board is made blank: showing it draws it whole, its background first,
+// as it was drawn the last time it showed.
+TEST_F(TablePhases, ShowingTheOpponentBoardDrawsItWhole) {
+  CEngineSprite& board = *view_->m_pOpponentBoard;
+  const auto pixels = [&board] {
+    const uint32_t* p = board.GetPixels();
+    return std::vector<uint32_t>(p, p + size_t(board.GetCanvasWidth()) * size_t(board.GetCanvasHeight()));
+  };
+  view_->ShowOpponentCanWin(2560);
+  const std::vector<uint32_t> drawn = pixels();
+  board.Clear();
+  // Its background covers the whole board, the text a line of it.
+  const std::vector<uint32_t> blank = pixels();
+  size_t covered = 0;
+  for (size_t i = 0; i < blank.size(); ++i) covered += blank[i] != drawn[i];
+  EXPECT_GT(covered, blank.size() / 2);
+  view_->HideOpponentCanWin();
+  view_->ShowOpponentCanWin(2560);
+  EXPECT_EQ(pixels(), drawn);
+}
+
 TEST_F(TablePhases, ADoublingNoticeShowsTheCountLessOneThenFades) {
   for (const auto& [count, shown] : {std::pair{0, 0}, {1, 0}, {3, 2}, {-4, 0}}) {
     view_->ShowOpponentCanWin(100);

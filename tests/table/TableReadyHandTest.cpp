@@ -519,6 +519,23 @@ TEST_F(TableReadyHand, TheStripShowsOneCellPerWinningTileBetweenTheCaps) {
   EXPECT_EQ(view_->m_apTingCells[2]->GetPixelColour(50, 58), bare);
   EXPECT_NE(view_->m_apTingCells[1]->GetPixelColour(50, 58), bare);
 
+  // The cells are made blank: showing one draws it whole, so nothing its canvas held before shows through.
+  const auto pixels = [](const CEngineSprite& cell) {
+    const uint32_t* p = cell.GetPixels();
+    return std::vector<uint32_t>(p, p + size_t(cell.GetCanvasWidth()) * size_t(cell.GetCanvasHeight()));
+  };
+  std::vector<std::vector<uint32_t>> drawn;
+  ImagePlacement scribble;
+  view_->GetImage(&scribble, "禁止听牌", 0);
+  for (int j = 0; j < 3; ++j) {
+    CEngineSprite& cell = *view_->m_apTingCells[size_t(j)];
+    drawn.push_back(pixels(cell));
+    cell.DrawImage(&scribble, 0, 0, cell.GetCanvasWidth(), cell.GetCanvasHeight(), 0.0, 1.0);
+    ASSERT_NE(pixels(cell), drawn.back()) << j;
+  }
+  view_->ShowTingHints(five->m_nTileId);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(pixels(*view_->m_apTingCells[size_t(j)]), drawn[size_t(j)]) << j;
+
   // A one-tile strip: the fourth and later cells keep their state until the strip is hidden.
   view_->ShowTingHints(TingSprite(10)->m_nTileId);
   EXPECT_EQ(int32_t(view_->m_pTingCapLeft->GetX()), int32_t(TingSprite(10)->GetX()) - 41);
