@@ -93,7 +93,8 @@ void CDuoTableView::RefreshActivityWidgets() {
   }
 }
 
-// --- creation: every child exists before the first layout and notification
+// --- creation: every child the first frame may show exists before the first
+// layout and notification; the hidden parts come on the engine's next turn
 
 void CDuoTableView::OnCreate() {
   CreateClock();
@@ -105,6 +106,7 @@ void CDuoTableView::OnCreate() {
   CreateToolbar();
   CreateReplayPanel();
   CreatePanels();
+  MakeHiddenPartsLater();
   if (activities_) activities_->CreateActivityWidgets();
   CreateDiBaoThread();
   LoadAiWeights();
@@ -305,7 +307,6 @@ void CDuoTableView::CreatePanels() {
   }
   if (m_pBtnShowAct == nullptr) m_pBtnShowAct = CreateViewButton("btnShowAct", EVENT_SHOW_ACT, false, PIXEL_HIT);
   m_pBtnAskCardViewSmall = CreateViewButton("btn_AskCardViewSmall", EVENT_ASK_CARD_VIEW, true, 0);
-  CreateTablePanels();
   const EngineEvent lottery{GetId(), EVENT_LOTTERY_TIMER, 0, 0};
   m_hLotteryTimer = StartTimer(LOTTERY_TIMER_MS, &lottery);
   CMahjongTableView::CreatePanels();

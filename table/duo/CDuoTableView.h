@@ -187,6 +187,9 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t CMD_CHECK_AUTO_REFILL = 80001217;
   static constexpr uint32_t CMD_AUTO_REFILL_ANSWER = 80001218;
   static constexpr uint32_t AUTO_REFILL_CHECK_DELAY_MS = 2000;
+  // The engine's turn after the view's creation: the parts no first frame
+  // shows are made then.
+  static constexpr uint32_t CMD_MAKE_HIDDEN_PARTS = 80001242;
   // Events of the game's own timers, buttons and animations.
   static constexpr uint32_t EVENT_LEVEL_INFO = 80000015;
   static constexpr uint32_t EVENT_KONG_DRAW_RESULT = 80001113;
@@ -579,8 +582,13 @@ class CDuoTableView : public CMahjongTableView,
   void SlideToolbar(int open) override { ShowSkillBar(open); }
   virtual void ResetToolbar();
   void ToggleSettingsBoard() override;
-  // The settings board and the refill box from the side panels' maker, hidden.
+  // The settings board and the refill box from the side panels' maker,
+  // hidden; once only, whoever asks first.
   virtual void CreateTablePanels();
+  // Hidden parts are made off the first frame's path, on the engine's next
+  // turn (each is also made at once where it is asked for before that).
+  void MakeHiddenPartsLater();
+  void MakeHiddenParts();
   // The refill button: the refill box shows at the panels' depth.
   virtual void ShowAutoRefillBox();
   // The end of a hand: a player's refill check follows a while later.

@@ -55,6 +55,9 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       levelRequestQueued_ = false;
       RequestLevelInfo();
       return 1;
+    case CMD_MAKE_HIDDEN_PARTS:
+      MakeHiddenParts();
+      return 1;
     case EVENT_AUTO_REFILL:
       ShowAutoRefillBox();
       return 1;

@@ -27,7 +27,15 @@ void CDuoTableView::CreateTablePanels() {
   if (m_pAutoRefillBox != nullptr) m_pAutoRefillBox->RaiseToDialogLayer();
 }
 
+void CDuoTableView::MakeHiddenPartsLater() {
+  EngineEvent make{GetId(), CMD_MAKE_HIDDEN_PARTS, 0, 0};
+  PostEvent(&make);
+}
+
+void CDuoTableView::MakeHiddenParts() { CreateTablePanels(); }
+
 void CDuoTableView::ShowAutoRefillBox() {
+  CreateTablePanels();
   if (m_pAutoRefillBox == nullptr || m_pAutoRefillBox->IsShown() != 0) return;
   EngineRect area{};
   GetAreaRect(&area);
@@ -74,6 +82,7 @@ void CDuoTableView::ScheduleAutoRefillCheck() {
 AutoRefillLinks CDuoTableView::GetAutoRefillLinks() { return {this, this, duoLinks_.app, duoLinks_.services}; }
 
 void CDuoTableView::ToggleSettingsBoard() {
+  CreateTablePanels();
   if (m_pSettingsBoard == nullptr) return;
   const bool show = m_pSettingsBoard->IsShown() == 0;
   if (show) {

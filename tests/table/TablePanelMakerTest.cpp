@@ -1,6 +1,8 @@
-// The view's panels from the side panels' maker: the settings board made
-// hidden when the view is built and toggled by the frame's settings event at
-// the panels' depth in the middle of the view's area; no maker, no board.
+// The view's panels from the side panels' maker: the settings board and the
+// refill box made hidden on the engine's turn after the view is built (no
+// first frame shows them), or at once when asked for before that turn; the
+// board toggled by the frame's settings event at the panels' depth in the
+// middle of the view's area; no maker, no board.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -25,6 +27,8 @@ struct TableWithPanels {
     view->SetAreaRect(&area);
   }
   ~TableWithPanels() { table::InstallTablePanelMaker(nullptr); }
+  // The engine's turn after the view was built.
+  void NextTurn() { engine.Tick(0); }
   void OpenSettings() {
     EngineEvent open{view->GetId(), table::CMahjongTableView::EVENT_OPEN_SETTINGS, 0, 0};
     view->HandleEvent(&open);
@@ -36,13 +40,26 @@ struct TableWithPanels {
   table::CDuoTableView* view = nullptr;
 };
 
+TEST(TablePanelMakerTest, TheBoardsAreMadeHiddenOnTheEnginesTurnAfterTheView) {
+  StandInPanels panels;
+  TableWithPanels table(&panels);
+  EXPECT_TRUE(panels.boards.empty());
+  table.NextTurn();
+  ASSERT_EQ(panels.boards.size(), 2u);  // the settings board, then the refill box
+  for (CEngineBlock* board : panels.boards) {
+    EXPECT_TRUE(board->IsRegistered());
+    EXPECT_EQ(board->IsShown(), 0);
+  }
+  table.NextTurn();
+  EXPECT_EQ(panels.boards.size(), 2u);
+}
+
 TEST(TablePanelMakerTest, TheSettingsEventTogglesTheBoardInTheMiddleOfTheArea) {
   StandInPanels panels;
   TableWithPanels table(&panels);
-  ASSERT_EQ(panels.boards.size(), 2u);  // the settings board, then the refill box
+  table.NextTurn();
+  ASSERT_EQ(panels.boards.size(), 2u);
   CEngineBlock* board = panels.boards[0];
-  EXPECT_TRUE(board->IsRegistered());
-  EXPECT_EQ(board->IsShown(), 0);
   table.OpenSettings();
   EXPECT_NE(board->IsShown(), 0);
   EXPECT_DOUBLE_EQ(board->GetZ(), 80000);
@@ -70,9 +87,37 @@ TEST(TablePanelMakerTest, TheVolumeSlidersStartAtHalfAndTheirChangesSetTheVolume
   EXPECT_FLOAT_EQ(table.view->m_fSoundVolume, 0.90f);
 }
 
+// Asked for before the engine's turn, the board is made at once and shown;
+// the turn makes no second one.
+TEST(TablePanelMakerTest, TheSettingsEventBeforeTheEnginesTurnMakesAndShowsTheBoard) {
+  StandInPanels panels;
+  TableWithPanels table(&panels);
+  table.OpenSettings();
+  ASSERT_EQ(panels.boards.size(), 2u);
+  CEngineBlock* board = panels.boards[0];
+  EXPECT_NE(board->IsShown(), 0);
+  EXPECT_DOUBLE_EQ(board->GetX(), 500);
+  EXPECT_DOUBLE_EQ(board->GetY(), 350);
+  table.NextTurn();
+  EXPECT_EQ(panels.boards.size(), 2u);
+  EXPECT_NE(board->IsShown(), 0);
+}
+
+TEST(TablePanelMakerTest, TheRefillButtonBeforeTheEnginesTurnMakesAndShowsTheBox) {
+  StandInPanels panels;
+  TableWithPanels table(&panels);
+  EngineEvent refill{table.view->GetId(), table::CDuoTableView::EVENT_AUTO_REFILL, 0, 0};
+  table.view->HandleEvent(&refill);
+  ASSERT_EQ(panels.boards.size(), 2u);
+  EXPECT_NE(panels.boards[1]->IsShown(), 0);
+  table.NextTurn();
+  EXPECT_EQ(panels.boards.size(), 2u);
+}
+
 TEST(TablePanelMakerTest, TheRefillButtonShowsTheRefillBoxWhichReachesTheViewsState) {
   StandInPanels panels;
   TableWithPanels table(&panels);
+  table.NextTurn();
   ASSERT_EQ(panels.boards.size(), 2u);
   CEngineBlock* box = panels.boards[1];
   EXPECT_EQ(box->IsShown(), 0);
@@ -96,6 +141,7 @@ TEST(TablePanelMakerTest, WithoutAMakerThereAreNoSlidersAndTheSettingsEventDoesN
   TableWithPanels table(nullptr);
   EXPECT_EQ(table.view->m_pMusicSlider, nullptr);
   table.OpenSettings();
+  table.NextTurn();
 }
 
 }  // namespace

@@ -98,7 +98,10 @@ struct RecordingView : table::CDuoTableView {
   using CDuoTableView::CDuoTableView;
   using CDuoTableView::HandleEvent;
 
+  // Records the events it is sent, handling none; the making of its hidden
+  // parts on the engine's first turn goes on as in the view a player has.
   int32_t HandleEvent(EngineEvent* ev) override {
+    if (ev->eventId == CMD_MAKE_HIDDEN_PARTS) return CDuoTableView::HandleEvent(ev);
     events.push_back(*ev);
     return 0;
   }
