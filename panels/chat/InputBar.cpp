@@ -89,7 +89,8 @@ int32_t InputBar::AddSystemButton(CEngineObject* button) {
   auto place = std::find(systemButtons_.begin(), systemButtons_.end(), nullptr);
   if (place == systemButtons_.end() || button == nullptr) return 0;
   *place = button;
-  Layout();
+  // Only the button row follows from the buttons: the rest of the bar stays.
+  PlaceSystemButtons();
   return 1;
 }
 

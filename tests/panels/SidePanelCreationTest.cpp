@@ -78,6 +78,20 @@ TEST_F(Creation, AMatchRoomHasNoBackdrop) {
   EXPECT_NE(Find<panels::InputBar>(panels::INPUT_BAR_NAME), nullptr);
 }
 
+// A button added to the bar takes the row's next place at once, 10 right of
+// the one before, its top 6 below the bar's.
+TEST_F(Creation, AnAddedSystemButtonTakesTheRowsNextPlaceAtOnce) {
+  MakePanel();
+  auto* bar = Find<panels::InputBar>(panels::INPUT_BAR_NAME);
+  auto* first = Make<CEngineBlock>();
+  auto* second = Make<CEngineBlock>();
+  for (CEngineBlock* button : {first, second}) button->SetSize(30, 20);
+  ASSERT_EQ(bar->AddSystemButton(first), 1);
+  ASSERT_EQ(bar->AddSystemButton(second), 1);
+  EXPECT_DOUBLE_EQ(second->GetX() - first->GetX(), 40);
+  for (CEngineBlock* button : {first, second}) EXPECT_DOUBLE_EQ(button->GetTop(), bar->GetTop() + 6);
+}
+
 TEST_F(Creation, The21stSystemButtonIsRefused) {
   MakePanel();
   auto* bar = Find<panels::InputBar>(panels::INPUT_BAR_NAME);
