@@ -253,13 +253,12 @@ void InputBar::SetCarriedSilver(int32_t target) {
 
 void CMahjongInputBar::OnCreate() {
   SetName(INPUT_BAR_NAME);
+  // The bar and the box are drawn by the layout below, at the bar's size.
   const ImagePlacement bar = Image(*this, INPUT_BAR_IMAGE), box = Image(*this, INPUT_BOX_IMAGE);
   body_ = CreateSprite(std::max(bar.width, 1), std::max(bar.height, 1), SPRITE_DEFAULT_COLOUR_KEY);
-  body_->DrawImage(&bar, 0, 0, 0, 0, 0.0, 1.0);
   body_->Show();
   SetBody(body_, CHILD_LINK_FOLLOW_ALL);
   inputBox_ = CreateSprite(std::max(box.width, 1), std::max(box.height, 1), SPRITE_DEFAULT_COLOUR_KEY);
-  inputBox_->DrawImage(&box, 0, 0, 0, 0, 0.0, 1.0);
   inputBox_->Show();
   inputBox_->SetZ(GetZ() + BOX_Z);
   body_->AddChild(inputBox_, INPUT_BAR_CHILD_LINK);

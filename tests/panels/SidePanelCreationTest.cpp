@@ -2,6 +2,7 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CPopupMenu.h"
+#include "engine/scene/CEngineSprite.h"
 #include "tests/panels/SidePanelFixture.h"
 
 namespace panels_test {
@@ -76,6 +77,23 @@ TEST_F(Creation, AMatchRoomHasNoBackdrop) {
   EXPECT_EQ(panel->GetBackgroundStrip(), nullptr);
   EXPECT_NE(Find<panels::ChatBox>(panels::CHAT_BOX_NAME), nullptr);
   EXPECT_NE(Find<panels::InputBar>(panels::INPUT_BAR_NAME), nullptr);
+}
+
+// The bar's body and its input box are drawn whole at the bar's size once
+// the panel is made: no part of either is left blank.
+TEST_F(Creation, TheInputBarAndItsBoxAreDrawnWhole) {
+  MakePanel();
+  auto* bar = Find<panels::InputBar>(panels::INPUT_BAR_NAME);
+  const CEngineObject* parts[] = {bar->GetBody(), bar->GetInputBox()};
+  for (const CEngineObject* part : parts) {
+    const auto* sprite = dynamic_cast<const CEngineSprite*>(part);
+    ASSERT_NE(sprite, nullptr);
+    const int32_t w = sprite->GetCanvasWidth(), h = sprite->GetCanvasHeight();
+    ASSERT_GT(w, 1);
+    size_t blank = 0;
+    for (int32_t x = 0; x < w; ++x) blank += sprite->GetPixelAlpha(x, h / 2) == 0;
+    EXPECT_EQ(blank, 0u);
+  }
 }
 
 // A button added to the bar takes the row's next place at once, 10 right of
