@@ -230,6 +230,8 @@ TEST_F(DailySignInTest, TheRewardAnimationsObjectsGoOnceTheyHaveFaded) {
   auto* cell = new CSignInCell;
   view->AddObject(cell);
   cell->SetDay(4, true, 300, 4, 1);
+  // The view's first turn, which makes its hidden parts, lies behind.
+  engine.Tick(0);
   const size_t before = engine.objects->GetObjectCount();
   cell->PlayRewardAnimation();
   EXPECT_GE(engine.objects->GetObjectCount(), before + 3);
