@@ -244,7 +244,7 @@ void CDuoTableView::CreateToolbar() {
   m_pBtnHideSkill = CreateViewButton("btn_HideSkill", EVENT_HIDE_SKILL, true, 0);
   m_pBtnShowSkill = CreateViewButton("btn_ShowSkill", EVENT_SHOW_SKILL, true, 0);
   if (m_pSkillPanel == nullptr) {
-    m_pSkillPanel = CreateFramedSprite("bit_skillbk");
+    m_pSkillPanel = CreateFramedSpriteDrawnWhenShown("bit_skillbk");
     m_pSkillPanel->SetTopmost();
     m_pSkillPanel->SetZ(SKILL_BAR_DEPTH);
     for (CImageButton* button : {m_pBtnAutoPlay, m_pBtnVolume, m_pBtnSort}) {
@@ -257,7 +257,7 @@ void CDuoTableView::CreateToolbar() {
     }
   }
   if (m_pBtnVolume == nullptr) return;
-  m_pVolumePanel = CreateFramedSprite("bit_volumebk");
+  m_pVolumePanel = CreateFramedSpriteDrawnWhenShown("bit_volumebk");
   m_pVolumePanel->SetTopmost();
   m_pVolumePanel->SetZ(SKILL_BAR_DEPTH - 1);
   m_pVolumePanel->SetFocusable(true);

@@ -13,6 +13,7 @@
 #include "platform/LittleEndian.h"
 #include "rules/TileModel.h"
 #include "shell/app/GameApp.h"
+#include "table/sprites/CFramedSprite.h"
 #include "table/sprites/CMahjongDigits.h"
 #include "table/boards/CMahjongPlayerBoard.h"
 #include "table/data/IGameData.h"
@@ -122,6 +123,16 @@ CEngineSprite* CMahjongTableView::CreateFramedSprite(const char* skinName) {
   GetImage(&image, skinName, 0);
   CEngineSprite* sprite = CreateSprite(image.width, image.height, SLOGAN_COLOUR_KEY);
   sprite->DrawImage(&image, 0, 0, image.width, image.height, 0.0, 1.0);
+  return sprite;
+}
+
+CEngineSprite* CMahjongTableView::CreateFramedSpriteDrawnWhenShown(const char* skinName) {
+  ImagePlacement image;
+  GetImage(&image, skinName, 0);
+  auto* sprite = new CFramedSprite(*this, skinName);
+  // Pictures only: the sprite draws no text.
+  sprite->CreateCanvas(image.width, image.height, SLOGAN_COLOUR_KEY, nullptr);
+  AddObject(sprite);
   return sprite;
 }
 

@@ -211,6 +211,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
                                      bool handCursor, uint32_t buttonFlags, uint32_t childFlags);
   // An engine sprite of the skin image's size with the image drawn on it.
   CEngineSprite* CreateFramedSprite(const char* skinName);
+  // The same, hidden, the image drawn when it first shows.
+  CEngineSprite* CreateFramedSpriteDrawnWhenShown(const char* skinName);
   // The first free sprite of the pool, null when all are in use.
   CMahjongTileSprite* FindFreeTileSprite() const;
   // Whether every pool sprite stands in exactly one place (wall, hand row,

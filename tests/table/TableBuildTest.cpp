@@ -178,6 +178,30 @@ TEST(TableBuild, ShowActButtonIsMadeOncePerView) {
   EXPECT_EQ(t.view->m_pBtnShowAct, first);
 }
 
+// The toolbar and the volume panel are made blank and hidden: each draws
+// its picture when it first shows, as the plain framed sprite holds it.
+TEST(TableBuild, TheToolbarAndTheVolumePanelAreDrawnWhenTheyFirstShow) {
+  BuiltTable t(1024, 768);
+  CDuoTableView& v = *t.view;
+  const auto pixels = [](const CEngineSprite& sprite) {
+    const uint32_t* p = sprite.GetPixels();
+    return std::vector<uint32_t>(p, p + size_t(sprite.GetCanvasWidth()) * size_t(sprite.GetCanvasHeight()));
+  };
+  for (const auto& [sprite, picture] : {std::pair{v.m_pSkillPanel, "bit_skillbk"}, {v.m_pVolumePanel, "bit_volumebk"}}) {
+    ASSERT_NE(sprite, nullptr) << picture;
+    EXPECT_EQ(sprite->IsShown(), 0) << picture;
+    const std::vector<uint32_t> framed = pixels(*v.CreateFramedSprite(picture));
+    const std::vector<uint32_t> blank(framed.size(), 0);
+    ASSERT_NE(framed, blank) << picture;
+    EXPECT_EQ(pixels(*sprite), blank) << picture;
+    sprite->Show();
+    EXPECT_EQ(pixels(*sprite), framed) << picture;
+    sprite->Hide();
+    sprite->Show();
+    EXPECT_EQ(pixels(*sprite), framed) << picture;
+  }
+}
+
 TEST(TableBuild, SlidersFollowTheVolumePanel) {
   BuiltTable t(1024, 768);
   t.Area(0, 0, 1024, 768);
