@@ -137,7 +137,7 @@ CEngineSprite* CMahjongTableView::CreateFramedSpriteDrawnWhenShown(const char* s
 }
 
 void CMahjongTableView::CreatePanels() {
-  m_pSlogan = CreateFramedSprite("bit_slogan");
+  m_pSlogan = CreateFramedSpriteDrawnWhenShown("bit_slogan");
   m_pSlogan->SetZ(BUTTON_DEPTH);
   ImagePlacement sort;
   m_pSortHandImage = CreateImage(GetImage(&sort, "bit_SortHand", 0));

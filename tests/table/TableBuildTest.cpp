@@ -178,16 +178,19 @@ TEST(TableBuild, ShowActButtonIsMadeOncePerView) {
   EXPECT_EQ(t.view->m_pBtnShowAct, first);
 }
 
-// The toolbar and the volume panel are made blank and hidden: each draws
-// its picture when it first shows, as the plain framed sprite holds it.
-TEST(TableBuild, TheToolbarAndTheVolumePanelAreDrawnWhenTheyFirstShow) {
+// The toolbar, the volume panel and the slogan are made blank and hidden:
+// each draws its picture when it first shows, as the plain framed sprite
+// holds it.
+TEST(TableBuild, TheToolbarTheVolumePanelAndTheSloganAreDrawnWhenTheyFirstShow) {
   BuiltTable t(1024, 768);
   CDuoTableView& v = *t.view;
   const auto pixels = [](const CEngineSprite& sprite) {
     const uint32_t* p = sprite.GetPixels();
     return std::vector<uint32_t>(p, p + size_t(sprite.GetCanvasWidth()) * size_t(sprite.GetCanvasHeight()));
   };
-  for (const auto& [sprite, picture] : {std::pair{v.m_pSkillPanel, "bit_skillbk"}, {v.m_pVolumePanel, "bit_volumebk"}}) {
+  for (const auto& [sprite, picture] : {std::pair{v.m_pSkillPanel, "bit_skillbk"},
+                                        {v.m_pVolumePanel, "bit_volumebk"},
+                                        {v.m_pSlogan, "bit_slogan"}}) {
     ASSERT_NE(sprite, nullptr) << picture;
     EXPECT_EQ(sprite->IsShown(), 0) << picture;
     const std::vector<uint32_t> framed = pixels(*v.CreateFramedSprite(picture));
