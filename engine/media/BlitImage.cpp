@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/core/EngineLog.h"
 #include "engine/media/BlitPixels.h"
@@ -169,6 +170,47 @@ bool BlendsAsCopy(const ImageRecord& image, double alpha, uint32_t matte) {
     return alpha >= 1 && matte == BLIT_NO_MATTE && image.KnownOpaque();
 }
 
+// What each row of a 32-bit buffer holds.
+std::vector<RowAlpha> ClassifyRows(const uint32_t* pixels, int32_t width, int32_t rows) {
+    std::vector<RowAlpha> kinds(static_cast<size_t>(rows));
+    for (int32_t y = 0; y < rows; ++y) {
+        const uint32_t* row = pixels + static_cast<size_t>(y) * width;
+        uint32_t every = 0xFFFFFFFFu, any = 0;
+        for (int32_t x = 0; x < width; ++x) {
+            every &= row[x];
+            any |= row[x];
+        }
+        kinds[y] = (any >> 24) == 0 ? RowAlpha::Clear : (every >> 24) == 0xFF ? RowAlpha::Opaque : RowAlpha::Mixed;
+    }
+    return kinds;
+}
+
+// Pictures whose rows are known; past this many the knowledge is dropped
+// and gathered again, so that the pixel buffers of freed pictures are not
+// remembered for ever.
+constexpr size_t kPicturesWithKnownRows = 1024;
+
+// What each of the `rows` rows of a 32-bit picture holds, looked at once
+// per change stamp and pixel buffer; null for a picture without a stamp,
+// since nothing says when its pixels change. Valid until the next call.
+const RowAlpha* KnownRowAlpha(const ImageRecord& image, int32_t rows) {
+    if (image.changeStamp == 0) return nullptr;
+    struct Known {
+        uint64_t changeStamp = 0;
+        int32_t width = 0;
+        std::vector<RowAlpha> rows;
+    };
+    static thread_local std::unordered_map<const uint8_t*, Known> known;
+    if (known.size() >= kPicturesWithKnownRows && known.find(image.pixels) == known.end()) known.clear();
+    Known& entry = known[image.pixels];
+    if (entry.changeStamp != image.changeStamp || entry.width != image.width ||
+        entry.rows.size() != static_cast<size_t>(rows)) {
+        entry = {image.changeStamp, image.width,
+                 ClassifyRows(reinterpret_cast<const uint32_t*>(image.pixels), image.width, rows)};
+    }
+    return entry.rows.data();
+}
+
 Choice PickRgbaVariant(const ImageRecord& image, const BlitParams& params, const BlitSource& source,
                        double alpha, uint32_t matte) {
     const bool smooth = params.flags & BLIT_FLAG_SMOOTH_ROTATE;
@@ -289,6 +331,7 @@ void BlitImage(BlitSurface* surface, BlitParams* params, const ImageRecord& imag
     const Choice choice = palette ? PickPaletteVariant(image, *params, source)
                                   : PickRgbaVariant(image, *params, source, alpha, matte);
     if (!choice.draw) return;
+    if (choice.draw == BlitRgba && !source.rows) source.rowAlpha = KnownRowAlpha(image, imageHeight);
     int32_t left = dest.left, top = dest.top;
     if (choice.turned) SquareCorner(*params, &left, &top);
     if (choice.turned && source.rows) {
