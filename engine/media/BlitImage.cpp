@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 
 #include "engine/core/EngineLog.h"
 #include "engine/media/BlitPixels.h"
@@ -185,31 +184,55 @@ std::vector<RowAlpha> ClassifyRows(const uint32_t* pixels, int32_t width, int32_
     return kinds;
 }
 
-// Pictures whose rows are known; past this many the knowledge is dropped
-// and gathered again, so that the pixel buffers of freed pictures are not
-// remembered for ever.
-constexpr size_t kPicturesWithKnownRows = 1024;
+// What is known of the rows of pictures, by pixel buffer: an open table
+// looked up by a multiplicative hash of the buffer's address (the standard
+// map's division took a third of a call's own time), emptied when half full
+// so that the buffers of freed pictures are not remembered for ever.
+class KnownRows {
+ public:
+    // What each of the `rows` rows of a 32-bit picture holds, looked at
+    // once per change stamp; null for a picture without a stamp, since
+    // nothing says when its pixels change. Valid until the next call.
+    const RowAlpha* Of(const ImageRecord& image, int32_t rows) {
+        if (image.changeStamp == 0) return nullptr;
+        Entry& entry = EntryOf(image.pixels);
+        if (entry.changeStamp != image.changeStamp || entry.width != image.width ||
+            entry.rows.size() != static_cast<size_t>(rows)) {
+            entry.changeStamp = image.changeStamp;
+            entry.width = image.width;
+            entry.rows = ClassifyRows(reinterpret_cast<const uint32_t*>(image.pixels), image.width, rows);
+        }
+        return entry.rows.data();
+    }
 
-// What each of the `rows` rows of a 32-bit picture holds, looked at once
-// per change stamp and pixel buffer; null for a picture without a stamp,
-// since nothing says when its pixels change. Valid until the next call.
-const RowAlpha* KnownRowAlpha(const ImageRecord& image, int32_t rows) {
-    if (image.changeStamp == 0) return nullptr;
-    struct Known {
+ private:
+    struct Entry {
+        const uint8_t* pixels = nullptr;  // null: a free slot
         uint64_t changeStamp = 0;
         int32_t width = 0;
         std::vector<RowAlpha> rows;
     };
-    static thread_local std::unordered_map<const uint8_t*, Known> known;
-    if (known.size() >= kPicturesWithKnownRows && known.find(image.pixels) == known.end()) known.clear();
-    Known& entry = known[image.pixels];
-    if (entry.changeStamp != image.changeStamp || entry.width != image.width ||
-        entry.rows.size() != static_cast<size_t>(rows)) {
-        entry = {image.changeStamp, image.width,
-                 ClassifyRows(reinterpret_cast<const uint32_t*>(image.pixels), image.width, rows)};
+    static constexpr int kSlotBits = 11;
+    static constexpr size_t kSlots = size_t{1} << kSlotBits;
+
+    Entry& EntryOf(const uint8_t* pixels) {
+        size_t at = (reinterpret_cast<uintptr_t>(pixels) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits);
+        while (slots_[at].pixels != nullptr && slots_[at].pixels != pixels) at = (at + 1) % kSlots;
+        if (slots_[at].pixels == nullptr) {
+            if (used_ == kSlots / 2) {
+                slots_.assign(kSlots, Entry{});
+                used_ = 0;
+                return EntryOf(pixels);
+            }
+            ++used_;
+            slots_[at].pixels = pixels;
+        }
+        return slots_[at];
     }
-    return entry.rows.data();
-}
+
+    std::vector<Entry> slots_ = std::vector<Entry>(kSlots);
+    size_t used_ = 0;
+};
 
 Choice PickRgbaVariant(const ImageRecord& image, const BlitParams& params, const BlitSource& source,
                        double alpha, uint32_t matte) {
@@ -331,7 +354,10 @@ void BlitImage(BlitSurface* surface, BlitParams* params, const ImageRecord& imag
     const Choice choice = palette ? PickPaletteVariant(image, *params, source)
                                   : PickRgbaVariant(image, *params, source, alpha, matte);
     if (!choice.draw) return;
-    if (choice.draw == BlitRgba && !source.rows) source.rowAlpha = KnownRowAlpha(image, imageHeight);
+    if (choice.draw == BlitRgba && !source.rows) {
+        static thread_local KnownRows known;
+        source.rowAlpha = known.Of(image, imageHeight);
+    }
     int32_t left = dest.left, top = dest.top;
     if (choice.turned) SquareCorner(*params, &left, &top);
     if (choice.turned && source.rows) {

@@ -871,6 +871,34 @@ TEST(BlitFastPathTest, PicturesKnownRowByRowDrawAsTheirBlend) {
   UseRowKernelLevel(best);
 }
 
+// Far more pictures than the blitter keeps what it knows of, each drawn
+// again after all the others with one of its rows changed and its stamp
+// moved, match the plain rules every time.
+TEST(BlitFastPathTest, PicturesBeyondThoseKnownDrawAsTheirBlend) {
+  const RowKernelLevel best = GetRowKernelLevel();
+  constexpr int32_t kW = 12, kH = 6;
+  std::mt19937 random(5);
+  std::vector<std::vector<uint32_t>> pictures(2600);
+  std::vector<ImageRecord> records;
+  for (std::vector<uint32_t>& pixels : pictures) {
+    pixels = RandomPixels(random, kW * kH);
+    for (int32_t y = 0; y < kH; ++y) MakeRowOfAKind(random, pixels.data() + y * kW, kW);
+    records.push_back(Record(pixels.data(), pixels.size() * 4, kW, kH, IMAGE_FLAG_ALPHA));
+    records.back().changeStamp = ImageRecord::NewChangeStamp();
+  }
+  for (int pass = 0; pass < 2 && !HasFailure(); ++pass) {
+    for (size_t i = 0; i < records.size() && !HasFailure(); ++i) {
+      SCOPED_TRACE(testing::Message() << "pass " << pass << ", picture " << i);
+      if (pass == 1) {
+        MakeRowOfAKind(random, pictures[i].data() + random() % kH * kW, kW);
+        records[i].changeStamp = ImageRecord::NewChangeStamp();
+      }
+      ExpectDrawnAsWithoutStamp(random, records[i]);
+    }
+  }
+  UseRowKernelLevel(best);
+}
+
 // Whether a record is opaque is known only with a change stamp and pixels,
 // and looked at again once the stamp has moved or the pixels have come (a
 // stored image decoded later keeps its stamp).
