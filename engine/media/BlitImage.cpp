@@ -191,24 +191,33 @@ std::vector<RowAlpha> ClassifyRows(const uint32_t* pixels, int32_t width, int32_
 class KnownRows {
  public:
     // What each of the `rows` rows of a 32-bit picture holds, looked at
-    // once per change stamp; null for a picture without a stamp, since
-    // nothing says when its pixels change. Valid until the next call.
+    // once per change stamp, when it is drawn a second time with it: a
+    // picture whose pixels change for every frame (a clock) is drawn by the
+    // plain rules without a look it would throw away. Null until then, and
+    // for a picture without a stamp, since nothing says when its pixels
+    // change. Valid until the next call.
     const RowAlpha* Of(const ImageRecord& image, int32_t rows) {
         if (image.changeStamp == 0) return nullptr;
         Entry& entry = EntryOf(image.pixels);
-        if (entry.changeStamp != image.changeStamp || entry.width != image.width ||
-            entry.rows.size() != static_cast<size_t>(rows)) {
-            entry.changeStamp = image.changeStamp;
-            entry.width = image.width;
-            entry.rows = ClassifyRows(reinterpret_cast<const uint32_t*>(image.pixels), image.width, rows);
+        if (entry.changeStamp == image.changeStamp && entry.width == image.width &&
+            entry.rows.size() == static_cast<size_t>(rows)) {
+            return entry.rows.data();
         }
+        if (entry.seenStamp != image.changeStamp) {
+            entry.seenStamp = image.changeStamp;
+            return nullptr;
+        }
+        entry.changeStamp = image.changeStamp;
+        entry.width = image.width;
+        entry.rows = ClassifyRows(reinterpret_cast<const uint32_t*>(image.pixels), image.width, rows);
         return entry.rows.data();
     }
 
  private:
     struct Entry {
         const uint8_t* pixels = nullptr;  // null: a free slot
-        uint64_t changeStamp = 0;
+        uint64_t changeStamp = 0;  // the stamp its rows were looked at with
+        uint64_t seenStamp = 0;    // the stamp it was last drawn with
         int32_t width = 0;
         std::vector<RowAlpha> rows;
     };

@@ -872,8 +872,9 @@ TEST(BlitFastPathTest, PicturesKnownRowByRowDrawAsTheirBlend) {
 }
 
 // Far more pictures than the blitter keeps what it knows of, each drawn
-// again after all the others with one of its rows changed and its stamp
-// moved, match the plain rules every time.
+// twice (looked at row by row the second time), and again after all the
+// others with one of its rows changed and its stamp moved, match the plain
+// rules every time.
 TEST(BlitFastPathTest, PicturesBeyondThoseKnownDrawAsTheirBlend) {
   const RowKernelLevel best = GetRowKernelLevel();
   constexpr int32_t kW = 12, kH = 6;
@@ -893,6 +894,7 @@ TEST(BlitFastPathTest, PicturesBeyondThoseKnownDrawAsTheirBlend) {
         MakeRowOfAKind(random, pictures[i].data() + random() % kH * kW, kW);
         records[i].changeStamp = ImageRecord::NewChangeStamp();
       }
+      ExpectDrawnAsWithoutStamp(random, records[i]);
       ExpectDrawnAsWithoutStamp(random, records[i]);
     }
   }
