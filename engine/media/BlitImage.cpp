@@ -169,6 +169,80 @@ bool BlendsAsCopy(const ImageRecord& image, double alpha, uint32_t matte) {
     return alpha >= 1 && matte == BLIT_NO_MATTE && image.KnownOpaque();
 }
 
+// What each row of a 32-bit buffer holds.
+std::vector<RowAlpha> ClassifyRows(const uint32_t* pixels, int32_t width, int32_t rows) {
+    std::vector<RowAlpha> kinds(static_cast<size_t>(rows));
+    for (int32_t y = 0; y < rows; ++y) {
+        const uint32_t* row = pixels + static_cast<size_t>(y) * width;
+        uint32_t every = 0xFFFFFFFFu, any = 0;
+        for (int32_t x = 0; x < width; ++x) {
+            every &= row[x];
+            any |= row[x];
+        }
+        kinds[y] = (any >> 24) == 0 ? RowAlpha::Clear : (every >> 24) == 0xFF ? RowAlpha::Opaque : RowAlpha::Mixed;
+    }
+    return kinds;
+}
+
+// What is known of the rows of pictures, by pixel buffer: an open table
+// looked up by a multiplicative hash of the buffer's address (the standard
+// map's division took a third of a call's own time), emptied when half full
+// so that the buffers of freed pictures are not remembered for ever.
+class KnownRows {
+ public:
+    // What each of the `rows` rows of a 32-bit picture holds, looked at
+    // once per change stamp, when it is drawn a second time with it: a
+    // picture whose pixels change for every frame (a clock) is drawn by the
+    // plain rules without a look it would throw away. Null until then, and
+    // for a picture without a stamp, since nothing says when its pixels
+    // change. Valid until the next call.
+    const RowAlpha* Of(const ImageRecord& image, int32_t rows) {
+        if (image.changeStamp == 0) return nullptr;
+        Entry& entry = EntryOf(image.pixels);
+        if (entry.changeStamp == image.changeStamp && entry.width == image.width &&
+            entry.rows.size() == static_cast<size_t>(rows)) {
+            return entry.rows.data();
+        }
+        if (entry.seenStamp != image.changeStamp) {
+            entry.seenStamp = image.changeStamp;
+            return nullptr;
+        }
+        entry.changeStamp = image.changeStamp;
+        entry.width = image.width;
+        entry.rows = ClassifyRows(reinterpret_cast<const uint32_t*>(image.pixels), image.width, rows);
+        return entry.rows.data();
+    }
+
+ private:
+    struct Entry {
+        const uint8_t* pixels = nullptr;  // null: a free slot
+        uint64_t changeStamp = 0;  // the stamp its rows were looked at with
+        uint64_t seenStamp = 0;    // the stamp it was last drawn with
+        int32_t width = 0;
+        std::vector<RowAlpha> rows;
+    };
+    static constexpr int kSlotBits = 11;
+    static constexpr size_t kSlots = size_t{1} << kSlotBits;
+
+    Entry& EntryOf(const uint8_t* pixels) {
+        size_t at = (reinterpret_cast<uintptr_t>(pixels) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits);
+        while (slots_[at].pixels != nullptr && slots_[at].pixels != pixels) at = (at + 1) % kSlots;
+        if (slots_[at].pixels == nullptr) {
+            if (used_ == kSlots / 2) {
+                slots_.assign(kSlots, Entry{});
+                used_ = 0;
+                return EntryOf(pixels);
+            }
+            ++used_;
+            slots_[at].pixels = pixels;
+        }
+        return slots_[at];
+    }
+
+    std::vector<Entry> slots_ = std::vector<Entry>(kSlots);
+    size_t used_ = 0;
+};
+
 Choice PickRgbaVariant(const ImageRecord& image, const BlitParams& params, const BlitSource& source,
                        double alpha, uint32_t matte) {
     const bool smooth = params.flags & BLIT_FLAG_SMOOTH_ROTATE;
@@ -289,6 +363,10 @@ void BlitImage(BlitSurface* surface, BlitParams* params, const ImageRecord& imag
     const Choice choice = palette ? PickPaletteVariant(image, *params, source)
                                   : PickRgbaVariant(image, *params, source, alpha, matte);
     if (!choice.draw) return;
+    if (choice.draw == BlitRgba && !source.rows) {
+        static thread_local KnownRows known;
+        source.rowAlpha = known.Of(image, imageHeight);
+    }
     int32_t left = dest.left, top = dest.top;
     if (choice.turned) SquareCorner(*params, &left, &top);
     if (choice.turned && source.rows) {

@@ -169,7 +169,25 @@ struct RowBlock {
     const uint8_t* s;
     ptrdiff_t sStride;  // bytes
     int32_t width, height;
+    const RowAlpha* rowAlpha = nullptr;  // what each of its rows holds, when known
 };
+
+// Rows [first, end) of the block.
+RowBlock RowsOf(const RowBlock& block, int32_t first, int32_t end) {
+    return {block.d + first * block.dStride, block.dStride, block.s + first * block.sStride, block.sStride,
+            block.width, end - first};
+}
+
+// The block's rows in runs of one kind; clear runs draw nothing under any
+// alpha rule (each skips a pixel with alpha 0), so they are left out.
+template <class DrawRun>
+void EachRowRun(const RowBlock& block, DrawRun drawRun) {
+    for (int32_t first = 0, end; first < block.height; first = end) {
+        const RowAlpha kind = block.rowAlpha[first];
+        for (end = first + 1; end < block.height && block.rowAlpha[end] == kind;) ++end;
+        if (kind != RowAlpha::Clear) drawRun(RowsOf(block, first, end), kind);
+    }
+}
 
 template <class Reader, class Rule>
 void BlockPixelByPixel(const Reader& reader, const Rule& rule, const RowBlock& block) {
@@ -196,7 +214,17 @@ void CompositeRows(const Reader& reader, const Rule& rule, const RowBlock& block
     }
 }
 
+// The full blend of a pixel with alpha 255 takes the source word as it is,
+// so opaque rows drawn at full alpha without a matte are copied, which
+// needs no look at the destination (nor the vector kernels' masked steps at
+// the end of each row).
 void CompositeRows(const RgbaReader& reader, const AlphaRule<false, false>& rule, const RowBlock& block) {
+    if (block.rowAlpha != nullptr) {
+        return EachRowRun(block, [&](const RowBlock& run, RowAlpha kind) {
+            if (kind == RowAlpha::Opaque && !rule.partial && !rule.hasMatte) return CopyRows(WordRows(run));
+            CompositeRows(reader, rule, run);
+        });
+    }
     if (!rule.hasMatte) return AlphaKernel(rule.partial, rule.A, WordRows(block));
     BlockPixelByPixel(reader, rule, block);
 }
@@ -307,9 +335,10 @@ void UnrotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t l
     if (w <= 0 || h <= 0) return;
     uint32_t* const d = target.pixels + static_cast<size_t>(y) * target.width + x;
     if (source.rows == nullptr) {
+        const RowAlpha* rowAlpha = source.rowAlpha != nullptr ? source.rowAlpha + source.y + sy : nullptr;
         return CompositeRows(reader, rule,
                              RowBlock{d, target.width, SourcePixel<Reader>(source, sx, sy),
-                                      static_cast<ptrdiff_t>(source.imageWidth) * Reader::kBytes, w, h});
+                                      static_cast<ptrdiff_t>(source.imageWidth) * Reader::kBytes, w, h, rowAlpha});
     }
     static thread_local std::vector<uint32_t> scratch;
     uint8_t* const made = ScratchRow(scratch, w, Reader::kBytes);

@@ -27,6 +27,10 @@ class SourceRows {
     ~SourceRows() = default;
 };
 
+// What one row of a 32-bit picture holds: every pixel transparent (alpha
+// 0), every pixel opaque (alpha 255), or anything else.
+enum class RowAlpha : uint8_t { Mixed, Clear, Opaque };
+
 struct BlitSource {
     const uint8_t* pixels = nullptr;  // 4, 2 (index, alpha) or 1 (index) bytes a pixel
     int32_t imageWidth = 0;           // pixels a row of the buffer
@@ -37,6 +41,10 @@ struct BlitSource {
     // When set, the unrotated variants read the rectangle's rows through it
     // instead of from pixels (the rotated ones always read pixels).
     const SourceRows* rows = nullptr;
+    // When set, what each row of the buffer (not of the rectangle) holds, for
+    // BlitRgba reading pixels: clear rows are left out and opaque ones drawn
+    // at full alpha without a matte are copied.
+    const RowAlpha* rowAlpha = nullptr;
 };
 
 // (left, top): the destination rectangle's top-left corner; rotated variants

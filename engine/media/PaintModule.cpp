@@ -376,7 +376,9 @@ BlitParams PaintModule::MakeBlitParams(const ObjectGeometry& geometry) const {
     params.centreY = Truncate(static_cast<double>(params.worldY) + (height_ / 2 - viewCentreY_));
     params.width = Truncate(geometry.width);
     params.height = Truncate(geometry.height);
-    if (geometry.width > 0 && geometry.height > 0) {
+    // Only a turned picture is drawn round its bounding circle; the square
+    // root is left out for the rest, most of a frame.
+    if (geometry.angle != 0 && geometry.width > 0 && geometry.height > 0) {
         params.radius = Truncate(std::sqrt((geometry.width / 2) * (geometry.width / 2) +
                                            (geometry.height / 2) * (geometry.height / 2)));
     }

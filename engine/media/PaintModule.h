@@ -128,7 +128,8 @@ class PaintModule : public EngineModule, public ImagePixelSource {
   }
   void LoadImage(const char* name) { UnloadImage(name); }
 
-  // The blitter's parameters for an object's geometry (window coordinates).
+  // The blitter's parameters for an object's geometry (window coordinates);
+  // the bounding radius is worked out for a turned one only (0 otherwise).
   BlitParams MakeBlitParams(const ObjectGeometry& geometry) const;
 
   uint32_t GetFrameCount() const { return frameCount_; }

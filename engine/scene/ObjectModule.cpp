@@ -578,13 +578,14 @@ void ObjectModule::RebuildDrawList() {
 DrawItem* ObjectModule::NewDrawItem(CEngineObject* object, FrameView* graphic) const {
   void* block = itemPool_ ? itemPool_->Alloc(sizeof(DrawItem)) : nullptr;
   if (block == nullptr) return nullptr;
-  auto* item = new (block) DrawItem{};
-  object->GetGeometry(&item->geometry);
-  item->geometry.x -= viewport_.left;
-  item->geometry.y -= viewport_.top;
-  item->graphic = graphic;
-  item->next = nullptr;
-  return item;
+  // Made whole from the geometry: zeroing the item first (a string store
+  // of its hundred bytes) and writing it again cost a twelfth of the walk
+  // over a full frame's items.
+  ObjectGeometry geometry;
+  object->GetGeometry(&geometry);
+  geometry.x -= viewport_.left;
+  geometry.y -= viewport_.top;
+  return new (block) DrawItem{geometry, graphic, nullptr};
 }
 
 void ObjectModule::AddChangedPlaces() {

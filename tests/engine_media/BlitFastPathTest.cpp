@@ -756,14 +756,58 @@ void ChangeOnePixel(std::mt19937& random, std::vector<uint32_t>& pixels) {
   }
 }
 
+// Draws the record, and the same pixels in a record without a change stamp
+// (whose pixels are never known opaque nor looked at row by row), at a random
+// level with the same random source rectangle (half the draws the whole stack
+// of frames), place, clip, flags, turn, size, alpha and matte: both must
+// give the same pixels.
+void ExpectDrawnAsWithoutStamp(std::mt19937& random, const ImageRecord& record) {
+  constexpr int32_t kSide = 64;
+  const int32_t w = record.width, h = record.height, frames = record.frameCount;
+  UseRowKernelLevel(static_cast<RowKernelLevel>(random() % 3));
+  ImageRecord plain = record;
+  plain.changeStamp = 0;
+  plain.opacityCheck = 0;
+  const bool whole = random() % 2 == 0;
+  const int32_t sourceX = whole ? 0 : static_cast<int32_t>(random() % w);
+  const int32_t sourceY = whole ? 0 : static_cast<int32_t>(random() % (h * frames));
+  const int32_t sourceW = whole ? w : 1 + static_cast<int32_t>(random() % (w + 2));
+  const int32_t sourceH = whole ? h * frames : 1 + static_cast<int32_t>(random() % (h + 2));
+  BlitParams params;
+  params.centreX = params.worldX = static_cast<int32_t>(random() % kSide);
+  params.centreY = params.worldY = static_cast<int32_t>(random() % kSide);
+  params.width = random() % 6 == 0 ? 1 + static_cast<int32_t>(random() % 40) : sourceW;
+  params.height = random() % 6 == 0 ? 1 + static_cast<int32_t>(random() % 40) : sourceH;
+  params.angle = random() % 8 == 0 ? 90.0 : 0.0;
+  const uint32_t extraFlags[] = {BLIT_FLAG_ON_OPAQUE, BLIT_FLAG_SMOOTH_SCALE, BLIT_FLAG_SMOOTH_ROTATE, 0};
+  params.flags = (random() % 2 ? BLIT_FLAG_CLIP : 0) | extraFlags[random() % 6 % 4];
+  const int32_t clipLeft = static_cast<int32_t>(random() % kSide), clipTop = static_cast<int32_t>(random() % kSide);
+  params.clip = MakeRect(clipLeft, clipTop, clipLeft + static_cast<int32_t>(random() % kSide),
+                         clipTop + static_cast<int32_t>(random() % kSide));
+  const double alphas[] = {1.0, 1.0, 1.0, 0.5, 1.5, 0.0};
+  const double alpha = alphas[random() % 6];
+  // A matte with the highest threshold shows no pixel at all.
+  const uint32_t mattes[] = {0x80336699u, 0xFF336699u, BLIT_NO_MATTE, BLIT_NO_MATTE};
+  const uint32_t matte = mattes[random() % 4];
+  std::vector<uint32_t> start = RandomPixels(random, kSide * kSide);
+  if (random() % 2) {
+    for (uint32_t& p : start) p |= 0xFF000000u;
+  }
+  std::vector<uint32_t> drawn = start, expected = start;
+  BlitParams expectedParams = params;
+  BlitSurface surface{drawn.data(), kSide, kSide, 4, 0xFF00FF};
+  BlitImage(&surface, &params, record, sourceX, sourceY, sourceW, sourceH, alpha, matte);
+  BlitSurface reference{expected.data(), kSide, kSide, 4, 0xFF00FF};
+  BlitImage(&reference, &expectedParams, plain, sourceX, sourceY, sourceW, sourceH, alpha, matte);
+  ASSERT_EQ(drawn, expected);
+}
+
 // A record whose pixels are known opaque is drawn as a copy where the blend
-// would come to the same; every draw (levels, source rectangles, clips,
-// alphas, mattes, flags, turns and sizes, pixels changed between draws with
-// the stamp moved) matches the blend of the same pixels in a record without
-// a stamp, which is never known opaque.
+// would come to the same; every draw, pixels changed between draws with the
+// stamp moved, matches the blend of the same pixels in a record without a
+// stamp.
 TEST(BlitFastPathTest, KnownOpaquePicturesDrawAsTheirBlend) {
   const RowKernelLevel best = GetRowKernelLevel();
-  constexpr int32_t kSide = 64;
   for (uint32_t seed = 1; seed <= 400 && !HasFailure(); ++seed) {
     std::mt19937 random(seed);
     const int32_t w = 1 + static_cast<int32_t>(random() % (seed % 4 == 0 ? 90 : 24));
@@ -775,47 +819,83 @@ TEST(BlitFastPathTest, KnownOpaquePicturesDrawAsTheirBlend) {
     record.changeStamp = ImageRecord::NewChangeStamp();
     for (int draw = 0; draw < 6 && !HasFailure(); ++draw) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << ", draw " << draw);
-      UseRowKernelLevel(static_cast<RowKernelLevel>(random() % 3));
       if (random() % 2 == 0) {
         ChangeOnePixel(random, pixels);
         record.changeStamp = ImageRecord::NewChangeStamp();
       }
-      ImageRecord plain = record;
-      plain.changeStamp = 0;
-      plain.opacityCheck = 0;
-      // Half the draws show the whole stack of frames.
-      const bool whole = random() % 2 == 0;
-      const int32_t sourceX = whole ? 0 : static_cast<int32_t>(random() % w);
-      const int32_t sourceY = whole ? 0 : static_cast<int32_t>(random() % (h * frames));
-      const int32_t sourceW = whole ? w : 1 + static_cast<int32_t>(random() % (w + 2));
-      const int32_t sourceH = whole ? h * frames : 1 + static_cast<int32_t>(random() % (h + 2));
-      BlitParams params;
-      params.centreX = params.worldX = static_cast<int32_t>(random() % kSide);
-      params.centreY = params.worldY = static_cast<int32_t>(random() % kSide);
-      params.width = random() % 6 == 0 ? 1 + static_cast<int32_t>(random() % 40) : sourceW;
-      params.height = random() % 6 == 0 ? 1 + static_cast<int32_t>(random() % 40) : sourceH;
-      params.angle = random() % 8 == 0 ? 90.0 : 0.0;
-      const uint32_t extraFlags[] = {BLIT_FLAG_ON_OPAQUE, BLIT_FLAG_SMOOTH_SCALE, BLIT_FLAG_SMOOTH_ROTATE, 0};
-      params.flags = (random() % 2 ? BLIT_FLAG_CLIP : 0) | extraFlags[random() % 6 % 4];
-      const int32_t clipLeft = static_cast<int32_t>(random() % kSide), clipTop = static_cast<int32_t>(random() % kSide);
-      params.clip = MakeRect(clipLeft, clipTop, clipLeft + static_cast<int32_t>(random() % kSide),
-                             clipTop + static_cast<int32_t>(random() % kSide));
-      const double alphas[] = {1.0, 1.0, 1.0, 0.5, 1.5, 0.0};
-      const double alpha = alphas[random() % 6];
-      // A matte with the highest threshold shows no pixel at all.
-      const uint32_t mattes[] = {0x80336699u, 0xFF336699u, BLIT_NO_MATTE, BLIT_NO_MATTE};
-      const uint32_t matte = mattes[random() % 4];
-      std::vector<uint32_t> start = RandomPixels(random, kSide * kSide);
-      if (random() % 2) {
-        for (uint32_t& p : start) p |= 0xFF000000u;
+      ExpectDrawnAsWithoutStamp(random, record);
+    }
+  }
+  UseRowKernelLevel(best);
+}
+
+// A row made wholly clear, wholly opaque, all but one pixel either, or
+// anything, as the rows of tiles (opaque but for their rounded corners),
+// shadows and labels are.
+void MakeRowOfAKind(std::mt19937& random, uint32_t* row, int32_t w) {
+  const uint32_t kind = random() % 5;
+  for (int32_t x = 0; x < w; ++x) {
+    if (kind == 0 || kind == 2) row[x] &= 0x00FFFFFFu;
+    if (kind == 1 || kind == 3) row[x] |= 0xFF000000u;
+  }
+  if (kind == 2) row[random() % w] |= 0x01000000u;
+  if (kind == 3) row[random() % w] &= 0xFEFFFFFFu;
+}
+
+// A picture is looked at row by row once per change stamp: clear rows are
+// left out and opaque ones copied where the blend would come to the same.
+// Every draw, rows changed between draws with the stamp moved, matches the
+// same pixels drawn by the plain rules.
+TEST(BlitFastPathTest, PicturesKnownRowByRowDrawAsTheirBlend) {
+  const RowKernelLevel best = GetRowKernelLevel();
+  for (uint32_t seed = 1; seed <= 400 && !HasFailure(); ++seed) {
+    std::mt19937 random(seed);
+    const int32_t w = 1 + static_cast<int32_t>(random() % (seed % 4 == 0 ? 90 : 24));
+    const int32_t h = 1 + static_cast<int32_t>(random() % 20);
+    const auto frames = static_cast<uint16_t>(1 + random() % 3);
+    const int32_t rows = h * frames;
+    std::vector<uint32_t> pixels = RandomPixels(random, static_cast<size_t>(w) * rows);
+    for (int32_t y = 0; y < rows; ++y) MakeRowOfAKind(random, pixels.data() + static_cast<size_t>(y) * w, w);
+    ImageRecord record = Record(pixels.data(), pixels.size() * 4, w, h, IMAGE_FLAG_ALPHA);
+    record.frameCount = frames;
+    record.changeStamp = ImageRecord::NewChangeStamp();
+    for (int draw = 0; draw < 6 && !HasFailure(); ++draw) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", draw " << draw);
+      if (random() % 2 == 0) {
+        MakeRowOfAKind(random, pixels.data() + static_cast<size_t>(random() % rows) * w, w);
+        record.changeStamp = ImageRecord::NewChangeStamp();
       }
-      std::vector<uint32_t> drawn = start, expected = start;
-      BlitParams expectedParams = params;
-      BlitSurface surface{drawn.data(), kSide, kSide, 4, 0xFF00FF};
-      BlitImage(&surface, &params, record, sourceX, sourceY, sourceW, sourceH, alpha, matte);
-      BlitSurface reference{expected.data(), kSide, kSide, 4, 0xFF00FF};
-      BlitImage(&reference, &expectedParams, plain, sourceX, sourceY, sourceW, sourceH, alpha, matte);
-      ASSERT_EQ(drawn, expected);
+      ExpectDrawnAsWithoutStamp(random, record);
+    }
+  }
+  UseRowKernelLevel(best);
+}
+
+// Far more pictures than the blitter keeps what it knows of, each drawn
+// twice (looked at row by row the second time), and again after all the
+// others with one of its rows changed and its stamp moved, match the plain
+// rules every time.
+TEST(BlitFastPathTest, PicturesBeyondThoseKnownDrawAsTheirBlend) {
+  const RowKernelLevel best = GetRowKernelLevel();
+  constexpr int32_t kW = 12, kH = 6;
+  std::mt19937 random(5);
+  std::vector<std::vector<uint32_t>> pictures(2600);
+  std::vector<ImageRecord> records;
+  for (std::vector<uint32_t>& pixels : pictures) {
+    pixels = RandomPixels(random, kW * kH);
+    for (int32_t y = 0; y < kH; ++y) MakeRowOfAKind(random, pixels.data() + y * kW, kW);
+    records.push_back(Record(pixels.data(), pixels.size() * 4, kW, kH, IMAGE_FLAG_ALPHA));
+    records.back().changeStamp = ImageRecord::NewChangeStamp();
+  }
+  for (int pass = 0; pass < 2 && !HasFailure(); ++pass) {
+    for (size_t i = 0; i < records.size() && !HasFailure(); ++i) {
+      SCOPED_TRACE(testing::Message() << "pass " << pass << ", picture " << i);
+      if (pass == 1) {
+        MakeRowOfAKind(random, pictures[i].data() + random() % kH * kW, kW);
+        records[i].changeStamp = ImageRecord::NewChangeStamp();
+      }
+      ExpectDrawnAsWithoutStamp(random, records[i]);
+      ExpectDrawnAsWithoutStamp(random, records[i]);
     }
   }
   UseRowKernelLevel(best);

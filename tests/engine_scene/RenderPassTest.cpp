@@ -172,11 +172,11 @@ TEST_F(RenderPassTest, ItemsArriveInWindowCoordinatesOfTheViewport) {
   Tick();
   EXPECT_EQ(objects->GetViewport(), MakeRect(0, 0, 800, 600));
   EXPECT_EQ(paint->frames[0].items[0].x, 400.0);
-  objects->SetViewportCentre(500, 300);
+  objects->SetViewportCentre(500, 350);
   Tick();
   ASSERT_EQ(paint->frames.size(), 2u);
   EXPECT_EQ(paint->frames[1].items[0].x, 300.0);
-  EXPECT_EQ(paint->frames[1].items[0].y, 300.0);
+  EXPECT_EQ(paint->frames[1].items[0].y, 250.0);
 }
 
 TEST_F(RenderPassTest, SpritesAreMadeWithTheirCanvasAndDrawn) {
