@@ -204,27 +204,15 @@ AVX2_INLINE void BlendEightStepAvx2(uint32_t* d, __m256i src) {
     StoreAvx2(d, OverAvx2(src, dst, weight));
 }
 
-// Sixteen pixels a step, so that the long runs of a sprite (its transparent
-// corners, its opaque body) take half the tests: sixteen transparent ones
-// are skipped and sixteen opaque ones copied, any others go by eight.
+// Eight pixels a step, each skipped, copied or blended. Steps of sixteen
+// halve the tests of a long transparent or opaque run, but a small sprite's
+// rows are mostly edge, where a run of sixteen is seldom either and then
+// costs its test on top of the two of eight: a hundred sprites of 64 x 64
+// drew a tenth faster by eights, and a 256 x 256 one no slower.
 AVX2_INLINE void BlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     const __m256i alphaMask = AlphaMaskAvx2();
     int32_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m256i low = LoadAvx2(s + i), high = LoadAvx2(s + i + 8);
-        if (_mm256_testz_si256(_mm256_or_si256(low, high), alphaMask)) continue;
-        if (_mm256_testc_si256(_mm256_and_si256(low, high), alphaMask)) {
-            StoreAvx2(d + i, low);
-            StoreAvx2(d + i + 8, high);
-            continue;
-        }
-        BlendEightStepAvx2(d + i, low);
-        BlendEightStepAvx2(d + i + 8, high);
-    }
-    if (i + 8 <= count) {
-        BlendEightStepAvx2(d + i, LoadAvx2(s + i));
-        i += 8;
-    }
+    for (; i + 8 <= count; i += 8) BlendEightStepAvx2(d + i, LoadAvx2(s + i));
     FinishRowAvx2<BlendEightAvx2>(d + i, s + i, count - i, alphaMask);
 }
 
@@ -426,24 +414,8 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     const RowTailSse2<BlendFourSse2> tail(d, s, count, _mm_setzero_si128());
     const int32_t whole = tail.Whole(count);
     int32_t i = 0;
-    // Sixteen pixels a step for the long runs, as in the AVX2 kernel.
-    for (; i + 16 <= whole; i += 16) {
-        const __m128i a = LoadSse2(s + i), b = LoadSse2(s + i + 4), c = LoadSse2(s + i + 8), e = LoadSse2(s + i + 12);
-        if (ClearMask(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e))) == kAllFour) continue;
-        if (FullMask(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, e))) == kAllFour) {
-            StoreSse2(d + i, a);
-            StoreSse2(d + i + 4, b);
-            StoreSse2(d + i + 8, c);
-            StoreSse2(d + i + 12, e);
-            continue;
-        }
-        BlendEightStepSse2(d + i, a, b);
-        BlendEightStepSse2(d + i + 8, c, e);
-    }
-    if (i + 8 <= whole) {
-        BlendEightStepSse2(d + i, LoadSse2(s + i), LoadSse2(s + i + 4));
-        i += 8;
-    }
+    // Eight pixels a step, as in the AVX2 kernel.
+    for (; i + 8 <= whole; i += 8) BlendEightStepSse2(d + i, LoadSse2(s + i), LoadSse2(s + i + 4));
     if (i < whole) StoreSse2(d + i, BlendFourSse2(LoadSse2(s + i), LoadSse2(d + i), _mm_setzero_si128()));
     tail.Store();
 }
