@@ -188,6 +188,22 @@ AVX2_INLINE __m256i MixEightAvx2(__m256i src, __m256i dst, __m256i factor) {
     return _mm256_blendv_epi8(mixed, dst, SourceClearAvx2(src));
 }
 
+// The eight pixels' alphas widened as MixColour widens them, in both 16-bit
+// lanes of each pixel: one byte shuffle puts each alpha in both lanes, where
+// shifting it down and copying it across took three steps more.
+AVX2_INLINE __m256i WideAlphasAvx2(__m256i src) {
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
+                                            3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i alphas = _mm256_shuffle_epi8(src, spread);
+    return _mm256_add_epi16(alphas, _mm256_srli_epi16(alphas, 7));
+}
+
+// Eight pixels over eight opaque destination pixels, which stay opaque: one
+// mix each, whose weight 0 keeps the destination and 255 takes the source.
+AVX2_INLINE __m256i BlendOverOpaqueAvx2(__m256i src, __m256i dst) {
+    return _mm256_or_si256(MixColourWideAvx2(src, dst, WideAlphasAvx2(src)), AlphaMaskAvx2());
+}
+
 // Eight pixels: a run of eight transparent ones is skipped and one of eight
 // opaque ones copied.
 AVX2_INLINE void BlendEightStepAvx2(uint32_t* d, __m256i src) {
@@ -195,13 +211,9 @@ AVX2_INLINE void BlendEightStepAvx2(uint32_t* d, __m256i src) {
     if (_mm256_testz_si256(src, alphaMask)) return;
     if (_mm256_testc_si256(src, alphaMask)) return StoreAvx2(d, src);
     const __m256i dst = LoadAvx2(d);
-    const __m256i weight = _mm256_srli_epi32(src, 24);
-    if (_mm256_testc_si256(dst, alphaMask)) {
-        // An opaque destination (the usual case) stays opaque, and a
-        // transparent source pixel's weight 0 gives it back unchanged.
-        return StoreAvx2(d, _mm256_or_si256(MixColourAvx2(src, dst, weight), alphaMask));
-    }
-    StoreAvx2(d, OverAvx2(src, dst, weight));
+    // An opaque destination is the usual case.
+    if (_mm256_testc_si256(dst, alphaMask)) return StoreAvx2(d, BlendOverOpaqueAvx2(src, dst));
+    StoreAvx2(d, OverAvx2(src, dst, _mm256_srli_epi32(src, 24)));
 }
 
 // Eight pixels a step, each skipped, copied or blended. Steps of sixteen
@@ -223,11 +235,10 @@ AVX2_INLINE void BlendSoftRowAvx2(uint32_t* d, const uint32_t* s, int32_t count,
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i src = LoadAvx2(s + i), dst = LoadAvx2(d + i);
-        const __m256i weight = _mm256_srli_epi32(src, 24);
         if (_mm256_testc_si256(dst, alphaMask)) {
-            StoreAvx2(d + i, _mm256_or_si256(MixColourAvx2(src, dst, weight), alphaMask));
+            StoreAvx2(d + i, BlendOverOpaqueAvx2(src, dst));
         } else {
-            StoreAvx2(d + i, OverAvx2(src, dst, weight));
+            StoreAvx2(d + i, OverAvx2(src, dst, _mm256_srli_epi32(src, 24)));
         }
     }
     FinishRowAvx2<BlendEightAvx2>(d + i, s + i, count - i, alphaMask);
