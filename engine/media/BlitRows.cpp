@@ -216,16 +216,27 @@ AVX2_INLINE void BlendEightStepAvx2(uint32_t* d, __m256i src) {
     StoreAvx2(d, OverAvx2(src, dst, _mm256_srli_epi32(src, 24)));
 }
 
+// The line at p, asked for ahead of the step that will draw it.
+AVX2_INLINE void AskFor(const uint32_t* p) { _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0); }
+
 // Eight pixels a step, each skipped, copied or blended. Steps of sixteen
 // halve the tests of a long transparent or opaque run, but a small sprite's
 // rows are mostly edge, where a run of sixteen is seldom either and then
 // costs its test on top of the two of eight: a hundred sprites of 64 x 64
 // drew a tenth faster by eights, and a 256 x 256 one no slower.
-AVX2_INLINE void BlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
-    const __m256i alphaMask = AlphaMaskAvx2();
+//
+// Each step asks for its pixels in the row `ahead` pixels further on (see
+// EachRowAskingAheadAvx2), and the row's end for the line of its last pixel,
+// on which no step need start: one instruction a step, where a loop over
+// the lines before the row cost more than the waits it saved.
+AVX2_INLINE void BlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, ptrdiff_t ahead) {
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) BlendEightStepAvx2(d + i, LoadAvx2(s + i));
-    FinishRowAvx2<BlendEightAvx2>(d + i, s + i, count - i, alphaMask);
+    for (; i + 8 <= count; i += 8) {
+        AskFor(d + ahead + i);
+        BlendEightStepAvx2(d + i, LoadAvx2(s + i));
+    }
+    if (count > 0) AskFor(d + ahead + count - 1);
+    FinishRowAvx2<BlendEightAvx2>(d + i, s + i, count - i, AlphaMaskAvx2());
 }
 
 // A soft image's rows (see BlendSoftRowSse2): one mix for each eight
@@ -657,6 +668,27 @@ __attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t
     _mm256_zeroupper();
 }
 
+// A row kernel that asks for the destination's rows ahead within its own
+// steps: `ahead` (pixels) from each of its pixels lies the one to ask for.
+using AskingRowKernel = void (*)(uint32_t* d, const uint32_t* s, int32_t count, ptrdiff_t ahead);
+
+// The AVX2 loop for such a kernel: the row kRowsAhead below, or in the last
+// rows, where there is none, the row itself. It works on a copy of the
+// block: the pixel stores might change its fields as far as the compiler
+// knows, which had it load them again and count the row's steps anew for
+// every row.
+template <AskingRowKernel kRow>
+__attribute__((target("avx2"))) void EachRowAskingAheadAvx2(const PixelRows& rows) {
+    const PixelRows block = rows;
+    uint32_t* d = block.destination;
+    const uint32_t* s = block.source;
+    const ptrdiff_t ahead = kRowsAhead * block.destinationStride;
+    for (int32_t y = 0; y < block.height; ++y, d += block.destinationStride, s += block.sourceStride) {
+        kRow(d, s, block.width, y + kRowsAhead < block.height ? ahead : 0);
+    }
+    _mm256_zeroupper();
+}
+
 #endif
 
 RowKernelLevel BestLevel() {
@@ -694,7 +726,6 @@ void RunRows(const PixelRows& rows, uint32_t weight) {
 
 #ifndef BLIT_ROWS_X86
 // Without vector kernels every level runs the per-pixel rules.
-constexpr RowKernel BlendRowSse2 = BlendRowScalar, BlendRowAvx2 = BlendRowScalar;
 constexpr RowKernel FadeRowSse2 = FadeRowScalar, FadeRowAvx2 = FadeRowScalar;
 constexpr RowKernel CopyRowSse2 = CopyRowScalar, CopyRowAvx2 = CopyRowScalar;
 constexpr RowKernel MixRowSse2 = MixRowScalar, MixRowAvx2 = MixRowScalar;
@@ -705,12 +736,17 @@ constexpr RowKernel CopyWholeRowSse2 = CopyWholeRowByLibrary, CopyWholeRowAvx2 =
 
 void BlendRowsFullAlpha(const PixelRows& rows) {
 #ifdef BLIT_ROWS_X86
-    if (Level() != RowKernelLevel::Scalar && IsSoftSource(rows)) {
-        if (Level() == RowKernelLevel::Avx2) return EachRowAvx2<BlendSoftRowAvx2>(rows, 0);
-        return EachRowPrefetched<BlendSoftRowSse2>(rows, 0);
+    if (Level() == RowKernelLevel::Avx2) {
+        if (IsSoftSource(rows)) return EachRowAvx2<BlendSoftRowAvx2>(rows, 0);
+        return EachRowAskingAheadAvx2<BlendRowAvx2>(rows);
+    }
+    if (Level() == RowKernelLevel::Sse2) {
+        if (IsSoftSource(rows)) return EachRowPrefetched<BlendSoftRowSse2>(rows, 0);
+        return EachRowPrefetched<BlendRowSse2>(rows, 0);
     }
 #endif
-    RunRows<BlendRowScalar, BlendRowSse2, BlendRowAvx2>(rows, 0);
+    // The scalar level, and every level where there are no vector kernels.
+    RunRows<BlendRowScalar, BlendRowScalar, BlendRowScalar>(rows, 0);
 }
 
 void BlendRowsFadedAlpha(const PixelRows& rows, uint32_t weight) { RunRows<FadeRowScalar, FadeRowSse2, FadeRowAvx2>(rows, weight); }
