@@ -188,6 +188,22 @@ AVX2_INLINE __m256i MixEightAvx2(__m256i src, __m256i dst, __m256i factor) {
     return _mm256_blendv_epi8(mixed, dst, SourceClearAvx2(src));
 }
 
+// The eight pixels' alphas widened as MixColour widens them, in both 16-bit
+// lanes of each pixel: one byte shuffle puts each alpha in both lanes, where
+// shifting it down and copying it across took three steps more.
+AVX2_INLINE __m256i WideAlphasAvx2(__m256i src) {
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //
+                                            3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i alphas = _mm256_shuffle_epi8(src, spread);
+    return _mm256_add_epi16(alphas, _mm256_srli_epi16(alphas, 7));
+}
+
+// Eight pixels over eight opaque destination pixels, which stay opaque: one
+// mix each, whose weight 0 keeps the destination and 255 takes the source.
+AVX2_INLINE __m256i BlendOverOpaqueAvx2(__m256i src, __m256i dst) {
+    return _mm256_or_si256(MixColourWideAvx2(src, dst, WideAlphasAvx2(src)), AlphaMaskAvx2());
+}
+
 // Eight pixels: a run of eight transparent ones is skipped and one of eight
 // opaque ones copied.
 AVX2_INLINE void BlendEightStepAvx2(uint32_t* d, __m256i src) {
@@ -195,37 +211,32 @@ AVX2_INLINE void BlendEightStepAvx2(uint32_t* d, __m256i src) {
     if (_mm256_testz_si256(src, alphaMask)) return;
     if (_mm256_testc_si256(src, alphaMask)) return StoreAvx2(d, src);
     const __m256i dst = LoadAvx2(d);
-    const __m256i weight = _mm256_srli_epi32(src, 24);
-    if (_mm256_testc_si256(dst, alphaMask)) {
-        // An opaque destination (the usual case) stays opaque, and a
-        // transparent source pixel's weight 0 gives it back unchanged.
-        return StoreAvx2(d, _mm256_or_si256(MixColourAvx2(src, dst, weight), alphaMask));
-    }
-    StoreAvx2(d, OverAvx2(src, dst, weight));
+    // An opaque destination is the usual case.
+    if (_mm256_testc_si256(dst, alphaMask)) return StoreAvx2(d, BlendOverOpaqueAvx2(src, dst));
+    StoreAvx2(d, OverAvx2(src, dst, _mm256_srli_epi32(src, 24)));
 }
 
-// Sixteen pixels a step, so that the long runs of a sprite (its transparent
-// corners, its opaque body) take half the tests: sixteen transparent ones
-// are skipped and sixteen opaque ones copied, any others go by eight.
-AVX2_INLINE void BlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
-    const __m256i alphaMask = AlphaMaskAvx2();
+// The line at p, asked for ahead of the step that will draw it.
+AVX2_INLINE void AskFor(const uint32_t* p) { _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0); }
+
+// Eight pixels a step, each skipped, copied or blended. Steps of sixteen
+// halve the tests of a long transparent or opaque run, but a small sprite's
+// rows are mostly edge, where a run of sixteen is seldom either and then
+// costs its test on top of the two of eight: a hundred sprites of 64 x 64
+// drew a tenth faster by eights, and a 256 x 256 one no slower.
+//
+// Each step asks for its pixels in the row `ahead` pixels further on (see
+// EachRowAskingAheadAvx2), and the row's end for the line of its last pixel,
+// on which no step need start: one instruction a step, where a loop over
+// the lines before the row cost more than the waits it saved.
+AVX2_INLINE void BlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, ptrdiff_t ahead) {
     int32_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m256i low = LoadAvx2(s + i), high = LoadAvx2(s + i + 8);
-        if (_mm256_testz_si256(_mm256_or_si256(low, high), alphaMask)) continue;
-        if (_mm256_testc_si256(_mm256_and_si256(low, high), alphaMask)) {
-            StoreAvx2(d + i, low);
-            StoreAvx2(d + i + 8, high);
-            continue;
-        }
-        BlendEightStepAvx2(d + i, low);
-        BlendEightStepAvx2(d + i + 8, high);
-    }
-    if (i + 8 <= count) {
+    for (; i + 8 <= count; i += 8) {
+        AskFor(d + ahead + i);
         BlendEightStepAvx2(d + i, LoadAvx2(s + i));
-        i += 8;
     }
-    FinishRowAvx2<BlendEightAvx2>(d + i, s + i, count - i, alphaMask);
+    if (count > 0) AskFor(d + ahead + count - 1);
+    FinishRowAvx2<BlendEightAvx2>(d + i, s + i, count - i, AlphaMaskAvx2());
 }
 
 // A soft image's rows (see BlendSoftRowSse2): one mix for each eight
@@ -235,11 +246,10 @@ AVX2_INLINE void BlendSoftRowAvx2(uint32_t* d, const uint32_t* s, int32_t count,
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i src = LoadAvx2(s + i), dst = LoadAvx2(d + i);
-        const __m256i weight = _mm256_srli_epi32(src, 24);
         if (_mm256_testc_si256(dst, alphaMask)) {
-            StoreAvx2(d + i, _mm256_or_si256(MixColourAvx2(src, dst, weight), alphaMask));
+            StoreAvx2(d + i, BlendOverOpaqueAvx2(src, dst));
         } else {
-            StoreAvx2(d + i, OverAvx2(src, dst, weight));
+            StoreAvx2(d + i, OverAvx2(src, dst, _mm256_srli_epi32(src, 24)));
         }
     }
     FinishRowAvx2<BlendEightAvx2>(d + i, s + i, count - i, alphaMask);
@@ -426,24 +436,8 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     const RowTailSse2<BlendFourSse2> tail(d, s, count, _mm_setzero_si128());
     const int32_t whole = tail.Whole(count);
     int32_t i = 0;
-    // Sixteen pixels a step for the long runs, as in the AVX2 kernel.
-    for (; i + 16 <= whole; i += 16) {
-        const __m128i a = LoadSse2(s + i), b = LoadSse2(s + i + 4), c = LoadSse2(s + i + 8), e = LoadSse2(s + i + 12);
-        if (ClearMask(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e))) == kAllFour) continue;
-        if (FullMask(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, e))) == kAllFour) {
-            StoreSse2(d + i, a);
-            StoreSse2(d + i + 4, b);
-            StoreSse2(d + i + 8, c);
-            StoreSse2(d + i + 12, e);
-            continue;
-        }
-        BlendEightStepSse2(d + i, a, b);
-        BlendEightStepSse2(d + i + 8, c, e);
-    }
-    if (i + 8 <= whole) {
-        BlendEightStepSse2(d + i, LoadSse2(s + i), LoadSse2(s + i + 4));
-        i += 8;
-    }
+    // Eight pixels a step, as in the AVX2 kernel.
+    for (; i + 8 <= whole; i += 8) BlendEightStepSse2(d + i, LoadSse2(s + i), LoadSse2(s + i + 4));
     if (i < whole) StoreSse2(d + i, BlendFourSse2(LoadSse2(s + i), LoadSse2(d + i), _mm_setzero_si128()));
     tail.Store();
 }
@@ -674,6 +668,27 @@ __attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t
     _mm256_zeroupper();
 }
 
+// A row kernel that asks for the destination's rows ahead within its own
+// steps: `ahead` (pixels) from each of its pixels lies the one to ask for.
+using AskingRowKernel = void (*)(uint32_t* d, const uint32_t* s, int32_t count, ptrdiff_t ahead);
+
+// The AVX2 loop for such a kernel: the row kRowsAhead below, or in the last
+// rows, where there is none, the row itself. It works on a copy of the
+// block: the pixel stores might change its fields as far as the compiler
+// knows, which had it load them again and count the row's steps anew for
+// every row.
+template <AskingRowKernel kRow>
+__attribute__((target("avx2"))) void EachRowAskingAheadAvx2(const PixelRows& rows) {
+    const PixelRows block = rows;
+    uint32_t* d = block.destination;
+    const uint32_t* s = block.source;
+    const ptrdiff_t ahead = kRowsAhead * block.destinationStride;
+    for (int32_t y = 0; y < block.height; ++y, d += block.destinationStride, s += block.sourceStride) {
+        kRow(d, s, block.width, y + kRowsAhead < block.height ? ahead : 0);
+    }
+    _mm256_zeroupper();
+}
+
 #endif
 
 RowKernelLevel BestLevel() {
@@ -711,7 +726,6 @@ void RunRows(const PixelRows& rows, uint32_t weight) {
 
 #ifndef BLIT_ROWS_X86
 // Without vector kernels every level runs the per-pixel rules.
-constexpr RowKernel BlendRowSse2 = BlendRowScalar, BlendRowAvx2 = BlendRowScalar;
 constexpr RowKernel FadeRowSse2 = FadeRowScalar, FadeRowAvx2 = FadeRowScalar;
 constexpr RowKernel CopyRowSse2 = CopyRowScalar, CopyRowAvx2 = CopyRowScalar;
 constexpr RowKernel MixRowSse2 = MixRowScalar, MixRowAvx2 = MixRowScalar;
@@ -722,12 +736,17 @@ constexpr RowKernel CopyWholeRowSse2 = CopyWholeRowByLibrary, CopyWholeRowAvx2 =
 
 void BlendRowsFullAlpha(const PixelRows& rows) {
 #ifdef BLIT_ROWS_X86
-    if (Level() != RowKernelLevel::Scalar && IsSoftSource(rows)) {
-        if (Level() == RowKernelLevel::Avx2) return EachRowAvx2<BlendSoftRowAvx2>(rows, 0);
-        return EachRowPrefetched<BlendSoftRowSse2>(rows, 0);
+    if (Level() == RowKernelLevel::Avx2) {
+        if (IsSoftSource(rows)) return EachRowAvx2<BlendSoftRowAvx2>(rows, 0);
+        return EachRowAskingAheadAvx2<BlendRowAvx2>(rows);
+    }
+    if (Level() == RowKernelLevel::Sse2) {
+        if (IsSoftSource(rows)) return EachRowPrefetched<BlendSoftRowSse2>(rows, 0);
+        return EachRowPrefetched<BlendRowSse2>(rows, 0);
     }
 #endif
-    RunRows<BlendRowScalar, BlendRowSse2, BlendRowAvx2>(rows, 0);
+    // The scalar level, and every level where there are no vector kernels.
+    RunRows<BlendRowScalar, BlendRowScalar, BlendRowScalar>(rows, 0);
 }
 
 void BlendRowsFadedAlpha(const PixelRows& rows, uint32_t weight) { RunRows<FadeRowScalar, FadeRowSse2, FadeRowAvx2>(rows, weight); }
