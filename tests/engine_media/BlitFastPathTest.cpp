@@ -802,31 +802,43 @@ void ExpectDrawnAsWithoutStamp(std::mt19937& random, const ImageRecord& record) 
   ASSERT_EQ(drawn, expected);
 }
 
-// A record whose pixels are known opaque is drawn as a copy where the blend
-// would come to the same; every draw, pixels changed between draws with the
-// stamp moved, matches the blend of the same pixels in a record without a
-// stamp.
-TEST(BlitFastPathTest, KnownOpaquePicturesDrawAsTheirBlend) {
+// Over 400 seeds, a picture of one to three frames whose pixels (all its
+// frames' rows) `make` gives, drawn six times; between draws `change` may
+// alter its pixels, the stamp moved with them. Every draw matches the same
+// pixels drawn from a record without a stamp, by the plain rules.
+template <class Make, class Change>
+void ExpectStampedDrawsAsTheirBlend(Make make, Change change) {
   const RowKernelLevel best = GetRowKernelLevel();
-  for (uint32_t seed = 1; seed <= 400 && !HasFailure(); ++seed) {
+  for (uint32_t seed = 1; seed <= 400 && !testing::Test::HasFailure(); ++seed) {
     std::mt19937 random(seed);
     const int32_t w = 1 + static_cast<int32_t>(random() % (seed % 4 == 0 ? 90 : 24));
     const int32_t h = 1 + static_cast<int32_t>(random() % 20);
     const auto frames = static_cast<uint16_t>(1 + random() % 3);
-    std::vector<uint32_t> pixels = MostlyOpaquePixels(random, static_cast<size_t>(w) * h * frames);
+    const int32_t rows = h * frames;
+    std::vector<uint32_t> pixels = make(random, w, rows);
     ImageRecord record = Record(pixels.data(), pixels.size() * 4, w, h, IMAGE_FLAG_ALPHA);
     record.frameCount = frames;
     record.changeStamp = ImageRecord::NewChangeStamp();
-    for (int draw = 0; draw < 6 && !HasFailure(); ++draw) {
+    for (int draw = 0; draw < 6 && !testing::Test::HasFailure(); ++draw) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << ", draw " << draw);
       if (random() % 2 == 0) {
-        ChangeOnePixel(random, pixels);
+        change(random, pixels, w, rows);
         record.changeStamp = ImageRecord::NewChangeStamp();
       }
       ExpectDrawnAsWithoutStamp(random, record);
     }
   }
   UseRowKernelLevel(best);
+}
+
+// A record whose pixels are known opaque is drawn as a copy where the blend
+// would come to the same.
+TEST(BlitFastPathTest, KnownOpaquePicturesDrawAsTheirBlend) {
+  ExpectStampedDrawsAsTheirBlend(
+      [](std::mt19937& random, int32_t w, int32_t rows) {
+        return MostlyOpaquePixels(random, static_cast<size_t>(w) * rows);
+      },
+      [](std::mt19937& random, std::vector<uint32_t>& pixels, int32_t, int32_t) { ChangeOnePixel(random, pixels); });
 }
 
 // A row made wholly clear, wholly opaque, all but one pixel either, or
@@ -844,31 +856,16 @@ void MakeRowOfAKind(std::mt19937& random, uint32_t* row, int32_t w) {
 
 // A picture is looked at row by row once per change stamp: clear rows are
 // left out and opaque ones copied where the blend would come to the same.
-// Every draw, rows changed between draws with the stamp moved, matches the
-// same pixels drawn by the plain rules.
 TEST(BlitFastPathTest, PicturesKnownRowByRowDrawAsTheirBlend) {
-  const RowKernelLevel best = GetRowKernelLevel();
-  for (uint32_t seed = 1; seed <= 400 && !HasFailure(); ++seed) {
-    std::mt19937 random(seed);
-    const int32_t w = 1 + static_cast<int32_t>(random() % (seed % 4 == 0 ? 90 : 24));
-    const int32_t h = 1 + static_cast<int32_t>(random() % 20);
-    const auto frames = static_cast<uint16_t>(1 + random() % 3);
-    const int32_t rows = h * frames;
-    std::vector<uint32_t> pixels = RandomPixels(random, static_cast<size_t>(w) * rows);
-    for (int32_t y = 0; y < rows; ++y) MakeRowOfAKind(random, pixels.data() + static_cast<size_t>(y) * w, w);
-    ImageRecord record = Record(pixels.data(), pixels.size() * 4, w, h, IMAGE_FLAG_ALPHA);
-    record.frameCount = frames;
-    record.changeStamp = ImageRecord::NewChangeStamp();
-    for (int draw = 0; draw < 6 && !HasFailure(); ++draw) {
-      SCOPED_TRACE(testing::Message() << "seed " << seed << ", draw " << draw);
-      if (random() % 2 == 0) {
+  ExpectStampedDrawsAsTheirBlend(
+      [](std::mt19937& random, int32_t w, int32_t rows) {
+        std::vector<uint32_t> pixels = RandomPixels(random, static_cast<size_t>(w) * rows);
+        for (int32_t y = 0; y < rows; ++y) MakeRowOfAKind(random, pixels.data() + static_cast<size_t>(y) * w, w);
+        return pixels;
+      },
+      [](std::mt19937& random, std::vector<uint32_t>& pixels, int32_t w, int32_t rows) {
         MakeRowOfAKind(random, pixels.data() + static_cast<size_t>(random() % rows) * w, w);
-        record.changeStamp = ImageRecord::NewChangeStamp();
-      }
-      ExpectDrawnAsWithoutStamp(random, record);
-    }
-  }
-  UseRowKernelLevel(best);
+      });
 }
 
 // Far more pictures than the blitter keeps what it knows of, each drawn
