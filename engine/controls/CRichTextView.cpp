@@ -11,6 +11,10 @@
 namespace {
 // The horizontal bar's five skin names follow the vertical bar's.
 constexpr uint32_t kHorizontalSkinFirst = CORE_TEXT_SCROLLBAR_FIRST + 5;
+// The selection follows the text surface: moved, clipped, raised with it,
+// and hidden and shown again with it when it was showing.
+constexpr uint32_t kSelectionLinks = CHILD_LINK_MOVE | CHILD_LINK_Z | CHILD_LINK_CLIP | CHILD_LINK_SIZE |
+                                     CHILD_LINK_INVALIDATE | CHILD_LINK_ROTATE | CHILD_LINK_FOLLOW_SHOW;
 }  // namespace
 
 void CRichTextBox::Create(int32_t width, int32_t height, uint32_t flags, int32_t word) {
@@ -42,9 +46,12 @@ void CRichTextBox::ApplyFlags(uint32_t flags) {
     if (selection_ != nullptr) {
       selection_->SetZ(textSurface_->GetZ() + 0.01);
       selection_->SetTextColour(0x7CA781, 1.0);
-      selection_->Show();
       selection_->AddFlags(OBJECT_FLAG_INVERT);
-      textSurface_->AddChild(selection_, 0x19C0A2);
+      // The selection shows only while something is selected, and with the
+      // text only if it showed when the text was hidden: shown empty, its
+      // keyed pixels draw nothing, yet each frame over the box went through
+      // the turned-picture loop for them.
+      textSurface_->AddChild(selection_, kSelectionLinks);
       if (flags & RTB_FLAG_CARET) CreateCaret();
     }
   }

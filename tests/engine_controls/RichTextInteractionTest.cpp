@@ -42,6 +42,28 @@ TEST_F(RichTextInteractionTest, SelectAllCopiesTheTextWithObjectsByTheirTextForm
   EXPECT_EQ(Clip(), "a[图片]\xd6\xd0\nb");
 }
 
+// The selection's inverting sprite shows only while something is selected:
+// not at first, with the box hidden and shown again only if it showed.
+TEST_F(RichTextInteractionTest, TheSelectionShowsOnlyWhileSomethingIsSelected) {
+  CRichTextBox* box = Box(200, 100, kSelectable);
+  box->AppendText("hello world");
+  box->Show();
+  CEngineSprite* selection = box->GetSelectionSurface();
+  ASSERT_NE(selection, nullptr);
+  EXPECT_FALSE(selection->IsShown());
+  box->SelectAll();
+  EXPECT_TRUE(selection->IsShown());
+  box->Hide();
+  EXPECT_FALSE(selection->IsShown());
+  box->Show();
+  EXPECT_TRUE(selection->IsShown());
+  box->ClearSelection();
+  EXPECT_FALSE(selection->IsShown());
+  box->Hide();
+  box->Show();
+  EXPECT_FALSE(selection->IsShown());
+}
+
 TEST_F(RichTextInteractionTest, DraggingSelectsFromTheAnchorToThePointer) {
   CRichTextBox* box = Box(200, 100, kSelectable);
   box->AppendText("hello world");
