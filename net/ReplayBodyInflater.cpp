@@ -5,6 +5,8 @@
 #include <span>
 #include <utility>
 
+#include "engine/core/HugePageAllocator.h"
+
 namespace net {
 namespace {
 
@@ -25,6 +27,8 @@ bool ReplayBodyInflater::Reach(uint8_t* image, size_t end) {
     if (end > imageBytes_) return false;
     if (end <= reached_) return true;
     const size_t target = std::min(imageBytes_, std::max(end, reached_ + kStepBytes));
+    // The step's pages come in one call, not a fault each.
+    huge_pages::MakePresent(image + reached_, target - reached_);
     reached_ += stream_.Inflate(image + reached_, target - reached_);
     return end <= reached_;
 }

@@ -119,7 +119,8 @@ const char* ReplayFaultText(ReplayFault fault);
 // The header and body of a loaded file: the image, and what the checks found.
 struct ReplayImage {
     // Header followed by the body, inflated up to the event records; the
-    // rest of the body is inflated into it as far as it is reached.
+    // rest of the body is inflated into it as far as it is reached, and
+    // takes memory only then.
     LargeBytes bytes;
     ReplayBodyInflater body;
     uint32_t playerCount = 0;

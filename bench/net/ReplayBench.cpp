@@ -87,13 +87,14 @@ BENCHMARK(BM_LoadReplay200kEvents)->Unit(benchmark::kMillisecond);
 void BM_LoadAndInflateWholeReplay200kEvents(benchmark::State& state) { LoadReplayAndInflateWhole(state); }
 BENCHMARK(BM_LoadAndInflateWholeReplay200kEvents)->Unit(benchmark::kMillisecond);
 
-// The floor of a load: a block of the image's size from the allocator the
-// load uses, written once every 4 KB and nothing more. Where the system runs
-// on a virtual machine whose host keeps page tables of its own, the first
-// touch of each fresh 4 KB page costs the host microseconds that no page
-// fault here shows (the time falls on whatever instruction touches the page
-// first, the inflate's in a load): without huge pages a load of an image of
-// this size cannot take less than this.
+// The floor of an image filled whole (a load inflated to its end): a block
+// of the image's size from the allocator the load uses, written once every
+// 4 KB and nothing more. Where the system runs on a virtual machine whose
+// host keeps page tables of its own, the first touch of each fresh 4 KB page
+// costs the host microseconds that no page fault here shows (the time falls
+// on whatever instruction touches the page first, the inflate's in a load):
+// without huge pages a whole image of this size cannot take less than this.
+// The load alone inflates only its first step, and pays for those pages only.
 void FreshImagePages(benchmark::State& state) {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const size_t imageBytes = ReplayImageOfEvents(net::kReplayLayoutA).size();

@@ -1,12 +1,16 @@
 #pragma once
-// An allocator for large buffers filled in one go (a replay loaded from its
-// file). Blocks of 2 MB and more are mapped straight from the system on 2 MB
-// boundaries, marked for huge pages and made present in one call: filling one
-// then takes no page fault at all, where it would take one every 4 KB (most
-// of the time a load takes on a virtual machine) wherever the system gives no
-// huge pages. Smaller blocks come from the ordinary heap. What lies past a
-// block's last whole 2 MB goes to small pages: a huge page for it would be
-// zeroed whole for a few bytes (a screen canvas is two of them and 2 KB).
+// An allocator for large buffers filled in one go (a replay's image, a
+// window's frame). Blocks of 2 MB and more are mapped straight from the
+// system on 2 MB boundaries and marked for huge pages; smaller blocks come
+// from the ordinary heap. What lies past a block's last whole 2 MB goes to
+// small pages: a huge page for it would be zeroed whole for a few bytes (a
+// screen canvas is two of them and 2 KB).
+//
+// A mapped block takes no memory until it is written. Whoever is about to
+// fill a part of it makes that part present first (MakePresent), in one call:
+// filling it then takes no page fault, where it would take one every 4 KB
+// (most of the time a fill takes on a virtual machine) wherever the system
+// gives no huge pages.
 //
 // Elements made without a value are left as they come rather than zeroed: the
 // buffer is filled after (fresh mapped memory reads zero anyway; heap memory
@@ -46,11 +50,22 @@ inline void* Map(size_t bytes) {
   if (aligned > first) munmap(start, aligned - first);
   const uintptr_t end = first + mapped, used = aligned + length;
   if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
-  // Only advice: without huge pages the block still works, and without the
-  // population (an older system) its pages come at first touch.
+  // Only advice: without huge pages the block still works.
   madvise(reinterpret_cast<void*>(aligned), bytes / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE);
-  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_POPULATE_WRITE);
   return reinterpret_cast<void*>(aligned);
+}
+
+// Makes the pages that hold [begin, begin + bytes) of a block present and
+// writable in one call. Only advice: on an older system, which cannot, they
+// come at first touch. The range may lie in any block, mapped or from the
+// heap: the pages of its first and last bytes are the block's, and so is
+// every page between.
+inline void MakePresent(void* begin, size_t bytes) {
+  if (bytes == 0) return;
+  static const auto smallPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<uintptr_t>(begin) & ~(smallPage - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(begin) + bytes;
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 inline void Unmap(void* block, size_t bytes) {

@@ -67,6 +67,7 @@ class GdiPaintModule : public PaintModule {
         : pixels_(pixels ? static_cast<uint32_t*>(huge_pages::Map(pixels * sizeof(uint32_t))) : nullptr,
                   Unmap{pixels}),
           size_(pixels) {
+      huge_pages::MakePresent(pixels_.get(), pixels * sizeof(uint32_t));
       // Mapped blocks come zeroed; those from the heap do not.
       if (pixels * sizeof(uint32_t) < huge_pages::kHugePageBytes) std::fill_n(pixels_.get(), pixels, 0u);
     }

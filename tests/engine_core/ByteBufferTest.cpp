@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/ByteBuffer.h"
+#include "tests/support/ResidentPages.h"
 
 namespace {
 
@@ -119,17 +118,31 @@ TEST(HugePageAllocator, LargeBlocksStartOnHugePageBoundaries) {
   EXPECT_EQ(small[99], 5);
 }
 
-// A large block's pages are all there as soon as it is made, before anything
-// touches them: filling it takes no page fault.
-TEST(HugePageAllocator, LargeBlocksArePresentBeforeTheyAreTouched) {
+// A large block takes no memory until it is filled. A part made present is
+// all there before anything touches it, while a far part of the block still
+// takes none.
+TEST(HugePageAllocator, ALargeBlockTakesMemoryOnlyWhereMadePresent) {
   const size_t n = (size_t{6} << 20) + 4321;
   LargeBytes bytes(n);
-  const size_t page = size_t(sysconf(_SC_PAGESIZE));
-  const size_t pages = (n + page - 1) / page;
-  std::vector<unsigned char> resident(pages);
-  ASSERT_EQ(mincore(bytes.data(), n, resident.data()), 0);
-  EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char in) { return (in & 1) != 0; }),
-            ptrdiff_t(pages));
+  EXPECT_EQ(testsupport::ResidentPages(bytes.data(), n).resident, 0u);
+  const size_t from = (size_t{2} << 20) + 100, length = 70000;
+  huge_pages::MakePresent(bytes.data() + from, length);
+  const testsupport::PageCount part = testsupport::ResidentPages(bytes.data() + from, length);
+  EXPECT_EQ(part.resident, part.all);
+  EXPECT_EQ(testsupport::ResidentPages(bytes.data() + (size_t{4} << 20), n - (size_t{4} << 20)).resident, 0u);
+}
+
+// Making bytes present keeps what they hold, in a block from the heap or a
+// mapped one, whether the range starts and ends on a page boundary or not.
+TEST(HugePageAllocator, MakingBytesPresentKeepsThem) {
+  for (const size_t n : {size_t{100}, size_t{3} << 20}) {
+    LargeBytes bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + 1);
+    huge_pages::MakePresent(bytes.data() + 1, n - 2);
+    huge_pages::MakePresent(bytes.data(), n);
+    huge_pages::MakePresent(bytes.data() + n / 2, 0);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(bytes[i], static_cast<uint8_t>(i * 13 + 1)) << n << " at " << i;
+  }
 }
 
 // Whether the system may back the mapping that holds `address` with huge

@@ -12,6 +12,7 @@
 
 #include "engine/scene/CEngineImage.h"
 #include "tests/engine_scene/SolidImage.h"
+#include "tests/support/ResidentPages.h"
 #include "tests/support/StripImage.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/ManualTimer.h"
@@ -237,7 +238,8 @@ TEST_F(GdiPaintModuleTest, ResizingToTheSameSizeKeepsTheBuffers) {
 }
 
 // Buffers smaller than a huge page come from the heap, larger ones are mapped:
-// both start as zero pixels throughout and take the whole backdrop.
+// both start as zero pixels throughout, already in memory (they are written
+// whole before the first frame), and take the whole backdrop.
 TEST_F(GdiPaintModuleTest, NewBuffersOfEverySizeStartZeroAndHoldAWholeFrame) {
   for (const auto& [width, height] : {std::pair{50, 50}, std::pair{700, 700}, std::pair{1366, 768},
                                       std::pair{2560, 1600}}) {
@@ -247,9 +249,13 @@ TEST_F(GdiPaintModuleTest, NewBuffersOfEverySizeStartZeroAndHoldAWholeFrame) {
     BlitSurface backdrop;
     paint->GetSurface(&backdrop);
     const std::span<const uint32_t> backdropPixels(backdrop.pixels, pixels);
-    EXPECT_TRUE(std::ranges::all_of(backdropPixels, [](uint32_t p) { return p == 0; }));
     const std::span<const uint32_t> shown = paint->GetPresentBuffer();
     ASSERT_EQ(shown.size(), pixels);
+    for (const std::span<const uint32_t> buffer : {backdropPixels, shown}) {
+      const testsupport::PageCount pages = testsupport::ResidentPages(buffer.data(), buffer.size_bytes());
+      EXPECT_EQ(pages.resident, pages.all);
+    }
+    EXPECT_TRUE(std::ranges::all_of(backdropPixels, [](uint32_t p) { return p == 0; }));
     EXPECT_TRUE(std::ranges::all_of(shown, [](uint32_t p) { return p == 0; }));
     paint->Clear(0x00FF0000);
     EXPECT_TRUE(std::ranges::all_of(backdropPixels, [](uint32_t p) { return p == kBackdrop; }));

@@ -14,6 +14,7 @@
 #include "net/ReplayRecordWalk.h"
 #include "platform/LittleEndian.h"
 #include "tests/replay/ReplayFixture.h"
+#include "tests/support/ResidentPages.h"
 
 namespace replay_test {
 namespace {
@@ -207,6 +208,25 @@ TEST(ReplayFormat, ALoadedBodyInflatesExactlyAsFarAsReachedOverRandomReplays) {
         EXPECT_TRUE(std::ranges::equal(loaded.bytes, image)) << seed;
         EXPECT_FALSE(loaded.Reach(image.size() + 1)) << seed;
     }
+}
+
+// A long replay's image takes memory only as far as its body is inflated:
+// one loaded and closed near its start never holds the rest.
+TEST(ReplayFormat, ALoadedImageTakesMemoryOnlyAsFarAsReached) {
+    const auto& layout = net::kReplayLayoutA;
+    std::vector<uint8_t> image;
+    for (unsigned seed = 1; image.size() < (size_t{6} << 20); ++seed) {
+        std::mt19937 random(seed);
+        image = MakeRandomReplay(random, 2, 2000000).image;
+    }
+    net::ReplayImage loaded;
+    ASSERT_EQ(net::ReadReplayFile(layout, net::BuildReplayFile(layout, image), "qomi", 2, loaded), ReplayFault::Ok);
+    const size_t far = size_t{4} << 20;  // past the first step and its huge page
+    EXPECT_EQ(testsupport::ResidentPages(loaded.bytes.data() + far, image.size() - far).resident, 0u);
+    ASSERT_TRUE(loaded.Reach(image.size()));
+    const testsupport::PageCount whole = testsupport::ResidentPages(loaded.bytes.data(), image.size());
+    EXPECT_EQ(whole.resident, whole.all);
+    EXPECT_TRUE(std::ranges::equal(loaded.bytes, image));
 }
 
 TEST(ReplayFormat, DamagedRecordsGetTheFaultOfThePlainWalkOverRandomReplays) {
