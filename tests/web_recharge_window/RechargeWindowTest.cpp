@@ -55,6 +55,7 @@ int AreaHeight(const testsupport::Area& a) { return a.bottom - a.top; }
 
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
+  bool viewable = false;  // mapped, with every parent mapped
 };
 
 // xwininfo's reading of a window.
@@ -71,6 +72,7 @@ std::optional<Geometry> WindowGeometry(const std::string& id) {
     value("Absolute upper-left Y:", g.y);
     value("Width:", g.width);
     value("Height:", g.height);
+    if (line.find("Map State: IsViewable") != std::string::npos) g.viewable = true;
   }
   if (found != 4) return std::nullopt;
   return g;
@@ -140,13 +142,15 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
     return {shot[i], shot[i + 1], shot[i + 2]};
   }
 
-  // The client's top-level windows of that size (ids as xdotool gives them).
+  // The client's shown top-level windows of that size (ids as xdotool gives
+  // them). A closed dialog's window may outlive its hiding for a while: it is
+  // not one of them, however long it lasts.
   std::vector<std::string> WindowsOfSize(int width, int height) {
     std::vector<std::string> found;
     std::istringstream ids(XvfbSession::Capture({"xdotool", "search", "--pid", std::to_string(client_)}));
     for (std::string id; ids >> id;) {
       const auto g = WindowGeometry(id);
-      if (g && g->width == width && g->height == height) found.push_back(id);
+      if (g && g->viewable && g->width == width && g->height == height) found.push_back(id);
     }
     return found;
   }
@@ -161,8 +165,8 @@ class RechargeWindow : public testsupport::ProgramUnderHallFixture {
   }
   static bool WaitUntilGone(const std::string& id) {
     return Until([&] {
-      return !WindowGeometry(id) ||
-             XvfbSession::Capture({"xwininfo", "-id", id}).find("IsViewable") == std::string::npos;
+      const auto g = WindowGeometry(id);
+      return !g || !g->viewable;
     });
   }
   // Waits until the window stands at the point.
