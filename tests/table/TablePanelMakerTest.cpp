@@ -33,6 +33,10 @@ struct TableWithPanels {
     EngineEvent open{view->GetId(), table::CMahjongTableView::EVENT_OPEN_SETTINGS, 0, 0};
     view->HandleEvent(&open);
   }
+  void PressRefill() {
+    EngineEvent refill{view->GetId(), table::CDuoTableView::EVENT_AUTO_REFILL, 0, 0};
+    view->HandleEvent(&refill);
+  }
 
   HeadlessEngine engine{1024, 768};
   TableApp app;
@@ -106,8 +110,7 @@ TEST(TablePanelMakerTest, TheSettingsEventBeforeTheEnginesTurnMakesAndShowsTheBo
 TEST(TablePanelMakerTest, TheRefillButtonBeforeTheEnginesTurnMakesAndShowsTheBox) {
   StandInPanels panels;
   TableWithPanels table(&panels);
-  EngineEvent refill{table.view->GetId(), table::CDuoTableView::EVENT_AUTO_REFILL, 0, 0};
-  table.view->HandleEvent(&refill);
+  table.PressRefill();
   ASSERT_EQ(panels.boards.size(), 2u);
   EXPECT_NE(panels.boards[1]->IsShown(), 0);
   table.NextTurn();
@@ -121,11 +124,10 @@ TEST(TablePanelMakerTest, TheRefillButtonShowsTheRefillBoxWhichReachesTheViewsSt
   ASSERT_EQ(panels.boards.size(), 2u);
   CEngineBlock* box = panels.boards[1];
   EXPECT_EQ(box->IsShown(), 0);
-  EngineEvent refill{table.view->GetId(), table::CDuoTableView::EVENT_AUTO_REFILL, 0, 0};
-  table.view->HandleEvent(&refill);
+  table.PressRefill();
   EXPECT_NE(box->IsShown(), 0);
   EXPECT_DOUBLE_EQ(box->GetZ(), 80000);
-  table.view->HandleEvent(&refill);  // shown already: stays
+  table.PressRefill();  // shown already: stays
   EXPECT_NE(box->IsShown(), 0);
 
   table::IAutoRefillHost& host = *table.view;
