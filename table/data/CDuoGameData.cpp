@@ -104,14 +104,14 @@ void CDuoGameData::ClearStartedFlags() {
 bool CDuoGameData::StoreTableInfo(Bytes record) {
   if (record.size() < TABLE_INFO_BYTES) return false;
   std::memcpy(tableInfo_.data(), record.data(), TABLE_INFO_BYTES);
-  endedHandFlags_ = 0;
+  exchangeResultsIn_ = {};
   return true;
 }
 
 bool CDuoGameData::StoreHandStart(Bytes record) {
   if (record.size() < HAND_START_BYTES) return false;
   ClearStartedFlags();
-  endedHandFlags_ = 0;
+  exchangeResultsIn_ = {};
   for (const StartWords& part : kHandStartWords) CopyWords(tableInfo_, part.offset, record, part.firstWord, part.count);
   return true;
 }
@@ -126,17 +126,9 @@ bool CDuoGameData::FitsHandResult(Bytes record) {
 
 bool CDuoGameData::StoreHandResult(Bytes record) {
   if (!FitsHandResult(record)) return false;
-  endedHandFlags_ = GetGameFlags();
   SetGameFlags(0);
   const size_t count = size_t(Word(record, RESULT_CHAIR_COUNT / 4));
   std::memcpy(handResult_.data(), record.data(), HAND_RESULT_BYTES + count * CHAIR_RESULT_BYTES);
-  return true;
-}
-
-bool CDuoGameData::ResumeEndedHand() {
-  if ((endedHandFlags_ & GAME_FLAG_PLAYING) == 0) return false;
-  SetGameFlags(endedHandFlags_);
-  endedHandFlags_ = 0;
   return true;
 }
 
@@ -258,7 +250,10 @@ bool CDuoGameData::ApplyOwnExchange(Bytes record) {
   PutWord(tableInfo_, info::FLOWER_COUNTS + 4 * size_t(chair), flowers);
   CopyWords(tableInfo_, info::FLOWER_LISTS + info::FLOWER_LIST_STRIDE * size_t(chair), record, OWN_FLOWERS,
             size_t(flowers));
-  SetGameFlags(Word(record, OWN_GAME_FLAGS));
+  const int32_t flags = Word(record, OWN_GAME_FLAGS);
+  const HandPosition named = PositionOf(GetHandNumber(), flags);
+  if (named.phase != HandPhase::Ended && named >= GetHandPosition()) SetGameFlags(flags);
+  exchangeResultsIn_[size_t(chair)] = true;
   exchangeWinFans_ = Word(record, OWN_WIN_FANS);
   exchangeWinSilver_ = Word(record, OWN_WIN_SILVER);
   return true;

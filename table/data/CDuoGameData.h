@@ -8,6 +8,7 @@
 #include <array>
 
 #include "table/data/CMahjongGameData.h"
+#include "table/data/HandProgress.h"
 #include "table/data/TicketStore.h"
 
 namespace table {
@@ -93,10 +94,10 @@ class CDuoGameData : public CMahjongGameData, public TicketStore {
   std::span<uint8_t> GetStartData() override { return startData_; }
   // The whole table record of notification 211160; false when it is shorter.
   bool StoreTableInfo(Bytes record);
-  // A record of play after a settlement shows the settlement was not the
-  // hand's end: the hand's flags come back. False when no hand in play was
-  // ended since the last hand start or table record.
-  bool ResumeEndedHand();
+  // Where the table stands (HandProgress.h): the hand number and the phase of the game flags.
+  HandPosition GetHandPosition() const { return PositionOf(GetHandNumber(), GetGameFlags()); }
+  // Whether the chair's exchange result (229618) came in this hand.
+  bool HasExchangeResult(int chair) const { return IsHandChair(chair) && exchangeResultsIn_[size_t(chair)]; }
 
   bool IsDoublingPhase() const { return (GetGameFlags() & GAME_FLAG_DOUBLING) != 0; }
   bool IsExchangeOpen() const { return (GetGameFlags() & GAME_FLAG_EXCHANGE) != 0; }
@@ -116,7 +117,8 @@ class CDuoGameData : public CMahjongGameData, public TicketStore {
   // A chair's doubling choice (notification 229616); false for a chair not at the table.
   bool SetBaseMultiplierFlag(int chair, int32_t choice);
   // The exchange deal (229617) and a player's exchange (229618); false when the
-  // record does not fit its layout.
+  // record does not fit its layout. A player's exchange moves the game flags
+  // only forward: the other result may have opened play already.
   bool ApplyExchangeResult(Bytes record);
   bool ApplyOwnExchange(Bytes record);
   // Fans and silver of a win offered right after the exchange.
@@ -133,8 +135,8 @@ class CDuoGameData : public CMahjongGameData, public TicketStore {
   std::array<uint8_t, START_DATA_BYTES> startData_{};
   std::array<uint8_t, TABLE_INFO_BYTES> tableInfo_{};
   std::array<uint8_t, HAND_RESULT_BYTES + CHAIR_RESULT_COUNT * CHAIR_RESULT_BYTES> handResult_{};
-  // The game flags the last settlement cleared, 0 once a hand starts or a table record comes.
-  int32_t endedHandFlags_ = 0;
+  // The chairs whose exchange result came since the hand start or the table record.
+  std::array<bool, HAND_CHAIRS> exchangeResultsIn_{};
   std::array<int32_t, CHAIR_FLAG_COUNT> chairFlags_{};
   int32_t exchangeWinFans_ = 0;
   int32_t exchangeWinSilver_ = 0;

@@ -10,7 +10,7 @@
 #include "shell/app/GameApp.h"
 #include "table/data/CDuoGameData.h"
 #include "table/duo/DuoViewCalls.h"
-#include "table/data/HandPhase.h"
+#include "table/data/HandProgress.h"
 
 namespace table {
 
@@ -47,40 +47,29 @@ IDuoActivities* CDuoNotifySink::Activities() const {
   return view ? view->GetActivities() : nullptr;
 }
 
-bool CDuoNotifySink::IsStaleTableRecord(const Payload& data) const {
+bool CDuoNotifySink::TakesAtHandPosition(uint32_t notificationId, const Payload& data) const {
   const CDuoGameData* store = Store();
-  if (store == nullptr || !data.Has(CDuoGameData::TABLE_INFO_BYTES)) return false;
-  return data.Int(info::HAND_NUMBER) == store->GetHandNumber() &&
-         TakesHandBack(HandPhaseOf(store->GetGameFlags()), HandPhaseOf(data.Int(info::GAME_FLAGS)));
-}
-
-bool CDuoNotifySink::FitsHandPhase(uint32_t notificationId, const Payload& data) {
-  CDuoGameData* store = Store();
   if (store == nullptr) return true;
-  const HandPhase phase = HandPhaseOf(store->GetGameFlags());
-  if (notificationId == NTF_TABLE_INFO && IsStaleTableRecord(data)) {
-    WriteRunLog("table: a table record of hand %d %s is older than the hand %s; ignored",
-                data.Int(info::HAND_NUMBER), DescribeHandPhase(HandPhaseOf(data.Int(info::GAME_FLAGS))),
-                DescribeHandPhase(phase));
-    return false;
+  RecordPlace place{notificationId, std::nullopt, false};
+  const bool namesPlace = notificationId == NTF_TABLE_INFO || notificationId == NTF_ROUND_START ||
+                          notificationId == NTF_ROUND_START_211202;
+  // A record too short to name its place is refused by its handler.
+  if (namesPlace && data.Has(info::GAME_FLAGS + 4)) {
+    place.names = PositionOf(data.Int(info::HAND_NUMBER), data.Int(info::GAME_FLAGS));
   }
-  if (table::FitsHandPhase(notificationId, phase)) return true;
-  if (phase == HandPhase::NoHand && table::FitsHandPhase(notificationId, HandPhase::Play) &&
-      store->ResumeEndedHand()) {
-    WriteRunLog("table: notification %u continues the hand a settlement ended; the hand is taken up again",
-                notificationId);
-    shellApp_.SetGameRunning();
-    if (IDuoTableView* view = DuoView()) view->ResumeEndedHand();
-    return true;
-  }
-  WriteRunLog("table: notification %u cannot come %s; ignored", notificationId, DescribeHandPhase(phase));
+  if (notificationId == NTF_GAME_229618 && data.Has(4)) place.exchangeAlreadyIn = store->HasExchangeResult(data.Int(0));
+  const HandPosition at = store->GetHandPosition();
+  const char* why = WhyDropped(at, place);
+  if (why == nullptr) return true;
+  WriteRunLog("table: notification %u %s at hand %d %s; dropped", notificationId, why, int(at.hand),
+              DescribeHandPhase(at.phase));
   return false;
 }
 
 bool CDuoNotifySink::Dispatch(uint32_t notificationId, const uint8_t* data, uint32_t size) {
   const Payload payload(data, data ? size : 0);
   // Handled as far as the server is concerned: only the table is spared it.
-  if (!FitsHandPhase(notificationId, payload)) return true;
+  if (!TakesAtHandPosition(notificationId, payload)) return true;
   bool fits = true;
   switch (notificationId) {
     case NTF_ROUND_START: fits = OnRoundStart(payload); break;
@@ -248,10 +237,28 @@ bool CDuoNotifySink::OnFlower(const Payload& data) {
   if (!data.Has(kFlowerBytes)) return false;
   const int32_t chair = data.Int(WordAt(3));
   if (!NamesHandChair(chair, "flower")) return true;
+  if (IsImpossibleFlower(chair, data.Int(WordAt(4)))) {
+    WriteRunLog("table: flower %d of chair %d, which it cannot lay out now, ignored", int(data.Int(WordAt(4))),
+                int(chair));
+    return true;
+  }
   if (!IsOwnChairPlaying(chair) && !ViewTakes([&] { CMahjongNotifySink::OnFlower(data); })) return true;
   OfferWin(chair, data.Int(WordAt(5)), data.Word(WordAt(11)) != 0, data.Int(WordAt(12)), data.Int(WordAt(13)),
            false);
   return true;
+}
+
+bool CDuoNotifySink::IsImpossibleFlower(int32_t chair, int32_t tile) const {
+  if (!IsFlowerTile(tile)) return false;  // the view refuses it, and with it the win offer
+  const CDuoGameData* store = Store();
+  if (store == nullptr) return false;
+  const auto laidOut = [store, tile](int32_t by) {
+    int32_t flowers[info::FLOWER_LIST_PLACES] = {};
+    const int count = std::clamp(store->GetFlowers(by, flowers), 0, info::FLOWER_LIST_PLACES);
+    return std::find(flowers, flowers + count, tile) != flowers + count;
+  };
+  if (laidOut(CDuoGameData::HAND_CHAIRS - 1 - chair)) return true;
+  return laidOut(chair) != IsOwnChairPlaying(chair);
 }
 
 bool CDuoNotifySink::OnTingDeclared(const Payload& data) {

@@ -3,7 +3,8 @@
 // table's activities first, the rest to the family and framework levels.
 // Every record is checked against the words its handler reads before any of
 // them is read; a record that does not fit is logged and dropped with nothing
-// changed. So is a record the hand's phase leaves no meaning for (HandPhase.h).
+// changed. So is a record that where the table stands leaves no meaning for
+// (HandProgress.h).
 
 #include <functional>
 
@@ -84,12 +85,13 @@ class CDuoNotifySink : public net::CMahjongNotifySink {
   bool OnPlayerExchange(const Payload& data);
   bool OnDoubleOffer(const Payload& data);
   bool OnChestOpened(const Payload& data);
-  // False (and noted in the run log) for a record the hand's phase leaves no
-  // meaning for: applied, it would put the table out of step with the server.
-  // A record of play after a settlement resumes the hand the settlement ended.
-  bool FitsHandPhase(uint32_t notificationId, const Payload& data);
-  // A table record of the hand in play that is older than the store's phase.
-  bool IsStaleTableRecord(const Payload& data) const;
+  // False (and noted in the run log, once for the record) for a record that
+  // where the table stands leaves no meaning for (HandProgress.h).
+  bool TakesAtHandPosition(uint32_t notificationId, const Payload& data) const;
+  // A flower record of a flower no chair can lay out now: one that another
+  // chair laid out already, or, for the own chair, one the own request has
+  // not laid out (the own flower's record follows its request's reply).
+  bool IsImpossibleFlower(int32_t chair, int32_t tile) const;
   // The activity ids; `handled` false for an id that is not one.
   bool DispatchActivity(uint32_t notificationId, const Payload& data, bool& handled);
 

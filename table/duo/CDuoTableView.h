@@ -300,7 +300,6 @@ class CDuoTableView : public CMahjongTableView,
   int CountRefusedRecords() const override { return CMahjongTableView::CountRefusedRecords(); }
   void ShowRoundHeader() override;
   void OnRoundEnd(net::Bytes record) override;
-  void ResumeEndedHand() override;
   // The family's clearing serves the sink too.
   void ClearTableTiles() override { CMahjongTableView::ClearTableTiles(); }
   void RefreshSeatBoards() override;

@@ -43,6 +43,7 @@ constexpr size_t EXCHANGE_LEVEL = 12;
 constexpr size_t EXCHANGE_WORD4 = 16;
 constexpr size_t EXCHANGE_REPLACED = 20;
 constexpr size_t EXCHANGE_REPLACEMENTS = 40;
+constexpr size_t EXCHANGE_GAME_FLAGS = 25 * 4;
 constexpr size_t EXCHANGE_OPTION_COUNT = 29 * 4;
 constexpr size_t EXCHANGE_OPTIONS = 30 * 4;
 // What a wind label keeps between itself and the own river's tiles.
@@ -479,7 +480,8 @@ void CDuoTableView::OnTilesExchanged(net::Bytes record, int newFlowerCount, cons
       }
     }
   }
-  if (store != nullptr && (store->GetGameFlags() & GAME_FLAG_DISCARD_PHASE) != 0) OnDealDone();
+  // The result that opens play says so in its flags; the two results may come in either order.
+  if ((RecordWord(record, EXCHANGE_GAME_FLAGS) & GAME_FLAG_DISCARD_PHASE) != 0) OnDealDone();
   const int seat = ChairToSeat(chair);
   auto* board = seat >= 0 && seat < SEATS ? dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)]) : nullptr;
   for (int i = 0; board != nullptr && newFlowers != nullptr && i < newFlowerCount; ++i) {

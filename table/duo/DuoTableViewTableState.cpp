@@ -152,11 +152,6 @@ void CDuoTableView::CloseResultPanel() {
   ShowSeatedChairs(true);
 }
 
-void CDuoTableView::ResumeEndedHand() {
-  ShowOrHide(m_pResultPanel, false);
-  OnGameStart();
-}
-
 void CDuoTableView::ContinueAfterResult() {
   const shell::CGameApp* app = GetApplication();
   if (IsGameRunning() || !IsPlayer() || (app != nullptr && app->IsReplayMode())) return;

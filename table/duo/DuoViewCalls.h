@@ -96,9 +96,6 @@ class IDuoTableView {
   virtual int CountRefusedRecords() const = 0;
   virtual void ShowRoundHeader() = 0;
   virtual void OnRoundEnd(Bytes record) = 0;
-  // The store took up again a hand a settlement had ended: the table is
-  // restored from it as for a game joined in play.
-  virtual void ResumeEndedHand() = 0;
   virtual void ClearTableTiles() = 0;
   virtual void RefreshSeatBoards() = 0;
   virtual void ShowWinningTiles(int show, int shape) = 0;

@@ -5,7 +5,7 @@
 #include "platform/LittleEndian.h"
 #include "shell/app/DuoApp.h"
 #include "table/data/CDuoNotifySink.h"
-#include "table/data/HandPhase.h"
+#include "table/data/HandProgress.h"
 #include "tests/table/DuoRecording.h"
 
 namespace tabletest {
@@ -226,10 +226,13 @@ TEST_F(DuoNotifySinkTest, APlayersExchangeNamesItsNewFlowers) {
   int32_t flowers[8];
   EXPECT_EQ(store_.GetFlowers(1, flowers), 3);
   EXPECT_EQ(flowers[2], 143);
-  EXPECT_EQ(Dispatch(229618, record.Bytes()), (std::vector<std::string>{"OnTilesExchanged:252:0"}));
+  // The chair's result once more: it came already.
+  EXPECT_TRUE(Dispatch(229618, record.Bytes()).empty());
+  EXPECT_TRUE(fits_);
   // A listed tile outside the flowers: the record is refused and the list stays.
-  EXPECT_TRUE(Dispatch(229618, record.Word(16 * 4, 4).Word(20 * 4, 144).Bytes()).empty());
-  EXPECT_EQ(store_.GetFlowers(1, flowers), 3);
+  EXPECT_TRUE(Dispatch(229618, record.Word(0, 0).Word(16 * 4, 4).Word(20 * 4, 144).Bytes()).empty());
+  EXPECT_FALSE(fits_);
+  EXPECT_EQ(store_.GetFlowers(0, flowers), 0);
 }
 
 TEST_F(DuoNotifySinkTest, AnOpponentWhoQuitIsNamedInTheQuitBoxOverTheRaisedWindow) {
@@ -292,10 +295,10 @@ TEST_F(DuoNotifySinkTest, RecordsThatDoNotFitAreDroppedAndTheNextArrives) {
   EXPECT_EQ(store_.GetHandNumber(), 21);
 }
 
-TEST(HandPhase, TheGameFlagsNameThePhase) {
+TEST(HandProgress, TheGameFlagsNameThePhase) {
   using table::HandPhase;
   const std::pair<int32_t, HandPhase> cases[] = {
-      {0, HandPhase::NoHand},         {0x100, HandPhase::NoHand},        {0x1, HandPhase::Play},
+      {0, HandPhase::Ended},          {0x100, HandPhase::Ended},         {0x1, HandPhase::Play},
       {0x101, HandPhase::Play},       {0x2001, HandPhase::Doubling},     {0x2000, HandPhase::Doubling},
       {0x4001, HandPhase::Exchange},  {0x4101, HandPhase::Exchange},     {0x6001, HandPhase::Exchange},
       {0x6000, HandPhase::Exchange},   {0x6101, HandPhase::Exchange},
@@ -303,43 +306,78 @@ TEST(HandPhase, TheGameFlagsNameThePhase) {
   for (auto [flags, phase] : cases) EXPECT_EQ(table::HandPhaseOf(flags), phase) << flags;
 }
 
-TEST(HandPhase, WhatEachPhaseLetsIn) {
+TEST(HandProgress, WhatEachPhaseLetsIn) {
   using table::HandPhase;
   struct Case {
     uint32_t id;
     HandPhase phase;
-    bool fits;
+    bool taken;
   };
   const Case cases[] = {
-      // The exchange deal ends the doubling phase; the players' exchanges follow it.
+      // The exchange deal ends the doubling phase; the players' exchanges follow it, and the
+      // second may come once the first opened play.
       {229617, HandPhase::Doubling, true}, {229617, HandPhase::Exchange, false},
-      {229617, HandPhase::Play, false},    {229617, HandPhase::NoHand, false},
+      {229617, HandPhase::Play, false},    {229617, HandPhase::Ended, false},
       {229618, HandPhase::Exchange, true}, {229618, HandPhase::Doubling, false},
-      {229618, HandPhase::Play, false},    {229618, HandPhase::NoHand, false},
-      // A settlement ends play, or repeats one between hands.
-      {211080, HandPhase::Play, true},     {211080, HandPhase::NoHand, true},
+      {229618, HandPhase::Play, true},     {229618, HandPhase::Ended, false},
+      // A settlement ends play; nothing else has one.
+      {211080, HandPhase::Play, true},     {211080, HandPhase::Ended, false},
       {211080, HandPhase::Doubling, false}, {211080, HandPhase::Exchange, false},
       // Discards, draws, claims, melds, kongs, flowers and declared ready hands only in play.
-      {222170, HandPhase::Play, true},     {222170, HandPhase::NoHand, false},
+      {222170, HandPhase::Play, true},     {222170, HandPhase::Ended, false},
       {229160, HandPhase::Exchange, false}, {229160, HandPhase::Play, true},
-      {229170, HandPhase::Doubling, false}, {229175, HandPhase::NoHand, false},
-      {229180, HandPhase::Exchange, false}, {229185, HandPhase::NoHand, false},
+      {229170, HandPhase::Doubling, false}, {229175, HandPhase::Ended, false},
+      {229180, HandPhase::Exchange, false}, {229185, HandPhase::Ended, false},
       {229190, HandPhase::Doubling, false}, {229190, HandPhase::Play, true},
-      {229195, HandPhase::NoHand, false},  {229197, HandPhase::Exchange, false},
+      {229195, HandPhase::Ended, false},   {229197, HandPhase::Exchange, false},
       {229199, HandPhase::Doubling, false}, {229210, HandPhase::Exchange, false},
-      {229611, HandPhase::Doubling, false}, {229622, HandPhase::NoHand, false},
+      {229611, HandPhase::Doubling, false}, {229622, HandPhase::Ended, false},
       {229611, HandPhase::Play, true},
-      // What no phase concerns: the round start and the table record set the
-      // phase; choices, voices, offers, activities and chat come at any time.
-      {211040, HandPhase::Play, true},     {211202, HandPhase::Exchange, true},
-      {211160, HandPhase::Doubling, true}, {229616, HandPhase::Play, true},
-      {229614, HandPhase::NoHand, true},   {229619, HandPhase::Doubling, true},
-      {201160, HandPhase::Play, true},     {211200, HandPhase::Exchange, true},
-      {401030, HandPhase::Doubling, true}, {211000, HandPhase::Exchange, true},
+      // What no phase concerns: choices, voices, offers, activities and chat come at any time.
+      {229616, HandPhase::Play, true},     {229614, HandPhase::Ended, true},
+      {229619, HandPhase::Doubling, true}, {201160, HandPhase::Play, true},
+      {211200, HandPhase::Exchange, true}, {401030, HandPhase::Doubling, true},
+      {211000, HandPhase::Exchange, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(table::FitsHandPhase(c.id, c.phase), c.fits) << c.id << " " << table::DescribeHandPhase(c.phase);
+    EXPECT_EQ(table::WhyDropped({4, c.phase}, {c.id, std::nullopt, false}) == nullptr, c.taken)
+        << c.id << " " << table::DescribeHandPhase(c.phase);
   }
+  // A chair's exchange result comes once a hand.
+  EXPECT_NE(table::WhyDropped({4, HandPhase::Exchange}, {229618, {}, true}), nullptr);
+  EXPECT_NE(table::WhyDropped({4, HandPhase::Play}, {229618, {}, true}), nullptr);
+}
+
+// The records that name their place: the hand start and the table record move
+// the table forward, or draw it again where it stands; never back.
+TEST(HandProgress, ARecordThatNamesItsPlaceMovesTheTableForwardOnly) {
+  using table::HandPhase;
+  struct Case {
+    const char* what;
+    uint32_t id;
+    table::HandPosition at;
+    table::HandPosition named;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the table record of the hand before, in play", 211160, {5, HandPhase::Play}, {4, HandPhase::Play}, false},
+      {"the table record of the hand before, ended", 211160, {5, HandPhase::Doubling}, {4, HandPhase::Ended}, false},
+      {"the start of the hand before", 211040, {5, HandPhase::Play}, {4, HandPhase::Doubling}, false},
+      {"the start of the hand ended", 211202, {4, HandPhase::Ended}, {4, HandPhase::Doubling}, false},
+      {"the doubling of the hand ended", 211160, {4, HandPhase::Ended}, {4, HandPhase::Doubling}, false},
+      {"the doubling of the hand in play", 211160, {4, HandPhase::Play}, {4, HandPhase::Doubling}, false},
+      {"the doubling of the hand exchanging", 211160, {4, HandPhase::Exchange}, {4, HandPhase::Doubling}, false},
+      {"the hand in play again", 211160, {4, HandPhase::Play}, {4, HandPhase::Play}, true},
+      {"the exchange again", 211160, {4, HandPhase::Exchange}, {4, HandPhase::Exchange}, true},
+      {"the doubling again", 211160, {4, HandPhase::Doubling}, {4, HandPhase::Doubling}, true},
+      {"the table between hands again", 211160, {4, HandPhase::Ended}, {4, HandPhase::Ended}, true},
+      {"the start again while the players double", 211040, {4, HandPhase::Doubling}, {4, HandPhase::Doubling}, true},
+      {"the exchange of the hand doubling", 211160, {4, HandPhase::Doubling}, {4, HandPhase::Exchange}, true},
+      {"the table record of the next hand", 211160, {4, HandPhase::Play}, {5, HandPhase::Doubling}, true},
+      {"the start of the next hand", 211040, {4, HandPhase::Ended}, {5, HandPhase::Doubling}, true},
+      {"the start of the first hand", 211040, {0, HandPhase::Ended}, {1, HandPhase::Doubling}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(table::WhyDropped(c.at, {c.id, c.named, false}) == nullptr, c.taken) << c.what;
 }
 
 // Each record is one that once put the client out of step: dropped, it
@@ -359,7 +397,7 @@ TEST_F(DuoNotifySinkTest, ARecordOutOfTheHandsPhaseLeavesTheTableAsItWas) {
   const Case cases[] = {
       {"an exchange deal during play", kPlay, 229617, deal},
       {"an exchange deal between hands", 0, 229617, deal},
-      {"a player's exchange during play", kPlay, 229618, exchange},
+      {"a player's exchange between hands", 0, 229618, exchange},
       {"a settlement while the players double", kDoubling, 211080, HandResult(2, 2)},
       {"a settlement while the players exchange", kExchange, 211080, HandResult(2, 2)},
       {"a pung's meld before the hand", 0, 229185, PayloadBuilder(64)},
@@ -380,58 +418,89 @@ TEST_F(DuoNotifySinkTest, ARecordOutOfTheHandsPhaseLeavesTheTableAsItWas) {
   EXPECT_EQ(Dispatch(222170, Discard(0, 0, false, false).Bytes()), (std::vector<std::string>{"OnTileDiscarded:88"}));
 }
 
-// Between a table record of the hand (number 4) in an earlier phase and the
-// play the store has reached since, the later news wins: the record is
-// dropped. A record of another hand, or of the same or a later phase, is
-// the table's new state.
-TEST_F(DuoNotifySinkTest, ATableRecordThatWouldTakeTheHandBackIsDropped) {
-  struct Case {
-    const char* what;
-    int32_t storeFlags;
-    int32_t hand;
-    int32_t recordFlags;
-    bool stored;
-  };
-  const Case cases[] = {
-      {"the doubling of the hand in play", kPlay, 4, kDoubling, false},
-      {"the exchange of the hand in play", kPlay, 4, kExchange, false},
-      {"both phase bits of the hand in play", kPlay, 4, 0x6001, false},
-      {"the doubling of the hand exchanging", kExchange, 4, kDoubling, false},
-      {"the hand in play again", kPlay, 4, 0x101, true},
-      {"the exchange of the hand doubling", kDoubling, 4, kExchange, true},
-      {"the doubling of the next hand", kPlay, 5, kDoubling, true},
-      {"the doubling between hands", 0, 4, kDoubling, true},
-  };
-  for (const Case& c : cases) {
-    PayloadBuilder table(kTableInfoBytes);
-    table.Word(0x186C, kMinFans).Word(0x20, 4).Word(0x38, W(c.storeFlags));
-    ASSERT_TRUE(store_.StoreTableInfo(table.Bytes()));
-    PayloadBuilder record(kTableInfoBytes);
-    record.Word(0x20, W(c.hand)).Word(0x38, W(c.recordFlags));
-    Dispatch(211160, record.Bytes());
-    EXPECT_TRUE(fits_) << c.what;
-    EXPECT_EQ(store_.GetGameFlags(), c.stored ? c.recordFlags : c.storeFlags) << c.what;
-  }
-}
-
-// A settlement in the middle of play, and then a discard of that hand: the
-// discard is the later news. The hand's flags come back, the game runs
-// again, the view restores the table, and the discard arrives. Once a new
-// hand has started, the old hand's play is dropped again.
-TEST_F(DuoNotifySinkTest, PlayAfterASettlementTakesTheHandUpAgain) {
-  store_.SetGameFlags(0x101);
+// After a settlement, stray records of the hand it ended: a discard, a draw,
+// a flower, a declared ready hand, the settlement again and a table record of
+// the hand's doubling. Each is dropped: the hand stays ended, the game does
+// not run again, nothing reaches the view. The next hand's start is taken,
+// and its play arrives; a table record of the hand before is dropped then.
+TEST_F(DuoNotifySinkTest, StrayRecordsOfAnEndedHandLeaveItEnded) {
   shellApp_.SetGameRunning();
   Dispatch(211080, HandResult(2, 2).Bytes());
   ASSERT_FALSE(shellApp_.IsGameRunning());
-  EXPECT_EQ(Dispatch(222170, Discard(0, 0, false, false).Bytes()),
-            (std::vector<std::string>{"ResumeEndedHand", "OnTileDiscarded:88"}));
-  EXPECT_TRUE(shellApp_.IsGameRunning());
-  EXPECT_EQ(store_.GetGameFlags() & 0x1, 0x1);
+  const std::vector<uint8_t> ended(store_.GetTableInfo().begin(), store_.GetTableInfo().end());
+  PayloadBuilder doubling(kTableInfoBytes);
+  doubling.Word(0x20, 4).Word(0x38, kDoubling);
+  const std::pair<uint32_t, PayloadBuilder> strays[] = {
+      {222170, Discard(kMinFans, kMinFans, true, true)},
+      {229160, PayloadBuilder(11 * 4).Word(0, 1).Word(4, kTile).Word(12, 0x8).Word(36, kMinFans)},
+      {229210, PayloadBuilder(14 * 4).Word(12, 1).Word(16, 137).Word(20, kTile).Word(44, 1).Word(48, kMinFans)},
+      {229611, PayloadBuilder(132)},
+      {211080, HandResult(2, 2)},
+      {211160, doubling},
+  };
+  for (const auto& [id, record] : strays) {
+    EXPECT_TRUE(Dispatch(id, record.Bytes()).empty()) << id;
+    EXPECT_TRUE(fits_) << id;
+    EXPECT_FALSE(shellApp_.IsGameRunning()) << id;
+    EXPECT_TRUE(std::equal(ended.begin(), ended.end(), store_.GetTableInfo().begin())) << id;
+  }
+  PayloadBuilder start(kHandStartBytes);
+  start.Word(0x20, 5).Word(0x38, kDoubling);
+  EXPECT_EQ(Dispatch(211040, start.Bytes()), (std::vector<std::string>{"ShowRoundHeader"}));
+  EXPECT_EQ(store_.GetHandNumber(), 5);
+  store_.SetGameFlags(kPlay);
+  PayloadBuilder earlier(kTableInfoBytes);
+  earlier.Word(0x20, 4).Word(0x38, kPlay);
+  EXPECT_TRUE(Dispatch(211160, earlier.Bytes()).empty());
+  EXPECT_EQ(store_.GetHandNumber(), 5);
+  EXPECT_EQ(Dispatch(222170, Discard(0, 0, false, false).Bytes()), (std::vector<std::string>{"OnTileDiscarded:88"}));
+}
 
-  Dispatch(211080, HandResult(2, 2).Bytes());
-  Dispatch(211040, PayloadBuilder(table::CDuoGameData::HAND_START_BYTES).Bytes());
-  store_.SetGameFlags(0);
-  EXPECT_TRUE(Dispatch(222170, Discard(0, 0, false, false).Bytes()).empty());
+// The two exchange results in either order: the one that opens play first
+// and the other after it, or the other way round. Both reach the store and
+// the view, and the phase moves forward only.
+TEST_F(DuoNotifySinkTest, TheExchangeResultsComeInEitherOrder) {
+  PayloadBuilder opens(30 * 4);
+  opens.Word(0, 0).Word(16 * 4, 1).Word(17 * 4, 140).Word(25 * 4, 0x101);
+  PayloadBuilder waits(30 * 4);
+  waits.Word(0, 1).Word(16 * 4, 1).Word(17 * 4, 141).Word(25 * 4, kExchange);
+  for (bool opensFirst : {true, false}) {
+    PayloadBuilder table(kTableInfoBytes);
+    table.Word(0x186C, kMinFans).Word(0x20, opensFirst ? 5 : 6).Word(0x38, kExchange);
+    Dispatch(211160, table.Bytes());
+    ASSERT_TRUE(fits_);
+    for (const PayloadBuilder* record : opensFirst ? std::vector{&opens, &waits} : std::vector{&waits, &opens}) {
+      const int32_t chair = record == &opens ? 0 : 1;
+      EXPECT_EQ(Dispatch(229618, record->Bytes()),
+                (std::vector<std::string>{Line("OnTilesExchanged:120:1", chair == 0 ? 140 : 141)}))
+          << opensFirst;
+    }
+    EXPECT_EQ(store_.GetGameFlags(), 0x101) << opensFirst;
+    int32_t flowers[8] = {};
+    EXPECT_EQ(store_.GetFlowers(0, flowers), 1);
+    EXPECT_EQ(store_.GetFlowers(1, flowers), 1);
+    EXPECT_EQ(flowers[0], 141);
+  }
+}
+
+// A flower record of a flower a chair laid out already, or of an own flower
+// the own request did not lay out: nothing reaches the view and no win is
+// offered on it. The own request's flower, and a new flower of the
+// opponent, are taken.
+TEST_F(DuoNotifySinkTest, AFlowerNoChairCanLayOutOffersNoWin) {
+  const auto flower = [](int32_t chair, int32_t tile) {
+    return PayloadBuilder(14 * 4).Word(12, W(chair)).Word(16, W(tile)).Word(20, kTile).Word(44, 1).Word(48, kMinFans);
+  };
+  ASSERT_TRUE(store_.AddFlower(1, 136));
+  ASSERT_TRUE(store_.AddFlower(0, 137));
+  EXPECT_TRUE(Dispatch(229210, flower(1, 136).Bytes()).empty());
+  EXPECT_TRUE(Dispatch(229210, flower(1, 137).Bytes()).empty());
+  EXPECT_TRUE(Dispatch(229210, flower(0, 136).Bytes()).empty());
+  EXPECT_TRUE(Dispatch(229210, flower(0, 138).Bytes()).empty());
+  const std::vector<std::string> ownOffer = {Line("ShowWinningTiles", 1, kTileShape), "ShowWinHint:1",
+                                             Line("SetWinHintValues", kMinFans, 0)};
+  EXPECT_EQ(Dispatch(229210, flower(0, 137).Bytes()), ownOffer);
+  EXPECT_EQ(Dispatch(229210, flower(1, 138).Bytes()), (std::vector<std::string>{"OnFlower:56", "ShowOpponentCanWin:0"}));
 }
 
 TEST_F(DuoNotifySinkTest, ARefusedExitRequestClearsTheApplicationsRequestTime) {

@@ -291,6 +291,7 @@ PayloadBuilder OwnExchange(int32_t chair, int32_t n, int32_t flowers, int32_t op
 TEST_F(GameDataStoreTest, OwnExchangeReplacesTilesOfTheOwnHandOnly) {
   PayloadBuilder table(kTableInfoBytes);
   table.Word(0x12F4, 4).Word(0x12FC, 10).Word(0x1300, 20).Word(0x1304, 10).Word(0x1308, 30).Word(0x130C, 10);
+  table.Word(0x38, 0x4001);  // the exchange
   StoreTable(table);
   PayloadBuilder own = OwnExchange(0, 2, 1);
   own.Word(5 * 4, 10).Word(6 * 4, 30).Word(10 * 4, 11).Word(11 * 4, 31);

@@ -25,6 +25,8 @@ using localgame::PayloadBuilder;
 constexpr uint32_t kRoomTypeSilver = 0x4, kRoomOptionSafeBox = 0x1000000;
 constexpr uint32_t kRoundResult = 211080;
 constexpr size_t kRoundResultBytes = 1404;
+constexpr uint32_t kTableRecord = 211160;
+constexpr size_t kTableRecordBytes = 6304;
 // The result's silver of chair 1: what it had before the hand, and what it lost.
 constexpr size_t kOwnSilverBase = 4 * (32 + 1), kOwnSilverChange = 4 * (48 + 1);
 
@@ -69,7 +71,9 @@ TEST_F(ProgramAutoRefillTest, AfterAHandTheShortfallIsTakenFromTheSafeBox) {
   // Nothing is taken before a hand has ended: not on entering the table, nor
   // (below) at once when the hand ends.
   EXPECT_TRUE(model_.Moves().empty());
-  // The hand leaves the player 4800, 200 short of the threshold.
+  // The first hand in play (its number at 0x20, the game flags at 0x38); it
+  // leaves the player 4800, 200 short of the threshold.
+  ASSERT_TRUE(server_->Push(kTableRecord, PayloadBuilder(kTableRecordBytes).Word(0x20, 1).Word(0x38, 0x101).Bytes()));
   PayloadBuilder result(kRoundResultBytes);
   result.Word(kOwnSilverBase, 5300).Word(kOwnSilverChange, uint32_t(-500));
   ASSERT_TRUE(server_->Push(kRoundResult, result.Bytes()));

@@ -10,12 +10,12 @@
 
 namespace tabletest {
 
-// The round start (211040): hand 5, base silver 300 in a silver room, banker chair 0, doubling
+// The round start (211040): hand 5 unless named, base silver 300 in a silver room, banker chair 0, doubling
 // phase, 15 s to discard, 8 s to claim; the wall broken at place 20 and the 27 dealt tiles taken
 // up to place 47, no indicator tile.
-inline std::vector<uint8_t> RoundStartRecord() {
+inline std::vector<uint8_t> RoundStartRecord(int32_t hand = 5) {
   return PayloadBuilder(kHandStartBytes)
-      .Word(4 * 8, 5)
+      .Word(4 * 8, W(hand))
       .Word(4 * 9, 300)
       .Word(4 * 11, 0)
       .Word(4 * 14, 0x2001)

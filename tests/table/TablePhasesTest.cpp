@@ -415,9 +415,11 @@ TEST_F(TablePhases, TilesDrawnFromTheTailForTheExchangeLeaveTheWall) {
 TEST_F(TablePhases, KeepingLowersTheTilesAndTheDiscardPhaseBeginsPlay) {
   DealOwnHand();
   Click(view_->m_apHandTiles[OWN][4]);
-  InfoWord(0x38, table::GAME_FLAG_DISCARD_PHASE);
   InfoWord(0x2C, 1);
-  view_->OnTilesExchanged(ExchangeResult(0, {}, {}, 50), 0, nullptr);
+  // The result says that it opens play.
+  std::vector<uint8_t> opens = ExchangeResult(0, {}, {}, 50);
+  opens[25 * 4 + 1] = table::GAME_FLAG_DISCARD_PHASE >> 8;
+  view_->OnTilesExchanged(opens, 0, nullptr);
   EXPECT_FALSE(view_->m_apHandTiles[OWN][4]->m_bSelected);
   EXPECT_EQ(view_->m_bExchangeSorting, 0);
   EXPECT_TRUE(view_->sounds.empty());

@@ -298,7 +298,7 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
        {true, false, false, -1, 0, 0, false, 0, 0, 0, ""}, {}},
       {"the next round from the start button", click,
        {false, false, false, -1, 0, 0, false, 0, 0, 0, ""}, {kQuery, kStart}},
-      {"the next round starts", [&] { Push(kRoundStart, RoundStartRecord()); },
+      {"the next round starts", [&] { Push(kRoundStart, RoundStartRecord(6)); },
        {false, true, false, 15, 1, 72, false, 0, 0, 0, "doubling buttons"}, {}},
   };
   view_->ShowStartButton();
@@ -334,7 +334,9 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
   }
   // The round header of each round reached the chat.
   int headers = 0;
-  for (const std::string& call : services_.log.calls) headers += call.find("【第5局】基础银") != std::string::npos;
+  for (const std::string& call : services_.log.calls) {
+    headers += call.find("【第5局】基础银") != std::string::npos || call.find("【第6局】基础银") != std::string::npos;
+  }
   EXPECT_EQ(headers, 2);
 }
 

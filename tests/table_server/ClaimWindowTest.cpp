@@ -86,6 +86,32 @@ TEST(ClaimWindow, APassOnTheOwnTurnIsAnsweredAndTheChairGoesOnToDiscard) {
     EXPECT_EQ(game.Handle(1, REQ_PASS, Head(1, 40)).code, RSP_REFUSED);
 }
 
+// A concealed kong's replacement tile has a whole turn: the rules restart the
+// turn with the kong, and the server's clock follows them. Declared a second
+// before the turn's time runs out, the kong leaves the banker more than
+// that second and three more, and the turn times out a whole turn (and the
+// server's grace) later.
+TEST(ClaimWindow, AConcealedKongsReplacementHasAWholeTurn) {
+    HandClock clock;
+    DuoGameHost game(DealFromChair0(KongAndChowDeal()), clock);
+    StartWithoutChoices(game);
+    if (HasFatalFailure()) return;
+    const uint32_t turn = uint32_t(game.Table().GetDiscardSeconds()) * 1000;
+    clock.Advance(turn - 1000);
+    game.Tick();
+    ASSERT_EQ(game.Handle(0, REQ_KONG_CONCEALED, Claim(0, 0, 27, {0, 9, 18})).code, RSP_OK) << game.Log().back();
+    const auto timedOut = [&game] {
+        return std::count(game.Log().begin(), game.Log().end(), std::string("chair 0 timed out"));
+    };
+    clock.Advance(1000 + 3000 + 1000);
+    game.Tick();
+    EXPECT_EQ(timedOut(), 0);
+    EXPECT_FALSE(game.Table().DiscardTimedOut(0));
+    clock.Advance(turn - 5000 + 3000 + 1000);
+    game.Tick();
+    EXPECT_EQ(timedOut(), 1);
+}
+
 // The banker holds seven of the eight flowers and lays them out first, each
 // replaced from the tail; the front ends with the last flower. Both chairs
 // then draw and throw the tile they took until someone takes that flower

@@ -1,0 +1,69 @@
+#include "table/data/HandProgress.h"
+
+#include "net/MahjongNotifySink.h"
+#include "table/data/CDuoGameData.h"
+#include "table/data/CDuoNotifySink.h"
+
+namespace table {
+
+namespace {
+
+bool IsPlayRecord(uint32_t id) {
+  switch (id) {
+    case net::NTF_TILE_DISCARDED:
+    case net::NTF_TILE_DRAWN:
+    case net::NTF_PUNG:
+    case net::NTF_CHOW:
+    case net::NTF_TABLE_229180:
+    case net::NTF_TABLE_229185:
+    case net::NTF_TABLE_229190:
+    case net::NTF_KONG_229195:
+    case net::NTF_KONG_229197:
+    case net::NTF_KONG_229199:
+    case net::NTF_FLOWER:
+    case NTF_GAME_229611:
+    case NTF_GAME_229622: return true;
+    default: return false;
+  }
+}
+
+const char* WhyPlaceDropped(HandPosition at, HandPosition named) {
+  if (named.hand < at.hand) return "is of an earlier hand";
+  return named < at ? "would take the hand back" : nullptr;
+}
+
+}  // namespace
+
+HandPhase HandPhaseOf(int32_t gameFlags) {
+  // The exchange is the later phase: with both bits set the hand is in it.
+  if ((gameFlags & GAME_FLAG_EXCHANGE) != 0) return HandPhase::Exchange;
+  if ((gameFlags & GAME_FLAG_DOUBLING) != 0) return HandPhase::Doubling;
+  if ((gameFlags & GAME_FLAG_PLAYING) != 0) return HandPhase::Play;
+  return HandPhase::Ended;
+}
+
+HandPosition PositionOf(int32_t hand, int32_t gameFlags) { return {hand, HandPhaseOf(gameFlags)}; }
+
+const char* DescribeHandPhase(HandPhase phase) {
+  switch (phase) {
+    case HandPhase::Doubling: return "in the doubling phase";
+    case HandPhase::Exchange: return "in the exchange phase";
+    case HandPhase::Play: return "in play";
+    case HandPhase::Ended: break;
+  }
+  return "ended";
+}
+
+const char* WhyDropped(HandPosition at, const RecordPlace& record) {
+  if (record.names) return WhyPlaceDropped(at, *record.names);
+  switch (record.id) {
+    case NTF_TILES_EXCHANGED: return at.phase == HandPhase::Doubling ? nullptr : "comes outside the doubling";
+    case NTF_GAME_229618:
+      if (record.exchangeAlreadyIn) return "repeats an exchange result";
+      return at.phase == HandPhase::Exchange || at.phase == HandPhase::Play ? nullptr : "comes outside the exchange";
+    case NTF_ROUND_RESULT: return at.phase == HandPhase::Play ? nullptr : "settles no hand in play";
+    default: return IsPlayRecord(record.id) && at.phase != HandPhase::Play ? "is of no hand in play" : nullptr;
+  }
+}
+
+}  // namespace table
