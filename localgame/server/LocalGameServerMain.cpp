@@ -19,7 +19,7 @@
 // the sign-in on (its service is the client's [WEB] CheckinBase). A crafted
 // file makes the server a hostile one: each line "<phase> <id> <hex bytes>"
 // is a record pushed to the client once, as the game first reaches the phase
-// ("doubling", "exchange" or "turn").
+// ("doubling", "exchange", "turn", or "ended" once a round has ended).
 
 #include <signal.h>
 
@@ -54,7 +54,7 @@ bool ReadScriptedWall(const char* path, localgame::GameOptions& options) {
 bool ReadCraftedRecords(const char* path, std::vector<localgame::TableServer::CraftedRecord>& records) {
     const std::pair<const char*, localgame::Phase> phases[] = {
         {"doubling", localgame::Phase::Doubling}, {"exchange", localgame::Phase::Exchange},
-        {"turn", localgame::Phase::Turn}};
+        {"turn", localgame::Phase::Turn}, {"ended", localgame::Phase::Ended}};
     std::ifstream in(path);
     std::string phase, hex;
     uint32_t id = 0;

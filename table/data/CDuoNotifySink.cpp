@@ -148,7 +148,14 @@ bool CDuoNotifySink::OnTableInfo(const Payload& data) {
   if (!data.Has(CDuoGameData::TABLE_INFO_BYTES)) return false;
   IDuoTableView* view = DuoView();
   if (view) view->ClearTableTiles();
-  if (CDuoGameData* store = Store()) store->StoreTableInfo(data.Span());
+  if (CDuoGameData* store = Store()) {
+    const int32_t hand = store->GetHandNumber();
+    store->StoreTableInfo(data.Span());
+    // The record names a hand in play when the client joins it, or when it came before the hand's start.
+    const HandPosition at = store->GetHandPosition();
+    if (at.phase != HandPhase::Ended) shellApp_.SetGameRunning();
+    if (view && at.hand > hand && at.phase != HandPhase::Ended) view->LeaveEndedHand();
+  }
   if (auto* panel = dynamic_cast<ITableInfoPanel*>(GetApp() ? GetApp()->GetSubSystem() : nullptr)) {
     if (shellApp_.IsMatchMode()) {
       panel->RefreshMatchList();

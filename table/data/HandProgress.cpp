@@ -28,8 +28,14 @@ bool IsPlayRecord(uint32_t id) {
 }
 
 const char* WhyPlaceDropped(HandPosition at, HandPosition named) {
+  if (at == HandPosition{}) return nullptr;  // nothing is known yet
   if (named.hand < at.hand) return "is of an earlier hand";
-  return named < at ? "would take the hand back" : nullptr;
+  if (named < at) return "would take the hand back";
+  // The view's hand ends with its settlement, which the record does not carry.
+  if (named.hand == at.hand && named.phase == HandPhase::Ended && at.phase != HandPhase::Ended) {
+    return "would end the hand without its settlement";
+  }
+  return nullptr;
 }
 
 }  // namespace

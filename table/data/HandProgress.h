@@ -13,13 +13,15 @@
 //   Exchange  the players give tiles away
 //   Play      tiles move between the wall, the hands and the melds
 //   Ended     the settlement came (or the table record says no hand is on);
-//             before the first hand the table stands at hand 0, ended
+//             before the first hand the table stands at hand 0, ended, and
+//             takes the first record that names a place, whichever it names
 //
 // The records that move the table, and where each is taken:
 //   hand start (211040, 211202)  its hand and phase are not behind the table's;
 //   table record (211160)        the same: the whole table as the server has it
 //                                (a record of the place the table stands at
-//                                draws the table again from it);
+//                                draws the table again from it); but only a
+//                                settlement ends a hand;
 //   exchange deal (229617)       in the doubling; it opens the exchange;
 //   exchange result (229618)     in the exchange, or in play when that chair's
 //                                result has not come yet (the two results may

@@ -300,6 +300,7 @@ class CDuoTableView : public CMahjongTableView,
   int CountRefusedRecords() const override { return CMahjongTableView::CountRefusedRecords(); }
   void ShowRoundHeader() override;
   void OnRoundEnd(net::Bytes record) override;
+  void LeaveEndedHand() override;
   // The family's clearing serves the sink too.
   void ClearTableTiles() override { CMahjongTableView::ClearTableTiles(); }
   void RefreshSeatBoards() override;

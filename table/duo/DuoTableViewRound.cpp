@@ -52,11 +52,8 @@ void CDuoTableView::ShowRoundHeader() {
   // A ten-round board opened between hands would lie over both rivers of the new hand.
   HideLotteryBoard();
   AddRoundHeaderLine();
-  SetStartButtonShown(false);
-  if (IsLookerOn()) {
-    if (m_pResultPanel != nullptr && m_pResultPanel->IsShown() != 0) ResetForNewRound();
-    ResetToolbar();  // the see-cards buttons by phase
-  }
+  LeaveEndedHand();
+  if (IsLookerOn()) ResetToolbar();  // the see-cards buttons by phase
   ShowWindLabels(0);
   // Whatever the last hand left on the table goes back to the pool before the new wall takes it.
   FreeAllTileSprites();
@@ -103,8 +100,16 @@ void CDuoTableView::RefreshAdvertRanking() {
   }
 }
 
+void CDuoTableView::LeaveEndedHand() {
+  SetStartButtonShown(false);
+  // The last hand's settlement goes with it, also when the player has not closed it.
+  if (m_pResultPanel != nullptr && m_pResultPanel->IsShown() != 0) ResetForNewRound();
+}
+
 void CDuoTableView::ClearRoundState() {
   m_bExchangeSorting = 0;
+  // A win offered on a discard of the last hand is no offer of this one.
+  m_bWinOnDiscard = 0;
   m_bExchanged.fill(0);
   m_abDoubleChosen.fill(0);
   m_bTingDeclared.fill(0);

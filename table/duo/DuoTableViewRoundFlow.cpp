@@ -462,7 +462,9 @@ void CDuoTableView::RestartHand() {
 void CDuoTableView::ShowToolbarButtons() { ResetToolbar(); }
 
 void CDuoTableView::ShowStartButton() {
-  if (m_pBtnStart == nullptr) return;
+  // The settlement's steps run on timers: the next hand may have started meanwhile.
+  const CDuoGameData* store = GetGameData();
+  if (m_pBtnStart == nullptr || (store != nullptr && store->GetHandPosition().phase != HandPhase::Ended)) return;
   m_pBtnStart->Show();
   m_pBtnStart->Invalidate();
 }

@@ -96,6 +96,9 @@ class IDuoTableView {
   virtual int CountRefusedRecords() const = 0;
   virtual void ShowRoundHeader() = 0;
   virtual void OnRoundEnd(Bytes record) = 0;
+  // The table moved on into a later hand: what the ended hand left (its
+  // settlement, the start button) goes.
+  virtual void LeaveEndedHand() = 0;
   virtual void ClearTableTiles() = 0;
   virtual void RefreshSeatBoards() = 0;
   virtual void ShowWinningTiles(int show, int shape) = 0;

@@ -370,12 +370,15 @@ TEST(HandProgress, ARecordThatNamesItsPlaceMovesTheTableForwardOnly) {
       {"the hand in play again", 211160, {4, HandPhase::Play}, {4, HandPhase::Play}, true},
       {"the exchange again", 211160, {4, HandPhase::Exchange}, {4, HandPhase::Exchange}, true},
       {"the doubling again", 211160, {4, HandPhase::Doubling}, {4, HandPhase::Doubling}, true},
+      {"the end of the hand in play", 211160, {4, HandPhase::Play}, {4, HandPhase::Ended}, false},
+      {"the end of the hand doubling", 211160, {4, HandPhase::Doubling}, {4, HandPhase::Ended}, false},
       {"the table between hands again", 211160, {4, HandPhase::Ended}, {4, HandPhase::Ended}, true},
       {"the start again while the players double", 211040, {4, HandPhase::Doubling}, {4, HandPhase::Doubling}, true},
       {"the exchange of the hand doubling", 211160, {4, HandPhase::Doubling}, {4, HandPhase::Exchange}, true},
       {"the table record of the next hand", 211160, {4, HandPhase::Play}, {5, HandPhase::Doubling}, true},
       {"the start of the next hand", 211040, {4, HandPhase::Ended}, {5, HandPhase::Doubling}, true},
       {"the start of the first hand", 211040, {0, HandPhase::Ended}, {1, HandPhase::Doubling}, true},
+      {"the first table record, of no hand", 211160, {0, HandPhase::Ended}, {0, HandPhase::Doubling}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(table::WhyDropped(c.at, {c.id, c.named, false}) == nullptr, c.taken) << c.what;
 }

@@ -31,6 +31,7 @@ struct RecordingDuoView : testsupport::RecordingTableView, table::IDuoTableView,
   int CountRefusedRecords() const override { return 0; }  // the stand-in takes every record
   void ShowRoundHeader() override { log_.Add("ShowRoundHeader"); }
   void OnRoundEnd(Bytes d) override { log_.Add(Sized("OnRoundEnd", d)); }
+  void LeaveEndedHand() override { log_.Add("LeaveEndedHand"); }
   void ClearTableTiles() override { log_.Add("ClearTableTiles"); }
   void RefreshSeatBoards() override { log_.Add("RefreshSeatBoards"); }
   void ShowWinningTiles(int show, int shape) override { log_.Add(Line("ShowWinningTiles", show, shape)); }

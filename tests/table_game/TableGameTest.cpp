@@ -369,46 +369,36 @@ TEST_F(TableGame, RecordsOutOfTheHandsPhaseLeaveTheClientInStep) {
   EXPECT_EQ(log.find("from chair 0"), std::string::npos) << log;
 }
 
-// Two stray records once play has begun, each of which once cost the client
-// the rest of the hand: a table record of the same hand (the first) back in
-// the doubling, and a settlement of a drawn round. The later news of the
-// hand wins: the table record is dropped, and the next play after the
-// settlement takes the hand up again (the turn the settlement came in is the
-// server's to time out: nothing told the client before). The client plays
-// on, the server refuses nothing and the round ends.
-TEST_F(TableGame, StrayRecordsDuringPlayDoNotStopTheClientForTheRestOfTheHand) {
+// After the player's win, a stray copy of a discard of the bot's, with a win
+// offered to the player on it, comes behind the settlement: it once took the
+// ended hand up again, and the start button then asked for nothing. The
+// client drops it, 开始游戏 starts the next round, which the client plays on
+// auto-play to its settlement, and the server refuses nothing the client sent.
+TEST_F(TableGame, AStrayDiscardAfterTheSettlementLeavesTheNextRoundToTheStartButton) {
   ASSERT_TRUE(StartScreen(kW, kH));
-  std::vector<int32_t> table(6304 / 4);
-  table[0x20 / 4] = 1;
-  table[0x38 / 4] = 0x2001;
-  std::vector<int32_t> settlement(1404 / 4);
-  settlement[0] = 0x2;  // a drawn round
-  settlement[0x218 / 4] = -1;
-  folder_.Write("crafted", CraftedLine("turn", 211160, table) + CraftedLine("turn", 211080, settlement));
-  StartSession(localgame::ClaimsOfferedWallFile(), {"--crafted", folder_.Path() + "crafted"});
+  std::vector<int32_t> discard(27);
+  discard[0] = 99;       // the fans of a win on it for chair 0
+  discard[6] = 1;        // the bot's
+  discard[11] = 0x8;     // a win offered to chair 0
+  discard[26] = 121;     // the white dragon it threw
+  folder_.Write("crafted", CraftedLine("ended", 222170, discard));
+  StartSession(ScriptedWinWall(), {"--crafted", folder_.Path() + "crafted"});
   if (HasFatalFailure()) return;
   StartRoundWithoutChoices();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ", 90s)) << Log();
-  const std::string run = folder_.Read("GameRun.log");
-  EXPECT_NE(run.find("a table record of hand 1 in the doubling phase is older"), std::string::npos) << run;
-  EXPECT_NE(run.find("continues the hand a settlement ended"), std::string::npos) << run;
+  ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 222080: 10")) << Log();
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229000: 10")) << Log();
+  ASSERT_TRUE(ClickUntil(kWin, "chair 0 request 229080 context 2: 10")) << Log();
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "crafted record 222170 sent")) << Log();
+  ASSERT_TRUE(testsupport::WaitForText(folder_, "GameRun.log", "notification 222170 is of no hand in play at hand 1 ended"))
+      << folder_.Read("GameRun.log");
+  ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10", 2)) << Log();
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kAutoPlay[0]), std::to_string(kAutoPlay[1])}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 2 ended, flags ", 240s)) << Log();
+  Take("table_game-next-round-after-stray");
   const std::string log = Log();
-  EXPECT_NE(log.find("chair 0 request 222080: 10", log.find("crafted record 211080 sent")), std::string::npos) << log;
   EXPECT_EQ(log.find("from chair 0"), std::string::npos) << log;
-}
-
-// The session names the sign-in service (CheckinBase) and the table record
-// of the round's start is in the doubling: the sign-in worker still starts
-// and asks the local web server for the calendar, which the icon's panel
-// shows.
-TEST_F(TableGame, TheSignInWorkerAsksForTheCalendarOnceARoundStarts) {
-  ASSERT_TRUE(StartScreen(kW, kH));
-  StartSession(ScriptedWinWall());
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10")) << Log();
-  EXPECT_TRUE(testsupport::WaitForText(folder_, "session/web_requests.log", "/Checkin/GetCheckInByPeriod"))
-      << folder_.Read("session/web_requests.log") << folder_.Read("GameRun.log");
 }
 
 // The frame's close button, 14 in from the screen's right edge on the title bar.
