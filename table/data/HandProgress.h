@@ -36,7 +36,10 @@
 // buttons and the hands dealt; in play the hands, melds, rivers, the clock and
 // the claims offered; once ended the settlement's boards until they are
 // closed, then the start button, which asks for the next round; no clock and
-// no claim is offered between hands.
+// no claim is offered between hands. The game runs from a hand's start (or a
+// table record of a hand on) to its settlement; a hand start, or a table
+// record that moves into a later hand, takes what the ended hand left (its
+// settlement, the start button) away.
 
 #include <compare>
 #include <cstdint>

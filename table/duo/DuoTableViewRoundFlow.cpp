@@ -462,9 +462,7 @@ void CDuoTableView::RestartHand() {
 void CDuoTableView::ShowToolbarButtons() { ResetToolbar(); }
 
 void CDuoTableView::ShowStartButton() {
-  // The settlement's steps run on timers: the next hand may have started meanwhile.
-  const CDuoGameData* store = GetGameData();
-  if (m_pBtnStart == nullptr || (store != nullptr && store->GetHandPosition().phase != HandPhase::Ended)) return;
+  if (m_pBtnStart == nullptr) return;
   m_pBtnStart->Show();
   m_pBtnStart->Invalidate();
 }

@@ -19,11 +19,8 @@
 #include "table/data/CDuoNotifySink.h"
 #include "table/duo/CDuoTableView.h"
 #include "table/sprites/CMahjongTileSprite.h"
-#include "tests/support/HeadlessEngine.h"
 #include "tests/table/RoundRecords.h"
-#include "tests/table/StandInPanels.h"
-#include "tests/table/TableFixtures.h"
-#include "tests/table/ViewServices.h"
+#include "tests/table/SinkToView.h"
 
 namespace tabletest {
 namespace {
@@ -81,14 +78,6 @@ std::vector<uint8_t> Cut(std::vector<uint8_t> record) {
 class HostileRecords : public testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(folder_);
-    platform::SetProgramFolder(folder_.string() + "/");
-    sink_.SetApp(&services_);
-    view_ = new table::CDuoTableView(table::DuoTableLinks{&app_, &services_, nullptr, &store_});
-    services_.view = view_;
-    engine_.objects->AddObject(view_, engine_.root);
-    const EngineRect area{0, 0, 1024, 768};
-    view_->SetAreaRect(&area);
     Push(kRoundStart, RoundStartRecord());
     Push(kExchangeDeal, ExchangeDealRecord());
     Run(4000);
@@ -96,18 +85,10 @@ class HostileRecords : public testing::Test {
     Push(kExchanged, ExchangedRecord(0, 0x101));
     Run(1500);
   }
-  void TearDown() override {
-    platform::SetProgramFolder("");
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  void Push(uint32_t id, const std::vector<uint8_t>& record) {
-    sink_.Dispatch(id, record.data(), uint32_t(record.size()));
-    Run(50);
-  }
-  void Run(int ms) {
-    for (int t = 0; t < ms; t += 10) engine_.Tick(10);
-  }
+  void Push(uint32_t id, const std::vector<uint8_t>& record) { chain_.Push(id, record); }
+  void Run(int ms) { chain_.Run(ms); }
 
   // Every pool sprite's row, seat, place, tile and visibility, then every place's sprite by its
   // pool index (-1 for none).
@@ -174,13 +155,11 @@ class HostileRecords : public testing::Test {
 
   const std::filesystem::path folder_ =
       std::filesystem::temp_directory_path() / ("hostile-records." + std::to_string(getpid()));
-  HeadlessEngine engine_{1024, 768};
-  InstalledPanels panels_;
-  TableApp app_;
-  table::CDuoGameData store_{app_};
-  table::CDuoNotifySink sink_{app_};
-  ViewServices services_{app_, nullptr, &sink_, &store_};
-  table::CDuoTableView* view_ = nullptr;
+  SinkToView chain_{folder_};
+  TableApp& app_ = chain_.app;
+  table::CDuoGameData& store_ = chain_.store;
+  table::CDuoNotifySink& sink_ = chain_.sink;
+  table::CDuoTableView* const view_ = chain_.view;
 };
 
 TEST_F(HostileRecords, ARefusedRecordMovesNoSpriteAndLeavesTheTableRecord) {

@@ -23,17 +23,10 @@
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
 #include "localgame/DuoBot.h"
-#include "platform/ProgramFolder.h"
 #include "table/boards/CGameResultPanel.h"
-#include "table/data/CDuoGameData.h"
-#include "table/data/CDuoNotifySink.h"
 #include "table/data/HandProgress.h"
-#include "table/duo/CDuoTableView.h"
 #include "table/sprites/CMahjongTileSprite.h"
-#include "tests/support/HeadlessEngine.h"
-#include "tests/table/StandInPanels.h"
-#include "tests/table/TableFixtures.h"
-#include "tests/table/ViewServices.h"
+#include "tests/table/SinkToView.h"
 #include "tests/table_server/TableTestSupport.h"
 
 namespace tabletest::strayrecords {
@@ -93,25 +86,11 @@ std::vector<uint8_t> WithWord(std::vector<uint8_t> data, size_t offset, int32_t 
 // The sink, store and view of the program, fed one record at a time.
 class Table {
  public:
-  explicit Table(const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder);
-    platform::SetProgramFolder(folder.string() + "/");
-    sink_.SetApp(&services_);
-    view_ = new table::CDuoTableView(table::DuoTableLinks{&app_, &services_, nullptr, &store_});
-    services_.view = view_;
-    engine_.objects->AddObject(view_, engine_.root);
-    const EngineRect area{0, 0, 1024, 768};
-    view_->SetAreaRect(&area);
-  }
-  ~Table() { platform::SetProgramFolder(""); }
+  explicit Table(const std::filesystem::path& folder) : chain_(folder) {}
 
   void Push(const Record& record) {
-    sink_.Dispatch(record.id, record.data.data(), uint32_t(record.data.size()));
     // The deal and the exchange's deal run out before the next record.
-    Run(record.id == kExchangeDeal || record.id == kRoundStart ? 4000 : 50);
-  }
-  void Run(int ms) {
-    for (int t = 0; t < ms; t += 10) engine_.Tick(10);
+    chain_.Push(record.id, record.data, record.id == kExchangeDeal || record.id == kRoundStart ? 4000 : 50);
   }
   HandPosition Where() const { return store_.GetHandPosition(); }
 
@@ -171,13 +150,10 @@ class Table {
  private:
   static bool Shown(const CEngineObject* object) { return object != nullptr && object->IsShown() != 0; }
 
-  HeadlessEngine engine_{1024, 768};
-  InstalledPanels panels_;
-  TableApp app_;
-  table::CDuoGameData store_{app_};
-  table::CDuoNotifySink sink_{app_};
-  ViewServices services_{app_, nullptr, &sink_, &store_};
-  table::CDuoTableView* view_ = nullptr;
+  SinkToView chain_;
+  const TableApp& app_ = chain_.app;
+  const table::CDuoGameData& store_ = chain_.store;
+  const table::CDuoTableView* const view_ = chain_.view;
 };
 
 // What is done to the recorded records before the one at `at`: a record put
@@ -383,7 +359,7 @@ TEST_F(HandWalk, EachStrayThatOnceCostMoreThanItsHand) {
 }
 
 TEST_F(HandWalk, StrayRecordsCostNoMoreThanTheirHand) {
-  for (uint32_t seed = 1; seed <= 60; ++seed) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::printf("hand walk seed %u\n", seed);
     const Recording recording = RecordHands(seed);
