@@ -361,9 +361,10 @@ TEST_F(TableGame, RecordsOutOfTheHandsPhaseLeaveTheClientInStep) {
   const std::string log = Log();
   for (uint32_t id : {211080, 229185, 229617, 229618}) {
     EXPECT_NE(log.find("crafted record " + std::to_string(id) + " sent"), std::string::npos) << id << "\n" << log;
-    EXPECT_NE(folder_.Read("GameRun.log").find("notification " + std::to_string(id) + " cannot come"),
-              std::string::npos)
-        << id;
+    const std::string run = folder_.Read("GameRun.log");
+    const size_t dropped = run.find("table: notification " + std::to_string(id) + " ");
+    ASSERT_NE(dropped, std::string::npos) << id << "\n" << run;
+    EXPECT_NE(run.substr(dropped, run.find('\n', dropped) - dropped).find("; dropped"), std::string::npos) << id;
   }
   EXPECT_EQ(Count("chair 0 request 222080: 10"), 2) << log;
   EXPECT_EQ(log.find("from chair 0"), std::string::npos) << log;
@@ -392,6 +393,7 @@ TEST_F(TableGame, AStrayDiscardAfterTheSettlementLeavesTheNextRoundToTheStartBut
   ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "crafted record 222170 sent")) << Log();
   ASSERT_TRUE(testsupport::WaitForText(folder_, "GameRun.log", "notification 222170 is of no hand in play at hand 1 ended"))
       << folder_.Read("GameRun.log");
+  Take("table_game-stray-after-settlement");
   ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10", 2)) << Log();
   ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kAutoPlay[0]), std::to_string(kAutoPlay[1])}));
   ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
