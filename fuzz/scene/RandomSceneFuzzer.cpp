@@ -1,5 +1,6 @@
 // A random scene of the seed the input names, run for the frames it names:
-// every partial frame, presented, must equal the same scene drawn whole.
+// every partial frame, presented, must equal the same scene drawn whole and
+// the plain painter's drawing of it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= sizeof seed + sizeof frames) std::memcpy(&frames, data + sizeof seed, sizeof frames);
   testsupport::RandomScene scene(seed);
   for (int frame = 0; frame < frames % 4001; ++frame) {
-    if (scene.Step() != 0) __builtin_trap();
+    const testsupport::RandomScene::Differences differing = scene.Step();
+    if (differing.fromWhole != 0 || differing.fromReference != 0) __builtin_trap();
   }
   return 0;
 }
