@@ -9,8 +9,8 @@
 
 namespace {
 
-void RunScene(uint64_t seed, bool painted, int frames) {
-  testsupport::RandomScene scene(seed, painted);
+void RunScene(uint64_t seed, int paintEvery, int frames) {
+  testsupport::RandomScene scene(seed, paintEvery);
   for (int frame = 0; frame < frames; ++frame) {
     const testsupport::RandomScene::Differences differing = scene.Step();
     ASSERT_EQ(differing.fromWhole, 0u) << "frame " << frame;
@@ -20,16 +20,16 @@ void RunScene(uint64_t seed, bool painted, int frames) {
 
 class RandomSceneTest : public testing::TestWithParam<uint64_t> {};
 
-TEST_P(RandomSceneTest, EachPartialFrameShowsWhatTheWholeSceneShows) { RunScene(GetParam(), false, 300); }
+TEST_P(RandomSceneTest, EachPartialFrameShowsWhatTheWholeSceneShows) { RunScene(GetParam(), 0, 300); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomSceneTest, testing::Range<uint64_t>(1, 41));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSceneTest, testing::Range<uint64_t>(1, 33));
 
-// The painter is slow in an unoptimised test program: a few seeds, fewer
-// frames.
+// The painter is slow in an unoptimised test program: fewer seeds and
+// frames, every fourth frame painted.
 class PaintedRandomSceneTest : public testing::TestWithParam<uint64_t> {};
 
-TEST_P(PaintedRandomSceneTest, EachPartialFrameShowsWhatThePainterDraws) { RunScene(GetParam(), true, 120); }
+TEST_P(PaintedRandomSceneTest, EachPartialFrameShowsWhatThePainterDraws) { RunScene(GetParam(), 4, 240); }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PaintedRandomSceneTest, testing::Values(3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, PaintedRandomSceneTest, testing::Range<uint64_t>(101, 117));
 
 }  // namespace

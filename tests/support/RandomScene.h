@@ -13,7 +13,7 @@
 // each frame as the program does, only where something changed, and
 // presents it; the second draws the whole scene every frame. Each frame the
 // first one's presented picture must equal the second one's drawing pixel
-// for pixel, and, when asked, the painter's drawing of the same objects, with
+// for pixel, and, on the frames asked for, the painter's drawing of the same objects, with
 // the layers the scene expects of its operations, up to the rounding that
 // the painter allows.
 // The short run is a test; a long run over many seeds is a fuzz target.
@@ -51,8 +51,9 @@ class RandomScene {
   // The engine drawing whole frames is made first: the display that each
   // engine installs replaces the one before, and the partial one is the
   // engine whose presented picture is read back.
-  // With `painted`, each frame is also compared with the painter's drawing.
-  explicit RandomScene(uint64_t seed, bool painted = false) : random_(seed), painted_(painted) {
+  // With `paintEvery` n > 0, every n-th frame is also compared with the
+  // painter's drawing (which is slow in an unoptimised test program).
+  explicit RandomScene(uint64_t seed, int paintEvery = 0) : random_(seed), paintEvery_(paintEvery) {
     copies_[kWhole].engine = std::make_unique<HeadlessEngine>(kWidth, kHeight);
     copies_[kPartial].engine = std::make_unique<HeadlessEngine>(kWidth, kHeight);
     display_ = copies_[kPartial].engine->display;
@@ -68,7 +69,8 @@ class RandomScene {
     exposed_ = 0;
     for (int i = 0; i < operations; ++i) Operate();
     Frame();
-    return {exposed_ + Differing(), painted_ ? FromReference() : 0};
+    const bool painted = paintEvery_ > 0 && ++frames_ % paintEvery_ == 0;
+    return {exposed_ + Differing(), painted ? FromReference() : 0};
   }
 
  private:
@@ -455,7 +457,7 @@ class RandomScene {
   }
 
   // The painter's drawing of what the objects show, in the layers expected.
-  size_t FromReference() const {
+  size_t FromReference() {
     std::vector<ReferenceItem> items;
     for (size_t slot = 0; slot < kSlots; ++slot) {
       CEngineObject* object = copies_[kWhole].objects[slot];
@@ -493,13 +495,14 @@ class RandomScene {
       item.id = object->GetId();
       items.push_back(item);
     }
-    ReferenceFrame frame(kWidth, kHeight);
-    frame.DrawAll(std::move(items));
-    return frame.Differing(Whole());
+    painter_.DrawAll(std::move(items));
+    return painter_.Differing(Whole());
   }
 
   std::mt19937_64 random_;
-  bool painted_;
+  int paintEvery_;
+  int frames_ = 0;
+  ReferenceFrame painter_{kWidth, kHeight};
   std::array<Copy, 2> copies_;
   std::array<Expected, kSlots> expected_{};
   platform::HeadlessDisplay* display_ = nullptr;

@@ -22,7 +22,6 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace testsupport {
@@ -53,7 +52,7 @@ struct ReferenceItem {
 // alpha) as real numbers, and how far the engine's integer arithmetic may
 // take each of them from these.
 struct ReferencePixel {
-  std::array<double, 4> level{};
+  double level[4] = {};  // a plain array: test programs are built unoptimised
   double slack = 0;
 
   static ReferencePixel Of(uint32_t word) {
@@ -62,21 +61,31 @@ struct ReferencePixel {
     return p;
   }
   bool Allows(uint32_t word) const {
+    if (slack == 0 && level[0] == (word & 0xFF) && level[1] == (word >> 8 & 0xFF) && level[2] == (word >> 16 & 0xFF) &&
+        level[3] == (word >> 24)) {
+      return true;
+    }
     for (int c = 0; c < 4; ++c) {
       if (std::fabs(static_cast<double>(word >> (8 * c) & 0xFF) - level[c]) > slack + 1e-6) return false;
     }
     return true;
   }
-  bool operator==(const ReferencePixel&) const = default;
+  bool operator==(const ReferencePixel& o) const {
+    return std::equal(level, level + 4, o.level) && slack == o.slack;
+  }
 };
 
 class ReferenceFrame {
  public:
   ReferenceFrame(int width, int height)
-      : width_(width), height_(height), pixels_(size_t(width) * height) {}
+      : width_(width), height_(height), pixels_(size_t(width) * height), others_(pixels_.size(), 0) {}
 
-  // Draws the items bottom to top, by layer, then depth, then id.
+  // Draws the items bottom to top, by layer, then depth, then id, on a
+  // frame of transparent black.
   void DrawAll(std::vector<ReferenceItem> items) {
+    std::fill(pixels_.begin(), pixels_.end(), ReferencePixel{});
+    std::fill(others_.begin(), others_.end(), 0);
+    alternatives_.resize(1);
     std::stable_sort(items.begin(), items.end(), [](const ReferenceItem& a, const ReferenceItem& b) {
       if (a.layer != b.layer) return a.layer < b.layer;
       if (a.z != b.z) return a.z < b.z;
@@ -91,8 +100,7 @@ class ReferenceFrame {
     size_t differing = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
       if (pixels_[i].Allows(shown[i])) continue;
-      const auto others = others_.find(i);
-      const std::vector<ReferencePixel> may = others == others_.end() ? std::vector{pixels_[i]} : others->second;
+      const std::vector<ReferencePixel> may = others_[i] == 0 ? std::vector{pixels_[i]} : alternatives_[others_[i]];
       differing += std::none_of(may.begin(), may.end(), [&](const ReferencePixel& p) { return p.Allows(shown[i]); });
     }
     return differing;
@@ -108,9 +116,9 @@ class ReferenceFrame {
   enum class Way { Copied, Upright, Turned };
 
   // The mix of a source word over a pixel with a weight of 0..1. The engine
-  // mixes in 8-bit integers by design (its fade and alpha weights truncated
-  // to 8 bits, each mix rounded to a whole level): every mix may leave each
-  // level one off, plus what the weight's rounding (under 2/255) makes of
+  // mixes in 8-bit integers by design (a picture's alpha times the fade
+  // taken >> 8, each mix rounded to a whole level): every mix may leave each
+  // level one off, plus what the weight's rounding (under 3/255) makes of
   // the two levels' difference, plus what was left of the slack under it.
   static ReferencePixel Mix(uint32_t over, const ReferencePixel& under, double weight, double alpha) {
     ReferencePixel out;
@@ -121,7 +129,7 @@ class ReferenceFrame {
       apart = std::max(apart, std::fabs(level - under.level[c]));
     }
     out.level[3] = alpha;
-    out.slack = 1 + apart * 2 / 255 + under.slack * (1 - weight);
+    out.slack = 1 + apart * 3 / 255 + under.slack * (1 - weight);
     return out;
   }
   static ReferencePixel Matte(uint32_t matte) {
@@ -130,7 +138,9 @@ class ReferenceFrame {
 
   // One source pixel over one frame pixel, or the frame pixel as it was.
   static ReferencePixel Paint(const ReferenceItem& item, Way way, uint32_t source, const ReferencePixel& under) {
-    const double fade = std::min(item.alpha, 1.0);
+    // The fade is taken in whole 255ths, truncated: a fade a hair above 0
+    // (as a fading task leaves it) weighs nothing.
+    const double fade = std::trunc(std::clamp(item.alpha, 0.0, 1.0) * 255) / 255;
     const bool ontoFrame = item.matte == 0xFF00FF;
     const int threshold = static_cast<int>(item.matte >> 24);
     const int own = static_cast<int>(source >> 24);
@@ -179,14 +189,13 @@ class ReferenceFrame {
   void PaintAt(const ReferenceItem& item, Way way, int x, int y, int drawnWidth, int drawnHeight,
                std::span<const Sample> samples) {
     const size_t at = size_t(y) * width_ + x;
-    const auto others = others_.find(at);
-    if (others == others_.end() && samples.size() == 1) {
+    if (others_[at] == 0 && samples.size() == 1) {
       if (samples[0].x >= 0) {
         pixels_[at] = Paint(item, way, Source(item, drawnWidth, drawnHeight, samples[0].x, samples[0].y), pixels_[at]);
       }
       return;
     }
-    const std::vector<ReferencePixel> before = others == others_.end() ? std::vector{pixels_[at]} : others->second;
+    const std::vector<ReferencePixel> before = others_[at] == 0 ? std::vector{pixels_[at]} : alternatives_[others_[at]];
     std::vector<ReferencePixel> after;
     for (const ReferencePixel& under : before) {
       for (const Sample& s : samples) {
@@ -197,9 +206,12 @@ class ReferenceFrame {
     }
     pixels_[at] = after.front();
     if (after.size() == 1) {
-      if (others != others_.end()) others_.erase(others);
+      others_[at] = 0;
+    } else if (others_[at] != 0) {
+      alternatives_[others_[at]] = std::move(after);
     } else {
-      others_[at] = std::move(after);
+      others_[at] = alternatives_.size();
+      alternatives_.push_back(std::move(after));
     }
   }
 
@@ -224,7 +236,7 @@ class ReferenceFrame {
     // Turned by less than a degree, a picture without its own alpha stands
     // upright, its corner at the turned square's.
     const bool turned = item.picture.ownAlpha ? item.angle != 0 : std::trunc(item.angle) != 0;
-    if (turned) return DrawTurned(cut, width, height, centreX - reach, centreY - reach, 2 * reach);
+    if (turned) return DrawTurned(cut, width, height, centreX - reach, centreY - reach);
     if (item.picture.ownAlpha && (width != drawnWidth || height != drawnHeight)) return;
     const int left = item.angle == 0 ? centreX - (drawnWidth + 1) / 2 : centreX - reach;
     const int top = item.angle == 0 ? centreY - (drawnHeight + 1) / 2 : centreY - reach;
@@ -238,11 +250,12 @@ class ReferenceFrame {
     }
   }
 
-  // A turned picture covers the square of side `side` from (left, top); each
-  // of its pixels, counted from the picture's own centre pixel, is turned
-  // back into the picture (positive angles turn counter-clockwise on the
+  // A turned picture covers a square from (left, top), the corner of the
+  // object's square, as wide as twice the reach of the picture's own whole
+  // size (which may fall a pixel short of the object's); each of its pixels,
+  // counted from that square's centre, is turned back into the picture (positive angles turn counter-clockwise on the
   // screen, pi taken as 3.14159).
-  void DrawTurned(const ReferenceItem& item, int width, int height, int left, int top, int side) {
+  void DrawTurned(const ReferenceItem& item, int width, int height, int left, int top) {
     const double radians = item.angle * 3.14159 / 180;
     double cosine = std::cos(radians), sine = std::sin(radians);
     const bool exact = item.angle == 90 || item.angle == 180 || item.angle == 270;
@@ -251,6 +264,7 @@ class ReferenceFrame {
       sine = std::round(sine);
     }
     const int own = static_cast<int>(std::sqrt(double(width) * width / 4 + double(height) * height / 4));
+    const int side = 2 * own;
     for (int row = 0; row < side; ++row) {
       for (int column = 0; column < side; ++column) {
         if (!Inside(item, left + column, top + row)) continue;
@@ -282,7 +296,10 @@ class ReferenceFrame {
 
   int width_, height_;
   std::vector<ReferencePixel> pixels_;
-  std::unordered_map<size_t, std::vector<ReferencePixel>> others_;  // every value a pixel may take, where more than one
+  // Where a pixel may take more than one value, the index of all of them in
+  // alternatives_ (whose first entry is unused); 0 elsewhere.
+  std::vector<size_t> others_;
+  std::vector<std::vector<ReferencePixel>> alternatives_{1};
 };
 
 }  // namespace testsupport
