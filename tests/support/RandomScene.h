@@ -13,9 +13,9 @@
 // each frame as the program does, only where something changed, and
 // presents it; the second draws the whole scene every frame. Each frame the
 // first one's presented picture must equal the second one's drawing pixel
-// for pixel, and, on the frames asked for, the painter's drawing of the same objects, with
-// the layers the scene expects of its operations, up to the rounding that
-// the painter allows.
+// for pixel, and on the frames asked for, the painter's drawing of the same
+// objects, in the layers the scene expects of its operations, up to the
+// rounding that the painter allows.
 // The short run is a test; a long run over many seeds is a fuzz target.
 
 #include <algorithm>
@@ -48,11 +48,11 @@ class RandomScene {
     size_t fromReference = 0;  // the whole drawing from the painter's
   };
 
+  // With `paintEvery` n > 0, every n-th frame is also compared with the
+  // painter's drawing (which is slow in an unoptimised test program).
   // The engine drawing whole frames is made first: the display that each
   // engine installs replaces the one before, and the partial one is the
   // engine whose presented picture is read back.
-  // With `paintEvery` n > 0, every n-th frame is also compared with the
-  // painter's drawing (which is slow in an unoptimised test program).
   explicit RandomScene(uint64_t seed, int paintEvery = 0) : random_(seed), paintEvery_(paintEvery) {
     copies_[kWhole].engine = std::make_unique<HeadlessEngine>(kWidth, kHeight);
     copies_[kPartial].engine = std::make_unique<HeadlessEngine>(kWidth, kHeight);

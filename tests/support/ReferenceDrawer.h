@@ -4,7 +4,8 @@
 // layer and depth) and draws the frame pixel by pixel from the drawing rules
 // (objects bottom to top by layer, depth and id; a picture's box centred on
 // the pixel its centre falls in; nearest scaling in 10-bit steps; turns
-// about the picture's centre pixel; blends as exact mixes of real numbers),
+// over a square cornered round that pixel; blends as exact mixes of real
+// numbers),
 // with none of the engine's drawing code, rectangles of change or caches. A
 // test compares the engine's frames with it.
 //
@@ -61,6 +62,7 @@ struct ReferencePixel {
     return p;
   }
   bool Allows(uint32_t word) const {
+    // Exact pixels, most of a frame, compared at once.
     if (slack == 0 && level[0] == (word & 0xFF) && level[1] == (word >> 8 & 0xFF) && level[2] == (word >> 16 & 0xFF) &&
         level[3] == (word >> 24)) {
       return true;
@@ -217,8 +219,7 @@ class ReferenceFrame {
 
   void Draw(const ReferenceItem& item) {
     const int drawnWidth = static_cast<int>(item.width), drawnHeight = static_cast<int>(item.height);
-    // The source rectangle is cut to the picture; a picture with its own
-    // alpha is not drawn upright from a cut rectangle that is not scaled.
+    // The source rectangle is cut to the picture.
     const int sourceWidth = std::min(item.sourceWidth, item.picture.width - item.sourceX);
     const int sourceHeight = std::min(item.sourceHeight, item.picture.rows - item.sourceY);
     if (sourceWidth < 0 || sourceHeight < 0 || item.sourceX < 0 || item.sourceY < 0) return;
@@ -237,6 +238,8 @@ class ReferenceFrame {
     // upright, its corner at the turned square's.
     const bool turned = item.picture.ownAlpha ? item.angle != 0 : std::trunc(item.angle) != 0;
     if (turned) return DrawTurned(cut, width, height, centreX - reach, centreY - reach);
+    // A picture with its own alpha is not drawn upright from a cut
+    // rectangle that is not scaled.
     if (item.picture.ownAlpha && (width != drawnWidth || height != drawnHeight)) return;
     const int left = item.angle == 0 ? centreX - (drawnWidth + 1) / 2 : centreX - reach;
     const int top = item.angle == 0 ? centreY - (drawnHeight + 1) / 2 : centreY - reach;
@@ -252,9 +255,10 @@ class ReferenceFrame {
 
   // A turned picture covers a square from (left, top), the corner of the
   // object's square, as wide as twice the reach of the picture's own whole
-  // size (which may fall a pixel short of the object's); each of its pixels,
-  // counted from that square's centre, is turned back into the picture (positive angles turn counter-clockwise on the
-  // screen, pi taken as 3.14159).
+  // size (which may fall a pixel short of the object's); each of its
+  // pixels, counted from that square's centre, is turned back into the
+  // picture (positive angles turn counter-clockwise on the screen, pi taken
+  // as 3.14159).
   void DrawTurned(const ReferenceItem& item, int width, int height, int left, int top) {
     const double radians = item.angle * 3.14159 / 180;
     double cosine = std::cos(radians), sine = std::sin(radians);
