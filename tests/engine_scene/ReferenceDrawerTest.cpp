@@ -90,9 +90,9 @@ TEST(ReferenceDrawer, BlendsWithinTheRoundingOfEightBitMixes) {
   over.id = 2;
   ReferenceItem under = black.At(1, 1);
   under.id = 1;
-  // One level for the mix and 3/255 of the 255 levels apart for the weight:
-  // 123 to 131 pass, 122 and 132 do not.
-  for (const auto& [level, differing] : {std::pair{123u, 0u}, {131u, 0u}, {122u, 1u}, {132u, 1u}}) {
+  // One level for the mix and 1/255 of the 255 levels apart for the weight:
+  // 125 to 129 pass, 124 and 130 do not.
+  for (const auto& [level, differing] : {std::pair{125u, 0u}, {129u, 0u}, {124u, 1u}, {130u, 1u}}) {
     const uint32_t word = 0xFF000000u | level * 0x010101u;
     EXPECT_EQ(Differing({over, under}, Frame({{At(0, 0), word}})), differing) << level;
   }

@@ -117,12 +117,11 @@ class ReferenceFrame {
   // not faded), upright, or turned.
   enum class Way { Copied, Upright, Turned };
 
-  // The mix of a source word over a pixel with a weight of 0..1. The engine
-  // mixes in 8-bit integers by design (a picture's alpha times the fade
-  // taken >> 8, each mix rounded to a whole level): every mix may leave each
-  // level one off, plus what the weight's rounding (under 3/255) makes of
-  // the two levels' difference, plus what was left of the slack under it.
-  static ReferencePixel Mix(uint32_t over, const ReferencePixel& under, double weight, double alpha) {
+  // The mix of a source word over a pixel with a weight of 0..1, known to
+  // within `unsure`. The engine mixes in 8-bit integers by design: every mix
+  // may leave each level one off, plus what the weight's own rounding makes
+  // of the two levels' difference, plus what was left of the slack under it.
+  static ReferencePixel Mix(uint32_t over, const ReferencePixel& under, double weight, double unsure, double alpha) {
     ReferencePixel out;
     double apart = 0;
     for (int c = 0; c < 3; ++c) {
@@ -131,7 +130,7 @@ class ReferenceFrame {
       apart = std::max(apart, std::fabs(level - under.level[c]));
     }
     out.level[3] = alpha;
-    out.slack = 1 + apart * 3 / 255 + under.slack * (1 - weight);
+    out.slack = 1 + apart * unsure + under.slack * (1 - weight);
     return out;
   }
   static ReferencePixel Matte(uint32_t matte) {
@@ -146,26 +145,31 @@ class ReferenceFrame {
     const bool ontoFrame = item.matte == 0xFF00FF;
     const int threshold = static_cast<int>(item.matte >> 24);
     const int own = static_cast<int>(source >> 24);
+    // A weight of whole 255ths is taken over 256 levels by design (under
+    // 1/255 off); a picture's alpha times the fade is taken >> 8 besides
+    // (under 3/255 off in all).
+    constexpr double kWhole = 1.0 / 255, kFaded = 3.0 / 255;
     if (!item.picture.ownAlpha) {
       if (way == Way::Copied) return ReferencePixel::Of(source);
       if (item.alpha <= 0 || own == 0) return under;  // faded out, or a key pixel
       if (item.alpha >= 1) return ReferencePixel::Of(source);
-      if (ontoFrame) return Mix(source, under, fade, 255);
-      return own > threshold ? Mix(source, Matte(item.matte), fade, 255) : under;
+      if (ontoFrame) return Mix(source, under, fade, kWhole, 255);
+      return own > threshold ? Mix(source, Matte(item.matte), fade, kWhole, 255) : under;
     }
     // Upright at alpha 0 the picture is not drawn onto the frame; turned it
     // is, with weight 0.
     if (own == 0 || (way == Way::Upright && item.alpha == 0 && ontoFrame)) return under;
     const bool whole = item.alpha >= 1 || item.alpha < 0 || (way == Way::Upright && item.alpha == 0);
     const double weight = whole ? own / 255.0 : own / 255.0 * fade;
-    if (!ontoFrame) return own > threshold ? Mix(source, Matte(item.matte), weight, 255) : under;
+    const double unsure = whole ? kWhole : kFaded;
+    if (!ontoFrame) return own > threshold ? Mix(source, Matte(item.matte), weight, unsure, 255) : under;
     if (under.level[3] == 0) {  // never mixed: a transparent pixel stays exactly so
       ReferencePixel copied = ReferencePixel::Of(source);
       copied.level[3] = weight * 255;
       copied.slack = 2;
       return copied;
     }
-    return Mix(source, under, weight, std::max<double>(own, under.level[3]));
+    return Mix(source, under, weight, unsure, std::max<double>(own, under.level[3]));
   }
 
   // The source word of a picture's pixel at (x, y) of its drawn size: the
