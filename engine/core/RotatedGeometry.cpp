@@ -6,30 +6,7 @@
 
 namespace {
 
-struct PointF {
-  double x;
-  double y;
-};
-
 double Radians(double degrees) { return degrees * ENGINE_PI / 180.0; }
-
-int Sign(double v) {
-  if (std::fabs(v) < 1e-7) return 0;
-  return v > 0 ? 1 : -1;
-}
-
-// Whether segments a-b and c-d meet, crossing or touching.
-bool SegmentsMeet(PointF a, PointF b, PointF c, PointF d) {
-  const int s1 = Sign(Cross2D(a.x, a.y, b.x, b.y, c.x, c.y));
-  const int s2 = Sign(Cross2D(a.x, a.y, b.x, b.y, d.x, d.y));
-  const int s3 = Sign(Cross2D(c.x, c.y, d.x, d.y, a.x, a.y));
-  const int s4 = Sign(Cross2D(c.x, c.y, d.x, d.y, b.x, b.y));
-  if (s1 * s2 == -1 && s3 * s4 == -1) return true;
-  return (s1 == 0 && Sign(Dot2D(c.x, c.y, a.x, a.y, b.x, b.y)) <= 0) ||
-         (s2 == 0 && Sign(Dot2D(d.x, d.y, a.x, a.y, b.x, b.y)) <= 0) ||
-         (s3 == 0 && Sign(Dot2D(a.x, a.y, c.x, c.y, d.x, d.y)) <= 0) ||
-         (s4 == 0 && Sign(Dot2D(b.x, b.y, c.x, c.y, d.x, d.y)) <= 0);
-}
 
 }  // namespace
 
@@ -56,11 +33,20 @@ EngineRect* GetBoundingRect(EngineRect* out, const ObjectGeometry* g) {
     out->bottom = TruncateToInt(out->top + g->height);
     return out;
   }
-  const double r = (g->width <= 0 || g->height <= 0)
-                       ? 0.0
-                       : std::sqrt((g->width / 2) * (g->width / 2) + (g->height / 2) * (g->height / 2));
-  *out = MakeRect(TruncateToInt(g->x - r), TruncateToInt(g->y - r), TruncateToInt(r + g->x),
-                  TruncateToInt(r + g->y));
+  // Turned, the blitter covers the square of whole pixels round PixelOf the
+  // centre that reaches the truncated radius either way; a picture turned
+  // by less than a degree and drawn upright has its top-left corner there,
+  // and its whole width or height may reach past the square.
+  const int32_t reach = TruncateToInt(
+      (g->width <= 0 || g->height <= 0)
+          ? 0.0
+          : std::sqrt((g->width / 2) * (g->width / 2) + (g->height / 2) * (g->height / 2)));
+  const int64_t left = int64_t{PixelOf(g->x)} - reach, top = int64_t{PixelOf(g->y)} - reach;
+  const int64_t side = 2 * int64_t{reach};
+  const int64_t across = reach > 0 ? std::max<int64_t>(side, TruncateToInt(g->width)) : 0;
+  const int64_t down = reach > 0 ? std::max<int64_t>(side, TruncateToInt(g->height)) : 0;
+  *out = MakeRect(TruncateToInt(static_cast<double>(left)), TruncateToInt(static_cast<double>(top)),
+                  TruncateToInt(static_cast<double>(left + across)), TruncateToInt(static_cast<double>(top + down)));
   return out;
 }
 
@@ -95,32 +81,12 @@ bool GeometryMayMeet(const ObjectGeometry& g, const EngineRect& r) {
   return g.x + reach >= r.left && g.x - reach <= r.right && g.y + reach >= r.top && g.y - reach <= r.bottom;
 }
 
+// The bounding rectangle is the square of pixels the blitter covers at any
+// angle, so a rectangle that misses it misses every pixel drawn; a test of
+// the square turned with the object missed pixels at the picture's corners,
+// which reach past the square's inscribed circle by less than a pixel.
 bool GeometryIntersectsRect(const EngineRect* r, const ObjectGeometry* g) {
   EngineRect box;
   GetBoundingRect(&box, g);
-  if (g->angle == 0) return IntersectRects(box, *r, &box);
-
-  const int32_t cx = TruncateToInt(g->x);
-  const int32_t cy = TruncateToInt(g->y);
-  const EnginePoint boxCorners[4] = {
-      {box.left, box.top}, {box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}};
-  PointF turned[4];
-  for (int i = 0; i < 4; ++i) {
-    const EnginePoint p = RotatePoint(boxCorners[i].x, boxCorners[i].y, cx, cy, g->angle, true);
-    turned[i] = {static_cast<double>(p.x), static_cast<double>(p.y)};
-  }
-  const PointF rect[4] = {{double(r->left), double(r->top)},
-                          {double(r->left), double(r->bottom)},
-                          {double(r->right), double(r->bottom)},
-                          {double(r->right), double(r->top)}};
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      if (SegmentsMeet(turned[i], turned[(i + 1) % 4], rect[j], rect[(j + 1) % 4])) return true;
-    }
-  }
-  if (PointInRect(*r, cx, cy)) return true;
-  const int32_t mx = static_cast<int32_t>((int64_t{r->left} + r->right + 1) / 2);
-  const int32_t my = static_cast<int32_t>((int64_t{r->top} + r->bottom + 1) / 2);
-  const EnginePoint back = RotatePoint(mx, my, cx, cy, g->angle, false);
-  return PointInRect(box, back.x, back.y);
+  return IntersectRects(box, *r, &box);
 }

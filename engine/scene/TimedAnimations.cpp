@@ -114,7 +114,10 @@ int RotationStep(CEngineObject* object, void* block, GameCore*, uint32_t) {
   object->Rotate(p.step);
   object->Invalidate();
   if (WholeMagnitude(object->GetAngle() - p.target) < WholeMagnitude(p.step)) {
+    // The last turn onto the target is drawn too, not left for whatever
+    // redraws the object next.
     object->SetAngle(p.target);
+    object->Invalidate();
     return 1;
   }
   return 0;

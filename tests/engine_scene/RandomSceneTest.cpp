@@ -1,5 +1,6 @@
 // Random scenes with fixed seeds: every frame drawn only where something
-// changed, and presented, shows what the same scene drawn whole shows. The
+// changed, and presented, shows what the same scene drawn whole shows, and
+// on the painted seeds what a plain painter draws of the same objects. The
 // long run over many seeds is fuzz/scene's random_scene_fuzzer.
 
 #include <gtest/gtest.h>
@@ -8,18 +9,27 @@
 
 namespace {
 
-constexpr int kFrames = 700;
-
-class RandomSceneTest : public testing::TestWithParam<uint64_t> {};
-
-TEST_P(RandomSceneTest, EachPartialFrameShowsWhatTheWholeSceneShows) {
-  testsupport::RandomScene scene(GetParam());
-  for (int frame = 0; frame < kFrames; ++frame) {
-    const size_t differing = scene.Step();
-    ASSERT_EQ(differing, 0u) << "frame " << frame;
+void RunScene(uint64_t seed, int paintEvery, int frames) {
+  testsupport::RandomScene scene(seed, paintEvery);
+  for (int frame = 0; frame < frames; ++frame) {
+    const testsupport::RandomScene::Differences differing = scene.Step();
+    ASSERT_EQ(differing.fromWhole, 0u) << "frame " << frame;
+    ASSERT_EQ(differing.fromReference, 0u) << "frame " << frame;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomSceneTest, testing::Values(1u, 2u, 3u, 4u));
+class RandomSceneTest : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(RandomSceneTest, EachPartialFrameShowsWhatTheWholeSceneShows) { RunScene(GetParam(), 0, 300); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSceneTest, testing::Range<uint64_t>(1, 33));
+
+// The painter is slow in an unoptimised test program: fewer seeds and
+// frames, every fourth frame painted.
+class PaintedRandomSceneTest : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(PaintedRandomSceneTest, EachPartialFrameShowsWhatThePainterDraws) { RunScene(GetParam(), 4, 240); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PaintedRandomSceneTest, testing::Range<uint64_t>(101, 117));
 
 }  // namespace

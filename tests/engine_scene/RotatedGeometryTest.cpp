@@ -35,7 +35,16 @@ TEST(RotatedGeometry, BoundingRectangles) {
   EXPECT_EQ(Bounds(Box(200, 100, 100, 50)), MakeRect(150, 75, 250, 125));
   EXPECT_EQ(Bounds(Box(20, 0, 10.6, 0)).left, 15);
   EXPECT_EQ(Bounds(Box(20, 0, 10.6, 0)).right, 25);
-  EXPECT_EQ(Bounds(Box(200, 100, 100, 50, 30)), MakeRect(144, 44, 255, 155));
+  // Turned: the square the blitter covers, the truncated radius (55.9 -> 55)
+  // either way of the centre's pixel.
+  EXPECT_EQ(Bounds(Box(200, 100, 100, 50, 30)), MakeRect(145, 45, 255, 155));
+  // A bar of 70 x 1 turned upright a hair over the top edge falls in pixel 0
+  // and reaches 35 rows either way, row 34 included (truncating 35.004 -
+  // 0.0909 would end the box a row short of what is drawn).
+  EXPECT_EQ(Bounds(Box(10, -0.0909, 70, 1, 90)), MakeRect(-25, -35, 45, 35));
+  // Turned by less than a degree, a picture without its own alpha is drawn
+  // upright from the square's corner, its whole width past the square.
+  EXPECT_EQ(Bounds(Box(10, 10, 3, 1, 0.5)), MakeRect(9, 9, 12, 11));
   EXPECT_EQ(Bounds(Box(200, 100, 0, 50, 30)), MakeRect(200, 100, 200, 100));
   // The centre's pixel first, then half the size: a hair below -1 (where a
   // move leaves an object) falls in pixel 0, as the blitter draws it, rather
@@ -73,6 +82,8 @@ TEST(RotatedGeometry, BoxAgainstRectangle) {
   const EngineRect overlapping = MakeRect(9, 9, 20, 20);
   EXPECT_TRUE(GeometryIntersectsRect(&overlapping, &flat));
 
+  // Turned: the square the blitter covers, (80, 80, 120, 120) for a reach of
+  // 20.6, whatever the angle.
   const ObjectGeometry turned = Box(100, 100, 40, 10, 45);
   const struct {
     EngineRect r;
@@ -82,8 +93,8 @@ TEST(RotatedGeometry, BoxAgainstRectangle) {
       {MakeRect(95, 95, 105, 105), true},   // holds the centre
       {MakeRect(50, 50, 250, 250), true},   // holds the whole object
       {MakeRect(99, 99, 101, 101), true},   // inside the object
-      {MakeRect(120, 95, 140, 105), true},  // crosses an edge of the turned square
-      {MakeRect(120, 60, 140, 80), false},  // inside the bounding square, outside its turned form
+      {MakeRect(119, 119, 140, 140), true},   // the square's last pixel, where a corner of the picture may fall
+      {MakeRect(120, 95, 140, 105), false},  // touches the square's right edge
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GeometryIntersectsRect(&c.r, &turned), c.expected)
