@@ -127,6 +127,15 @@ class DailySignInTest : public ::testing::Test {
     return false;
   }
   const SignInPanel& Panel() const { return signIn->Panel(); }
+  // The objects linked to a cell's background: the reward animation's rise over it.
+  size_t RisingOver(int cell) const {
+    const CEngineSprite* background = Panel().GetCell(cell)->GetBackground();
+    size_t linked = 0;
+    for (uint32_t id = 1; id < 1u << 16; ++id) {
+      if (engine.objects->FindObject(id) != nullptr && background->HasChild(id)) ++linked;
+    }
+    return linked;
+  }
   const table::SignInRecord& Record() const { return signIn->Record(); }
 
   static platform::test::WebServer* server;
@@ -175,6 +184,9 @@ TEST_F(DailySignInTest, ClaimsTodayOnceAndShowsTheFailureOfTheSecondClick) {
   EXPECT_EQ(Record().claimStatus, 0);
   EXPECT_TRUE(Panel().IsShown());
   EXPECT_TRUE(Panel().GetCell(3)->GetTick()->IsShown());
+  // The reward rises over the day just claimed, not over the next one.
+  EXPECT_EQ(RisingOver(3), 3u);
+  EXPECT_EQ(RisingOver(4), 0u);
   EXPECT_FALSE(Panel().GetSignInButton()->IsShown());
   EXPECT_TRUE(Panel().GetSignInMark()->IsShown());
   // Day 4 gives 100 experience: level 3 needs 200, so 150 + 100 passes one level leaving 50.
