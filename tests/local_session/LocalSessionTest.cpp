@@ -61,6 +61,9 @@ constexpr int kDrawsLeftX = 528, kDrawsLeftY = 477;
 // The ticket panel (600 x 450) on the screen's middle: the latest
 // exchanges' well from (332, 278) of it, their one line 26 below its top.
 constexpr int kRecentLeft = 683 - 300 + 332, kRecentTop = 384 - 225 + 278;
+// The chat input: in the side panel (282 wide, 3 inside the right edge), 50
+// below its input bar's top (64 high, 3 above the bottom).
+constexpr int kChatInputLeft = kW - 3 - 282 + 20, kChatInputY = kH - 3 - 64 + 50;
 
 bool Click(std::array<int, 2> at) {
   return XvfbSession::Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}) &&
@@ -152,6 +155,22 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
            Covered(shot, kBoxX - 180, kBoxX + 180, kPrizeTitleY) < 0.1 && Covered(shot, 20, 200, kBigWinnersRow) < 0.1;
   });
   ASSERT_FALSE(table.empty());
+
+  // With no window manager, a click in the chat input takes the keyboard
+  // from whichever window had it (here the side panel's web view, once its
+  // page came): the keys typed show in the input.
+  EXPECT_TRUE(WaitForText(folder, "GameRun.log", "page loaded: ")) << folder.Read("GameRun.log");
+  const testsupport::Area typed{kChatInputLeft, kChatInputY - 8, kChatInputLeft + 120, kChatInputY + 8};
+  const Shot untyped = shots.Shot("local_session-chat-untyped");
+  // The window that has the keyboard, as the X server names it.
+  const auto focus = [] { return XvfbSession::Capture({"xdotool", "getwindowfocus", "-f"}); };
+  const std::string ownFocus = focus();
+  EXPECT_TRUE(XvfbSession::Xdotool({"search", "--onlyvisible", "--name", "qomi-webview", "windowfocus", "--sync"}));
+  EXPECT_NE(focus(), ownFocus);
+  EXPECT_TRUE(Click({kChatInputLeft + 60, kChatInputY}));
+  EXPECT_TRUE(XvfbSession::Xdotool({"type", "--delay", "30", "WWWWWW"}));
+  shots.ShotWhere("local_session-chat-typed",
+                  [&](const Shot& shot) { return shots.Changed(untyped, shot, typed, 40) > 80; });
 
   // The ten-round board (twelve rounds, one of five draws used) opens its
   // chest on the server, whose answer counts the second draw: the draws
