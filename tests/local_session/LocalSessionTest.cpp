@@ -132,6 +132,11 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // users/.
   EXPECT_NE(folder.Read("session/wqtz.ini").find("ExePath="), std::string::npos);
   EXPECT_TRUE(fs::is_directory(folder.Path() + "hall/users"));
+  // The hall names the game as the platform does: the window's title, and
+  // the game the safe-box dialogs move silver to and from.
+  const std::string windows = XvfbSession::Capture({"xwininfo", "-root", "-tree"});
+  // (xwininfo writes UTF-8.)
+  EXPECT_NE(windows.find(reinterpret_cast<const char*>(u8"\"二人麻将1V1\": (\"qomi\"")), std::string::npos) << windows;
   // The sign-in service, the shop and the recharge signature are the
   // session's: its web server's address and a key of its own, in the
   // session's ini with the program's keys, which also places the machine
