@@ -27,7 +27,6 @@ constexpr size_t RESULT_AMOUNT = 4 * 13;
 constexpr size_t RESULT_COUNTERS = 4 * 14;
 constexpr size_t STATE_WORD = 4 * 3;
 constexpr int32_t SILVER_PRIZE = 1;
-constexpr uint32_t CHAT_RED = 255;
 // The unfolded big-winner list keeps this gap under the lottery entry.
 constexpr double ENTRY_GAP = 4;
 constexpr const char* EXCHANGE_WAIT_TEXT = "正在处理您的请求，请稍后";
@@ -138,7 +137,7 @@ void CDuoActivities::OnTicketsGained(int32_t count) {
   RefreshShownTicketPanel();
   if (count < 1 || count > TICKET_FRAMES) return;
   PlayTicketFrames(count);
-  host_.AddActivityChatLine(" <c=" + std::to_string(CHAT_RED) + ">恭喜您获得 " + std::to_string(count) +
+  host_.AddActivityChatLine(" <c=" + std::to_string(table::ACTIVITY_CHAT_RED) + ">恭喜您获得 " + std::to_string(count) +
                             " 张兑换券\r\n");
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "activities/SignInPanelPlan.h"
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
@@ -63,7 +64,7 @@ void CSignInCell::PlayRewardAnimation() {
   amount->CreateDigits("结算数字", DIGIT_FLAGS);
   amount->SetValue(silver_);
   amount->SetPosition(bx + 40, by + 2);
-  const bool experience = day_ <= 13 && day_ != 7;
+  const bool experience = IsExperienceDay(day_);
   ImagePlacement image;
   CEngineImage* unit = CreateImage(GetImage(&image, experience ? "胜利结算经验" : "text_结算两", 0));
   unit->SetPosition(bx + (experience ? 75 : 60), by + 2);

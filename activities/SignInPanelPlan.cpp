@@ -7,7 +7,6 @@ namespace {
 using Plan = SignInPanelPlan;
 
 // Days 1-13 but 7 give experience: 100 in the first week, 200 in the second.
-bool IsExperienceDay(int32_t day) { return day <= 13 && day != Plan::MILESTONE_DAYS; }
 
 Plan::Milestone MilestoneState(const Plan& plan, int milestone) {
   const int32_t marker = plan.marker;
@@ -38,6 +37,8 @@ void PlanToday(Plan& plan, int32_t ownLevel, int32_t silver) {
 }
 
 }  // namespace
+
+bool IsExperienceDay(int32_t day) { return day <= 13 && day != SignInPanelPlan::MILESTONE_DAYS; }
 
 const char* SilverPicture(int32_t silver) {
   if (silver < 500) return "签到银两少";

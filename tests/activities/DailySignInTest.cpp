@@ -189,6 +189,8 @@ TEST_F(DailySignInTest, ClaimsTodayOnceAndShowsTheFailureOfTheSecondClick) {
   EXPECT_EQ(RisingOver(4), 0u);
   EXPECT_FALSE(Panel().GetSignInButton()->IsShown());
   EXPECT_TRUE(Panel().GetSignInMark()->IsShown());
+  // The chat tells what the day gave: day 4's experience.
+  EXPECT_EQ(host.chatLines, std::vector<std::string>{" <c=255>签到成功，获得 100 点经验\r\n"});
   // Day 4 gives 100 experience: level 3 needs 200, so 150 + 100 passes one level leaving 50.
   ASSERT_EQ(host.levelRequests.size(), 1u);
   EXPECT_EQ(host.levelRequests[0], (std::array<int32_t, 3>{100, 1, 100}));
@@ -204,6 +206,17 @@ TEST_F(DailySignInTest, ClaimsTodayOnceAndShowsTheFailureOfTheSecondClick) {
   EXPECT_FALSE(Panel().GetSignInMark()->IsShown());
   EXPECT_FALSE(Panel().GetTodayIcon()->IsShown());
   EXPECT_FALSE(Panel().GetCell(3)->GetBackground()->IsShown());
+}
+
+// On a silver day the chat tells the silver the service paid.
+TEST_F(DailySignInTest, ASilverDaysClaimTellsTheSilverPaid) {
+  Start("days30week");
+  ASSERT_TRUE(PumpUntil([&] { return Record().rewards.size() == 30; }));
+  signIn->Toggle();
+  ASSERT_EQ(Record().currentDay, 7);
+  signIn->OnEvent(SignInPanel::EVENT_CLAIM);
+  ASSERT_TRUE(PumpUntil([&] { return Record().queryStatus == 4; }));
+  EXPECT_EQ(host.chatLines, std::vector<std::string>{" <c=255>签到成功，获得 500 两银子\r\n"});
 }
 
 // The worker posts the view one event a reply and nothing of the view's
