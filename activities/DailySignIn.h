@@ -51,6 +51,7 @@ class DailySignIn {
   void ApplyReplies();
   void ApplyQuery(const table::SignInQueryReply& reply);
   void ApplyClaim(const std::optional<table::SignInClaimReply>& reply);
+  int32_t ClaimedAmount(int32_t day) const;
   std::string ClaimedLine(int32_t day) const;
 
   table::IDuoActivityHost& host_;

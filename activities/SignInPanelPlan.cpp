@@ -65,7 +65,6 @@ std::optional<SignInPanelPlan> PlanSignInPanel(const table::SignInRecord& record
     Plan::Cell& cell = plan.cells[i];
     cell.day = entry.continueJoinNum;
     cell.rewarded = entry.isRewarded;
-    cell.silver = entry.silverNum;
     const bool today = open && entry.continueJoinNum == plan.currentDay;
     cell.state = entry.isRewarded ? Plan::CellState::Claimed : today ? Plan::CellState::Today : Plan::CellState::Other;
     if (entry.continueJoinNum != plan.currentDay) continue;

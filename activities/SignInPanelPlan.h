@@ -25,7 +25,6 @@ struct SignInPanelPlan {
   struct Cell {
     int32_t day = 0;
     bool rewarded = false;
-    int32_t silver = 0;
     CellState state = CellState::Other;
   };
 

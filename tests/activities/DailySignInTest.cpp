@@ -18,6 +18,7 @@
 #include "activities/CDuoActivities.h"
 #include "activities/CSignInCell.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "shell/app/GameAppServices.h"
@@ -136,6 +137,15 @@ class DailySignInTest : public ::testing::Test {
     }
     return linked;
   }
+  // The figure rising over a cell's background; -1 when none.
+  int32_t RisingFigure(int cell) const {
+    const CEngineSprite* background = Panel().GetCell(cell)->GetBackground();
+    for (uint32_t id = 1; id < 1u << 16; ++id) {
+      const auto* figure = dynamic_cast<const CNumberDisplay*>(engine.objects->FindObject(id));
+      if (figure != nullptr && background->HasChild(id)) return figure->GetValue();
+    }
+    return -1;
+  }
   const table::SignInRecord& Record() const { return signIn->Record(); }
 
   static platform::test::WebServer* server;
@@ -187,6 +197,7 @@ TEST_F(DailySignInTest, ClaimsTodayOnceAndShowsTheFailureOfTheSecondClick) {
   // The reward rises over the day just claimed, not over the next one.
   EXPECT_EQ(RisingOver(3), 3u);
   EXPECT_EQ(RisingOver(4), 0u);
+  EXPECT_EQ(RisingFigure(3), 100);  // the experience won, not the calendar's silver of the day
   EXPECT_FALSE(Panel().GetSignInButton()->IsShown());
   EXPECT_TRUE(Panel().GetSignInMark()->IsShown());
   // The chat tells what the day gave: day 4's experience.
@@ -217,6 +228,7 @@ TEST_F(DailySignInTest, ASilverDaysClaimTellsTheSilverPaid) {
   signIn->OnEvent(SignInPanel::EVENT_CLAIM);
   ASSERT_TRUE(PumpUntil([&] { return Record().queryStatus == 4; }));
   EXPECT_EQ(host.chatLines, std::vector<std::string>{" <c=255>签到成功，获得 500 两银子\r\n"});
+  EXPECT_EQ(RisingFigure(6), 500);
 }
 
 // The worker posts the view one event a reply and nothing of the view's
@@ -254,11 +266,11 @@ TEST_F(DailySignInTest, AnUnreadableClaimFailsAndTheWorkerGoesOn) {
 TEST_F(DailySignInTest, TheRewardAnimationsObjectsGoOnceTheyHaveFaded) {
   auto* cell = new CSignInCell;
   view->AddObject(cell);
-  cell->SetDay(4, true, 300, 4, 1);
+  cell->SetDay(4, true, 4, 1);
   // The view's first turn, which makes its hidden parts, lies behind.
   engine.Tick(0);
   const size_t before = engine.objects->GetObjectCount();
-  cell->PlayRewardAnimation();
+  cell->PlayRewardAnimation(300);
   EXPECT_GE(engine.objects->GetObjectCount(), before + 3);
   // A fade of 0.02 a step takes 50 steps.
   for (int ms = 0; ms < 5000; ms += 30) engine.Tick(30);
