@@ -67,6 +67,9 @@ class IDuoActivityHost {
   // Requests 401033 (the prize list again, with its flag) and 401035 (the recent exchanges again).
   virtual void RequestPrizeList(int32_t flag) = 0;
   virtual void RequestRecentExchanges() = 0;
+  // A silver change the activities held back (notification 211600's record),
+  // handled as when it came.
+  virtual void ApplySilverChange(Bytes record) = 0;
   // Chat markup; the activities write their figures in ACTIVITY_CHAT_RED.
   virtual void AddActivityChatLine(const std::string& markup) = 0;
   // The view, which the widgets are made through and send their clicks to;

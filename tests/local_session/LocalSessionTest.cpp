@@ -205,6 +205,16 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // The draw is answered with 5000 silver: the ring stops and the title shows.
   EXPECT_TRUE(Click(kStartDraw));
   EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 activity 19840340")) << folder.Read("session.log");
+  // The server pays with its answer; the player learns of it when the ring
+  // stops on the prize, seconds later. Half a second lets the answer reach
+  // the client; the silver it keeps, read before a shot that still shows
+  // the ring without its prize, is the silver before the draw.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const long silverWhileTurning = LastOwnSilver(folder);
+  const Shot turning = shots.Shot("local_session-lottery-turning");
+  if (Covered(turning, kBoxX - 180, kBoxX + 180, kPrizeTitleY) < 0.1) {
+    EXPECT_EQ(silverWhileTurning, silverBeforeDraw) << "the prize was paid before the ring stopped on it";
+  }
   AwaitCovered(shots, "local_session-lottery-prize", kBoxX - 180, kBoxX + 180, kPrizeTitleY);
   // Its 5000 silver are added to the silver the client keeps for its seat,
   // the one the user list's silver column shows.
