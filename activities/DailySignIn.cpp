@@ -102,7 +102,9 @@ void DailySignIn::ApplyClaim(const std::optional<table::SignInClaimReply>& reply
   record_.queryStatus = table::SignInRecord::STATUS_CLAIMED;
   if (day < std::numeric_limits<int32_t>::max()) record_.currentDay = day + 1;
   Refresh();
-  if (day >= 1 && size_t(day) <= table::SignInRecord::CALENDAR_DAYS) panel_.PlayRewardAnimation(day - 1, ClaimedAmount(day));
+  if (day >= 1 && size_t(day) <= table::SignInRecord::CALENDAR_DAYS) {
+    panel_.PlayRewardAnimation(day - 1, ClaimedAmount(day));
+  }
   host_.AddActivityChatLine(ClaimedLine(day));
   const int32_t reward = panel_.GetExperienceReward();
   const LevelGain gain = ComputeLevelGain(host_.GetOwnLevel(), host_.GetOwnExperience(), reward);

@@ -6,8 +6,6 @@ namespace {
 
 using Plan = SignInPanelPlan;
 
-// Days 1-13 but 7 give experience: 100 in the first week, 200 in the second.
-
 Plan::Milestone MilestoneState(const Plan& plan, int milestone) {
   const int32_t marker = plan.marker;
   if (marker < Plan::MILESTONE_DAYS) return Plan::Milestone::Text;

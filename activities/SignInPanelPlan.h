@@ -46,7 +46,8 @@ struct SignInPanelPlan {
 // `gateWord` is the sign-in word of the start data; 1 there means no gate.
 std::optional<SignInPanelPlan> PlanSignInPanel(const table::SignInRecord& record, int32_t ownLevel, int32_t gateWord);
 
-// Days 1-13 but day 7 reward experience; the others silver.
+// Days 1-13 but day 7 give experience (100 in the first week, 200 in the
+// second); the others silver.
 bool IsExperienceDay(int32_t day);
 
 // The silver picture of a reward: "签到银两少" below 500, "签到银两中" to 999, "签到银两多" from 1000.
