@@ -584,7 +584,17 @@ TEST_F(SafeBoxWindow, SilverSavedThroughTheMenuAndTheSafeBox) {
   EXPECT_GT(Changed(box, again, BalanceDigits(), 8), 100);
   // Its close button.
   Click(MidX() + 79, kScreenMidY + 87);
-  ShotAfterChange("silver-closed-again", again, Middle(), 1000);
+  const Screen closedAgain = ShotAfterChange("silver-closed-again", again, Middle(), 1000);
+
+  // The save dialog again: its amount box's drop button, disabled at first,
+  // now offers the 500 saved, in a list under it.
+  const Screen box3 = ChooseFromTheMenu("silver-safebox-third", closedAgain, 7, 5000);
+  Click(MidX() + 8, kScreenMidY + 87);
+  const Screen save2 = ShotAfterChange("silver-save-dialog-again", box3, Middle(), 200);
+  Click(MidX() + 5, kScreenMidY + 1);
+  const Area underTheButton{MidX() - 90, kScreenMidY + 12, MidX() + 16, kScreenMidY + 32};
+  const Screen dropped = ShotAfterChange("silver-save-amounts", save2, underTheButton, 200);
+  EXPECT_GT(Changed(save2, dropped, underTheButton, 8), 200);
 }
 
 TEST_F(SafeBoxWindow, SilverTakenToTheQuickSetAmountThroughTheMenu) {
