@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "activities/ActivityButtons.h"
 #include "engine/controls/CImageButton.h"
@@ -27,7 +29,11 @@ constexpr size_t RESULT_AMOUNT = 4 * 13;
 constexpr size_t RESULT_COUNTERS = 4 * 14;
 constexpr size_t STATE_WORD = 4 * 3;
 constexpr int32_t SILVER_PRIZE = 1;
-constexpr uint32_t CHAT_RED = 255;
+// The silver change (notification 211600): the user at 0, the kind at 8 (4: a
+// reward taken into the game), the amount and the silver now after it.
+constexpr size_t SILVER_CHANGE_BYTES = 4 * 5;
+constexpr size_t SILVER_CHANGE_KIND = 4 * 2;
+constexpr int32_t REWARD_TAKEN = 4;
 // The unfolded big-winner list keeps this gap under the lottery entry.
 constexpr double ENTRY_GAP = 4;
 constexpr const char* EXCHANGE_WAIT_TEXT = "正在处理您的请求，请稍后";
@@ -138,7 +144,7 @@ void CDuoActivities::OnTicketsGained(int32_t count) {
   RefreshShownTicketPanel();
   if (count < 1 || count > TICKET_FRAMES) return;
   PlayTicketFrames(count);
-  host_.AddActivityChatLine(" <c=" + std::to_string(CHAT_RED) + ">恭喜您获得 " + std::to_string(count) +
+  host_.AddActivityChatLine(" <c=" + std::to_string(table::ACTIVITY_CHAT_RED) + ">恭喜您获得 " + std::to_string(count) +
                             " 张兑换券\r\n");
 }
 
@@ -406,6 +412,7 @@ void CDuoActivities::ShowLotteryBox() {
 }
 
 void CDuoActivities::HideLotteryBox() {
+  StopTurning();
   lottery_.boxShown = false;
   lottery_.prizeShown = false;
   lottery_.targetCell = -1;
@@ -455,11 +462,30 @@ int32_t CDuoActivities::ShowLotteryPrize() {
   if (lottery_.prizeKind == SILVER_PRIZE) {
     host_.AddActivityChatLine(" 恭喜你获得" + std::to_string(lottery_.prizeAmount) + "两银子!\n");
   }
+  StopTurning();
   lottery_.startDelaySeconds = StartDelaySeconds(lottery_.counters.delay, lottery_.minDelay);
   return lottery_.startDelaySeconds;
 }
 
-void CDuoActivities::OnDrawStarted() { SendOwnChair(GAME_MSG_LOTTERY_DRAW); }
+void CDuoActivities::OnDrawStarted() {
+  lottery_.turning = true;
+  SendOwnChair(GAME_MSG_LOTTERY_DRAW);
+}
+
+// The server may pay the prize with its result: the player learns of it, in
+// the user list and the chat, when the ring stops on it, not seconds before.
+bool CDuoActivities::HoldsSilverChange(net::Bytes record) {
+  if (!lottery_.turning || record.size() < SILVER_CHANGE_BYTES) return false;
+  if (uint32_t(WordAt(record, 0)) != host_.GetOwnUserId() || WordAt(record, SILVER_CHANGE_KIND) != REWARD_TAKEN)
+    return false;
+  heldSilver_.emplace_back(record.begin(), record.end());
+  return true;
+}
+
+void CDuoActivities::StopTurning() {
+  lottery_.turning = false;
+  for (const std::vector<uint8_t>& record : std::exchange(heldSilver_, {})) host_.ApplySilverChange(record);
+}
 
 void CDuoActivities::OnPhoneConfirmed(const std::string& phone) {
   // The number and its terminating zero; it is never written to a log.

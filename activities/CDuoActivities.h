@@ -60,6 +60,8 @@ struct LotteryState {
   bool boxShown = false;
   // A result that came while the box was hidden shows at once.
   bool prizeShown = false;
+  // From the start of a draw until the ring stops or the box closes.
+  bool turning = false;
   int targetCell = -1;
   int32_t prizeKind = 0;
   int32_t prizeAmount = 0;
@@ -107,6 +109,7 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   void OnLotteryResult(net::Bytes record) override;
   void OnLotteryAvailability(net::Bytes record) override;
   void OnLotteryInfo(net::Bytes record) override;
+  bool HoldsSilverChange(net::Bytes record) override;
   bool OnActivityEvent(uint32_t eventId, uintptr_t param) override;
   void CreateActivityWidgets() override;
   void LayoutActivityWidgets() override;
@@ -170,6 +173,8 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
  private:
   // The prize shown: answers the seconds the start button waits.
   int32_t ShowLotteryPrize();
+  // The ring no longer turns: the silver changes held meanwhile are handed on.
+  void StopTurning();
   void ShowEntryAnimation(bool looping);
   void CreateLotteryWidgets(CEngineActor& view);
   // The box, made hidden on first use (null outside a scene).
@@ -200,6 +205,8 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   std::array<CEngineImage*, TICKET_FRAMES> ticketFrames_{};
   std::unique_ptr<panels::SafeBoxApp> safeBox_;
   std::unique_ptr<CDuoAutoRefill> refill_;
+  // The own silver changes that came while the ring turned, oldest first.
+  std::vector<std::vector<uint8_t>> heldSilver_;
   // The prize cell among a result's candidates.
   std::mt19937 prizeCells_{std::random_device{}()};
   DailySignIn signIn_{host_};

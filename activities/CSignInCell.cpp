@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "activities/SignInPanelPlan.h"
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
@@ -38,10 +39,9 @@ void CSignInCell::CreateParts() {
   background_->Invalidate();
 }
 
-void CSignInCell::SetDay(int32_t day, bool rewarded, int32_t silver, int32_t currentDay, int32_t queryStatus) {
+void CSignInCell::SetDay(int32_t day, bool rewarded, int32_t currentDay, int32_t queryStatus) {
   CreateParts();
   day_ = day;
-  silver_ = silver;
   const bool today = !rewarded && currentDay == day && queryStatus == 1;
   ImagePlacement image;
   GetImage(&image, rewarded || today ? "签到格子01" : "签到格子02", 0);
@@ -53,23 +53,23 @@ void CSignInCell::SetDay(int32_t day, bool rewarded, int32_t silver, int32_t cur
   ShowOrHide(tick_, rewarded);
 }
 
-void CSignInCell::PlayRewardAnimation() {
+void CSignInCell::PlayRewardAnimation(int32_t amount) {
   if (background_ == nullptr) return;
   const double bx = background_->GetX();
   const double by = background_->GetY();
   const double z = background_->GetZ() + 1;
-  auto* amount = new CNumberDisplay;
-  AddObject(amount);
-  amount->CreateDigits("结算数字", DIGIT_FLAGS);
-  amount->SetValue(silver_);
-  amount->SetPosition(bx + 40, by + 2);
-  const bool experience = day_ <= 13 && day_ != 7;
+  auto* figure = new CNumberDisplay;
+  AddObject(figure);
+  figure->CreateDigits("结算数字", DIGIT_FLAGS);
+  figure->SetValue(amount);
+  figure->SetPosition(bx + 40, by + 2);
+  const bool experience = IsExperienceDay(day_);
   ImagePlacement image;
   CEngineImage* unit = CreateImage(GetImage(&image, experience ? "胜利结算经验" : "text_结算两", 0));
   unit->SetPosition(bx + (experience ? 75 : 60), by + 2);
   CEngineImage* plus = CreateImage(GetImage(&image, "结算+", 0));
   plus->SetPosition(bx - 60, by + 2);
-  const std::array<CEngineObject*, 3> parts = {amount, unit, plus};
+  const std::array<CEngineObject*, 3> parts = {figure, unit, plus};
   // Each claim makes its own three: they go once they have risen and faded.
   BeginTaskGroup();
   for (CEngineObject* part : parts) {

@@ -19,9 +19,10 @@ class CSignInCell : public CEngineActor {
 
   // The background and the tick, each made once; the background is shown.
   virtual void CreateParts();
-  void SetDay(int32_t day, bool rewarded, int32_t silver, int32_t currentDay, int32_t queryStatus);
-  // The silver (or experience) and its unit rise and fade above the cell.
-  void PlayRewardAnimation();
+  void SetDay(int32_t day, bool rewarded, int32_t currentDay, int32_t queryStatus);
+  // The amount won, silver or experience by the day, and its unit rise and
+  // fade above the cell.
+  void PlayRewardAnimation(int32_t amount);
   void HideParts();
 
   CEngineSprite* GetBackground() const { return background_; }
@@ -31,7 +32,6 @@ class CSignInCell : public CEngineActor {
  private:
   CEngineSprite* background_ = nullptr;
   CEngineImage* tick_ = nullptr;
-  int32_t silver_ = 0;
   int32_t day_ = 0;
 };
 

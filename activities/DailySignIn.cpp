@@ -1,9 +1,11 @@
 #include "activities/DailySignIn.h"
 
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "activities/LevelRules.h"
+#include "activities/SignInPanelPlan.h"
 #include "table/view/CMahjongTableView.h"
 #include "table/duo/DuoActivitiesLink.h"
 #include "table/duo/SoapCommandQueue.h"
@@ -77,6 +79,17 @@ void DailySignIn::ApplyQuery(const table::SignInQueryReply& reply) {
   if (const std::optional<int32_t> next = record_.NextDayIndex()) host_.SetSignInNextDay(*next);
 }
 
+// What the day's sign-in gave: the experience of an experience day (the one
+// the level request carries), or the silver the service says it paid.
+int32_t DailySignIn::ClaimedAmount(int32_t day) const {
+  return IsExperienceDay(day) ? panel_.GetExperienceReward() : record_.claimSilver;
+}
+
+std::string DailySignIn::ClaimedLine(int32_t day) const {
+  return " <c=" + std::to_string(table::ACTIVITY_CHAT_RED) + ">签到成功，获得 " + std::to_string(ClaimedAmount(day)) +
+         (IsExperienceDay(day) ? " 点经验\r\n" : " 两银子\r\n");
+}
+
 void DailySignIn::ApplyClaim(const std::optional<table::SignInClaimReply>& reply) {
   record_.claimStatus = 0;
   if (reply) record_.StoreClaimReply(*reply);
@@ -89,7 +102,10 @@ void DailySignIn::ApplyClaim(const std::optional<table::SignInClaimReply>& reply
   record_.queryStatus = table::SignInRecord::STATUS_CLAIMED;
   if (day < std::numeric_limits<int32_t>::max()) record_.currentDay = day + 1;
   Refresh();
-  if (day >= 1 && size_t(day) <= table::SignInRecord::CALENDAR_DAYS) panel_.PlayRewardAnimation(day - 1);
+  if (day >= 1 && size_t(day) <= table::SignInRecord::CALENDAR_DAYS) {
+    panel_.PlayRewardAnimation(day - 1, ClaimedAmount(day));
+  }
+  host_.AddActivityChatLine(ClaimedLine(day));
   const int32_t reward = panel_.GetExperienceReward();
   const LevelGain gain = ComputeLevelGain(host_.GetOwnLevel(), host_.GetOwnExperience(), reward);
   host_.RequestOwnLevelInfo(reward, gain.levels, gain.difference);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "activities/SignInPanel.h"
 #include "table/duo/CheckinUrl.h"
@@ -50,6 +51,8 @@ class DailySignIn {
   void ApplyReplies();
   void ApplyQuery(const table::SignInQueryReply& reply);
   void ApplyClaim(const std::optional<table::SignInClaimReply>& reply);
+  int32_t ClaimedAmount(int32_t day) const;
+  std::string ClaimedLine(int32_t day) const;
 
   table::IDuoActivityHost& host_;
   table::CMahjongTableView* view_ = nullptr;

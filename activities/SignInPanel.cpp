@@ -162,7 +162,7 @@ bool SignInPanel::Refresh(table::SignInRecord& record, int32_t ownLevel, int32_t
   if (plan->experienceReward) experienceReward_ = *plan->experienceReward;
   for (size_t i = 0; i < cells_.size(); ++i) {
     const Plan::Cell& cell = plan->cells[i];
-    cells_[i]->SetDay(cell.day, cell.rewarded, cell.silver, plan->currentDay, record.queryStatus);
+    cells_[i]->SetDay(cell.day, cell.rewarded, plan->currentDay, record.queryStatus);
   }
   DrawLeftPane();
   DrawRightPane();
@@ -259,9 +259,9 @@ void SignInPanel::PlaceFrame() {
   frame_->Invalidate();
 }
 
-void SignInPanel::PlayRewardAnimation(int cell) {
+void SignInPanel::PlayRewardAnimation(int cell, int32_t amount) {
   if (cell >= 0 && size_t(cell) < cells_.size() && cells_[size_t(cell)] != nullptr) {
-    cells_[size_t(cell)]->PlayRewardAnimation();
+    cells_[size_t(cell)]->PlayRewardAnimation(amount);
   }
 }
 

@@ -60,7 +60,7 @@ class SignInPanel {
   // the area's middle, where the ranking board stands.
   void Place(const EngineRect& area);
 
-  void PlayRewardAnimation(int cell);
+  void PlayRewardAnimation(int cell, int32_t amount);
   // The experience today's sign-in gives, as the last refresh that saw an
   // experience day set it (0 before).
   int32_t GetExperienceReward() const { return experienceReward_; }

@@ -6,9 +6,6 @@ namespace {
 
 using Plan = SignInPanelPlan;
 
-// Days 1-13 but 7 give experience: 100 in the first week, 200 in the second.
-bool IsExperienceDay(int32_t day) { return day <= 13 && day != Plan::MILESTONE_DAYS; }
-
 Plan::Milestone MilestoneState(const Plan& plan, int milestone) {
   const int32_t marker = plan.marker;
   if (marker < Plan::MILESTONE_DAYS) return Plan::Milestone::Text;
@@ -39,6 +36,8 @@ void PlanToday(Plan& plan, int32_t ownLevel, int32_t silver) {
 
 }  // namespace
 
+bool IsExperienceDay(int32_t day) { return day <= 13 && day != SignInPanelPlan::MILESTONE_DAYS; }
+
 const char* SilverPicture(int32_t silver) {
   if (silver < 500) return "签到银两少";
   return silver < 1000 ? "签到银两中" : "签到银两多";
@@ -64,7 +63,6 @@ std::optional<SignInPanelPlan> PlanSignInPanel(const table::SignInRecord& record
     Plan::Cell& cell = plan.cells[i];
     cell.day = entry.continueJoinNum;
     cell.rewarded = entry.isRewarded;
-    cell.silver = entry.silverNum;
     const bool today = open && entry.continueJoinNum == plan.currentDay;
     cell.state = entry.isRewarded ? Plan::CellState::Claimed : today ? Plan::CellState::Today : Plan::CellState::Other;
     if (entry.continueJoinNum != plan.currentDay) continue;

@@ -25,7 +25,6 @@ struct SignInPanelPlan {
   struct Cell {
     int32_t day = 0;
     bool rewarded = false;
-    int32_t silver = 0;
     CellState state = CellState::Other;
   };
 
@@ -46,6 +45,10 @@ struct SignInPanelPlan {
 // None while the record holds fewer than 30 days (nothing is shown then).
 // `gateWord` is the sign-in word of the start data; 1 there means no gate.
 std::optional<SignInPanelPlan> PlanSignInPanel(const table::SignInRecord& record, int32_t ownLevel, int32_t gateWord);
+
+// Days 1-13 but day 7 give experience (100 in the first week, 200 in the
+// second); the others silver.
+bool IsExperienceDay(int32_t day);
 
 // The silver picture of a reward: "签到银两少" below 500, "签到银两中" to 999, "签到银两多" from 1000.
 const char* SilverPicture(int32_t silver);

@@ -213,6 +213,12 @@ void ActivityServerModel::SetChestPrize(int32_t prize) {
     chestPrize_ = prize;
 }
 
+std::vector<uint8_t> ActivityServerModel::CountRound() {
+    std::lock_guard<std::mutex> guard(lock_);
+    ++bigWinnerOwn_.rounds;
+    return BigWinnerRows(bigWinnerOwn_);
+}
+
 void ActivityServerModel::SetRechargeAddress(const std::string& address) {
     std::lock_guard<std::mutex> guard(lock_);
     rechargeAddress_ = address;

@@ -137,6 +137,9 @@ public:
     void SetBigWinners(const std::vector<int32_t>& amounts, const BigWinnerOwn& own);
     // What the next chests give.
     void SetChestPrize(int32_t prize);
+    // A round the player played: the ten-round board counts it. Answers the
+    // own big-winner record after it, which tells the client the new count.
+    std::vector<uint8_t> CountRound();
     // Where the silver a draw or a chest wins is paid: the winner's user id
     // (as the request names it) and the amount. Without it a prize is only
     // announced.

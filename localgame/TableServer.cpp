@@ -172,7 +172,16 @@ void TableServer::PlayBotsAndSend() {
     for (Notice& notice : game_.TakeNotices()) {
         if (notice.chair == clientChair_) wire_.Push(notice.id, notice.data);
     }
+    CountRoundsPlayed();
     SendCraftedRecords();
+}
+
+// Each round the table ends counts on the ten-round board, whose counters the
+// client is sent again.
+void TableServer::CountRoundsPlayed() {
+    for (; roundsCounted_ < game_.RoundsEnded(); ++roundsCounted_) {
+        if (activities_ != nullptr) wire_.Push(BIG_WINNER_ROWS, activities_->CountRound());
+    }
 }
 
 void TableServer::SendCraftedRecords() {

@@ -78,6 +78,7 @@ private:
     // The bots act, then the client's notifications go out (table held).
     void PlayBotsAndSend();
     void SendCraftedRecords();
+    void CountRoundsPlayed();
     void Tick();
 
     GameServer& wire_;
@@ -88,6 +89,8 @@ private:
     // The bots wait for the client: a bot that started first would keep the
     // client from the chair it names.
     bool clientArrived_ = false;
+    // The table's rounds the activities have counted.
+    int roundsCounted_ = 0;
     std::vector<DuoBot> bots_;
     GameServer::RequestHandler otherRequests_;
     ActivityServerModel* activities_ = nullptr;

@@ -93,6 +93,9 @@ SESSION_SILVER = 100000
 SESSION_BOT = 999
 GAME_DATA_TEXT = 11
 ENCIPHERED_FROM_CLIENT = {GAME_DATA_TEXT, 15}
+# The game's display name (command-line field 10): the client's window title and
+# the game its safe-box dialogs move silver to and from.
+GAME_NAME = "二人麻将1V1"
 # The room's level names, level n the n-th; a player record's level is one of them.
 LEVEL_NAMES = ("新手", "学徒", "熟手", "高手", "大师")
 PLAYER_LEVEL = 2
@@ -320,8 +323,9 @@ class Hall:
         # order, instead of killing it while it loads.
         unblocked = signal.pthread_sigmask(signal.SIG_BLOCK, QUIT_SIGNALS)
         try:
-            # The client writes nothing to our report lines but its error stream's.
-            self.child = subprocess.Popen([program, text], stdin=subprocess.DEVNULL, stdout=sys.stderr,
+            # The client writes nothing to our report lines but its error stream's;
+            # it reads its command line as GBK, as the platform's hall writes it.
+            self.child = subprocess.Popen([program, text.encode("gbk")], stdin=subprocess.DEVNULL, stdout=sys.stderr,
                                           stderr=subprocess.PIPE)
         finally:
             signal.pthread_sigmask(signal.SIG_SETMASK, unblocked)
@@ -439,8 +443,8 @@ def main():
     if session:
         # Field 9 (1: the player came back to his table) keeps the start
         # button in a room that keeps idle tables open.
-        text = "%d|%s|%d|%d|0|%d|%d|%d|0|1|Local player|%s|%d|%d" % (
-            30, host, 5, options.token, user, table, chair, port, ROOM_TYPE_SILVER, SESSION_ROOM_OPTIONS)
+        text = "%d|%s|%d|%d|0|%d|%d|%d|0|1|%s|%s|%d|%d" % (
+            30, host, 5, options.token, user, table, chair, GAME_NAME, port, ROOM_TYPE_SILVER, SESSION_ROOM_OPTIONS)
         hall.pass_quit_signals_on()
         hall.spawn(program, text)
     for line in sys.stdin:

@@ -29,7 +29,8 @@ calendar) and POST /<script>/Checkin/addcheckin (a claim) by the script:
 
   days30...  a calendar of 30 days, days 1-3 claimed, "Status" 1; the first
              claim of each such script (days30, days30b ...) succeeds with
-             500 silver, later ones fail ("Status" 0)
+             500 silver, later ones fail ("Status" 0); days30week has days
+             1-6 claimed (today the seventh, a silver day)
   days29     the same calendar without its last day
   closed     30 days with "Status" 0 (today is signed in already)
   texttype   "Status":"1", a text where a number belongs
@@ -171,8 +172,10 @@ class Handler(BaseHTTPRequestHandler):
                 else {"Status": 0, "Message": "signed in already"}
         else:
             days = 29 if script == "days29" else 30
+            # days30week: six days signed, today the seventh (a silver day).
+            signed_days = 6 if script == "days30week" else 3
             reply = {"Status": 0 if script == "closed" else 1, "Message": "ok", "TotalJoinNum": 3,
-                     "Reward": [{"IsRewarded": day <= 3, "ContinueJoinNum": day, "SilverNum": 500 + day}
+                     "Reward": [{"IsRewarded": day <= signed_days, "ContinueJoinNum": day, "SilverNum": 500 + day}
                                 for day in range(1, days + 1)]}
             if script == "megabyte":
                 reply["Padding"] = "x" * (1 << 20)

@@ -4,10 +4,12 @@
 
 #include "engine/controls/CCheckBox.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/core/InputState.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "panels/boards/TableBoardParts.h"
+#include "platform/WinMessages.h"
 #include "shell/app/GameSettings.h"
 
 namespace panels {
@@ -18,19 +20,23 @@ struct RowLook {
   uint32_t pressEvent;
   const char* text;
   int32_t labelWidth;
-  int32_t textX;
 };
 
 constexpr RowLook kRows[CGameSettingsBoard::ROWS] = {
-    {CMD_SETTINGS_QUICK_CATCH, "快速抓牌（可能会泄漏牌张信息，高手之间打牌慎用）", 310, 20},
-    {CMD_SETTINGS_BK_MUSIC, "打开背景音乐", 100, 18},
-    {CMD_SETTINGS_SOUND_EFFECT, "打开游戏音效", 100, 18},
-    {CMD_SETTINGS_KEEP_SILENCE, "打牌时保持安静", 105, 18},
-    {CMD_SETTINGS_REJECT_SEE_CARDS, "不接受看牌请求", 105, 18},
+    {CMD_SETTINGS_QUICK_CATCH, "快速抓牌（可能会泄漏牌张信息，高手之间打牌慎用）", 310},
+    {CMD_SETTINGS_BK_MUSIC, "打开背景音乐", 100},
+    {CMD_SETTINGS_SOUND_EFFECT, "打开游戏音效", 100},
+    {CMD_SETTINGS_KEEP_SILENCE, "打牌时保持安静", 105},
+    {CMD_SETTINGS_REJECT_SEE_CARDS, "不接受看牌请求", 105},
 };
 constexpr int32_t kLeftInset = 35, kTopInset = 55, kRowStep = 28, kTextY = 2;
 // The first label is wide and centred left of the middle; the others start near the boxes.
 constexpr double kWideLabelShift = 40, kLabelCentre = 80;
+// Every label's text starts this far right of the board's left edge, in one
+// column beside the boxes whatever its sprite's width and place (a fixed
+// offset in each sprite would start the wide first label's text elsewhere
+// on any board not exactly as wide as it was drawn for).
+constexpr double kTextLeft = 48;
 constexpr double kButtonRow = 205;
 
 }  // namespace
@@ -65,8 +71,12 @@ void CGameSettingsBoard::OnCreate() {
     const double y = t + kRowStep * r;
     boxes_[row] = MakeBoardCheckBox(*this, *background, Setting(row), l, y);
     const double labelX = row == QUICK_CATCH ? centreX - kWideLabelShift : left + kLabelCentre;
-    labels_[row] = MakeBoardText(*this, *background, kRows[r].labelWidth, h, labelX, y, kRows[r].text,
-                                 kRows[r].textX, kTextY, kRows[r].pressEvent);
+    const int32_t width = kRows[r].labelWidth;
+    // The sprite's left edge lands on a whole pixel the way its placing rounds it.
+    const double spriteLeft = std::floor(labelX - width / 2.0);
+    const auto textX = static_cast<int32_t>(std::lround(left + kTextLeft - spriteLeft));
+    labels_[row] =
+        MakeBoardText(*this, *background, width, h, labelX, y, kRows[r].text, textX, kTextY, kRows[r].pressEvent);
   }
   CImageButton* ok = MakeBoardButton(*this, *background, BOX_OK_IMAGE, EVENT_BOX_OK);
   CImageButton* cancel = MakeBoardButton(*this, *background, BOX_CANCEL_IMAGE, EVENT_BOX_CANCEL);
@@ -75,6 +85,24 @@ void CGameSettingsBoard::OnCreate() {
   if (ok != nullptr && cancel != nullptr) cancel->SetPosition(right - ok->GetWidth() / 2 - 25, top + kButtonRow);
   if (close != nullptr) close->SetPosition(right - close->GetWidth() / 2 - 5, top + close->GetHeight() / 2 + 8);
   background->SetZ(BOARD_DEPTH);
+  // A press on any of its parts keeps the keyboard with the board.
+  SetFocusable(true);
+  BindEventToSelf(EVENT_KEY_DOWN);
+  HideBoard();
+}
+
+void CGameSettingsBoard::Show() {
+  CEngineBlock::Show();
+  SetFocus(GetId());
+}
+
+void CGameSettingsBoard::Hide() {
+  if (HasFocus()) SetFocus(0);
+  CEngineBlock::Hide();
+}
+
+void CGameSettingsBoard::Cancel() {
+  RestoreBoxes();
   HideBoard();
 }
 
@@ -138,9 +166,14 @@ int32_t CGameSettingsBoard::HandleEvent(EngineEvent* ev) {
       HideBoard();
       return 1;
     case EVENT_BOX_CANCEL:
-      RestoreBoxes();
-      HideBoard();
+      Cancel();
       return 1;
+    case EVENT_KEY_DOWN: {
+      const auto* state = reinterpret_cast<const InputState*>(ev->param2);
+      if (state == nullptr || state->keyDown != uint32_t(platform::VK_ESCAPE)) break;
+      Cancel();
+      return 1;
+    }
     default:
       break;
   }

@@ -40,6 +40,9 @@ class CGameSettingsBoard : public CEngineBlock {
 
   // Builds the board hidden, its boxes showing the application's values.
   void OnCreate() override;
+  // Shown, the board takes the keyboard: Escape cancels it as its close box does.
+  void Show() override;
+  void Hide() override;
   int32_t HandleEvent(EngineEvent* ev) override;
   virtual void ApplySettings();
 
@@ -48,6 +51,7 @@ class CGameSettingsBoard : public CEngineBlock {
 
  private:
   void PressLabel(Row row);
+  void Cancel();
   void RestoreBoxes();
   void HideBoard();
   int32_t State(Row row) const;

@@ -46,6 +46,12 @@ std::vector<FaceEntry> ParseFaceList(std::string_view text) {
   return faces;
 }
 
+namespace {
+// The hover frame and the preview follow the picker but show only for the
+// pointer: the picker's showing does not bring them back where they last were.
+constexpr uint32_t kPointerPartLink = CHILD_LINK_FOLLOW_ALL & ~CHILD_LINK_SHOW;
+}  // namespace
+
 void CFacePicker::Create(int32_t columns, int32_t rows, int32_t cellSize, int32_t margin) {
   if (columns <= 0 || rows <= 0) return;
   columns_ = columns;
@@ -57,7 +63,7 @@ void CFacePicker::Create(int32_t columns, int32_t rows, int32_t cellSize, int32_
   hoverFrame_ = CreateSprite(pitch, pitch, SPRITE_DEFAULT_COLOUR_KEY);
   hoverFrame_->DrawBorder(HOVER_COLOUR, 1);
   hoverFrame_->SetZ(canvas_->GetZ() + HOVER_FRAME_CHILD_Z);
-  canvas_->AddChild(hoverFrame_, CHILD_LINK_FOLLOW_ALL);
+  canvas_->AddChild(hoverFrame_, kPointerPartLink);
   auto makeButton = [&](const char* image, uint32_t eventId) {
     auto* button = new CImageButton;
     AddObject(button);
@@ -183,7 +189,7 @@ void CFacePicker::ShowPreview(const FaceEntry& face, int32_t column) {
   if (previewFrame_ == nullptr) {
     previewFrame_ = CreateSprite(PREVIEW_SIDE, PREVIEW_SIDE, GRID_BACKGROUND);
     previewFrame_->SetZ(canvas_->GetZ() + PREVIEW_FRAME_Z);
-    canvas_->AddChild(previewFrame_, CHILD_LINK_FOLLOW_ALL);
+    canvas_->AddChild(previewFrame_, kPointerPartLink);
     previewImage_ = CreateImage(&image);
     previewImage_->SetZ(canvas_->GetZ() + PREVIEW_FACE_Z);
     previewFrame_->AddChild(previewImage_, CHILD_LINK_FOLLOW_ALL);
@@ -231,7 +237,7 @@ void CFacePicker::Choose(int32_t x, int32_t y, uint32_t eventId) {
                    reinterpret_cast<uintptr_t>(&chosenIndex_)};
     panel->HandleEvent(&ev);
   }
-  hoverFrame_->Hide();
+  ForgetHover();
   canvas_->Hide();
   canvas_->Invalidate();
 }
@@ -241,8 +247,19 @@ void CFacePicker::OnClick(int32_t x, int32_t y) { Choose(x, y, CMD_FACE_PICKED);
 void CFacePicker::OnRightClick(int32_t x, int32_t y) { Choose(x, y, CMD_FACE_PICKED_TO_INPUT); }
 
 void CFacePicker::Hide() {
-  if (previewImage_ != nullptr) CancelObjectTasks(previewImage_->GetId());
+  ForgetHover();
   CEngineBlock::Hide();
+}
+
+// The pointer's cell is no longer marked; the next one it enters is, the same
+// as before or not.
+void CFacePicker::ForgetHover() {
+  hovered_ = -1;
+  if (hoverFrame_ != nullptr) {
+    hoverFrame_->Hide();
+    hoverFrame_->Invalidate();
+  }
+  HidePreview();
 }
 
 int32_t CFacePicker::HandleEvent(EngineEvent* ev) {
@@ -252,10 +269,7 @@ int32_t CFacePicker::HandleEvent(EngineEvent* ev) {
   const auto relativeY = [&] { return input->y - static_cast<int32_t>(GetTop()); };
   switch (ev->eventId) {
     case EVENT_MOUSE_LEAVE:
-      if (hoverFrame_ != nullptr) {
-        hoverFrame_->Hide();
-        hoverFrame_->Invalidate();
-      }
+      ForgetHover();
       return 1;
     case EVENT_MOUSE_MOVE:
       if (input != nullptr) OnHover(relativeX(), relativeY());

@@ -75,6 +75,7 @@ class CFacePicker : public CEngineBlock {
   void CountPages();
   void PlaceButtonInCell(CImageButton* button, int32_t cell);
   void ShowPreview(const FaceEntry& face, int32_t column);
+  void ForgetHover();
   void HidePreview();
   void Choose(int32_t x, int32_t y, uint32_t eventId);
 

@@ -49,6 +49,8 @@ void CComboBox::OnCreate() {
   button_->SetClickOnPress();
   button_->SetZ(GetZ() + kPartZ);
   body->AddChild(button_, INPUT_BOX_CHILD_LINK);
+  // Nothing to offer yet: the button says so instead of opening nothing.
+  button_->Enable(dropList_ != nullptr);
   Relayout();
 }
 
@@ -103,7 +105,10 @@ void CComboBox::CreateDropList() {
 
 void CComboBox::AddItem(const char* text) {
   if (text == nullptr) return;
-  if (dropList_ == nullptr) CreateDropList();
+  if (dropList_ == nullptr) {
+    CreateDropList();
+    if (button_ != nullptr) button_->Enable(true);
+  }
   while (items_.size() >= COMBO_MAX_ITEMS) {
     dropList_->RemoveItem(items_.front().c_str());
     items_.pop_front();

@@ -596,6 +596,8 @@ void SdlDisplay::Handle(const SDL_Event& event)
             ScreenToClient(hwnd, &point);
         }
         pointerEventPoint_.reset();
+        if (event.type == SDL_MOUSEBUTTONDOWN && native != windows_.end())
+            X11TakeKeyboard(native->second.window);
         InputRouter::MouseButton(hwnd, button, event.type == SDL_MOUSEBUTTONDOWN, point.x, point.y);
         break;
     }

@@ -46,6 +46,20 @@ bool X11PointerOf(SDL_Window* window, int& x, int& y)
                          &windowX, &windowY, &buttons) != False;
 }
 
+void X11TakeKeyboard(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    if (!X11InfoOf(window, info))
+        return;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(info.info.x11.display, &focus, &revert);
+    if (focus == info.info.x11.window)
+        return;
+    XSetInputFocus(info.info.x11.display, info.info.x11.window, RevertToParent, CurrentTime);
+    XFlush(info.info.x11.display);
+}
+
 bool X11PointerEventPoint(const SDL_SysWMmsg& message, int& x, int& y)
 {
     if (message.subsystem != SDL_SYSWM_X11)

@@ -19,6 +19,11 @@ _XDisplay* X11DisplayOf(SDL_Window* window);
 // The mouse on the screen of the window's X display, asked of the X server
 // (SDL keeps a copy that may be old); false when it is not an X11 window.
 bool X11PointerOf(SDL_Window* window, int& x, int& y);
+// Gives the window the X keyboard focus unless it has it. A window of another
+// program inside it (a web view's) keeps the focus it took when pressed, and
+// without a window manager nothing else gives it back: the press on the
+// window's own part does.
+void X11TakeKeyboard(SDL_Window* window);
 // The screen point an X pointer event (a press, a release or a motion)
 // carries as the server made it; false for any other message.
 bool X11PointerEventPoint(const SDL_SysWMmsg& message, int& x, int& y);

@@ -121,6 +121,18 @@ std::string AppState::LookupLevelName(int32_t levelId) const {
   return found == levelNames_.end() ? std::string() : found->second;
 }
 
+// A result whose level name is empty names the level by the room's list, as
+// the players' records do: a server that keeps no names leaves the user list's
+// level blank otherwise.
+void AppState::SetSeatLevel(PlayerRecord& seat, int32_t levelId, const char* name, size_t nameBytes) const {
+  seat.levelId = levelId;
+  if (nameBytes > 0 && name[0] != '\0') {
+    SetFieldText(seat.levelName, name, nameBytes);
+  } else {
+    SetFieldText(seat.levelName, LookupLevelName(levelId));
+  }
+}
+
 void AppState::FillUserRecord(const CompactPlayerRecord& c, PlayerRecord& r) const {
   r = PlayerRecord{};
   r.userId = c.userId;
@@ -250,8 +262,7 @@ void AppState::OnUserResult(std::span<const int32_t> words, const char* levelNam
   const int chair = word(1);
   if (!IsSeatTaken(chair)) return;
   PlayerRecord& seat = seats_[size_t(chair)];
-  seat.levelId = word(11);
-  SetFieldText(seat.levelName, levelName, levelNameBytes);
+  SetSeatLevel(seat, word(11), levelName, levelNameBytes);
   seat.score = platform::SaturatingAdd(word(8), word(6));
   seat.silver = platform::SaturatingAdd(word(9), word(7));
   CountRound(seat, IsSilverRoom() ? word(7) : word(6));
@@ -270,8 +281,7 @@ void AppState::OnRoundResult(const RoundResult& result) {
   for (int c = 0; c < std::min(GetChairCount(), SEAT_COUNT); ++c) {
     if (IsMatchMode() || !IsSeatTaken(c) || (result.untouchedChairs >> c & 1) != 0) continue;
     PlayerRecord& seat = seats_[size_t(c)];
-    seat.levelId = result.levelIds[c];
-    SetFieldText(seat.levelName, result.levelNames[c], sizeof result.levelNames[c]);
+    SetSeatLevel(seat, result.levelIds[c], result.levelNames[c], sizeof result.levelNames[c]);
     seat.score = platform::SaturatingAdd(result.base[c], result.scoreDelta[c]);
     seat.silver = platform::SaturatingAdd(result.silverBase[c], result.silverDelta[c]);
     CountRound(seat, IsSilverRoom() ? result.silverDelta[c] : result.scoreDelta[c]);

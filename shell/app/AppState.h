@@ -95,6 +95,7 @@ class AppState {
   bool IsSeatTaken(int chair) const;
   std::string LookupLevelName(int32_t levelId) const;
   void SetLevelName(int32_t levelId, const std::string& name) { levelNames_[levelId] = name; }
+  void SetSeatLevel(PlayerRecord& seat, int32_t levelId, const char* name, size_t nameBytes) const;
 
   // --- conversions between the server's records and ours
   void FillUserRecord(const CompactPlayerRecord& compact, PlayerRecord& record) const;

@@ -119,6 +119,8 @@ bool CDuoNotifySink::DispatchActivity(uint32_t notificationId, const Payload& da
     case NTF_TICKETS_AWARDED: if (hasWord && activities) activities->OnTicketsGained(word); return hasWord;
     case NTF_TICKETS_401032: if (hasWord && activities) activities->OnTicketExchangeReply(word); return hasWord;
     case NTF_LOTTERY_19840342: if (hasWord && activities) activities->OnLotteryChances(word); return hasWord;
+    // The family's own, unless the turning lottery ring keeps it for its stop.
+    case net::NTF_MATCH_211600: handled = activities != nullptr && activities->HoldsSilverChange(data.Span()); return true;
     default: handled = false; return true;
   }
 }

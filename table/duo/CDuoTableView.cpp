@@ -442,6 +442,9 @@ void CDuoTableView::RequestRecentExchanges() {
 void CDuoTableView::AddActivityChatLine(const std::string& markup) {
   if (duoLinks_.services != nullptr) duoLinks_.services->AddChatLine(markup);
 }
+void CDuoTableView::ApplySilverChange(net::Bytes record) {
+  if (duoLinks_.services != nullptr) duoLinks_.services->OnUserSilver(record);
+}
 EngineRect CDuoTableView::GetActivityArea() const {
   EngineRect area;
   GetAreaRect(&area);

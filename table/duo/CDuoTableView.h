@@ -87,6 +87,7 @@ class CDuoTableView : public CMahjongTableView,
   void RequestPrizeList(int32_t flag) override;
   void RequestRecentExchanges() override;
   void AddActivityChatLine(const std::string& markup) override;
+  void ApplySilverChange(net::Bytes record) override;
   CEngineActor* GetActivityCreator() override { return IsRegistered() ? this : nullptr; }
   EngineRect GetActivityArea() const override;
   int32_t GetActivityGameFlags() const override;

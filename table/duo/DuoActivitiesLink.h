@@ -51,6 +51,8 @@ struct RankingRowTexts {
 constexpr size_t RANKING_ROWS = 10;
 
 // What the activities use of the view and of the application behind it.
+constexpr uint32_t ACTIVITY_CHAT_RED = 255;
+
 class IDuoActivityHost {
  public:
   virtual ~IDuoActivityHost() = default;
@@ -65,6 +67,10 @@ class IDuoActivityHost {
   // Requests 401033 (the prize list again, with its flag) and 401035 (the recent exchanges again).
   virtual void RequestPrizeList(int32_t flag) = 0;
   virtual void RequestRecentExchanges() = 0;
+  // A silver change the activities held back (notification 211600's record),
+  // handled as when it came.
+  virtual void ApplySilverChange(Bytes record) = 0;
+  // Chat markup; the activities write their figures in ACTIVITY_CHAT_RED.
   virtual void AddActivityChatLine(const std::string& markup) = 0;
   // The view, which the widgets are made through and send their clicks to;
   // null while it stands in no scene (then no widget is made).

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CImageFontText.h"
@@ -97,6 +98,27 @@ void CDuoTableView::OnChestOpened(net::Bytes record) {
   if (m_pBtnOpenChest != nullptr) m_pBtnOpenChest->Enable(rounds > CHEST_ROUNDS_NEEDED && rounds <= COUNTED_ROUNDS);
 }
 
+namespace {
+
+// The player's own conversion is told to him ("您…"); another chair's names
+// its player, whom the line's reader is not.
+std::string ConversionChatLine(bool own, const std::string& player, int32_t tickets, int32_t silver) {
+  char line[512];
+  if (own) {
+    std::snprintf(line, sizeof line,
+                  "<z=kv系统通知>您在上次兑换活动中剩余的<c=%d>%d<c=%d>张兑换券已折算为<c=%d>%d<c=%d>两银子并发放到游戏中，"
+                  "祝您游戏愉快！\r\n",
+                  CHAT_RED, tickets, 0, CHAT_RED, silver, 0);
+  } else {
+    std::snprintf(line, sizeof line,
+                  "<z=kv系统通知>%s在上次兑换活动中剩余的<c=%d>%d<c=%d>张兑换券已折算为<c=%d>%d<c=%d>两银子并发放到游戏中。\r\n",
+                  player.c_str(), CHAT_RED, tickets, 0, CHAT_RED, silver, 0);
+  }
+  return line;
+}
+
+}  // namespace
+
 void CDuoTableView::OnTicketsConverted(net::Bytes record) {
   shell::CGameApp* app = duoLinks_.app;
   if (app == nullptr || !RecordHolds("ticket conversion", record, CONVERTED_SILVER + 4)) return;
@@ -119,12 +141,7 @@ void CDuoTableView::OnTicketsConverted(net::Bytes record) {
   if (seatWritten) {
     int32_t& seatSilver = app->Seat(chair).silver;
     seatSilver = int32_t(std::clamp<int64_t>(int64_t(seatSilver) + silver, INT32_MIN, INT32_MAX));
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "<z=kv系统通知>您在上次兑换活动中剩余的<c=%d>%d<c=%d>张兑换券已折算为<c=%d>%d<c=%d>两银子并发放到游戏中，"
-                  "祝您游戏愉快！\r\n",
-                  CHAT_RED, tickets, 0, CHAT_RED, silver, 0);
-    AddActivityChatLine(line);
+    AddActivityChatLine(ConversionChatLine(ownChair, shell::FieldText(app->Seat(chair).name), tickets, silver));
   }
   app->NotifyUserListBar();
 }

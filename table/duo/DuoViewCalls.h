@@ -45,6 +45,10 @@ class IDuoActivities {
   virtual void OnLotteryResult(Bytes /*record*/) {}
   virtual void OnLotteryAvailability(Bytes /*record*/) {}
   virtual void OnLotteryInfo(Bytes /*record*/) {}
+  // A change of the own silver (notification 211600) that a turning lottery
+  // ring has not reached yet: true when the activities keep it and hand it on
+  // through the host once the ring stops on the prize.
+  virtual bool HoldsSilverChange(Bytes /*record*/) { return false; }
   // The view's events that belong to an activity (the lottery button, the
   // exchange's time-out); false for any other.
   virtual bool OnActivityEvent(uint32_t /*eventId*/, uintptr_t /*param*/) { return false; }

@@ -18,6 +18,7 @@
 #include "activities/CDuoActivities.h"
 #include "activities/CSignInCell.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "shell/app/GameAppServices.h"
@@ -127,6 +128,24 @@ class DailySignInTest : public ::testing::Test {
     return false;
   }
   const SignInPanel& Panel() const { return signIn->Panel(); }
+  // The objects linked to a cell's background: the reward animation's rise over it.
+  size_t RisingOver(int cell) const {
+    const CEngineSprite* background = Panel().GetCell(cell)->GetBackground();
+    size_t linked = 0;
+    for (uint32_t id = 1; id < 1u << 16; ++id) {
+      if (engine.objects->FindObject(id) != nullptr && background->HasChild(id)) ++linked;
+    }
+    return linked;
+  }
+  // The figure rising over a cell's background; -1 when none.
+  int32_t RisingFigure(int cell) const {
+    const CEngineSprite* background = Panel().GetCell(cell)->GetBackground();
+    for (uint32_t id = 1; id < 1u << 16; ++id) {
+      const auto* figure = dynamic_cast<const CNumberDisplay*>(engine.objects->FindObject(id));
+      if (figure != nullptr && background->HasChild(id)) return figure->GetValue();
+    }
+    return -1;
+  }
   const table::SignInRecord& Record() const { return signIn->Record(); }
 
   static platform::test::WebServer* server;
@@ -175,8 +194,14 @@ TEST_F(DailySignInTest, ClaimsTodayOnceAndShowsTheFailureOfTheSecondClick) {
   EXPECT_EQ(Record().claimStatus, 0);
   EXPECT_TRUE(Panel().IsShown());
   EXPECT_TRUE(Panel().GetCell(3)->GetTick()->IsShown());
+  // The reward rises over the day just claimed, not over the next one.
+  EXPECT_EQ(RisingOver(3), 3u);
+  EXPECT_EQ(RisingOver(4), 0u);
+  EXPECT_EQ(RisingFigure(3), 100);  // the experience won, not the calendar's silver of the day
   EXPECT_FALSE(Panel().GetSignInButton()->IsShown());
   EXPECT_TRUE(Panel().GetSignInMark()->IsShown());
+  // The chat tells what the day gave: day 4's experience.
+  EXPECT_EQ(host.chatLines, std::vector<std::string>{" <c=255>签到成功，获得 100 点经验\r\n"});
   // Day 4 gives 100 experience: level 3 needs 200, so 150 + 100 passes one level leaving 50.
   ASSERT_EQ(host.levelRequests.size(), 1u);
   EXPECT_EQ(host.levelRequests[0], (std::array<int32_t, 3>{100, 1, 100}));
@@ -192,6 +217,18 @@ TEST_F(DailySignInTest, ClaimsTodayOnceAndShowsTheFailureOfTheSecondClick) {
   EXPECT_FALSE(Panel().GetSignInMark()->IsShown());
   EXPECT_FALSE(Panel().GetTodayIcon()->IsShown());
   EXPECT_FALSE(Panel().GetCell(3)->GetBackground()->IsShown());
+}
+
+// On a silver day the chat tells the silver the service paid.
+TEST_F(DailySignInTest, ASilverDaysClaimTellsTheSilverPaid) {
+  Start("days30week");
+  ASSERT_TRUE(PumpUntil([&] { return Record().rewards.size() == 30; }));
+  signIn->Toggle();
+  ASSERT_EQ(Record().currentDay, 7);
+  signIn->OnEvent(SignInPanel::EVENT_CLAIM);
+  ASSERT_TRUE(PumpUntil([&] { return Record().queryStatus == 4; }));
+  EXPECT_EQ(host.chatLines, std::vector<std::string>{" <c=255>签到成功，获得 500 两银子\r\n"});
+  EXPECT_EQ(RisingFigure(6), 500);
 }
 
 // The worker posts the view one event a reply and nothing of the view's
@@ -229,11 +266,11 @@ TEST_F(DailySignInTest, AnUnreadableClaimFailsAndTheWorkerGoesOn) {
 TEST_F(DailySignInTest, TheRewardAnimationsObjectsGoOnceTheyHaveFaded) {
   auto* cell = new CSignInCell;
   view->AddObject(cell);
-  cell->SetDay(4, true, 300, 4, 1);
+  cell->SetDay(4, true, 4, 1);
   // The view's first turn, which makes its hidden parts, lies behind.
   engine.Tick(0);
   const size_t before = engine.objects->GetObjectCount();
-  cell->PlayRewardAnimation();
+  cell->PlayRewardAnimation(300);
   EXPECT_GE(engine.objects->GetObjectCount(), before + 3);
   // A fade of 0.02 a step takes 50 steps.
   for (int ms = 0; ms < 5000; ms += 30) engine.Tick(30);

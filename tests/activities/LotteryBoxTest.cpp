@@ -22,6 +22,16 @@ namespace {
 
 using controls_test::StripImage;
 
+// A change of a user's silver as the server tells it: the user, the chair,
+// the kind (4: a reward taken into the game), the amount, the silver now;
+// `words` of them.
+Record SilverChange(uint32_t user, int32_t kind, size_t words = 5) {
+  Record record(4 * words, 0);
+  const int32_t all[] = {int32_t(user), 0, kind, 5000, 105000};
+  for (size_t i = 0; i < words; ++i) Put(record, 4 * i, all[i]);
+  return record;
+}
+
 class LotteryBoxTest : public controls_test::ControlsFixture {
  protected:
   LotteryBoxTest() {
@@ -97,6 +107,33 @@ TEST_F(LotteryBoxTest, TheRingSpeedsUpThenStopsOnThePrizeCellAtItsSlowestStep) {
   Tick();
   const CEngineImage* cell = Box()->GetCell(target);
   EXPECT_TRUE(Near(Shown(int(cell->GetX()), int(cell->GetY())), 0xFFFFE000));
+}
+
+// The server pays the prize with its result; the player learns of it (the
+// user list's silver, the chat's line) when the ring stops on it. Changes of
+// another user or of another kind go on at once, and a box closed while its
+// ring turns hands on what it held.
+TEST_F(LotteryBoxTest, ThePrizesSilverIsToldWhenTheRingStops) {
+  const Record paid = SilverChange(host.userId, 4);
+  EXPECT_FALSE(activities.HoldsSilverChange(paid));  // no draw turning
+  OpenWithCounters(12, 1);
+  Send(CMD_LOTTERY_START);
+  activities.OnLotteryResult(Result(host.userId, 1, 5000));
+  EXPECT_TRUE(activities.HoldsSilverChange(paid));
+  EXPECT_FALSE(activities.HoldsSilverChange(SilverChange(host.userId + 1, 4)));
+  EXPECT_FALSE(activities.HoldsSilverChange(SilverChange(host.userId, 1)));
+  EXPECT_FALSE(activities.HoldsSilverChange(SilverChange(host.userId, 4, 3)));
+  EXPECT_TRUE(host.silverChanges.empty());
+  EXPECT_TRUE(host.chatLines.empty());
+  RunUntilStopped();
+  EXPECT_EQ(host.chatLines, std::vector<std::string>{" 恭喜你获得5000两银子!\n"});
+  EXPECT_EQ(host.silverChanges, std::vector<Record>{paid});
+  EXPECT_FALSE(activities.HoldsSilverChange(paid));
+
+  Send(CMD_LOTTERY_START);
+  EXPECT_TRUE(activities.HoldsSilverChange(paid));
+  activities.HideLotteryBox();
+  EXPECT_EQ(host.silverChanges.size(), 2u);
 }
 
 TEST_F(LotteryBoxTest, WithoutAResultTheRingKeepsTurningAtItsSlowestStep) {

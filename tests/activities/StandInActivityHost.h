@@ -25,6 +25,7 @@ class StandInActivityHost : public table::IDuoActivityHost {
   std::vector<int32_t> prizeListRequests;
   int recentExchangeRequests = 0;
   std::vector<std::string> chatLines;
+  std::vector<std::vector<uint8_t>> silverChanges;
   std::vector<std::vector<uint8_t>> levelRecords, chestRecords, conversions, progressRecords, listRecords;
   // Whether the panel built its list, for each record in listRecords.
   std::vector<bool> listsBuilt;
@@ -59,6 +60,7 @@ class StandInActivityHost : public table::IDuoActivityHost {
   void RequestPrizeList(int32_t flag) override { prizeListRequests.push_back(flag); }
   void RequestRecentExchanges() override { ++recentExchangeRequests; }
   void AddActivityChatLine(const std::string& markup) override { chatLines.push_back(markup); }
+  void ApplySilverChange(net::Bytes record) override { silverChanges.emplace_back(record.begin(), record.end()); }
   CEngineActor* GetActivityCreator() override { return creator; }
   EngineRect GetActivityArea() const override { return area; }
   int32_t GetActivityGameFlags() const override { return gameFlags; }

@@ -61,6 +61,9 @@ constexpr int kDrawsLeftX = 528, kDrawsLeftY = 477;
 // The ticket panel (600 x 450) on the screen's middle: the latest
 // exchanges' well from (332, 278) of it, their one line 26 below its top.
 constexpr int kRecentLeft = 683 - 300 + 332, kRecentTop = 384 - 225 + 278;
+// The chat input: in the side panel (282 wide, 3 inside the right edge), 50
+// below its input bar's top (64 high, 3 above the bottom).
+constexpr int kChatInputLeft = kW - 3 - 282 + 20, kChatInputY = kH - 3 - 64 + 50;
 
 bool Click(std::array<int, 2> at) {
   return XvfbSession::Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}) &&
@@ -129,6 +132,11 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // users/.
   EXPECT_NE(folder.Read("session/wqtz.ini").find("ExePath="), std::string::npos);
   EXPECT_TRUE(fs::is_directory(folder.Path() + "hall/users"));
+  // The hall names the game as the platform does: the window's title, and
+  // the game the safe-box dialogs move silver to and from.
+  const std::string windows = XvfbSession::Capture({"xwininfo", "-root", "-tree"});
+  // (xwininfo writes UTF-8.)
+  EXPECT_NE(windows.find(reinterpret_cast<const char*>(u8"\"二人麻将1V1\": (\"qomi\"")), std::string::npos) << windows;
   // The sign-in service, the shop and the recharge signature are the
   // session's: its web server's address and a key of its own, in the
   // session's ini with the program's keys, which also places the machine
@@ -152,6 +160,22 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
            Covered(shot, kBoxX - 180, kBoxX + 180, kPrizeTitleY) < 0.1 && Covered(shot, 20, 200, kBigWinnersRow) < 0.1;
   });
   ASSERT_FALSE(table.empty());
+
+  // With no window manager, a click in the chat input takes the keyboard
+  // from whichever window had it (here the side panel's web view, once its
+  // page came): the keys typed show in the input.
+  EXPECT_TRUE(WaitForText(folder, "GameRun.log", "page loaded: ")) << folder.Read("GameRun.log");
+  const testsupport::Area typed{kChatInputLeft, kChatInputY - 8, kChatInputLeft + 120, kChatInputY + 8};
+  const Shot untyped = shots.Shot("local_session-chat-untyped");
+  // The window that has the keyboard, as the X server names it.
+  const auto focus = [] { return XvfbSession::Capture({"xdotool", "getwindowfocus", "-f"}); };
+  const std::string ownFocus = focus();
+  EXPECT_TRUE(XvfbSession::Xdotool({"search", "--onlyvisible", "--name", "qomi-webview", "windowfocus", "--sync"}));
+  EXPECT_NE(focus(), ownFocus);
+  EXPECT_TRUE(Click({kChatInputLeft + 60, kChatInputY}));
+  EXPECT_TRUE(XvfbSession::Xdotool({"type", "--delay", "30", "WWWWWW"}));
+  shots.ShotWhere("local_session-chat-typed",
+                  [&](const Shot& shot) { return shots.Changed(untyped, shot, typed, 40) > 80; });
 
   // The ten-round board (twelve rounds, one of five draws used) opens its
   // chest on the server, whose answer counts the second draw: the draws
@@ -181,6 +205,16 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // The draw is answered with 5000 silver: the ring stops and the title shows.
   EXPECT_TRUE(Click(kStartDraw));
   EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 activity 19840340")) << folder.Read("session.log");
+  // The server pays with its answer; the player learns of it when the ring
+  // stops on the prize, seconds later. Half a second lets the answer reach
+  // the client; the silver it keeps, read before a shot that still shows
+  // the ring without its prize, is the silver before the draw.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const long silverWhileTurning = LastOwnSilver(folder);
+  const Shot turning = shots.Shot("local_session-lottery-turning");
+  if (Covered(turning, kBoxX - 180, kBoxX + 180, kPrizeTitleY) < 0.1) {
+    EXPECT_EQ(silverWhileTurning, silverBeforeDraw) << "the prize was paid before the ring stopped on it";
+  }
   AwaitCovered(shots, "local_session-lottery-prize", kBoxX - 180, kBoxX + 180, kPrizeTitleY);
   // Its 5000 silver are added to the silver the client keeps for its seat,
   // the one the user list's silver column shows.

@@ -59,6 +59,35 @@ TEST_F(FacePicker, TheSeventyNinthFaceIsAloneOnPageTwo) {
   EXPECT_FALSE(picker->GetHoverFrame()->IsShown());
 }
 
+// The hover frame and the preview mark the cell under the pointer only: the
+// picker shows without them, and a pointer that left takes them along;
+// coming back to the same cell marks it again.
+TEST_F(FacePicker, OnlyThePointersCellIsMarked) {
+  CFacePicker* picker = MakePicker(79);
+  const auto marked = [&] {
+    const CEngineSprite* preview = picker->GetPreviewFrame();
+    return picker->GetHoverFrame()->IsShown() || (preview != nullptr && preview->IsShown());
+  };
+  EXPECT_FALSE(marked());
+  picker->OnHover(kPitch / 2, kPitch / 2);
+  EXPECT_TRUE(marked());
+  EngineEvent leave{picker->GetId(), EVENT_MOUSE_LEAVE, 0, 0};
+  picker->HandleEvent(&leave);
+  EXPECT_FALSE(marked());
+  picker->OnHover(kPitch / 2, kPitch / 2);
+  EXPECT_TRUE(picker->GetHoverFrame()->IsShown());
+
+  // Closed over a face and opened again elsewhere: nothing is marked.
+  picker->Hide();
+  picker->Show();
+  EXPECT_FALSE(marked());
+  // An empty cell hovered last, the picker closed and opened again.
+  picker->OnHover(8 * kPitch + 5, 7 * kPitch + 5);
+  picker->Hide();
+  picker->Show();
+  EXPECT_FALSE(marked());
+}
+
 TEST_F(FacePicker, ThePreviewStandsInTheCornerAwayFromTheHoveredCell) {
   CFacePicker* picker = MakePicker(3 * 78);
   const double left = picker->GetLeft(), right = picker->GetRight(), top = picker->GetTop();

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "panels/boards/CGameSettingsBoard.h"
 #include "panels/boards/TableBoardParts.h"
 #include "platform/IniFile.h"
+#include "platform/WinMessages.h"
 #include "shell/app/GameSettings.h"
 #include "tests/panels/SafeBoxFixture.h"
 
@@ -115,6 +117,53 @@ TEST_F(GameSettingsBoardTest, LabelPressesToggleTheirBoxAndCoupleQuietWithTheSou
     Remove(board);
   }
   EXPECT_EQ(saves, 0);
+}
+
+// The five labels' texts start in one column right of the boxes, the wide
+// first one too, on a board of another width than the one it was drawn for.
+TEST_F(GameSettingsBoardTest, TheLabelsTextsStartInOneColumn) {
+  const CGameSettingsBoard* board = Board({0, 0, 0, 0, 0});
+  Tick();
+  const std::span<const uint32_t> screen = engine.paint->GetPresentBuffer();
+  // The first nearly black pixel right of the boxes in the label's rows.
+  const auto textStart = [&](const CEngineSprite& label) {
+    const int right = static_cast<int>(label.GetRight()) + 40;
+    for (int x = static_cast<int>(board->GetCheckBox(CGameSettingsBoard::QUICK_CATCH)->GetRight()) + 1; x < right;
+         ++x) {
+      for (int y = static_cast<int>(label.GetTop()); y < static_cast<int>(label.GetBottom()); ++y) {
+        const uint32_t p = screen[size_t(y) * controls_test::kScreenWidth + size_t(x)];
+        if ((p & 0xFF) < 0x30 && (p >> 8 & 0xFF) < 0x30 && (p >> 16 & 0xFF) < 0x30) return x;
+      }
+    }
+    return -1;
+  };
+  const int first = textStart(*board->GetLabel(CGameSettingsBoard::QUICK_CATCH));
+  ASSERT_GT(first, 0);
+  for (int r = 1; r < CGameSettingsBoard::ROWS; ++r) {
+    SCOPED_TRACE(r);
+    // The glyphs' own left bearings differ by a pixel.
+    EXPECT_NEAR(textStart(*board->GetLabel(static_cast<CGameSettingsBoard::Row>(r))), first, 1);
+  }
+}
+
+// Escape closes the board as its close box does: the boxes show the
+// application's values again and nothing is saved; after a press on one of
+// its labels too, and a key that is not Escape leaves it open.
+TEST_F(GameSettingsBoardTest, EscapeCancelsTheBoard) {
+  CGameSettingsBoard* board = Board({0, 1, 1, 0, 0});
+  KeyDown('A');
+  EXPECT_TRUE(board->IsShown());
+  PressLabel(*board, CGameSettingsBoard::KEEP_SILENCE);
+  ASSERT_EQ(Shown(*board), (Boxes{0, 0, 0, 1, 0}));
+  KeyDown(platform::VK_ESCAPE);
+  EXPECT_FALSE(board->IsShown());
+  EXPECT_EQ(Shown(*board), (Boxes{0, 1, 1, 0, 0}));
+  EXPECT_EQ(saves, 0);
+
+  board->Show();
+  Tick();
+  KeyDown(platform::VK_ESCAPE);
+  EXPECT_FALSE(board->IsShown());
 }
 
 TEST_F(GameSettingsBoardTest, PressingABoxImageTogglesThatBoxOnly) {

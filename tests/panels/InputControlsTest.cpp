@@ -203,11 +203,13 @@ TEST_F(InputControlsTest, TheBoxStretchesItsSkinInNinePieces) {
 
 TEST_F(InputControlsTest, TheComboKeepsTheSixNewestEntries) {
   auto* combo = Place<CComboBox>();
-  // Before the first entry the button does nothing.
+  // Before the first entry the button is disabled: it has nothing to open.
+  EXPECT_FALSE(combo->GetButton()->IsInputEnabled());
   combo->ToggleDropList();
   EXPECT_EQ(combo->GetDropList(), nullptr);
 
   for (const char* amount : {"100", "200", "300", "400", "500", "600", "700"}) combo->AddItem(amount);
+  EXPECT_TRUE(combo->GetButton()->IsInputEnabled());
   panels::CComboDropList* list = combo->GetDropList();
   ASSERT_NE(list, nullptr);
   const std::vector<std::string> newest = {"200", "300", "400", "500", "600", "700"};

@@ -347,6 +347,34 @@ TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
 // The top bar's shop button asks the hall to open the shop by its host; the
 // hall opens that host's page (here with curl, which fetches it from the
 // test web server as a browser would).
+// A player's result whose level name is empty, as the local game server
+// sends it after each round: the user list's menu still names the player's
+// level, the room's name of its level id.
+TEST_F(SidePanelWindow, AfterAResultTheMenuStillNamesTheLevel) {
+  ASSERT_TRUE(Spawn());
+  ASSERT_TRUE(AskedToEnter()) << "the client never asked to enter the table";
+  const Screen before = DrawnPanel("level-start");
+  // The user result (211510): my chair (1) at +4, score base 77 at +32,
+  // level id 2 at +44, the level's name from +48 empty.
+  std::vector<uint8_t> result(64, 0);
+  const auto put = [&](size_t at, uint32_t word) { std::memcpy(result.data() + at, &word, 4); };
+  put(4, 1);
+  put(32, 77);
+  put(44, 2);
+  ASSERT_TRUE(server_->Push(211510, result));
+  // My row shows the new score.
+  const Screen after = screen_->ShotAfterChange("level-result", before, kAboveInput, 10, 0);
+  const int text = FirstChangedRow(before, after, 0, kInputTop);
+  ASSERT_GT(text, 0) << "my row did not change";
+  const int x = kPanelLeft + 60, y = text + 4;
+  const Area menu{x + 1, y + 1, x + 1 + 60, y + 1 + 2 + 8 * 30};
+  Click(x, y, "3");
+  const Screen menuShown = screen_->ShotAfterChange("level-menu", after, menu, 2000);
+  const int levelRow = y + 1 + 2 + 4 * 30 + 15;
+  EXPECT_GT(DarkPixels(menuShown, {x + 1 + 80, levelRow - 8, x + 1 + 155, levelRow + 8}), 10)
+      << "the level row names no level";
+}
+
 TEST_F(SidePanelWindow, TheShopButtonHasTheHallOpenTheShopPage) {
   platform::test::WebServer web;
   ASSERT_NE(web.Port(), 0);
@@ -556,7 +584,17 @@ TEST_F(SafeBoxWindow, SilverSavedThroughTheMenuAndTheSafeBox) {
   EXPECT_GT(Changed(box, again, BalanceDigits(), 8), 100);
   // Its close button.
   Click(MidX() + 79, kScreenMidY + 87);
-  ShotAfterChange("silver-closed-again", again, Middle(), 1000);
+  const Screen closedAgain = ShotAfterChange("silver-closed-again", again, Middle(), 1000);
+
+  // The save dialog again: its amount box's drop button, disabled at first,
+  // now offers the 500 saved, in a list under it.
+  const Screen box3 = ChooseFromTheMenu("silver-safebox-third", closedAgain, 7, 5000);
+  Click(MidX() + 8, kScreenMidY + 87);
+  const Screen save2 = ShotAfterChange("silver-save-dialog-again", box3, Middle(), 200);
+  Click(MidX() + 5, kScreenMidY + 1);
+  const Area underTheButton{MidX() - 90, kScreenMidY + 12, MidX() + 16, kScreenMidY + 32};
+  const Screen dropped = ShotAfterChange("silver-save-amounts", save2, underTheButton, 200);
+  EXPECT_GT(Changed(save2, dropped, underTheButton, 8), 200);
 }
 
 TEST_F(SafeBoxWindow, SilverTakenToTheQuickSetAmountThroughTheMenu) {

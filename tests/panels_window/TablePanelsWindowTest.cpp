@@ -244,6 +244,15 @@ TEST_F(TablePanelsWindowTest, TheSettingsBoardSavesAndTheRefillBoxTakesThroughTh
                                    {"SoundVolume", "0"}}) {
     EXPECT_EQ(ini.GetString("GAMESET", key, "<missing>"), value) << key;
   }
+  // Opened again, Escape closes it as its close box does, changing nothing.
+  board->Show();
+  board->Invalidate();
+  ClickOn(board->GetLabel(panels::CGameSettingsBoard::BK_MUSIC));
+  PumpUntil([&] { return board->GetCheckBox(panels::CGameSettingsBoard::BK_MUSIC)->GetState() == 1; });
+  Keys({"key", "Escape"}, 1);
+  ASSERT_TRUE(PumpUntil([&] { return board->IsShown() == 0; }));
+  EXPECT_EQ(board->GetCheckBox(panels::CGameSettingsBoard::BK_MUSIC)->GetState(), 0);
+  EXPECT_EQ(ini.GetString("GAMESET", "BKMusic", "<missing>"), "0");
 
   // The refill box: 5000 typed over the first use's "0", the switch on, OK.
   auto* box = Place(static_cast<panels::CAutoRefillBox*>(maker.MakeAutoRefillBox(*view_)), 700, 260);

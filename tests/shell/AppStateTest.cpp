@@ -249,6 +249,30 @@ TEST(AppState, RoundResultLeavesMaskedChairsUntouched) {
   EXPECT_EQ(state.TotalScore(1), -8);
 }
 
+// A result that carries no level name leaves the seat named by the room's
+// list of levels (the user list's menu shows it); one that carries a name keeps it.
+TEST(AppState, AResultWithoutALevelNameTakesTheRoomsNameOfItsLevel) {
+  AppState state;
+  state.SetLevelName(1, "学徒");
+  state.SetLevelName(2, "熟手");
+  state.Seat(0).userId = 1;
+  state.Seat(1).userId = 2;
+  shell::RoundResult result{};
+  result.levelIds[0] = 2;
+  result.levelIds[1] = 1;
+  std::memcpy(result.levelNames[1], "Own", 4);
+  state.OnRoundResult(result);
+  EXPECT_STREQ(state.Seat(0).levelName, "熟手");
+  EXPECT_STREQ(state.Seat(1).levelName, "Own");
+
+  int32_t words[12] = {};
+  words[1] = 1;
+  words[11] = 1;
+  state.OnUserResult(words, "", 0);
+  EXPECT_STREQ(state.Seat(1).levelName, "学徒");
+  EXPECT_EQ(state.Seat(1).levelId, 1);
+}
+
 // Amounts at the ends of their range, as a hostile server may send them: sums stop at the
 // 32-bit fields' ends instead of overflowing, and so do the round counts.
 TEST(AppState, AmountsAndCountsFromTheServerStopAtTheirFieldsEnds) {

@@ -201,6 +201,53 @@ TEST_F(BoardWords, TheRankingListsColumnsAndMedalsStayOnItsInnerPicture) {
   EXPECT_GE(Contrast(MeanColour("排行榜内底", {14, 60, inner.right - 14, 80}), 0x344447), 4.5);
 }
 
+// The daily sign-in panel in the ranking board's frame on the table's middle
+// (fx, fy), its calendar's pane P on the left (centred 3 pixels left of the
+// frame's middle less half its width) and its milestones' pane on the right
+// (xR, as far right). On P, today's line ("黑体" 15) centred at (170, 285),
+// with the silver day's words the longest: "本次签到奖励银子     两". Under it
+// the sign-in button at (fx - 180, fy + 140), above it today's picture at
+// (fx - 180, fy + 80). The milestone row k (7, 14, 21 and 28 days) at
+// (xR, fy - 68 + 60k), a frameless row: its top line "奖励银子      两"
+// ("黑体" 16, 0x68463D) centred at (190, 10) with the amount (white "黑体"
+// 19, up to four digits) at (213, 9) in its gap, the days' line
+// "连续签到28天可领取" (white, 15) centred at (190, 35); its coin pile at
+// (xR - 50, fy - 80 + 60k) and its claim button at (fx + 235, fy - 60 + 60k).
+TEST_F(BoardWords, TheSignInPanelsWordsStayClearOfItsButtonsAndPictures) {
+  const char* const rows[] = {"签到7天", "签到14天", "签到21天", "签到28天"};
+  const char* const piles[] = {"签到银两少", "签到银两中", "签到银两中", "签到银两多"};
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.what);
+    const Box& a = screen.area;
+    const int fx = a.left + (a.right - a.left) / 2, fy = a.top + (a.bottom - a.top) / 2;
+    const int half = Width("签到内底框") / 2, xL = fx - half - 3, xR = fx + half + 3;
+    const Box pane = Whole("签到内底框", xL, fy);
+    const Box today = Centred(pane.left + 170, pane.top + 285, int(std::ceil(9 * 15 + 5 * 7.5)), 17);
+    EXPECT_TRUE(Inside(today, Inset(pane, kFrame))) << today << " off the pane " << pane;
+    EXPECT_FALSE(Meet(today, Shown("签到按钮", fx - 180, fy + 140))) << "today's line under the sign-in button";
+    EXPECT_FALSE(Meet(today, Shown("签到银两多", fx - 180, fy + 80))) << "today's line under its picture";
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE(rows[k]);
+      const Box row = Whole(rows[k], xR, fy - 68 + 60 * k);
+      const Box top = Centred(row.left + 190, row.top + 10, 5 * 16 + 6 * 8, 18);
+      const Box days = Centred(row.left + 190, row.top + 35, int(8 * 15 + 2 * 7.5), 17);
+      const Box pile = Shown(piles[k], xR - 50, fy - 80 + 60 * k);
+      EXPECT_TRUE(Inside(top, row)) << top << " off " << row;
+      EXPECT_TRUE(Inside(days, row)) << days << " off " << row;
+      EXPECT_FALSE(Meet(top, pile)) << "the top line " << top << " under the coins " << pile;
+      EXPECT_FALSE(Meet(days, pile)) << "the days' line " << days << " under the coins " << pile;
+      EXPECT_FALSE(Meet(top, Shown("签到按钮可领取", fx + 235, fy - 60 + 60 * k))) << "the top line under the claim";
+    }
+  }
+  // On each row the top line's words, its amount and the days' line can be read.
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    EXPECT_GE(Contrast(MeanColour(row, {126, 1, 190, 19}), 0x68463D), 3.0);
+    EXPECT_GE(Contrast(MeanColour(row, {194, 1, 232, 19}), 0xFFFFFF), 3.0);
+    EXPECT_GE(Contrast(MeanColour(row, {123, 27, 257, 43}), 0xFFFFFF), 3.0);
+  }
+}
+
 // The ten-round board on the table's middle (x, y): the chest picture at
 // (x - 50, y - 190), the chest button at (x + 130, y - 190), the claim
 // button at (x + 130, y - 140), the close button at (x + 182, y - 105), the

@@ -215,6 +215,17 @@ TEST_F(DuoNotifySinkTest, TicketConversionReachesBothLevels) {
   EXPECT_TRUE(store_.IsChairStarted(1));
 }
 
+// A silver change goes to the family, unless the activities keep it for the
+// stop of a turning lottery ring.
+TEST_F(DuoNotifySinkTest, ASilverChangeMayWaitForTheLotteryRing) {
+  app_.withScreens = true;
+  const std::vector<uint8_t> change = PayloadBuilder(20).Bytes();
+  EXPECT_EQ(Dispatch(211600, change), (std::vector<std::string>{"HoldsSilverChange:20", "OnUserSilver:20"}));
+  app_.duoView.holdSilver = true;
+  EXPECT_EQ(Dispatch(211600, change), (std::vector<std::string>{"HoldsSilverChange:20"}));
+  EXPECT_TRUE(fits_);
+}
+
 TEST_F(DuoNotifySinkTest, APlayersExchangeNamesItsNewFlowers) {
   ASSERT_TRUE(store_.AddFlower(1, 136));
   store_.SetGameFlags(kExchange);

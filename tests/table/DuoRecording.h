@@ -65,8 +65,13 @@ struct RecordingDuoView : testsupport::RecordingTableView, table::IDuoTableView,
   void OnLotteryResult(Bytes d) override { log_.Add(Sized("OnLotteryResult", d)); }
   void OnLotteryAvailability(Bytes d) override { log_.Add(Sized("OnLotteryAvailability", d)); }
   void OnLotteryInfo(Bytes d) override { log_.Add(Sized("OnLotteryInfo", d)); }
+  bool HoldsSilverChange(Bytes d) override {
+    log_.Add(Sized("HoldsSilverChange", d));
+    return holdSilver;
+  }
 
   std::vector<uint8_t> options;
+  bool holdSilver = false;
 
  private:
   CallLog& log_;

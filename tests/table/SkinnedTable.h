@@ -16,6 +16,7 @@
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
 #include "tests/table/TableFixtures.h"
+#include "tests/table/ViewServices.h"
 
 namespace tabletest {
 
@@ -28,14 +29,17 @@ struct SkinSize {
 
 template <class View = table::CDuoTableView>
 struct SkinnedTableOf {
-  SkinnedTableOf(int screenW, int screenH, std::initializer_list<SkinSize> skin) : engine(screenW, screenH) {
+  // withServices: the view reaches the program's services (its chat lines go
+  // to the application's prompt target).
+  SkinnedTableOf(int screenW, int screenH, std::initializer_list<SkinSize> skin, bool withServices = false)
+      : engine(screenW, screenH) {
     for (const SkinSize& size : skin) {
       std::vector<uint32_t> colours;
       for (int f = 0; f < size.frames; ++f) colours.push_back(0xFF101010u + uint32_t(f));
       images.push_back(std::make_unique<testsupport::StripImage>(size.w, size.h, colours));
       engine.paint->AddImageCopy(&images.back()->placement, size.name);
     }
-    view = new View(table::DuoTableLinks{&app, nullptr, nullptr, &store});
+    view = new View(table::DuoTableLinks{&app, withServices ? &services : nullptr, nullptr, &store});
     engine.objects->AddObject(view, engine.root);
     const EngineRect area{0, 0, screenW, screenH};
     view->SetAreaRect(&area);
@@ -47,6 +51,7 @@ struct SkinnedTableOf {
   HeadlessEngine engine;
   TableApp app;
   table::CDuoGameData store{app};
+  ViewServices services{app, nullptr, nullptr, &store};
   std::vector<std::unique_ptr<testsupport::StripImage>> images;
   View* view = nullptr;
 };

@@ -31,13 +31,14 @@ class RecordingPrompts : public shell::PromptTarget {
   void ShowRechargeMessageBox(const std::string&, const EngineEvent*, const EngineEvent*, int, uint32_t,
                               const std::string&) override {}
   void ShowQuitBox(const std::string&, int, uint32_t, const std::string&) override {}
-  void AddChatLine(const std::string&) override {}
+  void AddChatLine(const std::string& markup) override { chatLines.push_back(markup); }
   uint32_t InputBarId() override { return 0; }
   uint32_t TableViewId() override { return 0; }
   int CheckSubsidyEligibility(std::span<const uint8_t>) override { return 0; }
   void RequestSubsidy(int, int) override {}
   void SendToTableView(const EngineEvent&) override {}
   std::vector<std::string> boxes;
+  std::vector<std::string> chatLines;
 };
 
 // A record of `size` bytes with words at their offsets.
@@ -114,6 +115,14 @@ TEST(TenRoundBoard, OnlyTheOwnChestResultCounts) {
   }
 }
 
+// The chat line of a conversion speaks to the player whose tickets they were
+// ("您"), and of him by name to everyone else.
+constexpr const char* kOwnLine =
+    "<z=kv系统通知>您在上次兑换活动中剩余的<c=255>7<c=0>张兑换券已折算为<c=255>350<c=0>两银子并发放到游戏中，"
+    "祝您游戏愉快！\r\n";
+constexpr const char* kBobsLine =
+    "<z=kv系统通知>Bob在上次兑换活动中剩余的<c=255>7<c=0>张兑换券已折算为<c=255>350<c=0>两银子并发放到游戏中。\r\n";
+
 TEST(TicketConversion, TheNoticeIsTheOwnersAndTheSilverGoesToTheSeat) {
   const std::string notice = "您在上次兑换活动中剩余的7张兑换券已折算为350两银子并发放到游戏中，祝您游戏愉快！|30|52|jqf财神";
   const struct {
@@ -122,17 +131,18 @@ TEST(TicketConversion, TheNoticeIsTheOwnersAndTheSilverGoesToTheSeat) {
     bool lookerOn, option8;
     bool box;
     int32_t aliceSilver, bobSilver;
+    const char* line;
   } cases[] = {
-      {"own chair", 0, false, false, true, 1350, 1000},
-      {"other chair", 1, false, false, false, 1000, 1350},
-      {"other chair, option 8", 1, false, true, false, 1000, 1000},
-      {"own chair, option 8", 0, false, true, true, 1350, 1000},
-      {"looker-on, option 8", 1, true, true, false, 1000, 1350},
-      {"chair out of the table", 2, false, false, false, 1000, 1000},
+      {"own chair", 0, false, false, true, 1350, 1000, kOwnLine},
+      {"other chair", 1, false, false, false, 1000, 1350, kBobsLine},
+      {"other chair, option 8", 1, false, true, false, 1000, 1000, nullptr},
+      {"own chair, option 8", 0, false, true, true, 1350, 1000, kOwnLine},
+      {"looker-on, option 8", 1, true, true, false, 1000, 1350, kBobsLine},
+      {"chair out of the table", 2, false, false, false, 1000, 1000, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SkinnedTable t(1024, 768, kBoardSkin);
+    SkinnedTable t(1024, 768, kBoardSkin, true);
     RecordingPrompts prompts;
     t.app.SetPromptTarget(&prompts);
     t.app.CmdLine().lookerOn = c.lookerOn ? 1 : 0;
@@ -143,6 +153,7 @@ TEST(TicketConversion, TheNoticeIsTheOwnersAndTheSilverGoesToTheSeat) {
     EXPECT_EQ(prompts.boxes, c.box ? std::vector<std::string>{notice} : std::vector<std::string>{});
     EXPECT_EQ(t.app.Seat(0).silver, c.aliceSilver);
     EXPECT_EQ(t.app.Seat(1).silver, c.bobSilver);
+    EXPECT_EQ(prompts.chatLines, c.line != nullptr ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     t.app.SetPromptTarget(nullptr);
   }
 }

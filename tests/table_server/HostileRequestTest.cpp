@@ -187,6 +187,25 @@ TEST_F(HostileRequestTest, TheTableClockActsForASilentClient) {
     EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l == "chair 1 timed out"; }), log.end());
 }
 
+// Each round the table ends counts on the ten-round board: the client is
+// sent its own big-winner record with one round more.
+TEST_F(HostileRequestTest, EachRoundEndedCountsOnTheTenRoundBoard) {
+    ActivityServerModel activities;
+    activities.SetBigWinners({}, {6, 140000, 12, 1});
+    table_->SetActivities(&activities);
+    // The table lets go of the model before it goes, however the test ends.
+    const std::unique_ptr<TableServer, void (*)(TableServer*)> release(table_.get(),
+                                                                      [](TableServer* t) { t->SetActivities(nullptr); });
+    PlayToTheOwnDiscard();
+    if (HasFatalFailure()) return;
+    DrainNotifications();
+    Send(REQ_LEAVE_GAME, Head(kOwn, 16), false);  // the hand ends drawn
+    testsupport::PostedNotification rows;
+    ASSERT_TRUE(WaitFor(BIG_WINNER_ROWS, rows));
+    EXPECT_EQ(WordAt(rows.data, 3), 13);  // the rounds played (at +12)
+    EXPECT_EQ(WordAt(rows.data, 4), 1);   // the draws used, as they were
+}
+
 // The enter request seats the client in the chair it names (the bot takes
 // the other) and asks for quick drawing, which the round start carries.
 TEST_F(HostileRequestTest, TheEnterRequestSeatsTheClientAndAsksForQuickDrawing) {

@@ -343,8 +343,14 @@ void BoardFrame(SkinCanvas& c, const SkinEntry& e, TextRenderer& text, double li
   if (band > 0) {
     // bandtone takes the band from another look: light words over a parchment board.
     const Rgba bandColour = Pick(BoardLooks(), e.Option("bandtone", e.Option("tone", "wood")), "wood").band;
-    c.RoundRectGradient(8, 8, w - 8, band + 6, 4, Shade(bandColour, 0.15), bandColour);
-    c.Line(14, band + 6, w - 14, band + 6, 1, look.border);
+    if (e.Option("edge") == "line") {
+      // A frameless row's band runs across its whole top: words written at its top edge lie on it.
+      c.Gradient(0, 0, w, band, Shade(bandColour, 0.15), bandColour);
+      c.Line(0, band - 0.5, w, band - 0.5, 1, WithAlpha(look.border, 140));
+    } else {
+      c.RoundRectGradient(8, 8, w - 8, band + 6, 4, Shade(bandColour, 0.15), bandColour);
+      c.Line(14, band + 6, w - 14, band + 6, 1, look.border);
+    }
   }
   if (!title.empty()) {
     TextLook t;
