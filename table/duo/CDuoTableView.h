@@ -607,6 +607,8 @@ class CDuoTableView : public CMahjongTableView,
   virtual void PlayVoiceByNumber(int seat, int32_t tile);
   virtual void ShowGameInfo(int show);
   virtual void DrawGameInfo();
+  // Beside the table's middle, placed again with each layout.
+  void PlaceGameInfo();
   // The board (the family's big information box), its tile, digits and pictures.
   void CreateGameInfo();
   virtual void ShowSubsidyButton(int show);

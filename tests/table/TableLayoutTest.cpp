@@ -286,13 +286,6 @@ TEST_P(TableLayout, TheTenRoundBoardLeavesTheClaimRowSeenAndClickable) {
 
 // --- the settlement
 
-// Draws later: a higher draw order, then a higher z, then a higher id.
-bool DrawnOver(const CEngineObject& a, const CEngineObject& b) {
-  if (a.GetDrawOrder() != b.GetDrawOrder()) return a.GetDrawOrder() > b.GetDrawOrder();
-  if (a.GetZ() != b.GetZ()) return a.GetZ() > b.GetZ();
-  return a.GetId() > b.GetId();
-}
-
 void TableLayout::ShowSettlement(int winner) {
   ASSERT_TRUE(t_.store.StoreHandResult(RoundResult(winner)));
   t_.view->OnRoundEnd(t_.store.GetHandResult());

@@ -19,6 +19,7 @@
 #include "table/sprites/CMahjongDigits.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/table/DefaultSkinTable.h"
+#include "tests/table/TableLateInPlay.h"
 
 namespace tabletest {
 namespace {
@@ -36,25 +37,6 @@ const Screen k1600{1600, 1000, {1, 25, 1309, 996}, true};
 std::string Name(const testing::TestParamInfo<Screen>& info) {
   return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_" +
          std::to_string(info.param.area.right - info.param.area.left) + "wide";
-}
-
-std::string At(const CEngineObject* o) {
-  return " at " + std::to_string(int(o->GetLeft())) + "," + std::to_string(int(o->GetTop())) + "-" +
-         std::to_string(int(o->GetRight())) + "," + std::to_string(int(o->GetBottom()));
-}
-
-// TableInPlay with eighteen discards a chair (the tiles of the table the hands and melds leave).
-PayloadBuilder TableLateInPlay() {
-  PayloadBuilder info = tablewindow::TableInPlay();
-  const int32_t own[] = {0, 9, 117, 125, 35, 7, 8, 11, 16, 17, 18, 19, 20, 23, 25, 26, 27, 28};
-  const int32_t other[] = {1, 10, 118, 126, 34, 2, 29, 30, 31, 32, 114, 115, 116, 119, 120, 121, 122, 123};
-  for (size_t i = 0; i < std::size(own); ++i) {
-    info.Word(tablewindow::kDiscards + 0x90 * tablewindow::kOwnChair + 4 * i, W(own[i]));
-    info.Word(tablewindow::kDiscards + 0x90 * tablewindow::kOtherChair + 4 * i, W(other[i]));
-  }
-  info.Word(tablewindow::kDiscardCounts + 4 * tablewindow::kOwnChair, W(int32_t(std::size(own))));
-  info.Word(tablewindow::kDiscardCounts + 4 * tablewindow::kOtherChair, W(int32_t(std::size(other))));
-  return info;
 }
 
 class TableOverlaps : public testing::TestWithParam<Screen> {
