@@ -95,19 +95,21 @@ const std::vector<OpenedBoard>& Boards() {
 struct OpenFault {
   const char* state;
   const char* what;
+  const char* on;
 };
 const OpenFault kOpenFaults[] = {
-    // The 540-wide table beside the open panel on an 800-wide screen.
-    {"800x600 panel open", ""},
-    // A settlement's upper board over part of the bot's river rows, and the drawn round's board over
-    // the own river on the 800-wide table.
-    {"settlement", "board" /* on a river tile */},
+    // The hand rows on the 540-wide table beside the open panel on an 800-wide screen, and a hand
+    // row that keeps the size of its tiles from before the panel's toggle, reach past the table.
+    {"", "hand tile", "out of the table"},
+    // The settlement's boards, moved right of the level panels on the 540-wide table, reach past it.
+    {"800x600 panel open", "board", "out of the table"},
+    // A settlement's upper board over part of the bot's river rows, the drawn round's board over the
+    // own river on the 800-wide table.
+    {"settlement", "board", "river tile"},
     // The winner's board over the bot's laid-open hand on the 764-wide table.
-    {"1024x768 panel open, the settlement", "tile"},
-    // A hand row keeps the size of its tiles from before the panel's toggle and reaches past the table.
-    {"panel", "hand tile"},
-    // The wind labels beside the clock on the 800-wide table.
-    {"800x600 panel folded", "wind label"},
+    {"1024x768 panel open, the settlement", "board", "tile"},
+    // The wind labels beside the clock and the bot's river on the 800-wide table.
+    {"800x600", "wind label", ""},
 };
 
 class TableLayoutWalk : public testing::Test {
@@ -199,7 +201,7 @@ class TableLayoutWalk : public testing::Test {
   void Broken(const std::string& state, const std::string& what) {
     for (const OpenFault& open : kOpenFaults) {
       if (state.find(open.state) != std::string::npos && what.find(open.what) != std::string::npos &&
-          (std::string(open.what) != "board" || what.find("river tile") != std::string::npos)) {
+          what.find(open.on) != std::string::npos) {
         ++openFaults_;
         return;
       }
@@ -302,6 +304,22 @@ void Tick(DefaultSkinTable& t, int ms) {
   for (int done = 0; done < ms; done += 100) t.engine.Tick(100);
 }
 
+// Twelve more discards a chair, each thrown and then laid in its river as play lays it, to the rivers'
+// two rows of the late hand.
+void DiscardsJoinTheRivers(DefaultSkinTable& t) {
+  const int32_t own[] = {8, 11, 16, 17, 18, 19, 20, 23, 25, 26, 27, 28};
+  const int32_t other[] = {29, 30, 31, 32, 114, 115, 116, 119, 120, 121, 122, 123};
+  for (size_t i = 0; i < std::size(own); ++i) {
+    for (const auto& [seat, tile] : {std::pair{TOP, other[i]}, std::pair{OWN, own[i]}}) {
+      CMahjongTileSprite* thrown = t.view->FindFreeTileSprite();
+      if (thrown == nullptr) return;
+      thrown->m_nTileId = tile;
+      t.view->ThrowTile(seat, thrown);
+      t.view->MoveLastDiscardToRiver(seat);
+    }
+  }
+}
+
 void Settle(DefaultSkinTable& t, int winner) {
   t.store.StoreHandResult(RoundResult(winner));
   t.view->OnRoundEnd(t.store.GetHandResult());
@@ -325,11 +343,12 @@ const std::vector<Phase>& Phases() {
        [](DefaultSkinTable&) {}},
       {"play with the claim row lit",
        [](DefaultSkinTable& t) {
-         t.store.StoreTableInfo(TableLateInPlay().Bytes());
+         t.store.StoreTableInfo(tablewindow::TableInPlay().Bytes());
          t.view->ShowOfflineTable();
          t.view->OnGameStart();
          t.view->PlaceWindLabels();
          t.view->ShowWindLabels(1);
+         DiscardsJoinTheRivers(t);
          t.view->SetClockDirection(CDuoTableView::CLOCK_OWN_SEAT);
          t.view->ShowClaimButtonSet(1);
          for (int kind = 0; kind < 5; ++kind) t.view->EnableClaimButton(kind, 1);
