@@ -41,6 +41,7 @@ using testsupport::Meet;
 const Screen kScreens[] = {
     {800, 600, {1, 25, 791, 596}, false},
     {1024, 768, {1, 25, 1015, 764}, false},
+    {1024, 768, {1, 25, 765, 764}, false},
     {1366, 768, {1, 25, 1075, 764}, false},
     {1600, 1000, {1, 25, 1309, 996}, true},
 };
@@ -504,7 +505,8 @@ TEST_P(TableLayout, EachChairsMeldsKeepOffItsPlayersBoardBetweenHands) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableLayout, testing::ValuesIn(kScreens),
                          [](const testing::TestParamInfo<Screen>& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_" +
+                                  std::to_string(info.param.area.right - info.param.area.left) + "wide";
                          });
 
 }  // namespace

@@ -106,8 +106,6 @@ const OpenFault kOpenFaults[] = {
     // A settlement's upper board over part of the bot's river rows, the drawn round's board over the
     // own river on the 800-wide table.
     {"settlement", "board", "river tile"},
-    // The winner's board over the bot's laid-open hand on the 764-wide table.
-    {"1024x768 panel open, the settlement", "board", "tile"},
     // The wind labels beside the clock and the bot's river on the 800-wide table.
     {"800x600", "wind label", ""},
 };
