@@ -103,8 +103,9 @@ const OpenFault kOpenFaults[] = {
     {"", "hand tile", "out of the table"},
     // The settlement's boards, moved right of the level panels on the 540-wide table, reach past it.
     {"800x600 panel open", "board", "out of the table"},
-    // A settlement's upper board over part of the bot's river rows, the drawn round's board over the
-    // own river on the 800-wide table.
+    // A settlement's boards over part of a river's rows: the upper board of an own win over the
+    // bot's first row (a third to a half of each tile at 1366 x 768 and wider), the drawn round's
+    // board over the own river on the 800-wide tables, the winner's board cutting a river's end tile.
     {"settlement", "board", "river tile"},
     // The wind labels beside the clock and the bot's river on the 800-wide table.
     {"800x600", "wind label", ""},
