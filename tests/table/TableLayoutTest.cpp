@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
