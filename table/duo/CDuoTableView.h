@@ -549,6 +549,10 @@ class CDuoTableView : public CMahjongTableView,
   virtual void LayoutPhaseButtons();
   virtual void PlaceWindLabels();
   void LiftOffOwnRiver(CEngineImage& label);
+  // On the 600-high table: the upper label drops below the opposite river's rows it meets, and a
+  // lifted lower label that meets the clock stands left of it.
+  void DropOffOppositeRiver(CEngineImage& label);
+  void KeepLeftOfClock(CEngineImage& label);
   void MoveLastDiscardToRiver(int seat) override;
   virtual void ShowWindLabels(int show);
   // A wind label that a settlement board meets would show cut by the board's edge: it is hidden.

@@ -107,8 +107,6 @@ const OpenFault kOpenFaults[] = {
     // bot's first row (a third to a half of each tile at 1366 x 768 and wider), the drawn round's
     // board over the own river on the 800-wide tables, the winner's board cutting a river's end tile.
     {"settlement", "board", "river tile"},
-    // The wind labels beside the clock and the bot's river on the 800-wide table.
-    {"800x600", "wind label", ""},
 };
 
 class TableLayoutWalk : public testing::Test {
