@@ -90,8 +90,8 @@ const std::vector<OpenedBoard>& Boards() {
 }
 
 // Faults the walk finds that are not mended yet, each by the state it shows in and the objects it
-// names; a failure that matches one is counted and printed instead. Each is named in the issue's
-// closing note; a mend removes its line.
+// names; a break that matches one is counted and the count printed instead of failing. A mend
+// removes its line.
 struct OpenFault {
   const char* state;
   const char* what;
