@@ -57,7 +57,9 @@ void LotteryBox::BuildButtons() {
   const double left = canvas_->GetLeft(), top = canvas_->GetTop(), cz = canvas_->GetZ();
   start_ = MakeActivityButton(*this, *canvas_, "开始抽奖", {GetId(), CMD_LOTTERY_START, 0, 0}, cz + JUST_ABOVE, true);
   if (start_ != nullptr) start_->SetPosition(left + 265, top + 249);
-  close_ = MakeActivityButton(*this, *canvas_, "btn_活动关闭", {GetId(), CMD_LOTTERY_CLOSE, 0, 0}, cz - JUST_ABOVE, true);
+  // Above the canvas like the start button: under it, only a sliver of the close box showed and a
+  // click on it reached the canvas.
+  close_ = MakeActivityButton(*this, *canvas_, "btn_活动关闭", {GetId(), CMD_LOTTERY_CLOSE, 0, 0}, cz + JUST_ABOVE, true);
   if (close_ != nullptr) close_->SetPosition(canvas_->GetRight() - 12, top + 10);
 }
 

@@ -73,6 +73,7 @@ class LotteryBox : public CEngineBlock {
   uint32_t GetStepInterval() const { return interval_; }
   bool IsTurning() const { return stepTimer_ != 0; }
   CImageButton* GetStartButton() const { return start_; }
+  CImageButton* GetCloseButton() const { return close_; }
   CImageButton* GetPhoneOk() const { return phoneOk_; }
   panels::CDigitInputBox* GetPhoneInput() const { return phoneInput_; }
   CEngineImage* GetPhonePanel() const { return phonePanel_; }

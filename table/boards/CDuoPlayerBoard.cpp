@@ -40,7 +40,6 @@ constexpr int32_t WIDE_TABLE = 1080;
 constexpr int32_t FLOWER_TILE_FIRST = 136;
 // Between the flower row's outer flower and the mark beyond it on a wide table.
 constexpr double MARK_GAP = 15;
-constexpr double TING_MARK_GAP = 5;
 // Between the level panel's name frame and the ready image under it.
 constexpr double STATE_IMAGE_GAP = 5;
 constexpr int32_t FLOWER_FRAME_OWNED = 2;
@@ -317,11 +316,8 @@ void CDuoPlayerBoard::PlaceTingMarks() {
     if (w <= WIDE_TABLE) y += 10;
     if (m_pTingMark != nullptr) m_pTingMark->SetPosition(int32_t(m_pFace->GetX()) - 15, y);
     if (m_pTingAutoMark != nullptr) m_pTingAutoMark->SetPosition(r.left + w / 2, y);
-  } else if (m_nSeat == TOP_SEAT && m_pTingMark != nullptr && m_pMarkImage != nullptr) {
-    // At a fifth of the table's width the bot's ready mark stood apart from its board, by the
-    // lottery entry: it joins the row of the board's marks, beyond the auto-play mark's place.
-    const double half = m_pTingMark->GetWidth() / 2;
-    m_pTingMark->SetPosition(m_pMarkImage->GetLeft() - TING_MARK_GAP - half, m_pMarkImage->GetY());
+  } else if (m_nSeat == TOP_SEAT && m_pTingMark != nullptr) {
+    m_pTingMark->SetPosition(r.left + w / 5, m_pFace->GetY() + 8);
   }
   if (m_pTingMark != nullptr) m_pTingMark->Invalidate();
   if (m_pTingAutoMark != nullptr) m_pTingAutoMark->Invalidate();

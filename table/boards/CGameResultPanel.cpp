@@ -514,8 +514,25 @@ void CGameResultPanel::KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect&
     const bool lower = board->GetY() >= middle;
     if (lower && board->GetBottom() > startTop - CLEAR_GAP)
       board->SetPosition(board->GetX(), startTop - CLEAR_GAP - board->GetHeight() / 2);
+    if (!lower) KeepBelowOppositeHand(*board);
     LeaveNoSliver(*board, !lower);
   }
+}
+
+// On a table narrowed by the side panel the upper board's place reaches the lower edge of the
+// opposite hand laid open at the table's top: there the board drops below the hand.
+void CGameResultPanel::KeepBelowOppositeHand(CEngineObject& board) {
+  const int opposite = view_->OppositeSeat(CDuoTableView::OWN_SEAT);
+  double below = board.GetTop();
+  for (const CMahjongTileSprite* tile : view_->m_apTileSprites) {
+    if (tile == nullptr || tile->m_nSeat != opposite || (tile->m_nRowKind != ROW_HAND && tile->m_nRowKind != ROW_SHOWN) ||
+        !tile->ShownAcross(board.GetLeft(), board.GetRight()) || tile->GetBottom() <= board.GetTop() ||
+        board.GetBottom() <= tile->GetTop()) {
+      continue;
+    }
+    below = std::max(below, tile->GetBottom() + CLEAR_GAP);
+  }
+  board.SetPosition(board.GetX(), below + board.GetHeight() / 2);
 }
 
 // A tile row that a board's edge cuts with less than a third of it left

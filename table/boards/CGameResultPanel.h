@@ -131,6 +131,8 @@ class CGameResultPanel : public CEngineBlock {
   void KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect& area);
   void KeepOffLevelPanels(CEngineObject& board);
   void LeaveNoSliver(CEngineObject& board, bool drop);
+  // An upper board that meets the opposite hand laid open drops below it.
+  void KeepBelowOppositeHand(CEngineObject& board);
   // Whether the board, its top at that height, leaves no sliver of a tile row beside its edges.
   bool LeavesNoSliver(const CEngineObject& board, double top) const;
 

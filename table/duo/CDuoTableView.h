@@ -550,6 +550,10 @@ class CDuoTableView : public CMahjongTableView,
   virtual void LayoutPhaseButtons();
   virtual void PlaceWindLabels();
   void LiftOffOwnRiver(CEngineImage& label);
+  // On the 600-high table: the upper label drops below the opposite river's rows it meets, and a
+  // lifted lower label that meets the clock stands left of it.
+  void DropOffOppositeRiver(CEngineImage& label);
+  void KeepLeftOfClock(CEngineImage& label);
   void MoveLastDiscardToRiver(int seat) override;
   virtual void ShowWindLabels(int show);
   // A wind label that a settlement board meets would show cut by the board's edge: it is hidden.
@@ -608,6 +612,8 @@ class CDuoTableView : public CMahjongTableView,
   virtual void PlayVoiceByNumber(int seat, int32_t tile);
   virtual void ShowGameInfo(int show);
   virtual void DrawGameInfo();
+  // Beside the table's middle, placed again with each layout.
+  void PlaceGameInfo();
   // The board (the family's big information box), its tile, digits and pictures.
   void CreateGameInfo();
   virtual void ShowSubsidyButton(int show);

@@ -63,6 +63,10 @@ void CDuoTableView::ToggleLotteryBoard() {
     HideLotteryBoard();
     return;
   }
+  // The ranking board and the sign-in panel stand at the table's middle too: one board at a time
+  // shows there, whole, rather than two with their parts on each other's layers.
+  HideRankingBoard();
+  HideSignInPanel();
   // The prize bar follows the board; it shows only with a prize.
   ShowOrHide(m_pLotteryInfo, true);
   ShowOrHide(m_pPrizeBar, false);
@@ -117,6 +121,7 @@ void CDuoTableView::ToggleRankingBoard() {
   }
   if (m_pBtnRanking == nullptr || !m_pBtnRanking->IsInputEnabled()) return;
   if (duoLinks_.requests != nullptr) duoLinks_.requests->RequestRanking();
+  HideLotteryBoard();
   // The last list shows until the new one arrives.
   ShowOrHide(&RankingFrame(), true);
 }
@@ -125,6 +130,7 @@ void CDuoTableView::HideRankingBoard() { ShowOrHide(m_pRankingFrame, false); }
 
 void CDuoTableView::ShowRankingBoard(net::Bytes) {
   // Without the activities no list is read: the board shows as last drawn.
+  HideLotteryBoard();
   ShowOrHide(&RankingFrame(), true);
 }
 

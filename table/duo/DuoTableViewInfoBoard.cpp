@@ -83,6 +83,10 @@ constexpr InfoBoardSkin LARGE_INFO = {{"txet_东2", "txet_南2", "txet_西2", "t
                                       {75, 15},
                                       {95, 20}};
 
+const InfoBoardSkin& InfoSkinFor(int32_t screenHeight) {
+  return screenHeight <= SMALL_INFO_SCREEN_HEIGHT ? SMALL_INFO : LARGE_INFO;
+}
+
 void DrawNaturalSize(CEngineActor& actor, CEngineSprite* board, const char* skinName, EnginePoint at) {
   ImagePlacement image;
   actor.GetImage(&image, skinName, 0);
@@ -147,8 +151,6 @@ void CDuoTableView::DrawGameInfo() {
   CEngineSprite* board = m_pGameInfoBig;
   const CDuoGameData* store = GetGameData();
   if (board == nullptr || store == nullptr) return;
-  EngineRect area;
-  GetAreaRect(&area);
   board->Clear();
   int hand = 0;
   int wind = store->GetRoundPosition(hand);
@@ -158,7 +160,7 @@ void CDuoTableView::DrawGameInfo() {
     wind = (wind + 4) % 4;
     hand = (hand + 2) % 2;
   }
-  const InfoBoardSkin& skin = GetScreenHeight() <= SMALL_INFO_SCREEN_HEIGHT ? SMALL_INFO : LARGE_INFO;
+  const InfoBoardSkin& skin = InfoSkinFor(GetScreenHeight());
   // The canvas takes the size's picture before the picture is drawn, so a
   // change of size never draws into the other size's canvas.
   ImagePlacement background;
@@ -189,13 +191,29 @@ void CDuoTableView::DrawGameInfo() {
       if (row[i] != nullptr) row[i]->SetImage(GetImage(&image, rowPictures[i], 0), true);
     }
   }
+  if (joker && m_pInfoTileSprite != nullptr) {
+    ImagePlacement tile;
+    GetImage(&tile, "800_middle3", 0);
+    m_pInfoTileSprite->DrawImage(&tile, 0, 0, INFO_TILE_WIDTH, INFO_TILE_HEIGHT, 0.0, 1.0);
+  }
+  PlaceGameInfo();
+}
+
+// Beside the table's middle, where the clock stands: placed again with the table whenever its area
+// changes, as when the side panel folds or opens during a hand.
+void CDuoTableView::PlaceGameInfo() {
+  CEngineSprite* board = m_pGameInfoBig;
+  const CDuoGameData* store = GetGameData();
+  if (board == nullptr || store == nullptr) return;
+  EngineRect area;
+  GetAreaRect(&area);
+  const InfoBoardSkin& skin = InfoSkinFor(GetScreenHeight());
+  const bool joker = store->HasInfoWord90();
+  CEngineImage* const row[] = {m_pInfoWindImage, m_pInfoHandNumberImage, m_pInfoHandLabel, m_pInfoDealerRepeatImage};
   const int32_t w = area.right - area.left, h = area.bottom - area.top;
-  board->SetPosition(area.left + w / 2 + background.width / 2, area.top + h / 2 - 35);
+  board->SetPosition(area.left + w / 2 + board->GetWidth() / 2, area.top + h / 2 - 35);
   if (joker) {
     if (m_pInfoTileSprite != nullptr) {
-      ImagePlacement tile;
-      GetImage(&tile, "800_middle3", 0);
-      m_pInfoTileSprite->DrawImage(&tile, 0, 0, INFO_TILE_WIDTH, INFO_TILE_HEIGHT, 0.0, 1.0);
       m_pInfoTileSprite->SetPosition(board->GetLeft() + skin.jokerTileOffset.x,
                                      board->GetY() + skin.jokerTileOffset.y);
     }

@@ -90,6 +90,7 @@ void CDuoTableView::Layout() {
   LayoutWinningTilePanel();
   CMahjongTableView::Layout();
   PlaceTingBoard();
+  PlaceGameInfo();
   PlaceWindLabels();
   PlaceClaimAnimations();
   LayoutBanners();

@@ -187,10 +187,14 @@ void CDuoTableView::PlaceWindLabels() {
   const bool ownDeals = store != nullptr && store->GetBankerChair() == OwnChair();
   CEngineImage* above = ownDeals ? m_pWindLabelEast : m_pWindLabelWest;
   CEngineImage* below = ownDeals ? m_pWindLabelWest : m_pWindLabelEast;
-  if (above != nullptr) above->SetPosition(cx, cy - 105);
+  if (above != nullptr) {
+    above->SetPosition(cx, cy - 105);
+    DropOffOppositeRiver(*above);
+  }
   if (below != nullptr) {
     below->SetPosition(cx, cy + 35);
     LiftOffOwnRiver(*below);
+    KeepLeftOfClock(*below);
   }
   for (CEngineImage* label : {above, below}) {
     if (label != nullptr) label->Invalidate();
@@ -209,6 +213,32 @@ void CDuoTableView::LiftOffOwnRiver(CEngineImage& label) {
     bottom = std::min(bottom, tile->GetTop() - WIND_LABEL_GAP);
   }
   label.SetPosition(label.GetX(), bottom - label.GetHeight() / 2);
+}
+
+// On a 600-high table the opposite river's second row reaches the label above the middle: the label
+// drops below the river tiles it would meet.
+void CDuoTableView::DropOffOppositeRiver(CEngineImage& label) {
+  double top = label.GetTop();
+  for (const CMahjongTileSprite* tile : m_apDiscardRiver[size_t(OppositeSeat(OWN_SEAT))]) {
+    if (tile == nullptr || !tile->ShownAcross(label.GetLeft(), label.GetRight()) || tile->GetBottom() <= label.GetTop() ||
+        label.GetBottom() <= tile->GetTop()) {
+      continue;
+    }
+    top = std::max(top, tile->GetBottom() + WIND_LABEL_GAP);
+  }
+  label.SetPosition(label.GetX(), top + label.GetHeight() / 2);
+}
+
+// Lifted off the own river on a 600-high table, the label below the middle reaches the clock, which
+// ends at the middle where the game information board begins: it stands left of the clock.
+void CDuoTableView::KeepLeftOfClock(CEngineImage& label) {
+  for (const CEngineImage* clock : {m_pClockHand, m_pClockHandStart}) {
+    if (clock == nullptr || clock->GetRight() <= label.GetLeft() || label.GetRight() <= clock->GetLeft() ||
+        clock->GetBottom() <= label.GetTop() || label.GetBottom() <= clock->GetTop()) {
+      continue;
+    }
+    label.SetPosition(clock->GetLeft() - WIND_LABEL_GAP - label.GetWidth() / 2, label.GetY());
+  }
 }
 
 // A discard that joins the own river may reach the label below the middle.

@@ -234,5 +234,20 @@ TEST_F(LotteryBoxTest, TheBoxIsMadeWhenItFirstOpensInTheAreaOfThatTime) {
   EXPECT_EQ(Box()->GetY(), 320);
 }
 
+// The box's buttons are drawn over its canvas: the middle of each reaches it, and a click on the
+// close box closes the box.
+TEST_F(LotteryBoxTest, TheMiddleOfEachButtonReachesItAndTheCloseBoxCloses) {
+  OpenWithCounters(12, 1);
+  ASSERT_NE(Box(), nullptr);
+  for (CImageButton* button : {Box()->GetStartButton(), Box()->GetCloseButton()}) {
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsShown());
+    const CEngineObject* hit = objects->HitTest(int32_t(button->GetX()), int32_t(button->GetY()));
+    EXPECT_TRUE(hit == button || (hit != nullptr && hit->GetParent() == button)) << button->GetX() << "," << button->GetY();
+  }
+  Send(CMD_LOTTERY_CLOSE);
+  EXPECT_FALSE(Box()->IsShown());
+}
+
 }  // namespace
 }  // namespace activities

@@ -41,6 +41,19 @@ inline Box BoxOf(const CEngineObject* object) {
   return {object->GetLeft(), object->GetTop(), object->GetRight(), object->GetBottom()};
 }
 
+// An object's box, as a failure names it.
+inline std::string At(const CEngineObject* o) {
+  return " at " + std::to_string(int(o->GetLeft())) + "," + std::to_string(int(o->GetTop())) + "-" +
+         std::to_string(int(o->GetRight())) + "," + std::to_string(int(o->GetBottom()));
+}
+
+// Draws later: a higher draw order, then a higher z, then a higher id.
+inline bool DrawnOver(const CEngineObject& a, const CEngineObject& b) {
+  if (a.GetDrawOrder() != b.GetDrawOrder()) return a.GetDrawOrder() > b.GetDrawOrder();
+  if (a.GetZ() != b.GetZ()) return a.GetZ() > b.GetZ();
+  return a.GetId() > b.GetId();
+}
+
 inline Box Grown(const Box& b, double by) { return {b.left - by, b.top - by, b.right + by, b.bottom + by}; }
 
 // The view the frame's factory makes, on a headless engine of the screen's

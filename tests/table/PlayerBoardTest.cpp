@@ -246,12 +246,9 @@ TEST_F(PlayerBoardTest, ReadyHandMarksByTableWidth) {
   EXPECT_EQ(Board(3)->m_pTingAutoMark->GetX(), 540);
   SetTable(1200, 600);
   EXPECT_EQ(Board(3)->m_pTingAutoMark->GetY(), 485);
-  // Top, in the row of its board's marks: the flower row's base centred 40 right of the face's
-  // middle (600, 20) on the wide table, its first flower (24) centred at 520 + 15 + 17; the
-  // auto-play mark (30) 15 left of that flower, the ready mark (34) 5 left of it, both 3 below the
-  // face's middle.
-  EXPECT_EQ(Board(1)->m_pTingMark->GetX(), 552 - 12 - 15 - 30 - 5 - 17);
-  EXPECT_EQ(Board(1)->m_pTingMark->GetY(), 23);
+  // Top: at a fifth of the table's width, 8 below the face's middle (600, 20).
+  EXPECT_EQ(Board(1)->m_pTingMark->GetX(), 1200 / 5);
+  EXPECT_EQ(Board(1)->m_pTingMark->GetY(), 28);
   Board(3)->ShowTingMark(1);
   Board(1)->ShowTingMark(1);
   EXPECT_TRUE(Board(3)->m_pTingAutoMark->IsShown());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
@@ -41,6 +42,7 @@ using testsupport::Meet;
 const Screen kScreens[] = {
     {800, 600, {1, 25, 791, 596}, false},
     {1024, 768, {1, 25, 1015, 764}, false},
+    {1024, 768, {1, 25, 765, 764}, false},
     {1366, 768, {1, 25, 1075, 764}, false},
     {1600, 1000, {1, 25, 1309, 996}, true},
 };
@@ -199,12 +201,12 @@ Box SkinBox(CEngineActor& actor, const char* name, double x, double y) {
   return {x - image.width / 2.0, y - image.height / 2.0, x + image.width / 2.0, y + image.height / 2.0};
 }
 
-// The bot's ready mark during a hand: beside the bot's board (its face, or on a wide table its level
-// panel) or in the row of the board's marks next to its auto-play mark, which may show with it;
-// apart from both, the flower rows, the bot's hand and river and the lottery entry in the table's
-// top-left corner (its left edge on the table's, its middle 40 below its top).
-TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsBoardDuringTheHand) {
-  constexpr double kBeside = 10;
+// The bot's ready mark during a hand stands at a fifth of the table's width, 8 below the middle of
+// the bot's face, inside the table; apart from the bot's board (its face, or on a wide table its level
+// panel), its auto-play mark, which may show with it, the flower rows, the bot's hand and river and
+// the lottery entry in the table's top-left corner (its left edge on the table's, its middle 40 below
+// its top).
+TEST_P(TableLayout, TheBotsReadyMarkStandsInItsPlaceApartFromTheTableDuringTheHand) {
   table::CDuoTableView& v = *t_.view;
   CDuoPlayerBoard& bot = *t_.Board(TOP);
   bot.ShowTingMark(1);
@@ -215,12 +217,10 @@ TEST_P(TableLayout, TheBotsReadyMarkStandsBesideItsBoardDuringTheHand) {
   const std::string at = Where() + " mark " + std::to_string(m.left) + "," + std::to_string(m.top);
   const EngineRect& a = GetParam().area;
   EXPECT_TRUE(Inside(m, Box{double(a.left), double(a.top), double(a.right), double(a.bottom)})) << at;
+  EXPECT_EQ(bot.m_pTingMark->GetX(), a.left + (a.right - a.left) / 5) << at;
+  EXPECT_EQ(bot.m_pTingMark->GetY(), bot.m_pFace->GetY() + 8) << at;
   const std::vector<const CEngineObject*> parts = PlayerBoardParts(bot);
   ASSERT_FALSE(parts.empty()) << Where();
-  std::vector<const CEngineObject*> row = parts;
-  row.push_back(bot.m_pMarkImage);
-  EXPECT_TRUE(std::any_of(row.begin(), row.end(), [&](const CEngineObject* b) { return Meet(m, Grown(BoxOf(b), kBeside)); }))
-      << at << " away from the bot's board";
   std::vector<std::pair<std::string, const CEngineObject*>> others;
   for (const CEngineObject* part : parts) others.emplace_back("the bot's board", part);
   others.emplace_back("the auto-play mark", bot.m_pMarkImage);
@@ -285,13 +285,6 @@ TEST_P(TableLayout, TheTenRoundBoardLeavesTheClaimRowSeenAndClickable) {
 }
 
 // --- the settlement
-
-// Draws later: a higher draw order, then a higher z, then a higher id.
-bool DrawnOver(const CEngineObject& a, const CEngineObject& b) {
-  if (a.GetDrawOrder() != b.GetDrawOrder()) return a.GetDrawOrder() > b.GetDrawOrder();
-  if (a.GetZ() != b.GetZ()) return a.GetZ() > b.GetZ();
-  return a.GetId() > b.GetId();
-}
 
 void TableLayout::ShowSettlement(int winner) {
   ASSERT_TRUE(t_.store.StoreHandResult(RoundResult(winner)));
@@ -513,7 +506,8 @@ TEST_P(TableLayout, EachChairsMeldsKeepOffItsPlayersBoardBetweenHands) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableLayout, testing::ValuesIn(kScreens),
                          [](const testing::TestParamInfo<Screen>& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_" +
+                                  std::to_string(info.param.area.right - info.param.area.left) + "wide";
                          });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "table/sprites/CMahjongDigits.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/table/DefaultSkinTable.h"
+#include "tests/table/TableLateInPlay.h"
 
 namespace tabletest {
 namespace {
@@ -36,25 +38,6 @@ const Screen k1600{1600, 1000, {1, 25, 1309, 996}, true};
 std::string Name(const testing::TestParamInfo<Screen>& info) {
   return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) + "_" +
          std::to_string(info.param.area.right - info.param.area.left) + "wide";
-}
-
-std::string At(const CEngineObject* o) {
-  return " at " + std::to_string(int(o->GetLeft())) + "," + std::to_string(int(o->GetTop())) + "-" +
-         std::to_string(int(o->GetRight())) + "," + std::to_string(int(o->GetBottom()));
-}
-
-// TableInPlay with eighteen discards a chair (the tiles of the table the hands and melds leave).
-PayloadBuilder TableLateInPlay() {
-  PayloadBuilder info = tablewindow::TableInPlay();
-  const int32_t own[] = {0, 9, 117, 125, 35, 7, 8, 11, 16, 17, 18, 19, 20, 23, 25, 26, 27, 28};
-  const int32_t other[] = {1, 10, 118, 126, 34, 2, 29, 30, 31, 32, 114, 115, 116, 119, 120, 121, 122, 123};
-  for (size_t i = 0; i < std::size(own); ++i) {
-    info.Word(tablewindow::kDiscards + 0x90 * tablewindow::kOwnChair + 4 * i, W(own[i]));
-    info.Word(tablewindow::kDiscards + 0x90 * tablewindow::kOtherChair + 4 * i, W(other[i]));
-  }
-  info.Word(tablewindow::kDiscardCounts + 4 * tablewindow::kOwnChair, W(int32_t(std::size(own))));
-  info.Word(tablewindow::kDiscardCounts + 4 * tablewindow::kOtherChair, W(int32_t(std::size(other))));
-  return info;
 }
 
 class TableOverlaps : public testing::TestWithParam<Screen> {
@@ -278,6 +261,55 @@ TEST_P(TableOverlaps, EachFanCardsWordsEndAboveItsFoot) {
     EXPECT_LT(lowest, h - 4) << Where() << " card " << cards << " of height " << h;
   }
   EXPECT_GE(cards, 3) << Where();
+}
+
+// Between hands the own level panel's name frame writes the level's title (four characters of 13
+// pixels) centred 100 right of its left edge in the band of the level's words: the title's pixels,
+// those that differ from the frame's own picture in its rows right of the level's words, are centred
+// within 3 pixels of there and end 4 pixels inside the frame's right edge.
+TEST_P(TableOverlaps, TheLevelsTitleStandsInItsPlaceOnTheNameFrame) {
+  ShowSettlement(-1);
+  const CEngineSprite* frame = t_.Board(OWN)->m_pLevelInfoFrame;
+  ASSERT_TRUE(Shown(frame)) << Where();
+  const int w = int(frame->GetWidth()), h = int(frame->GetHeight());
+  ImagePlacement picture;
+  t_.engine.paint->GetImagePlacement(&picture, "玩家信息框", 0);
+  CEngineSprite* plain = t_.engine.objects->CreateSprite(w, h, 0xFF00FF, nullptr);
+  ASSERT_NE(plain, nullptr);
+  plain->DrawImage(&picture, 0, 0, w, h, 0.0, 1.0);
+  int first = w, last = -1;
+  for (int y = 33; y < 48 && y < h; ++y) {
+    for (int x = 70; x < w; ++x) {
+      if (frame->GetPixelColour(x, y) == plain->GetPixelColour(x, y)) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  ASSERT_GT(last, first) << Where() << " the title's pixels";
+  EXPECT_NEAR((first + last + 1) / 2.0, 100, 3) << Where() << " title from " << first << " to " << last;
+  EXPECT_LT(last, w - 4) << Where() << " title from " << first << " to " << last << " on a frame " << w << " wide";
+}
+
+// What stands on the own side's top between the table and the side panel (the face picker) meets
+// neither the claim row nor the own wall there: at every stretch of the table's width the top lies
+// on or above the pass button's top and every own wall tile shown across the stretch.
+TEST_P(TableOverlaps, TheOwnSidesTopLiesAboveTheClaimRowAndTheOwnWall) {
+  table::CDuoTableView& v = *t_.view;
+  v.ShowClaimButtonSet(1);
+  ASSERT_TRUE(Shown(v.m_pBtnPass)) << Where();
+  int walled = 0;
+  const EngineRect& area = GetParam().area;
+  for (int32_t left = area.left; left + 100 <= area.right; left += 50) {
+    const std::optional<int32_t> top = v.OwnSideTop(left, left + 100);
+    ASSERT_TRUE(top.has_value()) << Where() << " at " << left;
+    EXPECT_LE(*top, v.m_pBtnPass->GetTop()) << Where() << " at " << left;
+    for (const table::CMahjongTileSprite* tile : v.m_apWallTiles) {
+      if (tile == nullptr || !Shown(tile) || tile->m_nSeat != OWN || tile->GetRight() <= left || left + 100 <= tile->GetLeft()) continue;
+      ++walled;
+      EXPECT_LE(*top, tile->GetTop()) << Where() << " at " << left << " own wall place " << tile->m_nIndex << At(tile);
+    }
+  }
+  EXPECT_GT(walled, 0) << Where();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableOverlaps, testing::Values(kSidePanel1024, kFolded1024, k1366, k1600), Name);
