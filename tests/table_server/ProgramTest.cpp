@@ -181,7 +181,8 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
 // The leave check: between rounds the client may leave at once (reply 10);
 // while a round is on, leaving costs (reply 210030) and the answer carries
 // the room's type word, a silver room's 0x4. A player who leaves during the
-// hand ends it, drawn (hand-end flag 0x2): the table is between rounds again.
+// hand ends it, drawn (hand-end flag 0x2), and quits by force: the table is
+// between rounds again.
 TEST_F(TableServerProgram, AnswersTheLeaveCheckByWhetherARoundIsOnAndALeaveEndsTheHand) {
     Connect();
     if (HasFatalFailure()) return;
@@ -193,11 +194,14 @@ TEST_F(TableServerProgram, AnswersTheLeaveCheckByWhetherARoundIsOnAndALeaveEndsT
     EXPECT_EQ(platform::ReadLe32(reply.data()), 4u);
 
     EXPECT_EQ(Ask(REQ_LEAVE_GAME), 0u);  // the framework's leave: no refusal
-    std::string ended;
-    for (std::string line = ReadLine(output_); !line.empty() && ended.empty(); line = ReadLine(output_)) {
+    std::string ended, quit;
+    for (std::string line = ReadLine(output_); !line.empty() && quit.empty(); line = ReadLine(output_)) {
         if (line.rfind("round 1 ended", 0) == 0) ended = line;
+        if (line.find("quit by force") != std::string::npos) quit = line;
     }
     EXPECT_EQ(ended.rfind("round 1 ended, flags 2, winner -1", 0), 0u) << ended;
+    // He quit by force: 8 times the base silver of 250 and 8 points to the bot.
+    EXPECT_EQ(quit.rfind("chair 1 quit by force: paid 2000 silver and 8 points", 0), 0u) << quit;
     EXPECT_EQ(Ask(201130), RSP_OK);
 }
 
