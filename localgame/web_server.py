@@ -84,16 +84,16 @@ def advert_page(host):
 # The local session's advert pages: (tab, title, body) in the order of the tabs.
 SESSION_TABS = [
     ("news", "新闻", [
-        "<b>幸运抽奖</b>：每打满五局可抽奖一次，银子当场到账。",
-        "<b>十局宝箱</b>：每天打满十局即可开启宝箱，最多五次。",
-        "<b>每日签到</b>：连续签到，奖励银子与经验。",
-        "<b>保险箱</b>：银子可存入保险箱，取出时需输入保护密码。",
+        "<b>幸运抽奖</b>：每打五局抽奖一次",
+        "<b>十局宝箱</b>：每天最多开启五次",
+        "<b>每日签到</b>：连续签到奖励更多",
+        "<b>保险箱</b>：存取银子凭保护密码",
     ]),
     ("rules", "玩法", [
-        "两人对局，每人起手十三张，庄家十四张。",
-        "开局可选择<b>加倍</b>，再可<b>换牌</b>，换牌收取少量银子。",
-        "可吃、碰、杠；听牌后按提示选择胡哪张牌。",
-        "胡牌按番数结算银子；对局中途退出，扣除八倍底银与八分。",
+        "两人对局，起手十三张",
+        "开局可<b>加倍</b>，再可<b>换牌</b>",
+        "可吃、碰、杠，听牌有提示",
+        "中途退出扣八倍底银与八分",
     ]),
     ("ranking", "排行", None),
 ]
@@ -105,7 +105,7 @@ def session_advert_page(query):
     tab = urllib.parse.parse_qs(query).get("tab", ["news"])[0]
     if tab not in [name for name, _, _ in SESSION_TABS]:
         tab = "news"
-    style = ("body{margin:0;font:12px/1.5 'WenQuanYi Zen Hei',sans-serif;color:#3a2a10;"
+    style = ("body{margin:0;font:12px/1.4 'WenQuanYi Zen Hei',sans-serif;color:#3a2a10;"
              "background:#f6efd8}"
              "h1{margin:0;padding:3px 8px;font-size:13px;color:#fce9a8;background:#2f6b3a;"
              "border-bottom:2px solid #c9a040}"
