@@ -217,7 +217,8 @@ bool GameServer::ReadMessage(WireMessage& message, int timeoutMs) {
     const bool enciphered = stream.size() >= 4 && Le32(stream.data()) != 0;
     if (!DecodeStage(key_, stream, fault_)) return false;
     // Deciphered with another key, the inner stage is noise.
-    if (!DecodeStage(key_, stream, fault_) || stream.size() < 28) return Fail(enciphered ? kOtherGameKeyText : "plain message");
+    if (!DecodeStage(key_, stream, fault_)) return enciphered ? Fail(kOtherGameKeyText) : false;
+    if (stream.size() < 28) return Fail(enciphered ? kOtherGameKeyText : "plain message");
     for (int i = 0; i < 6; ++i) message.header[i] = Le32(&stream[4 * size_t(i)]);
     uint32_t dataLength = Le32(&stream[24]);
     if (stream.size() - 28 < dataLength) return Fail("data length");

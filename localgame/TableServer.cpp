@@ -115,12 +115,12 @@ std::optional<ScriptedReply> TableServer::AnswerSafeBox(const WireMessage& reque
 std::optional<ScriptedReply> TableServer::Answer(const WireMessage& request) {
     std::lock_guard<std::mutex> lock(lock_);
     const uint32_t id = request.MessageId();
-    // The lottery's messages travel as table messages but are the server's
-    // to answer, never echoed to the table.
     // A client without a seat yet takes the one of the player its lottery
     // message or chest names.
     if (id == REQ_TABLE_MESSAGE) SeatUser(uint32_t(PayloadInt(request.data, 4)));
     if (id == CHEST_OPEN) SeatUser(uint32_t(PayloadInt(request.data, 0)));
+    // The lottery's messages travel as table messages but are the server's
+    // to answer, never echoed to the table.
     if (id == REQ_TABLE_MESSAGE && activities_ != nullptr) {
         if (auto reply = activities_->Answer(request)) {
             game_.Note("chair " + std::to_string(clientChair_) + " activity " + std::to_string(InnerId(request.data)));
