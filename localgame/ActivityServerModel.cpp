@@ -239,13 +239,16 @@ void ActivityServerModel::ScriptLocalSession() {
     SetChestPrize(2000);
 }
 
-std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::ArrivalNotices() const {
-    std::lock_guard<std::mutex> guard(lock_);
+int32_t ActivityServerModel::DrawsLeft(const LotteryWords& w) {
     // A draw for every roundsPerDraw rounds, at most the day's draws, less
     // those used.
-    const LotteryWords& w = lottery_;
     const int64_t earned = w.roundsPerDraw > 0 ? std::min<int64_t>(w.roundsPlayed / w.roundsPerDraw, w.dailyMaxDraws) : 0;
-    const auto draws = int32_t(std::max<int64_t>(earned - w.drawsUsed, 0));
+    return int32_t(std::max<int64_t>(earned - w.drawsUsed, 0));
+}
+
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::ArrivalNotices() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    const int32_t draws = DrawsLeft(lottery_);
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> notices = {{TICKET_COUNT, Word(tickets_)},
                                                                       {PRIZE_LIST, PrizeList(prizes_)},
                                                                       {RECENT_EXCHANGES, RecentExchanges(recent_)},
@@ -316,8 +319,11 @@ std::optional<ScriptedReply> ActivityServerModel::AnswerTableMessage(uint32_t us
     std::lock_guard<std::mutex> guard(lock_);
     if (inner == LOTTERY_QUERY) return Pushes({{LOTTERY_PROGRESS, LotteryCounters(lottery_)}});
     if (inner == LOTTERY_DRAW) {
+        // No draw beyond what the counters give, nor for a user the server may not pay.
+        if (DrawsLeft(lottery_) <= 0 || (prize_.kind == 1 && payout_ && !payout_(user, prize_.amount))) {
+            return Pushes({{LOTTERY_CHANCES, Word(DrawsLeft(lottery_))}});
+        }
         ++lottery_.drawsUsed;
-        if (prize_.kind == 1 && payout_) payout_(user, prize_.amount);
         return Pushes({{LOTTERY_RESULT, LotteryResult(user, prize_, lottery_)}});
     }
     return Pushes({});
@@ -337,8 +343,11 @@ ScriptedReply ActivityServerModel::AnswerExchange(const std::vector<uint8_t>& re
 }
 
 ScriptedReply ActivityServerModel::AnswerChest(const std::vector<uint8_t>& request) {
+    // The day's chests are counted; one for a user the server may not pay is refused.
+    if (bigWinnerOwn_.drawsUsed >= kChestDraws || (payout_ && !payout_(uint32_t(PayloadInt(request, 0)), chestPrize_))) {
+        return Pushes({});
+    }
     ++bigWinnerOwn_.drawsUsed;
-    if (payout_) payout_(uint32_t(PayloadInt(request, 0)), chestPrize_);
     return Pushes({{CHEST_OPEN, ChestResult(PayloadInt(request, kChestChairOffset), bigWinnerOwn_, chestPrize_)}});
 }
 

@@ -6,8 +6,8 @@
 // ranking, the players' levels,
 // the exchange tickets (the prize list, the recent exchanges and the result
 // of an exchange, or no answer at all) and the subsidy's configuration and
-// claim. Every record is written here field by field at its documented
-// offset; a test pushes the records the server sends unasked with the same
+// claim. Every record is written here field by field at the offset the
+// client reads it from; a test pushes the records the server sends unasked with the same
 // writers. Requests it answers are kept (table messages under their inner
 // id, with the message's own data).
 
@@ -116,6 +116,8 @@ public:
     // The chest opened by a chair: the rounds played, what the board's draw
     // counter shows next (the draws left) and the prize.
     static std::vector<uint8_t> ChestResult(int32_t chair, const BigWinnerOwn& after, int32_t prize);
+    // The draws the lottery's counters leave.
+    static int32_t DrawsLeft(const LotteryWords& words);
 
     // --- the script
     void SetLottery(const LotteryWords& words);
@@ -141,9 +143,10 @@ public:
     // own big-winner record after it, which tells the client the new count.
     std::vector<uint8_t> CountRound();
     // Where the silver a draw or a chest wins is paid: the winner's user id
-    // (as the request names it) and the amount. Without it a prize is only
+    // (as the request names it) and the amount; false when that user may not
+    // be paid, and the draw or chest is refused. Without it a prize is only
     // announced.
-    using Payout = std::function<void(uint32_t user, int32_t silver)>;
+    using Payout = std::function<bool(uint32_t user, int32_t silver)>;
     void SetPayout(Payout payout);
     // The recharge page's address the server tells on arrival; unset, none.
     void SetRechargeAddress(const std::string& address);

@@ -334,8 +334,10 @@ Answer DuoGameHost::ChooseDoubling(int chair, int32_t choice) {
 }
 
 void DuoGameHost::DealExchange() {
-    // As the rules model does: the doubling bit stays until play begins, so
-    // the exchange's records carry both phase bits.
+    // The exchange deal ends the doubling phase and opens the exchange: its
+    // records and the exchanges' carry the exchange bit without the doubling
+    // one.
+    table_.ClearStateBits(0x2000);
     table_.SetStateBits(0x4000);
     for (int chair = 0; chair < 2; ++chair) {
         rules::ExchangeDealRecord deal{};
@@ -843,8 +845,36 @@ void DuoGameHost::Leave(int chair) {
     // Nobody won the hand: the rules end it as a drawn hand, without payment,
     // and the table waits for the next start.
     Note("chair " + std::to_string(chair) + " left during the hand");
+    const int32_t baseSilver = BaseSilver();
     table_.SetHandEndNoPay();
     EndRound();
+    QuitByForce(chair, baseSilver);
+}
+
+void DuoGameHost::QuitByForce(int chair, int32_t baseSilver) {
+    // The leaver pays the other chair FORCED_QUIT_BASE_UNITS times the hand's
+    // base silver (what he carries at most) and FORCED_QUIT_SCORE points, as
+    // the box that let him go warned; the other chair is told so.
+    const int other = 1 - chair;
+    const auto silver = int32_t(std::clamp<int64_t>(int64_t{FORCED_QUIT_BASE_UNITS} * baseSilver, 0, Money(chair)));
+    SetMoney(chair, Money(chair) - silver);
+    SetMoney(other, int32_t(std::min<int64_t>(int64_t{Money(other)} + silver, INT32_MAX)));
+    rules::TablePlayer* leaver = table_.ChairPlayer(chair);
+    rules::TablePlayer* stayer = table_.ChairPlayer(other);
+    if (leaver != nullptr && stayer != nullptr) {
+        leaver->score = int32_t(std::max<int64_t>(int64_t{leaver->score} - FORCED_QUIT_SCORE, INT32_MIN));
+        stayer->score = int32_t(std::min<int64_t>(int64_t{stayer->score} + FORCED_QUIT_SCORE, INT32_MAX));
+    }
+    WordRecord<7> quit{};
+    quit.words[0] = UserId(chair);
+    quit.words[1] = chair;
+    quit.words[2] = 1;
+    quit.words[5] = -FORCED_QUIT_SCORE;
+    quit.words[6] = -silver;
+    Notify(other, NTF_QUIT_GAME, Bytes(quit));
+    Note("chair " + std::to_string(chair) + " quit by force: paid " + std::to_string(silver) + " silver and " +
+         std::to_string(FORCED_QUIT_SCORE) + " points, silver " + std::to_string(Money(0)) + " " +
+         std::to_string(Money(1)));
 }
 
 // --- time-outs ----------------------------------------------------------------------------

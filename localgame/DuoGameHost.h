@@ -53,6 +53,10 @@ struct Notice {
     std::vector<uint8_t> data;
 };
 
+// What a player who leaves during a hand pays.
+constexpr int32_t FORCED_QUIT_BASE_UNITS = 8;
+constexpr int32_t FORCED_QUIT_SCORE = 8;
+
 enum class Phase { Waiting, Doubling, Exchange, Turn, Claims, Ended };
 
 // What a chair may win with now and what it would pay.
@@ -77,7 +81,11 @@ public:
     void Tick();
     // The notifications since the last call, in order.
     std::vector<Notice> TakeNotices();
-    // The chair's player leaves the table: a hand in play ends with it.
+    // The chair's player leaves the table: a hand in play ends with it,
+    // drawn, and he quits by force: he pays the other chair
+    // FORCED_QUIT_BASE_UNITS times the hand's base silver (at most what he
+    // carries) and FORCED_QUIT_SCORE points, and the other chair is told
+    // (NTF_QUIT_GAME).
     void Leave(int chair);
     // The chair's client asked for quick drawing (its enter request).
     void SetQuickDraw(int chair, bool on);
@@ -117,6 +125,7 @@ public:
     const rules::IniStore& TestFile() const { return testFile_; }
 
 private:
+    void QuitByForce(int chair, int32_t baseSilver);
     using Request = std::array<int32_t, 100>;  // the rules' request words
 
     static size_t Index(int chair) { return chair == 1 ? 1 : 0; }

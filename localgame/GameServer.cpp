@@ -214,8 +214,11 @@ bool GameServer::ReadMessage(WireMessage& message, int timeoutMs) {
         if (Le32(&packet[36]) != 0) break;
         if (stream.size() > kMaxMessageBytes) return Fail("message too long");
     }
-    if (!DecodeStage(key_, stream, fault_) || !DecodeStage(key_, stream, fault_)) return false;
-    if (stream.size() < 28) return Fail("plain message");
+    const bool enciphered = stream.size() >= 4 && Le32(stream.data()) != 0;
+    if (!DecodeStage(key_, stream, fault_)) return false;
+    // Deciphered with another key, the inner stage is noise.
+    if (!DecodeStage(key_, stream, fault_)) return enciphered ? Fail(kOtherGameKeyText) : false;
+    if (stream.size() < 28) return Fail(enciphered ? kOtherGameKeyText : "plain message");
     for (int i = 0; i < 6; ++i) message.header[i] = Le32(&stream[4 * size_t(i)]);
     uint32_t dataLength = Le32(&stream[24]);
     if (stream.size() - 28 < dataLength) return Fail("data length");
@@ -344,7 +347,10 @@ void GameServer::Serve() {
         pollfd fd = {client_, POLLIN, 0};
         if (poll(&fd, 1, 50) != 1) continue;
         WireMessage request;
-        if (!ReadMessage(request, 2000)) break;
+        if (!ReadMessage(request, 2000)) {
+            if (fault_ == kOtherGameKeyText && request.replyWanted) RefuseOtherKey(request.serial);
+            break;
+        }
         RequestHandler handler;
         {
             std::lock_guard<std::mutex> lock(stateLock_);
@@ -373,6 +379,26 @@ void GameServer::Serve() {
         clientGone_ = !stop_;
     }
     received_.notify_all();
+}
+
+void GameServer::RefuseOtherKey(uint32_t serial) {
+    WireMessage reply;
+    reply.kind = 2;
+    reply.serial = serial;
+    reply.header[1] = REPLY_ERROR_TEXT;
+    reply.data = PayloadBuilder().Text(0, kOtherGameKeyText).Bytes();
+    Send(reply, SendOptions{.cipherFlags = 0});
+}
+
+void GameServer::EndClient() {
+    if (client_ >= 0) close(client_);
+    client_ = -1;
+    greeting_.clear();
+    std::lock_guard<std::mutex> lock(stateLock_);
+    accepted_ = false;
+    clientGone_ = false;
+    requests_.clear();
+    taken_.clear();
 }
 
 bool GameServer::WaitClientGone(int timeoutMs) {

@@ -25,6 +25,11 @@ using Key = std::array<uint8_t, 16>;
 
 // The answer code of a request that succeeded.
 constexpr uint32_t REPLY_SUCCESS = 10;
+// The answer code whose data is a text the client shows as the reason.
+constexpr uint32_t REPLY_ERROR_TEXT = 60031;
+// The reason a client gets whose request does not decipher with the game key.
+constexpr const char* kOtherGameKeyText =
+    "游戏密钥与服务器的不同，服务器无法解读请求（[NETKEYS] Slot2）。";
 
 struct WireMessage {
     uint32_t kind = 1;         // 1 data, 2 reply
@@ -53,8 +58,8 @@ struct ScriptedReply {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> followUps = {};
 };
 
-// Payloads written field by field at the documented offsets, with the
-// server's own little-endian writer.
+// Payloads written field by field at the byte offsets the client reads them
+// from, with the server's own little-endian writer.
 // The signed little-endian word at `offset` of a request's data; 0 when the
 // data ends before it.
 int32_t PayloadInt(const std::vector<uint8_t>& data, size_t offset);
@@ -135,6 +140,10 @@ public:
     // Whether the served client's stream ended (it closed, or broke the
     // format) within timeoutMs.
     bool WaitClientGone(int timeoutMs);
+    // After StopServing: closes the last client's connection and forgets
+    // it with its requests, so that the next StartServing serves the next
+    // client on the same port.
+    void EndClient();
     // On (the default), a chat request 201211 comes back to the client as
     // the chat line 211200 of kind 8 from its sender, as the real server
     // answers every player at the table.
@@ -145,6 +154,9 @@ private:
     ScriptedReply ReplyFor(uint32_t requestId);
     void Record(const WireMessage& request);
     void EchoChat(const WireMessage& request);
+    // Tells a client whose request did not decipher why it is cut off, in
+    // a reply without the cipher stage that it can read.
+    void RefuseOtherKey(uint32_t serial);
     bool ReadExact(uint8_t* out, size_t size, int timeoutMs);
     bool Fail(const std::string& text);
 

@@ -23,10 +23,11 @@ void SafeBoxModel::SetAccount(uint32_t user, const SafeBoxAccount& account) {
     wrongAnswers_[user] = 0;
 }
 
-bool SafeBoxModel::SetCarried(uint32_t user, int32_t carried, int32_t baseSilver) {
+bool SafeBoxModel::SetCarried(uint32_t user, int32_t chair, int32_t carried, int32_t baseSilver) {
     std::lock_guard<std::mutex> guard(lock_);
     const auto found = accounts_.find(user);
     if (found == accounts_.end()) return false;
+    found->second.chair = chair;
     found->second.carried = carried;
     found->second.baseSilver = baseSilver;
     return true;

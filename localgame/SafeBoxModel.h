@@ -58,10 +58,10 @@ public:
 
     void SetAccount(uint32_t user, const SafeBoxAccount& account);
     SafeBoxAccount Account(uint32_t user) const;
-    // The silver the user carries at the table and the table's base silver,
-    // as the game server keeps them; false (nothing kept) for a user without
-    // an account.
-    bool SetCarried(uint32_t user, int32_t carried, int32_t baseSilver);
+    // The user's chair, the silver he carries at the table and the table's
+    // base silver, as the game server keeps them; false (nothing kept) for a
+    // user without an account.
+    bool SetCarried(uint32_t user, int32_t chair, int32_t carried, int32_t baseSilver);
     // The next request with this id gets this code and data words instead of the model's answer.
     void ScriptNext(uint32_t requestId, uint32_t code, std::vector<uint32_t> words = {});
     std::vector<SafeBoxMove> Moves() const;

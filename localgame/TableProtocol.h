@@ -42,6 +42,7 @@ constexpr uint32_t REQ_LEVEL_INFO = 401020;
 
 // Notifications.
 constexpr uint32_t NTF_PLAYER_STARTED = 201160;
+constexpr uint32_t NTF_QUIT_GAME = 211000;  // a player left: word 1 his chair, 2 by force, 5 and 6 his score and silver change
 constexpr uint32_t NTF_ROUND_START = 211040;
 constexpr uint32_t NTF_ROUND_RESULT = 211080;
 constexpr uint32_t NTF_TABLE_INFO = 211160;

@@ -11,7 +11,8 @@
 namespace localgame {
 
 namespace {
-// Where the enter block names the client's chair and its quick-draw setting.
+// Where the enter block names the client's user, its chair and its quick-draw setting.
+constexpr size_t kEnterUserOffset = 0;
 constexpr size_t kEnterChairOffset = 20;
 constexpr size_t kEnterQuickDrawOffset = 72;
 constexpr auto kTickInterval = std::chrono::milliseconds(50);
@@ -67,13 +68,18 @@ void TableServer::SetActivities(ActivityServerModel* activities) {
     // the silver it carries at the table (only the client draws and opens
     // chests). The model answers inside Answer, under the table's lock.
     activities_->SetPayout([this](uint32_t user, int32_t silver) {
-        const int chair = clientChair_;
+        const int chair = ClientChairOf(user);
+        if (chair < 0) {
+            game_.Note("no prize for user " + std::to_string(user) + ": not the client's");
+            return false;
+        }
         game_.SetMoney(chair, int32_t(std::clamp<int64_t>(int64_t{game_.Money(chair)} + silver, 0, INT32_MAX)));
         game_.Note("chair " + std::to_string(chair) + " paid a prize of " + std::to_string(silver));
         // The client learns its new silver as from any reward taken into the game, for the user
         // its request named.
         const SafeBoxAccount account{.carried = game_.Money(chair), .chair = chair, .baseSilver = game_.BaseSilver()};
         prizeSilver_.push_back(SafeBoxModel::SilverRecord(user, account, kRewardTakenKind, silver));
+        return true;
     });
 }
 
@@ -82,18 +88,37 @@ void TableServer::SetSafeBox(SafeBoxModel* safeBox) {
     safeBox_ = safeBox;
 }
 
+int TableServer::ClientChairOf(uint32_t user) const {
+    return clientArrived_ && user == clientUser_ ? clientChair_ : -1;
+}
+
+void TableServer::SeatUser(uint32_t user) {
+    for (int chair = 0; chair < 2; ++chair) {
+        if (uint32_t(game_.UserId(chair)) == user) Seat(chair, user);
+    }
+}
+
 std::optional<ScriptedReply> TableServer::AnswerSafeBox(const WireMessage& request) {
-    if (safeBox_ == nullptr) return std::nullopt;
-    const auto user = uint32_t(game_.UserId(clientChair_));
-    const bool kept = safeBox_->SetCarried(user, game_.Money(clientChair_), game_.BaseSilver());
+    const uint32_t id = request.MessageId();
+    if (safeBox_ == nullptr || id < SAFE_BOX_QUERY || id > SAFE_BOX_PASSWORD_QUERY) return std::nullopt;
+    // The box moves the silver of the user the request names, at his chair;
+    // a user who is not the client moves nothing at the table.
+    const auto user = uint32_t(PayloadInt(request.data, 0));
+    SeatUser(user);
+    const int chair = ClientChairOf(user);
+    const bool kept = chair >= 0 && safeBox_->SetCarried(user, chair, game_.Money(chair), game_.BaseSilver());
     std::optional<ScriptedReply> reply = safeBox_->Answer(request);
-    if (reply && kept) game_.SetMoney(clientChair_, safeBox_->Account(user).carried);
+    if (reply && kept) game_.SetMoney(chair, safeBox_->Account(user).carried);
     return reply;
 }
 
 std::optional<ScriptedReply> TableServer::Answer(const WireMessage& request) {
     std::lock_guard<std::mutex> lock(lock_);
     const uint32_t id = request.MessageId();
+    // A client without a seat yet takes the one of the player its lottery
+    // message or chest names.
+    if (id == REQ_TABLE_MESSAGE) SeatUser(uint32_t(PayloadInt(request.data, 4)));
+    if (id == CHEST_OPEN) SeatUser(uint32_t(PayloadInt(request.data, 0)));
     // The lottery's messages travel as table messages but are the server's
     // to answer, never echoed to the table.
     if (id == REQ_TABLE_MESSAGE && activities_ != nullptr) {
@@ -118,7 +143,9 @@ std::optional<ScriptedReply> TableServer::Answer(const WireMessage& request) {
     if (!DuoGameHost::Handles(id)) return WithPrizeSilver(otherRequests_ ? otherRequests_(request) : std::nullopt);
     // A client the hall seated sends no enter request: its first start names its chair.
     rules::RequestHead head{};
-    if ((id == REQ_START_CHECK || id == REQ_START_GAME) && rules::DecodeRecord(request.data, head)) Seat(head.chair);
+    if ((id == REQ_START_CHECK || id == REQ_START_GAME) && rules::DecodeRecord(request.data, head)) {
+        Seat(head.chair, uint32_t(head.userId));
+    }
     const localgame::Answer answer = game_.Handle(clientChair_, id, request.data);
     PlayBotsAndSend();
     return ScriptedReply{answer.code, answer.data};
@@ -145,17 +172,19 @@ ScriptedReply TableServer::LeaveCheck() {
 void TableServer::TakeSeat(const std::vector<uint8_t>& enterBlock) {
     WordRecord<(kEnterQuickDrawOffset / 4) + 1> block{};
     if (!rules::DecodeRecord(enterBlock, block)) return;
-    Seat(block.words[kEnterChairOffset / 4]);
+    Seat(block.words[kEnterChairOffset / 4], uint32_t(block.words[kEnterUserOffset / 4]));
     game_.SetQuickDraw(clientChair_, block.words[kEnterQuickDrawOffset / 4] != 0);
 }
 
-void TableServer::Seat(int chair) {
+void TableServer::Seat(int chair, uint32_t user) {
     if (clientArrived_) return;
     clientArrived_ = true;
+    clientUser_ = user;
     if (activities_ != nullptr) {
         for (const auto& [id, data] : activities_->ArrivalNotices()) wire_.Push(id, data);
     }
-    // The seat is taken before the first round only.
+    // The seat is taken before the first round only: by the first start, the
+    // enter request, or the first safe-box move or prize naming a player.
     if ((chair == 0 || chair == 1) && game_.GetPhase() == Phase::Waiting && !game_.IsStarted(0) && !game_.IsStarted(1)) {
         clientChair_ = chair;
         bots_ = {DuoBot(1 - chair, options_.seed)};

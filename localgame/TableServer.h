@@ -1,8 +1,9 @@
 #pragma once
 // The rules-driven game server of local sessions and the tests: the wire server
 // (framing, ciphers, the framework's answers) with a two-player game behind
-// it. The client sits in one chair (the one its enter request names, chair 1
-// until then), the bot in the other; the game's notifications for the
+// it. The client sits in one chair (the one its enter request, its first
+// start, or its first safe-box move or prize names; chair 1 until then), the
+// bot in the other; the game's notifications for the
 // client's chair are pushed to it, and a thread of its own runs the table's
 // time-outs. An activity model, when given, answers the table messages it
 // knows before the game sees them and tells the arriving client what the
@@ -72,9 +73,14 @@ private:
     // The reply with the silver changes of the prizes its request paid.
     std::optional<ScriptedReply> WithPrizeSilver(std::optional<ScriptedReply> reply);
     ScriptedReply LeaveCheck();
+    // The client's chair when the user is the client's; -1 for anyone else.
+    int ClientChairOf(uint32_t user) const;
+    // A client without a seat takes the chair of the user its request names.
+    void SeatUser(uint32_t user);
     void TakeSeat(const std::vector<uint8_t>& enterBlock);
-    // The client's chair, from its enter request or its first start.
-    void Seat(int chair);
+    // The client's chair and user, from its enter request, its first start,
+    // or its first safe-box move or prize that names a player of the table.
+    void Seat(int chair, uint32_t user);
     // The bots act, then the client's notifications go out (table held).
     void PlayBotsAndSend();
     void SendCraftedRecords();
@@ -86,6 +92,7 @@ private:
     mutable std::mutex lock_;
     DuoGameHost game_;
     int clientChair_ = 1;
+    uint32_t clientUser_ = 0;
     // The bots wait for the client: a bot that started first would keep the
     // client from the chair it names.
     bool clientArrived_ = false;

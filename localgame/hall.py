@@ -25,7 +25,8 @@ Commands:
                                    how sign requests are answered (the user id put in);
                                    reports "sign-set" once in force; until then they are
                                    answered at once with "local-sign" for the player of the
-                                   last spawn's command line (field 6), as the hall would
+                                   last spawn's command line (field 6), as the hall would;
+                                   reports "sign-sent" as each answer goes
   init-game <window> <user> <table> <chair> [<room type> <room options>]
                                    a one-player game init record (room words 4 and 73)
   init-match <window> <user> <table> <period> <name>  a match init record
@@ -311,7 +312,10 @@ class Hall:
         record[8:8 + len(text)] = text
         struct.pack_into("<I", record, 268, reference)
         enciphered = self.cipher.encipher(bytes(record))
-        threading.Timer(self.sign["delay"] / 1000.0, self.send_record, (dialog, 14, enciphered)).start()
+        def send():
+            self.send_record(dialog, 14, enciphered)
+            report("sign-sent")
+        threading.Timer(self.sign["delay"] / 1000.0, send).start()
 
     # --- the client process
     def spawn(self, program, text):

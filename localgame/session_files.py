@@ -6,7 +6,11 @@ client's own qomi.ini and wqtz.ini stay as they are:
                     web keys ([WEB] CheckinBase and ShopHost naming WEB_HOST,
                     RechargeKey unless it has one) and [Paths] SystemFolder
                     naming SESSION, so that the client keeps its machine file
-                    there; the client is given it with QOMI_INI
+                    there; the client is given it with QOMI_INI. The sections
+                    the player's choices are saved in ([GAMESET], the
+                    settings board's; [DEPOSIT], the amounts the safe box's
+                    dialogs remember) are the session's earlier ones, so that
+                    they last from one session to the next
   SESSION/wqtz.ini  that machine file: [SYSTEM] ExePath names the hall program
                     in the client folder's hall/; its other keys (the machine
                     id) are the session's earlier ones, else the client's
@@ -18,6 +22,8 @@ import os
 import sys
 
 RECHARGE_KEY = "localsessionkey1"
+# The sections of the session's ini that the client writes for the player.
+PLAYER_SECTIONS = ("GAMESET", "DEPOSIT")
 
 
 def read(path):
@@ -57,16 +63,33 @@ def put(ini, name, key, value):
     ini.set(named, key, value)
 
 
+def keep_player_sections(settings, earlier):
+    """The player's sections of the earlier ini replace the program ini's."""
+    for name in PLAYER_SECTIONS:
+        saved = [s for s in earlier.sections() if s.lower() == name.lower()]
+        if not saved:
+            continue
+        for existing in [s for s in settings.sections() if s.lower() == name.lower()]:
+            settings.remove_section(existing)
+        settings.add_section(name)
+        for named in saved:
+            for key, value in earlier.items(named):
+                put(settings, name, key, value)
+
+
 def main():
     client_folder, session_folder, web_host = sys.argv[1:4]
     settings = read(os.path.join(client_folder, "qomi.ini"))
+    session_ini = os.path.join(session_folder, "qomi.ini")
+    if os.path.exists(session_ini):
+        keep_player_sections(settings, read(session_ini))
     system_folder = get(settings, "Paths", "SystemFolder").strip() or client_folder
     put(settings, "WEB", "CheckinBase", "http://%s/days30" % web_host)
     put(settings, "WEB", "ShopHost", web_host)
     if not get(settings, "WEB", "RechargeKey").strip():
         put(settings, "WEB", "RechargeKey", RECHARGE_KEY)
     put(settings, "Paths", "SystemFolder", session_folder)
-    write(settings, os.path.join(session_folder, "qomi.ini"))
+    write(settings, session_ini)
 
     machine_path = os.path.join(session_folder, "wqtz.ini")
     machine = read(machine_path if os.path.exists(machine_path) else os.path.join(system_folder, "wqtz.ini"))

@@ -5,13 +5,18 @@ port to PORT_FILE once it listens, and appends one JSON line per request
 (method, path, headers, body as latin-1, arrival time) to LOG_FILE before
 answering.
 
-usage: web_server.py PORT_FILE LOG_FILE
+usage: web_server.py PORT_FILE LOG_FILE [--session]
+
+With --session (the local session's) the advert page is the game's own, in
+GBK: a header with three tabs, the news (the default), how to play
+(?tab=rules) and the table's rankings (?tab=ranking, the ranking the local
+game server sends), each a page of its own at the same address.
 
   /red            a page that is red all over
   /links?to=URL   a page that is one big link to URL
   /slow           sends the head of a page, then nothing for a minute
   /advert/window/<game>/jq.htm
-                  the advert page, orange (#ff8000) but for its links: the
+                  without --session, the advert page of the tests: orange (#ff8000) but for its links: the
                   platform's own at the top left, 60 x 40 each ("kvtnew:" and
                   "kvtold:" to /from-advert/new and /from-advert/old on this
                   server, "kvtapp://changeclothing/"), and two links
@@ -77,6 +82,54 @@ def advert_page(host):
             % (style, links, ranks)).encode("utf-8")
 
 
+# The local session's advert pages: (tab, title, body) in the order of the tabs.
+SESSION_TABS = [
+    ("news", "新闻", [
+        "<b>幸运抽奖</b>：每打五局抽奖一次",
+        "<b>十局宝箱</b>：每天最多开启五次",
+        "<b>每日签到</b>：连续签到奖励更多",
+        "<b>保险箱</b>：存取银子凭保护密码",
+    ]),
+    ("rules", "玩法", [
+        "两人对局，起手十三张",
+        "开局可<b>加倍</b>，再可<b>换牌</b>",
+        "可吃、碰、杠，听牌有提示",
+        "中途退出扣八倍底银与八分",
+    ]),
+    ("ranking", "排行", None),
+]
+# The day's ranking the local game server sends (its activities' script).
+SESSION_RANKING = [("东风", 82000), ("南风", 64000), ("西风", 51000), ("player", 1000)]
+
+
+def session_advert_page(query):
+    tab = urllib.parse.parse_qs(query).get("tab", ["news"])[0]
+    if tab not in [name for name, _, _ in SESSION_TABS]:
+        tab = "news"
+    style = ("body{margin:0;font:12px/1.4 'WenQuanYi Zen Hei',sans-serif;color:#3a2a10;"
+             "background:#f6efd8}"
+             "h1{margin:0;padding:3px 8px;font-size:13px;color:#fce9a8;background:#2f6b3a;"
+             "border-bottom:2px solid #c9a040}"
+             "nav{display:flex;border-bottom:1px solid #d8c690;background:#ece0b8}"
+             "nav a{flex:1;text-align:center;padding:2px 0;color:#2f6b3a;text-decoration:none}"
+             "nav a.on{background:#f6efd8;font-weight:bold;color:#8a2a10}"
+             "ul{margin:4px 0;padding:0 8px 0 22px}li{margin:2px 0}"
+             "table{width:100%;border-collapse:collapse;margin:2px 0}"
+             "td{padding:1px 8px;border-bottom:1px dotted #d8c690}td.n{text-align:right}")
+    tabs = "".join('<a href="?tab=%s"%s>%s</a>' % (name, ' class="on"' if name == tab else "", title)
+                   for name, title, _ in SESSION_TABS)
+    lines = next(body for name, _, body in SESSION_TABS if name == tab)
+    if lines is None:
+        rows = "".join('<tr><td>%d</td><td>%s</td><td class="n">%d 两</td></tr>' % (rank, name, silver)
+                       for rank, (name, silver) in enumerate(SESSION_RANKING, 1))
+        content = "<table>%s</table>" % rows
+    else:
+        content = "<ul>%s</ul>" % "".join("<li>%s</li>" % line for line in lines)
+    return ('<!DOCTYPE html><html><head><meta charset="gbk"><title>二人麻将</title><style>%s</style></head>'
+            '<body><h1>二人麻将 · 本地牌局</h1><nav>%s</nav>%s</body></html>'
+            % (style, tabs, content)).encode("gbk")
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -107,6 +160,8 @@ class Handler(BaseHTTPRequestHandler):
         elif url.path == "/links":
             target = urllib.parse.parse_qs(url.query).get("to", [""])[0]
             self.answer(page("background:#00ff00", '<a href="%s"></a>' % target.replace('"', "&quot;")))
+        elif re.match(r"^/advert/window/\d+/jq\.htm$", url.path) and self.server.session:
+            self.answer(session_advert_page(url.query), "text/html; charset=gbk")
         elif re.match(r"^/advert/window/\d+/jq\.htm$", url.path):
             self.answer(advert_page(self.headers.get("Host", "")))
         elif url.path == "/recharge":
@@ -187,6 +242,7 @@ def main():
     server.daemon_threads = True
     server.log_file = sys.argv[2]
     server.hold_file = sys.argv[2] + ".hold"
+    server.session = sys.argv[3:] == ["--session"]
     temporary = sys.argv[1] + ".tmp"
     with open(temporary, "w") as f:
         f.write(str(server.server_address[1]))

@@ -119,9 +119,10 @@ int CGameRequestClient::Request201140() {
 int CGameRequestClient::RequestCheckVersion(std::string& text, int* serverMajor, int* serverMinor) {
     uint32_t code = 0;
     std::vector<uint8_t> reply;
-    // Words 0 and 1 are read: a reply shorter than both counts as no answer.
+    // Words 0 and 1 are read: a reply shorter than both counts as no answer,
+    // unless the server gave its own reason.
     if (!SendAndWait(text, REQ_CHECK_VERSION, nullptr, 0, code, &reply, true) || reply.size() < 8) {
-        text = "服务器繁忙，请稍候再试。";
+        if (code != RSP_ERROR_TEXT || text.empty()) text = "服务器繁忙，请稍候再试。";
         return 0;
     }
     uint32_t words[kVersionWords] = {};

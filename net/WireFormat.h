@@ -60,8 +60,8 @@ struct FragmentHeader {
     void Write(uint8_t* p) const;
 };
 
-// The header record of WM_SOCKET_NOTIFY (its six words are the documented
-// layout).
+// The header record of WM_SOCKET_NOTIFY: six words, in this order, the
+// socket, the serial, the reply-wanted flag, the object id and two reserved.
 struct SocketNotifyHeader {
     int32_t socket = -1;
     uint32_t serial = 0;

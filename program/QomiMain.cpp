@@ -9,6 +9,7 @@
 #include <string>
 
 #include "activities/CDuoActivities.h"
+#include "engine/core/EngineLog.h"
 #include "panels/side/AppSidePanelLink.h"
 #include "panels/dialogs/PanelDialogs.h"
 #include "panels/boards/TablePanels.h"
@@ -62,6 +63,8 @@ bool WantsScreen() {
 
 int main(int argc, char** argv) {
   platform::AdviseHugePagesForHeap();
+  // This run's log, whatever stops the start-up.
+  BeginRunLog();
   // The UI thread's queue exists before the signal thread may post to it.
   platform::MSG msg;
   platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);

@@ -51,11 +51,12 @@ trap 'end_on_signal HUP 129' HUP
 trap 'end_on_signal INT 130' INT
 trap 'end_on_signal TERM 143' TERM
 
-# The web server of the advert page (its requests in web_requests.log), named
+# The web server of the advert page, the game's own news, rules and rankings
+# (its requests in web_requests.log), named
 # as the room's advert host; the hall folder's allow-list names it (127.0.0.1:port),
 # enciphered with the program's list key ([ADVERT] DomainKey, else its default).
 rm -f "$session/web_server.port"
-"$python" "$root/localgame/web_server.py" "$session/web_server.port" "$session/web_requests.log" &
+"$python" "$root/localgame/web_server.py" "$session/web_server.port" "$session/web_requests.log" --session &
 web_pid=$!
 for _ in $(seq 100); do [ -s "$session/web_server.port" ] && break; sleep 0.1; done
 web_port=$(cat "$session/web_server.port")

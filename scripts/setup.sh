@@ -45,21 +45,29 @@ sudo=""
 # The servers this set-up installed and whose system services are still to be
 # disabled. A service the machine had before the set-up stays as it was; one
 # of ours is disabled in a later run too, when the run that installed it
-# failed before it got there.
-pending=/var/lib/qomi-setup/servers-to-disable
+# failed before it got there, whichever lists that later run names. A server
+# not installed yet stays in the record for the run that installs it.
+pending=${QOMI_SETUP_STATE:-/var/lib/qomi-setup}/servers-to-disable
 disable_pending_services() {
   [[ -s "$pending" ]] || return 0
-  local units=()
+  local units=() waiting=() pkg
   mapfile -t servers_pending < <(sort -u "$pending")
   for pkg in "${servers_pending[@]}"; do
-    [[ -n "${installed[$pkg]:-}" ]] || continue
+    if [[ $(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null) != "install ok installed" ]]; then
+      waiting+=("$pkg")
+      continue
+    fi
     mapfile -t -O "${#units[@]}" units < <(dpkg-query -L "$pkg" | sed -En 's#^/lib/systemd/system/([^/]+\.(service|socket))$#\1#p')
   done
   if [[ ${#units[@]} -gt 0 ]] && command -v systemctl >/dev/null; then
     echo "setup: disabling the system services ${units[*]} (the tests start their own servers)"
     $sudo systemctl disable --now "${units[@]}" 2>/dev/null || $sudo systemctl disable "${units[@]}"
   fi
-  $sudo rm -f "$pending"
+  if [[ ${#waiting[@]} -gt 0 ]]; then
+    printf '%s\n' "${waiting[@]}" | $sudo tee "$pending" >/dev/null
+  else
+    $sudo rm -f "$pending"
+  fi
 }
 
 if [[ ${#missing[@]} -eq 0 ]]; then

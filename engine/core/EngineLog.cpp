@@ -93,6 +93,17 @@ LogFile& runLog = *new LogFile("     ");
 LogFile& dailyLog = *new LogFile("      ");
 // The log of the run before, kept by the next start.
 constexpr const char* kPreviousRunLogName = "GameRun.previous.log";
+// Whether this process began its run log before its engine started.
+bool runLogBegun = false;
+
+void RecreateRunLog() {
+  // The run that came before keeps its log beside the new one: a run that
+  // failed can still be read after the next start.
+  const std::string folder = platform::ProgramFolder();
+  std::rename(platform::ToDiskPath(folder + kRunLogName).c_str(),
+              platform::ToDiskPath(folder + kPreviousRunLogName).c_str());
+  runLog.Recreate(kRunLogName);
+}
 
 }  // namespace
 
@@ -102,14 +113,15 @@ std::string DailyLogName(const platform::LocalTime& date) {
   return name;
 }
 
+void BeginRunLog() {
+  std::lock_guard<std::mutex> guard(logMutex);
+  RecreateRunLog();
+  runLogBegun = true;
+}
+
 void StartRunLog() {
   std::lock_guard<std::mutex> guard(logMutex);
-  // The run that came before keeps its log beside the new one: a run that
-  // failed can still be read after the next start.
-  const std::string folder = platform::ProgramFolder();
-  std::rename(platform::ToDiskPath(folder + kRunLogName).c_str(),
-              platform::ToDiskPath(folder + kPreviousRunLogName).c_str());
-  runLog.Recreate(kRunLogName);
+  if (!runLogBegun) RecreateRunLog();
   runLog.Append(kRunLogName, platform::GetLocalTime(), "GameCore Start", "GameCore Start");
 }
 

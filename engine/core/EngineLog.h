@@ -21,7 +21,13 @@ constexpr const char* kRunLogName = "GameRun.log";
 // Longest text of one line; longer formatted texts are cut.
 constexpr size_t kLogTextLimit = 1023;
 
-// Recreates GameRun.log holding the single line "GameCore Start".
+// Starts the process's GameRun.log before anything else of it (the program
+// calls it first, so that a run that fails before its engine starts still
+// leaves its own log): the log of the run before becomes
+// GameRun.previous.log and the new one is empty.
+void BeginRunLog();
+// Appends the line "GameCore Start" to a GameRun.log begun in this process,
+// else recreates the log holding that single line.
 void StartRunLog();
 void WriteRunLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void WriteDailyLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

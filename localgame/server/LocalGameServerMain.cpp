@@ -2,8 +2,8 @@
 // tests of the whole client: it listens on 127.0.0.1, writes "port <number>"
 // on its standard output, answers the framework's requests as the game
 // server of localgame/ does, keeps the local player's safe box as that server does, and
-// plays two-player games with the client against its bot until it is told to
-// end (SIGTERM or SIGINT). The table's activities answer as the activity
+// plays two-player games with one client after another against its bot until
+// it is told to end (SIGTERM or SIGINT). The table's activities answer as the activity
 // model does, with tickets, prizes, a ranking and a lottery draw to be had
 // for the local player. Its log (requests answered
 // and refused, rounds ended) goes to the standard error.
@@ -71,6 +71,35 @@ bool ReadCraftedRecords(const char* path, std::vector<localgame::TableServer::Cr
     return in.eof() && !records.empty();
 }
 
+// Serves the next client at a fresh table until it goes (true) or the
+// program is told to end (false). The crafted records go to the first
+// client only.
+bool ServeOneClient(localgame::GameServer& server, localgame::GameOptions& options, rules::TableClock& clock,
+                    localgame::ActivityServerModel& activities, localgame::SafeBoxModel& safeBox,
+                    std::vector<localgame::TableServer::CraftedRecord>& crafted, const sigset_t& ending) {
+    localgame::TableServer table(server, options, clock);
+    table.SetActivities(&activities);
+    table.SetSafeBox(&safeBox);
+    for (auto& record : crafted) table.AddCraftedRecord(std::move(record));
+    crafted.clear();
+    table.SetOtherRequests([&activities](const localgame::WireMessage& request) {
+        return activities.Answer(request);
+    });
+    // The game's log on the standard error, line by line, for whoever runs it.
+    table.SetLogSink([](const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    });
+    server.StartServing();
+    const timespec slice{0, 100'000'000};
+    bool gone = false;
+    while (!gone && sigtimedwait(&ending, nullptr, &slice) < 0) gone = server.WaitClientGone(0);
+    server.StopServing();
+    const int chair = table.ClientChair();
+    options.money = table.WithGame([chair](localgame::DuoGameHost& game) { return game.Money(chair); });
+    return gone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,25 +156,15 @@ int main(int argc, char** argv) {
         activities.SetRechargeAddress("http://" + webHost + "/recharge");
         options.settings.push_back({"SignIn", "SignInLevel", 1});
     }
-    int signal = 0;
-    {
-        localgame::TableServer table(server, options, clock);
-        table.SetActivities(&activities);
-        table.SetSafeBox(&safeBox);
-        for (auto& record : crafted) table.AddCraftedRecord(std::move(record));
-        table.SetOtherRequests([&activities](const localgame::WireMessage& request) {
-            return activities.Answer(request);
-        });
-        // The game's log on the standard error, line by line, for whoever runs it.
-        table.SetLogSink([](const std::string& line) {
-            std::fprintf(stderr, "%s\n", line.c_str());
-            std::fflush(stderr);
-        });
-        server.StartServing();
-        std::printf("port %d\n", server.Port());
-        std::fflush(stdout);
-        sigwait(&ending, &signal);
-        server.StopServing();
+    std::printf("port %d\n", server.Port());
+    std::fflush(stdout);
+    // One client after another, each at a table of its own that starts with
+    // the silver the one before it left with; the safe box and the
+    // activities' counters are the server's and go on.
+    while (ServeOneClient(server, options, clock, activities, safeBox, crafted, ending)) {
+        std::fprintf(stderr, "client gone (%s); waiting for the next\n", server.FaultText().c_str());
+        std::fflush(stderr);
+        server.EndClient();
     }
     return 0;
 }

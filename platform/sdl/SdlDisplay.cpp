@@ -6,6 +6,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowApi.h"
+#include "platform/XDisplayProbe.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlNativeWindow.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,9 @@ bool StartVideo(std::string& error)
             return true;
         error += std::string(error.empty() ? "" : "; ") + "the " + screen.kind + " display \"" + display +
                  "\" named by " + screen.variable + " did not open: " + SDL_GetError();
+        // SDL's reason for X is only that it is not available.
+        if (std::strcmp(screen.driver, "x11") == 0)
+            error += " (" + DescribeXDisplayFailure(display) + ")";
     }
     if (error.empty())
         error = "neither DISPLAY nor WAYLAND_DISPLAY is set";

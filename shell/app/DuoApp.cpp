@@ -36,7 +36,8 @@ int CDuoApp::ExitInstance() {
 
 void CDuoApp::LoadGameSettings() { settings_.Load(ProgramIni()); }
 
-bool CDuoApp::SaveGameSettings() { return settings_.Save(ProgramIni()); }
+// Nothing is written to a settings file that QOMI_INI names but that is not there.
+bool CDuoApp::SaveGameSettings() { return MissingNamedIni().empty() && settings_.Save(ProgramIni()); }
 
 void CDuoApp::OnSubsidyConfig(bool success, const std::string& error, int claimArgument,
                               std::span<const uint8_t> configuration) {

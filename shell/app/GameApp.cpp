@@ -107,8 +107,17 @@ bool CGameApp::InitInstance() {
     ReportFailure(startFailure_);
     return false;
   }
+  if (const std::string missing = MissingNamedIni(); !missing.empty()) {
+    ReportFailure("the settings file " + missing + " that " + INI_PATH_VARIABLE + " names does not exist");
+    return false;
+  }
   if (const std::string missing = realOutput_ ? MissingSkinPackage() : ""; !missing.empty()) {
     ReportFailure("the skin package " + missing + " is missing (the build draws the default skin there)");
+    return false;
+  }
+  if (realOutput_ && skinIniPath_.empty()) {
+    ReportFailure("the skin description " + MakeProgramPath("skins/skin.ini") +
+                  " is missing and [SKIN] Path names no file (the build draws the default skin there)");
     return false;
   }
   if (QuitAsked() || !ParseCommandLine()) return false;

@@ -18,7 +18,7 @@ namespace shell {
 namespace {
 
 // The client and the sink read and write the records as little-endian bytes
-// at their documented offsets; our records hold the same bytes only where
+// at fixed offsets (the sizes below pin them); our records hold the same bytes only where
 // the machine stores words that way and the sizes agree.
 static_assert(std::endian::native == std::endian::little);
 static_assert(sizeof(PlayerRecord) == net::kPlayerRecordBytes);

@@ -33,6 +33,13 @@ std::string GetIniPath() {
   return GetExeDir() + APP_NAME + ".ini";
 }
 
+std::string MissingNamedIni() {
+  const char* named = std::getenv(INI_PATH_VARIABLE);
+  if (named == nullptr || *named == '\0') return {};
+  std::error_code error;
+  return std::filesystem::exists(named, error) ? std::string() : GetIniPath();
+}
+
 platform::IniFile& ProgramIni() { return platform::SharedIniFile(platform::ToDiskPath(GetIniPath())); }
 
 std::string GetTempDir() {

@@ -20,6 +20,9 @@ std::string GetExeDir();
 // The file QOMI_INI names when it is set and not empty, else "qomi.ini" in
 // the program folder.
 std::string GetIniPath();
+// The file QOMI_INI names when it does not exist (the client then does not
+// start, and writes nothing there); empty otherwise.
+std::string MissingNamedIni();
 // The process's one object for the file GetIniPath names.
 platform::IniFile& ProgramIni();
 // "temp/" under the program folder, created when missing.

@@ -265,7 +265,7 @@ class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCall
   void ShowResultShade(const EngineRect& area);
   CEngineSprite* MakeDetailBoard(double z);
 
-  // --- fields, in their documented order
+  // --- fields
   GameFrameLinks links_;
   CEventQueue* eventQueue_ = nullptr;
   bool maximized_ = true;

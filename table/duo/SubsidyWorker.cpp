@@ -34,6 +34,11 @@ void SubsidyWorker::FlagRaised() {
   wake_.notify_all();
 }
 
+bool SubsidyWorker::Asleep() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return asleep_;
+}
+
 bool SubsidyWorker::AttemptDue() const { return !handedOver_ && shell::SubsidyAutoFlag().load() == 1; }
 
 void SubsidyWorker::Run() {
@@ -41,7 +46,10 @@ void SubsidyWorker::Run() {
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
       // Asleep while nothing is due, then a pass's rest before the attempt is handed over.
-      wake_.wait(guard, [this] { return stopping_.load() || AttemptDue(); });
+      wake_.wait(guard, [this] {
+        asleep_ = !stopping_.load() && !AttemptDue();
+        return !asleep_;
+      });
       if (wake_.wait_for(guard, PASS_INTERVAL, [this] { return stopping_.load(); })) break;
       if (!AttemptDue()) continue;
       handedOver_ = true;

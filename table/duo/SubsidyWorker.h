@@ -33,6 +33,9 @@ class SubsidyWorker {
   void AttemptDone();
   // Called on the UI thread once it has raised the flag.
   void FlagRaised();
+  // Whether it sleeps, having found nothing due (none, or the one handed
+  // over not yet run), until told otherwise.
+  bool Asleep();
 
  private:
   void Run();
@@ -42,6 +45,7 @@ class SubsidyWorker {
   HandOver handOver_;
   std::atomic<bool> stopping_{false};
   bool handedOver_ = false;
+  bool asleep_ = false;
   std::mutex lock_;
   std::condition_variable wake_;
   std::thread thread_;

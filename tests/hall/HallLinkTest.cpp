@@ -345,7 +345,9 @@ TEST_F(HallLinkTest, AnUnansweredQueryGivesUpAfterSixSecondsAndALateAnswerDoesNo
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link_.RequestHallSign(), "");
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5900));
-    platform::test::PumpFor(600);
+    // The late answer has gone and reached the link, which dropped it.
+    ASSERT_FALSE(hall_.Take("sign-sent", 5000).empty());
+    Settle();
     SetSign("answer 777 second");
     EXPECT_EQ(link_.RequestHallSign(), "second");
 }

@@ -332,6 +332,8 @@ TEST_F(ProgramOnScreenTest, AtRestAtTheTableTheClientSleeps) {
     double quietest = 1e9;
     uint64_t before = WakeUps(client_);
     for (int second = 0; second < kRestSeconds && quietest > kMostWakeUpsAtRest; ++second) {
+        // Not a wait for an event: the goal is a rate, wake-ups counted
+        // over each second (the quietest counts, see above).
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const uint64_t after = WakeUps(client_);
         quietest = std::min(quietest, static_cast<double>(after - before));

@@ -96,6 +96,24 @@ double Covered(const Shot& shot, int left, int right, int y) {
   return double(n) / (right - left);
 }
 
+// The side panel's advert area at 1366 x 768.
+constexpr int kAdvertLeft = 1088, kAdvertRight = 1360, kAdvertTop = 52, kAdvertBottom = 190;
+// The page's second tab, under its header.
+constexpr std::array<int, 2> kRulesTab{1223, 88};
+
+// The share of the advert area's pixels in the game page's cream (#f6efd8).
+double Cream(const Shot& shot) {
+  if (shot.size() < size_t(kW) * kH * 3) return 0;
+  int n = 0;
+  for (int y = kAdvertTop; y < kAdvertBottom; ++y) {
+    for (int x = kAdvertLeft; x < kAdvertRight; ++x) {
+      const size_t i = (size_t(y) * kW + size_t(x)) * 3;
+      if (std::abs(shot[i] - 0xf6) < 8 && std::abs(shot[i + 1] - 0xef) < 8 && std::abs(shot[i + 2] - 0xd8) < 8) ++n;
+    }
+  }
+  return double(n) / ((kAdvertRight - kAdvertLeft) * (kAdvertBottom - kAdvertTop));
+}
+
 // The client's run-log line of its own silver as the server set it.
 const std::string kOwnSilver = "own silver now ";
 
@@ -151,6 +169,9 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // the page in (the frames its links load come from there too).
   EXPECT_TRUE(WaitForText(folder, "session/web_requests.log", "\"path\": \"/advert/window/30/jq.htm\""))
       << folder.Read("GameRun.log");
+  // It is the game's own page: its news on cream under a green header
+  // fill the advert area.
+  const Shot news = shots.ShotWhere("local_session-advert", [](const Shot& shot) { return Cream(shot) > 0.4; });
 
   // The felt shows where the box, its prize's title and the big winners' list
   // will lie: the table is drawn, and nothing of them lies on it yet. (The
@@ -233,6 +254,12 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // and frame (to y 201) that stand there before the game.
   EXPECT_TRUE(Click(kBigWinnerButton));
   AwaitCovered(shots, "local_session-big-winners", 20, 200, kBigWinnersRow);
+  // The advert page's tab "玩法" opens how to play in the panel (last: the
+  // page's window takes the pointer's clicks from then on).
+  EXPECT_TRUE(Click(kRulesTab));
+  EXPECT_TRUE(WaitForText(folder, "session/web_requests.log", "jq.htm?tab=rules")) << folder.Read("GameRun.log");
+  shots.ShotAfterChange("local_session-advert-rules", news, {kAdvertLeft, kAdvertTop + 40, kAdvertRight, kAdvertBottom},
+                        200);
 
   // The client ends in order on SIGTERM, the hall with it, and the script
   // ends the server.

@@ -165,4 +165,48 @@ TEST_F(RunScript, WithAHallLineItStartsTheClientWithTheQuitSignalsBlockedAndEnds
   }
 }
 
+
+// scripts/setup.sh keeps the record of the test servers it installed whose
+// system services are still to be disabled until it has disabled them,
+// whichever lists a later run names: a run for the program alone disables
+// those the record holds and keeps those not installed yet. It runs from a
+// copy with stand-ins for the package tools and systemctl.
+TEST(SetUpScript, ARunForTheProgramDisablesTheServersATestSetUpLeftPending) {
+  ScratchFolder folder;
+  namespace fs = std::filesystem;
+  fs::create_directories(folder.Path() + "scripts/packages/run");
+  fs::create_directories(folder.Path() + "scripts/packages/test");
+  fs::create_directories(folder.Path() + "state");
+  fs::copy_file(SETUP_SCRIPT, folder.Path() + "scripts/setup.sh");
+  folder.Write("scripts/packages/run/program.txt", "runpkg\n");
+  folder.Write("scripts/packages/test/servers.txt", "proxyd\nwaitd\n");
+  // proxyd was installed by a test set-up that stopped before disabling it;
+  // waitd's install never finished.
+  folder.Write("installed", "runpkg\nproxyd\n");
+  folder.Write("state/servers-to-disable", "proxyd\nwaitd\n");
+  const auto standIn = [&folder](const std::string& name, const std::string& body) {
+    folder.Write("bin/" + name, "#!/bin/bash\n" + body + "\n");
+    fs::permissions(folder.Path() + "bin/" + name, fs::perms::owner_all);
+  };
+  fs::create_directories(folder.Path() + "bin");
+  // dpkg-query -W -f=FORMAT PACKAGE... prints the format for each installed
+  // one; -L PACKAGE lists its service unit.
+  standIn("dpkg-query",
+          "if [[ $1 == -L ]]; then echo \"/lib/systemd/system/$2.service\"; exit 0; fi\n"
+          "format=${2#-f=}; shift 2\n"
+          "for pkg; do grep -qx \"$pkg\" \"$INSTALLED\" || continue\n"
+          "  out=${format//'${Package}'/$pkg}; printf \"${out//'${Status}'/install ok installed}\"; done");
+  standIn("systemctl", "echo \"$*\" >>\"$CALLS\"");
+  standIn("apt-get", "echo \"apt-get $*\" >>\"$CALLS\"");
+  standIn("sudo", "exec \"$@\"");
+  const pid_t pid = XvfbSession::Start(
+      {"env", "PATH=" + folder.Path() + "bin:" + std::getenv("PATH"), "INSTALLED=" + folder.Path() + "installed",
+       "CALLS=" + folder.Path() + "calls", "QOMI_SETUP_STATE=" + folder.Path() + "state", "bash",
+       folder.Path() + "scripts/setup.sh", "run"});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(testsupport::WaitAtMost(pid, 20s), 0);
+  EXPECT_EQ(folder.Read("calls"), "disable --now proxyd.service\n");
+  EXPECT_EQ(folder.Read("state/servers-to-disable"), "waitd\n");
+}
+
 }  // namespace

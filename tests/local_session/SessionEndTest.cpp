@@ -1,7 +1,9 @@
 // The local game ends as a whole when its script is told to end: SIGTERM to
 // the script alone ends the client in order (through the hall), its web
 // view, the hall and the servers, and the script ends after them. When the
-// client ends, the session ends with the client's status.
+// client ends, the session ends with the client's status. What the player
+// set in an earlier session (the settings board's choices, the amounts the
+// safe box's dialogs remember) is the client's again in the next one.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -40,11 +42,20 @@ std::vector<std::string> LiveProcessesOf(pid_t session) {
   return found;
 }
 
-// A local session on a screen of its own, started up to the client's first frame.
+// The session's ini as an earlier session left it: the player's settings
+// and remembered amounts, and a game key the program's ini has since changed.
+constexpr const char* kEarlierSessionIni =
+    "[NETKEYS]\r\nSlot2=00000000000000000000000000000000\r\n"
+    "[GAMESET]\r\nSoundEffect=1\r\nKeepSilence=1\r\nSoundVolume=7\r\n[DEPOSIT]\r\nSave=20000,300\r\n";
+
+// A local session on a screen of its own, started up to the client's first
+// frame, after an earlier session of the player.
 class LocalSessionEnd : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(screen_.Started());
+    std::filesystem::create_directories(folder_.Path() + "session");
+    folder_.Write("session/qomi.ini", kEarlierSessionIni);
     session_ =
         testsupport::StartLocalSessionToFirstFrame(folder_, QOMI_PROGRAM, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
     ASSERT_GT(session_, 0) << folder_.Read("session.log");
@@ -63,8 +74,14 @@ TEST_F(LocalSessionEnd, SigtermToTheScriptEndsTheHallTheClientItsWebViewAndTheSe
 
   ASSERT_EQ(kill(session, SIGTERM), 0);
   EXPECT_EQ(testsupport::WaitAtMost(session, 10s), 128 + SIGTERM) << folder_.Read("session.log");
-  // The script ended after the client had ended in order: its settings are saved.
-  EXPECT_NE(folder_.Read("session/qomi.ini").find("[GAMESET]"), std::string::npos) << folder_.Read("session.log");
+  // The script ended after the client had ended in order: its settings are
+  // saved, and they are the ones the player set in the earlier session, which
+  // the client read at its start. The game key is the program's.
+  const std::string ini = folder_.Read("session/qomi.ini");
+  for (const char* kept : {"[GAMESET]", "SoundEffect=1", "KeepSilence=1", "SoundVolume=7", "Save=20000,300",
+                           "Slot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0"}) {
+    EXPECT_NE(ini.find(kept), std::string::npos) << kept << " in\n" << ini << folder_.Read("session.log");
+  }
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!LiveProcessesOf(session).empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(50ms);

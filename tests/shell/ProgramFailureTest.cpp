@@ -1,6 +1,7 @@
 // The client program where it cannot work: each time a line on its error
 // stream saying why, the same line in its daily log and a failure status,
-// within the time the failure takes to find and no longer.
+// within the time the failure takes to find and no longer; and each time its
+// own run log, the run before's kept beside it, however early it stopped.
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -27,6 +28,7 @@
 #include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/Loopback.h"
+#include "localgame/GameServer.h"
 #include "tests/support/XvfbSession.h"
 
 namespace {
@@ -45,6 +47,8 @@ struct FailureCase {
   std::chrono::seconds limit;
   // In the run log, when the failure showed a box without a screen.
   const char* noted = nullptr;
+  // A file of the folder the program must not have written.
+  const char* notWritten = nullptr;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -59,6 +63,16 @@ int SilentServerPort() {
   static int port = 0;
   static const int listening = localgame::ListenOnLoopback(&port);
   return listening >= 0 ? port : 0;
+}
+
+// A game server whose game key is not the client's default.
+int OtherKeyServerPort() {
+  static localgame::GameServer server(localgame::Key{0x11, 0x22, 0x33});
+  static const bool serving = [] {
+    server.AnswerFrameworkDefaults();
+    return server.StartServing();
+  }();
+  return serving ? server.Port() : 0;
 }
 
 std::string NoXServerDisplay() {
@@ -96,15 +110,30 @@ std::vector<std::string> SkinsWithout(const ScratchFolder& folder, const std::st
 const FailureCase kCases[] = {
     {"NoDisplayNamed", [](const ScratchFolder&) { return OnlyOnDisplay(nullptr); },
      "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)", "no display (", 20s},
-    // The line says which display failed, with the reason the X attempt gave.
+    // The line says which display failed, with the reason the X attempt gave
+    // and why: no server listens where the name points.
     {"ADisplayWithoutAServer", [](const ScratchFolder&) { return OnlyOnDisplay(NoXServerDisplay().c_str()); },
-     "no display (the X display \":9", "no display (the X display \":9", 20s},
+     "no display (the X display \":9", "no X server listens at /tmp/.X11-unix/X9", 20s},
     {"AServerThatNeverAnswers",
      [](const ScratchFolder&) {
        setenv("QOMI_HEADLESS", "1", 1);
        return std::vector<std::string>{HallText(SilentServerPort())};
      },
      "服务器繁忙，请稍候再试。 127.0.0.1:", " 127.0.0.1:", 40s},
+    {"AServerWithAnotherGameKey",
+     [](const ScratchFolder&) {
+       setenv("QOMI_HEADLESS", "1", 1);
+       return std::vector<std::string>{HallText(OtherKeyServerPort())};
+     },
+     localgame::kOtherGameKeyText, " 127.0.0.1:", 20s},
+    {"ASettingsFileQomiIniNamesThatIsNotThere",
+     [](const ScratchFolder& folder) {
+       setenv("QOMI_HEADLESS", "1", 1);
+       setenv("QOMI_INI", (folder.Path() + "gone.ini").c_str(), 1);
+       return std::vector<std::string>{HallText(SilentServerPort())};
+     },
+     "gone.ini that QOMI_INI names does not exist", "gone.ini that QOMI_INI names does not exist", 20s, nullptr,
+     "gone.ini"},
     {"AMissingReplayFile",
      [](const ScratchFolder& folder) {
        setenv("QOMI_HEADLESS", "1", 1);
@@ -140,6 +169,8 @@ const FailureCase kCases[] = {
     {"ASkinPackageWithAChineseNameMissing",
      [](const ScratchFolder& folder) { return SkinsWithout(folder, "聊天框资源包.jqr"); },
      "skins/聊天框资源包.jqr is missing (", "skins/聊天框资源包.jqr is missing (", 20s},
+    {"NoSkinDescription", [](const ScratchFolder& folder) { return SkinsWithout(folder, "skin.ini"); },
+     "skins/skin.ini is missing and [SKIN] Path names no file", "skins/skin.ini is missing", 20s},
 };
 
 // Whether the process blocks SIGTERM (its "SigBlk" mask in /proc).
@@ -161,6 +192,7 @@ class ProgramFailure : public testing::TestWithParam<FailureCase> {
   }
   void TearDown() override {
     unsetenv("QOMI_HEADLESS");
+    unsetenv("QOMI_INI");
     testsupport::EndForeignLeakSuppression();
   }
   std::string Log() const { return folder_.Read(DailyLogName(platform::GetLocalTime())); }
@@ -177,6 +209,7 @@ TEST_P(ProgramFailure, SaysWhyOnItsErrorStreamAndInItsLogAndFails) {
   std::vector<std::string> argv{"-c", "err=$1; shift; exec \"$@\" 2>\"$err\"", "sh", folder_.Path() + "stderr",
                                 program_};
   for (const std::string& argument : c.prepare(folder_)) argv.push_back(argument);
+  folder_.Write(kRunLogName, "the run before\r\n");
   const int pid = platform::SpawnProcess("/bin/sh", argv);
   ASSERT_GT(pid, 0);
   const int status = testsupport::WaitAtMost(pid, c.limit);
@@ -193,6 +226,11 @@ TEST_P(ProgramFailure, SaysWhyOnItsErrorStreamAndInItsLogAndFails) {
   if (c.noted != nullptr) {
     EXPECT_NE(folder_.Read(kRunLogName).find(c.noted), std::string::npos);
   }
+  if (c.notWritten != nullptr) {
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path() + c.notWritten));
+  }
+  EXPECT_EQ(folder_.Read(kRunLogName).find("the run before"), std::string::npos);
+  EXPECT_EQ(folder_.Read("GameRun.previous.log"), "the run before\r\n");
 }
 
 // SIGTERM as soon as the program can take it: the start-up stops where it

@@ -17,6 +17,8 @@
 #include "rules/TableRecords.h"
 #include "tests/support/ChildWait.h"
 #include "tests/support/RequestClientFixture.h"
+#include "localgame/GameServer.h"
+#include "localgame/SafeBoxModel.h"
 #include "localgame/ScriptedWall.h"
 #include "localgame/TableProtocol.h"
 
@@ -104,6 +106,27 @@ protected:
         if (reply != nullptr) *reply = data;
         return code;
     }
+    // Sends the request with this data and waits: its reply code.
+    uint32_t AskWith(uint32_t id, const std::vector<uint8_t>& data, std::string* text = nullptr) {
+        std::string said;
+        uint32_t code = 0;
+        std::vector<uint8_t> reply;
+        client_.SendAndWait(said, id, data.data(), int32_t(data.size()), code, &reply, true);
+        if (text != nullptr) *text = said;
+        return code;
+    }
+    // The next notification with this id, passing over others.
+    bool NextOf(uint32_t id, testsupport::PostedNotification& n) {
+        while (Next(n, 5000)) {
+            if (n.id == id) return true;
+        }
+        return false;
+    }
+    // The client's codec keyed from this settings file.
+    void KeyFrom(const std::filesystem::path& settings) {
+        ASSERT_TRUE(client_.LoadKeyTable(settings.string()));
+        client_.InitCodec();
+    }
     // Connects and sends the start without waiting for its answer.
     void ConnectAndStart() {
         Connect();
@@ -158,7 +181,8 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
 // The leave check: between rounds the client may leave at once (reply 10);
 // while a round is on, leaving costs (reply 210030) and the answer carries
 // the room's type word, a silver room's 0x4. A player who leaves during the
-// hand ends it, drawn (hand-end flag 0x2): the table is between rounds again.
+// hand ends it, drawn (hand-end flag 0x2), and quits by force: the table is
+// between rounds again.
 TEST_F(TableServerProgram, AnswersTheLeaveCheckByWhetherARoundIsOnAndALeaveEndsTheHand) {
     Connect();
     if (HasFatalFailure()) return;
@@ -170,11 +194,14 @@ TEST_F(TableServerProgram, AnswersTheLeaveCheckByWhetherARoundIsOnAndALeaveEndsT
     EXPECT_EQ(platform::ReadLe32(reply.data()), 4u);
 
     EXPECT_EQ(Ask(REQ_LEAVE_GAME), 0u);  // the framework's leave: no refusal
-    std::string ended;
-    for (std::string line = ReadLine(output_); !line.empty() && ended.empty(); line = ReadLine(output_)) {
+    std::string ended, quit;
+    for (std::string line = ReadLine(output_); !line.empty() && quit.empty(); line = ReadLine(output_)) {
         if (line.rfind("round 1 ended", 0) == 0) ended = line;
+        if (line.find("quit by force") != std::string::npos) quit = line;
     }
     EXPECT_EQ(ended.rfind("round 1 ended, flags 2, winner -1", 0), 0u) << ended;
+    // He quit by force: 8 times the base silver of 250 and 8 points to the bot.
+    EXPECT_EQ(quit.rfind("chair 1 quit by force: paid 2000 silver and 8 points", 0), 0u) << quit;
     EXPECT_EQ(Ask(201130), RSP_OK);
 }
 
@@ -262,18 +289,31 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
         return word(n.data, 16);
     };
     const int32_t silverAfterDraw = expectSilverChange(5000);
-    // The ten-round chest: the second of its five draws, 2000 for the sender's chair.
-    const std::vector<uint8_t> chest = Head(28);
-    ASSERT_EQ(client_.SendAndWait(text, 229623, chest.data(), int32_t(chest.size()), code, &reply, true), 1);
-    EXPECT_EQ(code, RSP_OK);
+    // The counters leave no second draw: the server says so and pays nothing.
+    ASSERT_EQ(client_.SendTableMessage(19840340, 4, &chair, true), RSP_OK);
     ASSERT_TRUE(nextActivity(n));
-    EXPECT_EQ(n.id, 229623u);
-    ASSERT_EQ(n.data.size(), 28u);
-    EXPECT_EQ(word(n.data, 12), 1);
-    EXPECT_EQ(word(n.data, 16), 12);
-    EXPECT_EQ(word(n.data, 20), 3);
-    EXPECT_EQ(word(n.data, 24), 2000);
-    EXPECT_EQ(expectSilverChange(2000), silverAfterDraw + 2000);
+    EXPECT_EQ(n.id, 19840342u);
+    EXPECT_EQ(word(n.data, 0), 0);
+    // A chest asked for another user is neither opened nor paid.
+    std::vector<uint8_t> chest = Head(28);
+    platform::WriteLe32(chest.data(), 4242);
+    ASSERT_EQ(client_.SendAndWait(text, 229623, chest.data(), int32_t(chest.size()), code, &reply, true), 1);
+    // The ten-round chest: the second of its five draws, 2000 for the sender's
+    // chair; then the third to the fifth, and no sixth.
+    chest = Head(28);
+    for (int32_t left = 3; left >= 0; --left) {
+        ASSERT_EQ(client_.SendAndWait(text, 229623, chest.data(), int32_t(chest.size()), code, &reply, true), 1);
+        EXPECT_EQ(code, RSP_OK);
+        ASSERT_TRUE(nextActivity(n));
+        EXPECT_EQ(n.id, 229623u);
+        ASSERT_EQ(n.data.size(), 28u);
+        EXPECT_EQ(word(n.data, 12), 1);
+        EXPECT_EQ(word(n.data, 16), 12);
+        EXPECT_EQ(word(n.data, 20), left);
+        EXPECT_EQ(word(n.data, 24), 2000);
+        EXPECT_EQ(expectSilverChange(2000), silverAfterDraw + 2000 * (4 - left));
+    }
+    ASSERT_EQ(client_.SendAndWait(text, 229623, chest.data(), int32_t(chest.size()), code, &reply, true), 1);
     // Any other table message is the game's: echoed to the table.
     ASSERT_EQ(client_.SendTableMessage(4242, 4, &chair, true), RSP_OK);
     ASSERT_TRUE(nextActivity(n));
@@ -295,6 +335,7 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
     };
     EXPECT_TRUE(paid("5000"));
     EXPECT_TRUE(paid("2000"));
+    EXPECT_NE(std::find(log.begin(), log.end(), "no prize for user 4242: not the client's"), log.end());
 }
 
 // The program deals the wall of its wall file: the bot in chair 0 banks
@@ -319,6 +360,73 @@ protected:
     }
     std::filesystem::path wallFile_;
 };
+
+// The server serves one client after another on its port. A client whose
+// game key differs is told so in the answer to its version check, which it
+// can read without the key, and the next client is served.
+TEST_F(TableServerProgram, ServesOneClientAfterAnotherAndTellsAClientWithAnotherGameKeyWhy) {
+    Connect();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Ask(REQ_LEAVE_CHECK), RSP_OK);
+    client_.Disconnect();
+
+    const std::filesystem::path otherKey = settings_.string() + ".other";
+    std::ofstream(otherKey) << "[NETKEYS]\nSlot2=fedcba9876543210fedcba9876543210\n";
+    KeyFrom(otherKey);
+    Connect();
+    std::string text;
+    EXPECT_EQ(client_.RequestCheckVersion(text, nullptr, nullptr), 0);
+    EXPECT_EQ(text, kOtherGameKeyText);
+    client_.Disconnect();
+    std::filesystem::remove(otherKey);
+
+    KeyFrom(settings_);
+    Connect();
+    EXPECT_EQ(Ask(REQ_LEAVE_CHECK), RSP_OK);
+    EXPECT_EQ(client_.RequestCheckVersion(text, nullptr, nullptr), 1) << text;
+}
+
+// The session's player (user 777, 100000 silver carried, 50000 in the box)
+// before his client's first start: a safe-box move and a lottery draw that
+// name him act on his chair (0, where the table seats him), so that what he
+// carries and what the box holds still add up to 150000.
+TEST_F(TableServerProgram, ASafeBoxMoveAndADrawBeforeTheFirstStartActOnThePlayersChair) {
+    Connect();
+    if (HasFatalFailure()) return;
+    const uint32_t player = LOCAL_SESSION_USER;
+    std::vector<uint8_t> save(88, 0);
+    platform::WriteLe32(save.data(), player);
+    platform::WriteLe32(save.data() + 20, 20000);
+    ASSERT_EQ(AskWith(SAFE_BOX_SAVE, save), RSP_OK);
+    testsupport::PostedNotification n;
+    const auto word = [&n](size_t offset) {
+        return offset + 4 <= n.data.size() ? int32_t(platform::ReadLe32(n.data.data() + offset)) : -99;
+    };
+    ASSERT_TRUE(NextOf(SILVER_CHANGED, n));
+    EXPECT_EQ(word(0), int32_t(player));
+    EXPECT_EQ(word(4), 0);  // his chair
+    EXPECT_EQ(word(16), 80000);
+
+    // The draw's table message: room 0, user 4, inner id 8, data length 16.
+    std::vector<uint8_t> draw(24, 0);
+    platform::WriteLe32(draw.data() + 4, player);
+    platform::WriteLe32(draw.data() + 8, 19840340);
+    platform::WriteLe32(draw.data() + 16, 4);
+    ASSERT_EQ(AskWith(REQ_TABLE_MESSAGE, draw), RSP_OK);
+    ASSERT_TRUE(NextOf(SILVER_CHANGED, n));
+    EXPECT_EQ(word(4), 0);
+    EXPECT_EQ(word(12), 5000);
+    EXPECT_EQ(word(16), 85000);  // the table's silver for his chair was the box's 80000
+
+    std::vector<uint8_t> query(32, 0);
+    platform::WriteLe32(query.data(), player);
+    std::vector<uint8_t> balance;
+    std::string text;
+    uint32_t code = 0;
+    client_.SendAndWait(text, SAFE_BOX_QUERY, query.data(), int32_t(query.size()), code, &balance, true);
+    ASSERT_GE(balance.size(), 8u);
+    EXPECT_EQ(platform::ReadLe32(balance.data() + 4), 70000u);
+}
 
 TEST_F(ScriptedWallProgram, DealsTheScriptedHands) {
     ConnectAndStart();

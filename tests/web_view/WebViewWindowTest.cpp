@@ -257,10 +257,14 @@ TEST_F(WebViewWindowTest, EveryLinkWithTheTextIsClickedAndTheTextIsNeverScript)
     ASSERT_TRUE(PumpUntil(
         [&] { return !server->Find("\"/rank/1\"").empty() && !server->Find("\"/rank/2\"").empty(); }));
     EXPECT_NE(std::count(view->asked.begin(), view->asked.end(), server->Base() + "/rank/1"), 0);
-    PumpFor(500); // time enough for a stray click to arrive
+    EXPECT_TRUE(view->Completed("/jq.htm")); // the page itself stays
+    // A stray click would have been asked of the client and gone out before
+    // a navigation the view is given after the clicks: once that one has
+    // reached the server, none came.
+    ASSERT_TRUE(view->Navigate(server->Base() + "/marker"));
+    ASSERT_TRUE(PumpUntil([&] { return !server->Find("\"/marker\"").empty(); }));
     EXPECT_EQ(server->Find("/injected"), "");
     EXPECT_EQ(server->Find("/rank/3"), "");
-    EXPECT_TRUE(view->Completed("/jq.htm")); // the page itself stays
     const std::vector<std::string> requests = server->Requests();
     const auto isPage = [](const std::string& line) {
         return line.find("\"path\": \"/advert/window/30/jq.htm\"") != std::string::npos;
@@ -348,7 +352,10 @@ TEST_F(WebViewWindowTest, APostRedirectedToALocalFileIsNotFollowed)
     ASSERT_TRUE(PumpUntil([&] { return !view->failed.empty(); }));
     EXPECT_EQ(view->failed, std::vector<std::string>{"file:///etc/hostname"});
     EXPECT_FALSE(server->Find("\"/to-file\"").empty());
-    PumpFor(1000);  // time enough for a load to start
+    // A load of the file would have been asked and finished before a
+    // navigation the view is given after the failure finishes.
+    ASSERT_TRUE(view->Navigate(server->Base() + "/marker"));
+    ASSERT_TRUE(PumpUntil([&] { return view->Completed("/marker"); }));
     for (const auto& url : view->asked) EXPECT_EQ(url.find("file:"), std::string::npos) << url;
     for (const auto& url : view->completed) EXPECT_EQ(url.find("file:"), std::string::npos) << url;
 }
@@ -362,8 +369,8 @@ TEST_F(WebViewWindowTest, ACancelledNavigationNeverReachesTheServer)
     ASSERT_TRUE(view->Navigate(blocked));
     ASSERT_TRUE(PumpUntil([&] { return !view->asked.empty(); }));
     EXPECT_EQ(view->asked.at(0), blocked);
-    PumpFor(1500); // time enough for an allowed request to go out
-    // A later allowed navigation arrives; the refused one never did.
+    // A later allowed navigation arrives; the refused one, asked before it,
+    // never did.
     ASSERT_TRUE(view->Navigate(server->Base() + "/marker"));
     ASSERT_TRUE(PumpUntil([&] { return !server->Find("\"/marker\"").empty(); }));
     EXPECT_EQ(server->Find("/blocked"), "");
