@@ -128,8 +128,9 @@ goals=(
   "ns net:BM_NotificationToHandler/manual_time 48000"
   "ns controls:BM_LayOutChat500Lines 1500000"
   "ns controls:BM_AppendChatLineToFullBox 150000"
-  # Any one chat record on the UI thread, a hostile server's too: 50 ms.
-  "ns controls:BM_AppendHostileChatLine 50000000"
+  # Any one chat record on the UI thread, a hostile server's too, with the
+  # engine's turns after it that remove what it pushed out: 5 ms.
+  "ns controls:BM_AppendHostileChatLine 5000000"
   "ratio media:BM_AlphaSprite256_Ours media:BM_AlphaSprite256_Pixman 1.2"
   "ratio media:BM_AlphaSoft256_Ours media:BM_AlphaSoft256_Pixman 1.2"
   "ratio media:BM_Sprites64x100_Ours media:BM_Sprites64x100_Pixman 1.2"

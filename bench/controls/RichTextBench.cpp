@@ -77,8 +77,11 @@ void BM_AppendChatLineToFullBox(benchmark::State& state) {
 BENCHMARK(BM_AppendChatLineToFullBox);
 
 // One chat record of a hostile server (211200): 290,000 inline images of the
-// system-notice face, 4 MB of markup, appended to a full box and drawn. Once
-// 1.6 s; the goal of any one chat record on the UI thread is 50 ms.
+// system-notice face, 4 MB of markup, appended to a full box and drawn, then
+// the engine ticked twice as the client's loop does after a record: the
+// images of the record before, cut from the box, are hidden and queued for
+// removal by the first tick's tasks and removed by the second's messages.
+// Once 1.6 s; the goal of any one chat record on the UI thread is 5 ms.
 void BM_AppendHostileChatLine(benchmark::State& state) {
   const testsupport::StripImage face(36, 16, {0xFF2040C0});
   Engine().paint->AddImageCopy(&face.placement, "kv系统通知");
@@ -88,6 +91,8 @@ void BM_AppendHostileChatLine(benchmark::State& state) {
   for (auto _ : state) {
     box->AppendText(line.c_str());
     box->Redraw(true);
+    Engine().Tick();
+    Engine().Tick();
   }
   Finish(box);
 }
