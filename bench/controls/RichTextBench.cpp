@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/CountedStep.h"
 #include "engine/controls/CRichTextBox.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
@@ -68,13 +69,16 @@ BENCHMARK(BM_OpenChatBoxWith500Lines);
 
 void BM_AppendChatLineToFullBox(benchmark::State& state) {
   CRichTextBox* box = ChatBox();
+  bench_count::Steps steps("BM_AppendChatLineToFullBox");
   for (auto _ : state) {
-    box->AppendText(kLine);
-    box->Redraw(true);
+    steps([&] {
+      box->AppendText(kLine);
+      box->Redraw(true);
+    });
   }
   Finish(box);
 }
-BENCHMARK(BM_AppendChatLineToFullBox);
+BENCHMARK(BM_AppendChatLineToFullBox)->Apply(bench_count::CountTwoSteps);
 
 // One chat record of a hostile server (211200): 290,000 inline images of the
 // system-notice face, 4 MB of markup, appended to a full box and drawn, then
@@ -88,15 +92,18 @@ void BM_AppendHostileChatLine(benchmark::State& state) {
   std::string line;
   for (int i = 0; i < 290000; ++i) line += "<z=kv系统通知>";
   CRichTextBox* box = ChatBox();
+  bench_count::Steps steps("BM_AppendHostileChatLine");
   for (auto _ : state) {
-    box->AppendText(line.c_str());
-    box->Redraw(true);
-    Engine().Tick();
-    Engine().Tick();
+    steps([&] {
+      box->AppendText(line.c_str());
+      box->Redraw(true);
+      Engine().Tick();
+      Engine().Tick();
+    });
   }
   Finish(box);
 }
-BENCHMARK(BM_AppendHostileChatLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendHostileChatLine)->Unit(benchmark::kMillisecond)->Apply(bench_count::CountTwoSteps);
 
 void BM_ScrollByOneLine(benchmark::State& state) {
   CRichTextBox* box = ChatBox();

@@ -610,6 +610,28 @@ void CopyPixelsAligned(uint32_t* d, const uint32_t* s, size_t count) {
     for (; i < count; ++i) d[i] = s[i];
 }
 
+// The same at AVX2, 128 bytes a step with 32-byte aligned stores: half the
+// instructions of the 64-byte steps, which were half the frame's copy of its
+// backdrop beside a hundred sprites blended; the rest by the loop above.
+__attribute__((target("avx2"))) void CopyPixelsAlignedAvx2(uint32_t* d, const uint32_t* s, size_t count) {
+    constexpr size_t kVector = 8;  // pixels in 32 bytes
+    size_t i = 0;
+    const size_t head = (0 - reinterpret_cast<uintptr_t>(d)) % 32 / sizeof(uint32_t);
+    if (count >= head + 4 * kVector) {
+        for (; i < head; ++i) d[i] = s[i];
+        for (; i + 4 * kVector <= count; i += 4 * kVector) {
+            const __m256i a = LoadAvx2(s + i), b = LoadAvx2(s + i + kVector);
+            const __m256i c = LoadAvx2(s + i + 2 * kVector), e = LoadAvx2(s + i + 3 * kVector);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), a);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + kVector), b);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 2 * kVector), c);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 3 * kVector), e);
+        }
+    }
+    _mm256_zeroupper();
+    CopyPixelsAligned(d + i, s + i, count - i);
+}
+
 // The rows loops ask for destination rows ahead of the one drawn: a
 // sprite's rows are a screen stride apart, so the hardware does not fetch
 // them ahead, and a kernel that reads the destination waits for each. Too
@@ -759,7 +781,8 @@ void CopyRows(const PixelRows& rows) { RunRows<CopyWholeRowByLibrary, CopyWholeR
 
 void CopyPixels(uint32_t* destination, const uint32_t* source, size_t count) {
 #ifdef BLIT_ROWS_X86
-    if (Level() != RowKernelLevel::Scalar) return CopyPixelsAligned(destination, source, count);
+    if (Level() == RowKernelLevel::Avx2) return CopyPixelsAlignedAvx2(destination, source, count);
+    if (Level() == RowKernelLevel::Sse2) return CopyPixelsAligned(destination, source, count);
 #endif
     std::memcpy(destination, source, count * sizeof(uint32_t));
 }
