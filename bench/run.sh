@@ -113,6 +113,10 @@ comparisons+=(
   # The share of a replay's load without huge pages that its fresh pages
   # alone take (see ReplayBench.cpp).
   "net:BM_LoadReplay200kEventsWithoutHugePages net:BM_FreshImagePagesWithoutHugePages replay load without huge pages: fresh pages alone / load"
+  # ... and of the replay read from start to end (the load and the whole
+  # body's inflation), and the same with huge pages.
+  "net:BM_LoadAndInflateWholeReplay200kEventsWithoutHugePages net:BM_FreshImagePagesWithoutHugePages whole replay without huge pages: fresh pages alone / read"
+  "net:BM_LoadAndInflateWholeReplay200kEventsWithoutHugePages net:BM_LoadAndInflateWholeReplay200kEvents whole replay: with huge pages / without"
 )
 
 # The goals, one line each: "ns <benchmark> <most nanoseconds>", "cycles
@@ -143,6 +147,8 @@ goals=(
   "ns net:BM_DecodeMessage/4096/1 60000"
   "ns net:BM_LoadReplay200kEvents 20000000"
   "ns net:BM_LoadReplay200kEventsWithoutHugePages 20000000"
+  # A long replay read from start to end, without huge pages: 40 ms.
+  "ns net:BM_LoadAndInflateWholeReplay200kEventsWithoutHugePages 40000000"
   "ns net:BM_NotificationToHandler/manual_time 48000"
   "ns controls:BM_LayOutChat500Lines 1500000"
   "ns controls:BM_AppendChatLineToFullBox 150000"
