@@ -276,6 +276,9 @@ std::vector<std::string> BareWindowArguments(ClientSetup& setup) {
   return {setup.RunLog(), std::to_string(kScreenWidth), std::to_string(kScreenHeight)};
 }
 
+// The pause before each paired start (see BM_StartToFirstFrame).
+constexpr auto kStartSettle = std::chrono::milliseconds(500);
+
 // One start of the floor's program, ended again; its span in seconds, or a
 // negative number once the benchmark is told why it failed.
 double FloorStart(benchmark::State& state, ClientSetup& setup, const std::string& program,
@@ -319,7 +322,10 @@ double ClientStart(benchmark::State& state, ClientSetup& setup, StartCost& cost)
 // turns (the floor first in every other pair), each timed alike: a change
 // of the machine's load then moves both, and floor_ratio, the client's span
 // over the floor's in the same repetition, stays put (floor_ms and
-// floor_cpu_ms are the paired floor's figures).
+// floor_cpu_ms are the paired floor's figures). Each start begins after a
+// settle, untimed, so that what the display server still does for the
+// program ended before it (its window and images torn down) falls on
+// neither.
 void BM_StartToFirstFrame(benchmark::State& state) {
   ClientSetup* ready = SetupOrSkip(state);
   if (ready == nullptr) return;
@@ -327,14 +333,21 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   StartCost cost, floorCost;
   double clientSeconds = 0, floorSeconds = 0;
   bool floorFirst = false;
-  const auto floorStart = [&] { return FloorStart(state, setup, BARE_WINDOW_PROGRAM, BareWindowArguments(setup), floorCost); };
+  const auto floorStart = [&] {
+    std::this_thread::sleep_for(kStartSettle);
+    return FloorStart(state, setup, BARE_WINDOW_PROGRAM, BareWindowArguments(setup), floorCost);
+  };
+  const auto clientStart = [&] {
+    std::this_thread::sleep_for(kStartSettle);
+    return ClientStart(state, setup, cost);
+  };
   for (auto _ : state) {
     double client = -1, floor = -1;
     if (floorFirst) {
       floor = floorStart();
-      if (floor >= 0) client = ClientStart(state, setup, cost);
+      if (floor >= 0) client = clientStart();
     } else {
-      client = ClientStart(state, setup, cost);
+      client = clientStart();
       if (client >= 0) floor = floorStart();
     }
     if (client < 0 || floor < 0) return;
