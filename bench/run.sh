@@ -301,7 +301,8 @@ for run in json.loads(text)["benchmarks"] if text.strip() else []:
     if "bytes_per_second" in run:
         extra = f"  ({run['bytes_per_second'] / 1e6:.1f} MB/s)"
     print(f"{tag}:{name} {time * scale[run['time_unit']]:.1f}{extra}")
-    for counter in ("core_percent", "wakeups_per_s", "preemptions_per_s", "resident_mb", "floor_ratio"):
+    for counter in ("core_percent", "client_percent", "display_percent", "wakeups_per_s", "preemptions_per_s",
+                    "resident_mb", "floor_ratio"):
         if counter in run:
             print(f"{tag}:{name}:{counter} {run[counter]:.2f}")
 EOF
