@@ -508,8 +508,9 @@ Draw FloorDraw(bool withBackdrop, Floor floor) {
   };
 }
 
-void RunFloor(benchmark::State& state, const std::string& name, bool withBackdrop, Floor floor) {
-  const Draw draw = FloorDraw(withBackdrop, floor);
+// The timed loop of every drawing benchmark: the draw onto one screen, each
+// step counted when counting.
+void TimeDraws(benchmark::State& state, const std::string& name, const Draw& draw) {
   Screen screen;
   bench_count::Steps steps(name);
   for (auto _ : state) {
@@ -517,6 +518,10 @@ void RunFloor(benchmark::State& state, const std::string& name, bool withBackdro
     benchmark::DoNotOptimize(screen.pixels.data());
     benchmark::ClobberMemory();
   }
+}
+
+void RunFloor(benchmark::State& state, const std::string& name, bool withBackdrop, Floor floor) {
+  TimeDraws(state, name, FloorDraw(withBackdrop, floor));
 }
 
 // BM_<Frame1024x768|Sprites64x100>Floor<Memcpy|Store|ReadModifyWrite>[suffix].
@@ -653,13 +658,7 @@ void Run(benchmark::State& state, const std::string& name, const std::function<S
       return;
     }
   }
-  Screen screen;
-  bench_count::Steps steps(name);
-  for (auto _ : state) {
-    steps([&] { draw(screen); });
-    benchmark::DoNotOptimize(screen.pixels.data());
-    benchmark::ClobberMemory();
-  }
+  TimeDraws(state, name, draw);
   state.SetItemsProcessed(state.iterations() * sides.pixels);
 }
 

@@ -162,13 +162,7 @@ class RemovalWalk {
     for (const uint32_t id : gone) {
       if (live_.contains(id)) Forget(id);
     }
-    const std::span<const uint32_t> shown = engine_.paint->GetPresentBuffer();
-    const std::vector<uint32_t> partial(shown.begin(), shown.end());
-    engine_.objects->RedrawAll();
-    const std::span<const uint32_t> whole = engine_.paint->GetPresentBuffer();
-    size_t differing = 0;
-    for (size_t i = 0; i < partial.size(); ++i) differing += partial[i] != whole[i];
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(engine_.PixelsDifferingFromWhole(), 0u);
   }
 
   void ExpectRegistryAsModel() {
