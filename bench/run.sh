@@ -11,9 +11,16 @@
 #
 #   bench/run.sh [core]        (default core 2; BENCH_FILTER narrows the runs)
 #
+# Then it counts the instructions of one step of the benchmarks that have
+# budgets, under callgrind (exact, whatever the core's speed or the machine's
+# load: see bench/CountedStep.h), and prints them against pixman at each
+# row kernel level and against the budgets stored in bench/budgets.txt.
+# BENCH_COUNTS_ONLY=1 skips the timed runs.
+#
 # Exits non-zero when a build or a run fails, when a benchmark reports an
-# error (its check that both sides give the same result or pixels failed) or
-# when a compared benchmark is missing.
+# error (its check that both sides give the same result or pixels failed),
+# when a compared benchmark is missing or when a step's count is over its
+# budget.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
@@ -86,6 +93,16 @@ for size in 16:16\ B 4096:4\ KB 65536:64\ KB; do
     comparisons+=("net:BM_DecodeMessage/${size%%:*}/${compressed%%:*} net:BM_AesCbcCrcDecrypt/${size%%:*} decode ${size#*:} ${compressed#*:} vs AES-CBC+CRC")
   done
 done
+# The frame and its sprites against the floors memory sets, and the opaque
+# copy against memcpy of the same rows (see BlitBench.cpp).
+for what in Frame1024x768 Sprites64x100; do
+  for floor in Memcpy Store ReadModifyWrite; do
+    comparisons+=("media:BM_${what}_Ours media:BM_${what}Floor${floor} $what vs its floor: $floor")
+  done
+done
+for width in 64 1024 1366; do
+  comparisons+=("media:BM_OpaqueCopy64x100_Ours_$width media:BM_OpaqueCopy64x100_Memcpy_$width opaque copy, $width-pixel rows, vs memcpy")
+done
 comparisons+=(
   "media:BM_TextLineCached media:BM_TextLineUncached line of Chinese text: uncached / cached"
   "scene:BM_PresentDirtyRects scene:BM_PresentWholeFrame present headless: whole frame / dirty rects"
@@ -96,12 +113,17 @@ comparisons+=(
   # The share of a replay's load without huge pages that its fresh pages
   # alone take (see ReplayBench.cpp).
   "net:BM_LoadReplay200kEventsWithoutHugePages net:BM_FreshImagePagesWithoutHugePages replay load without huge pages: fresh pages alone / load"
+  # ... and of the replay read from start to end (the load and the whole
+  # body's inflation), and the same with huge pages.
+  "net:BM_LoadAndInflateWholeReplay200kEventsWithoutHugePages net:BM_FreshImagePagesWithoutHugePages whole replay without huge pages: fresh pages alone / read"
+  "net:BM_LoadAndInflateWholeReplay200kEventsWithoutHugePages net:BM_LoadAndInflateWholeReplay200kEvents whole replay: with huge pages / without"
 )
 
 # The goals, one line each: "ns <benchmark> <most nanoseconds>", "cycles
 # <benchmark> <most core cycles>" (nanoseconds times the core's effective
-# clock), "most <benchmark>:<counter> <most>" (a counter's median), or "ratio
-# <ours> <other> <least ratio of other / ours>". The 50 ns goal is the
+# clock), "most <benchmark>:<counter> <most>" (a counter's median), "ratio
+# <ours> <other> <least ratio of other / ours>" or "times <ours> <floor>
+# <most ratio of ours / floor>". The 50 ns goal is the
 # yes-or-no win test, winning or not: any form the rule word allows
 # (BM_WinTest*), the two-player forms (BM_DuoWinForm*) and a win offer refused
 # (BM_DuoTestAnyWinWithoutWin). The full check, which fills the detail the
@@ -125,19 +147,28 @@ goals=(
   "ns net:BM_DecodeMessage/4096/1 60000"
   "ns net:BM_LoadReplay200kEvents 20000000"
   "ns net:BM_LoadReplay200kEventsWithoutHugePages 20000000"
+  # A long replay read from start to end, without huge pages: 40 ms.
+  "ns net:BM_LoadAndInflateWholeReplay200kEventsWithoutHugePages 40000000"
   "ns net:BM_NotificationToHandler/manual_time 48000"
   "ns controls:BM_LayOutChat500Lines 1500000"
   "ns controls:BM_AppendChatLineToFullBox 150000"
-  # Any one chat record on the UI thread, a hostile server's too: 50 ms.
-  "ns controls:BM_AppendHostileChatLine 50000000"
+  # Any one chat record on the UI thread, a hostile server's too, with the
+  # engine's turns after it that remove what it pushed out: 5 ms.
+  "ns controls:BM_AppendHostileChatLine 5000000"
   "ratio media:BM_AlphaSprite256_Ours media:BM_AlphaSprite256_Pixman 1.2"
   "ratio media:BM_AlphaSoft256_Ours media:BM_AlphaSoft256_Pixman 1.2"
   "ratio media:BM_Sprites64x100_Ours media:BM_Sprites64x100_Pixman 1.2"
   "ratio media:BM_Frame1024x768_Ours media:BM_Frame1024x768_Pixman 1.2"
-  # The client's table at 1366 x 768: drawn whole within 2 frame copies, a
-  # discard's frame (what changed) within a quarter of one.
-  "ratio table:BM_RealTableRedrawn table:BM_RealFrameCopy 0.5"
-  "ratio table:BM_RealTableDiscardFrame table:BM_RealFrameCopy 4"
+  # The client's table at 1366 x 768: drawn whole within 1.8 frame copies, a
+  # discard's frame (what changed) within a fifth of one.
+  "times table:BM_RealTableRedrawn table:BM_RealFrameCopy 1.8"
+  "times table:BM_RealTableDiscardFrame table:BM_RealFrameCopy 0.2"
+  # The opaque copy within 1.1 times memcpy of the same rows, at each stride.
+  "times media:BM_OpaqueCopy64x100_Ours_64 media:BM_OpaqueCopy64x100_Memcpy_64 1.1"
+  "times media:BM_OpaqueCopy64x100_Ours_1024 media:BM_OpaqueCopy64x100_Memcpy_1024 1.1"
+  "times media:BM_OpaqueCopy64x100_Ours_1366 media:BM_OpaqueCopy64x100_Memcpy_1366 1.1"
+  # The AVX2 frame within 1.25 times its store floor, in the same process.
+  "times blit-avx2:BM_Frame1024x768_Ours_avx2 blit-avx2:BM_Frame1024x768FloorMemcpy_avx2 1.25"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
   # The client's start-up within 1.3 times a bare window's that loads its
   # fonts and presents as it does, the two started in turns in the same
@@ -156,13 +187,27 @@ goals=(
 # machine has (blit-<level>:BM_<tile>_Ours_<level>), each beside pixman held
 # to the same level in the same process (BM_<tile>_Pixman_<level>): one line
 # a level, and the goals that no level is slower than pixman at that level
-# and that the AVX2 kernels are twice as fast as pixman's best.
+# and that the AVX2 kernels are twice as fast as pixman's best; the frame,
+# whose backdrop copy only memory decides, 1.5 times.
 levelTiles=(AlphaSprite256 AlphaSoft256 Sprites64x100 ColourKey256 FadedKeyed256 FadedAlpha256 Frame1024x768)
 for tile in "${levelTiles[@]}"; do
   goals+=("ratio blit-scalar:BM_${tile}_Ours_scalar blit-scalar:BM_${tile}_Pixman_scalar 1")
   goals+=("ratio blit-sse2:BM_${tile}_Ours_sse2 blit-sse2:BM_${tile}_Pixman_sse2 1")
-  goals+=("ratio blit-avx2:BM_${tile}_Ours_avx2 blit-avx2:BM_${tile}_Pixman_avx2 2")
+  least=2
+  [[ $tile == Frame1024x768 ]] && least=1.5
+  goals+=("ratio blit-avx2:BM_${tile}_Ours_avx2 blit-avx2:BM_${tile}_Pixman_avx2 $least")
 done
+
+# The counted runs: "<tag> <program> [--option ...]", one line a run, each
+# under callgrind, counting one step of each benchmark that has CountTwoSteps.
+countRuns=(
+  "blit-scalar bench/media/blit_bench --level=scalar"
+  "blit-sse2 bench/media/blit_bench --level=sse2"
+  "blit-avx2 bench/media/blit_bench --level=avx2"
+  "media bench/media/blit_bench --benchmark_filter=Floor|OpaqueCopy"
+  "table bench/table/table_bench --benchmark_filter=RealTable|RealFrameCopy"
+  "controls bench/controls/controls_bench --benchmark_filter=AppendChatLineToFullBox|AppendHostileChatLine"
+)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DBUILD_TESTS=OFF >/dev/null
 programs=$(for run in "${runs[@]}"; do read -r _ program _ <<<"$run"; basename "$program"; done | sort -u)
@@ -200,6 +245,7 @@ mkdir -p "$out"
 medians="$out/medians.txt"
 : >"$medians"
 failed=0
+[[ -n ${BENCH_COUNTS_ONLY:-} ]] && runs=()
 for run in "${runs[@]}"; do
   read -r tag program rest <<<"$run"
   settings=()
@@ -255,13 +301,17 @@ for run in json.loads(text)["benchmarks"] if text.strip() else []:
     if "bytes_per_second" in run:
         extra = f"  ({run['bytes_per_second'] / 1e6:.1f} MB/s)"
     print(f"{tag}:{name} {time * scale[run['time_unit']]:.1f}{extra}")
-    for counter in ("core_percent", "wakeups_per_s", "preemptions_per_s", "resident_mb", "floor_ratio"):
+    for counter in ("core_percent", "client_percent", "display_percent", "wakeups_per_s", "preemptions_per_s",
+                    "resident_mb", "floor_ratio"):
         if counter in run:
             print(f"{tag}:{name}:{counter} {run[counter]:.2f}")
 EOF
 done
 
 median() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found) print "MISSING" }' "$medians"; }
+
+# The timed report, unless only the instructions are counted.
+timed_report() {
 
 echo
 echo "Median CPU time of 5 repetitions, pinned to core $core ($(date -u '+%Y-%m-%d %H:%M UTC'))"
@@ -340,10 +390,16 @@ for line in "${goals[@]}"; do
   else
     # A processor without AVX2 has no such runs.
     [[ $first == *_Ours_avx2 && $(median "$first") == MISSING ]] && continue
-    label="${second#*:} / ${first#*:} (at least)"
-    value=$(ratio "$first" "$second")
+    if [[ $kind == times ]]; then
+      label="${first#*:} / ${second#*:} (at most)"
+      value=$(ratio "$second" "$first")
+      test='v <= l'
+    else
+      label="${second#*:} / ${first#*:} (at least)"
+      value=$(ratio "$first" "$second")
+      test='v >= l'
+    fi
     limit=$third
-    test='v >= l'
   fi
   if [[ $value == FAILED ]]; then
     [[ -n ${BENCH_FILTER:-} ]] && continue
@@ -354,6 +410,81 @@ for line in "${goals[@]}"; do
   fi
   printf '%-66s %12s %10s %6s\n' "$label" "$value" "$limit" "$met"
 done
+
+}
+[[ -z ${BENCH_COUNTS_ONLY:-} ]] && timed_report
+
+# The instruction counts: each counted run under callgrind, which writes a
+# part named after each counted step's benchmark.
+counts="$out/counts.txt"
+: >"$counts"
+for run in "${countRuns[@]}"; do
+  read -r tag program options <<<"$run"
+  [[ -n ${BENCH_FILTER:-} ]] && options="$options --benchmark_filter=$BENCH_FILTER"
+  parts="$out/callgrind-$tag"
+  rm -rf "$parts"
+  mkdir -p "$parts"
+  echo "counting $tag: $program $options" >&2
+  # shellcheck disable=SC2086
+  if ! BENCH_COUNT=1 valgrind --tool=callgrind --trace-children=yes --collect-atstart=no \
+    --callgrind-out-file="$parts/out.%p" "$build/$program" $options >"$parts/log" 2>&1; then
+    cat "$parts/log" >&2
+    echo "bench/run.sh: $program failed under callgrind" >&2
+    exit 1
+  fi
+  awk -v tag="$tag" '/^desc: Trigger: Client Request: / { name = $5 } /^summary: / && name { print tag ":" name, $2; name = "" }' \
+    "$parts"/out.* >>"$counts"
+done
+count() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found) print "MISSING" }' "$counts"; }
+
+echo
+echo "Instructions of one step (callgrind), pixman at the same level / ours"
+printf '%-10s' level
+printf ' %14s' "${levelTiles[@]}"
+echo
+for level in scalar sse2 avx2; do
+  [[ $(count "blit-$level:BM_${levelTiles[0]}_Ours_$level") == MISSING ]] && continue
+  least=0
+  [[ $level == avx2 ]] && least=2
+  printf '%-10s' "$level"
+  for tile in "${levelTiles[@]}"; do
+    ours=$(count "blit-$level:BM_${tile}_Ours_$level")
+    theirs=$(count "blit-$level:BM_${tile}_Pixman_$level")
+    if [[ $ours =~ ^[0-9]+$ && $theirs =~ ^[0-9]+$ ]]; then
+      cell=$(awk -v a="$ours" -v b="$theirs" -v l="$least" 'BEGIN { printf "%.2f%s", b / a, (b / a >= l) ? "" : "!" }')
+      [[ $cell == *! ]] && failed=1
+    else
+      cell=MISSING
+      [[ -z ${BENCH_FILTER:-} ]] && failed=1
+    fi
+    printf ' %14s' "$cell"
+  done
+  echo
+done
+echo "(the goal: at least 2 at AVX2; ! marks a cell below it)"
+
+# The budgets: each counted step within 1 % of its stored figure. A step
+# that now takes fewer instructions is met; lower its figure in
+# bench/budgets.txt with the change that made it cheaper.
+echo
+echo "Instruction budgets (bench/budgets.txt)"
+printf '%-58s %12s %12s %8s %6s
+' step counted budget ratio met
+while read -r name budget; do
+  [[ -z $name || $name == \#* ]] && continue
+  value=$(count "$name")
+  if [[ $value =~ ^[0-9]+$ ]]; then
+    r=$(awk -v v="$value" -v b="$budget" 'BEGIN { printf "%.3f", v / b }')
+    met=$(awk -v r="$r" 'BEGIN { print (r <= 1.01) ? "yes" : "no" }')
+  else
+    [[ -n ${BENCH_FILTER:-} ]] && continue
+    r=-
+    met=FAILED
+  fi
+  [[ $met != yes ]] && failed=1
+  printf '%-58s %12s %12s %8s %6s
+' "$name" "$value" "$budget" "$r" "$met"
+done <"$root/bench/budgets.txt"
 
 if [[ $failed -ne 0 ]]; then
   echo "bench/run.sh: a benchmark failed its check or is missing (see above)" >&2

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/CountedStep.h"
 #include "engine/controls/CRichTextBox.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
@@ -68,30 +69,41 @@ BENCHMARK(BM_OpenChatBoxWith500Lines);
 
 void BM_AppendChatLineToFullBox(benchmark::State& state) {
   CRichTextBox* box = ChatBox();
+  bench_count::Steps steps("BM_AppendChatLineToFullBox");
   for (auto _ : state) {
-    box->AppendText(kLine);
-    box->Redraw(true);
+    steps([&] {
+      box->AppendText(kLine);
+      box->Redraw(true);
+    });
   }
   Finish(box);
 }
-BENCHMARK(BM_AppendChatLineToFullBox);
+BENCHMARK(BM_AppendChatLineToFullBox)->Apply(bench_count::CountTwoSteps);
 
 // One chat record of a hostile server (211200): 290,000 inline images of the
-// system-notice face, 4 MB of markup, appended to a full box and drawn. Once
-// 1.6 s; the goal of any one chat record on the UI thread is 50 ms.
+// system-notice face, 4 MB of markup, appended to a full box and drawn, then
+// the engine ticked twice as the client's loop does after a record: the
+// images of the record before, cut from the box, are hidden and queued for
+// removal by the first tick's tasks and removed by the second's messages.
+// Once 1.6 s; the goal of any one chat record on the UI thread is 5 ms.
 void BM_AppendHostileChatLine(benchmark::State& state) {
   const testsupport::StripImage face(36, 16, {0xFF2040C0});
   Engine().paint->AddImageCopy(&face.placement, "kv系统通知");
   std::string line;
   for (int i = 0; i < 290000; ++i) line += "<z=kv系统通知>";
   CRichTextBox* box = ChatBox();
+  bench_count::Steps steps("BM_AppendHostileChatLine");
   for (auto _ : state) {
-    box->AppendText(line.c_str());
-    box->Redraw(true);
+    steps([&] {
+      box->AppendText(line.c_str());
+      box->Redraw(true);
+      Engine().Tick();
+      Engine().Tick();
+    });
   }
   Finish(box);
 }
-BENCHMARK(BM_AppendHostileChatLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendHostileChatLine)->Unit(benchmark::kMillisecond)->Apply(bench_count::CountTwoSteps);
 
 void BM_ScrollByOneLine(benchmark::State& state) {
   CRichTextBox* box = ChatBox();

@@ -4,9 +4,15 @@
 // small sprites), colour key, nearest scaling, constant alpha (faded keyed
 // and faded alpha images), turned nearest and smooth, palette images, and a
 // 1024 x 768 frame (backdrop plus 100 alpha sprites) and its backdrop copy
-// alone, the share of the frame that only memory bandwidth decides, and the
-// sprites and the frame with the sprites' boxes stored instead of blended,
-// the bound memory sets for them.
+// alone, the share of the frame that only memory bandwidth decides.
+//
+// Beside them, in the same process, the floors memory sets, which no blitter
+// goes below: the same rows of the frame and of its sprites copied by the C
+// library's memcpy (the store floor), only stored, and read, changed and
+// written back (the sprites' boxes; the backdrop is copied); and the opaque
+// copy of a hundred 64 x 64 sprites beside memcpy of the same rows, at
+// destination strides of 256 bytes (rows end to end), 4,096 (a 1024-pixel
+// screen) and 5,464 (a 1366-pixel one).
 //
 // Before timing, each benchmark draws once with ours and once with the other
 // library onto the same backdrop, in a child process, and compares the
@@ -36,12 +42,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "bench/CountedStep.h"
 #include "engine/media/BlitImage.h"
 #include "engine/media/BlitRows.h"
 
@@ -403,24 +411,14 @@ Sides PaletteCase() {
 int SpriteX(int i) { return (i * 97) % (kScreenW - kSmallSide); }
 int SpriteY(int i) { return (i * 61) % (kScreenH - kSmallSide); }
 
-// How the frame's sprites are drawn: blended by their alpha, or made opaque
-// and stored, which writes every line a blend writes and more, with no
-// arithmetic at all. The second is a bound of the first: what memory alone
-// costs the frame's sprites, which no blend can go below.
-enum class SpriteDraw { Blended, Stored };
-
 // `sprites` alpha sprites of 64 x 64, with or without the backdrop copied first.
-Sides SpritesCase(bool withBackdrop, int sprites = kSprites, SpriteDraw how = SpriteDraw::Blended) {
-  Pixels sprite = MakeImage(kSmallSide, Shape::Sprite);
-  const bool stored = how == SpriteDraw::Stored;
-  if (stored) {
-    for (uint32_t& p : sprite) p |= 0xFF000000u;
-  }
+Sides SpritesCase(bool withBackdrop, int sprites = kSprites) {
+  const Pixels sprite = MakeImage(kSmallSide, Shape::Sprite);
   auto kept = std::make_shared<Pixels>(sprite);
   auto back = std::make_shared<Pixels>(Backdrop());
   for (uint32_t& p : *back) p ^= 0x00302010;
   const ImageRecord small =
-      RecordOf(kept->data(), kept->size() * 4, kSmallSide, kSmallSide, stored ? 0 : IMAGE_FLAG_ALPHA);
+      RecordOf(kept->data(), kept->size() * 4, kSmallSide, kSmallSide, IMAGE_FLAG_ALPHA);
   const ImageRecord whole = RecordOf(back->data(), back->size() * 4, kScreenW, kScreenH, 0);
   Draw ours = [kept, back, small, whole, withBackdrop, sprites](Screen& screen) {
     BlitSurface surface = screen.View();
@@ -439,19 +437,18 @@ Sides SpritesCase(bool withBackdrop, int sprites = kSprites, SpriteDraw how = Sp
   auto pixmanSprite = std::make_shared<PixmanImage>(Premultiplied(sprite), PIXMAN_a8r8g8b8, kSmallSide);
   auto pixmanBack = std::shared_ptr<pixman_image_t>(
       pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, back->data(), kScreenW * 4), pixman_image_unref);
-  const pixman_op_t spriteOp = stored ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-  Draw pixman = [pixmanSprite, pixmanBack, back, withBackdrop, sprites, spriteOp](Screen& screen) {
+  Draw pixman = [pixmanSprite, pixmanBack, back, withBackdrop, sprites](Screen& screen) {
     if (withBackdrop) {
       pixman_image_composite32(PIXMAN_OP_SRC, pixmanBack.get(), nullptr, screen.pixman, 0, 0, 0, 0, 0, 0, kScreenW,
                                kScreenH);
     }
     for (int i = 0; i < sprites; ++i) {
-      pixman_image_composite32(spriteOp, pixmanSprite->image, nullptr, screen.pixman, 0, 0, 0, 0, SpriteX(i),
+      pixman_image_composite32(PIXMAN_OP_OVER, pixmanSprite->image, nullptr, screen.pixman, 0, 0, 0, 0, SpriteX(i),
                                SpriteY(i), kSmallSide, kSmallSide);
     }
   };
   auto sdlSprite = std::make_shared<SdlImage>(sprite, kSmallSide);
-  SDL_SetSurfaceBlendMode(sdlSprite->surface, stored ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceBlendMode(sdlSprite->surface, SDL_BLENDMODE_BLEND);
   auto sdlBack = std::shared_ptr<SDL_Surface>(
       SDL_CreateRGBSurfaceWithFormatFrom(back->data(), kScreenW, kScreenH, 32, kScreenW * 4, SDL_PIXELFORMAT_ARGB8888),
       SDL_FreeSurface);
@@ -465,6 +462,128 @@ Sides SpritesCase(bool withBackdrop, int sprites = kSprites, SpriteDraw how = Sp
   };
   // Where sprites overlap, each library's rounding adds up.
   return {ours, pixman, sdl, {6, 0}, withBackdrop ? int64_t{kScreenW} * kScreenH : int64_t{sprites} * kSmallSide * kSmallSide};
+}
+
+// -------------------------------------------------------------------------
+// The floors of the frame and of its sprites: their rows through memory alone.
+
+enum class Floor {
+  Memcpy,           // the C library's copy of each row
+  Store,            // each row only stored
+  ReadModifyWrite,  // each sprite row read with the destination's and written back
+};
+
+// What the floor does to one row of `count` pixels.
+__attribute__((noinline)) void FloorRow(Floor floor, uint32_t* d, const uint32_t* s, size_t count) {
+  switch (floor) {
+    case Floor::Memcpy:
+      std::memcpy(d, s, count * sizeof(uint32_t));
+      return;
+    case Floor::Store:
+      std::fill(d, d + count, 0xFF806040u);
+      return;
+    case Floor::ReadModifyWrite:
+      for (size_t i = 0; i < count; ++i) d[i] ^= s[i];
+      return;
+  }
+}
+
+// The frame's rows (the backdrop, when drawn, as one run: it is copied
+// whatever the floor, but only stored in the store-only floor) and the
+// sprites' 64 rows each, at the screen's stride.
+Draw FloorDraw(bool withBackdrop, Floor floor) {
+  auto sprite = std::make_shared<Pixels>(MakeImage(kSmallSide, Shape::Sprite));
+  auto back = std::make_shared<Pixels>(Backdrop());
+  return [sprite, back, withBackdrop, floor](Screen& screen) {
+    uint32_t* d = screen.pixels.data();
+    if (withBackdrop) {
+      FloorRow(floor == Floor::Store ? Floor::Store : Floor::Memcpy, d, back->data(), back->size());
+    }
+    for (int i = 0; i < kSprites; ++i) {
+      for (int row = 0; row < kSmallSide; ++row) {
+        FloorRow(floor, d + static_cast<size_t>(SpriteY(i) + row) * kScreenW + SpriteX(i),
+                 sprite->data() + static_cast<size_t>(row) * kSmallSide, kSmallSide);
+      }
+    }
+  };
+}
+
+// The timed loop of every drawing benchmark: the draw onto one screen, each
+// step counted when counting.
+void TimeDraws(benchmark::State& state, const std::string& name, const Draw& draw) {
+  Screen screen;
+  bench_count::Steps steps(name);
+  for (auto _ : state) {
+    steps([&] { draw(screen); });
+    benchmark::DoNotOptimize(screen.pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void RunFloor(benchmark::State& state, const std::string& name, bool withBackdrop, Floor floor) {
+  TimeDraws(state, name, FloorDraw(withBackdrop, floor));
+}
+
+// BM_<Frame1024x768|Sprites64x100>Floor<Memcpy|Store|ReadModifyWrite>[suffix].
+void RegisterFloors(const std::string& suffix) {
+  for (const auto& [what, withBackdrop] : {std::pair{"Frame1024x768", true}, std::pair{"Sprites64x100", false}}) {
+    for (const auto& [floorName, floor] : {std::pair{"Memcpy", Floor::Memcpy}, std::pair{"Store", Floor::Store},
+                                           std::pair{"ReadModifyWrite", Floor::ReadModifyWrite}}) {
+      const std::string full = "BM_" + std::string(what) + "Floor" + floorName + suffix;
+      benchmark::RegisterBenchmark(full.c_str(), RunFloor, full, withBackdrop, floor)->Apply(bench_count::CountTwoSteps);
+    }
+  }
+}
+
+// The opaque copy of the hundred sprites onto a destination `width` pixels
+// wide (768 rows), ours (BM_OpaqueCopy64x100_Ours_<width>) and memcpy of the
+// same rows (BM_OpaqueCopy64x100_Memcpy_<width>). Both are drawn once and
+// compared before timing.
+int CopyX(int i, int width) { return width == kSmallSide ? 0 : SpriteX(i) % (width - kSmallSide); }
+
+void RunOpaqueCopy(benchmark::State& state, const std::string& name, int width, bool ours) {
+  Pixels sprite = MakeImage(kSmallSide, Shape::Sprite);
+  for (uint32_t& p : sprite) p |= 0xFF000000u;
+  const ImageRecord record = RecordOf(sprite.data(), sprite.size() * 4, kSmallSide, kSmallSide, 0);
+  Pixels screen(static_cast<size_t>(width) * kScreenH, 0xFF000000u);
+  auto draw = [&](Pixels& into, bool byUs) {
+    BlitSurface surface{into.data(), width, kScreenH, 4, 0xFF00FF};
+    BlitParams params;
+    params.width = params.height = kSmallSide;
+    for (int i = 0; i < kSprites; ++i) {
+      if (!byUs) {
+        for (int row = 0; row < kSmallSide; ++row) {
+          std::memcpy(into.data() + static_cast<size_t>(SpriteY(i) + row) * width + CopyX(i, width),
+                      sprite.data() + static_cast<size_t>(row) * kSmallSide, kSmallSide * sizeof(uint32_t));
+        }
+        continue;
+      }
+      params.centreX = CopyX(i, width) + kSmallSide / 2, params.centreY = SpriteY(i) + kSmallSide / 2;
+      BlitImage(&surface, &params, record, 0, 0, kSmallSide, kSmallSide, 1.0, BLIT_NO_MATTE);
+    }
+  };
+  Pixels other(screen.size(), 0xFF000000u);
+  draw(screen, true);
+  draw(other, false);
+  if (screen != other) {
+    state.SkipWithError("ours and memcpy copy different pixels");
+    return;
+  }
+  bench_count::Steps steps(name);
+  for (auto _ : state) {
+    steps([&] { draw(screen, ours); });
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void RegisterOpaqueCopies() {
+  for (const int width : {kSmallSide, kScreenW, 1366}) {
+    for (const auto& [side, ours] : {std::pair{"Ours", true}, std::pair{"Memcpy", false}}) {
+      const std::string full = "BM_OpaqueCopy64x100_" + std::string(side) + "_" + std::to_string(width);
+      benchmark::RegisterBenchmark(full.c_str(), RunOpaqueCopy, full, width, ours)->Apply(bench_count::CountTwoSteps);
+    }
+  }
 }
 
 // -------------------------------------------------------------------------
@@ -539,12 +658,7 @@ void Run(benchmark::State& state, const std::string& name, const std::function<S
       return;
     }
   }
-  Screen screen;
-  for (auto _ : state) {
-    draw(screen);
-    benchmark::DoNotOptimize(screen.pixels.data());
-    benchmark::ClobberMemory();
-  }
+  TimeDraws(state, name, draw);
   state.SetItemsProcessed(state.iterations() * sides.pixels);
 }
 
@@ -552,7 +666,7 @@ void Register(const std::string& name, std::function<Sides()> make, bool pixman 
   for (const auto& [side, suffix, wanted] : {std::tuple{Side::Ours, "_Ours", true}, std::tuple{Side::Pixman, "_Pixman", pixman},
                                               std::tuple{Side::Sdl, "_Sdl", sdl}}) {
     const std::string full = "BM_" + name + suffix;
-    if (wanted) benchmark::RegisterBenchmark(full.c_str(), Run, full, make, side);
+    if (wanted) benchmark::RegisterBenchmark(full.c_str(), Run, full, make, side)->Apply(bench_count::CountTwoSteps);
   }
 }
 
@@ -621,7 +735,14 @@ void RestartHoldingPixman(const Level& level, char** argv) {
   close(ends[1]);
   setenv("PIXMAN_DISABLE", Joined(PixmanWords(level)).c_str(), 1);
   setenv(kHeldOutput, (std::to_string(ends[0]) + " " + std::to_string(saved)).c_str(), 1);
-  execv("/proc/self/exe", argv);
+  // By its path, read from the link: under callgrind the link itself names
+  // the tool, which the kernel cannot start as this program.
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  if (length > 0) {
+    path[length] = 0;
+    execv(path, argv);
+  }
   dup2(saved, 1);
 }
 
@@ -673,9 +794,10 @@ void RegisterLevelCases(const Level& level) {
   for (const auto& [name, make] : cases) {
     for (const auto& [side, suffix] : {std::pair{Side::Ours, "_Ours_"}, std::pair{Side::Pixman, "_Pixman_"}}) {
       const std::string full = "BM_" + std::string(name) + suffix + level.name;
-      benchmark::RegisterBenchmark(full.c_str(), Run, full, make, side);
+      benchmark::RegisterBenchmark(full.c_str(), Run, full, make, side)->Apply(bench_count::CountTwoSteps);
     }
   }
+  RegisterFloors(std::string("_") + level.name);
 }
 
 // --level=<name>: this process runs the level's cases alone; else it runs
@@ -703,9 +825,8 @@ int RegisterForOptions(int argc, char** argv) {
     Register("Frame1024x768", [] { return SpritesCase(true); });
     // The frame's opaque backdrop copy alone.
     Register("Backdrop1024x768", [] { return SpritesCase(true, 0); });
-    // The bounds of the two cases of sprites: their boxes stored, not blended.
-    Register("SpritesStored64x100", [] { return SpritesCase(false, kSprites, SpriteDraw::Stored); });
-    Register("FrameStored1024x768", [] { return SpritesCase(true, kSprites, SpriteDraw::Stored); });
+    RegisterFloors("");
+    RegisterOpaqueCopies();
     return 0;
   }
   const Level* level = FindLevel(named);

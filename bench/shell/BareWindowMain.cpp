@@ -5,7 +5,8 @@
 // (fontconfig's face of the monospaced family for Chinese, opened by
 // FreeType, a line of glyphs drawn), sends one frame of the client's size as
 // the client presents it (straight into the window's X11 image, waiting for
-// no answer), writes the note the start-up benchmark waits for, and waits to
+// no answer; the frame in huge pages, made present in one call, as the
+// client's frame buffers are), writes the note the start-up benchmark waits for, and waits to
 // be ended.
 //
 //   bare_window <run log> <width> <height>
@@ -14,10 +15,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/HugePageAllocator.h"
 #include "platform/sdl/SdlNativeWindow.h"
 
 namespace {
@@ -65,7 +68,9 @@ int main(int argc, char** argv) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("floor", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (window == nullptr || !platform::X11TakesArgbWords(window)) return 1;
-  const std::vector<Uint32> frame(size_t(width) * size_t(height), 0xFF204020u);
+  std::vector<Uint32, HugePageAllocator<Uint32>> frame(size_t(width) * size_t(height));
+  huge_pages::MakePresent(frame.data(), frame.size() * sizeof(Uint32));
+  std::fill(frame.begin(), frame.end(), 0xFF204020u);
   SDL_ShowWindow(window);
   const SDL_Rect whole{0, 0, width, height};
   platform::X11PutArgbRects(window, frame.data(), width, height, width, {&whole, 1});

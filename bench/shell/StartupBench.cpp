@@ -101,6 +101,8 @@ class ClientSetup {
                                   (withHall ? "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n" : ""));
   }
   const localgame::Key& Key() const { return key_; }
+  // The display server the programs present to.
+  int DisplayServerPid() const { return xvfb_.ServerPid(); }
 
   // Removes the last start's run log and forgets the files written so far.
   void Forget() {
@@ -276,6 +278,9 @@ std::vector<std::string> BareWindowArguments(ClientSetup& setup) {
   return {setup.RunLog(), std::to_string(kScreenWidth), std::to_string(kScreenHeight)};
 }
 
+// The pause before each paired start (see BM_StartToFirstFrame).
+constexpr auto kStartSettle = std::chrono::milliseconds(500);
+
 // One start of the floor's program, ended again; its span in seconds, or a
 // negative number once the benchmark is told why it failed.
 double FloorStart(benchmark::State& state, ClientSetup& setup, const std::string& program,
@@ -319,7 +324,10 @@ double ClientStart(benchmark::State& state, ClientSetup& setup, StartCost& cost)
 // turns (the floor first in every other pair), each timed alike: a change
 // of the machine's load then moves both, and floor_ratio, the client's span
 // over the floor's in the same repetition, stays put (floor_ms and
-// floor_cpu_ms are the paired floor's figures).
+// floor_cpu_ms are the paired floor's figures). Each start begins after a
+// settle, untimed, so that what the display server still does for the
+// program ended before it (its window and images torn down) falls on
+// neither.
 void BM_StartToFirstFrame(benchmark::State& state) {
   ClientSetup* ready = SetupOrSkip(state);
   if (ready == nullptr) return;
@@ -327,14 +335,21 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   StartCost cost, floorCost;
   double clientSeconds = 0, floorSeconds = 0;
   bool floorFirst = false;
-  const auto floorStart = [&] { return FloorStart(state, setup, BARE_WINDOW_PROGRAM, BareWindowArguments(setup), floorCost); };
+  const auto floorStart = [&] {
+    std::this_thread::sleep_for(kStartSettle);
+    return FloorStart(state, setup, BARE_WINDOW_PROGRAM, BareWindowArguments(setup), floorCost);
+  };
+  const auto clientStart = [&] {
+    std::this_thread::sleep_for(kStartSettle);
+    return ClientStart(state, setup, cost);
+  };
   for (auto _ : state) {
     double client = -1, floor = -1;
     if (floorFirst) {
       floor = floorStart();
-      if (floor >= 0) client = ClientStart(state, setup, cost);
+      if (floor >= 0) client = clientStart();
     } else {
-      client = ClientStart(state, setup, cost);
+      client = clientStart();
       if (client >= 0) floor = floorStart();
     }
     if (client < 0 || floor < 0) return;
@@ -354,9 +369,12 @@ BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(kStartsPerRepetitio
 // starts it), its game begun, the table's activities told as the server
 // tells a player who arrives (the lottery's entry then keeps moving, as a
 // player sees it), left alone, and then watched for ten seconds in which the
-// player does nothing: its share of a core and its wake-ups a second
-// (counters core_percent and wakeups_per_s; preemptions_per_s counts the
-// times it was pre-empted while it ran, which are no wake-ups).
+// player does nothing: its share of a core with the display server's share
+// (core_percent: client_percent, the client's threads, and display_percent,
+// what the X server did meanwhile, which is the work of the client's
+// presents: nothing else draws on it), and its wake-ups a second
+// (wakeups_per_s; preemptions_per_s counts the times it was pre-empted while
+// it ran, which are no wake-ups).
 constexpr auto kSettle = std::chrono::seconds(2), kRest = std::chrono::seconds(10);
 constexpr int kHallWaitMs = 30000;
 constexpr uint32_t kEnterGameRequest = 200110;
@@ -385,13 +403,18 @@ int ClientAtTable(ClientSetup& setup, TestHallProcess& hall, const GameServer& s
   return std::stoi(spawned.substr(8));
 }
 
-// What a client left alone used: the counters core_percent, wakeups_per_s,
+// What a client left alone used, and the display server for it: the
+// counters core_percent, client_percent, display_percent, wakeups_per_s,
 // preemptions_per_s and resident_mb (its memory at the rest's end).
 struct RestFigures {
-  Usage before, after;
+  Usage before, after, displayBefore, displayAfter;
   void Report(benchmark::State& state) const {
     const double seconds = std::chrono::duration<double>(kRest).count();
-    state.counters["core_percent"] = (after.threadCpuSeconds - before.threadCpuSeconds) / seconds * 100;
+    const double client = (after.threadCpuSeconds - before.threadCpuSeconds) / seconds * 100;
+    const double display = (displayAfter.threadCpuSeconds - displayBefore.threadCpuSeconds) / seconds * 100;
+    state.counters["client_percent"] = client;
+    state.counters["display_percent"] = display;
+    state.counters["core_percent"] = client + display;
     state.counters["wakeups_per_s"] = static_cast<double>(after.wakeups - before.wakeups) / seconds;
     state.counters["preemptions_per_s"] = static_cast<double>(after.preemptions - before.preemptions) / seconds;
     state.counters["resident_mb"] = after.residentMegabytes;
@@ -399,13 +422,15 @@ struct RestFigures {
   }
 };
 
-// Lets the client settle, then watches it for the rest's span.
-RestFigures WatchAtRest(int pid) {
+// Lets the client settle, then watches it and the display server for the rest's span.
+RestFigures WatchAtRest(int pid, int displayPid) {
   std::this_thread::sleep_for(kSettle);
   RestFigures figures;
+  figures.displayBefore = UsageOf(displayPid);
   figures.before = UsageOf(pid);
   std::this_thread::sleep_for(kRest);
   figures.after = UsageOf(pid);
+  figures.displayAfter = UsageOf(displayPid);
   return figures;
 }
 
@@ -429,7 +454,7 @@ void BM_ClientAtRest(benchmark::State& state) {
       state.SkipWithError("the client did not come to the table");
       return;
     }
-    const RestFigures rest = WatchAtRest(pid);
+    const RestFigures rest = WatchAtRest(pid, setup.DisplayServerPid());
     const bool stayed = hall.Take("exited ", 0).empty();
     kill(pid, SIGTERM);
     hall.Take("exited ", kHallWaitMs);
@@ -500,7 +525,8 @@ std::string PlayTheHand(const ScratchFolder& folder) {
 }
 
 void BM_ClientAtRestAfterAHand(benchmark::State& state) {
-  if (SetupOrSkip(state) == nullptr) return;
+  ClientSetup* setup = SetupOrSkip(state);
+  if (setup == nullptr) return;
   for (auto _ : state) {
     ScratchFolder folder;
     testsupport::LayOutClientFolder(folder, QOMI_PROGRAM);
@@ -511,7 +537,7 @@ void BM_ClientAtRestAfterAHand(benchmark::State& state) {
     const int pid = failure.empty() ? ProcessOf(folder.Path() + "qomi") : -1;
     if (failure.empty() && pid < 0) failure = "the client is not running";
     RestFigures rest;
-    if (failure.empty()) rest = WatchAtRest(pid);
+    if (failure.empty()) rest = WatchAtRest(pid, setup->DisplayServerPid());
     if (failure.empty() && ProcessOf(folder.Path() + "qomi") != pid) failure = "the client ended while it was watched";
     if (session > 0) {
       kill(-session, SIGTERM);

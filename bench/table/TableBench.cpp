@@ -6,6 +6,10 @@
 //                             notification handled and only what changed
 //                             drawn (the thrown tile, the tile it pushes into
 //                             the river, the hand, the clock)
+//   BM_RealTableRestingTurn   one turn of the engine at the dealt table with
+//                             nothing told, a tenth of a second after the
+//                             last: what a resting client's wake-up costs the
+//                             engine (its instructions have a budget)
 //   BM_RealFrameCopy          a copy of a 1366 x 768 frame, the yardstick
 //
 // Before timing, each table benchmark checks its frame against the same
@@ -21,6 +25,7 @@
 #include <numeric>
 #include <vector>
 
+#include "bench/CountedStep.h"
 #include "tests/table_window/LateHandTable.h"
 
 namespace {
@@ -55,9 +60,10 @@ void BM_RealTableRedrawn(benchmark::State& state) {
   LateHandTable table;
   table.RedrawAll();
   if (!SameAsWhole(state, table, table.Shown(), whole)) return;
-  for (auto _ : state) table.RedrawAll();
+  bench_count::Steps steps("BM_RealTableRedrawn");
+  for (auto _ : state) steps([&] { table.RedrawAll(); });
 }
-BENCHMARK(BM_RealTableRedrawn);
+BENCHMARK(BM_RealTableRedrawn)->Apply(bench_count::CountTwoSteps);
 
 // Each timed frame follows the other chair's draw, made with the clock
 // stopped; the table is dealt again, with the clock stopped, when the river
@@ -70,6 +76,7 @@ void BM_RealTableDiscardFrame(benchmark::State& state) {
     table.Discards(kOther);
   }
   if (!SameAsWhole(state, table, table.Shown(), whole)) return;
+  bench_count::Steps steps("BM_RealTableDiscardFrame");
   for (auto _ : state) {
     state.PauseTiming();
     if (table.DealDue()) {
@@ -80,10 +87,19 @@ void BM_RealTableDiscardFrame(benchmark::State& state) {
     }
     table.Draws(kOther);
     state.ResumeTiming();
-    table.Discards(kOther);
+    steps([&] { table.Discards(kOther); });
   }
 }
-BENCHMARK(BM_RealTableDiscardFrame);
+BENCHMARK(BM_RealTableDiscardFrame)->Apply(bench_count::CountTwoSteps);
+
+void BM_RealTableRestingTurn(benchmark::State& state) {
+  LateHandTable table;
+  // Five seconds of turns first: what the deal started has settled.
+  for (int turn = 0; turn < 50; ++turn) table.Rests(100);
+  bench_count::Steps steps("BM_RealTableRestingTurn");
+  for (auto _ : state) steps([&] { table.Rests(100); });
+}
+BENCHMARK(BM_RealTableRestingTurn)->Apply(bench_count::CountTwoSteps);
 
 void BM_RealFrameCopy(benchmark::State& state) {
   std::vector<uint32_t> from(size_t(kScreenW) * kScreenH), to(from.size());
@@ -93,12 +109,13 @@ void BM_RealFrameCopy(benchmark::State& state) {
     state.SkipWithError("the copy differs");
     return;
   }
+  bench_count::Steps steps("BM_RealFrameCopy");
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * 4);
+    steps([&] { std::memcpy(to.data(), from.data(), from.size() * 4); });
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_RealFrameCopy);
+BENCHMARK(BM_RealFrameCopy)->Apply(bench_count::CountTwoSteps);
 
 }  // namespace

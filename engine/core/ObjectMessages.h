@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-constexpr uint32_t OBJECT_MSG_RELEASE_OBJECT = 1015;       // p1: the object
+// p1: the object, p2: its id when sent (ids are never reused: a release
+// posted long ago finds the object by its id and only if it is still there).
+constexpr uint32_t OBJECT_MSG_RELEASE_OBJECT = 1015;
 constexpr uint32_t OBJECT_MSG_DELIVER_POOLED = 1016;       // p1: an event copy from the event pool
 constexpr uint32_t OBJECT_MSG_SEND_EVENT = 1017;           // p1: EngineEvent*
 constexpr uint32_t OBJECT_MSG_POST_EVENT = 1018;           // p1: EngineEvent*

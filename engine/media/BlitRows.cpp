@@ -101,8 +101,8 @@ SCALAR_ROW void MixRowScalar(uint32_t* d, const uint32_t* s, int32_t count, uint
     }
 }
 
-// The scalar level's whole-row copy is the C library's, as CopyPixels' is;
-// named apart from the *RowScalar kernels, which stay plain scalar code.
+// The whole-row copy at every level is the C library's: named apart from
+// the *RowScalar kernels, which stay plain scalar code.
 void CopyWholeRowByLibrary(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     std::memcpy(d, s, static_cast<size_t>(count) * sizeof(uint32_t));
 }
@@ -557,24 +557,6 @@ void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
     tail.Store();
 }
 
-// Four pixels a step, the last step ending at the row's end (writing again
-// words the one before it wrote); a row of fewer than four word by word.
-inline void CopyWholeRowSse2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
-    if (count < 4) {
-        for (int32_t i = 0; i < count; ++i) d[i] = s[i];
-        return;
-    }
-    for (int32_t i = 0; i + 4 < count; i += 4) StoreSse2(d + i, LoadSse2(s + i));
-    StoreSse2(d + count - 4, LoadSse2(s + count - 4));
-}
-
-// Eight pixels a step, likewise; a row of fewer than eight by the SSE2 kernel.
-AVX2_INLINE void CopyWholeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t) {
-    if (count < 8) return CopyWholeRowSse2(d, s, count, 0);
-    for (int32_t i = 0; i + 8 < count; i += 8) StoreAvx2(d + i, LoadAvx2(s + i));
-    StoreAvx2(d + count - 8, LoadAvx2(s + count - 8));
-}
-
 inline __m128i MixFourSse2(__m128i src, __m128i dst, __m128i factor) {
     return SelectSse2(SourceClearSse2(src), dst, _mm_or_si128(MixColourSse2(src, dst, factor), AlphaMaskSse2()));
 }
@@ -608,6 +590,28 @@ void CopyPixelsAligned(uint32_t* d, const uint32_t* s, size_t count) {
         _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 3 * kVector), e);
     }
     for (; i < count; ++i) d[i] = s[i];
+}
+
+// The same at AVX2, 128 bytes a step with 32-byte aligned stores: half the
+// instructions of the 64-byte steps, which were half the frame's copy of its
+// backdrop beside a hundred sprites blended; the rest by the loop above.
+__attribute__((target("avx2"))) void CopyPixelsAlignedAvx2(uint32_t* d, const uint32_t* s, size_t count) {
+    constexpr size_t kVector = 8;  // pixels in 32 bytes
+    size_t i = 0;
+    const size_t head = (0 - reinterpret_cast<uintptr_t>(d)) % 32 / sizeof(uint32_t);
+    if (count >= head + 4 * kVector) {
+        for (; i < head; ++i) d[i] = s[i];
+        for (; i + 4 * kVector <= count; i += 4 * kVector) {
+            const __m256i a = LoadAvx2(s + i), b = LoadAvx2(s + i + kVector);
+            const __m256i c = LoadAvx2(s + i + 2 * kVector), e = LoadAvx2(s + i + 3 * kVector);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), a);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + kVector), b);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 2 * kVector), c);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 3 * kVector), e);
+        }
+    }
+    _mm256_zeroupper();
+    CopyPixelsAligned(d + i, s + i, count - i);
 }
 
 // The rows loops ask for destination rows ahead of the one drawn: a
@@ -729,7 +733,6 @@ void RunRows(const PixelRows& rows, uint32_t weight) {
 constexpr RowKernel FadeRowSse2 = FadeRowScalar, FadeRowAvx2 = FadeRowScalar;
 constexpr RowKernel CopyRowSse2 = CopyRowScalar, CopyRowAvx2 = CopyRowScalar;
 constexpr RowKernel MixRowSse2 = MixRowScalar, MixRowAvx2 = MixRowScalar;
-constexpr RowKernel CopyWholeRowSse2 = CopyWholeRowByLibrary, CopyWholeRowAvx2 = CopyWholeRowByLibrary;
 #endif
 
 }  // namespace
@@ -755,11 +758,16 @@ void CopyRowsWhereOpaque(const PixelRows& rows) { RunRows<CopyRowScalar, CopyRow
 
 void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight) { RunRows<MixRowScalar, MixRowSse2, MixRowAvx2>(rows, weight); }
 
-void CopyRows(const PixelRows& rows) { RunRows<CopyWholeRowByLibrary, CopyWholeRowSse2, CopyWholeRowAvx2>(rows, 0); }
+// Rows a stride apart copied by the C library's copy, at every level, with
+// no rows asked for ahead: a copy reads no destination, and the asking and
+// a vector loop of our own took 1.2-1.4 times memcpy's time on a hundred
+// sprites' rows at a screen's stride, 2.4 times its instructions.
+void CopyRows(const PixelRows& rows) { EachRow<CopyWholeRowByLibrary>(rows, 0); }
 
 void CopyPixels(uint32_t* destination, const uint32_t* source, size_t count) {
 #ifdef BLIT_ROWS_X86
-    if (Level() != RowKernelLevel::Scalar) return CopyPixelsAligned(destination, source, count);
+    if (Level() == RowKernelLevel::Avx2) return CopyPixelsAlignedAvx2(destination, source, count);
+    if (Level() == RowKernelLevel::Sse2) return CopyPixelsAligned(destination, source, count);
 #endif
     std::memcpy(destination, source, count * sizeof(uint32_t));
 }

@@ -240,7 +240,8 @@ void CEngineActor::DestroyObject(CEngineObject* object, bool deferred) {
     QueueDestroy(object, nullptr);
     return;
   }
-  GetCore()->SendMessage(MODULE_ID_OBJECT, OBJECT_MSG_RELEASE_OBJECT, reinterpret_cast<uintptr_t>(object), 0);
+  GetCore()->SendMessage(MODULE_ID_OBJECT, OBJECT_MSG_RELEASE_OBJECT, reinterpret_cast<uintptr_t>(object),
+                         object->GetId());
 }
 
 // ---- Sounds ----

@@ -32,7 +32,7 @@ CEngineObject::~CEngineObject() {
   for (const ChildLink& link : links) {
     link.child->ClearParent();
     if ((link.linkFlags & CHILD_LINK_OWNED) && IsRegistered()) {
-      SendToObjectModule(OBJECT_MSG_RELEASE_OBJECT, reinterpret_cast<uintptr_t>(link.child));
+      SendToObjectModule(OBJECT_MSG_RELEASE_OBJECT, reinterpret_cast<uintptr_t>(link.child), link.child->GetId());
     }
   }
 }
@@ -48,8 +48,8 @@ void CEngineObject::AddObject(CEngineObject* obj) {
   if (auto* registry = dynamic_cast<ObjectModule*>(module_)) registry->AddObject(obj, this);
 }
 
-int CEngineObject::SendToObjectModule(uint32_t msg, uintptr_t arg) {
-  return IsRegistered() ? module_->OnMessage(msg, arg, 0) : 0;
+int CEngineObject::SendToObjectModule(uint32_t msg, uintptr_t arg, uintptr_t arg2) {
+  return IsRegistered() ? module_->OnMessage(msg, arg, arg2) : 0;
 }
 
 // The children are chosen before any is visited, as a visit may link or

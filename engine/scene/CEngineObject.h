@@ -191,7 +191,7 @@ class CEngineObject {
 
  protected:
   // The object module's OnMessage with p1 = arg; 0 when not registered.
-  int SendToObjectModule(uint32_t msg, uintptr_t arg);
+  int SendToObjectModule(uint32_t msg, uintptr_t arg, uintptr_t arg2 = 0);
 
  private:
   // Applies op to every child whose link has all of flags; the children are

@@ -97,7 +97,7 @@ ObjectModule::ObjectModule() : textRenderer_(std::make_unique<TextRenderer>()) {
 ObjectModule::~ObjectModule() {
   // Unloading has released everything; a module that was never loaded still
   // owns what was added to it.
-  if (!records_.empty() || !doomed_.empty()) ObjectModule::Release();
+  if (GetObjectCount() != 0 || !doomed_.empty()) ObjectModule::Release();
 }
 
 int ObjectModule::Init() {
@@ -111,11 +111,18 @@ int ObjectModule::Init() {
 void ObjectModule::Release() {
   ForgetTasks();
   // Each object's own list: a control forwards RemoveAllChildren to its body.
-  for (auto& [id, record] : records_) record->object->CEngineObject::RemoveAllChildren();
+  for (auto& [id, record] : records_) {
+    if (record) record->object->CEngineObject::RemoveAllChildren();
+  }
   {
     DeliveryScope scope(*this);
-    while (!records_.empty()) RemoveObject(records_.begin()->first);
+    // An object's destructor may make objects: remove until none is left.
+    for (std::vector<uint32_t> ids = RegisteredIds(); !ids.empty(); ids = RegisteredIds()) {
+      for (const uint32_t id : ids) RemoveObject(id);
+    }
   }
+  changed_.clear();
+  retired_.clear();
   eventPool_.reset();
   itemPool_.reset();
   groupPool_.reset();
@@ -155,15 +162,10 @@ std::optional<uint32_t> ObjectModule::TaskDelay(const EngineTask& task, uint32_t
 int ObjectModule::OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) {
   switch (msg) {
     case OBJECT_MSG_RELEASE_OBJECT: {
-      // The pointer may have been posted long ago: look it up rather than
-      // ask a possibly destroyed object for its id.
-      auto* object = reinterpret_cast<CEngineObject*>(p1);
-      for (const auto& [id, record] : records_) {
-        if (record->object.get() == object) {
-          RemoveObject(id);
-          break;
-        }
-      }
+      // The pointer may have been posted long ago: the object is looked up
+      // by the id it had then rather than asked for it.
+      const uint32_t id = static_cast<uint32_t>(p2);
+      if (FindObject(id) == reinterpret_cast<CEngineObject*>(p1)) RemoveObject(id);
       return 0;
     }
     case OBJECT_MSG_DELIVER_POOLED: {
@@ -229,7 +231,22 @@ int ObjectModule::OnMessage(uint32_t msg, uintptr_t p1, uintptr_t p2) {
 std::vector<ObjectModule::RecordEntry>::iterator ObjectModule::FindEntry(uint32_t id) {
   const auto at = std::lower_bound(records_.begin(), records_.end(), id,
                                    [](const RecordEntry& entry, uint32_t wanted) { return entry.first < wanted; });
-  return at != records_.end() && at->first == id ? at : records_.end();
+  return at != records_.end() && at->first == id && at->second ? at : records_.end();
+}
+
+std::vector<uint32_t> ObjectModule::RegisteredIds() const {
+  std::vector<uint32_t> ids;
+  ids.reserve(GetObjectCount());
+  for (const auto& [id, record] : records_) {
+    if (record) ids.push_back(id);
+  }
+  return ids;
+}
+
+void ObjectModule::CompactRecords() {
+  if (removedRecords_ * 2 < records_.size()) return;
+  std::erase_if(records_, [](const RecordEntry& entry) { return !entry.second; });
+  removedRecords_ = 0;
 }
 
 ObjectModule::ObjectRecord* ObjectModule::FindRecord(uint32_t id) const {
@@ -305,18 +322,24 @@ CEngineSprite* ObjectModule::CreateSharingSprite(const CEngineSprite& model, CEn
 }
 
 void ObjectModule::RemoveObject(uint32_t id) {
-  CancelObjectTasks(id);
   const auto found = FindEntry(id);
   if (found == records_.end()) return;
+  if (found->second->tasks != 0) CancelObjectTasks(id);
   std::unique_ptr<ObjectRecord> record = std::move(found->second);
-  records_.erase(found);
+  ++removedRecords_;
+  CompactRecords();
   if (const char* name = record->object->GetName()) ForgetName(name, id);
   DestroyRecord(std::move(record));
 }
 
+void ObjectModule::CompactChanged() {
+  if (retired_.size() * 2 < changed_.size()) return;
+  std::erase_if(changed_, [](const ObjectRecord* record) { return !record->object; });
+  retired_.clear();
+}
+
 void ObjectModule::DestroyRecord(std::unique_ptr<ObjectRecord> record) {
   record->object->moduleRecord_ = nullptr;
-  if (record->changed) std::erase(changed_, record.get());
   {
     platform::RecursiveLockGuard lock(drawLock_);
     ObjectGeometry geometry;
@@ -332,6 +355,10 @@ void ObjectModule::DestroyRecord(std::unique_ptr<ObjectRecord> record) {
   } else {
     DeliveryScope scope(*this);  // owned children removed by the destructor wait for it to finish
     record->object.reset();
+  }
+  if (record->changed) {
+    retired_.push_back(std::move(record));
+    CompactChanged();
   }
 }
 
@@ -388,7 +415,7 @@ void ObjectModule::ForgetName(const char* name, uint32_t id) {
 double ObjectModule::GetTopZ(uint32_t drawOrder) const {
   double top = 0.0;
   for (const auto& [id, record] : records_) {
-    if (record->object->GetDrawOrder() == drawOrder) top = std::max(top, record->object->GetZ());
+    if (record && record->object->GetDrawOrder() == drawOrder) top = std::max(top, record->object->GetZ());
   }
   return top;
 }
@@ -567,6 +594,7 @@ void ObjectModule::RebuildDrawList() {
   }
   drawList_.clear();
   for (auto& [id, record] : records_) {
+    if (!record) continue;
     record->object->GetGeometry(&record->geometry);
     EngineRect onScreen;
     if (!IsDrawable(record->geometry, &onScreen)) continue;
@@ -590,6 +618,7 @@ DrawItem* ObjectModule::NewDrawItem(CEngineObject* object, FrameView* graphic) c
 
 void ObjectModule::AddChangedPlaces() {
   for (ObjectRecord* record : changed_) {
+    if (!record->object) continue;  // removed: its places were made dirty then
     record->changed = false;
     if (record->drawnPending && record->inDrawList && LooksAlike(record->drawnGeometry, record->geometry)) {
       ImagePlacement picture;
@@ -603,6 +632,7 @@ void ObjectModule::AddChangedPlaces() {
     if (record->inDrawList) AddDirtyRect(GetScreenRect(record->geometry));
   }
   changed_.clear();
+  retired_.clear();
 }
 
 void ObjectModule::AddDrawnPlace(ObjectRecord* record) {
@@ -720,7 +750,17 @@ void ObjectModule::AddTask(EngineTask* task) {
   }
   lastTask_ = task;
   // The object may have gone while the task was on its way: it never runs then.
-  if (task->object != nullptr && FindObject(task->objectId) != task->object) task->cancelled = 1;
+  if (ObjectRecord* record = TaskRecord(*task)) {
+    ++record->tasks;
+  } else if (task->object != nullptr) {
+    task->cancelled = 1;
+  }
+}
+
+ObjectModule::ObjectRecord* ObjectModule::TaskRecord(const EngineTask& task) const {
+  if (task.object == nullptr) return nullptr;
+  ObjectRecord* record = FindRecord(task.objectId);
+  return record != nullptr && record->object.get() == task.object ? record : nullptr;
 }
 
 namespace {
@@ -922,6 +962,7 @@ void ObjectModule::RunTasks() {
       firstTask_ = next;
     }
     if (lastTask_ == task) lastTask_ = previous;
+    if (ObjectRecord* record = TaskRecord(*task)) --record->tasks;
     FinishTask(task, completed);
     // Finishing may have appended tasks after the old tail.
     task = previous != nullptr ? previous->next : firstTask_;

@@ -104,7 +104,7 @@ class ObjectModule : public EngineModule {
   EngineRect GetViewport() const { return viewport_; }
   int32_t GetViewportCentreX() const { return centreX_; }
   int32_t GetViewportCentreY() const { return centreY_; }
-  size_t GetObjectCount() const { return records_.size(); }
+  size_t GetObjectCount() const { return records_.size() - removedRecords_; }
   size_t GetTaskCount() const;
   // While the host window shows nothing (hidden or minimised) no frame is
   // drawn: dirty rectangles keep collecting and are drawn once it shows.
@@ -149,6 +149,9 @@ class ObjectModule : public EngineModule {
     ObjectGeometry drawnGeometry;
     ImagePlacement drawnPicture;
     uint64_t drawnStamp = 0;
+    // The tasks in the task list made for this object: only an object with
+    // some has the list searched when it goes.
+    uint32_t tasks = 0;
   };
 
   // Counts handlers and task steps on the stack; the outermost one deletes
@@ -171,7 +174,14 @@ class ObjectModule : public EngineModule {
   };
 
   using RecordEntry = std::pair<uint32_t, std::unique_ptr<ObjectRecord>>;
+  // The entry of a registered object; end() for an id never given or gone.
   std::vector<RecordEntry>::iterator FindEntry(uint32_t id);
+  // The ids of the registered objects, in registration order.
+  std::vector<uint32_t> RegisteredIds() const;
+  // Drops the entries of removed objects once they are as many as the rest.
+  void CompactRecords();
+  // Drops the changed records of removed objects once they are half the list.
+  void CompactChanged();
   ObjectRecord* FindRecord(uint32_t id) const;
   void ForgetName(const char* name, uint32_t id);
   bool IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const;
@@ -198,13 +208,20 @@ class ObjectModule : public EngineModule {
   void FreeGroup(TaskGroup* group);
   void PostNotice(const char* text);
   void ForgetTasks();
+  // The record of the registered object a task was made for; null for a
+  // task of no object or of one gone.
+  ObjectRecord* TaskRecord(const EngineTask& task) const;
   // How long from now until the task's next step has something to do; none
   // for a task that waits for its group or for something done to it.
   static std::optional<uint32_t> TaskDelay(const EngineTask& task, uint32_t now);
 
   // By id, which is registration order: ids only grow, so a record is
   // appended and found by halving a list that fits the processor's cache.
+  // A removed object leaves its entry empty (its id stays, so the halving
+  // holds) until the empty entries are as many as the others: removing k of
+  // n objects moves the list's tail once, not k times.
   std::vector<RecordEntry> records_;
+  size_t removedRecords_ = 0;
   // The ids of the registered objects that have a name, by name: views and
   // tiles look their table up by name on every layout, among a thousand
   // objects.
@@ -217,7 +234,11 @@ class ObjectModule : public EngineModule {
 
   std::vector<DrawEntry> drawList_;
   std::vector<EngineRect> dirty_;
-  std::vector<ObjectRecord*> changed_;  // the records marked changed, each gone from here with its object
+  // The records marked changed. A removed object's record stays here, with
+  // no object, until the next frame or until such records are half the
+  // list (they are kept in retired_), rather than being searched for.
+  std::vector<ObjectRecord*> changed_;
+  std::vector<std::unique_ptr<ObjectRecord>> retired_;
   platform::RecursiveLock drawLock_;
   uint32_t fullRedraw_ = 0;
   bool showing_ = true;

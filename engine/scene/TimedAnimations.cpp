@@ -262,7 +262,8 @@ int SoundStep(CEngineObject*, void* block, GameCore* core, uint32_t) {
 }
 
 int DestroyStep(CEngineObject* object, void*, GameCore* core, uint32_t) {
-  core->PostMessage(MODULE_ID_OBJECT, OBJECT_MSG_RELEASE_OBJECT, reinterpret_cast<uintptr_t>(object), 0);
+  core->PostMessage(MODULE_ID_OBJECT, OBJECT_MSG_RELEASE_OBJECT, reinterpret_cast<uintptr_t>(object),
+                    object->GetId());
   return 1;
 }
 

@@ -114,7 +114,7 @@ TEST_F(ObjectModuleTest, AnObjectRemovingItselfInItsHandlerIsDeletedAfterTheHand
 
 TEST_F(ObjectModuleTest, ReleasingAPointerTwiceDoesNotTouchTheGoneObject) {
   Probe* p = Add(0, 0, 1, 1);
-  core->PostMessage(MODULE_ID_OBJECT, OBJECT_MSG_RELEASE_OBJECT, reinterpret_cast<uintptr_t>(p), 0);
+  core->PostMessage(MODULE_ID_OBJECT, OBJECT_MSG_RELEASE_OBJECT, reinterpret_cast<uintptr_t>(p), p->GetId());
   objects->RemoveObject(p->GetId());
   Tick();  // the posted release finds nothing
   EXPECT_EQ(objects->GetObjectCount(), 0u);

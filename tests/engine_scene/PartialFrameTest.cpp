@@ -43,13 +43,7 @@ class PartialFrameTest : public testing::Test {
   void ExpectSameAsWhole(const std::string& what) {
     EXPECT_TRUE(engine_.objects->IsDrawListSorted()) << what;
     engine_.Tick();
-    const std::span<const uint32_t> shown = engine_.paint->GetPresentBuffer();
-    const std::vector<uint32_t> partial(shown.begin(), shown.end());
-    engine_.objects->RedrawAll();
-    const std::span<const uint32_t> whole = engine_.paint->GetPresentBuffer();
-    size_t differing = 0;
-    for (size_t i = 0; i < partial.size(); ++i) differing += partial[i] != whole[i];
-    EXPECT_EQ(differing, 0u) << what;
+    EXPECT_EQ(engine_.PixelsDifferingFromWhole(), 0u) << what;
   }
 
   HeadlessEngine engine_{kW, kH};

@@ -4,7 +4,10 @@
 // its place between paint and input), and a root actor to add objects to: for
 // tests, fuzz targets and benchmarks that drive engine controls.
 
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "engine/core/GameCore.h"
 #include "engine/core/ManualTimer.h"
@@ -50,6 +53,17 @@ struct HeadlessEngine {
   void Tick(int64_t ms = 11) {
     clock->Advance(ms);
     core->Tick();
+  }
+  // How many pixels of the frame shown now differ from the scene drawn
+  // whole (which it then shows).
+  size_t PixelsDifferingFromWhole() {
+    const std::span<const uint32_t> shown = paint->GetPresentBuffer();
+    const std::vector<uint32_t> partial(shown.begin(), shown.end());
+    objects->RedrawAll();
+    const std::span<const uint32_t> whole = paint->GetPresentBuffer();
+    size_t differing = 0;
+    for (size_t i = 0; i < partial.size(); ++i) differing += partial[i] != whole[i];
+    return differing;
   }
 
   platform::HeadlessDisplay* display = nullptr;  // the display installed last, until another engine's

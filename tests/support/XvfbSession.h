@@ -20,6 +20,8 @@ public:
     bool Started() const { return display_ >= 0; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The X server's process id (-1 when it did not start).
+    pid_t ServerPid() const { return server_; }
 
     // Runs a program to its end; answers its exit status (-1 when it could not run).
     static int Run(const std::vector<std::string>& argv);

@@ -4,7 +4,8 @@
 // turns since the last deal. A chair that discards again while its last
 // discard still lies at the discard point hands the plate under that tile on
 // to the new one; the other chair's draw, which sends the tile to the river
-// first, comes in between or not, at random.
+// first, comes in between or not, at random. And the table holds no more
+// memory hand after hand.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HeapInUse.h"
 #include "tests/table_window/LateHandTable.h"
 
 namespace {
@@ -86,6 +88,29 @@ TEST(LateHandFrames, RandomTurnsDrawEachFrameAndTheLastTableAsTheTableDrawnWhole
     fresh.RedrawAll();
     EXPECT_EQ(Differing(last, fresh.Shown()), 0u);
   }
+}
+
+// The table holds no more memory hand after hand: ten hands dealt on one
+// table, each played by both chairs to the river's share, and the bytes the
+// allocator has handed out after the tenth within 256 KB of those after the
+// first (the resident size would hide such growth in the huge-page heap).
+void PlayHand(LateHandTable& table) {
+  table.Deal();
+  for (int turn = 0; turn < latehand::kDiscardsPerDeal; ++turn) {
+    const int chair = turn % 2 == 0 ? latehand::kOther : latehand::kOwn;
+    table.Draws(chair);
+    table.Discards(chair);
+  }
+  table.Rests(1000);
+}
+
+TEST(TableHeap, TenHandsHoldNoMoreThanTheFirstWithin256KB) {
+  LateHandTable table;
+  PlayHand(table);
+  const uint64_t afterFirst = testsupport::HeapBytesInUse();
+  for (int hand = 2; hand <= 10; ++hand) PlayHand(table);
+  const uint64_t afterTenth = testsupport::HeapBytesInUse();
+  EXPECT_LE(afterTenth, afterFirst + 256 * 1024) << "grew by " << afterTenth - afterFirst << " bytes";
 }
 
 }  // namespace

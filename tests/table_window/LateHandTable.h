@@ -170,6 +170,8 @@ class LateHandTable {
   }
 
   bool DealDue() const { return discards_ == kDiscardsPerDeal; }
+  // One turn of the engine `ms` after the last, nothing told.
+  void Rests(int64_t ms) { engine_.Tick(ms); }
   std::span<const uint32_t> Screen() const { return engine_.paint->GetPresentBuffer(); }
   void RedrawAll() { engine_.objects->RedrawAll(); }
   std::vector<uint32_t> Shown() const {
