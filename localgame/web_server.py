@@ -20,7 +20,9 @@ game server sends), each a page of its own at the same address.
                   platform's own at the top left, 60 x 40 each ("kvtnew:" and
                   "kvtold:" to /from-advert/new and /from-advert/old on this
                   server, "kvtapp://changeclothing/"), and two links
-                  "刷新排名", each loading /rank/<n> into a small frame of its own
+                  "刷新排名", each loading /rank/<n> into a small frame of its own;
+                  with the query "script" its script navigates to the "kvtnew:"
+                  link ten times, 20 ms apart, then to "kvtold:" /from-advert/done
   /recharge       the recharge page: orange all over
   /egg/exchangeredpack.aspx  the shop's exchange page: purple all over
   POST /to-file   answered with a redirect to file:///etc/hostname
@@ -65,8 +67,8 @@ def page(body_style, content=""):
             % (body_style, content)).encode("utf-8")
 
 
-def advert_page(host):
-    # The host comes from the request; it only ever reaches an attribute.
+def advert_page(host, script=False):
+    # The host comes from the request; it only ever reaches an attribute or a script's string.
     host = re.sub(r"[^0-9A-Za-z.:\-]", "", host)
     style = ("html,body{margin:0;height:100%;background:#ff8000}"
              "a.own{position:absolute;top:0;width:60px;height:40px;display:block;color:#ff8000}"
@@ -78,6 +80,9 @@ def advert_page(host):
              '<a href="/rank/1" target="rank1">刷新排名</a> <a href="/rank/2" target="rank2">刷新排名</a> '
              '<a href="/rank/3" target="rank1">排名</a></p>'
              '<iframe name="rank1"></iframe><iframe name="rank2"></iframe>')
+    if script:
+        ranks += ('<script>for (let i = 0; i <= 10; ++i) setTimeout(() => { location.href = i < 10 ? '
+                  '"kvtnew://%s/from-advert/new" : "kvtold://%s/from-advert/done"; }, 20 * i);</script>' % (host, host))
     return ('<!DOCTYPE html><html><head><meta charset="utf-8"><style>%s</style></head><body>%s%s</body></html>'
             % (style, links, ranks)).encode("utf-8")
 
@@ -163,7 +168,7 @@ class Handler(BaseHTTPRequestHandler):
         elif re.match(r"^/advert/window/\d+/jq\.htm$", url.path) and self.server.session:
             self.answer(session_advert_page(url.query), "text/html; charset=gbk")
         elif re.match(r"^/advert/window/\d+/jq\.htm$", url.path):
-            self.answer(advert_page(self.headers.get("Host", "")))
+            self.answer(advert_page(self.headers.get("Host", ""), url.query == "script"))
         elif url.path == "/recharge":
             self.answer(page("background:#ff8000"))
         elif url.path == "/egg/exchangeredpack.aspx":

@@ -475,8 +475,7 @@ bool CGameNotifySink::OnSubSystemText(const Payload& data) {
     if (IEventTarget* panel = app_->GetSubSystem()) {
         // The panel owns the copy and frees it (delete[]).
         char* copy = new char[text.size() + 1];
-        std::memcpy(copy, text.data(), text.size());
-        copy[text.size()] = '\0';
+        copy[text.copy(copy, text.size())] = '\0';
         panel->HandleEvent(EVT_NOTICE_TEXT, reinterpret_cast<uintptr_t>(copy), 0);
     }
     return true;

@@ -35,7 +35,8 @@ std::string FilePathLocked(const LogState& state, const std::tm& when) {
 
 // `format` names the message for the file's budget (LogBudget), which the
 // daily log of the engine shares through the file's size.
-void WriteLineLocked(LogState& state, const std::string& format, const std::string& text, const std::tm* when) {
+void WriteLineLocked(LogState& state, const std::string& format, const std::string& text, const std::tm* when,
+                     bool pastRate = false) {
     std::tm now;
     if (when == nullptr) {
         std::time_t t = std::time(nullptr);
@@ -57,11 +58,19 @@ void WriteLineLocked(LogState& state, const std::string& format, const std::stri
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);
     for (const std::string& line : state.budget.Admit(stamp, format, text, size > 0 ? uint64_t(size) : 0,
-                                                      std::strlen(stamp) + end.size())) {
+                                                      std::strlen(stamp) + end.size(), pastRate)) {
         const std::string bytes = stamp + line + end;
         std::fwrite(bytes.data(), 1, bytes.size(), file);
     }
     std::fclose(file);
+}
+
+void LogFormatted(const char* format, va_list args, bool pastRate) {
+    char text[LOG_FORMAT_LIMIT + 1];
+    std::vsnprintf(text, sizeof text, format, args);
+    LogState& state = State();
+    std::lock_guard guard(state.lock);
+    WriteLineLocked(state, format, text, nullptr, pastRate);
 }
 
 } // namespace
@@ -76,14 +85,17 @@ void LogInit(const char* name, uint32_t flags) {
 void LogShutdown() {}
 
 void LogPrintf(const char* format, ...) {
-    char text[LOG_FORMAT_LIMIT + 1];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    LogFormatted(format, args, false);
     va_end(args);
-    LogState& state = State();
-    std::lock_guard guard(state.lock);
-    WriteLineLocked(state, format, text, nullptr);
+}
+
+void LogPrintfPastRate(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    LogFormatted(format, args, true);
+    va_end(args);
 }
 
 void LogWriteLine(const std::string& text, const std::tm* when) {

@@ -21,6 +21,9 @@ void LogInit(const char* name, uint32_t flags);
 void LogShutdown();
 // Formats (output beyond 3999 characters is cut) and writes one line.
 void LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for a line that must not be lost to a flood of others (why a
+// connection ended): it keeps to the file's size, not to its lines a second.
+void LogPrintfPastRate(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Writes one line stamped with the given local time (now when null).
 void LogWriteLine(const std::string& text, const std::tm* when = nullptr);
 // The file a line stamped `when` goes to.

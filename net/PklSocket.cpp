@@ -643,7 +643,7 @@ void CPklSocket::BreakStream(const char* what, size_t partsSent) {
 
 void CPklSocket::EndStreamWithError(const char* reason) {
     if (dropped_) return;
-    LogPrintf("%s; connection dropped", reason);
+    LogPrintfPastRate("%s; connection dropped", reason);
     DropConnection();
     NotifyConnectionEvent(SOCKET_EVENT_ERROR);
 }

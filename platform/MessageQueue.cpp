@@ -305,23 +305,34 @@ bool MessageQueue::Get(MSG& out, const Filter& filter, bool remove, bool wait)
             HandleOneSent(lock);
             continue;
         }
-        if (TakePosted(out, filter, remove))
+        const bool othersTurn = PostedTurnOver();
+        if (!othersTurn && TakePosted(out, filter, remove)) {
+            if (remove && postedInARow_++ == 0)
+                postedTurnStart_ = TimerClock::Now();
             return true;
+        }
+        if (!othersTurn)
+            postedInARow_ = 0;  // none waits: the next one starts a turn
         if (quit_ && filter.AcceptsId(WM_QUIT)) {
             out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode_), 0,
                       static_cast<DWORD>(TimerClock::Now()), {}};
             if (remove)
                 quit_ = false;
-            return true;
+            return TookOthers(remove);
         }
         if (TakePaint(out, filter, remove))
-            return true;
+            return TookOthers(remove);
         const std::uint64_t wakeups = wakeups_;
         RunIdleHandlers(lock);
         const std::uint64_t now = TimerClock::Now();
         std::uint64_t nextDue = UINT64_MAX;
         if (TakeTimer(out, filter, remove, now, nextDue))
-            return true;
+            return TookOthers(remove);
+        if (othersTurn) {
+            // Nothing else waits: the posted messages go on.
+            postedInARow_ = 0;
+            continue;
+        }
         if (!wait)
             return false;
         // The idle handlers ran without the lock: what another thread posted
@@ -330,6 +341,19 @@ bool MessageQueue::Get(MSG& out, const Filter& filter, bool remove, bool wait)
         if (wakeups_ == wakeups)
             WaitLocked(lock, nextDue, now);
     }
+}
+
+bool MessageQueue::PostedTurnOver() const
+{
+    return postedInARow_ >= kPostedTurn ||
+           (postedInARow_ > 0 && TimerClock::Now() >= postedTurnStart_ + kPostedTurnMs);
+}
+
+bool MessageQueue::TookOthers(bool removed)
+{
+    if (removed)
+        postedInARow_ = 0;
+    return true;
 }
 
 void MessageQueue::WaitLocked(std::unique_lock<std::mutex>& lock, std::uint64_t nextDue, std::uint64_t now)

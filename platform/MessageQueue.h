@@ -45,7 +45,8 @@ public:
         std::function<void()> wake;
     };
     // Runs on the owner thread whenever a retrieval finds no posted message,
-    // no quit and no paint, just before it looks at the timers: a window
+    // no quit and no paint, or the posted messages have had their turn (see
+    // kPostedTurn), just before it looks at the timers: a window
     // whose work comes and goes sets its timer for the next piece of work
     // here instead of keeping a fast one running while it has nothing to do.
     // It may set and kill timers; it must not post or wait.
@@ -86,7 +87,14 @@ public:
     // Handles sent messages, then takes the first accepted message in Win32
     // order: posted, quit, paint, timer. With wait, blocks until one comes;
     // without, answers false when there is none. remove = false leaves it queued.
+    // Posted messages taken in a row make a turn of at most kPostedTurn of
+    // them or kPostedTurnMs; after it, quit, paint or a due timer goes first
+    // once: a thread that posts to this one faster than it handles them must
+    // not hold its drawing, its ticks and what they do for input off for as
+    // long as the stream lasts (Win32 would).
     bool Get(MSG& out, const Filter& filter, bool remove, bool wait);
+    static constexpr unsigned kPostedTurn = 32;
+    static constexpr std::uint64_t kPostedTurnMs = 10;
 
     UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc);
     bool KillTimer(HWND hwnd, UINT_PTR id);
@@ -132,6 +140,9 @@ private:
     bool TakePosted(MSG& out, const Filter& filter, bool remove);
     bool TakePaint(MSG& out, const Filter& filter, bool remove);
     bool TakeTimer(MSG& out, const Filter& filter, bool remove, std::uint64_t now, std::uint64_t& nextDue);
+    bool PostedTurnOver() const;
+    // A message other than a posted one was taken: the posted ones start a new turn.
+    bool TookOthers(bool removed);
     void WaitLocked(std::unique_lock<std::mutex>& lock, std::uint64_t nextDue, std::uint64_t now);
     void RunIdleHandlers(std::unique_lock<std::mutex>& lock);
 
@@ -146,6 +157,9 @@ private:
     std::uint64_t nextIdleHandlerId_ = 1;
     std::uint64_t wakeups_ = 0;  // wakes from other threads, so far
     UINT_PTR nextThreadTimerId_ = 1;
+    // Taken since quit, paint or a timer last had their turn, the first at postedTurnStart_.
+    unsigned postedInARow_ = 0;
+    std::uint64_t postedTurnStart_ = 0;
     bool quit_ = false;
     int quitCode_ = 0;
     bool closed_ = false;

@@ -234,7 +234,8 @@ void WebViewProcess::HandleInbox()
             const auto serial = reader.Number();
             const auto address = reader.Bytes();
             if (!address) break;
-            const bool allow = handlers_.beforeNavigate ? handlers_.beforeNavigate(*address) : true;
+            const bool byPlayer = reader.Number().value_or(0) == 1;
+            const bool allow = handlers_.beforeNavigate ? handlers_.beforeNavigate(*address, byPlayer) : true;
             webview::FrameWriter answer(webview::Kind::Decide);
             webview::SendFrame(fd_, answer.Number(*serial).Number(allow));
             break;

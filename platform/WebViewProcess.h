@@ -22,8 +22,9 @@ std::string GetWebViewProgram();
 class WebViewProcess {
 public:
     struct Handlers {
-        // True allows the navigation to the address (UTF-8, as the page has it).
-        std::function<bool(const std::string& address)> beforeNavigate;
+        // True allows the navigation to the address (UTF-8, as the page has
+        // it); byPlayer when the player's own input in the page made it.
+        std::function<bool(const std::string& address, bool byPlayer)> beforeNavigate;
         std::function<void(const std::string& address)> loaded;
         std::function<void(const std::string& address)> loadFailed;
         std::function<void()> ended;

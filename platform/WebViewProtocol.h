@@ -26,7 +26,7 @@ enum class Kind : std::uint8_t {
     Decide = 6,   // serial, allow (0/1)
     ClickLinks = 7, // text: clicks every link and area of the page whose inner text is the text
     // view → client
-    AskNavigate = 64, // serial, address
+    AskNavigate = 64, // serial, address, 1 when the player's input in the page made it
     Loaded = 65,      // address
     LoadFailed = 66,  // address
 };

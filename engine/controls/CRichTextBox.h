@@ -155,6 +155,11 @@ class CRichTextBox : public CEngineBlock {
   void ClearSelection();
   // Inserts text as it is: tags and '#' codes stay literal (pasted and typed text).
   virtual void AppendPlainText(const char* text);
+  // The bytes a paste may add, to which it is cut on a whole character: a
+  // box holds at most RTB_MAX_APPEND_RUNS runs from pastes (one run a
+  // character), so that pasting what was copied from the box again and again
+  // cannot grow it without end. A length limit cuts further after the paste.
+  size_t PasteRoom() const;
   virtual void Backspace();
   virtual void DeleteForward();
   void CaretLeft();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineText.h"
 #include "engine/controls/CHyperlink.h"
 #include "engine/controls/CInlineElement.h"
 #include "engine/controls/CRichTextBox.h"
@@ -245,8 +246,12 @@ void CRichTextBox::CopySelection() {
 }
 
 void CRichTextBox::PasteClipboard() {
-  if (const std::optional<std::string> text = platform::GetClipboardText()) AppendPlainText(text->c_str());
+  if (const std::optional<std::string> text = platform::GetClipboardText()) {
+    AppendPlainText(std::string(WholeCharactersWithin(*text, PasteRoom())).c_str());
+  }
 }
+
+size_t CRichTextBox::PasteRoom() const { return size_t(std::max(RTB_MAX_APPEND_RUNS - runCount_, 0)); }
 
 void CRichTextBox::CreateCaret() {
   if (caret_ != nullptr || selection_ == nullptr) return;

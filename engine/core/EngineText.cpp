@@ -3,6 +3,21 @@
 #include <cstdio>
 #include <cstdlib>
 
+size_t CharacterBytes(std::string_view text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  return lead >= 0x81 && lead <= 0xFE && at + 1 < text.size() ? 2 : 1;
+}
+
+std::string_view WholeCharactersWithin(std::string_view text, size_t maxBytes) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + CharacterBytes(text, end);
+    if (next > maxBytes) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
 int TextToInt(const std::string& text) { return std::atoi(text.c_str()); }
 
 void LowerAsciiInPlace(std::string& text) {

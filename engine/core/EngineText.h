@@ -7,6 +7,12 @@
 #include <string>
 #include <string_view>
 
+// Bytes of the character at `at`: a lead byte (0x81-0xFE) with a byte after
+// it starts a pair.
+size_t CharacterBytes(std::string_view text, size_t at);
+// The first maxBytes bytes of the text or fewer, ending on a whole character.
+std::string_view WholeCharactersWithin(std::string_view text, size_t maxBytes);
+
 // atoi of the text.
 int TextToInt(const std::string& text);
 

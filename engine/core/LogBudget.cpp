@@ -6,16 +6,19 @@ void LogBudget::Restart() {
 }
 
 std::vector<std::string> LogBudget::Admit(const std::string& second, const std::string& format,
-                                          const std::string& text, uint64_t fileSize, size_t lineOverhead) {
+                                          const std::string& text, uint64_t fileSize, size_t lineOverhead,
+                                          bool pastRate) {
   std::vector<std::string> lines;
   if (fileSize >= kLogFileMostBytes) return lines;
   if (second != second_) {
     Restart();
     second_ = second;
   }
-  const int sameFormat = ++formatLines_[format];
-  if (sameFormat > kLogLinesPerFormatPerSecond + 1 || fileLines_ > kLogLinesPerSecond) return lines;
-  if (++fileLines_ > kLogLinesPerSecond) {
+  const int sameFormat = pastRate ? 1 : ++formatLines_[format];
+  if (!pastRate && (sameFormat > kLogLinesPerFormatPerSecond + 1 || fileLines_ > kLogLinesPerSecond)) return lines;
+  if (pastRate) {
+    lines.push_back(text);
+  } else if (++fileLines_ > kLogLinesPerSecond) {
     lines.push_back("more lines are left out of the log this second");
   } else if (sameFormat <= kLogLinesPerFormatPerSecond) {
     lines.push_back(text);

@@ -26,8 +26,10 @@ class LogBudget {
   // `fileSize` bytes, where a line takes `lineOverhead` bytes beside its
   // text: none, the text, or the line that says more were left out; and
   // after the line that brings the file to its size, the one that says so.
+  // A line `pastRate` keeps only to the size: one that must not be lost to a
+  // flood of others, such as why a connection ended.
   std::vector<std::string> Admit(const std::string& second, const std::string& format, const std::string& text,
-                                 uint64_t fileSize, size_t lineOverhead);
+                                 uint64_t fileSize, size_t lineOverhead, bool pastRate = false);
 
  private:
   std::string second_;

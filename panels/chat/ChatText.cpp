@@ -1,28 +1,8 @@
 #include "panels/chat/ChatText.h"
 
+#include "engine/core/EngineText.h"
+
 namespace panels {
-
-namespace {
-
-bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) <= 0xFE; }
-
-// Bytes of the character at `at`: a lead byte with a byte after it starts a pair.
-size_t CharacterBytes(std::string_view text, size_t at) {
-  return IsLeadByte(text[at]) && at + 1 < text.size() ? 2 : 1;
-}
-
-// The first maxBytes bytes of the text or fewer, ending on a whole character.
-std::string_view WholeCharactersWithin(std::string_view text, size_t maxBytes) {
-  size_t end = 0;
-  while (end < text.size()) {
-    const size_t next = end + CharacterBytes(text, end);
-    if (next > maxBytes) break;
-    end = next;
-  }
-  return text.substr(0, end);
-}
-
-}  // namespace
 
 std::string CutToWholeCharacters(std::string_view text, size_t maxBytes) {
   return std::string(WholeCharactersWithin(text, maxBytes));

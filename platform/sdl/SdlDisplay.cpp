@@ -497,8 +497,10 @@ void SdlDisplay::RaiseWindow(HWND hwnd)
 
 void SdlDisplay::Pump()
 {
-    if (PumpDue()) {
+    const std::uint64_t now = SDL_GetTicks64();
+    if (PumpDue() || now >= lookedAtXMs_ + SHORT_WAIT_MS) {
         pumpDue_ = false;
+        lookedAtXMs_ = now;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             Handle(event);
@@ -531,7 +533,9 @@ void SdlDisplay::Wait(int timeoutMs)
     // Events SDL queued itself (a window shown, resized) are taken now.
     if (PumpDue())
         return;
-    if (wait_.Wait(timeoutMs) == X11EventWait::Ended::Input || shortWait)
+    const X11EventWait::Ended ended = wait_.Wait(timeoutMs);
+    lookedAtXMs_ = SDL_GetTicks64();
+    if (ended == X11EventWait::Ended::Input || shortWait)
         pumpDue_ = true;
 }
 

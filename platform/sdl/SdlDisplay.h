@@ -92,6 +92,9 @@ private:
     // are not X windows.
     static constexpr int SHORT_WAIT_MS = 10;
 
+    // Pumps when due, and also when nothing has looked at the X connection
+    // for SHORT_WAIT_MS: a queue kept busy by a stream of posted messages
+    // seldom waits, and the player's input must not wait for it to.
     void Pump();
     // Whether SDL may have events to give: the X server sent something, or
     // SDL queued events itself.
@@ -116,6 +119,7 @@ private:
     std::string startError_;
     X11EventWait wait_;
     bool pumpDue_ = false;
+    std::uint64_t lookedAtXMs_ = 0;  // SDL's ticks when a pump or a wait last did
     bool followUp_ = false; // the last pump handled input: look again soon
     // Where the last X pointer event (press, release, motion) was made, on the screen.
     std::optional<POINT> pointerEventPoint_;

@@ -113,11 +113,13 @@ std::vector<std::pair<std::string, std::string>> ParseHeaders(const std::string&
     return headers;
 }
 
-void Ask(ViewProcess& process, const std::string& address, Pending pending)
+// byPlayer: the navigation comes of the player's own input in the page (a
+// click), not of its script alone.
+void Ask(ViewProcess& process, const std::string& address, Pending pending, bool byPlayer = false)
 {
     const std::uint32_t serial = process.nextSerial++;
     process.pending.emplace(serial, std::move(pending));
-    Send(process, std::move(FrameWriter(Kind::AskNavigate).Number(serial).Bytes(address)));
+    Send(process, std::move(FrameWriter(Kind::AskNavigate).Number(serial).Bytes(address).Number(byPlayer ? 1 : 0)));
 }
 
 gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -140,7 +142,7 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, Web
         return TRUE;
     }
     g_object_ref(decision);
-    Ask(process, address, decision);
+    Ask(process, address, decision, webkit_navigation_action_is_user_gesture(action));
     return TRUE;
 }
 

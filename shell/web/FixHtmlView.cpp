@@ -56,9 +56,11 @@ bool CFixHtmlView::StartBrowser() {
   platform::RECT rect;
   const platform::HWND top = TopLevelPlace(rect);
   platform::WebViewProcess::Handlers handlers;
-  handlers.beforeNavigate = [this](const std::string& address) {
+  handlers.beforeNavigate = [this](const std::string& address, bool byPlayer) {
     bool cancel = false;
+    navigationByPlayer_ = byPlayer;
     OnBeforeNavigate2(FromBrowserText(address), &cancel);
+    navigationByPlayer_ = false;
     return !cancel;
   };
   handlers.loaded = [this](const std::string& address) {

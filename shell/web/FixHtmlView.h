@@ -66,6 +66,9 @@ class CFixHtmlView : public platform::Window {
 
   // Whether the allow-list admits the address's host, whatever the filter.
   bool IsOnAllowList(const std::string& url);
+  // While OnBeforeNavigate2 runs: whether the player's own input in the page
+  // (a click), not its script alone, made the navigation.
+  bool NavigationByPlayer() const { return navigationByPlayer_; }
   // Queues a link to open after the browser's event (WM_FRAME_WEB_LINK).
   void PostWebLink(std::unique_ptr<CWebLinkHandler> handler);
   // The web view program's process id, -1 without one (for tests).
@@ -85,6 +88,7 @@ class CFixHtmlView : public platform::Window {
   void OpenWebLink(platform::WPARAM handler);
 
   bool filterOn_ = false;
+  bool navigationByPlayer_ = false;
   std::string allowListFile_;
   AllowListKey allowListKey_;
   std::unique_ptr<platform::WebViewProcess> browser_;

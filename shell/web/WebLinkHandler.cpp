@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "engine/core/EngineLog.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/TimerClock.h"
 #include "shell/web/FixHtmlView.h"
 #include "shell/web/WebAddress.h"
 
@@ -16,7 +18,11 @@ WebLinkActions* gActions = nullptr;
 void SetWebLinkActions(WebLinkActions* actions) { gActions = actions; }
 WebLinkActions* GetWebLinkActions() { return gActions; }
 
-CWebLinkHandler::CWebLinkHandler(CFixHtmlView* owner, std::string link) : link_(std::move(link)), owner_(owner) {}
+CWebLinkHandler::CWebLinkHandler(CFixHtmlView* owner, std::string link)
+    : CWebLinkHandler(owner, std::move(link), owner != nullptr && owner->NavigationByPlayer()) {}
+
+CWebLinkHandler::CWebLinkHandler(CFixHtmlView* owner, std::string link, bool byPlayer)
+    : link_(std::move(link)), owner_(owner), byPlayer_(byPlayer) {}
 
 bool CWebLinkHandler::IsOldScheme() const { return StartsWithNoCase(link_, "kvtold:"); }
 bool CWebLinkHandler::IsNewScheme() const { return StartsWithNoCase(link_, "kvtnew:"); }
@@ -39,7 +45,7 @@ bool CWebLinkHandler::Handle() {
   if (IsOldScheme() || IsNewScheme()) {
     // The owner acts on its own copy after the browser's event: this one
     // stays with the caller, so no handler is left without an owner.
-    if (owner_ != nullptr) owner_->PostWebLink(std::make_unique<CWebLinkHandler>(owner_, link_));
+    if (owner_ != nullptr) owner_->PostWebLink(std::make_unique<CWebLinkHandler>(owner_, link_, byPlayer_));
     return true;
   }
   if (!IsAppScheme()) return false;
@@ -59,7 +65,7 @@ int CWebLinkHandler::Open() {
   const bool sign = gActions != nullptr && !gActions->IsOffline() && owner_ != nullptr && owner_->IsOnAllowList(url);
   if (IsNewScheme()) {
     // Only web addresses leave the client, and only to the browser.
-    if (platform::IsWebAddress(url)) {
+    if (platform::IsWebAddress(url) && MayStartBrowser(url)) {
       if (gActions != nullptr)
         gActions->OpenUrl(url, sign);
       else
@@ -69,6 +75,31 @@ int CWebLinkHandler::Open() {
     owner_->Navigate(gActions != nullptr ? gActions->BuildSignedUrl(url, sign) : url);
   }
   return 1;
+}
+
+bool CWebLinkHandler::MayStartBrowser(const std::string& url) const {
+  // A page whose script (or whoever alters it on its way) navigates again and
+  // again must not start the player's browser at will.
+  static uint64_t lastStart = 0;
+  static bool started = false;
+  const uint64_t now = platform::TimerClock::Now();
+  const std::string host = HostOfWebAddress(url);
+  const char* refused = nullptr;
+  if (!byPlayer_) {
+    refused = "not by the player's click";
+  } else if (owner_ == nullptr || !owner_->IsOnAllowList(url)) {
+    refused = "its host is not on the allow-list";
+  } else if (started && now - lastStart < kBrowserStartGapMs) {
+    refused = "the browser started less than a second ago";
+  }
+  if (refused != nullptr) {
+    WriteRunLog("page link to %s not opened in the browser: %s", host.c_str(), refused);
+    return false;
+  }
+  lastStart = now;
+  started = true;
+  WriteRunLog("page link to %s opened in the browser", host.c_str());
+  return true;
 }
 
 std::string CWebLinkHandler::ToHttpUrl() const {

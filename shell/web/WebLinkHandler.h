@@ -36,7 +36,12 @@ class CWebLinkHandler {
   static constexpr uint32_t WM_HALL_CHANGE_CLOTHING = 34543;
   static constexpr uint32_t WM_HALL_BECOME_MEMBER = 34544;
 
+  // A link the owner is asked about now: the player's input made it when the
+  // owner says so.
   CWebLinkHandler(CFixHtmlView* owner, std::string link);
+  CWebLinkHandler(CFixHtmlView* owner, std::string link, bool byPlayer);
+  // The browser starts at most once in this time, for all pages together.
+  static constexpr uint64_t kBrowserStartGapMs = 1000;
   virtual ~CWebLinkHandler() = default;
   CWebLinkHandler(const CWebLinkHandler&) = delete;
   CWebLinkHandler& operator=(const CWebLinkHandler&) = delete;
@@ -52,7 +57,9 @@ class CWebLinkHandler {
   virtual bool Handle();
   // Opens a "kvtold:" link in the owner view or a "kvtnew:" link in the
   // user's browser; answers 1. Only addresses whose host is on the owner's
-  // allow-list get the hall's signature.
+  // allow-list get the hall's signature. The browser starts only for a link
+  // the player's input made, to a host on the allow-list, and not within
+  // kBrowserStartGapMs of its last start; the run log says which it did.
   virtual int Open();
   // "http" followed by the link from its first ':' on ("http" without one).
   virtual std::string ToHttpUrl() const;
@@ -67,8 +74,11 @@ class CWebLinkHandler {
   bool IsAppLink(const char* action) const;
   void PostToHall(uint32_t message) const;
 
+  bool MayStartBrowser(const std::string& url) const;
+
   std::string link_;
   CFixHtmlView* owner_;
+  bool byPlayer_;
 };
 
 }  // namespace shell

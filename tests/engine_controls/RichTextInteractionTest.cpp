@@ -174,6 +174,31 @@ TEST_F(RichTextInteractionTest, PastingReplacesTheSelectionAtTheCaret) {
   EXPECT_EQ(box->GetSelectionStart(), nullptr);
 }
 
+// A paste is cut, on a whole character, to the runs a box still takes from pastes: pasting what
+// was copied from the box again and again cannot grow it without end.
+TEST_F(RichTextInteractionTest, APasteIsCutToWhatTheBoxHolds) {
+  constexpr size_t kMost = size_t(RTB_MAX_APPEND_RUNS);
+  std::string pairs;
+  for (size_t i = 0; i < kMost; ++i) pairs += "\xd6\xd0";
+  const struct {
+    size_t typed;
+    std::string clipboard;
+    std::string pasted;
+  } cases[] = {
+      {0, "a" + pairs, "a" + pairs.substr(0, kMost - 2)},  // the pair that would pass the end stays out
+      {kMost - 4, std::string(10, 'y'), "yyyy"},
+      {kMost, "zz", ""},
+  };
+  for (const auto& c : cases) {
+    CRichTextBox* box = Box(200, 100, kSelectable | RTB_FLAG_CARET);
+    const std::string typed(c.typed, 'x');
+    box->AppendPlainText(typed.c_str());
+    ASSERT_TRUE(platform::SetClipboardText(c.clipboard));
+    box->PasteClipboard();
+    EXPECT_EQ(box->TextOfRuns(box->GetFirstRun(), nullptr), typed + c.pasted) << c.typed;
+  }
+}
+
 TEST_F(RichTextInteractionTest, TheClipboardKeepsGbkTextAndRefusesBrokenText) {
   ASSERT_TRUE(platform::SetClipboardText("\xd6\xd0\xce\xc4 ok"));
   EXPECT_EQ(platform::GetClipboardText(), std::optional<std::string>("\xd6\xd0\xce\xc4 ok"));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/EngineLog.h"
+#include "engine/core/LogBudget.h"
 #include "tests/engine_core/ScratchProgramFolder.h"
 
 namespace {
@@ -128,6 +129,16 @@ TEST_F(EngineLogTest, ManyFormatsTogetherWriteAHundredLinesASecond) {
   EXPECT_EQ(texts[99], "refused i 10");
   EXPECT_EQ(texts[100], "more lines are left out of the log this second");
   EXPECT_EQ(texts[101], "next second");
+}
+
+// A line that must not be lost to a flood (why a connection ended) passes the second's spent
+// budgets, not the file's size.
+TEST(LogBudget, ALinePastTheRateKeepsOnlyToTheSize) {
+  LogBudget budget;
+  for (int i = 0; i < 200; ++i) budget.Admit("17:26:25", "refused " + std::to_string(i), "refused", 0, 31);
+  EXPECT_TRUE(budget.Admit("17:26:25", "other", "other", 0, 31).empty());
+  EXPECT_EQ(budget.Admit("17:26:25", "%s; connection dropped", "why", 0, 31, true), std::vector<std::string>{"why"});
+  EXPECT_TRUE(budget.Admit("17:26:25", "%s; connection dropped", "why", kLogFileMostBytes, 31, true).empty());
 }
 
 // A flood that lasts: the day's file stops at 4 MB with one line that says

@@ -239,15 +239,14 @@ class ShopView : public shell::CFixHtmlView {
 TEST_F(LinkTest, APageLinkToAnAllowedHostIsSignedByTheHallAndOpenedThroughTheApplication) {
   shell::AppLinks links(app_);
   ShopView view;
-  shell::CWebLinkHandler allowed(&view, "kvtnew://shop.example/clothes?id=3");
+  shell::CWebLinkHandler allowed(&view, "kvtnew://shop.example/clothes?id=3", true);
   EXPECT_EQ(allowed.Open(), 1);
   // Each opening ends before the next, so no answer is left queued.
   ASSERT_TRUE(PumpUntil([this] { return Started().size() == 1 && !DialogShown(); }));
-  shell::CWebLinkHandler other(&view, "kvtnew://other.example/page?a=1");
+  // A host off the allow-list never gets the browser.
+  shell::CWebLinkHandler other(&view, "kvtnew://other.example/page?a=1", true);
   other.Open();
-  ASSERT_TRUE(PumpUntil([this] { return Started().size() == 2; }));
-  EXPECT_EQ(Started(), (std::vector<std::string>{"xdg-open http://shop.example/clothes?id=3&sign=abc",
-                                                 "xdg-open http://other.example/page?a=1"}));
+  EXPECT_EQ(Started(), (std::vector<std::string>{"xdg-open http://shop.example/clothes?id=3&sign=abc"}));
   ASSERT_TRUE(PumpUntil([this] { return !DialogShown(); }));
   EXPECT_EQ(links.BuildSignedUrl("http://shop.example/?a=1", true), "http://shop.example/?a=1&sign=abc");
   // Without the hall's window nothing takes a message for the hall.

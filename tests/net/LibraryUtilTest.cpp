@@ -162,6 +162,17 @@ TEST_F(LogFile, AFloodKeepsToTheFilesBudgetOfLines) {
     EXPECT_EQ(texts[100], "more lines are left out of the log this second");
 }
 
+// Why a connection ended is written whatever the lines of the second before it.
+TEST_F(LogFile, ALineWrittenPastTheRateComesAfterAFlood) {
+    for (int i = 0; i < 200; ++i) net::LogPrintf("refused %d", i);
+    net::LogPrintfPastRate("%s; connection dropped", "bound");
+    std::time_t t = std::time(nullptr);
+    std::tm now;
+    localtime_r(&t, &now);
+    const std::string log = Read(net::LogFilePath(now));
+    EXPECT_NE(log.find("bound; connection dropped\r\n"), std::string::npos);
+}
+
 TEST_F(LogFile, OversizedChunkIsLogged) {
     const uint8_t stream[] = {0xA1, 0x0F, 0, 0, 1, 2};  // a chunk of 4001 bytes
     net::CByteBuffer joined;

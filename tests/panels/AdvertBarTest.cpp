@@ -200,9 +200,9 @@ TEST_F(AdvertBarTest, ThePlatformsLinksAreTakenOverAndTheRestGoToTheAllowList) {
   control.SetAllowListFile(shell::test::RunPath("advert_domain.dat"));
   const uintptr_t me = static_cast<uintptr_t>(kMe);
   const LinkCase cases[] = {
-      // Opened in the user's browser as http, signed for an allowed host.
-      {"kvtnew://good.test/a", true, {}, {"http://good.test/a signed"}, ""},
-      {"kvtnew://else.test/a", true, {}, {"http://else.test/a"}, ""},
+      // The user's browser: not for a navigation the player's click in the page did not make.
+      {"kvtnew://good.test/a", true, {}, {}, ""},
+      {"kvtnew://else.test/a", true, {}, {}, ""},
       // Opened in the control itself.
       {"kvtold://good.test/b", true, {}, {}, "http://good.test/b?signed"},
       {"kvtapp://changeclothing/", true, {{shell::CWebLinkHandler::WM_HALL_CHANGE_CLOTHING, me}}, {}, ""},

@@ -188,6 +188,18 @@ TEST_F(AdvertBarWindow, ThePageShowsOverTheBarAndItsLinksReachTheirPlaces) {
   Shot("advert-old-link");
 }
 
+// A listed page whose script navigates to a "kvtnew:" link again and again starts no browser:
+// only the player's click in the page does; each refusal is in the run log.
+TEST_F(AdvertBarWindow, APagesScriptAloneNeverStartsTheBrowser) {
+  ASSERT_TRUE(Spawn());
+  ASSERT_TRUE(Until([&] { return PagesLoaded() >= 1; })) << RunLog();
+  ASSERT_TRUE(SendAddress(Page() + "?script"));
+  // The script's last navigation, after its ten to "kvtnew:", opens in the bar.
+  ASSERT_TRUE(Until([&] { return !web_->Find("\"/from-advert/done").empty(); })) << RunLog();
+  EXPECT_EQ(Opened(), "");
+  EXPECT_GE(testsupport::LogLinesWith(folder_ + kRunLogName, "not opened in the browser: not by the player's click"), 1u);
+}
+
 TEST_F(AdvertBarWindow, AHandStartClicksBothRankingLinksOnceTheServerNamedAnAddress) {
   ASSERT_TRUE(Spawn());
   const Box page = WaitForPage("advert-ranking-before");

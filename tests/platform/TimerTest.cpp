@@ -76,6 +76,56 @@ TEST_F(TimerTest, PostedMessagesComeBeforeDueTimers)
     EXPECT_EQ(window.Ids(), (std::vector<UINT>{WM_USER, WM_TIMER}));
 }
 
+// A stream of posted messages that never runs dry (each one handled posts the next, as a peer
+// thread posting faster than they are handled does) still lets the quit, a paint and a due timer
+// through, one after each turn of posted messages; the stream keeps its order. A turn lasts
+// kPostedTurn messages, or fewer when they take kPostedTurnMs (here 3 ms each: four).
+class PostedStreamTest : public TimerTest, public testing::WithParamInterface<std::pair<std::uint64_t, size_t>> {};
+
+TEST_P(PostedStreamTest, GivesQuitPaintAndTimersTheirTurns)
+{
+    const auto [msEach, kTurn] = GetParam();
+    HWND hwnd = window.GetSafeHwnd();
+    RecordingWindow shown;  // only a shown window paints
+    ASSERT_TRUE(shown.Create(WS_VISIBLE));
+    Pump();
+    WPARAM next = 0;
+    window.handler = [&](UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_USER) {
+            PostMessage(hwnd, WM_USER, ++next, 0);
+            TimerClock::Advance(msEach);
+        }
+        return std::nullopt;
+    };
+    PostMessage(hwnd, WM_USER, next, 0);
+    SetTimer(hwnd, 1, 1000, nullptr);
+    TimerClock::Advance(1000);
+    InvalidateRect(shown.GetSafeHwnd(), nullptr, FALSE);
+    PostQuitMessage(3);
+    std::vector<UINT> taken;
+    MSG msg;
+    while (taken.size() < 4 * (kTurn + 1) && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        taken.push_back(msg.message);
+        if (msg.message != WM_QUIT)
+            DispatchMessage(&msg);
+    }
+    std::vector<UINT> expected;
+    for (UINT other : {UINT(WM_QUIT), UINT(WM_PAINT), UINT(WM_TIMER), UINT(WM_USER)}) {
+        expected.insert(expected.end(), kTurn, WM_USER);
+        expected.push_back(other);
+    }
+    EXPECT_EQ(taken, expected);
+    const std::vector<Seen> stream = window.Of(WM_USER);
+    for (size_t i = 0; i < stream.size(); ++i)
+        EXPECT_EQ(stream[i].wParam, i);
+    window.handler = nullptr;
+    KillTimer(hwnd, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimerTest, PostedStreamTest,
+                         testing::Values(std::pair<std::uint64_t, size_t>{0, MessageQueue::kPostedTurn},
+                                         std::pair<std::uint64_t, size_t>{3, 4}));
+
 TEST_F(TimerTest, KillTimerStopsItAndReplacingResetsThePeriod)
 {
     HWND hwnd = window.GetSafeHwnd();

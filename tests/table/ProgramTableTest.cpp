@@ -223,6 +223,9 @@ TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInSt
   for (size_t at = 0; at < 256; at += 4) lowest.Word(at, kMin);
   ASSERT_TRUE(server_->Push(229624, lowest.Bytes()));
   ASSERT_TRUE(server_->Push(229625, lowest.Bytes()));
+  // A side-panel text record that ends where its text would start (once a copy from a null
+  // pointer, which ends this build).
+  ASSERT_TRUE(server_->Push(211400, PayloadBuilder(32).Bytes()));
 
   EXPECT_TRUE(PushIdleTableAndWait());
   EXPECT_LT(RunLogBytes(), 64u << 10);

@@ -55,10 +55,11 @@ inline uint32_t W(int32_t value) { return uint32_t(value); }
 
 // Tiles: 0-35 the characters (four of each face, face = id % 9 + 1),
 // 108-135 the honours, 136-143 the flowers.
-inline PayloadBuilder TableInPlay() {
+// The own turn lasts discardSeconds; then the client discards by itself.
+inline PayloadBuilder TableInPlay(int32_t discardSeconds = 15) {
   PayloadBuilder record(kTableInfoBytes);
   record.Word(kHandNumber, 3).Word(kBankerChair, W(kOwnChair)).Word(kChairToMove, W(kOwnChair));
-  record.Word(kGameFlags, W(kPlaying | kDiscardPhase)).Word(kDiscardTime, 15).Word(kResponseTime, 8);
+  record.Word(kGameFlags, W(kPlaying | kDiscardPhase)).Word(kDiscardTime, W(discardSeconds)).Word(kResponseTime, 8);
   record.Word(kChowsAllowed, 1);
   record.Word(kWallBreak, 20).Word(kIndicatorPlace, W(-1)).Word(kJokers, W(-1)).Word(kJokers + 4, W(-1));
   record.Word(kIndicatorTile, W(-1)).Word(kTailDraws, 1).Word(kFrontPlace, 52);

@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -207,7 +210,7 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   // The table record of the hand in play pushed onto the table of the
   // `before` shot: the screen once the hand is drawn and has settled.
   Shot ShowTableInPlay(const Shot& before, const std::string& name) {
-    EXPECT_TRUE(server_->Push(kTableInfo, TableInPlay().Bytes()));
+    EXPECT_TRUE(server_->Push(kTableInfo, TableInPlay(discardSeconds_).Bytes()));
     return Awaited(name, [&](const Shot& now) { return screen_->Changed(before, now, MainArea(), kFeltNoise) >= 20000; });
   }
 
@@ -392,9 +395,11 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   void DiscardTheDrawnTile() {
     server_->SetReply(222080, {});
     const Shot before = Take("discard-before");
+    const auto clicked = std::chrono::steady_clock::now();
     Click(place0_[0], place0_[1]);
     localgame::WireMessage discard;
     ASSERT_TRUE(server_->TakeRequest(222080, discard, kWaitMs));
+    clickToRequestMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked).count();
     // The discard record: the tile count at +100 and the tiles from +104.
     ASSERT_GE(discard.data.size(), 108u);
     EXPECT_EQ(platform::ReadLe32(discard.data.data() + 100), 1u);
@@ -438,8 +443,16 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     EXPECT_EQ(XvfbSession::Wait(client), 0);
   }
 
+  bool RunLogHas(const std::string& text) const {
+    std::ifstream log(folder_ + "GameRun.log");
+    const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    return lines.find(text) != std::string::npos;
+  }
+
   std::unique_ptr<XvfbSession> xvfb_;
   std::unique_ptr<testsupport::ScreenWaits> screen_;
+  long clickToRequestMs_ = -1;
+  int32_t discardSeconds_ = 15;  // of the table in play
   // The settled screen of the last round's boards.
   Shot settlement_;
   // Where the table put the own drawn tile, the felt's colour and a hand tile's size.
@@ -466,6 +479,26 @@ TEST_F(TableWindow, TableInPlayAt800By600) {
 // 113 (a dragon) stands there. A click on it sends its discard, and once the server accepts it the
 // tile leaves the hand for the river.
 TEST_F(TableWindow, ADiscardByAClickOnTheDrawnTile) { ShowTheTableAfterTheOwnDiscard(); }
+
+// A server floods the table with 60,000 arrivals, then changes the own silver, which the run log
+// notes: the click on the drawn tile sends its discard and the screen shows it before the client
+// has handled the flood (seconds in this build, each arrival redrawing the user list), well
+// before the turn's 99 seconds would discard it anyway. The display's input is read, and the
+// engine ticks and draws, in between the flood's records.
+TEST_F(TableWindow, AClickIsAnsweredAndTheTableDrawnDuringAFloodOfArrivals) {
+  w_ = 1024;
+  h_ = 768;
+  discardSeconds_ = 99;
+  ShowTheTable();
+  ASSERT_FALSE(HasFailure());
+  std::vector<std::vector<uint8_t>> arrivals;
+  for (uint32_t i = 0; i < 60000; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
+  ASSERT_TRUE(server_->PushBurst(211011, arrivals));
+  ASSERT_TRUE(server_->Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, 4321).Bytes()));
+  DiscardTheDrawnTile();
+  std::printf("the discard left %ld ms after the click\n", clickToRequestMs_);
+  EXPECT_FALSE(RunLogHas("own silver now 4321")) << "the click waited for the flood";
+}
 
 // After the own discard the other chair draws and discards the fourth 4 with a pung offered: a
 // click on the pung button claims it, the server receives both pung requests and the meld lands

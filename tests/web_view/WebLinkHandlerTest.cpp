@@ -40,6 +40,9 @@ class WebLinkHandlerTest : public platform::test::WindowFixture {
   static void SetUpTestSuite() { test::WriteAllowLists({{test::RunPath("links_domain.dat"), {"good.com"}}}); }
   void SetUp() override {
     WindowFixture::SetUp();
+    // Each test's clock starts far past any start of the browser before it.
+    static uint64_t start = 0;
+    platform::TimerClock::UseManual(start += uint64_t(1) << 30);
     platform::SetWebViewProgram("/nonexistent/qomi-webview");  // the logic needs no browser
     SetWebLinkActions(&actions);
     ASSERT_TRUE(parent.Create());
@@ -125,7 +128,7 @@ TEST_F(WebLinkHandlerTest, OwnerLinksAreOpenedAfterTheEventAndSignedOnlyForListe
   const Case cases[] = {
       {"kvtnew://good.com/p", false, {{"http://good.com/p", true}}, {}},
       {"kvtnew://www.good.com/p", false, {{"http://www.good.com/p", true}}, {}},
-      {"kvtnew://evil.com/p?to=good.com", false, {{"http://evil.com/p?to=good.com", false}}, {}},
+      {"kvtnew://evil.com/p?to=good.com", false, {}, {}},  // the browser opens listed hosts only
       {"kvtnew://good.com/p", true, {{"http://good.com/p", false}}, {}},
       {"kvtnew:/etc/passwd", false, {}, {}},  // not a web address: nothing leaves the client
       {"kvtnew:good.com", false, {}, {}},
@@ -137,11 +140,33 @@ TEST_F(WebLinkHandlerTest, OwnerLinksAreOpenedAfterTheEventAndSignedOnlyForListe
     actions.offline = c.offline;
     actions.opened.clear();
     actions.signedUrls.clear();
-    ASSERT_TRUE(CWebLinkHandler(view.get(), c.link).Handle());
+    platform::TimerClock::Advance(CWebLinkHandler::kBrowserStartGapMs);
+    ASSERT_TRUE(CWebLinkHandler(view.get(), c.link, true).Handle());
     EXPECT_TRUE(actions.opened.empty() && actions.signedUrls.empty()) << "opened inside the browser's event";
     platform::test::Pump();
     EXPECT_EQ(actions.opened, c.opened) << c.link;
     EXPECT_EQ(actions.signedUrls, c.signedUrls) << c.link;
+  }
+}
+
+// A page's script navigating to "kvtnew:" links again and again starts no browser; the player's
+// clicks start it at most once a second.
+TEST_F(WebLinkHandlerTest, OnlyThePlayersClicksStartTheBrowserAndAtMostOnceASecond) {
+  struct Step {
+    uint64_t advanceMs;
+    bool byPlayer;
+    bool opened;
+  };
+  const uint64_t gap = CWebLinkHandler::kBrowserStartGapMs;
+  const Step steps[] = {{0, false, false}, {gap, false, false}, {0, true, true},        {gap - 1, true, false},
+                        {1, false, false}, {0, true, true},     {gap * 3, true, true}};
+  size_t expected = 0;
+  for (const Step& s : steps) {
+    platform::TimerClock::Advance(s.advanceMs);
+    ASSERT_TRUE(CWebLinkHandler(view.get(), "kvtnew://good.com/p", s.byPlayer).Handle());
+    platform::test::Pump();
+    expected += s.opened ? 1 : 0;
+    EXPECT_EQ(actions.opened.size(), expected) << s.advanceMs << " " << s.byPlayer;
   }
 }
 
@@ -167,8 +192,8 @@ TEST_F(WebLinkHandlerTest, WithoutApplicationActionsLinksStayInsideOrGoToTheBrow
     started.push_back(address);
     return true;
   });
-  ASSERT_TRUE(CWebLinkHandler(view.get(), "kvtnew://good.com/p").Handle());
-  ASSERT_TRUE(CWebLinkHandler(view.get(), "kvtnew:/bin/sh").Handle());
+  ASSERT_TRUE(CWebLinkHandler(view.get(), "kvtnew://good.com/p", true).Handle());
+  ASSERT_TRUE(CWebLinkHandler(view.get(), "kvtnew:/bin/sh", true).Handle());
   EXPECT_TRUE(CWebLinkHandler(view.get(), "kvtapp://changeclothing/").Handle());  // no hall: still handled
   platform::test::Pump();
   platform::SetBrowserStarter(nullptr);

@@ -42,7 +42,7 @@ TEST_F(WebViewProcessTest, TheHookDecidesEachNavigationTheProgramAsksAbout) {
     setenv("FAKE_WEB_VIEW", ("ask:" + answerFile).c_str(), 1);
     std::vector<std::string> asked;
     WebViewProcess::Handlers handlers;
-    handlers.beforeNavigate = [&](const std::string& address) {
+    handlers.beforeNavigate = [&](const std::string& address, bool) {
       asked.push_back(address);
       return allow;
     };
