@@ -4,14 +4,19 @@ client's own qomi.ini and wqtz.ini stay as they are:
 
   SESSION/qomi.ini  the client's qomi.ini (when there is one) with the session's
                     web keys ([WEB] CheckinBase and ShopHost naming WEB_HOST,
-                    RechargeKey unless it has one) and [Paths] SystemFolder
-                    naming SESSION, so that the client keeps its machine file
-                    there; the client is given it with QOMI_INI
+                    RechargeKey unless it has one), the game settings
+                    ([GAMESET]) the client saved in the session's earlier
+                    one, and [Paths] SystemFolder naming SESSION, so that the
+                    client keeps its machine file there; the client is given
+                    it with QOMI_INI
   SESSION/wqtz.ini  that machine file: [SYSTEM] ExePath names the hall program
-                    in the client folder's hall/; its other keys (the machine
-                    id) are the session's earlier ones, else the client's
+                    in HALL_FOLDER; its other keys (the machine id) are the
+                    session's earlier ones, else the client's
 
-usage: session_files.py CLIENT_FOLDER SESSION_FOLDER WEB_HOST
+SETTINGS_FOLDER is the client's folder of its qomi.ini and, unless that names
+another, of its machine file.
+
+usage: session_files.py SETTINGS_FOLDER HALL_FOLDER SESSION_FOLDER WEB_HOST
 """
 import configparser
 import os
@@ -58,19 +63,24 @@ def put(ini, name, key, value):
 
 
 def main():
-    client_folder, session_folder, web_host = sys.argv[1:4]
-    settings = read(os.path.join(client_folder, "qomi.ini"))
-    system_folder = get(settings, "Paths", "SystemFolder").strip() or client_folder
+    settings_folder, hall_folder, session_folder, web_host = sys.argv[1:5]
+    settings = read(os.path.join(settings_folder, "qomi.ini"))
+    system_folder = get(settings, "Paths", "SystemFolder").strip() or settings_folder
+    session_path = os.path.join(session_folder, "qomi.ini")
+    earlier = read(session_path)
+    for saved in (s for s in earlier.sections() if s.lower() == "gameset"):
+        for key, value in earlier.items(saved):
+            put(settings, "GAMESET", key, value)
     put(settings, "WEB", "CheckinBase", "http://%s/days30" % web_host)
     put(settings, "WEB", "ShopHost", web_host)
     if not get(settings, "WEB", "RechargeKey").strip():
         put(settings, "WEB", "RechargeKey", RECHARGE_KEY)
     put(settings, "Paths", "SystemFolder", session_folder)
-    write(settings, os.path.join(session_folder, "qomi.ini"))
+    write(settings, session_path)
 
     machine_path = os.path.join(session_folder, "wqtz.ini")
     machine = read(machine_path if os.path.exists(machine_path) else os.path.join(system_folder, "wqtz.ini"))
-    put(machine, "SYSTEM", "ExePath", os.path.join(client_folder, "hall", "hall"))
+    put(machine, "SYSTEM", "ExePath", os.path.join(hall_folder, "hall"))
     write(machine, machine_path)
 
 
