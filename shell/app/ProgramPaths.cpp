@@ -24,20 +24,24 @@ std::string TrimmedSetting(const char* section, const char* key) {
   return value;
 }
 
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The home folder ending in '/'.
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return home;
+  if (home != nullptr && home[0] == '/') return WithSlash(home);
   const passwd* user = getpwuid(getuid());
-  return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/";
+  return WithSlash(user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/");
 }
 
 // "<base>/qomi/" for the XDG variable's folder, else the home's default one.
 std::string XdgFolder(const char* variable, const char* defaultUnderHome) {
   const char* set = std::getenv(variable);
-  const std::string base = set != nullptr && set[0] == '/' ? set : HomeFolder() + "/" + defaultUnderHome;
-  std::string folder = platform::FromDiskPath(base);
-  if (folder.back() != '/') folder += '/';
-  return folder + APP_NAME + "/";
+  const std::string base = set != nullptr && set[0] == '/' ? WithSlash(set) : HomeFolder() + defaultUnderHome + "/";
+  return platform::FromDiskPath(base) + APP_NAME + "/";
 }
 
 }  // namespace

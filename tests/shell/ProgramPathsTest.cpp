@@ -22,7 +22,7 @@ const char* const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "
 
 // The program folder is a scratch folder, the environment the case's; both
 // are restored at the end.
-class ProgramPathsTest : public testing::Test {
+class PlayerFoldersTest : public testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : kVariables) {
@@ -49,7 +49,7 @@ class ProgramPathsTest : public testing::Test {
   std::map<std::string, std::string> saved_;
 };
 
-TEST_F(ProgramPathsTest, WithoutTheMarkerEveryFileIsBesideTheProgram) {
+TEST_F(PlayerFoldersTest, WithoutTheMarkerEveryFileIsBesideTheProgram) {
   setenv("HOME", home_.Path().c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home_.Path() + "cfg").c_str(), 1);
   const shell::PlayerFolders folders = shell::GetPlayerFolders();
@@ -72,7 +72,7 @@ struct XdgCase {
 
 void PrintTo(const XdgCase& c, std::ostream* out) { *out << c.name; }
 
-class InstalledPaths : public ProgramPathsTest, public testing::WithParamInterface<XdgCase> {};
+class InstalledPaths : public PlayerFoldersTest, public testing::WithParamInterface<XdgCase> {};
 
 TEST_P(InstalledPaths, FollowTheXdgVariablesOrTheirDefaults) {
   Install();
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         XdgCase{"RelativeOrEmptyIsIgnored", "c", "", "/d", ".config/qomi/", ".local/state/qomi/", "d/qomi/"}),
     [](const testing::TestParamInfo<XdgCase>& info) { return info.param.name; });
 
-TEST_F(ProgramPathsTest, InstalledTheSettingsLogsAndPlayersFilesLeaveTheProgramFolder) {
+TEST_F(PlayerFoldersTest, InstalledTheSettingsLogsAndPlayersFilesLeaveTheProgramFolder) {
   Install();
   setenv("HOME", home_.Path().c_str(), 1);
   shell::UsePlayerFolders();
