@@ -5,9 +5,10 @@ package is unpacked into a scratch root, and there
 
 - the desktop entry and the AppStream metainfo pass their validators, and
   what they name (the command, the icon, the desktop entry) is installed;
-- the installed `qomi` command plays the local game headless to the table
-  for a player whose HOME is a scratch folder; every file the game wrote is
-  in that home's XDG folders of the program, none in the unpacked /usr;
+- the installed `qomi` command passes its arguments on to the client and,
+  without any, plays the local game headless to the table for a player
+  whose HOME is a scratch folder; every file the game wrote is in that
+  home's XDG folders of the program, none in the unpacked /usr;
 - a second player (another home, with XDG folders of their own) and a
   reinstall over the first leave each player's settings, replays and
   quick-set amounts as they were.
@@ -173,6 +174,12 @@ def main():
 
     installed = snapshot(ROOT)
     first = Player("first")
+    # The command passes its arguments on to the client, which names the
+    # player's folders.
+    folders = subprocess.run([os.path.join(ROOT, "usr/games/qomi"), "--folders"], env=first.env,
+                             stdout=subprocess.PIPE, text=True).stdout
+    check(folders == "config %s/\nstate %s/\ndata %s/\n" % (first.config, first.state, first.data),
+          "qomi --folders printed:\n" + folders)
     first.play_to_the_table()
     first.check_files_in_their_folders()
     check(snapshot(ROOT) == installed, "the game wrote under the unpacked root: %s" % sorted(
