@@ -177,7 +177,7 @@ def main():
     # The command passes its arguments on to the client, which names the
     # player's folders.
     folders = subprocess.run([os.path.join(ROOT, "usr/games/qomi"), "--folders"], env=first.env,
-                             stdout=subprocess.PIPE, text=True).stdout
+                             stdout=subprocess.PIPE, text=True, timeout=END_LIMIT).stdout
     check(folders == "config %s/\nstate %s/\ndata %s/\n" % (first.config, first.state, first.data),
           "qomi --folders printed:\n" + folders)
     first.play_to_the_table()
