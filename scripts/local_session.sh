@@ -47,7 +47,8 @@ mkdir -p "$hall/users"
 if ! [ "$hall" -ef "$folder/hall" ]; then
   mkdir -p "$hall/Share"
   for shared in "$folder/hall/Share"/*; do
-    [ "$(basename "$shared")" = advert ] || ln -sfn "$shared" "$hall/Share/$(basename "$shared")"
+    [ -e "$shared" ] && [ "$(basename "$shared")" != advert ] || continue
+    ln -sfn "$shared" "$hall/Share/$(basename "$shared")"
   done
 fi
 
