@@ -12,10 +12,13 @@ client's own qomi.ini and wqtz.ini stay as they are:
                     dialogs remember) are the session's earlier ones, so that
                     they last from one session to the next
   SESSION/wqtz.ini  that machine file: [SYSTEM] ExePath names the hall program
-                    in the client folder's hall/; its other keys (the machine
-                    id) are the session's earlier ones, else the client's
+                    in HALL_FOLDER; its other keys (the machine id) are the
+                    session's earlier ones, else the client's
 
-usage: session_files.py CLIENT_FOLDER SESSION_FOLDER WEB_HOST
+SETTINGS_FOLDER is the client's folder of its qomi.ini and, unless that names
+another, of its machine file.
+
+usage: session_files.py SETTINGS_FOLDER HALL_FOLDER SESSION_FOLDER WEB_HOST
 """
 import configparser
 import os
@@ -78,12 +81,12 @@ def keep_player_sections(settings, earlier):
 
 
 def main():
-    client_folder, session_folder, web_host = sys.argv[1:4]
-    settings = read(os.path.join(client_folder, "qomi.ini"))
+    settings_folder, hall_folder, session_folder, web_host = sys.argv[1:5]
+    settings = read(os.path.join(settings_folder, "qomi.ini"))
     session_ini = os.path.join(session_folder, "qomi.ini")
     if os.path.exists(session_ini):
         keep_player_sections(settings, read(session_ini))
-    system_folder = get(settings, "Paths", "SystemFolder").strip() or client_folder
+    system_folder = get(settings, "Paths", "SystemFolder").strip() or settings_folder
     put(settings, "WEB", "CheckinBase", "http://%s/days30" % web_host)
     put(settings, "WEB", "ShopHost", web_host)
     if not get(settings, "WEB", "RechargeKey").strip():
@@ -93,7 +96,7 @@ def main():
 
     machine_path = os.path.join(session_folder, "wqtz.ini")
     machine = read(machine_path if os.path.exists(machine_path) else os.path.join(system_folder, "wqtz.ini"))
-    put(machine, "SYSTEM", "ExePath", os.path.join(client_folder, "hall", "hall"))
+    put(machine, "SYSTEM", "ExePath", os.path.join(hall_folder, "hall"))
     write(machine, machine_path)
 
 

@@ -8,6 +8,7 @@
 #include "engine/core/LogBudget.h"
 #include "net/PklUtil.h"
 #include "platform/PathName.h"
+#include "platform/ProgramFolder.h"
 
 namespace net {
 namespace {
@@ -30,7 +31,7 @@ std::string FilePathLocked(const LogState& state, const std::tm& when) {
     char date[64];
     std::snprintf(date, sizeof date, "%04d%02d%02d", when.tm_year + 1900, when.tm_mon + 1,
                   when.tm_mday);
-    return GetModuleFolder() + state.name + date + ".log";
+    return platform::LogFolder() + state.name + date + ".log";
 }
 
 // `format` names the message for the file's budget (LogBudget), which the

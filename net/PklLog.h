@@ -6,7 +6,7 @@
 namespace net {
 
 // Process-wide text log of the socket library, written to daily files named
-// after the log and the date ("Game20210307.log") in the program folder. The
+// after the log and the date ("Game20210307.log") in the log folder. The
 // file is opened and closed for every line, so a line after midnight lands in
 // the new day's file. A file keeps to a budget of lines a second and a size
 // (engine/core/LogBudget.h).

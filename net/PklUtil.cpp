@@ -35,8 +35,6 @@ std::string SplitPath(const std::string& path, int parts) {
     return result;
 }
 
-std::string GetModuleFolder() { return platform::ProgramFolder(); }
-
 void SetModuleFolder(const std::string& folder) { platform::SetProgramFolder(folder); }
 
 bool PathExists(const std::string& path, bool wantDirectory) {

@@ -15,9 +15,7 @@ constexpr int PATH_EXTENSION = 8;
 // Splits a path ('\' or '/' separators) into drive ("C:"), directory with its
 // trailing separator, file name and extension, and returns the parts selected.
 std::string SplitPath(const std::string& path, int parts);
-// The program folder (a GBK path ending in '/'): the executable's folder, or
-// the one set with SetModuleFolder (tests); the same as platform::ProgramFolder.
-std::string GetModuleFolder();
+// Sets the program folder (platform::SetProgramFolder; tests).
 void SetModuleFolder(const std::string& folder);
 bool PathExists(const std::string& path, bool wantDirectory);
 // Appends two lowercase hexadecimal digits per byte.

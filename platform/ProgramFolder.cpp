@@ -12,6 +12,7 @@ namespace {
 
 std::mutex folderMutex;
 std::string folderOverride;
+std::string logFolder;
 
 std::string WithTrailingSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -36,6 +37,19 @@ std::string ProgramFolder() {
 void SetProgramFolder(std::string_view gbkFolder) {
   std::lock_guard<std::mutex> guard(folderMutex);
   folderOverride = gbkFolder.empty() ? std::string() : WithTrailingSlash(NormalizePath(gbkFolder));
+}
+
+std::string LogFolder() {
+  {
+    std::lock_guard<std::mutex> guard(folderMutex);
+    if (!logFolder.empty()) return logFolder;
+  }
+  return ProgramFolder();
+}
+
+void SetLogFolder(std::string_view gbkFolder) {
+  std::lock_guard<std::mutex> guard(folderMutex);
+  logFolder = gbkFolder.empty() ? std::string() : WithTrailingSlash(NormalizePath(gbkFolder));
 }
 
 }  // namespace platform

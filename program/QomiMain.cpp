@@ -1,12 +1,15 @@
 // The client program: started by the game hall with its launch text as the
-// one argument, or with a replay file as the one argument to watch it.
+// one argument, or with a replay file as the one argument to watch it, or
+// with "--folders" to print where the player's files go.
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "activities/CDuoActivities.h"
 #include "engine/core/EngineLog.h"
@@ -62,6 +65,13 @@ bool WantsScreen() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The player's files go to the folders of the program's layout; nothing is
+  // logged before.
+  shell::UsePlayerFolders();
+  if (argc == 2 && std::string_view(argv[1]) == "--folders") {
+    std::fputs(shell::DescribePlayerFolders().c_str(), stdout);
+    return 0;
+  }
   platform::AdviseHugePagesForHeap();
   // This run's log, whatever stops the start-up.
   BeginRunLog();

@@ -3,11 +3,15 @@
 # bot in the other chair, the web server with the advert page, and the hall
 # that starts the client for it and serves it until it ends.
 #   scripts/local_session.sh <client program> <local_game_server program> [<its options>...]
-# The session keeps its files in the folder "session/" beside the client: its
-# own program ini (QOMI_INI; a copy of the client's qomi.ini with the
-# session's web keys), its machine file naming the hall, and the web server's
-# request log. The client's own qomi.ini and wqtz.ini stay as they are; its
-# hall folder gets users/ and the advert allow-list.
+# The session keeps its files in a folder "session/" of the client's player
+# folders (qomi --folders): its own program ini (QOMI_INI; a copy of the
+# client's qomi.ini with the session's web keys and the settings and amounts the
+# client saved in the session before) and its machine file naming the hall in
+# the settings folder, the web server's request log in the log folder. Run
+# from its build folder, the client keeps all of them beside itself; installed,
+# in the player's home. The client's own qomi.ini and wqtz.ini stay as they
+# are; the hall folder "hall/" of the data folder gets users/ and the advert
+# allow-list.
 # It ends with the client's status (128 + N when signal N killed it).
 # SIGTERM, SIGINT or SIGHUP end the whole session at once: the hall with the
 # client it started and the client's web views, the servers, then the script.
@@ -20,15 +24,33 @@ client=$1
 server=$2
 shift 2
 folder=$(cd "$(dirname "$client")" && pwd)
-session="$folder/session"
-mkdir -p "$session"
+# "config <folder>", "state <folder>" and "data <folder>", each ending in '/'.
+declare -A player=()
+while read -r kind path; do player[$kind]=$path; done < <("$client" --folders)
+if [ -z "${player[config]:-}" ] || [ -z "${player[state]:-}" ] || [ -z "${player[data]:-}" ]; then
+  echo "local_session.sh: $client --folders did not name its folders" >&2
+  exit 1
+fi
+session="${player[config]}session"
+session_log="${player[state]}session"
+hall="${player[data]}hall"
+mkdir -p "$session" "$session_log"
 # The interpreter the set-up installs the hall's modules for, whatever
 # python3 comes first on PATH.
 python=/usr/bin/python3
 
 # The player's own file (the quick-set silver amounts) is kept in the hall
-# folder's users/, which the hall makes.
-mkdir -p "$folder/hall/users"
+# folder's users/, which the hall makes. The hall folder beside the client
+# holds the shared pictures the build draws (hall/Share/...); a hall folder
+# of the player's own links them in.
+mkdir -p "$hall/users"
+if ! [ "$hall" -ef "$folder/hall" ]; then
+  mkdir -p "$hall/Share"
+  for shared in "$folder/hall/Share"/*; do
+    [ -e "$shared" ] && [ "$(basename "$shared")" != advert ] || continue
+    ln -sfn "$shared" "$hall/Share/$(basename "$shared")"
+  done
+fi
 
 server_pid=
 web_pid=
@@ -55,22 +77,21 @@ trap 'end_on_signal TERM 143' TERM
 # (its requests in web_requests.log), named
 # as the room's advert host; the hall folder's allow-list names it (127.0.0.1:port),
 # enciphered with the program's list key ([ADVERT] DomainKey, else its default).
-rm -f "$session/web_server.port"
-"$python" "$root/localgame/web_server.py" "$session/web_server.port" "$session/web_requests.log" --session &
+rm -f "$session_log/web_server.port"
+"$python" "$root/localgame/web_server.py" "$session_log/web_server.port" "$session_log/web_requests.log" --session &
 web_pid=$!
-for _ in $(seq 100); do [ -s "$session/web_server.port" ] && break; sleep 0.1; done
-web_port=$(cat "$session/web_server.port")
+for _ in $(seq 100); do [ -s "$session_log/web_server.port" ] && break; sleep 0.1; done
+web_port=$(cat "$session_log/web_server.port")
 
 # The session's program ini: the client's own qomi.ini, if any, with the
 # addresses of this session's web server for the sign-in service and the
 # shop, a recharge signing key unless the ini has one, and the session folder
-# as the folder of the machine file. That file names the hall program; the
-# hall folder beside the client holds the shared pictures the build draws
-# (hall/Share/...). The hall runs from the sources, so the named program is
-# never there and the client never starts a hall of its own. The machine
-# file's other keys (the machine id) come from the session's earlier one,
-# else from the client's.
-"$python" "$root/localgame/session_files.py" "$folder" "$session" "127.0.0.1:$web_port"
+# as the folder of the machine file. That file names the hall program in the
+# hall folder. The hall runs from the sources, so the named program is never
+# there and the client never starts a hall of its own. The machine file's
+# other keys (the machine id) come from the session's earlier one, else from
+# the client's.
+"$python" "$root/localgame/session_files.py" "${player[config]}" "$hall" "$session" "127.0.0.1:$web_port"
 
 # The server tells its port on its first line; it ends with the session. It
 # names the web server's recharge page and switches the sign-in on.
@@ -89,8 +110,8 @@ except configparser.Error:
 print(key if re.fullmatch(r"[0-9A-Fa-f]{32}", key) else b"qomi-domain-list".hex())
 PY
 )
-mkdir -p "$folder/hall/Share/advert"
-"$python" "$root/localgame/make_domain_dat.py" "$domain_key" "$folder/hall/Share/advert/domain.dat" "127.0.0.1:$web_port"
+mkdir -p "$hall/Share/advert"
+"$python" "$root/localgame/make_domain_dat.py" "$domain_key" "$hall/Share/advert/domain.dat" "127.0.0.1:$web_port"
 # The hall starts the client with a hall command line for that server and
 # serves it until it ends; the room is a silver room that allows safe-box
 # moves and keeps an idle table open (a real room closes it after a minute

@@ -44,10 +44,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=O
 cmake --build "$build" --parallel "$(nproc)" --target qomi qomi-webview local_game_server
 client="$build/program/qomi"
 if [ $# -gt 0 ]; then
-  # The client starts with the quit signals blocked: one that comes while it
-  # loads stays pending for its watcher, which ends it in order.
-  exec perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM, SIGINT, SIGHUP)) or die "sigprocmask: $!\n";
-                         exec { $ARGV[0] } @ARGV or die "run.sh: cannot start $ARGV[0]: $!\n"' "$client" "$@"
+  exec "$root/scripts/start_client.sh" "$client" "$@"
 fi
 
 # The rules-driven game server plays the other chair with its bot.

@@ -30,7 +30,7 @@ class LogFile {
  public:
   explicit LogFile(const char* gap) : gap_(gap) {}
 
-  // Empties (or creates) the file named in the program folder.
+  // Empties (or creates) the file named in the log folder.
   void Recreate(const std::string& name) {
     Close();
     Open(name, "wbe");
@@ -50,10 +50,10 @@ class LogFile {
   }
 
  private:
-  // The open file is the one of that name in the program folder and has not
+  // The open file is the one of that name in the log folder and has not
   // been deleted. Children the program starts do not inherit it.
   bool Reopened(const std::string& name) {
-    const std::string path = platform::ToDiskPath(platform::ProgramFolder() + name);
+    const std::string path = platform::ToDiskPath(platform::LogFolder() + name);
     struct stat status;
     if (file_ != nullptr && path == path_ && fstat(fileno(file_), &status) == 0 && status.st_nlink > 0) {
       size_ = uint64_t(status.st_size);  // another log may write the file too
@@ -67,7 +67,7 @@ class LogFile {
   // it already has.
   bool Open(const std::string& name, const char* mode) {
     budget_.Restart();
-    path_ = platform::ToDiskPath(platform::ProgramFolder() + name);
+    path_ = platform::ToDiskPath(platform::LogFolder() + name);
     file_ = std::fopen(path_.c_str(), mode);
     struct stat status;
     size_ = file_ != nullptr && fstat(fileno(file_), &status) == 0 ? uint64_t(status.st_size) : 0;
@@ -99,7 +99,7 @@ bool runLogBegun = false;
 void RecreateRunLog() {
   // The run that came before keeps its log beside the new one: a run that
   // failed can still be read after the next start.
-  const std::string folder = platform::ProgramFolder();
+  const std::string folder = platform::LogFolder();
   std::rename(platform::ToDiskPath(folder + kRunLogName).c_str(),
               platform::ToDiskPath(folder + kPreviousRunLogName).c_str());
   runLog.Recreate(kRunLogName);

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's two text logs in the program folder, GBK text with CR LF line
+// The engine's two text logs in the log folder (platform::LogFolder), GBK text with CR LF line
 // ends. Each log is opened once and flushed after every line, so a crash
 // loses nothing already logged; a file that cannot be opened drops the line,
 // and a log deleted while open is started again by the next line.

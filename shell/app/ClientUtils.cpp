@@ -38,7 +38,7 @@ void TrimSpaces(std::string& text) {
 std::string GetSystemFolder() {
   std::string folder = ProgramIni().GetString("Paths", "SystemFolder");
   TrimSpaces(folder);
-  if (folder.empty()) return platform::ProgramFolder();
+  if (folder.empty()) return GetPlayerFolders().config;
   folder = platform::NormalizePath(folder);
   if (folder.back() != '/') folder += '/';
   return folder;
@@ -80,10 +80,11 @@ std::string GetHallExePath() { return MachineFile().GetString("SYSTEM", "ExePath
 std::string GetHallDir() {
   const std::string folder =
       net::SplitPath(GetHallExePath(), net::PATH_DRIVE | net::PATH_DIRECTORY);
-  // Without a hall the hall's files are beside the program, never in
-  // whatever folder the program was started from; a relative hall folder
-  // is the program folder's too.
-  if (folder.empty()) return platform::ProgramFolder();
+  // Without a hall the hall's files are the player's (beside the program
+  // when it runs from its build folder), never in whatever folder the
+  // program was started from; a relative hall folder is the program
+  // folder's.
+  if (folder.empty()) return GetPlayerFolders().data;
   const std::string hall = platform::NormalizePath(folder);
   return hall.front() == '/' ? hall : platform::ProgramFolder() + hall;
 }

@@ -18,7 +18,8 @@ constexpr COLORREF RGB(int r, int g, int b) {
 void TrimSpaces(std::string& text);
 
 // The folder that holds the machine file: setting [Paths] SystemFolder of the
-// program ini, by default the program folder. Ends in '/'.
+// program ini, by default the player's settings folder (GetPlayerFolders).
+// Ends in '/'.
 std::string GetSystemFolder();
 // "%swqtz.ini" in the system folder.
 std::string GetMachineFilePath();
@@ -34,8 +35,9 @@ std::string GetMachineUniqueId(const std::string& sysfsNetFolder = {});
 
 // [SYSTEM] ExePath of the machine file, or empty.
 std::string GetHallExePath();
-// The folder of the hall executable, ending with a separator; the program
-// folder when the machine file names no hall (or a bare file name).
+// The folder of the hall executable, ending with a separator; the player's
+// data folder (GetPlayerFolders) when the machine file names no hall (or a
+// bare file name); a relative folder is under the program folder.
 std::string GetHallDir();
 // "%sShare\advert\domain.dat" under the hall folder.
 std::string GetAdvertDomainFile();

@@ -13,7 +13,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/PathName.h"
-#include "platform/ProgramFolder.h"
+#include "shell/app/ProgramPaths.h"
 
 namespace shell {
 
@@ -34,7 +34,7 @@ void CopyInto(char (&to)[N], std::string_view text) {
 }
 
 void RememberExecutable() {
-  const std::string folder = platform::ToDiskPath(platform::ProgramFolder());
+  const std::string folder = platform::ToDiskPath(GetPlayerFolders().state);
   CopyInto(exeFolder, folder);
   char path[PATH_MAX] = {};
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

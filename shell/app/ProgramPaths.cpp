@@ -1,5 +1,8 @@
 #include "shell/app/ProgramPaths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -21,16 +24,58 @@ std::string TrimmedSetting(const char* section, const char* key) {
   return value;
 }
 
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The home folder ending in '/'.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return WithSlash(home);
+  const passwd* user = getpwuid(getuid());
+  return WithSlash(user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/");
+}
+
+// "<base>/qomi/" for the XDG variable's folder, else the home's default one.
+std::string XdgFolder(const char* variable, const char* defaultUnderHome) {
+  const char* set = std::getenv(variable);
+  const std::string base = set != nullptr && set[0] == '/' ? WithSlash(set) : HomeFolder() + defaultUnderHome + "/";
+  return platform::FromDiskPath(base) + APP_NAME + "/";
+}
+
 }  // namespace
 
 std::string GetExeDir() { return platform::ProgramFolder(); }
+
+PlayerFolders GetPlayerFolders() {
+  const std::string program = GetExeDir();
+  if (!net::PathExists(platform::ToDiskPath(program + INSTALLED_MARKER), false)) return {program, program, program};
+  return {XdgFolder("XDG_CONFIG_HOME", ".config"), XdgFolder("XDG_STATE_HOME", ".local/state"),
+          XdgFolder("XDG_DATA_HOME", ".local/share")};
+}
+
+void UsePlayerFolders() {
+  const PlayerFolders folders = GetPlayerFolders();
+  for (const std::string* folder : {&folders.config, &folders.state, &folders.data}) {
+    std::error_code ignored;
+    std::filesystem::create_directories(platform::ToDiskPath(*folder), ignored);
+  }
+  platform::SetLogFolder(folders.state);
+}
+
+std::string DescribePlayerFolders() {
+  const PlayerFolders folders = GetPlayerFolders();
+  return "config " + platform::ToDiskPath(folders.config) + "\nstate " + platform::ToDiskPath(folders.state) +
+         "\ndata " + platform::ToDiskPath(folders.data) + "\n";
+}
 
 std::string GetIniPath() {
   // A local session gives the client an ini of its own, so that the keys it
   // writes for its servers never stay in the program's.
   const char* named = std::getenv(INI_PATH_VARIABLE);
   if (named != nullptr && *named != '\0') return platform::NormalizePath(platform::FromDiskPath(named));
-  return GetExeDir() + APP_NAME + ".ini";
+  return GetPlayerFolders().config + APP_NAME + ".ini";
 }
 
 std::string MissingNamedIni() {
@@ -43,7 +88,7 @@ std::string MissingNamedIni() {
 platform::IniFile& ProgramIni() { return platform::SharedIniFile(platform::ToDiskPath(GetIniPath())); }
 
 std::string GetTempDir() {
-  const std::string folder = GetExeDir() + "temp/";
+  const std::string folder = GetPlayerFolders().data + "temp/";
   std::error_code ignored;
   std::filesystem::create_directories(platform::ToDiskPath(folder), ignored);
   return folder;

@@ -1,6 +1,7 @@
 #pragma once
-// The client's own files beside the executable and the files it shares with
-// the game hall. Paths are GBK texts with '/' separators; folders end in '/'.
+// The client's own files beside the executable, the player's files and the
+// files it shares with the game hall. Paths are GBK texts with '/'
+// separators; folders end in '/'.
 
 #include <string>
 
@@ -16,16 +17,41 @@ constexpr const char* HALL_INI_NAME = "DizoViro";
 // The environment variable naming the program ini instead of the default.
 constexpr const char* INI_PATH_VARIABLE = "QOMI_INI";
 
+// The file beside the executable that only an install puts there.
+constexpr const char* INSTALLED_MARKER = "installed";
+
 std::string GetExeDir();
+
+// Where the player's files go; the one place that decides it. Run from any
+// folder without INSTALLED_MARKER (the build folder, a test's folder) the
+// client keeps them all in the program folder. Installed, the program folder
+// is read-only and they go to the home's XDG folders, each with "qomi/"
+// under it: $XDG_CONFIG_HOME (~/.config), $XDG_STATE_HOME (~/.local/state)
+// and $XDG_DATA_HOME (~/.local/share); a variable that is unset or not an
+// absolute path takes the default.
+struct PlayerFolders {
+  std::string config;  // the settings: qomi.ini, the machine file wqtz.ini
+  std::string state;   // the logs and crash reports
+  std::string data;    // the hall folder without a hall (replays, users' files), temp/
+};
+PlayerFolders GetPlayerFolders();
+// Makes the player's folders and sends the logs to theirs: the first thing
+// the program does.
+void UsePlayerFolders();
+// The three folders as disk paths, a line each: "config <folder>", "state
+// <folder>", "data <folder>" (what "qomi --folders" prints for the local
+// session's script).
+std::string DescribePlayerFolders();
+
 // The file QOMI_INI names when it is set and not empty, else "qomi.ini" in
-// the program folder.
+// the player's settings folder.
 std::string GetIniPath();
 // The file QOMI_INI names when it does not exist (the client then does not
 // start, and writes nothing there); empty otherwise.
 std::string MissingNamedIni();
 // The process's one object for the file GetIniPath names.
 platform::IniFile& ProgramIni();
-// "temp/" under the program folder, created when missing.
+// "temp/" under the player's data folder, created when missing.
 std::string GetTempDir();
 // [SKIN] Path when that file exists; else "skins/skin.ini" beside the program
 // when it exists; else empty.

@@ -65,7 +65,10 @@ class RunScript : public testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(folder_.Path() + "scripts");
-    std::filesystem::copy_file(RUN_SCRIPT, folder_.Path() + "scripts/run.sh");
+    // With the script it starts the client through.
+    const std::filesystem::path scripts = std::filesystem::path(RUN_SCRIPT).parent_path();
+    for (const char* script : {"run.sh", "start_client.sh"})
+      std::filesystem::copy_file(scripts / script, folder_.Path() + "scripts/" + script);
     StandIn("scripts/setup.sh", std::string("echo '") + kSetUpSaid + "' >&2\nexit " + std::to_string(kSetUpStatus));
   }
 

@@ -199,17 +199,19 @@ void Ornament(SkinCanvas& c, const SkinEntry& e) {
   if (part == "right") c.FlipHorizontal();
 }
 
-// A small tile with a red character: the game's icon.
+// A tile with a red character: the game's icon. Its shadow, corners and
+// edge grow with it past the title bar's size (the desktop's icons).
 void Icon(SkinCanvas& c, const SkinEntry& e, TextRenderer& text) {
   const int w = c.Width(), h = c.Height();
-  c.RoundRect(1, 1, w, h, 3, {20, 90, 56});
-  c.RoundRectGradient(0, 0, w - 1, h - 2, 3, {255, 252, 238}, {228, 220, 196});
-  c.RoundRectBorder(0, 0, w - 1, h - 2, 3, 1, {120, 110, 90});
+  const int shadow = std::max(1, h / 32), radius = std::max(3, h / 10), edge = std::max(1, h / 48);
+  c.RoundRect(shadow, shadow, w, h, radius, {20, 90, 56});
+  c.RoundRectGradient(0, 0, w - shadow, h - 2 * shadow, radius, {255, 252, 238}, {228, 220, 196});
+  c.RoundRectBorder(0, 0, w - shadow, h - 2 * shadow, radius, edge, {120, 110, 90});
   TextLook look;
-  look.size = std::max(9, h - 8);
+  look.size = std::max(9, std::min(h - 8, h * 7 / 10));
   look.weight = 700;
   look.colour = {196, 24, 24};
-  c.Text(text, (w - 1) / 2, (h - 2 - look.size) / 2, e.Option("label", "中"), look, TextAlign::Centre);
+  c.Text(text, (w - shadow) / 2, (h - 2 * shadow - look.size) / 2, e.Option("label", "中"), look, TextAlign::Centre);
 }
 
 void ButtonIcon(SkinCanvas& c, const std::string& icon, double cx, double cy, double r, Rgba ink) {
