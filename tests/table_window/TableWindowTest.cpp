@@ -50,6 +50,8 @@ using testsupport::Area;
 
 constexpr int kWaitMs = 30000;
 constexpr uint32_t kEnterGameRequest = 200110;
+// The run log's line of the own silver change a flood of arrivals ends with.
+constexpr const char* kFloodEnd = "own silver now 4321";
 
 class TableWindow : public testsupport::ProgramUnderHallFixture {
  protected:
@@ -400,6 +402,7 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     localgame::WireMessage discard;
     ASSERT_TRUE(server_->TakeRequest(222080, discard, kWaitMs));
     clickToRequestMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked).count();
+    floodHandledAtRequest_ = RunLogHas(kFloodEnd);
     // The discard record: the tile count at +100 and the tiles from +104.
     ASSERT_GE(discard.data.size(), 108u);
     EXPECT_EQ(platform::ReadLe32(discard.data.data() + 100), 1u);
@@ -452,6 +455,8 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   std::unique_ptr<XvfbSession> xvfb_;
   std::unique_ptr<testsupport::ScreenWaits> screen_;
   long clickToRequestMs_ = -1;
+  // Whether the run log told of the flood's last record when the click's request reached the server.
+  bool floodHandledAtRequest_ = false;
   int32_t discardSeconds_ = 15;  // of the table in play
   // The settled screen of the last round's boards.
   Shot settlement_;
@@ -497,7 +502,7 @@ TEST_F(TableWindow, AClickIsAnsweredAndTheTableDrawnDuringAFloodOfArrivals) {
   ASSERT_TRUE(server_->Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, 4321).Bytes()));
   DiscardTheDrawnTile();
   std::printf("the discard left %ld ms after the click\n", clickToRequestMs_);
-  EXPECT_FALSE(RunLogHas("own silver now 4321")) << "the click waited for the flood";
+  EXPECT_FALSE(floodHandledAtRequest_) << "the click waited for the flood";
 }
 
 // After the own discard the other chair draws and discards the fourth 4 with a pung offered: a
