@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "platform/IniFile.h"
@@ -386,7 +387,10 @@ void GameServer::RefuseOtherKey(uint32_t serial) {
     reply.kind = 2;
     reply.serial = serial;
     reply.header[1] = REPLY_ERROR_TEXT;
-    reply.data = PayloadBuilder().Text(0, kOtherGameKeyText).Bytes();
+    // The text and its terminating zero.
+    const std::string_view text = kOtherGameKeyText;
+    reply.data.assign(text.begin(), text.end());
+    reply.data.push_back(0);
     Send(reply, SendOptions{.cipherFlags = 0});
 }
 

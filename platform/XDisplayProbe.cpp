@@ -5,9 +5,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <regex>
 
 namespace platform {
 
@@ -51,15 +51,23 @@ std::string TcpFault(const std::string& host, int port) {
   return fault.empty() ? fault : "no X server answers at " + host + " port " + std::to_string(port) + " (" + fault + ")";
 }
 
+// Whether the text is one or more digits.
+bool Digits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 std::string DescribeXDisplayFailure(const std::string& display) {
-  static const std::regex name(R"(^([^:]*):(\d+)(\.\d+)?$)");
-  std::smatch parts;
-  if (!std::regex_match(display, parts, name)) return "\"" + display + "\" is not an X display name (host:number)";
-  const std::string host = parts[1], number = parts[2];
+  // host:number[.screen]
+  const size_t colon = display.find(':');
+  const size_t dot = display.find('.', colon == std::string::npos ? display.size() : colon);
+  const std::string host = display.substr(0, colon == std::string::npos ? 0 : colon);
+  const std::string number = colon == std::string::npos ? "" : display.substr(colon + 1, dot - colon - 1);
+  if (!Digits(number) || number.size() > 4 || (dot != std::string::npos && !Digits(display.substr(dot + 1))))
+    return "\"" + display + "\" is not an X display name (host:number)";
   const std::string fault =
-      host.empty() || host == "unix" ? LocalFault(number) : TcpFault(host, 6000 + std::stoi(number.substr(0, 4)));
+      host.empty() || host == "unix" ? LocalFault(number) : TcpFault(host, 6000 + std::stoi(number));
   return fault.empty() ? "its X server takes connections, so it refused the client itself, most often for want of "
                          "its authority (XAUTHORITY, xhost)"
                        : fault;

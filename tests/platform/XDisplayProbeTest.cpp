@@ -43,6 +43,8 @@ TEST(XDisplayProbe, SaysWhyTheDisplayTakesNoClient) {
     std::string display, says;
   } cases[] = {
       {"nonsense", "\"nonsense\" is not an X display name"},
+      {":123456789012", "\":123456789012\" is not an X display name"},
+      {":0.x", "\":0.x\" is not an X display name"},
       {":" + std::to_string(local) + ".0", "no X server listens at /tmp/.X11-unix/X" + std::to_string(local) + " ("},
       {"127.0.0.1:" + std::to_string(unused - 6000),
        "no X server answers at 127.0.0.1 port " + std::to_string(unused) + " (Connection refused)"},
