@@ -190,6 +190,12 @@ goals=(
 # and that the AVX2 kernels are twice as fast as pixman's best; the frame,
 # whose backdrop copy only memory decides, 1.5 times.
 levelTiles=(AlphaSprite256 AlphaSoft256 Sprites64x100 ColourKey256 FadedKeyed256 FadedAlpha256 Frame1024x768)
+# The head of a table of the blit cases by level.
+level_header() {
+  printf '%-10s' level
+  printf ' %14s' "${levelTiles[@]}"
+  echo
+}
 for tile in "${levelTiles[@]}"; do
   goals+=("ratio blit-scalar:BM_${tile}_Ours_scalar blit-scalar:BM_${tile}_Pixman_scalar 1")
   goals+=("ratio blit-sse2:BM_${tile}_Ours_sse2 blit-sse2:BM_${tile}_Pixman_sse2 1")
@@ -341,9 +347,7 @@ ratio() {
 level=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["context"].get("row_kernel_level", ""))' \
   "$out/media-blit_bench.json" 2>/dev/null || true)
 echo "Blits by row kernel level (pixman at that level / ours; the BM_*_Ours runs took ${level:-no level})"
-printf '%-10s' level
-printf ' %14s' "${levelTiles[@]}"
-echo
+level_header
 for level in scalar sse2 avx2; do
   [[ $(median "blit-$level:BM_${levelTiles[0]}_Ours_$level") == MISSING ]] && continue
   printf '%-10s' "$level"
@@ -439,9 +443,7 @@ count() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found)
 
 echo
 echo "Instructions of one step (callgrind), pixman at the same level / ours"
-printf '%-10s' level
-printf ' %14s' "${levelTiles[@]}"
-echo
+level_header
 for level in scalar sse2 avx2; do
   [[ $(count "blit-$level:BM_${levelTiles[0]}_Ours_$level") == MISSING ]] && continue
   least=0
