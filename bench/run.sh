@@ -52,6 +52,7 @@ runs=(
   "media bench/media/text_bench"
   "media bench/media/midi_convert_bench"
   "media bench/media/pps_codec_bench"
+  "media bench/media/gif_decode_bench"
   "scene bench/scene/scene_bench"
   "scene bench/scene/scene_memory_bench"
   "scene bench/scene/present_bench"
@@ -170,6 +171,11 @@ goals=(
   # The AVX2 frame within 1.25 times its store floor, in the same process.
   "times blit-avx2:BM_Frame1024x768_Ours_avx2 blit-avx2:BM_Frame1024x768FloorMemcpy_avx2 1.25"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
+  # The most 64 x 64 frames an animated GIF may have, decoded; frames past
+  # the budget of their own pixels refused before any is decoded.
+  "ns media:BM_DecodeGif64x64x1000 100000000"
+  "most media:BM_DecodeGif64x64x1000:peak_MiB 20"
+  "ns media:BM_DecodeGifOfFramesPastItsScreen 1000000"
   # The client's start-up within 1.3 times a bare window's that loads its
   # fonts and presents as it does, the two started in turns in the same
   # repetition (floor_ratio: ours / floor).

@@ -1,7 +1,8 @@
 // GIF through giflib's record interface, one row at a time into our own
 // buffers. The frames are counted by a walk over the block structure before
 // anything is decoded, so that width x height x frames is checked against
-// the limit before the pixels exist. One frame gives a palette image of that
+// the limit before the pixels exist, and the frames' own pixels against
+// theirs before any is decoded. One frame gives a palette image of that
 // frame; two or more give 32-bit frames of the logical screen, each drawn
 // over the previous ones as the frames' disposal methods say. giflib loads
 // with the first GIF file.
@@ -57,30 +58,42 @@ bool SkipSubBlocks(const uint8_t* data, size_t size, size_t& at) {
   return at++ < size;
 }
 
-// The number of images in the file, read from its block structure alone.
-size_t CountGifFrames(const uint8_t* data, size_t size) {
-  if (size < kScreenDescriptorEnd) return 0;
-  size_t at = kScreenDescriptorEnd + ColourTableBytes(data[10]);
+// What the file's block structure alone says: its images and their pixels.
+struct GifBlocks {
   size_t frames = 0;
+  uint64_t framePixels = 0;  // the images' own width x height, summed
+};
+
+GifBlocks ReadGifBlocks(const uint8_t* data, size_t size) {
+  GifBlocks blocks;
+  if (size < kScreenDescriptorEnd) return blocks;
+  size_t at = kScreenDescriptorEnd + ColourTableBytes(data[10]);
   while (at < size && data[at] != kTrailer) {
     if (data[at] == kExtensionIntroducer) {
       at += 2;
     } else if (data[at] == kImageSeparator && size - at >= kImageDescriptorSize) {
+      const uint32_t width = data[at + 5] | data[at + 6] << 8, height = data[at + 7] | data[at + 8] << 8;
+      blocks.framePixels += uint64_t{width} * height;
       at += kImageDescriptorSize + ColourTableBytes(data[at + 9]) + 1;  // and the LZW code size
-      ++frames;
+      ++blocks.frames;
     } else {
       break;
     }
     if (!SkipSubBlocks(data, size, at)) break;
   }
-  return frames;
+  return blocks;
 }
 
 // An animation gets a 32-bit copy of the whole screen for every frame
 // however small the frame's own data: frames times screen has a budget of
 // its own, below the limit of any image, and the frames a count (giflib
 // keeps a record of every frame, growing the list one frame at a time).
+// The frames' own pixels, which giflib decodes whether or not they fall on
+// the screen, have the same budget in pixels as the screens they are drawn
+// on: otherwise a megabyte of frames far larger than a 1 x 1 screen costs
+// hundreds of millions of pixels of decoding for a few bytes of animation.
 constexpr uint64_t kMaxGifAnimationBytes = 16u << 20;
+constexpr uint64_t kMaxGifAnimationPixels = kMaxGifAnimationBytes / 4;
 constexpr size_t kMaxGifFrames = 1024;
 
 bool AnimationFits(uint64_t screenWidth, uint64_t screenHeight, size_t frames) {
@@ -132,8 +145,9 @@ bool ReadFrameRows(const GifApi& api, GifFileType* gif, std::vector<GifByteType>
 
 class GifDecoder {
  public:
-  GifDecoder(const GifApi& api, GifFileType* gif, size_t frameCount, DecodedImage& image, DecodeNote& note)
-      : api_(api), gif_(gif), frameCount_(frameCount), image_(image), note_(note) {}
+  GifDecoder(const GifApi& api, GifFileType* gif, const GifBlocks& blocks, DecodedImage& image, DecodeNote& note)
+      : api_(api), gif_(gif), frameCount_(blocks.frames), framePixels_(blocks.framePixels), image_(image),
+        note_(note) {}
 
   bool Decode() {
     if (frameCount_ >= 2 && !StartAnimation()) return false;
@@ -160,6 +174,7 @@ class GifDecoder {
   }
 
   bool StartAnimation() {
+    if (framePixels_ > kMaxGifAnimationPixels) return Fail("frames too large to decode");
     if (!AnimationFits(gif_->SWidth, gif_->SHeight, frameCount_) ||
         !image_.AllocatePixels(gif_->SWidth, gif_->SHeight, static_cast<uint32_t>(frameCount_), 4)) {
       return Fail("image too large");
@@ -267,6 +282,7 @@ class GifDecoder {
   const GifApi& api_;
   GifFileType* gif_;
   size_t frameCount_;
+  uint64_t framePixels_;
   DecodedImage& image_;
   DecodeNote& note_;
   GraphicsControlBlock control_{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
@@ -279,8 +295,8 @@ class GifDecoder {
 }  // namespace
 
 bool DecodeGifFile(const uint8_t* data, size_t size, DecodedImage& image, DecodeNote& note) {
-  const size_t frames = CountGifFrames(data, size);
-  if (frames == 0) {
+  const GifBlocks blocks = ReadGifBlocks(data, size);
+  if (blocks.frames == 0) {
     note.Add("no image in the file");
     return false;
   }
@@ -296,5 +312,5 @@ bool DecodeGifFile(const uint8_t* data, size_t size, DecodedImage& image, Decode
     note.Add(GifError(*api, error));
     return false;
   }
-  return GifDecoder(*api, gif.get(), frames, image, note).Decode();
+  return GifDecoder(*api, gif.get(), blocks, image, note).Decode();
 }

@@ -25,6 +25,7 @@
 #include "engine/media/ResourceModule.h"
 #include "platform/ProgramFolder.h"
 #include "tests/engine_media/BoundedChild.h"
+#include "tests/engine_media/GifWriter.h"
 #include "tests/engine_media/MediaFixtures.h"
 #include "tests/engine_media/MediaTempDir.h"
 #include "tests/engine_media/StoreOnlyPaintModule.h"
@@ -191,26 +192,35 @@ size_t LogLinesOf(const std::function<void()>& work) {
 
 TEST(HostileMedia, ImageFilesAreRefusedQuicklyAndSmall) {
   struct Case {
-    const char* file;
+    std::string name;
+    Bytes data;
     ImageFileFormat format;
   };
-  for (const Case c : {Case{"png-45-bytes-hang.png", ImageFileFormat::Png},
-                       Case{"gif-212-bytes-5.6GB.gif", ImageFileFormat::Gif},
-                       Case{"tga-21-bytes-3GB.tga", ImageFileFormat::Tga},
-                       Case{"tga-18-bytes-empty-rle.tga", ImageFileFormat::Tga},
-                       Case{"tif-size-twice-large-first.tif", ImageFileFormat::Tif},
-                       Case{"tif-size-twice-small-first.tif", ImageFileFormat::Tif},
-                       Case{"tif-tiled-160MiB-of-tiles.tif", ImageFileFormat::Tif}}) {
-    const Bytes data = Hostile(c.file);
-    ASSERT_FALSE(data.empty()) << c.file;
+  auto file = [](const char* name, ImageFileFormat format) { return Case{name, Hostile(name), format}; };
+  const Case cases[] = {
+      file("png-45-bytes-hang.png", ImageFileFormat::Png),
+      file("gif-212-bytes-5.6GB.gif", ImageFileFormat::Gif),
+      // 262 million pixels for giflib to decode, from under a megabyte, into 4 KB of animation.
+      {"GIF of 1,000 frames of 512 x 512 on a 1 x 1 screen",
+       RepeatFrame(EncodeGif(1, 1, 512, 512, 1, [](uint32_t, int, int) { return uint8_t{1}; }), 1000),
+       ImageFileFormat::Gif},
+      file("tga-21-bytes-3GB.tga", ImageFileFormat::Tga),
+      file("tga-18-bytes-empty-rle.tga", ImageFileFormat::Tga),
+      file("tif-size-twice-large-first.tif", ImageFileFormat::Tif),
+      file("tif-size-twice-small-first.tif", ImageFileFormat::Tif),
+      file("tif-tiled-160MiB-of-tiles.tif", ImageFileFormat::Tif),
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.data.empty()) << c.name;
+    ASSERT_LT(c.data.size(), 1u << 20) << c.name;
     ExpectBounded(
         [&] {
           ImageRecord record;
-          const bool decoded = DecodeImageFile(data.data(), data.size(), c.format, &record);
+          const bool decoded = DecodeImageFile(c.data.data(), c.data.size(), c.format, &record);
           ImageRecord::Free(&record);
           return decoded ? 1 : 0;
         },
-        c.file);
+        c.name.c_str());
   }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/engine_media/BoundedChild.h"
+#include "tests/engine_media/GifWriter.h"
 #include "platform/ProgramFolder.h"
 #include "tests/engine_media/MediaFixtures.h"
 #include "tests/engine_media/MediaTempDir.h"
@@ -474,6 +475,39 @@ TEST(ImageFileDecoder, AnimatedGifFramesFollowTheirDisposal) {
   EXPECT_EQ(r.flags, IMAGE_FLAG_KEYED | IMAGE_FLAG_OWNS_DELAYS);
   EXPECT_EQ(r.delays[0], kDefaultFrameDelay);
   ImageRecord::Free(&r);
+}
+
+// An animation's frames have a budget of decoded pixels, as its screens have
+// one of memory (4,194,304 pixels each), checked before any frame is
+// decoded: frames drawn whole on their screen fit both, frames past a tiny
+// screen only the second.
+TEST(ImageFileDecoder, AnimationFramesDecodeWithinTheirPixelBudget) {
+  struct Case {
+    const char* name;
+    int screenWidth, screenHeight, frameWidth, frameHeight;
+    uint32_t frames;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"1,000 frames of 64 x 64 drawn whole", 64, 64, 64, 64, 1000, true},
+      {"2 frames of 2048 x 1024 on a 1 x 1 screen", 1, 1, 2048, 1024, 2, true},
+      {"2 frames of 2048 x 1025 on a 1 x 1 screen", 1, 1, 2048, 1025, 2, false},
+      {"300 frames of 128 x 128 on a 2 x 2 screen", 2, 2, 128, 128, 300, false},
+  };
+  for (const Case& c : cases) {
+    const Bytes gif = RepeatFrame(
+        EncodeGif(c.screenWidth, c.screenHeight, c.frameWidth, c.frameHeight, 1,
+                  [](uint32_t, int x, int y) { return static_cast<uint8_t>((x / 4 + y / 4) % 4); }),
+        c.frames);
+    ImageRecord r;
+    ASSERT_EQ(DecodeImageFile(gif.data(), gif.size(), ImageFileFormat::Gif, &r), c.decodes) << c.name;
+    if (c.decodes) {
+      EXPECT_EQ(r.frameCount, c.frames) << c.name;
+      const uint8_t* last = r.pixels + (c.frames - 1) * c.screenWidth * c.screenHeight * 4;
+      EXPECT_EQ(std::vector<uint8_t>(last, last + 4), (std::vector<uint8_t>{0, 0, 0, 0xFF})) << c.name;
+    }
+    ImageRecord::Free(&r);
+  }
 }
 
 // Each decoded or refused file costs at most one log line, however many
