@@ -3,10 +3,6 @@
 // hidden, so a second round that allocates is a cache growing per opening or
 // parts not freed on close. Read from the allocator's bytes in use.
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "panels/boards/CGameSettingsBoard.h"
@@ -23,8 +19,7 @@
 #include "shell/frame/GameFrameEvents.h"
 #include "shell/app/GameSettings.h"
 #include "table/boards/TablePanels.h"
-#include "tests/panels/SafeBoxFixture.h"
-#include "tests/panels/SidePanelFixture.h"
+#include "tests/panels/SafeBoxRoomFixture.h"
 #include "tests/support/HeapInUse.h"
 
 namespace panels_test {
@@ -43,21 +38,9 @@ struct IdleRefillHost : table::IAutoRefillHost {
   void AutoRefillFromSafeBox(int64_t) override {}
 };
 
-class DialogsHeap : public SidePanelFixture {
+class DialogsHeap : public SafeBoxRoomFixture {
  protected:
   DialogsHeap() {
-    userFile = (std::filesystem::temp_directory_path() / ("dialogs." + std::to_string(getpid()) + ".dat")).string();
-    std::ofstream(userFile) << "[FIXDEPOSIT]\r\nFix0=300\r\nFix1=600\r\nFix2=800\r\nFix3=900\r\nFix4=1200\r\nFix5=5000\r\n";
-    safeBox.userPath = userFile;
-    safeBox.carried = 800;
-    app.safeBox = &safeBox;
-    app.safeBoxRoom = true;
-    AddFlat("系统信息框模板", 30, 30, 0xFF806040, 2);
-    AddFlat("系统通知框_按钮", 72, 26, 0xFF30A0C0, 4);
-    AddFlat("系统信息框_关闭", 20, 20, 0xFF2020C0, 4);
-    AddFlat("InputBoxBkg", 120, 24, 0xFFF0F0F0, 1);
-    AddFlat(QUICK_SET_ICON, 16, 16, 0xFF00C000, 1);
-    AddFlat(SAFE_BOX_ICON, 16, 16, 0xFFC0C000, 1);
     AddFlat("保险箱广告", 300, 40, 0xFF4080C0, 1);
     AddFlat("保险箱框线", 300, 60, 0xFF80C040, 1);
     AddFlat("保险箱按钮", 80, 26, 0xFF30A0C0, 4);
@@ -81,8 +64,6 @@ class DialogsHeap : public SidePanelFixture {
     settingsBoard = Board(new CGameSettingsBoard(settings, [] { return true; }));
     refillBox = Board(new CAutoRefillBox(refillHost));
   }
-  ~DialogsHeap() override { std::filesystem::remove(userFile); }
-
   CEngineBlock* Board(CEngineBlock* board) {
     board->SetZ(100);
     owner->AddObject(board);
@@ -157,8 +138,6 @@ class DialogsHeap : public SidePanelFixture {
     Tick();
   }
 
-  RecordingSafeBoxApp safeBox;
-  std::string userFile;
   shell::GameSettings settings;
   IdleRefillHost refillHost;
   CDuoSubSystem* panel = nullptr;
