@@ -24,8 +24,7 @@
 #include "panels/side/SidePanelEvents.h"
 #include "platform/ProgramFolder.h"
 #include "shell/app/AppPrompts.h"
-#include "tests/panels/SafeBoxFixture.h"
-#include "tests/panels/SidePanelFixture.h"
+#include "tests/panels/SafeBoxRoomFixture.h"
 
 namespace panels_test {
 namespace {
@@ -35,25 +34,8 @@ using namespace panels;
 constexpr EngineRect kArea{550, 30, 800, 600};
 constexpr int kMenuRowHeight = 20;
 
-class DepositMenu : public SidePanelFixture {
+class DepositMenu : public SafeBoxRoomFixture {
  protected:
-  DepositMenu() {
-    userFile = (std::filesystem::temp_directory_path() / ("deposit." + std::to_string(getpid()) + ".dat")).string();
-    std::ofstream(userFile) << "[FIXDEPOSIT]\r\nFix0=300\r\nFix1=600\r\nFix2=800\r\nFix3=900\r\nFix4=1200\r\nFix5=5000\r\n";
-    safeBox.userPath = userFile;
-    safeBox.carried = 800;
-    app.safeBox = &safeBox;
-    app.safeBoxRoom = true;
-    // The safe box's dialogs and the menu's icons.
-    AddFlat("系统信息框模板", 30, 30, 0xFF806040, 2);
-    AddFlat("系统通知框_按钮", 72, 26, 0xFF30A0C0, 4);
-    AddFlat("系统信息框_关闭", 20, 20, 0xFF2020C0, 4);
-    AddFlat("InputBoxBkg", 120, 24, 0xFFF0F0F0, 1);
-    AddFlat(QUICK_SET_ICON, 16, 16, 0xFF00C000, 1);
-    AddFlat(SAFE_BOX_ICON, 16, 16, 0xFFC0C000, 1);
-  }
-  ~DepositMenu() override { std::filesystem::remove(userFile); }
-
   void Build() {
     panel = MakePanel(kArea);
     bar = Find<InputBar>(INPUT_BAR_NAME);
@@ -76,8 +58,6 @@ class DepositMenu : public SidePanelFixture {
   }
   CSkinPopupMenu* Menu() const { return bar->GetDepositMenu(); }
 
-  RecordingSafeBoxApp safeBox;
-  std::string userFile;
   CDuoSubSystem* panel = nullptr;
   InputBar* bar = nullptr;
   CImageButton* button = nullptr;

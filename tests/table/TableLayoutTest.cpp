@@ -25,6 +25,7 @@
 #include "table/sprites/CMahjongTileSprite.h"
 #include "table/boards/CResultFanList.h"
 #include "tests/support/BoxChecks.h"
+#include "tests/support/HeapInUse.h"
 #include "tests/table/DefaultSkinTable.h"
 
 namespace tabletest {
@@ -502,6 +503,38 @@ TEST_P(TableLayout, EachChairsMeldsKeepOffItsPlayersBoardBetweenHands) {
     }
     v.m_pResultPanel->Reset();
   }
+}
+
+// The boards a player opens at the table, opened and closed a second time, hold no more memory
+// than the first time left (allocator's bytes in use): each is made once, then shown and hidden.
+TEST(TableBoardsHeap, OpeningEachBoardASecondTimeHoldsWithin64KB) {
+  DefaultSkinTable t{kScreens[1]};
+  ASSERT_TRUE(t.loaded) << "the default skin's packages in " << SKIN_DIR;
+  ASSERT_TRUE(t.store.StoreTableInfo(tablewindow::TableInPlay().Bytes()));
+  t.view->ShowOfflineTable();
+  t.view->OnGameStart();
+  t.engine.Tick();
+  table::CDuoTableView& v = *t.view;
+  const auto openAndClose = [&] {
+    v.ToggleLotteryBoard();  // the ten-round board
+    t.engine.Tick();
+    ASSERT_TRUE(Shown(v.m_pLotteryInfo));
+    v.ToggleLotteryBoard();
+    t.engine.Tick();
+    ASSERT_FALSE(Shown(v.m_pLotteryInfo));
+    v.ToggleVolumePanel();
+    t.engine.Tick();
+    ASSERT_TRUE(Shown(v.m_pVolumePanel));
+    v.ToggleVolumePanel();
+    t.engine.Tick();
+    ASSERT_FALSE(Shown(v.m_pVolumePanel));
+  };
+  openAndClose();  // the first round may fill caches
+  if (HasFatalFailure()) return;
+  const uint64_t afterFirst = testsupport::HeapBytesInUse();
+  openAndClose();
+  const uint64_t afterSecond = testsupport::HeapBytesInUse();
+  EXPECT_LE(afterSecond, afterFirst + 64 * 1024) << "grew by " << int64_t(afterSecond - afterFirst) << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableLayout, testing::ValuesIn(kScreens),
