@@ -29,6 +29,9 @@ constexpr uint32_t DRAW_ORDER_MAX = 1000000;
 constexpr uint32_t DRAW_ORDER_TOPMOST = 1000100;
 // Dialogs and pop-ups the player opens: above every board, topmost or not.
 constexpr uint32_t DRAW_ORDER_DIALOG = DRAW_ORDER_TOPMOST + 100;
+// An area lying over another (the side panel over a narrow table): above
+// every board of the area below it, under the dialogs.
+constexpr uint32_t DRAW_ORDER_OVERLYING_AREA = DRAW_ORDER_TOPMOST + 50;
 constexpr double Z_MAX = 999989.0;
 
 struct ObjectGeometry {

@@ -311,6 +311,8 @@ void CEngineObject::SetTopmost() { JoinLayer(std::max(geometry_.drawOrder, DRAW_
 
 void CEngineObject::RaiseToDialogLayer() { JoinLayer(DRAW_ORDER_DIALOG); }
 
+void CEngineObject::RaiseToOverlyingAreaLayer() { JoinLayer(DRAW_ORDER_OVERLYING_AREA); }
+
 void CEngineObject::JoinLayer(uint32_t drawOrder) {
   geometry_.drawOrder = drawOrder;
   AddFlags(OBJECT_FLAG_TOPMOST);

@@ -126,6 +126,9 @@ class CEngineObject {
   // children added later: drawn above every board whatever layer and depth
   // the board and the dialog's own parts were made with.
   void RaiseToDialogLayer();
+  // Into the layer of an area lying over another, with its children and
+  // what it (or what it made) creates later.
+  void RaiseToOverlyingAreaLayer();
   // Tells the object module that the object changed (old and new screen
   // rectangles get redrawn); passes on to CHILD_LINK_INVALIDATE children.
   virtual void Invalidate();

@@ -271,6 +271,8 @@ void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
   const uint32_t id = ++counter_;
   object->Attach(GetCore(), id);
   object->SetZ(id - 10000.0);
+  // An overlying area's parts are made over time by the area and its parts.
+  if (creator != nullptr && creator->GetDrawOrder() == DRAW_ORDER_OVERLYING_AREA) object->RaiseToOverlyingAreaLayer();
   owned->object.reset(object);
   object->GetGeometry(&owned->geometry);
   ObjectRecord* record = owned.get();

@@ -137,6 +137,9 @@ void CGameFrame::SetMainGame(CGameView* view) {
 void CGameFrame::SetSubSystem(CEngineArea* panel) {
   subSystem_ = panel;
   panel->SetName(SUB_SYSTEM_NAME);
+  // Below the least table width the open panel lies over the table (see
+  // Layout): its parts, made from now on, draw and take input above it.
+  panel->RaiseToOverlyingAreaLayer();
   AddObject(panel);
 }
 

@@ -51,7 +51,9 @@ void CMahjongGameFrame::Layout() {
   const bool folded = splitter_ != nullptr && !splitter_->IsFoldStateClear();
   const int32_t panelLeft = folded ? W : W - shownPanelWidth_ - PANEL_GAP;
   const int32_t splitterWidth = splitter_ != nullptr ? static_cast<int32_t>(splitter_->GetWidth()) : 0;
-  const int32_t tableRight = folded ? (W - PANEL_GAP) - splitterWidth : panelLeft - splitterWidth;
+  const int32_t besidePanel = panelLeft - splitterWidth;
+  const bool overlying = !folded && besidePanel - TABLE_LEFT < LEAST_TABLE_WIDTH;
+  const int32_t tableRight = folded || overlying ? (W - PANEL_GAP) - splitterWidth : besidePanel;
   const EngineRect panelRect = MakeRect(panelLeft, TABLE_TOP, panelLeft + sidePanelWidth_, H - TABLE_BOTTOM_MARGIN);
   const EngineRect tableRect = MakeRect(TABLE_LEFT, TABLE_TOP, tableRight, H - TABLE_BOTTOM_MARGIN);
   if (subSystem_ != nullptr) subSystem_->SetAreaRect(&panelRect);
@@ -97,8 +99,12 @@ void CGameFrame::PlaceSplitter() {
   GetImage(&image, SKIN_SPLITTER_BACK, 0);
   const EngineRect r = GetMainGameRect();
   const int32_t height = RectHeight(r);
+  // At the table's right, or at the open panel's left where it lies over the table.
+  int32_t left = r.right;
+  EngineRect panel;
+  if (subSystem_ != nullptr && RectWidth(*subSystem_->GetAreaRect(&panel)) > 0) left = std::min(left, panel.left - image.width);
   splitter_->Resize(image.width, height);
-  splitter_->SetPosition(r.right + image.width / 2, r.top + (height + 1) / 2);
+  splitter_->SetPosition(left + image.width / 2, r.top + (height + 1) / 2);
   splitter_->Show();
   splitter_->Invalidate();
   splitter_->Refit();

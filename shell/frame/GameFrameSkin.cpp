@@ -157,6 +157,7 @@ void CGameFrame::CreateFrameParts() {
   }
   if (splitter_ == nullptr) {
     splitter_ = new SplitterBar(*this);
+    splitter_->RaiseToOverlyingAreaLayer();  // beside the panel, also over the table
     AddObject(splitter_);
   }
   FoldOnNarrowWorkArea(NORMAL_WIDTH_SMALL);

@@ -75,6 +75,69 @@ INSTANTIATE_TEST_SUITE_P(WorkAreas, LayoutTable, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
+// The side panel opened on a filled work area: beside a table of at least 760
+// the table narrows; below it the table keeps the whole width and the panel lies
+// over the table's right part.
+struct OpenCase {
+  const char* name;
+  EngineRect workArea;
+  EngineRect mainGame;
+  EngineRect subSystem;
+  double splitterX;
+};
+
+const OpenCase kOpenCases[] = {
+    // 800 - 250 - 1 = 549; beside it 549 - 10 - 1 = 538 wide, under 760: the table
+    // keeps 800 - 1 - 10 and the splitter stands at the panel's left.
+    {"800x600", MakeRect(0, 0, 800, 600), MakeRect(1, 25, 789, 596), MakeRect(549, 25, 799, 596), 544},
+    // 1024 - 250 - 1 = 773; 773 - 10 - 1 = 762 wide: beside the panel.
+    {"1024x768", MakeRect(0, 0, 1024, 768), MakeRect(1, 25, 763, 764), MakeRect(773, 25, 1023, 764), 768},
+    {"1366x768", MakeRect(0, 0, 1366, 768), MakeRect(1, 25, 1073, 764), MakeRect(1083, 25, 1365, 764), 1078},
+};
+
+class OpenPanel : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenPanel, TheTableNarrowsOnlyWhereItFitsAndThePanelLiesAboveIt) {
+  const OpenCase& c = GetParam();
+  FrameFixture f(c.workArea);
+  f.AddImage("左右分隔条_bg", kSplitterWidth, 40);
+  f.AddImage("part", 40, 40);
+  shell::CDuoGameFrame& frame = f.Start();
+  auto* splitter = dynamic_cast<shell::SplitterBar*>(frame.FindObjectByName("SplitterBar"));
+  ASSERT_NE(splitter, nullptr);
+  splitter->SetFoldState(0);  // as a press on the folded splitter does
+  frame.SetShownPanelWidth(frame.SidePanelWidth());
+  frame.Layout();
+  EXPECT_EQ(FrameFixture::AreaOf(frame.GetMainGame()), c.mainGame);
+  EXPECT_EQ(FrameFixture::AreaOf(frame.GetSubSystem()), c.subSystem);
+  EXPECT_EQ(splitter->GetX(), c.splitterX);
+
+  // A board of the table in its topmost layer and a part the panel makes, both
+  // at the panel's middle: the panel's part is drawn later and takes the click.
+  ImagePlacement placement;
+  frame.GetImage(&placement, "part", 0);
+  CEngineImage* board = frame.GetMainGame()->CreateImage(&placement);
+  CEngineImage* part = frame.GetSubSystem()->CreateImage(&placement);
+  ASSERT_NE(board, nullptr);
+  ASSERT_NE(part, nullptr);
+  board->SetTopmost();
+  board->SetZ(Z_MAX);
+  const int32_t x = (c.subSystem.left + c.subSystem.right) / 2;
+  const int32_t y = (c.subSystem.top + c.subSystem.bottom) / 2;
+  for (CEngineImage* image : {board, part}) {
+    image->SetInputEnabled(true);
+    image->SetPosition(x, y);
+    image->Show();
+    image->Invalidate();
+  }
+  f.engine->objects->Update();
+  EXPECT_GT(f.engine->objects->GetDrawIndex(part->GetId()), f.engine->objects->GetDrawIndex(board->GetId()));
+  EXPECT_EQ(f.engine->objects->HitTest(x, y), part);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OpenPanel, ::testing::ValuesIn(kOpenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct Piece {
   double x, y, w, h, z;
 };

@@ -44,8 +44,12 @@ int32_t PanelWidth(int32_t w) {
                                                        : std::max(shell::CGameFrame::SIDE_PANEL_WIDTH_NORMAL, 2 * w / 9);
 }
 
+// Beside the open panel where that leaves the table its least width; else the whole width, the
+// panel lying over the table's right part.
 EngineRect TableArea(int32_t w, int32_t h, bool panelOpen) {
-  const int32_t right = panelOpen ? w - PanelWidth(w) - kPanelGap - kSplitter : w - kPanelGap - kSplitter;
+  const int32_t besidePanel = w - PanelWidth(w) - kPanelGap - kSplitter;
+  const bool beside = panelOpen && besidePanel - kTableLeft >= shell::CGameFrame::LEAST_TABLE_WIDTH;
+  const int32_t right = beside ? besidePanel : w - kPanelGap - kSplitter;
   return {kTableLeft, kTableTop, right, h - kBottomMargin};
 }
 
@@ -98,11 +102,8 @@ struct OpenFault {
   const char* on;
 };
 const OpenFault kOpenFaults[] = {
-    // The hand rows on the 540-wide table beside the open panel on an 800-wide screen, and a hand
-    // row that keeps the size of its tiles from before the panel's toggle, reach past the table.
+    // A hand row that keeps the size of its tiles from before the panel's toggle reaches past the table.
     {"", "hand tile", "out of the table"},
-    // The settlement's boards, moved right of the level panels on the 540-wide table, reach past it.
-    {"800x600 panel open", "board", "out of the table"},
     // A settlement's boards over part of a river's rows: the upper board of an own win over the
     // bot's first row (a third to a half of each tile at 1366 x 768 and wider), the drawn round's
     // board over the own river on the 800-wide tables, the winner's board cutting a river's end tile.
