@@ -49,11 +49,7 @@ class DialogsHeap : public SafeBoxRoomFixture {
     AddFlat("复选框", 16, 16, 0xFF406080, 2);
     AddFlat("系统信息框_确定", 72, 26, 0xFF30A0C0, 4);
     AddFlat("系统信息框_取消", 72, 26, 0xFF3080C0, 4);
-    for (const char* name : {"ScrollBar_VertBack", "ScrollBar_VertBtn", "ScrollBar_VertPattern", "ScrollBar_VertUpBtn",
-                             "ScrollBar_VertDownBtn", "ScrollBar_HorzBack", "ScrollBar_HorzBtn",
-                             "ScrollBar_HorzPattern", "ScrollBar_HorzLeftBtn", "ScrollBar_HorzRightBtn"}) {
-      AddFlat(name, kScrollBarHeight, kScrollBarHeight, 0xFF909090, 3);
-    }
+    AddScrollBarPictures();
     AddFlat("SystemDivide", 2, 16, 0xFF000000, 1);
     app.seats[1].userId = kMe;
     app.seats[1].chair = 1;

@@ -210,6 +210,14 @@ class SidePanelFixture : public ControlsFixture {
   void AddFlat(const std::string& name, int w, int h, uint32_t colour, int frames) {
     AddFrames(name, w, h, std::vector<uint32_t>(size_t(frames), colour));
   }
+  // The ten pictures of the skin's scroll bars, which a list with more rows than it shows needs.
+  void AddScrollBarPictures() {
+    for (const char* name : {"ScrollBar_VertBack", "ScrollBar_VertBtn", "ScrollBar_VertPattern", "ScrollBar_VertUpBtn",
+                             "ScrollBar_VertDownBtn", "ScrollBar_HorzBack", "ScrollBar_HorzBtn",
+                             "ScrollBar_HorzPattern", "ScrollBar_HorzLeftBtn", "ScrollBar_HorzRightBtn"}) {
+      AddFlat(name, kScrollBarHeight, kScrollBarHeight, 0xFF909090, 3);
+    }
+  }
   void AddFrames(const std::string& name, int w, int h, std::vector<uint32_t> colours) {
     auto image = std::make_unique<StripImage>(w, h, std::move(colours));
     AddImage(name.c_str(), *image);

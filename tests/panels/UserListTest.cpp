@@ -39,10 +39,7 @@ shell::PlayerRecord Player(int32_t id, const char* name, int chair, bool lookerO
 class UserListTest : public SidePanelFixture {
  protected:
   UserListTest() {
-    const char* scroll[] = {"ScrollBar_VertBack", "ScrollBar_VertBtn",  "ScrollBar_VertPattern", "ScrollBar_VertUpBtn",
-                            "ScrollBar_VertDownBtn", "ScrollBar_HorzBack", "ScrollBar_HorzBtn", "ScrollBar_HorzPattern",
-                            "ScrollBar_HorzLeftBtn", "ScrollBar_HorzRightBtn"};
-    for (const char* name : scroll) AddFlat(name, kScrollBarHeight, kScrollBarHeight, 0xFF909090, 3);
+    AddScrollBarPictures();
     AddFlat("SystemDivide", 2, 16, 0xFF000000, 1);
     app.seats[1] = Player(kMe, "我自己", 1, false, 1234);
   }
