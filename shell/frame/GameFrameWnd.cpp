@@ -15,6 +15,7 @@
 #include "platform/BrowserLauncher.h"
 #include "platform/Cursor.h"
 #include "platform/DisplayBackend.h"
+#include "platform/HeapHugePages.h"
 #include "platform/InputState.h"
 #include "platform/LittleEndian.h"
 #include "platform/MessageLoop.h"
@@ -213,6 +214,15 @@ void CGameFrameWnd::OnServerPacket(net::SocketNotifyHeader* header, net::SocketN
     return;
   }
   DispatchNotify(id, body->data, uint32_t(body->length));
+  if (uint32_t(body->length) >= LARGE_NOTIFY_BYTES && !heapGiveBackPosted_) {
+    heapGiveBackPosted_ = platform::PostMessage(GetSafeHwnd(), WM_FRAME_GIVE_BACK_HEAP, 0, 0);
+  }
+}
+
+void CGameFrameWnd::OnGiveBackHeap() {
+  heapGiveBackPosted_ = false;
+  const size_t given = platform::GiveBackFreeHeap();
+  WriteRunLog("heap given back after a large notification (%zu KB of its top)", given >> 10);
 }
 
 void CGameFrameWnd::DispatchNotify(uint32_t id, const uint8_t* data, uint32_t size) {
@@ -301,6 +311,9 @@ platform::LRESULT CGameFrameWnd::WindowProc(platform::UINT message, platform::WP
       return 0;
     case WM_FRAME_URL_OPENED:
       OnUrlThreadDone();
+      return 0;
+    case WM_FRAME_GIVE_BACK_HEAP:
+      OnGiveBackHeap();
       return 0;
     case CGameApp::WM_FRAME_TABLE_EVENT:
       if (PromptTarget* target = app_.GetPromptTarget()) target->SendToTableView({0, uint32_t(wParam), 0, 0});

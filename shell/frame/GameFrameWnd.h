@@ -39,6 +39,10 @@ class CGameFrameWnd : public CGlimwellWnd, public HallEvents {
   static constexpr platform::UINT WM_FRAME_SUBSYSTEM_EVENT = 34229;
   static constexpr platform::UINT WM_FRAME_NOTICE_READY = NoticeDownload::WM_FRAME_NOTICE_READY;
   static constexpr platform::UINT WM_FRAME_URL_OPENED = 34328;
+  // Posted after a large notification: by the time it is handled, what the
+  // notification's handling took is released and its memory is given back.
+  static constexpr platform::UINT WM_FRAME_GIVE_BACK_HEAP = 34329;
+  static constexpr uint32_t LARGE_NOTIFY_BYTES = 1u << 20;
 
   static constexpr platform::UINT_PTR TIMER_HALL_WATCH = 1;
   static constexpr platform::UINT_PTR TIMER_NOTICE = 2;
@@ -99,6 +103,7 @@ class CGameFrameWnd : public CGlimwellWnd, public HallEvents {
   void OnTimer(platform::UINT_PTR id);
   void CheckHallAlive();
   void OnServerPacket(net::SocketNotifyHeader* header, net::SocketNotifyBody* body);
+  void OnGiveBackHeap();
   void OnNoticeDownloaded(NoticeDownload* job);
   void OnUrlThreadDone();
   void OnSubsystemEvent(const char* line);
@@ -124,6 +129,7 @@ class CGameFrameWnd : public CGlimwellWnd, public HallEvents {
   std::vector<std::unique_ptr<NoticeDownload>> noticeJobs_;
   uint32_t lastNotifyTick_ = 0;  // when the last socket notification came
   bool connectionClosed_ = false;
+  bool heapGiveBackPosted_ = false;  // one give-back waits for a run of large notifications
   bool activeTable_ = true;
 };
 

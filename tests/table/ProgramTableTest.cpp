@@ -231,6 +231,28 @@ TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInSt
   EXPECT_LT(RunLogBytes(), 64u << 10);
 }
 
+// The memory a chat record of 290,000 images took while it was handled (about 20 MB) is given back
+// once it is handled: the client's resident memory ends within 4 MB of where it was. In the Release
+// build the heap's kept top once held all of it for good.
+TEST_F(HostileServerTest, TheMemoryAHugeChatRecordTookIsGivenBack) {
+  ASSERT_TRUE(SpawnClient());
+  ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
+  ASSERT_TRUE(PushIdleTableAndWait());
+  std::string images;
+  for (int i = 0; i < 290000; ++i) images += "<z=kv系统通知>";
+  const long before = StatusKb("VmRSS");
+  std::ofstream("/proc/" + std::to_string(client_) + "/clear_refs") << "5" << std::flush;  // the peak starts afresh
+  ASSERT_TRUE(server_->Push(211200, PayloadBuilder(36).Word(8, 2).Text(36, images).Bytes()));
+  ASSERT_TRUE(RunLogHas("heap given back after a large notification", 60000));
+  ASSERT_TRUE(PushIdleTableAndWait());
+  const long after = StatusKb("VmRSS");
+  std::printf("the client's resident memory: %ld KB before the record, %ld KB at its peak, %ld KB after\n", before,
+              StatusKb("VmHWM"), after);
+  if (kResidentGrowthMeasured) {
+    EXPECT_LE(after - before, 4 * 1024 * kResidentEighthsOfMemory / 8);
+  }
+}
+
 // A server repeating one player's arrival (record 211011: player 600 on chair 0) costs the client
 // no level request (401020) each: at most one for the player, beside those the table asks for
 // by itself, which a record after a few arrivals shows.
