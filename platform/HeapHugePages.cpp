@@ -49,10 +49,8 @@ bool AdviseHugePagesForHeap() {
 }
 
 size_t GiveBackFreeHeap() {
-  // The free blocks between those in use (the top keeps the reserve).
-  malloc_trim(kHeapReserveBytes);
-  // The top is not one of them: it is taken as a block of this call's own,
-  // whose pages may then be dropped while no other thread can be handed them.
+  // The free top is taken as a block of this call's own, whose pages may
+  // then be dropped while no other thread can be handed them.
   const size_t top = mallinfo2().keepcost;
   if (top < kLeastGiveBackBytes) return 0;
   const size_t taken = top - kLeastGiveBackBytes / 2;

@@ -26,11 +26,11 @@ constexpr size_t kLeastGiveBackBytes = size_t{1} << 20;
 // the reserve's size resident on its top too, where no give-back reaches it.
 bool AdviseHugePagesForHeap();
 
-// Gives the pages of the heap's free blocks and of its free top back to the
-// system, keeping the heap's size and its advice (they read as zero when next
-// touched). Returns the free top's bytes given back (0 where the allocator is
-// not the C library's, as under a sanitizer). Costs a walk of the free
-// blocks: for after a large release, not for every turn.
+// Gives the pages of the heap's free top back to the system, keeping the
+// heap's size and its advice (they read as zero when next touched): where a
+// large release left its memory. Returns the bytes given back (0 where the
+// allocator is not the C library's, as under a sanitizer). Costs a walk of
+// the free blocks: for after a large release, not for every turn.
 size_t GiveBackFreeHeap();
 
 }  // namespace platform
