@@ -31,7 +31,9 @@ endif()
 
 if(BUILD_FUZZERS)
   # Every library gets coverage instrumentation; fuzz/ links the fuzzer driver.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Optimised as libFuzzer's own advice has it (a target that makes a whole
+  # view ran several times slower unoptimised), with line tables for reports.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -O1 -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
