@@ -60,6 +60,7 @@ runs=(
   "table bench/table/table_bench"
   "controls bench/controls/controls_bench"
   "shell bench/shell/startup_bench"
+  "platform bench/platform/heap_bench"
   "clock-after bench/clock/clock_bench"
 )
 
@@ -176,6 +177,10 @@ goals=(
   "ns media:BM_DecodeGif64x64x1000 100000000"
   "most media:BM_DecodeGif64x64x1000:peak_MiB 20"
   "ns media:BM_DecodeGifOfFramesPastItsScreen 1000000"
+  # 24 MiB taken and freed on another thread of a process that keeps the
+  # heap's huge-page reserve: within 2 MiB of it stays resident once the heap
+  # is given back (all of it did before).
+  "most platform:BM_HeapKeptAfterALargeRelease/1/iterations:1:kept_MiB 2"
   # The client's start-up within 1.3 times a bare window's that loads its
   # fonts and presents as it does, the two started in turns in the same
   # repetition (floor_ratio: ours / floor).
