@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -18,18 +17,9 @@
 #include <vector>
 
 #include "platform/HeapHugePages.h"
+#include "tests/engine_media/BoundedChild.h"
 
 namespace {
-
-// The resident size in bytes, from /proc/self/statm.
-long ResidentBytes() {
-  long pages = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return resident * sysconf(_SC_PAGESIZE);
-}
 
 void TakeTouchAndFreeOnAnotherThread() {
   std::thread([] {
@@ -48,10 +38,10 @@ long KeptByAChild(bool giveBack) {
   const pid_t child = fork();
   if (child == 0) {
     platform::AdviseHugePagesForHeap();
-    const long before = ResidentBytes();
+    const auto before = static_cast<long>(bounded_child::StatusBytes("VmRSS"));
     TakeTouchAndFreeOnAnotherThread();
     if (giveBack) platform::GiveBackFreeHeap();
-    const long kept = ResidentBytes() - before;
+    const long kept = static_cast<long>(bounded_child::StatusBytes("VmRSS")) - before;
     _exit(write(channel[1], &kept, sizeof kept) == sizeof kept ? 0 : 1);
   }
   close(channel[1]);
