@@ -226,7 +226,7 @@ void UserListBar::RebuildRows() {
   list_->SetSize(totalWidth_, RowHeight() * list_->GetRowCount());
   ClipRows();
   FeedScrollBars();
-  list_->RedrawAll();
+  list_->RedrawLater();
 }
 
 void UserListBar::ScrollContent(double position, double content, int32_t orientation) {

@@ -2,8 +2,9 @@
 // The side panel's list of the people at the table: a header with the
 // column titles, the rows (CUserList) under it behind a clip, a vertical
 // scroll bar on the right, a horizontal one at the bottom, and the pieces
-// beside the header and between the bars. The rows are drawn once per
-// rebuild; scrolling only moves the row surface (and, across, the header).
+// beside the header and between the bars. A rebuild takes the rows at once;
+// they are drawn on the engine's next turn, once for any number of rebuilds
+// before it. Scrolling only moves the row surface (and, across, the header).
 // Without the header image the bar builds nothing and does nothing.
 
 #include <cstdint>
