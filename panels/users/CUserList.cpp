@@ -184,13 +184,6 @@ void CUserList::RedrawAll() {
   for (int32_t i = 0; i < GetRowCount(); ++i) DrawRow(i);
 }
 
-void CUserList::RedrawLater() {
-  if (redrawPending_) return;
-  redrawPending_ = true;
-  EngineEvent redraw{GetId(), CMD_USER_LIST_REDRAW, 0, 0};
-  PostEvent(&redraw);
-}
-
 int32_t CUserList::GetRowHeight() {
   ImagePlacement image;
   GetImage(&image, ROW_IMAGE, 0);
@@ -396,10 +389,6 @@ int32_t CUserList::HandleEvent(EngineEvent* ev) {
       return 1;
     case CMD_USER_MAKE_MENU:
       if (menu_ == nullptr) CreatePopupMenu();
-      return 1;
-    case CMD_USER_LIST_REDRAW:
-      redrawPending_ = false;
-      RedrawAll();
       return 1;
     case CMD_USER_WATCH:
       ShowPopupMenu(false, -1, -1);

@@ -59,7 +59,6 @@ constexpr uint32_t CMD_USER_MENU_INFO = 1060;
 constexpr uint32_t CMD_USER_LIST_MOVE = 1061;
 constexpr uint32_t CMD_USER_WATCH = 1062;
 constexpr uint32_t CMD_USER_MAKE_MENU = 1063;
-constexpr uint32_t CMD_USER_LIST_REDRAW = 1064;
 
 // Menu rows by position.
 constexpr int32_t USER_MENU_NAME_ROW = 0;
@@ -91,11 +90,6 @@ class CUserList : public CEngineBlock {
   // Answers the row count; rows past the application's records are refused.
   virtual int32_t AddRow(const UserRow& row);
   virtual void RedrawAll();
-  // RedrawAll on the engine's next turn, once however often it is asked
-  // before then: a burst of arrivals costs one drawing of the rows, not one
-  // each, so the UI keeps up with what the server sends.
-  void RedrawLater();
-  bool IsRedrawPending() const { return redrawPending_; }
   virtual void DrawRow(int32_t index);
   virtual void SetSize(int32_t width, int32_t height);
   // Window coordinates; -1 outside. Equals the row count on the lower edge.
@@ -143,7 +137,6 @@ class CUserList : public CEngineBlock {
   std::vector<UserRow> rows_;
   int32_t hover_ = -1;
   int32_t selected_ = -1;
-  bool redrawPending_ = false;
   std::unordered_set<int32_t> watchers_;
 };
 

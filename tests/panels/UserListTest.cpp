@@ -411,7 +411,7 @@ TEST_F(UserListTest, CopyingTheNamePutsItOnTheClipboard) {
 }
 
 // A burst of arrivals and departures, each refreshing the list: the rows follow every record at once,
-// but nothing is drawn and no more than one drawing is asked for until the engine's next turn,
+// but nothing is drawn and no more than one layout is asked for until the engine's next turn,
 // which draws what a plain drawing of the rows draws. Over random bursts of random changes.
 TEST_F(UserListTest, ABurstOfRefreshesIsDrawnOnceOnTheNextTurnAsThePlainDrawingWould) {
   panels::SubSystem* panel = MakePanel();
@@ -435,9 +435,10 @@ TEST_F(UserListTest, ABurstOfRefreshesIsDrawnOnceOnTheNextTurnAsThePlainDrawingW
       EXPECT_EQ(List()->GetRowUserId(0), app.seats[0].userId != 0 ? app.seats[0].userId : kMe);
     }
     EXPECT_EQ(Rows()->GetPixelColour(1, 1), 0x0000FFu) << "drawn during the burst";
-    EXPECT_LE(core->GetPostedCount(), postedBefore + 1) << "more than one drawing asked for";
+    EXPECT_LE(core->GetPostedCount(), postedBefore + 1) << "more than one layout asked for";
     Tick();
-    ASSERT_FALSE(List()->IsRedrawPending());
+    ASSERT_FALSE(Bar()->IsLayoutPending());
+    EXPECT_EQ(Rows()->GetHeight(), kUserRowHeight * double(List()->GetRowCount()));
     const auto readRows = [&] {
       const CEngineSprite& rows = *Rows();
       const uint32_t* pixels = rows.GetPixels();
@@ -447,6 +448,25 @@ TEST_F(UserListTest, ABurstOfRefreshesIsDrawnOnceOnTheNextTurnAsThePlainDrawingW
     List()->RedrawAll();
     ASSERT_EQ(drawn, readRows()) << "burst " << burst;
   }
+}
+
+// Off the screen, as when the side panel is folded away, a refresh takes the rows but draws nothing;
+// once the panel is placed on the screen again the rows show as a plain drawing draws them.
+TEST_F(UserListTest, RowsOffTheScreenAreDrawnOnceThePanelIsPlacedOnIt) {
+  panels::SubSystem* panel = MakePanel({800, 30, 1050, 600});
+  Rows()->SetPixel(1, 1, 0x0000FF);
+  app.seats[0] = Player(kOther, "张三", 0, false);
+  Rebuild(panel);
+  EXPECT_EQ(List()->GetRowUserId(0), kOther);
+  EXPECT_EQ(Rows()->GetPixelColour(1, 1), 0x0000FFu) << "drawn off the screen";
+  const EngineRect shown{550, 30, 800, 600};
+  panel->SetAreaRect(&shown);
+  EXPECT_NE(Rows()->GetPixelColour(1, 1), 0x0000FFu) << "not drawn once placed on the screen";
+  const CEngineSprite& rows = *Rows();
+  const size_t count = size_t(rows.GetCanvasWidth()) * size_t(rows.GetCanvasHeight());
+  const std::vector<uint32_t> drawn(rows.GetPixels(), rows.GetPixels() + count);
+  List()->RedrawAll();
+  EXPECT_EQ(drawn, std::vector<uint32_t>(rows.GetPixels(), rows.GetPixels() + count));
 }
 
 }  // namespace

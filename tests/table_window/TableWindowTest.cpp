@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -166,6 +167,8 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ASSERT_TRUE(Start(w_, h_));
     const Shot before = StartedTable("table-start");
     ASSERT_FALSE(before.empty());
+    if (beforeTheHand_) beforeTheHand_();
+    ASSERT_FALSE(HasFailure());
     const Shot after = ShowTableInPlay(before, "table");
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(StillRunning());
@@ -452,12 +455,24 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     return lines.find(text) != std::string::npos;
   }
 
+  // The socket library's log of the day ("Game" and the date) in the client's folder.
+  bool DayLogHas(const std::string& text) const {
+    const std::time_t now = std::time(nullptr);
+    char name[32];
+    std::strftime(name, sizeof name, "Game%Y%m%d.log", std::localtime(&now));
+    std::ifstream log(folder_ + name);
+    const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    return lines.find(text) != std::string::npos;
+  }
+
   std::unique_ptr<XvfbSession> xvfb_;
   std::unique_ptr<testsupport::ScreenWaits> screen_;
   long clickToRequestMs_ = -1;
   // Whether the run log told of the flood's last record when the click's request reached the server.
   bool floodHandledAtRequest_ = false;
   int32_t discardSeconds_ = 15;  // of the table in play
+  // What happens at the waiting table, before the hand in play is pushed.
+  std::function<void()> beforeTheHand_;
   // The settled screen of the last round's boards.
   Shot settlement_;
   // Where the table put the own drawn tile, the felt's colour and a hand tile's size.
@@ -503,6 +518,34 @@ TEST_F(TableWindow, AClickIsAnsweredAndTheTableDrawnDuringAFloodOfArrivals) {
   DiscardTheDrawnTile();
   std::printf("the discard left %ld ms after the click\n", clickToRequestMs_);
   EXPECT_FALSE(floodHandledAtRequest_) << "the click waited for the flood";
+}
+
+// At the waiting table, where each arrival takes a seat and refreshes the user list, a burst of
+// 80,000 arrivals, then the own silver change the run log notes. Waiting for the client, each
+// arrival holds 480 bytes of the 32 MB bound, so that a client handling none of them loses the
+// connection after 69,905 (the flood above is 60,000): once each arrival drew the whole user list,
+// and the client handled a few dozen a second. A client that handles them as they come keeps its
+// connection, and once it has handled them all the game goes on (the hand is drawn and a click on
+// the drawn tile sends its discard).
+TEST_F(TableWindow, AHealthyGameOutlivesABurstOfArrivalsPastTheBoundOfWaitingRecords) {
+  w_ = 1024;
+  h_ = 768;
+  discardSeconds_ = 99;
+  beforeTheHand_ = [this] {
+    std::vector<std::vector<uint8_t>> arrivals;
+    for (uint32_t i = 0; i < 80000; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
+    const auto pushed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(server_->PushBurst(211011, arrivals));
+    ASSERT_TRUE(server_->Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, 4321).Bytes()));
+    ASSERT_TRUE(testsupport::LogLinesReach(folder_ + "GameRun.log", kFloodEnd, 1)) << "the burst was never handled";
+    const auto took = std::chrono::steady_clock::now() - pushed;
+    std::printf("the burst was handled %lld ms after it was sent\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    ASSERT_FALSE(DayLogHas("connection dropped")) << "the burst ended the connection";
+  };
+  ShowTheTable();
+  ASSERT_FALSE(HasFailure());
+  DiscardTheDrawnTile();
 }
 
 // After the own discard the other chair draws and discards the fourth 4 with a pung offered: a
