@@ -16,7 +16,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -455,16 +454,6 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     return lines.find(text) != std::string::npos;
   }
 
-  // The socket library's log of the day ("Game" and the date) in the client's folder.
-  bool DayLogHas(const std::string& text) const {
-    const std::time_t now = std::time(nullptr);
-    char name[32];
-    std::strftime(name, sizeof name, "Game%Y%m%d.log", std::localtime(&now));
-    std::ifstream log(folder_ + name);
-    const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    return lines.find(text) != std::string::npos;
-  }
-
   std::unique_ptr<XvfbSession> xvfb_;
   std::unique_ptr<testsupport::ScreenWaits> screen_;
   long clickToRequestMs_ = -1;
@@ -541,7 +530,7 @@ TEST_F(TableWindow, AHealthyGameOutlivesABurstOfArrivalsPastTheBoundOfWaitingRec
     const auto took = std::chrono::steady_clock::now() - pushed;
     std::printf("the burst was handled %lld ms after it was sent\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-    ASSERT_FALSE(DayLogHas("connection dropped")) << "the burst ended the connection";
+    ASSERT_EQ(testsupport::LogLinesWith(DayLogPath(), "connection dropped"), 0u) << "the burst ended the connection";
   };
   ShowTheTable();
   ASSERT_FALSE(HasFailure());
