@@ -509,6 +509,29 @@ TEST_F(TableWindow, AClickIsAnsweredAndTheTableDrawnDuringAFloodOfArrivals) {
   EXPECT_FALSE(floodHandledAtRequest_) << "the click waited for the flood";
 }
 
+// At the waiting table a server floods the client with 60,000 arrivals, then changes the own silver,
+// which the run log notes: a click on the window's close box (30 x 20, 4 from the right edge, in the
+// middle of the title bar) ends the client, and before it has handled the flood (seconds in this
+// build), not after it.
+TEST_F(TableWindow, TheCloseBoxEndsTheClientDuringAFloodOfArrivals) {
+  w_ = 1024;
+  h_ = 768;
+  ASSERT_TRUE(Start(w_, h_));
+  ASSERT_FALSE(StartedTable("close-start").empty());
+  std::vector<std::vector<uint8_t>> arrivals;
+  for (uint32_t i = 0; i < 60000; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
+  ASSERT_TRUE(server_->PushBurst(211011, arrivals));
+  ASSERT_TRUE(server_->Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, 4321).Bytes()));
+  const auto clicked = std::chrono::steady_clock::now();
+  Click(w_ - 4 - 15, 12);
+  EXPECT_EQ(hall_->Take("exited ", kWaitMs), "exited 0");
+  const auto took = std::chrono::steady_clock::now() - clicked;
+  client_ = -1;
+  std::printf("the client ended %lld ms after the click\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  EXPECT_FALSE(RunLogHas(kFloodEnd)) << "the close waited for the flood";
+}
+
 // At the waiting table, where each arrival takes a seat and refreshes the user list, a burst of
 // 80,000 arrivals, then the own silver change the run log notes. Waiting for the client, each
 // arrival holds 480 bytes of the 32 MB bound, so that a client handling none of them loses the
