@@ -344,6 +344,37 @@ TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
   EXPECT_GT(Changed(unscrolled, scrolled, rows, 8), 50);
 }
 
+// A paste of 989 KB into the chat input is cut to what the input holds: the most the client's memory
+// grows while it takes the paste and sends the line is far below what the whole text in the input
+// cost (+56 MB once), and the line goes out as any long line does, cut to 60 bytes.
+TEST_F(SidePanelWindow, AHugePasteIntoTheChatInputIsCutToWhatTheInputHolds) {
+  ASSERT_TRUE(Spawn());
+  ASSERT_TRUE(AskedToEnter()) << "the client never asked to enter the table";
+  DrawnPanel("paste-start");
+  std::string text;
+  while (text.size() < 989 * 1024) text += "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::ofstream(folder_ + "paste.txt") << text;
+  ASSERT_EQ(XvfbSession::Run({"xclip", "-selection", "clipboard", "-i", folder_ + "paste.txt"}), 0);
+  const auto statusKb = [this](const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(client_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    }
+    return -1L;
+  };
+  const long before = statusKb("VmRSS");
+  std::ofstream(("/proc/" + std::to_string(client_) + "/clear_refs").c_str()) << "5" << std::flush;
+  Click(kEditX, kEditY);
+  ASSERT_TRUE(XvfbSession::Xdotool({"key", "ctrl+v"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"key", "Return"}));
+  localgame::WireMessage chat;
+  ASSERT_TRUE(server_->TakeRequest(kChatRequest, chat, kWaitMs));
+  EXPECT_EQ(ChatText(chat), text.substr(0, 60));
+  const long growthKb = statusKb("VmHWM") - before;
+  std::printf("the paste and its line grew the client's peak by %ld KB\n", growthKb);
+  EXPECT_LT(growthKb, 20 * 1024);
+}
+
 // The top bar's shop button asks the hall to open the shop by its host; the
 // hall opens that host's page (here with curl, which fetches it from the
 // test web server as a browser would).
