@@ -491,7 +491,7 @@ TEST_F(TableWindow, ADiscardByAClickOnTheDrawnTile) { ShowTheTableAfterTheOwnDis
 
 // A server floods the table with 60,000 arrivals, then changes the own silver, which the run log
 // notes: the click on the drawn tile sends its discard and the screen shows it before the client
-// has handled the flood (seconds in this build, each arrival redrawing the user list), well
+// has handled the flood (seconds in this build), well
 // before the turn's 99 seconds would discard it anyway. The display's input is read, and the
 // engine ticks and draws, in between the flood's records.
 TEST_F(TableWindow, AClickIsAnsweredAndTheTableDrawnDuringAFloodOfArrivals) {
