@@ -448,6 +448,15 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     EXPECT_EQ(XvfbSession::Wait(client), 0);
   }
 
+  // A burst of arrivals on chair 0 (players 1000 on), then the own silver change whose line in the
+  // run log (kFloodEnd) tells that the client has handled them.
+  bool PushArrivalsAndTheSilverMark(uint32_t count) {
+    std::vector<std::vector<uint8_t>> arrivals;
+    for (uint32_t i = 0; i < count; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
+    return server_->PushBurst(211011, arrivals) &&
+           server_->Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, 4321).Bytes());
+  }
+
   bool RunLogHas(const std::string& text) const {
     std::ifstream log(folder_ + "GameRun.log");
     const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -500,28 +509,23 @@ TEST_F(TableWindow, AClickIsAnsweredAndTheTableDrawnDuringAFloodOfArrivals) {
   discardSeconds_ = 99;
   ShowTheTable();
   ASSERT_FALSE(HasFailure());
-  std::vector<std::vector<uint8_t>> arrivals;
-  for (uint32_t i = 0; i < 60000; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
-  ASSERT_TRUE(server_->PushBurst(211011, arrivals));
-  ASSERT_TRUE(server_->Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, 4321).Bytes()));
+  ASSERT_TRUE(PushArrivalsAndTheSilverMark(60000));
   DiscardTheDrawnTile();
   std::printf("the discard left %ld ms after the click\n", clickToRequestMs_);
   EXPECT_FALSE(floodHandledAtRequest_) << "the click waited for the flood";
 }
 
-// At the waiting table a server floods the client with 60,000 arrivals, then changes the own silver,
-// which the run log notes: a click on the window's close box (30 x 20, 4 from the right edge, in the
-// middle of the title bar) ends the client, and before it has handled the flood (seconds in this
-// build), not after it.
+// At the waiting table, where each arrival takes a seat and the UI thread is what holds the flood
+// back, a server floods the client with 60,000 arrivals, then changes the own silver, which the run
+// log notes: a click on the window's close box (30 x 20, 4 from the right edge, in the middle of the
+// title bar) ends the client, and before it has handled the flood (seconds in this build), not
+// after it.
 TEST_F(TableWindow, TheCloseBoxEndsTheClientDuringAFloodOfArrivals) {
   w_ = 1024;
   h_ = 768;
   ASSERT_TRUE(Start(w_, h_));
   ASSERT_FALSE(StartedTable("close-start").empty());
-  std::vector<std::vector<uint8_t>> arrivals;
-  for (uint32_t i = 0; i < 60000; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
-  ASSERT_TRUE(server_->PushBurst(211011, arrivals));
-  ASSERT_TRUE(server_->Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, 4321).Bytes()));
+  ASSERT_TRUE(PushArrivalsAndTheSilverMark(60000));
   const auto clicked = std::chrono::steady_clock::now();
   Click(w_ - 4 - 15, 12);
   EXPECT_EQ(hall_->Take("exited ", kWaitMs), "exited 0");
@@ -544,11 +548,8 @@ TEST_F(TableWindow, AHealthyGameOutlivesABurstOfArrivalsPastTheBoundOfWaitingRec
   h_ = 768;
   discardSeconds_ = 99;
   beforeTheHand_ = [this] {
-    std::vector<std::vector<uint8_t>> arrivals;
-    for (uint32_t i = 0; i < 80000; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
     const auto pushed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(server_->PushBurst(211011, arrivals));
-    ASSERT_TRUE(server_->Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, 4321).Bytes()));
+    ASSERT_TRUE(PushArrivalsAndTheSilverMark(80000));
     ASSERT_TRUE(testsupport::LogLinesReach(folder_ + "GameRun.log", kFloodEnd, 1)) << "the burst was never handled";
     const auto took = std::chrono::steady_clock::now() - pushed;
     std::printf("the burst was handled %lld ms after it was sent\n",
