@@ -266,7 +266,16 @@ void CPklSocket::OnSocketEvent(uint32_t event, int error) {
     if (event == platform::FD_READ) {
         if (!OnReadable()) NotifyConnectionEvent(SOCKET_EVENT_ERROR);
     } else if (event == platform::FD_CLOSE && !dropped_) {
+        LogServerClose(error != 0 ? error : readError_);
         NotifyConnectionEvent(error || readError_ ? SOCKET_EVENT_ERROR : SOCKET_EVENT_CLOSED);
+    }
+}
+
+void CPklSocket::LogServerClose(int error) {
+    if (error != 0) {
+        LogPrintfPastRate("the connection to the server broke (%s)", std::strerror(error));
+    } else {
+        LogPrintfPastRate("the server closed the connection");
     }
 }
 

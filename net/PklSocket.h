@@ -163,6 +163,9 @@ private:
     bool PostToOwner(SocketNotifyHeader* header, SocketNotifyBody* body);
     void DropConnection();
     static void ExpectReplyLocked(ConnectionRecord& record, uint32_t serial);
+    // The peer closed the stream (error 0) or reset it: the log says which,
+    // whatever the lines a second before it.
+    static void LogServerClose(int error);
     // Ends the stream and reports the error once, with the reason in the log.
     void EndStreamWithError(const char* reason);
     // A send stopped half-way.

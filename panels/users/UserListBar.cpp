@@ -189,6 +189,8 @@ void UserListBar::Layout() {
   }
   DrawHeader();
   RebuildRows();
+  // Placed now, the rows are drawn in the same frame as the bar.
+  LayOutRows();
 }
 
 int32_t UserListBar::GetRowCount() const {
@@ -223,6 +225,22 @@ void UserListBar::RebuildRows() {
     if (looker != nullptr && looker->userId != 0) add(looker);
   }
   while (k < app_.GetChairCount() + 3) add(nullptr);
+  LayOutRowsLater();
+}
+
+bool UserListBar::OnScreen() const {
+  return GetRight() > 0 && GetLeft() < GetScreenWidth() && GetBottom() > 0 && GetTop() < GetScreenHeight();
+}
+
+void UserListBar::LayOutRowsLater() {
+  if (layoutPending_) return;
+  layoutPending_ = true;
+  EngineEvent layOut{GetId(), CMD_USER_ROWS_LAY_OUT, 0, 0};
+  PostEvent(&layOut);
+}
+
+void UserListBar::LayOutRows() {
+  layoutPending_ = false;
   list_->SetSize(totalWidth_, RowHeight() * list_->GetRowCount());
   ClipRows();
   FeedScrollBars();
@@ -304,6 +322,11 @@ int32_t UserListBar::HandleEvent(EngineEvent* ev) {
   switch (ev->eventId) {
     case shell::EVENT_USER_LIST_CHANGED:
       RebuildRows();
+      return 1;
+    case CMD_USER_ROWS_LAY_OUT:
+      // Off the screen (the side panel folded away) the rows wait: placing the bar lays them out.
+      if (layoutPending_ && list_ != nullptr && OnScreen()) LayOutRows();
+      layoutPending_ = false;
       return 1;
     case shell::EVENT_USER_LIST_RESET:
       if (list_ != nullptr) list_->ClearWatchPermissions();

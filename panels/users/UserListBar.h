@@ -2,8 +2,12 @@
 // The side panel's list of the people at the table: a header with the
 // column titles, the rows (CUserList) under it behind a clip, a vertical
 // scroll bar on the right, a horizontal one at the bottom, and the pieces
-// beside the header and between the bars. The rows are drawn once per
-// rebuild; scrolling only moves the row surface (and, across, the header).
+// beside the header and between the bars. A rebuild takes the rows at once;
+// they are sized, fed to the scroll bars and drawn on the engine's next turn,
+// once for any number of rebuilds before it, and not at all while the bar is
+// off the screen (until it is placed again), so that a burst of arrivals
+// costs one drawing of the list, not one each, and the UI keeps up with the
+// server. Scrolling only moves the row surface (and, across, the header).
 // Without the header image the bar builds nothing and does nothing.
 
 #include <cstdint>
@@ -19,6 +23,9 @@ namespace panels {
 
 class CUserListScrollBar;
 
+// The bar's own event: the rows of the rebuilds since the last turn laid out and drawn.
+constexpr uint32_t CMD_USER_ROWS_LAY_OUT = 1064;
+
 class UserListBar : public CEngineBlock, public SidePanelBar {
  public:
   explicit UserListBar(SidePanelApp& app) : app_(app) {}
@@ -32,6 +39,8 @@ class UserListBar : public CEngineBlock, public SidePanelBar {
   virtual int32_t AddColumnRecord(const UserListColumn& column);
   virtual int32_t AddColumn(int32_t kind, int32_t width, const char* title);
   virtual void RebuildRows();
+  // A rebuild whose rows are not yet laid out and drawn.
+  bool IsLayoutPending() const { return layoutPending_; }
   virtual void DrawHeader();
   virtual CUserList* GetUserList() const { return list_; }
   // Taken seats and lookers-on, at least the chair count + 3.
@@ -55,6 +64,9 @@ class UserListBar : public CEngineBlock, public SidePanelBar {
   int32_t RowHeight();
   CUserListScrollBar* MakeScrollBar(int32_t orientation);
   void ClipRows();
+  void LayOutRowsLater();
+  void LayOutRows();
+  bool OnScreen() const;
   // Hands the bar its view and content along its axis and lets it move the rows.
   void FeedScrollBars();
   void Step(CUserListScrollBar* bar, int32_t delta, double content);
@@ -68,6 +80,7 @@ class UserListBar : public CEngineBlock, public SidePanelBar {
   CUserList* list_ = nullptr;
   std::vector<UserListColumn> columns_;
   int32_t totalWidth_ = 0;
+  bool layoutPending_ = false;
 };
 
 // The mahjong games' bar: the header titles in weight 600.

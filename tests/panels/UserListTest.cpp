@@ -5,6 +5,7 @@
 // bars 16, so the rows start at y = 222 and three of them (60 pixels) show.
 
 #include <cstring>
+#include <random>
 
 #include "engine/scene/CEngineSprite.h"
 #include "panels/users/CSkinPopupMenu.h"
@@ -407,6 +408,65 @@ TEST_F(UserListTest, CopyingTheNamePutsItOnTheClipboard) {
   OpenMenuOn(0);
   Choose(panels::CMD_USER_COPY_NAME);
   EXPECT_EQ(platform::GetClipboardText(), std::optional<std::string>("张三"));
+}
+
+// A burst of arrivals and departures, each refreshing the list: the rows follow every record at once,
+// but nothing is drawn and no more than one layout is asked for until the engine's next turn,
+// which draws what a plain drawing of the rows draws. Over random bursts of random changes.
+TEST_F(UserListTest, ABurstOfRefreshesIsDrawnOnceOnTheNextTurnAsThePlainDrawingWould) {
+  panels::SubSystem* panel = MakePanel();
+  Rebuild(panel);
+  std::mt19937 random(84);
+  const auto pick = [&random](int n) { return int(random() % uint32_t(n)); };
+  for (int burst = 0; burst < 10; ++burst) {
+    Rows()->SetPixel(1, 1, 0x0000FF);
+    const size_t postedBefore = core->GetPostedCount();
+    const int refreshes = 1 + pick(30);
+    for (int i = 0; i < refreshes; ++i) {
+      const int place = pick(1 + int(shell::LOOKER_ON_COUNT));
+      const int32_t id = pick(4) == 0 ? 0 : 7000 + pick(1000);
+      if (place == 0) {
+        app.seats[0] = id != 0 ? Player(id, "张三", 0, false, id) : shell::PlayerRecord{};
+      } else {
+        app.lookersOn[size_t(place - 1)] = id != 0 ? Player(id, "看客", pick(2), true) : shell::PlayerRecord{};
+      }
+      Send(panel, shell::EVENT_REFRESH_USER_LIST);
+      // The rows already follow the records: the seats come first.
+      EXPECT_EQ(List()->GetRowUserId(0), app.seats[0].userId != 0 ? app.seats[0].userId : kMe);
+    }
+    EXPECT_EQ(Rows()->GetPixelColour(1, 1), 0x0000FFu) << "drawn during the burst";
+    EXPECT_LE(core->GetPostedCount(), postedBefore + 1) << "more than one layout asked for";
+    Tick();
+    ASSERT_FALSE(Bar()->IsLayoutPending());
+    EXPECT_EQ(Rows()->GetHeight(), kUserRowHeight * double(List()->GetRowCount()));
+    const auto readRows = [&] {
+      const CEngineSprite& rows = *Rows();
+      const uint32_t* pixels = rows.GetPixels();
+      return std::vector<uint32_t>(pixels, pixels + size_t(rows.GetCanvasWidth()) * size_t(rows.GetCanvasHeight()));
+    };
+    const std::vector<uint32_t> drawn = readRows();
+    List()->RedrawAll();
+    ASSERT_EQ(drawn, readRows()) << "burst " << burst;
+  }
+}
+
+// Off the screen, as when the side panel is folded away, a refresh takes the rows but draws nothing;
+// once the panel is placed on the screen again the rows show as a plain drawing draws them.
+TEST_F(UserListTest, RowsOffTheScreenAreDrawnOnceThePanelIsPlacedOnIt) {
+  panels::SubSystem* panel = MakePanel({800, 30, 1050, 600});
+  Rows()->SetPixel(1, 1, 0x0000FF);
+  app.seats[0] = Player(kOther, "张三", 0, false);
+  Rebuild(panel);
+  EXPECT_EQ(List()->GetRowUserId(0), kOther);
+  EXPECT_EQ(Rows()->GetPixelColour(1, 1), 0x0000FFu) << "drawn off the screen";
+  const EngineRect shown{550, 30, 800, 600};
+  panel->SetAreaRect(&shown);
+  EXPECT_NE(Rows()->GetPixelColour(1, 1), 0x0000FFu) << "not drawn once placed on the screen";
+  const CEngineSprite& rows = *Rows();
+  const size_t count = size_t(rows.GetCanvasWidth()) * size_t(rows.GetCanvasHeight());
+  const std::vector<uint32_t> drawn(rows.GetPixels(), rows.GetPixels() + count);
+  List()->RedrawAll();
+  EXPECT_EQ(drawn, std::vector<uint32_t>(rows.GetPixels(), rows.GetPixels() + count));
 }
 
 }  // namespace

@@ -344,6 +344,65 @@ TEST_F(SidePanelWindow, TheUserListShowsWhoIsAtTheTableAndCallsAPlayer) {
   EXPECT_GT(Changed(unscrolled, scrolled, rows, 8), 50);
 }
 
+// A burst of 3,000 arrivals on the other chair, each refreshing the user list: once the client has
+// handled them (the own silver change after them is in the run log) the rows show the last of them
+// above mine, just as they show when that arrival comes once more on its own.
+TEST_F(SidePanelWindow, AfterABurstOfArrivalsTheUserListShowsWhatOneArrivalShows) {
+  ASSERT_TRUE(Spawn());
+  ASSERT_TRUE(AskedToEnter()) << "the client never asked to enter the table";
+  const Screen alone = DrawnPanel("burst-alone");
+  // The rows under the list's header, left of its scroll bar.
+  const Area rows{kPanelLeft + 20, 213, kSideScreenW - 22, 300};
+  std::vector<std::vector<uint8_t>> arrivals;
+  for (uint32_t i = 0; i < 3000; ++i) {
+    arrivals.push_back(localgame::PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
+  }
+  const auto silver = [](uint32_t amount) {
+    return localgame::PayloadBuilder(20).Word(4, 1).Word(8, 1).Word(16, amount).Bytes();
+  };
+  ASSERT_TRUE(server_->PushBurst(211011, arrivals));
+  ASSERT_TRUE(server_->Push(211600, silver(4321)));
+  ASSERT_TRUE(LogLinesReach("own silver now 4321", 1));
+  const Screen burst = screen_->SettledShot("burst-rows", rows);
+  ASSERT_TRUE(server_->Push(211011, arrivals.back()));
+  ASSERT_TRUE(server_->Push(211600, silver(4322)));
+  ASSERT_TRUE(LogLinesReach("own silver now 4322", 1));
+  const Screen one = screen_->SettledShot("burst-one", rows);
+  EXPECT_GT(Changed(alone, burst, rows, 8), 100) << "the rows show no arrival";
+  EXPECT_EQ(Changed(burst, one, rows, 0), 0) << "the rows differ from those of the arrival on its own";
+}
+
+// A paste of 989 KB into the chat input is cut to what the input holds: the most the client's memory
+// grows while it takes the paste and sends the line is far below what the whole text in the input
+// cost (+56 MB once), and the line goes out as any long line does, cut to 60 bytes.
+TEST_F(SidePanelWindow, AHugePasteIntoTheChatInputIsCutToWhatTheInputHolds) {
+  ASSERT_TRUE(Spawn());
+  ASSERT_TRUE(AskedToEnter()) << "the client never asked to enter the table";
+  DrawnPanel("paste-start");
+  std::string text;
+  while (text.size() < 989 * 1024) text += "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::ofstream(folder_ + "paste.txt") << text;
+  ASSERT_EQ(XvfbSession::Run({"xclip", "-selection", "clipboard", "-i", folder_ + "paste.txt"}), 0);
+  const auto statusKb = [this](const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(client_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    }
+    return -1L;
+  };
+  const long before = statusKb("VmRSS");
+  std::ofstream(("/proc/" + std::to_string(client_) + "/clear_refs").c_str()) << "5" << std::flush;
+  Click(kEditX, kEditY);
+  ASSERT_TRUE(XvfbSession::Xdotool({"key", "ctrl+v"}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"key", "Return"}));
+  localgame::WireMessage chat;
+  ASSERT_TRUE(server_->TakeRequest(kChatRequest, chat, kWaitMs));
+  EXPECT_EQ(ChatText(chat), text.substr(0, 60));
+  const long growthKb = statusKb("VmHWM") - before;
+  std::printf("the paste and its line grew the client's peak by %ld KB\n", growthKb);
+  EXPECT_LT(growthKb, 20 * 1024);
+}
+
 // The top bar's shop button asks the hall to open the shop by its host; the
 // hall opens that host's page (here with curl, which fetches it from the
 // test web server as a browser would).

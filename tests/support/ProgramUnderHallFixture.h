@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -70,6 +71,17 @@ class ProgramUnderHallFixture : public testing::Test {
     if (spawned.empty()) return false;
     client_ = std::stoi(spawned.substr(8));
     return true;
+  }
+
+  // The client's socket library log of today ("Game" and the date), where the
+  // reason a connection ended is written.
+  std::string DayLogPath() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[32];
+    std::strftime(name, sizeof name, "Game%Y%m%d.log", &local);
+    return folder_ + name;
   }
 
   pid_t client_ = -1;

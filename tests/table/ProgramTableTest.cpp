@@ -20,11 +20,14 @@
 
 #include "tests/support/ProgramUnderHallFixture.h"
 #include "localgame/GameServer.h"
+#include "tests/support/ScreenWaits.h"
 
 namespace {
 
 using localgame::PayloadBuilder;
 using localgame::GameServer;
+
+constexpr uint32_t kEnterGameRequest = 200110;
 
 class ProgramTableTest : public testsupport::ProgramUnderHallFixture {
  protected:
@@ -292,6 +295,34 @@ TEST_F(HostileServerTest, AQuitSignalDoesNotWaitBehindAFloodOfArrivals) {
   client_ = -1;
   std::printf("the client ended %lld ms after the signal\n", static_cast<long long>(took.count()));
   EXPECT_LT(took.count(), 2000);
+}
+
+// The server closes its end of the connection: the day's log says so.
+TEST_F(HostileServerTest, AServersCloseIsWrittenInTheDaysLog) {
+  ASSERT_TRUE(SpawnClient());
+  ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
+  ASSERT_TRUE(PushIdleTableAndWait());
+  server_->CloseGracefully();
+  EXPECT_TRUE(testsupport::LogLinesReach(DayLogPath(), "the server closed the connection", 1));
+}
+
+// The server holds back its answer to the client's request to enter the table, while the client's
+// UI thread waits for it and handles nothing, and meanwhile sends 40 records of 1 MB, faster than
+// any UI handles them: past the 32 MB of records that may wait for the client the connection ends,
+// and the day's log says why.
+TEST_F(HostileServerTest, AFloodPastTheBoundOfWaitingRecordsEndsTheConnectionWithItsReasonLogged) {
+  localgame::ScriptedReply heldBack;
+  heldBack.delayMs = 60000;
+  server_->SetReply(kEnterGameRequest, heldBack);
+  ASSERT_TRUE(SpawnClient());
+  const std::string ready = hall_->Take("post 37125 ", 30000);  // "post 37125 <game window> <table>"
+  ASSERT_FALSE(ready.empty());
+  hall_->Command("init-game " + ready.substr(11, ready.find(' ', 11) - 11) + " 777 3 1");
+  localgame::WireMessage enter;
+  ASSERT_TRUE(server_->TakeRequest(kEnterGameRequest, enter, 30000));
+  // The client may end the stream before the last of them is sent.
+  server_->PushBurst(299999, std::vector<std::vector<uint8_t>>(40, std::vector<uint8_t>(1 << 20, 0x5A)));
+  EXPECT_TRUE(testsupport::LogLinesReach(DayLogPath(), "messages waiting for their owner pass the bound; connection dropped", 1));
 }
 
 }  // namespace

@@ -166,6 +166,8 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ASSERT_TRUE(Start(w_, h_));
     const Shot before = StartedTable("table-start");
     ASSERT_FALSE(before.empty());
+    if (beforeTheHand_) beforeTheHand_();
+    ASSERT_FALSE(HasFailure());
     const Shot after = ShowTableInPlay(before, "table");
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(StillRunning());
@@ -446,6 +448,15 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     EXPECT_EQ(XvfbSession::Wait(client), 0);
   }
 
+  // A burst of arrivals on chair 0 (players 1000 on), then the own silver change whose line in the
+  // run log (kFloodEnd) tells that the client has handled them.
+  bool PushArrivalsAndTheSilverMark(uint32_t count) {
+    std::vector<std::vector<uint8_t>> arrivals;
+    for (uint32_t i = 0; i < count; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
+    return server_->PushBurst(211011, arrivals) &&
+           server_->Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, 4321).Bytes());
+  }
+
   bool RunLogHas(const std::string& text) const {
     std::ifstream log(folder_ + "GameRun.log");
     const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -458,6 +469,8 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   // Whether the run log told of the flood's last record when the click's request reached the server.
   bool floodHandledAtRequest_ = false;
   int32_t discardSeconds_ = 15;  // of the table in play
+  // What happens at the waiting table, before the hand in play is pushed.
+  std::function<void()> beforeTheHand_;
   // The settled screen of the last round's boards.
   Shot settlement_;
   // Where the table put the own drawn tile, the felt's colour and a hand tile's size.
@@ -487,7 +500,7 @@ TEST_F(TableWindow, ADiscardByAClickOnTheDrawnTile) { ShowTheTableAfterTheOwnDis
 
 // A server floods the table with 60,000 arrivals, then changes the own silver, which the run log
 // notes: the click on the drawn tile sends its discard and the screen shows it before the client
-// has handled the flood (seconds in this build, each arrival redrawing the user list), well
+// has handled the flood (seconds in this build), well
 // before the turn's 99 seconds would discard it anyway. The display's input is read, and the
 // engine ticks and draws, in between the flood's records.
 TEST_F(TableWindow, AClickIsAnsweredAndTheTableDrawnDuringAFloodOfArrivals) {
@@ -496,13 +509,56 @@ TEST_F(TableWindow, AClickIsAnsweredAndTheTableDrawnDuringAFloodOfArrivals) {
   discardSeconds_ = 99;
   ShowTheTable();
   ASSERT_FALSE(HasFailure());
-  std::vector<std::vector<uint8_t>> arrivals;
-  for (uint32_t i = 0; i < 60000; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
-  ASSERT_TRUE(server_->PushBurst(211011, arrivals));
-  ASSERT_TRUE(server_->Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, 4321).Bytes()));
+  ASSERT_TRUE(PushArrivalsAndTheSilverMark(60000));
   DiscardTheDrawnTile();
   std::printf("the discard left %ld ms after the click\n", clickToRequestMs_);
   EXPECT_FALSE(floodHandledAtRequest_) << "the click waited for the flood";
+}
+
+// At the waiting table, where each arrival takes a seat and the UI thread is what holds the flood
+// back, a server floods the client with 60,000 arrivals, then changes the own silver, which the run
+// log notes: a click on the window's close box (30 x 20, 4 from the right edge, in the middle of the
+// title bar) ends the client, and before it has handled the flood (seconds in this build), not
+// after it.
+TEST_F(TableWindow, TheCloseBoxEndsTheClientDuringAFloodOfArrivals) {
+  w_ = 1024;
+  h_ = 768;
+  ASSERT_TRUE(Start(w_, h_));
+  ASSERT_FALSE(StartedTable("close-start").empty());
+  ASSERT_TRUE(PushArrivalsAndTheSilverMark(60000));
+  const auto clicked = std::chrono::steady_clock::now();
+  Click(w_ - 4 - 15, 12);
+  EXPECT_EQ(hall_->Take("exited ", kWaitMs), "exited 0");
+  const auto took = std::chrono::steady_clock::now() - clicked;
+  client_ = -1;
+  std::printf("the client ended %lld ms after the click\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  EXPECT_FALSE(RunLogHas(kFloodEnd)) << "the close waited for the flood";
+}
+
+// At the waiting table, where each arrival takes a seat and refreshes the user list, a burst of
+// 80,000 arrivals, then the own silver change the run log notes. Waiting for the client, each
+// arrival holds 480 bytes of the 32 MB bound, so that a client handling none of them loses the
+// connection after 69,905 (the flood above is 60,000): once each arrival drew the whole user list,
+// and the client handled a few dozen a second. A client that handles them as they come keeps its
+// connection, and once it has handled them all the game goes on (the hand is drawn and a click on
+// the drawn tile sends its discard).
+TEST_F(TableWindow, AHealthyGameOutlivesABurstOfArrivalsPastTheBoundOfWaitingRecords) {
+  w_ = 1024;
+  h_ = 768;
+  discardSeconds_ = 99;
+  beforeTheHand_ = [this] {
+    const auto pushed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PushArrivalsAndTheSilverMark(80000));
+    ASSERT_TRUE(testsupport::LogLinesReach(folder_ + "GameRun.log", kFloodEnd, 1)) << "the burst was never handled";
+    const auto took = std::chrono::steady_clock::now() - pushed;
+    std::printf("the burst was handled %lld ms after it was sent\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    ASSERT_EQ(testsupport::LogLinesWith(DayLogPath(), "connection dropped"), 0u) << "the burst ended the connection";
+  };
+  ShowTheTable();
+  ASSERT_FALSE(HasFailure());
+  DiscardTheDrawnTile();
 }
 
 // After the own discard the other chair draws and discards the fourth 4 with a pung offered: a
