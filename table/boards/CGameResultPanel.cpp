@@ -484,7 +484,7 @@ void CGameResultPanel::Layout() {
   for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard)}) {
     if (board != nullptr) board->Invalidate();
   }
-  view_->HideWindLabelsUnderSettlement();
+  view_->ShowWindLabelsClearOfSettlement();
 }
 
 // The places above suit a table whose rivers keep to its middle. Where the

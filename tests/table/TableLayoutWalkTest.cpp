@@ -5,11 +5,14 @@
 // the settlements of an own win, a bot's win and a drawn round), and in each
 // state the boards a player opens over the table, one at a time and a pair
 // drawn by a printed seed. The rules a player's eye asks of every state are
-// written once, in CheckLayout.
+// written once, in CheckLayout; and a toggle leaves every tile and board where
+// a table that entered the phase with the panel so has them, nothing kept from
+// the layout before (CheckLikeStartedThere).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <tuple>
@@ -102,8 +105,6 @@ struct OpenFault {
   const char* on;
 };
 const OpenFault kOpenFaults[] = {
-    // A hand row that keeps the size of its tiles from before the panel's toggle reaches past the table.
-    {"", "hand tile", "out of the table"},
     // A settlement's boards over part of a river's rows: the upper board of an own win over the
     // bot's first row (a third to a half of each tile at 1366 x 768 and wider), the drawn round's
     // board over the own river on the 800-wide tables, the winner's board cutting a river's end tile.
@@ -207,6 +208,46 @@ class TableLayoutWalk : public testing::Test {
     ADD_FAILURE() << state << ": " << what;
   }
   int openFaults_ = 0;
+
+  // Where every shown tile lies, each named by its place in its row and its face, and every other
+  // thing a player needs and board of the table's own.
+  std::map<std::string, Box> Places(const DefaultSkinTable& t) const {
+    std::map<std::string, Box> places;
+    for (const std::vector<Named>& list : {Needed(t), TableBoards(t)}) {
+      for (const Named& n : list) {
+        if (dynamic_cast<const CMahjongTileSprite*>(n.object) == nullptr) places.emplace(n.name, BoxOf(n.object));
+      }
+    }
+    for (const CMahjongTileSprite* tile : t.view->m_apTileSprites) {
+      if (tile == nullptr || !Shown(tile)) continue;
+      const std::string name = "seat " + std::to_string(tile->m_nSeat) + " row kind " + std::to_string(tile->m_nRowKind) +
+                               " meld " + std::to_string(tile->m_nMeldType) + " of " + std::to_string(tile->m_nRowSize) +
+                               " tile " + std::to_string(tile->m_nIndex) + " face " + std::to_string(tile->m_nTileId);
+      places.emplace(name, BoxOf(tile));
+    }
+    return places;
+  }
+
+  // A toggle leaves the table as a table that entered the phase with the panel so: what both show
+  // lies alike. The walk's first table to reach a screen, panel and phase leaves its places for the
+  // other, which came to it the other way (toggled there or not).
+  void CheckLikeStartedThere(const DefaultSkinTable& t, const std::string& key, const std::string& state) {
+    const std::map<std::string, Box> places = Places(t);
+    const auto [first, fresh] = startedThere_.emplace(key, places);
+    if (fresh) return;
+    for (const auto& [name, box] : places) {
+      const auto there = first->second.find(name);
+      if (there == first->second.end()) {
+        Broken(state, name + At(box) + " not shown on the table that came here the other way");
+      } else if (At(there->second) != At(box)) {
+        Broken(state, name + At(box) + " lies" + At(there->second) + " on the table that came here the other way");
+      }
+    }
+    for (const auto& [name, box] : first->second) {
+      if (places.count(name) == 0) Broken(state, name + At(box) + " shown only on the table that came here the other way");
+    }
+  }
+  std::map<std::string, std::map<std::string, Box>> startedThere_;
 
   // The rules of every state. `state` names it; `opened` are the boards the player opened.
   void CheckLayout(const DefaultSkinTable& t, const EngineRect& area, const std::string& state,
@@ -401,6 +442,7 @@ TEST_F(TableLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenAndOnTheTable) {
           const std::string state = std::to_string(size.w) + "x" + std::to_string(size.h) + " panel " +
                                     (open ? "open" : "folded") + ", " + phase.name + moment;
           CheckLayout(t, area, state, {});
+          CheckLikeStartedThere(t, std::to_string(size.w) + "x" + std::to_string(size.h) + (open ? " open, " : " folded, ") + phase.name, state);
           ++states;
           for (const OpenedBoard& board : Boards()) {
             board.open(*t.view);
