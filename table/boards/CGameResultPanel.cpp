@@ -536,25 +536,32 @@ void CGameResultPanel::KeepBelowOppositeHand(CEngineObject& board) {
 }
 
 // A tile row that a board's edge cuts with less than a third of it left
-// beside the board shows only a sliver. The board moves towards the table's
-// middle (a board of the upper half drops, one of the lower half rises), away
-// from the hands laid open at the table's edges, to the nearest height where
-// each row it meets lies wholly under it or shows at least a third. Where no
-// such height is found the board stays.
+// beside the board shows only a sliver, and a river's tile cut at all shows a
+// discard half hidden. The board moves towards the table's middle (a board of
+// the upper half drops, one of the lower half rises), away from the hands laid
+// open at the table's edges, to the nearest height where each row it meets
+// lies wholly under it or shows at least a third, and each river tile lies
+// wholly under it (or under it and the other board beside it) or clear of it,
+// off the other boards. Where no such height is found the board stays.
 void CGameResultPanel::LeaveNoSliver(CEngineObject& board, bool drop) {
   const double top = board.GetTop(), height = board.GetHeight();
-  // The heights where a row's edge meets the board's edge or a third of the row shows beside it.
+  // The heights where a row's edge meets the board's edge or a third of the row shows beside it,
+  // and where the board clears a river tile.
   std::vector<double> tops{top};
   for (const CMahjongTileSprite* tile : view_->m_apTileSprites) {
     if (tile == nullptr || !tile->ShownAcross(board.GetLeft(), board.GetRight())) continue;
     const double third = std::ceil(tile->GetHeight() / 3);
     tops.insert(tops.end(), {tile->GetTop(), tile->GetBottom() - height, tile->GetTop() + third,
                              tile->GetBottom() - third - height});
+    if (tile->m_nRowKind == ROW_RIVER) {
+      tops.insert(tops.end(), {tile->GetBottom() + CLEAR_GAP, tile->GetTop() - CLEAR_GAP - height});
+    }
   }
   double best = top, shift = std::numeric_limits<double>::infinity();
   for (const double candidate : tops) {
     const bool away = drop ? candidate < top : candidate > top;
     if (away || std::abs(candidate - top) >= shift || !LeavesNoSliver(board, candidate)) continue;
+    if (candidate != top && MeetsOtherBoard(board, candidate)) continue;
     best = candidate;
     shift = std::abs(candidate - top);
   }
@@ -570,9 +577,42 @@ bool CGameResultPanel::LeavesNoSliver(const CEngineObject& board, double top) co
     }
     const double third = tile->GetHeight() / 3;
     const bool under = top <= tile->GetTop() && tile->GetBottom() <= bottom;
-    if (!under && top - tile->GetTop() < third && tile->GetBottom() - bottom < third) return false;
+    if (under) continue;
+    if (tile->m_nRowKind == ROW_RIVER && !RestUnderOtherBoard(board, *tile, top, bottom)) return false;
+    if (top - tile->GetTop() < third && tile->GetBottom() - bottom < third) return false;
   }
   return true;
+}
+
+std::vector<const CEngineObject*> CGameResultPanel::OtherShownBoards(const CEngineObject& board) const {
+  std::vector<const CEngineObject*> others;
+  for (const CEngineObject* other : {static_cast<const CEngineObject*>(m_pWinnerBoard),
+                                     static_cast<const CEngineObject*>(m_pLoserBoard),
+                                     static_cast<const CEngineObject*>(m_pDrawBoard)}) {
+    if (other != nullptr && other != &board && other->IsShown() != 0) others.push_back(other);
+  }
+  return others;
+}
+
+bool CGameResultPanel::MeetsOtherBoard(const CEngineObject& board, double top) const {
+  const std::vector<const CEngineObject*> others = OtherShownBoards(board);
+  return std::any_of(others.begin(), others.end(), [&](const CEngineObject* other) {
+    return Meets(*other, board.GetLeft(), top, board.GetRight(), top + board.GetHeight());
+  });
+}
+
+// The parts of the tile above and below the board, its top at that height, each lie under another
+// shown board: the two boards together hide the tile whole.
+bool CGameResultPanel::RestUnderOtherBoard(const CEngineObject& board, const CEngineObject& tile, double top,
+                                           double bottom) const {
+  const std::vector<const CEngineObject*> others = OtherShownBoards(board);
+  const auto hidden = [&](double from, double to) {
+    return from >= to || std::any_of(others.begin(), others.end(), [&](const CEngineObject* other) {
+             return other->GetLeft() <= tile.GetLeft() && tile.GetRight() <= other->GetRight() &&
+                    other->GetTop() <= from && to <= other->GetBottom();
+           });
+  };
+  return hidden(tile.GetTop(), std::min(tile.GetBottom(), top)) && hidden(std::max(tile.GetTop(), bottom), tile.GetBottom());
 }
 
 // Between hands the level panels stand in the table's left corners with their
