@@ -617,16 +617,19 @@ bool CGameResultPanel::RestUnderOtherBoard(const CEngineObject& board, const CEn
 
 // Between hands the level panels stand in the table's left corners with their
 // name frames; a board centred on a narrow table (the side panel open beside
-// it) would reach over them: it moves right until it clears them.
+// it) would reach over them: it moves right until it clears them. The panels
+// alone decide: a name frame hangs from its panel's lower edge a pixel wider,
+// and a board that reaches a frame also reaches a panel (an upper board stays
+// above the top panel's lower edge, a lower one is taller than the band
+// between the own panel and the start button, and both panels stand in one
+// column), so clearing the panels clears the frames.
 void CGameResultPanel::KeepOffLevelPanels(CEngineObject& board) {
   for (int seat = 0; seat < int(view_->m_apPlayerBoards.size()); ++seat) {
     const auto* player = dynamic_cast<const CDuoPlayerBoard*>(view_->m_apPlayerBoards[size_t(seat)]);
     const CEngineSprite* panel = player != nullptr ? player->m_pLevelPanel : nullptr;
     if (panel == nullptr) continue;
-    const CEngineSprite* frame = player->m_pLevelInfoFrame;
-    const double bottom = frame != nullptr ? std::max(panel->GetBottom(), frame->GetBottom()) : panel->GetBottom();
     const double right = panel->GetRight() + CLEAR_GAP;
-    if (!Meets(board, panel->GetLeft(), panel->GetTop(), right, bottom)) continue;
+    if (!Meets(board, panel->GetLeft(), panel->GetTop(), right, panel->GetBottom())) continue;
     board.SetPosition(right + board.GetWidth() / 2, board.GetY());
   }
 }
