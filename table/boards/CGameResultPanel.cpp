@@ -541,8 +541,8 @@ void CGameResultPanel::KeepBelowOppositeHand(CEngineObject& board) {
 // the upper half drops, one of the lower half rises), away from the hands laid
 // open at the table's edges, to the nearest height where each row it meets
 // lies wholly under it or shows at least a third, and each river tile lies
-// wholly under it (or under it and the other board beside it) or clear of it,
-// off the other boards. Where no such height is found the board stays.
+// wholly under it (or under it and the other board beside it) or clear of it.
+// Where no such height is found the board stays.
 void CGameResultPanel::LeaveNoSliver(CEngineObject& board, bool drop) {
   const double top = board.GetTop(), height = board.GetHeight();
   // The heights where a row's edge meets the board's edge or a third of the row shows beside it,
@@ -561,7 +561,6 @@ void CGameResultPanel::LeaveNoSliver(CEngineObject& board, bool drop) {
   for (const double candidate : tops) {
     const bool away = drop ? candidate < top : candidate > top;
     if (away || std::abs(candidate - top) >= shift || !LeavesNoSliver(board, candidate)) continue;
-    if (candidate != top && MeetsOtherBoard(board, candidate)) continue;
     best = candidate;
     shift = std::abs(candidate - top);
   }
@@ -592,13 +591,6 @@ std::vector<const CEngineObject*> CGameResultPanel::OtherShownBoards(const CEngi
     if (other != nullptr && other != &board && other->IsShown() != 0) others.push_back(other);
   }
   return others;
-}
-
-bool CGameResultPanel::MeetsOtherBoard(const CEngineObject& board, double top) const {
-  const std::vector<const CEngineObject*> others = OtherShownBoards(board);
-  return std::any_of(others.begin(), others.end(), [&](const CEngineObject* other) {
-    return Meets(*other, board.GetLeft(), top, board.GetRight(), top + board.GetHeight());
-  });
 }
 
 // The parts of the tile above and below the board, its top at that height, each lie under another

@@ -138,7 +138,6 @@ class CGameResultPanel : public CEngineBlock {
   // cuts no river tile.
   bool LeavesNoSliver(const CEngineObject& board, double top) const;
   std::vector<const CEngineObject*> OtherShownBoards(const CEngineObject& board) const;
-  bool MeetsOtherBoard(const CEngineObject& board, double top) const;
   bool RestUnderOtherBoard(const CEngineObject& board, const CEngineObject& tile, double top, double bottom) const;
 
   CDuoTableView* view_ = nullptr;
