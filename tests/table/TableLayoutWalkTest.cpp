@@ -196,10 +196,18 @@ class TableLayoutWalk : public testing::Test {
   // A broken rule fails the walk, naming the state and what broke it.
   static void Broken(const std::string& state, const std::string& what) { ADD_FAILURE() << state << ": " << what; }
 
-  // Where every shown tile lies, each named by its place in its row and its face, and every other
-  // thing a player needs and board of the table's own.
+  // Where every shown tile lies, each named by its place in its row and its face, both flower
+  // strips, and every other thing a player needs and board of the table's own.
   std::map<std::string, Box> Places(const DefaultSkinTable& t) const {
     std::map<std::string, Box> places;
+    for (int seat : {OWN, TOP}) {
+      const table::CDuoPlayerBoard& board = *t.Board(seat);
+      const std::string strip = "seat " + std::to_string(seat) + "'s flower strip";
+      if (Shown(board.m_pFlowerRowBase)) places.emplace(strip, BoxOf(board.m_pFlowerRowBase));
+      for (size_t i = 0; i < board.m_apFlowerMarks.size(); ++i) {
+        if (Shown(board.m_apFlowerMarks[i])) places.emplace(strip + " mark " + std::to_string(i), BoxOf(board.m_apFlowerMarks[i]));
+      }
+    }
     for (const std::vector<Named>& list : {Needed(t), TableBoards(t)}) {
       for (const Named& n : list) {
         if (dynamic_cast<const CMahjongTileSprite*>(n.object) == nullptr) places.emplace(n.name, BoxOf(n.object));
