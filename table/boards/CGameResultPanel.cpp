@@ -484,7 +484,7 @@ void CGameResultPanel::Layout() {
   for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard)}) {
     if (board != nullptr) board->Invalidate();
   }
-  view_->HideWindLabelsUnderSettlement();
+  view_->ShowWindLabelsClearOfSettlement();
 }
 
 // The places above suit a table whose rivers keep to its middle. Where the
@@ -536,20 +536,26 @@ void CGameResultPanel::KeepBelowOppositeHand(CEngineObject& board) {
 }
 
 // A tile row that a board's edge cuts with less than a third of it left
-// beside the board shows only a sliver. The board moves towards the table's
-// middle (a board of the upper half drops, one of the lower half rises), away
-// from the hands laid open at the table's edges, to the nearest height where
-// each row it meets lies wholly under it or shows at least a third. Where no
-// such height is found the board stays.
+// beside the board shows only a sliver, and a river's tile cut at all shows a
+// discard half hidden. The board moves towards the table's middle (a board of
+// the upper half drops, one of the lower half rises), away from the hands laid
+// open at the table's edges, to the nearest height where each row it meets
+// lies wholly under it or shows at least a third, and each river tile lies
+// wholly under it (or under it and the other board beside it) or clear of it.
+// Where no such height is found the board stays.
 void CGameResultPanel::LeaveNoSliver(CEngineObject& board, bool drop) {
   const double top = board.GetTop(), height = board.GetHeight();
-  // The heights where a row's edge meets the board's edge or a third of the row shows beside it.
+  // The heights where a row's edge meets the board's edge or a third of the row shows beside it,
+  // and where the board clears a river tile.
   std::vector<double> tops{top};
   for (const CMahjongTileSprite* tile : view_->m_apTileSprites) {
     if (tile == nullptr || !tile->ShownAcross(board.GetLeft(), board.GetRight())) continue;
     const double third = std::ceil(tile->GetHeight() / 3);
     tops.insert(tops.end(), {tile->GetTop(), tile->GetBottom() - height, tile->GetTop() + third,
                              tile->GetBottom() - third - height});
+    if (tile->m_nRowKind == ROW_RIVER) {
+      tops.insert(tops.end(), {tile->GetBottom() + CLEAR_GAP, tile->GetTop() - CLEAR_GAP - height});
+    }
   }
   double best = top, shift = std::numeric_limits<double>::infinity();
   for (const double candidate : tops) {
@@ -570,23 +576,52 @@ bool CGameResultPanel::LeavesNoSliver(const CEngineObject& board, double top) co
     }
     const double third = tile->GetHeight() / 3;
     const bool under = top <= tile->GetTop() && tile->GetBottom() <= bottom;
-    if (!under && top - tile->GetTop() < third && tile->GetBottom() - bottom < third) return false;
+    if (under) continue;
+    if (tile->m_nRowKind == ROW_RIVER && !RestUnderOtherBoard(board, *tile, top, bottom)) return false;
+    if (top - tile->GetTop() < third && tile->GetBottom() - bottom < third) return false;
   }
   return true;
 }
 
+std::vector<const CEngineObject*> CGameResultPanel::OtherShownBoards(const CEngineObject& board) const {
+  std::vector<const CEngineObject*> others;
+  for (const CEngineObject* other : {static_cast<const CEngineObject*>(m_pWinnerBoard),
+                                     static_cast<const CEngineObject*>(m_pLoserBoard),
+                                     static_cast<const CEngineObject*>(m_pDrawBoard)}) {
+    if (other != nullptr && other != &board && other->IsShown() != 0) others.push_back(other);
+  }
+  return others;
+}
+
+// The parts of the tile above and below the board, its top at that height, each lie under another
+// shown board: the two boards together hide the tile whole.
+bool CGameResultPanel::RestUnderOtherBoard(const CEngineObject& board, const CEngineObject& tile, double top,
+                                           double bottom) const {
+  const std::vector<const CEngineObject*> others = OtherShownBoards(board);
+  const auto hidden = [&](double from, double to) {
+    return from >= to || std::any_of(others.begin(), others.end(), [&](const CEngineObject* other) {
+             return other->GetLeft() <= tile.GetLeft() && tile.GetRight() <= other->GetRight() &&
+                    other->GetTop() <= from && to <= other->GetBottom();
+           });
+  };
+  return hidden(tile.GetTop(), std::min(tile.GetBottom(), top)) && hidden(std::max(tile.GetTop(), bottom), tile.GetBottom());
+}
+
 // Between hands the level panels stand in the table's left corners with their
 // name frames; a board centred on a narrow table (the side panel open beside
-// it) would reach over them: it moves right until it clears them.
+// it) would reach over them: it moves right until it clears them. The panels
+// alone decide: a name frame hangs from its panel's lower edge a pixel wider,
+// and a board that reaches a frame also reaches a panel (an upper board stays
+// above the top panel's lower edge, a lower one is taller than the band
+// between the own panel and the start button, and both panels stand in one
+// column), so clearing the panels clears the frames.
 void CGameResultPanel::KeepOffLevelPanels(CEngineObject& board) {
   for (int seat = 0; seat < int(view_->m_apPlayerBoards.size()); ++seat) {
     const auto* player = dynamic_cast<const CDuoPlayerBoard*>(view_->m_apPlayerBoards[size_t(seat)]);
     const CEngineSprite* panel = player != nullptr ? player->m_pLevelPanel : nullptr;
     if (panel == nullptr) continue;
-    const CEngineSprite* frame = player->m_pLevelInfoFrame;
-    const double bottom = frame != nullptr ? std::max(panel->GetBottom(), frame->GetBottom()) : panel->GetBottom();
     const double right = panel->GetRight() + CLEAR_GAP;
-    if (!Meets(board, panel->GetLeft(), panel->GetTop(), right, bottom)) continue;
+    if (!Meets(board, panel->GetLeft(), panel->GetTop(), right, panel->GetBottom())) continue;
     board.SetPosition(right + board.GetWidth() / 2, board.GetY());
   }
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/core/EngineRect.h"
 #include "engine/scene/CEngineBlock.h"
@@ -133,8 +134,11 @@ class CGameResultPanel : public CEngineBlock {
   void LeaveNoSliver(CEngineObject& board, bool drop);
   // An upper board that meets the opposite hand laid open drops below it.
   void KeepBelowOppositeHand(CEngineObject& board);
-  // Whether the board, its top at that height, leaves no sliver of a tile row beside its edges.
+  // Whether the board, its top at that height, leaves no sliver of a tile row beside its edges and
+  // cuts no river tile.
   bool LeavesNoSliver(const CEngineObject& board, double top) const;
+  std::vector<const CEngineObject*> OtherShownBoards(const CEngineObject& board) const;
+  bool RestUnderOtherBoard(const CEngineObject& board, const CEngineObject& tile, double top, double bottom) const;
 
   CDuoTableView* view_ = nullptr;
   bool built_ = false;

@@ -556,8 +556,9 @@ class CDuoTableView : public CMahjongTableView,
   void KeepLeftOfClock(CEngineImage& label);
   void MoveLastDiscardToRiver(int seat) override;
   virtual void ShowWindLabels(int show);
-  // A wind label that a settlement board meets would show cut by the board's edge: it is hidden.
-  void HideWindLabelsUnderSettlement();
+  // A wind label that a settlement board meets would show cut by the board's edge: it is hidden, and
+  // shows again where a new layout puts it clear of the boards.
+  void ShowWindLabelsClearOfSettlement();
   // --- the game's chow and kong choices, the claim state and the claim animations
   virtual void ShowChowOptions(const int32_t* options, int count);
   virtual void ShowKongOptions(int count);
@@ -730,6 +731,7 @@ class CDuoTableView : public CMahjongTableView,
   CEngineImage* m_pInfoDealerRepeatImage = nullptr;
   CEngineImage* m_pWindLabelEast = nullptr;
   CEngineImage* m_pWindLabelWest = nullptr;
+  bool m_bWindLabelsShown = false;
   std::array<CEngineImage*, 3> m_apChowOptionBoxes{};
   std::array<CEngineImage*, 9> m_apChowOptionTiles{};
   std::array<int32_t, 6> m_ChowOptions{};

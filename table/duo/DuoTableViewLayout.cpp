@@ -53,8 +53,10 @@ void CDuoTableView::Layout() {
   }
   SetupTileMetrics();
   Place(m_pResultPanel, left + w / 2, top + h / 2);
-  for (int i = 0; i < GetTileIdLimit(); ++i) {
-    if (m_apTileSprites[size_t(i)] != nullptr) m_apTileSprites[size_t(i)]->Relayout();
+  // Every sprite of the pool, not only as many as the game has tiles: the wall alone holds that many,
+  // so the hands, melds and rivers dealt and drawn from the pool stand in the slots after them.
+  for (CMahjongTileSprite* sprite : m_apTileSprites) {
+    if (sprite != nullptr) sprite->Relayout();
   }
   for (int chair = 0; chair < m_nChairCount; ++chair) {
     const int seat = ChairToSeat(chair);
@@ -62,8 +64,6 @@ void CDuoTableView::Layout() {
     if (seat >= 0 && seat < SEATS && m_apPlayerBoards[size_t(seat)] != nullptr) m_apPlayerBoards[size_t(seat)]->PlaceBoard();
   }
   LayoutPhaseButtons();
-  // The settlement's boards keep off the rivers, the start button and the players' boards placed above.
-  if (m_pResultPanel != nullptr) m_pResultPanel->Layout();
   if (m_pExchangeFeeText != nullptr) m_pExchangeFeeText->Invalidate();
 
   for (CImageButton* button : {m_pBtnTenRoundLottery, m_pBtnTenRoundLotteryTip}) {
@@ -92,6 +92,9 @@ void CDuoTableView::Layout() {
   PlaceTingBoard();
   PlaceGameInfo();
   PlaceWindLabels();
+  // The settlement's boards keep off the rivers, the start button, the players' boards and the wind
+  // labels placed above: they take their places from this layout's, not the last one's.
+  if (m_pResultPanel != nullptr) m_pResultPanel->Layout();
   PlaceClaimAnimations();
   LayoutBanners();
   PlaceSkillBar(area);

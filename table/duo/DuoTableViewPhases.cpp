@@ -248,14 +248,15 @@ void CDuoTableView::MoveLastDiscardToRiver(int seat) {
 }
 
 void CDuoTableView::ShowWindLabels(int show) {
-  ShowOrHide(m_pWindLabelEast, show != 0);
-  ShowOrHide(m_pWindLabelWest, show != 0);
+  m_bWindLabelsShown = show != 0;
+  ShowOrHide(m_pWindLabelEast, m_bWindLabelsShown);
+  ShowOrHide(m_pWindLabelWest, m_bWindLabelsShown);
 }
 
-void CDuoTableView::HideWindLabelsUnderSettlement() {
+void CDuoTableView::ShowWindLabelsClearOfSettlement() {
   if (m_pResultPanel == nullptr) return;
   for (CEngineImage* label : {m_pWindLabelEast, m_pWindLabelWest}) {
-    if (label != nullptr && m_pResultPanel->CoversObject(*label)) ShowOrHide(label, false);
+    if (label != nullptr) ShowOrHide(label, m_bWindLabelsShown && !m_pResultPanel->CoversObject(*label));
   }
 }
 

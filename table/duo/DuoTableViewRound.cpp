@@ -137,6 +137,8 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   DeselectAll();
   LayOpenHands(result);
   SettleLastDiscards(result);
+  // The boards shown above took their places beside the standing hands and the rivers as they were.
+  if (m_pResultPanel != nullptr) m_pResultPanel->Layout();
   PlayWinVoice(result);
   // The icon's place depends on whether a hand is played.
   LayoutTicketIcon();

@@ -41,11 +41,12 @@ inline Box BoxOf(const CEngineObject* object) {
   return {object->GetLeft(), object->GetTop(), object->GetRight(), object->GetBottom()};
 }
 
-// An object's box, as a failure names it.
-inline std::string At(const CEngineObject* o) {
-  return " at " + std::to_string(int(o->GetLeft())) + "," + std::to_string(int(o->GetTop())) + "-" +
-         std::to_string(int(o->GetRight())) + "," + std::to_string(int(o->GetBottom()));
+// A box, or an object's, as a failure names it.
+inline std::string At(const Box& b) {
+  return " at " + std::to_string(int(b.left)) + "," + std::to_string(int(b.top)) + "-" + std::to_string(int(b.right)) +
+         "," + std::to_string(int(b.bottom));
 }
+inline std::string At(const CEngineObject* o) { return At(BoxOf(o)); }
 
 // Draws later: a higher draw order, then a higher z, then a higher id.
 inline bool DrawnOver(const CEngineObject& a, const CEngineObject& b) {

@@ -5,11 +5,14 @@
 // the settlements of an own win, a bot's win and a drawn round), and in each
 // state the boards a player opens over the table, one at a time and a pair
 // drawn by a printed seed. The rules a player's eye asks of every state are
-// written once, in CheckLayout.
+// written once, in CheckLayout; and a toggle leaves every tile and board where
+// a table that entered the phase with the panel so has them, nothing kept from
+// the layout before (CheckLikeStartedThere).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <tuple>
@@ -63,14 +66,26 @@ const Size kSizes[] = {{800, 600}, {1024, 768}, {1366, 768}, {1600, 1000}, {1920
 struct Named {
   std::string name;
   const CEngineObject* object;
-  // A settlement's board that may lie over river tiles, each whole, as the winner's board and the
-  // upper board of an own win do.
+  // A settlement's board that may lie over river tiles, each whole (alone or with another board
+  // edge to edge), as all but the own player's board of a lost round may.
   bool overRiversWhole = false;
 };
 
 bool RiverTile(const CEngineObject* o) {
   const auto* tile = dynamic_cast<const CMahjongTileSprite*>(o);
   return tile != nullptr && tile->m_nRowKind == table::ROW_RIVER;
+}
+
+// Every pixel row of the box lies across one of the settlement's boards that may lie over rivers.
+bool UnderBoards(const Box& box, const std::vector<Named>& boards) {
+  for (double y = box.top; y < box.bottom; ++y) {
+    const bool under = std::any_of(boards.begin(), boards.end(), [&](const Named& board) {
+      const Box b = BoxOf(board.object);
+      return board.overRiversWhole && b.left <= box.left && box.right <= b.right && b.top <= y && y + 1 <= b.bottom;
+    });
+    if (!under) return false;
+  }
+  return true;
 }
 
 bool HasSize(const CEngineObject* o) { return o->GetRight() > o->GetLeft() && o->GetBottom() > o->GetTop(); }
@@ -92,23 +107,6 @@ const std::vector<OpenedBoard>& Boards() {
   };
   return boards;
 }
-
-// Faults the walk finds that are not mended yet, each by the state it shows in and the objects it
-// names; a break that matches one is counted and the count printed instead of failing. A mend
-// removes its line.
-struct OpenFault {
-  const char* state;
-  const char* what;
-  const char* on;
-};
-const OpenFault kOpenFaults[] = {
-    // A hand row that keeps the size of its tiles from before the panel's toggle reaches past the table.
-    {"", "hand tile", "out of the table"},
-    // A settlement's boards over part of a river's rows: the upper board of an own win over the
-    // bot's first row (a third to a half of each tile at 1366 x 768 and wider), the drawn round's
-    // board over the own river on the 800-wide tables, the winner's board cutting a river's end tile.
-    {"settlement", "board", "river tile"},
-};
 
 class TableLayoutWalk : public testing::Test {
  protected:
@@ -177,7 +175,7 @@ class TableLayoutWalk : public testing::Test {
     for (const auto& [name, o, rivers] : std::initializer_list<std::tuple<const char*, const CEngineObject*, bool>>{
              {"the winner's board", panel.m_pWinnerBoard, true},
              {"the loser's board", panel.m_pLoserBoard, ownWin},
-             {"the drawn round's board", panel.m_pDrawBoard, false}}) {
+             {"the drawn round's board", panel.m_pDrawBoard, true}}) {
       if (Shown(o) && HasSize(o)) boards.push_back({name, o, rivers});
     }
     for (const auto& [name, o] : std::initializer_list<std::pair<const char*, const CEngineObject*>>{
@@ -195,18 +193,56 @@ class TableLayoutWalk : public testing::Test {
     return boards;
   }
 
-  // A broken rule: a failure, or a known open fault counted.
-  void Broken(const std::string& state, const std::string& what) {
-    for (const OpenFault& open : kOpenFaults) {
-      if (state.find(open.state) != std::string::npos && what.find(open.what) != std::string::npos &&
-          what.find(open.on) != std::string::npos) {
-        ++openFaults_;
-        return;
+  // A broken rule fails the walk, naming the state and what broke it.
+  static void Broken(const std::string& state, const std::string& what) { ADD_FAILURE() << state << ": " << what; }
+
+  // Where every shown tile lies, each named by its place in its row and its face, both flower
+  // strips, and every other thing a player needs and board of the table's own.
+  std::map<std::string, Box> Places(const DefaultSkinTable& t) const {
+    std::map<std::string, Box> places;
+    for (int seat : {OWN, TOP}) {
+      const table::CDuoPlayerBoard& board = *t.Board(seat);
+      const std::string strip = "seat " + std::to_string(seat) + "'s flower strip";
+      if (Shown(board.m_pFlowerRowBase)) places.emplace(strip, BoxOf(board.m_pFlowerRowBase));
+      for (size_t i = 0; i < board.m_apFlowerMarks.size(); ++i) {
+        if (Shown(board.m_apFlowerMarks[i])) places.emplace(strip + " mark " + std::to_string(i), BoxOf(board.m_apFlowerMarks[i]));
       }
     }
-    ADD_FAILURE() << state << ": " << what;
+    for (const std::vector<Named>& list : {Needed(t), TableBoards(t)}) {
+      for (const Named& n : list) {
+        if (dynamic_cast<const CMahjongTileSprite*>(n.object) == nullptr) places.emplace(n.name, BoxOf(n.object));
+      }
+    }
+    for (const CMahjongTileSprite* tile : t.view->m_apTileSprites) {
+      if (tile == nullptr || !Shown(tile)) continue;
+      const std::string name = "seat " + std::to_string(tile->m_nSeat) + " row kind " + std::to_string(tile->m_nRowKind) +
+                               " meld " + std::to_string(tile->m_nMeldType) + " of " + std::to_string(tile->m_nRowSize) +
+                               " tile " + std::to_string(tile->m_nIndex) + " face " + std::to_string(tile->m_nTileId);
+      places.emplace(name, BoxOf(tile));
+    }
+    return places;
   }
-  int openFaults_ = 0;
+
+  // A toggle leaves the table as a table that entered the phase with the panel so: what both show
+  // lies alike. The walk's first table to reach a screen, panel and phase leaves its places for the
+  // other, which came to it the other way (toggled there or not).
+  void CheckLikeStartedThere(const DefaultSkinTable& t, const std::string& key, const std::string& state) {
+    const std::map<std::string, Box> places = Places(t);
+    const auto [first, fresh] = startedThere_.emplace(key, places);
+    if (fresh) return;
+    for (const auto& [name, box] : places) {
+      const auto there = first->second.find(name);
+      if (there == first->second.end()) {
+        Broken(state, name + At(box) + " not shown on the table that came here the other way");
+      } else if (At(there->second) != At(box)) {
+        Broken(state, name + At(box) + " lies" + At(there->second) + " on the table that came here the other way");
+      }
+    }
+    for (const auto& [name, box] : first->second) {
+      if (places.count(name) == 0) Broken(state, name + At(box) + " shown only on the table that came here the other way");
+    }
+  }
+  std::map<std::string, std::map<std::string, Box>> startedThere_;
 
   // The rules of every state. `state` names it; `opened` are the boards the player opened.
   void CheckLayout(const DefaultSkinTable& t, const EngineRect& area, const std::string& state,
@@ -224,7 +260,7 @@ class TableLayoutWalk : public testing::Test {
     // No board of the table's own covers what a player needs.
     for (const Named& board : boards) {
       for (const Named& n : needed) {
-        if (board.overRiversWhole && RiverTile(n.object) && Inside(BoxOf(n.object), BoxOf(board.object))) continue;
+        if (board.overRiversWhole && RiverTile(n.object) && UnderBoards(BoxOf(n.object), boards)) continue;
         if (Meet(BoxOf(board.object), BoxOf(n.object))) {
           Broken(state, board.name + At(board.object) + " on " + n.name + At(n.object));
         }
@@ -401,6 +437,7 @@ TEST_F(TableLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenAndOnTheTable) {
           const std::string state = std::to_string(size.w) + "x" + std::to_string(size.h) + " panel " +
                                     (open ? "open" : "folded") + ", " + phase.name + moment;
           CheckLayout(t, area, state, {});
+          CheckLikeStartedThere(t, std::to_string(size.w) + "x" + std::to_string(size.h) + (open ? " open, " : " folded, ") + phase.name, state);
           ++states;
           for (const OpenedBoard& board : Boards()) {
             board.open(*t.view);
@@ -422,7 +459,7 @@ TEST_F(TableLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenAndOnTheTable) {
       }
     }
   }
-  std::printf("%d states walked, %d breaks of the rules by the faults still open\n", states, openFaults_);
+  std::printf("%d states walked\n", states);
 }
 
 }  // namespace
