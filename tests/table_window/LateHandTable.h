@@ -179,6 +179,7 @@ class LateHandTable {
     return {shown.begin(), shown.end()};
   }
   size_t ObjectCount() const { return engine_.objects->GetObjectCount(); }
+  const ObjectModule& Objects() const { return *engine_.objects; }
   // Sprites of the pool in the river, the hands, the wall or a meld.
   int TilesOnTable() const {
     int n = 0;
