@@ -126,8 +126,10 @@ struct FloorItem {
 
 // The boxes the table draws, in the order it draws them: every object in
 // the draw list that shows an unturned, unscaled 32-bit picture, cut to the
-// screen and to its clip. `skipped` counts the others (none at this table).
-std::vector<FloorItem> TableFloorItems(const ObjectModule& objects, uint32_t* frame, int* skipped) {
+// screen and to its clip. `skipped` counts the others; `boxes` gets the box
+// of every object drawn, these too.
+std::vector<FloorItem> TableFloorItems(const ObjectModule& objects, uint32_t* frame, int* skipped,
+                                       std::vector<EngineRect>* boxes) {
   std::vector<std::pair<int32_t, CEngineObject*>> drawn;
   for (uint32_t id = 1; drawn.size() < objects.GetObjectCount() && id < 1000000; ++id) {
     CEngineObject* object = objects.FindObject(id);
@@ -146,14 +148,15 @@ std::vector<FloorItem> TableFloorItems(const ObjectModule& objects, uint32_t* fr
     if (graphic != nullptr) graphic->GetPlacement(&placement);
     const ImageRecord* image = placement.image;
     if (image == nullptr || image->pixels == nullptr || image->palette != nullptr || g.alpha <= 0) continue;
-    if (g.angle != 0 || TruncateToInt(g.width) != placement.width || TruncateToInt(g.height) != placement.height) {
-      ++*skipped;
-      continue;
-    }
     EngineRect box;
     GetBoundingRect(&box, &g);
     box = MakeRect(box.left - viewport.left, box.top - viewport.top, box.right - viewport.left,
                    box.bottom - viewport.top);
+    boxes->push_back(box);
+    if (g.angle != 0 || TruncateToInt(g.width) != placement.width || TruncateToInt(g.height) != placement.height) {
+      ++*skipped;
+      continue;
+    }
     EngineRect cut = box;
     if (!IntersectRects(cut, MakeRect(0, 0, kScreenW, kScreenH), &cut)) continue;
     if ((g.flags & BLIT_FLAG_CLIP) && !IntersectRects(cut, g.clip, &cut)) continue;
@@ -164,6 +167,25 @@ std::vector<FloorItem> TableFloorItems(const ObjectModule& objects, uint32_t* fr
                      cut.right - cut.left, cut.bottom - cut.top, image->width, image->KnownOpaque() && g.alpha >= 1});
   }
   return items;
+}
+
+// Whether every pixel the table's drawing changed from its backdrop lies
+// in one of the boxes: a floor that missed an object would be no floor.
+bool CoversWhatIsDrawn(const std::vector<EngineRect>& boxes, const std::vector<uint32_t>& backdrop,
+                       const std::vector<uint32_t>& shown) {
+  if (backdrop.size() != shown.size()) return false;
+  std::vector<uint8_t> covered(backdrop.size());
+  for (const EngineRect& box : boxes) {
+    EngineRect cut;
+    if (!IntersectRects(box, MakeRect(0, 0, kScreenW, kScreenH), &cut)) continue;
+    for (int32_t y = cut.top; y < cut.bottom; ++y) {
+      std::fill_n(covered.begin() + ptrdiff_t(y) * kScreenW + cut.left, cut.right - cut.left, 1);
+    }
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != backdrop[i] && !covered[i]) return false;
+  }
+  return true;
 }
 
 // Each box's rows: eight pixels a step through `eight`, which stores what
@@ -213,10 +235,15 @@ template <void (*kBlend)(const FloorItem&)>
 void TableFloor(benchmark::State& state, const char* name) {
   LateHandTable table;
   table.RedrawAll();
-  const std::vector<uint32_t> backdrop = table.Shown();
+  const std::vector<uint32_t> backdrop = table.Backdrop(), shown = table.Shown();
   std::vector<uint32_t> frame(backdrop.size());
   int skipped = 0;
-  const std::vector<FloorItem> items = TableFloorItems(table.Objects(), frame.data(), &skipped);
+  std::vector<EngineRect> boxes;
+  const std::vector<FloorItem> items = TableFloorItems(table.Objects(), frame.data(), &skipped, &boxes);
+  if (!CoversWhatIsDrawn(boxes, backdrop, shown)) {
+    state.SkipWithError("the table draws a pixel outside every box the floor knows");
+    return;
+  }
   double pixels = 0;
   for (const FloorItem& item : items) pixels += double(item.width) * item.height;
   state.counters["items"] = double(items.size());
