@@ -111,6 +111,12 @@ comparisons+=(
   "scene-sdl:BM_PresentDirtyRects scene-sdl:BM_PresentWholeFrame present SDL2: whole frame / dirty rects"
   "table:BM_RealTableRedrawn table:BM_RealFrameCopy the table drawn whole: frame copy / redraw"
   "table:BM_RealTableDiscardFrame table:BM_RealFrameCopy the table's discard frame: frame copy / frame"
+  # What memory sets the table's redraw (the frame copied, the boxes it draws
+  # in read and written again), and a plain blend of the same boxes (see
+  # TableBench.cpp).
+  "table:BM_RealTableRedrawFloor table:BM_RealFrameCopy the table's memory floor: frame copy / floor"
+  "table:BM_RealTableRedrawn table:BM_RealTableRedrawFloor the table drawn whole: its memory floor / redraw"
+  "table:BM_RealTableRedrawn table:BM_RealTableRedrawMixed the table drawn whole: a plain blend of its boxes / redraw"
   "shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time start-up: bare SDL2 window / client"
   # The share of a replay's load without huge pages that its fresh pages
   # alone take (see ReplayBench.cpp).

@@ -11,6 +11,15 @@
 //                             last: what a resting client's wake-up costs the
 //                             engine (its instructions have a budget)
 //   BM_RealFrameCopy          a copy of a 1366 x 768 frame, the yardstick
+//   BM_RealTableRedrawFloor   what memory asks of the whole drawing: the
+//                             frame copied and, in each box the table draws
+//                             a picture in, every eight pixels that are not
+//                             all transparent stored, read first unless all
+//                             opaque (an OR, no mix), an opaque picture's
+//                             rows copied; the same boxes, not the same
+//                             picture. BM_RealTableRedrawMixed mixes each
+//                             pixel by its alpha instead, with no test of a
+//                             run: a plain blend
 //
 // Before timing, each table benchmark checks its frame against the same
 // table drawn whole on a second engine, and the discard frames again before
@@ -21,11 +30,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
 
 #include "bench/CountedStep.h"
+#include "engine/core/RotatedGeometry.h"
+#include "engine/media/BlitImage.h"
+#include "engine/media/BlitPixels.h"
+#include "engine/media/BlitVectorPixels.h"
 #include "tests/table_window/LateHandTable.h"
 
 namespace {
@@ -100,6 +114,170 @@ void BM_RealTableRestingTurn(benchmark::State& state) {
   for (auto _ : state) steps([&] { table.Rests(100); });
 }
 BENCHMARK(BM_RealTableRestingTurn)->Apply(bench_count::CountTwoSteps);
+
+// A picture's rows over the frame: `height` rows of `width` pixels.
+struct FloorItem {
+  uint32_t* destination;
+  const uint32_t* source;
+  int32_t width, height;
+  ptrdiff_t sourceStride;  // pixels
+  bool opaque;
+};
+
+// The boxes the table draws, in the order it draws them: every object in
+// the draw list that shows an unturned, unscaled 32-bit picture, cut to the
+// screen and to its clip. `skipped` counts the others; `boxes` gets the box
+// of every object drawn, these too.
+std::vector<FloorItem> TableFloorItems(const ObjectModule& objects, uint32_t* frame, int* skipped,
+                                       std::vector<EngineRect>* boxes) {
+  std::vector<std::pair<int32_t, CEngineObject*>> drawn;
+  for (uint32_t id = 1; drawn.size() < objects.GetObjectCount() && id < 1000000; ++id) {
+    CEngineObject* object = objects.FindObject(id);
+    if (object == nullptr) continue;
+    const int32_t index = objects.GetDrawIndex(id);
+    if (index >= 0) drawn.emplace_back(index, object);
+  }
+  std::sort(drawn.begin(), drawn.end());
+  const EngineRect viewport = objects.GetViewport();
+  std::vector<FloorItem> items;
+  for (const auto& [index, object] : drawn) {
+    ObjectGeometry g;
+    object->GetGeometry(&g);
+    const FrameView* graphic = object->GetGraphic();
+    ImagePlacement placement;
+    if (graphic != nullptr) graphic->GetPlacement(&placement);
+    const ImageRecord* image = placement.image;
+    if (image == nullptr || image->pixels == nullptr || image->palette != nullptr || g.alpha <= 0) continue;
+    EngineRect box;
+    GetBoundingRect(&box, &g);
+    box = MakeRect(box.left - viewport.left, box.top - viewport.top, box.right - viewport.left,
+                   box.bottom - viewport.top);
+    boxes->push_back(box);
+    if (g.angle != 0 || TruncateToInt(g.width) != placement.width || TruncateToInt(g.height) != placement.height) {
+      ++*skipped;
+      continue;
+    }
+    EngineRect cut = box;
+    if (!IntersectRects(cut, MakeRect(0, 0, kScreenW, kScreenH), &cut)) continue;
+    if ((g.flags & BLIT_FLAG_CLIP) && !IntersectRects(cut, g.clip, &cut)) continue;
+    const auto* pixels = reinterpret_cast<const uint32_t*>(image->pixels);
+    const int32_t sourceTop = placement.sourceY + placement.frame * image->height + (cut.top - box.top);
+    items.push_back({frame + size_t(cut.top) * kScreenW + cut.left,
+                     pixels + ptrdiff_t(sourceTop) * image->width + placement.sourceX + (cut.left - box.left),
+                     cut.right - cut.left, cut.bottom - cut.top, image->width, image->KnownOpaque() && g.alpha >= 1});
+  }
+  return items;
+}
+
+// Whether every pixel the table's drawing changed from its backdrop lies
+// in one of the boxes: a floor that missed an object would be no floor.
+bool CoversWhatIsDrawn(const std::vector<EngineRect>& boxes, const std::vector<uint32_t>& backdrop,
+                       const std::vector<uint32_t>& shown) {
+  if (backdrop.size() != shown.size()) return false;
+  std::vector<uint8_t> covered(backdrop.size());
+  for (const EngineRect& box : boxes) {
+    EngineRect cut;
+    if (!IntersectRects(box, MakeRect(0, 0, kScreenW, kScreenH), &cut)) continue;
+    for (int32_t y = cut.top; y < cut.bottom; ++y) {
+      std::fill_n(covered.begin() + ptrdiff_t(y) * kScreenW + cut.left, cut.right - cut.left, 1);
+    }
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != backdrop[i] && !covered[i]) return false;
+  }
+  return true;
+}
+
+// Each box's rows: eight pixels a step through `eight`, which stores what
+// it returns unless told to store nothing, and the last few through `one`.
+template <bool (*kEight)(__m256i, const uint32_t*, __m256i*), uint32_t (*kOne)(uint32_t, uint32_t)>
+__attribute__((target("avx2"))) void FloorRows(const FloorItem& item) {
+  uint32_t* d = item.destination;
+  const uint32_t* s = item.source;
+  for (int32_t y = 0; y < item.height; ++y, d += kScreenW, s += item.sourceStride) {
+    int32_t x = 0;
+    for (; x + 8 <= item.width; x += 8) {
+      __m256i out;
+      if (kEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)), d + x, &out)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), out);
+      }
+    }
+    for (; x < item.width; ++x) d[x] = kOne(s[x], d[x]);
+  }
+  _mm256_zeroupper();
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i AlphasOf() { return _mm256_set1_epi32(static_cast<int>(0xFF000000u)); }
+
+// What memory asks of any blend: eight transparent pixels leave the
+// destination unread and unwritten, eight opaque ones are stored without
+// reading it, and any others read it and write it again (one OR, no mix).
+__attribute__((target("avx2"), always_inline)) inline bool TouchEight(__m256i src, const uint32_t* d, __m256i* out) {
+  if (_mm256_testz_si256(src, AlphasOf())) return false;
+  *out = _mm256_testc_si256(src, AlphasOf())
+             ? src
+             : _mm256_or_si256(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)));
+  return true;
+}
+uint32_t TouchOne(uint32_t s, uint32_t d) { return s | d; }
+
+// A plain blend: every pixel mixed by its alpha, no run tested.
+__attribute__((target("avx2"), always_inline)) inline bool MixEight(__m256i src, const uint32_t* d, __m256i* out) {
+  const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+  *out = _mm256_or_si256(MixColourAvx2(src, dst, _mm256_srli_epi32(src, 24)), AlphasOf());
+  return true;
+}
+uint32_t MixOne(uint32_t s, uint32_t d) { return MixColour(s, d, s >> 24) | 0xFF000000u; }
+
+// The frame copied, then each box: an opaque picture's rows copied, the
+// others' through `blend`.
+template <void (*kBlend)(const FloorItem&)>
+void TableFloor(benchmark::State& state, const char* name) {
+  LateHandTable table;
+  table.RedrawAll();
+  const std::vector<uint32_t> backdrop = table.Backdrop(), shown = table.Shown();
+  std::vector<uint32_t> frame(backdrop.size());
+  int skipped = 0;
+  std::vector<EngineRect> boxes;
+  const std::vector<FloorItem> items = TableFloorItems(table.Objects(), frame.data(), &skipped, &boxes);
+  if (!CoversWhatIsDrawn(boxes, backdrop, shown)) {
+    state.SkipWithError("the table draws a pixel outside every box the floor knows");
+    return;
+  }
+  double pixels = 0;
+  for (const FloorItem& item : items) pixels += double(item.width) * item.height;
+  state.counters["items"] = double(items.size());
+  state.counters["pixels"] = pixels;
+  state.counters["skipped"] = skipped;
+  bench_count::Steps steps(name);
+  for (auto _ : state) {
+    steps([&] {
+      std::memcpy(frame.data(), backdrop.data(), frame.size() * 4);
+      for (const FloorItem& item : items) {
+        if (!item.opaque) {
+          kBlend(item);
+          continue;
+        }
+        for (int32_t y = 0; y < item.height; ++y) {
+          std::memcpy(item.destination + ptrdiff_t(y) * kScreenW, item.source + y * item.sourceStride,
+                      size_t(item.width) * 4);
+        }
+      }
+    });
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_RealTableRedrawFloor(benchmark::State& state) {
+  TableFloor<FloorRows<TouchEight, TouchOne>>(state, "BM_RealTableRedrawFloor");
+}
+BENCHMARK(BM_RealTableRedrawFloor)->Apply(bench_count::CountTwoSteps);
+
+void BM_RealTableRedrawMixed(benchmark::State& state) {
+  TableFloor<FloorRows<MixEight, MixOne>>(state, "BM_RealTableRedrawMixed");
+}
+BENCHMARK(BM_RealTableRedrawMixed)->Apply(bench_count::CountTwoSteps);
 
 void BM_RealFrameCopy(benchmark::State& state) {
   std::vector<uint32_t> from(size_t(kScreenW) * kScreenH), to(from.size());

@@ -179,6 +179,13 @@ class LateHandTable {
     return {shown.begin(), shown.end()};
   }
   size_t ObjectCount() const { return engine_.objects->GetObjectCount(); }
+  const ObjectModule& Objects() const { return *engine_.objects; }
+  // The backdrop every frame is drawn over.
+  std::vector<uint32_t> Backdrop() const {
+    BlitSurface surface;
+    engine_.paint->GetSurface(&surface);
+    return {surface.pixels, surface.pixels + size_t(surface.width) * size_t(surface.height)};
+  }
   // Sprites of the pool in the river, the hands, the wall or a meld.
   int TilesOnTable() const {
     int n = 0;
