@@ -273,11 +273,11 @@ void CMahjongGameFrame::DrawCaption(int32_t barHeight) {
     const ImagePlacement icon = Image(*this, SKIN_GAME_ICON);
     caption_->DrawImage(&icon, CAPTION_ICON_LEFT, middle - icon.height / 2, -1, -1, 0.0, 1.0);
     caption_->DrawText(icon.width + CAPTION_TEXT_GAP, middle - CAPTION_TEXT_LIFT, App().GetWindowTitle().c_str());
-    caption_->SetPosition(titleBar_->GetLeft() + caption_->GetWidth() / 2, titleBar_->GetY());
     caption_->Show();
     caption_->SetZ(titleBar_->GetZ() + CAPTION_Z_ABOVE_BAR);
     titleBar_->AddChild(caption_, CHILD_LINK_FOLLOW_BASIC);
-    return;
+    // Invalidated on this first run too: the scene draws only what it was told changed, and
+    // otherwise the caption would stay off the screen until the next layout (a panel's toggle).
   }
   caption_->SetPosition(titleBar_->GetLeft() + caption_->GetWidth() / 2, titleBar_->GetY());
   caption_->Invalidate();
