@@ -90,6 +90,7 @@ class CDuoTableView : public CMahjongTableView,
   void ApplySilverChange(net::Bytes record) override;
   CEngineActor* GetActivityCreator() override { return IsRegistered() ? this : nullptr; }
   EngineRect GetActivityArea() const override;
+  EngineRect GetOwnLevelPanelRect() const override;
   int32_t GetActivityGameFlags() const override;
   CEngineObject* GetTicketIcon() override;
   TicketStore& GetTicketStore() override;
