@@ -5,6 +5,7 @@
 
 #include "engine/scene/CEngineSprite.h"
 #include "panels/side/SubSystem.h"
+#include "shell/frame/GameFrameSkinNames.h"
 
 namespace panels {
 
@@ -76,6 +77,7 @@ void CDuoSubSystem::PlaceUserListAndBackdrop(const EngineRect& area, int32_t ope
   Place(list, L + W / 2, T + operate + advert + USER_LIST_GAP + users / 2, W - UPPER_BAR_INSET, users);
   list->Show();
   LayoutBar(list);
+  PlaceUserListFelt(*list);
   ImagePlacement top, middle, bottom;
   GetImage(&top, BACKGROUND_IMAGE, 0);
   GetImage(&middle, BACKGROUND_IMAGE, 1);
@@ -99,6 +101,31 @@ void CDuoSubSystem::PlaceUserListAndBackdrop(const EngineRect& area, int32_t ope
     backgroundStrip_->Show();
     backgroundStrip_->Invalidate();
   }
+}
+
+void CDuoSubSystem::PlaceUserListFelt(const CEngineObject& list) {
+  const auto w = int32_t(list.GetWidth()), h = int32_t(list.GetHeight());
+  if (w <= 0 || h <= 0) return;
+  if (userListFelt_ == nullptr) userListFelt_ = CreateSprite(w, h, SPRITE_DEFAULT_COLOUR_KEY);
+  if (userListFelt_ == nullptr) return;
+  userListFelt_->ResizeCanvasCleared(w, h);
+  userListFelt_->Resize(w, h);
+  userListFelt_->SetPosition(list.GetX(), list.GetY());
+  // Tiled from the window's corner as the frame paints the felt, so that it joins the felt around.
+  ImagePlacement felt;
+  GetImage(&felt, shell::SKIN_TABLE_PATTERN, 0);
+  if (felt.width > 0 && felt.height > 0) {
+    const auto left = int32_t(list.GetLeft()), top = int32_t(list.GetTop());
+    for (int32_t y = -(top % felt.height); y < h; y += felt.height) {
+      for (int32_t x = -(left % felt.width); x < w; x += felt.width) {
+        userListFelt_->DrawImage(&felt, x, y, felt.width, felt.height, 0.0, 1.0);
+      }
+    }
+  }
+  // Under the backdrop and the list.
+  userListFelt_->SetZ(GetZ() - 1);
+  userListFelt_->Show();
+  userListFelt_->Invalidate();
 }
 
 }  // namespace panels
