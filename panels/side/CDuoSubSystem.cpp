@@ -35,6 +35,7 @@ void CDuoSubSystem::Layout() {
   GetAreaRect(&area);
   const int32_t L = area.left, T = area.top, W = area.right - area.left, H = area.bottom - area.top;
   const int32_t operate = GetOperateBarHeight(), advert = GetAdvertBarHeight();
+  PlaceFelt(area);
   if (CEngineObject* bar = FindObjectByName(OPERATE_BAR_NAME)) {
     Place(bar, L + W / 2, T + operate / 2, W - UPPER_BAR_INSET, operate);
     LayoutBar(bar);
@@ -77,7 +78,6 @@ void CDuoSubSystem::PlaceUserListAndBackdrop(const EngineRect& area, int32_t ope
   Place(list, L + W / 2, T + operate + advert + USER_LIST_GAP + users / 2, W - UPPER_BAR_INSET, users);
   list->Show();
   LayoutBar(list);
-  PlaceUserListFelt(*list);
   ImagePlacement top, middle, bottom;
   GetImage(&top, BACKGROUND_IMAGE, 0);
   GetImage(&middle, BACKGROUND_IMAGE, 1);
@@ -103,29 +103,28 @@ void CDuoSubSystem::PlaceUserListAndBackdrop(const EngineRect& area, int32_t ope
   }
 }
 
-void CDuoSubSystem::PlaceUserListFelt(const CEngineObject& list) {
-  const auto w = int32_t(list.GetWidth()), h = int32_t(list.GetHeight());
+void CDuoSubSystem::PlaceFelt(const EngineRect& area) {
+  const int32_t w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0) return;
-  if (userListFelt_ == nullptr) userListFelt_ = CreateSprite(w, h, SPRITE_DEFAULT_COLOUR_KEY);
-  if (userListFelt_ == nullptr) return;
-  userListFelt_->ResizeCanvasCleared(w, h);
-  userListFelt_->Resize(w, h);
-  userListFelt_->SetPosition(list.GetX(), list.GetY());
+  if (felt_ == nullptr) felt_ = CreateSprite(w, h, SPRITE_DEFAULT_COLOUR_KEY);
+  if (felt_ == nullptr) return;
+  felt_->ResizeCanvasCleared(w, h);
+  felt_->Resize(w, h);
+  felt_->SetPosition(area.left + w / 2.0, area.top + h / 2.0);
   // Tiled from the window's corner as the frame paints the felt, so that it joins the felt around.
   ImagePlacement felt;
   GetImage(&felt, shell::SKIN_TABLE_PATTERN, 0);
   if (felt.width > 0 && felt.height > 0) {
-    const auto left = int32_t(list.GetLeft()), top = int32_t(list.GetTop());
-    for (int32_t y = -(top % felt.height); y < h; y += felt.height) {
-      for (int32_t x = -(left % felt.width); x < w; x += felt.width) {
-        userListFelt_->DrawImage(&felt, x, y, felt.width, felt.height, 0.0, 1.0);
+    for (int32_t y = -(area.top % felt.height); y < h; y += felt.height) {
+      for (int32_t x = -(area.left % felt.width); x < w; x += felt.width) {
+        felt_->DrawImage(&felt, x, y, felt.width, felt.height, 0.0, 1.0);
       }
     }
   }
-  // Under the backdrop and the list.
-  userListFelt_->SetZ(GetZ() - 1);
-  userListFelt_->Show();
-  userListFelt_->Invalidate();
+  // Under every bar of the panel.
+  felt_->SetZ(GetZ() - 1);
+  felt_->Show();
+  felt_->Invalidate();
 }
 
 }  // namespace panels

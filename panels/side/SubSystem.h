@@ -196,11 +196,12 @@ class CDuoSubSystem : public CMahjongSubSystem {
 
  private:
   void PlaceUserListAndBackdrop(const EngineRect& area, int32_t operate, int32_t advert);
-  void PlaceUserListFelt(const CEngineObject& list);
+  void PlaceFelt(const EngineRect& area);
 
-  // The table's felt under the user list, whose rows leave it showing: drawn by the panel, it also
-  // hides the table's buttons where the open panel lies over the table.
-  CEngineSprite* userListFelt_ = nullptr;
+  // The table's felt under the whole panel, which its bars leave showing (the user list's rows, the
+  // strip beside the advert's tabs): drawn by the panel, it also hides the table's buttons where the
+  // open panel lies over the table.
+  CEngineSprite* felt_ = nullptr;
 };
 
 // A side panel of this game over the application; the engine owns it once
