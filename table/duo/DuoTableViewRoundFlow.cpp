@@ -242,6 +242,7 @@ void CDuoTableView::OnGameStart() {
     RestoreTableState();
     ShowClock();
     RestoreTurnState();
+    HideDoubleMarks();
   }
   RestoreTableTiles();
   ArrangeRestoredHand();
@@ -406,6 +407,11 @@ void CDuoTableView::OnDealDone() {
   ShowClock();
   RestoreTurnState();
   ResetToolbar();
+  HideDoubleMarks();
+}
+
+void CDuoTableView::HideDoubleMarks() {
+  // The doubling's words belong to the doubling and the exchange: play begins without them.
   for (int seat : {SEAT_OPPOSITE, SEAT_OWN}) {
     if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) board->ShowDoubleMark(0, 0);
   }

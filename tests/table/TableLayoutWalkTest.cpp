@@ -1,8 +1,9 @@
 // A walk over the table's states with the default skin: five screens, the
 // side panel open, folded and toggled in the middle of each phase (the table
 // area the frame gives for each), the phases of a hand (the doubling and the
-// exchange, play with the claim row lit, a ready hand with its hint board,
-// the settlements of an own win, a bot's win and a drawn round), and in each
+// exchange with both choices shown, play begun at the exchange's end, play
+// with the claim row lit, a ready hand with its hint board, the settlements
+// of an own win, a bot's win and a drawn round), and in each
 // state the boards a player opens over the table, one at a time and a pair
 // drawn by a printed seed. The rules a player's eye asks of every state are
 // written once, in CheckLayout.
@@ -189,6 +190,8 @@ class TableLayoutWalk : public testing::Test {
              {"the own state mark", t.Board(OWN)->m_pStateImage},
              {"the win hint", v.m_pWinHint},
              {"the opponent's doubling board", v.m_pOpponentBoard},
+             {"the own doubling words", t.Board(OWN)->m_pDoubleMark},
+             {"the bot's doubling words", t.Board(TOP)->m_pDoubleMark},
              {"the doubling count board", v.m_pDoubleCountBoard}}) {
       if (Shown(o) && HasSize(o)) boards.push_back({name, o});
     }
@@ -219,6 +222,13 @@ class TableLayoutWalk : public testing::Test {
     for (const std::vector<Named>* list : {&needed, &boards}) {
       for (const Named& n : *list) {
         if (!Inside(BoxOf(n.object), table)) Broken(state, n.name + At(n.object) + " out of the table");
+      }
+    }
+    // The doubling's words show in the doubling and the exchange only.
+    if (!t.store.IsDoublingPhase() && !t.store.IsExchangeOpen()) {
+      for (int seat : {OWN, TOP}) {
+        const CEngineObject* words = t.Board(seat)->m_pDoubleMark;
+        if (Shown(words)) Broken(state, "the doubling words of seat " + std::to_string(seat) + At(words) + " past the exchange");
       }
     }
     // No board of the table's own covers what a player needs.
@@ -335,8 +345,19 @@ const std::vector<Phase>& Phases() {
          t.store.StoreTableInfo(info.Bytes());
          t.view->ShowOfflineTable();
          t.view->OnGameStart();
+         // Both choices are in: their words show at the table's right.
+         for (const auto& [chair, choice] : {std::pair{tablewindow::kOwnChair, 0}, std::pair{tablewindow::kOtherChair, 1}}) {
+           t.view->OnDoubleChosen(PayloadBuilder(8).Word(0, W(chair)).Word(4, W(choice)).Bytes());
+         }
          t.view->OnExchangeDealShown();
          Tick(t, 2000);
+       },
+       [](DefaultSkinTable&) {}},
+      {"play begun at the exchange's end",
+       [](DefaultSkinTable& t) {
+         t.store.SetGameFlags(table::GAME_FLAG_PLAYING | table::GAME_FLAG_DISCARD_PHASE);
+         t.view->OnDealDone();
+         Tick(t, 1000);
        },
        [](DefaultSkinTable&) {}},
       {"play with the claim row lit",
