@@ -1,10 +1,10 @@
 // A walk over the table's activity entries with the default skin and the installed activities: five
 // screens, the side panel open and folded and toggled in the middle of each state (the table area the
 // frame gives for each), between hands, during a hand and at a round's end, with the big winners'
-// list folded and unfolded (and each state entered with the list either way). The rules of every state are written once, in CheckEntries.
+// list folded and unfolded (and each state entered with the list either way). The rules of every
+// state are written once, in CheckEntries.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,9 +12,9 @@
 #include "activities/CDuoActivities.h"
 #include "activities/TicketRecords.h"
 #include "engine/controls/CImageButton.h"
-#include "shell/frame/GameFrame.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/table/DefaultSkinTable.h"
+#include "tests/table/PanelToggleWalk.h"
 #include "tests/table/StandInPanels.h"
 #include "tests/table/TableLateInPlay.h"
 
@@ -24,26 +24,10 @@ namespace {
 using tabletest::At;
 using tabletest::BoxOf;
 using tabletest::DefaultSkinTable;
-using tabletest::Screen;
+using tabletest::VisitWithPanelToggle;
+using tabletest::WalkScreen;
 using testsupport::Inside;
 using testsupport::Meet;
-
-// The frame's table area: the whole window less the title bar (25), the left edge (1), the bottom
-// edge (4), the splitter and its gap (9); with the panel open, narrowed by the panel unless that
-// would leave the table less than its least width (then the panel lies over it).
-EngineRect FrameTableArea(int32_t w, int32_t h, bool panelOpen) {
-  const int32_t panel = w >= shell::CGameFrame::LARGE_WORK_AREA_WIDTH
-                            ? shell::CGameFrame::SIDE_PANEL_WIDTH_LARGE
-                            : std::max(shell::CGameFrame::SIDE_PANEL_WIDTH_NORMAL, 2 * w / 9);
-  const int32_t folded = w - 9, beside = folded - panel;
-  const bool narrowed = panelOpen && beside - 1 >= shell::CGameFrame::LEAST_TABLE_WIDTH;
-  return {1, 25, narrowed ? beside : folded, h - 4};
-}
-
-struct Size {
-  int32_t w, h;
-};
-const Size kSizes[] = {{800, 600}, {1024, 768}, {1366, 768}, {1600, 1000}, {1920, 1080}};
 
 struct Entry {
   std::string name;
@@ -57,14 +41,14 @@ std::vector<Entry> ShownEntries(DefaultSkinTable& t) {
   const table::CDuoTableView& v = *t.view;
   CDuoActivities& a = Activities(t);
   std::vector<Entry> entries;
-  for (const Entry& e : std::initializer_list<Entry>{
-           {"活动 (the ticket icon)", v.m_pBtnShowAct},
-           {"签到 (the sign-in icon)", a.SignIn().Panel().GetIcon()},
-           {"抽奖 (the lottery entry)", a.GetLotteryEntry()},
-           {"大赢家 (the big winners' button)", a.GetBigWinnerPanel()->GetRankingButton()},
-           {"充值 (the recharge button)", v.m_pBtnRecharge},
-           {"排行 (the ranking button)", v.m_pBtnRanking},
-           {"抽大奖 (the ten-round button)", v.m_pBtnTenRoundLottery}}) {
+  for (const Entry& e :
+       std::initializer_list<Entry>{{"活动 (the ticket icon)", v.m_pBtnShowAct},
+                                    {"签到 (the sign-in icon)", a.SignIn().Panel().GetIcon()},
+                                    {"抽奖 (the lottery entry)", a.GetLotteryEntry()},
+                                    {"大赢家 (the big winners' button)", a.GetBigWinnerPanel()->GetRankingButton()},
+                                    {"充值 (the recharge button)", v.m_pBtnRecharge},
+                                    {"排行 (the ranking button)", v.m_pBtnRanking},
+                                    {"抽大奖 (the ten-round button)", v.m_pBtnTenRoundLottery}}) {
     if (tabletest::Shown(e.object) && e.object->GetRight() > e.object->GetLeft()) entries.push_back(e);
   }
   return entries;
@@ -76,11 +60,12 @@ void CheckEntries(DefaultSkinTable& t, const EngineRect& area, const std::string
   const tabletest::Box table{double(area.left), double(area.top), double(area.right), double(area.bottom)};
   for (size_t i = 0; i < entries.size(); ++i) {
     // On the table: not over the frame's edge, the splitter or the title bar.
-    EXPECT_TRUE(Inside(BoxOf(entries[i].object), table)) << state << ": " << entries[i].name << At(entries[i].object)
-                                                         << " off the table";
+    EXPECT_TRUE(Inside(BoxOf(entries[i].object), table))
+        << state << ": " << entries[i].name << At(entries[i].object) << " off the table";
     for (size_t j = i + 1; j < entries.size(); ++j) {
       EXPECT_FALSE(Meet(BoxOf(entries[i].object), BoxOf(entries[j].object)))
-          << state << ": " << entries[i].name << At(entries[i].object) << " on " << entries[j].name << At(entries[j].object);
+          << state << ": " << entries[i].name << At(entries[i].object) << " on " << entries[j].name
+          << At(entries[j].object);
     }
     // Off the own player's name plate and level panel.
     for (const CEngineObject* part : tabletest::PlayerBoardParts(*t.Board(tabletest::OWN))) {
@@ -94,7 +79,8 @@ void CheckEntries(DefaultSkinTable& t, const EngineRect& area, const std::string
   const double x = icon->GetX(), y = icon->GetY();
   t.view->Layout();
   EXPECT_TRUE(icon->GetX() == x && icon->GetY() == y)
-      << state << ": the ticket icon at " << x << "," << y << " moved by a layout to " << icon->GetX() << "," << icon->GetY();
+      << state << ": the ticket icon at " << x << "," << y << " moved by a layout to " << icon->GetX() << ","
+      << icon->GetY();
 }
 
 void ToggleBigWinners(DefaultSkinTable& t) {
@@ -130,49 +116,33 @@ TEST(TableActivityEntriesWalk, EveryEntryStaysOnTheTableApartAndInItsPlaceThroug
   tabletest::InstalledPanels panels;
   InstallDuoActivities();
   int states = 0;
-  for (const Size& size : kSizes) {
-    for (const bool startsOpen : {true, false}) {
-      DefaultSkinTable t(Screen{size.w, size.h, FrameTableArea(size.w, size.h, startsOpen), false});
-      ASSERT_TRUE(t.loaded) << "the default skin's packages in " << SKIN_DIR;
-      t.LevelArrives(0, 3);
-      t.LevelArrives(1, 7);
-      // The records that show the entries: the big winners' ranking switched on (with the ten-round
-      // button), a prize list (the ticket icon), the lottery open, the ranking there.
-      std::vector<uint8_t> ranking(BigWinnerRanking::BYTES, 0);
-      ranking[0] = 1;
-      Activities(t).OnBigWinnerRowsDone(ranking);
-      Activities(t).OnPrizeList(std::vector<uint8_t>(PrizeList::BLOCK_BYTES, 0));
-      Activities(t).ShowLotteryEntry(true);
-      t.view->ShowRankingButton(1);
-      // Unfolded at first: the round's end comes with it unfolded.
-      ToggleBigWinners(t);
-      bool open = startsOpen;
-      for (const Phase& phase : kPhases) {
-        phase.enter(t);
-        for (const char* moment : {"", " after the panel's toggle"}) {
-          if (*moment != '\0') {
-            open = !open;
-            const EngineRect toggled = FrameTableArea(size.w, size.h, open);
-            t.frame.SetAreaRect(&toggled);
-            t.view->SetAreaRect(&toggled);
-          }
-          const EngineRect area = FrameTableArea(size.w, size.h, open);
-          const std::string state = std::to_string(size.w) + "x" + std::to_string(size.h) + " panel " +
-                                    (open ? "open" : "folded") + ", " + phase.name + moment;
-          for (int flip = 0; flip < 2; ++flip) {
-            const bool unfolded = Activities(t).GetBigWinnerPanel()->IsUnfolded();
-            CheckEntries(t, area, state + (unfolded ? ", the big winners' list unfolded" : ""));
-            ToggleBigWinners(t);
-            ++states;
-          }
-          if (testing::Test::HasFailure()) return;
+  tabletest::ForEachWalkTable([&](DefaultSkinTable& t, const WalkScreen& size, bool& open) {
+    // The records that show the entries: the big winners' ranking switched on (with the ten-round
+    // button), a prize list (the ticket icon), the lottery open, the ranking there.
+    std::vector<uint8_t> ranking(BigWinnerRanking::BYTES, 0);
+    ranking[0] = 1;
+    Activities(t).OnBigWinnerRowsDone(ranking);
+    Activities(t).OnPrizeList(std::vector<uint8_t>(PrizeList::BLOCK_BYTES, 0));
+    Activities(t).ShowLotteryEntry(true);
+    t.view->ShowRankingButton(1);
+    // Unfolded at first: the round's end comes with it unfolded.
+    ToggleBigWinners(t);
+    for (const Phase& phase : kPhases) {
+      phase.enter(t);
+      VisitWithPanelToggle(t, size, open, phase.name, [&](const EngineRect& area, const std::string& state) {
+        for (int flip = 0; flip < 2; ++flip) {
+          const bool unfolded = Activities(t).GetBigWinnerPanel()->IsUnfolded();
+          CheckEntries(t, area, state + (unfolded ? ", the big winners' list unfolded" : ""));
+          ToggleBigWinners(t);
+          ++states;
         }
-        // The next state comes with the list the other way: a level record then shows the own level
-        // panel under an unfolded list (at the round's end).
-        ToggleBigWinners(t);
-      }
+      });
+      if (testing::Test::HasFailure()) return;
+      // The next state comes with the list the other way: a level record then shows the own level
+      // panel under an unfolded list (at the round's end).
+      ToggleBigWinners(t);
     }
-  }
+  });
   table::InstallDuoActivitiesMaker(nullptr);
   std::printf("%d states walked\n", states);
 }

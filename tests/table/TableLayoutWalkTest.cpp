@@ -25,6 +25,7 @@
 #include "table/sprites/CMahjongTileSprite.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/table/DefaultSkinTable.h"
+#include "tests/table/PanelToggleWalk.h"
 #include "tests/table/TableLateInPlay.h"
 
 namespace tabletest {
@@ -35,29 +36,8 @@ using table::CMahjongTileSprite;
 using testsupport::Inside;
 using testsupport::Meet;
 
-// --- the table areas the frame gives
-
-constexpr int32_t kTableLeft = 1, kTableTop = 25, kBottomMargin = 4, kPanelGap = 1, kSplitter = 8;
-
-// The frame's side panel on a filled work area of the screen's width.
-int32_t PanelWidth(int32_t w) {
-  return w >= shell::CGameFrame::LARGE_WORK_AREA_WIDTH ? shell::CGameFrame::SIDE_PANEL_WIDTH_LARGE
-                                                       : std::max(shell::CGameFrame::SIDE_PANEL_WIDTH_NORMAL, 2 * w / 9);
-}
-
-// Beside the open panel where that leaves the table its least width; else the whole width, the
-// panel lying over the table's right part.
-EngineRect TableArea(int32_t w, int32_t h, bool panelOpen) {
-  const int32_t besidePanel = w - PanelWidth(w) - kPanelGap - kSplitter;
-  const bool beside = panelOpen && besidePanel - kTableLeft >= shell::CGameFrame::LEAST_TABLE_WIDTH;
-  const int32_t right = beside ? besidePanel : w - kPanelGap - kSplitter;
-  return {kTableLeft, kTableTop, right, h - kBottomMargin};
-}
-
-struct Size {
-  int32_t w, h;
-};
-const Size kSizes[] = {{800, 600}, {1024, 768}, {1366, 768}, {1600, 1000}, {1920, 1080}};
+// The frame's bottom edge under the table.
+constexpr int32_t kBottomMargin = 4;
 
 // --- what the walk looks at
 
@@ -402,47 +382,31 @@ TEST_F(TableLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenAndOnTheTable) {
   std::printf("the walk's seed %u (--gtest_random_seed=N repeats it)\n", seed);
   std::mt19937 pick(seed);
   int states = 0;
-  for (const Size& size : kSizes) {
-    for (const bool startsOpen : {true, false}) {
-      DefaultSkinTable t(Screen{size.w, size.h, TableArea(size.w, size.h, startsOpen), false});
-      ASSERT_TRUE(t.loaded) << "the default skin's packages in " << SKIN_DIR;
-      t.LevelArrives(0, 3);
-      t.LevelArrives(1, 7);
-      bool open = startsOpen;
-      for (const Phase& phase : Phases()) {
-        phase.enter(t);
-        for (const char* moment : {"", " after the panel's toggle"}) {
-          if (*moment != '\0') {
-            open = !open;
-            const EngineRect toggled = TableArea(size.w, size.h, open);
-            t.frame.SetAreaRect(&toggled);
-            t.view->SetAreaRect(&toggled);
-          }
-          const EngineRect area = TableArea(size.w, size.h, open);
-          const std::string state = std::to_string(size.w) + "x" + std::to_string(size.h) + " panel " +
-                                    (open ? "open" : "folded") + ", " + phase.name + moment;
-          CheckLayout(t, area, state, {});
+  ForEachWalkTable([&](DefaultSkinTable& t, const WalkScreen& size, bool& open) {
+    for (const Phase& phase : Phases()) {
+      phase.enter(t);
+      VisitWithPanelToggle(t, size, open, phase.name, [&](const EngineRect& area, const std::string& state) {
+        CheckLayout(t, area, state, {});
+        ++states;
+        for (const OpenedBoard& board : Boards()) {
+          board.open(*t.view);
+          CheckLayout(t, area, state + ", " + board.name + " opened", {&board});
+          board.close(*t.view);
           ++states;
-          for (const OpenedBoard& board : Boards()) {
-            board.open(*t.view);
-            CheckLayout(t, area, state + ", " + board.name + " opened", {&board});
-            board.close(*t.view);
-            ++states;
-          }
-          const size_t a = pick() % Boards().size(), b = (a + 1 + pick() % (Boards().size() - 1)) % Boards().size();
-          Boards()[a].open(*t.view);
-          Boards()[b].open(*t.view);
-          CheckLayout(t, area, state + ", " + Boards()[a].name + " and " + Boards()[b].name + " opened",
-                      {&Boards()[a], &Boards()[b]});
-          Boards()[b].close(*t.view);
-          Boards()[a].close(*t.view);
-          ++states;
-          if (HasFailure()) return;
         }
-        phase.leave(t);
-      }
+        const size_t a = pick() % Boards().size(), b = (a + 1 + pick() % (Boards().size() - 1)) % Boards().size();
+        Boards()[a].open(*t.view);
+        Boards()[b].open(*t.view);
+        CheckLayout(t, area, state + ", " + Boards()[a].name + " and " + Boards()[b].name + " opened",
+                    {&Boards()[a], &Boards()[b]});
+        Boards()[b].close(*t.view);
+        Boards()[a].close(*t.view);
+        ++states;
+      });
+      if (HasFailure()) return;
+      phase.leave(t);
     }
-  }
+  });
   std::printf("%d states walked, %d breaks of the rules by the faults still open\n", states, openFaults_);
 }
 
