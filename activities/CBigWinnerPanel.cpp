@@ -56,13 +56,23 @@ void CBigWinnerPanel::UpdateLayout() {
     foreground_->Invalidate();
   }
   if (rankingButton_ == nullptr) return;
-  if (unfolded_ && foreground_ != nullptr) {
+  if (unfolded_ && foreground_ != nullptr && !ButtonBelowMeetsOwnLevelPanel()) {
     rankingButton_->SetPosition(foreground_->GetX(), foreground_->GetBottom() + BUTTON_BELOW_FRAME);
   } else {
+    // Folded, or unfolded where its place under the list would lie over the own player's name
+    // frame (the 600-high tables between hands): in the area's top-left corner, above the list.
     rankingButton_->SetPosition(area.left + rankingButton_->GetWidth() * 0.5,
                                 area.top + rankingButton_->GetHeight() * 0.5);
   }
   rankingButton_->Invalidate();
+}
+
+bool CBigWinnerPanel::ButtonBelowMeetsOwnLevelPanel() const {
+  const EngineRect panel = host_.GetOwnLevelPanelRect();
+  if (panel.right <= panel.left || panel.bottom <= panel.top) return false;
+  const double halfW = rankingButton_->GetWidth() / 2, halfH = rankingButton_->GetHeight() / 2;
+  const double x = foreground_->GetX(), y = foreground_->GetBottom() + BUTTON_BELOW_FRAME;
+  return x - halfW < panel.right && x + halfW > panel.left && y - halfH < panel.bottom && y + halfH > panel.top;
 }
 
 void CBigWinnerPanel::AddRow(const BigWinnerOwnRank& own) {

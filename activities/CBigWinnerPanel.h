@@ -48,7 +48,8 @@ class CBigWinnerPanel : public CEngineBlock {
   // switched off hides the frame and the button. True when it was built.
   bool BuildList(const BigWinnerRanking& ranking);
   // The frame at the area's left edge, `clearTop` below its top, the button
-  // at the area's top-left corner or under the unfolded frame.
+  // at the area's top-left corner or under the unfolded frame (unless it would lie there over the
+  // own player's level panel).
   void UpdateLayout();
   // The frame hangs this far below the area's top: clear of what stands in
   // the corner under the folded button (the lottery entry).
@@ -61,6 +62,8 @@ class CBigWinnerPanel : public CEngineBlock {
   CBigWinnerList* GetList() const { return list_; }
 
  private:
+  // Whether the button's place under the unfolded frame meets the own player's level panel.
+  bool ButtonBelowMeetsOwnLevelPanel() const;
   void CreateList();
   void AppendRow(const char* image, int32_t kind, int32_t first, int32_t second);
   void Toggle();

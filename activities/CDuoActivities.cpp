@@ -243,7 +243,9 @@ void CDuoActivities::LayoutTicketIcon() {
   if (compact) {
     icon->SetPosition(area.left + 5 + w / 2, area.top + 75);
   } else {
-    icon->SetPosition(area.right + 5 - w / 2, area.top + 270);
+    // Its right edge on the area's: 5 pixels further out it would lie over the frame's edge (or the
+    // splitter) beside the table.
+    icon->SetPosition(area.right - w / 2, area.top + 270);
   }
   icon->Invalidate();
   for (CEngineImage* frames : ticketFrames_) {

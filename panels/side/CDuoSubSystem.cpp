@@ -5,6 +5,7 @@
 
 #include "engine/scene/CEngineSprite.h"
 #include "panels/side/SubSystem.h"
+#include "shell/frame/GameFrameSkinNames.h"
 
 namespace panels {
 
@@ -34,6 +35,7 @@ void CDuoSubSystem::Layout() {
   GetAreaRect(&area);
   const int32_t L = area.left, T = area.top, W = area.right - area.left, H = area.bottom - area.top;
   const int32_t operate = GetOperateBarHeight(), advert = GetAdvertBarHeight();
+  PlaceFelt(area);
   if (CEngineObject* bar = FindObjectByName(OPERATE_BAR_NAME)) {
     Place(bar, L + W / 2, T + operate / 2, W - UPPER_BAR_INSET, operate);
     LayoutBar(bar);
@@ -99,6 +101,30 @@ void CDuoSubSystem::PlaceUserListAndBackdrop(const EngineRect& area, int32_t ope
     backgroundStrip_->Show();
     backgroundStrip_->Invalidate();
   }
+}
+
+void CDuoSubSystem::PlaceFelt(const EngineRect& area) {
+  const int32_t w = area.right - area.left, h = area.bottom - area.top;
+  if (w <= 0 || h <= 0) return;
+  if (felt_ == nullptr) felt_ = CreateSprite(w, h, SPRITE_DEFAULT_COLOUR_KEY);
+  if (felt_ == nullptr) return;
+  felt_->ResizeCanvasCleared(w, h);
+  felt_->Resize(w, h);
+  felt_->SetPosition(area.left + w / 2.0, area.top + h / 2.0);
+  // Tiled from the window's corner as the frame paints the felt, so that it joins the felt around.
+  ImagePlacement felt;
+  GetImage(&felt, shell::SKIN_TABLE_PATTERN, 0);
+  if (felt.width > 0 && felt.height > 0) {
+    for (int32_t y = -(area.top % felt.height); y < h; y += felt.height) {
+      for (int32_t x = -(area.left % felt.width); x < w; x += felt.width) {
+        felt_->DrawImage(&felt, x, y, felt.width, felt.height, 0.0, 1.0);
+      }
+    }
+  }
+  // Under every bar of the panel.
+  felt_->SetZ(GetZ() - 1);
+  felt_->Show();
+  felt_->Invalidate();
 }
 
 }  // namespace panels

@@ -285,6 +285,8 @@ void SubSystem::ToggleDepositMenu() {
   InputBar* bar = FindInputBar();
   if (bar == nullptr) return;
   bar->ToggleDepositMenu(1);
+  // The menu opens just above its button, where the button's tip shows under the pointer.
+  if (silverTip_ != nullptr) silverTip_->HideTip();
   bar->LoadQuickSetAmounts();
   bar->UpdateDepositMenu();
 }
@@ -415,6 +417,7 @@ void SubSystem::CreateSystemButtons(InputBar& bar) {
     AddObject(tip);
     tip->AttachTo(button, spec.tip, SYSTEM_TIP_WIDTH);
     bar.AddSystemButton(button);
+    if (spec.eventId == CMD_DEPOSIT_MENU) silverTip_ = tip;
   };
   for (const SystemButtonSpec& spec : kSystemButtons) make(spec);
   if (App().IsSafeBoxRoom()) make(kSilverButton);

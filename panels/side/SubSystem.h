@@ -26,6 +26,7 @@
 #include "table/duo/DuoViewCalls.h"
 
 class CEngineSprite;
+class CToolTip;
 
 namespace panels {
 
@@ -167,6 +168,8 @@ class SubSystem : public CEngineArea, public net::IEventTarget, public table::IT
   void FreeHeapText(const EngineEvent& ev);
 
   SidePanelApp& app_;
+  // The silver button's tip: it would peek out between the button and the menu the button opens.
+  CToolTip* silverTip_ = nullptr;
   uint32_t lastChatSendTime_ = 0;
   bool chatSent_ = false;
 };
@@ -193,6 +196,12 @@ class CDuoSubSystem : public CMahjongSubSystem {
 
  private:
   void PlaceUserListAndBackdrop(const EngineRect& area, int32_t operate, int32_t advert);
+  void PlaceFelt(const EngineRect& area);
+
+  // The table's felt under the whole panel, which its bars leave showing (the user list's rows, the
+  // strip beside the advert's tabs): drawn by the panel, it also hides the table's buttons where the
+  // open panel lies over the table.
+  CEngineSprite* felt_ = nullptr;
 };
 
 // A side panel of this game over the application; the engine owns it once

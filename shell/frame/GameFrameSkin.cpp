@@ -265,7 +265,8 @@ void CMahjongGameFrame::PlaceFrameButtons(int32_t barHeight) {
 
 void CMahjongGameFrame::DrawCaption(int32_t barHeight) {
   const int32_t middle = (barHeight + 1) / 2;
-  if (caption_ == nullptr) {
+  const bool made = caption_ == nullptr;
+  if (made) {
     caption_ = CreateSprite(CAPTION_WIDTH, barHeight, SPRITE_DEFAULT_COLOUR_KEY);
     if (caption_ == nullptr) return;
     caption_->SetFont(CAPTION_FONT_SIZE, CAPTION_FONT_WEIGHT, CAPTION_FONT_FACE);
@@ -273,13 +274,13 @@ void CMahjongGameFrame::DrawCaption(int32_t barHeight) {
     const ImagePlacement icon = Image(*this, SKIN_GAME_ICON);
     caption_->DrawImage(&icon, CAPTION_ICON_LEFT, middle - icon.height / 2, -1, -1, 0.0, 1.0);
     caption_->DrawText(icon.width + CAPTION_TEXT_GAP, middle - CAPTION_TEXT_LIFT, App().GetWindowTitle().c_str());
-    caption_->SetPosition(titleBar_->GetLeft() + caption_->GetWidth() / 2, titleBar_->GetY());
     caption_->Show();
     caption_->SetZ(titleBar_->GetZ() + CAPTION_Z_ABOVE_BAR);
-    titleBar_->AddChild(caption_, CHILD_LINK_FOLLOW_BASIC);
-    return;
   }
   caption_->SetPosition(titleBar_->GetLeft() + caption_->GetWidth() / 2, titleBar_->GetY());
+  if (made) titleBar_->AddChild(caption_, CHILD_LINK_FOLLOW_BASIC);
+  // Invalidated on the first run too: the scene draws only what it was told changed, and otherwise
+  // the caption would stay off the screen until the next layout (a panel's toggle).
   caption_->Invalidate();
 }
 

@@ -450,6 +450,18 @@ EngineRect CDuoTableView::GetActivityArea() const {
   GetAreaRect(&area);
   return area;
 }
+EngineRect CDuoTableView::GetOwnLevelPanelRect() const {
+  const auto* board = dynamic_cast<const CDuoPlayerBoard*>(m_apPlayerBoards[size_t(SEAT_OWN)]);
+  if (board == nullptr || board->m_pLevelPanel == nullptr || board->m_pLevelPanel->IsShown() == 0) return {};
+  EngineRect r{int32_t(board->m_pLevelPanel->GetLeft()), int32_t(board->m_pLevelPanel->GetTop()),
+               int32_t(board->m_pLevelPanel->GetRight()), int32_t(board->m_pLevelPanel->GetBottom())};
+  if (const CEngineSprite* frame = board->m_pLevelInfoFrame) {
+    r.left = std::min(r.left, int32_t(frame->GetLeft()));
+    r.right = std::max(r.right, int32_t(frame->GetRight()));
+    r.bottom = std::max(r.bottom, int32_t(frame->GetBottom()));
+  }
+  return r;
+}
 int32_t CDuoTableView::GetActivityGameFlags() const {
   return GetGameData() != nullptr ? GetGameData()->GetGameFlags() : 0;
 }
@@ -492,6 +504,8 @@ void CDuoTableView::OnLevelUpdate(net::Bytes record) {
   if (board == nullptr) return;
   if (!lookerOn) board->UpdateLevelTitle(chair, seat.level, seat.levelExperience);
   board->ShowDetailTip();
+  // A level panel just shown is kept clear by the activities' buttons (the big winners' one).
+  if (activities_) activities_->LayoutActivityWidgets();
 }
 
 // --- the game's own operations

@@ -90,6 +90,7 @@ class CDuoTableView : public CMahjongTableView,
   void ApplySilverChange(net::Bytes record) override;
   CEngineActor* GetActivityCreator() override { return IsRegistered() ? this : nullptr; }
   EngineRect GetActivityArea() const override;
+  EngineRect GetOwnLevelPanelRect() const override;
   int32_t GetActivityGameFlags() const override;
   CEngineObject* GetTicketIcon() override;
   TicketStore& GetTicketStore() override;
@@ -445,6 +446,8 @@ class CDuoTableView : public CMahjongTableView,
   virtual void RestoreTableTiles();
   virtual void ArrangeRestoredHand();
   virtual void RestoreBoardMarks(std::span<const uint8_t> record);
+  // Both players' doubling words hidden: at the deal's end and in a table record of play.
+  void HideDoubleMarks();
   // The application's round history (score ring, totals, rounds played) from the table record.
   void RestoreRoundHistory(std::span<const uint8_t> record);
   // What a record restores with a hand in play or between hands alike: the

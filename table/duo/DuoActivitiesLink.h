@@ -76,6 +76,9 @@ class IDuoActivityHost {
   // null while it stands in no scene (then no widget is made).
   virtual CEngineActor* GetActivityCreator() = 0;
   virtual EngineRect GetActivityArea() const = 0;
+  // The own player's level panel with its name frame where the table shows it (between hands);
+  // empty while it does not show.
+  virtual EngineRect GetOwnLevelPanelRect() const { return {}; }
   virtual int32_t GetActivityGameFlags() const = 0;
   // The view's ticket icon, null when it has none.
   virtual CEngineObject* GetTicketIcon() = 0;

@@ -195,6 +195,9 @@ void CDuoTableView::OnGameStart() {
   static_assert(info::SIGN_IN_SWITCH + 4 <= CDuoGameData::TABLE_INFO_BYTES);
   const std::span<const uint8_t> record = store->GetTableInfo();
   ShowGameStartWidgets(record);
+  // The icon's place depends on whether a hand is played, as at the round's end: placed now, a
+  // toggle of the side panel during the hand does not move it.
+  LayoutTicketIcon();
   CloseBoardDetailPanels();
   for (int chair = 0; chair < CHAIRS; ++chair) {
     m_anExchangeFee[size_t(chair)] = RecordWord(record, RECORD_EXCHANGE_FEES + 4 * size_t(chair));
@@ -239,6 +242,7 @@ void CDuoTableView::OnGameStart() {
     RestoreTableState();
     ShowClock();
     RestoreTurnState();
+    HideDoubleMarks();
   }
   RestoreTableTiles();
   ArrangeRestoredHand();
@@ -403,6 +407,11 @@ void CDuoTableView::OnDealDone() {
   ShowClock();
   RestoreTurnState();
   ResetToolbar();
+  HideDoubleMarks();
+}
+
+void CDuoTableView::HideDoubleMarks() {
+  // The doubling's words belong to the doubling and the exchange: play begins without them.
   for (int seat : {SEAT_OPPOSITE, SEAT_OWN}) {
     if (auto* board = dynamic_cast<CDuoPlayerBoard*>(m_apPlayerBoards[size_t(seat)])) board->ShowDoubleMark(0, 0);
   }

@@ -1,6 +1,6 @@
 // The table's activity icons at a game's start and a round's end, on the whole two-player view with
 // the installed activities in a headless engine: the sign-in icon by the table record's switch,
-// and the exchange-ticket icon placed again once the hand is over.
+// and the exchange-ticket icon placed again when a hand starts and once it is over.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -96,16 +96,16 @@ TEST_F(TableActivityIcons, ALookerOnGetsNoSignInIcon) {
   EXPECT_FALSE(Shown(SignInIcon()));
 }
 
-// On a screen of 800 or less the icon stands at the area's left during a hand (x = left + 5 + 28,
-// y = top + 75) and at its right edge between hands (x = right + 5 - 28, y = top + 270).
-TEST_F(TableActivityIcons, TheTicketIconMovesToItsPlaceBetweenHandsAtTheRoundsEnd) {
+// On a screen of 800 or less the icon stands at the area's left from a hand's start (x = left + 5 +
+// 28, y = top + 75) and at its right edge, flush with it, from the round's end (x = right - 28, y =
+// top + 270).
+TEST_F(TableActivityIcons, TheTicketIconMovesToItsPlacesAtTheGamesStartAndTheRoundsEnd) {
   StartGame(0);
-  view->Layout();
   ASSERT_NE(view->m_pBtnShowAct, nullptr);
   EXPECT_DOUBLE_EQ(view->m_pBtnShowAct->GetX(), 1 + 5 + 28);
   EXPECT_DOUBLE_EQ(view->m_pBtnShowAct->GetY(), 25 + 75);
   EndRound(0);
-  EXPECT_DOUBLE_EQ(view->m_pBtnShowAct->GetX(), 791 + 5 - 28);
+  EXPECT_DOUBLE_EQ(view->m_pBtnShowAct->GetX(), 791 - 28);
   EXPECT_DOUBLE_EQ(view->m_pBtnShowAct->GetY(), 25 + 270);
 }
 

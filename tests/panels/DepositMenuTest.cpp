@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/CToolTip.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/InputState.h"
 #include "panels/users/CSkinPopupMenu.h"
@@ -91,6 +92,27 @@ TEST_F(DepositMenu, TheMenuHoldsTheAmountsOfThePlayersFileAndOpensAboveTheInputB
   Send(panel, CMD_DEPOSIT_MENU);
   EXPECT_FALSE(Menu()->IsShown());
   EXPECT_FALSE(button->IsLatched());
+}
+
+// The tip of the silver button shows under the pointer; a click opens the menu just above the
+// button, and the tip goes rather than peek out between them.
+TEST_F(DepositMenu, TheSilverButtonsTipGivesWayToTheMenuItOpens) {
+  Build();
+  const auto shownTips = [&] {
+    int shown = 0;
+    for (uint32_t id = 1; id < 5000; ++id) {
+      const auto* tip = dynamic_cast<const CToolTip*>(objects->FindObject(id));
+      if (tip != nullptr && tip->IsShown()) ++shown;
+    }
+    return shown;
+  };
+  MoveTo(int(button->GetX()), int(button->GetY()));
+  Tick();
+  ASSERT_EQ(shownTips(), 1);
+  ClickAt(int(button->GetX()), int(button->GetY()));
+  Tick();
+  ASSERT_TRUE(Menu()->IsShown());
+  EXPECT_EQ(shownTips(), 0);
 }
 
 TEST_F(DepositMenu, ARowBringsTheCarriedSilverToItsAmount) {

@@ -1,8 +1,9 @@
 // A walk over the table's states with the default skin: five screens, the
 // side panel open, folded and toggled in the middle of each phase (the table
 // area the frame gives for each), the phases of a hand (the doubling and the
-// exchange, play with the claim row lit, a ready hand with its hint board,
-// the settlements of an own win, a bot's win and a drawn round), and in each
+// exchange with both choices shown, play begun at the exchange's end, play
+// with the claim row lit, a ready hand with its hint board, the settlements
+// of an own win, a bot's win and a drawn round), and in each
 // state the boards a player opens over the table, one at a time and a pair
 // drawn by a printed seed. The rules a player's eye asks of every state are
 // written once, in CheckLayout; and a toggle leaves every tile and board where
@@ -27,6 +28,7 @@
 #include "table/sprites/CMahjongTileSprite.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/table/DefaultSkinTable.h"
+#include "tests/table/PanelToggleWalk.h"
 #include "tests/table/TableLateInPlay.h"
 
 namespace tabletest {
@@ -37,29 +39,8 @@ using table::CMahjongTileSprite;
 using testsupport::Inside;
 using testsupport::Meet;
 
-// --- the table areas the frame gives
-
-constexpr int32_t kTableLeft = 1, kTableTop = 25, kBottomMargin = 4, kPanelGap = 1, kSplitter = 8;
-
-// The frame's side panel on a filled work area of the screen's width.
-int32_t PanelWidth(int32_t w) {
-  return w >= shell::CGameFrame::LARGE_WORK_AREA_WIDTH ? shell::CGameFrame::SIDE_PANEL_WIDTH_LARGE
-                                                       : std::max(shell::CGameFrame::SIDE_PANEL_WIDTH_NORMAL, 2 * w / 9);
-}
-
-// Beside the open panel where that leaves the table its least width; else the whole width, the
-// panel lying over the table's right part.
-EngineRect TableArea(int32_t w, int32_t h, bool panelOpen) {
-  const int32_t besidePanel = w - PanelWidth(w) - kPanelGap - kSplitter;
-  const bool beside = panelOpen && besidePanel - kTableLeft >= shell::CGameFrame::LEAST_TABLE_WIDTH;
-  const int32_t right = beside ? besidePanel : w - kPanelGap - kSplitter;
-  return {kTableLeft, kTableTop, right, h - kBottomMargin};
-}
-
-struct Size {
-  int32_t w, h;
-};
-const Size kSizes[] = {{800, 600}, {1024, 768}, {1366, 768}, {1600, 1000}, {1920, 1080}};
+// The frame's bottom edge under the table.
+constexpr int32_t kBottomMargin = 4;
 
 // --- what the walk looks at
 
@@ -187,6 +168,8 @@ class TableLayoutWalk : public testing::Test {
              {"the own state mark", t.Board(OWN)->m_pStateImage},
              {"the win hint", v.m_pWinHint},
              {"the opponent's doubling board", v.m_pOpponentBoard},
+             {"the own doubling words", t.Board(OWN)->m_pDoubleMark},
+             {"the bot's doubling words", t.Board(TOP)->m_pDoubleMark},
              {"the doubling count board", v.m_pDoubleCountBoard}}) {
       if (Shown(o) && HasSize(o)) boards.push_back({name, o});
     }
@@ -255,6 +238,13 @@ class TableLayoutWalk : public testing::Test {
     for (const std::vector<Named>* list : {&needed, &boards}) {
       for (const Named& n : *list) {
         if (!Inside(BoxOf(n.object), table)) Broken(state, n.name + At(n.object) + " out of the table");
+      }
+    }
+    // The doubling's words show in the doubling and the exchange only.
+    if (!t.store.IsDoublingPhase() && !t.store.IsExchangeOpen()) {
+      for (int seat : {OWN, TOP}) {
+        const CEngineObject* words = t.Board(seat)->m_pDoubleMark;
+        if (Shown(words)) Broken(state, "the doubling words of seat " + std::to_string(seat) + At(words) + " past the exchange");
       }
     }
     // No board of the table's own covers what a player needs.
@@ -371,8 +361,19 @@ const std::vector<Phase>& Phases() {
          t.store.StoreTableInfo(info.Bytes());
          t.view->ShowOfflineTable();
          t.view->OnGameStart();
+         // Both choices are in: their words show at the table's right.
+         for (const auto& [chair, choice] : {std::pair{tablewindow::kOwnChair, 0}, std::pair{tablewindow::kOtherChair, 1}}) {
+           t.view->OnDoubleChosen(PayloadBuilder(8).Word(0, W(chair)).Word(4, W(choice)).Bytes());
+         }
          t.view->OnExchangeDealShown();
          Tick(t, 2000);
+       },
+       [](DefaultSkinTable&) {}},
+      {"play begun at the exchange's end",
+       [](DefaultSkinTable& t) {
+         t.store.SetGameFlags(table::GAME_FLAG_PLAYING | table::GAME_FLAG_DISCARD_PHASE);
+         t.view->OnDealDone();
+         Tick(t, 1000);
        },
        [](DefaultSkinTable&) {}},
       {"play with the claim row lit",
@@ -417,48 +418,34 @@ TEST_F(TableLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenAndOnTheTable) {
   std::printf("the walk's seed %u (--gtest_random_seed=N repeats it)\n", seed);
   std::mt19937 pick(seed);
   int states = 0;
-  for (const Size& size : kSizes) {
-    for (const bool startsOpen : {true, false}) {
-      DefaultSkinTable t(Screen{size.w, size.h, TableArea(size.w, size.h, startsOpen), false});
-      ASSERT_TRUE(t.loaded) << "the default skin's packages in " << SKIN_DIR;
-      t.LevelArrives(0, 3);
-      t.LevelArrives(1, 7);
-      bool open = startsOpen;
-      for (const Phase& phase : Phases()) {
-        phase.enter(t);
-        for (const char* moment : {"", " after the panel's toggle"}) {
-          if (*moment != '\0') {
-            open = !open;
-            const EngineRect toggled = TableArea(size.w, size.h, open);
-            t.frame.SetAreaRect(&toggled);
-            t.view->SetAreaRect(&toggled);
-          }
-          const EngineRect area = TableArea(size.w, size.h, open);
-          const std::string state = std::to_string(size.w) + "x" + std::to_string(size.h) + " panel " +
-                                    (open ? "open" : "folded") + ", " + phase.name + moment;
-          CheckLayout(t, area, state, {});
-          CheckLikeStartedThere(t, std::to_string(size.w) + "x" + std::to_string(size.h) + (open ? " open, " : " folded, ") + phase.name, state);
+  ForEachWalkTable([&](DefaultSkinTable& t, const WalkScreen& size, bool& open) {
+    for (const Phase& phase : Phases()) {
+      phase.enter(t);
+      VisitWithPanelToggle(t, size, open, phase.name, [&](const EngineRect& area, const std::string& state) {
+        CheckLayout(t, area, state, {});
+        CheckLikeStartedThere(t, std::to_string(size.w) + "x" + std::to_string(size.h) +
+                                     (open ? " open, " : " folded, ") + phase.name,
+                              state);
+        ++states;
+        for (const OpenedBoard& board : Boards()) {
+          board.open(*t.view);
+          CheckLayout(t, area, state + ", " + board.name + " opened", {&board});
+          board.close(*t.view);
           ++states;
-          for (const OpenedBoard& board : Boards()) {
-            board.open(*t.view);
-            CheckLayout(t, area, state + ", " + board.name + " opened", {&board});
-            board.close(*t.view);
-            ++states;
-          }
-          const size_t a = pick() % Boards().size(), b = (a + 1 + pick() % (Boards().size() - 1)) % Boards().size();
-          Boards()[a].open(*t.view);
-          Boards()[b].open(*t.view);
-          CheckLayout(t, area, state + ", " + Boards()[a].name + " and " + Boards()[b].name + " opened",
-                      {&Boards()[a], &Boards()[b]});
-          Boards()[b].close(*t.view);
-          Boards()[a].close(*t.view);
-          ++states;
-          if (HasFailure()) return;
         }
-        phase.leave(t);
-      }
+        const size_t a = pick() % Boards().size(), b = (a + 1 + pick() % (Boards().size() - 1)) % Boards().size();
+        Boards()[a].open(*t.view);
+        Boards()[b].open(*t.view);
+        CheckLayout(t, area, state + ", " + Boards()[a].name + " and " + Boards()[b].name + " opened",
+                    {&Boards()[a], &Boards()[b]});
+        Boards()[b].close(*t.view);
+        Boards()[a].close(*t.view);
+        ++states;
+      });
+      if (HasFailure()) return;
+      phase.leave(t);
     }
-  }
+  });
   std::printf("%d states walked\n", states);
 }
 
