@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "engine/core/EngineLog.h"
@@ -169,9 +170,8 @@ bool BlendsAsCopy(const ImageRecord& image, double alpha, uint32_t matte) {
     return alpha >= 1 && matte == BLIT_NO_MATTE && image.KnownOpaque();
 }
 
-// What each row of a 32-bit buffer holds.
-std::vector<RowAlpha> ClassifyRows(const uint32_t* pixels, int32_t width, int32_t rows) {
-    std::vector<RowAlpha> kinds(static_cast<size_t>(rows));
+// What each row of a 32-bit buffer holds, into `kinds`.
+void ClassifyRows(const uint32_t* pixels, int32_t width, int32_t rows, RowAlpha* kinds) {
     for (int32_t y = 0; y < rows; ++y) {
         const uint32_t* row = pixels + static_cast<size_t>(y) * width;
         uint32_t every = 0xFFFFFFFFu, any = 0;
@@ -181,13 +181,16 @@ std::vector<RowAlpha> ClassifyRows(const uint32_t* pixels, int32_t width, int32_
         }
         kinds[y] = (any >> 24) == 0 ? RowAlpha::Clear : (every >> 24) == 0xFF ? RowAlpha::Opaque : RowAlpha::Mixed;
     }
-    return kinds;
 }
 
 // What is known of the rows of pictures, by pixel buffer: an open table
 // looked up by a multiplicative hash of the buffer's address (the standard
 // map's division took a third of a call's own time), emptied when half full
-// so that the buffers of freed pictures are not remembered for ever.
+// so that the buffers of freed pictures are not remembered for ever. The
+// rows' kinds are kept in one store of fixed size made with the table, also
+// emptied when full: remembering a picture allocates nothing, so a drawing
+// keeps no block of its own after the picture has gone (a fuzzer's leak
+// look counts blocks not freed).
 class KnownRows {
  public:
     // What each of the `rows` rows of a 32-bit picture holds, looked at
@@ -197,20 +200,28 @@ class KnownRows {
     // for a picture without a stamp, since nothing says when its pixels
     // change. Valid until the next call.
     const RowAlpha* Of(const ImageRecord& image, int32_t rows) {
-        if (image.changeStamp == 0) return nullptr;
+        if (image.changeStamp == 0 || static_cast<size_t>(rows) > kKinds) return nullptr;
         Entry& entry = EntryOf(image.pixels);
-        if (entry.changeStamp == image.changeStamp && entry.width == image.width &&
-            entry.rows.size() == static_cast<size_t>(rows)) {
-            return entry.rows.data();
+        if (entry.changeStamp == image.changeStamp && entry.width == image.width && entry.rows == rows) {
+            return &kinds_[entry.first];
         }
         if (entry.seenStamp != image.changeStamp) {
             entry.seenStamp = image.changeStamp;
             return nullptr;
         }
+        if (entry.rows != rows) {
+            if (kindsUsed_ + rows > kKinds) {
+                Forget();
+                return nullptr;
+            }
+            entry.first = kindsUsed_;
+            kindsUsed_ += static_cast<size_t>(rows);
+        }
         entry.changeStamp = image.changeStamp;
         entry.width = image.width;
-        entry.rows = ClassifyRows(reinterpret_cast<const uint32_t*>(image.pixels), image.width, rows);
-        return entry.rows.data();
+        entry.rows = rows;
+        ClassifyRows(reinterpret_cast<const uint32_t*>(image.pixels), image.width, rows, &kinds_[entry.first]);
+        return &kinds_[entry.first];
     }
 
  private:
@@ -219,18 +230,20 @@ class KnownRows {
         uint64_t changeStamp = 0;  // the stamp its rows were looked at with
         uint64_t seenStamp = 0;    // the stamp it was last drawn with
         int32_t width = 0;
-        std::vector<RowAlpha> rows;
+        int32_t rows = 0;   // how many of the store's kinds are its own
+        size_t first = 0;   // where they start
     };
     static constexpr int kSlotBits = 11;
     static constexpr size_t kSlots = size_t{1} << kSlotBits;
+    // The rows of a thousand pictures of the screen's height.
+    static constexpr size_t kKinds = size_t{1} << 20;
 
     Entry& EntryOf(const uint8_t* pixels) {
         size_t at = (reinterpret_cast<uintptr_t>(pixels) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits);
         while (slots_[at].pixels != nullptr && slots_[at].pixels != pixels) at = (at + 1) % kSlots;
         if (slots_[at].pixels == nullptr) {
             if (used_ == kSlots / 2) {
-                slots_.assign(kSlots, Entry{});
-                used_ = 0;
+                Forget();
                 return EntryOf(pixels);
             }
             ++used_;
@@ -239,8 +252,16 @@ class KnownRows {
         return slots_[at];
     }
 
+    void Forget() {
+        std::fill(slots_.begin(), slots_.end(), Entry{});
+        used_ = 0;
+        kindsUsed_ = 0;
+    }
+
     std::vector<Entry> slots_ = std::vector<Entry>(kSlots);
     size_t used_ = 0;
+    std::unique_ptr<RowAlpha[]> kinds_{new RowAlpha[kKinds]};  // untouched until used
+    size_t kindsUsed_ = 0;
 };
 
 Choice PickRgbaVariant(const ImageRecord& image, const BlitParams& params, const BlitSource& source,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <vector>
 
@@ -896,6 +897,86 @@ TEST(BlitFastPathTest, PicturesBeyondThoseKnownDrawAsTheirBlend) {
     }
   }
   UseRowKernelLevel(best);
+}
+
+// Blocks taken and not given back while `countingBlocks` is set, through the
+// sanitizer's allocation hooks (the test build's).
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own, declared here as not every compiler ships its header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc)(const volatile void*, size_t),
+                                                         void (*free)(const volatile void*));
+std::atomic<bool> countingBlocks{false};
+std::atomic<long> blocksKept{0};
+void CountMalloc(const volatile void*, size_t) {
+  if (countingBlocks) ++blocksKept;
+}
+void CountFree(const volatile void*) {
+  if (countingBlocks) --blocksKept;
+}
+#endif
+
+// Pictures that come and go, short ones and ones thousands of rows high, more
+// of either than the blitter keeps what it knows of, each drawn twice as its
+// first half and twice whole (looked at row by row the second time) and once
+// more after the next one's draws, each draw over a random slice of its rows:
+// every draw matches the plain rules, and once the blitter has drawn a few,
+// drawing more keeps no block (a fuzzer takes a block an input kept for a leak
+// and looks again, at twice the cost).
+TEST(BlitFastPathTest, PicturesThatComeAndGoDrawAsTheirBlendAndKeepNoBlock) {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(CountMalloc, CountFree) != 0;
+  ASSERT_TRUE(hooked);
+#endif
+  constexpr int32_t kSide = 64, kW = 3;
+  std::mt19937 random(9);
+  std::vector<uint32_t> drawn(kSide * kSide), expected(kSide * kSide);
+  auto drawSlice = [&](const ImageRecord& record) {
+    ImageRecord plain = record;
+    plain.changeStamp = 0;
+    const int32_t sourceY = static_cast<int32_t>(random() % record.height);
+    const int32_t sourceH = std::min(kSide, record.height - sourceY);
+    BlitParams params;
+    params.centreX = params.worldX = static_cast<int32_t>(random() % kSide);
+    params.width = kW;
+    params.height = sourceH;
+    BlitParams expectedParams = params;
+    std::fill(drawn.begin(), drawn.end(), 0xFF204060u);
+    std::fill(expected.begin(), expected.end(), 0xFF204060u);
+    BlitSurface surface{drawn.data(), kSide, kSide, 4, 0xFF00FF};
+    BlitImage(&surface, &params, record, 0, sourceY, kW, sourceH, 1.0, BLIT_NO_MATTE);
+    BlitSurface reference{expected.data(), kSide, kSide, 4, 0xFF00FF};
+    BlitImage(&reference, &expectedParams, plain, 0, sourceY, kW, sourceH, 1.0, BLIT_NO_MATTE);
+    ASSERT_EQ(drawn, expected);
+  };
+  auto drawPictures = [&](int count) {
+    std::vector<uint32_t> previousPixels;
+    ImageRecord previous;
+    for (int i = 0; i < count && !HasFailure(); ++i) {
+      SCOPED_TRACE(testing::Message() << "picture " << i);
+      const int32_t h = i % 2 ? 2000 + i % 900 : 1 + i % 40;
+      std::vector<uint32_t> pixels(static_cast<size_t>(kW) * h, 0x80C08040u);
+      for (int32_t y = 0; y < h; ++y) MakeRowOfAKind(random, pixels.data() + static_cast<size_t>(y) * kW, kW);
+      ImageRecord record = Record(pixels.data(), pixels.size() * 4, kW, (h + 1) / 2, IMAGE_FLAG_ALPHA);
+      for (const int32_t rows : {(h + 1) / 2, h}) {
+        record.height = static_cast<uint16_t>(rows);
+        record.changeStamp = ImageRecord::NewChangeStamp();
+        drawSlice(record);
+        drawSlice(record);
+      }
+      if (i > 0) drawSlice(previous);
+      previousPixels = std::move(pixels);
+      previous = record;
+    }
+  };
+  drawPictures(4);
+#if defined(__SANITIZE_ADDRESS__)
+  countingBlocks = true;
+#endif
+  drawPictures(1500);
+#if defined(__SANITIZE_ADDRESS__)
+  countingBlocks = false;
+  EXPECT_EQ(blocksKept, 0);
+#endif
 }
 
 // Whether a record is opaque is known only with a change stamp and pixels,
