@@ -323,9 +323,14 @@ bool MessageQueue::Get(MSG& out, const Filter& filter, bool remove, bool wait)
         if (TakePaint(out, filter, remove))
             return TookOthers(remove);
         const std::uint64_t wakeups = wakeups_;
-        RunIdleHandlers(lock);
-        const std::uint64_t now = TimerClock::Now();
+        std::uint64_t now = TimerClock::Now();
         std::uint64_t nextDue = UINT64_MAX;
+        // A due timer goes without asking the idle handlers first: they set
+        // timers for work to come, which they do before the thread waits.
+        if (TakeTimer(out, filter, remove, now, nextDue))
+            return TookOthers(remove);
+        RunIdleHandlers(lock);
+        now = TimerClock::Now();
         if (TakeTimer(out, filter, remove, now, nextDue))
             return TookOthers(remove);
         if (othersTurn) {

@@ -45,8 +45,9 @@ public:
         std::function<void()> wake;
     };
     // Runs on the owner thread whenever a retrieval finds no posted message,
-    // no quit and no paint, or the posted messages have had their turn (see
-    // kPostedTurn), just before it looks at the timers: a window
+    // no quit, no paint and no due timer, or the posted messages have had
+    // their turn (see kPostedTurn), just before it looks at the timers again
+    // (or waits): a window
     // whose work comes and goes sets its timer for the next piece of work
     // here instead of keeping a fast one running while it has nothing to do.
     // It may set and kill timers; it must not post or wait.

@@ -209,8 +209,10 @@ TEST_F(TimerTest, AdvancingTheClockWakesAWaitingLoop)
 }
 
 // A window whose work comes and goes sets its timer from an idle handler:
-// the handler runs when nothing is posted, before the timers are looked at.
-TEST_F(TimerTest, IdleHandlersRunWhenNothingIsPostedAndTheTimersTheySetAreTaken)
+// the handler runs when nothing is posted and no timer is due, before the
+// timers are looked at again. A due timer is taken without it (a resting
+// window's wake-up asks it once, before the wait, not twice).
+TEST_F(TimerTest, IdleHandlersRunWhenNothingIsPostedOrDueAndTheTimersTheySetAreTaken)
 {
     HWND hwnd = window.GetSafeHwnd();
     auto queue = MessageQueue::Current();
@@ -230,6 +232,8 @@ TEST_F(TimerTest, IdleHandlersRunWhenNothingIsPostedAndTheTimersTheySetAreTaken)
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_EQ(looks, 1);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(looks, 2);
     queue->RemoveIdleHandler(handler);
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
