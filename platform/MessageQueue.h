@@ -97,7 +97,10 @@ public:
     static constexpr unsigned kPostedTurn = 32;
     static constexpr std::uint64_t kPostedTurnMs = 10;
 
-    UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc);
+    // toleranceMs: how late the timer may come when nothing else wakes the
+    // thread (the wait ends then at the latest); a wake-up before that takes it
+    // once it is due.
+    UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc, UINT toleranceMs = 0);
     bool KillTimer(HWND hwnd, UINT_PTR id);
 
     // Answers the id that removes it again.
@@ -123,6 +126,7 @@ private:
         UINT period;
         std::uint64_t due;
         TIMERPROC proc;
+        UINT tolerance;
     };
 
     struct Posted {
