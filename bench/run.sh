@@ -56,6 +56,7 @@ runs=(
   "scene bench/scene/scene_bench"
   "scene bench/scene/scene_memory_bench"
   "scene bench/scene/present_bench"
+  "scene bench/scene/resting_wake_bench"
   "scene-sdl bench/scene/present_bench BENCH_DISPLAY=sdl"
   "table bench/table/table_bench"
   "controls bench/controls/controls_bench"
@@ -229,6 +230,7 @@ countRuns=(
   "blit-avx2 bench/media/blit_bench --level=avx2"
   "media bench/media/blit_bench --benchmark_filter=Floor|OpaqueCopy"
   "table bench/table/table_bench --benchmark_filter=RealTable|RealFrameCopy"
+  "scene bench/scene/resting_wake_bench"
   "controls bench/controls/controls_bench --benchmark_filter=AppendChatLineToFullBox|AppendHostileChatLine"
 )
 

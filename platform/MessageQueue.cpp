@@ -273,13 +273,13 @@ bool MessageQueue::TakeTimer(MSG& out, const Filter& filter, bool remove, std::u
             continue;
         if (earliest == nullptr || timer.due < earliest->due)
             earliest = &timer;
+        // The wait lasts until the first timer that may come no later.
+        nextDue = std::min(nextDue, timer.due + timer.tolerance);
     }
     if (earliest == nullptr)
         return false;
-    if (earliest->due > now) {
-        nextDue = earliest->due;
+    if (earliest->due > now)
         return false;
-    }
     out = MSG{earliest->hwnd, WM_TIMER, earliest->id, reinterpret_cast<LPARAM>(earliest->proc),
               static_cast<DWORD>(now), {}};
     if (remove) {
@@ -323,9 +323,14 @@ bool MessageQueue::Get(MSG& out, const Filter& filter, bool remove, bool wait)
         if (TakePaint(out, filter, remove))
             return TookOthers(remove);
         const std::uint64_t wakeups = wakeups_;
-        RunIdleHandlers(lock);
-        const std::uint64_t now = TimerClock::Now();
+        std::uint64_t now = TimerClock::Now();
         std::uint64_t nextDue = UINT64_MAX;
+        // A due timer goes without asking the idle handlers first: they set
+        // timers for work to come, which they do before the thread waits.
+        if (TakeTimer(out, filter, remove, now, nextDue))
+            return TookOthers(remove);
+        RunIdleHandlers(lock);
+        now = TimerClock::Now();
         if (TakeTimer(out, filter, remove, now, nextDue))
             return TookOthers(remove);
         if (othersTurn) {
@@ -397,7 +402,7 @@ void MessageQueue::RemoveIdleHandler(std::uint64_t id)
     std::erase_if(idleHandlers_, [id](const auto& entry) { return entry.first == id; });
 }
 
-UINT_PTR MessageQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc)
+UINT_PTR MessageQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc, UINT toleranceMs)
 {
     const UINT period = std::max<UINT>(periodMs, 1);
     {
@@ -411,7 +416,7 @@ UINT_PTR MessageQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC
                 ++nextThreadTimerId_;
             id = nextThreadTimerId_++;
         }
-        Timer timer{hwnd, id, period, TimerClock::Now() + period, proc};
+        Timer timer{hwnd, id, period, TimerClock::Now() + period, proc, toleranceMs};
         if (it != timers_.end())
             *it = timer;
         else

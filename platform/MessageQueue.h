@@ -45,8 +45,9 @@ public:
         std::function<void()> wake;
     };
     // Runs on the owner thread whenever a retrieval finds no posted message,
-    // no quit and no paint, or the posted messages have had their turn (see
-    // kPostedTurn), just before it looks at the timers: a window
+    // no quit, no paint and no due timer, or the posted messages have had
+    // their turn (see kPostedTurn), just before it looks at the timers again
+    // (or waits): a window
     // whose work comes and goes sets its timer for the next piece of work
     // here instead of keeping a fast one running while it has nothing to do.
     // It may set and kill timers; it must not post or wait.
@@ -96,7 +97,10 @@ public:
     static constexpr unsigned kPostedTurn = 32;
     static constexpr std::uint64_t kPostedTurnMs = 10;
 
-    UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc);
+    // toleranceMs: how late the timer may come when nothing else wakes the
+    // thread (the wait ends then at the latest); a wake-up before that takes it
+    // once it is due.
+    UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc, UINT toleranceMs = 0);
     bool KillTimer(HWND hwnd, UINT_PTR id);
 
     // Answers the id that removes it again.
@@ -122,6 +126,7 @@ private:
         UINT period;
         std::uint64_t due;
         TIMERPROC proc;
+        UINT tolerance;
     };
 
     struct Posted {

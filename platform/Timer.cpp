@@ -15,10 +15,15 @@ std::shared_ptr<MessageQueue> QueueOf(HWND hwnd)
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc)
 {
+    return SetCoalescableTimer(hwnd, id, periodMs, proc, 0);
+}
+
+UINT_PTR SetCoalescableTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc, UINT toleranceMs)
+{
     auto queue = QueueOf(hwnd);
     if (!queue || (hwnd != nullptr && !IsWindow(hwnd)))
         return 0;
-    return queue->SetTimer(hwnd, id, periodMs, proc);
+    return queue->SetTimer(hwnd, id, periodMs, proc, toleranceMs);
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id)

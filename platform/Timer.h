@@ -14,6 +14,10 @@ namespace platform {
 // timer exists), answered. WM_TIMER carries the id in wParam and the
 // procedure in lParam; DispatchMessage calls the procedure when there is one.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc);
+// SetTimer for a timer that may come up to toleranceMs late: a thread that
+// wakes for something else meanwhile takes it then, so that a slow watch
+// costs a resting thread no wake-up of its own. Never early.
+UINT_PTR SetCoalescableTimer(HWND hwnd, UINT_PTR id, UINT periodMs, TIMERPROC proc, UINT toleranceMs);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 
 } // namespace platform

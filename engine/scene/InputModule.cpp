@@ -107,6 +107,8 @@ void InputModule::TranslatePoint(int32_t x, int32_t y) {
   }
   windowX_ = x;
   windowY_ = y;
+  pointMoved_ = true;
+  if (ObjectModule* objects = Objects()) objects->WatchPoint(x, y);
   hoverAccumulator_ = 0;
   state_.dx = x + left - state_.x;
   state_.dy = y + top - state_.y;
@@ -346,6 +348,7 @@ void InputModule::OnKillFocus() {
   cursorShown_ = true;
   state_ = InputState{};
   windowX_ = windowY_ = 0;
+  pointMoved_ = true;
   leadByte_ = 0;
   clickPending_ = false;
   activated_ = false;
@@ -418,12 +421,15 @@ void InputModule::Update() {
   }
 
   if (ObjectModule* objects = Objects()) {
-    framesSeen_ = objects->GetFramesRendered();
-    if (!(state_.state & INPUT_STATE_LBUTTON)) {
+    const uint64_t drawn = objects->GetFramesDrawnAtWatchedPoint();
+    const bool lookAgain = pointMoved_ || drawn != framesSeen_;
+    if (lookAgain && !(state_.state & INPUT_STATE_LBUTTON)) {
       CEngineObject* under = objects->HitTest(windowX_, windowY_);
       const bool live = under != nullptr && under->IsShown() != 0 && under->IsVisible() && under->IsInputEnabled();
       const bool stale = state_.hovered != 0 && (!live || under->GetId() != state_.hovered);
       if ((state_.hovered == 0 && live) || stale) RefreshMouse();
+      framesSeen_ = drawn;
+      pointMoved_ = false;
     }
     if (state_.focus != 0) {
       CEngineObject* focus = objects->FindObject(state_.focus);
@@ -447,7 +453,7 @@ std::optional<uint32_t> InputModule::WorkDelay(uint32_t now) const {
   platform::POINT point;
   if (platform::GetCursorPos(&point) && (point.x != trackedPoint_.x || point.y != trackedPoint_.y)) consider(now);
   const ObjectModule* objects = Objects();
-  if (objects != nullptr && objects->GetFramesRendered() != framesSeen_) {
+  if (objects != nullptr && objects->GetFramesDrawnAtWatchedPoint() != framesSeen_) {
     consider(GetLastUpdateTime() + 2 * GetInterval());
   }
   return next;

@@ -125,7 +125,10 @@ class InputModule : public EngineModule {
   bool cursorShown_ = true;
   bool mouseInside_ = false;
   platform::POINT trackedPoint_{INT32_MIN, INT32_MIN};  // the mouse point TrackWindow last read
-  uint64_t framesSeen_ = 0;  // the object module's frame count at the last update
+  // The object module's count of frames drawn at the mouse point when the
+  // update last looked under it; a moved mouse looks again whatever it says.
+  uint64_t framesSeen_ = 0;
+  bool pointMoved_ = true;
   bool activated_ = false;
   bool enabled_ = true;
   uint32_t modal_ = 0;

@@ -9,6 +9,7 @@
 #include "engine/scene/CEngineObject.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/core/GameCore.h"
+#include "engine/core/RotatedGeometry.h"
 #include "engine/scene/InputModule.h"
 #include "engine/core/RotatedGeometry.h"
 #include "engine/media/PaintModule.h"
@@ -663,6 +664,12 @@ void ObjectModule::Render() {
         tail = &item->next;
       }
     };
+    const int32_t watchedX = watchedX_ + viewport_.left, watchedY = watchedY_ + viewport_.top;
+    if (fullRedraw_ != 0 || std::ranges::any_of(dirty_, [&](const EngineRect& r) {
+          return PointInRect(r, watchedX, watchedY);
+        })) {
+      ++framesAtWatched_;
+    }
     if (fullRedraw_ == 0) {
       frame->rectCount = static_cast<int32_t>(dirty_.size());
       frame->rects = new EngineRect[dirty_.size()];

@@ -121,6 +121,12 @@ class ObjectModule : public EngineModule {
   void Render();
   // How many frames the render pass has made: the scene changed when it moves on.
   uint64_t GetFramesRendered() const { return framesRendered_; }
+  // The point (window coordinates) the mouse rests on, and how many frames
+  // have drawn over it: what lies under a resting mouse changed only when
+  // one did, so the input module looks again only then, not after every
+  // frame an animation elsewhere draws.
+  void WatchPoint(int32_t x, int32_t y) { watchedX_ = x, watchedY_ = y; }
+  uint64_t GetFramesDrawnAtWatchedPoint() const { return framesAtWatched_; }
 
   // Tasks.
   void AddTask(EngineTask* task);
@@ -243,6 +249,9 @@ class ObjectModule : public EngineModule {
   uint32_t fullRedraw_ = 0;
   bool showing_ = true;
   uint64_t framesRendered_ = 0;
+  int32_t watchedX_ = 0;
+  int32_t watchedY_ = 0;
+  uint64_t framesAtWatched_ = 0;
 
   EngineTask* firstTask_ = nullptr;
   EngineTask* lastTask_ = nullptr;

@@ -83,8 +83,8 @@ platform::UINT_PTR& CGameFrameWnd::TimerSlot(platform::UINT_PTR timer) {
 
 platform::UINT_PTR CGameFrameWnd::TimerId(platform::UINT_PTR timer) { return TimerSlot(timer); }
 
-void CGameFrameWnd::StartTimer(platform::UINT_PTR timer, platform::UINT periodMs) {
-  TimerSlot(timer) = platform::SetTimer(GetSafeHwnd(), timer, periodMs, nullptr);
+void CGameFrameWnd::StartTimer(platform::UINT_PTR timer, platform::UINT periodMs, platform::UINT toleranceMs) {
+  TimerSlot(timer) = platform::SetCoalescableTimer(GetSafeHwnd(), timer, periodMs, nullptr, toleranceMs);
 }
 
 void CGameFrameWnd::StopTimer(platform::UINT_PTR timer) {
@@ -108,7 +108,7 @@ void CGameFrameWnd::StartNoticeTimer(int seconds) {
 platform::LRESULT CGameFrameWnd::OnCreate() {
   const platform::LRESULT result = Default();
   if (result == -1) return result;
-  StartTimer(TIMER_HALL_WATCH, HALL_WATCH_MS);
+  StartTimer(TIMER_HALL_WATCH, HALL_WATCH_MS, HALL_WATCH_TOLERANCE_MS);
   const platform::HWND self = GetSafeHwnd();
   SetMainWindowFlasher([self] {
     if (platform::GetActiveWindow() != self) platform::FlashWindow(self);

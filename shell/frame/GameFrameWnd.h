@@ -49,6 +49,9 @@ class CGameFrameWnd : public CGlimwellWnd, public HallEvents {
   static constexpr platform::UINT_PTR TIMER_PARTNER_QUIT = 3;
   static constexpr platform::UINT_PTR TIMER_PULSE = 5;
   static constexpr platform::UINT HALL_WATCH_MS = 1000;
+  // The watch may come this much late: it rides on a wake-up the window has
+  // anyway (an animation's frame) instead of waking a resting client itself.
+  static constexpr platform::UINT HALL_WATCH_TOLERANCE_MS = 250;
   static constexpr platform::UINT PARTNER_QUIT_MS = 3000;
   static constexpr int PULSE_SECONDS = 60;
   static constexpr platform::LONG FRAME_STYLE = static_cast<platform::LONG>(0x830A0000u);
@@ -119,7 +122,7 @@ class CGameFrameWnd : public CGlimwellWnd, public HallEvents {
   void DispatchNotify(uint32_t id, const uint8_t* data, uint32_t size);
   // The id kept for timer 1, 2, 3 or 5 (0 when it does not run).
   platform::UINT_PTR& TimerSlot(platform::UINT_PTR timer);
-  void StartTimer(platform::UINT_PTR timer, platform::UINT periodMs);
+  void StartTimer(platform::UINT_PTR timer, platform::UINT periodMs, platform::UINT toleranceMs = 0);
   void StopTimer(platform::UINT_PTR timer);
 
   platform::UINT_PTR hallWatchTimer_ = 0;

@@ -318,6 +318,54 @@ TEST_F(InputModuleTest, TheHoverFollowsObjectsAppearingUnderARestingMouse) {
   EXPECT_EQ(b->Ids(), (Ids{EVENT_MOUSE_ENTER, EVENT_MOUSE_LEAVE}));
 }
 
+// An object that counts the hit tests that reach it.
+class CountedHits : public Probe {
+ public:
+  bool HitTest(int32_t x, int32_t y) override {
+    ++hits;
+    return Probe::HitTest(x, y);
+  }
+  int hits = 0;
+};
+
+// A resting mouse looks again at what lies under it only after a frame drew
+// over its point: an animation elsewhere costs no hit test and wants no
+// update of the input module, while one that draws at the point does both.
+TEST_F(InputModuleTest, ARestingMouseLooksUnderItselfOnlyAfterAFrameDrewAtItsPoint) {
+  Probe* b = Button();
+  auto* counted = Add<CountedHits>(600, 400, 20, 20);
+  counted->SetInputEnabled(true);
+  input->OnMouseMove(100, 100, 0);
+  Tick(101);
+  Deliver();
+  ASSERT_EQ(Without(b, EVENT_MOUSE_MOVE), (Ids{EVENT_MOUSE_ENTER}));
+  Tick(501);  // the hover is sent: nothing else is due
+  Deliver();
+  const int hitsAtRest = counted->hits;
+  Probe* elsewhere = Add(300, 300, 20, 20);
+  for (int frame = 0; frame < 6; ++frame) {
+    elsewhere->SetPosition(300 + 30 * (frame % 2), 300);
+    elsewhere->Invalidate();
+    Tick(101);
+    EXPECT_EQ(input->WorkDelay(core->GetTime()), std::nullopt) << "frame " << frame;
+  }
+  EXPECT_EQ(counted->hits, hitsAtRest);
+
+  // Drawn at the point: an object that slides over it takes the hover.
+  Probe* over = Button(60, 100);
+  Tick(101);
+  b->got.clear();
+  over->SetPosition(100, 100);
+  over->Invalidate();
+  Tick(11);
+  EXPECT_NE(input->WorkDelay(core->GetTime()), std::nullopt);
+  Tick(101);
+  Deliver();
+  EXPECT_GT(counted->hits, hitsAtRest);
+  EXPECT_EQ(Without(over, EVENT_MOUSE_MOVE), (Ids{EVENT_MOUSE_ENTER}));
+  EXPECT_EQ(Without(b, EVENT_MOUSE_MOVE), (Ids{EVENT_MOUSE_LEAVE}));
+}
+
 // Left alone, the module wants no update but for a hover still to be sent
 // (when its time is up), a mouse point its window tracking has not seen, and
 // a scene that changed under the resting mouse (within two intervals).

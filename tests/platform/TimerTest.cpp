@@ -209,8 +209,10 @@ TEST_F(TimerTest, AdvancingTheClockWakesAWaitingLoop)
 }
 
 // A window whose work comes and goes sets its timer from an idle handler:
-// the handler runs when nothing is posted, before the timers are looked at.
-TEST_F(TimerTest, IdleHandlersRunWhenNothingIsPostedAndTheTimersTheySetAreTaken)
+// the handler runs when nothing is posted and no timer is due, before the
+// timers are looked at again. A due timer is taken without it (a resting
+// window's wake-up asks it once, before the wait, not twice).
+TEST_F(TimerTest, IdleHandlersRunWhenNothingIsPostedOrDueAndTheTimersTheySetAreTaken)
 {
     HWND hwnd = window.GetSafeHwnd();
     auto queue = MessageQueue::Current();
@@ -230,11 +232,52 @@ TEST_F(TimerTest, IdleHandlersRunWhenNothingIsPostedAndTheTimersTheySetAreTaken)
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_EQ(looks, 1);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(looks, 2);
     queue->RemoveIdleHandler(handler);
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(looks, 2);
     KillTimer(hwnd, 7);
+}
+
+// A coalescable timer is never early and, once due, is taken by whatever
+// wakes the thread; alone, it lets the thread's wait last up to its
+// tolerance past its time, where a plain timer's period ends the wait.
+TEST_F(TimerTest, ACoalescableTimerIsNeverEarlyAndLetsTheWaitLastItsTolerance)
+{
+    HWND hwnd = window.GetSafeHwnd();
+    SetCoalescableTimer(hwnd, 1, 100, nullptr, 500);
+    TimerClock::Advance(99);
+    Pump();
+    EXPECT_TRUE(TimerIds().empty());
+    TimerClock::Advance(1);
+    Pump();
+    EXPECT_EQ(TimerIds(), (std::vector<WPARAM>{1}));
+    KillTimer(hwnd, 1);
+
+    TimerClock::UseSteady();
+    auto queue = MessageQueue::Current();
+    std::vector<int> timeouts;
+    // The display's wait stands in: it notes its time-out and ends at once with a message.
+    queue->SetEventSource({[] {}, [&](int timeoutMs) {
+                               timeouts.push_back(timeoutMs);
+                               PostMessage(hwnd, WM_USER, 0, 0);
+                           },
+                           [] {}});
+    MSG msg;
+    SetCoalescableTimer(hwnd, 1, 200, nullptr, 600);
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    KillTimer(hwnd, 1);
+    SetTimer(hwnd, 2, 200, nullptr);
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    KillTimer(hwnd, 2);
+    queue->SetEventSource({});
+    ASSERT_EQ(timeouts.size(), 2u);
+    // Up to 800 ms less what the thread took since the timer was set.
+    EXPECT_GT(timeouts[0], 200);
+    EXPECT_LE(timeouts[0], 800);
+    EXPECT_LE(timeouts[1], 200);
 }
 
 TEST_F(TimerTest, SteadyClockTimerOfFiveMillisecondsRunsWithoutFiringEarly)

@@ -123,6 +123,19 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     return n;
   }
   bool StillRunning() { return hall_->Take("exited ", 200).empty(); }
+  // Left alone, the table still draws its turn's clock: the area above the
+  // resting one changes twice more, though nothing is told or pressed.
+  void ExpectTheClockCountsAtRest() {
+    const Area clock{1, 25, w_ - 9, 25 + (h_ - 29) / 2};
+    Shot last = Take("rest-0");
+    for (int tick = 1; tick <= 2; ++tick) {
+      const Shot now = screen_->ShotWhere("rest-" + std::to_string(tick), [&](const Shot& shot) {
+        return screen_->Changed(last, shot, clock, 8) > 0;
+      });
+      ASSERT_GT(screen_->Changed(last, now, clock, 8), 0) << "the clock stood still at rest, change " << tick;
+      last = now;
+    }
+  }
 
   // A button of w x h centred at (x, y): its top row and left column unlike
   // the felt, and the felt just outside them (`clear`, x and y extents of
@@ -485,6 +498,7 @@ TEST_F(TableWindow, TableInPlayAt1024By768) {
   w_ = 1024;
   h_ = 768;
   ShowTheTable();
+  ExpectTheClockCountsAtRest();
 }
 
 TEST_F(TableWindow, TableInPlayAt800By600) {
