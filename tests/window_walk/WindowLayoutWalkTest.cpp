@@ -1,10 +1,12 @@
 // A walk over the whole window's states with the default skin: five
 // screens; the side panel open, folded and toggled in the middle of each
 // phase of a hand (by the splitter's arrow, as the player does); and in each
-// state every board and dialog a player can open (from the table, or from
-// the side panel while it is open) one at a time, and a pair of them drawn by
-// a printed seed. The rules a player's eye asks of every state are written
-// once, in CheckWindow.
+// state the boards and dialogs a player can open (from the table, or from the
+// side panel while it is open): one drawn by a printed seed, every one where
+// the panel has just opened over the table, the safe box with its keypad, a
+// pair drawn by the seed, and once every pair of the table's boards.
+// WINDOW_WALK_EVERY=1 opens every board in every state. The rules a player's
+// eye asks of every state are written once, in CheckWindow.
 #include <cxxabi.h>
 #include <gtest/gtest.h>
 
@@ -75,14 +77,12 @@ bool Under(const CEngineObject* o, const CEngineObject* root) {
 // Every registered object that shows and has a size, in id order.
 std::vector<const CEngineObject*> ShownObjects(const WholeWindow& w) {
   std::vector<const CEngineObject*> shown;
-  int misses = 0;
-  for (uint32_t id = 1; misses < 4000; ++id) {
+  const size_t count = w.engine.objects->GetObjectCount();
+  size_t found = 0;
+  for (uint32_t id = 1; found < count; ++id) {
     const CEngineObject* o = w.engine.objects->FindObject(id);
-    if (o == nullptr) {
-      ++misses;
-      continue;
-    }
-    misses = 0;
+    if (o == nullptr) continue;
+    ++found;
     if (o->IsShown() != 0 && o->IsVisible() && HasSize(o)) shown.push_back(o);
   }
   return shown;
@@ -290,8 +290,8 @@ const KnownFault kKnownFaults[] = {
 // A failing walk stops after this many breaks (WINDOW_WALK_ALL=1 walks on).
 const int kMostFailures = std::getenv("WINDOW_WALK_ALL") != nullptr ? 1 << 30 : 40;
 // The test command's walk opens one board drawn by the seed in each state, a pair drawn by the seed,
-// and the safe box with its keypad after each toggle of the open panel; WINDOW_WALK_EVERY=1 opens every
-// board in every state.
+// and the safe box with its keypad after each toggle that opens the panel; WINDOW_WALK_EVERY=1 opens
+// every board in every state, from both starts of the panel.
 const bool kEveryBoard = std::getenv("WINDOW_WALK_EVERY") != nullptr;
 
 class WindowLayoutWalk : public testing::Test {
@@ -312,7 +312,6 @@ class WindowLayoutWalk : public testing::Test {
     const std::vector<const CEngineObject*> before = ShownObjects(w);
     const std::set<const CEngineObject*> was(before.begin(), before.end());
     board.open(w);
-    w.engine.Tick(40);
     Opened opened{board.name, board.fromPanel, {}};
     const std::vector<const CEngineObject*> after = ShownObjects(w);
     for (const CEngineObject* o : after) {
@@ -333,7 +332,6 @@ class WindowLayoutWalk : public testing::Test {
   }
   void Close(WholeWindow& w, const OpenedBoard& board, const Opened& opened, const std::string& state) {
     board.close(w, opened);
-    w.engine.Tick(40);
     // A board closed leaves nothing of it on the screen.
     const std::vector<const CEngineObject*> after = ShownObjects(w);
     const std::set<const CEngineObject*> still(after.begin(), after.end());
@@ -362,8 +360,22 @@ class WindowLayoutWalk : public testing::Test {
   // The rules of every state. `state` names it; `opened` are the boards the player opened, in order.
   void CheckWindow(WholeWindow& w, const std::string& state, const std::vector<Opened>& opened);
 
+  // The boards opened one after the other over the state, checked, and closed in turn.
+  void Visit(WholeWindow& w, const std::string& state, const std::vector<const OpenedBoard*>& boards) {
+    std::vector<Opened> opened;
+    std::string names;
+    for (const OpenedBoard* board : boards) {
+      opened.push_back(Open(w, *board));
+      names += (names.empty() ? ", " : " and ") + std::string(board->name);
+    }
+    CheckWindow(w, state + names + " opened", opened);
+    for (size_t i = boards.size(); i-- > 0;) Close(w, *boards[i], opened[i], state);
+    ++states_;
+  }
+
   int knownFaults_ = 0;
   int failures_ = 0;
+  int states_ = 0;
 };
 
 void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, const std::vector<Opened>& openedBoards) {
@@ -399,7 +411,7 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
   // The open side panel over the table (where the table keeps the whole width) counts as a board the
   // player opened, first of all.
   std::vector<Opened> opened;
-  if (panelOpen && panel.left < table.right) {
+  if (w.PanelOverTable()) {
     Opened sidePanel{"the side panel", true, {}};
     std::set<const CEngineObject*> ofBoards;
     for (const Opened& board : openedBoards) ofBoards.insert(board.parts.begin(), board.parts.end());
@@ -490,10 +502,13 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
   const auto mayCover = [&](const CEngineObject* o) {
     return tableBoard.count(o) != 0 || IsButton(o) || IsButton(o->GetParent()) || !inTable(o);
   };
+  std::vector<Box> drawnBoxes;
+  for (const CEngineObject* o : drawn) drawnBoxes.push_back(BoxOf(o));
   for (const Named& n : needed) {
     const Box need = BoxOf(n.object);
-    for (const CEngineObject* o : drawn) {
-      if (!Meet(BoxOf(o), need) || !DrawnOver(*o, *n.object)) continue;
+    for (size_t k = 0; k < drawn.size(); ++k) {
+      const CEngineObject* o = drawn[k];
+      if (!Meet(drawnBoxes[k], need) || !DrawnOver(*o, *n.object)) continue;
       if (openedPart(o) || o == n.object || Under(o, n.object) || !mayCover(o)) continue;
       if (TileOrPart(o) && TileOrPart(n.object)) continue;
       // The clock's digits stand on its face.
@@ -513,8 +528,10 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
   for (size_t i = 0; i < opened.size(); ++i) {
     for (const CEngineObject* part : opened[i].parts) {
       if (IsContainer(part)) continue;
-      for (const CEngineObject* o : drawn) {
-        if (!Meet(BoxOf(part), BoxOf(o)) || DrawnOver(*part, *o) || openedPart(o)) continue;
+      const Box box = BoxOf(part);
+      for (size_t k = 0; k < drawn.size(); ++k) {
+        const CEngineObject* o = drawn[k];
+        if (!Meet(box, drawnBoxes[k]) || DrawnOver(*part, *o) || openedPart(o)) continue;
         Broken(state, opened[i].name + "'s part " + Describe(part) + " under " + Describe(o));
       }
     }
@@ -583,9 +600,13 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
   const unsigned seed = testing::UnitTest::GetInstance()->random_seed();
   std::printf("the walk's seed %u (--gtest_random_seed=N repeats it)\n", seed);
   std::mt19937 pick(seed);
-  int states = 0;
   for (const Size& size : kSizes) {
-    for (const bool startsOpen : {true, false}) {
+    // The panel's state carries from phase to phase, each toggled once: from either start every phase
+    // is seen open and folded, and toggled both ways. The start is drawn by the seed (both with
+    // WINDOW_WALK_EVERY=1).
+    std::vector<bool> starts = {true, false};
+    if (!kEveryBoard) starts = {pick() % 2 == 0};
+    for (const bool startsOpen : starts) {
       WholeWindow w(size.w, size.h);
       ASSERT_NE(w.view, nullptr);
       ASSERT_NE(w.panel, nullptr);
@@ -604,40 +625,32 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
             if (!board.fromPanel || w.PanelOpen()) openable.push_back(&board);
           }
           CheckWindow(w, state, {});
-          ++states;
-          // Every board in every state with WINDOW_WALK_EVERY=1; else one drawn by the seed.
+          ++states_;
+          // Every board where the panel has just opened over the table (and everywhere with
+          // WINDOW_WALK_EVERY=1); else one drawn by the seed.
           std::vector<const OpenedBoard*> singles = openable;
-          if (!kEveryBoard) singles = {openable[pick() % openable.size()]};
-          for (const OpenedBoard* board : singles) {
-            const Opened opened = Open(w, *board);
-            CheckWindow(w, state + ", " + board->name + " opened", {opened});
-            Close(w, *board, opened, state);
-            ++states;
-          }
+          if (!kEveryBoard && !(w.PanelOverTable() && *moment != '\0')) singles = {openable[pick() % openable.size()]};
+          for (const OpenedBoard* board : singles) Visit(w, state, {board});
           if (w.PanelOpen() && (kEveryBoard || *moment != '\0')) {
-            const OpenedBoard& box = BoardNamed("the safe box");
-            const OpenedBoard& keypad = BoardNamed("the keypad");
-            const Opened first = Open(w, box);
-            const Opened second = Open(w, keypad);
-            CheckWindow(w, state + ", the safe box with its keypad opened", {first, second});
-            Close(w, keypad, second, state);
-            Close(w, box, first, state);
-            ++states;
+            Visit(w, state, {&BoardNamed("the safe box"), &BoardNamed("the keypad")});
           }
           const size_t a = pick() % openable.size(), b = (a + 1 + pick() % (openable.size() - 1)) % openable.size();
-          const Opened first = Open(w, *openable[a]);
-          const Opened second = Open(w, *openable[b]);
-          CheckWindow(w, state + ", " + openable[a]->name + " and " + openable[b]->name + " opened", {first, second});
-          Close(w, *openable[b], second, state);
-          Close(w, *openable[a], first, state);
-          ++states;
+          Visit(w, state, {openable[a], openable[b]});
+          // Every pair of the boards opened on the table, once: their stacking is the same on every screen.
+          if (size.w == 1366 && &phase == &tabletest::HandPhases<WholeWindow>().front() && *moment == '\0') {
+            for (const OpenedBoard& first : Boards()) {
+              for (const OpenedBoard& second : Boards()) {
+                if (&first != &second && !first.fromPanel && !second.fromPanel) Visit(w, state, {&first, &second});
+              }
+            }
+          }
           if (failures_ > kMostFailures) return;
         }
         phase.leave(w);
       }
     }
   }
-  std::printf("%d states walked, %d breaks of the rules by faults other work mends\n", states, knownFaults_);
+  std::printf("%d states walked, %d breaks of the rules by faults other work mends\n", states_, knownFaults_);
 }
 
 }  // namespace
