@@ -215,14 +215,14 @@ void OpenUserMenu(WholeWindow& w) {
 }
 
 
+// The sign-in board is not among them: it opens only over the calendar the sign-in's web worker
+// fetches, which the activities' own tests serve.
 const std::vector<OpenedBoard>& Boards() {
   static const std::vector<OpenedBoard> boards = {
       {"the lottery box", false, [](WholeWindow& w) { w.Activities()->ShowLotteryBox(); },
        [](WholeWindow& w, const Opened&) { w.Activities()->HideLotteryBox(); }},
       {"the chest board", false, [](WholeWindow& w) { w.view->ToggleLotteryBoard(); },
        [](WholeWindow& w, const Opened&) { w.view->HideLotteryBoard(); }},
-      {"the sign-in board", false, [](WholeWindow& w) { w.view->ToggleSignInPanel(); },
-       [](WholeWindow& w, const Opened&) { w.view->HideSignInPanel(); }},
       {"the ranking board", false, [](WholeWindow& w) { w.view->ToggleRankingBoard(); },
        [](WholeWindow& w, const Opened&) { w.view->HideRankingBoard(); }},
       {"the big winners' list", false, ToggleBigWinners, [](WholeWindow& w, const Opened&) { ToggleBigWinners(w); }},
@@ -367,6 +367,9 @@ class WindowLayoutWalk : public testing::Test {
     for (const OpenedBoard* board : boards) {
       opened.push_back(Open(w, *board));
       names += (names.empty() ? ", " : " and ") + std::string(board->name);
+    }
+    for (size_t i = 0; i < opened.size(); ++i) {
+      if (opened[i].parts.empty()) Broken(state, opened[i].name + " opened shows nothing");
     }
     CheckWindow(w, state + names + " opened", opened);
     for (size_t i = boards.size(); i-- > 0;) Close(w, *boards[i], opened[i], state);
