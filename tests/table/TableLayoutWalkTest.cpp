@@ -77,15 +77,8 @@ const std::vector<OpenedBoard>& Boards() {
   return boards;
 }
 
-// Faults the walk finds that are not mended yet, each by the state it shows in and the objects it
-// names; a break that matches one is counted and the count printed instead of failing. A mend
-// removes its line.
-struct OpenFault {
-  const char* state;
-  const char* what;
-  const char* on;
-};
-const OpenFault kOpenFaults[] = {
+// Faults the walk finds that are not mended yet; the count of their breaks is printed.
+const KnownFault kOpenFaults[] = {
     // A hand row that keeps the size of its tiles from before the panel's toggle reaches past the table.
     {"", "hand tile", "out of the table"},
     // A settlement's boards over part of a river's rows: the upper board of an own win over the
@@ -115,12 +108,9 @@ class TableLayoutWalk : public testing::Test {
 
   // A broken rule: a failure, or a known open fault counted.
   void Broken(const std::string& state, const std::string& what) {
-    for (const OpenFault& open : kOpenFaults) {
-      if (state.find(open.state) != std::string::npos && what.find(open.what) != std::string::npos &&
-          what.find(open.on) != std::string::npos) {
-        ++openFaults_;
-        return;
-      }
+    if (IsKnown(kOpenFaults, state, what)) {
+      ++openFaults_;
+      return;
     }
     ADD_FAILURE() << state << ": " << what;
   }

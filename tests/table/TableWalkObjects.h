@@ -25,6 +25,25 @@ struct Named {
   bool overRiversWhole = false;
 };
 
+// A fault a walk finds that other work mends, by the state it shows in and the objects a break of a
+// rule names: a break that matches one is counted instead of failing. A mend removes its line.
+struct KnownFault {
+  const char* state;
+  const char* what;
+  const char* on;
+};
+
+template <size_t N>
+bool IsKnown(const KnownFault (&faults)[N], const std::string& state, const std::string& what) {
+  for (const KnownFault& known : faults) {
+    if (state.find(known.state) != std::string::npos && what.find(known.what) != std::string::npos &&
+        what.find(known.on) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 inline bool RiverTile(const CEngineObject* o) {
   const auto* tile = dynamic_cast<const table::CMahjongTileSprite*>(o);
   return tile != nullptr && tile->m_nRowKind == table::ROW_RIVER;

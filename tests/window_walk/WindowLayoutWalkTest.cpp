@@ -255,17 +255,10 @@ const OpenedBoard& BoardNamed(const std::string& name) {
 }
 
 
-// Faults the walk finds that other work mends, each by the state it shows in and the objects it
-// names; a break that matches one is counted and the count printed instead of failing. A mend removes
-// its line. None of the smaller items under way elsewhere (the 活动 and 抽奖 entries at 800 x 600,
+// Faults the walk finds that other work mends; the count of their breaks is printed. None of the smaller items under way elsewhere (the 活动 and 抽奖 entries at 800 x 600,
 // "中 Local player", 大赢家 over the name plate, 活动 over the frame's edge, the 箱 tooltip, the
 // doubling words, the 签到 entry over the user list) breaks these rules in the states walked.
-struct KnownFault {
-  const char* state;
-  const char* what;
-  const char* on;
-};
-const KnownFault kKnownFaults[] = {
+const tabletest::KnownFault kKnownFaults[] = {
     // The table view's own, under way there:
     // the settlement's boards over part of a river's rows;
     {"settlement", "board", "river tile"},
@@ -297,12 +290,9 @@ const bool kEveryBoard = std::getenv("WINDOW_WALK_EVERY") != nullptr;
 class WindowLayoutWalk : public testing::Test {
  protected:
   void Broken(const std::string& state, const std::string& what) {
-    for (const KnownFault& known : kKnownFaults) {
-      if (state.find(known.state) != std::string::npos && what.find(known.what) != std::string::npos &&
-          what.find(known.on) != std::string::npos) {
-        ++knownFaults_;
-        return;
-      }
+    if (tabletest::IsKnown(kKnownFaults, state, what)) {
+      ++knownFaults_;
+      return;
     }
     ADD_FAILURE() << state << ": " << what;
     ++failures_;
