@@ -631,9 +631,9 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
           Visit(w, state, {openable[a], openable[b]});
           // Every pair of the boards opened on the table, once: their stacking is the same on every screen.
           if (size.w == 1366 && &phase == &tabletest::HandPhases<WholeWindow>().front() && *moment == '\0') {
-            for (const OpenedBoard& first : Boards()) {
-              for (const OpenedBoard& second : Boards()) {
-                if (&first != &second && !first.fromPanel && !second.fromPanel) Visit(w, state, {&first, &second});
+            for (auto first = Boards().begin(); first != Boards().end(); ++first) {
+              for (auto second = first + 1; second != Boards().end(); ++second) {
+                if (!first->fromPanel && !second->fromPanel) Visit(w, state, {&*first, &*second});
               }
             }
           }
