@@ -50,6 +50,9 @@ void LotteryBox::OnCreate() {
   DrawCounters();
   BuildRing();
   BuildPhonePanel();
+  // Opened by the player, it joins the dialogs' layer with all it carries, as the table's refill box
+  // does: where the open side panel lies over the table (800 x 600) the box shows above the panel.
+  canvas_->RaiseToDialogLayer();
   SetName("LotteryBox");
 }
 

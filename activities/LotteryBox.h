@@ -45,7 +45,9 @@ class LotteryBox : public CEngineBlock {
  public:
   static constexpr int32_t CANVAS_WIDTH = 532;
   static constexpr int32_t CANVAS_HEIGHT = 401;
-  static constexpr double CANVAS_Z = 70001;
+  // Above the ranking and sign-in boards (70001) and the ten-round board, below the settings board
+  // (80000): two boards the player opened lie one whole above the other.
+  static constexpr double CANVAS_Z = 72001;
   static constexpr uint32_t FIRST_STEP_MS = 160;
   static constexpr uint32_t FASTEST_STEP_MS = 40;
   static constexpr uint32_t SLOWEST_STEP_MS = 300;

@@ -112,6 +112,9 @@ void SignInPanel::Build() {
   }
   todayIcon_ = MakeSprite("签到银两少", fx - 180, fy + 80, FOLLOW_MOVE_ONLY);
   todayIcon_->SetTopmost();
+  // Opened by the player: in the dialogs' layer with all it carries, above the side panel where that
+  // lies over the table.
+  frame_->RaiseToDialogLayer();
   frame_->Hide();
   if (area_) PlaceFrame();
   frame_->Invalidate();

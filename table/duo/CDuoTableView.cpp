@@ -321,8 +321,11 @@ void CDuoTableView::CreateLotteryGroup() {
   const double x = m_pLotteryInfo->GetX();
   const double y = m_pLotteryInfo->GetY();
   const double z = m_pLotteryInfo->GetZ();
+  // Its parts stand just above it, so that the board with all it carries lies whole above or below
+  // another board the player opened.
   auto onBoard = [&](CEngineObject* child, double childX, double childY) {
     child->SetPosition(childX, childY);
+    if (child->GetZ() > z + 2) child->SetZ(z + 1);
     m_pLotteryInfo->AddChild(child, CHILD_LINK_FOLLOW_ALL);
   };
   m_pBtnOpenChest = CreateViewButton("btn_开宝箱", EVENT_OPEN_CHEST, true, PIXEL_HIT);
@@ -351,6 +354,8 @@ void CDuoTableView::CreateLotteryGroup() {
   // Opened by the player, the board with all it carries stands over the
   // players' marks and the settlement's boards.
   m_pLotteryInfo->SetZ(LOTTERY_BOARD_DEPTH);
+  // In the dialogs' layer, as the refill box: above the side panel where that lies over the table.
+  m_pLotteryInfo->RaiseToDialogLayer();
   // Engine objects start hidden; the board and its prize bar stay so.
   m_pLotteryInfo->Hide();
   m_pPrizeBar->Hide();
@@ -391,6 +396,8 @@ CEngineSprite& CDuoTableView::RankingFrame() {
     child->SetZ(z);
     m_pRankingFrame->AddChild(child, CHILD_LINK_FOLLOW_ALL);
   }
+  // Opened by the player: in the dialogs' layer, above the side panel where that lies over the table.
+  m_pRankingFrame->RaiseToDialogLayer();
   m_pRankingFrame->Hide();
   if (m_RankingCentre) PlaceRankingFrame(m_RankingCentre->first, m_RankingCentre->second);
   return *m_pRankingFrame;

@@ -109,11 +109,10 @@ void CDuoTableView::LayoutCornerButtons(const EngineRect& area, bool small, bool
     CImageButton* shown = small ? m_pBtnAutoRefillSmall : m_pBtnAutoRefill;
     if (shown != nullptr) {
       const double w = shown->GetWidth(), h = shown->GetHeight();
-      if (small) {
-        Place(shown, area.right - w / 2 + 1, area.bottom - h / 2 + 5);
-      } else {
-        Place(shown, area.right - w / 2 + 2, area.bottom - h / 2 + 2);
-      }
+      // Flush with the table's right edge (the splitter or the window's edge stands beside it), and
+      // 2 pixels into the frame's bottom edge, as the own face: a pixel or two further put it under the
+      // splitter and the small one past the window's bottom.
+      Place(shown, area.right - w / 2, area.bottom - h / 2 + 2);
     }
     ShowAutoRefillButton(small);
   } else {

@@ -13,6 +13,8 @@ namespace table {
 
 namespace {
 constexpr double PANEL_DEPTH = 80000;
+// The refill box lies whole above the settings board when both are open.
+constexpr double REFILL_BOX_DEPTH = PANEL_DEPTH + 1000;
 }  // namespace
 
 void CDuoTableView::CreateTablePanels() {
@@ -21,9 +23,11 @@ void CDuoTableView::CreateTablePanels() {
   m_pSettingsBoard = maker->MakeSettingsBoard();
   AddObject(m_pSettingsBoard);
   m_pSettingsBoard->Hide();
+  // Both are opened by the player: in the dialogs' layer, above every board of the table and above the
+  // side panel where that lies over the table.
+  if (m_pSettingsBoard != nullptr) m_pSettingsBoard->RaiseToDialogLayer();
   m_pAutoRefillBox = maker->MakeAutoRefillBox(*this);
   AddObject(m_pAutoRefillBox);
-  // Opened by the player: above every board of the table.
   if (m_pAutoRefillBox != nullptr) m_pAutoRefillBox->RaiseToDialogLayer();
 }
 
@@ -40,7 +44,7 @@ void CDuoTableView::ShowAutoRefillBox() {
   EngineRect area{};
   GetAreaRect(&area);
   m_pAutoRefillBox->SetPosition((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
-  m_pAutoRefillBox->SetZ(PANEL_DEPTH);
+  m_pAutoRefillBox->SetZ(REFILL_BOX_DEPTH);
   m_pAutoRefillBox->Show();
   m_pAutoRefillBox->Invalidate();
 }

@@ -19,6 +19,7 @@
 #include "activities/CSignInCell.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CImageFontText.h"
+#include "engine/core/ObjectGeometry.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "shell/app/GameAppServices.h"
@@ -175,6 +176,12 @@ TEST_F(DailySignInTest, ClaimsTodayOnceAndShowsTheFailureOfTheSecondClick) {
   signIn->Toggle();
   EXPECT_EQ(host.rankingClosed, 1);
   ASSERT_TRUE(Panel().IsShown());
+  // Opened by the player, it lies with all it carries above the side panel's layer, which lies over
+  // the table on a narrow screen.
+  for (const CEngineObject* part : std::initializer_list<const CEngineObject*>{
+           Panel().GetFrame(), Panel().GetSignInButton(), Panel().GetTodayIcon(), Panel().GetCell(2)->GetTick()}) {
+    EXPECT_GT(part->GetDrawOrder(), DRAW_ORDER_OVERLYING_AREA);
+  }
   EXPECT_EQ(Record().replyShown, 1);
   EXPECT_EQ(Record().currentDay, 4);
   EXPECT_TRUE(Panel().GetSignInButton()->IsShown());

@@ -402,8 +402,9 @@ TEST(TableLayout, WidgetsAt1024By768) {
   // The lottery board in the middle; its chest button follows it.
   EXPECT_EQ(At(v.m_pLotteryInfo), (Centre{512, 384}));
   EXPECT_EQ(At(v.m_pBtnOpenChest), (Centre{642, 194}));
-  // 1024 is at most 1080: the small automatic refill button, shown.
-  EXPECT_EQ(At(v.m_pBtnAutoRefillSmall), (Centre{995, 763}));
+  // 1024 is at most 1080: the small automatic refill button, shown, flush with the table's right edge
+  // and 2 pixels below its bottom.
+  EXPECT_EQ(At(v.m_pBtnAutoRefillSmall), (Centre{994, 760}));
   EXPECT_TRUE(v.m_pBtnAutoRefillSmall->IsShown() != 0);
   EXPECT_FALSE(v.m_pBtnAutoRefill->IsShown() != 0);
 }
@@ -419,7 +420,7 @@ TEST(TableLayout, WidgetsAt800By600) {
   EXPECT_EQ(At(v.m_pSkillPanel), (Centre{-70, 515}));
   EXPECT_EQ(At(v.m_pVolumePanel), (Centre{240, 447}));
   EXPECT_EQ(At(v.m_pBtnSubsidy), (Centre{773, 525}));
-  EXPECT_EQ(At(v.m_pBtnAutoRefillSmall), (Centre{771, 595}));
+  EXPECT_EQ(At(v.m_pBtnAutoRefillSmall), (Centre{770, 592}));
 }
 
 TEST(TableLayout, OpenSkillBarStaysOpen) {
@@ -504,7 +505,8 @@ TEST(TableLayout, SmallAndLargeCornerButtons) {
       EXPECT_EQ(v.m_pBtnAutoRefillSmall->IsShown() != 0, c.small) << label;
       EXPECT_EQ(v.m_pBtnAutoRefill->IsShown() != 0, !c.small) << label;
       if (!c.small) {
-        EXPECT_EQ(At(v.m_pBtnAutoRefill), (Centre{c.width - 45.0 + 2, 700 - 15.0 + 2})) << label;
+        // Flush with the table's right edge, 2 pixels below its bottom.
+        EXPECT_EQ(At(v.m_pBtnAutoRefill), (Centre{c.width - 45.0, 700 - 15.0 + 2})) << label;
       }
       continue;
     }
@@ -520,7 +522,8 @@ TEST(TableLayout, SmallAndLargeCornerButtons) {
 }
 
 // The button the layout shows reaches the screen: grey where the small
-// refill button (60 x 20 here) lies, black around it.
+// refill button (60 x 20 here, flush with the right edge, from x 964) lies,
+// black around it.
 TEST(TableLayout, TheShownCornerButtonIsDrawn) {
   BuiltTable t(1024, 768);
   t.engine.root->SetScreenColour(0);
@@ -529,9 +532,10 @@ TEST(TableLayout, TheShownCornerButtonIsDrawn) {
   const std::span<const uint32_t> screen = t.engine.paint->GetPresentBuffer();
   ASSERT_EQ(screen.size(), 1024u * 768u);
   auto at = [&](int x, int y) { return screen[size_t(y) * 1024 + size_t(x)] & 0xFFFFFFu; };
-  EXPECT_EQ(at(995, 763), 0x808080u);
-  EXPECT_EQ(at(966, 754), 0x808080u);
-  EXPECT_EQ(at(964, 754), 0u);
+  EXPECT_EQ(at(994, 760), 0x808080u);
+  EXPECT_EQ(at(964, 754), 0x808080u);
+  EXPECT_EQ(at(1023, 754), 0x808080u);
+  EXPECT_EQ(at(963, 754), 0u);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@
 #include "tests/support/BoxChecks.h"
 #include "tests/table/DefaultSkinTable.h"
 #include "tests/table/PanelToggleWalk.h"
-#include "tests/table/TableLateInPlay.h"
+#include "tests/table/HandPhases.h"
+#include "tests/table/TableWalkObjects.h"
 
 namespace tabletest {
 namespace {
@@ -43,33 +44,6 @@ using testsupport::Meet;
 constexpr int32_t kBottomMargin = 4;
 
 // --- what the walk looks at
-
-struct Named {
-  std::string name;
-  const CEngineObject* object;
-  // A settlement's board that may lie over river tiles, each whole (alone or with another board
-  // edge to edge), as all but the own player's board of a lost round may.
-  bool overRiversWhole = false;
-};
-
-bool RiverTile(const CEngineObject* o) {
-  const auto* tile = dynamic_cast<const CMahjongTileSprite*>(o);
-  return tile != nullptr && tile->m_nRowKind == table::ROW_RIVER;
-}
-
-// Every pixel row of the box lies across one of the settlement's boards that may lie over rivers.
-bool UnderBoards(const Box& box, const std::vector<Named>& boards) {
-  for (double y = box.top; y < box.bottom; ++y) {
-    const bool under = std::any_of(boards.begin(), boards.end(), [&](const Named& board) {
-      const Box b = BoxOf(board.object);
-      return board.overRiversWhole && b.left <= box.left && box.right <= b.right && b.top <= y && y + 1 <= b.bottom;
-    });
-    if (!under) return false;
-  }
-  return true;
-}
-
-bool HasSize(const CEngineObject* o) { return o->GetRight() > o->GetLeft() && o->GetBottom() > o->GetTop(); }
 
 // A board the player opens, with the button or call that opens and closes it.
 struct OpenedBoard {
@@ -108,74 +82,6 @@ class TableLayoutWalk : public testing::Test {
     return parts;
   }
 
-  // What a player needs to see whole in the state.
-  std::vector<Named> Needed(const DefaultSkinTable& t) const {
-    const CDuoTableView& v = *t.view;
-    std::vector<Named> needed;
-    for (const CMahjongTileSprite* tile : v.m_apTileSprites) {
-      if (tile == nullptr || !Shown(tile)) continue;
-      const char* row = tile->m_nRowKind == table::ROW_HAND    ? "hand"
-                        : tile->m_nRowKind == table::ROW_SHOWN ? "meld"
-                        : tile->m_nRowKind == table::ROW_RIVER ? "river"
-                                                               : nullptr;
-      if (row == nullptr) continue;
-      needed.push_back({std::string("seat ") + std::to_string(tile->m_nSeat) + " " + row + " tile " +
-                            std::to_string(tile->m_nIndex),
-                        tile});
-    }
-    for (const auto& [name, o] : std::initializer_list<std::pair<const char*, const CEngineObject*>>{
-             {"the turn clock", v.m_pClockHand},
-             {"the exchange's clock", v.m_pClockHandStart},
-             {"the start button", v.m_pBtnStart},
-             {"the win button", v.m_pBtnWin},
-             {"the kong button", v.m_pBtnKong},
-             {"the pung button", v.m_pBtnPung},
-             {"the chow button", v.m_pBtnChow},
-             {"the pass button", v.m_pBtnPass},
-             {"the ready button", v.m_pTingButton},
-             {"the double button", v.m_pDoubleButton},
-             {"the no-double button", v.m_pNoDoubleButton},
-             {"the exchange button", v.m_pExchangeButton},
-             {"the keep button", v.m_pKeepTilesButton}}) {
-      if (Shown(o)) needed.push_back({name, o});
-    }
-    for (int seat : {OWN, TOP}) {
-      for (const CEngineObject* part : PlayerBoardParts(*t.Board(seat))) {
-        needed.push_back({"seat " + std::to_string(seat) + "'s player board", part});
-      }
-    }
-    return needed;
-  }
-
-  // The table's own boards, which nobody opened: none may cover what a player needs.
-  std::vector<Named> TableBoards(const DefaultSkinTable& t) const {
-    const CDuoTableView& v = *t.view;
-    const table::CGameResultPanel& panel = *v.m_pResultPanel;
-    std::vector<Named> boards;
-    const bool ownWin = panel.m_nWinner == tablewindow::kOwnChair;
-    for (const auto& [name, o, rivers] : std::initializer_list<std::tuple<const char*, const CEngineObject*, bool>>{
-             {"the winner's board", panel.m_pWinnerBoard, true},
-             {"the loser's board", panel.m_pLoserBoard, ownWin},
-             {"the drawn round's board", panel.m_pDrawBoard, true}}) {
-      if (Shown(o) && HasSize(o)) boards.push_back({name, o, rivers});
-    }
-    for (const auto& [name, o] : std::initializer_list<std::pair<const char*, const CEngineObject*>>{
-             {"the game information board", v.m_pGameInfoBig},
-             {"the east wind label", v.m_pWindLabelEast},
-             {"the west wind label", v.m_pWindLabelWest},
-             {"the bot's ready mark", t.Board(TOP)->m_pTingMark},
-             {"the bot's state mark", t.Board(TOP)->m_pStateImage},
-             {"the own state mark", t.Board(OWN)->m_pStateImage},
-             {"the win hint", v.m_pWinHint},
-             {"the opponent's doubling board", v.m_pOpponentBoard},
-             {"the own doubling words", t.Board(OWN)->m_pDoubleMark},
-             {"the bot's doubling words", t.Board(TOP)->m_pDoubleMark},
-             {"the doubling count board", v.m_pDoubleCountBoard}}) {
-      if (Shown(o) && HasSize(o)) boards.push_back({name, o});
-    }
-    return boards;
-  }
-
   // A broken rule fails the walk, naming the state and what broke it.
   static void Broken(const std::string& state, const std::string& what) { ADD_FAILURE() << state << ": " << what; }
 
@@ -191,7 +97,7 @@ class TableLayoutWalk : public testing::Test {
         if (Shown(board.m_apFlowerMarks[i])) places.emplace(strip + " mark " + std::to_string(i), BoxOf(board.m_apFlowerMarks[i]));
       }
     }
-    for (const std::vector<Named>& list : {Needed(t), TableBoards(t)}) {
+    for (const std::vector<Named>& list : {Needed(*t.view), TableBoards(*t.view)}) {
       for (const Named& n : list) {
         if (dynamic_cast<const CMahjongTileSprite*>(n.object) == nullptr) places.emplace(n.name, BoxOf(n.object));
       }
@@ -232,8 +138,8 @@ class TableLayoutWalk : public testing::Test {
                    const std::vector<const OpenedBoard*>& opened) {
     // The frame's 4-pixel edge under the table is the table's: the own player's face stands on it.
     const Box table{0, double(area.top), double(area.right), double(area.bottom + kBottomMargin)};
-    const std::vector<Named> needed = Needed(t);
-    const std::vector<Named> boards = TableBoards(t);
+    const std::vector<Named> needed = Needed(*t.view);
+    const std::vector<Named> boards = TableBoards(*t.view);
     // Nothing lies outside the table's area.
     for (const std::vector<Named>* list : {&needed, &boards}) {
       for (const Named& n : *list) {
@@ -317,99 +223,6 @@ class TableLayoutWalk : public testing::Test {
   }
 };
 
-// A hand's phases in order, each brought about on the table of the one before.
-struct Phase {
-  const char* name;
-  std::function<void(DefaultSkinTable&)> enter;
-  std::function<void(DefaultSkinTable&)> leave;
-};
-
-void Tick(DefaultSkinTable& t, int ms) {
-  for (int done = 0; done < ms; done += 100) t.engine.Tick(100);
-}
-
-// Twelve more discards a chair, each thrown and then laid in its river as play lays it, to the rivers'
-// two rows of the late hand.
-void DiscardsJoinTheRivers(DefaultSkinTable& t) {
-  const int32_t own[] = {8, 11, 16, 17, 18, 19, 20, 23, 25, 26, 27, 28};
-  const int32_t other[] = {29, 30, 31, 32, 114, 115, 116, 119, 120, 121, 122, 123};
-  for (size_t i = 0; i < std::size(own); ++i) {
-    for (const auto& [seat, tile] : {std::pair{TOP, other[i]}, std::pair{OWN, own[i]}}) {
-      CMahjongTileSprite* thrown = t.view->FindFreeTileSprite();
-      if (thrown == nullptr) return;
-      thrown->m_nTileId = tile;
-      t.view->ThrowTile(seat, thrown);
-      t.view->MoveLastDiscardToRiver(seat);
-    }
-  }
-}
-
-void Settle(DefaultSkinTable& t, int winner) {
-  t.store.StoreHandResult(RoundResult(winner));
-  t.view->OnRoundEnd(t.store.GetHandResult());
-  Tick(t, 3500);
-  t.LevelArrives(0, 3);
-  t.LevelArrives(1, 7);
-}
-
-const std::vector<Phase>& Phases() {
-  static const std::vector<Phase> phases = {
-      {"the doubling and the exchange",
-       [](DefaultSkinTable& t) {
-         PayloadBuilder info = TableLateInPlay();
-         info.Word(tablewindow::kGameFlags, W(0x6001));
-         t.store.StoreTableInfo(info.Bytes());
-         t.view->ShowOfflineTable();
-         t.view->OnGameStart();
-         // Both choices are in: their words show at the table's right.
-         for (const auto& [chair, choice] : {std::pair{tablewindow::kOwnChair, 0}, std::pair{tablewindow::kOtherChair, 1}}) {
-           t.view->OnDoubleChosen(PayloadBuilder(8).Word(0, W(chair)).Word(4, W(choice)).Bytes());
-         }
-         t.view->OnExchangeDealShown();
-         Tick(t, 2000);
-       },
-       [](DefaultSkinTable&) {}},
-      {"play begun at the exchange's end",
-       [](DefaultSkinTable& t) {
-         t.store.SetGameFlags(table::GAME_FLAG_PLAYING | table::GAME_FLAG_DISCARD_PHASE);
-         t.view->OnDealDone();
-         Tick(t, 1000);
-       },
-       [](DefaultSkinTable&) {}},
-      {"play with the claim row lit",
-       [](DefaultSkinTable& t) {
-         t.store.StoreTableInfo(tablewindow::TableInPlay().Bytes());
-         t.view->ShowOfflineTable();
-         t.view->OnGameStart();
-         t.view->PlaceWindLabels();
-         t.view->ShowWindLabels(1);
-         DiscardsJoinTheRivers(t);
-         t.view->SetClockDirection(CDuoTableView::CLOCK_OWN_SEAT);
-         t.view->ShowClaimButtonSet(1);
-         for (int kind = 0; kind < 5; ++kind) t.view->EnableClaimButton(kind, 1);
-         t.Board(TOP)->ShowTingMark(1);
-         Tick(t, 1000);
-       },
-       [](DefaultSkinTable& t) { t.view->ShowClaimButtonSet(0); }},
-      {"a ready hand with its hint board",
-       [](DefaultSkinTable& t) {
-         PayloadBuilder option(132);
-         option.Word(0, 1).Word(4, 4).Word(8, 7).Word(48, 2).Word(88, 120).Word(128, 100);
-         t.view->StoreActionOptions(tablewindow::kOwnChair, 1, option.Bytes().data());
-         t.view->SetClockDirection(CDuoTableView::CLOCK_OWN_SEAT);
-         t.view->EnterTingSelection();
-       },
-       [](DefaultSkinTable&) {}},
-      {"the settlement of the bot's win", [](DefaultSkinTable& t) { Settle(t, tablewindow::kOtherChair); },
-       [](DefaultSkinTable& t) { t.view->m_pResultPanel->Reset(); }},
-      {"the settlement of an own win", [](DefaultSkinTable& t) { Settle(t, tablewindow::kOwnChair); },
-       [](DefaultSkinTable& t) { t.view->m_pResultPanel->Reset(); }},
-      {"the settlement of a drawn round", [](DefaultSkinTable& t) { Settle(t, -1); },
-       [](DefaultSkinTable& t) { t.view->m_pResultPanel->Reset(); }},
-  };
-  return phases;
-}
-
 // Each screen, starting with the panel open and with it folded; in each phase the layout is checked,
 // the panel toggled and the layout checked again, with no board, each board the player opens and a
 // pair of them drawn by the seed.
@@ -419,7 +232,7 @@ TEST_F(TableLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenAndOnTheTable) {
   std::mt19937 pick(seed);
   int states = 0;
   ForEachWalkTable([&](DefaultSkinTable& t, const WalkScreen& size, bool& open) {
-    for (const Phase& phase : Phases()) {
+    for (const HandPhase<DefaultSkinTable>& phase : HandPhases<DefaultSkinTable>()) {
       phase.enter(t);
       VisitWithPanelToggle(t, size, open, phase.name, [&](const EngineRect& area, const std::string& state) {
         CheckLayout(t, area, state, {});

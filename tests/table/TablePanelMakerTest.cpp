@@ -126,7 +126,8 @@ TEST(TablePanelMakerTest, TheRefillButtonShowsTheRefillBoxWhichReachesTheViewsSt
   EXPECT_EQ(box->IsShown(), 0);
   table.PressRefill();
   EXPECT_NE(box->IsShown(), 0);
-  EXPECT_DOUBLE_EQ(box->GetZ(), 80000);
+  // Above the settings board (80000), whole.
+  EXPECT_DOUBLE_EQ(box->GetZ(), 81000);
   table.PressRefill();  // shown already: stays
   EXPECT_NE(box->IsShown(), 0);
 

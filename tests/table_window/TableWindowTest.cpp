@@ -215,8 +215,9 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ExpectTile(after, felt, riverX, riverBottom - lyingH / 2, lyingW, lyingH, "river place 0");
     ExpectTile(after, felt, riverX + 4 * lyingW, riverBottom - lyingH / 2, lyingW, lyingH, "river place 4");
     // The table is at most 1080 wide: a player's small automatic refill
-    // button (48 x 30) at (R - 24 + 1, B - 15 + 5), cut by the screen's edge.
-    ExpectButton(after, felt, right - 23, bottom - 10, 48, 30, 20, 8, "refill button");
+    // button (48 x 30) at (R - 24, B - 15 + 2): flush with the table's right
+    // edge, 2 pixels into the frame's bottom edge.
+    ExpectButton(after, felt, right - 24, bottom - 13, 48, 30, 20, 8, "refill button");
     // The table's state shows the recharge button (56 across) at
     // (R - 28 - 5, T + 75): gold 8 pixels inside its top, felt 4 above it.
     const int rechargeX = right - 33, rechargeY = top + 75;

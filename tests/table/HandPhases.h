@@ -1,0 +1,121 @@
+#pragma once
+// A hand's phases in order, each brought about on the table of the one
+// before, for the layout walks: the table view's own walk and the walk over
+// the whole window. `Table` is any fixture with the view (`view`), its game
+// data (`store`), a headless engine (`engine`) and `LevelArrives(chair,
+// level)`.
+
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "table/duo/CDuoTableView.h"
+#include "table/sprites/CMahjongTileSprite.h"
+#include "tests/table/DefaultSkinTable.h"
+#include "tests/table/TableLateInPlay.h"
+
+namespace tabletest {
+
+template <typename Table>
+struct HandPhase {
+  const char* name;
+  std::function<void(Table&)> enter;
+  std::function<void(Table&)> leave;
+};
+
+template <typename Table>
+void TickFor(Table& t, int ms) {
+  for (int done = 0; done < ms; done += 100) t.engine.Tick(100);
+}
+
+// Twelve more discards a chair, each thrown and then laid in its river as play lays it, to the rivers'
+// two rows of the late hand.
+template <typename Table>
+void DiscardsJoinTheRivers(Table& t) {
+  const int32_t own[] = {8, 11, 16, 17, 18, 19, 20, 23, 25, 26, 27, 28};
+  const int32_t other[] = {29, 30, 31, 32, 114, 115, 116, 119, 120, 121, 122, 123};
+  for (size_t i = 0; i < std::size(own); ++i) {
+    for (const auto& [seat, tile] : {std::pair{TOP, other[i]}, std::pair{OWN, own[i]}}) {
+      table::CMahjongTileSprite* thrown = t.view->FindFreeTileSprite();
+      if (thrown == nullptr) return;
+      thrown->m_nTileId = tile;
+      t.view->ThrowTile(seat, thrown);
+      t.view->MoveLastDiscardToRiver(seat);
+    }
+  }
+}
+
+template <typename Table>
+void Settle(Table& t, int winner) {
+  t.store.StoreHandResult(RoundResult(winner));
+  t.view->OnRoundEnd(t.store.GetHandResult());
+  TickFor(t, 3500);
+  t.LevelArrives(0, 3);
+  t.LevelArrives(1, 7);
+}
+
+// The doubling and the exchange with both choices shown; play begun at the exchange's end; play
+// with the claim row lit, the bot's ready mark and the rivers filling; a ready hand with its hint
+// board; the settlements of the bot's win, an own win and a drawn round.
+template <typename Table>
+const std::vector<HandPhase<Table>>& HandPhases() {
+  static const std::vector<HandPhase<Table>> phases = {
+      {"the doubling and the exchange",
+       [](Table& t) {
+         PayloadBuilder info = TableLateInPlay();
+         info.Word(tablewindow::kGameFlags, W(0x6001));
+         t.store.StoreTableInfo(info.Bytes());
+         t.view->ShowOfflineTable();
+         t.view->OnGameStart();
+         // Both choices are in: their words show at the table's right.
+         for (const auto& [chair, choice] : {std::pair{tablewindow::kOwnChair, 0}, std::pair{tablewindow::kOtherChair, 1}}) {
+           t.view->OnDoubleChosen(PayloadBuilder(8).Word(0, W(chair)).Word(4, W(choice)).Bytes());
+         }
+         t.view->OnExchangeDealShown();
+         TickFor(t, 2000);
+       },
+       [](Table&) {}},
+      {"play begun at the exchange's end",
+       [](Table& t) {
+         t.store.SetGameFlags(table::GAME_FLAG_PLAYING | table::GAME_FLAG_DISCARD_PHASE);
+         t.view->OnDealDone();
+         TickFor(t, 1000);
+       },
+       [](Table&) {}},
+      {"play with the claim row lit",
+       [](Table& t) {
+         t.store.StoreTableInfo(tablewindow::TableInPlay().Bytes());
+         t.view->ShowOfflineTable();
+         t.view->OnGameStart();
+         t.view->PlaceWindLabels();
+         t.view->ShowWindLabels(1);
+         DiscardsJoinTheRivers(t);
+         t.view->SetClockDirection(table::CDuoTableView::CLOCK_OWN_SEAT);
+         t.view->ShowClaimButtonSet(1);
+         for (int kind = 0; kind < 5; ++kind) t.view->EnableClaimButton(kind, 1);
+         t.Board(TOP)->ShowTingMark(1);
+         TickFor(t, 1000);
+       },
+       [](Table& t) { t.view->ShowClaimButtonSet(0); }},
+      {"a ready hand with its hint board",
+       [](Table& t) {
+         PayloadBuilder option(132);
+         option.Word(0, 1).Word(4, 4).Word(8, 7).Word(48, 2).Word(88, 120).Word(128, 100);
+         t.view->StoreActionOptions(tablewindow::kOwnChair, 1, option.Bytes().data());
+         t.view->SetClockDirection(table::CDuoTableView::CLOCK_OWN_SEAT);
+         t.view->EnterTingSelection();
+       },
+       [](Table&) {}},
+      {"the settlement of the bot's win", [](Table& t) { Settle(t, tablewindow::kOtherChair); },
+       [](Table& t) { t.view->m_pResultPanel->Reset(); }},
+      {"the settlement of an own win", [](Table& t) { Settle(t, tablewindow::kOwnChair); },
+       [](Table& t) { t.view->m_pResultPanel->Reset(); }},
+      {"the settlement of a drawn round", [](Table& t) { Settle(t, -1); },
+       [](Table& t) { t.view->m_pResultPanel->Reset(); }},
+  };
+  return phases;
+}
+
+}  // namespace tabletest

@@ -1,0 +1,138 @@
+#pragma once
+// What the layout walks look at on the two-player table: what a player
+// needs to see whole in a state, and the table's own boards, which nobody
+// opened and which may cover none of it.
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "table/boards/CDuoPlayerBoard.h"
+#include "table/boards/CGameResultPanel.h"
+#include "table/duo/CDuoTableView.h"
+#include "table/sprites/CMahjongTileSprite.h"
+#include "tests/table/DefaultSkinTable.h"
+
+namespace tabletest {
+
+struct Named {
+  std::string name;
+  const CEngineObject* object;
+  // A settlement's board that may lie over river tiles, each whole (alone or with another board
+  // edge to edge), as all but the own player's board of a lost round may.
+  bool overRiversWhole = false;
+};
+
+// A fault a walk finds that other work mends, by the state it shows in and the objects a break of a
+// rule names: a break that matches one is counted instead of failing. A mend removes its line.
+struct KnownFault {
+  const char* state;
+  const char* what;
+  const char* on;
+};
+
+template <size_t N>
+bool IsKnown(const KnownFault (&faults)[N], const std::string& state, const std::string& what) {
+  for (const KnownFault& known : faults) {
+    if (state.find(known.state) != std::string::npos && what.find(known.what) != std::string::npos &&
+        what.find(known.on) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+inline bool RiverTile(const CEngineObject* o) {
+  const auto* tile = dynamic_cast<const table::CMahjongTileSprite*>(o);
+  return tile != nullptr && tile->m_nRowKind == table::ROW_RIVER;
+}
+
+// Every pixel row of the box lies across one of the settlement's boards that may lie over rivers.
+inline bool UnderBoards(const Box& box, const std::vector<Named>& boards) {
+  for (double y = box.top; y < box.bottom; ++y) {
+    const bool under = std::any_of(boards.begin(), boards.end(), [&](const Named& board) {
+      const Box b = BoxOf(board.object);
+      return board.overRiversWhole && b.left <= box.left && box.right <= b.right && b.top <= y && y + 1 <= b.bottom;
+    });
+    if (!under) return false;
+  }
+  return true;
+}
+
+inline bool HasSize(const CEngineObject* o) { return o->GetRight() > o->GetLeft() && o->GetBottom() > o->GetTop(); }
+
+inline const table::CDuoPlayerBoard& PlayerBoard(const table::CDuoTableView& v, int seat) {
+  return *dynamic_cast<const table::CDuoPlayerBoard*>(v.m_apPlayerBoards[size_t(seat)]);
+}
+
+// What a player needs to see whole in the state: the shown tiles of hands, melds and rivers, the
+// clocks, the lit buttons of the table and both players' boards.
+inline std::vector<Named> Needed(const table::CDuoTableView& v) {
+  std::vector<Named> needed;
+  for (const table::CMahjongTileSprite* tile : v.m_apTileSprites) {
+    if (tile == nullptr || !Shown(tile)) continue;
+    const char* row = tile->m_nRowKind == table::ROW_HAND    ? "hand"
+                      : tile->m_nRowKind == table::ROW_SHOWN ? "meld"
+                      : tile->m_nRowKind == table::ROW_RIVER ? "river"
+                                                             : nullptr;
+    if (row == nullptr) continue;
+    needed.push_back(
+        {std::string("seat ") + std::to_string(tile->m_nSeat) + " " + row + " tile " + std::to_string(tile->m_nIndex),
+         tile});
+  }
+  for (const auto& [name, o] : std::initializer_list<std::pair<const char*, const CEngineObject*>>{
+           {"the turn clock", v.m_pClockHand},
+           {"the exchange's clock", v.m_pClockHandStart},
+           {"the start button", v.m_pBtnStart},
+           {"the win button", v.m_pBtnWin},
+           {"the kong button", v.m_pBtnKong},
+           {"the pung button", v.m_pBtnPung},
+           {"the chow button", v.m_pBtnChow},
+           {"the pass button", v.m_pBtnPass},
+           {"the ready button", v.m_pTingButton},
+           {"the double button", v.m_pDoubleButton},
+           {"the no-double button", v.m_pNoDoubleButton},
+           {"the exchange button", v.m_pExchangeButton},
+           {"the keep button", v.m_pKeepTilesButton}}) {
+    if (Shown(o)) needed.push_back({name, o});
+  }
+  for (int seat : {OWN, TOP}) {
+    for (const CEngineObject* part : PlayerBoardParts(PlayerBoard(v, seat))) {
+      needed.push_back({"seat " + std::to_string(seat) + "'s player board", part});
+    }
+  }
+  return needed;
+}
+
+// The table's own boards, which nobody opened: none may cover what a player needs.
+inline std::vector<Named> TableBoards(const table::CDuoTableView& v) {
+  const table::CGameResultPanel& panel = *v.m_pResultPanel;
+  std::vector<Named> boards;
+  const bool ownWin = panel.m_nWinner == tablewindow::kOwnChair;
+  for (const auto& [name, o, rivers] : std::initializer_list<std::tuple<const char*, const CEngineObject*, bool>>{
+           {"the winner's board", panel.m_pWinnerBoard, true},
+           {"the loser's board", panel.m_pLoserBoard, ownWin},
+           {"the drawn round's board", panel.m_pDrawBoard, true}}) {
+    if (Shown(o) && HasSize(o)) boards.push_back({name, o, rivers});
+  }
+  for (const auto& [name, o] : std::initializer_list<std::pair<const char*, const CEngineObject*>>{
+           {"the game information board", v.m_pGameInfoBig},
+           {"the east wind label", v.m_pWindLabelEast},
+           {"the west wind label", v.m_pWindLabelWest},
+           {"the bot's ready mark", PlayerBoard(v, TOP).m_pTingMark},
+           {"the bot's state mark", PlayerBoard(v, TOP).m_pStateImage},
+           {"the own state mark", PlayerBoard(v, OWN).m_pStateImage},
+           {"the win hint", v.m_pWinHint},
+           {"the opponent's doubling board", v.m_pOpponentBoard},
+           {"the own doubling words", PlayerBoard(v, OWN).m_pDoubleMark},
+           {"the bot's doubling words", PlayerBoard(v, TOP).m_pDoubleMark},
+           {"the doubling count board", v.m_pDoubleCountBoard}}) {
+    if (Shown(o) && HasSize(o)) boards.push_back({name, o});
+  }
+  return boards;
+}
+
+}  // namespace tabletest

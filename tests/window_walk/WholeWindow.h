@@ -1,0 +1,164 @@
+#pragma once
+// The program's whole window on a headless engine over the default skin:
+// the game's frame made as the program makes it, with the two-player table
+// from the view factory, the side panel from the panel factory, the table's
+// panels and the activities of the program's libraries. The side panel
+// answers from the seats of the table's application, in a safe-box room (so
+// that the silver menu, the safe box and the quick-set dialog are built).
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "activities/CDuoActivities.h"
+#include "engine/media/MusicModule.h"
+#include "panels/boards/TablePanels.h"
+#include "panels/chat/InputBar.h"
+#include "panels/dialogs/PanelDialogs.h"
+#include "panels/safebox/NumKeyPadDlg.h"
+#include "panels/side/AppSidePanelLink.h"
+#include "panels/side/SubSystem.h"
+#include "platform/ProgramFolder.h"
+#include "shell/app/DuoApp.h"
+#include "shell/frame/DuoGameFrame.h"
+#include "shell/frame/GameView.h"
+#include "shell/frame/SplitterBar.h"
+#include "table/data/CDuoGameData.h"
+#include "table/duo/CDuoTableView.h"
+#include "tests/game_frame/FrameFixture.h"
+#include "tests/panels/PlainSidePanelApp.h"
+#include "tests/panels/SafeBoxFixture.h"
+#include "tests/shell/ScratchFolder.h"
+#include "tests/table/DefaultSkinTable.h"
+#include "tests/table/ViewServices.h"
+
+namespace windowwalk {
+
+// The panel's questions answered from the table application's seats.
+class SeatsPanelApp : public panels_test::PlainSidePanelApp {
+ public:
+  explicit SeatsPanelApp(tabletest::TableApp& app) : app_(app) {
+    safeBoxRoom = true;
+    offline = false;
+    welcomeName = "二人麻将";
+    locationText = "新手场";
+    tableNo = 6;
+    me = app.CmdLine().userId;
+    myChair = app.CmdLine().chair;
+    safeBox = &safeBox_;
+  }
+  const shell::PlayerRecord* GetSeatRecord(int chair) const override {
+    return chair >= 0 && chair < 2 && app_.Seat(chair).userId != 0 ? &app_.Seat(chair) : nullptr;
+  }
+  int GetUserChair(int32_t user) const override {
+    for (int chair = 0; chair < 2; ++chair)
+      if (app_.Seat(chair).userId == user) return chair;
+    return -1;
+  }
+  std::string GetUserName(int32_t user) const override {
+    const int chair = GetUserChair(user);
+    return chair < 0 ? std::string() : app_.Seat(chair).name;
+  }
+  std::string GetUserDisplayName(int32_t user) const override { return GetUserName(user); }
+
+ private:
+  tabletest::TableApp& app_;
+  panels_test::RecordingSafeBoxApp safeBox_;
+};
+
+inline std::unique_ptr<MusicModule> MutedMusic() {
+  auto music = std::make_unique<MusicModule>();
+  music->SetMuted(true);
+  return music;
+}
+
+struct WholeWindow {
+  WholeWindow(int32_t w, int32_t h) : screen{0, 0, w, h}, engine(w, h, MutedMusic()) {
+    app.CmdLine().chair = tablewindow::kOwnChair;
+    app.CmdLine().userId = 22;
+    panels::InstallPanelDialogs();
+    panels::InstallSidePanel(panelApp);
+    panels::InstallTablePanels(duoApp);
+    activities::InstallDuoActivities();
+    shell::InstallTableViewFactory(
+        [this] { return new table::CDuoTableView(table::DuoTableLinks{&app, &services, nullptr, &store}); });
+    window.workArea = screen;
+    window.window = screen;
+    frame = new gameframe::TestFrame(shell::GameFrameLinks{&app, nullptr, &window, nullptr});
+    engine.objects->AddObject(frame, nullptr);
+    frame->Layout();
+    view = dynamic_cast<table::CDuoTableView*>(frame->GetMainGame());
+    services.view = view;
+    panel = dynamic_cast<panels::SubSystem*>(frame->GetSubSystem());
+    if (panel != nullptr) {
+      panel->OnInitDone();
+      panel->RefreshUserList();
+    }
+    engine.Tick(40);
+  }
+  ~WholeWindow() {
+    shell::InstallSidePanelFactory(nullptr);
+    shell::InstallTableViewFactory(nullptr);
+    table::InstallTablePanelMaker(nullptr);
+    table::InstallDuoActivitiesMaker(nullptr);
+  }
+  WholeWindow(const WholeWindow&) = delete;
+  WholeWindow& operator=(const WholeWindow&) = delete;
+
+  shell::SplitterBar* Splitter() const { return dynamic_cast<shell::SplitterBar*>(frame->FindObjectByName("SplitterBar")); }
+  bool PanelOpen() const { return Splitter()->IsFoldStateClear(); }
+  // The open panel lies over the table's right part (below the table's least width).
+  bool PanelOverTable() const {
+    EngineRect table{}, side{};
+    view->GetAreaRect(&table);
+    panel->GetAreaRect(&side);
+    return PanelOpen() && side.left < table.right;
+  }
+  // A press on the splitter's arrow, as the player folds or opens the panel.
+  void TogglePanel() {
+    EngineEvent press{Splitter()->GetId(), shell::SplitterBar::EVENT_ARROW_PRESS, 0, 0};
+    Splitter()->HandleEvent(&press);
+    engine.Tick(40);
+  }
+  // The frame's own pieces: its bars, edges, buttons, the table's back and the splitter.
+  std::vector<const CEngineObject*> FramePieces() const {
+    const gameframe::TestFrame& f = *frame;
+    return {f.titleBar_,    f.caption_,        f.leftEdge_,      f.rightEdge_,   f.bottomEdge_,  f.closeButton_,
+            f.fitButton_,   f.minimizeButton_, f.helpButton_,    f.settingsButton_, f.shopButton_, f.signUpButton_,
+            f.withdrawButton_, f.backTop_,     f.backLeft_,      f.backRight_,   f.backBottom_,  Splitter()};
+  }
+  activities::CDuoActivities* Activities() const { return dynamic_cast<activities::CDuoActivities*>(view->GetActivities()); }
+  panels::InputBar* Bar() const { return dynamic_cast<panels::InputBar*>(panel->FindObjectByName(panels::INPUT_BAR_NAME)); }
+  table::CDuoPlayerBoard* Board(int seat) const {
+    return dynamic_cast<table::CDuoPlayerBoard*>(view->m_apPlayerBoards[size_t(seat)]);
+  }
+  void LevelArrives(int chair, int32_t level) {
+    tabletest::PayloadBuilder record(68);
+    record.Word(0, tabletest::W(app.Seat(chair).userId)).Word(12, tabletest::W(chair)).Word(28, tabletest::W(level));
+    view->OnLevelUpdate(record.Bytes());
+  }
+
+  // A program folder of its own with the drawn skin in it, the program's folder before the engine is.
+  static bool UseProgramFolder(const ScratchFolder& folder) {
+    std::filesystem::create_directory_symlink(std::string(SKIN_PROGRAM_DIR) + "skins", folder.Path() + "skins");
+    platform::SetProgramFolder(folder.Path());
+    return true;
+  }
+
+  EngineRect screen;
+  ScratchFolder program;
+  bool programFolderUsed = UseProgramFolder(program);
+  gameframe::FakeFrameWindow window;
+  tabletest::TableApp app;
+  shell::CDuoApp duoApp;
+  table::CDuoGameData store{app};
+  tabletest::ViewServices services{app, nullptr, nullptr, &store};
+  SeatsPanelApp panelApp{app};
+  HeadlessEngine engine;
+  gameframe::TestFrame* frame = nullptr;  // owned by the engine
+  table::CDuoTableView* view = nullptr;
+  panels::SubSystem* panel = nullptr;
+};
+
+}  // namespace windowwalk

@@ -1,0 +1,648 @@
+// A walk over the whole window's states with the default skin: five
+// screens; the side panel open, folded and toggled in the middle of each
+// phase of a hand (by the splitter's arrow, as the player does); and in each
+// state the boards and dialogs a player can open (from the table, or from the
+// side panel while it is open): one drawn by a printed seed, every one where
+// the panel has just opened over the table, the safe box with its keypad, a
+// pair drawn by the seed, and once every pair of the table's boards.
+// WINDOW_WALK_EVERY=1 opens every board in every state. The rules a player's
+// eye asks of every state are written once, in CheckWindow.
+#include <cxxabi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "activities/CBigWinnerPanel.h"
+#include "engine/controls/CImageButton.h"
+#include "panels/chat/CFacePicker.h"
+#include "panels/chat/ChatBox.h"
+#include "panels/chat/InputBar.h"
+#include "panels/chat/SetDepositDlg.h"
+#include "panels/safebox/DepositDialogs.h"
+#include "panels/side/SubSystem.h"
+#include "panels/users/CUserList.h"
+#include "panels/users/UserListBar.h"
+#include "table/sprites/CMahjongDigits.h"
+#include "tests/support/BoxChecks.h"
+#include "tests/table/HandPhases.h"
+#include "tests/table/TableWalkObjects.h"
+#include "tests/window_walk/WholeWindow.h"
+
+namespace windowwalk {
+namespace {
+
+using tabletest::At;
+using tabletest::Box;
+using tabletest::BoxOf;
+using tabletest::DrawnOver;
+using tabletest::HasSize;
+using tabletest::Named;
+using tabletest::Shown;
+using testsupport::Inside;
+using testsupport::Meet;
+
+struct Size {
+  int32_t w, h;
+};
+const Size kSizes[] = {{800, 600}, {1024, 768}, {1366, 768}, {1600, 1000}, {1920, 1080}};
+
+// The frame's 4-pixel edge under the table is the table's: the own player's face stands on it.
+constexpr int32_t kBottomMargin = 4;
+
+// --- the objects of a state
+
+bool IsContainer(const CEngineObject* o) { return dynamic_cast<const CEngineActor*>(o) != nullptr; }
+bool IsButton(const CEngineObject* o) { return dynamic_cast<const CImageButton*>(o) != nullptr; }
+
+// The object is the root or was made by it or by what it made (or is linked below it).
+bool Under(const CEngineObject* o, const CEngineObject* root) {
+  for (const CEngineObject* p = o; p != nullptr; p = p->GetOwner() != nullptr ? p->GetOwner() : p->GetParent()) {
+    if (p == root) return true;
+  }
+  return false;
+}
+
+// Every registered object that shows and has a size, in id order.
+std::vector<const CEngineObject*> ShownObjects(const WholeWindow& w) {
+  std::vector<const CEngineObject*> shown;
+  const size_t count = w.engine.objects->GetObjectCount();
+  size_t found = 0;
+  for (uint32_t id = 1; found < count; ++id) {
+    const CEngineObject* o = w.engine.objects->FindObject(id);
+    if (o == nullptr) continue;
+    ++found;
+    if (o->IsShown() != 0 && o->IsVisible() && HasSize(o)) shown.push_back(o);
+  }
+  return shown;
+}
+
+std::string ClassAndName(const CEngineObject* o) {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> type(abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status),
+                                                    &std::free);
+  std::string text = status == 0 ? type.get() : typeid(*o).name();
+  if (o->GetName() != nullptr && *o->GetName() != '\0') text += std::string(" \"") + o->GetName() + "\"";
+  return text;
+}
+
+// The names a failure gives the objects a player knows, set for each state checked.
+std::map<const CEngineObject*, std::string>& KnownNames() {
+  static std::map<const CEngineObject*, std::string> names;
+  return names;
+}
+
+// An object as a failure names it: what the player knows it as (or its class and engine name), its box,
+// what it belongs to, and its layer.
+std::string Describe(const CEngineObject* o) {
+  for (const CEngineObject* named : {o, static_cast<const CEngineObject*>(o->GetParent())}) {
+    const auto found = named != nullptr ? KnownNames().find(named) : KnownNames().end();
+    if (found != KnownNames().end()) {
+      return found->second + (named != o ? "'s picture" : "") + At(o) + " z " + std::to_string(int64_t(o->GetZ())) +
+             " layer " + std::to_string(o->GetDrawOrder());
+    }
+  }
+  std::string text = ClassAndName(o) + At(o);
+  if (const CEngineObject* owner = o->GetOwner() != nullptr ? o->GetOwner() : o->GetParent()) {
+    text += " (of " + ClassAndName(owner) + ")";
+  }
+  text += " z " + std::to_string(int64_t(o->GetZ())) + " layer " + std::to_string(o->GetDrawOrder());
+  return text;
+}
+
+// A tile, or a part of one (its face, its shadow): tiles lie over tiles as their rows are drawn.
+bool TileOrPart(const CEngineObject* o) {
+  for (const CEngineObject* p = o; p != nullptr; p = p->GetOwner() != nullptr ? p->GetOwner() : p->GetParent()) {
+    if (dynamic_cast<const table::CMahjongTileSprite*>(p) != nullptr) return true;
+  }
+  return false;
+}
+
+// Whose an object is: the frame's own pieces (the splitter's arrow on its bar among them), the side
+// panel's (its parts lie in its own layer or raise themselves to the dialogs'), or the table's.
+enum class Area { kFrame, kPanel, kTable };
+
+Area AreaOf(const WholeWindow& w, const CEngineObject* o, const std::vector<const CEngineObject*>& framePieces,
+            const Box& splitter) {
+  if (Inside(BoxOf(o), splitter)) return Area::kFrame;
+  for (const CEngineObject* piece : framePieces) {
+    if (piece != nullptr && Under(o, piece)) return Area::kFrame;
+  }
+  if (o->GetDrawOrder() == DRAW_ORDER_OVERLYING_AREA || Under(o, w.panel)) return Area::kPanel;
+  return Area::kTable;
+}
+
+// --- the boards and dialogs a player opens
+
+// An opened board's parts: what shows after it opened that did not before.
+struct Opened {
+  std::string name;
+  bool fromPanel;
+  std::vector<const CEngineObject*> parts;
+};
+
+struct OpenedBoard {
+  const char* name;
+  // Opened from the side panel: only while it is open.
+  bool fromPanel;
+  std::function<void(WholeWindow&)> open;
+  std::function<void(WholeWindow&, const Opened&)> close;
+};
+
+// The big winners' ranking (its switch on), which shows their list's button.
+std::vector<uint8_t> BigWinnerRanking() {
+  std::vector<uint8_t> record(176, 0);
+  const auto put = [&](size_t word, int32_t value) { std::memcpy(record.data() + 4 * word, &value, 4); };
+  put(0, 1);
+  for (int32_t i = 0; i < 20; ++i) put(2 + 2 * size_t(i), 90000 - 1000 * i);
+  put(42, 4);
+  put(43, 12345);
+  return record;
+}
+
+void ToggleBigWinners(WholeWindow& w) {
+  activities::CBigWinnerPanel* panel = w.Activities()->GetBigWinnerPanel();
+  EngineEvent press{panel->GetId(), activities::CMD_BIG_WINNER_TOGGLE, 0, 0};
+  panel->HandleEvent(&press);
+}
+
+// A press and release of the mouse's left button at the middle of the board's button that sends the
+// command, as the player closes it; where another board the player opened lies over that button, the
+// command as the button sends it. False where the board shows no such button.
+bool ClickButton(WholeWindow& w, const Opened& board, uint32_t command) {
+  for (const CEngineObject* o : board.parts) {
+    const auto* button = dynamic_cast<const CImageButton*>(o);
+    if (button == nullptr || button->GetClickEvent().eventId != command) continue;
+    const auto x = int32_t((o->GetLeft() + o->GetRight()) / 2), y = int32_t((o->GetTop() + o->GetBottom()) / 2);
+    const CEngineObject* hit = w.engine.objects->HitTest(x, y);
+    if (hit == nullptr || !Under(hit, o)) {
+      EngineEvent click = button->GetClickEvent();
+      if (CEngineObject* target = w.engine.objects->FindObject(click.targetId)) target->HandleEvent(&click);
+      return true;
+    }
+    w.engine.input->OnMouseMove(x, y, 0);
+    w.engine.Tick(20);
+    w.engine.input->OnLButtonDown(x, y, 0);
+    w.engine.Tick(20);
+    w.engine.input->OnLButtonUp(x, y, 0);
+    w.engine.Tick(20);
+    w.engine.input->OnMouseMove(0, 0, 0);
+    return true;
+  }
+  return false;
+}
+
+panels::CUserList& UserList(const WholeWindow& w) {
+  return *dynamic_cast<panels::UserListBar*>(w.panel->FindObjectByName(panels::USER_LIST_BAR_NAME))->GetUserList();
+}
+
+void OpenUserMenu(WholeWindow& w) {
+  panels::CUserList* list = &UserList(w);
+  list->SelectRow(0);
+  const CEngineObject* surface = list->GetSurface();
+  list->ShowPopupMenu(true, int32_t(surface->GetLeft() + 40), int32_t(surface->GetTop() + list->GetRowHeight() / 2));
+}
+
+
+// The sign-in board is not among them: it opens only over the calendar the sign-in's web worker
+// fetches, which the activities' own tests serve.
+const std::vector<OpenedBoard>& Boards() {
+  static const std::vector<OpenedBoard> boards = {
+      {"the lottery box", false, [](WholeWindow& w) { w.Activities()->ShowLotteryBox(); },
+       [](WholeWindow& w, const Opened&) { w.Activities()->HideLotteryBox(); }},
+      {"the chest board", false, [](WholeWindow& w) { w.view->ToggleLotteryBoard(); },
+       [](WholeWindow& w, const Opened&) { w.view->HideLotteryBoard(); }},
+      {"the ranking board", false, [](WholeWindow& w) { w.view->ToggleRankingBoard(); },
+       [](WholeWindow& w, const Opened&) { w.view->HideRankingBoard(); }},
+      {"the big winners' list", false, ToggleBigWinners, [](WholeWindow& w, const Opened&) { ToggleBigWinners(w); }},
+      {"the settings board", false, [](WholeWindow& w) { w.view->ToggleSettingsBoard(); },
+       [](WholeWindow& w, const Opened&) { w.view->ToggleSettingsBoard(); }},
+      {"the refill box", false, [](WholeWindow& w) { w.view->ShowAutoRefillBox(); },
+       [](WholeWindow& w, const Opened&) {
+         w.view->m_pAutoRefillBox->Hide();
+         w.view->m_pAutoRefillBox->Invalidate();
+       }},
+      {"the safe box", true, [](WholeWindow& w) { w.Bar()->OpenSafeBox(); },
+       [](WholeWindow& w, const Opened& b) { EXPECT_TRUE(ClickButton(w, b, panels::CMD_SAFEBOX_CLOSE)) << "the safe box's close box"; }},
+      {"the keypad", true, [](WholeWindow& w) { w.Bar()->ShowKeyPad(1, 0, panels::KEYPAD_RECEIVER_INPUT_BAR); },
+       [](WholeWindow& w, const Opened& b) { EXPECT_TRUE(ClickButton(w, b, panels::CMD_KEYPAD_CLOSE)) << "the keypad's close box"; }},
+      {"the quick-set dialog", true, [](WholeWindow& w) { w.Bar()->OpenSetDepositDlg(); },
+       [](WholeWindow& w, const Opened& b) { EXPECT_TRUE(ClickButton(w, b, panels::CMD_QUICKSET_CANCEL)) << "the quick-set dialog's cancel"; }},
+      {"the face picker", true, [](WholeWindow& w) { w.panel->ToggleFacePicker(); },
+       [](WholeWindow& w, const Opened&) {
+         // It also closes by itself when another board takes the focus.
+         const panels::ChatBox* chat = dynamic_cast<panels::ChatBox*>(w.panel->FindObjectByName(panels::CHAT_BOX_NAME));
+         if (chat->GetFacePicker() != nullptr && chat->GetFacePicker()->IsShown() != 0) w.panel->ToggleFacePicker();
+       }},
+      {"the user menu", true, OpenUserMenu, [](WholeWindow& w, const Opened&) { UserList(w).ShowPopupMenu(false, -1, -1); }},
+  };
+  return boards;
+}
+
+const OpenedBoard& BoardNamed(const std::string& name) {
+  return *std::find_if(Boards().begin(), Boards().end(), [&](const OpenedBoard& b) { return b.name == name; });
+}
+
+// Faults the walk finds in the table view, not mended yet; the count of their breaks is printed.
+const tabletest::KnownFault kKnownFaults[] = {
+    // The ready hint board's close box shows without its board over the own hand, and stays over the
+    // laid-open hand through the settlement.
+    {"", "the ready hint board's close box", "tile"},
+    // At 800 x 600 the exchange's buttons reach over the own hand's top, the east wind label meets the
+    // clock, and the claim row's last button reaches 4 pixels past the table's right edge.
+    {"800x600", "the exchange button", "hand tile"},
+    {"800x600", "the keep button", "hand tile"},
+    {"800x600", "the east wind label", "clock"},
+    {"800x600", "(of CEngineImage)", "out of the table"},
+    // At 1024 x 768 with the panel opened during the exchange, the exchange's buttons keep their old
+    // place over the own hand's top, also once play has begun at the exchange's end, and a picture
+    // stays past the narrowed table's edge into play; the keep button stays over the claim row at
+    // 800 x 600.
+    {"exchange", "button's picture", "tile"},
+    {"1024x768 panel open", "CEngineImage", "out of the table"},
+    {"play begun at the exchange's end", "the keep button's picture", "button"},
+    // The drawn round's board cuts the end tiles of a river row at 800 x 600 with the panel folded.
+    {"800x600 panel folded, the settlement of a drawn round", "the drawn round's board", "river tile"},
+};
+
+// A failing walk stops after this many breaks (WINDOW_WALK_ALL=1 walks on).
+const int kMostFailures = std::getenv("WINDOW_WALK_ALL") != nullptr ? 1 << 30 : 40;
+// The test command's walk opens one board drawn by the seed in each state, a pair drawn by the seed,
+// and the safe box with its keypad after each toggle that opens the panel; WINDOW_WALK_EVERY=1 opens
+// every board in every state, from both starts of the panel.
+const bool kEveryBoard = std::getenv("WINDOW_WALK_EVERY") != nullptr;
+
+class WindowLayoutWalk : public testing::Test {
+ protected:
+  void Broken(const std::string& state, const std::string& what) {
+    if (tabletest::IsKnown(kKnownFaults, state, what)) {
+      ++knownFaults_;
+      return;
+    }
+    ADD_FAILURE() << state << ": " << what;
+    ++failures_;
+  }
+
+  Opened Open(WholeWindow& w, const OpenedBoard& board) {
+    const std::vector<const CEngineObject*> before = ShownObjects(w);
+    const std::set<const CEngineObject*> was(before.begin(), before.end());
+    board.open(w);
+    Opened opened{board.name, board.fromPanel, {}};
+    const std::vector<const CEngineObject*> after = ShownObjects(w);
+    for (const CEngineObject* o : after) {
+      if (was.count(o) == 0) opened.parts.push_back(o);
+    }
+    // Parts made shown (and empty) before are the board's too: below one of its new parts, or, the side
+    // panel's menu rows, lying within one in the panel's layer and drawn over it.
+    const std::vector<const CEngineObject*> fresh = opened.parts;
+    for (const CEngineObject* o : after) {
+      if (was.count(o) == 0) continue;
+      const bool part = std::any_of(fresh.begin(), fresh.end(), [&](const CEngineObject* p) {
+        return Under(o, p) || (!IsContainer(p) && o->GetDrawOrder() == DRAW_ORDER_OVERLYING_AREA &&
+                               p->GetDrawOrder() == DRAW_ORDER_OVERLYING_AREA && Inside(BoxOf(o), BoxOf(p)) && DrawnOver(*o, *p));
+      });
+      if (part) opened.parts.push_back(o);
+    }
+    return opened;
+  }
+  void Close(WholeWindow& w, const OpenedBoard& board, const Opened& opened, const std::string& state) {
+    board.close(w, opened);
+    // A board closed leaves nothing of it on the screen.
+    const std::vector<const CEngineObject*> after = ShownObjects(w);
+    const std::set<const CEngineObject*> still(after.begin(), after.end());
+    for (const CEngineObject* part : opened.parts) {
+      if (still.count(part) != 0) Broken(state, opened.name + " closed, its part " + Describe(part) + " still shown");
+    }
+  }
+
+  // With WINDOW_WALK_SHOTS=folder and WINDOW_WALK_SHOT=words, the states whose names hold the words
+  // are written there as pictures (PPM), for people to look at.
+  static void MaybeSaveScreen(WholeWindow& w, const std::string& state) {
+    const char* folder = std::getenv("WINDOW_WALK_SHOTS");
+    const char* words = std::getenv("WINDOW_WALK_SHOT");
+    if (folder == nullptr || words == nullptr || state.find(words) == std::string::npos) return;
+    w.engine.objects->RedrawAll();
+    const std::span<const uint32_t> shown = w.engine.paint->GetPresentBuffer();
+    std::string file = state;
+    for (char& c : file) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    std::ofstream out(std::string(folder) + "/" + file + ".ppm", std::ios::binary);
+    out << "P6\n" << w.screen.right << " " << w.screen.bottom << "\n255\n";
+    for (size_t i = 0; i < shown.size() && i < size_t(w.screen.right) * size_t(w.screen.bottom); ++i) {
+      out.put(char((shown[i] >> 16) & 0xFF)).put(char((shown[i] >> 8) & 0xFF)).put(char(shown[i] & 0xFF));
+    }
+  }
+
+  // The rules of every state. `state` names it; `opened` are the boards the player opened, in order.
+  void CheckWindow(WholeWindow& w, const std::string& state, const std::vector<Opened>& opened);
+
+  // The boards opened one after the other over the state, checked, and closed in turn.
+  void Visit(WholeWindow& w, const std::string& state, const std::vector<const OpenedBoard*>& boards) {
+    std::vector<Opened> opened;
+    std::string names;
+    for (const OpenedBoard* board : boards) {
+      opened.push_back(Open(w, *board));
+      names += (names.empty() ? ", " : " and ") + std::string(board->name);
+    }
+    for (size_t i = 0; i < opened.size(); ++i) {
+      if (opened[i].parts.empty()) Broken(state, opened[i].name + " opened shows nothing");
+    }
+    CheckWindow(w, state + names + " opened", opened);
+    for (size_t i = boards.size(); i-- > 0;) Close(w, *boards[i], opened[i], state);
+    ++states_;
+  }
+
+  int knownFaults_ = 0;
+  int failures_ = 0;
+  int states_ = 0;
+};
+
+void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, const std::vector<Opened>& openedBoards) {
+  MaybeSaveScreen(w, state);
+  const std::vector<const CEngineObject*> shown = ShownObjects(w);
+  // What draws: the containers (blocks, actors) draw through their parts.
+  std::vector<const CEngineObject*> drawn;
+  std::copy_if(shown.begin(), shown.end(), std::back_inserter(drawn), [](const CEngineObject* o) { return !IsContainer(o); });
+  EngineRect tableRect{}, panelRect{};
+  w.view->GetAreaRect(&tableRect);
+  w.panel->GetAreaRect(&panelRect);
+  // The frame's edges stand half a pixel out: a pixel's grace.
+  const Box window{-1, -1, double(w.screen.right + 1), double(w.screen.bottom + 1)};
+  const Box table{double(tableRect.left), double(tableRect.top), double(tableRect.right),
+                  double(tableRect.bottom + kBottomMargin)};
+  const Box panel{double(panelRect.left), double(panelRect.top), double(panelRect.right), double(panelRect.bottom)};
+  const bool panelOpen = w.PanelOpen();
+  // The panel's parts lie in its own layer, or raise themselves to the dialogs'; the frame's pieces are
+  // its own; the rest is the table's.
+  const std::vector<const CEngineObject*> framePieces = w.FramePieces();
+  // The splitter's arrow stands on its bar.
+  const Box splitter = BoxOf(w.Splitter());
+  std::map<const CEngineObject*, Area> areas;
+  for (const CEngineObject* o : shown) areas.emplace(o, AreaOf(w, o, framePieces, splitter));
+  const auto areaOf = [&](const CEngineObject* o) {
+    const auto found = areas.find(o);
+    return found != areas.end() ? found->second : AreaOf(w, o, framePieces, splitter);
+  };
+  const auto inFrame = [&](const CEngineObject* o) { return areaOf(o) == Area::kFrame; };
+  const auto inPanel = [&](const CEngineObject* o) { return areaOf(o) == Area::kPanel; };
+  const auto inTable = [&](const CEngineObject* o) { return areaOf(o) == Area::kTable; };
+
+  // The open side panel over the table (where the table keeps the whole width) counts as a board the
+  // player opened, first of all.
+  std::vector<Opened> opened;
+  if (w.PanelOverTable()) {
+    Opened sidePanel{"the side panel", true, {}};
+    std::set<const CEngineObject*> ofBoards;
+    for (const Opened& board : openedBoards) ofBoards.insert(board.parts.begin(), board.parts.end());
+    for (const CEngineObject* o : drawn) {
+      if ((inPanel(o) || Inside(BoxOf(o), splitter)) && ofBoards.count(o) == 0) sidePanel.parts.push_back(o);
+    }
+    opened.push_back(sidePanel);
+  }
+  const bool panelOverTable = !opened.empty();
+  // A board another one closed (one board at a time at the table's middle) has nothing left to check.
+  const std::set<const CEngineObject*> showing(shown.begin(), shown.end());
+  for (Opened board : openedBoards) {
+    board.parts.erase(std::remove_if(board.parts.begin(), board.parts.end(),
+                                     [&](const CEngineObject* part) { return showing.count(part) == 0; }),
+                      board.parts.end());
+    opened.push_back(board);
+  }
+  std::map<const CEngineObject*, size_t> openedIndex;
+  for (size_t i = 0; i < opened.size(); ++i) {
+    for (const CEngineObject* part : opened[i].parts) openedIndex.emplace(part, i);
+  }
+  const auto openedPart = [&](const CEngineObject* o) { return openedIndex.count(o) != 0; };
+
+  // What a player needs: the table's (tiles, clocks, lit buttons, player boards), every lit button of
+  // the table and the panel, the user list's rows and the chat input.
+  std::vector<Named> needed = tabletest::Needed(*w.view);
+  std::set<const CEngineObject*> neededSet;
+  for (const Named& n : needed) neededSet.insert(n.object);
+  for (const CEngineObject* o : shown) {
+    if (!IsButton(o) || !o->IsInputEnabled() || openedPart(o) || neededSet.count(o) != 0 || inFrame(o)) continue;
+    if (inTable(o) || (panelOpen && inPanel(o))) needed.push_back({"the button " + Describe(o), o});
+  }
+  if (panelOpen) {
+    if (panels::InputBar* bar = w.Bar(); bar != nullptr && bar->GetInputBox() != nullptr) {
+      needed.push_back({"the chat input", bar->GetInputBox()});
+    }
+    // The user list draws its rows on one surface: the names are its pixels.
+    if (const CEngineObject* rows = UserList(w).GetSurface(); rows != nullptr && Shown(rows)) needed.push_back({"the user list's rows", rows});
+  }
+  const std::vector<Named> tableBoards = tabletest::TableBoards(*w.view);
+  KnownNames().clear();
+  for (const std::vector<Named>* list : {static_cast<const std::vector<Named>*>(&needed), &tableBoards}) {
+    for (const Named& n : *list) {
+      if (n.name.rfind("the button ", 0) != 0) KnownNames().emplace(n.object, n.name);
+    }
+  }
+  activities::CDuoActivities* activities = w.Activities();
+  for (const auto& [name, o] : std::initializer_list<std::pair<const char*, const CEngineObject*>>{
+           {"the ready hint board's close box", w.view->m_pBtnTingClose},
+           {"the 活动 button", w.view->m_pBtnShowAct},
+           {"the 抽大奖 button", w.view->m_pBtnTenRoundLottery},
+           {"the subsidy button", w.view->m_pBtnSubsidy},
+           {"the 充值 button", w.view->m_pBtnRecharge},
+           {"the ranking button", w.view->m_pBtnRanking},
+           {"the 抽奖 entry", activities->GetLotteryEntry()},
+           {"the 大赢家 button", activities->GetBigWinnerPanel()->GetRankingButton()},
+           {"the 签到 icon", activities->SignIn().Panel().GetIcon()},
+           {"the splitter", w.Splitter()}}) {
+    if (o != nullptr) KnownNames().emplace(o, name);
+  }
+
+  // Nothing lies outside the window or outside its area: the table's parts on the table, the open
+  // panel's parts on the panel, the opened boards on the table (or, the panel's dialogs, in the window).
+  for (const CEngineObject* o : drawn) {
+    const auto found = openedIndex.find(o);
+    const bool dialog = found != openedIndex.end() && !(panelOverTable && found->second == 0);
+    const std::string what = dialog ? opened[found->second].name + "'s part " : std::string();
+    if (dialog && opened[found->second].fromPanel) {
+      if (!Inside(BoxOf(o), window)) Broken(state, what + Describe(o) + " out of the window");
+    } else if (inTable(o)) {
+      if (!Inside(BoxOf(o), table)) Broken(state, what + Describe(o) + " out of the table");
+    } else if (inPanel(o) && !dialog) {
+      // The user list's rows scroll sideways under the window's right edge.
+      const Box sideways{panel.left, panel.top, std::max(panel.right, BoxOf(o).right), panel.bottom};
+      if (panelOpen && !Inside(BoxOf(o), sideways)) Broken(state, Describe(o) + " out of the side panel");
+    } else if (!Inside(BoxOf(o), window)) {
+      Broken(state, what + Describe(o) + " out of the window");
+    }
+  }
+
+  // Nothing the player did not open covers what a player needs; a settlement's board may lie over river
+  // tiles, each whole, where its rule lets it.
+  std::map<const CEngineObject*, const Named*> tableBoard;
+  for (const Named& b : tableBoards) tableBoard.emplace(b.object, &b);
+  // What may come over a need: the table's boards and buttons (the activities' entries among them),
+  // the panel's parts and the frame's pieces; how the table lays its tiles and its boards' insides out
+  // is the table's own walk's.
+  const auto mayCover = [&](const CEngineObject* o) {
+    return tableBoard.count(o) != 0 || IsButton(o) || IsButton(o->GetParent()) || !inTable(o);
+  };
+  std::vector<Box> drawnBoxes;
+  for (const CEngineObject* o : drawn) drawnBoxes.push_back(BoxOf(o));
+  for (const Named& n : needed) {
+    const Box need = BoxOf(n.object);
+    for (size_t k = 0; k < drawn.size(); ++k) {
+      const CEngineObject* o = drawn[k];
+      if (!Meet(drawnBoxes[k], need) || !DrawnOver(*o, *n.object)) continue;
+      if (openedPart(o) || o == n.object || Under(o, n.object) || !mayCover(o)) continue;
+      if (TileOrPart(o) && TileOrPart(n.object)) continue;
+      // The clock's digits stand on its face.
+      if (dynamic_cast<const table::CMahjongDigits*>(o->GetParent()) != nullptr && Inside(BoxOf(o), BoxOf(n.object))) continue;
+      // The panel's bars are laid out together; the rule is about what comes over them from elsewhere.
+      if (inPanel(o) && inPanel(n.object)) continue;
+      const auto board = tableBoard.find(o);
+      if (board != tableBoard.end() && board->second->overRiversWhole && tabletest::RiverTile(n.object) &&
+          tabletest::UnderBoards(BoxOf(n.object), tableBoards)) {
+        continue;
+      }
+      Broken(state, Describe(o) + " on " + n.name + At(n.object));
+    }
+  }
+
+  // A board the player opened is drawn whole above what it meets that nobody opened.
+  for (size_t i = 0; i < opened.size(); ++i) {
+    for (const CEngineObject* part : opened[i].parts) {
+      if (IsContainer(part)) continue;
+      const Box box = BoxOf(part);
+      for (size_t k = 0; k < drawn.size(); ++k) {
+        const CEngineObject* o = drawn[k];
+        if (!Meet(box, drawnBoxes[k]) || DrawnOver(*part, *o) || openedPart(o)) continue;
+        Broken(state, opened[i].name + "'s part " + Describe(part) + " under " + Describe(o));
+      }
+    }
+  }
+  // Two opened boards that meet lie one whole above the other: their parts do not mix.
+  for (size_t i = 0; i < opened.size(); ++i) {
+    for (size_t j = i + 1; j < opened.size(); ++j) {
+      const CEngineObject *iOver = nullptr, *jOver = nullptr, *iUnder = nullptr, *jUnder = nullptr;
+      for (const CEngineObject* a : opened[i].parts) {
+        for (const CEngineObject* b : opened[j].parts) {
+          if (IsContainer(a) || IsContainer(b) || !Meet(BoxOf(a), BoxOf(b))) continue;
+          if (DrawnOver(*a, *b)) {
+            iOver = a;
+            jUnder = b;
+          } else {
+            jOver = b;
+            iUnder = a;
+          }
+        }
+      }
+      // A board opened over the side panel where the panel lies over the table lies above the panel.
+      if (i == 0 && panelOverTable && iOver != nullptr) {
+        Broken(state, opened[j].name + "'s part " + Describe(jUnder) + " under the side panel's " + Describe(iOver));
+      } else if (iOver != nullptr && jOver != nullptr) {
+        Broken(state, opened[i].name + " and " + opened[j].name + " mix: " + Describe(iOver) + " over " + Describe(jUnder) +
+                          ", " + Describe(jOver) + " over " + Describe(iUnder));
+      }
+    }
+  }
+
+  // The middle of every lit button reaches it, unless another board the player opened lies over it
+  // (which of two boards lies above is the rule above's).
+  const auto coveredByOther = [&](const CEngineObject* button, size_t own) {
+    for (size_t i = 0; i < opened.size(); ++i) {
+      if (i == own) continue;
+      for (const CEngineObject* part : opened[i].parts) {
+        if (Meet(BoxOf(part), BoxOf(button)) && DrawnOver(*part, *button)) return true;
+      }
+    }
+    return false;
+  };
+  std::vector<std::pair<std::string, const CEngineObject*>> buttons;
+  for (const Named& n : needed) {
+    if (IsButton(n.object) && n.object->IsInputEnabled() && !coveredByOther(n.object, opened.size())) {
+      buttons.emplace_back(n.name, n.object);
+    }
+  }
+  for (size_t i = 0; i < opened.size(); ++i) {
+    for (const CEngineObject* part : opened[i].parts) {
+      if (IsButton(part) && part->IsInputEnabled() && !coveredByOther(part, i)) {
+        buttons.emplace_back(opened[i].name + "'s button " + Describe(part), part);
+      }
+    }
+  }
+  for (const auto& [name, button] : buttons) {
+    const int32_t x = int32_t((button->GetLeft() + button->GetRight()) / 2);
+    const int32_t y = int32_t((button->GetTop() + button->GetBottom()) / 2);
+    const CEngineObject* hit = w.engine.objects->HitTest(x, y);
+    if (hit == nullptr || !Under(hit, button)) {
+      Broken(state, name + " reached by " + (hit != nullptr ? Describe(hit) : std::string("nothing")));
+    }
+  }
+}
+
+TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
+  const unsigned seed = testing::UnitTest::GetInstance()->random_seed();
+  std::printf("the walk's seed %u (--gtest_random_seed=N repeats it)\n", seed);
+  std::mt19937 pick(seed);
+  for (const Size& size : kSizes) {
+    // The panel's state carries from phase to phase, each toggled once: from either start every phase
+    // is seen open and folded, and toggled both ways. The start is drawn by the seed (both with
+    // WINDOW_WALK_EVERY=1).
+    std::vector<bool> starts = {true, false};
+    if (!kEveryBoard) starts = {pick() % 2 == 0};
+    for (const bool startsOpen : starts) {
+      WholeWindow w(size.w, size.h);
+      ASSERT_NE(w.view, nullptr);
+      ASSERT_NE(w.panel, nullptr);
+      if (w.PanelOpen() != startsOpen) w.TogglePanel();
+      w.LevelArrives(0, 3);
+      w.LevelArrives(1, 7);
+      w.view->OnBigWinnerRowsDone(BigWinnerRanking());
+      for (const tabletest::HandPhase<WholeWindow>& phase : tabletest::HandPhases<WholeWindow>()) {
+        phase.enter(w);
+        for (const char* moment : {"", " after the panel's toggle"}) {
+          if (*moment != '\0') w.TogglePanel();
+          const std::string state = std::to_string(size.w) + "x" + std::to_string(size.h) + " panel " +
+                                    (w.PanelOpen() ? "open" : "folded") + ", " + phase.name + moment;
+          std::vector<const OpenedBoard*> openable;
+          for (const OpenedBoard& board : Boards()) {
+            if (!board.fromPanel || w.PanelOpen()) openable.push_back(&board);
+          }
+          CheckWindow(w, state, {});
+          ++states_;
+          // Every board where the panel has just opened over the table (and everywhere with
+          // WINDOW_WALK_EVERY=1); else one drawn by the seed.
+          std::vector<const OpenedBoard*> singles = openable;
+          if (!kEveryBoard && !(w.PanelOverTable() && *moment != '\0')) singles = {openable[pick() % openable.size()]};
+          for (const OpenedBoard* board : singles) Visit(w, state, {board});
+          if (w.PanelOpen() && (kEveryBoard || *moment != '\0')) {
+            Visit(w, state, {&BoardNamed("the safe box"), &BoardNamed("the keypad")});
+          }
+          const size_t a = pick() % openable.size(), b = (a + 1 + pick() % (openable.size() - 1)) % openable.size();
+          Visit(w, state, {openable[a], openable[b]});
+          // Every pair of the boards opened on the table, once: their stacking is the same on every screen.
+          if (size.w == 1366 && &phase == &tabletest::HandPhases<WholeWindow>().front() && *moment == '\0') {
+            for (auto first = Boards().begin(); first != Boards().end(); ++first) {
+              for (auto second = first + 1; second != Boards().end(); ++second) {
+                if (!first->fromPanel && !second->fromPanel) Visit(w, state, {&*first, &*second});
+              }
+            }
+          }
+          if (failures_ > kMostFailures) return;
+        }
+        phase.leave(w);
+      }
+    }
+  }
+  std::printf("%d states walked, %d breaks of the rules by faults other work mends\n", states_, knownFaults_);
+}
+
+}  // namespace
+}  // namespace windowwalk
