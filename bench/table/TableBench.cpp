@@ -251,8 +251,22 @@ __attribute__((target("avx2"), always_inline)) inline bool MixEight(__m256i src,
 }
 uint32_t MixOne(uint32_t s, uint32_t d) { return MixColour(s, d, s >> 24) | 0xFF000000u; }
 
-// The frame copied, then each box: an opaque picture's rows copied, the
-// others' through `blend`.
+// Each box: an opaque picture's rows copied, the others' through `blend`.
+template <void (*kBlend)(const FloorItem&)>
+void TouchItems(const std::vector<FloorItem>& items) {
+  for (const FloorItem& item : items) {
+    if (!item.opaque) {
+      kBlend(item);
+      continue;
+    }
+    for (int32_t y = 0; y < item.height; ++y) {
+      std::memcpy(item.destination + ptrdiff_t(y) * kScreenW, item.source + y * item.sourceStride,
+                  size_t(item.width) * 4);
+    }
+  }
+}
+
+// The frame copied, then each box as above.
 template <void (*kBlend)(const FloorItem&)>
 void TableFloor(benchmark::State& state, const char* name) {
   LateHandTable table;
@@ -274,16 +288,7 @@ void TableFloor(benchmark::State& state, const char* name) {
   for (auto _ : state) {
     steps([&] {
       std::memcpy(frame.data(), backdrop.data(), frame.size() * 4);
-      for (const FloorItem& item : items) {
-        if (!item.opaque) {
-          kBlend(item);
-          continue;
-        }
-        for (int32_t y = 0; y < item.height; ++y) {
-          std::memcpy(item.destination + ptrdiff_t(y) * kScreenW, item.source + y * item.sourceStride,
-                      size_t(item.width) * 4);
-        }
-      }
+      TouchItems<kBlend>(items);
     });
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
@@ -393,16 +398,7 @@ void BM_RealTableDiscardFloor(benchmark::State& state) {
           std::memcpy(frame.data() + at, backdrop.data() + at, size_t(area.right - area.left) * 4);
         }
       }
-      for (const FloorItem& part : parts) {
-        if (!part.opaque) {
-          FloorRows<TouchEight, TouchOne>(part);
-          continue;
-        }
-        for (int32_t y = 0; y < part.height; ++y) {
-          std::memcpy(part.destination + ptrdiff_t(y) * kScreenW, part.source + y * part.sourceStride,
-                      size_t(part.width) * 4);
-        }
-      }
+      TouchItems<FloorRows<TouchEight, TouchOne>>(parts);
     });
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
