@@ -118,6 +118,11 @@ comparisons+=(
   "table:BM_RealTableRedrawFloor table:BM_RealFrameCopy the table's memory floor: frame copy / floor"
   "table:BM_RealTableRedrawn table:BM_RealTableRedrawFloor the table drawn whole: its memory floor / redraw"
   "table:BM_RealTableRedrawn table:BM_RealTableRedrawMixed the table drawn whole: a plain blend of its boxes / redraw"
+  # What the discard's frame is made of: the notification handled alone,
+  # and what memory asks of its areas (see TableBench.cpp).
+  "table:BM_RealTableDiscardHandled table:BM_RealFrameCopy the discard handled, not drawn: frame copy / handling"
+  "table:BM_RealTableDiscardFloor table:BM_RealFrameCopy the discard frame's memory floor: frame copy / floor"
+  "table:BM_RealTableDiscardFrame table:BM_RealTableDiscardFloor the discard frame: its memory floor / frame"
   "shell:BM_StartToFirstFrame/iterations:3/manual_time shell:BM_BareWindowFloor/iterations:3/manual_time start-up: bare SDL2 window / client"
   # The share of a replay's load without huge pages that its fresh pages
   # alone take (see ReplayBench.cpp).

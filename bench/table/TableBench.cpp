@@ -6,6 +6,8 @@
 //                             notification handled and only what changed
 //                             drawn (the thrown tile, the tile it pushes into
 //                             the river, the hand, the clock)
+//   BM_RealTableDiscardHandled  the same discard's notification handled
+//                             alone, its frame drawn outside the timing
 //   BM_RealTableRestingTurn   one turn of the engine at the dealt table with
 //                             nothing told, a tenth of a second after the
 //                             last: what a resting client's wake-up costs the
@@ -20,6 +22,9 @@
 //                             picture. BM_RealTableRedrawMixed mixes each
 //                             pixel by its alpha instead, with no test of a
 //                             run: a plain blend
+//   BM_RealTableDiscardFloor  what memory asks of a discard's frame: its
+//                             areas set back to the backdrop and the boxes
+//                             within them touched as in the floor above
 //
 // Before timing, each table benchmark checks its frame against the same
 // table drawn whole on a second engine, and the discard frames again before
@@ -106,6 +111,22 @@ void BM_RealTableDiscardFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RealTableDiscardFrame)->Apply(bench_count::CountTwoSteps);
 
+void BM_RealTableDiscardHandled(benchmark::State& state) {
+  LateHandTable table;
+  bench_count::Steps steps("BM_RealTableDiscardHandled");
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (table.DealDue()) table.Deal();
+    table.Draws(kOther);
+    state.ResumeTiming();
+    steps([&] { table.TellsDiscard(kOther); });
+    state.PauseTiming();
+    table.Renders();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RealTableDiscardHandled)->Apply(bench_count::CountTwoSteps);
+
 void BM_RealTableRestingTurn(benchmark::State& state) {
   LateHandTable table;
   // Five seconds of turns first: what the deal started has settled.
@@ -126,9 +147,10 @@ struct FloorItem {
 
 // The boxes the table draws, in the order it draws them: every object in
 // the draw list that shows an unturned, unscaled 32-bit picture, cut to the
-// screen and to its clip. `skipped` counts the others; `boxes` gets the box
+// screen and to its clip. `skipped` gets the boxes of the others (turned or
+// scaled), `boxes` the box
 // of every object drawn, these too.
-std::vector<FloorItem> TableFloorItems(const ObjectModule& objects, uint32_t* frame, int* skipped,
+std::vector<FloorItem> TableFloorItems(const ObjectModule& objects, uint32_t* frame, std::vector<EngineRect>* skipped,
                                        std::vector<EngineRect>* boxes) {
   std::vector<std::pair<int32_t, CEngineObject*>> drawn;
   for (uint32_t id = 1; drawn.size() < objects.GetObjectCount() && id < 1000000; ++id) {
@@ -154,7 +176,7 @@ std::vector<FloorItem> TableFloorItems(const ObjectModule& objects, uint32_t* fr
                    box.bottom - viewport.top);
     boxes->push_back(box);
     if (g.angle != 0 || TruncateToInt(g.width) != placement.width || TruncateToInt(g.height) != placement.height) {
-      ++*skipped;
+      skipped->push_back(box);
       continue;
     }
     EngineRect cut = box;
@@ -229,16 +251,29 @@ __attribute__((target("avx2"), always_inline)) inline bool MixEight(__m256i src,
 }
 uint32_t MixOne(uint32_t s, uint32_t d) { return MixColour(s, d, s >> 24) | 0xFF000000u; }
 
-// The frame copied, then each box: an opaque picture's rows copied, the
-// others' through `blend`.
+// Each box: an opaque picture's rows copied, the others' through `blend`.
+template <void (*kBlend)(const FloorItem&)>
+void TouchItems(const std::vector<FloorItem>& items) {
+  for (const FloorItem& item : items) {
+    if (!item.opaque) {
+      kBlend(item);
+      continue;
+    }
+    for (int32_t y = 0; y < item.height; ++y) {
+      std::memcpy(item.destination + ptrdiff_t(y) * kScreenW, item.source + y * item.sourceStride,
+                  size_t(item.width) * 4);
+    }
+  }
+}
+
+// The frame copied, then each box as above.
 template <void (*kBlend)(const FloorItem&)>
 void TableFloor(benchmark::State& state, const char* name) {
   LateHandTable table;
   table.RedrawAll();
   const std::vector<uint32_t> backdrop = table.Backdrop(), shown = table.Shown();
   std::vector<uint32_t> frame(backdrop.size());
-  int skipped = 0;
-  std::vector<EngineRect> boxes;
+  std::vector<EngineRect> skipped, boxes;
   const std::vector<FloorItem> items = TableFloorItems(table.Objects(), frame.data(), &skipped, &boxes);
   if (!CoversWhatIsDrawn(boxes, backdrop, shown)) {
     state.SkipWithError("the table draws a pixel outside every box the floor knows");
@@ -248,21 +283,12 @@ void TableFloor(benchmark::State& state, const char* name) {
   for (const FloorItem& item : items) pixels += double(item.width) * item.height;
   state.counters["items"] = double(items.size());
   state.counters["pixels"] = pixels;
-  state.counters["skipped"] = skipped;
+  state.counters["skipped"] = double(skipped.size());
   bench_count::Steps steps(name);
   for (auto _ : state) {
     steps([&] {
       std::memcpy(frame.data(), backdrop.data(), frame.size() * 4);
-      for (const FloorItem& item : items) {
-        if (!item.opaque) {
-          kBlend(item);
-          continue;
-        }
-        for (int32_t y = 0; y < item.height; ++y) {
-          std::memcpy(item.destination + ptrdiff_t(y) * kScreenW, item.source + y * item.sourceStride,
-                      size_t(item.width) * 4);
-        }
-      }
+      TouchItems<kBlend>(items);
     });
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
@@ -278,6 +304,107 @@ void BM_RealTableRedrawMixed(benchmark::State& state) {
   TableFloor<FloorRows<MixEight, MixOne>>(state, "BM_RealTableRedrawMixed");
 }
 BENCHMARK(BM_RealTableRedrawMixed)->Apply(bench_count::CountTwoSteps);
+
+// The areas of one discard's frame, none met by another; `before` gets the
+// screen the discard was drawn over.
+std::vector<EngineRect> DiscardAreas(LateHandTable& table, std::vector<uint32_t>* before) {
+  // Not the deal's first: a discard before it waits to go to the river.
+  table.Draws(kOther);
+  table.Discards(kOther);
+  for (;;) {
+    if (table.DealDue()) table.Deal();
+    table.Draws(kOther);
+    const size_t known = table.DrawnAreas().size();
+    *before = table.Shown();
+    table.Discards(kOther);
+    const std::vector<EngineRect>& after = table.DrawnAreas();
+    // Joined with those before it: another discard.
+    if (after.size() <= known) continue;
+    std::vector<EngineRect> areas(after.begin() + ptrdiff_t(known), after.end());
+    bool apart = true;
+    for (size_t i = 0; i < areas.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        EngineRect both;
+        apart = apart && !IntersectRects(areas[i], areas[j], &both);
+      }
+    }
+    if (apart) return areas;
+  }
+}
+
+// The part of `item` (drawn into `frame`) within `area`; false when none.
+bool CutToArea(const FloorItem& item, const uint32_t* frame, const EngineRect& area, FloorItem* cut) {
+  const ptrdiff_t at = item.destination - frame;
+  const auto top = int32_t(at / kScreenW), left = int32_t(at % kScreenW);
+  EngineRect part;
+  if (!IntersectRects(MakeRect(left, top, left + item.width, top + item.height), area, &part)) return false;
+  *cut = item;
+  cut->destination += ptrdiff_t(part.top - top) * kScreenW + (part.left - left);
+  cut->source += ptrdiff_t(part.top - top) * item.sourceStride + (part.left - left);
+  cut->width = part.right - part.left;
+  cut->height = part.bottom - part.top;
+  return true;
+}
+
+// What memory asks of the discard's frame: each of its areas set back to
+// the backdrop, then the table's boxes within it touched as any blend must
+// (the boxes of the table after the discard, as in BM_RealTableRedrawFloor);
+// a turned or scaled picture's box (the thrown tile's backing is one) read
+// and written throughout, as a picture with no clear and no opaque run.
+void BM_RealTableDiscardFloor(benchmark::State& state) {
+  LateHandTable table;
+  std::vector<uint32_t> before;
+  const std::vector<EngineRect> areas = DiscardAreas(table, &before);
+  const std::vector<uint32_t> backdrop = table.Backdrop(), shown = table.Shown();
+  if (!CoversWhatIsDrawn(areas, before, shown)) {
+    state.SkipWithError("the discard changed a pixel outside the areas the floor knows");
+    return;
+  }
+  std::vector<uint32_t> frame(backdrop.size());
+  std::vector<EngineRect> skipped, boxes;
+  std::vector<FloorItem> items = TableFloorItems(table.Objects(), frame.data(), &skipped, &boxes);
+  if (!CoversWhatIsDrawn(boxes, backdrop, shown)) {
+    state.SkipWithError("the table draws a pixel outside every box the floor knows");
+    return;
+  }
+  const std::vector<uint32_t> soft(size_t(kScreenW) * kScreenH, 0x80808080u);
+  for (const EngineRect& box : skipped) {
+    EngineRect cut;
+    if (!IntersectRects(box, MakeRect(0, 0, kScreenW, kScreenH), &cut)) continue;
+    const size_t at = size_t(cut.top) * kScreenW + size_t(cut.left);
+    items.push_back({frame.data() + at, soft.data() + at, cut.right - cut.left, cut.bottom - cut.top, kScreenW, false});
+  }
+  std::vector<FloorItem> parts;
+  double pixels = 0, areaPixels = 0;
+  for (const EngineRect& area : areas) {
+    areaPixels += double(area.right - area.left) * (area.bottom - area.top);
+    for (const FloorItem& item : items) {
+      FloorItem part;
+      if (!CutToArea(item, frame.data(), area, &part)) continue;
+      parts.push_back(part);
+      pixels += double(part.width) * part.height;
+    }
+  }
+  state.counters["areas"] = double(areas.size());
+  state.counters["area_pixels"] = areaPixels;
+  state.counters["items"] = double(parts.size());
+  state.counters["pixels"] = pixels;
+  bench_count::Steps steps("BM_RealTableDiscardFloor");
+  for (auto _ : state) {
+    steps([&] {
+      for (const EngineRect& area : areas) {
+        for (int32_t y = area.top; y < area.bottom; ++y) {
+          const size_t at = size_t(y) * kScreenW + size_t(area.left);
+          std::memcpy(frame.data() + at, backdrop.data() + at, size_t(area.right - area.left) * 4);
+        }
+      }
+      TouchItems<FloorRows<TouchEight, TouchOne>>(parts);
+    });
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RealTableDiscardFloor)->Apply(bench_count::CountTwoSteps);
 
 void BM_RealFrameCopy(benchmark::State& state) {
   std::vector<uint32_t> from(size_t(kScreenW) * kScreenH), to(from.size());

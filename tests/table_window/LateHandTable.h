@@ -162,12 +162,20 @@ class LateHandTable {
 
   // ... and throws the tile it drew; the frame draws what changed.
   void Discards(int chair) {
+    TellsDiscard(chair);
+    Renders();
+  }
+  // The discard told, its frame not drawn yet.
+  void TellsDiscard(int chair) {
     const std::vector<uint8_t> discard =
         PayloadBuilder(27 * 4).Word(24, W(chair)).Word(104, W(NextTile())).Bytes();
     sink_.Dispatch(net::NTF_TILE_DISCARDED, discard.data(), uint32_t(discard.size()));
-    engine_.objects->Render();
     ++discards_;
   }
+  void Renders() { engine_.objects->Render(); }
+  // The areas of the frames drawn since the engine was made, as the window
+  // would be told them (joined into one past a number of them).
+  const std::vector<EngineRect>& DrawnAreas() const { return engine_.paint->GetPendingRects(); }
 
   bool DealDue() const { return discards_ == kDiscardsPerDeal; }
   // One turn of the engine `ms` after the last, nothing told.
