@@ -578,7 +578,12 @@ void CDuoPlayerBoard::ShowDetailTip() {
   const bool playing = store != nullptr && store->IsGamePlaying();
   if (!lookerOn && (r.right - r.left > WIDE_TABLE || !playing)) {
     ShowOrHide(m_pFace, false);
-    if (record.levelKnown == 1) UpdateLevelTitle(m_nChair, record.level, record.levelExperience);
+    // A player whose level is not known yet shows none, not the level of the chair's last player.
+    if (record.levelKnown == 1) {
+      UpdateLevelTitle(m_nChair, record.level, record.levelExperience);
+    } else {
+      HideLevelPanel();
+    }
     RefreshLayout();
     return;
   }

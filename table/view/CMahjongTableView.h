@@ -168,6 +168,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr uint32_t EVENT_SETTINGS_APPLIED = 80000085;
   static constexpr uint32_t EVENT_IDLE_TABLE = 80000109;
   static constexpr uint32_t EVENT_TABLE_CLICK = 80000110;
+  // The view's own: the boards of the players who arrived since the engine's last turn take their chairs.
+  static constexpr uint32_t EVENT_SHOW_ARRIVED_MARKS = 80001243;
   // Events of the deal animation: one seat's hand is shown (param1 the seat), the deal is over.
   static constexpr uint32_t EVENT_DEAL_SEAT_SHOWN = 80001109;
   static constexpr uint32_t EVENT_DEAL_DONE = 80001110;
@@ -537,6 +539,7 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
 
   // --- members
   int32_t m_nChairCount = 0;
+  uint32_t m_nArrivedChairs = 0;  // a bit per chair whose board mark waits for the engine's turn
   int32_t m_nTableSides = 4;
   int32_t m_nClockExpiredTicks = 0;
   int32_t m_nLayoutMode = 1;
@@ -645,6 +648,10 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   CMahjongPlayerBoard* BoardOfChair(int chair) const;
   // Every seated chair shown on its board, with the ready mark of a chair that has started.
   void ShowSeatedChairs(bool withReadyMarks);
+  // A burst of arrivals marks each board once, on the engine's next turn; whatever clears or
+  // marks the boards first shows the waiting marks, so the boards end as after each arrival.
+  void ShowArrivedMarkLater(int chair);
+  void ShowArrivedMarks();
   void SetStartButtonShown(bool show);
   // The start request; refused online, the client shows why and ends.
   void RequestStartOrQuit();

@@ -86,6 +86,9 @@ void CMahjongTableView::RouteTableEvent(EngineEvent* ev) {
     case EVENT_PLAYER_ENTERED:
       OnPlayerEntered(reinterpret_cast<const uint8_t*>(ev->param1));
       break;
+    case EVENT_SHOW_ARRIVED_MARKS:
+      ShowArrivedMarks();
+      break;
     case EVENT_PLAYER_LEFT:
       OnPlayerLeft(reinterpret_cast<const uint8_t*>(ev->param1));
       break;
@@ -187,6 +190,7 @@ int CMahjongTableView::OnActionButton(EngineEvent* ev) {
 // --- table state and seat boards
 
 void CMahjongTableView::ShowSeatedChairs(bool withReadyMarks) {
+  ShowArrivedMarks();
   const net::IGameApp* services = TableLinks().services;
   if (services == nullptr) return;
   for (int chair = 0; chair < services->GetChairCount(); ++chair) {
@@ -237,16 +241,42 @@ void CMahjongTableView::RefreshSeatBoards() {
 void CMahjongTableView::OnPlayerEntered(const uint8_t* playerRecord) {
   if (playerRecord == nullptr) return;
   const int chair = int(int32_t(platform::ReadLe32(playerRecord + PLAYER_RECORD_CHAIR)));
-  if (CMahjongPlayerBoard* board = BoardOfChair(chair)) board->ShowRankMark(chair);
+  if (BoardOfChair(chair) != nullptr) ShowArrivedMarkLater(chair);
+}
+
+void CMahjongTableView::ShowArrivedMarkLater(int chair) {
+  // Only a damaged own chair puts a board on a chair past the bits: that one is marked at once.
+  if (chair >= 32) {
+    BoardOfChair(chair)->ShowRankMark(chair);
+    return;
+  }
+  if (m_nArrivedChairs == 0) {
+    EngineEvent show{GetId(), EVENT_SHOW_ARRIVED_MARKS, 0, 0};
+    PostEvent(&show);
+  }
+  m_nArrivedChairs |= 1u << chair;
+}
+
+void CMahjongTableView::ShowArrivedMarks() {
+  // The board reads the chair's player as it is now: the last of a burst's arrivals.
+  for (int chair = 0; m_nArrivedChairs != 0; ++chair) {
+    const uint32_t bit = 1u << chair;
+    if ((m_nArrivedChairs & bit) == 0) continue;
+    m_nArrivedChairs &= ~bit;
+    if (CMahjongPlayerBoard* board = BoardOfChair(chair)) board->ShowRankMark(chair);
+  }
 }
 
 void CMahjongTableView::OnPlayerLeft(const uint8_t* playerRecord) {
   if (playerRecord == nullptr) return;
+  // Clearing the board also clears its chair's start.
+  ShowArrivedMarks();
   const int chair = int(int32_t(platform::ReadLe32(playerRecord + PLAYER_RECORD_CHAIR)));
   if (CMahjongPlayerBoard* board = BoardOfChair(chair)) board->Clear();
 }
 
 void CMahjongTableView::PlayArrangeTableSound() {
+  ShowArrivedMarks();
   const int players = TableLinks().services != nullptr ? TableLinks().services->GetPlayerCount() : 0;
   for (int chair = 0; chair < players; ++chair) {
     CMahjongPlayerBoard* board = BoardOfChair(chair);

@@ -181,6 +181,7 @@ void CMahjongTableView::RestartHand() {
 void CMahjongTableView::ResetIdleTable() {
   IGameData* store = GetGameDataStore();
   if (store == nullptr || store->IsGamePlaying()) return;
+  ShowArrivedMarks();
   // The queue exists in match mode only; elsewhere there is nothing to let through.
   if (CEventQueue* queue = GetEventQueue()) queue->DispatchNext();
   store->ClearTableInfo();

@@ -17,6 +17,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <functional>
 #include <thread> // also brings the steady clock; <chrono> does not build with GBK literals
 
@@ -255,6 +257,52 @@ TEST_F(SdlWindowTest, InputFromTheXServerAloneEndsTheWait)
     const RECT dirty{0, 0, 8, 8};
     ASSERT_TRUE(PresentSurface(Handle(), SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&dirty, 1}));
     EXPECT_TRUE(GetMessagesUntil([] { return !Got(WM_LBUTTONUP).empty(); }));
+}
+
+// A flood keeps the queue busy with posted messages, so the display thread
+// never waits and no wait tells it of input: it still reads the X connection
+// now and then, and a click is handled while the stream of messages goes on.
+TEST_F(SdlWindowTest, AClickIsReadWhilePostedMessagesNeverRunDry)
+{
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kLeft + 40), std::to_string(kTop + 40)}));
+    ASSERT_TRUE(PumpUntil([] { return !Got(WM_MOUSEMOVE).empty(); }));
+    PumpFor(50);
+    InputRouter::Reset();
+    window->Clear();
+
+    // Each handled message of the stream posts the next. Counted from the
+    // moment the click is on the X server's side; a display that read X only
+    // when it waits would never see it, and the stream ends at the bound.
+    constexpr UINT kStream = WM_USER + 84;
+    constexpr long kBound = 1'000'000;
+    std::atomic<bool> clicked{false};
+    const DWORD self = GetCurrentThreadId();
+    ASSERT_TRUE(PostThreadMessage(self, kStream, 0, 0));
+    std::thread clicker([&clicked] {
+        XvfbSession::Xdotool({"click", "1"});
+        clicked = true;
+    });
+    long handled = 0, afterClick = 0;
+    bool streamRan = true;
+    MSG msg;
+    while (Got(WM_LBUTTONDOWN).empty() && afterClick < kBound && GetMessage(&msg, nullptr, 0, 0)) {
+        if (msg.message != kStream) {
+            DispatchMessage(&msg);
+            continue;
+        }
+        ++handled;
+        if (clicked)
+            ++afterClick;
+        streamRan = PostThreadMessage(self, kStream, 0, 0) && streamRan;
+    }
+    clicker.join();
+    EXPECT_TRUE(streamRan);
+    EXPECT_FALSE(Got(WM_LBUTTONDOWN).empty())
+        << "the click was not read in " << afterClick << " posted messages handled after it";
+    std::printf("click read after %ld posted messages, %ld of them after xdotool ended\n", handled, afterClick);
+    while (PeekMessage(&msg, nullptr, kStream, kStream, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(PumpUntil([] { return !Got(WM_LBUTTONUP).empty(); }));
 }
 
 double ThreadCpuMilliseconds()

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -417,6 +418,100 @@ TEST_F(PlayerBoardTest, ABurstOfArrivalsAsksTheLevelsOnceAfterTheBurst) {
     EXPECT_EQ(view_->levelRequests, round) << "after burst " << round;
     engine_.Tick();
     EXPECT_EQ(view_->levelRequests, round) << "a tick later, burst " << round;
+  }
+}
+
+// What a board shows of its chair, and the chairs' starts (a cleared board
+// clears its chair's start), as one text to compare.
+std::string MarksOf(const std::vector<CDuoPlayerBoard*>& boards, const table::CDuoGameData& store) {
+  std::string marks;
+  for (const CDuoPlayerBoard* board : boards) {
+    marks += "board " + std::to_string(board->m_nSeat) + ": chair " + std::to_string(board->m_nChair) +
+             (board->IsShown() ? " shown" : " hidden");
+    if (board->m_pMarkImage->IsShown()) marks += " mark " + std::to_string(board->m_pMarkImage->GetGraphic()->GetFrame());
+    if (board->m_pLevelPanel->IsShown()) marks += " level panel";
+    if (board->m_pFace->IsShown()) {
+      marks += " face";
+      for (int y = 1; y < kFaceHeight; y += 6)
+        for (int x = 1; x < kFaceWidth; x += 9) marks += " " + std::to_string(board->m_pFace->GetPixelColour(x, y));
+    }
+    if (const auto* click = board->m_pFace->FindBinding(EVENT_MOUSE_DOWN))
+      marks += " click for " + std::to_string(click->param1);
+    marks += "\n";
+  }
+  for (int chair : {0, 1}) marks += "chair " + std::to_string(chair) + (store.IsChairStarted(chair) ? " started\n" : "\n");
+  return marks;
+}
+
+// A burst of arrivals and departures marks the boards on the engine's next
+// turn, once, and ends as the plain handling of each record in turn: over
+// random bursts, with the players' levels and dan marks changing between
+// arrivals and both chairs started before each burst.
+TEST_F(PlayerBoardTest, ABurstOfArrivalsEndsWithTheMarksOfEachArrivalInTurn) {
+  struct Step {
+    int chair;
+    bool arrives;
+    int32_t player, level;  // level < 0: not known
+    int grade;              // < 0: no dan mark
+  };
+  const std::vector<CDuoPlayerBoard*> boards{Board(3), Board(1)};
+  const auto startBurst = [&] {
+    for (CDuoPlayerBoard* board : boards) board->Clear();
+    for (int chair : {0, 1}) {
+      app_.Sit(chair, 0, "");
+      app_.Seat(chair).levelKnown = 0;
+      app_.Match(chair).hasValue = 0;
+      std::vector<uint8_t> start(16, 0);
+      platform::WriteLe32(start.data() + 12, uint32_t(chair));
+      store_.MarkChairStarted(start);
+    }
+  };
+  const auto seat = [&](const Step& step) {
+    app_.Sit(step.chair, step.player, "player" + std::to_string(step.player));
+    app_.Seat(step.chair).levelKnown = step.level >= 0 ? 1 : 0;
+    app_.Seat(step.chair).level = step.level;
+    app_.Match(step.chair).hasValue = step.grade >= 0 ? 1 : 0;
+    app_.Match(step.chair).value = step.grade;
+  };
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    std::mt19937 random(seed);
+    const auto below = [&](int n) { return int(random() % uint32_t(n)); };
+    app_.SetMatchMode(below(2) == 0);
+    Playing(below(2) == 0);
+    std::vector<Step> burst(size_t(1 + below(30)));
+    bool departures = false;
+    for (Step& step : burst) {
+      step = Step{below(2), below(5) != 0, 600 + below(4), below(3) == 0 ? -1 : below(40), below(3) - 1};
+      departures = departures || !step.arrives;
+    }
+
+    startBurst();
+    const std::string before = MarksOf(boards, store_);
+    for (const Step& step : burst) {
+      std::vector<uint8_t> record(320, 0);
+      platform::WriteLe32(record.data() + 144, uint32_t(step.chair));
+      if (step.arrives) seat(step);
+      EngineEvent ev{view_->GetId(), step.arrives ? table::CMahjongTableView::EVENT_PLAYER_ENTERED
+                                                  : table::CMahjongTableView::EVENT_PLAYER_LEFT,
+                     uintptr_t(record.data()), record.size()};
+      view_->HandleEvent(&ev);
+    }
+    if (!departures) EXPECT_EQ(MarksOf(boards, store_), before) << "marked during burst " << seed;
+    engine_.Tick();
+    const std::string afterTheTurn = MarksOf(boards, store_);
+
+    startBurst();
+    for (const Step& step : burst) {
+      CDuoPlayerBoard* board = step.chair == 0 ? Board(3) : Board(1);
+      if (step.arrives) {
+        seat(step);
+        board->ShowRankMark(step.chair);
+      } else {
+        board->Clear();
+      }
+    }
+    engine_.Tick();
+    EXPECT_EQ(afterTheTurn, MarksOf(boards, store_)) << "burst " << seed << " of " << burst.size();
   }
 }
 
