@@ -496,6 +496,11 @@ class CDuoTableView : public CMahjongTableView,
   virtual void ShowTingHints(int32_t tile);
   virtual void HideTingHints(int close);
   virtual void PlaceTingBoard();
+  // The board's close box at its top right corner, or on the hand's top where the corner is among
+  // the hand's tiles.
+  void PlaceTingClose();
+  // The ready-hand choice ends: its board, raised tiles and chow and kong options go.
+  void EndTingSelection();
   static int ShapeToStripFrame(int shape);
   virtual void ShowTingFanWarning(int show);
   virtual void ShowWinFanWarning(int show);

@@ -118,7 +118,10 @@ void CDuoTableView::PlaceClaimButtons() {
   }
   // The centring counts one button fewer than the row holds (the ready-hand button), so on a narrow area the
   // last button would run past the right edge: the whole row moves left until it ends inside.
-  const int32_t lastRight = x0 + k * w + (k - 1) * gap + w / 2;
+  // The last button's shadow, wider than the button, ends the row.
+  const CEngineImage* lastShadow = m_apButtonShadows[size_t(k)];
+  const int32_t lastHalf = std::max(w, lastShadow != nullptr ? int32_t(lastShadow->GetWidth()) : 0) / 2;
+  const int32_t lastRight = x0 + k * w + (k - 1) * gap + lastHalf;
   if (lastRight > area.right) x0 -= lastRight - area.right;
   PlaceButton(m_pBtnPass, x0 - 10, y);
   PlaceButton(m_pBtnWin, x0 + w, y);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -168,8 +169,12 @@ void CDuoTableView::LayoutPhaseButtons() {
   const int32_t y = area.bottom - 35 - lift - m_nHandTileHeight - h2 / 2;
   const int32_t left = area.left + w / 2 - total / 2 + w1 / 2;
   const int32_t right = area.left + w / 2 + total / 2 - w2 / 2;
-  for (CImageButton* button : {m_pExchangeButton, m_pDoubleButton}) button->SetPosition(left, y);
-  for (CImageButton* button : {m_pKeepTilesButton, m_pNoDoubleButton}) button->SetPosition(right, y);
+  // Where the own hand stands taller than the row leaves room for (the small tables), the row
+  // stands on the hand's top instead of over it.
+  const std::optional<int32_t> handTop = OwnHandTop(left - w1 / 2, right + w2 / 2);
+  const int32_t lowest = handTop.has_value() ? *handTop - h2 / 2 : y;
+  for (CImageButton* button : {m_pExchangeButton, m_pDoubleButton}) button->SetPosition(left, std::min(y, lowest));
+  for (CImageButton* button : {m_pKeepTilesButton, m_pNoDoubleButton}) button->SetPosition(right, std::min(y, lowest));
   for (CImageButton* button : {m_pExchangeButton, m_pDoubleButton, m_pKeepTilesButton, m_pNoDoubleButton}) {
     button->Invalidate();
   }
@@ -190,6 +195,7 @@ void CDuoTableView::PlaceWindLabels() {
   if (above != nullptr) {
     above->SetPosition(cx, cy - 105);
     DropOffOppositeRiver(*above);
+    KeepLeftOfClock(*above);
   }
   if (below != nullptr) {
     below->SetPosition(cx, cy + 35);
@@ -229,8 +235,8 @@ void CDuoTableView::DropOffOppositeRiver(CEngineImage& label) {
   label.SetPosition(label.GetX(), top + label.GetHeight() / 2);
 }
 
-// Lifted off the own river on a 600-high table, the label below the middle reaches the clock, which
-// ends at the middle where the game information board begins: it stands left of the clock.
+// Lifted off the own river (or dropped off the opposite one) on a 600-high table, a label reaches the
+// clock, which ends at the middle where the game information board begins: it stands left of the clock.
 void CDuoTableView::KeepLeftOfClock(CEngineImage& label) {
   for (const CEngineImage* clock : {m_pClockHand, m_pClockHandStart}) {
     if (clock == nullptr || clock->GetRight() <= label.GetLeft() || label.GetRight() <= clock->GetLeft() ||
@@ -381,6 +387,8 @@ void CDuoTableView::ShowExchangeControls(int show) {
   ShowOrHide(m_pExchangeButton, shown);
   ShowOrHide(m_pKeepTilesButton, shown);
   if (!shown) return;
+  // The hand dealt since the last layout decides the row's height.
+  LayoutPhaseButtons();
   // Nothing is chosen yet: the exchange waits for a tile.
   m_pExchangeButton->Enable(false);
   DrawExchangeFeeLine("请点击要换的牌");

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
@@ -377,9 +378,7 @@ void CDuoTableView::CreateTingBoard() {
   m_pBtnTingClose = CreateViewButton("btn_听关闭", EVENT_TING_HINTS_CLOSE, true, 0);
   if (m_pBtnTingClose != nullptr) {
     m_pBtnTingClose->SetZ(above);
-    m_pBtnTingClose->SetPosition(
-        m_pTingBoard->GetRight() - m_pBtnTingClose->GetWidth() / 2 - CLOSE_BUTTON_INSET,
-        m_pTingBoard->GetTop() + m_pBtnTingClose->GetHeight() / 2 + CLOSE_BUTTON_INSET);
+    PlaceTingClose();
     m_pTingBoard->AddChild(m_pBtnTingClose, CHILD_LINK_FOLLOW_ALL);
   }
   m_pTingPointer = CreateImage(GetImage(&picture, "听底图_03", 0));
@@ -485,6 +484,15 @@ void CDuoTableView::HideTingHints(int close) {
   }
 }
 
+void CDuoTableView::EndTingSelection() {
+  HideTingHints(0);
+  ShowOrHide(m_pTingBoard, false);
+  ClearRaisedTiles();
+  HideChowOptions();
+  HideKongOptions();
+  m_bTingSelecting = 0;
+}
+
 void CDuoTableView::PlaceTingBoard() {
   if (m_pTingBoard == nullptr) return;
   EngineRect area;
@@ -504,6 +512,20 @@ void CDuoTableView::PlaceTingBoard() {
   }
   m_pTingBoard->SetPosition(x, y);
   m_pTingBoard->Invalidate();
+  PlaceTingClose();
+}
+
+void CDuoTableView::PlaceTingClose() {
+  if (m_pBtnTingClose == nullptr) return;
+  const double half = m_pBtnTingClose->GetHeight() / 2;
+  const double x = m_pTingBoard->GetRight() - m_pBtnTingClose->GetWidth() / 2 - CLOSE_BUTTON_INSET;
+  double y = m_pTingBoard->GetTop() + half + CLOSE_BUTTON_INSET;
+  // The board lies behind the hand; where its corner is among the hand's tiles, the box stands on
+  // the hand's top, where it covers no tile.
+  const std::optional<int32_t> handTop = OwnHandTop(x - m_pBtnTingClose->GetWidth() / 2, x + m_pBtnTingClose->GetWidth() / 2);
+  if (handTop.has_value() && y + half > *handTop) y = *handTop - half;
+  m_pBtnTingClose->SetPosition(x, y);
+  m_pBtnTingClose->Invalidate();
 }
 
 int CDuoTableView::ShapeToStripFrame(int shape) {

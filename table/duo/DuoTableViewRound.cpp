@@ -134,6 +134,8 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   HideClock();
   ShowClaimButtonSet(0);
   ShowGameInfo(0);
+  // A hand may end while the ready-hand board is up (the opponent leaves during the own turn).
+  EndTingSelection();
   DeselectAll();
   LayOpenHands(result);
   SettleLastDiscards(result);

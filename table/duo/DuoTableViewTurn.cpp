@@ -320,13 +320,8 @@ void CDuoTableView::ResetForNewRound() {
   ShowTasksBar(0);
   HideWinningTilePanel();
   ShowOrHide(m_pBtnWinTilesShow, false);
-  HideTingHints(0);
   ShowWindLabels(0);
-  ShowOrHide(m_pTingBoard, false);
-  ClearRaisedTiles();
-  HideChowOptions();
-  HideKongOptions();
-  m_bTingSelecting = 0;
+  EndTingSelection();
   if (m_pResultPanel != nullptr) m_pResultPanel->Reset();
   if (shell::CGameFrame* frame = shell::CGameFrame::Current()) frame->HideMatchWaiting();
 }

@@ -457,6 +457,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   // The top of the own side's rows between two columns of the scene: the claim row's, or that of
   // the own wall where its tiles stand between them, whichever is higher.
   std::optional<int32_t> OwnSideTop(int32_t left, int32_t right) const;
+  // The top of the own hand's shown tiles between two columns of the scene; none where none stands.
+  std::optional<int32_t> OwnHandTop(double left, double right) const;
   // Whether the kong or chow button shows its own image rather than a choice's (any other: true).
   bool ShowsOwnClaimImage(int kind) const;
   virtual int OnActionButton(EngineEvent* ev);

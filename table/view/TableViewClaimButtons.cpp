@@ -41,6 +41,16 @@ std::optional<int32_t> CMahjongTableView::OwnSideTop(int32_t left, int32_t right
   return top;
 }
 
+std::optional<int32_t> CMahjongTableView::OwnHandTop(double left, double right) const {
+  std::optional<int32_t> top;
+  for (const CMahjongTileSprite* tile : m_apHandTiles[OWN_SEAT]) {
+    if (tile == nullptr || tile->m_nRowKind != ROW_HAND || !tile->ShownAcross(left, right)) continue;
+    const auto tileTop = static_cast<int32_t>(tile->GetTop());
+    top = top.has_value() ? std::min(*top, tileTop) : tileTop;
+  }
+  return top;
+}
+
 void CMahjongTableView::ShowClaimButtonSet(int show) {
   if (!IsLookerOn() && show != 0) {
     for (CImageButton* button : {m_pBtnPass, m_pBtnWin, m_pBtnKong, m_pBtnPung}) ShowOrHide(button, true);

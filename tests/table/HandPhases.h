@@ -47,6 +47,10 @@ void DiscardsJoinTheRivers(Table& t) {
   }
 }
 
+// An exchange result: the chair, the count of tiles given, and at this offset the game's flags.
+constexpr size_t kExchangeResultBytes = 120;
+constexpr size_t kExchangeResultFlags = 100;
+
 template <typename Table>
 void Settle(Table& t, int winner) {
   t.store.StoreHandResult(RoundResult(winner));
@@ -80,7 +84,14 @@ const std::vector<HandPhase<Table>>& HandPhases() {
       {"play begun at the exchange's end",
        [](Table& t) {
          t.store.SetGameFlags(table::GAME_FLAG_PLAYING | table::GAME_FLAG_DISCARD_PHASE);
-         t.view->OnDealDone();
+         // Both players kept their tiles: the own result comes first, the bot's opens play, as the
+         // server sends them.
+         t.view->OnTilesExchanged(PayloadBuilder(kExchangeResultBytes).Word(0, W(tablewindow::kOwnChair)).Bytes(), 0, nullptr);
+         t.view->OnTilesExchanged(PayloadBuilder(kExchangeResultBytes)
+                                      .Word(0, W(tablewindow::kOtherChair))
+                                      .Word(kExchangeResultFlags, W(table::GAME_FLAG_DISCARD_PHASE))
+                                      .Bytes(),
+                                  0, nullptr);
          TickFor(t, 1000);
        },
        [](Table&) {}},

@@ -258,24 +258,13 @@ const OpenedBoard& BoardNamed(const std::string& name) {
 
 // Faults the walk finds in the table view, not mended yet; the count of their breaks is printed.
 const tabletest::KnownFault kKnownFaults[] = {
-    // The ready hint board's close box shows without its board over the own hand, and stays over the
-    // laid-open hand through the settlement.
-    {"", "the ready hint board's close box", "tile"},
-    // At 800 x 600 the exchange's buttons reach over the own hand's top, the east wind label meets the
-    // clock, and the claim row's last button reaches 4 pixels past the table's right edge.
-    {"800x600", "the exchange button", "hand tile"},
-    {"800x600", "the keep button", "hand tile"},
-    {"800x600", "the east wind label", "clock"},
-    {"800x600", "(of CEngineImage)", "out of the table"},
-    // At 1024 x 768 with the panel opened during the exchange, the exchange's buttons keep their old
-    // place over the own hand's top, also once play has begun at the exchange's end, and a picture
-    // stays past the narrowed table's edge into play; the keep button stays over the claim row at
-    // 800 x 600.
-    {"exchange", "button's picture", "tile"},
-    {"1024x768 panel open", "CEngineImage", "out of the table"},
-    {"play begun at the exchange's end", "the keep button's picture", "button"},
-    // The drawn round's board cuts the end tiles of a river row at 800 x 600 with the panel folded.
+    // The drawn round's board cuts the end tiles of the own river's 12-tile row at 800 x 600 with the
+    // panel folded: the row is wider than the board and no height between the rivers, the opposite
+    // hand and the start button holds the board clear of it.
     {"800x600 panel folded, the settlement of a drawn round", "the drawn round's board", "river tile"},
+    // At 1024 x 768 with the panel open an unnamed 162 x 78 picture at the table's bottom right (layer 0,
+    // z 4199) reaches past the narrowed table's right edge.
+    {"1024x768 panel open", "CEngineImage at 691,624-853,702", "out of the table"},
 };
 
 // A failing walk stops after this many breaks (WINDOW_WALK_ALL=1 walks on).
