@@ -458,6 +458,8 @@ int32_t CGameResultPanel::HandleEvent(EngineEvent* ev) {
 
 void CGameResultPanel::Layout() {
   if (view_ == nullptr) return;
+  // The boards find their places over the whole wall, as on the first layout.
+  ShowHiddenWallTiles();
   EngineRect area;
   view_->GetAreaRect(&area);
   const int32_t w = area.right - area.left, h = area.bottom - area.top;
@@ -481,6 +483,7 @@ void CGameResultPanel::Layout() {
     if (board != nullptr) KeepOffLevelPanels(*board);
   }
   if (m_pDrawBoard != nullptr) KeepOffLevelPanels(*m_pDrawBoard);
+  HideWallTilesCut();
   for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard)}) {
     if (board != nullptr) board->Invalidate();
   }
@@ -516,7 +519,44 @@ void CGameResultPanel::KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect&
       board->SetPosition(board->GetX(), startTop - CLEAR_GAP - board->GetHeight() / 2);
     if (!lower) KeepBelowOppositeHand(*board);
     LeaveNoSliver(*board, !lower);
+    KeepRiverTilesWholeBeside(*board, area);
   }
+}
+
+// The heights above hold each river row whole under a board only where the row is no wider than the
+// board. A wider row (the own river's twelve tiles under the drawn round's board on an 800-wide table)
+// shows its end tiles cut at the board's sides: there the board moves sideways, the least way within
+// the table, to where each river tile in its height lies wholly under it or wholly beside it. Where no
+// such place is found the board stays.
+void CGameResultPanel::KeepRiverTilesWholeBeside(CEngineObject& board, const EngineRect& area) {
+  const double width = board.GetWidth();
+  std::vector<const CMahjongTileSprite*> met;
+  for (const CMahjongTileSprite* tile : view_->m_apTileSprites) {
+    if (tile != nullptr && tile->m_nRowKind == ROW_RIVER && tile->IsShown() != 0 && tile->GetTop() < board.GetBottom() &&
+        board.GetTop() < tile->GetBottom()) {
+      met.push_back(tile);
+    }
+  }
+  const auto wholeOrBeside = [&](double left) {
+    return std::all_of(met.begin(), met.end(), [&](const CMahjongTileSprite* tile) {
+      const bool beside = tile->GetRight() <= left || left + width <= tile->GetLeft();
+      return beside || (left <= tile->GetLeft() && tile->GetRight() <= left + width);
+    });
+  };
+  const double left = board.GetLeft();
+  if (wholeOrBeside(left)) return;
+  double best = left, shift = std::numeric_limits<double>::infinity();
+  for (const CMahjongTileSprite* tile : met) {
+    for (const double candidate : {tile->GetLeft(), tile->GetRight(), tile->GetLeft() - width, tile->GetRight() - width}) {
+      if (std::abs(candidate - left) >= shift || candidate < area.left || area.right < candidate + width ||
+          !wholeOrBeside(candidate)) {
+        continue;
+      }
+      best = candidate;
+      shift = std::abs(candidate - left);
+    }
+  }
+  board.SetPosition(best + width / 2, board.GetY());
 }
 
 // On a table narrowed by the side panel the upper board's place reaches the lower edge of the
@@ -607,6 +647,35 @@ bool CGameResultPanel::RestUnderOtherBoard(const CEngineObject& board, const CEn
   return hidden(tile.GetTop(), std::min(tile.GetBottom(), top)) && hidden(std::max(tile.GetTop(), bottom), tile.GetBottom());
 }
 
+// The wall, not needed once the round is over, stays where the boards leave it whole; a stack a
+// board's edge cuts would show a sliver of it beside the board, so its tiles are hidden while the
+// board shows there. The boards keep their places: the walls run under them at the table's middle.
+void CGameResultPanel::HideWallTilesCut() {
+  const std::vector<const CEngineObject*> boards = OtherShownBoards(*this);
+  for (CMahjongTileSprite* tile : view_->m_apTileSprites) {
+    if (tile == nullptr || tile->m_nRowKind != ROW_WALL || tile->IsShown() == 0) continue;
+    const bool cut = std::any_of(boards.begin(), boards.end(), [&](const CEngineObject* board) {
+      const bool meets = Meets(*board, tile->GetLeft(), tile->GetTop(), tile->GetRight(), tile->GetBottom());
+      const bool under = board->GetLeft() <= tile->GetLeft() && tile->GetRight() <= board->GetRight() &&
+                         board->GetTop() <= tile->GetTop() && tile->GetBottom() <= board->GetBottom();
+      return meets && !under;
+    });
+    if (!cut) continue;
+    tile->Hide();
+    tile->Invalidate();
+    hiddenWallTiles_.push_back(tile);
+  }
+}
+
+void CGameResultPanel::ShowHiddenWallTiles() {
+  for (CMahjongTileSprite* tile : hiddenWallTiles_) {
+    if (tile->m_nRowKind != ROW_WALL) continue;
+    tile->Show();
+    tile->Invalidate();
+  }
+  hiddenWallTiles_.clear();
+}
+
 // Between hands the level panels stand in the table's left corners with their
 // name frames; a board centred on a narrow table (the side panel open beside
 // it) would reach over them: it moves right until it clears them. The panels
@@ -633,6 +702,7 @@ void CGameResultPanel::Reset() {
   ShowOrHide(m_pWinnerBoard, false);
   ShowOrHide(m_pLoserBoard, false);
   ShowOrHide(m_pDrawBoard, false);
+  ShowHiddenWallTiles();
   HideLevelUp();
   Hide();
   Invalidate();

@@ -19,6 +19,7 @@ class CNumberDisplay;
 namespace table {
 
 class CDuoTableView;
+class CMahjongTileSprite;
 class CResultFanList;
 
 // The level-ups a gain of experience brings.
@@ -132,6 +133,8 @@ class CGameResultPanel : public CEngineBlock {
   void KeepOwnSideSeen(CEngineSprite* ownLoss, const EngineRect& area);
   void KeepOffLevelPanels(CEngineObject& board);
   void LeaveNoSliver(CEngineObject& board, bool drop);
+  // A board whose sides cut river tiles moves sideways to where each lies wholly under it or beside it.
+  void KeepRiverTilesWholeBeside(CEngineObject& board, const EngineRect& area);
   // An upper board that meets the opposite hand laid open drops below it.
   void KeepBelowOppositeHand(CEngineObject& board);
   // Whether the board, its top at that height, leaves no sliver of a tile row beside its edges and
@@ -140,8 +143,14 @@ class CGameResultPanel : public CEngineBlock {
   std::vector<const CEngineObject*> OtherShownBoards(const CEngineObject& board) const;
   bool RestUnderOtherBoard(const CEngineObject& board, const CEngineObject& tile, double top, double bottom) const;
 
+  // The wall's tiles a shown board would cut, hidden while it shows; shown again as the boards move
+  // or close.
+  void HideWallTilesCut();
+  void ShowHiddenWallTiles();
+
   CDuoTableView* view_ = nullptr;
   bool built_ = false;
+  std::vector<CMahjongTileSprite*> hiddenWallTiles_;
 };
 
 }  // namespace table

@@ -70,11 +70,13 @@ void CDuoTableView::Layout() {
     if (button != nullptr) Place(button, right - button->GetWidth() / 2, top + button->GetHeight() / 2);
   }
   Place(m_pLotteryInfo, left + w / 2, top + h / 2);
+  // The subsidy button stands flush with the table's right edge: 5 px further right it would reach past
+  // the table, under the splitter.
   const struct {
     CImageButton* button;
     double dx;
     int32_t y;
-  } edge[] = {{m_pBtnSubsidy, 5, bottom - 75}, {m_pBtnRecharge, -5, top + 75}, {m_pBtnRanking, -5, top + 140}};
+  } edge[] = {{m_pBtnSubsidy, 0, bottom - 75}, {m_pBtnRecharge, -5, top + 75}, {m_pBtnRanking, -5, top + 140}};
   for (const auto& place : edge) {
     if (place.button != nullptr) Place(place.button, right - place.button->GetWidth() / 2 + place.dx, place.y);
   }

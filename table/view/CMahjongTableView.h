@@ -152,6 +152,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static constexpr uint32_t EVENT_DRAWN_TILE_SETTLED = 80001160;
   static constexpr uint32_t EVENT_SORT_PARTICLES_DONE = 80001162;
   static constexpr uint32_t EVENT_SORT_IMAGE_ARRIVED = 80001163;
+  // The sort image has faded out: it is hidden, not left at its last place as the table narrows.
+  static constexpr uint32_t EVENT_SORT_IMAGE_FADED = 80001164;
   static constexpr uint32_t EVENT_CAISHEN_DONE = 80001165;
   static constexpr uint32_t EVENT_TABLE_TASK_FIRST = 80001106;
   static constexpr uint32_t EVENT_TABLE_TASK_LAST = 80001115;
@@ -694,6 +696,12 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   static int SortParticleStep(CEngineObject* object, void* params, GameCore* core, uint32_t elapsed);
   void OnDrawnTileSettled();
   void OnSortImageArrived();
+  // The sort image's centre x kept on the table; its move to the own hand's sorted end; its fade.
+  double SortImageXOnTable(double x) const;
+  void MoveSortImageToHand(const CMahjongTileSprite* fallback);
+  void FadeSortImage();
+  // A layout during the sort effect keeps its image on the table.
+  void KeepSortImageOnTable();
 
  private:
   // The dice pair from die `first`: thrown (shown, its strip run once) or hidden when both exist.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -48,17 +49,52 @@ void CMahjongTableView::AnimateSortHand() {
   m_pSortHandImage->SetAlpha(1.0);
   m_pSortHandImage->SetZ(m_pSortHandImage->GetZ() + SORT_IMAGE_RAISE);
   m_pSortHandImage->Resize(SORT_IMAGE_TILES * w, h);
-  m_pSortHandImage->SetPosition(end->GetLeft() + w, end->GetTop() + h / 4);
+  m_pSortHandImage->SetPosition(SortImageXOnTable(end->GetLeft() + w), end->GetTop() + h / 4);
   m_pSortHandImage->Show();
   m_pSortHandImage->Invalidate();
   m_bSortingHand = 1;
   StartSortParticles();
+  MoveSortImageToHand(end);
+}
+
+// The image is three tiles wide about a hand tile's edge: at the hand's ends on a table narrowed by
+// the side panel it would reach past the table's edge, so there it stops at the edge.
+double CMahjongTableView::SortImageXOnTable(double x) const {
+  EngineRect area;
+  GetAreaRect(&area);
+  const double half = m_pSortHandImage->GetWidth() / 2;
+  return std::clamp(x, area.left + half, std::max(area.left + half, area.right - half));
+}
+
+void CMahjongTableView::MoveSortImageToHand(const CMahjongTileSprite* fallback) {
   const auto& row = m_apHandTiles[OWN_SEAT];
   const CMahjongTileSprite* target = row[HasDrawnTile(OWN_SEAT) ? 0 : 1];
-  if (target == nullptr) target = end;
+  if (target == nullptr) target = fallback;
   const EngineEvent arrived{GetId(), EVENT_SORT_IMAGE_ARRIVED, 0, 0};
-  StartMoveTo(m_pSortHandImage, int32_t(target->GetLeft()), int32_t(target->GetTop() + h / 4), SORT_MOVE_SPEED,
-              SORT_MOVE_ACCELERATION, 0.0, &arrived);
+  if (target == nullptr) return OnSortImageArrived();
+  StartMoveTo(m_pSortHandImage, int32_t(SortImageXOnTable(target->GetLeft())),
+              int32_t(target->GetTop() + m_nHandTileHeight / 4), SORT_MOVE_SPEED, SORT_MOVE_ACCELERATION, 0.0, &arrived);
+}
+
+void CMahjongTableView::FadeSortImage() {
+  const EngineEvent faded{GetId(), EVENT_SORT_IMAGE_FADED, 0, 0};
+  StartFade(m_pSortHandImage, SORT_FADE_STEP, 0.0, 0, &faded);
+}
+
+// A layout in the middle of the sort effect (the side panel folded or opened) moves the hand, while the
+// image stays placed and aimed for the table before: past a narrowed table's edge. It goes on from its
+// place kept on the table, towards the hand's new place while it moves (at full strength), fading
+// where it is once it has arrived.
+void CMahjongTableView::KeepSortImageOnTable() {
+  if (m_pSortHandImage == nullptr || m_pSortHandImage->IsShown() == 0) return;
+  CancelObjectTasks(m_pSortHandImage->GetId());
+  m_pSortHandImage->SetPosition(SortImageXOnTable(m_pSortHandImage->GetX()), m_pSortHandImage->GetY());
+  m_pSortHandImage->Invalidate();
+  if (m_pSortHandImage->GetAlpha() < 1.0) {
+    FadeSortImage();
+  } else {
+    MoveSortImageToHand(nullptr);
+  }
 }
 
 void CMahjongTableView::StartSortParticles() {
@@ -125,12 +161,15 @@ int32_t CMahjongTableView::OnViewTaskEvent(EngineEvent* ev) {
     case EVENT_SORT_IMAGE_ARRIVED:
       OnSortImageArrived();
       break;
-    case EVENT_CAISHEN_DONE:
-      if (m_pCaishenImage != nullptr) {
-        m_pCaishenImage->Hide();
-        m_pCaishenImage->Invalidate();
+    case EVENT_SORT_IMAGE_FADED:
+    case EVENT_CAISHEN_DONE: {
+      CEngineImage* image = ev->eventId == EVENT_CAISHEN_DONE ? m_pCaishenImage : m_pSortHandImage;
+      if (image != nullptr) {
+        image->Hide();
+        image->Invalidate();
       }
       break;
+    }
     default:
       break;
   }
@@ -149,7 +188,7 @@ void CMahjongTableView::OnSortImageArrived() {
   ArrangeHand(row, HasDrawnTile(OWN_SEAT) ? 0 : 1, GetLastMovableHandIndex(OWN_SEAT));
   RelayoutHandRow(OWN_SEAT);
   // The fading image ends the sparks, whose task then clears the sorting flag.
-  if (m_pSortHandImage != nullptr) StartFade(m_pSortHandImage, SORT_FADE_STEP, 0.0, 0, nullptr);
+  if (m_pSortHandImage != nullptr) FadeSortImage();
 }
 
 }  // namespace table

@@ -151,6 +151,7 @@ void CMahjongTableView::Layout() {
     m_pWinEffect->Invalidate();
   }
   PlaceToolbar(area);
+  KeepSortImageOnTable();
   RedrawAll();
 }
 

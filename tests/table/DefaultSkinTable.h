@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/scene/CEngineSprite.h"
 #include "shell/frame/DuoGameFrame.h"
 #include "shell/frame/GameFrameSkinNames.h"
+#include "shell/frame/SplitterBar.h"
 #include "table/boards/CDuoPlayerBoard.h"
 #include "table/data/CDuoGameData.h"
 #include "table/duo/CDuoTableView.h"
@@ -57,6 +59,26 @@ inline bool DrawnOver(const CEngineObject& a, const CEngineObject& b) {
 
 inline Box Grown(const Box& b, double by) { return {b.left - by, b.top - by, b.right + by, b.bottom + by}; }
 
+// The frame beside the scene. Its splitter, made by the first FoldPanel, holds the side panel's fold
+// that a narrow screen's tiles follow (without one they take the panel for open).
+class StandingFrame : public shell::CDuoGameFrame {
+ public:
+  using CDuoGameFrame::CDuoGameFrame;
+  ~StandingFrame() override { splitter_ = nullptr; }
+  StandingFrame(const StandingFrame&) = delete;
+  StandingFrame& operator=(const StandingFrame&) = delete;
+  void FoldPanel(bool folded) {
+    if (splitter_ == nullptr) {
+      bar_ = std::make_unique<shell::SplitterBar>(*this);
+      splitter_ = bar_.get();
+    }
+    splitter_->SetFoldState(folded ? 1 : 0);
+  }
+
+ private:
+  std::unique_ptr<shell::SplitterBar> bar_;
+};
+
 // The view the frame's factory makes, on a headless engine of the screen's
 // size with the default skin's packages, under a "GameFrame" and with both
 // chairs seated: the own chair is the record's chair 1. The frame that the
@@ -93,7 +115,7 @@ struct DefaultSkinTable {
   table::CDuoGameData store{app};
   ViewServices services{app, nullptr, nullptr, &store};
   StillWindow window;
-  shell::CDuoGameFrame frame{shell::GameFrameLinks{&app, nullptr, &window, nullptr}};
+  StandingFrame frame{shell::GameFrameLinks{&app, nullptr, &window, nullptr}};
   table::CDuoTableView* view = nullptr;
 };
 

@@ -6,11 +6,15 @@
 // level)`.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "shell/app/AppPrompts.h"
+#include "table/data/CDuoGameData.h"
 #include "table/duo/CDuoTableView.h"
 #include "table/sprites/CMahjongTileSprite.h"
 #include "tests/table/DefaultSkinTable.h"
@@ -51,6 +55,21 @@ void DiscardsJoinTheRivers(Table& t) {
 constexpr size_t kExchangeResultBytes = 120;
 constexpr size_t kExchangeResultFlags = 100;
 
+// The table's record switches the subsidy on, its activity open: the round's end shows the subsidy
+// button (the player's purse below the subsidy line) and raises the automatic subsidy flag.
+template <typename Table>
+void OfferSubsidy(Table& t, bool offered) {
+  const std::span<uint8_t> info = t.store.GetTableInfo();
+  for (const size_t word : {table::info::SUBSIDY_SWITCH, table::info::SUBSIDY_ACTIVITY}) {
+    const int32_t value = offered ? 1 : 0;
+    if (word + 4 <= info.size()) std::memcpy(info.data() + word, &value, 4);
+  }
+  if (!offered) {
+    t.view->ShowSubsidyButton(0);
+    shell::SubsidyAutoFlag() = 0;
+  }
+}
+
 template <typename Table>
 void Settle(Table& t, int winner) {
   t.store.StoreHandResult(RoundResult(winner));
@@ -62,7 +81,7 @@ void Settle(Table& t, int winner) {
 
 // The doubling and the exchange with both choices shown; play begun at the exchange's end; play
 // with the claim row lit, the bot's ready mark and the rivers filling; a ready hand with its hint
-// board; the settlements of the bot's win, an own win and a drawn round.
+// board; the settlements of the bot's win (the subsidy offered), an own win and a drawn round.
 template <typename Table>
 const std::vector<HandPhase<Table>>& HandPhases() {
   static const std::vector<HandPhase<Table>> phases = {
@@ -119,8 +138,15 @@ const std::vector<HandPhase<Table>>& HandPhases() {
          t.view->EnterTingSelection();
        },
        [](Table&) {}},
-      {"the settlement of the bot's win", [](Table& t) { Settle(t, tablewindow::kOtherChair); },
-       [](Table& t) { t.view->m_pResultPanel->Reset(); }},
+      {"the settlement of the bot's win",
+       [](Table& t) {
+         OfferSubsidy(t, true);
+         Settle(t, tablewindow::kOtherChair);
+       },
+       [](Table& t) {
+         t.view->m_pResultPanel->Reset();
+         OfferSubsidy(t, false);
+       }},
       {"the settlement of an own win", [](Table& t) { Settle(t, tablewindow::kOwnChair); },
        [](Table& t) { t.view->m_pResultPanel->Reset(); }},
       {"the settlement of a drawn round", [](Table& t) { Settle(t, -1); },

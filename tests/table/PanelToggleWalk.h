@@ -31,7 +31,8 @@ inline EngineRect FrameTableArea(int32_t w, int32_t h, bool panelOpen) {
   return {1, 25, narrowed ? beside : folded, h - 4};
 }
 
-// Each screen's table, starting with the panel open and with it folded, both chairs' levels known:
+// Each screen's table, starting with the panel open and with it folded (its tiles told the fold, as
+// a narrow screen's follow it), both chairs' levels known:
 // `walk` (the table, its screen, whether the panel is open) runs its phases on it. Stops at the
 // first failure.
 template <class Walk>
@@ -40,6 +41,9 @@ void ForEachWalkTable(Walk walk) {
     for (const bool startsOpen : {true, false}) {
       DefaultSkinTable t(Screen{screen.w, screen.h, FrameTableArea(screen.w, screen.h, startsOpen), false});
       ASSERT_TRUE(t.loaded) << "the default skin's packages in " << SKIN_DIR;
+      t.frame.FoldPanel(!startsOpen);
+      const EngineRect area = FrameTableArea(screen.w, screen.h, startsOpen);
+      t.view->SetAreaRect(&area);
       t.LevelArrives(0, 3);
       t.LevelArrives(1, 7);
       bool open = startsOpen;
@@ -49,8 +53,8 @@ void ForEachWalkTable(Walk walk) {
   }
 }
 
-// The state a phase brought about, as entered and then with the panel toggled (frame and view given
-// the other area, as the frame's layout does); `visit` (area, the state's name) checks each. `open`
+// The state a phase brought about, as entered and then with the panel toggled (the fold told, frame and
+// view given the other area, as the frame's layout does); `visit` (area, the state's name) checks each. `open`
 // follows the toggle.
 template <class Visit>
 void VisitWithPanelToggle(DefaultSkinTable& t, const WalkScreen& screen, bool& open, const std::string& phase,
@@ -58,6 +62,7 @@ void VisitWithPanelToggle(DefaultSkinTable& t, const WalkScreen& screen, bool& o
   for (const char* moment : {"", " after the panel's toggle"}) {
     if (*moment != '\0') {
       open = !open;
+      t.frame.FoldPanel(!open);
       const EngineRect toggled = FrameTableArea(screen.w, screen.h, open);
       t.frame.SetAreaRect(&toggled);
       t.view->SetAreaRect(&toggled);

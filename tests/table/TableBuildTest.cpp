@@ -393,8 +393,8 @@ TEST(TableLayout, WidgetsAt1024By768) {
   EXPECT_EQ(At(v.m_pVolumePanel), (Centre{240, 615}));
   EXPECT_EQ(At(v.m_pBtnMusicSwitch), (Centre{193, 710}));
   EXPECT_EQ(At(v.m_pBtnSoundSwitch), (Centre{267, 710}));
-  // Activity buttons on the right edge.
-  EXPECT_EQ(At(v.m_pBtnSubsidy), (Centre{997, 693}));
+  // Activity buttons on the right edge; the subsidy button flush with it.
+  EXPECT_EQ(At(v.m_pBtnSubsidy), (Centre{992, 693}));
   EXPECT_EQ(At(v.m_pBtnRecharge), (Centre{984, 75}));
   EXPECT_EQ(At(v.m_pBtnRanking), (Centre{989, 140}));
   EXPECT_EQ(At(v.m_pBtnTenRoundLottery), (Centre{984, 20}));
@@ -419,7 +419,7 @@ TEST(TableLayout, WidgetsAt800By600) {
   EXPECT_EQ(At(v.m_apDice[1]), (Centre{453, 215}));
   EXPECT_EQ(At(v.m_pSkillPanel), (Centre{-70, 515}));
   EXPECT_EQ(At(v.m_pVolumePanel), (Centre{240, 447}));
-  EXPECT_EQ(At(v.m_pBtnSubsidy), (Centre{773, 525}));
+  EXPECT_EQ(At(v.m_pBtnSubsidy), (Centre{768, 525}));
   EXPECT_EQ(At(v.m_pBtnAutoRefillSmall), (Centre{770, 592}));
 }
 

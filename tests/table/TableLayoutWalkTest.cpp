@@ -162,6 +162,8 @@ class TableLayoutWalk : public testing::Test {
         }
       }
     }
+    // A settlement's board covers a tile wholly or not at all.
+    for (const std::string& cut : TilesCutByBoards(*t.view)) Broken(state, cut);
     // A board the player opened lies on the table, drawn whole above what it covers, and the middle of
     // each of its buttons reaches the button.
     std::vector<std::pair<const OpenedBoard*, std::vector<const CEngineObject*>>> shown;

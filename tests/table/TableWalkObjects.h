@@ -14,6 +14,7 @@
 #include "table/boards/CGameResultPanel.h"
 #include "table/duo/CDuoTableView.h"
 #include "table/sprites/CMahjongTileSprite.h"
+#include "tests/support/BoxChecks.h"
 #include "tests/table/DefaultSkinTable.h"
 
 namespace tabletest {
@@ -25,25 +26,6 @@ struct Named {
   // edge to edge), as all but the own player's board of a lost round may.
   bool overRiversWhole = false;
 };
-
-// A fault a walk finds that other work mends, by the state it shows in and the objects a break of a
-// rule names: a break that matches one is counted instead of failing. A mend removes its line.
-struct KnownFault {
-  const char* state;
-  const char* what;
-  const char* on;
-};
-
-template <size_t N>
-bool IsKnown(const KnownFault (&faults)[N], const std::string& state, const std::string& what) {
-  for (const KnownFault& known : faults) {
-    if (state.find(known.state) != std::string::npos && what.find(known.what) != std::string::npos &&
-        what.find(known.on) != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
 
 inline bool RiverTile(const CEngineObject* o) {
   const auto* tile = dynamic_cast<const table::CMahjongTileSprite*>(o);
@@ -96,7 +78,8 @@ inline std::vector<Named> Needed(const table::CDuoTableView& v) {
            {"the double button", v.m_pDoubleButton},
            {"the no-double button", v.m_pNoDoubleButton},
            {"the exchange button", v.m_pExchangeButton},
-           {"the keep button", v.m_pKeepTilesButton}}) {
+           {"the keep button", v.m_pKeepTilesButton},
+           {"the subsidy button", v.m_pBtnSubsidy}}) {
     if (Shown(o)) needed.push_back({name, o});
   }
   for (int seat : {OWN, TOP}) {
@@ -133,6 +116,30 @@ inline std::vector<Named> TableBoards(const table::CDuoTableView& v) {
     if (Shown(o) && HasSize(o)) boards.push_back({name, o});
   }
   return boards;
+}
+
+// A settlement's board covers a tile wholly or not at all, the wall's tiles too: every shown tile a
+// board meets lies wholly under the shown boards (one, or two edge to edge). Each break names the
+// board and the tile.
+inline std::vector<std::string> TilesCutByBoards(const table::CDuoTableView& v) {
+  const table::CGameResultPanel& panel = *v.m_pResultPanel;
+  std::vector<Named> boards;
+  for (const auto& [name, o] : std::initializer_list<std::pair<const char*, const CEngineObject*>>{
+           {"the winner's board", panel.m_pWinnerBoard},
+           {"the loser's board", panel.m_pLoserBoard},
+           {"the drawn round's board", panel.m_pDrawBoard}}) {
+    if (Shown(o) && HasSize(o)) boards.push_back({name, o, true});
+  }
+  std::vector<std::string> breaks;
+  for (const table::CMahjongTileSprite* tile : v.m_apTileSprites) {
+    if (tile == nullptr || !Shown(tile) || !HasSize(tile) || UnderBoards(BoxOf(tile), boards)) continue;
+    for (const Named& board : boards) {
+      if (!testsupport::Meet(BoxOf(board.object), BoxOf(tile))) continue;
+      breaks.push_back(board.name + At(board.object) + " cuts seat " + std::to_string(tile->m_nSeat) + " row kind " +
+                       std::to_string(tile->m_nRowKind) + " tile " + std::to_string(tile->m_nIndex) + At(tile));
+    }
+  }
+  return breaks;
 }
 
 }  // namespace tabletest

@@ -7,12 +7,14 @@
 // that the silver menu, the safe box and the quick-set dialog are built).
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "activities/CDuoActivities.h"
 #include "engine/media/MusicModule.h"
+#include "engine/media/ResourceModule.h"
 #include "panels/boards/TablePanels.h"
 #include "panels/chat/InputBar.h"
 #include "panels/dialogs/PanelDialogs.h"
@@ -85,6 +87,7 @@ struct WholeWindow {
         [this] { return new table::CDuoTableView(table::DuoTableLinks{&app, &services, nullptr, &store}); });
     window.workArea = screen;
     window.window = screen;
+    NamePictures();
     frame = new gameframe::TestFrame(shell::GameFrameLinks{&app, nullptr, &window, nullptr});
     engine.objects->AddObject(frame, nullptr);
     frame->Layout();
@@ -98,6 +101,7 @@ struct WholeWindow {
     engine.Tick(40);
   }
   ~WholeWindow() {
+    static_cast<ResourceModule*>(engine.core->FindModule(MODULE_ID_RESOURCE))->SetLookupObserver(nullptr);
     shell::InstallSidePanelFactory(nullptr);
     shell::InstallTableViewFactory(nullptr);
     table::InstallTablePanelMaker(nullptr);
@@ -139,6 +143,23 @@ struct WholeWindow {
     view->OnLevelUpdate(record.Bytes());
   }
 
+  // The skin name a picture was loaded by ("" where none was); a failure names pictures by it.
+  std::string PictureName(const CEngineObject* o) const {
+    FrameView* graphic = const_cast<CEngineObject*>(o)->GetGraphic();
+    if (graphic == nullptr) return {};
+    ImagePlacement placement;
+    graphic->GetPlacement(&placement);
+    const auto found = pictureNames.find(placement.key);
+    return found != pictureNames.end() ? found->second : std::string();
+  }
+  // Every skin name found from now on, by the key its pictures carry.
+  void NamePictures() {
+    auto* resources = static_cast<ResourceModule*>(engine.core->FindModule(MODULE_ID_RESOURCE));
+    resources->SetLookupObserver([this, resources](std::string_view keyString, bool found) {
+      if (found) pictureNames.emplace(resources->KeyOfName(keyString), keyString);
+    });
+  }
+
   // A program folder of its own with the drawn skin in it, the program's folder before the engine is.
   static bool UseProgramFolder(const ScratchFolder& folder) {
     std::filesystem::create_directory_symlink(std::string(SKIN_PROGRAM_DIR) + "skins", folder.Path() + "skins");
@@ -147,6 +168,7 @@ struct WholeWindow {
   }
 
   EngineRect screen;
+  std::map<NameKey, std::string> pictureNames;
   ScratchFolder program;
   bool programFolderUsed = UseProgramFolder(program);
   gameframe::FakeFrameWindow window;

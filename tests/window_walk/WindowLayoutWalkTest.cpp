@@ -90,12 +90,22 @@ std::vector<const CEngineObject*> ShownObjects(const WholeWindow& w) {
   return shown;
 }
 
+// The window whose objects a failure names, set for each state checked.
+const WholeWindow*& NamingWindow() {
+  static const WholeWindow* window = nullptr;
+  return window;
+}
+
+// An object as its maker knows it: its class, its engine name, the skin name of its picture.
 std::string ClassAndName(const CEngineObject* o) {
   int status = 0;
   std::unique_ptr<char, decltype(&std::free)> type(abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status),
                                                     &std::free);
   std::string text = status == 0 ? type.get() : typeid(*o).name();
   if (o->GetName() != nullptr && *o->GetName() != '\0') text += std::string(" \"") + o->GetName() + "\"";
+  if (const std::string picture = NamingWindow() != nullptr ? NamingWindow()->PictureName(o) : ""; !picture.empty()) {
+    text += " picture \"" + picture + "\"";
+  }
   return text;
 }
 
@@ -256,17 +266,6 @@ const OpenedBoard& BoardNamed(const std::string& name) {
   return *std::find_if(Boards().begin(), Boards().end(), [&](const OpenedBoard& b) { return b.name == name; });
 }
 
-// Faults the walk finds in the table view, not mended yet; the count of their breaks is printed.
-const tabletest::KnownFault kKnownFaults[] = {
-    // The drawn round's board cuts the end tiles of the own river's 12-tile row at 800 x 600 with the
-    // panel folded: the row is wider than the board and no height between the rivers, the opposite
-    // hand and the start button holds the board clear of it.
-    {"800x600 panel folded, the settlement of a drawn round", "the drawn round's board", "river tile"},
-    // At 1024 x 768 with the panel open an unnamed 162 x 78 picture at the table's bottom right (layer 0,
-    // z 4199) reaches past the narrowed table's right edge.
-    {"1024x768 panel open", "CEngineImage at 691,624-853,702", "out of the table"},
-};
-
 // A failing walk stops after this many breaks (WINDOW_WALK_ALL=1 walks on).
 const int kMostFailures = std::getenv("WINDOW_WALK_ALL") != nullptr ? 1 << 30 : 40;
 // The test command's walk opens one board drawn by the seed in each state, a pair drawn by the seed,
@@ -277,10 +276,6 @@ const bool kEveryBoard = std::getenv("WINDOW_WALK_EVERY") != nullptr;
 class WindowLayoutWalk : public testing::Test {
  protected:
   void Broken(const std::string& state, const std::string& what) {
-    if (tabletest::IsKnown(kKnownFaults, state, what)) {
-      ++knownFaults_;
-      return;
-    }
     ADD_FAILURE() << state << ": " << what;
     ++failures_;
   }
@@ -353,7 +348,6 @@ class WindowLayoutWalk : public testing::Test {
     ++states_;
   }
 
-  int knownFaults_ = 0;
   int failures_ = 0;
   int states_ = 0;
 };
@@ -433,6 +427,7 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
   }
   const std::vector<Named> tableBoards = tabletest::TableBoards(*w.view);
   KnownNames().clear();
+  NamingWindow() = &w;
   for (const std::vector<Named>* list : {static_cast<const std::vector<Named>*>(&needed), &tableBoards}) {
     for (const Named& n : *list) {
       if (n.name.rfind("the button ", 0) != 0) KnownNames().emplace(n.object, n.name);
@@ -503,6 +498,9 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
       Broken(state, Describe(o) + " on " + n.name + At(n.object));
     }
   }
+
+  // A settlement's board covers a tile wholly or not at all.
+  for (const std::string& cut : tabletest::TilesCutByBoards(*w.view)) Broken(state, cut);
 
   // A board the player opened is drawn whole above what it meets that nobody opened.
   for (size_t i = 0; i < opened.size(); ++i) {
@@ -630,7 +628,7 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
       }
     }
   }
-  std::printf("%d states walked, %d breaks of the rules by faults other work mends\n", states_, knownFaults_);
+  std::printf("%d states walked\n", states_);
 }
 
 }  // namespace
