@@ -312,6 +312,26 @@ TEST_P(TableOverlaps, TheOwnSidesTopLiesAboveTheClaimRowAndTheOwnWall) {
   EXPECT_GT(walled, 0) << Where();
 }
 
+// The wall's tiles a settlement board cuts are hidden while it shows; the wall comes back whole as the
+// boards close.
+TEST_P(TableOverlaps, TheWallComesBackWholeAsTheSettlementCloses) {
+  const auto hiddenWallTiles = [&] {
+    int hidden = 0;
+    for (const table::CMahjongTileSprite* tile : t_.view->m_apTileSprites) {
+      hidden += tile != nullptr && tile->m_nRowKind == table::ROW_WALL && !Shown(tile) ? 1 : 0;
+    }
+    return hidden;
+  };
+  int hiddenAtSomeEnd = 0;
+  for (const Round& round : kRounds) {
+    ShowSettlement(round.winner);
+    hiddenAtSomeEnd += hiddenWallTiles();
+    t_.view->m_pResultPanel->Reset();
+    EXPECT_EQ(hiddenWallTiles(), 0) << Where() << ", " << round.name;
+  }
+  EXPECT_GT(hiddenAtSomeEnd, 0) << Where() << ": no board cut the wall";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, TableOverlaps, testing::Values(kSidePanel1024, kFolded1024, k1366, k1600), Name);
 
 }  // namespace

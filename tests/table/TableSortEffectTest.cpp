@@ -98,10 +98,40 @@ TEST_F(SortEffect, TheImageSweepsTheHandWithSparksSortsItAndFadesOut) {
   EXPECT_EQ(v_.m_pSortParticles, nullptr);
   // Highest shown shape first: the flower, the dragon, the wind, then the suit down.
   EXPECT_EQ(Hand(5), (std::vector<int32_t>{140, 112, 109, 8, 27}));
-  // The image arrived over place 1 (no drawn tile) and has faded out.
+  // The image arrived over place 1 (no drawn tile) and has faded out, and goes.
   EXPECT_LT(image.GetAlpha(), 0.9);
   for (int i = 0; i < 40; ++i) t_.engine.Tick(30);
   EXPECT_DOUBLE_EQ(image.GetAlpha(), 0.0);
+  EXPECT_FALSE(Shown(&image));
+}
+
+// On a table narrower than the image's places (the side panel open beside it) the image keeps to the
+// table: where it starts, and after a layout in its middle (the panel toggled) while it moves and
+// while it fades.
+TEST_F(SortEffect, TheImageKeepsToTheTableThroughALayoutInItsMiddle) {
+  const auto narrow = [&](int32_t right) {
+    const EngineRect area{0, 0, right, 768};
+    v_.SetAreaRect(&area);
+  };
+  narrow(300);
+  Deal({8, 112, 140, 109, 27});
+  v_.AnimateSortHand();
+  const CEngineImage& image = *v_.m_pSortHandImage;
+  // A tile right of the last tile's left edge (280) the image would end at 340.
+  EXPECT_DOUBLE_EQ(image.GetRight(), 300.0);
+  t_.engine.Tick(10);
+  narrow(250);
+  EXPECT_LE(image.GetRight(), 250.0);
+  EXPECT_GE(image.GetLeft(), 0.0);
+  ASSERT_LT(RunUntilSorted(10000), 10000);
+  ASSERT_LT(image.GetAlpha(), 0.9);
+  narrow(200);
+  EXPECT_LE(image.GetRight(), 200.0);
+  for (int i = 0; i < 40; ++i) {
+    t_.engine.Tick(30);
+    if (Shown(&image)) EXPECT_LE(image.GetRight(), 200.0) << "tick " << i;
+  }
+  EXPECT_FALSE(Shown(&image));
 }
 
 // The sort flag clears while the image still fades: a sort started then (the exchange sorts the
