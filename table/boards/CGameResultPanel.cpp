@@ -651,6 +651,7 @@ bool CGameResultPanel::RestUnderOtherBoard(const CEngineObject& board, const CEn
 // board's edge cuts would show a sliver of it beside the board, so its tiles are hidden while the
 // board shows there. The boards keep their places: the walls run under them at the table's middle.
 void CGameResultPanel::HideWallTilesCut() {
+  // Every shown board (the panel itself is none of them).
   const std::vector<const CEngineObject*> boards = OtherShownBoards(*this);
   for (CMahjongTileSprite* tile : view_->m_apTileSprites) {
     if (tile == nullptr || tile->m_nRowKind != ROW_WALL || tile->IsShown() == 0) continue;
