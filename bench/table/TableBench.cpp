@@ -2,6 +2,8 @@
 // (tests/table_window/LateHandTable.h):
 //
 //   BM_RealTableRedrawn       the whole screen drawn again
+//   BM_RealTableRedrawnPlain  the same, every picture drawn whole, pixels
+//                             that opaque pictures above hide included
 //   BM_RealTableDiscardFrame  the frame after the other chair's discard: the
 //                             notification handled and only what changed
 //                             drawn (the thrown tile, the tile it pushes into
@@ -27,7 +29,7 @@
 //                             within them touched as in the floor above
 //
 // Before timing, each table benchmark checks its frame against the same
-// table drawn whole on a second engine, and the discard frames again before
+// table drawn whole the plain way on a second engine, and the discard frames again before
 // each new deal: a frame that differs reports an error instead of a time.
 // The copy checks its destination.
 //
@@ -56,6 +58,7 @@ using namespace latehand;
 // program has one frame at a time).
 std::vector<uint32_t> DrawnWhole(int discards) {
   LateHandTable table;
+  table.SkipHidden(false);
   for (int i = 0; i < discards; ++i) {
     table.Draws(kOther);
     table.Discards(kOther);
@@ -74,15 +77,25 @@ bool SameAsWhole(benchmark::State& state, const LateHandTable& table, const std:
   return false;
 }
 
-void BM_RealTableRedrawn(benchmark::State& state) {
+// The table drawn whole again and again, its first two frames checked (the
+// second is the first to know the pictures' opaque boxes).
+void TableRedrawn(benchmark::State& state, bool skipHidden, const char* name) {
   const std::vector<uint32_t> whole = DrawnWhole(0);
   LateHandTable table;
-  table.RedrawAll();
-  if (!SameAsWhole(state, table, table.Shown(), whole)) return;
-  bench_count::Steps steps("BM_RealTableRedrawn");
+  table.SkipHidden(skipHidden);
+  for (int frame = 0; frame < 2; ++frame) {
+    table.RedrawAll();
+    if (!SameAsWhole(state, table, table.Shown(), whole)) return;
+  }
+  bench_count::Steps steps(name);
   for (auto _ : state) steps([&] { table.RedrawAll(); });
 }
+
+void BM_RealTableRedrawn(benchmark::State& state) { TableRedrawn(state, true, "BM_RealTableRedrawn"); }
 BENCHMARK(BM_RealTableRedrawn)->Apply(bench_count::CountTwoSteps);
+
+void BM_RealTableRedrawnPlain(benchmark::State& state) { TableRedrawn(state, false, "BM_RealTableRedrawnPlain"); }
+BENCHMARK(BM_RealTableRedrawnPlain)->Apply(bench_count::CountTwoSteps);
 
 // Each timed frame follows the other chair's draw, made with the clock
 // stopped; the table is dealt again, with the clock stopped, when the river
