@@ -112,6 +112,10 @@ comparisons+=(
   "scene-sdl:BM_PresentDirtyRects scene-sdl:BM_PresentWholeFrame present SDL2: whole frame / dirty rects"
   "table:BM_RealTableRedrawn table:BM_RealFrameCopy the table drawn whole: frame copy / redraw"
   "table:BM_RealTableDiscardFrame table:BM_RealFrameCopy the table's discard frame: frame copy / frame"
+  # The same frames with every picture drawn whole, what opaque pictures
+  # hide included.
+  "table:BM_RealTableRedrawn table:BM_RealTableRedrawnPlain the table drawn whole: the plain way / skipping hidden pixels"
+  "table:BM_RealTableDiscardFrame table:BM_RealTableDiscardFramePlain the table's discard frame: the plain way / skipping hidden pixels"
   # What memory sets the table's redraw (the frame copied, the boxes it draws
   # in read and written again), and a plain blend of the same boxes (see
   # TableBench.cpp).

@@ -8,6 +8,7 @@
 //                             notification handled and only what changed
 //                             drawn (the thrown tile, the tile it pushes into
 //                             the river, the hand, the clock)
+//   BM_RealTableDiscardFramePlain  the same, the plain way
 //   BM_RealTableDiscardHandled  the same discard's notification handled
 //                             alone, its frame drawn outside the timing
 //   BM_RealTableRestingTurn   one turn of the engine at the dealt table with
@@ -100,15 +101,16 @@ BENCHMARK(BM_RealTableRedrawnPlain)->Apply(bench_count::CountTwoSteps);
 // Each timed frame follows the other chair's draw, made with the clock
 // stopped; the table is dealt again, with the clock stopped, when the river
 // has taken its share.
-void BM_RealTableDiscardFrame(benchmark::State& state) {
+void TableDiscardFrame(benchmark::State& state, bool skipHidden, const char* name) {
   const std::vector<uint32_t> whole = DrawnWhole(kDiscardsPerDeal);
   LateHandTable table;
+  table.SkipHidden(skipHidden);
   for (int i = 0; i < kDiscardsPerDeal; ++i) {
     table.Draws(kOther);
     table.Discards(kOther);
   }
   if (!SameAsWhole(state, table, table.Shown(), whole)) return;
-  bench_count::Steps steps("BM_RealTableDiscardFrame");
+  bench_count::Steps steps(name);
   for (auto _ : state) {
     state.PauseTiming();
     if (table.DealDue()) {
@@ -122,7 +124,14 @@ void BM_RealTableDiscardFrame(benchmark::State& state) {
     steps([&] { table.Discards(kOther); });
   }
 }
+
+void BM_RealTableDiscardFrame(benchmark::State& state) { TableDiscardFrame(state, true, "BM_RealTableDiscardFrame"); }
 BENCHMARK(BM_RealTableDiscardFrame)->Apply(bench_count::CountTwoSteps);
+
+void BM_RealTableDiscardFramePlain(benchmark::State& state) {
+  TableDiscardFrame(state, false, "BM_RealTableDiscardFramePlain");
+}
+BENCHMARK(BM_RealTableDiscardFramePlain)->Apply(bench_count::CountTwoSteps);
 
 void BM_RealTableDiscardHandled(benchmark::State& state) {
   LateHandTable table;

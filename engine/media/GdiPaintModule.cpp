@@ -163,11 +163,11 @@ void GdiPaintModule::PlanArea(DrawItem* items, const EngineRect& area) {
   for (size_t i = layers_.size(); i-- > 0;) {
     Layer& layer = layers_[i];
     const ObjectGeometry& g = layer.item->geometry;
-    if (g.width * g.height < kMinHiddenPixels) continue;
+    if (g.width * g.height < kMinCover) continue;
     EngineRect box, cover;
     if (!Place(layer.item, area, &box, &cover)) continue;
     if (Area(box) >= kMinCutBox && HiddenPart(box) >= kMinHiddenPixels) CutLayer(layer, box);
-    if (Area(cover) >= kMinHiddenPixels) covers_.push_back(cover);
+    if (Area(cover) >= kMinCover) covers_.push_back(cover);
   }
   std::erase_if(layers_, [](const Layer& layer) { return layer.item == nullptr; });
 }

@@ -126,10 +126,12 @@ class GdiPaintModule : public PaintModule {
   // Beyond this many parts a picture is drawn whole; nor is it cut unless
   // each part saves this many hidden pixels, about what a call costs, and
   // only boxes of kMinCutBox pixels or more are cut. Opaque boxes smaller
-  // than kMinHiddenPixels hide nothing worth a look.
+  // than kMinCover are not looked at: a table's many small tiles would
+  // cost more to look at than they hide.
   static constexpr size_t kMaxLayerParts = 4;
   static constexpr int64_t kMinHiddenPixels = 1024;
   static constexpr int64_t kMinCutBox = 4096;
+  static constexpr int64_t kMinCover = 2048;
   // Opaque boxes smaller than this leave the backdrop under them copied,
   // and beyond kMaxBackdropParts parts it is copied whole.
   static constexpr int64_t kMinBackdropCover = 8192;

@@ -71,7 +71,7 @@ class Scene {
     s->SetZ(i);
     if (Pick(0, 6) == 0) s->SetAlpha(0.6);
     if (Pick(0, 8) == 0) s->SetAngle(Pick(1, 359));
-    if (Pick(0, 8) == 0) s->Scale(1.5, 0.75);
+    if (Pick(0, 3) == 0) s->Scale(Pick(0, 1) ? 1.5 : 0.75, Pick(0, 1) ? 1.25 : 0.5);
     if (Pick(0, 6) == 0) s->SetClipRect(MakeRect(Pick(0, kW / 2), Pick(0, kH / 2), Pick(kW / 2, kW), Pick(kH / 2, kH)));
     s->Show();
     s->Invalidate();
