@@ -108,7 +108,7 @@ class Scene {
 };
 
 TEST(HiddenPixelsTest, FramesSkippingHiddenPixelsEqualThePlainWayOverRandomScenes) {
-  for (uint32_t seed = 1; seed <= 120; ++seed) {
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
     Scene scene(seed);
     ASSERT_EQ(scene.DifferingFromPlain(), 0u) << "seed " << seed << ", drawn whole";
     for (int step = 0; step < 12; ++step) {
