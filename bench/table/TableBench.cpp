@@ -25,6 +25,11 @@
 //                             picture. BM_RealTableRedrawMixed mixes each
 //                             pixel by its alpha instead, with no test of a
 //                             run: a plain blend
+//   BM_RealTableDenseFloor    the same as the memory floor with as many
+//                             pixels laid out densely in whole rows and
+//                             all read and written: what the drawing would
+//                             ask of memory without box edges, overlaps or
+//                             narrow columns
 //   BM_RealTableDiscardFloor  what memory asks of a discard's frame: its
 //                             areas set back to the backdrop and the boxes
 //                             within them touched as in the floor above
@@ -288,8 +293,46 @@ void TouchItems(const std::vector<FloorItem>& items) {
   }
 }
 
-// The frame copied, then each box as above.
-template <void (*kBlend)(const FloorItem&)>
+// What the boxes touch: their pixels, the 64-byte lines of the frame their
+// rows meet (a box's each, so lines two boxes share count twice, as a
+// painter touches them twice), and the distinct pixels and lines.
+void CountTouched(benchmark::State& state, const std::vector<FloorItem>& items, const uint32_t* frame) {
+  std::vector<uint8_t> pixel(size_t(kScreenW) * kScreenH), line(pixel.size() / 16 + 1);
+  double pixels = 0, lines = 0;
+  for (const FloorItem& item : items) {
+    pixels += double(item.width) * item.height;
+    for (int32_t y = 0; y < item.height; ++y) {
+      const size_t first = size_t(item.destination - frame) + size_t(y) * kScreenW;
+      lines += double((first + size_t(item.width) - 1) / 16 - first / 16 + 1);
+      std::fill_n(pixel.begin() + ptrdiff_t(first), item.width, 1);
+      std::fill(line.begin() + ptrdiff_t(first / 16), line.begin() + ptrdiff_t((first + size_t(item.width) - 1) / 16 + 1), 1);
+    }
+  }
+  state.counters["items"] = double(items.size());
+  state.counters["pixels"] = pixels;
+  state.counters["lines"] = lines;
+  state.counters["distinct_pixels"] = double(std::count(pixel.begin(), pixel.end(), 1));
+  state.counters["distinct_lines"] = double(std::count(line.begin(), line.end(), 1));
+}
+
+// As many pixels as the boxes hold, laid out densely as whole rows from the
+// frame's top and read and written as half-transparent pixels are: the
+// drawing's memory work had its pictures no edges, overlaps or columns.
+std::vector<FloorItem> DenseItems(const std::vector<FloorItem>& items, uint32_t* frame, std::vector<uint32_t>* soft) {
+  size_t pixels = 0;
+  for (const FloorItem& item : items) pixels += size_t(item.width) * item.height;
+  soft->assign(kScreenW, 0x80808080u);
+  std::vector<FloorItem> dense;
+  for (size_t row = 0; row * kScreenW < pixels; ++row) {
+    const auto width = int32_t(std::min<size_t>(kScreenW, pixels - row * kScreenW));
+    dense.push_back({frame + row * kScreenW, soft->data(), width, 1, 0, false});
+  }
+  return dense;
+}
+
+// The frame copied, then each box as above (or, kDense, the same pixels
+// laid out densely).
+template <void (*kBlend)(const FloorItem&), bool kDense = false>
 void TableFloor(benchmark::State& state, const char* name) {
   LateHandTable table;
   table.RedrawAll();
@@ -301,16 +344,15 @@ void TableFloor(benchmark::State& state, const char* name) {
     state.SkipWithError("the table draws a pixel outside every box the floor knows");
     return;
   }
-  double pixels = 0;
-  for (const FloorItem& item : items) pixels += double(item.width) * item.height;
-  state.counters["items"] = double(items.size());
-  state.counters["pixels"] = pixels;
+  CountTouched(state, items, frame.data());
   state.counters["skipped"] = double(skipped.size());
+  std::vector<uint32_t> soft;
+  const std::vector<FloorItem> dense = kDense ? DenseItems(items, frame.data(), &soft) : std::vector<FloorItem>{};
   bench_count::Steps steps(name);
   for (auto _ : state) {
     steps([&] {
       std::memcpy(frame.data(), backdrop.data(), frame.size() * 4);
-      TouchItems<kBlend>(items);
+      TouchItems<kBlend>(kDense ? dense : items);
     });
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
@@ -321,6 +363,11 @@ void BM_RealTableRedrawFloor(benchmark::State& state) {
   TableFloor<FloorRows<TouchEight, TouchOne>>(state, "BM_RealTableRedrawFloor");
 }
 BENCHMARK(BM_RealTableRedrawFloor)->Apply(bench_count::CountTwoSteps);
+
+void BM_RealTableDenseFloor(benchmark::State& state) {
+  TableFloor<FloorRows<TouchEight, TouchOne>, true>(state, "BM_RealTableDenseFloor");
+}
+BENCHMARK(BM_RealTableDenseFloor)->Apply(bench_count::CountTwoSteps);
 
 void BM_RealTableRedrawMixed(benchmark::State& state) {
   TableFloor<FloorRows<MixEight, MixOne>>(state, "BM_RealTableRedrawMixed");
