@@ -120,6 +120,7 @@ comparisons+=(
   # in read and written again), and a plain blend of the same boxes (see
   # TableBench.cpp).
   "table:BM_RealTableRedrawFloor table:BM_RealFrameCopy the table's memory floor: frame copy / floor"
+  "table:BM_RealTableDenseFloor table:BM_RealFrameCopy the table's pixels laid out densely: frame copy / floor"
   "table:BM_RealTableRedrawn table:BM_RealTableRedrawFloor the table drawn whole: its memory floor / redraw"
   "table:BM_RealTableRedrawn table:BM_RealTableRedrawMixed the table drawn whole: a plain blend of its boxes / redraw"
   # What the discard's frame is made of: the notification handled alone,
