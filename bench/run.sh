@@ -112,10 +112,15 @@ comparisons+=(
   "scene-sdl:BM_PresentDirtyRects scene-sdl:BM_PresentWholeFrame present SDL2: whole frame / dirty rects"
   "table:BM_RealTableRedrawn table:BM_RealFrameCopy the table drawn whole: frame copy / redraw"
   "table:BM_RealTableDiscardFrame table:BM_RealFrameCopy the table's discard frame: frame copy / frame"
+  # The same frames with every picture drawn whole, what opaque pictures
+  # hide included.
+  "table:BM_RealTableRedrawn table:BM_RealTableRedrawnPlain the table drawn whole: the plain way / skipping hidden pixels"
+  "table:BM_RealTableDiscardFrame table:BM_RealTableDiscardFramePlain the table's discard frame: the plain way / skipping hidden pixels"
   # What memory sets the table's redraw (the frame copied, the boxes it draws
   # in read and written again), and a plain blend of the same boxes (see
   # TableBench.cpp).
   "table:BM_RealTableRedrawFloor table:BM_RealFrameCopy the table's memory floor: frame copy / floor"
+  "table:BM_RealTableDenseFloor table:BM_RealFrameCopy the table's pixels laid out densely: frame copy / floor"
   "table:BM_RealTableRedrawn table:BM_RealTableRedrawFloor the table drawn whole: its memory floor / redraw"
   "table:BM_RealTableRedrawn table:BM_RealTableRedrawMixed the table drawn whole: a plain blend of its boxes / redraw"
   # What the discard's frame is made of: the notification handled alone,

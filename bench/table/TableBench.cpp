@@ -2,10 +2,13 @@
 // (tests/table_window/LateHandTable.h):
 //
 //   BM_RealTableRedrawn       the whole screen drawn again
+//   BM_RealTableRedrawnPlain  the same, every picture drawn whole, pixels
+//                             that opaque pictures above hide included
 //   BM_RealTableDiscardFrame  the frame after the other chair's discard: the
 //                             notification handled and only what changed
 //                             drawn (the thrown tile, the tile it pushes into
 //                             the river, the hand, the clock)
+//   BM_RealTableDiscardFramePlain  the same, the plain way
 //   BM_RealTableDiscardHandled  the same discard's notification handled
 //                             alone, its frame drawn outside the timing
 //   BM_RealTableRestingTurn   one turn of the engine at the dealt table with
@@ -22,12 +25,17 @@
 //                             picture. BM_RealTableRedrawMixed mixes each
 //                             pixel by its alpha instead, with no test of a
 //                             run: a plain blend
+//   BM_RealTableDenseFloor    the same as the memory floor with as many
+//                             pixels laid out densely in whole rows and
+//                             all read and written: what the drawing would
+//                             ask of memory without box edges, overlaps or
+//                             narrow columns
 //   BM_RealTableDiscardFloor  what memory asks of a discard's frame: its
 //                             areas set back to the backdrop and the boxes
 //                             within them touched as in the floor above
 //
 // Before timing, each table benchmark checks its frame against the same
-// table drawn whole on a second engine, and the discard frames again before
+// table drawn whole the plain way on a second engine, and the discard frames again before
 // each new deal: a frame that differs reports an error instead of a time.
 // The copy checks its destination.
 //
@@ -56,6 +64,7 @@ using namespace latehand;
 // program has one frame at a time).
 std::vector<uint32_t> DrawnWhole(int discards) {
   LateHandTable table;
+  table.SkipHidden(false);
   for (int i = 0; i < discards; ++i) {
     table.Draws(kOther);
     table.Discards(kOther);
@@ -74,28 +83,39 @@ bool SameAsWhole(benchmark::State& state, const LateHandTable& table, const std:
   return false;
 }
 
-void BM_RealTableRedrawn(benchmark::State& state) {
+// The table drawn whole again and again, its first two frames checked (the
+// second is the first to know the pictures' opaque boxes).
+void TableRedrawn(benchmark::State& state, bool skipHidden, const char* name) {
   const std::vector<uint32_t> whole = DrawnWhole(0);
   LateHandTable table;
-  table.RedrawAll();
-  if (!SameAsWhole(state, table, table.Shown(), whole)) return;
-  bench_count::Steps steps("BM_RealTableRedrawn");
+  table.SkipHidden(skipHidden);
+  for (int frame = 0; frame < 2; ++frame) {
+    table.RedrawAll();
+    if (!SameAsWhole(state, table, table.Shown(), whole)) return;
+  }
+  bench_count::Steps steps(name);
   for (auto _ : state) steps([&] { table.RedrawAll(); });
 }
+
+void BM_RealTableRedrawn(benchmark::State& state) { TableRedrawn(state, true, "BM_RealTableRedrawn"); }
 BENCHMARK(BM_RealTableRedrawn)->Apply(bench_count::CountTwoSteps);
+
+void BM_RealTableRedrawnPlain(benchmark::State& state) { TableRedrawn(state, false, "BM_RealTableRedrawnPlain"); }
+BENCHMARK(BM_RealTableRedrawnPlain)->Apply(bench_count::CountTwoSteps);
 
 // Each timed frame follows the other chair's draw, made with the clock
 // stopped; the table is dealt again, with the clock stopped, when the river
 // has taken its share.
-void BM_RealTableDiscardFrame(benchmark::State& state) {
+void TableDiscardFrame(benchmark::State& state, bool skipHidden, const char* name) {
   const std::vector<uint32_t> whole = DrawnWhole(kDiscardsPerDeal);
   LateHandTable table;
+  table.SkipHidden(skipHidden);
   for (int i = 0; i < kDiscardsPerDeal; ++i) {
     table.Draws(kOther);
     table.Discards(kOther);
   }
   if (!SameAsWhole(state, table, table.Shown(), whole)) return;
-  bench_count::Steps steps("BM_RealTableDiscardFrame");
+  bench_count::Steps steps(name);
   for (auto _ : state) {
     state.PauseTiming();
     if (table.DealDue()) {
@@ -109,7 +129,14 @@ void BM_RealTableDiscardFrame(benchmark::State& state) {
     steps([&] { table.Discards(kOther); });
   }
 }
+
+void BM_RealTableDiscardFrame(benchmark::State& state) { TableDiscardFrame(state, true, "BM_RealTableDiscardFrame"); }
 BENCHMARK(BM_RealTableDiscardFrame)->Apply(bench_count::CountTwoSteps);
+
+void BM_RealTableDiscardFramePlain(benchmark::State& state) {
+  TableDiscardFrame(state, false, "BM_RealTableDiscardFramePlain");
+}
+BENCHMARK(BM_RealTableDiscardFramePlain)->Apply(bench_count::CountTwoSteps);
 
 void BM_RealTableDiscardHandled(benchmark::State& state) {
   LateHandTable table;
@@ -266,8 +293,46 @@ void TouchItems(const std::vector<FloorItem>& items) {
   }
 }
 
-// The frame copied, then each box as above.
-template <void (*kBlend)(const FloorItem&)>
+// What the boxes touch: their pixels, the 64-byte lines of the frame their
+// rows meet (a box's each, so lines two boxes share count twice, as a
+// painter touches them twice), and the distinct pixels and lines.
+void CountTouched(benchmark::State& state, const std::vector<FloorItem>& items, const uint32_t* frame) {
+  std::vector<uint8_t> pixel(size_t(kScreenW) * kScreenH), line(pixel.size() / 16 + 1);
+  double pixels = 0, lines = 0;
+  for (const FloorItem& item : items) {
+    pixels += double(item.width) * item.height;
+    for (int32_t y = 0; y < item.height; ++y) {
+      const size_t first = size_t(item.destination - frame) + size_t(y) * kScreenW;
+      lines += double((first + size_t(item.width) - 1) / 16 - first / 16 + 1);
+      std::fill_n(pixel.begin() + ptrdiff_t(first), item.width, 1);
+      std::fill(line.begin() + ptrdiff_t(first / 16), line.begin() + ptrdiff_t((first + size_t(item.width) - 1) / 16 + 1), 1);
+    }
+  }
+  state.counters["items"] = double(items.size());
+  state.counters["pixels"] = pixels;
+  state.counters["lines"] = lines;
+  state.counters["distinct_pixels"] = double(std::count(pixel.begin(), pixel.end(), 1));
+  state.counters["distinct_lines"] = double(std::count(line.begin(), line.end(), 1));
+}
+
+// As many pixels as the boxes hold, laid out densely as whole rows from the
+// frame's top and read and written as half-transparent pixels are: the
+// drawing's memory work had its pictures no edges, overlaps or columns.
+std::vector<FloorItem> DenseItems(const std::vector<FloorItem>& items, uint32_t* frame, std::vector<uint32_t>* soft) {
+  size_t pixels = 0;
+  for (const FloorItem& item : items) pixels += size_t(item.width) * item.height;
+  soft->assign(kScreenW, 0x80808080u);
+  std::vector<FloorItem> dense;
+  for (size_t row = 0; row * kScreenW < pixels; ++row) {
+    const auto width = int32_t(std::min<size_t>(kScreenW, pixels - row * kScreenW));
+    dense.push_back({frame + row * kScreenW, soft->data(), width, 1, 0, false});
+  }
+  return dense;
+}
+
+// The frame copied, then each box as above (or, kDense, the same pixels
+// laid out densely).
+template <void (*kBlend)(const FloorItem&), bool kDense = false>
 void TableFloor(benchmark::State& state, const char* name) {
   LateHandTable table;
   table.RedrawAll();
@@ -279,16 +344,15 @@ void TableFloor(benchmark::State& state, const char* name) {
     state.SkipWithError("the table draws a pixel outside every box the floor knows");
     return;
   }
-  double pixels = 0;
-  for (const FloorItem& item : items) pixels += double(item.width) * item.height;
-  state.counters["items"] = double(items.size());
-  state.counters["pixels"] = pixels;
+  CountTouched(state, items, frame.data());
   state.counters["skipped"] = double(skipped.size());
+  std::vector<uint32_t> soft;
+  const std::vector<FloorItem> dense = kDense ? DenseItems(items, frame.data(), &soft) : std::vector<FloorItem>{};
   bench_count::Steps steps(name);
   for (auto _ : state) {
     steps([&] {
       std::memcpy(frame.data(), backdrop.data(), frame.size() * 4);
-      TouchItems<kBlend>(items);
+      TouchItems<kBlend>(kDense ? dense : items);
     });
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
@@ -299,6 +363,11 @@ void BM_RealTableRedrawFloor(benchmark::State& state) {
   TableFloor<FloorRows<TouchEight, TouchOne>>(state, "BM_RealTableRedrawFloor");
 }
 BENCHMARK(BM_RealTableRedrawFloor)->Apply(bench_count::CountTwoSteps);
+
+void BM_RealTableDenseFloor(benchmark::State& state) {
+  TableFloor<FloorRows<TouchEight, TouchOne>, true>(state, "BM_RealTableDenseFloor");
+}
+BENCHMARK(BM_RealTableDenseFloor)->Apply(bench_count::CountTwoSteps);
 
 void BM_RealTableRedrawMixed(benchmark::State& state) {
   TableFloor<FloorRows<MixEight, MixOne>>(state, "BM_RealTableRedrawMixed");

@@ -6,6 +6,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/RotatedGeometry.h"
+#include "engine/media/BlitImage.h"
 #include "platform/DisplayBackend.h"
 #include "platform/WindowApi.h"
 
@@ -15,21 +16,9 @@ platform::HWND HostWindow(const GameCore* core) {
   return static_cast<platform::HWND>(core != nullptr ? core->GetWindow() : nullptr);
 }
 
-platform::RECT ToRect(const EngineRect& r) { return platform::RECT{r.left, r.top, r.right, r.bottom}; }
+int64_t Area(const EngineRect& r) { return static_cast<int64_t>(RectWidth(r)) * RectHeight(r); }
 
-// Adds to `out` the parts of `r` that `cut` leaves uncovered: `r` itself,
-// or up to four bands round their overlap.
-void AddUncovered(const EngineRect& r, const EngineRect& cut, std::vector<EngineRect>& out) {
-  EngineRect overlap;
-  if (!IntersectRects(r, cut, &overlap)) {
-    out.push_back(r);
-    return;
-  }
-  if (r.top < overlap.top) out.push_back(MakeRect(r.left, r.top, r.right, overlap.top));
-  if (overlap.bottom < r.bottom) out.push_back(MakeRect(r.left, overlap.bottom, r.right, r.bottom));
-  if (r.left < overlap.left) out.push_back(MakeRect(r.left, overlap.top, overlap.left, overlap.bottom));
-  if (overlap.right < r.right) out.push_back(MakeRect(overlap.right, overlap.top, r.right, overlap.bottom));
-}
+platform::RECT ToRect(const EngineRect& r) { return platform::RECT{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
@@ -118,13 +107,7 @@ void GdiPaintModule::DrawFrame(RenderFrame* frame) {
   for (int32_t i = 0; i < count; ++i) rects[i] = ClampToBuffers(rects[i]);
   SplitFrameAreas(rects, count);
   if (!presentBuffer_.empty()) {
-    for (EngineRect& area : frameAreas_) {
-      CopyRect(&area, backgroundBuffer_.data(), presentBuffer_.data());
-      frameClip_ = area;
-      for (DrawItem* item = frame->firstItem; item != nullptr; item = item->next) {
-        if (GeometryMayMeet(item->geometry, area)) DrawView(item, item->graphic);
-      }
-    }
+    for (const EngineRect& area : frameAreas_) DrawArea(frame->firstItem, area);
   }
   frameClip_.reset();
   UploadFrame(rects, count);
@@ -135,6 +118,125 @@ void GdiPaintModule::DrawFrame(RenderFrame* frame) {
     }
   }
   FreeRenderFrame(frame);
+}
+
+void GdiPaintModule::DrawArea(DrawItem* items, const EngineRect& area) {
+  PlanArea(items, area);
+  // The backdrop where no large opaque picture will be drawn over it: rows
+  // copied whole run at the memory's speed, and a small hole in them saves
+  // less than the extra copies cost.
+  parts_.assign(1, area);
+  for (const EngineRect& cover : covers_) {
+    if (Area(cover) < kMinBackdropCover) continue;
+    Subtract(cover, parts_);
+    if (parts_.size() > kMaxBackdropParts) {
+      parts_.assign(1, area);
+      break;
+    }
+  }
+  for (EngineRect part : parts_) CopyRect(&part, backgroundBuffer_.data(), presentBuffer_.data());
+  for (const Layer& layer : layers_) {
+    if (layer.partCount == 0) {
+      frameClip_ = area;
+      DrawView(layer.item, layer.item->graphic);
+      continue;
+    }
+    for (uint32_t i = 0; i < layer.partCount; ++i) {
+      frameClip_ = layerParts_[layer.firstPart + i];
+      DrawView(layer.item, layer.item->graphic);
+    }
+  }
+}
+
+void GdiPaintModule::PlanArea(DrawItem* items, const EngineRect& area) {
+  layers_.clear();
+  covers_.clear();
+  layerParts_.clear();
+  for (DrawItem* item = items; item != nullptr; item = item->next) {
+    if (GeometryMayMeet(item->geometry, area)) layers_.push_back(Layer{item});
+  }
+  if (!skipHidden_) return;
+  // From the top down: each large picture is left out where the opaque
+  // boxes of those above it hide it, when that saves more than the calls of
+  // drawing it in parts cost; a picture wholly hidden is not drawn at all.
+  // Small pictures are left alone: looking costs more than it could save.
+  for (size_t i = layers_.size(); i-- > 0;) {
+    Layer& layer = layers_[i];
+    const ObjectGeometry& g = layer.item->geometry;
+    if (g.width * g.height < kMinCover) continue;
+    EngineRect box, cover;
+    if (!Place(layer.item, area, &box, &cover)) continue;
+    if (Area(box) >= kMinCutBox && HiddenPart(box) >= kMinHiddenPixels) CutLayer(layer, box);
+    if (Area(cover) >= kMinCover) covers_.push_back(cover);
+  }
+  std::erase_if(layers_, [](const Layer& layer) { return layer.item == nullptr; });
+}
+
+int64_t GdiPaintModule::HiddenPart(const EngineRect& box) const {
+  // The covers' overlaps added up: more than the hidden pixels where covers
+  // overlap each other, which only lets a few more pictures be cut.
+  int64_t hidden = 0;
+  for (const EngineRect& above : covers_) {
+    EngineRect overlap;
+    if (IntersectRects(above, box, &overlap)) hidden += Area(overlap);
+  }
+  return hidden;
+}
+
+void GdiPaintModule::CutLayer(Layer& layer, const EngineRect& box) {
+  parts_.assign(1, box);
+  for (const EngineRect& above : covers_) {
+    Subtract(above, parts_);
+    if (parts_.size() > kMaxLayerParts) return;
+  }
+  int64_t shown = 0;
+  for (const EngineRect& part : parts_) shown += Area(part);
+  const int64_t hidden = Area(box) - shown;
+  if (!parts_.empty() && hidden < kMinHiddenPixels * static_cast<int64_t>(parts_.size())) return;
+  layer.firstPart = static_cast<uint32_t>(layerParts_.size());
+  layer.partCount = static_cast<uint32_t>(parts_.size());
+  layerParts_.insert(layerParts_.end(), parts_.begin(), parts_.end());
+  if (parts_.empty()) layer.item = nullptr;
+}
+
+void GdiPaintModule::Subtract(const EngineRect& cover, std::vector<EngineRect>& parts) {
+  uncovered_.clear();
+  for (const EngineRect& part : parts) AddUncovered(part, cover, uncovered_);
+  std::swap(parts, uncovered_);
+}
+
+bool GdiPaintModule::Place(DrawItem* item, const EngineRect& area, EngineRect* box, EngineRect* cover) {
+  *cover = {};
+  FrameView* view = item->graphic;
+  // Only what DrawView will draw, whose box is known: a turned picture's is
+  // left to the blitter.
+  if (view == nullptr || (!view->IsImageCurrent() && RefreshViewImage(view) == 0) || view->ReservedNull() != nullptr ||
+      view->GetImage() == nullptr || item->geometry.angle != 0) {
+    return false;
+  }
+  BlitParams params = MakeBlitParams(item->geometry);
+  const EngineRect drawn = DestBounds(&params);
+  *box = drawn;
+  if (params.flags & BLIT_FLAG_CLIP) {
+    if (!IntersectRects(*box, params.clip, box)) return false;
+  }
+  if (!IntersectRects(*box, area, box)) return false;
+  ImagePlacement placement;
+  view->GetPlacement(&placement);
+  const bool copiesOpaque = item->geometry.alpha >= 1 && placement.colourKeyWord == BLIT_NO_MATTE &&
+                            (params.flags & (BLIT_FLAG_ON_OPAQUE | BLIT_FLAG_INVERT)) == 0 &&
+                            params.width == placement.width && params.height == placement.height &&
+                            placement.sourceX >= 0 && placement.sourceY >= 0;
+  if (!copiesOpaque) return true;
+  const ImageRecord& image = *placement.image;
+  EngineRect opaque = opaqueBoxes_.Of(image, placement.frame);
+  const EngineRect shown =
+      MakeRect(placement.sourceX, placement.sourceY, placement.sourceX + placement.width, placement.sourceY + placement.height);
+  if (!IntersectRects(opaque, shown, &opaque)) return true;
+  const int32_t dx = drawn.left - placement.sourceX, dy = drawn.top - placement.sourceY;
+  const EngineRect onScreen = MakeRect(opaque.left + dx, opaque.top + dy, opaque.right + dx, opaque.bottom + dy);
+  IntersectRects(onScreen, *box, cover);
+  return true;
 }
 
 void GdiPaintModule::SplitFrameAreas(const EngineRect* rects, int32_t count) {

@@ -16,6 +16,7 @@
 #include "engine/core/EngineRect.h"
 #include "engine/core/HugePageAllocator.h"
 #include "engine/core/RenderFrame.h"
+#include "engine/media/OpaqueCovers.h"
 #include "engine/media/PaintModule.h"
 #include "engine/media/ScaledPictures.h"
 #include "platform/WinTypes.h"
@@ -54,6 +55,9 @@ class GdiPaintModule : public PaintModule {
 
   std::span<const uint32_t> GetPresentBuffer() const { return presentBuffer_.Pixels(); }
   const std::vector<EngineRect>& GetPendingRects() const { return pending_; }
+  // Whether what opaque pictures hide is left undrawn (the default); off,
+  // every picture meeting an area is drawn whole in it.
+  void SetSkipHidden(bool skip) { skipHidden_ = skip; }
 
  private:
   // A window-sized buffer of zero pixels. A window's buffers are written
@@ -94,6 +98,44 @@ class GdiPaintModule : public PaintModule {
   // frameAreas_ becomes areas that cover the frame's rectangles and nothing
   // else, none overlapping another.
   void SplitFrameAreas(const EngineRect* rects, int32_t count);
+  // An item drawn in one area: in whole there (partCount 0) or in the
+  // partCount parts of layerParts_ from firstPart.
+  struct Layer {
+    DrawItem* item = nullptr;
+    uint32_t firstPart = 0;
+    uint32_t partCount = 0;
+  };
+  // One area of a frame: its backdrop and the items meeting it, each where
+  // no opaque picture above hides it.
+  void DrawArea(DrawItem* items, const EngineRect& area);
+  // layers_ becomes the items meeting the area, bottom to top, each with the
+  // parts it is drawn in, and covers_ the opaque boxes drawn there.
+  void PlanArea(DrawItem* items, const EngineRect& area);
+  // Where the item draws within the area (box), and the part of that it
+  // writes with opaque pixels whatever lies under them (cover, maybe
+  // empty); false when it draws nothing there or its box is not known.
+  bool Place(DrawItem* item, const EngineRect& area, EngineRect* box, EngineRect* cover);
+  // How many of the box's pixels the opaque boxes above may hide.
+  int64_t HiddenPart(const EngineRect& box) const;
+  // The layer drawn in the parts of its box no opaque box above hides, when
+  // that saves enough; left whole otherwise.
+  void CutLayer(Layer& layer, const EngineRect& box);
+  // `parts` cut where `cover` lies over them.
+  void Subtract(const EngineRect& cover, std::vector<EngineRect>& parts);
+
+  // Beyond this many parts a picture is drawn whole; nor is it cut unless
+  // each part saves this many hidden pixels, about what a call costs, and
+  // only boxes of kMinCutBox pixels or more are cut. Opaque boxes smaller
+  // than kMinCover are not looked at: a table's many small tiles would
+  // cost more to look at than they hide.
+  static constexpr size_t kMaxLayerParts = 4;
+  static constexpr int64_t kMinHiddenPixels = 1024;
+  static constexpr int64_t kMinCutBox = 4096;
+  static constexpr int64_t kMinCover = 2048;
+  // Opaque boxes smaller than this leave the backdrop under them copied,
+  // and beyond kMaxBackdropParts parts it is copied whole.
+  static constexpr int64_t kMinBackdropCover = 8192;
+  static constexpr size_t kMaxBackdropParts = 64;
 
   FrameBuffer backgroundBuffer_;
   FrameBuffer presentBuffer_;  // drawn into and shown
@@ -102,6 +144,11 @@ class GdiPaintModule : public PaintModule {
   std::vector<EngineRect> frameAreas_;  // the frame's rectangles, cut apart where they overlap
   std::vector<EngineRect> uncovered_;   // scratch of SplitFrameAreas, kept to allocate nothing
   std::vector<EngineRect> parts_;
+  std::vector<Layer> layers_;            // scratch of DrawArea, kept to allocate nothing
+  std::vector<EngineRect> layerParts_;
+  std::vector<EngineRect> covers_;
+  OpaqueBoxes opaqueBoxes_;
+  bool skipHidden_ = true;
   std::optional<EngineRect> frameClip_;  // while a frame is drawn: the area being drawn
   ScaledPictures scaledPictures_;
 };

@@ -182,6 +182,9 @@ class LateHandTable {
   void Rests(int64_t ms) { engine_.Tick(ms); }
   std::span<const uint32_t> Screen() const { return engine_.paint->GetPresentBuffer(); }
   void RedrawAll() { engine_.objects->RedrawAll(); }
+  // Whether the frames leave what opaque pictures hide undrawn (the
+  // engine's way) or draw every picture whole (the plain way).
+  void SkipHidden(bool skip) { engine_.paint->SetSkipHidden(skip); }
   std::vector<uint32_t> Shown() const {
     const std::span<const uint32_t> shown = engine_.paint->GetPresentBuffer();
     return {shown.begin(), shown.end()};
