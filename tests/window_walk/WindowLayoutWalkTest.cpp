@@ -38,6 +38,7 @@
 #include "panels/users/UserListBar.h"
 #include "table/sprites/CMahjongDigits.h"
 #include "tests/support/BoxChecks.h"
+#include "tests/support/WebServer.h"
 #include "tests/table/HandPhases.h"
 #include "tests/table/TableWalkObjects.h"
 #include "tests/window_walk/WholeWindow.h"
@@ -217,12 +218,14 @@ void OpenUserMenu(WholeWindow& w) {
 }
 
 
-// The sign-in board is not among them: it opens only over the calendar the sign-in's web worker
-// fetches, which the activities' own tests serve.
 const std::vector<OpenedBoard>& Boards() {
   static const std::vector<OpenedBoard> boards = {
       {"the lottery box", false, [](WholeWindow& w) { w.Activities()->ShowLotteryBox(); },
        [](WholeWindow& w, const Opened&) { w.Activities()->HideLotteryBox(); }},
+      {"the sign-in board", false, [](WholeWindow& w) { w.view->ToggleSignInPanel(); },
+       [](WholeWindow& w, const Opened& b) {
+         EXPECT_TRUE(ClickButton(w, b, activities::SignInPanel::EVENT_HIDE)) << "the sign-in board's close box";
+       }},
       {"the chest board", false, [](WholeWindow& w) { w.view->ToggleLotteryBoard(); },
        [](WholeWindow& w, const Opened&) { w.view->HideLotteryBoard(); }},
       {"the ranking board", false, [](WholeWindow& w) { w.view->ToggleRankingBoard(); },
@@ -276,6 +279,13 @@ const bool kEveryBoard = std::getenv("WINDOW_WALK_EVERY") != nullptr;
 
 class WindowLayoutWalk : public testing::Test {
  protected:
+  // The sign-in's calendar comes from a web server, as in a session.
+  static void SetUpTestSuite() { server = new platform::test::WebServer; }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+
   void Broken(const std::string& state, const std::string& what) {
     if (tabletest::IsKnown(kKnownFaults, state, what)) {
       ++knownFaults_;
@@ -353,10 +363,13 @@ class WindowLayoutWalk : public testing::Test {
     ++states_;
   }
 
+  static platform::test::WebServer* server;
   int knownFaults_ = 0;
   int failures_ = 0;
   int states_ = 0;
 };
+
+platform::test::WebServer* WindowLayoutWalk::server = nullptr;
 
 void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, const std::vector<Opened>& openedBoards) {
   MaybeSaveScreen(w, state);
@@ -590,6 +603,7 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
       WholeWindow w(size.w, size.h);
       ASSERT_NE(w.view, nullptr);
       ASSERT_NE(w.panel, nullptr);
+      ASSERT_TRUE(w.SwitchSignInOn(server->Base() + "/days30")) << "no calendar from the sign-in's worker";
       if (w.PanelOpen() != startsOpen) w.TogglePanel();
       w.LevelArrives(0, 3);
       w.LevelArrives(1, 7);
