@@ -517,6 +517,27 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
     }
   }
 
+  // Two of the table's own boards do not meet: each shows whole. The two boards of a won round, where
+  // the table is too short for both, may meet by their frames only: nothing either shows meets the other.
+  const auto settlementBoard = [](const Named& b) { return b.name == "the winner's board" || b.name == "the loser's board"; };
+  for (size_t i = 0; i < tableBoards.size(); ++i) {
+    for (size_t j = i + 1; j < tableBoards.size(); ++j) {
+      const Named &a = tableBoards[i], &b = tableBoards[j];
+      if (!Meet(BoxOf(a.object), BoxOf(b.object))) continue;
+      if (!settlementBoard(a) || !settlementBoard(b)) {
+        Broken(state, a.name + At(a.object) + " meets " + b.name + At(b.object));
+        continue;
+      }
+      for (const auto& [board, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        for (const CEngineObject* part : drawn) {
+          if (part != board->object && Under(part, board->object) && Meet(BoxOf(part), BoxOf(other->object))) {
+            Broken(state, board->name + "'s part " + Describe(part) + " on " + other->name + At(other->object));
+          }
+        }
+      }
+    }
+  }
+
   // A board the player opened is drawn whole above what it meets that nobody opened.
   for (size_t i = 0; i < opened.size(); ++i) {
     for (const CEngineObject* part : opened[i].parts) {
