@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -47,6 +48,31 @@ WindowMove& windowMove()
 
 std::atomic<LONG> mouseX{0};
 std::atomic<LONG> mouseY{0};
+
+// The screen point the last mouse move was posted for. The display does not
+// report a move when the mouse comes back from a window of another program
+// laid in ours (a web view's) straight onto the point it left that window
+// at; a press there must still reach what lies under it.
+struct MovedTo {
+    std::mutex mutex;
+    std::optional<POINT> screen;
+};
+
+MovedTo& movedTo()
+{
+    static MovedTo moved;
+    return moved;
+}
+
+// True when the window last heard of the mouse somewhere else.
+bool MovedElsewhere(HWND hwnd, int x, int y)
+{
+    POINT screen{x, y};
+    ClientToScreen(hwnd, &screen);
+    MovedTo& moved = movedTo();
+    std::lock_guard lock(moved.mutex);
+    return !moved.screen || *moved.screen != screen;
+}
 
 int ButtonKey(InputRouter::Button button)
 {
@@ -191,6 +217,13 @@ void InputRouter::MouseMove(HWND hwnd, int x, int y)
         MoveWindowWithMouse(screen);
         return;
     }
+    {
+        POINT screen{x, y};
+        ClientToScreen(hwnd, &screen);
+        MovedTo& moved = movedTo();
+        std::lock_guard lock(moved.mutex);
+        moved.screen = screen;
+    }
     HWND target = Target(hwnd, x, y);
     if (GetCapture() == nullptr)
         SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(1 /*HTCLIENT*/, WM_MOUSEMOVE));
@@ -210,6 +243,9 @@ void InputRouter::MouseButton(HWND hwnd, Button button, bool down, int x, int y)
             return;
         }
     }
+    // As a window hears of the mouse's arrival before a press there.
+    if (down && MovedElsewhere(hwnd, x, y))
+        MouseMove(hwnd, x, y);
     HWND target = Target(hwnd, x, y);
     detail::SetKeyDown(ButtonKey(button), down);
     const bool doubleClick = down && IsDoubleClick(target, button, POINT{x, y});

@@ -483,6 +483,7 @@ void CGameResultPanel::Layout() {
     if (board != nullptr) KeepOffLevelPanels(*board);
   }
   if (m_pDrawBoard != nullptr) KeepOffLevelPanels(*m_pDrawBoard);
+  if (topBoard != nullptr && bottomBoard != nullptr) PartBoards(*topBoard, *bottomBoard, area);
   HideWallTilesCut();
   for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard)}) {
     if (board != nullptr) board->Invalidate();
@@ -573,6 +574,33 @@ void CGameResultPanel::KeepBelowOppositeHand(CEngineObject& board) {
     below = std::max(below, tile->GetBottom() + CLEAR_GAP);
   }
   board.SetPosition(board.GetX(), below + board.GetHeight() / 2);
+}
+
+// On a 600-high table the two boards of a won round, each at its place, meet: the upper one's lower
+// part (the winner's experience, or its title) and the lower one's mix. The upper board rises towards
+// the opposite hand laid open at the table's top and the lower one drops towards the start button until
+// they part; where the band between those is too short for both, they meet only by the edges of their
+// frames, away from what they show.
+void CGameResultPanel::PartBoards(CEngineObject& upper, CEngineObject& lower, const EngineRect& area) {
+  const double overlap = upper.GetBottom() - lower.GetTop();
+  if (overlap <= 0) return;
+  const double rise = std::clamp(upper.GetTop() - (OppositeHandBottom(upper, area) + CLEAR_GAP), 0.0, overlap);
+  upper.SetPosition(upper.GetX(), upper.GetY() - rise);
+  const CImageButton* start = view_->m_pBtnStart;
+  const double lowest = (start != nullptr ? start->GetTop() : double(area.bottom)) - CLEAR_GAP;
+  lower.SetPosition(lower.GetX(), lower.GetY() + std::clamp(lowest - lower.GetBottom(), 0.0, overlap - rise));
+}
+
+double CGameResultPanel::OppositeHandBottom(const CEngineObject& board, const EngineRect& area) const {
+  const int opposite = view_->OppositeSeat(CDuoTableView::OWN_SEAT);
+  double bottom = area.top;
+  for (const CMahjongTileSprite* tile : view_->m_apTileSprites) {
+    if (tile != nullptr && tile->m_nSeat == opposite && (tile->m_nRowKind == ROW_HAND || tile->m_nRowKind == ROW_SHOWN) &&
+        tile->ShownAcross(board.GetLeft(), board.GetRight())) {
+      bottom = std::max(bottom, tile->GetBottom());
+    }
+  }
+  return bottom;
 }
 
 // A tile row that a board's edge cuts with less than a third of it left

@@ -137,6 +137,10 @@ class CGameResultPanel : public CEngineBlock {
   void KeepRiverTilesWholeBeside(CEngineObject& board, const EngineRect& area);
   // An upper board that meets the opposite hand laid open drops below it.
   void KeepBelowOppositeHand(CEngineObject& board);
+  // Where the upper and the lower board meet (a short table), they move apart as far as they can.
+  void PartBoards(CEngineObject& upper, CEngineObject& lower, const EngineRect& area);
+  // The lowest edge of the opposite hand laid open across the board's width; the area's top without one.
+  double OppositeHandBottom(const CEngineObject& board, const EngineRect& area) const;
   // Whether the board, its top at that height, leaves no sliver of a tile row beside its edges and
   // cuts no river tile.
   bool LeavesNoSliver(const CEngineObject& board, double top) const;

@@ -197,6 +197,8 @@ void CDuoTableView::DrawGameInfo() {
     m_pInfoTileSprite->DrawImage(&tile, 0, 0, INFO_TILE_WIDTH, INFO_TILE_HEIGHT, 0.0, 1.0);
   }
   PlaceGameInfo();
+  // The wind labels keep clear of the board in its place.
+  PlaceWindLabels();
 }
 
 // Beside the table's middle, where the clock stands: placed again with the table whenever its area

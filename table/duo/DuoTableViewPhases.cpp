@@ -235,10 +235,11 @@ void CDuoTableView::DropOffOppositeRiver(CEngineImage& label) {
   label.SetPosition(label.GetX(), top + label.GetHeight() / 2);
 }
 
-// Lifted off the own river (or dropped off the opposite one) on a 600-high table, a label reaches the
-// clock, which ends at the middle where the game information board begins: it stands left of the clock.
+// Lifted off the own river (or dropped off the opposite one), a label reaches the clock, which ends at
+// the middle where the game information board begins (on a 600-high table), or, centred on the middle,
+// that board's lower corner (on a 768-high one): it stands left of the board, then of the clock.
 void CDuoTableView::KeepLeftOfClock(CEngineImage& label) {
-  for (const CEngineImage* clock : {m_pClockHand, m_pClockHandStart}) {
+  for (const CEngineObject* clock : std::initializer_list<const CEngineObject*>{m_pGameInfoBig, m_pClockHand, m_pClockHandStart}) {
     if (clock == nullptr || clock->GetRight() <= label.GetLeft() || label.GetRight() <= clock->GetLeft() ||
         clock->GetBottom() <= label.GetTop() || label.GetBottom() <= clock->GetTop()) {
       continue;

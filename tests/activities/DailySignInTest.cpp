@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,6 +24,7 @@
 #include "table/data/CDuoGameData.h"
 #include "table/duo/CDuoTableView.h"
 #include "table/duo/SoapCommandQueue.h"
+#include "tests/activities/PostedEvents.h"
 #include "tests/activities/StandInActivityHost.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
@@ -62,29 +61,6 @@ struct SignInHost : StandInActivityHost {
 };
 
 constexpr uint32_t PANE_COLOUR = 0xFF3060A0;
-
-// The events a worker thread posts, taken on the test's thread.
-class PostedEvents {
- public:
-  void Post(uint32_t eventId) {
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      events_.push_back(eventId);
-    }
-    arrived_.notify_all();
-  }
-  // Those posted so far, waiting up to `limit` for the first.
-  std::vector<uint32_t> Take(std::chrono::milliseconds limit) {
-    std::unique_lock<std::mutex> guard(lock_);
-    arrived_.wait_for(guard, limit, [this] { return !events_.empty(); });
-    return std::exchange(events_, {});
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable arrived_;
-  std::vector<uint32_t> events_;
-};
 
 class DailySignInTest : public ::testing::Test {
  protected:

@@ -254,12 +254,20 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // and frame (to y 201) that stand there before the game.
   EXPECT_TRUE(Click(kBigWinnerButton));
   AwaitCovered(shots, "local_session-big-winners", 20, 200, kBigWinnersRow);
-  // The advert page's tab "玩法" opens how to play in the panel (last: the
-  // page's window takes the pointer's clicks from then on).
+  // The advert page's tab "玩法" opens how to play in the panel.
   EXPECT_TRUE(Click(kRulesTab));
   EXPECT_TRUE(WaitForText(folder, "session/web_requests.log", "jq.htm?tab=rules")) << folder.Read("GameRun.log");
   shots.ShotAfterChange("local_session-advert-rules", news, {kAdvertLeft, kAdvertTop + 40, kAdvertRight, kAdvertBottom},
                         200);
+  // The page's window had that press and the mouse's way back told the client's window nothing; the
+  // next click, in the chat input (away from the last button pressed there), still reaches it: keys
+  // typed then show after those typed before.
+  const testsupport::Area more{kChatInputLeft + 80, kChatInputY - 8, kChatInputLeft + 160, kChatInputY + 8};
+  const Shot typedBefore = shots.Shot("local_session-chat-before-more");
+  EXPECT_TRUE(Click({kChatInputLeft + 150, kChatInputY}));
+  EXPECT_TRUE(XvfbSession::Xdotool({"type", "--delay", "30", "WWWWWWWWWW"}));
+  shots.ShotWhere("local_session-chat-typed-after-page",
+                  [&](const Shot& shot) { return shots.Changed(typedBefore, shot, more, 40) > 80; });
 
   // The client ends in order on SIGTERM, the hall with it, and the script
   // ends the server.

@@ -27,10 +27,11 @@ protected:
         window.DestroyWindow();
         WindowFixture::TearDown();
     }
+    // What the window handled but the cursor's questions and the moves that bring the mouse to a press.
     std::vector<UINT> Handled()
     {
         Pump();
-        auto ids = window.Ids({WM_SETCURSOR, WM_NCHITTEST});
+        auto ids = window.Ids({WM_SETCURSOR, WM_NCHITTEST, WM_MOUSEMOVE});
         window.Clear();
         return ids;
     }
@@ -58,12 +59,37 @@ TEST_F(InputRouterTest, MouseMoveSetsTheCursorThenPostsClientPoint)
     EXPECT_EQ(p, (POINT{40, 60}));
 }
 
+// The display tells no move when the mouse comes back from another program's window laid in ours
+// (a web view's) straight onto a point: the press there comes after a move to it, as the window would
+// otherwise keep what lay under the mouse's last known point and give that the press.
+TEST_F(InputRouterTest, APressWhereNoMoveBroughtTheMouseComesAfterAMoveThere)
+{
+    InputRouter::MouseMove(hwnd, 30, 40);
+    Pump();
+    window.Clear();
+    Click(InputRouter::Button::Left, 30, 40);
+    Pump();
+    EXPECT_EQ(window.Ids({WM_SETCURSOR, WM_NCHITTEST}), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    window.Clear();
+
+    Click(InputRouter::Button::Left, 70, 15);
+    Pump();
+    EXPECT_EQ(window.Ids({WM_SETCURSOR, WM_NCHITTEST}),
+              (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    const auto moves = window.Of(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].wParam, 0u); // a plain move: the button goes down after it
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 70);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 15);
+}
+
 TEST_F(InputRouterTest, ButtonsCarryKeyFlagsAndFollowTheCapture)
 {
     InputRouter::MouseButton(hwnd, InputRouter::Button::Left, true, 5, 5);
     Pump();
     EXPECT_EQ(window.Of(WM_LBUTTONDOWN).at(0).wParam, MK_LBUTTON);
     EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
+    window.Clear(); // the move that brought the mouse to the press asked for the cursor
 
     RecordingWindow other;
     ASSERT_TRUE(other.Create()); // also at (10, 20)

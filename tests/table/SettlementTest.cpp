@@ -308,9 +308,10 @@ TEST(SettlementPanel, TheOtherPlayersWinPutsTheWinnerOnTopOfASmallTable) {
   EXPECT_TRUE(Shown(t.panel->m_pWinnerBoard));
   EXPECT_FALSE(Shown(t.panel->m_pLevelUpBoard));
   EXPECT_EQ(t.panel->m_pFanTotal->GetValue(), 1);
-  // Gaps of a small table: 133 below, 70 above.
+  // Gaps of a small table: 133 below, 70 above; there the 300-high winner's board would reach 64 into
+  // the 160-high loser's board: it rises until it stands on the loser's board (room above it to spare).
   EXPECT_EQ(t.panel->m_pLoserBoard->GetY(), 599 - 133 - 80);
-  EXPECT_EQ(t.panel->m_pWinnerBoard->GetY(), 70 + 150);
+  EXPECT_EQ(t.panel->m_pWinnerBoard->GetY(), 599 - 133 - 160 - 150);
   EXPECT_EQ(t.panel->m_pWinnerBoard->GetX(), 400);
 }
 

@@ -5,7 +5,9 @@
 // panels and the activities of the program's libraries. The side panel
 // answers from the seats of the table's application, in a safe-box room (so
 // that the silver menu, the safe box and the quick-set dialog are built).
+// The sign-in is switched on when asked, over a calendar a web server serves.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,6 +30,9 @@
 #include "shell/frame/SplitterBar.h"
 #include "table/data/CDuoGameData.h"
 #include "table/duo/CDuoTableView.h"
+#include "table/duo/CheckinUrl.h"
+#include "table/duo/SoapCommandQueue.h"
+#include "tests/activities/PostedEvents.h"
 #include "tests/game_frame/FrameFixture.h"
 #include "tests/panels/PlainSidePanelApp.h"
 #include "tests/panels/SafeBoxFixture.h"
@@ -77,6 +82,9 @@ inline std::unique_ptr<MusicModule> MutedMusic() {
 
 struct WholeWindow {
   WholeWindow(int32_t w, int32_t h) : screen{0, 0, w, h}, engine(w, h, MutedMusic()) {
+    // The calendar the view's sign-in asks for is this window's alone.
+    while (table::GetSoapCommandQueue().Pop()) {
+    }
     app.CmdLine().chair = tablewindow::kOwnChair;
     app.CmdLine().userId = 22;
     panels::InstallPanelDialogs();
@@ -160,6 +168,26 @@ struct WholeWindow {
     });
   }
 
+  // The sign-in switched on as a game start with its switch does it (the icon shown, the worker
+  // started, here against the web server's `base`), until the calendar of the worker's reply has come
+  // through the view's event; false when it did not come in 20 s.
+  bool SwitchSignInOn(const std::string& base) {
+    activities::CDuoActivities& activities = *Activities();
+    view->ShowSignInIcon(true);
+    const table::CheckinIdentity identity{table::CheckinBaseUrl(base), int32_t(app.CmdLine().userId), "Local player",
+                                          "m22"};
+    if (!activities.StartSignInWorker(identity, [this](uint32_t eventId) { posted.Post(eventId); })) return false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         std::chrono::steady_clock::now() < until;) {
+      for (const uint32_t eventId : posted.Take(std::chrono::milliseconds(100))) {
+        EngineEvent event{view->GetId(), eventId, 0, 0};
+        view->HandleEvent(&event);
+      }
+      if (activities.SignIn().Record().rewards.size() == table::SignInRecord::CALENDAR_DAYS) return true;
+    }
+    return false;
+  }
+
   // A program folder of its own with the drawn skin in it, the program's folder before the engine is.
   static bool UseProgramFolder(const ScratchFolder& folder) {
     std::filesystem::create_directory_symlink(std::string(SKIN_PROGRAM_DIR) + "skins", folder.Path() + "skins");
@@ -177,6 +205,8 @@ struct WholeWindow {
   table::CDuoGameData store{app};
   tabletest::ViewServices services{app, nullptr, nullptr, &store};
   SeatsPanelApp panelApp{app};
+  // Outlives the sign-in's worker, which the engine's view ends.
+  activities::PostedEvents posted;
   HeadlessEngine engine;
   gameframe::TestFrame* frame = nullptr;  // owned by the engine
   table::CDuoTableView* view = nullptr;

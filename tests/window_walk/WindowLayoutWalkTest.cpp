@@ -38,6 +38,7 @@
 #include "panels/users/UserListBar.h"
 #include "table/sprites/CMahjongDigits.h"
 #include "tests/support/BoxChecks.h"
+#include "tests/support/WebServer.h"
 #include "tests/table/HandPhases.h"
 #include "tests/table/TableWalkObjects.h"
 #include "tests/window_walk/WholeWindow.h"
@@ -227,12 +228,14 @@ void OpenUserMenu(WholeWindow& w) {
 }
 
 
-// The sign-in board is not among them: it opens only over the calendar the sign-in's web worker
-// fetches, which the activities' own tests serve.
 const std::vector<OpenedBoard>& Boards() {
   static const std::vector<OpenedBoard> boards = {
       {"the lottery box", false, [](WholeWindow& w) { w.Activities()->ShowLotteryBox(); },
        [](WholeWindow& w, const Opened&) { w.Activities()->HideLotteryBox(); }},
+      {"the sign-in board", false, [](WholeWindow& w) { w.view->ToggleSignInPanel(); },
+       [](WholeWindow& w, const Opened& b) {
+         EXPECT_TRUE(ClickButton(w, b, activities::SignInPanel::EVENT_HIDE)) << "the sign-in board's close box";
+       }},
       {"the chest board", false, [](WholeWindow& w) { w.view->ToggleLotteryBoard(); },
        [](WholeWindow& w, const Opened&) { w.view->HideLotteryBoard(); }},
       {"the ranking board", false, [](WholeWindow& w) { w.view->ToggleRankingBoard(); },
@@ -275,6 +278,13 @@ const bool kEveryBoard = std::getenv("WINDOW_WALK_EVERY") != nullptr;
 
 class WindowLayoutWalk : public testing::Test {
  protected:
+  // The sign-in's calendar comes from a web server, as in a session.
+  static void SetUpTestSuite() { server = new platform::test::WebServer; }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+
   void Broken(const std::string& state, const std::string& what) {
     ADD_FAILURE() << state << ": " << what;
     ++failures_;
@@ -348,9 +358,12 @@ class WindowLayoutWalk : public testing::Test {
     ++states_;
   }
 
+  static platform::test::WebServer* server;
   int failures_ = 0;
   int states_ = 0;
 };
+
+platform::test::WebServer* WindowLayoutWalk::server = nullptr;
 
 void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, const std::vector<Opened>& openedBoards) {
   MaybeSaveScreen(w, state);
@@ -502,6 +515,27 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
   // A settlement's board covers a tile wholly or not at all.
   for (const std::string& cut : tabletest::TilesCutByBoards(*w.view)) Broken(state, cut);
 
+  // Two of the table's own boards do not meet: each shows whole. The two boards of a won round, where
+  // the table is too short for both, may meet by their frames only: nothing either shows meets the other.
+  const auto settlementBoard = [](const Named& b) { return b.name == "the winner's board" || b.name == "the loser's board"; };
+  for (size_t i = 0; i < tableBoards.size(); ++i) {
+    for (size_t j = i + 1; j < tableBoards.size(); ++j) {
+      const Named &a = tableBoards[i], &b = tableBoards[j];
+      if (!Meet(BoxOf(a.object), BoxOf(b.object))) continue;
+      if (!settlementBoard(a) || !settlementBoard(b)) {
+        Broken(state, a.name + At(a.object) + " meets " + b.name + At(b.object));
+        continue;
+      }
+      for (const auto& [board, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        for (const CEngineObject* part : drawn) {
+          if (part != board->object && Under(part, board->object) && Meet(BoxOf(part), BoxOf(other->object))) {
+            Broken(state, board->name + "'s part " + Describe(part) + " on " + other->name + At(other->object));
+          }
+        }
+      }
+    }
+  }
+
   // A board the player opened is drawn whole above what it meets that nobody opened.
   for (size_t i = 0; i < opened.size(); ++i) {
     for (const CEngineObject* part : opened[i].parts) {
@@ -588,6 +622,7 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
       WholeWindow w(size.w, size.h);
       ASSERT_NE(w.view, nullptr);
       ASSERT_NE(w.panel, nullptr);
+      ASSERT_TRUE(w.SwitchSignInOn(server->Base() + "/days30")) << "no calendar from the sign-in's worker";
       if (w.PanelOpen() != startsOpen) w.TogglePanel();
       w.LevelArrives(0, 3);
       w.LevelArrives(1, 7);
