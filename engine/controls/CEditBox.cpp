@@ -194,8 +194,7 @@ void CEditBox::SetPasswordMode(bool on) {
 
 void CEditBox::TakeFocus() {
   BringToFront();
-  SetFocus(GetId());
-  PlaceCaret(GetCaretRun());
+  FocusWithCaret();
   DropHint();
 }
 

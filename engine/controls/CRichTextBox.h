@@ -70,6 +70,10 @@ class CRichTextBox : public CEngineBlock {
   ~CRichTextBox() override;
 
   int32_t HandleEvent(EngineEvent* ev) override;
+  // The caret goes with the box: a hidden box (a closed dialog's) shows none,
+  // and shown again with the focus still in it, it shows its caret again.
+  void Show() override;
+  void Hide() override;
 
   // --- view (CRichTextView.cpp) ---
   // Register the box (AddObject) first.
@@ -189,6 +193,10 @@ class CRichTextBox : public CEngineBlock {
   virtual void CreateCaret();
   virtual void PlaceCaret(TextRun* run);
   virtual void HideCaret();
+  // Takes the input focus and shows the caret at its run. The box that had
+  // the focus hides its caret at once: its posted focus loss comes after a
+  // frame may have shown both.
+  void FocusWithCaret();
   virtual void ShowHandCursor();
   virtual void ShowArrowCursor();
   // Screen point to content point, in place.
@@ -389,6 +397,8 @@ class CRichTextBox : public CEngineBlock {
   // interaction
   CEngineSprite* selection_ = nullptr;
   CEngineSprite* caret_ = nullptr;
+  // The caret showed when the box was hidden.
+  bool caretHiddenWithBox_ = false;
   uint32_t hoveredLinkId_ = 0;
   int32_t anchorX_ = 0, anchorY_ = 0;
   int32_t dragX_ = 0, dragY_ = 0;

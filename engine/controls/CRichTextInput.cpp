@@ -296,6 +296,28 @@ void CRichTextBox::PlaceCaret(TextRun* run) {
   platform::SetTextInputArea(static_cast<int32_t>(caret_->GetLeft()), static_cast<int32_t>(caret_->GetTop()), h);
 }
 
+void CRichTextBox::FocusWithCaret() {
+  const uint32_t had = SetFocus(GetId());
+  if (auto* previous = dynamic_cast<CRichTextBox*>(FindObject(had)); previous != nullptr && previous != this) {
+    previous->HideCaret();
+  }
+  PlaceCaret(caretRun_);
+}
+
+void CRichTextBox::Show() {
+  CEngineBlock::Show();
+  if (caretHiddenWithBox_ && (GetFlags() & OBJECT_FLAG_FOCUSED) != 0) PlaceCaret(caretRun_);
+  caretHiddenWithBox_ = false;
+}
+
+void CRichTextBox::Hide() {
+  // The caret hangs off the selection, which is hidden while nothing is
+  // selected, so the hide does not reach it through its links.
+  if (caret_ != nullptr && caret_->IsShown() != 0) caretHiddenWithBox_ = true;
+  HideCaret();
+  CEngineBlock::Hide();
+}
+
 void CRichTextBox::HideCaret() {
   if (caret_ == nullptr) return;
   CancelObjectTasks(caret_->GetId());

@@ -132,6 +132,9 @@ void InputBarSilver::ShowKeyPad(bool show, int32_t factor, int32_t receiver) {
   keypad_->ClearPassword();
   keypad_->SetReceiver(receiver);
   CentreOnScreen(*keypad_);
+  // The quick-set dialog is not modal: a menu amount can ask for the password
+  // while it is open, and its place is the keypad's, whose keys must be reached.
+  if (setDepositDlg_ != nullptr && setDepositDlg_->IsShown()) keypad_->BringToFront();
   keypad_->Show();
   keypad_->Invalidate();
 }

@@ -62,8 +62,7 @@ void CInputEdit::OnKey(const InputState* state) {
 }
 
 void CInputEdit::TakeFocus() {
-  SetFocus(GetId());
-  PlaceCaret(GetCaretRun());
+  FocusWithCaret();
   DropHint();
 }
 

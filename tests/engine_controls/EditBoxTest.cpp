@@ -171,6 +171,30 @@ TEST_F(EditBoxTest, TabMovesTheTypingOnAndEscapeLetsGo) {
   EXPECT_EQ(Text(second), "b");
 }
 
+// One caret, in the focused box, at once (not a frame later); it goes with
+// its box when the box hides and comes back with it while the focus stays.
+TEST_F(EditBoxTest, TheCaretShowsOnlyInTheFocusedShownBox) {
+  CEditBox* first = Edit(RTB_FLAG_SINGLE_LINE | RTB_FLAG_SELECTABLE | RTB_FLAG_CARET);
+  CEditBox* second = Edit(RTB_FLAG_SINGLE_LINE | RTB_FLAG_SELECTABLE | RTB_FLAG_CARET);
+  second->SetPosition(400, 340);
+  const auto caret = [](const CEditBox* edit) { return edit->GetCaret() != nullptr && edit->GetCaret()->IsShown() != 0; };
+  first->TakeFocus();
+  second->TakeFocus();
+  EXPECT_FALSE(caret(first));
+  EXPECT_TRUE(caret(second));
+  Tick();
+  second->Hide();
+  EXPECT_FALSE(caret(second));
+  second->Show();
+  EXPECT_TRUE(caret(second));
+  second->Hide();
+  first->TakeFocus();
+  Tick();
+  second->Show();
+  EXPECT_FALSE(caret(second));
+  EXPECT_TRUE(caret(first));
+}
+
 TEST_F(EditBoxTest, CtrlVPastesPlainTextAndVAloneDoesNot) {
   CEditBox* edit = Edit();
   edit->TakeFocus();

@@ -209,5 +209,63 @@ TEST_F(InputBarSilverTest, TheQuickSetDialogsLastAmountIsEditedWithTheKeys) {
   std::filesystem::remove(file);
 }
 
+// A caret shows in the box that has the focus and nowhere else: one among the
+// quick-set dialog's six boxes (the last, which the opening leaves focused),
+// none in a dialog that was closed.
+TEST_F(InputBarSilverTest, ACaretShowsOnlyInTheFocusedBoxOfAShownDialog) {
+  AddFlat("InputBoxBkg", 120, 24, 0xFFF0F0F0, 1);
+  app.userPath = (std::filesystem::temp_directory_path() / ("quickcaret." + std::to_string(getpid()) + ".dat")).string();
+  const auto caretShown = [](const panels::CInputBox* box) {
+    const CEngineSprite* caret = box->GetEdit()->GetCaret();
+    return caret != nullptr && caret->IsShown() != 0;
+  };
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    silver->OpenSetDepositDlg();
+    const panels::SetDepositDlg* dialog = silver->GetSetDepositDlg();
+    // As soon as it opens (a frame may be drawn before the focus losses are
+    // handed out) and after.
+    for (int frame = 0; frame < 2; ++frame) {
+      std::vector<size_t> withCaret;
+      for (size_t row = 0; row < panels::QUICK_SET_ROWS; ++row) {
+        if (caretShown(dialog->GetBox(row))) withCaret.push_back(row);
+      }
+      EXPECT_EQ(withCaret, std::vector<size_t>{panels::QUICK_SET_ROWS - 1}) << "frame " << frame;
+      Tick();
+    }
+    silver->ShowKeyPad(true, 7, panels::KEYPAD_RECEIVER_INPUT_BAR);
+    Tick();
+    const panels::NumKeyPadDlg* keypad = silver->GetKeyPad();
+    EngineEvent closeKeypad{keypad->GetId(), panels::CMD_KEYPAD_CLOSE, 0, 0};
+    silver->GetKeyPad()->HandleEvent(&closeKeypad);
+    Tick();
+    EXPECT_FALSE(caretShown(keypad->GetDisplay()));
+    EngineEvent cancel{dialog->GetId(), panels::CMD_QUICKSET_CANCEL, 0, 0};
+    silver->GetSetDepositDlg()->HandleEvent(&cancel);
+    Tick();
+    for (size_t row = 0; row < panels::QUICK_SET_ROWS; ++row) EXPECT_FALSE(caretShown(dialog->GetBox(row))) << row;
+  }
+}
+
+// The keypad opens from the deposit menu while the quick-set dialog may be
+// open (it is not modal): the keypad then lies above it, every key reached by
+// a click at its middle.
+TEST_F(InputBarSilverTest, TheKeypadOpensAboveTheQuickSetDialog) {
+  app.userPath = (std::filesystem::temp_directory_path() / ("quickpad." + std::to_string(getpid()) + ".dat")).string();
+  silver->OpenSetDepositDlg();
+  silver->ShowKeyPad(true, 7, panels::KEYPAD_RECEIVER_INPUT_BAR);
+  Tick();
+  const panels::NumKeyPadDlg* keypad = silver->GetKeyPad();
+  std::vector<const CImageButton*> buttons{keypad->GetCloseButton()};
+  for (size_t key = 0; key < panels::KEYPAD_KEYS; ++key) buttons.push_back(keypad->GetKey(key));
+  for (const CImageButton* button : buttons) {
+    ASSERT_NE(button, nullptr);
+    const auto x = int32_t((button->GetLeft() + button->GetRight()) / 2), y = int32_t((button->GetTop() + button->GetBottom()) / 2);
+    const CEngineObject* hit = objects->HitTest(x, y);
+    while (hit != nullptr && hit != button) hit = hit->GetParent();
+    EXPECT_EQ(hit, button) << "at " << x << "," << y;
+  }
+}
+
 }  // namespace
 }  // namespace panels_test
