@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/controls/CImageFontText.h"
 #include "table/boards/CDuoPlayerBoard.h"
 #include "table/boards/CGameResultPanel.h"
+#include "table/boards/CResultFanList.h"
 #include "table/duo/CDuoTableView.h"
 #include "table/sprites/CMahjongTileSprite.h"
 #include "tests/support/BoxChecks.h"
@@ -118,10 +120,8 @@ inline std::vector<Named> TableBoards(const table::CDuoTableView& v) {
   return boards;
 }
 
-// A settlement's board covers a tile wholly or not at all, the wall's tiles too: every shown tile a
-// board meets lies wholly under the shown boards (one, or two edge to edge). Each break names the
-// board and the tile.
-inline std::vector<std::string> TilesCutByBoards(const table::CDuoTableView& v) {
+// A settlement's board and what it shows a player on it: its words and figures.
+inline std::vector<Named> SettlementBoards(const table::CDuoTableView& v) {
   const table::CGameResultPanel& panel = *v.m_pResultPanel;
   std::vector<Named> boards;
   for (const auto& [name, o] : std::initializer_list<std::pair<const char*, const CEngineObject*>>{
@@ -130,6 +130,66 @@ inline std::vector<std::string> TilesCutByBoards(const table::CDuoTableView& v) 
            {"the drawn round's board", panel.m_pDrawBoard}}) {
     if (Shown(o) && HasSize(o)) boards.push_back({name, o, true});
   }
+  return boards;
+}
+
+inline std::vector<const CEngineObject*> BoardFigures(const table::CGameResultPanel& panel, const CEngineObject* board) {
+  std::vector<const CEngineObject*> figures;
+  if (board == panel.m_pWinnerBoard) {
+    figures = {panel.m_pFanTitleFrame, panel.m_pFanTitle, panel.m_pFanTotal, panel.m_pWinSilver,
+               panel.m_pExpTitle,      panel.m_pExpTotal, panel.m_pFanList};
+    figures.insert(figures.end(), panel.m_apExpLabel.begin(), panel.m_apExpLabel.end());
+    figures.insert(figures.end(), panel.m_apExpValue.begin(), panel.m_apExpValue.end());
+  } else if (board == panel.m_pLoserBoard) {
+    figures = {panel.m_pLoseSilver};
+  } else if (board == panel.m_pDrawBoard) {
+    figures = {panel.m_pDrawText};
+  }
+  std::erase_if(figures, [](const CEngineObject* o) { return !Shown(o) || !HasSize(o); });
+  return figures;
+}
+
+// Two of the settlement's boards shown at once never mix: they lie apart, or one lies wholly above the
+// other (each of its parts drawn over each part of the lower it meets) and covers none of the lower's
+// words and figures. Each break names the two boards and the parts.
+inline std::vector<std::string> SettlementBoardsMixed(const table::CDuoTableView& v) {
+  const table::CGameResultPanel& panel = *v.m_pResultPanel;
+  const std::vector<Named> boards = SettlementBoards(v);
+  const auto parts = [&](const Named& board) {
+    std::vector<const CEngineObject*> all = BoardFigures(panel, board.object);
+    all.push_back(board.object);
+    return all;
+  };
+  // Why `upper` does not lie whole above `lower`, or empty when it does.
+  const auto notAbove = [&](const Named& upper, const Named& lower) -> std::string {
+    const std::vector<const CEngineObject*> figures = BoardFigures(panel, lower.object);
+    for (const CEngineObject* u : parts(upper)) {
+      for (const CEngineObject* l : parts(lower)) {
+        if (!testsupport::Meet(BoxOf(u), BoxOf(l))) continue;
+        if (!DrawnOver(*u, *l)) return upper.name + "'s part" + At(u) + " drawn under " + lower.name + "'s part" + At(l);
+        if (std::find(figures.begin(), figures.end(), l) != figures.end()) {
+          return upper.name + "'s part" + At(u) + " covers " + lower.name + "'s figure" + At(l);
+        }
+      }
+    }
+    return {};
+  };
+  std::vector<std::string> breaks;
+  for (size_t i = 0; i < boards.size(); ++i) {
+    for (size_t j = i + 1; j < boards.size(); ++j) {
+      const std::string iAbove = notAbove(boards[i], boards[j]);
+      const std::string jAbove = notAbove(boards[j], boards[i]);
+      if (!iAbove.empty() && !jAbove.empty()) breaks.push_back(iAbove + "; " + jAbove);
+    }
+  }
+  return breaks;
+}
+
+// A settlement's board covers a tile wholly or not at all, the wall's tiles too: every shown tile a
+// board meets lies wholly under the shown boards (one, or two edge to edge). Each break names the
+// board and the tile.
+inline std::vector<std::string> TilesCutByBoards(const table::CDuoTableView& v) {
+  const std::vector<Named> boards = SettlementBoards(v);
   std::vector<std::string> breaks;
   for (const table::CMahjongTileSprite* tile : v.m_apTileSprites) {
     if (tile == nullptr || !Shown(tile) || !HasSize(tile) || UnderBoards(BoxOf(tile), boards)) continue;
