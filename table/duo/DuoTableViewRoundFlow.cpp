@@ -487,4 +487,21 @@ void CDuoTableView::CreateSoapThread() {
   if (!GetActivities()->StartSignInWorker(identity, PosterForWorkers())) WriteDailyLog("Start SoapThread Failed.");
 }
 
+
+void CDuoTableView::ResetTable() {
+  CloseBoardDetailPanels();
+  ShowOrHide(m_pResultPanel, false);
+  HideLotteryBoard();
+  HideRankingBoard();
+  ResetForNewRound();
+  ClearTableTiles();
+  HideClock();
+  HideTurnArrow();
+  HideWaitSolo();
+  SetStartButtonShown(false);
+  for (CMahjongPlayerBoard* board : m_apPlayerBoards) {
+    if (board != nullptr) board->Clear();
+  }
+}
+
 }  // namespace table
