@@ -494,11 +494,18 @@ void CDuoTableView::ResetTable() {
   HideLotteryBoard();
   HideRankingBoard();
   ResetForNewRound();
+  ClearRoundState();
   ClearTableTiles();
+  ResetTurnState();
+  MarkHandEnded();
   HideClock();
-  HideTurnArrow();
   HideWaitSolo();
   SetStartButtonShown(false);
+  SetAutoPlayState(0);
+  m_nAutoPlayStepCount = 0;
+  m_bActionPending = 0;
+  m_nClockExpiredTicks = 0;
+  m_nTingAutoTicks = 0;
   for (CMahjongPlayerBoard* board : m_apPlayerBoards) {
     if (board != nullptr) board->Clear();
   }

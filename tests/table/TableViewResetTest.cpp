@@ -98,7 +98,7 @@ TEST(TableViewResetTest, AnInputAfterAResetLeavesWhatItLeavesInAFreshView) {
   ASSERT_FALSE(seeds.empty());
   std::mt19937 random(84);
   std::vector<Bytes> inputs = seeds;
-  for (int i = 0; i < 10; ++i) inputs.push_back(Mutated(seeds, random));
+  for (int i = 0; i < 20; ++i) inputs.push_back(Mutated(seeds, random));
   std::shuffle(inputs.begin(), inputs.end(), random);
 
   std::unique_ptr<ViewRun> reused = FreshRun();
