@@ -85,10 +85,12 @@ inline auto Fields(const ObjectGeometry& g) {
   return std::tie(g.x, g.y, g.z, g.angle, g.alpha, g.width, g.height, g.flags, g.drawOrder, g.shown, g.clip);
 }
 
-// The placement's record is told apart by its id and key: two engines hold
-// the same picture at different addresses.
+// The placement's picture is told apart by its resource key: two engines
+// hold the same picture at different addresses, under ids given in the
+// order pictures were first asked for. Ids 0 and 1 mark a record never
+// looked up again (a canvas).
 inline auto Fields(const ImagePlacement& p) {
-  return std::tie(p.imageId, p.sourceX, p.sourceY, p.width, p.height, p.frame, p.colourKeyWord, p.key);
+  return std::make_tuple(p.imageId > 1, p.sourceX, p.sourceY, p.width, p.height, p.frame, p.colourKeyWord, p.key);
 }
 
 // One registered object as a player or the engine could tell it apart.
@@ -292,32 +294,35 @@ struct ViewRun {
     CEngineObject& object = *entry.object;
     const char* name = object.GetName();
     if (entry.name != (name != nullptr ? name : "")) return false;
+    const bool canvasChanged = object.GetType() == OBJECT_TYPE_SPRITE && !PutCanvasBack(entry);
+    if (object.GetType() == OBJECT_TYPE_SPRITE && CanvasStamp(object) != entry.canvasStamp) return false;
     ObjectGeometry geometry;
     object.GetGeometry(&geometry);
     ImagePlacement placement;
     FrameView* graphic = object.GetGraphic();
     const bool pictureMoved =
         graphic != nullptr && entry.placement && Fields(*graphic->GetPlacement(&placement)) != Fields(*entry.placement);
-    bool canvasChanged = false;
-    if (object.GetType() == OBJECT_TYPE_SPRITE) {
-      // A sprite's graphic is its own canvas: only its pixels are put back.
-      auto& sprite = static_cast<CEngineSprite&>(object);
-      if (pictureMoved || sprite.GetCanvasWidth() != entry.canvasWidth || sprite.GetCanvasHeight() != entry.canvasHeight) {
-        return false;
-      }
-      canvasChanged = CanvasStamp(sprite) != entry.canvasStamp;
-      if (canvasChanged && entry.canvas.empty()) return false;
-      if (canvasChanged) {
-        std::memcpy(sprite.GetPixels(), entry.canvas.data(), entry.canvas.size() * sizeof(uint32_t));
-        entry.canvasStamp = CanvasStamp(sprite);
-      }
-    }
+    // A sprite's graphic is its own canvas, put back above.
+    if (pictureMoved && object.GetType() == OBJECT_TYPE_SPRITE) return false;
     if (Fields(geometry) == Fields(entry.geometry) && !pictureMoved && !canvasChanged) return true;
     object.Invalidate();
     object.SetGeometry(&entry.geometry);
     if (pictureMoved) graphic->SetPlacement(&*entry.placement);
     object.Invalidate();
     return true;
+  }
+
+  // A sprite's canvas at its saved size with its saved pixels: true when it
+  // was so already. A canvas that had no pixels when saved is left as it is.
+  bool PutCanvasBack(SavedObject& entry) {
+    auto& sprite = static_cast<CEngineSprite&>(*entry.object);
+    if (CanvasStamp(sprite) == entry.canvasStamp || entry.canvas.empty()) return true;
+    if (sprite.GetCanvasWidth() != entry.canvasWidth || sprite.GetCanvasHeight() != entry.canvasHeight) {
+      sprite.ResizeCanvasCleared(entry.canvasWidth, entry.canvasHeight);
+    }
+    std::memcpy(sprite.GetPixels(), entry.canvas.data(), entry.canvas.size() * sizeof(uint32_t));
+    entry.canvasStamp = CanvasStamp(sprite);
+    return false;
   }
 };
 

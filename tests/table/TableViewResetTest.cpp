@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,13 +74,28 @@ Observed Observe(ViewRun& run) {
   return seen;
 }
 
+std::string Describe(const ObjectState& s) {
+  const ObjectGeometry& g = s.geometry;
+  char text[256];
+  std::snprintf(text, sizeof text, "type %u shown %d at %g,%g z %g size %gx%g flags %x order %u alpha %g canvas %llx", s.type,
+                g.shown, g.x, g.y, g.z, g.width, g.height, g.flags, g.drawOrder, g.alpha,
+                static_cast<unsigned long long>(s.canvasHash));
+  std::string described = text;
+  if (s.placement) {
+    described += " picture " + std::to_string(s.placement->key.rs) + " frame " + std::to_string(s.placement->frame);
+  }
+  return described;
+}
+
 // The first object told apart, or "" when both runs observe alike.
 std::string FirstDifference(const Observed& fresh, const Observed& reused) {
   if (fresh.objects.size() != reused.objects.size()) {
     return "objects " + std::to_string(fresh.objects.size()) + " and " + std::to_string(reused.objects.size());
   }
   for (size_t i = 0; i < fresh.objects.size(); ++i) {
-    if (!(fresh.objects[i] == reused.objects[i])) return "object " + std::to_string(i);
+    if (!(fresh.objects[i] == reused.objects[i])) {
+      return "object " + std::to_string(i) + ": " + Describe(fresh.objects[i]) + " and " + Describe(reused.objects[i]);
+    }
   }
   if (fresh.tableInfo != reused.tableInfo) return "table record";
   if (fresh.handResult != reused.handResult) return "hand result";
@@ -100,6 +116,15 @@ TEST(TableViewResetTest, AnInputAfterAResetLeavesWhatItLeavesInAFreshView) {
   std::vector<Bytes> inputs = seeds;
   for (int i = 0; i < 20; ++i) inputs.push_back(Mutated(seeds, random));
   std::shuffle(inputs.begin(), inputs.end(), random);
+  // A press held at an input's end must not make the next input's release a click.
+  {
+    const ViewRun made;
+    const CEngineObject& button = *made.view->m_pBtnVolume;
+    const auto x = uint8_t(button.GetX() * 256 / tableviewrun::kWidth + 1);
+    const auto y = uint8_t(button.GetY() * 256 / tableviewrun::kHeight + 1);
+    inputs.push_back({tableviewrun::MOUSE, tableviewrun::LEFT_DOWN, x, y});
+    inputs.push_back({tableviewrun::MOUSE, tableviewrun::LEFT_UP, x, y});
+  }
 
   std::unique_ptr<ViewRun> reused = FreshRun();
   int resetsKept = 0;
