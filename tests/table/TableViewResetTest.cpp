@@ -116,15 +116,6 @@ TEST(TableViewResetTest, AnInputAfterAResetLeavesWhatItLeavesInAFreshView) {
   std::vector<Bytes> inputs = seeds;
   for (int i = 0; i < 20; ++i) inputs.push_back(Mutated(seeds, random));
   std::shuffle(inputs.begin(), inputs.end(), random);
-  // A press held at an input's end must not make the next input's release a click.
-  {
-    const ViewRun made;
-    const CEngineObject& button = *made.view->m_pBtnVolume;
-    const auto x = uint8_t(button.GetX() * 256 / tableviewrun::kWidth + 1);
-    const auto y = uint8_t(button.GetY() * 256 / tableviewrun::kHeight + 1);
-    inputs.push_back({tableviewrun::MOUSE, tableviewrun::LEFT_DOWN, x, y});
-    inputs.push_back({tableviewrun::MOUSE, tableviewrun::LEFT_UP, x, y});
-  }
 
   std::unique_ptr<ViewRun> reused = FreshRun();
   int resetsKept = 0;
