@@ -1,189 +1,28 @@
-// The whole two-player view as the program runs it: the real view in a
-// headless engine on a manual clock with the default skin, the real store
-// and notification sink, the program's services and a request client with
-// no server (every request is answered "not connected"). The input is a
-// list of steps, each a byte naming its kind followed by what it reads:
-//   notification  an id byte (past the table's ids, the next four bytes are
-//                 the id), a two-byte length and that many payload bytes,
-//                 handed over in a block of their own exact size;
-//   mouse         an action byte (move, left or right press or release, a
-//                 left click) and two bytes scaled to the screen's x and y;
-//   tile click    a byte naming a pool sprite, clicked at its picture's
-//                 centre while the picture is shown;
-//   clock         a byte of 40 ms units the clock moves on, in up to eight
-//                 engine ticks;
-//   area          a byte choosing the view's area (the whole screen or a
-//                 smaller window's).
-// After every step each pool sprite must stand in exactly one place or be
-// free: a sprite lost or held twice aborts the run with where it happened.
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <string>
+// The whole two-player view as the program runs it (TableViewRun.h says how
+// an input reads). Making the view is nearly all of a fresh run, so one view
+// serves input after input: after each, the view and the scene are put back
+// as they were made and the model is made anew (ViewRun::Reset). An input
+// that leaves what cannot be put back (an object that came or went, a
+// running task) has the next input start from a fresh view.
+// TableViewResetTest holds that an input run after a reset leaves what it
+// leaves in a fresh view.
+#include <cstddef>
+#include <cstdint>
 
-#include "engine/core/EngineRect.h"
-#include "engine/scene/CEngineImage.h"
-#include "engine/scene/ObjectModule.h"
-#include "platform/NarrowLiterals.h"
-#include "platform/TextEncoding.h"
-#include "shell/frame/GameFrameSkinNames.h"
-#include "table/data/CDuoGameData.h"
-#include "table/data/CDuoNotifySink.h"
-#include "table/data/CDuoRequestClient.h"
-#include "table/duo/CDuoTableView.h"
-#include "table/sprites/CMahjongTileSprite.h"
-#include "tests/support/HeadlessEngine.h"
-#include "tests/table/StandInPanels.h"
-#include "tests/table/TableFixtures.h"
-#include "tests/table/ViewServices.h"
-
-namespace {
-
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-
-constexpr uint32_t kIds[] = {
-    201160, 201213, 211000, 211010, 211011, 211020, 211028, 211030, 211040, 211080, 211150, 211160,
-    211202, 211230, 211240, 211300, 222170, 229160, 229165, 229170, 229175, 229180, 229185, 229190,
-    229195, 229197, 229199, 229210, 229500, 229550, 229570, 229580, 229611, 229614, 229616, 229617,
-    229618, 229619, 229622, 229623, 229624, 229625, 229700, 400012, 401011, 401020, 401030, 401031,
-    401032, 401033, 401034, 401035, 19840342, 19840343, 19840344, 19840345,
-};
-constexpr size_t kIdCount = sizeof kIds / sizeof kIds[0];
-
-enum Step { NOTIFICATION, MOUSE, TILE_CLICK, CLOCK, AREA, STEP_KINDS };
-enum Mouse { MOVE, LEFT_DOWN, LEFT_UP, RIGHT_DOWN, RIGHT_UP, LEFT_CLICK, MOUSE_ACTIONS };
-
-// The program's narrow literals are GBK, as the skin packages' names are; a
-// compiler that keeps them UTF-8 (clang) needs the names spelled in GBK, or
-// no package with a Chinese name is found and the view draws without them.
-std::string PackagePath(const char* name) {
-  const std::string path = std::string(SKIN_PROGRAM_DIR) + name;
-  return platform::NARROW_LITERALS_ARE_UTF8 ? platform::Utf8ToGbk(path).value_or(path) : path;
-}
-
-struct ViewRun {
-  ViewRun() {
-    for (const char* package : shell::SKIN_PACKAGES) {
-      engine.root->LoadResourcePackage(PackagePath(package).c_str());
-    }
-    requests.SetApp(&services);
-    sink.SetApp(&services);
-    view = new table::CDuoTableView(table::DuoTableLinks{&app, &services, &requests, &store});
-    services.view = view;
-    engine.objects->AddObject(view, engine.root);
-    SetArea(0);
-  }
-
-  void SetArea(uint8_t choice) {
-    const EngineRect area = choice % 2 == 0 ? EngineRect{0, 0, kWidth, kHeight} : EngineRect{0, 0, 800, 600};
-    view->SetAreaRect(&area);
-  }
-
-  void Mouse(uint8_t action, uint8_t x, uint8_t y) {
-    const int32_t px = x * kWidth / 256;
-    const int32_t py = y * kHeight / 256;
-    switch (action % MOUSE_ACTIONS) {
-      case MOVE: engine.input->OnMouseMove(px, py, 0); break;
-      case LEFT_DOWN: engine.input->OnLButtonDown(px, py, 0); break;
-      case LEFT_UP: engine.input->OnLButtonUp(px, py, 0); break;
-      case RIGHT_DOWN: engine.input->OnRButtonDown(px, py, 0); break;
-      case RIGHT_UP: engine.input->OnRButtonUp(px, py, 0); break;
-      default: Click(px, py); break;
-    }
-  }
-
-  void Click(int32_t x, int32_t y) {
-    engine.input->OnMouseMove(x, y, 0);
-    engine.input->OnLButtonDown(x, y, 0);
-    engine.input->OnLButtonUp(x, y, 0);
-  }
-
-  void ClickTile(uint8_t index) {
-    const table::CMahjongTileSprite* sprite = view->m_apTileSprites[index % table::CMahjongTableView::POOL_SIZE];
-    if (sprite == nullptr || sprite->m_pTileImage == nullptr || !sprite->m_pTileImage->IsShown()) return;
-    ObjectGeometry geometry;
-    const EngineRect rect = ObjectModule::GetScreenRect(*sprite->m_pTileImage->GetGeometry(&geometry));
-    Click((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  }
-
-  void MoveClock(uint8_t units) {
-    const int64_t ms = int64_t(units) * 40;
-    const int ticks = units < 8 ? 1 : 8;
-    for (int tick = 0; tick < ticks; ++tick) engine.Tick(ms / ticks);
-  }
-
-  HeadlessEngine engine{kWidth, kHeight};
-  tabletest::InstalledPanels panels;
-  tabletest::TableApp app;
-  table::CDuoGameData store{app};
-  table::CDuoRequestClient requests;
-  table::CDuoNotifySink sink{app};
-  tabletest::ViewServices services{app, &requests, &sink, &store};
-  table::CDuoTableView* view = nullptr;
-};
-
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return at_ >= size_; }
-  uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  uint32_t Id() {
-    const uint8_t pick = Byte();
-    if (pick < kIdCount) return kIds[pick];
-    uint32_t id = 0;
-    for (int i = 0; i < 4; ++i) id |= uint32_t(Byte()) << (8 * i);
-    return id;
-  }
-  // Up to `length` bytes, fewer when the input ends first.
-  std::unique_ptr<uint8_t[]> Bytes(size_t& length) {
-    length = std::min(length, size_ - std::min(at_, size_));
-    std::unique_ptr<uint8_t[]> block(new uint8_t[length ? length : 1]);
-    if (length != 0) std::memcpy(block.get(), data_ + at_, length);
-    at_ += length;
-    return block;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
-}  // namespace
+#include "fuzz/table/TableViewRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ViewRun run;
-  Input input(data, size);
-  for (size_t step = 0; !input.Empty(); ++step) {
-    const uint8_t kind = input.Byte() % STEP_KINDS;
-    switch (kind) {
-      case NOTIFICATION: {
-        const uint32_t id = input.Id();
-        size_t length = input.Byte();
-        length |= size_t(input.Byte()) << 8;
-        const std::unique_ptr<uint8_t[]> payload = input.Bytes(length);
-        run.sink.Dispatch(id, length ? payload.get() : nullptr, uint32_t(length));
-        break;
-      }
-      case MOUSE: {
-        const uint8_t action = input.Byte();
-        const uint8_t x = input.Byte();
-        run.Mouse(action, x, input.Byte());
-        break;
-      }
-      case TILE_CLICK: run.ClickTile(input.Byte()); break;
-      case CLOCK: run.MoveClock(input.Byte()); break;
-      default: run.SetArea(input.Byte()); break;
-    }
-    if (kind != CLOCK) run.engine.Tick();
-    std::string fault;
-    if (!run.view->CheckTileSprites(fault)) {
-      std::fprintf(stderr, "after step %zu (kind %d): %s\n", step, kind, fault.c_str());
-      std::abort();
-    }
+  // Kept to the process's end and never destroyed: other statics the
+  // engine's teardown uses may be gone by then.
+  static tableviewrun::ViewRun* run = nullptr;
+  if (run == nullptr) {
+    run = new tableviewrun::ViewRun;
+    run->SaveAsMade();
+  }
+  tableviewrun::RunSteps(*run, data, size);
+  if (!run->Reset()) {
+    delete run;
+    run = nullptr;
   }
   return 0;
 }

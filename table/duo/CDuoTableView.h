@@ -134,6 +134,9 @@ class CDuoTableView : public CMahjongTableView,
   void StartReplayTable();
   // Offline: both chairs' boards bound, the start button and its slogan shown.
   void ShowOfflineTable();
+  // The table as the view was made, before any record of a table came: what a
+  // table entered anew starts from.
+  void ResetTable();
 
   // --- the game's constants
   int GetTileIdLimit() const override { return 72; }

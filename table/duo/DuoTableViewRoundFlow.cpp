@@ -487,4 +487,28 @@ void CDuoTableView::CreateSoapThread() {
   if (!GetActivities()->StartSignInWorker(identity, PosterForWorkers())) WriteDailyLog("Start SoapThread Failed.");
 }
 
+
+void CDuoTableView::ResetTable() {
+  CloseBoardDetailPanels();
+  ShowOrHide(m_pResultPanel, false);
+  HideLotteryBoard();
+  HideRankingBoard();
+  ResetForNewRound();
+  ClearRoundState();
+  ClearTableTiles();
+  ResetTurnState();
+  MarkHandEnded();
+  HideClock();
+  HideWaitSolo();
+  SetStartButtonShown(false);
+  SetAutoPlayState(0);
+  m_nAutoPlayStepCount = 0;
+  m_bActionPending = 0;
+  m_nClockExpiredTicks = 0;
+  m_nTingAutoTicks = 0;
+  for (CMahjongPlayerBoard* board : m_apPlayerBoards) {
+    if (board != nullptr) board->Clear();
+  }
+}
+
 }  // namespace table
