@@ -307,8 +307,9 @@ for run in "${runs[@]}"; do
   # The median rows, CPU time in nanoseconds (the timed span of manually
   # timed benchmarks, in the real-time column); error rows as ERROR; the
   # memory benchmark's counters (kilobytes), the clock's GHz or the bytes a
-  # second after the time; then the counters of the resting client and the
-  # start-up paired with its floor, each a figure of its own.
+  # second after the time; then the counters goals read (the resting client,
+  # the start-up paired with its floor, a decode's peak and what the heap
+  # keeps), each a figure of its own.
   python3 - "$tag" "$json" >>"$medians" <<'EOF'
 import json, re, sys
 
@@ -337,7 +338,7 @@ for run in json.loads(text)["benchmarks"] if text.strip() else []:
         extra = f"  ({run['bytes_per_second'] / 1e6:.1f} MB/s)"
     print(f"{tag}:{name} {time * scale[run['time_unit']]:.1f}{extra}")
     for counter in ("core_percent", "client_percent", "display_percent", "wakeups_per_s", "preemptions_per_s",
-                    "resident_mb", "floor_ratio"):
+                    "resident_mb", "floor_ratio", "peak_MiB", "kept_MiB"):
         if counter in run:
             print(f"{tag}:{name}:{counter} {run[counter]:.2f}")
 EOF
