@@ -129,7 +129,9 @@ TEST_F(SortEffect, TheImageKeepsToTheTableThroughALayoutInItsMiddle) {
   EXPECT_LE(image.GetRight(), 200.0);
   for (int i = 0; i < 40; ++i) {
     t_.engine.Tick(30);
-    if (Shown(&image)) EXPECT_LE(image.GetRight(), 200.0) << "tick " << i;
+    if (Shown(&image)) {
+      EXPECT_LE(image.GetRight(), 200.0) << "tick " << i;
+    }
   }
   EXPECT_FALSE(Shown(&image));
 }
