@@ -99,9 +99,6 @@ void NumKeyPadDlg::Show() {
 
 void NumKeyPadDlg::Hide() {
   ClearPassword();
-  // The display keeps the focus when the pad is closed by its command rather than by a click elsewhere:
-  // its caret, which does not follow the pad's showing, goes with the pad.
-  if (display_ != nullptr && display_->GetEdit() != nullptr) display_->GetEdit()->HideCaret();
   CFramedPanel::Hide();
 }
 
