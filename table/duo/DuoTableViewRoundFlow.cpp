@@ -487,7 +487,6 @@ void CDuoTableView::CreateSoapThread() {
   if (!GetActivities()->StartSignInWorker(identity, PosterForWorkers())) WriteDailyLog("Start SoapThread Failed.");
 }
 
-
 void CDuoTableView::ResetTable() {
   CloseBoardDetailPanels();
   ShowOrHide(m_pResultPanel, false);
