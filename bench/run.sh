@@ -182,10 +182,11 @@ goals=(
   # discard's frame (what changed) within a fifth of one.
   "times table:BM_RealTableRedrawn table:BM_RealFrameCopy 1.8"
   "times table:BM_RealTableDiscardFrame table:BM_RealFrameCopy 0.2"
-  # The opaque copy within 1.1 times memcpy of the same rows, at each stride.
-  "times media:BM_OpaqueCopy64x100_Ours_64 media:BM_OpaqueCopy64x100_Memcpy_64 1.1"
-  "times media:BM_OpaqueCopy64x100_Ours_1024 media:BM_OpaqueCopy64x100_Memcpy_1024 1.1"
-  "times media:BM_OpaqueCopy64x100_Ours_1366 media:BM_OpaqueCopy64x100_Memcpy_1366 1.1"
+  # The opaque copy within 1.1 times memcpy of the same rows, at each stride:
+  # the two timed in turns within each iteration (see BlitBench.cpp).
+  "most media:BM_OpaqueCopy64x100_Paired_64/manual_time:memcpy_ratio 1.1"
+  "most media:BM_OpaqueCopy64x100_Paired_1024/manual_time:memcpy_ratio 1.1"
+  "most media:BM_OpaqueCopy64x100_Paired_1366/manual_time:memcpy_ratio 1.1"
   # The AVX2 frame within 1.25 times its store floor, in the same process.
   "times blit-avx2:BM_Frame1024x768_Ours_avx2 blit-avx2:BM_Frame1024x768FloorMemcpy_avx2 1.25"
   "ratio media:BM_TextLineCached media:BM_TextLineUncached 10"
@@ -338,7 +339,7 @@ for run in json.loads(text)["benchmarks"] if text.strip() else []:
         extra = f"  ({run['bytes_per_second'] / 1e6:.1f} MB/s)"
     print(f"{tag}:{name} {time * scale[run['time_unit']]:.1f}{extra}")
     for counter in ("core_percent", "client_percent", "display_percent", "wakeups_per_s", "preemptions_per_s",
-                    "resident_mb", "floor_ratio", "peak_MiB", "kept_MiB"):
+                    "resident_mb", "floor_ratio", "peak_MiB", "kept_MiB", "memcpy_ratio"):
         if counter in run:
             print(f"{tag}:{name}:{counter} {run[counter]:.2f}")
 EOF

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -537,44 +538,93 @@ void RegisterFloors(const std::string& suffix) {
 
 // The opaque copy of the hundred sprites onto a destination `width` pixels
 // wide (768 rows), ours (BM_OpaqueCopy64x100_Ours_<width>) and memcpy of the
-// same rows (BM_OpaqueCopy64x100_Memcpy_<width>). Both are drawn once and
-// compared before timing.
+// same rows (BM_OpaqueCopy64x100_Memcpy_<width>), and the two in turns
+// (BM_OpaqueCopy64x100_Paired_<width>). Both are drawn once and compared
+// before timing.
 int CopyX(int i, int width) { return width == kSmallSide ? 0 : SpriteX(i) % (width - kSmallSide); }
 
-void RunOpaqueCopy(benchmark::State& state, const std::string& name, int width, bool ours) {
-  Pixels sprite = MakeImage(kSmallSide, Shape::Sprite);
-  for (uint32_t& p : sprite) p |= 0xFF000000u;
-  const ImageRecord record = RecordOf(sprite.data(), sprite.size() * 4, kSmallSide, kSmallSide, 0);
-  Pixels screen(static_cast<size_t>(width) * kScreenH, 0xFF000000u);
-  auto draw = [&](Pixels& into, bool byUs) {
-    BlitSurface surface{into.data(), width, kScreenH, 4, 0xFF00FF};
+// The hundred sprites' rows onto `into` (`width` pixels wide), by our blit
+// or by memcpy of each row.
+class OpaqueCopies {
+ public:
+  explicit OpaqueCopies(int width) : width_(width), sprite_(MakeImage(kSmallSide, Shape::Sprite)) {
+    for (uint32_t& p : sprite_) p |= 0xFF000000u;
+    record_ = RecordOf(sprite_.data(), sprite_.size() * 4, kSmallSide, kSmallSide, 0);
+  }
+  Pixels Screen() const { return Pixels(static_cast<size_t>(width_) * kScreenH, 0xFF000000u); }
+  // Empty when both ways copy the same pixels.
+  std::string Disagreement() const {
+    Pixels ours = Screen(), other = Screen();
+    Draw(ours, true);
+    Draw(other, false);
+    return ours == other ? std::string() : "ours and memcpy copy different pixels";
+  }
+  void Draw(Pixels& into, bool byUs) const {
+    BlitSurface surface{into.data(), width_, kScreenH, 4, 0xFF00FF};
     BlitParams params;
     params.width = params.height = kSmallSide;
     for (int i = 0; i < kSprites; ++i) {
       if (!byUs) {
         for (int row = 0; row < kSmallSide; ++row) {
-          std::memcpy(into.data() + static_cast<size_t>(SpriteY(i) + row) * width + CopyX(i, width),
-                      sprite.data() + static_cast<size_t>(row) * kSmallSide, kSmallSide * sizeof(uint32_t));
+          std::memcpy(into.data() + static_cast<size_t>(SpriteY(i) + row) * width_ + CopyX(i, width_),
+                      sprite_.data() + static_cast<size_t>(row) * kSmallSide, kSmallSide * sizeof(uint32_t));
         }
         continue;
       }
-      params.centreX = CopyX(i, width) + kSmallSide / 2, params.centreY = SpriteY(i) + kSmallSide / 2;
-      BlitImage(&surface, &params, record, 0, 0, kSmallSide, kSmallSide, 1.0, BLIT_NO_MATTE);
+      params.centreX = CopyX(i, width_) + kSmallSide / 2, params.centreY = SpriteY(i) + kSmallSide / 2;
+      BlitImage(&surface, &params, record_, 0, 0, kSmallSide, kSmallSide, 1.0, BLIT_NO_MATTE);
     }
-  };
-  Pixels other(screen.size(), 0xFF000000u);
-  draw(screen, true);
-  draw(other, false);
-  if (screen != other) {
-    state.SkipWithError("ours and memcpy copy different pixels");
-    return;
   }
+
+ private:
+  int width_;
+  Pixels sprite_;
+  ImageRecord record_;
+};
+
+void RunOpaqueCopy(benchmark::State& state, const std::string& name, int width, bool ours) {
+  const OpaqueCopies copies(width);
+  if (const std::string error = copies.Disagreement(); !error.empty()) return state.SkipWithError(error.c_str());
+  Pixels screen = copies.Screen();
   bench_count::Steps steps(name);
   for (auto _ : state) {
-    steps([&] { draw(screen, ours); });
+    steps([&] { copies.Draw(screen, ours); });
     benchmark::DoNotOptimize(screen.data());
     benchmark::ClobberMemory();
   }
+}
+
+// Ours and memcpy in turns within each iteration, onto the same screen, the
+// one that goes first alternating: the time is ours, and memcpy_ratio ours
+// over memcpy's over the repetition. Two benchmarks run one after the other
+// see the machine's load change between them, which moved their ratio at a
+// screen's stride by half from run to run; paired this closely, a change in
+// load falls on both sides alike.
+void RunOpaqueCopyPaired(benchmark::State& state, int width) {
+  using Clock = std::chrono::steady_clock;
+  const OpaqueCopies copies(width);
+  if (const std::string error = copies.Disagreement(); !error.empty()) return state.SkipWithError(error.c_str());
+  Pixels screen = copies.Screen();
+  double oursSeconds = 0, memcpySeconds = 0;
+  bool oursFirst = true;
+  auto timed = [&](bool byUs) {
+    const Clock::time_point start = Clock::now();
+    copies.Draw(screen, byUs);
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    (byUs ? oursSeconds : memcpySeconds) += seconds;
+    return seconds;
+  };
+  for (auto _ : state) {
+    double ours = 0;
+    if (oursFirst) ours = timed(true);
+    timed(false);
+    if (!oursFirst) ours = timed(true);
+    oursFirst = !oursFirst;
+    state.SetIterationTime(ours);
+  }
+  state.counters["memcpy_ratio"] = memcpySeconds > 0 ? oursSeconds / memcpySeconds : 0;
 }
 
 void RegisterOpaqueCopies() {
@@ -583,6 +633,8 @@ void RegisterOpaqueCopies() {
       const std::string full = "BM_OpaqueCopy64x100_" + std::string(side) + "_" + std::to_string(width);
       benchmark::RegisterBenchmark(full.c_str(), RunOpaqueCopy, full, width, ours)->Apply(bench_count::CountTwoSteps);
     }
+    const std::string paired = "BM_OpaqueCopy64x100_Paired_" + std::to_string(width);
+    benchmark::RegisterBenchmark(paired.c_str(), RunOpaqueCopyPaired, width)->UseManualTime();
   }
 }
 

@@ -231,6 +231,49 @@ TEST(BlitFastPathTest, SoftBlocksMatchThePixelRules) {
   UseRowKernelLevel(best);
 }
 
+// Sprite-like blocks of rows (runs of alpha 0 and 255 among partial ones)
+// at every level: every width from 1 to 40, so that each remainder after
+// the runs of sixteen and of eight comes up, at every word alignment of the
+// destination in a step of eight, heights from 1 to 4 (rows that ask for
+// the rows below them and the last rows, which have none), strides wider
+// than the rows, over opaque and over mixed destinations, with guard words
+// around the block that no kernel may write.
+TEST(BlitFastPathTest, SpriteBlocksOfEveryWidthMatchThePixelRules) {
+  std::mt19937 random(41);
+  const RowKernelLevel best = GetRowKernelLevel();
+  constexpr size_t kGuard = 16;
+  for (int level = 0; level < 3 && !HasFailure(); ++level) {
+    UseRowKernelLevel(static_cast<RowKernelLevel>(level));
+    for (int32_t width = 1; width <= 40 && !HasFailure(); ++width) {
+      for (size_t destinationShift = 0; destinationShift < 8; ++destinationShift) {
+        const auto height = static_cast<int32_t>(1 + (width + destinationShift) % 4);
+        SCOPED_TRACE(testing::Message() << "level " << level << ", width " << width << ", shift " << destinationShift
+                                        << ", height " << height);
+        const ptrdiff_t sourceStride = width + static_cast<ptrdiff_t>(random() % 9);
+        const ptrdiff_t destinationStride = width + static_cast<ptrdiff_t>(random() % 9);
+        const std::vector<uint32_t> source = RandomPixels(random, static_cast<size_t>(sourceStride) * height);
+        std::vector<uint32_t> drawn =
+            RandomPixels(random, kGuard + destinationShift + static_cast<size_t>(destinationStride) * height + kGuard);
+        if (random() % 2 == 0) {
+          for (uint32_t& p : drawn) p |= 0xFF000000u;
+        }
+        std::vector<uint32_t> expected = drawn;
+        for (int32_t y = 0; y < height; ++y) {
+          for (int32_t x = 0; x < width; ++x) {
+            const uint32_t s = source[static_cast<size_t>(y * sourceStride + x)];
+            uint32_t& d = expected[kGuard + destinationShift + static_cast<size_t>(y * destinationStride + x)];
+            if (s >> 24) d = OverPixel(s, d, s >> 24);
+          }
+        }
+        BlendRowsFullAlpha(PixelRows{drawn.data() + kGuard + destinationShift, source.data(), width, height,
+                                     destinationStride, sourceStride});
+        EXPECT_EQ(drawn, expected);
+      }
+    }
+  }
+  UseRowKernelLevel(best);
+}
+
 // Weight 0 keeps the destination and weight 255 takes the source, exactly,
 // for every pair of channel values; at every kernel level a run of opaque
 // pixels is the source word for word.
