@@ -225,34 +225,18 @@ AVX2_INLINE void AskFor(const uint32_t* p) { _mm_prefetch(reinterpret_cast<const
 // costs its test on top of the two of eight: a hundred sprites of 64 x 64
 // drew a tenth faster by eights, and a 256 x 256 one no slower.
 //
-// The first 16 x `pairs` pixels of a row, two steps of eight a turn, with
-// one asking for the line that their 64 bytes start on in the row `ahead`
-// pixels further on (see BlendRowsAskingAheadAvx2); the next turn's asking
-// covers the line they end on, and the row's end asks for the line of its
-// last pixel. One instruction a line, where a loop over the lines before
-// the row cost more than the waits it saved.
-AVX2_INLINE void BlendPairsAvx2(uint32_t* d, const uint32_t* s, ptrdiff_t pairs, ptrdiff_t ahead) {
-    uint32_t* const dEnd = d + 16 * pairs;
-    const uint32_t* const sEnd = s + 16 * pairs;
-    for (ptrdiff_t i = -16 * pairs; i < 0; i += 16) {
-        AskFor(dEnd + ahead + i);
-        BlendEightStepAvx2(dEnd + i, LoadAvx2(sEnd + i));
-        BlendEightStepAvx2(dEnd + i + 8, LoadAvx2(sEnd + i + 8));
+// Each step asks for its pixels in the row `ahead` pixels further on (see
+// EachRowAskingAheadAvx2), and the row's end for the line of its last pixel,
+// on which no step need start: one instruction a step, where a loop over
+// the lines before the row cost more than the waits it saved.
+AVX2_INLINE void BlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, ptrdiff_t ahead) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        AskFor(d + ahead + i);
+        BlendEightStepAvx2(d + i, LoadAvx2(s + i));
     }
-    AskFor(dEnd + ahead - 1);
-}
-
-// The last `rest` (1..15) pixels of a row: a step of eight when there are
-// eight, the others with masks; asks for the lines of its first and last
-// pixel in the row `ahead` pixels further on.
-AVX2_INLINE void BlendRestAvx2(uint32_t* d, const uint32_t* s, ptrdiff_t rest, ptrdiff_t ahead) {
-    AskFor(d + ahead);
-    AskFor(d + ahead + rest - 1);
-    if (rest >= 8) {
-        BlendEightStepAvx2(d, LoadAvx2(s));
-        d += 8, s += 8, rest -= 8;
-    }
-    FinishRowAvx2<BlendEightAvx2>(d, s, static_cast<int32_t>(rest), AlphaMaskAvx2());
+    if (count > 0) AskFor(d + ahead + count - 1);
+    FinishRowAvx2<BlendEightAvx2>(d + i, s + i, count - i, AlphaMaskAvx2());
 }
 
 // A soft image's rows (see BlendSoftRowSse2): one mix for each eight
@@ -295,7 +279,8 @@ AVX2_INLINE void FadeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint
 // start, then steps whose stores start on the destination's 32-byte
 // boundaries, so that no more of them straddle two cache lines than the
 // row's two ends, and a last step ending on the row's end (the steps
-// overlap where they meet: a copy may write a pixel twice). A row shorter
+// overlap where they meet: a copy may write a pixel twice; masked stores
+// of the ends in their place took 1.3-1.8 times as long). A row shorter
 // than a step goes with masks. Two loads and then two stores a turn took
 // a fifth longer at a 4,096-byte stride, for a fifth fewer instructions.
 AVX2_INLINE void CopyWholeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count) {
@@ -709,43 +694,23 @@ __attribute__((target("avx2"))) void EachRowAvx2(const PixelRows& rows, uint32_t
     _mm256_zeroupper();
 }
 
-// A row kernel of the full-alpha blend at AVX2: `count` of its units from
-// the row's start, asking for the pixels `ahead` further on.
-using AskingRowKernel = void (*)(uint32_t* d, const uint32_t* s, ptrdiff_t count, ptrdiff_t ahead);
+// A row kernel that asks for the destination's rows ahead within its own
+// steps: `ahead` (pixels) from each of its pixels lies the one to ask for.
+using AskingRowKernel = void (*)(uint32_t* d, const uint32_t* s, int32_t count, ptrdiff_t ahead);
 
-// Each row of a block through kRow, asking for the row kRowsAhead below,
-// or in the last rows, where there is none, the row itself. Two loops, so
-// that no row works out its distance.
+// The AVX2 loop for such a kernel: the row kRowsAhead below, or in the last
+// rows, where there is none, the row itself. It works on a copy of the
+// block: the pixel stores might change its fields as far as the compiler
+// knows, which had it load them again and count the row's steps anew for
+// every row.
 template <AskingRowKernel kRow>
-AVX2_INLINE void EachRowAhead(const PixelRows& block, ptrdiff_t count) {
-    const int32_t asking = std::max(block.height - kRowsAhead, 0);
-    const ptrdiff_t ahead = kRowsAhead * block.destinationStride;
+__attribute__((target("avx2"))) void EachRowAskingAheadAvx2(const PixelRows& rows) {
+    const PixelRows block = rows;
     uint32_t* d = block.destination;
     const uint32_t* s = block.source;
-    int32_t y = 0;
-    for (; y < asking; ++y, d += block.destinationStride, s += block.sourceStride) kRow(d, s, count, ahead);
-    for (; y < block.height; ++y, d += block.destinationStride, s += block.sourceStride) kRow(d, s, count, 0);
-}
-
-// The full-alpha blend's rows at AVX2, in two passes: every row's runs of
-// sixteen, then every row's rest. A row that drew its rest as it went kept
-// more vector registers in use, and the compiler set up its constants again
-// for every row: a hundred 64 x 64 sprites take a tenth fewer instructions
-// in two passes (their time is set by more than these). A pixel's result depends only on its own source and
-// destination, so the order of the passes is free. It works on a copy of
-// the block: the pixel stores might change its fields as far as the
-// compiler knows, which had it load them again for every row.
-__attribute__((target("avx2"))) void BlendRowsAskingAheadAvx2(const PixelRows& rows) {
-    const PixelRows block = rows;
-    const ptrdiff_t pairs = block.width / 16;
-    const int32_t rest = block.width % 16;
-    if (pairs > 0) {
-        EachRowAhead<BlendPairsAvx2>(block, pairs);
-    }
-    if (rest > 0) {
-        const PixelRows rests{block.destination + 16 * pairs, block.source + 16 * pairs, rest, block.height,
-                              block.destinationStride, block.sourceStride};
-        EachRowAhead<BlendRestAvx2>(rests, rest);
+    const ptrdiff_t ahead = kRowsAhead * block.destinationStride;
+    for (int32_t y = 0; y < block.height; ++y, d += block.destinationStride, s += block.sourceStride) {
+        kRow(d, s, block.width, y + kRowsAhead < block.height ? ahead : 0);
     }
     _mm256_zeroupper();
 }
@@ -810,7 +775,7 @@ void BlendRowsFullAlpha(const PixelRows& rows) {
 #ifdef BLIT_ROWS_X86
     if (Level() == RowKernelLevel::Avx2) {
         if (IsSoftSource(rows)) return EachRowAvx2<BlendSoftRowAvx2>(rows, 0);
-        return BlendRowsAskingAheadAvx2(rows);
+        return EachRowAskingAheadAvx2<BlendRowAvx2>(rows);
     }
     if (Level() == RowKernelLevel::Sse2) {
         if (IsSoftSource(rows)) return EachRowPrefetched<BlendSoftRowSse2>(rows, 0);
