@@ -1,5 +1,6 @@
 #include "engine/controls/CImageFontText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,7 @@ void CImageFontText::SetGlyph(const char* character, const ImagePlacement* place
   const uint32_t code =
       character[1] == '\0' ? first : (static_cast<uint32_t>(first) << 8) + static_cast<uint8_t>(character[1]);
   glyphs_[code] = *placement;
+  ForgetShownText();
 }
 
 const ImagePlacement* CImageFontText::FindGlyph(uint32_t code) const {
@@ -88,11 +90,57 @@ int32_t CImageFontText::MeasureWidth(const std::string& text) const {
 
 void CImageFontText::DrawText(const char* text) {
   if (surface_ == nullptr || text == nullptr) return;
-  const int32_t width = MeasureWidth(text);
-  surface_->ResizeCanvasCleared(width, height_);
+  std::string drawn = text;
+  const int32_t width = MeasureWidth(drawn);
+  const bool byCells = CellsRedrawable(drawn);
+  if (!byCells) surface_->ResizeCanvasCleared(width, height_);
   surface_->Resize(width, height_);
-  DrawTextTo(surface_, 0.0, 0.0, text, IMAGE_TEXT_DRAW_LEFT);
+  if (byCells) {
+    RedrawChangedCells(drawn);
+  } else {
+    DrawTextTo(surface_, 0.0, 0.0, text, IMAGE_TEXT_DRAW_LEFT);
+  }
+  NoteShownText(std::move(drawn));
   Realign();
+}
+
+bool CImageFontText::CellsRedrawable(const std::string& text) const {
+  if (!shown_ || shown_->text.size() != text.size() || (flags_ & IMAGE_TEXT_GLYPH_SIZE) || spacing_ < 0) {
+    return false;
+  }
+  const ImageRecord* canvas = surface_->GetGraphic()->GetImage();
+  if (canvas == nullptr || canvas->changeStamp != shown_->canvasStamp ||
+      surface_->GetBackgroundColour() != shown_->background) {
+    return false;
+  }
+  const auto singleByte = [](char c) { return static_cast<uint8_t>(c) <= 0x80; };
+  return std::all_of(text.begin(), text.end(), singleByte) &&
+         std::all_of(shown_->text.begin(), shown_->text.end(), singleByte);
+}
+
+void CImageFontText::RedrawChangedCells(const std::string& text) {
+  // As DrawTextTo places them: half cells, half the spacing apart.
+  const int32_t half = cellWidth_ / 2;
+  const int32_t step = half + spacing_ / 2;
+  bool changed = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == shown_->text[i]) continue;
+    const auto left = static_cast<int32_t>(i) * step;
+    surface_->ClearRect(left, 0, left + half, height_);
+    const ImagePlacement* glyph = FindGlyph(static_cast<uint8_t>(text[i]));
+    if (glyph != nullptr && half > 0 && height_ > 0) surface_->DrawImage(glyph, left, 0, half, height_, 0.0, 1.0);
+    changed = true;
+  }
+  if (changed) surface_->Invalidate();
+}
+
+void CImageFontText::NoteShownText(std::string text) {
+  const ImageRecord* canvas = surface_->GetGraphic()->GetImage();
+  if (canvas == nullptr) {
+    shown_.reset();
+    return;
+  }
+  shown_ = ShownText{std::move(text), canvas->changeStamp, surface_->GetBackgroundColour()};
 }
 
 void CImageFontText::DrawTextTo(CEngineSprite* surface, double x, double y, const char* text, int32_t alignment) {

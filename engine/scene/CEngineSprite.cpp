@@ -130,14 +130,17 @@ uint32_t& CEngineSprite::Pixel(int32_t x, int32_t y) const {
 }
 
 void CEngineSprite::Clear() {
+  ClearRect(0, 0, GetCanvasWidth(), GetCanvasHeight());
+  if (pixels_ != nullptr) canvasKeyed_ = true;
+}
+
+void CEngineSprite::ClearRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (!OwnPixelsWritingKeyed()) return;
-  const size_t count = static_cast<size_t>(GetCanvasWidth()) * GetCanvasHeight();
-  if (background_ == GetColourKey()) {
-    std::memset(pixels_, 0, count * 4);
-  } else {
-    std::fill(pixels_, pixels_ + count, CanvasPixel(background_));
-  }
-  canvasKeyed_ = true;
+  // A background of the key colour clears to nothing at all.
+  const uint32_t colour = background_ == GetColourKey() ? 0 : CanvasPixel(background_);
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, GetCanvasWidth()), bottom = std::min(bottom, GetCanvasHeight());
+  for (int32_t y = top; y < bottom && left < right; ++y) std::fill(&Pixel(left, y), &Pixel(right - 1, y) + 1, colour);
   view_.MarkDirty();
 }
 
