@@ -20,6 +20,12 @@
 //                 smaller window's).
 // After every step each pool sprite must stand in exactly one place or be
 // free: a sprite lost or held twice aborts the run with where it happened.
+// The window shows a frame every kDrawEvery steps and after the last one,
+// and is minimised between: the scene goes on changing and the changes are
+// drawn together at the next frame, as a player who brings the window back
+// sees them. A frame puts every change through the drawing (placing the
+// dirty areas, decoding pictures, the blits over hostile sizes and clips);
+// the checks between frames are the state's.
 //
 // What a run leaves is observed as every registered object's state in
 // registration order (ids aside), the store's records and the frame's
@@ -45,6 +51,8 @@
 #include "platform/NarrowLiterals.h"
 #include "platform/TextEncoding.h"
 #include "shell/frame/GameFrameSkinNames.h"
+#include "table/boards/CGameResultPanel.h"
+#include "table/boards/CMahjongPlayerBoard.h"
 #include "table/data/CDuoGameData.h"
 #include "table/data/CDuoNotifySink.h"
 #include "table/data/CDuoRequestClient.h"
@@ -60,6 +68,12 @@ namespace tableviewrun {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int64_t kClockStartMs = 1000;
+constexpr size_t kDrawEvery = 16;
+// A reset lets what the input left running (a deal's timers, tiles sliding
+// to their places, objects removed on a later tick) finish in up to this
+// many steps of the clock, the table reset again after each.
+constexpr int kFinishSteps = 40;
+constexpr int64_t kFinishStepMs = 100;
 
 constexpr uint32_t kIds[] = {
     201160, 201213, 211000, 211010, 211011, 211020, 211028, 211030, 211040, 211080, 211150, 211160,
@@ -157,6 +171,7 @@ struct TableModel {
 // placement and a sprite's canvas pixels.
 struct SavedObject {
   CEngineObject* object = nullptr;
+  uint32_t id = 0;
   std::string name;
   ObjectGeometry geometry;
   std::optional<ImagePlacement> placement;
@@ -181,11 +196,23 @@ struct ViewRun {
     model.services.view = view;
     engine.objects->AddObject(view, engine.root);
     SetArea(0);
+    // Made now and kept, as tables played before would have left them: the
+    // settlement's boards (the first result makes them) and the players'
+    // state marks (the first ready mark). A table with more objects than
+    // it was saved with cannot be put back.
+    view->m_pResultPanel->Build();
+    for (table::CMahjongPlayerBoard* board : view->m_apPlayerBoards) {
+      if (board == nullptr) continue;
+      board->ShowReady();
+      board->HideStateImage();
+    }
+    engine.objects->SetWindowShowing(false);
   }
 
   // Saves the table as it stands now as the one Reset returns to.
   void SaveAsMade() {
     engine.Tick();
+    tasksAsMade = SIZE_MAX;
     SettleAfterInput();
     saved.clear();
     const size_t count = engine.objects->GetObjectCount();
@@ -194,6 +221,7 @@ struct ViewRun {
       if (object == nullptr) continue;
       SavedObject& entry = saved.emplace_back();
       entry.object = object;
+      entry.id = id;
       if (const char* name = object->GetName()) entry.name = name;
       object->GetGeometry(&entry.geometry);
       if (FrameView* graphic = object->GetGraphic()) entry.placement = *graphic->GetPlacement(&entry.placement.emplace());
@@ -218,6 +246,9 @@ struct ViewRun {
   bool Reset() {
     SettleAfterInput();
     if (engine.objects->GetObjectCount() != saved.size()) return Refuse("objects");
+    for (const SavedObject& entry : saved) {
+      if (engine.objects->FindObject(entry.id) != entry.object) return Refuse("objects");
+    }
     if (engine.objects->GetTaskCount() != tasksAsMade) return Refuse("tasks");
     std::destroy_at(&model);
     std::construct_at(&model);
@@ -245,6 +276,17 @@ struct ViewRun {
       case RIGHT_UP: engine.input->OnRButtonUp(px, py, 0); break;
       default: Click(px, py); break;
     }
+  }
+
+  // One frame of what changed since the last, or of the whole scene.
+  void DrawFrame(bool whole) {
+    engine.objects->SetWindowShowing(true);
+    if (whole) {
+      engine.objects->RedrawAll();
+    } else {
+      engine.Tick(0);
+    }
+    engine.objects->SetWindowShowing(false);
   }
 
   void Click(int32_t x, int32_t y) {
@@ -277,7 +319,8 @@ struct ViewRun {
   const char* refusal = "";
 
  private:
-  // The input dropped and the view's own reset, on the window's area.
+  // The input dropped and the view's own reset, on the window's area, and
+  // what still runs left to finish.
   void SettleAfterInput() {
     engine.input->OnKillFocus();
     view->ResetTable();
@@ -285,6 +328,11 @@ struct ViewRun {
     view->GetAreaRect(&area);
     if (area != EngineRect{0, 0, kWidth, kHeight}) SetArea(0);
     engine.Tick();
+    for (int step = 0; step < kFinishSteps && engine.objects->GetTaskCount() > tasksAsMade; ++step) {
+      engine.Tick(kFinishStepMs);
+      view->ResetTable();
+      engine.Tick();
+    }
   }
   bool Refuse(const char* why) {
     refusal = why;
@@ -300,8 +348,11 @@ struct ViewRun {
     object.GetGeometry(&geometry);
     ImagePlacement placement;
     FrameView* graphic = object.GetGraphic();
-    const bool pictureMoved =
-        graphic != nullptr && entry.placement && Fields(*graphic->GetPlacement(&placement)) != Fields(*entry.placement);
+    // Most objects are as saved to the byte: only the others are compared field by field.
+    const bool pictureMoved = graphic != nullptr && entry.placement &&
+                              !SameBytes(*graphic->GetPlacement(&placement), *entry.placement) &&
+                              Fields(placement) != Fields(*entry.placement);
+    if (SameBytes(geometry, entry.geometry) && !pictureMoved && !canvasChanged) return true;
     // A sprite's graphic is its own canvas, put back above.
     if (pictureMoved && object.GetType() == OBJECT_TYPE_SPRITE) return false;
     if (Fields(geometry) == Fields(entry.geometry) && !pictureMoved && !canvasChanged) return true;
@@ -310,6 +361,11 @@ struct ViewRun {
     if (pictureMoved) graphic->SetPlacement(&*entry.placement);
     object.Invalidate();
     return true;
+  }
+
+  template <typename T>
+  static bool SameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
   }
 
   // A sprite's canvas at its saved size with its saved pixels: true when it
@@ -377,6 +433,7 @@ inline void RunSteps(ViewRun& run, const uint8_t* data, size_t size) {
       default: run.SetArea(input.Byte()); break;
     }
     if (kind != CLOCK) run.engine.Tick();
+    if (step % kDrawEvery == kDrawEvery - 1 || input.Empty()) run.DrawFrame(false);
     std::string fault;
     if (!run.view->CheckTileSprites(fault)) {
       std::fprintf(stderr, "after step %zu (kind %d): %s\n", step, kind, fault.c_str());

@@ -125,6 +125,8 @@ class CMahjongTileSprite : public CEngineBlock {
   int32_t m_nSeat = -1;
   int32_t m_bJoker = 0;
   int32_t m_nIndex = -1;
+  // Its slot in the view's pool, -1 when the view did not make it.
+  int32_t m_nPoolIndex = -1;
   int32_t m_nRowSize = 0;
   int32_t m_bHovered = 0;
   int32_t m_nDepth = CONSTRUCTED_DEPTH;

@@ -53,9 +53,32 @@ Bytes Mutated(const std::vector<Bytes>& seeds, std::mt19937& random) {
   return input;
 }
 
-// What a run leaves: every object, the store's records and the frame drawn whole.
+// The view's own state that a reset returns to as made: what a hand, a
+// turn and auto-play leave, and the chairs the players' boards show.
+std::vector<int64_t> ViewState(const table::CDuoTableView& v) {
+  std::vector<int64_t> state = {v.m_bAutoPlay,        v.m_nAutoPlayStepCount, v.m_bActionPending,
+                                v.m_nClockExpiredTicks, v.m_nTingAutoTicks,   v.m_bTurnByDraw,
+                                v.m_nClockDirection,  v.m_nClockFrame,        v.m_nPendingClaim,
+                                v.m_bDiscardShown,    v.m_bExchangeSorting,   v.m_bWinOnDiscard,
+                                v.m_nActionOptionCount};
+  const auto add = [&state](const auto& values) { state.insert(state.end(), values.begin(), values.end()); };
+  add(v.m_aTurnState);
+  add(v.m_bExchanged);
+  add(v.m_abDoubleChosen);
+  add(v.m_bTingDeclared);
+  add(v.m_anExchangeFee);
+  add(v.m_anExchangeWord2);
+  add(v.m_anExchangeLevel);
+  add(v.m_anExchangeWord4);
+  for (const table::CMahjongPlayerBoard* board : v.m_apPlayerBoards) state.push_back(board ? board->m_nChair : -2);
+  return state;
+}
+
+// What a run leaves: every object, the view's state, the store's records
+// and the frame drawn whole.
 struct Observed {
   std::vector<ObjectState> objects;
+  std::vector<int64_t> view;
   Bytes tableInfo;
   Bytes handResult;
   std::vector<uint32_t> frame;
@@ -64,11 +87,12 @@ struct Observed {
 Observed Observe(ViewRun& run) {
   Observed seen;
   seen.objects = tableviewrun::ObserveObjects(*run.engine.objects);
+  seen.view = ViewState(*run.view);
   const std::span<const uint8_t> info = run.model.store.GetTableInfo();
   const std::span<const uint8_t> result = run.model.store.GetHandResult();
   seen.tableInfo.assign(info.begin(), info.end());
   seen.handResult.assign(result.begin(), result.end());
-  run.engine.objects->RedrawAll();
+  run.DrawFrame(true);
   const std::span<const uint32_t> frame = run.engine.paint->GetPresentBuffer();
   seen.frame.assign(frame.begin(), frame.end());
   return seen;
@@ -96,6 +120,9 @@ std::string FirstDifference(const Observed& fresh, const Observed& reused) {
     if (!(fresh.objects[i] == reused.objects[i])) {
       return "object " + std::to_string(i) + ": " + Describe(fresh.objects[i]) + " and " + Describe(reused.objects[i]);
     }
+  }
+  for (size_t i = 0; i < fresh.view.size(); ++i) {
+    if (fresh.view[i] != reused.view[i]) return "view state " + std::to_string(i);
   }
   if (fresh.tableInfo != reused.tableInfo) return "table record";
   if (fresh.handResult != reused.handResult) return "hand result";
@@ -136,8 +163,9 @@ TEST(TableViewResetTest, AnInputAfterAResetLeavesWhatItLeavesInAFreshView) {
     EXPECT_EQ(FirstDifference(Observe(*fresh), Observe(*reused)), "")
         << "input " << i << " of " << input.size() << " bytes";
   }
-  // Most inputs leave what can be put back: the reset is what serves them.
-  EXPECT_GE(resetsKept * 2, int(inputs.size())) << "refused:" << refusals;
+  // Nearly every input leaves what can be put back (the settlement's boards
+  // and cards, tasks left running): the reset is what serves them.
+  EXPECT_GE(resetsKept * 10, int(inputs.size() - 1) * 9) << "refused:" << refusals;
 }
 
 }  // namespace
