@@ -125,13 +125,42 @@ void CImageFontText::RedrawChangedCells(const std::string& text) {
   bool changed = false;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == shown_->text[i]) continue;
-    const auto left = static_cast<int32_t>(i) * step;
-    surface_->ClearRect(left, 0, left + half, height_);
-    const ImagePlacement* glyph = FindGlyph(static_cast<uint8_t>(text[i]));
-    if (glyph != nullptr && half > 0 && height_ > 0) surface_->DrawImage(glyph, left, 0, half, height_, 0.0, 1.0);
+    DrawCell(static_cast<uint8_t>(text[i]), static_cast<int32_t>(i) * step, half);
     changed = true;
   }
   if (changed) surface_->Invalidate();
+}
+
+void CImageFontText::DrawCell(uint32_t code, int32_t left, int32_t half) {
+  const ImagePlacement* glyph = FindGlyph(code);
+  const uint64_t glyphStamp = glyph != nullptr && glyph->image != nullptr ? glyph->image->changeStamp : 0;
+  if (surface_->GetBackgroundColour() != cellsBackground_ || surface_->GetColourKey() != cellsKey_) {
+    cells_.clear();
+    cellsBackground_ = surface_->GetBackgroundColour();
+    cellsKey_ = surface_->GetColourKey();
+  }
+  const EngineRect cell{left, 0, left + half, height_};
+  // Only a cell wholly on the canvas is kept or copied in.
+  const bool whole = left >= 0 && half > 0 && height_ > 0 && cell.right <= surface_->GetCanvasWidth() &&
+                     height_ <= surface_->GetCanvasHeight();
+  const auto same = [&](const DrawnCell& kept) {
+    return kept.code == code && kept.left == left && kept.glyphStamp == glyphStamp;
+  };
+  if (const auto kept = std::find_if(cells_.begin(), cells_.end(), same); whole && kept != cells_.end()) {
+    surface_->PutKeyedPixels(cell, kept->pixels.data());
+    return;
+  }
+  surface_->ClearRect(cell.left, cell.top, cell.right, cell.bottom);
+  if (glyph != nullptr && half > 0 && height_ > 0) surface_->DrawImage(glyph, left, 0, half, height_, 0.0, 1.0);
+  const CEngineSprite& drawn = *surface_;
+  const uint32_t* pixels = drawn.GetPixels();
+  if (!whole || pixels == nullptr || cells_.size() >= kKeptCells) return;
+  DrawnCell& kept = cells_.emplace_back(DrawnCell{code, left, glyphStamp, {}});
+  const int32_t width = drawn.GetCanvasWidth();
+  for (int32_t y = 0; y < height_; ++y) {
+    const uint32_t* row = pixels + static_cast<size_t>(y) * width + left;
+    kept.pixels.insert(kept.pixels.end(), row, row + half);
+  }
 }
 
 void CImageFontText::NoteShownText(std::string text) {

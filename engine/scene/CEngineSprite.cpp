@@ -144,6 +144,16 @@ void CEngineSprite::ClearRect(int32_t left, int32_t top, int32_t right, int32_t 
   view_.MarkDirty();
 }
 
+void CEngineSprite::PutKeyedPixels(const EngineRect& rect, const uint32_t* rows) {
+  if (rect.left < 0 || rect.top < 0 || rect.right > GetCanvasWidth() || rect.bottom > GetCanvasHeight() ||
+      !OwnPixelsWritingKeyed()) {
+    return;
+  }
+  const size_t width = static_cast<size_t>(std::max(rect.right - rect.left, 0));
+  for (int32_t y = rect.top; y < rect.bottom; ++y, rows += width) std::copy_n(rows, width, &Pixel(rect.left, y));
+  view_.MarkDirty();
+}
+
 void CEngineSprite::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (!OwnPixelsWritingKeyed()) return;
   const uint32_t colour = CanvasPixel(background_);

@@ -11,11 +11,12 @@
 // has returned, so no caller is left with a freed object.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -230,8 +231,12 @@ class ObjectModule : public EngineModule {
   size_t removedRecords_ = 0;
   // The ids of the registered objects that have a name, by name: views and
   // tiles look their table up by name on every layout, among a thousand
-  // objects.
-  std::map<std::string, std::set<uint32_t>, std::less<>> names_;
+  // objects: hashed, each look costs one hash of the name and a compare.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, std::set<uint32_t>, NameHash, std::equal_to<>> names_;
   uint32_t counter_ = 0;
   int32_t centreX_ = 0;
   int32_t centreY_ = 0;

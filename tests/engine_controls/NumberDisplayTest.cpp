@@ -169,8 +169,8 @@ TEST_F(CellRedrawTest, ChangedCellsDrawnAloneLeaveTheSurfaceAsAWholeRedraw) {
       d->CreateDigits("soft digits", flags);
       d->SetPosition(300, 200);
     }
-    for (int step = 0; step < 40; ++step) {
-      const uint32_t op = random() % 12;
+    for (int step = 0; step < 80; ++step) {
+      const uint32_t op = random() % 24;
       const auto value = static_cast<int32_t>(random() % 4 == 0 ? random() % 2000 : random() % 30) - 5;
       const auto spacing = static_cast<int32_t>(random() % 9) - 3;
       const uint32_t colour = random() % 2 != 0 ? SPRITE_DEFAULT_COLOUR_KEY : 0x336699u;
