@@ -63,6 +63,14 @@
 #include "tests/table/TableFixtures.h"
 #include "tests/table/ViewServices.h"
 
+// The reset's own comparisons, thousands an input, are the harness's and no
+// guide to the fuzzer: under clang they are left out of its coverage.
+#if defined(__clang__)
+#define TABLEVIEWRUN_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define TABLEVIEWRUN_UNTRACED
+#endif
+
 namespace tableviewrun {
 
 constexpr int kWidth = 1024;
@@ -236,6 +244,7 @@ struct ViewRun {
       }
     }
     tasksAsMade = engine.objects->GetTaskCount();
+    lastIdSeen = engine.objects->GetLastObjectId();
   }
 
   // Back to the saved table: the input dropped, the view's own reset, the
@@ -243,11 +252,15 @@ struct ViewRun {
   // picture and canvas put back. False when the table cannot be put back
   // (an object came or went or was renamed, a task runs, or a sprite's
   // canvas changed its size): the caller then makes a fresh run.
-  bool Reset() {
+  TABLEVIEWRUN_UNTRACED bool Reset() {
     SettleAfterInput();
     if (engine.objects->GetObjectCount() != saved.size()) return Refuse("objects");
-    for (const SavedObject& entry : saved) {
-      if (engine.objects->FindObject(entry.id) != entry.object) return Refuse("objects");
+    // Objects came (and as many went): the saved ones must all be there still.
+    if (engine.objects->GetLastObjectId() != lastIdSeen) {
+      for (const SavedObject& entry : saved) {
+        if (engine.objects->FindObject(entry.id) != entry.object) return Refuse("objects");
+      }
+      lastIdSeen = engine.objects->GetLastObjectId();
     }
     if (engine.objects->GetTaskCount() != tasksAsMade) return Refuse("tasks");
     std::destroy_at(&model);
@@ -315,6 +328,8 @@ struct ViewRun {
   table::CDuoTableView* view = nullptr;
   std::vector<SavedObject> saved;
   size_t tasksAsMade = 0;
+  // The last object id when the saved objects were last found all there.
+  uint32_t lastIdSeen = 0;
   // Why the last Reset could not put the table back.
   const char* refusal = "";
 
@@ -338,7 +353,7 @@ struct ViewRun {
     refusal = why;
     return false;
   }
-  bool PutBack(SavedObject& entry) {
+  TABLEVIEWRUN_UNTRACED bool PutBack(SavedObject& entry) {
     CEngineObject& object = *entry.object;
     const char* name = object.GetName();
     if (entry.name != (name != nullptr ? name : "")) return false;
@@ -348,14 +363,11 @@ struct ViewRun {
     object.GetGeometry(&geometry);
     ImagePlacement placement;
     FrameView* graphic = object.GetGraphic();
-    // Most objects are as saved to the byte: only the others are compared field by field.
-    const bool pictureMoved = graphic != nullptr && entry.placement &&
-                              !SameBytes(*graphic->GetPlacement(&placement), *entry.placement) &&
-                              Fields(placement) != Fields(*entry.placement);
-    if (SameBytes(geometry, entry.geometry) && !pictureMoved && !canvasChanged) return true;
+    const bool pictureMoved =
+        graphic != nullptr && entry.placement && !SamePicture(*graphic->GetPlacement(&placement), *entry.placement);
     // A sprite's graphic is its own canvas, put back above.
     if (pictureMoved && object.GetType() == OBJECT_TYPE_SPRITE) return false;
-    if (Fields(geometry) == Fields(entry.geometry) && !pictureMoved && !canvasChanged) return true;
+    if (SameGeometry(geometry, entry.geometry) && !pictureMoved && !canvasChanged) return true;
     object.Invalidate();
     object.SetGeometry(&entry.geometry);
     if (pictureMoved) graphic->SetPlacement(&*entry.placement);
@@ -363,9 +375,18 @@ struct ViewRun {
     return true;
   }
 
-  template <typename T>
-  static bool SameBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  // As Fields compares, written out: a tuple's compare is a call of its own
+  // for each field, and each is traced.
+  TABLEVIEWRUN_UNTRACED static bool SameGeometry(const ObjectGeometry& a, const ObjectGeometry& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.angle == b.angle && a.alpha == b.alpha &&
+           a.width == b.width && a.height == b.height && a.flags == b.flags && a.drawOrder == b.drawOrder &&
+           a.shown == b.shown && a.clip.left == b.clip.left && a.clip.top == b.clip.top &&
+           a.clip.right == b.clip.right && a.clip.bottom == b.clip.bottom;
+  }
+  TABLEVIEWRUN_UNTRACED static bool SamePicture(const ImagePlacement& a, const ImagePlacement& b) {
+    return (a.imageId > 1) == (b.imageId > 1) && a.sourceX == b.sourceX && a.sourceY == b.sourceY &&
+           a.width == b.width && a.height == b.height && a.frame == b.frame && a.colourKeyWord == b.colourKeyWord &&
+           a.key.rs == b.key.rs && a.key.js == b.key.js && a.key.h31 == b.key.h31;
   }
 
   // A sprite's canvas at its saved size with its saved pixels: true when it
