@@ -355,10 +355,10 @@ struct ViewRun {
   }
   TABLEVIEWRUN_UNTRACED bool PutBack(SavedObject& entry) {
     CEngineObject& object = *entry.object;
-    const char* name = object.GetName();
-    if (entry.name != (name != nullptr ? name : "")) return false;
-    const bool canvasChanged = object.GetType() == OBJECT_TYPE_SPRITE && !PutCanvasBack(entry);
-    if (object.GetType() == OBJECT_TYPE_SPRITE && CanvasStamp(object) != entry.canvasStamp) return false;
+    if (!SameName(entry.name, object.GetName())) return false;
+    const bool sprite = object.GetType() == OBJECT_TYPE_SPRITE;
+    const bool canvasChanged = sprite && !PutCanvasBack(entry);
+    if (sprite && CanvasStamp(object) != entry.canvasStamp) return false;
     ObjectGeometry geometry;
     object.GetGeometry(&geometry);
     ImagePlacement placement;
@@ -366,7 +366,7 @@ struct ViewRun {
     const bool pictureMoved =
         graphic != nullptr && entry.placement && !SamePicture(*graphic->GetPlacement(&placement), *entry.placement);
     // A sprite's graphic is its own canvas, put back above.
-    if (pictureMoved && object.GetType() == OBJECT_TYPE_SPRITE) return false;
+    if (pictureMoved && sprite) return false;
     if (SameGeometry(geometry, entry.geometry) && !pictureMoved && !canvasChanged) return true;
     object.Invalidate();
     object.SetGeometry(&entry.geometry);
@@ -382,6 +382,14 @@ struct ViewRun {
            a.width == b.width && a.height == b.height && a.flags == b.flags && a.drawOrder == b.drawOrder &&
            a.shown == b.shown && a.clip.left == b.clip.left && a.clip.top == b.clip.top &&
            a.clip.right == b.clip.right && a.clip.bottom == b.clip.bottom;
+  }
+  TABLEVIEWRUN_UNTRACED static bool SameName(const std::string& saved, const char* name) {
+    if (name == nullptr) return saved.empty();
+    size_t i = 0;
+    for (; i < saved.size(); ++i) {
+      if (saved[i] != name[i]) return false;
+    }
+    return name[i] == 0;
   }
   TABLEVIEWRUN_UNTRACED static bool SamePicture(const ImagePlacement& a, const ImagePlacement& b) {
     return (a.imageId > 1) == (b.imageId > 1) && a.sourceX == b.sourceX && a.sourceY == b.sourceY &&
