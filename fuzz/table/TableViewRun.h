@@ -39,7 +39,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/core/EngineRect.h"
@@ -103,16 +102,24 @@ inline std::string PackagePath(const char* name) {
   return platform::NARROW_LITERALS_ARE_UTF8 ? platform::Utf8ToGbk(path).value_or(path) : path;
 }
 
-inline auto Fields(const ObjectGeometry& g) {
-  return std::tie(g.x, g.y, g.z, g.angle, g.alpha, g.width, g.height, g.flags, g.drawOrder, g.shown, g.clip);
+// Written out field by field: a tuple's compare is a call of its own for
+// each field, and under the fuzzer each is traced (the reset compares every
+// object after every input).
+TABLEVIEWRUN_UNTRACED inline bool SameGeometry(const ObjectGeometry& a, const ObjectGeometry& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.angle == b.angle && a.alpha == b.alpha && a.width == b.width &&
+         a.height == b.height && a.flags == b.flags && a.drawOrder == b.drawOrder && a.shown == b.shown &&
+         a.clip.left == b.clip.left && a.clip.top == b.clip.top && a.clip.right == b.clip.right &&
+         a.clip.bottom == b.clip.bottom;
 }
 
 // The placement's picture is told apart by its resource key: two engines
 // hold the same picture at different addresses, under ids given in the
 // order pictures were first asked for. Ids 0 and 1 mark a record never
 // looked up again (a canvas).
-inline auto Fields(const ImagePlacement& p) {
-  return std::make_tuple(p.imageId > 1, p.sourceX, p.sourceY, p.width, p.height, p.frame, p.colourKeyWord, p.key);
+TABLEVIEWRUN_UNTRACED inline bool SamePicture(const ImagePlacement& a, const ImagePlacement& b) {
+  return (a.imageId > 1) == (b.imageId > 1) && a.sourceX == b.sourceX && a.sourceY == b.sourceY &&
+         a.width == b.width && a.height == b.height && a.frame == b.frame && a.colourKeyWord == b.colourKeyWord &&
+         a.key.rs == b.key.rs && a.key.js == b.key.js && a.key.h31 == b.key.h31;
 }
 
 // One registered object as a player or the engine could tell it apart.
@@ -124,9 +131,9 @@ struct ObjectState {
   uint64_t canvasHash = 0;  // a sprite's canvas pixels (texts drawn on it)
 
   bool operator==(const ObjectState& other) const {
-    return type == other.type && name == other.name && Fields(geometry) == Fields(other.geometry) &&
+    return type == other.type && name == other.name && SameGeometry(geometry, other.geometry) &&
            placement.has_value() == other.placement.has_value() &&
-           (!placement || Fields(*placement) == Fields(*other.placement)) && canvasHash == other.canvasHash;
+           (!placement || SamePicture(*placement, *other.placement)) && canvasHash == other.canvasHash;
   }
 };
 
@@ -375,14 +382,6 @@ struct ViewRun {
     return true;
   }
 
-  // As Fields compares, written out: a tuple's compare is a call of its own
-  // for each field, and each is traced.
-  TABLEVIEWRUN_UNTRACED static bool SameGeometry(const ObjectGeometry& a, const ObjectGeometry& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.angle == b.angle && a.alpha == b.alpha &&
-           a.width == b.width && a.height == b.height && a.flags == b.flags && a.drawOrder == b.drawOrder &&
-           a.shown == b.shown && a.clip.left == b.clip.left && a.clip.top == b.clip.top &&
-           a.clip.right == b.clip.right && a.clip.bottom == b.clip.bottom;
-  }
   TABLEVIEWRUN_UNTRACED static bool SameName(const std::string& saved, const char* name) {
     if (name == nullptr) return saved.empty();
     size_t i = 0;
@@ -390,11 +389,6 @@ struct ViewRun {
       if (saved[i] != name[i]) return false;
     }
     return name[i] == 0;
-  }
-  TABLEVIEWRUN_UNTRACED static bool SamePicture(const ImagePlacement& a, const ImagePlacement& b) {
-    return (a.imageId > 1) == (b.imageId > 1) && a.sourceX == b.sourceX && a.sourceY == b.sourceY &&
-           a.width == b.width && a.height == b.height && a.frame == b.frame && a.colourKeyWord == b.colourKeyWord &&
-           a.key.rs == b.key.rs && a.key.js == b.key.js && a.key.h31 == b.key.h31;
   }
 
   // A sprite's canvas at its saved size with its saved pixels: true when it
