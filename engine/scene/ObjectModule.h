@@ -106,6 +106,9 @@ class ObjectModule : public EngineModule {
   int32_t GetViewportCentreX() const { return centreX_; }
   int32_t GetViewportCentreY() const { return centreY_; }
   size_t GetObjectCount() const { return records_.size() - removedRecords_; }
+  // The id the last object added got: ids are never given twice, so while
+  // it stands still no object came, and none went unless the count fell.
+  uint32_t GetLastObjectId() const { return counter_; }
   size_t GetTaskCount() const;
   // While the host window shows nothing (hidden or minimised) no frame is
   // drawn: dirty rectangles keep collecting and are drawn once it shows.

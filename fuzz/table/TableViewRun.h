@@ -39,7 +39,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/core/EngineRect.h"
@@ -62,6 +61,14 @@
 #include "tests/table/StandInPanels.h"
 #include "tests/table/TableFixtures.h"
 #include "tests/table/ViewServices.h"
+
+// The reset's own comparisons, thousands an input, are the harness's and no
+// guide to the fuzzer: under clang they are left out of its coverage.
+#if defined(__clang__)
+#define TABLEVIEWRUN_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define TABLEVIEWRUN_UNTRACED
+#endif
 
 namespace tableviewrun {
 
@@ -95,16 +102,24 @@ inline std::string PackagePath(const char* name) {
   return platform::NARROW_LITERALS_ARE_UTF8 ? platform::Utf8ToGbk(path).value_or(path) : path;
 }
 
-inline auto Fields(const ObjectGeometry& g) {
-  return std::tie(g.x, g.y, g.z, g.angle, g.alpha, g.width, g.height, g.flags, g.drawOrder, g.shown, g.clip);
+// Written out field by field: a tuple's compare is a call of its own for
+// each field, and under the fuzzer each is traced (the reset compares every
+// object after every input).
+TABLEVIEWRUN_UNTRACED inline bool SameGeometry(const ObjectGeometry& a, const ObjectGeometry& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.angle == b.angle && a.alpha == b.alpha && a.width == b.width &&
+         a.height == b.height && a.flags == b.flags && a.drawOrder == b.drawOrder && a.shown == b.shown &&
+         a.clip.left == b.clip.left && a.clip.top == b.clip.top && a.clip.right == b.clip.right &&
+         a.clip.bottom == b.clip.bottom;
 }
 
 // The placement's picture is told apart by its resource key: two engines
 // hold the same picture at different addresses, under ids given in the
 // order pictures were first asked for. Ids 0 and 1 mark a record never
 // looked up again (a canvas).
-inline auto Fields(const ImagePlacement& p) {
-  return std::make_tuple(p.imageId > 1, p.sourceX, p.sourceY, p.width, p.height, p.frame, p.colourKeyWord, p.key);
+TABLEVIEWRUN_UNTRACED inline bool SamePicture(const ImagePlacement& a, const ImagePlacement& b) {
+  return (a.imageId > 1) == (b.imageId > 1) && a.sourceX == b.sourceX && a.sourceY == b.sourceY &&
+         a.width == b.width && a.height == b.height && a.frame == b.frame && a.colourKeyWord == b.colourKeyWord &&
+         a.key.rs == b.key.rs && a.key.js == b.key.js && a.key.h31 == b.key.h31;
 }
 
 // One registered object as a player or the engine could tell it apart.
@@ -116,9 +131,9 @@ struct ObjectState {
   uint64_t canvasHash = 0;  // a sprite's canvas pixels (texts drawn on it)
 
   bool operator==(const ObjectState& other) const {
-    return type == other.type && name == other.name && Fields(geometry) == Fields(other.geometry) &&
+    return type == other.type && name == other.name && SameGeometry(geometry, other.geometry) &&
            placement.has_value() == other.placement.has_value() &&
-           (!placement || Fields(*placement) == Fields(*other.placement)) && canvasHash == other.canvasHash;
+           (!placement || SamePicture(*placement, *other.placement)) && canvasHash == other.canvasHash;
   }
 };
 
@@ -236,6 +251,7 @@ struct ViewRun {
       }
     }
     tasksAsMade = engine.objects->GetTaskCount();
+    lastIdSeen = engine.objects->GetLastObjectId();
   }
 
   // Back to the saved table: the input dropped, the view's own reset, the
@@ -243,11 +259,15 @@ struct ViewRun {
   // picture and canvas put back. False when the table cannot be put back
   // (an object came or went or was renamed, a task runs, or a sprite's
   // canvas changed its size): the caller then makes a fresh run.
-  bool Reset() {
+  TABLEVIEWRUN_UNTRACED bool Reset() {
     SettleAfterInput();
     if (engine.objects->GetObjectCount() != saved.size()) return Refuse("objects");
-    for (const SavedObject& entry : saved) {
-      if (engine.objects->FindObject(entry.id) != entry.object) return Refuse("objects");
+    // Objects came (and as many went): the saved ones must all be there still.
+    if (engine.objects->GetLastObjectId() != lastIdSeen) {
+      for (const SavedObject& entry : saved) {
+        if (engine.objects->FindObject(entry.id) != entry.object) return Refuse("objects");
+      }
+      lastIdSeen = engine.objects->GetLastObjectId();
     }
     if (engine.objects->GetTaskCount() != tasksAsMade) return Refuse("tasks");
     std::destroy_at(&model);
@@ -315,6 +335,8 @@ struct ViewRun {
   table::CDuoTableView* view = nullptr;
   std::vector<SavedObject> saved;
   size_t tasksAsMade = 0;
+  // The last object id when the saved objects were last found all there.
+  uint32_t lastIdSeen = 0;
   // Why the last Reset could not put the table back.
   const char* refusal = "";
 
@@ -338,24 +360,21 @@ struct ViewRun {
     refusal = why;
     return false;
   }
-  bool PutBack(SavedObject& entry) {
+  TABLEVIEWRUN_UNTRACED bool PutBack(SavedObject& entry) {
     CEngineObject& object = *entry.object;
-    const char* name = object.GetName();
-    if (entry.name != (name != nullptr ? name : "")) return false;
-    const bool canvasChanged = object.GetType() == OBJECT_TYPE_SPRITE && !PutCanvasBack(entry);
-    if (object.GetType() == OBJECT_TYPE_SPRITE && CanvasStamp(object) != entry.canvasStamp) return false;
+    if (!SameName(entry.name, object.GetName())) return false;
+    const bool sprite = object.GetType() == OBJECT_TYPE_SPRITE;
+    const bool canvasChanged = sprite && !PutCanvasBack(entry);
+    if (sprite && CanvasStamp(object) != entry.canvasStamp) return false;
     ObjectGeometry geometry;
     object.GetGeometry(&geometry);
     ImagePlacement placement;
     FrameView* graphic = object.GetGraphic();
-    // Most objects are as saved to the byte: only the others are compared field by field.
-    const bool pictureMoved = graphic != nullptr && entry.placement &&
-                              !SameBytes(*graphic->GetPlacement(&placement), *entry.placement) &&
-                              Fields(placement) != Fields(*entry.placement);
-    if (SameBytes(geometry, entry.geometry) && !pictureMoved && !canvasChanged) return true;
+    const bool pictureMoved =
+        graphic != nullptr && entry.placement && !SamePicture(*graphic->GetPlacement(&placement), *entry.placement);
     // A sprite's graphic is its own canvas, put back above.
-    if (pictureMoved && object.GetType() == OBJECT_TYPE_SPRITE) return false;
-    if (Fields(geometry) == Fields(entry.geometry) && !pictureMoved && !canvasChanged) return true;
+    if (pictureMoved && sprite) return false;
+    if (SameGeometry(geometry, entry.geometry) && !pictureMoved && !canvasChanged) return true;
     object.Invalidate();
     object.SetGeometry(&entry.geometry);
     if (pictureMoved) graphic->SetPlacement(&*entry.placement);
@@ -363,9 +382,13 @@ struct ViewRun {
     return true;
   }
 
-  template <typename T>
-  static bool SameBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  TABLEVIEWRUN_UNTRACED static bool SameName(const std::string& saved, const char* name) {
+    if (name == nullptr) return saved.empty();
+    size_t i = 0;
+    for (; i < saved.size(); ++i) {
+      if (saved[i] != name[i]) return false;
+    }
+    return name[i] == 0;
   }
 
   // A sprite's canvas at its saved size with its saved pixels: true when it
