@@ -1,5 +1,6 @@
 #include "engine/controls/CImageFontText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,7 @@ void CImageFontText::SetGlyph(const char* character, const ImagePlacement* place
   const uint32_t code =
       character[1] == '\0' ? first : (static_cast<uint32_t>(first) << 8) + static_cast<uint8_t>(character[1]);
   glyphs_[code] = *placement;
+  ForgetShownText();
 }
 
 const ImagePlacement* CImageFontText::FindGlyph(uint32_t code) const {
@@ -88,11 +90,86 @@ int32_t CImageFontText::MeasureWidth(const std::string& text) const {
 
 void CImageFontText::DrawText(const char* text) {
   if (surface_ == nullptr || text == nullptr) return;
-  const int32_t width = MeasureWidth(text);
-  surface_->ResizeCanvasCleared(width, height_);
+  std::string drawn = text;
+  const int32_t width = MeasureWidth(drawn);
+  const bool byCells = CellsRedrawable(drawn);
+  if (!byCells) surface_->ResizeCanvasCleared(width, height_);
   surface_->Resize(width, height_);
-  DrawTextTo(surface_, 0.0, 0.0, text, IMAGE_TEXT_DRAW_LEFT);
+  if (byCells) {
+    RedrawChangedCells(drawn);
+  } else {
+    DrawTextTo(surface_, 0.0, 0.0, text, IMAGE_TEXT_DRAW_LEFT);
+  }
+  NoteShownText(std::move(drawn));
   Realign();
+}
+
+bool CImageFontText::CellsRedrawable(const std::string& text) const {
+  if (!shown_ || shown_->text.size() != text.size() || (flags_ & IMAGE_TEXT_GLYPH_SIZE) || spacing_ < 0) {
+    return false;
+  }
+  const ImageRecord* canvas = surface_->GetGraphic()->GetImage();
+  if (canvas == nullptr || canvas->changeStamp != shown_->canvasStamp ||
+      surface_->GetBackgroundColour() != shown_->background) {
+    return false;
+  }
+  const auto singleByte = [](char c) { return static_cast<uint8_t>(c) <= 0x80; };
+  return std::all_of(text.begin(), text.end(), singleByte) &&
+         std::all_of(shown_->text.begin(), shown_->text.end(), singleByte);
+}
+
+void CImageFontText::RedrawChangedCells(const std::string& text) {
+  // As DrawTextTo places them: half cells, half the spacing apart.
+  const int32_t half = cellWidth_ / 2;
+  const int32_t step = half + spacing_ / 2;
+  bool changed = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == shown_->text[i]) continue;
+    DrawCell(static_cast<uint8_t>(text[i]), static_cast<int32_t>(i) * step, half);
+    changed = true;
+  }
+  if (changed) surface_->Invalidate();
+}
+
+void CImageFontText::DrawCell(uint32_t code, int32_t left, int32_t half) {
+  const ImagePlacement* glyph = FindGlyph(code);
+  const uint64_t glyphStamp = glyph != nullptr && glyph->image != nullptr ? glyph->image->changeStamp : 0;
+  if (surface_->GetBackgroundColour() != cellsBackground_ || surface_->GetColourKey() != cellsKey_) {
+    cells_.clear();
+    cellsBackground_ = surface_->GetBackgroundColour();
+    cellsKey_ = surface_->GetColourKey();
+  }
+  const EngineRect cell{left, 0, left + half, height_};
+  // Only a cell wholly on the canvas is kept or copied in.
+  const bool whole = left >= 0 && half > 0 && height_ > 0 && cell.right <= surface_->GetCanvasWidth() &&
+                     height_ <= surface_->GetCanvasHeight();
+  const auto same = [&](const DrawnCell& kept) {
+    return kept.code == code && kept.left == left && kept.glyphStamp == glyphStamp;
+  };
+  if (const auto kept = std::find_if(cells_.begin(), cells_.end(), same); whole && kept != cells_.end()) {
+    surface_->PutKeyedPixels(cell, kept->pixels.data());
+    return;
+  }
+  surface_->ClearRect(cell.left, cell.top, cell.right, cell.bottom);
+  if (glyph != nullptr && half > 0 && height_ > 0) surface_->DrawImage(glyph, left, 0, half, height_, 0.0, 1.0);
+  const CEngineSprite& drawn = *surface_;
+  const uint32_t* pixels = drawn.GetPixels();
+  if (!whole || pixels == nullptr || cells_.size() >= kKeptCells) return;
+  DrawnCell& kept = cells_.emplace_back(DrawnCell{code, left, glyphStamp, {}});
+  const int32_t width = drawn.GetCanvasWidth();
+  for (int32_t y = 0; y < height_; ++y) {
+    const uint32_t* row = pixels + static_cast<size_t>(y) * width + left;
+    kept.pixels.insert(kept.pixels.end(), row, row + half);
+  }
+}
+
+void CImageFontText::NoteShownText(std::string text) {
+  const ImageRecord* canvas = surface_->GetGraphic()->GetImage();
+  if (canvas == nullptr) {
+    shown_.reset();
+    return;
+  }
+  shown_ = ShownText{std::move(text), canvas->changeStamp, surface_->GetBackgroundColour()};
 }
 
 void CImageFontText::DrawTextTo(CEngineSprite* surface, double x, double y, const char* text, int32_t alignment) {

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/ImagePlacement.h"
 #include "engine/scene/CEngineBlock.h"
@@ -36,23 +38,67 @@ class CImageFontText : public CEngineBlock {
   virtual void DrawText(const char* text);
   virtual void DrawTextTo(CEngineSprite* surface, double x, double y, const char* text, int32_t alignment);
   virtual void Realign();
-  virtual void SetCharSpacing(int32_t pixels) { spacing_ = pixels; }
+  virtual void SetCharSpacing(int32_t pixels) {
+    spacing_ = pixels;
+    ForgetShownText();
+  }
 
   CEngineSprite* GetTextSurface() const { return surface_; }
   uint32_t GetTextFlags() const { return flags_; }
   const ImagePlacement* FindGlyph(uint32_t code) const;
 
  protected:
-  void SetTextFlags(uint32_t flags) { flags_ = flags; }
+  void SetTextFlags(uint32_t flags) {
+    flags_ = flags;
+    ForgetShownText();
+  }
   // A new cell size for the glyphs to come (the surface keeps its own size).
   void SetCellSize(int32_t cellWidth, int32_t height) {
     cellWidth_ = cellWidth;
     height_ = height;
+    ForgetShownText();
   }
-  void ClearGlyphs() { glyphs_.clear(); }
+  void ClearGlyphs() {
+    glyphs_.clear();
+    ForgetShownText();
+  }
+  // The next DrawText draws the whole text anew, and no kept cell is used.
+  void ForgetShownText() {
+    shown_.reset();
+    cells_.clear();
+  }
 
  private:
+  // What the last DrawText left on the surface.
+  struct ShownText {
+    std::string text;
+    uint64_t canvasStamp;  // the canvas's change stamp right after
+    uint32_t background;
+  };
+
+  // A character's cell as ClearRect and the glyph's blit left it, kept to
+  // be copied in again: the clock shows the same few digits in the same
+  // cells over and over.
+  struct DrawnCell {
+    uint32_t code;
+    int32_t left;
+    uint64_t glyphStamp;  // the change stamp of the glyph's picture then
+    std::vector<uint32_t> pixels;
+  };
+  // Cells kept at most: a two-digit clock's every digit in either cell.
+  static constexpr size_t kKeptCells = 24;
+
   int32_t MeasureWidth(const std::string& text) const;
+  // Whether drawing again only the characters of `text` that differ from
+  // those shown, each in its own cell, leaves the surface as a whole redraw
+  // does: not when the surface changed since, the texts differ in length, a
+  // character takes two bytes, or cells vary in width or overlap.
+  bool CellsRedrawable(const std::string& text) const;
+  void RedrawChangedCells(const std::string& text);
+  // Character `code`'s cell at `left`, `half` wide: copied in when kept,
+  // else cleared, its glyph drawn, and kept while there is room.
+  void DrawCell(uint32_t code, int32_t left, int32_t half);
+  void NoteShownText(std::string text);
 
   CEngineSprite* surface_ = nullptr;
   std::map<uint32_t, ImagePlacement> glyphs_;
@@ -60,6 +106,11 @@ class CImageFontText : public CEngineBlock {
   int32_t cellWidth_ = 0;
   int32_t height_ = 0;
   int32_t spacing_ = 0;
+  std::optional<ShownText> shown_;
+  std::vector<DrawnCell> cells_;
+  // The surface's background and colour key the kept cells were drawn with.
+  uint32_t cellsBackground_ = 0;
+  uint32_t cellsKey_ = 0;
 };
 
 // An integer in image digits, optionally followed by a suffix, that can

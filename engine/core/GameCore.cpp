@@ -72,6 +72,7 @@ int GameCore::LoadModule(std::unique_ptr<EngineModule> module, bool enable, bool
   if (enable) module->Enable();
   module->SetProtected(protect);
   modules_.push_back(std::move(module));
+  typed_.clear();
   return GLIMWELL_RETURN_OK;
 }
 
@@ -81,6 +82,7 @@ int GameCore::UnloadModule(uint32_t id) {
   if (found == modules_.end()) return GLIMWELL_RETURN_MODULE_NOT_FOUND;
   std::unique_ptr<EngineModule> module = std::move(*found);
   modules_.erase(found);
+  typed_.clear();
   // A core owns its modules, so the load count drops to 0 here.
   --module->loadCount_;
   module->Release();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -64,6 +65,19 @@ class GameCore {
   int UnloadModule(uint32_t id);
   void UnloadAllModules();
   EngineModule* FindModule(uint32_t id) const;
+  // The module of that id as a T, null when none is loaded or it is not a
+  // T: what dynamic_cast<T*>(FindModule(id)) answers, kept until a module is
+  // loaded or unloaded, since the engine's objects look their modules up at
+  // every change they make. The engine's own thread's only, like the rest.
+  template <class T>
+  T* FindModuleAs(uint32_t id) const {
+    for (const TypedModule& known : typed_) {
+      if (known.id == id && *known.type == typeid(T)) return static_cast<T*>(known.module);
+    }
+    T* module = dynamic_cast<T*>(FindModule(id));
+    typed_.push_back({id, &typeid(T), module});
+    return module;
+  }
   size_t GetModuleCount() const { return modules_.size(); }
 
   // Milliseconds of the clock, kept to 32 bits; 0 without a clock.
@@ -119,6 +133,14 @@ class GameCore {
 
   std::unique_ptr<EngineTimer> clock_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
+  // What FindModuleAs found: the id, the type asked for and the module as
+  // that type (null too), cleared when modules_ changes.
+  struct TypedModule {
+    uint32_t id;
+    const std::type_info* type;
+    void* module;
+  };
+  mutable std::vector<TypedModule> typed_;
   // Modules unloaded during a tick live until the tick ends, so that a module
   // may unload itself from its own update or message handler.
   std::vector<std::unique_ptr<EngineModule>> retired_;

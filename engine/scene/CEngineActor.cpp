@@ -13,17 +13,16 @@
 #include "engine/media/ResourceModule.h"
 #include "platform/Cursor.h"
 
-EngineModule* CEngineActor::Module(uint32_t id) const {
-  return GetCore() != nullptr ? GetCore()->FindModule(id) : nullptr;
+template <class T>
+T* CEngineActor::ModuleAs(uint32_t id) const {
+  return GetCore() != nullptr ? GetCore()->FindModuleAs<T>(id) : nullptr;
 }
 
-ObjectModule* CEngineActor::GetObjectModule() const { return dynamic_cast<ObjectModule*>(Module(MODULE_ID_OBJECT)); }
-PaintModule* CEngineActor::GetPaintModule() const { return dynamic_cast<PaintModule*>(Module(MODULE_ID_PAINT)); }
-ResourceModule* CEngineActor::GetResourceModule() const {
-  return dynamic_cast<ResourceModule*>(Module(MODULE_ID_RESOURCE));
-}
-MusicModule* CEngineActor::GetMusicModule() const { return dynamic_cast<MusicModule*>(Module(MODULE_ID_MUSIC)); }
-InputModule* CEngineActor::GetInputModule() const { return dynamic_cast<InputModule*>(Module(MODULE_ID_INPUT)); }
+ObjectModule* CEngineActor::GetObjectModule() const { return ModuleAs<ObjectModule>(MODULE_ID_OBJECT); }
+PaintModule* CEngineActor::GetPaintModule() const { return ModuleAs<PaintModule>(MODULE_ID_PAINT); }
+ResourceModule* CEngineActor::GetResourceModule() const { return ModuleAs<ResourceModule>(MODULE_ID_RESOURCE); }
+MusicModule* CEngineActor::GetMusicModule() const { return ModuleAs<MusicModule>(MODULE_ID_MUSIC); }
+InputModule* CEngineActor::GetInputModule() const { return ModuleAs<InputModule>(MODULE_ID_INPUT); }
 
 void CEngineActor::PostToObjects(uint32_t msg, uintptr_t p1) const {
   if (GetCore() != nullptr) GetCore()->PostMessage(MODULE_ID_OBJECT, msg, p1, 0);

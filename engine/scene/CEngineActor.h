@@ -174,6 +174,8 @@ class CEngineActor : public CEngineObject {
                      TaskDueFunction due = nullptr);
 
  private:
-  EngineModule* Module(uint32_t id) const;
+  // The module of that id as a T, null when absent or of another type.
+  template <class T>
+  T* ModuleAs(uint32_t id) const;
   void PostToObjects(uint32_t msg, uintptr_t p1) const;
 };

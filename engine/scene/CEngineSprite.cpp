@@ -130,14 +130,27 @@ uint32_t& CEngineSprite::Pixel(int32_t x, int32_t y) const {
 }
 
 void CEngineSprite::Clear() {
+  ClearRect(0, 0, GetCanvasWidth(), GetCanvasHeight());
+  if (pixels_ != nullptr) canvasKeyed_ = true;
+}
+
+void CEngineSprite::ClearRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (!OwnPixelsWritingKeyed()) return;
-  const size_t count = static_cast<size_t>(GetCanvasWidth()) * GetCanvasHeight();
-  if (background_ == GetColourKey()) {
-    std::memset(pixels_, 0, count * 4);
-  } else {
-    std::fill(pixels_, pixels_ + count, CanvasPixel(background_));
+  // A background of the key colour clears to nothing at all.
+  const uint32_t colour = background_ == GetColourKey() ? 0 : CanvasPixel(background_);
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, GetCanvasWidth()), bottom = std::min(bottom, GetCanvasHeight());
+  for (int32_t y = top; y < bottom && left < right; ++y) std::fill(&Pixel(left, y), &Pixel(right - 1, y) + 1, colour);
+  view_.MarkDirty();
+}
+
+void CEngineSprite::PutKeyedPixels(const EngineRect& rect, const uint32_t* rows) {
+  if (rect.left < 0 || rect.top < 0 || rect.right > GetCanvasWidth() || rect.bottom > GetCanvasHeight() ||
+      !OwnPixelsWritingKeyed()) {
+    return;
   }
-  canvasKeyed_ = true;
+  const size_t width = static_cast<size_t>(std::max(rect.right - rect.left, 0));
+  for (int32_t y = rect.top; y < rect.bottom; ++y, rows += width) std::copy_n(rows, width, &Pixel(rect.left, y));
   view_.MarkDirty();
 }
 

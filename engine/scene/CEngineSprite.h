@@ -44,6 +44,12 @@ class CEngineSprite : public CEngineObject {
   virtual uint32_t ToCanvasColour(uint32_t colour, uint32_t key) const;
   virtual void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
   virtual void Clear();
+  // The rectangle (cut to the canvas) as Clear leaves it.
+  virtual void ClearRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // The rectangle's rows, one after another, copied in as they are: pixels
+  // the colour key was applied to already, read from a keyed canvas. Only
+  // a rectangle wholly inside the canvas is copied.
+  virtual void PutKeyedPixels(const EngineRect& rect, const uint32_t* rows);
   virtual void SetPixel(int32_t x, int32_t y, uint32_t colour);
   virtual void SetPixelAlpha(int32_t x, int32_t y, double alpha);
   virtual void DrawBorder(uint32_t colour, int32_t thickness);

@@ -551,15 +551,16 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   // changes while hidden (a pool tile laid out, a closed board's text) does
   // not, nor one drawn again as it was (a hand laid out where it lies).
   const bool wasDrawn = record->inDrawList;
-  EngineRect onScreen;
-  const bool drawable = IsDrawable(now, &onScreen);
   ImagePlacement picture;
   if (const FrameView* graphic = object->GetGraphic()) graphic->GetPlacement(&picture);
-  const uint64_t stamp = picture.image != nullptr ? picture.image->changeStamp : 0;
-  if (wasDrawn && drawable && LooksAlike(record->geometry, now) &&
-      ShowsAlike(record->picture, record->pictureStamp, picture)) {
+  // Drawn with the same geometry, it is still drawable: that is not worked
+  // out again for an object told changed once more as it was.
+  if (wasDrawn && LooksAlike(record->geometry, now) && ShowsAlike(record->picture, record->pictureStamp, picture)) {
     return;
   }
+  EngineRect onScreen;
+  const bool drawable = IsDrawable(now, &onScreen);
+  const uint64_t stamp = picture.image != nullptr ? picture.image->changeStamp : 0;
   // Places it takes between frames are never drawn, only the last one is.
   // What the last frame drew is kept from its first change on: a button
   // that a handler sets to one picture and back again draws nothing.

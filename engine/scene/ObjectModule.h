@@ -11,11 +11,12 @@
 // has returned, so no caller is left with a freed object.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,9 @@ class ObjectModule : public EngineModule {
   int32_t GetViewportCentreX() const { return centreX_; }
   int32_t GetViewportCentreY() const { return centreY_; }
   size_t GetObjectCount() const { return records_.size() - removedRecords_; }
+  // The id the last object added got: ids are never given twice, so while
+  // it stands still no object came, and none went unless the count fell.
+  uint32_t GetLastObjectId() const { return counter_; }
   size_t GetTaskCount() const;
   // While the host window shows nothing (hidden or minimised) no frame is
   // drawn: dirty rectangles keep collecting and are drawn once it shows.
@@ -230,8 +234,12 @@ class ObjectModule : public EngineModule {
   size_t removedRecords_ = 0;
   // The ids of the registered objects that have a name, by name: views and
   // tiles look their table up by name on every layout, among a thousand
-  // objects.
-  std::map<std::string, std::set<uint32_t>, std::less<>> names_;
+  // objects: hashed, each look costs one hash of the name and a compare.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, std::set<uint32_t>, NameHash, std::equal_to<>> names_;
   uint32_t counter_ = 0;
   int32_t centreX_ = 0;
   int32_t centreY_ = 0;

@@ -20,6 +20,12 @@
 //                 smaller window's).
 // After every step each pool sprite must stand in exactly one place or be
 // free: a sprite lost or held twice aborts the run with where it happened.
+// The window shows a frame every kDrawEvery steps and after the last one,
+// and is minimised between: the scene goes on changing and the changes are
+// drawn together at the next frame, as a player who brings the window back
+// sees them. A frame puts every change through the drawing (placing the
+// dirty areas, decoding pictures, the blits over hostile sizes and clips);
+// the checks between frames are the state's.
 //
 // What a run leaves is observed as every registered object's state in
 // registration order (ids aside), the store's records and the frame's
@@ -33,7 +39,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/core/EngineRect.h"
@@ -45,6 +50,8 @@
 #include "platform/NarrowLiterals.h"
 #include "platform/TextEncoding.h"
 #include "shell/frame/GameFrameSkinNames.h"
+#include "table/boards/CGameResultPanel.h"
+#include "table/boards/CMahjongPlayerBoard.h"
 #include "table/data/CDuoGameData.h"
 #include "table/data/CDuoNotifySink.h"
 #include "table/data/CDuoRequestClient.h"
@@ -55,11 +62,25 @@
 #include "tests/table/TableFixtures.h"
 #include "tests/table/ViewServices.h"
 
+// The reset's own comparisons, thousands an input, are the harness's and no
+// guide to the fuzzer: under clang they are left out of its coverage.
+#if defined(__clang__)
+#define TABLEVIEWRUN_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define TABLEVIEWRUN_UNTRACED
+#endif
+
 namespace tableviewrun {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int64_t kClockStartMs = 1000;
+constexpr size_t kDrawEvery = 16;
+// A reset lets what the input left running (a deal's timers, tiles sliding
+// to their places, objects removed on a later tick) finish in up to this
+// many steps of the clock, the table reset again after each.
+constexpr int kFinishSteps = 40;
+constexpr int64_t kFinishStepMs = 100;
 
 constexpr uint32_t kIds[] = {
     201160, 201213, 211000, 211010, 211011, 211020, 211028, 211030, 211040, 211080, 211150, 211160,
@@ -81,16 +102,24 @@ inline std::string PackagePath(const char* name) {
   return platform::NARROW_LITERALS_ARE_UTF8 ? platform::Utf8ToGbk(path).value_or(path) : path;
 }
 
-inline auto Fields(const ObjectGeometry& g) {
-  return std::tie(g.x, g.y, g.z, g.angle, g.alpha, g.width, g.height, g.flags, g.drawOrder, g.shown, g.clip);
+// Written out field by field: a tuple's compare is a call of its own for
+// each field, and under the fuzzer each is traced (the reset compares every
+// object after every input).
+TABLEVIEWRUN_UNTRACED inline bool SameGeometry(const ObjectGeometry& a, const ObjectGeometry& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.angle == b.angle && a.alpha == b.alpha && a.width == b.width &&
+         a.height == b.height && a.flags == b.flags && a.drawOrder == b.drawOrder && a.shown == b.shown &&
+         a.clip.left == b.clip.left && a.clip.top == b.clip.top && a.clip.right == b.clip.right &&
+         a.clip.bottom == b.clip.bottom;
 }
 
 // The placement's picture is told apart by its resource key: two engines
 // hold the same picture at different addresses, under ids given in the
 // order pictures were first asked for. Ids 0 and 1 mark a record never
 // looked up again (a canvas).
-inline auto Fields(const ImagePlacement& p) {
-  return std::make_tuple(p.imageId > 1, p.sourceX, p.sourceY, p.width, p.height, p.frame, p.colourKeyWord, p.key);
+TABLEVIEWRUN_UNTRACED inline bool SamePicture(const ImagePlacement& a, const ImagePlacement& b) {
+  return (a.imageId > 1) == (b.imageId > 1) && a.sourceX == b.sourceX && a.sourceY == b.sourceY &&
+         a.width == b.width && a.height == b.height && a.frame == b.frame && a.colourKeyWord == b.colourKeyWord &&
+         a.key.rs == b.key.rs && a.key.js == b.key.js && a.key.h31 == b.key.h31;
 }
 
 // One registered object as a player or the engine could tell it apart.
@@ -102,9 +131,9 @@ struct ObjectState {
   uint64_t canvasHash = 0;  // a sprite's canvas pixels (texts drawn on it)
 
   bool operator==(const ObjectState& other) const {
-    return type == other.type && name == other.name && Fields(geometry) == Fields(other.geometry) &&
+    return type == other.type && name == other.name && SameGeometry(geometry, other.geometry) &&
            placement.has_value() == other.placement.has_value() &&
-           (!placement || Fields(*placement) == Fields(*other.placement)) && canvasHash == other.canvasHash;
+           (!placement || SamePicture(*placement, *other.placement)) && canvasHash == other.canvasHash;
   }
 };
 
@@ -157,6 +186,7 @@ struct TableModel {
 // placement and a sprite's canvas pixels.
 struct SavedObject {
   CEngineObject* object = nullptr;
+  uint32_t id = 0;
   std::string name;
   ObjectGeometry geometry;
   std::optional<ImagePlacement> placement;
@@ -181,11 +211,23 @@ struct ViewRun {
     model.services.view = view;
     engine.objects->AddObject(view, engine.root);
     SetArea(0);
+    // Made now and kept, as tables played before would have left them: the
+    // settlement's boards (the first result makes them) and the players'
+    // state marks (the first ready mark). A table with more objects than
+    // it was saved with cannot be put back.
+    view->m_pResultPanel->Build();
+    for (table::CMahjongPlayerBoard* board : view->m_apPlayerBoards) {
+      if (board == nullptr) continue;
+      board->ShowReady();
+      board->HideStateImage();
+    }
+    engine.objects->SetWindowShowing(false);
   }
 
   // Saves the table as it stands now as the one Reset returns to.
   void SaveAsMade() {
     engine.Tick();
+    tasksAsMade = SIZE_MAX;
     SettleAfterInput();
     saved.clear();
     const size_t count = engine.objects->GetObjectCount();
@@ -194,6 +236,7 @@ struct ViewRun {
       if (object == nullptr) continue;
       SavedObject& entry = saved.emplace_back();
       entry.object = object;
+      entry.id = id;
       if (const char* name = object->GetName()) entry.name = name;
       object->GetGeometry(&entry.geometry);
       if (FrameView* graphic = object->GetGraphic()) entry.placement = *graphic->GetPlacement(&entry.placement.emplace());
@@ -208,6 +251,7 @@ struct ViewRun {
       }
     }
     tasksAsMade = engine.objects->GetTaskCount();
+    lastIdSeen = engine.objects->GetLastObjectId();
   }
 
   // Back to the saved table: the input dropped, the view's own reset, the
@@ -215,9 +259,16 @@ struct ViewRun {
   // picture and canvas put back. False when the table cannot be put back
   // (an object came or went or was renamed, a task runs, or a sprite's
   // canvas changed its size): the caller then makes a fresh run.
-  bool Reset() {
+  TABLEVIEWRUN_UNTRACED bool Reset() {
     SettleAfterInput();
     if (engine.objects->GetObjectCount() != saved.size()) return Refuse("objects");
+    // Objects came (and as many went): the saved ones must all be there still.
+    if (engine.objects->GetLastObjectId() != lastIdSeen) {
+      for (const SavedObject& entry : saved) {
+        if (engine.objects->FindObject(entry.id) != entry.object) return Refuse("objects");
+      }
+      lastIdSeen = engine.objects->GetLastObjectId();
+    }
     if (engine.objects->GetTaskCount() != tasksAsMade) return Refuse("tasks");
     std::destroy_at(&model);
     std::construct_at(&model);
@@ -247,6 +298,17 @@ struct ViewRun {
     }
   }
 
+  // One frame of what changed since the last, or of the whole scene.
+  void DrawFrame(bool whole) {
+    engine.objects->SetWindowShowing(true);
+    if (whole) {
+      engine.objects->RedrawAll();
+    } else {
+      engine.Tick(0);
+    }
+    engine.objects->SetWindowShowing(false);
+  }
+
   void Click(int32_t x, int32_t y) {
     engine.input->OnMouseMove(x, y, 0);
     engine.input->OnLButtonDown(x, y, 0);
@@ -273,11 +335,14 @@ struct ViewRun {
   table::CDuoTableView* view = nullptr;
   std::vector<SavedObject> saved;
   size_t tasksAsMade = 0;
+  // The last object id when the saved objects were last found all there.
+  uint32_t lastIdSeen = 0;
   // Why the last Reset could not put the table back.
   const char* refusal = "";
 
  private:
-  // The input dropped and the view's own reset, on the window's area.
+  // The input dropped and the view's own reset, on the window's area, and
+  // what still runs left to finish.
   void SettleAfterInput() {
     engine.input->OnKillFocus();
     view->ResetTable();
@@ -285,31 +350,45 @@ struct ViewRun {
     view->GetAreaRect(&area);
     if (area != EngineRect{0, 0, kWidth, kHeight}) SetArea(0);
     engine.Tick();
+    for (int step = 0; step < kFinishSteps && engine.objects->GetTaskCount() > tasksAsMade; ++step) {
+      engine.Tick(kFinishStepMs);
+      view->ResetTable();
+      engine.Tick();
+    }
   }
   bool Refuse(const char* why) {
     refusal = why;
     return false;
   }
-  bool PutBack(SavedObject& entry) {
+  TABLEVIEWRUN_UNTRACED bool PutBack(SavedObject& entry) {
     CEngineObject& object = *entry.object;
-    const char* name = object.GetName();
-    if (entry.name != (name != nullptr ? name : "")) return false;
-    const bool canvasChanged = object.GetType() == OBJECT_TYPE_SPRITE && !PutCanvasBack(entry);
-    if (object.GetType() == OBJECT_TYPE_SPRITE && CanvasStamp(object) != entry.canvasStamp) return false;
+    if (!SameName(entry.name, object.GetName())) return false;
+    const bool sprite = object.GetType() == OBJECT_TYPE_SPRITE;
+    const bool canvasChanged = sprite && !PutCanvasBack(entry);
+    if (sprite && CanvasStamp(object) != entry.canvasStamp) return false;
     ObjectGeometry geometry;
     object.GetGeometry(&geometry);
     ImagePlacement placement;
     FrameView* graphic = object.GetGraphic();
     const bool pictureMoved =
-        graphic != nullptr && entry.placement && Fields(*graphic->GetPlacement(&placement)) != Fields(*entry.placement);
+        graphic != nullptr && entry.placement && !SamePicture(*graphic->GetPlacement(&placement), *entry.placement);
     // A sprite's graphic is its own canvas, put back above.
-    if (pictureMoved && object.GetType() == OBJECT_TYPE_SPRITE) return false;
-    if (Fields(geometry) == Fields(entry.geometry) && !pictureMoved && !canvasChanged) return true;
+    if (pictureMoved && sprite) return false;
+    if (SameGeometry(geometry, entry.geometry) && !pictureMoved && !canvasChanged) return true;
     object.Invalidate();
     object.SetGeometry(&entry.geometry);
     if (pictureMoved) graphic->SetPlacement(&*entry.placement);
     object.Invalidate();
     return true;
+  }
+
+  TABLEVIEWRUN_UNTRACED static bool SameName(const std::string& saved, const char* name) {
+    if (name == nullptr) return saved.empty();
+    size_t i = 0;
+    for (; i < saved.size(); ++i) {
+      if (saved[i] != name[i]) return false;
+    }
+    return name[i] == 0;
   }
 
   // A sprite's canvas at its saved size with its saved pixels: true when it
@@ -377,6 +456,7 @@ inline void RunSteps(ViewRun& run, const uint8_t* data, size_t size) {
       default: run.SetArea(input.Byte()); break;
     }
     if (kind != CLOCK) run.engine.Tick();
+    if (step % kDrawEvery == kDrawEvery - 1 || input.Empty()) run.DrawFrame(false);
     std::string fault;
     if (!run.view->CheckTileSprites(fault)) {
       std::fprintf(stderr, "after step %zu (kind %d): %s\n", step, kind, fault.c_str());

@@ -356,9 +356,14 @@ int CGameResultPanel::ShowChairExperience(int chair, int32_t fanTotal) {
   return up.ups;
 }
 
-void CGameResultPanel::FillFanList() {
+void CGameResultPanel::ClearFanList() {
   if (m_pFanList == nullptr) return;
   for (int32_t row = m_pFanList->GetRowCount() - 1; row >= 0; --row) m_pFanList->RemoveRow(row);
+}
+
+void CGameResultPanel::FillFanList() {
+  if (m_pFanList == nullptr) return;
+  ClearFanList();
   const struct {
     const char* name;
     size_t offset;
@@ -731,6 +736,10 @@ void CGameResultPanel::Reset() {
   ShowOrHide(m_pWinnerBoard, false);
   ShowOrHide(m_pLoserBoard, false);
   ShowOrHide(m_pDrawBoard, false);
+  // The last round's result and cards go with its boards.
+  m_Result.fill(0);
+  m_nWinner = 0;
+  ClearFanList();
   ShowHiddenWallTiles();
   HideLevelUp();
   Hide();

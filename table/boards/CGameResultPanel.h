@@ -58,6 +58,10 @@ class CGameResultPanel : public CEngineBlock {
   void ShowResult(std::span<const uint8_t> result);
   // Whether the boards are made (a result or level-up has shown).
   bool IsBuilt() const { return built_; }
+  // The boards and their widgets, made hidden once, then laid out: the
+  // first result or level-up makes them; a view that serves table after
+  // table can make them at once and keep them (Reset hides and empties them).
+  void Build();
   void Layout();
   void Reset();
   // Whether the board of the chair is shown; `isWinner` 1 for the stored winner.
@@ -118,8 +122,7 @@ class CGameResultPanel : public CEngineBlock {
 
  private:
   int32_t ResultWord(size_t offset) const;
-  // The boards and their widgets, made hidden once, then laid out.
-  void Build();
+  void ClearFanList();
   CEngineSprite* CreateBoard(const char* skinName);
   CNumberDisplay* CreateNumber(const char* digits, CEngineObject* board, double x, double y, double z);
   CEngineImage* CreateImageOn(const char* skinName, uint32_t frame, CEngineObject* board, double x, double y,

@@ -142,11 +142,12 @@ void CDuoTableView::CreateTileSprites() {
   // The pictures every tile shows alike are drawn once, by the first sprite,
   // before any tile is laid out: the others share them.
   const CDuoTileSprite* first = nullptr;
-  for (CMahjongTileSprite*& slot : m_apTileSprites) {
+  for (size_t index = 0; index < m_apTileSprites.size(); ++index) {
     auto* sprite = new CDuoTileSprite;
     sprite->SharePicturesOf(first);
     if (first == nullptr) first = sprite;
-    slot = sprite;
+    sprite->m_nPoolIndex = int32_t(index);
+    m_apTileSprites[index] = sprite;
     AddObject(sprite);
     sprite->Reset();
     sprite->Hide();

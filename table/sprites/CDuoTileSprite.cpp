@@ -1,7 +1,9 @@
 #include "table/sprites/CDuoTileSprite.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/core/ImagePlacement.h"
 #include "engine/core/ObjectGeometry.h"
@@ -37,6 +39,28 @@ int32_t SeatDigit(int32_t seat) { return seat == 3 || seat == 1 || seat == 0 ? s
 // Backs lying across the table serve seats 0 and 2, those along it 1 and 3.
 const char* BackPair(int32_t seat) { return seat == 0 || seat == 2 ? "02" : "13"; }
 
+// "<bucket>_<kind><tail>" written into name as snprintf would (cut to size),
+// without its format machinery: every layout names its picture.
+void PictureName(char* name, size_t size, int32_t bucket, std::string_view kind, std::string_view tail = {}) {
+  if (size == 0) return;
+  char number[12];
+  const std::string_view digits(number, size_t(std::to_chars(number, number + sizeof number, bucket).ptr - number));
+  size_t at = 0;
+  for (const std::string_view part : {digits, std::string_view("_"), kind, tail}) {
+    const size_t n = std::min(part.size(), size - 1 - at);
+    std::copy_n(part.begin(), n, name + at);
+    at += n;
+  }
+  name[at] = '\0';
+}
+
+// ... with a number as the tail.
+void PictureName(char* name, size_t size, int32_t bucket, std::string_view kind, int32_t tail) {
+  char number[12];
+  PictureName(name, size, bucket, kind,
+              std::string_view(number, size_t(std::to_chars(number, number + sizeof number, tail).ptr - number)));
+}
+
 }  // namespace
 
 void CDuoTileSprite::OnCreate() {
@@ -62,6 +86,7 @@ void CDuoTileSprite::Reset() {
 }
 
 void CDuoTileSprite::Relayout() {
+  const LayoutPass pass(*this);
   SetMargins();
   SetAlpha(1.0);
   if (m_pTileImage != nullptr) m_pTileImage->SetColourKeyWord(COLOUR_KEY);
@@ -115,7 +140,8 @@ void CDuoTileSprite::UpdateImage() {
   int32_t frame = 0;
   const bool chosen = ChoosePicture(name, sizeof name, frame);
   SetOwnTileAlpha();
-  if (chosen) SetTileImage(name, frame);
+  // Relayout places the tile next, which draws it again.
+  if (chosen) SetTileImage(name, frame, false);
   PlaceShadow();
   if (m_nRowKind == ROW_HAND && m_nSeat == 3 && m_nMeldType == 0 && m_bJoker != 0 && m_pTileImage != nullptr) {
     m_pTileImage->SetColourKeyWord(JOKER_COLOUR_KEY);
@@ -138,38 +164,38 @@ bool CDuoTileSprite::ChoosePicture(char* name, size_t size, int32_t& frame) cons
     case ROW_GAME:
       // Wall tiles are one size smaller than discards and follow the screen width alone.
       if (faceKnown) {
-        std::snprintf(name, size, "%s_middle%d", wide ? "1366" : "800", SeatDigit(m_nSeat));
+        PictureName(name, size, wide ? 1366 : 800, "middle", SeatDigit(m_nSeat));
         frame = strip;
       } else {
-        std::snprintf(name, size, "1366_%s%s", wide ? "back" : "deal", BackPair(m_nSeat));
+        PictureName(name, size, 1366, wide ? "back" : "deal", BackPair(m_nSeat));
       }
       return true;
     case ROW_HAND:
       if (m_nMeldType != 0) {
         if (faceKnown) {
-          std::snprintf(name, size, "%d_middle%d", lyingBucket, (m_nFaceSeat + 2) % 4);
+          PictureName(name, size, lyingBucket, "middle", (m_nFaceSeat + 2) % 4);
           frame = strip;
         } else if (small) {
-          std::snprintf(name, size, "1366_deal%s", BackPair(m_nSeat));
+          PictureName(name, size, 1366, "deal", BackPair(m_nSeat));
         } else {
-          std::snprintf(name, size, "%d_back%s", lyingBucket, BackPair(m_nSeat));
+          PictureName(name, size, lyingBucket, "back", BackPair(m_nSeat));
         }
       } else if (m_nSeat == 3) {
-        std::snprintf(name, size, "%d_largecard", bucket);
+        PictureName(name, size, bucket, "largecard");
         frame = faceKnown ? strip : FRAME_BACK;
       } else {
-        std::snprintf(name, size, "%d_side%d", bucket, SeatDigit(m_nSeat));
+        PictureName(name, size, bucket, "side", SeatDigit(m_nSeat));
       }
       return true;
     case ROW_RIVER:
     case ROW_SHOWN:
       // Without a face the tile keeps the picture it had.
       if (!HasFace(m_nTileId)) return false;
-      std::snprintf(name, size, "%d_middle%d", lyingBucket, SeatDigit(m_nSeat));
+      PictureName(name, size, lyingBucket, "middle", SeatDigit(m_nSeat));
       frame = strip;
       return true;
     case ROW_THROWN:
-      std::snprintf(name, size, "%d_largecard", bucket);
+      PictureName(name, size, bucket, "largecard");
       frame = HasFace(m_nTileId) ? strip : FRAME_BACK;
       return true;
     default:
@@ -364,7 +390,7 @@ int32_t CDuoTileSprite::LyingBucket() const {
 
 double CDuoTileSprite::RiverTileWidth() {
   char name[32];
-  std::snprintf(name, sizeof name, "%d_middle%d", LyingBucket(), SeatDigit(m_nSeat));
+  PictureName(name, sizeof name, LyingBucket(), "middle", SeatDigit(m_nSeat));
   ImagePlacement image;
   GetImage(&image, name, 0);
   return image.width * m_dScale;

@@ -202,8 +202,21 @@ bool CMahjongTileSprite::ClickAlreadyGoesTo(const EngineEvent& target) const {
          m_pTileImage->IsInputEnabled();
 }
 
-CMahjongTableView* CMahjongTileSprite::GetView() const {
+CMahjongTableView* CMahjongTileSprite::GetView() const { return m_LayoutReads ? m_LayoutReads->view : FindView(); }
+
+CMahjongTableView* CMahjongTileSprite::FindView() const {
   return dynamic_cast<CMahjongTableView*>(FindObjectByName(shell::MAIN_GAME_NAME));
+}
+
+CMahjongTileSprite::LayoutPass::LayoutPass(CMahjongTileSprite& sprite)
+    : sprite_(sprite), outer_(!sprite.m_LayoutReads) {
+  if (!outer_) return;
+  CMahjongTableView* view = sprite_.FindView();
+  sprite_.m_LayoutReads = LayoutReads{view, ReadLayoutMetrics(view)};
+}
+
+CMahjongTileSprite::LayoutPass::~LayoutPass() {
+  if (outer_) sprite_.m_LayoutReads.reset();
 }
 
 bool CMahjongTileSprite::ShownAcross(double left, double right) const {
@@ -216,8 +229,11 @@ bool CMahjongTileSprite::IsLookerOn() const {
 }
 
 TileLayoutMetrics CMahjongTileSprite::GetLayoutMetrics() const {
+  return m_LayoutReads ? m_LayoutReads->metrics : ReadLayoutMetrics(FindView());
+}
+
+TileLayoutMetrics CMahjongTileSprite::ReadLayoutMetrics(const CMahjongTableView* view) {
   TileLayoutMetrics m;
-  const CMahjongTableView* view = GetView();
   if (view == nullptr) return m;
   m.handTileWidth = view->m_nHandTileWidth;
   m.handTileHeight = view->m_nHandTileHeight;
@@ -240,13 +256,18 @@ int32_t CMahjongTileSprite::GetScreenBucket() const {
 double CMahjongTileSprite::TileWidth() const { return m_pTileImage != nullptr ? m_pTileImage->GetWidth() : 0.0; }
 double CMahjongTileSprite::TileHeight() const { return m_pTileImage != nullptr ? m_pTileImage->GetHeight() : 0.0; }
 
-void CMahjongTileSprite::SetTileImage(const char* name, int32_t frame) {
+void CMahjongTileSprite::SetTileImage(const char* name, int32_t frame, bool drawn) {
   if (m_pTileImage == nullptr) return;
   // A picture the skin lacks leaves the tile empty.
   ImagePlacement placement;
   GetImage(&placement, name, frame);
-  // Setting the picture draws the tile and what follows it again.
-  m_pTileImage->SetImage(&placement, true);
+  if (drawn) {
+    // Setting the picture draws the tile and what follows it again.
+    m_pTileImage->SetImage(&placement, true);
+    return;
+  }
+  m_pTileImage->GetGraphic()->SetPlacement(&placement);
+  m_pTileImage->Resize(placement.width, placement.height);
 }
 
 CEngineSprite* CMahjongTileSprite::CreatePictureCanvas(const char* name, const CEngineSprite* model) {

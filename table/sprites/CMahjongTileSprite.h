@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/core/EngineRect.h"
 #include "engine/scene/CEngineBlock.h"
@@ -125,6 +126,8 @@ class CMahjongTileSprite : public CEngineBlock {
   int32_t m_nSeat = -1;
   int32_t m_bJoker = 0;
   int32_t m_nIndex = -1;
+  // Its slot in the view's pool, -1 when the view did not make it.
+  int32_t m_nPoolIndex = -1;
   int32_t m_nRowSize = 0;
   int32_t m_bHovered = 0;
   int32_t m_nDepth = CONSTRUCTED_DEPTH;
@@ -154,8 +157,11 @@ class CMahjongTileSprite : public CEngineBlock {
   // Width and height of the picture as it stands now.
   double TileWidth() const;
   double TileHeight() const;
-  // The picture: frame of the named strip, resized to it (nothing without a picture).
-  void SetTileImage(const char* name, int32_t frame);
+  // The picture: frame of the named strip, resized to it (nothing without a
+  // picture). Drawn again once the tile is placed: only a layout, which
+  // places the tile next, sets it with `drawn` false and spares the
+  // picture a change seen twice.
+  void SetTileImage(const char* name, int32_t frame, bool drawn = true);
   // A canvas of the picture's size with the picture drawn in it, or null;
   // the model's canvas of it, shared, when there is one.
   CEngineSprite* CreatePictureCanvas(const char* name, const CEngineSprite* model);
@@ -164,6 +170,20 @@ class CMahjongTileSprite : public CEngineBlock {
   // The shadow shows `picture` resampled to width x height, the canvas of
   // that size its model's sprites share.
   void ResampleShadow(const ImagePlacement& picture, int32_t width, int32_t height);
+  // What a layout reads of the view (the view, its tile metrics), read once
+  // for the whole of it: a layout changes none of it, and reads it again
+  // and again, each time looking the view up by name. Held while Relayout runs.
+  class LayoutPass {
+   public:
+    explicit LayoutPass(CMahjongTileSprite& sprite);
+    ~LayoutPass();
+    LayoutPass(const LayoutPass&) = delete;
+    LayoutPass& operator=(const LayoutPass&) = delete;
+
+   private:
+    CMahjongTileSprite& sprite_;
+    bool outer_;
+  };
   // Placing at a point at a depth, shown; the thrown tile with its backing; hidden.
   void ShowAt(TilePoint at, double depth);
   void ShowThrownAt(TilePoint at);
@@ -171,8 +191,17 @@ class CMahjongTileSprite : public CEngineBlock {
   void HideTile();
 
  private:
+  struct LayoutReads {
+    CMahjongTableView* view;
+    TileLayoutMetrics metrics;
+  };
   // The model's, or this sprite's own without a model.
   std::shared_ptr<TileShadowCanvases> m_pShadowCanvases;
+  // Set while a LayoutPass is held.
+  std::optional<LayoutReads> m_LayoutReads;
+  // The view and its metrics read anew (zeros without a view).
+  CMahjongTableView* FindView() const;
+  static TileLayoutMetrics ReadLayoutMetrics(const CMahjongTableView* view);
 };
 
 }  // namespace table

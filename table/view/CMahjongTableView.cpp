@@ -1,6 +1,7 @@
 #include "table/view/CMahjongTableView.h"
 
-#include <map>
+#include <algorithm>
+#include <array>
 
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CToolTip.h"
@@ -153,14 +154,22 @@ CMahjongTileSprite* CMahjongTableView::FindFreeTileSprite() const {
 }
 
 bool CMahjongTableView::CheckTileSprites(std::string& fault) const {
-  std::map<const CMahjongTileSprite*, int> places;
-  for (const CMahjongTileSprite* sprite : m_apTileSprites) places[sprite] = 0;
+  // Places counted by pool slot, the slot found from the sprite's own index
+  // (a search of the pool only for a sprite the view did not make): a fuzzed
+  // table asks after every step.
+  std::array<int, POOL_SIZE> places{};
+  const auto slotOf = [this](const CMahjongTileSprite* sprite) -> int {
+    const int hint = sprite->m_nPoolIndex;
+    if (hint >= 0 && hint < POOL_SIZE && m_apTileSprites[size_t(hint)] == sprite) return hint;
+    const auto found = std::find(m_apTileSprites.begin(), m_apTileSprites.end(), sprite);
+    return found != m_apTileSprites.end() ? int(found - m_apTileSprites.begin()) : -1;
+  };
   const auto count = [&](const CMahjongTileSprite* sprite, const char* where, int seat, int place) {
     if (sprite == nullptr) return true;
-    const auto found = places.find(sprite);
-    if (found != places.end() && ++found->second == 1) return true;
+    const int slot = slotOf(sprite);
+    if (slot >= 0 && ++places[size_t(slot)] == 1) return true;
     fault = std::string(where) + " " + std::to_string(seat) + "/" + std::to_string(place) +
-            (found == places.end() ? " holds a sprite of no pool" : " holds a sprite placed before");
+            (slot < 0 ? " holds a sprite of no pool" : " holds a sprite placed before");
     return false;
   };
   for (int place = 0; place < POOL_SIZE; ++place) {
@@ -178,9 +187,10 @@ bool CMahjongTableView::CheckTileSprites(std::string& fault) const {
   for (int index = 0; index < POOL_SIZE; ++index) {
     const CMahjongTileSprite* sprite = m_apTileSprites[index];
     if (sprite == nullptr) continue;
-    if ((places[sprite] == 0) != (sprite->m_nRowKind == ROW_FREE)) {
+    const int placed = places[size_t(slotOf(sprite))];
+    if ((placed == 0) != (sprite->m_nRowKind == ROW_FREE)) {
       fault = "pool sprite " + std::to_string(index) + " of row kind " + std::to_string(sprite->m_nRowKind) +
-              (places[sprite] == 0 ? " stands in no place" : " is free but placed");
+              (placed == 0 ? " stands in no place" : " is free but placed");
       return false;
     }
   }

@@ -1,6 +1,8 @@
 // Image-font text and the number display: widths from cells, glyph sizes and
 // spacing, alignment to the anchor, and rolling toward a target on a task.
 
+#include <random>
+
 #include "engine/controls/CImageFontText.h"
 #include "engine/scene/CEngineSprite.h"
 #include "tests/engine_controls/ControlsFixture.h"
@@ -127,6 +129,77 @@ TEST_F(NumberDisplayTest, AStripBuildsGlyphsForDoubleByteCharactersToo) {
   EXPECT_EQ(text->GetTextSurface()->GetWidth(), 48);
   text->LoadGlyphStrip("01", "no such image");
   EXPECT_EQ(text->FindGlyph('1')->frame, 2);
+}
+
+// A display that draws its whole text at every refresh: the plain way the
+// number display's redraw of the changed cells alone must match.
+class WholeRedrawDisplay : public CNumberDisplay {
+ public:
+  void Refresh() override {
+    ForgetShownText();
+    CNumberDisplay::Refresh();
+  }
+};
+
+// Digits of random colours and alphas, the key colour among them, and of an
+// odd width: blends onto what a clear leaves are told apart.
+class CellRedrawTest : public NumberDisplayTest {
+ protected:
+  CellRedrawTest() {
+    std::mt19937 random(7);
+    for (uint32_t& pixel : softDigits.pixels) {
+      pixel = random() % 5 == 0 ? 0x00FF00FFu : static_cast<uint32_t>(random());
+    }
+    AddImage("soft digits", softDigits);
+  }
+  StripImage softDigits{9, 14, std::vector<uint32_t>(10)};
+};
+
+// Random runs of values, suffixes, spacings, background colours and drawing
+// on the surface by others: each display's surface (canvas pixels, size and
+// place) always equals that of one that draws its whole text every time.
+TEST_F(CellRedrawTest, ChangedCellsDrawnAloneLeaveTheSurfaceAsAWholeRedraw) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    std::mt19937 random(seed);
+    const uint32_t flags = (random() % 2 != 0 ? IMAGE_TEXT_ALIGN_LEFT : IMAGE_TEXT_ALIGN_RIGHT) |
+                           (random() % 6 == 0 ? IMAGE_TEXT_GLYPH_SIZE : 0);
+    CNumberDisplay* cells = Make<CNumberDisplay>();
+    CNumberDisplay* whole = Make<WholeRedrawDisplay>();
+    for (CNumberDisplay* d : {cells, whole}) {
+      d->CreateDigits("soft digits", flags);
+      d->SetPosition(300, 200);
+    }
+    for (int step = 0; step < 80; ++step) {
+      const uint32_t op = random() % 24;
+      const auto value = static_cast<int32_t>(random() % 4 == 0 ? random() % 2000 : random() % 30) - 5;
+      const auto spacing = static_cast<int32_t>(random() % 9) - 3;
+      const uint32_t colour = random() % 2 != 0 ? SPRITE_DEFAULT_COLOUR_KEY : 0x336699u;
+      const auto x = static_cast<int32_t>(random() % 40), y = static_cast<int32_t>(random() % 14);
+      const char* suffix = random() % 2 != 0 ? "5" : "x";
+      for (CNumberDisplay* d : {cells, whole}) {
+        switch (op) {
+          case 0: d->SetCharSpacing(spacing); break;
+          case 1: d->SetSuffix(suffix); break;
+          case 2: d->ClearSuffix(); break;
+          case 3: d->GetTextSurface()->SetBackgroundColour(colour); break;
+          case 4: d->GetTextSurface()->SetPixel(x, y, 0x123456u); break;
+          case 5: d->AddValue(1); break;
+          case 6: d->AddValue(-1); break;
+          default: d->SetValue(value); break;
+        }
+      }
+      // Read through the const side: asking for the pixels to change would count as a change.
+      const CEngineSprite* a = cells->GetTextSurface();
+      const CEngineSprite* b = whole->GetTextSurface();
+      ASSERT_EQ(a->GetCanvasWidth(), b->GetCanvasWidth()) << seed << " " << step;
+      ASSERT_EQ(a->GetCanvasHeight(), b->GetCanvasHeight()) << seed << " " << step;
+      ASSERT_TRUE(std::equal(a->GetPixels(), a->GetPixels() + size_t(a->GetCanvasWidth()) * a->GetCanvasHeight(),
+                             b->GetPixels()))
+          << seed << " " << step << " op " << op;
+      ASSERT_EQ(a->GetWidth(), b->GetWidth()) << seed << " " << step;
+      ASSERT_EQ(a->GetX(), b->GetX()) << seed << " " << step;
+    }
+  }
 }
 
 struct RollCase {

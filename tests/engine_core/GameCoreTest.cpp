@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -410,6 +411,44 @@ TEST_F(GameCoreTest, ModuleMayUnloadItselfDuringItsUpdate) {
   EXPECT_EQ(selfLog.releases, 1);
   EXPECT_EQ(selfLog.destroyed, 1);
   EXPECT_EQ(nextLog.updates, std::vector<uint32_t>{11});
+}
+
+// A module of a type of its own, for the typed lookups.
+class OtherTestModule : public TestModule {
+ public:
+  using TestModule::TestModule;
+};
+
+// Modules of either type loaded and unloaded at random under three ids: the
+// typed lookup, which keeps what it found, answers what a cast of the plain
+// lookup answers after every step.
+TEST_F(GameCoreTest, TypedLookupAnswersAsACastOfThePlainOneWhateverIsLoaded) {
+  for (uint32_t seed = 1; seed <= 50; ++seed) {
+    core_ = std::make_unique<GameCore>(nullptr);
+    std::mt19937 random(seed);
+    for (int step = 0; step < 60; ++step) {
+      const uint32_t id = 1 + random() % 3;
+      switch (random() % 4) {
+        case 0:
+          core_->LoadModule(std::make_unique<TestModule>(id, NewLog()), true, false);
+          break;
+        case 1:
+          core_->LoadModule(std::make_unique<OtherTestModule>(id, NewLog()), true, false);
+          break;
+        case 2:
+          core_->UnloadModule(id);
+          break;
+        default:
+          break;
+      }
+      for (uint32_t asked = 1; asked <= 3; ++asked) {
+        EngineModule* plain = core_->FindModule(asked);
+        ASSERT_EQ(core_->FindModuleAs<TestModule>(asked), dynamic_cast<TestModule*>(plain)) << seed << " " << step;
+        ASSERT_EQ(core_->FindModuleAs<OtherTestModule>(asked), dynamic_cast<OtherTestModule*>(plain))
+            << seed << " " << step;
+      }
+    }
+  }
 }
 
 TEST_F(GameCoreTest, LockIsRecursive) {

@@ -1,4 +1,5 @@
-// Random turns of both chairs on the table late in a hand. Each frame, drawn
+// Random turns of both chairs on the table late in a hand, and seconds of the
+// clock between them. Each frame, drawn
 // only where something changed, shows what the same table drawn whole shows;
 // and the table at the end shows what a fresh table shows after the same
 // turns since the last deal. A chair that discards again while its last
@@ -22,6 +23,7 @@ namespace {
 using latehand::LateHandTable;
 
 constexpr int kDeal = -1;  // a turn that deals the table again
+constexpr int kTick = -2;  // a turn in which a second of the clock passes
 
 size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   size_t differing = 0;
@@ -39,7 +41,7 @@ size_t DifferingFromWhole(LateHandTable& table) {
 
 // The chair of each turn, or a deal: the deals come when the rivers are full
 // and now and then before.
-std::vector<int> RandomTurns(uint32_t seed) {
+std::vector<int> RandomTurns(uint32_t seed, bool seconds) {
   std::mt19937 random(seed);
   std::vector<int> turns;
   int discards = 0;
@@ -47,6 +49,10 @@ std::vector<int> RandomTurns(uint32_t seed) {
     if (discards == latehand::kDiscardsPerDeal || random() % 8 == 0) {
       turns.push_back(kDeal);
       discards = 0;
+      continue;
+    }
+    if (seconds && random() % 3 == 0) {
+      turns.push_back(kTick);
       continue;
     }
     turns.push_back(random() % 2 == 0 ? latehand::kOwn : latehand::kOther);
@@ -57,21 +63,23 @@ std::vector<int> RandomTurns(uint32_t seed) {
 
 void Take(LateHandTable& table, int turn) {
   if (turn == kDeal) return table.Deal();
+  if (turn == kTick) return table.Rests(1000);
   table.Draws(turn);
   table.Discards(turn);
 }
 
 TEST(LateHandFrames, RandomTurnsDrawEachFrameAndTheLastTableAsTheTableDrawnWhole) {
-  for (uint32_t seed = 1; seed <= 5; ++seed) {
+  // Seeds 6 and 7 let seconds of the clock pass between the turns.
+  for (uint32_t seed = 1; seed <= 7; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const std::vector<int> turns = RandomTurns(seed);
+    const std::vector<int> turns = RandomTurns(seed, seed > 5);
     std::vector<uint32_t> last;
     {
       LateHandTable table;
       for (size_t i = 0; i < turns.size(); ++i) {
-        if (turns[i] == kDeal) {
-          table.Deal();
-          ASSERT_EQ(DifferingFromWhole(table), 0u) << "turn " << i << ": dealt again";
+        if (turns[i] == kDeal || turns[i] == kTick) {
+          Take(table, turns[i]);
+          ASSERT_EQ(DifferingFromWhole(table), 0u) << "turn " << i << (turns[i] == kDeal ? ": dealt again" : ": a second");
           continue;
         }
         table.Draws(turns[i]);
@@ -82,6 +90,8 @@ TEST(LateHandFrames, RandomTurnsDrawEachFrameAndTheLastTableAsTheTableDrawnWhole
       last = table.Shown();
     }
     // The program has one table at a time: the fresh one comes after.
+    // What the clock's seconds leave outlasts a deal: a fresh table would need the same past.
+    if (std::find(turns.begin(), turns.end(), kTick) != turns.end()) continue;
     LateHandTable fresh;
     const auto lastDeal = std::find(turns.rbegin(), turns.rend(), kDeal).base();
     for (auto turn = lastDeal; turn != turns.end(); ++turn) Take(fresh, *turn);

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "fuzz/table/TableViewRun.h"
+#include "platform/LittleEndian.h"
+#include "table/boards/CGameResultPanel.h"
+#include "table/boards/CResultFanList.h"
 
 namespace {
 
@@ -24,18 +27,33 @@ using tableviewrun::ViewRun;
 using Bytes = std::vector<uint8_t>;
 
 // The fuzz target's stored inputs beside this source.
+const std::filesystem::path kSeedFolder =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz/table/seeds/duo_table_view";
+
+Bytes StoredSeed(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::vector<Bytes> StoredSeeds() {
-  const std::filesystem::path folder =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz/table/seeds/duo_table_view";
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(kSeedFolder)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::vector<Bytes> seeds;
-  for (const std::filesystem::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  for (const std::filesystem::path& file : files) seeds.push_back(StoredSeed(file));
   return seeds;
+}
+
+// A table message saying the own chair (0) went over to auto-play: a
+// state only the view's reset turns off again.
+Bytes AutoPlayOnInput() {
+  const auto* id = std::find(std::begin(tableviewrun::kIds), std::end(tableviewrun::kIds), 229500u);
+  Bytes payload(24, 0);
+  platform::WriteLe32(payload.data() + 8, 19840329);  // the inner message: auto-play on
+  platform::WriteLe32(payload.data() + 16, 4);        // its data: the chair word
+  Bytes input = {tableviewrun::NOTIFICATION, uint8_t(id - std::begin(tableviewrun::kIds)), uint8_t(payload.size()), 0};
+  input.insert(input.end(), payload.begin(), payload.end());
+  return input;
 }
 
 // A stored input with a few bytes changed, cut short or joined to another's
@@ -53,9 +71,32 @@ Bytes Mutated(const std::vector<Bytes>& seeds, std::mt19937& random) {
   return input;
 }
 
-// What a run leaves: every object, the store's records and the frame drawn whole.
+// The view's own state that a reset returns to as made: what a hand, a
+// turn and auto-play leave, and the chairs the players' boards show.
+std::vector<int64_t> ViewState(const table::CDuoTableView& v) {
+  std::vector<int64_t> state = {v.m_bAutoPlay,        v.m_nAutoPlayStepCount, v.m_bActionPending,
+                                v.m_nClockExpiredTicks, v.m_nTingAutoTicks,   v.m_bTurnByDraw,
+                                v.m_nClockDirection,  v.m_nClockFrame,        v.m_nPendingClaim,
+                                v.m_bDiscardShown,    v.m_bExchangeSorting,   v.m_bWinOnDiscard,
+                                v.m_nActionOptionCount};
+  const auto add = [&state](const auto& values) { state.insert(state.end(), values.begin(), values.end()); };
+  add(v.m_aTurnState);
+  add(v.m_bExchanged);
+  add(v.m_abDoubleChosen);
+  add(v.m_bTingDeclared);
+  add(v.m_anExchangeFee);
+  add(v.m_anExchangeWord2);
+  add(v.m_anExchangeLevel);
+  add(v.m_anExchangeWord4);
+  for (const table::CMahjongPlayerBoard* board : v.m_apPlayerBoards) state.push_back(board ? board->m_nChair : -2);
+  return state;
+}
+
+// What a run leaves: every object, the view's state, the store's records
+// and the frame drawn whole.
 struct Observed {
   std::vector<ObjectState> objects;
+  std::vector<int64_t> view;
   Bytes tableInfo;
   Bytes handResult;
   std::vector<uint32_t> frame;
@@ -64,11 +105,12 @@ struct Observed {
 Observed Observe(ViewRun& run) {
   Observed seen;
   seen.objects = tableviewrun::ObserveObjects(*run.engine.objects);
+  seen.view = ViewState(*run.view);
   const std::span<const uint8_t> info = run.model.store.GetTableInfo();
   const std::span<const uint8_t> result = run.model.store.GetHandResult();
   seen.tableInfo.assign(info.begin(), info.end());
   seen.handResult.assign(result.begin(), result.end());
-  run.engine.objects->RedrawAll();
+  run.DrawFrame(true);
   const std::span<const uint32_t> frame = run.engine.paint->GetPresentBuffer();
   seen.frame.assign(frame.begin(), frame.end());
   return seen;
@@ -97,6 +139,9 @@ std::string FirstDifference(const Observed& fresh, const Observed& reused) {
       return "object " + std::to_string(i) + ": " + Describe(fresh.objects[i]) + " and " + Describe(reused.objects[i]);
     }
   }
+  for (size_t i = 0; i < fresh.view.size(); ++i) {
+    if (fresh.view[i] != reused.view[i]) return "view state " + std::to_string(i);
+  }
   if (fresh.tableInfo != reused.tableInfo) return "table record";
   if (fresh.handResult != reused.handResult) return "hand result";
   if (fresh.frame != reused.frame) return "frame";
@@ -115,17 +160,15 @@ TEST(TableViewResetTest, AnInputAfterAResetLeavesWhatItLeavesInAFreshView) {
   std::mt19937 random(84);
   std::vector<Bytes> inputs = seeds;
   for (int i = 0; i < 20; ++i) inputs.push_back(Mutated(seeds, random));
+  inputs.push_back(AutoPlayOnInput());
   std::shuffle(inputs.begin(), inputs.end(), random);
 
   std::unique_ptr<ViewRun> reused = FreshRun();
-  int resetsKept = 0;
   std::string refusals;
   for (size_t i = 0; i < inputs.size(); ++i) {
     const Bytes& input = inputs[i];
     if (i > 0) {
-      if (reused->Reset()) {
-        ++resetsKept;
-      } else {
+      if (!reused->Reset()) {
         refusals += std::string(" ") + reused->refusal;
         reused = FreshRun();
       }
@@ -136,8 +179,46 @@ TEST(TableViewResetTest, AnInputAfterAResetLeavesWhatItLeavesInAFreshView) {
     EXPECT_EQ(FirstDifference(Observe(*fresh), Observe(*reused)), "")
         << "input " << i << " of " << input.size() << " bytes";
   }
-  // Most inputs leave what can be put back: the reset is what serves them.
-  EXPECT_GE(resetsKept * 2, int(inputs.size())) << "refused:" << refusals;
+  // Every one of these inputs leaves what can be put back (the settlement's
+  // boards and cards, tasks left running): the reset is what serves them.
+  EXPECT_EQ(refusals, "");
+}
+
+
+// The input above tells a reset that leaves auto-play on from one that turns it off.
+TEST(TableViewResetTest, TheAutoPlayInputTurnsAutoPlayOn) {
+  ViewRun run;
+  run.SaveAsMade();
+  const Bytes input = AutoPlayOnInput();
+  tableviewrun::RunSteps(run, input.data(), input.size());
+  EXPECT_EQ(run.view->m_bAutoPlay, 1);
+}
+
+// The view's own reset, before any object is put back: the settlement's
+// boards, kept for the next table, are hidden and emptied (no last winner,
+// no fan cards) and the objects the round added are gone.
+TEST(TableViewResetTest, TheTablesResetHidesAndEmptiesTheSettlementItKeeps) {
+  ViewRun run;
+  run.SaveAsMade();
+  table::CGameResultPanel& panel = *run.view->m_pResultPanel;
+  const size_t madeWith = run.engine.objects->GetObjectCount();
+  const Bytes input = StoredSeed(kSeedFolder / "whole_round");
+  tableviewrun::RunSteps(run, input.data(), input.size());
+  ASSERT_TRUE(panel.m_pWinnerBoard->IsShown() && panel.m_pLoserBoard->IsShown());
+  // The stored round was won on no pattern: a card as a pattern's would be.
+  panel.AddFanRow("pattern", "8", "fan");
+  ASSERT_GT(panel.m_pFanList->GetRowCount(), 0);
+
+  run.view->ResetTable();
+  // Objects removed go on the engine's next steps.
+  for (int step = 0; step < 3; ++step) run.engine.Tick(tableviewrun::kFinishStepMs);
+  for (const CEngineObject* board : std::initializer_list<const CEngineObject*>{
+           panel.m_pWinnerBoard, panel.m_pLoserBoard, panel.m_pDrawBoard, panel.m_pLevelUpBoard}) {
+    EXPECT_FALSE(board->IsShown());
+  }
+  EXPECT_EQ(panel.m_pFanList->GetRowCount(), 0);
+  EXPECT_EQ(panel.m_nWinner, 0);
+  EXPECT_EQ(run.engine.objects->GetObjectCount(), madeWith);
 }
 
 }  // namespace
