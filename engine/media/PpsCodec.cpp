@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -271,7 +272,25 @@ void JoinLayers(uint8_t* pixels, const uint8_t* layerA, const uint8_t* layerB, s
     }
     return;
   }
-  for (size_t i = 0; i < pixelCount; ++i) {
+  // Four pixels a step, as words: their twelve colour bytes and four alphas
+  // are read before any of their sixteen bytes is written, and a tail
+  // layer's next unit lies above the last of them.
+  static_assert(std::endian::native == std::endian::little, "words hold blue, green, red, alpha from their low byte");
+  const auto word = [](const uint8_t* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  size_t i = 0;
+  for (; i + 4 <= pixelCount; i += 4) {
+    const uint8_t* colour = layerA + 3 * i;
+    const uint32_t c0 = word(colour), c1 = word(colour + 4), c2 = word(colour + 8);
+    const uint32_t alpha = layerB ? word(layerB + i) : 0xFFFFFFFFu;
+    const uint32_t out[4] = {(c0 & 0xFFFFFFu) | alpha << 24, c0 >> 24 | (c1 & 0xFFFFu) << 8 | (alpha & 0xFF00u) << 16,
+                             c1 >> 16 | (c2 & 0xFFu) << 16 | (alpha & 0xFF0000u) << 8, c2 >> 8 | (alpha & 0xFF000000u)};
+    std::memcpy(pixels + 4 * i, out, sizeof out);
+  }
+  for (; i < pixelCount; ++i) {
     // Read before written: the last pixels of a tail layer overlap their own units.
     const uint8_t blue = layerA[3 * i], green = layerA[3 * i + 1], red = layerA[3 * i + 2];
     pixels[4 * i] = blue;
