@@ -265,23 +265,32 @@ void SplitLayers(const uint8_t* pixels, uint8_t* layerA, uint8_t* layerB, size_t
 
 void JoinLayers(uint8_t* pixels, const uint8_t* layerA, const uint8_t* layerB, size_t pixelCount,
                 int format) {
-  if (format == FORMAT_INDEX_ALPHA) {
-    for (size_t i = 0; i < pixelCount; ++i) {
-      pixels[2 * i] = layerA[i];
-      pixels[2 * i + 1] = layerB ? layerB[i] : 0xFF;
-    }
-    return;
-  }
-  // Four pixels a step, as words: their twelve colour bytes and four alphas
-  // are read before any of their sixteen bytes is written, and a tail
-  // layer's next unit lies above the last of them.
-  static_assert(std::endian::native == std::endian::little, "words hold blue, green, red, alpha from their low byte");
+  // Four pixels a step, as words: their units of both layers are read before
+  // any of their bytes is written, and a tail layer's next unit lies above
+  // the last of them.
+  static_assert(std::endian::native == std::endian::little, "a word's low byte is its first");
   const auto word = [](const uint8_t* p) {
     uint32_t w;
     std::memcpy(&w, p, sizeof w);
     return w;
   };
   size_t i = 0;
+  if (format == FORMAT_INDEX_ALPHA) {
+    // Each byte of a word to the low byte of its own 16-bit lane.
+    const auto spread = [](uint32_t bytes) {
+      uint64_t lanes = (uint64_t{bytes} | uint64_t{bytes} << 16) & 0x0000FFFF0000FFFFu;
+      return (lanes | lanes << 8) & 0x00FF00FF00FF00FFu;
+    };
+    for (; i + 4 <= pixelCount; i += 4) {
+      const uint64_t out = spread(word(layerA + i)) | spread(layerB ? word(layerB + i) : 0xFFFFFFFFu) << 8;
+      std::memcpy(pixels + 2 * i, &out, sizeof out);
+    }
+    for (; i < pixelCount; ++i) {
+      pixels[2 * i] = layerA[i];
+      pixels[2 * i + 1] = layerB ? layerB[i] : 0xFF;
+    }
+    return;
+  }
   for (; i + 4 <= pixelCount; i += 4) {
     const uint8_t* colour = layerA + 3 * i;
     const uint32_t c0 = word(colour), c1 = word(colour + 4), c2 = word(colour + 8);

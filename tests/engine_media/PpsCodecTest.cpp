@@ -127,34 +127,37 @@ TEST(PpsRunCoding, DamagedOpsAreRefused) {
   }
 }
 
-// Joining a 3-byte colour layer and an alpha layer into blue, green, red,
-// alpha pixels, against the plain per-pixel join: from separate layers and
-// from a colour layer in the tail of the pixels themselves (as a frame is
-// decoded), with and without alpha, at every length round a step's width.
+// Joining a colour layer (3-byte colours or palette indices) and an alpha
+// layer into pixels, against the plain per-pixel join: from separate layers
+// and from a colour layer in the tail of the pixels themselves (as a frame
+// is decoded), with and without alpha, at every length round a step's width.
 TEST(PpsLayers, JoinMatchesThePlainJoinApartAndInPlace) {
-  constexpr int kBgra = 32;
   std::mt19937 random(83);
-  for (int seed = 0; seed < 40; ++seed) {
-    for (size_t count = 0; count <= 37; ++count) {
-      Bytes colour(3 * count), alpha(count);
-      for (uint8_t& b : colour) b = static_cast<uint8_t>(random());
-      for (uint8_t& b : alpha) b = static_cast<uint8_t>(random());
-      for (const bool withAlpha : {true, false}) {
-        Bytes plain(4 * count);
-        for (size_t i = 0; i < count; ++i) {
-          plain[4 * i] = colour[3 * i];
-          plain[4 * i + 1] = colour[3 * i + 1];
-          plain[4 * i + 2] = colour[3 * i + 2];
-          plain[4 * i + 3] = withAlpha ? alpha[i] : 0xFF;
+  for (const size_t unit : {3, 1}) {
+    const int format = unit == 3 ? 32 : 8;
+    const size_t pixelBytes = unit + 1;
+    for (int seed = 0; seed < 20; ++seed) {
+      for (size_t count = 0; count <= 37; ++count) {
+        Bytes colour(unit * count), alpha(count);
+        for (uint8_t& b : colour) b = static_cast<uint8_t>(random());
+        for (uint8_t& b : alpha) b = static_cast<uint8_t>(random());
+        for (const bool withAlpha : {true, false}) {
+          Bytes plain;
+          for (size_t i = 0; i < count; ++i) {
+            plain.insert(plain.end(), colour.begin() + static_cast<std::ptrdiff_t>(unit * i),
+                         colour.begin() + static_cast<std::ptrdiff_t>(unit * (i + 1)));
+            plain.push_back(withAlpha ? alpha[i] : 0xFF);
+          }
+          const uint8_t* alphaLayer = withAlpha ? alpha.data() : nullptr;
+          Bytes apart(pixelBytes * count, 0xEE);
+          JoinLayers(apart.data(), colour.data(), alphaLayer, count, format);
+          EXPECT_EQ(apart, plain) << format << "-bit, " << count << " pixels, seed " << seed;
+          Bytes inPlace(pixelBytes * count, 0xEE);
+          const size_t tail = inPlace.size() - colour.size();
+          std::copy(colour.begin(), colour.end(), inPlace.begin() + static_cast<std::ptrdiff_t>(tail));
+          JoinLayers(inPlace.data(), inPlace.data() + tail, alphaLayer, count, format);
+          EXPECT_EQ(inPlace, plain) << format << "-bit, " << count << " pixels in place, seed " << seed;
         }
-        const uint8_t* alphaLayer = withAlpha ? alpha.data() : nullptr;
-        Bytes apart(4 * count, 0xEE);
-        JoinLayers(apart.data(), colour.data(), alphaLayer, count, kBgra);
-        EXPECT_EQ(apart, plain) << count << " pixels, seed " << seed;
-        Bytes inPlace(4 * count, 0xEE);
-        std::copy(colour.begin(), colour.end(), inPlace.begin() + static_cast<std::ptrdiff_t>(count));
-        JoinLayers(inPlace.data(), inPlace.data() + count, alphaLayer, count, kBgra);
-        EXPECT_EQ(inPlace, plain) << count << " pixels in place, seed " << seed;
       }
     }
   }
