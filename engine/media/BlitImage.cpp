@@ -47,10 +47,8 @@ class NearestRows32 final : public SourceRows {
           stepY_(ScaleStep(area.sourceHeight, area.newHeight, 10)) {}
 
     void Row(int32_t y, int32_t x, int32_t count, uint8_t* out) const override {
-        const int64_t sy = area_.sourceHeight == area_.newHeight
-                               ? y
-                               : std::min<int64_t>((y * stepY_ + 512) >> 10, area_.sourceHeight - 1);
-        const uint32_t* row = pixels_ + static_cast<size_t>(area_.sourceY + sy) * area_.imageWidth + area_.sourceX;
+        const uint32_t* row =
+            pixels_ + static_cast<size_t>(area_.sourceY + SourceRow(y)) * area_.imageWidth + area_.sourceX;
         auto* to = reinterpret_cast<uint32_t*>(out);
         if (area_.sourceWidth == area_.newWidth) {
             std::memcpy(to, row + x, static_cast<size_t>(count) * sizeof(uint32_t));
@@ -61,7 +59,14 @@ class NearestRows32 final : public SourceRows {
         for (int32_t i = 0; i < count; ++i, along += stepX_) to[i] = row[std::min(along >> 10, last)];
     }
 
+    bool RepeatsRowAbove(int32_t y) const override { return y > 0 && SourceRow(y) == SourceRow(y - 1); }
+
  private:
+    int64_t SourceRow(int32_t y) const {
+        return area_.sourceHeight == area_.newHeight ? y
+                                                     : std::min<int64_t>((y * stepY_ + 512) >> 10, area_.sourceHeight - 1);
+    }
+
     const uint32_t* pixels_;
     ScaleArea area_;
     int64_t stepX_, stepY_;

@@ -343,7 +343,7 @@ void UnrotatedLoop(const BlitTarget& target, const BlitSource& source, int32_t l
     static thread_local std::vector<uint32_t> scratch;
     uint8_t* const made = ScratchRow(scratch, w, Reader::kBytes);
     for (int32_t row = 0; row < h; ++row) {
-        source.rows->Row(sy + row, sx, w, made);
+        if (row == 0 || !source.rows->RepeatsRowAbove(sy + row)) source.rows->Row(sy + row, sx, w, made);
         CompositeRow(reader, rule, d + static_cast<ptrdiff_t>(row) * target.width, made, w);
     }
 }

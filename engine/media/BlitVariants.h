@@ -22,6 +22,9 @@ struct BlitTarget {
 class SourceRows {
  public:
     virtual void Row(int32_t y, int32_t x, int32_t count, uint8_t* out) const = 0;
+    // True when row y holds the same pixels as row y - 1 (a picture
+    // stretched downwards repeats its rows): the row made for y - 1 serves.
+    virtual bool RepeatsRowAbove(int32_t) const { return false; }
 
  protected:
     ~SourceRows() = default;
