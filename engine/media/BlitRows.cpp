@@ -137,16 +137,39 @@ AVX2_INLINE __m256i FirstLanesAvx2(int32_t count) {
 // kernel's constant (its weight in the form it uses).
 using EightStep = __m256i (*)(__m256i src, __m256i dst, __m256i factor);
 
-// The last `count` (below 8) pixels of a row as one step of eight with
-// masked loads and stores: the lanes past the row are neither read nor
-// written, and their source reads as transparent.
+// The low `count` (1..7) lanes of v stored at p, four, two and one at a
+// time: nothing past them is written. A masked store instead made the
+// table's whole redraw, whose tiles and their shadows end most rows with
+// a few pixels, take 3-4 % longer on the processor measured.
+AVX2_INLINE void StoreFirstLanesAvx2(uint32_t* p, __m256i v, int32_t count) {
+    __m128i rest = _mm256_castsi256_si128(v);
+    if (count >= 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), rest);
+        rest = _mm256_extracti128_si256(v, 1);
+        p += 4;
+    }
+    if (count & 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), rest);
+        rest = _mm_srli_si128(rest, 8);
+        p += 2;
+    }
+    if (count & 1) {
+        const auto word = static_cast<uint32_t>(_mm_cvtsi128_si32(rest));
+        std::memcpy(p, &word, sizeof(word));
+    }
+}
+
+// The last `count` (below 8) pixels of a row as one step of eight, loaded
+// with masks: the lanes past the row are neither read nor written, and
+// their source reads as transparent. (Loading them four, two and one at a
+// time instead was slower than the masked loads.)
 template <EightStep kEight>
 AVX2_INLINE void FinishRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, __m256i factor) {
     if (count == 0) return;
     const __m256i lanes = FirstLanesAvx2(count);
     const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), lanes);
     const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), lanes);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, kEight(src, dst, factor));
+    StoreFirstLanesAvx2(d, kEight(src, dst, factor), count);
 }
 
 // OverPixel for eight pixels with the given weights: a transparent

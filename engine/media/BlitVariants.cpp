@@ -200,6 +200,42 @@ PixelRows WordRows(const RowBlock& block) {
     return {block.d, Words(block.s), block.width, block.height, block.dStride, block.sStride / 4};
 }
 
+// Below this width a block's rows are copied word by word: the vector
+// copy takes such a row in one masked step, and masked stores are slow on
+// some processors (a frame's border columns, 3 and 4 pixels wide, took
+// about a twentieth of the table's whole redraw that way).
+constexpr int32_t kWordCopyBelow = 8;
+
+// `count` (1..7) words copied as two moves of four, two or one, which
+// overlap when the count is not twice that.
+void CopyFewWords(uint32_t* d, const uint8_t* s, int32_t count) {
+    const auto copy = [&]<size_t kWords>() {
+        uint32_t head[kWords], tail[kWords];
+        std::memcpy(head, s, sizeof head);
+        std::memcpy(tail, s + (count - static_cast<int32_t>(kWords)) * 4, sizeof tail);
+        std::memcpy(d, head, sizeof head);
+        std::memcpy(d + count - static_cast<int32_t>(kWords), tail, sizeof tail);
+    };
+    if (count >= 4) return copy.template operator()<4>();
+    if (count >= 2) return copy.template operator()<2>();
+    copy.template operator()<1>();
+}
+
+// The rows of a block narrower than kWordCopyBelow copied.
+__attribute__((noinline)) void CopyNarrowRows(const RowBlock& block) {
+    uint32_t* d = block.d;
+    const uint8_t* s = block.s;
+    for (int32_t row = 0; row < block.height; ++row, d += block.dStride, s += block.sStride) {
+        CopyFewWords(d, s, block.width);
+    }
+}
+
+// The block's rows copied as whole words.
+__attribute__((always_inline)) inline void CopyBlockRows(const RowBlock& block) {
+    if (block.width < kWordCopyBelow) return CopyNarrowRows(block);
+    CopyRows(WordRows(block));
+}
+
 // One row, or a block of rows: the rule pixel by pixel, or a row kernel
 // where one does the same work (over the whole block in one call).
 template <class Reader, class Rule>
@@ -221,7 +257,7 @@ void CompositeRows(const Reader& reader, const Rule& rule, const RowBlock& block
 void CompositeRows(const RgbaReader& reader, const AlphaRule<false, false>& rule, const RowBlock& block) {
     if (block.rowAlpha != nullptr) {
         return EachRowRun(block, [&](const RowBlock& run, RowAlpha kind) {
-            if (kind == RowAlpha::Opaque && !rule.partial && !rule.hasMatte) return CopyRows(WordRows(run));
+            if (kind == RowAlpha::Opaque && !rule.partial && !rule.hasMatte) return CopyBlockRows(run);
             CompositeRows(reader, rule, run);
         });
     }
@@ -296,7 +332,7 @@ void CompositeRow(const RgbaReader&, const CopyRule&, uint32_t* d, const uint8_t
 // are one copy; others are copied row by row with the destination's rows
 // asked for ahead, as the row kernels ask for them.
 void CompositeRows(const RgbaReader&, const CopyRule&, const RowBlock& block) {
-    if (block.dStride != block.width || block.sStride != ptrdiff_t{block.width} * 4) return CopyRows(WordRows(block));
+    if (block.dStride != block.width || block.sStride != ptrdiff_t{block.width} * 4) return CopyBlockRows(block);
     CopyPixels(block.d, Words(block.s), static_cast<size_t>(block.width) * static_cast<size_t>(block.height));
 }
 

@@ -502,6 +502,16 @@ TEST(BlitFastPathTest, OpaqueCopiesTakeTheSourceWords) {
       {kW, 9, 0, 7, MakeRect(1, 0, kW, kH)},       // cut across: row by row
       {kW - 3, 9, 2, 7, MakeRect(0, 0, kW, kH)},   // narrower than the surface
       {kW + 6, 9, -6, 7, MakeRect(0, 0, kW, kH)},  // wider, cut on the left
+      // Columns narrower than a vector step (a frame's border), copied by
+      // words: each width, at the surface's right edge and its last row too.
+      {1, 9, 0, 7, MakeRect(0, 0, kW, kH)},
+      {2, 9, 5, 7, MakeRect(0, 0, kW, kH)},
+      {3, kH, kW - 3, 0, MakeRect(0, 0, kW, kH)},
+      {4, 9, kW - 4, kH - 9, MakeRect(0, 0, kW, kH)},
+      {5, 9, 13, 7, MakeRect(0, 0, kW, kH)},
+      {6, 9, 1, 7, MakeRect(0, 0, kW, kH)},
+      {7, 9, kW - 7, kH - 9, MakeRect(0, 0, kW, kH)},
+      {kW, 9, 5 - kW, 7, MakeRect(0, 0, kW, kH)},  // wider, cut to five on the left
   };
   std::mt19937 random(19);
   for (const Shape& shape : shapes) {
