@@ -579,6 +579,45 @@ TEST(BlitFastPathTest, RowCopiesTakeTheSourceWordsAtEveryLevel) {
   UseRowKernelLevel(best);
 }
 
+// The same at the stride of a 1024-pixel screen, whose rows a copy steps
+// through by a way of its own when they are narrow: every width from 1 to
+// 130 (below a step, each remainder after the turns of sixteen, rows that
+// end on a turn, and the widths past the narrow ones), every word alignment
+// of the destination in a step of eight, one to three rows, and the sixteen
+// words either side of each row unwritten.
+TEST(BlitFastPathTest, RowCopiesAtAScreensStrideTakeTheSourceWords) {
+  const RowKernelLevel best = GetRowKernelLevel();
+  constexpr ptrdiff_t kStride = 1024, kGuard = 16;
+  auto before = [](ptrdiff_t i) { return 0xD0000000u + static_cast<uint32_t>(i); };
+  std::vector<uint32_t> copied(kGuard + 8 + 3 * kStride);
+  for (size_t i = 0; i < copied.size(); ++i) copied[i] = before(static_cast<ptrdiff_t>(i));
+  for (int level = 0; level < 3 && !HasFailure(); ++level) {
+    UseRowKernelLevel(static_cast<RowKernelLevel>(level));
+    for (int32_t width = 1; width <= 130 && !HasFailure(); ++width) {
+      for (ptrdiff_t shift = 0; shift < 8; ++shift) {
+        const auto height = static_cast<int32_t>(1 + (width + shift) % 3);
+        SCOPED_TRACE(testing::Message() << "level " << level << ", width " << width << ", shift " << shift
+                                        << ", height " << height);
+        const ptrdiff_t sourceStride = width + shift % 3;
+        std::vector<uint32_t> source(static_cast<size_t>(sourceStride * height));
+        for (size_t i = 0; i < source.size(); ++i) source[i] = 0x50000000u + static_cast<uint32_t>(i);
+        CopyRows(PixelRows{copied.data() + kGuard + shift, source.data(), width, height, kStride, sourceStride});
+        // Each row and the words either side of it, put back as they were.
+        for (int32_t y = 0; y < height; ++y) {
+          for (ptrdiff_t x = -kGuard; x < width + kGuard; ++x) {
+            const ptrdiff_t at = kGuard + shift + y * kStride + x;
+            const bool inRow = x >= 0 && x < width;
+            ASSERT_EQ(copied[static_cast<size_t>(at)], inRow ? source[static_cast<size_t>(y * sourceStride + x)] : before(at))
+                << "row " << y << ", word " << x;
+            copied[static_cast<size_t>(at)] = before(at);
+          }
+        }
+      }
+    }
+  }
+  UseRowKernelLevel(best);
+}
+
 // Scaled blits are resampled row by row while drawing; they must show what
 // resampling the whole rectangle first (as stated: nearest 10-bit steps with
 // rounding, bilinear inside and clamped on the edges, palette steps
