@@ -296,8 +296,7 @@ AVX2_INLINE void CopyFourAvx2(uint32_t* d, const uint32_t* s) {
 }
 
 // The same by 16-byte steps, four a turn, the last step ending on the row's
-// end: the C library's copy of a 256-byte row of known length, inlined by
-// the compiler, is this.
+// end: memcpy of a known 256 bytes, as the compiler inlines it, is this.
 AVX2_INLINE void CopyRowBy16Avx2(uint32_t* d, const uint32_t* s, int32_t count) {
     int32_t i = 0;
     for (; i + 16 <= count; i += 16) {
@@ -745,12 +744,11 @@ __attribute__((target("avx2"))) void CopyEachRowAvx2(const PixelRows& rows) {
 }
 
 // Destination rows a multiple of 4,096 bytes apart (a 1024-pixel screen's)
-// fall into the same sets of the first-level cache, and their stores share
-// the low twelve address bits that loads are first matched against. There,
-// rows narrower than 96 pixels copied by 32-byte steps took 1.3-1.4 times
-// as long as by 16-byte steps (64-pixel rows, in turns in one process), and
-// wider ones about as long or less; at other strides 32-byte steps took
-// 0.85-0.95 times as long at every width.
+// fall into the same sets of the first-level cache and share their low
+// twelve address bits. There, rows narrower than 96 pixels copied by 32-byte
+// steps took up to 1.4 times as long as by 16-byte steps (1.35 at 64
+// pixels, in turns in one process), and wider ones about as long or less;
+// at other strides 32-byte steps took 0.85-1.0 times as long at every width.
 constexpr ptrdiff_t kCacheSetStrideBytes = 4096;
 constexpr int32_t kWidestRowBy16 = 95;
 
@@ -831,7 +829,7 @@ void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight) { RunRows<MixRow
 // library's copy. A hundred 64-pixel sprites drawn at a 4,096-byte stride
 // took 1.2-1.5 times as long as memcpy of their rows (a known 256 bytes,
 // which the compiler inlines as sixteen 16-byte steps) with the C library's
-// copy of each row, and 1.06-1.08 times with our steps, the blitter's own
+// copy of each row, and 1.05-1.08 times with our steps, the blitter's own
 // work for each picture, about 0.06 of it, included.
 void CopyRows(const PixelRows& rows) {
 #ifdef BLIT_ROWS_X86
