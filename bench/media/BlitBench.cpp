@@ -544,7 +544,10 @@ void RegisterFloors(const std::string& suffix) {
 int CopyX(int i, int width) { return width == kSmallSide ? 0 : SpriteX(i) % (width - kSmallSide); }
 
 // The hundred sprites' rows onto `into` (`width` pixels wide), by our blit
-// or by memcpy of each row.
+// or by memcpy of each row. The row's length is known here, so the compiler
+// inlines that memcpy as sixteen 16-byte steps, loads and stores in turn:
+// the C library's copy of each row, as a copy of rows of any length would
+// call it, took 1.8 times as long at a 4,096-byte stride.
 class OpaqueCopies {
  public:
   explicit OpaqueCopies(int width) : width_(width), sprite_(MakeImage(kSmallSide, Shape::Sprite)) {

@@ -298,26 +298,39 @@ AVX2_INLINE void FadeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint
     FinishRowAvx2<FadeEightAvx2>(d + i, s + i, count - i, factor);
 }
 
-// A whole row copied 32 bytes a step in order: a first step at the row's
-// start, then steps whose stores start on the destination's 32-byte
-// boundaries, so that no more of them straddle two cache lines than the
-// row's two ends, and a last step ending on the row's end (the steps
-// overlap where they meet: a copy may write a pixel twice; masked stores
-// of the ends in their place took 1.3-1.8 times as long). A row shorter
-// than a step goes with masks. Two loads and then two stores a turn took
-// a fifth longer at a 4,096-byte stride, for a fifth fewer instructions.
-AVX2_INLINE void CopyWholeRowAvx2(uint32_t* d, const uint32_t* s, int32_t count) {
-    if (count < 8) {
-        const __m256i lanes = FirstLanesAvx2(count);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, _mm256_maskload_epi32(reinterpret_cast<const int*>(s), lanes));
-        return;
+// A row shorter than a step of eight, copied with masks.
+AVX2_INLINE void CopyShortRowAvx2(uint32_t* d, const uint32_t* s, int32_t count) {
+    const __m256i lanes = FirstLanesAvx2(count);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), lanes, _mm256_maskload_epi32(reinterpret_cast<const int*>(s), lanes));
+}
+
+// A row of eight pixels or more copied 32 bytes a step from its start, the
+// last step ending on the row's end (it overlaps the one before: a copy may
+// write a pixel twice). Stores aligned to the destination's 32-byte
+// boundaries behind an unaligned first step took 1.1-1.2 times as long over
+// rows of 64-500 pixels, and masked ends 1.3-1.8 times.
+AVX2_INLINE void CopyRowBy32Avx2(uint32_t* d, const uint32_t* s, int32_t count) {
+    for (int32_t i = 0; i + 8 < count; i += 8) StoreAvx2(d + i, LoadAvx2(s + i));
+    StoreAvx2(d + count - 8, LoadAvx2(s + count - 8));
+}
+
+AVX2_INLINE void CopyFourAvx2(uint32_t* d, const uint32_t* s) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+}
+
+// The same by 16-byte steps, four a turn, the last step ending on the row's
+// end: memcpy of a known 256 bytes, as the compiler inlines it, is this.
+AVX2_INLINE void CopyRowBy16Avx2(uint32_t* d, const uint32_t* s, int32_t count) {
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        CopyFourAvx2(d + i, s + i);
+        CopyFourAvx2(d + i + 4, s + i + 4);
+        CopyFourAvx2(d + i + 8, s + i + 8);
+        CopyFourAvx2(d + i + 12, s + i + 12);
     }
-    StoreAvx2(d, LoadAvx2(s));
-    uint32_t* const dLast = d + count - 8;
-    const uint32_t* const sLast = s + count - 8;
-    const auto toBoundary = static_cast<ptrdiff_t>(8 - reinterpret_cast<uintptr_t>(d) / sizeof(uint32_t) % 8);
-    for (ptrdiff_t i = toBoundary - (count - 8); i < 0; i += 8) StoreAvx2(dLast + i, LoadAvx2(sLast + i));
-    StoreAvx2(dLast, LoadAvx2(sLast));
+    if (i == count) return;
+    for (; i + 4 < count; i += 4) CopyFourAvx2(d + i, s + i);
+    CopyFourAvx2(d + count - 4, s + count - 4);
 }
 
 // Eight pixels copied where their alpha is not 0.
@@ -738,16 +751,35 @@ __attribute__((target("avx2"))) void EachRowAskingAheadAvx2(const PixelRows& row
     _mm256_zeroupper();
 }
 
-// Rows a stride apart copied at AVX2, with no rows asked for ahead (a copy
-// reads no destination).
-__attribute__((target("avx2"))) void CopyRowsAvx2(const PixelRows& rows) {
+using RowCopy = void (*)(uint32_t* d, const uint32_t* s, int32_t count);
+
+// Rows a stride apart copied at AVX2 by one row copy, with no rows asked for
+// ahead (a copy reads no destination).
+template <RowCopy kRow>
+__attribute__((target("avx2"))) void CopyEachRowAvx2(const PixelRows& rows) {
     const PixelRows block = rows;
     uint32_t* d = block.destination;
     const uint32_t* s = block.source;
     for (int32_t y = 0; y < block.height; ++y, d += block.destinationStride, s += block.sourceStride) {
-        CopyWholeRowAvx2(d, s, block.width);
+        kRow(d, s, block.width);
     }
     _mm256_zeroupper();
+}
+
+// Destination rows a multiple of 4,096 bytes apart (a 1024-pixel screen's)
+// fall into the same sets of the first-level cache and share their low
+// twelve address bits. There, rows narrower than 96 pixels copied by 32-byte
+// steps took up to 1.4 times as long as by 16-byte steps (1.35 at 64
+// pixels, in turns in one process), and wider ones about as long or less;
+// at other strides 32-byte steps took 0.85-1.0 times as long at every width.
+constexpr ptrdiff_t kCacheSetStrideBytes = 4096;
+constexpr int32_t kWidestRowBy16 = 95;
+
+__attribute__((target("avx2"))) void CopyRowsAvx2(const PixelRows& rows) {
+    if (rows.width < 8) return CopyEachRowAvx2<CopyShortRowAvx2>(rows);
+    const bool sharedSets = rows.destinationStride * static_cast<ptrdiff_t>(sizeof(uint32_t)) % kCacheSetStrideBytes == 0;
+    if (sharedSets && rows.width <= kWidestRowBy16) return CopyEachRowAvx2<CopyRowBy16Avx2>(rows);
+    CopyEachRowAvx2<CopyRowBy32Avx2>(rows);
 }
 
 #endif
@@ -817,10 +849,11 @@ void MixRowsWhereOpaque(const PixelRows& rows, uint32_t weight) { RunRows<MixRow
 
 // Rows a stride apart, with no rows asked for ahead (a copy reads no
 // destination): at AVX2 by our own steps in order, below it by the C
-// library's copy. The C library's copy of a 256-byte row stores its second
-// half from the end backwards; a hundred sprites' rows at a 4,096-byte
-// stride took 1.2-1.5 times memcpy's time in turns with it that way, and
-// 1.04-1.13 times by our steps (at a 5,464-byte stride both near 1).
+// library's copy. A hundred 64-pixel sprites drawn at a 4,096-byte stride
+// took 1.2-1.5 times as long as memcpy of their rows (a known 256 bytes,
+// which the compiler inlines as sixteen 16-byte steps) with the C library's
+// copy of each row, and 1.05-1.08 times with our steps, the blitter's own
+// work for each picture, about 0.06 of it, included.
 void CopyRows(const PixelRows& rows) {
 #ifdef BLIT_ROWS_X86
     if (Level() == RowKernelLevel::Avx2) return CopyRowsAvx2(rows);

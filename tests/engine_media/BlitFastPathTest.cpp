@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/media/BlitImage.h"
@@ -231,6 +232,27 @@ TEST(BlitFastPathTest, SoftBlocksMatchThePixelRules) {
   UseRowKernelLevel(best);
 }
 
+// Blocks of every width from 1 to `widest` at every level, each at every
+// word alignment of the destination in a step of eight (`shift`), its
+// height going round 1 to `tallest`, until a test fails; the level is put
+// back after.
+template <class Block>
+void ForEveryBlockShape(int32_t widest, int32_t tallest, Block&& block) {
+  const RowKernelLevel best = GetRowKernelLevel();
+  for (int level = 0; level < 3 && !testing::Test::HasFailure(); ++level) {
+    UseRowKernelLevel(static_cast<RowKernelLevel>(level));
+    for (int32_t width = 1; width <= widest && !testing::Test::HasFailure(); ++width) {
+      for (size_t shift = 0; shift < 8; ++shift) {
+        const auto height = static_cast<int32_t>(1 + (width + shift) % tallest);
+        SCOPED_TRACE(testing::Message() << "level " << level << ", width " << width << ", shift " << shift
+                                        << ", height " << height);
+        block(width, shift, height);
+      }
+    }
+  }
+  UseRowKernelLevel(best);
+}
+
 // Sprite-like blocks of rows (runs of alpha 0 and 255 among partial ones)
 // at every level: every width from 1 to 40, so that each remainder after
 // the runs of sixteen and of eight comes up, at every word alignment of the
@@ -240,38 +262,28 @@ TEST(BlitFastPathTest, SoftBlocksMatchThePixelRules) {
 // around the block that no kernel may write.
 TEST(BlitFastPathTest, SpriteBlocksOfEveryWidthMatchThePixelRules) {
   std::mt19937 random(41);
-  const RowKernelLevel best = GetRowKernelLevel();
   constexpr size_t kGuard = 16;
-  for (int level = 0; level < 3 && !HasFailure(); ++level) {
-    UseRowKernelLevel(static_cast<RowKernelLevel>(level));
-    for (int32_t width = 1; width <= 40 && !HasFailure(); ++width) {
-      for (size_t destinationShift = 0; destinationShift < 8; ++destinationShift) {
-        const auto height = static_cast<int32_t>(1 + (width + destinationShift) % 4);
-        SCOPED_TRACE(testing::Message() << "level " << level << ", width " << width << ", shift " << destinationShift
-                                        << ", height " << height);
-        const ptrdiff_t sourceStride = width + static_cast<ptrdiff_t>(random() % 9);
-        const ptrdiff_t destinationStride = width + static_cast<ptrdiff_t>(random() % 9);
-        const std::vector<uint32_t> source = RandomPixels(random, static_cast<size_t>(sourceStride) * height);
-        std::vector<uint32_t> drawn =
-            RandomPixels(random, kGuard + destinationShift + static_cast<size_t>(destinationStride) * height + kGuard);
-        if (random() % 2 == 0) {
-          for (uint32_t& p : drawn) p |= 0xFF000000u;
-        }
-        std::vector<uint32_t> expected = drawn;
-        for (int32_t y = 0; y < height; ++y) {
-          for (int32_t x = 0; x < width; ++x) {
-            const uint32_t s = source[static_cast<size_t>(y * sourceStride + x)];
-            uint32_t& d = expected[kGuard + destinationShift + static_cast<size_t>(y * destinationStride + x)];
-            if (s >> 24) d = OverPixel(s, d, s >> 24);
-          }
-        }
-        BlendRowsFullAlpha(PixelRows{drawn.data() + kGuard + destinationShift, source.data(), width, height,
-                                     destinationStride, sourceStride});
-        EXPECT_EQ(drawn, expected);
+  ForEveryBlockShape(40, 4, [&](int32_t width, size_t destinationShift, int32_t height) {
+    const ptrdiff_t sourceStride = width + static_cast<ptrdiff_t>(random() % 9);
+    const ptrdiff_t destinationStride = width + static_cast<ptrdiff_t>(random() % 9);
+    const std::vector<uint32_t> source = RandomPixels(random, static_cast<size_t>(sourceStride) * height);
+    std::vector<uint32_t> drawn =
+        RandomPixels(random, kGuard + destinationShift + static_cast<size_t>(destinationStride) * height + kGuard);
+    if (random() % 2 == 0) {
+      for (uint32_t& p : drawn) p |= 0xFF000000u;
+    }
+    std::vector<uint32_t> expected = drawn;
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t s = source[static_cast<size_t>(y * sourceStride + x)];
+        uint32_t& d = expected[kGuard + destinationShift + static_cast<size_t>(y * destinationStride + x)];
+        if (s >> 24) d = OverPixel(s, d, s >> 24);
       }
     }
-  }
-  UseRowKernelLevel(best);
+    BlendRowsFullAlpha(PixelRows{drawn.data() + kGuard + destinationShift, source.data(), width, height,
+                                 destinationStride, sourceStride});
+    EXPECT_EQ(drawn, expected);
+  });
 }
 
 // Weight 0 keeps the destination and weight 255 takes the source, exactly,
@@ -587,6 +599,38 @@ TEST(BlitFastPathTest, RowCopiesTakeTheSourceWordsAtEveryLevel) {
     EXPECT_EQ(copied, expected);
   }
   UseRowKernelLevel(best);
+}
+
+// The same at the stride of a 1024-pixel screen, whose rows a copy steps
+// through by a way of its own when they are narrow: every width from 1 to
+// 130 (below a step, each remainder after the turns of sixteen, rows that
+// end on a turn, and the widths past the narrow ones), every word alignment
+// of the destination in a step of eight, one to three rows, and the sixteen
+// words either side of each row unwritten.
+TEST(BlitFastPathTest, RowCopiesAtAScreensStrideTakeTheSourceWords) {
+  constexpr ptrdiff_t kStride = 1024, kGuard = 16;
+  auto before = [](ptrdiff_t i) { return 0xD0000000u + static_cast<uint32_t>(i); };
+  std::vector<uint32_t> copied(kGuard + 8 + 3 * kStride);
+  for (size_t i = 0; i < copied.size(); ++i) copied[i] = before(static_cast<ptrdiff_t>(i));
+  ForEveryBlockShape(130, 3, [&](int32_t width, size_t shift, int32_t height) {
+    const ptrdiff_t sourceStride = width + static_cast<ptrdiff_t>(shift % 3);
+    std::vector<uint32_t> source(static_cast<size_t>(sourceStride * height));
+    for (size_t i = 0; i < source.size(); ++i) source[i] = 0x50000000u + static_cast<uint32_t>(i);
+    uint32_t* const first = copied.data() + kGuard + shift;
+    CopyRows(PixelRows{first, source.data(), width, height, kStride, sourceStride});
+    // Each row and the words either side of it, put back as they were.
+    std::string wrong;
+    for (int32_t y = 0; y < height; ++y) {
+      for (ptrdiff_t x = -kGuard; x < width + kGuard; ++x) {
+        uint32_t& word = first[y * kStride + x];
+        const bool inRow = x >= 0 && x < width;
+        const uint32_t want = inRow ? source[static_cast<size_t>(y * sourceStride + x)] : before(&word - copied.data());
+        if (word != want && wrong.empty()) wrong = "row " + std::to_string(y) + ", word " + std::to_string(x);
+        word = before(&word - copied.data());
+      }
+    }
+    EXPECT_EQ(wrong, "");
+  });
 }
 
 // Scaled blits are resampled row by row while drawing; they must show what
