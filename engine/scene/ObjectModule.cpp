@@ -21,6 +21,9 @@ constexpr size_t kObjectPoolBlocks = 64;
 // The waiting mark of tasks whose step became active during a task run: they
 // start at the next run.
 constexpr uint32_t kActivatedThisRun = 2;
+// A frame whose dirty rectangles cover at most this share of the viewport
+// finds what it draws through the grid; a larger one walks the whole list.
+constexpr int64_t kIndexedWalkShare = 4;
 
 EngineRect Offset(const EngineRect& r, int32_t dx, int32_t dy) {
   return MakeRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
@@ -371,8 +374,8 @@ CEngineObject* ObjectModule::HitTest(int32_t x, int32_t y) {
   uint32_t bestOrder = 0;
   double bestZ = floorZ_;
   CEngineObject* result = nullptr;
-  for (const DrawEntry& entry : drawList_) {
-    CEngineObject* object = entry.record->object.get();
+  for (const ObjectRecord* record : drawList_) {
+    CEngineObject* object = record->object.get();
     if (!object->IsInputEnabled() || object->IsPassThrough() || !object->HitTest(sx, sy)) continue;
     const uint32_t order = object->GetDrawOrder();
     const double z = object->GetZ();
@@ -425,14 +428,14 @@ double ObjectModule::GetTopZ(uint32_t drawOrder) const {
 
 int32_t ObjectModule::GetDrawIndex(uint32_t id) const {
   for (size_t i = 0; i < drawList_.size(); ++i) {
-    if (drawList_[i].record->object->GetId() == id) return static_cast<int32_t>(i);
+    if (drawList_[i]->object->GetId() == id) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
 bool ObjectModule::IsDrawListSorted() const {
-  return std::is_sorted(drawList_.begin(), drawList_.end(), [](const DrawEntry& a, const DrawEntry& b) {
-    return DrawsBefore(a.record->object.get(), b.record->object.get());
+  return std::is_sorted(drawList_.begin(), drawList_.end(), [](const ObjectRecord* a, const ObjectRecord* b) {
+    return DrawsBefore(a->object.get(), b->object.get());
   });
 }
 
@@ -506,38 +509,73 @@ void ObjectModule::InsertIntoDrawList(ObjectRecord* record) {
   // changed (a dialog's parts raised with it, one by one) keeps its place
   // until its own change is seen, and the halving stays sound meanwhile.
   const auto at = std::upper_bound(drawList_.begin(), drawList_.end(), PlacedKey(record),
-                                   [](const DrawKey& key, const DrawEntry& e) { return key < PlacedKey(e.record); });
-  drawList_.insert(at, DrawEntry{record, UnturnedBox(record->geometry)});
+                                   [](const DrawKey& key, const ObjectRecord* e) { return key < PlacedKey(e); });
+  const auto placed = drawList_.insert(at, record);
+  RankAt(static_cast<size_t>(placed - drawList_.begin()));
+  record->box = UnturnedBox(record->geometry);
+  grid_.Add(record, record->box);
+}
+
+void ObjectModule::RankAt(size_t at) {
+  // Ranks a step apart leave room for many objects put in between, or after the last.
+  constexpr uint64_t kStep = uint64_t{1} << 32;
+  ObjectRecord* record = drawList_[at];
+  const uint64_t before = at > 0 ? drawList_[at - 1]->drawRank : 0;
+  if (at + 1 == drawList_.size()) {
+    if (before <= UINT64_MAX - kStep) {
+      record->drawRank = before + kStep;
+      return;
+    }
+  } else if (const uint64_t after = drawList_[at + 1]->drawRank; after - before > 1) {
+    record->drawRank = before + (after - before) / 2;
+    return;
+  }
+  uint64_t rank = 0;
+  for (ObjectRecord* each : drawList_) each->drawRank = rank += kStep;
 }
 
 void ObjectModule::RemoveFromDrawList(ObjectRecord* record) {
+  if (!record->inDrawList) return;
   record->inDrawList = false;
+  grid_.Remove(record, record->box);
   const auto at = std::lower_bound(drawList_.begin(), drawList_.end(), PlacedKey(record),
-                                   [](const DrawEntry& e, const DrawKey& key) { return PlacedKey(e.record) < key; });
-  if (at != drawList_.end() && at->record == record) {
+                                   [](const ObjectRecord* e, const DrawKey& key) { return PlacedKey(e) < key; });
+  if (at != drawList_.end() && *at == record) {
     drawList_.erase(at);
     return;
   }
   // A depth that is not a number orders nothing, so halving may miss it.
-  std::erase_if(drawList_, [record](const DrawEntry& e) { return e.record == record; });
+  std::erase(drawList_, record);
 }
 
-ObjectModule::DrawEntry& ObjectModule::FindDrawEntry(const ObjectRecord* record) {
-  return *std::lower_bound(drawList_.begin(), drawList_.end(), PlacedKey(record),
-                           [](const DrawEntry& e, const DrawKey& key) { return PlacedKey(e.record) < key; });
-}
-
-bool ObjectModule::MeetsDirty(const DrawEntry& entry, const EngineRect& around) const {
+bool ObjectModule::MeetsDirty(const ObjectRecord& record, const EngineRect& around) const {
   EngineRect overlap;
-  if (!entry.box) {
-    const ObjectGeometry& g = entry.record->geometry;
+  if (!record.box) {
+    const ObjectGeometry& g = record.geometry;
     return GeometryMayMeet(g, around) && std::any_of(dirty_.begin(), dirty_.end(), [&g](const EngineRect& r) {
              return GeometryMayMeet(g, r) && GeometryIntersectsRect(&r, &g);
            });
   }
-  return IntersectRects(*entry.box, around, &overlap) &&
+  const EngineRect& box = *record.box;
+  return IntersectRects(box, around, &overlap) &&
          std::any_of(dirty_.begin(), dirty_.end(),
-                     [&entry, &overlap](const EngineRect& r) { return IntersectRects(*entry.box, r, &overlap); });
+                     [&box, &overlap](const EngineRect& r) { return IntersectRects(box, r, &overlap); });
+}
+
+void ObjectModule::TakeMeetingDirty(const EngineRect& around) {
+  const uint64_t frame = framesRendered_ + 1;
+  candidates_.clear();
+  auto take = [&](ObjectRecord* record) {
+    if (record->takenInFrame == frame) return;  // met an earlier rectangle
+    record->takenInFrame = frame;
+    candidates_.emplace_back(record->drawRank, record);
+  };
+  for (ObjectRecord* record : grid_.Wide()) {
+    if (MeetsDirty(*record, around)) take(record);
+  }
+  for (const EngineRect& r : dirty_) grid_.ForEachMeeting(r, take);
+  std::sort(candidates_.begin(), candidates_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void ObjectModule::ObjectChanged(CEngineObject* object) {
@@ -581,7 +619,9 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   // A move or a new picture leaves the order alone: the list is not searched.
   if (wasDrawn && drawable && KeepsDrawPlace(record->geometry, now)) {
     record->geometry = now;
-    FindDrawEntry(record).box = UnturnedBox(now);
+    const std::optional<EngineRect> box = UnturnedBox(now);
+    grid_.Move(record, record->box, box);
+    record->box = box;
     return;
   }
   // Found by the geometry it was placed with, before that is replaced.
@@ -592,11 +632,12 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
 
 void ObjectModule::RebuildDrawList() {
   platform::RecursiveLockGuard lock(drawLock_);
-  for (const DrawEntry& entry : drawList_) {
-    AddDrawnPlace(entry.record);
-    entry.record->inDrawList = false;
+  for (ObjectRecord* record : drawList_) {
+    AddDrawnPlace(record);
+    record->inDrawList = false;
   }
   drawList_.clear();
+  grid_.Reset(viewport_);
   for (auto& [id, record] : records_) {
     if (!record) continue;
     record->object->GetGeometry(&record->geometry);
@@ -679,17 +720,27 @@ void ObjectModule::Render() {
       for (const EngineRect& d : dirty_) around = UnionRects(around, d);
       // A drawn object's geometry is the one its last change left in its
       // record (every change is seen before the pass): the objects are not
-      // asked again, only those drawn are.
-      for (const DrawEntry& entry : drawList_) {
-        if (!MeetsDirty(entry, around)) continue;
-        if (FrameView* graphic = entry.record->object->GetGraphic()) append(entry.record, graphic);
+      // asked again, only those drawn are. Small dirty rectangles look in
+      // the grid's few cells they cover; large ones walk the list.
+      int64_t dirtyArea = 0;
+      for (const EngineRect& d : dirty_) dirtyArea += RectArea(d);
+      if (dirtyArea * kIndexedWalkShare <= RectArea(viewport_)) {
+        TakeMeetingDirty(around);
+        for (const auto& [rank, record] : candidates_) {
+          if (FrameView* graphic = record->object->GetGraphic()) append(record, graphic);
+        }
+      } else {
+        for (ObjectRecord* record : drawList_) {
+          if (!MeetsDirty(*record, around)) continue;
+          if (FrameView* graphic = record->object->GetGraphic()) append(record, graphic);
+        }
       }
     } else {
       frame->rectCount = 1;
       frame->rects = new EngineRect[1]{
           MakeRect(0, 0, viewport_.right - viewport_.left, viewport_.bottom - viewport_.top)};
-      for (const DrawEntry& entry : drawList_) {
-        if (FrameView* graphic = entry.record->object->GetGraphic()) append(entry.record, graphic);
+      for (ObjectRecord* record : drawList_) {
+        if (FrameView* graphic = record->object->GetGraphic()) append(record, graphic);
       }
     }
     dirty_.clear();
