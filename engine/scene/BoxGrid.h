@@ -21,8 +21,8 @@ template <typename Item>
 class BoxGrid {
  public:
   // Cells of at most this many pixels a side, and so many along each side at most.
-  static constexpr int32_t kCellSize = 64;
-  static constexpr int32_t kMostCellsASide = 32;
+  static constexpr int32_t kCellSize = 128;
+  static constexpr int32_t kMostCellsASide = 16;
   // A box over more cells than this is wide.
   static constexpr int64_t kMostCellsAnItem = 16;
 

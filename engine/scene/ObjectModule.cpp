@@ -75,11 +75,22 @@ DrawKey PlacedKey(const Record* r) {
   return DrawKey{r->geometry.drawOrder, r->geometry.z, r->object->GetId()};
 }
 
+EngineRect BoundsOf(const ObjectGeometry& g) {
+  EngineRect bounds;
+  return *GetBoundingRect(&bounds, &g);
+}
+
+// What of its bounding rectangle an object's clip leaves: its screen rectangle.
+EngineRect ClipBounds(const EngineRect& bounds, const ObjectGeometry& g) {
+  if (!(g.flags & OBJECT_FLAG_CLIP)) return bounds;
+  EngineRect cut;
+  return IntersectRects(bounds, g.clip, &cut) ? cut : EngineRect{};
+}
+
 // An unturned object's box; none for a turned one, which only its geometry tells.
-std::optional<EngineRect> UnturnedBox(const ObjectGeometry& g) {
+std::optional<EngineRect> UnturnedBox(const ObjectGeometry& g, const EngineRect& bounds) {
   if (g.angle != 0) return std::nullopt;
-  EngineRect box;
-  return *GetBoundingRect(&box, &g);
+  return bounds;
 }
 
 }  // namespace
@@ -263,9 +274,9 @@ CEngineObject* ObjectModule::FindObject(uint32_t id) const {
   return record != nullptr ? record->object.get() : nullptr;
 }
 
-bool ObjectModule::IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const {
+bool ObjectModule::IsDrawable(const ObjectGeometry& geometry, const EngineRect& bounds, EngineRect* onScreen) const {
   if (geometry.shown == 0 || (geometry.flags & OBJECT_FLAG_HIDDEN)) return false;
-  return IntersectRects(GetScreenRect(geometry), viewport_, onScreen);
+  return IntersectRects(ClipBounds(bounds, geometry), viewport_, onScreen);
 }
 
 void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
@@ -279,13 +290,14 @@ void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
   if (creator != nullptr && creator->GetDrawOrder() == DRAW_ORDER_OVERLYING_AREA) object->RaiseToOverlyingAreaLayer();
   owned->object.reset(object);
   object->GetGeometry(&owned->geometry);
+  owned->bounds = BoundsOf(owned->geometry);
   ObjectRecord* record = owned.get();
   object->moduleRecord_ = record;
   records_.emplace_back(id, std::move(owned));
   if (const char* name = object->GetName()) names_[name].insert(id);
 
   EngineRect onScreen;
-  if (IsDrawable(record->geometry, &onScreen)) {
+  if (IsDrawable(record->geometry, record->bounds, &onScreen)) {
     platform::RecursiveLockGuard lock(drawLock_);
     AddDirtyRect(onScreen);
     InsertIntoDrawList(record);
@@ -481,13 +493,7 @@ int32_t ObjectModule::NotifyEventDone(EngineEvent* event) {
 // ---- Dirty rectangles, draw list, render pass ----
 
 EngineRect ObjectModule::GetScreenRect(const ObjectGeometry& geometry) {
-  EngineRect r;
-  GetBoundingRect(&r, &geometry);
-  if (geometry.flags & OBJECT_FLAG_CLIP) {
-    EngineRect cut;
-    return IntersectRects(r, geometry.clip, &cut) ? cut : EngineRect{};
-  }
-  return r;
+  return ClipBounds(BoundsOf(geometry), geometry);
 }
 
 void ObjectModule::AddDirtyRect(EngineRect r) {
@@ -512,7 +518,7 @@ void ObjectModule::InsertIntoDrawList(ObjectRecord* record) {
                                    [](const DrawKey& key, const ObjectRecord* e) { return key < PlacedKey(e); });
   const auto placed = drawList_.insert(at, record);
   RankAt(static_cast<size_t>(placed - drawList_.begin()));
-  record->box = UnturnedBox(record->geometry);
+  record->box = UnturnedBox(record->geometry, record->bounds);
   grid_.Add(record, record->box);
 }
 
@@ -596,8 +602,9 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   if (wasDrawn && LooksAlike(record->geometry, now) && ShowsAlike(record->picture, record->pictureStamp, picture)) {
     return;
   }
+  const EngineRect bounds = BoundsOf(now);
   EngineRect onScreen;
-  const bool drawable = IsDrawable(now, &onScreen);
+  const bool drawable = IsDrawable(now, bounds, &onScreen);
   const uint64_t stamp = picture.image != nullptr ? picture.image->changeStamp : 0;
   // Places it takes between frames are never drawn, only the last one is.
   // What the last frame drew is kept from its first change on: a button
@@ -608,6 +615,7 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
     if (wasDrawn) {
       record->drawnPending = true;
       record->drawnGeometry = record->geometry;
+      record->drawnBounds = record->bounds;
       record->drawnPicture = record->picture;
       record->drawnStamp = record->pictureStamp;
     }
@@ -619,7 +627,8 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   // A move or a new picture leaves the order alone: the list is not searched.
   if (wasDrawn && drawable && KeepsDrawPlace(record->geometry, now)) {
     record->geometry = now;
-    const std::optional<EngineRect> box = UnturnedBox(now);
+    record->bounds = bounds;
+    const std::optional<EngineRect> box = UnturnedBox(now, bounds);
     grid_.Move(record, record->box, box);
     record->box = box;
     return;
@@ -627,6 +636,7 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   // Found by the geometry it was placed with, before that is replaced.
   if (wasDrawn) RemoveFromDrawList(record);
   record->geometry = now;
+  record->bounds = bounds;
   if (drawable) InsertIntoDrawList(record);
 }
 
@@ -641,8 +651,9 @@ void ObjectModule::RebuildDrawList() {
   for (auto& [id, record] : records_) {
     if (!record) continue;
     record->object->GetGeometry(&record->geometry);
+    record->bounds = BoundsOf(record->geometry);
     EngineRect onScreen;
-    if (!IsDrawable(record->geometry, &onScreen)) continue;
+    if (!IsDrawable(record->geometry, record->bounds, &onScreen)) continue;
     InsertIntoDrawList(record.get());
     AddDirtyRect(onScreen);
   }
@@ -674,7 +685,7 @@ void ObjectModule::AddChangedPlaces() {
       }
     }
     AddDrawnPlace(record);
-    if (record->inDrawList) AddDirtyRect(GetScreenRect(record->geometry));
+    if (record->inDrawList) AddDirtyRect(ClipBounds(record->bounds, record->geometry));
   }
   changed_.clear();
   retired_.clear();
@@ -683,7 +694,7 @@ void ObjectModule::AddChangedPlaces() {
 void ObjectModule::AddDrawnPlace(ObjectRecord* record) {
   if (!record->drawnPending) return;
   record->drawnPending = false;
-  AddDirtyRect(GetScreenRect(record->drawnGeometry));
+  AddDirtyRect(ClipBounds(record->drawnBounds, record->drawnGeometry));
 }
 
 void ObjectModule::Render() {

@@ -147,6 +147,7 @@ class ObjectModule : public EngineModule {
   struct ObjectRecord {
     std::unique_ptr<CEngineObject> object;
     ObjectGeometry geometry;  // as of the last change seen
+    EngineRect bounds;        // and the rectangle it bounds, worked out once
     ImagePlacement picture;   // what its graphic showed then
     uint64_t pictureStamp = 0;  // and the change stamp of that picture's record
     bool inDrawList = false;
@@ -164,6 +165,7 @@ class ObjectModule : public EngineModule {
     // frame is made, by comparing what it shows then with what was drawn.
     bool drawnPending = false;
     ObjectGeometry drawnGeometry;
+    EngineRect drawnBounds;
     ImagePlacement drawnPicture;
     uint64_t drawnStamp = 0;
     // The tasks in the task list made for this object: only an object with
@@ -193,7 +195,8 @@ class ObjectModule : public EngineModule {
   void CompactChanged();
   ObjectRecord* FindRecord(uint32_t id) const;
   void ForgetName(const char* name, uint32_t id);
-  bool IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const;
+  // `bounds` is the geometry's bounding rectangle.
+  bool IsDrawable(const ObjectGeometry& geometry, const EngineRect& bounds, EngineRect* onScreen) const;
   // The places the changed objects now take become dirty, and the places
   // they were drawn in unless they show just what was drawn there.
   void AddChangedPlaces();
