@@ -72,7 +72,7 @@ bool DrawsBefore(const CEngineObject* a, const CEngineObject* b) {
 // The key a record was placed in the draw list with: the geometry it was last seen with.
 template <typename Record>
 DrawKey PlacedKey(const Record* r) {
-  return DrawKey{r->geometry.drawOrder, r->geometry.z, r->object->GetId()};
+  return DrawKey{r->geometry.drawOrder, r->geometry.z, r->id};
 }
 
 EngineRect BoundsOf(const ObjectGeometry& g) {
@@ -289,6 +289,7 @@ void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
   // An overlying area's parts are made over time by the area and its parts.
   if (creator != nullptr && creator->GetDrawOrder() == DRAW_ORDER_OVERLYING_AREA) object->RaiseToOverlyingAreaLayer();
   owned->object.reset(object);
+  owned->id = id;
   object->GetGeometry(&owned->geometry);
   owned->bounds = BoundsOf(owned->geometry);
   ObjectRecord* record = owned.get();

@@ -146,6 +146,7 @@ class ObjectModule : public EngineModule {
  private:
   struct ObjectRecord {
     std::unique_ptr<CEngineObject> object;
+    uint32_t id = 0;          // the object's, kept here for the draw list's halving
     ObjectGeometry geometry;  // as of the last change seen
     EngineRect bounds;        // and the rectangle it bounds, worked out once
     ImagePlacement picture;   // what its graphic showed then
