@@ -545,14 +545,31 @@ void ObjectModule::RemoveFromDrawList(ObjectRecord* record) {
   if (!record->inDrawList) return;
   record->inDrawList = false;
   grid_.Remove(record, record->box);
+  drawList_.erase(FindInDrawList(record));
+}
+
+std::vector<ObjectModule::ObjectRecord*>::iterator ObjectModule::FindInDrawList(const ObjectRecord* record) {
   const auto at = std::lower_bound(drawList_.begin(), drawList_.end(), PlacedKey(record),
                                    [](const ObjectRecord* e, const DrawKey& key) { return PlacedKey(e) < key; });
-  if (at != drawList_.end() && *at == record) {
-    drawList_.erase(at);
-    return;
-  }
+  if (at != drawList_.end() && *at == record) return at;
   // A depth that is not a number orders nothing, so halving may miss it.
-  std::erase(drawList_, record);
+  return std::find(drawList_.begin(), drawList_.end(), record);
+}
+
+void ObjectModule::Reorder(std::vector<ObjectRecord*>::iterator at) {
+  const DrawKey key = PlacedKey(*at);
+  auto before = [](const DrawKey& k, const ObjectRecord* e) { return k < PlacedKey(e); };
+  // Where inserting it into the list without it would put it; only the
+  // entries between there and here shift.
+  if (at != drawList_.begin() && key < PlacedKey(at[-1])) {
+    const auto to = std::upper_bound(drawList_.begin(), at, key, before);
+    std::rotate(to, at, at + 1);
+    RankAt(static_cast<size_t>(to - drawList_.begin()));
+  } else if (at + 1 != drawList_.end() && !(key < PlacedKey(at[1]))) {
+    const auto to = std::upper_bound(at + 1, drawList_.end(), key, before);
+    std::rotate(at, at + 1, to);
+    RankAt(static_cast<size_t>(to - 1 - drawList_.begin()));
+  }
 }
 
 bool ObjectModule::MeetsDirty(const ObjectRecord& record, const EngineRect& around) const {
@@ -625,16 +642,20 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   if (!drawable) AddDrawnPlace(record);
   record->picture = picture;
   record->pictureStamp = stamp;
-  // A move or a new picture leaves the order alone: the list is not searched.
-  if (wasDrawn && drawable && KeepsDrawPlace(record->geometry, now)) {
+  // A move or a new picture leaves the order alone: the list is not
+  // searched. A new depth or layer moves the object only as far as its new
+  // place: found by the geometry it was placed with, before that is replaced.
+  if (wasDrawn && drawable) {
+    const bool keepsPlace = KeepsDrawPlace(record->geometry, now);
+    const auto at = keepsPlace ? drawList_.end() : FindInDrawList(record);
     record->geometry = now;
     record->bounds = bounds;
+    if (!keepsPlace) Reorder(at);
     const std::optional<EngineRect> box = UnturnedBox(now, bounds);
     grid_.Move(record, record->box, box);
     record->box = box;
     return;
   }
-  // Found by the geometry it was placed with, before that is replaced.
   if (wasDrawn) RemoveFromDrawList(record);
   record->geometry = now;
   record->bounds = bounds;

@@ -206,6 +206,10 @@ class ObjectModule : public EngineModule {
   void DestroyRecord(std::unique_ptr<ObjectRecord> record);
   void InsertIntoDrawList(ObjectRecord* record);
   void RemoveFromDrawList(ObjectRecord* record);
+  // A record's place in the draw list, found by the key it was placed with.
+  std::vector<ObjectRecord*>::iterator FindInDrawList(const ObjectRecord* record);
+  // Moves the record at `at`, whose key changed, to where its new key goes.
+  void Reorder(std::vector<ObjectRecord*>::iterator at);
   // Numbers the record at `at` in the draw list between its neighbours,
   // or the whole list again when they leave no room.
   void RankAt(size_t at);

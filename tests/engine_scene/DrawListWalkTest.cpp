@@ -126,6 +126,10 @@ TEST_P(DrawListWalkTest, EachFrameDrawsWhatAPlainWalkFindsInDrawingOrder) {
     std::vector<FrameView*> drawn;
     for (const RecordedItem& item : frame.items) drawn.push_back(item.graphic);
     ASSERT_EQ(drawn, Expected(frame)) << "step " << step;
+    // A depth that is not a number orders nothing; otherwise the list is in order.
+    if (std::none_of(live_.begin(), live_.end(), [](Probe* p) { return std::isnan(p->GetZ()); })) {
+      ASSERT_TRUE(objects->IsDrawListSorted()) << "step " << step;
+    }
     ++checked;
   }
   EXPECT_GT(checked, 100u);
