@@ -80,6 +80,12 @@ EngineRect BoundsOf(const ObjectGeometry& g) {
   return *GetBoundingRect(&bounds, &g);
 }
 
+bool IsShown(const ObjectGeometry& g) { return g.shown != 0 && !(g.flags & OBJECT_FLAG_HIDDEN); }
+
+// The bounding rectangle of a geometry that may be drawn. A hidden one's is
+// never asked for: a chat record's thousand hidden parts are not measured.
+EngineRect BoundsIfShown(const ObjectGeometry& g) { return IsShown(g) ? BoundsOf(g) : EngineRect{}; }
+
 // What of its bounding rectangle an object's clip leaves: its screen rectangle.
 EngineRect ClipBounds(const EngineRect& bounds, const ObjectGeometry& g) {
   if (!(g.flags & OBJECT_FLAG_CLIP)) return bounds;
@@ -275,8 +281,7 @@ CEngineObject* ObjectModule::FindObject(uint32_t id) const {
 }
 
 bool ObjectModule::IsDrawable(const ObjectGeometry& geometry, const EngineRect& bounds, EngineRect* onScreen) const {
-  if (geometry.shown == 0 || (geometry.flags & OBJECT_FLAG_HIDDEN)) return false;
-  return IntersectRects(ClipBounds(bounds, geometry), viewport_, onScreen);
+  return IsShown(geometry) && IntersectRects(ClipBounds(bounds, geometry), viewport_, onScreen);
 }
 
 void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
@@ -291,7 +296,7 @@ void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
   owned->object.reset(object);
   owned->id = id;
   object->GetGeometry(&owned->geometry);
-  owned->bounds = BoundsOf(owned->geometry);
+  owned->bounds = BoundsIfShown(owned->geometry);
   ObjectRecord* record = owned.get();
   object->moduleRecord_ = record;
   records_.emplace_back(id, std::move(owned));
@@ -363,7 +368,7 @@ void ObjectModule::DestroyRecord(std::unique_ptr<ObjectRecord> record) {
     platform::RecursiveLockGuard lock(drawLock_);
     ObjectGeometry geometry;
     record->object->GetGeometry(&geometry);
-    if (geometry.shown != 0 && !(geometry.flags & OBJECT_FLAG_HIDDEN) && record->object->IsVisible()) {
+    if (IsShown(geometry) && record->object->IsVisible()) {
       AddDirtyRect(GetScreenRect(geometry));
     }
     AddDrawnPlace(record.get());
@@ -620,7 +625,7 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   if (wasDrawn && LooksAlike(record->geometry, now) && ShowsAlike(record->picture, record->pictureStamp, picture)) {
     return;
   }
-  const EngineRect bounds = BoundsOf(now);
+  const EngineRect bounds = BoundsIfShown(now);
   EngineRect onScreen;
   const bool drawable = IsDrawable(now, bounds, &onScreen);
   const uint64_t stamp = picture.image != nullptr ? picture.image->changeStamp : 0;
@@ -673,7 +678,7 @@ void ObjectModule::RebuildDrawList() {
   for (auto& [id, record] : records_) {
     if (!record) continue;
     record->object->GetGeometry(&record->geometry);
-    record->bounds = BoundsOf(record->geometry);
+    record->bounds = BoundsIfShown(record->geometry);
     EngineRect onScreen;
     if (!IsDrawable(record->geometry, record->bounds, &onScreen)) continue;
     InsertIntoDrawList(record.get());

@@ -148,7 +148,7 @@ class ObjectModule : public EngineModule {
     std::unique_ptr<CEngineObject> object;
     uint32_t id = 0;          // the object's, kept here for the draw list's halving
     ObjectGeometry geometry;  // as of the last change seen
-    EngineRect bounds;        // and the rectangle it bounds, worked out once
+    EngineRect bounds;        // and the rectangle it bounds, worked out once (while shown)
     ImagePlacement picture;   // what its graphic showed then
     uint64_t pictureStamp = 0;  // and the change stamp of that picture's record
     bool inDrawList = false;
@@ -196,7 +196,7 @@ class ObjectModule : public EngineModule {
   void CompactChanged();
   ObjectRecord* FindRecord(uint32_t id) const;
   void ForgetName(const char* name, uint32_t id);
-  // `bounds` is the geometry's bounding rectangle.
+  // `bounds` is the geometry's bounding rectangle (asked for only when shown).
   bool IsDrawable(const ObjectGeometry& geometry, const EngineRect& bounds, EngineRect* onScreen) const;
   // The places the changed objects now take become dirty, and the places
   // they were drawn in unless they show just what was drawn there.
