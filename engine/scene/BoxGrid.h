@@ -81,10 +81,10 @@ class BoxGrid {
     for (int32_t y = c.top; y <= c.bottom; ++y) {
       for (int32_t x = c.left; x <= c.right; ++x) {
         for (const Entry& e : Cell(x, y)) {
-          EngineRect overlap;
           // An item in several cells is taken in the one that holds the
           // top left corner of its overlap with r, which is among them.
-          if (IntersectRects(e.box, r, &overlap) && Column(overlap.left) == x && Row(overlap.top) == y) {
+          if (RectsOverlap(e.box, r) && Column(std::max(e.box.left, r.left)) == x &&
+              Row(std::max(e.box.top, r.top)) == y) {
             visit(e.item);
           }
         }

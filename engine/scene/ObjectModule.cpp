@@ -578,7 +578,6 @@ void ObjectModule::Reorder(std::vector<ObjectRecord*>::iterator at) {
 }
 
 bool ObjectModule::MeetsDirty(const ObjectRecord& record, const EngineRect& around) const {
-  EngineRect overlap;
   if (!record.box) {
     const ObjectGeometry& g = record.geometry;
     return GeometryMayMeet(g, around) && std::any_of(dirty_.begin(), dirty_.end(), [&g](const EngineRect& r) {
@@ -586,9 +585,8 @@ bool ObjectModule::MeetsDirty(const ObjectRecord& record, const EngineRect& arou
            });
   }
   const EngineRect& box = *record.box;
-  return IntersectRects(box, around, &overlap) &&
-         std::any_of(dirty_.begin(), dirty_.end(),
-                     [&box, &overlap](const EngineRect& r) { return IntersectRects(box, r, &overlap); });
+  return RectsOverlap(box, around) &&
+         std::any_of(dirty_.begin(), dirty_.end(), [&box](const EngineRect& r) { return RectsOverlap(box, r); });
 }
 
 void ObjectModule::TakeMeetingDirty(const EngineRect& around) {
