@@ -75,7 +75,7 @@ class DrawListWalkTest : public SceneFixture, public testing::WithParamInterface
       default:
         if (OneIn(6)) {
           objects->SetViewportCentre(Pick(300, 500), Pick(200, 400));
-          objects->SetViewportSize(Pick(100, 1200), Pick(100, 900));
+          objects->SetViewportSize(OneIn(4) ? Pick(2100, 4000) : Pick(100, 1200), Pick(100, 900));
         }
         return;
     }
