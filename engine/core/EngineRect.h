@@ -26,6 +26,12 @@ constexpr EngineRect UnionRects(const EngineRect& a, const EngineRect& b) {
                   std::max(a.bottom, b.bottom));
 }
 
+// Whether a and b share a pixel: IntersectRects without the overlap, for
+// tests run over every object of a list.
+constexpr bool RectsOverlap(const EngineRect& a, const EngineRect& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
 // The overlap of a and b into out (which may be a or b); false, and out left
 // as it was, when they share no pixel.
 inline bool IntersectRects(const EngineRect& a, const EngineRect& b, EngineRect* out) {

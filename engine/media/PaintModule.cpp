@@ -136,9 +136,26 @@ ImageRecord* PaintModule::FindOrLoad(const char* keyString, NameKey* foundKey) {
     return record;
 }
 
+std::map<NameKey, PaintModule::StoredImage>::iterator PaintModule::FindKnownName(std::string_view name) {
+    const auto known = knownNames_.find(name);
+    return known != knownNames_.end() && known->second->second.image ? known->second : images_.end();
+}
+
 ImagePlacement* PaintModule::GetImagePlacement(ImagePlacement* out, const char* name, int32_t frame) {
+    const std::string_view shortName = name ? name : "";
     NameKey key;
-    ImageRecord* record = FindOrLoad(ImageKeyString(name).c_str(), &key);
+    ImageRecord* record = nullptr;
+    if (const auto known = FindKnownName(shortName); known != images_.end()) {
+        key = known->first;
+        record = known->second.record.get();
+        if (resources_ && resources_->ObservesLookups()) resources_->NoteLookup(ImageKeyString(name), true);
+    } else {
+        const std::string keyString = ImageKeyString(name);
+        record = FindOrLoad(keyString.c_str(), &key);
+        if (record != nullptr && key == NameKey::FromName(keyString)) {
+            knownNames_.insert_or_assign(std::string(shortName), images_.find(key));
+        }
+    }
     *out = ImagePlacement{};
     out->image = record;
     if (!record) return out;

@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/EngineModule.h"
 #include "engine/core/FrameView.h"
@@ -171,6 +173,9 @@ class PaintModule : public EngineModule, public ImagePixelSource {
   };
   enum class StoreResult { Stored, KeyTaken, OverBudget };
   ImageRecord* FindLoaded(const NameKey& key) const;
+  // The stored image a name (without its type class) was last found under
+  // by its own key, while that image is loaded; end() otherwise.
+  std::map<NameKey, StoredImage>::iterator FindKnownName(std::string_view name);
   // The stored record of a key string, loaded on first use, its pixels
   // perhaps still to come; null on failure. foundKey, when given, takes the
   // key it is kept under.
@@ -195,6 +200,18 @@ class PaintModule : public EngineModule, public ImagePixelSource {
   uint32_t frameCount_ = 0;
   uint32_t imageCounter_ = 1;
   std::map<NameKey, StoredImage> images_;
+  // Names of pictures found under their own key, with where: a view's
+  // picture asked for again (a tile's face on every move) costs a hash of
+  // the name, not the key's three. Entries of images_ are never erased
+  // while the module lives, so the places stay good; one whose image was
+  // dropped is looked up the long way, which may load it again, and a name
+  // found under another key (another spelling) is not kept, as a picture
+  // stored later under its own key would come first.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, std::map<NameKey, StoredImage>::iterator, NameHash, std::equal_to<>> knownNames_;
   std::map<ResourceBlock, DecodedBlock> blocks_;
   std::map<const ImageRecord*, PendingPixels> pending_;  // by shared image
 };

@@ -118,6 +118,9 @@ class ResourceModule : public EngineModule {
   void NoteLookup(std::string_view keyString, bool found) const {
     if (lookupObserver_) lookupObserver_(keyString, found);
   }
+  // Whether anyone is told: a caller that would make the key string only to
+  // tell of it need not make it otherwise.
+  bool ObservesLookups() const { return static_cast<bool>(lookupObserver_); }
   // The entry with its bytes read; null when absent or unreadable.
   ResourceEntry* GetResourceEntry(NameKey key);
   uint8_t* GetResourceData(NameKey key);

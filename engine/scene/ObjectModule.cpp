@@ -21,6 +21,9 @@ constexpr size_t kObjectPoolBlocks = 64;
 // The waiting mark of tasks whose step became active during a task run: they
 // start at the next run.
 constexpr uint32_t kActivatedThisRun = 2;
+// A frame whose dirty rectangles cover at most this share of the viewport
+// finds what it draws through the grid; a larger one walks the whole list.
+constexpr int64_t kIndexedWalkShare = 4;
 
 EngineRect Offset(const EngineRect& r, int32_t dx, int32_t dy) {
   return MakeRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
@@ -69,14 +72,31 @@ bool DrawsBefore(const CEngineObject* a, const CEngineObject* b) {
 // The key a record was placed in the draw list with: the geometry it was last seen with.
 template <typename Record>
 DrawKey PlacedKey(const Record* r) {
-  return DrawKey{r->geometry.drawOrder, r->geometry.z, r->object->GetId()};
+  return DrawKey{r->geometry.drawOrder, r->geometry.z, r->id};
+}
+
+EngineRect BoundsOf(const ObjectGeometry& g) {
+  EngineRect bounds;
+  return *GetBoundingRect(&bounds, &g);
+}
+
+bool IsShown(const ObjectGeometry& g) { return g.shown != 0 && !(g.flags & OBJECT_FLAG_HIDDEN); }
+
+// The bounding rectangle of a geometry that may be drawn. A hidden one's is
+// never asked for: a chat record's thousand hidden parts are not measured.
+EngineRect BoundsIfShown(const ObjectGeometry& g) { return IsShown(g) ? BoundsOf(g) : EngineRect{}; }
+
+// What of its bounding rectangle an object's clip leaves: its screen rectangle.
+EngineRect ClipBounds(const EngineRect& bounds, const ObjectGeometry& g) {
+  if (!(g.flags & OBJECT_FLAG_CLIP)) return bounds;
+  EngineRect cut;
+  return IntersectRects(bounds, g.clip, &cut) ? cut : EngineRect{};
 }
 
 // An unturned object's box; none for a turned one, which only its geometry tells.
-std::optional<EngineRect> UnturnedBox(const ObjectGeometry& g) {
+std::optional<EngineRect> UnturnedBox(const ObjectGeometry& g, const EngineRect& bounds) {
   if (g.angle != 0) return std::nullopt;
-  EngineRect box;
-  return *GetBoundingRect(&box, &g);
+  return bounds;
 }
 
 }  // namespace
@@ -260,9 +280,8 @@ CEngineObject* ObjectModule::FindObject(uint32_t id) const {
   return record != nullptr ? record->object.get() : nullptr;
 }
 
-bool ObjectModule::IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const {
-  if (geometry.shown == 0 || (geometry.flags & OBJECT_FLAG_HIDDEN)) return false;
-  return IntersectRects(GetScreenRect(geometry), viewport_, onScreen);
+bool ObjectModule::IsDrawable(const ObjectGeometry& geometry, const EngineRect& bounds, EngineRect* onScreen) const {
+  return IsShown(geometry) && IntersectRects(ClipBounds(bounds, geometry), viewport_, onScreen);
 }
 
 void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
@@ -275,14 +294,16 @@ void ObjectModule::AddObject(CEngineObject* object, CEngineObject* creator) {
   // An overlying area's parts are made over time by the area and its parts.
   if (creator != nullptr && creator->GetDrawOrder() == DRAW_ORDER_OVERLYING_AREA) object->RaiseToOverlyingAreaLayer();
   owned->object.reset(object);
+  owned->id = id;
   object->GetGeometry(&owned->geometry);
+  owned->bounds = BoundsIfShown(owned->geometry);
   ObjectRecord* record = owned.get();
   object->moduleRecord_ = record;
   records_.emplace_back(id, std::move(owned));
   if (const char* name = object->GetName()) names_[name].insert(id);
 
   EngineRect onScreen;
-  if (IsDrawable(record->geometry, &onScreen)) {
+  if (IsDrawable(record->geometry, record->bounds, &onScreen)) {
     platform::RecursiveLockGuard lock(drawLock_);
     AddDirtyRect(onScreen);
     InsertIntoDrawList(record);
@@ -347,7 +368,7 @@ void ObjectModule::DestroyRecord(std::unique_ptr<ObjectRecord> record) {
     platform::RecursiveLockGuard lock(drawLock_);
     ObjectGeometry geometry;
     record->object->GetGeometry(&geometry);
-    if (geometry.shown != 0 && !(geometry.flags & OBJECT_FLAG_HIDDEN) && record->object->IsVisible()) {
+    if (IsShown(geometry) && record->object->IsVisible()) {
       AddDirtyRect(GetScreenRect(geometry));
     }
     AddDrawnPlace(record.get());
@@ -371,8 +392,8 @@ CEngineObject* ObjectModule::HitTest(int32_t x, int32_t y) {
   uint32_t bestOrder = 0;
   double bestZ = floorZ_;
   CEngineObject* result = nullptr;
-  for (const DrawEntry& entry : drawList_) {
-    CEngineObject* object = entry.record->object.get();
+  for (const ObjectRecord* record : drawList_) {
+    CEngineObject* object = record->object.get();
     if (!object->IsInputEnabled() || object->IsPassThrough() || !object->HitTest(sx, sy)) continue;
     const uint32_t order = object->GetDrawOrder();
     const double z = object->GetZ();
@@ -425,14 +446,14 @@ double ObjectModule::GetTopZ(uint32_t drawOrder) const {
 
 int32_t ObjectModule::GetDrawIndex(uint32_t id) const {
   for (size_t i = 0; i < drawList_.size(); ++i) {
-    if (drawList_[i].record->object->GetId() == id) return static_cast<int32_t>(i);
+    if (drawList_[i]->object->GetId() == id) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
 bool ObjectModule::IsDrawListSorted() const {
-  return std::is_sorted(drawList_.begin(), drawList_.end(), [](const DrawEntry& a, const DrawEntry& b) {
-    return DrawsBefore(a.record->object.get(), b.record->object.get());
+  return std::is_sorted(drawList_.begin(), drawList_.end(), [](const ObjectRecord* a, const ObjectRecord* b) {
+    return DrawsBefore(a->object.get(), b->object.get());
   });
 }
 
@@ -478,13 +499,7 @@ int32_t ObjectModule::NotifyEventDone(EngineEvent* event) {
 // ---- Dirty rectangles, draw list, render pass ----
 
 EngineRect ObjectModule::GetScreenRect(const ObjectGeometry& geometry) {
-  EngineRect r;
-  GetBoundingRect(&r, &geometry);
-  if (geometry.flags & OBJECT_FLAG_CLIP) {
-    EngineRect cut;
-    return IntersectRects(r, geometry.clip, &cut) ? cut : EngineRect{};
-  }
-  return r;
+  return ClipBounds(BoundsOf(geometry), geometry);
 }
 
 void ObjectModule::AddDirtyRect(EngineRect r) {
@@ -506,38 +521,88 @@ void ObjectModule::InsertIntoDrawList(ObjectRecord* record) {
   // changed (a dialog's parts raised with it, one by one) keeps its place
   // until its own change is seen, and the halving stays sound meanwhile.
   const auto at = std::upper_bound(drawList_.begin(), drawList_.end(), PlacedKey(record),
-                                   [](const DrawKey& key, const DrawEntry& e) { return key < PlacedKey(e.record); });
-  drawList_.insert(at, DrawEntry{record, UnturnedBox(record->geometry)});
+                                   [](const DrawKey& key, const ObjectRecord* e) { return key < PlacedKey(e); });
+  const auto placed = drawList_.insert(at, record);
+  RankAt(static_cast<size_t>(placed - drawList_.begin()));
+  record->box = UnturnedBox(record->geometry, record->bounds);
+  grid_.Add(record, record->box);
+}
+
+void ObjectModule::RankAt(size_t at) {
+  // Ranks a step apart leave room for many objects put in between, or after the last.
+  constexpr uint64_t kStep = uint64_t{1} << 32;
+  ObjectRecord* record = drawList_[at];
+  const uint64_t before = at > 0 ? drawList_[at - 1]->drawRank : 0;
+  if (at + 1 == drawList_.size()) {
+    if (before <= UINT64_MAX - kStep) {
+      record->drawRank = before + kStep;
+      return;
+    }
+  } else if (const uint64_t after = drawList_[at + 1]->drawRank; after - before > 1) {
+    record->drawRank = before + (after - before) / 2;
+    return;
+  }
+  uint64_t rank = 0;
+  for (ObjectRecord* each : drawList_) each->drawRank = rank += kStep;
 }
 
 void ObjectModule::RemoveFromDrawList(ObjectRecord* record) {
+  if (!record->inDrawList) return;
   record->inDrawList = false;
+  grid_.Remove(record, record->box);
+  drawList_.erase(FindInDrawList(record));
+}
+
+std::vector<ObjectModule::ObjectRecord*>::iterator ObjectModule::FindInDrawList(const ObjectRecord* record) {
   const auto at = std::lower_bound(drawList_.begin(), drawList_.end(), PlacedKey(record),
-                                   [](const DrawEntry& e, const DrawKey& key) { return PlacedKey(e.record) < key; });
-  if (at != drawList_.end() && at->record == record) {
-    drawList_.erase(at);
-    return;
-  }
+                                   [](const ObjectRecord* e, const DrawKey& key) { return PlacedKey(e) < key; });
+  if (at != drawList_.end() && *at == record) return at;
   // A depth that is not a number orders nothing, so halving may miss it.
-  std::erase_if(drawList_, [record](const DrawEntry& e) { return e.record == record; });
+  return std::find(drawList_.begin(), drawList_.end(), record);
 }
 
-ObjectModule::DrawEntry& ObjectModule::FindDrawEntry(const ObjectRecord* record) {
-  return *std::lower_bound(drawList_.begin(), drawList_.end(), PlacedKey(record),
-                           [](const DrawEntry& e, const DrawKey& key) { return PlacedKey(e.record) < key; });
+void ObjectModule::Reorder(std::vector<ObjectRecord*>::iterator at) {
+  const DrawKey key = PlacedKey(*at);
+  auto before = [](const DrawKey& k, const ObjectRecord* e) { return k < PlacedKey(e); };
+  // Where inserting it into the list without it would put it; only the
+  // entries between there and here shift.
+  if (at != drawList_.begin() && key < PlacedKey(at[-1])) {
+    const auto to = std::upper_bound(drawList_.begin(), at, key, before);
+    std::rotate(to, at, at + 1);
+    RankAt(static_cast<size_t>(to - drawList_.begin()));
+  } else if (at + 1 != drawList_.end() && !(key < PlacedKey(at[1]))) {
+    const auto to = std::upper_bound(at + 1, drawList_.end(), key, before);
+    std::rotate(at, at + 1, to);
+    RankAt(static_cast<size_t>(to - 1 - drawList_.begin()));
+  }
 }
 
-bool ObjectModule::MeetsDirty(const DrawEntry& entry, const EngineRect& around) const {
-  EngineRect overlap;
-  if (!entry.box) {
-    const ObjectGeometry& g = entry.record->geometry;
+bool ObjectModule::MeetsDirty(const ObjectRecord& record, const EngineRect& around) const {
+  if (!record.box) {
+    const ObjectGeometry& g = record.geometry;
     return GeometryMayMeet(g, around) && std::any_of(dirty_.begin(), dirty_.end(), [&g](const EngineRect& r) {
              return GeometryMayMeet(g, r) && GeometryIntersectsRect(&r, &g);
            });
   }
-  return IntersectRects(*entry.box, around, &overlap) &&
-         std::any_of(dirty_.begin(), dirty_.end(),
-                     [&entry, &overlap](const EngineRect& r) { return IntersectRects(*entry.box, r, &overlap); });
+  const EngineRect& box = *record.box;
+  return RectsOverlap(box, around) &&
+         std::any_of(dirty_.begin(), dirty_.end(), [&box](const EngineRect& r) { return RectsOverlap(box, r); });
+}
+
+void ObjectModule::TakeMeetingDirty(const EngineRect& around) {
+  const uint64_t frame = framesRendered_ + 1;
+  candidates_.clear();
+  auto take = [&](ObjectRecord* record) {
+    if (record->takenInFrame == frame) return;  // met an earlier rectangle
+    record->takenInFrame = frame;
+    candidates_.emplace_back(record->drawRank, record);
+  };
+  for (ObjectRecord* record : grid_.Wide()) {
+    if (MeetsDirty(*record, around)) take(record);
+  }
+  for (const EngineRect& r : dirty_) grid_.ForEachMeeting(r, take);
+  std::sort(candidates_.begin(), candidates_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void ObjectModule::ObjectChanged(CEngineObject* object) {
@@ -558,8 +623,9 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   if (wasDrawn && LooksAlike(record->geometry, now) && ShowsAlike(record->picture, record->pictureStamp, picture)) {
     return;
   }
+  const EngineRect bounds = BoundsIfShown(now);
   EngineRect onScreen;
-  const bool drawable = IsDrawable(now, &onScreen);
+  const bool drawable = IsDrawable(now, bounds, &onScreen);
   const uint64_t stamp = picture.image != nullptr ? picture.image->changeStamp : 0;
   // Places it takes between frames are never drawn, only the last one is.
   // What the last frame drew is kept from its first change on: a button
@@ -570,6 +636,7 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
     if (wasDrawn) {
       record->drawnPending = true;
       record->drawnGeometry = record->geometry;
+      record->drawnBounds = record->bounds;
       record->drawnPicture = record->picture;
       record->drawnStamp = record->pictureStamp;
     }
@@ -578,30 +645,40 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   if (!drawable) AddDrawnPlace(record);
   record->picture = picture;
   record->pictureStamp = stamp;
-  // A move or a new picture leaves the order alone: the list is not searched.
-  if (wasDrawn && drawable && KeepsDrawPlace(record->geometry, now)) {
+  // A move or a new picture leaves the order alone: the list is not
+  // searched. A new depth or layer moves the object only as far as its new
+  // place: found by the geometry it was placed with, before that is replaced.
+  if (wasDrawn && drawable) {
+    const bool keepsPlace = KeepsDrawPlace(record->geometry, now);
+    const auto at = keepsPlace ? drawList_.end() : FindInDrawList(record);
     record->geometry = now;
-    FindDrawEntry(record).box = UnturnedBox(now);
+    record->bounds = bounds;
+    if (!keepsPlace) Reorder(at);
+    const std::optional<EngineRect> box = UnturnedBox(now, bounds);
+    grid_.Move(record, record->box, box);
+    record->box = box;
     return;
   }
-  // Found by the geometry it was placed with, before that is replaced.
   if (wasDrawn) RemoveFromDrawList(record);
   record->geometry = now;
+  record->bounds = bounds;
   if (drawable) InsertIntoDrawList(record);
 }
 
 void ObjectModule::RebuildDrawList() {
   platform::RecursiveLockGuard lock(drawLock_);
-  for (const DrawEntry& entry : drawList_) {
-    AddDrawnPlace(entry.record);
-    entry.record->inDrawList = false;
+  for (ObjectRecord* record : drawList_) {
+    AddDrawnPlace(record);
+    record->inDrawList = false;
   }
   drawList_.clear();
+  grid_.Reset(viewport_);
   for (auto& [id, record] : records_) {
     if (!record) continue;
     record->object->GetGeometry(&record->geometry);
+    record->bounds = BoundsIfShown(record->geometry);
     EngineRect onScreen;
-    if (!IsDrawable(record->geometry, &onScreen)) continue;
+    if (!IsDrawable(record->geometry, record->bounds, &onScreen)) continue;
     InsertIntoDrawList(record.get());
     AddDirtyRect(onScreen);
   }
@@ -633,7 +710,7 @@ void ObjectModule::AddChangedPlaces() {
       }
     }
     AddDrawnPlace(record);
-    if (record->inDrawList) AddDirtyRect(GetScreenRect(record->geometry));
+    if (record->inDrawList) AddDirtyRect(ClipBounds(record->bounds, record->geometry));
   }
   changed_.clear();
   retired_.clear();
@@ -642,7 +719,7 @@ void ObjectModule::AddChangedPlaces() {
 void ObjectModule::AddDrawnPlace(ObjectRecord* record) {
   if (!record->drawnPending) return;
   record->drawnPending = false;
-  AddDirtyRect(GetScreenRect(record->drawnGeometry));
+  AddDirtyRect(ClipBounds(record->drawnBounds, record->drawnGeometry));
 }
 
 void ObjectModule::Render() {
@@ -679,17 +756,27 @@ void ObjectModule::Render() {
       for (const EngineRect& d : dirty_) around = UnionRects(around, d);
       // A drawn object's geometry is the one its last change left in its
       // record (every change is seen before the pass): the objects are not
-      // asked again, only those drawn are.
-      for (const DrawEntry& entry : drawList_) {
-        if (!MeetsDirty(entry, around)) continue;
-        if (FrameView* graphic = entry.record->object->GetGraphic()) append(entry.record, graphic);
+      // asked again, only those drawn are. Small dirty rectangles look in
+      // the grid's few cells they cover; large ones walk the list.
+      int64_t dirtyArea = 0;
+      for (const EngineRect& d : dirty_) dirtyArea += RectArea(d);
+      if (dirtyArea * kIndexedWalkShare <= RectArea(viewport_)) {
+        TakeMeetingDirty(around);
+        for (const auto& [rank, record] : candidates_) {
+          if (FrameView* graphic = record->object->GetGraphic()) append(record, graphic);
+        }
+      } else {
+        for (ObjectRecord* record : drawList_) {
+          if (!MeetsDirty(*record, around)) continue;
+          if (FrameView* graphic = record->object->GetGraphic()) append(record, graphic);
+        }
       }
     } else {
       frame->rectCount = 1;
       frame->rects = new EngineRect[1]{
           MakeRect(0, 0, viewport_.right - viewport_.left, viewport_.bottom - viewport_.top)};
-      for (const DrawEntry& entry : drawList_) {
-        if (FrameView* graphic = entry.record->object->GetGraphic()) append(entry.record, graphic);
+      for (ObjectRecord* record : drawList_) {
+        if (FrameView* graphic = record->object->GetGraphic()) append(record, graphic);
       }
     }
     dirty_.clear();

@@ -29,6 +29,7 @@
 #include "engine/core/ObjectGeometry.h"
 #include "engine/core/ObjectMessages.h"
 #include "engine/core/RenderFrame.h"
+#include "engine/scene/BoxGrid.h"
 #include "platform/RecursiveLock.h"
 
 class CEngineObject;
@@ -145,10 +146,18 @@ class ObjectModule : public EngineModule {
  private:
   struct ObjectRecord {
     std::unique_ptr<CEngineObject> object;
+    uint32_t id = 0;          // the object's, kept here for the draw list's halving
     ObjectGeometry geometry;  // as of the last change seen
+    EngineRect bounds;        // and the rectangle it bounds, worked out once (while shown)
     ImagePlacement picture;   // what its graphic showed then
     uint64_t pictureStamp = 0;  // and the change stamp of that picture's record
     bool inDrawList = false;
+    // While in the draw list: the box it is kept under in the grid (none
+    // for a turned object), and a number that grows along the list.
+    std::optional<EngineRect> box;
+    uint64_t drawRank = 0;
+    // The frame that last took it to be drawn.
+    uint64_t takenInFrame = 0;
     // Changed since the last frame: where it is now becomes dirty when the
     // next frame is made.
     bool changed = false;
@@ -157,6 +166,7 @@ class ObjectModule : public EngineModule {
     // frame is made, by comparing what it shows then with what was drawn.
     bool drawnPending = false;
     ObjectGeometry drawnGeometry;
+    EngineRect drawnBounds;
     ImagePlacement drawnPicture;
     uint64_t drawnStamp = 0;
     // The tasks in the task list made for this object: only an object with
@@ -175,14 +185,6 @@ class ObjectModule : public EngineModule {
     ObjectModule& module_;
   };
 
-  // A draw list entry keeps the box its object was last seen in beside it:
-  // each frame's walk over the list tests these boxes in one run of memory
-  // and looks at a record only when its box meets the dirty rectangles.
-  struct DrawEntry {
-    ObjectRecord* record;
-    std::optional<EngineRect> box;  // none for a turned object
-  };
-
   using RecordEntry = std::pair<uint32_t, std::unique_ptr<ObjectRecord>>;
   // The entry of a registered object; end() for an id never given or gone.
   std::vector<RecordEntry>::iterator FindEntry(uint32_t id);
@@ -194,7 +196,8 @@ class ObjectModule : public EngineModule {
   void CompactChanged();
   ObjectRecord* FindRecord(uint32_t id) const;
   void ForgetName(const char* name, uint32_t id);
-  bool IsDrawable(const ObjectGeometry& geometry, EngineRect* onScreen) const;
+  // `bounds` is the geometry's bounding rectangle (asked for only when shown).
+  bool IsDrawable(const ObjectGeometry& geometry, const EngineRect& bounds, EngineRect* onScreen) const;
   // The places the changed objects now take become dirty, and the places
   // they were drawn in unless they show just what was drawn there.
   void AddChangedPlaces();
@@ -203,10 +206,18 @@ class ObjectModule : public EngineModule {
   void DestroyRecord(std::unique_ptr<ObjectRecord> record);
   void InsertIntoDrawList(ObjectRecord* record);
   void RemoveFromDrawList(ObjectRecord* record);
-  // The entry of a record in the draw list, found by the key it was placed with.
-  DrawEntry& FindDrawEntry(const ObjectRecord* record);
+  // A record's place in the draw list, found by the key it was placed with.
+  std::vector<ObjectRecord*>::iterator FindInDrawList(const ObjectRecord* record);
+  // Moves the record at `at`, whose key changed, to where its new key goes.
+  void Reorder(std::vector<ObjectRecord*>::iterator at);
+  // Numbers the record at `at` in the draw list between its neighbours,
+  // or the whole list again when they leave no room.
+  void RankAt(size_t at);
   // Whether the object meets the dirty rectangles, whose box is `around`.
-  bool MeetsDirty(const DrawEntry& entry, const EngineRect& around) const;
+  bool MeetsDirty(const ObjectRecord& record, const EngineRect& around) const;
+  // The drawn objects that meet the dirty rectangles, in the draw list's
+  // order, into candidates_: found through the grid.
+  void TakeMeetingDirty(const EngineRect& around);
   DrawItem* NewDrawItem(CEngineObject* object, FrameView* graphic) const;
   void SendFrame(RenderFrame* frame);
 
@@ -246,7 +257,12 @@ class ObjectModule : public EngineModule {
   EngineRect viewport_;
   double floorZ_ = HIT_TEST_FLOOR_Z;
 
-  std::vector<DrawEntry> drawList_;
+  // The drawn objects, in drawing order. Beside it, the grid finds those
+  // whose box meets a frame's few small dirty rectangles without walking
+  // the whole list.
+  std::vector<ObjectRecord*> drawList_;
+  BoxGrid<ObjectRecord*> grid_;
+  std::vector<std::pair<uint64_t, ObjectRecord*>> candidates_;  // by rank
   std::vector<EngineRect> dirty_;
   // The records marked changed. A removed object's record stays here, with
   // no object, until the next frame or until such records are half the

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/scene/CEngineSprite.h"
@@ -455,6 +457,71 @@ TEST_F(PaintModuleTest, BlitParamsFromGeometry) {
   EXPECT_EQ(p.clip, MakeRect(1, 2, 3, 4));
   g.width = 0;
   EXPECT_EQ(paint->MakeBlitParams(g).radius, 0);
+}
+
+// A picture's name asked for again is answered from what the module keeps,
+// and must be answered as the long look-up by its key string answers, over
+// random loads, replacements and removals of resources, unloads, copies
+// stored under the names, and releases of the whole store: the same
+// record, and a placement of that record as it is now (a kept place whose
+// image was dropped must not answer with the emptied record). On half the
+// seeds a lookup observer is told of each, once, as the long way tells it.
+TEST_F(PaintModuleTest, NamesAskedAgainAnswerAsTheLongLookUpOverRandomChanges) {
+  const char* const names[] = {"a", "b", "c", "d", "e"};
+  const char* const fixtures[] = {"rgba.png", "image.bmp", "palette-key.png", "animation.gif"};
+  size_t found = 0;
+  std::vector<std::pair<std::string, bool>> told;
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    std::mt19937 random(seed);
+    if (seed % 2 == 0) {
+      resources->SetLookupObserver(
+          [&told](std::string_view keyString, bool there) { told.emplace_back(std::string(keyString), there); });
+    } else {
+      resources->SetLookupObserver(nullptr);
+    }
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (int step = 0; step < 120; ++step) {
+      const std::string name = names[pick(5)];
+      switch (pick(8)) {
+        case 0: AddFixture((name + ".png").c_str(), fixtures[pick(4)]); break;
+        case 1: paint->UnloadImage(name.c_str()); break;
+        case 2: resources->FreeResourceByName(name + ".png"); break;
+        case 3: {
+          ImagePlacement copied;
+          paint->GetImagePlacement(&copied, names[pick(5)], 0);
+          if (copied.image != nullptr) paint->AddImageCopy(&copied, name.c_str());
+          break;
+        }
+        case 4:
+          if (pick(6) == 0) paint->Release();
+          break;
+        default: {
+          // Either way first: the one asked first may load what the other then finds.
+          const bool longWayFirst = pick(2) == 0;
+          const ImageRecord* longWay = longWayFirst ? paint->GetImage((name + ".imge").c_str()) : nullptr;
+          ImagePlacement placement;
+          told.clear();
+          paint->GetImagePlacement(&placement, name.c_str(), 0);
+          if (seed % 2 == 0) {
+            const std::vector<std::pair<std::string, bool>> once{{name + ".imge", placement.image != nullptr}};
+            ASSERT_EQ(told, once) << "seed " << seed << " step " << step;
+          }
+          if (!longWayFirst) longWay = paint->GetImage((name + ".imge").c_str());
+          ASSERT_EQ(placement.image, longWay) << "seed " << seed << " step " << step;
+          if (longWay == nullptr) break;
+          ++found;
+          EXPECT_EQ(placement.imageId, longWay->id) << "seed " << seed << " step " << step;
+          EXPECT_NE(placement.imageId, 0u);
+          EXPECT_EQ(placement.width, longWay->width);
+          EXPECT_EQ(placement.height, longWay->height);
+          EXPECT_EQ(placement.key, NameKey::FromName(name + ".imge"));
+        }
+      }
+    }
+    paint->Release();
+  }
+  resources->SetLookupObserver(nullptr);
+  EXPECT_GT(found, 300u);
 }
 
 }  // namespace
