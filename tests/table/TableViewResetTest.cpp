@@ -184,6 +184,18 @@ TEST(TableViewResetTest, AnInputAfterAResetLeavesWhatItLeavesInAFreshView) {
   EXPECT_EQ(refusals, "");
 }
 
+// A reset looks only at the objects marked changed since the last: after
+// an empty input none, as every mark the last reset saw was cleared.
+TEST(TableViewResetTest, AResetAfterAnEmptyInputLooksAtNoObject) {
+  ViewRun run;
+  run.SaveAsMade();
+  const Bytes input = StoredSeed(kSeedFolder / "whole_round");
+  tableviewrun::RunSteps(run, input.data(), input.size());
+  ASSERT_TRUE(run.Reset());
+  EXPECT_GT(run.putBack, 100u);
+  ASSERT_TRUE(run.Reset());
+  EXPECT_EQ(run.putBack, 0u);
+}
 
 // The input above tells a reset that leaves auto-play on from one that turns it off.
 TEST(TableViewResetTest, TheAutoPlayInputTurnsAutoPlayOn) {
