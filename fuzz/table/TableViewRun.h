@@ -215,10 +215,11 @@ struct ViewRun {
     // Made now and kept, as tables played before would have left them: the
     // settlement's boards (the first result makes them) and the players'
     // state marks (the first ready mark), the ranking board (the first
-    // ranking list). A table with more objects than it was saved with
-    // cannot be put back.
+    // ranking list) and the turn arrow (the first claim). A table with
+    // more objects than it was saved with cannot be put back.
     view->m_pResultPanel->Build();
     view->RankingFrame();
+    view->TurnArrow();
     for (table::CMahjongPlayerBoard* board : view->m_apPlayerBoards) {
       if (board == nullptr) continue;
       board->ShowReady();
