@@ -261,7 +261,8 @@ struct ViewRun {
   }
 
   // Back to the saved table: the input dropped, the view's own reset, the
-  // model made anew, the clock set back and the geometry, picture and
+  // clock and the view's idle minute set back, the model made anew and the
+  // geometry, picture and
   // canvas of every saved object marked changed since put back. False when
   // the table cannot be put back
   // (an object came or went or was renamed, a task runs, or a sprite's
@@ -276,11 +277,12 @@ struct ViewRun {
       }
       lastIdSeen = engine.objects->GetLastObjectId();
     }
+    engine.clock->Set(kClockStartMs);
+    RestartIdleMinute();
     if (engine.objects->GetTaskCount() != tasksAsMade) return Refuse("tasks");
     std::destroy_at(&model);
     std::construct_at(&model);
     model.services.view = view;
-    engine.clock->Set(kClockStartMs);
     putBack = 0;
     for (SavedObject& entry : saved) {
       if (!entry.object->IsMarkedChanged() && (entry.graphic == nullptr || !entry.graphic->IsMarkedChanged())) {
@@ -374,6 +376,13 @@ struct ViewRun {
   static void ClearMarks(SavedObject& entry) {
     entry.object->ClearChangedMark();
     if (entry.graphic != nullptr) entry.graphic->ClearChangedMark();
+  }
+  // The view's idle minute runs from its making, as the view starts it: an
+  // input may have let it pass or started it again later.
+  void RestartIdleMinute() {
+    view->CancelTask(view->m_hLotteryTimer);
+    const EngineEvent due{view->GetId(), table::CDuoTableView::EVENT_LOTTERY_TIMER, 0, 0};
+    view->m_hLotteryTimer = view->StartTimer(table::CDuoTableView::LOTTERY_TIMER_MS, &due);
   }
   bool Refuse(const char* why) {
     refusal = why;

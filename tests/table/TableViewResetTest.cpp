@@ -56,6 +56,13 @@ Bytes AutoPlayOnInput() {
   return input;
 }
 
+// The clock moved on past the view's idle minute (six steps of 10.2 s).
+Bytes IdleMinuteInput() {
+  Bytes input;
+  for (int step = 0; step < 6; ++step) input.insert(input.end(), {tableviewrun::CLOCK, 255});
+  return input;
+}
+
 // A stored input with a few bytes changed, cut short or joined to another's
 // tail, as a fuzzer's mutations make them.
 Bytes Mutated(const std::vector<Bytes>& seeds, std::mt19937& random) {
@@ -161,6 +168,7 @@ TEST(TableViewResetTest, AnInputAfterAResetLeavesWhatItLeavesInAFreshView) {
   std::vector<Bytes> inputs = seeds;
   for (int i = 0; i < 20; ++i) inputs.push_back(Mutated(seeds, random));
   inputs.push_back(AutoPlayOnInput());
+  inputs.push_back(IdleMinuteInput());
   std::shuffle(inputs.begin(), inputs.end(), random);
 
   std::unique_ptr<ViewRun> reused = FreshRun();
