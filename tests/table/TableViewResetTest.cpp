@@ -197,12 +197,70 @@ TEST(TableViewResetTest, AnInputAfterAResetLeavesWhatItLeavesInAFreshView) {
 TEST(TableViewResetTest, AResetAfterAnEmptyInputLooksAtNoObject) {
   ViewRun run;
   run.SaveAsMade();
+  ASSERT_TRUE(run.Reset());
+  EXPECT_EQ(run.putBack, 0u);
   const Bytes input = StoredSeed(kSeedFolder / "whole_round");
   tableviewrun::RunSteps(run, input.data(), input.size());
   ASSERT_TRUE(run.Reset());
   EXPECT_GT(run.putBack, 100u);
   ASSERT_TRUE(run.Reset());
   EXPECT_EQ(run.putBack, 0u);
+}
+
+// An object whose only change is its graphic's (a drawing on a sprite's
+// canvas, another frame of an animated image) is put back too.
+TEST(TableViewResetTest, AResetPutsBackACanvasOrAFrameChangedAlone) {
+  ViewRun run;
+  run.SaveAsMade();
+  const std::vector<ObjectState> asMade = tableviewrun::ObserveObjects(*run.engine.objects);
+  CEngineSprite* sprite = nullptr;
+  CEngineImage* image = nullptr;
+  for (const tableviewrun::SavedObject& entry : run.saved) {
+    if (sprite == nullptr && entry.object->GetType() == OBJECT_TYPE_SPRITE && !entry.canvas.empty()) {
+      sprite = static_cast<CEngineSprite*>(entry.object);
+    }
+    if (image == nullptr && entry.object->GetType() == OBJECT_TYPE_IMAGE && entry.graphic->GetFrameCount() > 1) {
+      image = static_cast<CEngineImage*>(entry.object);
+    }
+  }
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_NE(image, nullptr);
+  sprite->InvertRect(0, 0, 4, 4);
+  image->SelectFrame(uint32_t(image->GetFrame() + 1));
+  ASSERT_NE(tableviewrun::ObserveObjects(*run.engine.objects), asMade);
+  ASSERT_TRUE(run.Reset());
+  EXPECT_EQ(tableviewrun::ObserveObjects(*run.engine.objects), asMade);
+}
+
+// What the view makes at a first use (the ranking board at the first list,
+// the turn arrow at the first claim) the harness makes with it, so that a
+// first use adds no object a reset could not take away.
+TEST(TableViewResetTest, WhatTheViewMakesAtAFirstUseIsMadeWithIt) {
+  ViewRun run;
+  run.SaveAsMade();
+  const size_t madeWith = run.engine.objects->GetObjectCount();
+  run.view->ShowRankingBoard({});
+  run.view->ShowTurnArrow(0, 0);
+  EXPECT_EQ(run.engine.objects->GetObjectCount(), madeWith);
+}
+
+// The table's reset ends the phase banners that wait on the other player,
+// with their endless animations.
+TEST(TableViewResetTest, TheTablesResetEndsThePhaseBanners) {
+  ViewRun run;
+  run.SaveAsMade();
+  const size_t tasks = run.engine.objects->GetTaskCount();
+  run.view->ShowDoublingBanner(1, 1);
+  run.view->ShowExchangeBanner(1, 1);
+  run.engine.Tick();
+  ASSERT_TRUE(run.view->m_pDoublingBanner->IsShown() && run.view->m_pExchangeBanner->IsShown());
+  ASSERT_GT(run.engine.objects->GetTaskCount(), tasks);
+  run.view->ResetTable();
+  // What else the reset started (fades) ends on the engine's next steps.
+  for (int step = 0; step < 10; ++step) run.engine.Tick(tableviewrun::kFinishStepMs);
+  EXPECT_FALSE(run.view->m_pDoublingBanner->IsShown());
+  EXPECT_FALSE(run.view->m_pExchangeBanner->IsShown());
+  EXPECT_EQ(run.engine.objects->GetTaskCount(), tasks);
 }
 
 // The input above tells a reset that leaves auto-play on from one that turns it off.
