@@ -91,9 +91,12 @@ void CRichTextList::LayoutRows() {
 void CRichTextList::RemoveRow(int32_t index) {
   if (selected_ != nullptr && selected_->GetIndex() == index) selected_ = nullptr;
   RemoveRun(index);
+  // Only the rows after it move up: the ones before keep their index, and a
+  // row told its index redraws itself (a list emptied from its end would
+  // redraw every row left at each removal).
   int32_t position = 0;
   for (TextRun* r = firstRun_; r != nullptr; r = r->next) {
-    if (CListRow* row = RowOf(r)) row->SetIndex(position);
+    if (CListRow* row = RowOf(r); row != nullptr && position >= index) row->SetIndex(position);
     ++position;
   }
   RequestRedraw();

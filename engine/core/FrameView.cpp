@@ -27,12 +27,16 @@ bool FrameView::IsImageCurrent() const {
   return placement_.image != nullptr && placement_.image->id == placement_.imageId;
 }
 
-void FrameView::SetPlacement(const ImagePlacement* placement) { placement_ = *placement; }
+void FrameView::SetPlacement(const ImagePlacement* placement) {
+  if (!(*placement == placement_)) changedMark_ = true;
+  placement_ = *placement;
+}
 
 void FrameView::MarkDirty() {
   if (placement_.image == nullptr) return;
   placement_.image->flags |= IMAGE_FLAG_DIRTY;
   placement_.image->changeStamp = ImageRecord::NewChangeStamp();
+  changedMark_ = true;
 }
 
 void FrameView::ClearDirty() {
@@ -105,6 +109,7 @@ NameKey* FrameView::GetImageKey(NameKey* out) const {
 }
 
 void FrameView::SetSize(int32_t w, int32_t h) {
+  if (w != placement_.width || h != placement_.height) changedMark_ = true;
   placement_.width = w;
   placement_.height = h;
 }
@@ -117,6 +122,7 @@ uint32_t FrameView::SelectFrame(int32_t f) {
   // Only the flag: the pixels stay as they were, and what compares pictures
   // compares their frames too, so other views of the record are unchanged.
   if (frame != placement_.frame && placement_.image != nullptr) placement_.image->flags |= IMAGE_FLAG_DIRTY;
+  if (frame != placement_.frame) changedMark_ = true;
   placement_.frame = frame;
   return GetFrameDelay(frame);
 }
@@ -135,7 +141,9 @@ uint32_t FrameView::NextFrameTime(uint32_t t, int32_t start) const {
 
 uint32_t FrameView::NextFrame() {
   if (!IsAnimated()) return 0;
-  placement_.frame = WrapFrame(static_cast<int64_t>(placement_.frame) + 1);
+  const int32_t frame = WrapFrame(static_cast<int64_t>(placement_.frame) + 1);
+  if (frame != placement_.frame) changedMark_ = true;
+  placement_.frame = frame;
   return GetFrameDelay(placement_.frame);
 }
 

@@ -30,7 +30,10 @@ class FrameView : public ImageView {
   virtual void SetPlacement(const ImagePlacement* placement);
   virtual ImageRecord* GetImage() const { return placement_.image; }
   // Rebinds the record only; the placement's image id is kept.
-  virtual void SetImage(ImageRecord* image) { placement_.image = image; }
+  virtual void SetImage(ImageRecord* image) {
+    if (image != placement_.image) changedMark_ = true;
+    placement_.image = image;
+  }
   virtual void MarkDirty();
   virtual void ClearDirty();
   virtual uint32_t GetColorKey() const;
@@ -61,7 +64,17 @@ class FrameView : public ImageView {
   virtual uint32_t NextFrameTime(uint32_t t, int32_t start) const;
   // Steps to the next frame and answers its delay; does not mark dirty.
   virtual uint32_t NextFrame();
-  virtual void SetColourKeyWord(uint32_t key) { placement_.colourKeyWord = key; }
+  virtual void SetColourKeyWord(uint32_t key) {
+    if (key != placement_.colourKeyWord) changedMark_ = true;
+    placement_.colourKeyWord = key;
+  }
+
+  // Set by every change of the placement and by MarkDirty (a setter that
+  // leaves the placement as it was may leave it alone), cleared only by
+  // ClearChangedMark: what keeps a copy to compare with need look only at
+  // marked views.
+  bool IsMarkedChanged() const { return changedMark_; }
+  void ClearChangedMark() { changedMark_ = false; }
 
   // Engine time of the paint module's last attempt to find the record again.
   uint32_t lastRefresh = 0;
@@ -71,4 +84,5 @@ class FrameView : public ImageView {
   int32_t WrapFrame(int64_t f) const;
 
   ImagePlacement placement_;
+  bool changedMark_ = true;
 };

@@ -20,4 +20,6 @@ struct ImagePlacement {
   int32_t frame = 0;
   uint32_t colourKeyWord = 0;  // colour key handed to the blitter
   NameKey key;                 // resource key, to find the record again
+
+  friend bool operator==(const ImagePlacement&, const ImagePlacement&) = default;
 };

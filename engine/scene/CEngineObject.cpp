@@ -95,6 +95,7 @@ void CEngineObject::UnlinkChild(const CEngineObject* child) {
 void CEngineObject::SetPosition(double x, double y) { Move(x - geometry_.x, y - geometry_.y); }
 
 void CEngineObject::Move(double dx, double dy) {
+  if (dx != 0 || dy != 0) MarkChanged();
   geometry_.x += dx;
   geometry_.y += dy;
   const uint32_t clipFollows = OBJECT_FLAG_CLIP_FOLLOWS | OBJECT_FLAG_CLIP;
@@ -107,6 +108,7 @@ void CEngineObject::Move(double dx, double dy) {
 }
 
 void CEngineObject::SetSize(double w, double h) {
+  if (w != geometry_.width || h != geometry_.height) MarkChanged();
   geometry_.width = w;
   geometry_.height = h;
   ForChildren(CHILD_LINK_SIZE, [&](CEngineObject* child) { child->SetSize(w, h); });
@@ -117,7 +119,9 @@ void CEngineObject::SetSize(double w, double h) {
 void CEngineObject::SetZ(double z) { MoveZ(z - GetZ()); }
 
 void CEngineObject::MoveZ(double dz) {
-  geometry_.z = std::min(geometry_.z + dz, Z_MAX);
+  const double z = std::min(geometry_.z + dz, Z_MAX);
+  if (z != geometry_.z) MarkChanged();
+  geometry_.z = z;
   ForChildren(CHILD_LINK_Z, [&](CEngineObject* child) { child->MoveZ(dz); });
 }
 
@@ -127,6 +131,7 @@ void CEngineObject::BringToFront() {
 }
 
 void CEngineObject::Show() {
+  if (geometry_.shown != 1) MarkChanged();
   geometry_.shown = 1;
   for (ChildLink& link : children_) {
     const bool restore =
@@ -137,6 +142,7 @@ void CEngineObject::Show() {
 }
 
 void CEngineObject::Hide() {
+  if (geometry_.shown != 0) MarkChanged();
   geometry_.shown = 0;
   for (ChildLink& link : children_) {
     const bool follow = (link.linkFlags & CHILD_LINK_FOLLOW_SHOW) && link.child->IsShown() != 0;
@@ -146,6 +152,7 @@ void CEngineObject::Hide() {
 }
 
 void CEngineObject::SetAlpha(double a) {
+  if (a != geometry_.alpha) MarkChanged();
   geometry_.alpha = a;
   ForChildren(CHILD_LINK_ALPHA, [&](CEngineObject* child) { child->SetAlpha(a); });
 }
@@ -153,6 +160,7 @@ void CEngineObject::SetAlpha(double a) {
 void CEngineObject::SetAngle(double a) { Rotate(a - geometry_.angle); }
 
 void CEngineObject::Rotate(double d) {
+  if (d != 0) MarkChanged();
   geometry_.angle += d;
   const double cx = geometry_.x, cy = geometry_.y;
   ForChildren(CHILD_LINK_ROTATE, [&](CEngineObject* child) { child->RotateAround(cx, cy, d); });
@@ -170,6 +178,7 @@ void CEngineObject::RotateAround(double cx, double cy, double d) {
 }
 
 void CEngineObject::Scale(double fx, double fy) {
+  if (fx != 1 || fy != 1) MarkChanged();
   geometry_.width *= fx;
   geometry_.height *= fy;
   ForChildren(CHILD_LINK_SCALE, [&](CEngineObject* child) { child->Scale(fx, fy); });
@@ -186,12 +195,14 @@ void CEngineObject::Resize(double w, double h) {
       child->Resize(w, h);
     }
   });
+  if (w != geometry_.width || h != geometry_.height) MarkChanged();
   geometry_.width = w;
   geometry_.height = h;
 }
 
 void CEngineObject::SetClipRect(EngineRect r) {
   geometry_.clip = r;
+  MarkChanged();
   AddFlags(OBJECT_FLAG_CLIP);
   ForChildren(CHILD_LINK_CLIP, [&](CEngineObject* child) { child->SetClipRect(r); });
 }
@@ -205,7 +216,10 @@ void CEngineObject::SetVisible(bool visible) {
   Invalidate();
 }
 
-void CEngineObject::SetGeometry(const ObjectGeometry* g) { geometry_ = *g; }
+void CEngineObject::SetGeometry(const ObjectGeometry* g) {
+  geometry_ = *g;
+  MarkChanged();
+}
 
 void CEngineObject::SetOwner(CEngineObject* owner) {
   owner_ = owner;
@@ -274,6 +288,7 @@ void CEngineObject::SetName(const char* name) {
   if (name == nullptr || *name == '\0') return;
   std::optional<std::string> previous(name);
   name_.swap(previous);
+  MarkChanged();
   auto* registry = IsRegistered() ? dynamic_cast<ObjectModule*>(module_) : nullptr;
   if (registry != nullptr) registry->ObjectRenamed(this, previous ? previous->c_str() : nullptr);
 }
@@ -305,7 +320,10 @@ void CEngineObject::SetFocusable(bool on) {
   }
 }
 
-void CEngineObject::SetDrawOrder(uint32_t n) { geometry_.drawOrder = std::min(n, DRAW_ORDER_MAX); }
+void CEngineObject::SetDrawOrder(uint32_t n) {
+  if (std::min(n, DRAW_ORDER_MAX) != geometry_.drawOrder) MarkChanged();
+  geometry_.drawOrder = std::min(n, DRAW_ORDER_MAX);
+}
 
 void CEngineObject::SetTopmost() { JoinLayer(std::max(geometry_.drawOrder, DRAW_ORDER_TOPMOST)); }
 
@@ -314,6 +332,7 @@ void CEngineObject::RaiseToDialogLayer() { JoinLayer(DRAW_ORDER_DIALOG); }
 void CEngineObject::RaiseToOverlyingAreaLayer() { JoinLayer(DRAW_ORDER_OVERLYING_AREA); }
 
 void CEngineObject::JoinLayer(uint32_t drawOrder) {
+  if (drawOrder != geometry_.drawOrder) MarkChanged();
   geometry_.drawOrder = drawOrder;
   AddFlags(OBJECT_FLAG_TOPMOST);
   ForChildren(0, [drawOrder](CEngineObject* child) { child->JoinLayer(drawOrder); });

@@ -115,9 +115,9 @@ class CEngineObject {
   virtual void SetInputEnabled(bool on);
   virtual void SetDraggable(bool on);
   virtual void SetFocusable(bool on);
-  virtual void SetFlags(uint32_t f) { geometry_.flags = f; }
-  virtual void AddFlags(uint32_t f) { geometry_.flags |= f; }
-  virtual void RemoveFlags(uint32_t f) { geometry_.flags &= ~f; }
+  virtual void SetFlags(uint32_t f) { ChangeFlags(f); }
+  virtual void AddFlags(uint32_t f) { ChangeFlags(geometry_.flags | f); }
+  virtual void RemoveFlags(uint32_t f) { ChangeFlags(geometry_.flags & ~f); }
   virtual void SetDrawOrder(uint32_t n);
   // Into the topmost layer (an object of the dialogs' layer stays there),
   // with its children and the children added later.
@@ -189,12 +189,24 @@ class CEngineObject {
   // The next binding of source at a position >= *pos; sets *pos past it.
   EngineEvent* FindNextBinding(uint32_t source, int32_t* pos);
   const char* GetName() const { return name_ ? name_->c_str() : nullptr; }
+  // Set by every change of the object's geometry or name (its graphic keeps
+  // a mark of its own; a setter that leaves a value as it was may leave the
+  // mark alone) and cleared only by ClearChangedMark: what keeps a copy of
+  // the object to compare with (a reset putting a scene back as it was)
+  // need look only at marked objects.
+  bool IsMarkedChanged() const { return changedMark_; }
+  void ClearChangedMark() { changedMark_ = false; }
   GameCore* GetCore() const { return core_; }
   bool IsRegistered() const { return module_ != nullptr && id_ != 0; }
 
  protected:
   // The object module's OnMessage with p1 = arg; 0 when not registered.
   int SendToObjectModule(uint32_t msg, uintptr_t arg, uintptr_t arg2 = 0);
+  void MarkChanged() { changedMark_ = true; }
+  void ChangeFlags(uint32_t flags) {
+    if (flags != geometry_.flags) MarkChanged();
+    geometry_.flags = flags;
+  }
 
  private:
   // Applies op to every child whose link has all of flags; the children are
@@ -224,6 +236,7 @@ class CEngineObject {
   std::vector<ChildLink> children_;
   std::vector<EventBinding> bindings_;
   std::optional<std::string> name_;
+  bool changedMark_ = true;
   // The cursor clip in force before a confined drag; set only during one.
   std::optional<EngineRect> savedCursorClip_;
 };

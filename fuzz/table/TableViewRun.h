@@ -186,6 +186,7 @@ struct TableModel {
 // placement and a sprite's canvas pixels.
 struct SavedObject {
   CEngineObject* object = nullptr;
+  FrameView* graphic = nullptr;
   uint32_t id = 0;
   std::string name;
   ObjectGeometry geometry;
@@ -213,9 +214,12 @@ struct ViewRun {
     SetArea(0);
     // Made now and kept, as tables played before would have left them: the
     // settlement's boards (the first result makes them) and the players'
-    // state marks (the first ready mark). A table with more objects than
-    // it was saved with cannot be put back.
+    // state marks (the first ready mark), the ranking board (the first
+    // ranking list) and the turn arrow (the first claim). A table with
+    // more objects than it was saved with cannot be put back.
     view->m_pResultPanel->Build();
+    view->RankingFrame();
+    view->TurnArrow();
     for (table::CMahjongPlayerBoard* board : view->m_apPlayerBoards) {
       if (board == nullptr) continue;
       board->ShowReady();
@@ -239,7 +243,8 @@ struct ViewRun {
       entry.id = id;
       if (const char* name = object->GetName()) entry.name = name;
       object->GetGeometry(&entry.geometry);
-      if (FrameView* graphic = object->GetGraphic()) entry.placement = *graphic->GetPlacement(&entry.placement.emplace());
+      entry.graphic = object->GetGraphic();
+      if (entry.graphic != nullptr) entry.placement = *entry.graphic->GetPlacement(&entry.placement.emplace());
       if (object->GetType() == OBJECT_TYPE_SPRITE) {
         const auto& sprite = static_cast<const CEngineSprite&>(*object);
         entry.canvasWidth = sprite.GetCanvasWidth();
@@ -252,11 +257,14 @@ struct ViewRun {
     }
     tasksAsMade = engine.objects->GetTaskCount();
     lastIdSeen = engine.objects->GetLastObjectId();
+    for (SavedObject& entry : saved) ClearMarks(entry);
   }
 
   // Back to the saved table: the input dropped, the view's own reset, the
-  // model made anew, the clock set back and every saved object's geometry,
-  // picture and canvas put back. False when the table cannot be put back
+  // clock and the view's idle minute set back, the model made anew and the
+  // geometry, picture and
+  // canvas of every saved object marked changed since put back. False when
+  // the table cannot be put back
   // (an object came or went or was renamed, a task runs, or a sprite's
   // canvas changed its size): the caller then makes a fresh run.
   TABLEVIEWRUN_UNTRACED bool Reset() {
@@ -269,13 +277,20 @@ struct ViewRun {
       }
       lastIdSeen = engine.objects->GetLastObjectId();
     }
+    engine.clock->Set(kClockStartMs);
+    RestartIdleMinute();
     if (engine.objects->GetTaskCount() != tasksAsMade) return Refuse("tasks");
     std::destroy_at(&model);
     std::construct_at(&model);
     model.services.view = view;
-    engine.clock->Set(kClockStartMs);
+    putBack = 0;
     for (SavedObject& entry : saved) {
+      if (!entry.object->IsMarkedChanged() && (entry.graphic == nullptr || !entry.graphic->IsMarkedChanged())) {
+        continue;
+      }
       if (!PutBack(entry)) return Refuse("object");
+      ClearMarks(entry);
+      ++putBack;
     }
     return true;
   }
@@ -337,6 +352,8 @@ struct ViewRun {
   size_t tasksAsMade = 0;
   // The last object id when the saved objects were last found all there.
   uint32_t lastIdSeen = 0;
+  // How many objects the last Reset looked at (those marked changed).
+  size_t putBack = 0;
   // Why the last Reset could not put the table back.
   const char* refusal = "";
 
@@ -355,6 +372,17 @@ struct ViewRun {
       view->ResetTable();
       engine.Tick();
     }
+  }
+  static void ClearMarks(SavedObject& entry) {
+    entry.object->ClearChangedMark();
+    if (entry.graphic != nullptr) entry.graphic->ClearChangedMark();
+  }
+  // The view's idle minute runs from its making, as the view starts it: an
+  // input may have let it pass or started it again later.
+  void RestartIdleMinute() {
+    view->CancelTask(view->m_hLotteryTimer);
+    const EngineEvent due{view->GetId(), table::CDuoTableView::EVENT_LOTTERY_TIMER, 0, 0};
+    view->m_hLotteryTimer = view->StartTimer(table::CDuoTableView::LOTTERY_TIMER_MS, &due);
   }
   bool Refuse(const char* why) {
     refusal = why;

@@ -499,6 +499,9 @@ void CDuoTableView::ResetTable() {
   MarkHandEnded();
   HideClock();
   HideWaitSolo();
+  // A phase's banner still waiting on the opponent stops its animation too.
+  ShowDoublingBanner(0, 0);
+  ShowExchangeBanner(0, 0);
   SetStartButtonShown(false);
   SetAutoPlayState(0);
   m_nAutoPlayStepCount = 0;

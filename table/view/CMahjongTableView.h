@@ -514,6 +514,8 @@ class CMahjongTableView : public shell::CGameView, public net::IMahjongTableView
   virtual void GetSeatCentre(int seat, EnginePoint& out);
   virtual void ShowTurnArrow(int seat, int32_t tile);
   virtual void HideTurnArrow();
+  // The turn arrow, made hidden at its first use; null without its picture.
+  CEngineImage* TurnArrow();
   static constexpr double TURN_ARROW_DEPTH = 5000.0;
 
   // --- the sink's table notifications

@@ -157,18 +157,21 @@ void CMahjongTableView::HideWaitSolo() {
 
 // --- the turn arrow
 
-void CMahjongTableView::ShowTurnArrow(int seat, int32_t tile) {
-  if (m_pTurnArrow == nullptr) {
-    ImagePlacement arrow;
-    if (GetImage(&arrow, "arrow_ani2", 0) != nullptr && arrow.width > 0) {
-      m_pTurnArrow = CreateImage(&arrow);
-      if (m_pTurnArrow != nullptr) {
-        m_pTurnArrow->SetZ(TURN_ARROW_DEPTH);
-        m_pTurnArrow->Hide();
-      }
+CEngineImage* CMahjongTableView::TurnArrow() {
+  if (m_pTurnArrow != nullptr) return m_pTurnArrow;
+  ImagePlacement arrow;
+  if (GetImage(&arrow, "arrow_ani2", 0) != nullptr && arrow.width > 0) {
+    m_pTurnArrow = CreateImage(&arrow);
+    if (m_pTurnArrow != nullptr) {
+      m_pTurnArrow->SetZ(TURN_ARROW_DEPTH);
+      m_pTurnArrow->Hide();
     }
-    if (m_pTurnArrow == nullptr) return;
   }
+  return m_pTurnArrow;
+}
+
+void CMahjongTableView::ShowTurnArrow(int seat, int32_t tile) {
+  if (TurnArrow() == nullptr) return;
   const CMahjongTileSprite* marked = FindMeldTile(seat, tile);
   if (marked == nullptr) return;
   // The arrow stands beside the meld's marked tile on the side towards the table's centre.

@@ -56,6 +56,13 @@ Bytes AutoPlayOnInput() {
   return input;
 }
 
+// The clock moved on past the view's idle minute (six steps of 10.2 s).
+Bytes IdleMinuteInput() {
+  Bytes input;
+  for (int step = 0; step < 6; ++step) input.insert(input.end(), {tableviewrun::CLOCK, 255});
+  return input;
+}
+
 // A stored input with a few bytes changed, cut short or joined to another's
 // tail, as a fuzzer's mutations make them.
 Bytes Mutated(const std::vector<Bytes>& seeds, std::mt19937& random) {
@@ -161,6 +168,7 @@ TEST(TableViewResetTest, AnInputAfterAResetLeavesWhatItLeavesInAFreshView) {
   std::vector<Bytes> inputs = seeds;
   for (int i = 0; i < 20; ++i) inputs.push_back(Mutated(seeds, random));
   inputs.push_back(AutoPlayOnInput());
+  inputs.push_back(IdleMinuteInput());
   std::shuffle(inputs.begin(), inputs.end(), random);
 
   std::unique_ptr<ViewRun> reused = FreshRun();
@@ -184,6 +192,76 @@ TEST(TableViewResetTest, AnInputAfterAResetLeavesWhatItLeavesInAFreshView) {
   EXPECT_EQ(refusals, "");
 }
 
+// A reset looks only at the objects marked changed since the last: after
+// an empty input none, as every mark the last reset saw was cleared.
+TEST(TableViewResetTest, AResetAfterAnEmptyInputLooksAtNoObject) {
+  ViewRun run;
+  run.SaveAsMade();
+  ASSERT_TRUE(run.Reset());
+  EXPECT_EQ(run.putBack, 0u);
+  const Bytes input = StoredSeed(kSeedFolder / "whole_round");
+  tableviewrun::RunSteps(run, input.data(), input.size());
+  ASSERT_TRUE(run.Reset());
+  EXPECT_GT(run.putBack, 100u);
+  ASSERT_TRUE(run.Reset());
+  EXPECT_EQ(run.putBack, 0u);
+}
+
+// An object whose only change is its graphic's (a drawing on a sprite's
+// canvas, another frame of an animated image) is put back too.
+TEST(TableViewResetTest, AResetPutsBackACanvasOrAFrameChangedAlone) {
+  ViewRun run;
+  run.SaveAsMade();
+  const std::vector<ObjectState> asMade = tableviewrun::ObserveObjects(*run.engine.objects);
+  CEngineSprite* sprite = nullptr;
+  CEngineImage* image = nullptr;
+  for (const tableviewrun::SavedObject& entry : run.saved) {
+    if (sprite == nullptr && entry.object->GetType() == OBJECT_TYPE_SPRITE && !entry.canvas.empty()) {
+      sprite = static_cast<CEngineSprite*>(entry.object);
+    }
+    if (image == nullptr && entry.object->GetType() == OBJECT_TYPE_IMAGE && entry.graphic->GetFrameCount() > 1) {
+      image = static_cast<CEngineImage*>(entry.object);
+    }
+  }
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_NE(image, nullptr);
+  sprite->InvertRect(0, 0, 4, 4);
+  image->SelectFrame(uint32_t(image->GetFrame() + 1));
+  ASSERT_NE(tableviewrun::ObserveObjects(*run.engine.objects), asMade);
+  ASSERT_TRUE(run.Reset());
+  EXPECT_EQ(tableviewrun::ObserveObjects(*run.engine.objects), asMade);
+}
+
+// What the view makes at a first use (the ranking board at the first list,
+// the turn arrow at the first claim) the harness makes with it, so that a
+// first use adds no object a reset could not take away.
+TEST(TableViewResetTest, WhatTheViewMakesAtAFirstUseIsMadeWithIt) {
+  ViewRun run;
+  run.SaveAsMade();
+  const size_t madeWith = run.engine.objects->GetObjectCount();
+  run.view->ShowRankingBoard({});
+  run.view->ShowTurnArrow(0, 0);
+  EXPECT_EQ(run.engine.objects->GetObjectCount(), madeWith);
+}
+
+// The table's reset ends the phase banners that wait on the other player,
+// with their endless animations.
+TEST(TableViewResetTest, TheTablesResetEndsThePhaseBanners) {
+  ViewRun run;
+  run.SaveAsMade();
+  const size_t tasks = run.engine.objects->GetTaskCount();
+  run.view->ShowDoublingBanner(1, 1);
+  run.view->ShowExchangeBanner(1, 1);
+  run.engine.Tick();
+  ASSERT_TRUE(run.view->m_pDoublingBanner->IsShown() && run.view->m_pExchangeBanner->IsShown());
+  ASSERT_GT(run.engine.objects->GetTaskCount(), tasks);
+  run.view->ResetTable();
+  // What else the reset started (fades) ends on the engine's next steps.
+  for (int step = 0; step < 10; ++step) run.engine.Tick(tableviewrun::kFinishStepMs);
+  EXPECT_FALSE(run.view->m_pDoublingBanner->IsShown());
+  EXPECT_FALSE(run.view->m_pExchangeBanner->IsShown());
+  EXPECT_EQ(run.engine.objects->GetTaskCount(), tasks);
+}
 
 // The input above tells a reset that leaves auto-play on from one that turns it off.
 TEST(TableViewResetTest, TheAutoPlayInputTurnsAutoPlayOn) {
