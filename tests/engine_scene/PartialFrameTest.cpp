@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kW = 320, kH = 240;
+constexpr int kScreenW = 320, kScreenH = 240;
 
 class PartialFrameTest : public testing::Test {
  protected:
@@ -46,7 +46,7 @@ class PartialFrameTest : public testing::Test {
     EXPECT_EQ(engine_.PixelsDifferingFromWhole(), 0u) << what;
   }
 
-  HeadlessEngine engine_{kW, kH};
+  HeadlessEngine engine_{kScreenW, kScreenH};
   std::vector<CEngineSprite*> sprites_;
 };
 
@@ -132,10 +132,10 @@ TEST_F(PartialFrameTest, EachChangeDrawnAloneShowsWhatTheWholeSceneShows) {
 // holds two corners neither changed, under a half-transparent backdrop that
 // must not be drawn there again.
 TEST_F(PartialFrameTest, OverlappingChangesLeaveTheCornersBetweenThemAsTheyWere) {
-  CEngineSprite* backdrop = engine_.root->CreateSprite(kW, kH, 0xFF00FF);
+  CEngineSprite* backdrop = engine_.root->CreateSprite(kScreenW, kScreenH, 0xFF00FF);
   backdrop->SetBackgroundColour(0xFF4080C0);
   backdrop->Clear();
-  backdrop->SetPosition(kW / 2, kH / 2);
+  backdrop->SetPosition(kScreenW / 2, kScreenH / 2);
   backdrop->SetAlpha(0.5);
   backdrop->SetZ(30);
   backdrop->Show();
@@ -201,7 +201,7 @@ TEST_F(PartialFrameTest, ADialogRaisedToTheDialogsLayerDrawsAboveEveryBoard) {
   later->SetTopmost();  // a part made topmost afterwards stays with its dialog
   dialog->Invalidate();
   engine_.Tick();
-  const auto shown = [this](int x, int y) { return engine_.paint->GetPresentBuffer()[size_t(y) * kW + x]; };
+  const auto shown = [this](int x, int y) { return engine_.paint->GetPresentBuffer()[size_t(y) * kScreenW + x]; };
   EXPECT_EQ(shown(160, 100), kFrame);
   EXPECT_EQ(shown(140, 120), kKey);
   EXPECT_EQ(shown(180, 120), kKey);
