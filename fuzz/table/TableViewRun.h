@@ -279,6 +279,9 @@ struct ViewRun {
     }
     engine.clock->Set(kClockStartMs);
     RestartIdleMinute();
+    // The minute's end and start are messages: the tick that takes them is
+    // the one that took its first start after the view's making.
+    engine.Tick();
     if (engine.objects->GetTaskCount() != tasksAsMade) return Refuse("tasks");
     std::destroy_at(&model);
     std::construct_at(&model);
@@ -367,11 +370,17 @@ struct ViewRun {
     view->GetAreaRect(&area);
     if (area != EngineRect{0, 0, kWidth, kHeight}) SetArea(0);
     engine.Tick();
-    for (int step = 0; step < kFinishSteps && engine.objects->GetTaskCount() > tasksAsMade; ++step) {
+    for (int step = 0; step < kFinishSteps && StillRunning(); ++step) {
       engine.Tick(kFinishStepMs);
       view->ResetTable();
       engine.Tick();
     }
+  }
+  // A task starts by a message the next tick takes, and a task's end may
+  // start others (the dice's end starts the deal's timers): messages not
+  // yet taken may be tasks still to come.
+  bool StillRunning() const {
+    return engine.objects->GetTaskCount() > tasksAsMade || engine.core->GetPostedCount() > 0;
   }
   static void ClearMarks(SavedObject& entry) {
     entry.object->ClearChangedMark();

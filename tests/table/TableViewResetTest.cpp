@@ -263,6 +263,36 @@ TEST(TableViewResetTest, TheTablesResetEndsThePhaseBanners) {
   EXPECT_EQ(run.engine.objects->GetTaskCount(), tasks);
 }
 
+// A deal cut short at every phase against the reset's clock steps: what
+// the dice's end sets off (the deal's timers, started by messages a later
+// tick takes) ends within the reset too, so the next input begins with the
+// tasks of a fresh view and no more.
+TEST(TableViewResetTest, AResetAfterADealLeavesNoTaskOfItForTheNextInput) {
+  ViewRun run;
+  run.SaveAsMade();
+  std::string started;
+  for (int64_t cut = 0; cut < tableviewrun::kFinishStepMs + 11; ++cut) {
+    run.view->ShowDiceThrow();
+    run.engine.Tick(cut);
+    ASSERT_TRUE(run.Reset()) << "cut at " << cut << " ms: " << run.refusal;
+    run.engine.Tick();
+    if (run.engine.objects->GetTaskCount() != run.tasksAsMade) started += " " + std::to_string(cut);
+  }
+  EXPECT_EQ(started, "") << "the deal's tasks ran on after resets cut at these ms";
+}
+
+// An input that let the view's idle minute end leaves no task running: the
+// reset starts the minute again and counts it, as a fresh view has it.
+TEST(TableViewResetTest, AResetAfterTheIdleMinuteEndedStartsItAgain) {
+  ViewRun run;
+  run.SaveAsMade();
+  run.engine.Tick(table::CDuoTableView::LOTTERY_TIMER_MS);
+  run.engine.Tick();
+  ASSERT_LT(run.engine.objects->GetTaskCount(), run.tasksAsMade);
+  ASSERT_TRUE(run.Reset()) << run.refusal;
+  EXPECT_EQ(run.engine.objects->GetTaskCount(), run.tasksAsMade);
+}
+
 // The input above tells a reset that leaves auto-play on from one that turns it off.
 TEST(TableViewResetTest, TheAutoPlayInputTurnsAutoPlayOn) {
   ViewRun run;
