@@ -78,8 +78,10 @@ constexpr int64_t kClockStartMs = 1000;
 constexpr size_t kDrawEvery = 16;
 // A reset lets what the input left running (a deal's timers, tiles sliding
 // to their places, objects removed on a later tick) finish in up to this
-// many steps of the clock, the table reset again after each.
-constexpr int kFinishSteps = 40;
+// many steps of the clock, the table reset again after each. A deal cut
+// short by the input's end may need most of them: the dice's two throws,
+// the deal's steps, then the fades its end starts (a fade steps once a tick).
+constexpr int kFinishSteps = 60;
 constexpr int64_t kFinishStepMs = 100;
 
 constexpr uint32_t kIds[] = {
