@@ -264,11 +264,10 @@ struct ViewRun {
 
   // Back to the saved table: the input dropped, the view's own reset, the
   // clock and the view's idle minute set back, the model made anew and the
-  // geometry, picture and
-  // canvas of every saved object marked changed since put back. False when
-  // the table cannot be put back
-  // (an object came or went or was renamed, a task runs, or a sprite's
-  // canvas changed its size): the caller then makes a fresh run.
+  // geometry, picture and canvas of every saved object marked changed since
+  // put back. False when the table cannot be put back (an object came or
+  // went or was renamed, a task runs, or a sprite's canvas changed its
+  // size): the caller then makes a fresh run.
   TABLEVIEWRUN_UNTRACED bool Reset() {
     SettleAfterInput();
     if (engine.objects->GetObjectCount() != saved.size()) return Refuse("objects");
