@@ -189,11 +189,6 @@ void CDuoTableView::CreateActionButtons() {
   }
   ShowWindLabels(0);
   ShowExchangeControls(0);
-  CreateWinHintPanel();
-  CreateTasksBar();
-  CreateTingBoard();
-  CreateWinningTilePanel();
-  CreateClaimAnimations();
 }
 
 void CDuoTableView::CreateExchangeFeeText() {

@@ -606,6 +606,11 @@ class CDuoTableView : public CMahjongTableView,
   // turn (each is also made at once where it is asked for before that).
   void MakeHiddenPartsLater();
   void MakeHiddenParts();
+  // The parts only a hand shows (the win hint and the doubling boards, the tasks bar, the ready-hand
+  // board, the winning-tile panel, the claim animations), hidden at the first frame: made once, by
+  // MakeHiddenParts or by the first function that shows or draws one, and then placed as the last
+  // layout placed the others. Functions that only hide or lay out leave parts not yet made alone.
+  void MakeHandParts();
   // The refill button: the refill box shows at the panels' depth.
   virtual void ShowAutoRefillBox();
   // The end of a hand: a player's refill check follows a while later.
@@ -754,6 +759,7 @@ class CDuoTableView : public CMahjongTableView,
   CEngineImage* m_pAnimChow = nullptr;
   CEngineImage* m_pAnimPung = nullptr;
   CEngineImage* m_pAnimKong = nullptr;
+  bool handPartsMade_ = false;
   CEngineImage* m_pDoublingBanner = nullptr;
   CEngineImage* m_pExchangeBanner = nullptr;
   CEngineImage* m_pFanWarning = nullptr;

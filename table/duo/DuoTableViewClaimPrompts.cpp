@@ -75,6 +75,7 @@ void CDuoTableView::HideClaimRow() {
 }
 
 void CDuoTableView::PlaceOptionBox(CEngineImage* box, double x) {
+  MakeHandParts();
   const double boardY = m_pTingBoard != nullptr ? m_pTingBoard->GetY() : 0.0;
   const double boardZ = m_pTingBoard != nullptr ? m_pTingBoard->GetZ() : 0.0;
   box->SetPosition(x, std::round(boardY - OPTION_BOX_ABOVE_BOARD));
@@ -309,6 +310,7 @@ void CDuoTableView::OnChowButton() {
     return;
   }
   if (count == 0) return;
+  MakeHandParts();
   if (m_pTingBoard != nullptr) m_pTingBoard->Show();
   PlaceTingBoard();
   for (int i = 0; i < std::clamp(m_ChowOption.nTileCount, 0, ActionOption::TILE_PLACES); ++i) {
@@ -402,8 +404,19 @@ void CDuoTableView::PlayClaimAnimation(CEngineImage* image) {
   EndTaskGroup();
 }
 
-void CDuoTableView::PlayChowAnimation() { PlayClaimAnimation(m_pAnimChow); }
-void CDuoTableView::PlayPungAnimation() { PlayClaimAnimation(m_pAnimPung); }
-void CDuoTableView::PlayKongAnimation() { PlayClaimAnimation(m_pAnimKong); }
+void CDuoTableView::PlayChowAnimation() {
+  MakeHandParts();
+  PlayClaimAnimation(m_pAnimChow);
+}
+
+void CDuoTableView::PlayPungAnimation() {
+  MakeHandParts();
+  PlayClaimAnimation(m_pAnimPung);
+}
+
+void CDuoTableView::PlayKongAnimation() {
+  MakeHandParts();
+  PlayClaimAnimation(m_pAnimKong);
+}
 
 }  // namespace table

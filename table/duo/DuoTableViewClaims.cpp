@@ -161,6 +161,7 @@ void CDuoTableView::OnKongButton() {
   // Several quadruples: the player picks one of the boxes, its tiles stand above the backdrop.
   CollectConcealedKongs();
   RelayoutHandRow(OWN_SEAT);
+  MakeHandParts();
   if (m_pTingBoard != nullptr) m_pTingBoard->Show();
   PlaceTingBoard();
   ShowKongOptions(count);

@@ -105,6 +105,7 @@ int32_t CDuoTableView::HandleEvent(EngineEvent* ev) {
       ShowWinningTiles(0, -1);
       return 1;
     case EVENT_WIN_TILES_FOLD:
+      MakeHandParts();
       ShowOrHide(m_pBtnWinTilesShow, true);
       HideWinningTilePanel();
       return 1;
@@ -399,6 +400,7 @@ void CDuoTableView::CloseTingHints() {
 }
 
 void CDuoTableView::FoldWinningTilePanel() {
+  MakeHandParts();
   std::vector<CEngineObject*> folded{m_pBtnWinTilesHide, m_pWinTilesTop, m_pWinTilesBottom};
   folded.insert(folded.end(), m_apWinTileCells.begin(), m_apWinTileCells.end());
   for (CEngineObject* object : folded) ShowOrHide(object, false);

@@ -36,7 +36,27 @@ void CDuoTableView::MakeHiddenPartsLater() {
   PostEvent(&make);
 }
 
-void CDuoTableView::MakeHiddenParts() { CreateTablePanels(); }
+void CDuoTableView::MakeHiddenParts() {
+  CreateTablePanels();
+  MakeHandParts();
+}
+
+void CDuoTableView::MakeHandParts() {
+  if (handPartsMade_) return;
+  handPartsMade_ = true;
+  CreateWinHintPanel();
+  CreateTasksBar();
+  CreateTingBoard();
+  CreateWinningTilePanel();
+  CreateClaimAnimations();
+  // What Layout does for these parts; before the first layout it is done again there.
+  UpdateTasksBar(1);
+  LayoutWinHint();
+  LayoutOpponentBoard();
+  LayoutWinningTilePanel();
+  PlaceTingBoard();
+  PlaceClaimAnimations();
+}
 
 void CDuoTableView::ShowAutoRefillBox() {
   CreateTablePanels();

@@ -120,6 +120,7 @@ void CDuoTableView::EnterTingSelection() {
       IsLookerOn() || GetClockDirection() != CLOCK_OWN_SEAT) {
     return;
   }
+  MakeHandParts();
   if (m_pTingBoard != nullptr) m_pTingBoard->Show();
   PlaceTingBoard();
   const double above = m_pTingBoard != nullptr ? m_pTingBoard->GetZ() + 1.0 : TING_BOARD_DEPTH + 1.0;
@@ -421,6 +422,7 @@ void CDuoTableView::DrawTingCell(CEngineSprite* cell, const uint8_t* option, int
 
 void CDuoTableView::ShowTingHints(int32_t tile) {
   if (IsTingDeclared(OwnChair()) || m_bTingSelecting == 0) return;
+  MakeHandParts();
   int32_t x = 0;
   int32_t y = 0;
   for (int place = 0; place < GetHandRowSize() && place < HAND_PLACES; ++place) {
@@ -554,6 +556,9 @@ void CDuoTableView::ShowFanWarning(const char* picture, int show) {
 void CDuoTableView::ShowTingFanWarning(int show) { ShowFanWarning("不足100番不可听牌", show); }
 void CDuoTableView::ShowWinFanWarning(int show) { ShowFanWarning("不足100番不可胡牌", show); }
 void CDuoTableView::ShowRoomFanRule(int show) { ShowFanWarning("本房间超过100番方可胡牌", show); }
-void CDuoTableView::PlayTingAnimation() { PlayClaimAnimation(m_pAnimTing); }
+void CDuoTableView::PlayTingAnimation() {
+  MakeHandParts();
+  PlayClaimAnimation(m_pAnimTing);
+}
 
 }  // namespace table

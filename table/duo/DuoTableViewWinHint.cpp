@@ -146,6 +146,7 @@ double CDuoTableView::DepthAboveOwnHand(double start) const {
 }
 
 void CDuoTableView::ShowWinHint(int show) {
+  if (show != 0) MakeHandParts();
   if (m_pWinHint == nullptr) return;
   if (show != 0 && !IsLookerOn()) {
     m_pWinHint->Show();
@@ -157,6 +158,7 @@ void CDuoTableView::ShowWinHint(int show) {
 }
 
 void CDuoTableView::SetWinHintValues(int32_t fans, int32_t amount) {
+  MakeHandParts();
   if (m_pWinHintSilver != nullptr) m_pWinHintSilver->DrawText(net::FormatText("加%d两", amount).c_str());
   if (m_pWinHintFans != nullptr) m_pWinHintFans->DrawText(net::FormatText("%d番", fans).c_str());
   m_WinOption.bEnabled = 1;
@@ -166,6 +168,7 @@ void CDuoTableView::SetWinHintValues(int32_t fans, int32_t amount) {
 }
 
 void CDuoTableView::ShowOpponentCanWin(int32_t amount) {
+  MakeHandParts();
   if (IsLookerOn() || m_pOpponentBoard == nullptr) return;
   ImagePlacement picture;
   const int32_t w = m_pOpponentBoard->GetCanvasWidth(), h = m_pOpponentBoard->GetCanvasHeight();
@@ -189,6 +192,7 @@ void CDuoTableView::HideOpponentCanWin() {
 }
 
 void CDuoTableView::ShowDoubleCount(int chair, int32_t count) {
+  MakeHandParts();
   if (m_pDoubleCountBoard == nullptr) return;
   // A new count restarts the board: a fade still running from the last one would take it away at once.
   CancelObjectTasks(m_pDoubleCountBoard->GetId());

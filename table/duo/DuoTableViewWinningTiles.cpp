@@ -121,6 +121,7 @@ void CDuoTableView::DrawWinningTileCell(int cell, int highlight) {
 void CDuoTableView::ShowWinningTiles(int redraw, int highlight) {
   const int count = DeclaredWinningTileCount();
   if (!IsTingDeclared(OwnChair()) || IsLookerOn() || count <= 0) return;
+  MakeHandParts();
   const bool filler = count % 2 != 0 && count < TING_CELLS;
   if (redraw != 0) {
     for (int cell = 0; cell < count; ++cell) DrawWinningTileCell(cell, highlight);

@@ -43,6 +43,8 @@ struct SkinnedTableOf {
     engine.objects->AddObject(view, engine.root);
     const EngineRect area{0, 0, screenW, screenH};
     view->SetAreaRect(&area);
+    // The parts a hand shows, as the program has them once its first frame is shown.
+    view->MakeHandParts();
   }
   void InfoWord(size_t offset, int32_t value) {
     std::memcpy(store.GetTableInfo().data() + offset, &value, sizeof(value));

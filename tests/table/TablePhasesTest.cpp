@@ -108,6 +108,8 @@ class TablePhases : public testing::Test {
     view_ = new PhasesView(table::DuoTableLinks{&app_, &services_, client_.get(), &store_});
     engine_.objects->AddObject(view_, engine_.root);
     SetArea(1024, 768);
+    // The parts a hand shows, as the program has them once its first frame is shown.
+    view_->MakeHandParts();
     for (CMahjongTileSprite* sprite : view_->m_apTileSprites) sprite->Reset();
     view_->m_apWallTiles.fill(nullptr);
     for (auto& row : view_->m_apHandTiles) row.fill(nullptr);

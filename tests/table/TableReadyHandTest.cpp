@@ -126,6 +126,8 @@ class TableReadyHand : public testing::Test {
     engine_.objects->AddObject(view_, engine_.root);
     const EngineRect area{0, 0, 1024, 768};
     view_->SetAreaRect(&area);
+    // The parts a hand shows, as the program has them once its first frame is shown.
+    view_->MakeHandParts();
     for (CMahjongTileSprite* sprite : view_->m_apTileSprites) sprite->Reset();
     for (auto& row : view_->m_apHandTiles) row.fill(nullptr);
   }
