@@ -189,6 +189,9 @@ void CDuoTableView::CreateActionButtons() {
   }
   ShowWindLabels(0);
   ShowExchangeControls(0);
+  // Made here, not with the hand's other parts: it shows at the depth of its making (its id's), which
+  // keeps it under whatever the start-up makes after it.
+  CreateTasksBar();
 }
 
 void CDuoTableView::CreateExchangeFeeText() {

@@ -606,10 +606,11 @@ class CDuoTableView : public CMahjongTableView,
   // turn (each is also made at once where it is asked for before that).
   void MakeHiddenPartsLater();
   void MakeHiddenParts();
-  // The parts only a hand shows (the win hint and the doubling boards, the tasks bar, the ready-hand
-  // board, the winning-tile panel, the claim animations), hidden at the first frame: made once, by
+  // The parts only a hand shows (the win hint and the doubling boards, the ready-hand board, the
+  // winning-tile panel, the claim animations), hidden at the first frame: made once, by
   // MakeHiddenParts or by the first function that shows or draws one, and then placed as the last
   // layout placed the others. Functions that only hide or lay out leave parts not yet made alone.
+  // Each takes a depth of its own when it shows, so the time of its making shows nowhere.
   void MakeHandParts();
   // The refill button: the refill box shows at the panels' depth.
   virtual void ShowAutoRefillBox();

@@ -45,12 +45,10 @@ void CDuoTableView::MakeHandParts() {
   if (handPartsMade_) return;
   handPartsMade_ = true;
   CreateWinHintPanel();
-  CreateTasksBar();
   CreateTingBoard();
   CreateWinningTilePanel();
   CreateClaimAnimations();
   // What Layout does for these parts; before the first layout it is done again there.
-  UpdateTasksBar(1);
   LayoutWinHint();
   LayoutOpponentBoard();
   LayoutWinningTilePanel();

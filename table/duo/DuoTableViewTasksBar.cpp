@@ -59,7 +59,6 @@ void CDuoTableView::CreateTasksBar() {
 }
 
 void CDuoTableView::ShowTasksBar(int show) {
-  if (show != 0) MakeHandParts();
   for (CEngineObject* object : std::initializer_list<CEngineObject*>{
            m_pTaskRewardDigits, m_pTaskDoubleDigits, m_pTaskIcon, m_pTaskBack, m_pTaskBar, m_pTaskFailCover,
            m_pTaskDone, m_pTaskFans, m_pTaskDouble, m_pTaskTile}) {
@@ -68,7 +67,6 @@ void CDuoTableView::ShowTasksBar(int show) {
 }
 
 void CDuoTableView::UpdateTasksBar(int placeOnly) {
-  if (placeOnly == 0) MakeHandParts();
   CDuoGameData* store = GetGameData();
   if (store == nullptr || m_pTaskBar == nullptr) return;
   const int32_t kind = store->GetRoundTaskKind();

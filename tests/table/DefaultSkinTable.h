@@ -83,8 +83,9 @@ class StandingFrame : public shell::CDuoGameFrame {
 // size with the default skin's packages, under a "GameFrame" and with both
 // chairs seated: the own chair is the record's chair 1. The frame that the
 // tiles ask for the "MainGame" area stands beside the scene with that area.
-struct DefaultSkinTable {
-  explicit DefaultSkinTable(const Screen& screen) : engine(screen.w, screen.h) {
+template <class View = table::CDuoTableView>
+struct DefaultSkinTableOf {
+  explicit DefaultSkinTableOf(const Screen& screen) : engine(screen.w, screen.h) {
     auto* resources = static_cast<ResourceModule*>(engine.core->FindModule(MODULE_ID_RESOURCE));
     for (const char* package : {"common.jqr", "Movement.jqr", "抽奖.jqr", "TickAct.jqr", "gameresult.jqr"}) {
       loaded = resources->LoadPackage(std::string(SKIN_DIR) + package) > 0 && loaded;
@@ -94,7 +95,7 @@ struct DefaultSkinTable {
     auto* named = new CEngineActor;
     named->SetName(shell::GAME_FRAME_NAME);
     engine.objects->AddObject(named, engine.root);
-    view = new table::CDuoTableView(table::DuoTableLinks{&app, &services, nullptr, &store});
+    view = new View(table::DuoTableLinks{&app, &services, nullptr, &store});
     services.view = view;
     view->SetName(shell::MAIN_GAME_NAME);
     engine.objects->AddObject(view, named);
@@ -116,8 +117,9 @@ struct DefaultSkinTable {
   ViewServices services{app, nullptr, nullptr, &store};
   StillWindow window;
   StandingFrame frame{shell::GameFrameLinks{&app, nullptr, &window, nullptr}};
-  table::CDuoTableView* view = nullptr;
+  View* view = nullptr;
 };
+using DefaultSkinTable = DefaultSkinTableOf<>;
 
 // The placed tiles of a seat's hand row that lie (melds) or stand (the hand).
 inline std::vector<const table::CMahjongTileSprite*> RowTiles(const table::CDuoTableView& v, int seat, bool lying) {

@@ -152,16 +152,6 @@ TEST_P(TableLayout, PicturesAlongTheTablesEdgesKeepApart) {
   }
 }
 
-// The shown parts of a seat's player board: its face, or its level panel with the frame under it.
-std::vector<const CEngineObject*> PlayerBoardParts(const CDuoPlayerBoard& board) {
-  std::vector<const CEngineObject*> parts;
-  for (const CEngineObject* part : std::initializer_list<const CEngineObject*>{
-           board.m_pFace, board.m_pLevelPanel, board.m_pLevelInfoFrame}) {
-    if (Shown(part)) parts.push_back(part);
-  }
-  return parts;
-}
-
 // The opponent's last discard shows large on its plate over the opponent's side while it waits to
 // go to the river: it leaves the river's first row and the opponent's hand seen and stays on the table.
 TEST_P(TableLayout, TheOpponentsLargeDiscardLeavesItsRiverSeen) {
