@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <span>
 #include <string>
@@ -146,18 +147,17 @@ void Step(Table& t, int step, uint32_t r) {
     case 9: v.OnTingDeclared(Declared(int(1 + r % 8))); break;
     case 10: v.FoldWinningTilePanel(); break;
     case 11: v.ShowWinningTiles(0, -1); break;
-    case 12: {
-      static constexpr void (CDuoTableView::*kPlays[])() = {&CDuoTableView::PlayChowAnimation,
-                                                             &CDuoTableView::PlayPungAnimation,
-                                                             &CDuoTableView::PlayKongAnimation,
-                                                             &CDuoTableView::PlayTingAnimation};
-      (v.*kPlays[r % 4])();
-      break;
-    }
+    case 12: v.PlayChowAnimation(); break;
+    case 13: v.PlayPungAnimation(); break;
+    case 14: v.PlayKongAnimation(); break;
+    case 15: v.PlayTingAnimation(); break;
     default: break;
   }
 }
-constexpr int kSteps = 13;
+constexpr int kSteps = 16;
+// The steps that show a part: each opens one walk, after a layout or none, so that each is once the
+// first to ask for the parts; two more walks begin with the deferred event.
+constexpr int kFirstShows[] = {2, 4, 6, 7, 9, 10, 12, 13, 14, 15, 0, 0};
 
 template <class Table>
 std::vector<uint32_t> Drawn(Table& t) {
@@ -168,9 +168,9 @@ std::vector<uint32_t> Drawn(Table& t) {
 
 TEST(HandParts, MadeWhenFirstShownOrAfterTheFirstFrameTheyAreAsMadeWithTheView) {
   const Screen screen{1366, 768, {0, 26, 1130, 766}, true};
-  // Seeds where a show made the parts, and where the deferred event did.
+  // Walks where a show made the parts, and where the deferred event did.
   int madeByShow = 0, madeByEvent = 0;
-  for (uint32_t seed = 1; seed <= 6; ++seed) {
+  for (uint32_t seed = 0; seed < std::size(kFirstShows); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     EagerTable eager(screen);
     LazyTable lazy(screen);
@@ -179,8 +179,11 @@ TEST(HandParts, MadeWhenFirstShownOrAfterTheFirstFrameTheyAreAsMadeWithTheView) 
     // Nothing of a hand is made before the first frame.
     for (const auto& [name, part] : HandParts(*lazy.view)) EXPECT_EQ(part, nullptr) << name;
     std::mt19937 random(seed);
-    for (int n = 0; n < 24; ++n) {
-      const int step = int(random() % kSteps);
+    const bool laidOutFirst = random() % 2 == 0;
+    for (int n = 0; n < 12; ++n) {
+      int step = int(random() % kSteps);
+      if (n == 0 && laidOutFirst) step = 1;
+      if (n == int(laidOutFirst)) step = kFirstShows[seed];
       const uint32_t r = random();
       const bool made = lazy.view->m_pWinHint != nullptr;
       Step(eager, step, r);
@@ -195,8 +198,8 @@ TEST(HandParts, MadeWhenFirstShownOrAfterTheFirstFrameTheyAreAsMadeWithTheView) 
         }
         EXPECT_EQ(Describe(got[i].second, lazy.view->GetId()), Describe(want[i].second, eager.view->GetId()));
       }
-      // Drawn whole every third step (a whole frame costs as much as the rest of a step).
-      if (n % 3 == 2) EXPECT_TRUE(Drawn(eager) == Drawn(lazy)) << "step " << n << " (" << step << ")";
+      // Drawn whole every fourth step (a whole frame costs as much as the rest of a step).
+      if (n % 4 == 3) EXPECT_TRUE(Drawn(eager) == Drawn(lazy)) << "step " << n << " (" << step << ")";
     }
     TickFor(eager, 100);
     TickFor(lazy, 100);
