@@ -199,7 +199,9 @@ TEST(HandParts, MadeWhenFirstShownOrAfterTheFirstFrameTheyAreAsMadeWithTheView) 
         EXPECT_EQ(Describe(got[i].second, lazy.view->GetId()), Describe(want[i].second, eager.view->GetId()));
       }
       // Drawn whole every fourth step (a whole frame costs as much as the rest of a step).
-      if (n % 4 == 3) EXPECT_TRUE(Drawn(eager) == Drawn(lazy)) << "step " << n << " (" << step << ")";
+      if (n % 4 == 3) {
+        EXPECT_TRUE(Drawn(eager) == Drawn(lazy)) << "step " << n << " (" << step << ")";
+      }
     }
     TickFor(eager, 100);
     TickFor(lazy, 100);
