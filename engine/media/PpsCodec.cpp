@@ -383,9 +383,8 @@ std::vector<uint8_t> EncodePps(const ImageRecord* record, const uint8_t* extraBl
 
 namespace {
 
-// DecodePps, or with withPixels false everything but the pixels: each size
-// and section still checked, the layers left coded.
-// The layout alone when `frames` is 0.
+// DecodePps of the first `frames` frames, or with `frames` 0 everything but
+// the pixels: each size and section still checked, the layers left coded.
 uint32_t ReadPps(const uint8_t* data, size_t size, ImageRecord* out, uint16_t frames) {
   const bool withPixels = frames > 0;
   if (data == nullptr || size < PPS_HEADER_SIZE || std::memcmp(data, "pps", 3) != 0) return 0;
