@@ -12,7 +12,7 @@ bool FrameView::IsOpaqueAt(int32_t x, int32_t y) const {
   const ImageRecord* r = placement_.image;
   if (r == nullptr) return false;
   if (x < 0 || y < 0 || x >= placement_.width || y >= placement_.height) return false;
-  r->WantPixels();
+  r->WantFrame(placement_.frame);
   x += placement_.sourceX;
   y += placement_.sourceY;
   const int32_t f = placement_.frame;
@@ -81,7 +81,7 @@ int32_t FrameView::GetCapHeight() const {
 
 uint32_t FrameView::ColorAt(int32_t x, int32_t y) const {
   const ImageRecord* r = placement_.image;
-  if (r == nullptr || !r->WantPixels() || !r->HasPixel(x, y, placement_.frame)) return 0;
+  if (r == nullptr || !r->WantFrame(placement_.frame) || !r->HasPixel(x, y, placement_.frame)) return 0;
   const uint8_t* p = r->pixels + r->PixelOffset(x, y, placement_.frame);
   if (r->framesPerRow > 1 || r->palette == nullptr) return RgbAt(p);
   const size_t entry = static_cast<size_t>(p[0]) * 3;
@@ -92,7 +92,7 @@ uint32_t FrameView::ColorAt(int32_t x, int32_t y) const {
 
 uint32_t FrameView::AlphaAt(int32_t x, int32_t y) const {
   const ImageRecord* r = placement_.image;
-  if (r == nullptr || !r->WantPixels() || !r->HasPixel(x, y, placement_.frame)) return 0;
+  if (r == nullptr || !r->WantFrame(placement_.frame) || !r->HasPixel(x, y, placement_.frame)) return 0;
   const uint8_t* p = r->pixels + r->PixelOffset(x, y, placement_.frame);
   if (r->framesPerRow > 1 || r->palette == nullptr) return p[3];
   if (r->flags & IMAGE_FLAG_ALPHA) return p[1];

@@ -33,7 +33,12 @@ bool ImageRecord::HasPixel(int32_t x, int32_t y, int32_t f) const {
 }
 
 bool ImageRecord::WantPixels() const {
-  if (pixels == nullptr && pixelSource != nullptr) pixelSource->DecodePixels(this);
+  if (pixelSource != nullptr) pixelSource->DecodePixels(this, true);
+  return pixels != nullptr;
+}
+
+bool ImageRecord::WantFrame(int32_t f) const {
+  if (pixelSource != nullptr && (pixels == nullptr || f != 0)) pixelSource->DecodePixels(this, f != 0);
   return pixels != nullptr;
 }
 

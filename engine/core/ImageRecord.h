@@ -24,11 +24,13 @@ constexpr uint32_t IMAGE_NO_KEY_INDEX = 256;  // palette images without a transp
 struct ImageRecord;
 
 // Decodes the pixels of a stored image the first time they are wanted (the
-// paint module: a start decodes only the images its first frame shows).
+// paint module: a start decodes only the images its first frame shows, and
+// of those only the first frame until another is wanted).
 class ImagePixelSource {
  public:
-  // Gives the stored record its pixels, or leaves it without (logged).
-  virtual void DecodePixels(const ImageRecord* record) = 0;
+  // Gives the stored record its pixels, those of every frame or at least
+  // the first's, or leaves it without (logged).
+  virtual void DecodePixels(const ImageRecord* record, bool everyFrame) = 0;
 
  protected:
   ~ImagePixelSource() = default;
@@ -56,7 +58,10 @@ struct ImageRecord {
   int32_t framesPerRow = 0;
   uint32_t timeStamp = 0;  // engine time at which the store took the record
   // Set while a stored image's pixels are still to be decoded: pixels is
-  // null and pixelBytes 0 until WantPixels asks for them.
+  // null and pixelBytes 0 until WantPixels or WantFrame asks for them; or,
+  // once WantFrame(0) has, the buffer is whole but only the first frame is
+  // decoded (the others read zero) until another frame is wanted, which
+  // gives the record a new buffer and a new change stamp.
   ImagePixelSource* pixelSource = nullptr;
   // Moves on, to a value no record has had, whenever the pixels may have
   // changed (and when the record is made a copy): what shows the same frame
@@ -78,8 +83,11 @@ struct ImageRecord {
   // Whether the pixel (x, y) of frame f lies inside the pixel buffer.
   bool HasPixel(int32_t x, int32_t y, int32_t f) const;
   // Whatever reads a record's pixels asks for them first: a stored image
-  // whose pixels are still to come is decoded now. Whether it has pixels.
+  // whose pixels are still to come is decoded now, every frame. Whether it
+  // has pixels.
   bool WantPixels() const;
+  // The same for a reader of frame f alone.
+  bool WantFrame(int32_t f) const;
   // Whether every pixel of a 32-bit record (its whole buffer) has alpha 255.
   // Looked at once per change stamp; a record without one (0) is never
   // looked at and is not known opaque, since nothing says when its pixels

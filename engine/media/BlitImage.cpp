@@ -291,7 +291,17 @@ Choice PickRgbaVariant(const ImageRecord& image, const BlitParams& params, const
 
 void BlitPlacement(BlitSurface* surface, BlitParams* params, const ImagePlacement& placement, double alpha) {
     const ImageRecord* record = placement.image;
-    if (!record || !record->WantPixels()) return;
+    if (!record) return;
+    if (record->pixelSource != nullptr) {
+        // Rows past the frame's own belong to the frames below it.
+        const bool ownRows = placement.sourceY >= 0 && placement.sourceY + placement.height <= record->height;
+        if (ownRows) {
+            record->WantFrame(placement.frame);
+        } else {
+            record->WantPixels();
+        }
+    }
+    if (record->pixels == nullptr) return;
     if (record->framesPerRow > 1) {
         // The frame is cut into a buffer kept between calls.
         static thread_local std::vector<uint8_t> cut;

@@ -331,7 +331,7 @@ int PaintModule::RefreshViewImage(FrameView* view) {
 
 void PaintModule::FreeImageData(ImageRecord* record) { ImageRecord::Free(record); }
 
-void PaintModule::DecodePixels(const ImageRecord* record) {
+void PaintModule::DecodePixels(const ImageRecord* record, bool everyFrame) {
     SharedImage image;
     for (auto& [key, stored] : images_) {
         if (stored.record.get() == record) {
@@ -341,12 +341,26 @@ void PaintModule::DecodePixels(const ImageRecord* record) {
     }
     const auto found = image ? pending_.find(image.get()) : pending_.end();
     if (found == pending_.end()) return;
+    // A picture's first frame stands alone (each later one is a change to
+    // the one before): a start that shows only first frames (a button's
+    // normal face) decodes nothing more.
+    const bool firstOnly = !everyFrame && image->frameCount > 1;
+    if (firstOnly && image->pixels != nullptr) return;
     const PendingPixels pending = found->second;
-    pending_.erase(found);
-    const bool decoded = DecodePending(image.get(), pending);
+    if (!firstOnly) pending_.erase(found);
+    uint8_t* const firstFrameOnly = image->pixels;
+    const bool decoded = DecodePending(image.get(), pending, firstOnly ? 1 : image->frameCount);
     if (!decoded) {
         WriteDailyLog("image unloaded: its pixels do not decode");
         blocks_[pending.block].refused = true;
+        pending_.erase(image.get());
+    } else if (firstOnly) {
+        image->pixelSource = this;
+    } else if (firstFrameOnly != nullptr) {
+        // Whatever was worked out from the buffer of the first frame alone
+        // is for another buffer now.
+        delete[] firstFrameOnly;
+        image->changeStamp = ImageRecord::NewChangeStamp();
     }
     // Every name that shows the image gets its pixels, or goes empty.
     for (auto& [key, stored] : images_) {
@@ -357,20 +371,22 @@ void PaintModule::DecodePixels(const ImageRecord* record) {
         }
         stored.record->pixels = image->pixels;
         stored.record->pixelBytes = image->pixelBytes;
-        stored.record->pixelSource = nullptr;
+        stored.record->pixelSource = image->pixelSource;
+        stored.record->changeStamp = image->changeStamp;
     }
 }
 
-bool PaintModule::DecodePending(ImageRecord* image, const PendingPixels& pending) {
+bool PaintModule::DecodePending(ImageRecord* image, const PendingPixels& pending, uint16_t frames) {
     image->pixelSource = nullptr;
     if (!resources_ || resources_->GetResourceBlock(pending.key) != pending.block) return false;
     ResourceEntry* entry = resources_->GetResourceEntry(pending.key);
     if (!entry) return false;
     ImageRecord decoded;
-    const bool ok = DecodePpsImage(entry->data.get(), entry->size, &decoded) != 0 &&
+    const bool ok = AcceptPps(DecodePps(entry->data.get(), entry->size, &decoded, frames), &decoded) != 0 &&
                     decoded.pixelBytes == pending.pixelBytes && decoded.width == image->width &&
                     decoded.height == image->height && decoded.frameCount == image->frameCount;
-    if (entry->file) entry->data.reset();
+    // The bytes stay while frames are still to be decoded from them.
+    if (entry->file && (!ok || frames >= image->frameCount)) entry->data.reset();
     if (ok) {
         image->pixels = decoded.pixels;
         image->pixelBytes = decoded.pixelBytes;

@@ -120,8 +120,9 @@ class PaintModule : public EngineModule, public ImagePixelSource {
   // now shows a current record.
   virtual int RefreshViewImage(FrameView* view);
   virtual void FreeImageData(ImageRecord* record);
-  // Decodes the pixels of a stored .pps image read without them.
-  void DecodePixels(const ImageRecord* record) override;
+  // Decodes the pixels of a stored .pps image read without them: the first
+  // frame alone until another is wanted (see ImageRecord::pixelSource).
+  void DecodePixels(const ImageRecord* record, bool everyFrame) override;
 
   // Other names of operations used by callers.
   void InvalidateArea(RenderFrame* frame) { DrawFrame(frame); }
@@ -184,9 +185,9 @@ class PaintModule : public EngineModule, public ImagePixelSource {
   // counts pixelsToCome bytes too, which a record read without its pixels
   // will take.
   StoreResult StoreDecoded(NameKey key, ImageRecord* record, uint32_t pixelsToCome = 0);
-  // Decodes the pending image's pixels; false when they do not decode to
-  // what its layout said.
-  bool DecodePending(ImageRecord* image, const PendingPixels& pending);
+  // Decodes the first `frames` frames of the pending image's pixels into a
+  // new buffer; false when they do not decode to what its layout said.
+  bool DecodePending(ImageRecord* image, const PendingPixels& pending, uint16_t frames);
   // Shows the image under key with a record of its own.
   void StoreShared(const NameKey& key, SharedImage image);
   void Drop(StoredImage& stored);

@@ -383,9 +383,10 @@ std::vector<uint8_t> EncodePps(const ImageRecord* record, const uint8_t* extraBl
 
 namespace {
 
-// DecodePps, or with withPixels false everything but the pixels: each size
-// and section still checked, the layers left coded.
-uint32_t ReadPps(const uint8_t* data, size_t size, ImageRecord* out, bool withPixels) {
+// DecodePps of the first `frames` frames, or with `frames` 0 everything but
+// the pixels: each size and section still checked, the layers left coded.
+uint32_t ReadPps(const uint8_t* data, size_t size, ImageRecord* out, uint16_t frames) {
+  const bool withPixels = frames > 0;
   if (data == nullptr || size < PPS_HEADER_SIZE || std::memcmp(data, "pps", 3) != 0) return 0;
   const uint8_t mode = data[3];
   const uint32_t flags = ReadLe32(data + 4);
@@ -432,7 +433,7 @@ uint32_t ReadPps(const uint8_t* data, size_t size, ImageRecord* out, bool withPi
     if (record.section1Size > size - at || record.section2Size > size - at - record.section1Size) return 0;
 
     if (mode == PPS_MODE_RAW && record.section1Size != frameSize) return 0;
-    uint8_t* frame = withPixels ? image.pixels.get() + i * frameSize : nullptr;
+    uint8_t* frame = i < frames ? image.pixels.get() + i * frameSize : nullptr;
     if (frame && !DecodeFrame(data + at, data + at + record.section1Size, record, format, mode, frame)) return 0;
     if (frame && i > 0 && (record.flags & PPS_FRAME_XOR)) {
       const uint8_t* previous = frame - frameSize;
@@ -445,6 +446,9 @@ uint32_t ReadPps(const uint8_t* data, size_t size, ImageRecord* out, bool withPi
     }
     at += record.section1Size + record.section2Size;
     if (image.delays) image.delays[i] = record.delay;
+  }
+  if (withPixels && frames < frameCount) {
+    std::memset(image.pixels.get() + frames * frameSize, 0, (frameCount - frames) * frameSize);
   }
   if (flags & PPS_FLAG_CAP_SIZES) {
     if (size - at < 4) return 0;
@@ -471,9 +475,11 @@ uint32_t ReadPps(const uint8_t* data, size_t size, ImageRecord* out, bool withPi
 
 }  // namespace
 
-uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out) { return ReadPps(data, size, out, true); }
+uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out, uint16_t frames) {
+  return frames > 0 ? ReadPps(data, size, out, frames) : 0;
+}
 
-uint32_t ReadPpsLayout(const uint8_t* data, size_t size, ImageRecord* out) { return ReadPps(data, size, out, false); }
+uint32_t ReadPpsLayout(const uint8_t* data, size_t size, ImageRecord* out) { return ReadPps(data, size, out, 0); }
 
 int32_t WritePpsFile(const uint8_t* pps, size_t size, const char* path) {
   if (pps == nullptr || size < PPS_HEADER_SIZE || std::memcmp(pps, "pps", 3) != 0) return 0;

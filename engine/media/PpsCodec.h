@@ -47,8 +47,10 @@ std::vector<uint8_t> EncodePps(const ImageRecord* record, const uint8_t* extraBl
 // Fills out from a .pps buffer and answers the decoded pixel byte count; 0
 // when the buffer is not a .pps image, is damaged or decodes to nothing, and
 // then out is untouched. out's id, timeStamp and framesPerRow are left as
-// they were; what it held before is not freed.
-uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out);
+// they were; what it held before is not freed. Only the first `frames`
+// frames are decoded (each later one is a change to the one before, so the
+// first stands alone); the others are zero, and their layers are not read.
+uint32_t DecodePps(const uint8_t* data, size_t size, ImageRecord* out, uint16_t frames = UINT16_MAX);
 // DecodePps without the pixels: out gets all but them (pixels null,
 // pixelBytes 0) after the same checks of every size and section, and the
 // answer is the byte count DecodePps would decode. The layers' contents are

@@ -5,6 +5,11 @@
 bool ScaledPictures::Scalable(const ImagePlacement& placement, const BlitParams& params) {
   const ImageRecord* image = placement.image;
   if (image == nullptr || image->pixels == nullptr || image->changeStamp == 0) return false;
+  // Rows of a frame still to be decoded are drawn the plain way, which decodes them.
+  if (image->pixelSource != nullptr &&
+      (placement.frame != 0 || placement.sourceY < 0 || placement.sourceY + placement.height > image->height)) {
+    return false;
+  }
   if (image->palette != nullptr || image->framesPerRow > 1) return false;
   if ((image->flags & (PPS_FLAG_EXTRA_BLOCK | IMAGE_FLAG_OWNS_PALETTE)) != 0) return false;
   if (params.angle != 0 || (params.flags & (BLIT_FLAG_SMOOTH_SCALE | BLIT_FLAG_INVERT)) != 0) return false;

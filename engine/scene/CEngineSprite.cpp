@@ -339,7 +339,7 @@ void CEngineSprite::Darken() {
 }
 
 void CEngineSprite::MaskWithImage(const ImagePlacement* mask) {
-  if (!mask || !mask->image || !mask->image->WantPixels() || !OwnPixels()) return;
+  if (!mask || !mask->image || !mask->image->WantFrame(mask->frame) || !OwnPixels()) return;
   const ImageRecord& m = *mask->image;
   const int32_t w = GetCanvasWidth(), h = GetCanvasHeight();
   if (m.width != w || m.height != h) return;

@@ -609,9 +609,14 @@ void ObjectModule::ObjectChanged(CEngineObject* object) {
   if (object == nullptr) return;
   auto* record = static_cast<ObjectRecord*>(object->moduleRecord_);
   if (record == nullptr || record->object.get() != object) return;
-  platform::RecursiveLockGuard lock(drawLock_);
   ObjectGeometry now;
   object->GetGeometry(&now);
+  // Hidden, and in no frame's draw list, it cannot change the screen (a
+  // panel's hidden parts made and laid out at start-up): nothing is noted.
+  // Out of the list, what its record keeps of it is read by no one until a
+  // change that shows it, which is seen whole then.
+  if (!record->inDrawList && !IsShown(now)) return;
+  platform::RecursiveLockGuard lock(drawLock_);
   // Only what was drawn or will be drawn changes the screen: an object that
   // changes while hidden (a pool tile laid out, a closed board's text) does
   // not, nor one drawn again as it was (a hand laid out where it lies).

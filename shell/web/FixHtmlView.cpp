@@ -36,7 +36,10 @@ bool CFixHtmlView::Create(platform::HWND parent, const platform::RECT& rect, boo
   if (!CreateEx(0, kViewClass, "", style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                 parent))
     return false;
-  StartBrowser();
+  // A hidden view shows nothing until it navigates, which starts the
+  // program then: a window's start does not wait for a process it has no
+  // use for yet (the side panel's advert view is made before the first frame).
+  if (visible) StartBrowser();
   return true;
 }
 

@@ -31,8 +31,9 @@ class CFixHtmlView : public platform::Window {
 
   // The view as a child window of `parent` over `rect` (the parent's client
   // coordinates), shown when `visible`; false when the window cannot be
-  // made. When the web view program cannot start, the window stays and
-  // shows nothing; the next navigation tries again.
+  // made. A shown view starts the web view program at once, a hidden one at
+  // its first navigation. When the program cannot start, the window stays
+  // and shows nothing; the next navigation tries again.
   bool Create(platform::HWND parent, const platform::RECT& rect, bool visible = true);
 
   // No post data is an ordinary GET; post data with a length of 0 is sent up

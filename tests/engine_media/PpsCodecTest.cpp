@@ -192,6 +192,12 @@ TEST(PpsCodec, RoundTripsEveryModeAndFormat) {
       ASSERT_EQ(DecodePps(pps.data(), pps.size(), &decoded.record), source.record.pixelBytes);
       const ImageRecord& r = decoded.record;
       EXPECT_EQ(Bytes(r.pixels, r.pixels + r.pixelBytes), Expected(source.record, mode));
+      // The first frame alone: the others read zero.
+      TestImage first;
+      ASSERT_EQ(DecodePps(pps.data(), pps.size(), &first.record, 1), source.record.pixelBytes);
+      Bytes firstOnly = Expected(source.record, mode);
+      std::fill(firstOnly.begin() + static_cast<std::ptrdiff_t>(firstOnly.size() / 3), firstOnly.end(), 0);
+      EXPECT_EQ(Bytes(first.record.pixels, first.record.pixels + first.record.pixelBytes), firstOnly);
       EXPECT_EQ(r.width, 13);
       EXPECT_EQ(r.height, 7);
       ASSERT_EQ(r.frameCount, 3);

@@ -12,9 +12,12 @@
 #include "engine/scene/CEngineSprite.h"
 #include "engine/core/GameCore.h"
 #include "engine/core/ManualTimer.h"
+#include "engine/media/BlitImage.h"
+#include "engine/media/ScaledPictures.h"
 #include "engine/media/PpsCodec.h"
 #include "engine/media/ResourceModule.h"
 #include "tests/engine_media/MediaFixtures.h"
+#include "tests/engine_media/MediaTempDir.h"
 #include "tests/engine_media/StoreOnlyPaintModule.h"
 
 namespace {
@@ -351,6 +354,147 @@ TEST_F(PaintModuleTest, PpsPixelsThatDoNotDecodeUnloadTheImage) {
   EXPECT_EQ(paint->GetImage("bad.imge"), nullptr);
   TickAfter(1001);
   EXPECT_EQ(paint->RefreshViewImage(&view), 0);
+}
+
+// A picture of random frames, each the one before with a few bytes
+// changed (so that the coder stores later frames as changes), some pixels
+// opaque; the caller frees it.
+ImageRecord RandomPicture(std::mt19937& random, uint32_t format) {
+  ImageRecord r;
+  r.flags = format;
+  r.width = static_cast<uint16_t>(1 + random() % 24);
+  r.height = static_cast<uint16_t>(1 + random() % 16);
+  r.frameCount = static_cast<uint16_t>(1 + random() % 5);
+  r.colourKey = (format & IMAGE_FLAG_OWNS_PALETTE) ? 3 : IMAGE_DEFAULT_COLOUR_KEY;
+  if (format & IMAGE_FLAG_OWNS_PALETTE) {
+    r.paletteCount = 16;
+    r.palette = new uint8_t[r.PaletteBytes()];
+    for (size_t i = 0; i < r.PaletteBytes(); ++i) r.palette[i] = static_cast<uint8_t>(random());
+  }
+  const size_t frameSize = size_t{r.width} * r.height * r.BytesPerPixel();
+  r.pixelBytes = static_cast<uint32_t>(frameSize * r.frameCount);
+  r.pixels = new uint8_t[r.pixelBytes];
+  for (size_t i = 0; i < frameSize; ++i) {
+    const bool alphaByte = r.BytesPerPixel() == 4 ? i % 4 == 3 : (r.BytesPerPixel() == 2 && i % 2 == 1);
+    r.pixels[i] = alphaByte && random() % 2 ? 0xFF : static_cast<uint8_t>(r.palette ? random() % 20 : random());
+  }
+  for (size_t f = 1; f < r.frameCount; ++f) {
+    std::memcpy(r.pixels + f * frameSize, r.pixels + (f - 1) * frameSize, frameSize);
+    for (int k = 0; k < 4; ++k) r.pixels[f * frameSize + random() % frameSize] ^= 0x5A;
+  }
+  return r;
+}
+
+// Pictures decoded a first frame first are read by every kind of reader,
+// in random order, over random frames: what each reads is what it reads of
+// the same picture decoded whole at once, the plain way. A picture whose
+// first frame alone is drawn keeps its other frames to come.
+TEST_F(PaintModuleTest, PicturesDecodedFirstFrameFirstReadAsDecodedWholeOverRandomSteps) {
+  const uint32_t formats[] = {IMAGE_FLAG_ALPHA, IMAGE_FLAG_KEYED, 0, IMAGE_FLAG_OWNS_PALETTE | IMAGE_FLAG_KEYED,
+                              IMAGE_FLAG_OWNS_PALETTE | IMAGE_FLAG_ALPHA};
+  const uint8_t modes[] = {PPS_MODE_RAW, PPS_MODE_RUN, PPS_MODE_RUN_ZALPHA, PPS_MODE_ZLIB, PPS_MODE_BEST};
+  constexpr int kPictures = 6, kW = 40, kH = 30;
+  int firstFramesAlone = 0;
+  const MediaTempDir folder;
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    std::vector<ImageRecord> whole(kPictures);
+    std::vector<std::string> names;
+    for (int i = 0; i < kPictures; ++i) {
+      ImageRecord source = RandomPicture(random, formats[random() % std::size(formats)]);
+      const std::vector<uint8_t> pps = EncodePps(&source, nullptr, modes[random() % std::size(modes)]);
+      ImageRecord::Free(&source);
+      names.push_back("s" + std::to_string(seed) + "p" + std::to_string(i));
+      // Loose files as skins are, whose bytes are read again once dropped,
+      // and bytes held in memory.
+      if (i % 2 == 0) {
+        NameKey key;
+        resources->LoadFile(&key, folder.Write(names.back() + ".pps", pps).string());
+        ASSERT_FALSE(key.IsNull());
+      } else {
+        AddBytes((names.back() + ".pps").c_str(), pps);
+      }
+      ASSERT_NE(DecodePps(pps.data(), pps.size(), &whole[i]), 0u);
+      whole[i].changeStamp = ImageRecord::NewChangeStamp();
+    }
+    std::vector<uint32_t> lazySurface(kW * kH), plainSurface(kW * kH);
+    std::vector<bool> read(kPictures);
+    ScaledPictures lazyScaled, plainScaled;
+    for (int step = 0; step < 150; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      const int i = static_cast<int>(random() % kPictures);
+      ImageRecord& plainRecord = whole[i];
+      const auto frame = static_cast<int32_t>(random() % plainRecord.frameCount);
+      ImagePlacement lazy;
+      ASSERT_NE(paint->GetImagePlacement(&lazy, names[i].c_str(), frame), nullptr);
+      ImagePlacement plain = lazy;
+      plain.image = &plainRecord;
+      plain.imageId = 0;
+      switch (random() % 4) {
+        case 0: {  // a view's questions, partly outside the picture
+          FrameView lazyView, plainView;
+          lazyView.SetPlacement(&lazy);
+          plainView.SetPlacement(&plain);
+          const auto x = static_cast<int32_t>(random() % (plainRecord.width + 2)) - 1;
+          const auto y = static_cast<int32_t>(random() % (plainRecord.height + 2)) - 1;
+          // One question a step: each may be the first to read the frame.
+          switch (random() % 3) {
+            case 0: EXPECT_EQ(lazyView.ColorAt(x, y), plainView.ColorAt(x, y)); break;
+            case 1: EXPECT_EQ(lazyView.AlphaAt(x, y), plainView.AlphaAt(x, y)); break;
+            default: EXPECT_EQ(lazyView.IsOpaqueAt(x, y), plainView.IsOpaqueAt(x, y)); break;
+          }
+          break;
+        }
+        case 1:
+        case 2: {  // drawn, at its size or scaled, or as the whole strip of frames
+          if (random() % 4 == 0) {
+            lazy.frame = plain.frame = 0;
+            lazy.height = plain.height = plainRecord.height * plainRecord.frameCount;
+          }
+          const uint32_t background = random() % 2 ? 0xFF102030u : 0x40506070u;
+          std::fill(lazySurface.begin(), lazySurface.end(), background);
+          std::fill(plainSurface.begin(), plainSurface.end(), background);
+          BlitParams params;
+          params.centreX = static_cast<int32_t>(random() % kW);
+          params.centreY = static_cast<int32_t>(random() % kH);
+          params.width = random() % 3 ? lazy.width : lazy.width * 2;
+          params.height = random() % 3 ? lazy.height : lazy.height + 3;
+          const double alpha = random() % 3 ? 1.0 : 0.5;
+          BlitParams again = params;
+          BlitSurface lazyTarget{lazySurface.data(), kW, kH};
+          BlitSurface plainTarget{plainSurface.data(), kW, kH};
+          // As a frame draws it: scaled pictures are kept scaled.
+          const auto draw = [alpha](ScaledPictures& kept, BlitSurface& target, BlitParams& p, const ImagePlacement& what) {
+            if (const ImageRecord* scaled = kept.Find(what, p)) {
+              BlitImage(&target, &p, *scaled, 0, 0, scaled->width, scaled->height, alpha, what.colourKeyWord);
+            } else {
+              BlitPlacement(&target, &p, what, alpha);
+            }
+          };
+          draw(lazyScaled, lazyTarget, params, lazy);
+          draw(plainScaled, plainTarget, again, plain);
+          EXPECT_EQ(lazySurface, plainSurface);
+          if (!read[i] && frame == 0 && plainRecord.frameCount > 1 && lazy.height == plainRecord.height) {
+            EXPECT_NE(lazy.image->pixelSource, nullptr) << "every frame decoded for the first";
+            ++firstFramesAlone;
+          }
+          break;
+        }
+        default: {  // copied whole
+          ImageRecord copy;
+          ImageRecord::Copy(lazy.image, &copy, true);
+          ASSERT_EQ(copy.pixelBytes, plainRecord.pixelBytes);
+          EXPECT_EQ(std::memcmp(copy.pixels, plainRecord.pixels, copy.pixelBytes), 0);
+          ImageRecord::Free(&copy);
+          break;
+        }
+      }
+      read[i] = true;
+    }
+    for (ImageRecord& record : whole) ImageRecord::Free(&record);
+  }
+  EXPECT_GT(firstFramesAlone, 10);
 }
 
 TEST_F(PaintModuleTest, StoreKeepsTheFirstRecordOfAKey) {

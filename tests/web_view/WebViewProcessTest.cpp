@@ -131,6 +131,20 @@ TEST_F(WebViewProcessTest, ANavigationAfterTheProgramEndedStartsANewOne) {
   EXPECT_GT(view.BrowserProcessId(), 0);
 }
 
+// A hidden view starts no program until its first navigation (the side
+// panel's view is made before the window's first frame); a shown one starts
+// it at once.
+TEST_F(WebViewProcessTest, AHiddenViewStartsTheProgramAtItsFirstNavigation) {
+  setenv("FAKE_WEB_VIEW", "orphan", 1);
+  shell::CFixHtmlView hidden, shown;
+  ASSERT_TRUE(hidden.Create(parent.GetSafeHwnd(), RECT{0, 0, 10, 10}, false));
+  ASSERT_TRUE(shown.Create(parent.GetSafeHwnd(), RECT{0, 0, 10, 10}, true));
+  EXPECT_EQ(hidden.BrowserProcessId(), -1);
+  EXPECT_GT(shown.BrowserProcessId(), 0);
+  EXPECT_TRUE(hidden.Navigate("http://a.com/"));
+  EXPECT_GT(hidden.BrowserProcessId(), 0);
+}
+
 // Only web addresses reach the program, whatever the view's filter says:
 // "javascript:" would run in the page shown without the browser asking anyone.
 TEST_F(WebViewProcessTest, OnlyHttpAndHttpsAddressesAreSentToTheProgram) {
