@@ -263,8 +263,10 @@ bool SdlDisplay::Present(HWND hwnd, const SurfaceView& surface, std::span<const 
     if (it == windows_.end() || surface.width <= 0 || surface.height <= 0)
         return false;
     NativeWindow& native = it->second;
-    return native.renderer == nullptr ? PresentToPopUp(native, surface, dirty)
-                                      : PresentThroughRenderer(native, surface, dirty);
+    const bool presented = native.renderer == nullptr ? PresentToPopUp(native, surface, dirty)
+                                                      : PresentThroughRenderer(native, surface, dirty);
+    native.presentedAFrame = native.presentedAFrame || presented;
+    return presented;
 }
 
 bool SdlDisplay::PresentToPopUp(NativeWindow& native, const SurfaceView& surface, std::span<const RECT> dirty)
@@ -376,10 +378,10 @@ SDL_Cursor* SdlDisplay::CursorFor(HCURSOR cursor)
     return made;
 }
 
-bool SdlDisplay::AnyWindowShown() const
+bool SdlDisplay::AnyWindowShowsAFrame() const
 {
     return std::any_of(windows_.begin(), windows_.end(), [](const auto& entry) {
-        return (SDL_GetWindowFlags(entry.second.window) & SDL_WINDOW_SHOWN) != 0;
+        return entry.second.presentedAFrame && (SDL_GetWindowFlags(entry.second.window) & SDL_WINDOW_SHOWN) != 0;
     });
 }
 
@@ -387,11 +389,13 @@ void SdlDisplay::ApplyCursor(HCURSOR cursor, bool visible)
 {
     if (!started_)
         return;
-    // A cursor shows only over a window. Until one shows, the choice is kept
-    // rather than made: the start-up sets the wait cursor while it connects,
-    // before any window shows, and making that one reads a theme's cursor of
-    // some sixty frames and sends them all to the X server.
-    if (!AnyWindowShown()) {
+    // A cursor shows only over a window. Until one shows with a frame in it,
+    // the choice is kept rather than made: the start-up sets the wait cursor
+    // while it connects, before any window shows, and making that one reads a
+    // theme's cursor of some sixty frames and sends them all to the X server;
+    // the first cursor made also asks the X server and the resource files
+    // about cursors, which the first frame need not wait for.
+    if (!AnyWindowShowsAFrame()) {
         pendingCursor_ = CursorChoice{cursor, visible};
         return;
     }
@@ -507,6 +511,10 @@ void SdlDisplay::Pump()
             followUp_ = true;
         }
     }
+    // A cursor kept for a window's first frame is made once that frame is
+    // out, at the pump after it.
+    if (pendingCursor_ && AnyWindowShowsAFrame())
+        ApplyCursor(pendingCursor_->cursor, pendingCursor_->visible);
     FollowMouseWithWindow();
 }
 

@@ -75,6 +75,7 @@ private:
         // Whether the X window takes the engine's pixels as they are; asked
         // at a pop-up's first frame.
         std::optional<bool> takesArgbWords;
+        bool presentedAFrame = false;
     };
 
     // A pop-up's frame: only the dirty rectangles are sent to the X server,
@@ -110,7 +111,7 @@ private:
     void HandleWindowEvent(HWND hwnd, const SDL_Event& event);
     HWND FindHandle(std::uint32_t windowId) const;
     SDL_Cursor* CursorFor(HCURSOR cursor);
-    bool AnyWindowShown() const;
+    bool AnyWindowShowsAFrame() const;
     HWND ClipWindowFor(const RECT& clip) const;
     void ReleaseCursorClip();
     void ReadScreenRect();
@@ -125,7 +126,7 @@ private:
     std::optional<POINT> pointerEventPoint_;
     std::map<HWND, NativeWindow> windows_;
     std::map<HCURSOR, SDL_Cursor*> cursors_;
-    // The cursor set while no window was shown, to be applied when one shows.
+    // The cursor set while no shown window had a frame, to be applied when one has.
     struct CursorChoice {
         HCURSOR cursor;
         bool visible;

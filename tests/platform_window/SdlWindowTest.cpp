@@ -346,8 +346,17 @@ TEST_F(SdlWindowTest, CursorsCanBeSetAndHidden)
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
+void PresentAFrame(HWND window)
+{
+    const std::vector<std::uint32_t> surface(kWidth * kHeight, kBlue);
+    const RECT all{0, 0, kWidth, kHeight};
+    ASSERT_TRUE(PresentSurface(window, SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&all, 1}));
+}
+
 TEST_F(SdlWindowTest, ACursorSetWhileNoWindowShowsIsMadeWhenOneShows)
 {
+    PresentAFrame(Handle());
+    SetCursor(LoadCursor(nullptr, IDC_HAND));
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     SDL_Cursor* const arrow = SDL_GetCursor();
     window->Clear();
@@ -356,7 +365,7 @@ TEST_F(SdlWindowTest, ACursorSetWhileNoWindowShowsIsMadeWhenOneShows)
     EXPECT_EQ(SDL_GetCursor(), arrow) << "made while no window shows";
     ShowWindow(Handle(), SW_SHOW);
     SDL_Cursor* const wait = SDL_GetCursor();
-    EXPECT_NE(wait, arrow) << "not made when the window showed";
+    EXPECT_NE(wait, arrow) << "not made when the window, which had a frame, showed";
     // It is the wait cursor: setting that cursor again over a shown window
     // brings back the same one.
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
@@ -365,6 +374,29 @@ TEST_F(SdlWindowTest, ACursorSetWhileNoWindowShowsIsMadeWhenOneShows)
     EXPECT_EQ(SDL_GetCursor(), wait);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     // Shown again and exposed, as the other tests expect it.
+    EXPECT_TRUE(PumpUntil([] { return !Got(WM_PAINT).empty(); }));
+}
+
+// A window's first frame does not wait for the cursor: one set before it is
+// made at the pump after the frame.
+TEST_F(SdlWindowTest, ACursorSetBeforeAShownWindowsFirstFrameIsMadeAfterIt)
+{
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    ShowWindow(Handle(), SW_HIDE);
+    RecordingWindow popup;
+    ASSERT_TRUE(popup.CreateEx(0, "PlatformSdlTestWindow", "first-frame", WS_POPUP | WS_VISIBLE, kLeft, kTop, kWidth,
+                               kHeight, nullptr));
+    SDL_Cursor* const before = SDL_GetCursor();
+    SetCursor(LoadCursor(nullptr, IDC_CROSS));
+    ASSERT_TRUE(PumpUntil([&] { return !popup.Of(WM_PAINT).empty(); }));
+    EXPECT_EQ(SDL_GetCursor(), before) << "made while the shown window had no frame";
+    PresentAFrame(popup.GetSafeHwnd());
+    EXPECT_EQ(SDL_GetCursor(), before) << "made before the frame was out";
+    EXPECT_TRUE(PumpUntil([&] { return SDL_GetCursor() != before; })) << "not made after the frame";
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    popup.DestroyWindow();
+    window->Clear();
+    ShowWindow(Handle(), SW_SHOW);
     EXPECT_TRUE(PumpUntil([] { return !Got(WM_PAINT).empty(); }));
 }
 
