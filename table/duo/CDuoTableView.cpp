@@ -141,7 +141,7 @@ void CDuoTableView::CreatePlayerBoards(int chairs) {
 void CDuoTableView::CreateTileSprites() {
   // The pictures every tile shows alike are drawn once, by the first sprite,
   // before any tile is laid out: the others share them.
-  const CDuoTileSprite* first = nullptr;
+  CDuoTileSprite* first = nullptr;
   for (size_t index = 0; index < m_apTileSprites.size(); ++index) {
     auto* sprite = new CDuoTileSprite;
     sprite->SharePicturesOf(first);

@@ -46,12 +46,6 @@ void CMahjongTileSprite::OnCreate() {
     m_pShadow->SetZ(m_pTileImage->GetZ() - 1.0);
     m_pTileImage->AddChild(m_pShadow, CHILD_LINK_FOLLOW_ALL);
   }
-  m_pThrowBack =
-      CreatePictureCanvas(SKIN_THROW_BACK, m_pPictureModel != nullptr ? m_pPictureModel->m_pThrowBack : nullptr);
-  if (m_pThrowBack != nullptr) {
-    m_pThrowBack->SetZ(THROW_BACK_DEPTH);
-    m_pThrowBack->Hide();
-  }
 
   const CEngineObject* view = FindObjectByName(shell::MAIN_GAME_NAME);
   const uint32_t viewId = view != nullptr ? view->GetId() : 0;
@@ -281,6 +275,17 @@ CEngineSprite* CMahjongTileSprite::CreatePictureCanvas(const char* name, const C
   return canvas;
 }
 
+CEngineSprite* CMahjongTileSprite::ThrowBack() {
+  if (m_bThrowBackMade) return m_pThrowBack;
+  m_bThrowBackMade = true;
+  m_pThrowBack = CreatePictureCanvas(SKIN_THROW_BACK, m_pPictureModel != nullptr ? m_pPictureModel->ThrowBack() : nullptr);
+  if (m_pThrowBack != nullptr) {
+    m_pThrowBack->SetZ(THROW_BACK_DEPTH);
+    m_pThrowBack->Hide();
+  }
+  return m_pThrowBack;
+}
+
 void CMahjongTileSprite::ResampleShadow(const ImagePlacement& picture, int32_t width, int32_t height) {
   if (m_pShadow == nullptr || m_pShadowCanvases == nullptr || width <= 0 || height <= 0) return;
   // Every canvas the shadow shows is the picture resampled to its size:
@@ -298,14 +303,16 @@ void CMahjongTileSprite::ShowAt(TilePoint at, double depth) {
 
 void CMahjongTileSprite::ShowThrownAt(TilePoint at) {
   ShowAt(at, THROWN_DEPTH);
-  if (m_pThrowBack == nullptr) return;
-  m_pThrowBack->SetSize(TileWidth() + THROW_BACK_GROWTH, TileHeight() + THROW_BACK_GROWTH);
-  m_pThrowBack->SetPosition(at.x, at.y);
-  m_pThrowBack->Show();
-  m_pThrowBack->Invalidate();
+  CEngineSprite* plate = ThrowBack();
+  if (plate == nullptr) return;
+  plate->SetSize(TileWidth() + THROW_BACK_GROWTH, TileHeight() + THROW_BACK_GROWTH);
+  plate->SetPosition(at.x, at.y);
+  plate->Show();
+  plate->Invalidate();
 }
 
 void CMahjongTileSprite::HideThrowBack() {
+  // One not made yet is not shown.
   if (m_pThrowBack == nullptr) return;
   m_pThrowBack->Hide();
   m_pThrowBack->Invalidate();

@@ -79,14 +79,20 @@ class CMahjongTileSprite : public CEngineBlock {
   // label or picker standing over those columns may cover.
   bool ShownAcross(double left, double right) const;
 
-  // Builds the picture (the block's body), its shadow and the thrown tile's
-  // backing, and binds the picture's mouse events to the view.
+  // Builds the picture (the block's body) and its shadow, and binds the
+  // picture's mouse events to the view.
   void OnCreate() override;
   // Set before the sprite is added: it then shows the shadow and backing
   // (and the family's other pictures) of `model`, still as drawn, instead
   // of drawing copies of its own, and the model's shadows of other sizes.
   // A pool's sprites share one of each.
-  void SharePicturesOf(const CMahjongTileSprite* model) { m_pPictureModel = model; }
+  void SharePicturesOf(CMahjongTileSprite* model) { m_pPictureModel = model; }
+  // The backing behind the tile when thrown, or null without its picture.
+  // Made when first asked for: most tiles of a pool are never thrown, and
+  // a start-up throws none. It stands at its own depth, so when it was made
+  // does not show.
+  CEngineSprite* ThrowBack();
+  bool ThrowBackMade() const { return m_bThrowBackMade; }
   // EVENT_TILE_RELAYOUT lays the sprite out again; others go to the engine.
   int32_t HandleEvent(EngineEvent* ev) override;
 
@@ -141,7 +147,6 @@ class CMahjongTileSprite : public CEngineBlock {
   double m_dScale = 1.0;
   CEngineImage* m_pTileImage = nullptr;
   CEngineSprite* m_pShadow = nullptr;
-  CEngineSprite* m_pThrowBack = nullptr;
 
  protected:
   // Whether a click on the picture reaches target alone, and the picture takes clicks.
@@ -166,7 +171,9 @@ class CMahjongTileSprite : public CEngineBlock {
   // the model's canvas of it, shared, when there is one.
   CEngineSprite* CreatePictureCanvas(const char* name, const CEngineSprite* model);
   // The sprite whose pictures this one shares, or null.
-  const CMahjongTileSprite* m_pPictureModel = nullptr;
+  CMahjongTileSprite* m_pPictureModel = nullptr;
+  CEngineSprite* m_pThrowBack = nullptr;
+  bool m_bThrowBackMade = false;
   // The shadow shows `picture` resampled to width x height, the canvas of
   // that size its model's sprites share.
   void ResampleShadow(const ImagePlacement& picture, int32_t width, int32_t height);

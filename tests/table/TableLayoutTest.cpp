@@ -163,8 +163,8 @@ TEST_P(TableLayout, TheOpponentsLargeDiscardLeavesItsRiverSeen) {
   thrown->m_nTileId = Tile(5, 3);
   thrown->m_bPlaced = thrown->m_bFaceUp = 1;
   thrown->Relayout();
-  ASSERT_TRUE(Shown(thrown) && Shown(thrown->m_pThrowBack));
-  const Box plate = BoxOf(thrown->m_pThrowBack);
+  ASSERT_TRUE(Shown(thrown) && Shown(thrown->ThrowBack()));
+  const Box plate = BoxOf(thrown->ThrowBack());
   EXPECT_TRUE(Inside(BoxOf(thrown), plate)) << Where();
   EXPECT_GE(plate.top, GetParam().area.top) << Where();
   int river = 0;
@@ -392,7 +392,7 @@ TEST_P(TableLayout, TheLastDiscardLeavesTheMiddleAtEitherEndOfAHand) {
     ASSERT_NE(thrown, nullptr);
     thrown->m_nTileId = Tile(5, 3);
     v.ThrowTile(TOP, thrown);
-    ASSERT_TRUE(Shown(thrown) && Shown(thrown->m_pThrowBack)) << what;
+    ASSERT_TRUE(Shown(thrown) && Shown(thrown->ThrowBack())) << what;
     std::vector<uint8_t> result = RoundResult(won ? tablewindow::kOwnChair : -1);
     if (won) {
       platform::WriteLe32(result.data() + 0x214, uint32_t(tablewindow::kOtherChair));
@@ -402,7 +402,7 @@ TEST_P(TableLayout, TheLastDiscardLeavesTheMiddleAtEitherEndOfAHand) {
     t_.view->OnRoundEnd(t_.store.GetHandResult());
     for (int ms = 0; ms < 3500; ms += 100) t_.engine.Tick(100);
     EXPECT_EQ(v.m_apLastDiscard[TOP], nullptr) << what;
-    EXPECT_FALSE(Shown(thrown->m_pThrowBack)) << what << " the plate";
+    EXPECT_FALSE(Shown(thrown->ThrowBack())) << what << " the plate";
     if (!won) {
       EXPECT_EQ(v.m_apDiscardRiver[TOP][6], thrown) << what;
       EXPECT_TRUE(Shown(thrown)) << what;

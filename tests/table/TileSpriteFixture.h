@@ -77,7 +77,7 @@ struct SpriteTable {
   }
   // A sprite of the view's pool, created and reset as the view does it,
   // sharing the pictures of `model` when one is given.
-  table::CDuoTileSprite* NewSprite(const table::CDuoTileSprite* model = nullptr) {
+  table::CDuoTileSprite* NewSprite(table::CDuoTileSprite* model = nullptr) {
     auto* sprite = new table::CDuoTileSprite;
     sprite->SharePicturesOf(model);
     view->AddObject(sprite);

@@ -4,6 +4,7 @@
 // scale on small screens, the cover, the events and the slide from the centre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <random>
@@ -322,24 +323,24 @@ TEST(DuoTileSprite, ThrownTileStandsInFrontOfTheHandWithItsBacking) {
   EXPECT_EQ(sprite->GetX(), 512.0);
   EXPECT_EQ(sprite->GetY(), 572.0);
   EXPECT_EQ(sprite->GetZ(), 3000.0);
-  ASSERT_NE(sprite->m_pThrowBack, nullptr);
-  EXPECT_TRUE(sprite->m_pThrowBack->IsShown());
-  EXPECT_EQ(sprite->m_pThrowBack->GetX(), 512.0);
-  EXPECT_EQ(sprite->m_pThrowBack->GetY(), 572.0);
-  EXPECT_EQ(sprite->m_pThrowBack->GetWidth(), 54.0 + 28);
-  EXPECT_EQ(sprite->m_pThrowBack->GetHeight(), 78.0 + 28);
-  EXPECT_EQ(sprite->m_pThrowBack->GetZ(), 2999.0);
+  ASSERT_NE(sprite->ThrowBack(), nullptr);
+  EXPECT_TRUE(sprite->ThrowBack()->IsShown());
+  EXPECT_EQ(sprite->ThrowBack()->GetX(), 512.0);
+  EXPECT_EQ(sprite->ThrowBack()->GetY(), 572.0);
+  EXPECT_EQ(sprite->ThrowBack()->GetWidth(), 54.0 + 28);
+  EXPECT_EQ(sprite->ThrowBack()->GetHeight(), 78.0 + 28);
+  EXPECT_EQ(sprite->ThrowBack()->GetZ(), 2999.0);
   Lay(*sprite, {6, 1});
   EXPECT_EQ(sprite->GetX(), 512.0 - 6 * 32 - 8 - 41);
   EXPECT_EQ(sprite->GetY(), 142.0 + 53);
   // Into the river: the backing goes; unplaced, the tile goes too.
   Lay(*sprite, {5, 3});
-  EXPECT_FALSE(sprite->m_pThrowBack->IsShown());
+  EXPECT_FALSE(sprite->ThrowBack()->IsShown());
   Lay(*sprite, {6, 3});
   sprite->m_bPlaced = 0;
   sprite->Relayout();
   EXPECT_FALSE(sprite->IsShown());
-  EXPECT_FALSE(sprite->m_pThrowBack->IsShown());
+  EXPECT_FALSE(sprite->ThrowBack()->IsShown());
 }
 
 TEST(DuoTileSprite, MeldRowOriginsOfBothSeats) {
@@ -599,25 +600,25 @@ TEST(DuoTileSprite, PoolSpritesShowTheFirstOnesPicturesUntilTheirOwnChange) {
   CDuoTileSprite* third = t.NewSprite(first);
   for (CDuoTileSprite* s : {second, third}) {
     ASSERT_NE(s->m_pShadow, nullptr);
-    ASSERT_NE(s->m_pThrowBack, nullptr);
+    ASSERT_NE(s->ThrowBack(), nullptr);
     ASSERT_NE(s->m_pCover, nullptr);
     EXPECT_EQ(CanvasOf(*s->m_pShadow), CanvasOf(*first->m_pShadow));
-    EXPECT_EQ(CanvasOf(*s->m_pThrowBack), CanvasOf(*first->m_pThrowBack));
+    EXPECT_EQ(CanvasOf(*s->ThrowBack()), CanvasOf(*first->ThrowBack()));
     EXPECT_EQ(CanvasOf(*s->m_pCover), CanvasOf(*first->m_pCover));
   }
   // The skin's 50 x 16 shadow and 60 x 80 backing (colour 0x204060) as drawn.
   EXPECT_EQ(second->m_pShadow->GetCanvasWidth(), 50);
   EXPECT_EQ(second->m_pShadow->GetCanvasHeight(), 16);
   EXPECT_EQ(second->m_pShadow->GetPixelColour(49, 15), 0x604020u);
-  EXPECT_EQ(second->m_pThrowBack->GetCanvasWidth(), 60);
-  EXPECT_EQ(second->m_pThrowBack->GetPixelColour(0, 79), 0x604020u);
-  EXPECT_EQ(second->m_pThrowBack->GetPixelAlpha(0, 79), 0xFF);
+  EXPECT_EQ(second->ThrowBack()->GetCanvasWidth(), 60);
+  EXPECT_EQ(second->ThrowBack()->GetPixelColour(0, 79), 0x604020u);
+  EXPECT_EQ(second->ThrowBack()->GetPixelAlpha(0, 79), 0xFF);
   EXPECT_EQ(second->m_pCover->GetPixelAlpha(0, 0), 0);
 
   // Thrown, the backing is stretched, not redrawn: still the one picture.
   Lay(*second, {6, 3});
-  EXPECT_EQ(second->m_pThrowBack->GetWidth(), 54.0 + 28);
-  EXPECT_EQ(CanvasOf(*second->m_pThrowBack), CanvasOf(*first->m_pThrowBack));
+  EXPECT_EQ(second->ThrowBack()->GetWidth(), 54.0 + 28);
+  EXPECT_EQ(CanvasOf(*second->ThrowBack()), CanvasOf(*first->ThrowBack()));
   // In the hand the shadow is resampled to the tile's width (54 + 4) on a
   // canvas of its own; the others keep the skin's.
   Lay(*second, {2, 3, 0, 14});
@@ -636,6 +637,86 @@ TEST(DuoTileSprite, PoolSpritesShowTheFirstOnesPicturesUntilTheirOwnChange) {
       for (int x = 0; x < s->m_pCover->GetCanvasWidth(); ++x) ASSERT_EQ(s->m_pCover->GetPixelAlpha(x, y), 0);
     }
   }
+}
+
+// What a player sees of a thrown tile's backing, as one comparable text.
+std::string PlateText(CEngineSprite& plate) {
+  const std::string z = plate.IsShown() != 0 ? std::to_string(plate.GetZ()) : "";
+  const uint32_t* pixels = plate.GetPixels();
+  uint64_t sum = 0;
+  const size_t count = size_t(plate.GetCanvasWidth()) * size_t(plate.GetCanvasHeight());
+  for (size_t i = 0; pixels != nullptr && i < count; ++i) sum = sum * 1000003u + pixels[i];
+  return std::to_string(plate.IsShown()) + " at " + std::to_string(plate.GetX()) + "," + std::to_string(plate.GetY()) +
+         " z " + z + " size " + std::to_string(plate.GetWidth()) + "x" + std::to_string(plate.GetHeight()) +
+         " alpha " + std::to_string(plate.GetAlpha()) + " order " + std::to_string(plate.GetDrawOrder()) +
+         " canvas " + std::to_string(count) + " " + std::to_string(sum);
+}
+
+std::vector<uint32_t> Drawn(SpriteTable& t) {
+  t.engine.objects->RedrawAll();
+  const std::span<const uint32_t> shown = t.engine.paint->GetPresentBuffer();
+  return {shown.begin(), shown.end()};
+}
+
+// A pool whose sprites made their backings as they were made, and one left to
+// make each when its tile is first thrown (a sprite before the first one, whose
+// backing the others share, as often as after it), go through the same random
+// throws, moves into the river and removals: each backing made is as in the
+// first pool, one not made yet is hidden there, and the frames are the same.
+TEST(DuoTileSprite, ABackingMadeWhenItsTileIsFirstThrownIsAsOneMadeWithTheSprite) {
+  constexpr size_t kPool = 6;
+  int modelMadeByAnother = 0;
+  for (uint32_t seed = 0; seed < 16; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    SpriteTable eagerTable(1024, 768, kRect1024), lazyTable(1024, 768, kRect1024);
+    std::vector<CDuoTileSprite*> eager, lazy;
+    for (SpriteTable* t : {&eagerTable, &lazyTable}) {
+      AddMediumPictures(*t);
+      SetMediumMetrics(*t->view);
+    }
+    for (size_t i = 0; i < kPool; ++i) {
+      eager.push_back(eagerTable.NewSprite(eager.empty() ? nullptr : eager.front()));
+      ASSERT_NE(eager.back()->ThrowBack(), nullptr);
+      lazy.push_back(lazyTable.NewSprite(lazy.empty() ? nullptr : lazy.front()));
+    }
+    for (CDuoTileSprite* s : lazy) EXPECT_FALSE(s->ThrowBackMade()) << "a backing made before any throw";
+    std::vector<bool> thrown(kPool, false);
+    std::mt19937 random(seed);
+    for (int n = 0; n < 24; ++n) {
+      const size_t which = random() % kPool;
+      const int32_t seat = int32_t(random() % 2) * 2 + 1;
+      const uint32_t action = random() % 4;
+      const int32_t place = int32_t(random() % 6), tile = int32_t(11 + random() % 9);
+      if (!lazy.front()->ThrowBackMade() && action == 0 && which != 0) ++modelMadeByAnother;
+      for (CDuoTileSprite* s : {eager[which], lazy[which]}) {
+        switch (action) {
+          case 0: Lay(*s, {6, seat}); break;  // thrown
+          case 1: Lay(*s, {5, seat, place}); break;  // into the river
+          case 2:  // taken off the table
+            s->m_bPlaced = 0;
+            s->Relayout();
+            break;
+          default: Lay(*s, {6, seat, 0, 0, tile}); break;
+        }
+      }
+      thrown[which] = thrown[which] || action == 0 || action == 3;
+      for (size_t i = 0; i < kPool; ++i) {
+        SCOPED_TRACE("step " + std::to_string(n) + " sprite " + std::to_string(i));
+        // Made for a tile once thrown, and for the first sprite, whose backing the others show.
+        const bool wanted = thrown[i] || (i == 0 && std::find(thrown.begin(), thrown.end(), true) != thrown.end());
+        EXPECT_EQ(lazy[i]->ThrowBackMade(), wanted);
+        if (!lazy[i]->ThrowBackMade()) {
+          EXPECT_EQ(eager[i]->ThrowBack()->IsShown(), 0);
+          continue;
+        }
+        EXPECT_EQ(PlateText(*lazy[i]->ThrowBack()), PlateText(*eager[i]->ThrowBack()));
+      }
+      if (n % 6 == 5) {
+        ASSERT_EQ(Drawn(lazyTable), Drawn(eagerTable)) << "step " << n;
+      }
+    }
+  }
+  EXPECT_GT(modelMadeByAnother, 2) << "the first sprite's backing was seldom made by another's throw";
 }
 
 // The pictures the rows of seats 1 and 3 show on the 1024 x 768 table, of
@@ -660,7 +741,8 @@ void AddPicturesOfManySizes(SpriteTable& t) {
 // The sprite and the pictures it made, which outlive it otherwise.
 void RemoveWithParts(SpriteTable& t, CDuoTileSprite& sprite) {
   for (const CEngineObject* part : std::initializer_list<const CEngineObject*>{
-           sprite.m_pCover, sprite.m_pShadow, sprite.m_pThrowBack, sprite.m_pTileImage, &sprite}) {
+           sprite.m_pCover, sprite.m_pShadow, sprite.ThrowBackMade() ? sprite.ThrowBack() : nullptr, sprite.m_pTileImage,
+           &sprite}) {
     if (part != nullptr) t.engine.objects->RemoveObject(part->GetId());
   }
 }
@@ -711,7 +793,12 @@ TEST(DuoTileSprite, PooledShadowsAndSingleLayoutsMatchFreshTilesOverRandomChange
       for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
       ASSERT_EQ(differing, 0u) << "seed " << seed << " step " << step << ": " << Describe(tile);
     }
-    EXPECT_EQ(fresh.engine.objects->GetObjectCount(), pooled.engine.objects->GetObjectCount());
+    // Backings are made for the tiles thrown (and a pool's first sprite): the rest is alike.
+    const auto backings = [](const std::vector<CDuoTileSprite*>& sprites) {
+      return size_t(std::count_if(sprites.begin(), sprites.end(), [](auto* s) { return s->ThrowBackMade(); }));
+    };
+    EXPECT_EQ(fresh.engine.objects->GetObjectCount() - backings(own),
+              pooled.engine.objects->GetObjectCount() - backings(pool));
   }
 }
 
