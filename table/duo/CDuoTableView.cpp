@@ -15,6 +15,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/MonotonicClock.h"
 #include "shell/app/GameApp.h"
+#include "shell/frame/GameFrameSkinNames.h"
 #include "table/data/CDuoGameData.h"
 #include "table/boards/CDuoPlayerBoard.h"
 #include "table/sprites/CDuoTileSprite.h"
@@ -142,9 +143,12 @@ void CDuoTableView::CreateTileSprites() {
   // The pictures every tile shows alike are drawn once, by the first sprite,
   // before any tile is laid out: the others share them.
   CDuoTileSprite* first = nullptr;
+  const CEngineObject* view = FindObjectByName(shell::MAIN_GAME_NAME);
+  const uint32_t viewId = view != nullptr ? view->GetId() : 0;
   for (size_t index = 0; index < m_apTileSprites.size(); ++index) {
     auto* sprite = new CDuoTileSprite;
     sprite->SharePicturesOf(first);
+    sprite->SetViewId(viewId);
     if (first == nullptr) first = sprite;
     sprite->m_nPoolIndex = int32_t(index);
     m_apTileSprites[index] = sprite;

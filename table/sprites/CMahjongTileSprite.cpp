@@ -47,8 +47,11 @@ void CMahjongTileSprite::OnCreate() {
     m_pTileImage->AddChild(m_pShadow, CHILD_LINK_FOLLOW_ALL);
   }
 
-  const CEngineObject* view = FindObjectByName(shell::MAIN_GAME_NAME);
-  const uint32_t viewId = view != nullptr ? view->GetId() : 0;
+  if (!m_viewId) {
+    const CEngineObject* view = FindObjectByName(shell::MAIN_GAME_NAME);
+    m_viewId = view != nullptr ? view->GetId() : 0;
+  }
+  const uint32_t viewId = *m_viewId;
   const auto self = reinterpret_cast<uintptr_t>(this);
   if (IsLookerOn()) {
     m_pTileImage->BindEventTo(EVENT_MOUSE_ENTER, viewId, EVENT_TILE_LOOKER_ENTER, self, 0);

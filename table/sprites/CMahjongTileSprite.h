@@ -93,6 +93,10 @@ class CMahjongTileSprite : public CEngineBlock {
   // does not show.
   CEngineSprite* ThrowBack();
   bool ThrowBackMade() const { return m_bThrowBackMade; }
+  // Set before the sprite is added: the id of the view "MainGame", which
+  // its picture's mouse events go to; looked up by name when not given. A
+  // pool's maker looks it up once for all its sprites.
+  void SetViewId(uint32_t viewId) { m_viewId = viewId; }
   // EVENT_TILE_RELAYOUT lays the sprite out again; others go to the engine.
   int32_t HandleEvent(EngineEvent* ev) override;
 
@@ -174,6 +178,7 @@ class CMahjongTileSprite : public CEngineBlock {
   CMahjongTileSprite* m_pPictureModel = nullptr;
   CEngineSprite* m_pThrowBack = nullptr;
   bool m_bThrowBackMade = false;
+  std::optional<uint32_t> m_viewId;
   // The shadow shows `picture` resampled to width x height, the canvas of
   // that size its model's sprites share.
   void ResampleShadow(const ImagePlacement& picture, int32_t width, int32_t height);

@@ -17,6 +17,7 @@
 #include "engine/scene/CEngineSprite.h"
 #include "platform/LittleEndian.h"
 #include "shell/app/GameAppServices.h"
+#include "shell/frame/GameFrameSkinNames.h"
 #include "table/data/CDuoGameData.h"
 #include "table/boards/CDuoPlayerBoard.h"
 #include "table/duo/CDuoTableView.h"
@@ -63,6 +64,8 @@ struct BuiltTable {
       engine.paint->AddImageCopy(&images.back()->placement, size.name);
     }
     view = new CDuoTableView(table::DuoTableLinks{&app, &services, nullptr, &store});
+    // Named before it is added, as the game frame names its table view.
+    view->SetName(shell::MAIN_GAME_NAME);
     engine.objects->AddObject(view, engine.root);
   }
   void Area(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -109,6 +112,15 @@ TEST(TableBuild, CreationMakesEveryChildInTheBuildersOrder) {
     EXPECT_EQ(sprite->m_nSeat, -1);
     EXPECT_EQ(sprite->m_nIndex, -1);
     EXPECT_EQ(sprite->m_nRowKind, table::ROW_FREE);
+    // The pointer over its picture, and its right button, reach the view.
+    for (uint32_t source : {EVENT_MOUSE_ENTER, EVENT_MOUSE_LEAVE, EVENT_RBUTTON_DOWN}) {
+      int32_t pos = 0;
+      const EngineEvent* target = sprite->m_pTileImage->FindNextBinding(source, &pos);
+      ASSERT_NE(target, nullptr) << source;
+      EXPECT_EQ(target->targetId, v.GetId()) << source;
+    }
+    // No backing before a tile is thrown.
+    EXPECT_FALSE(sprite->ThrowBackMade());
   }
   EXPECT_EQ(distinct.size(), 168u);
   // Own chair 0 on the bottom seat, chair 1 on the top one.
