@@ -442,26 +442,27 @@ void CDuoTableView::ShowTingHints(int32_t tile) {
     }
   }
   if (n == 0 || m_pTingCapLeft == nullptr || m_pTingCapRight == nullptr || m_apTingCells[0] == nullptr) return;
+  // Each part is shown and redrawn: Show alone leaves the screen as it was, and the strip never showed.
   if (m_pTingPointer != nullptr) {
     m_pTingPointer->SetPosition(x, y);
-    m_pTingPointer->Show();
+    ShowOrHide(m_pTingPointer, true);
   }
   const double cellWidth = m_apTingCells[0]->GetWidth();
   const auto total = int32_t(cellWidth * n + m_pTingCapLeft->GetWidth() + m_pTingCapRight->GetWidth());
   m_pTingCapLeft->SetPosition(x - total / 2, y);
-  m_pTingCapLeft->Show();
+  ShowOrHide(m_pTingCapLeft, true);
   const auto w = int32_t(cellWidth);
   const double left = m_pTingCapLeft->GetRight();
   for (int32_t j = 0; j < n; ++j) {
     CEngineSprite* cell = m_apTingCells[size_t(j)];
     if (cell == nullptr) continue;
     cell->SetPosition(int32_t(left + w * (j + 1) - w / 2), y);
-    cell->Show();
+    ShowOrHide(cell, true);
   }
   const CEngineSprite* last = m_apTingCells[size_t(n - 1)];
   const double lastRight = last != nullptr ? last->GetRight() : left;
   m_pTingCapRight->SetPosition(int32_t(lastRight + m_pTingCapRight->GetWidth() / 2), y);
-  m_pTingCapRight->Show();
+  ShowOrHide(m_pTingCapRight, true);
 }
 
 void CDuoTableView::HideTingHints(int close) {

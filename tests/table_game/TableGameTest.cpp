@@ -59,6 +59,9 @@ constexpr std::array<int, 2> kWin{kLeft + 720, kTop + kHeight - 45 - 30 - kHandT
 constexpr std::array<int, 2> kKong{kWin[0] + 2 * 62, kWin[1]};
 // The pass button, left of the win button.
 constexpr std::array<int, 2> kPass{kWin[0] - 85, kWin[1]};
+// The ready-hand button, right of the win button; the hint board's close box over the hand's middle.
+constexpr std::array<int, 2> kTing{kWin[0] + 62, kWin[1]};
+constexpr testsupport::Area kTingClose{684, 622, 704, 640};
 // The auto-play notice left of the table's clock.
 constexpr testsupport::Area kAutoPlayNotice{290, 340, 436, 378};
 // The client's table messages that switch auto-play on and off, as the server logs them.
@@ -228,6 +231,39 @@ TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
   ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 2 ended, flags ", 240s)) << Log();
   Take("table_game-auto-play-end");
+}
+
+// Player (chair 0, the banker): 1 x3, 2 3 4, 5 6 7, 9 x3, east, and a second east as the last tile
+// dealt: every tile is a ready hand's discard. The bot's hand and draws are those of the win's wall.
+std::string ReadyHandWall() {
+  localgame::ScriptedDeal deal;
+  deal.wallStart = 50;
+  deal.banker = {0, 9, 18, 1, 2, 3, 4, 5, 6, 8, 17, 26, 108, 115};
+  deal.other = {110, 117, 124, 111, 118, 125, 112, 119, 126, 113, 120, 15, 16};
+  deal.front = {121, 7};
+  return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
+}
+
+// The ready-hand button (right of the win button) lifts the candidates over the hint board, its close
+// box at the board's top right; the pointer on the drawn east shows the strip of its winning tiles
+// above it, as the server's options list them.
+TEST_F(TableGame, ThePointerOnAReadyHandCandidateShowsItsStripOfWinningTiles) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  StartSession(ReadyHandWall());
+  if (HasFatalFailure()) return;
+  StartRoundWithoutChoices();
+  if (HasFatalFailure()) return;
+  const Shot offered = Shots().SettledShot("table_game-ready-offered", HandArea());
+  ASSERT_FALSE(offered.empty());
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kTing[0]), std::to_string(kTing[1])}));
+  ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+  const Shot selecting = Shots().ShotAfterChange("table_game-ready-board", offered, kTingClose, 40);
+  ASSERT_FALSE(selecting.empty());
+  ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kDrawnTile[0]), std::to_string(kDrawnTile[1])}));
+  // The strip (70 high) stands 40 above the lifted tile's top, over the felt.
+  const testsupport::Area strip{kDrawnTile[0] - 25, kDrawnTile[1] - kHandTileH / 2 - 80, kDrawnTile[0] + 25,
+                                kDrawnTile[1] - kHandTileH / 2 - 25};
+  Shots().ShotAfterChange("table_game-ready-strip", selecting, strip, (strip.right - strip.left) * 30);
 }
 
 // The bot's discards offer the player pungs (localgame::ClaimsOfferedWallFile). Left alone, the player's claim
