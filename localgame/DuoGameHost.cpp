@@ -449,9 +449,15 @@ WinOffer DuoGameHost::SelfDrawnOffer(int chair) {
     if (tile == TILE_NONE || table_.IsWinForbidden(chair) || !Holds(chair, tile)) return {};
     rules::WinDetail detail{};
     if (!(table_.TestAnyWin(chair, tile, detail, rules::WIN_SELF_DRAWN) & rules::CLAIM_WIN)) return {};
-    rules::WinDetail scored{};
-    const int32_t fans = table_.CountFansForWinningTile(chair, tile, scored, rules::WIN_SELF_DRAWN);
+    const int32_t fans = SettledFans(chair, tile, rules::WIN_SELF_DRAWN);
     return {rules::CLAIM_WIN, fans, fans * table_.GetMoneyRate()};
+}
+
+int32_t DuoGameHost::SettledFans(int chair, TileId tile, uint32_t context) {
+    // The win as the settlement scores it: how and when it comes (self-drawn, the first round after
+    // a ready declaration) counts, as the declared ready hand does.
+    rules::WinDetail detail{};
+    return table_.EvaluateWin(chair, tile, detail, context);
 }
 
 std::vector<uint8_t> DuoGameHost::ReadyOptions(int chair) {
@@ -575,8 +581,7 @@ Answer DuoGameHost::Discard(int chair, TileId tile) {
         const int32_t mask = table_.ClaimMaskOf(c);
         int32_t fans = 0;
         if (mask & rules::CLAIM_WIN) {
-            rules::WinDetail detail{};
-            fans = table_.CountFansForWinningTile(c, tile, detail, rules::WIN_ON_DISCARD);
+            fans = SettledFans(c, tile, rules::WIN_ON_DISCARD);
         }
         record.words[c] = fans;
         record.words[2 + c] = fans * table_.GetMoneyRate();

@@ -161,6 +161,8 @@ private:
     void NotifyLevel(int receiver, int chair);
     void EndRound();
 
+    // The fans a win of the chair on the tile now pays, as the settlement counts them.
+    int32_t SettledFans(int chair, rules::TileId tile, uint32_t context);
     std::vector<uint8_t> TurnReply(int chair, rules::TileId tile, const WinOffer& offer);
     std::vector<uint8_t> ReadyOptions(int chair);
     void NotifyKong(uint32_t id, const Request& request, rules::TileId replacement, const WinOffer& offer);
