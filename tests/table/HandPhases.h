@@ -81,7 +81,8 @@ void Settle(Table& t, int winner) {
 
 // The doubling and the exchange with both choices shown; play begun at the exchange's end; play
 // with the claim row lit, the bot's ready mark and the rivers filling; a ready hand with its hint
-// board; the settlements of the bot's win (the subsidy offered), an own win and a drawn round.
+// board; the settlements of the bot's win (the subsidy offered), an own win (its level-up board first)
+// and a drawn round.
 template <typename Table>
 const std::vector<HandPhase<Table>>& HandPhases() {
   static const std::vector<HandPhase<Table>> phases = {
@@ -147,6 +148,13 @@ const std::vector<HandPhase<Table>>& HandPhases() {
          t.view->m_pResultPanel->Reset();
          OfferSubsidy(t, false);
        }},
+      {"the level-up board of an own win, in its first moments",
+       [](Table& t) {
+         t.store.StoreHandResult(RoundResult(tablewindow::kOwnChair));
+         t.view->OnRoundEnd(t.store.GetHandResult());
+         TickFor(t, 1500);
+       },
+       [](Table& t) { t.view->m_pResultPanel->Reset(); }},
       {"the settlement of an own win", [](Table& t) { Settle(t, tablewindow::kOwnChair); },
        [](Table& t) { t.view->m_pResultPanel->Reset(); }},
       {"the settlement of a drawn round", [](Table& t) { Settle(t, -1); },

@@ -120,6 +120,14 @@ inline std::vector<Named> TableBoards(const table::CDuoTableView& v) {
   return boards;
 }
 
+// The table's boards and the level-up board: each shows its words, digits and buttons on its picture.
+inline std::vector<Named> BoardsWithContents(const table::CDuoTableView& v) {
+  std::vector<Named> boards = TableBoards(v);
+  const CEngineObject* levelUp = v.m_pResultPanel->m_pLevelUpBoard;
+  if (Shown(levelUp) && HasSize(levelUp)) boards.push_back({"the level-up board", levelUp});
+  return boards;
+}
+
 // A settlement's board and what it shows a player on it: its words and figures.
 inline std::vector<Named> SettlementBoards(const table::CDuoTableView& v) {
   const table::CGameResultPanel& panel = *v.m_pResultPanel;

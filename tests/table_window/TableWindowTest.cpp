@@ -286,7 +286,7 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     ASSERT_TRUE(server_->Push(kRoundResult, WonRoundResult().Bytes()));
     // The level-up board's first sight: it stays for seconds, while the boards wait.
     const Shot levelUp = screen_->ShotWhere(prefix + "-levelup", [&](const Shot& now) {
-      return BoardShown(before, now, x, 360, levelTop + 2);
+      return BoardShown(before, now, x, 420, levelTop + 2);
     });
     ASSERT_FALSE(levelUp.empty());
     const Shot boards = Awaited(prefix, [&](const Shot& now) {
@@ -297,10 +297,10 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     EXPECT_TRUE(StillRunning());
 
     // The boards of the default skin: the winner's 420 x 275, the other's
-    // 420 x 90, the level-up board 360 x 220, centred on the area's middle
+    // 420 x 90, the level-up board 420 x 220, centred on the area's middle
     // line; gaps of 180 below and 100 above, 133 and 70 on a table below 600.
     // The gold line of a frame lies 2 pixels inside its top edge and 3 inside its bottom one.
-    ExpectBoard(before, levelUp, x, 360, levelTop + 2, true, "level-up board");
+    ExpectBoard(before, levelUp, x, 420, levelTop + 2, true, "level-up board");
     // The claim row shown for the hand in play goes at the round's end: only the board's left half,
     // clear of that row, tells that the winner's board has not come yet.
     ExpectBoard(before, levelUp, x - 105, 210, winnerBottom - 3, false, "winner board during the pause");

@@ -339,6 +339,32 @@ class WindowLayoutWalk : public testing::Test {
     }
   }
 
+  // Every word, digit and button a board shows lies on the board's picture.
+  void CheckBoardContents(const WholeWindow& w, const std::string& state, const std::vector<const CEngineObject*>& drawn) {
+    for (const Named& board : tabletest::BoardsWithContents(*w.view)) {
+      for (const CEngineObject* o : drawn) {
+        if (o != board.object && Under(o, board.object) && !Inside(BoxOf(o), BoxOf(board.object))) {
+          Broken(state, Describe(o) + " out of " + board.name + At(board.object));
+        }
+      }
+    }
+  }
+  // The win hint shown over the state with its widest figures holds them; the state's other rules are
+  // the state's own.
+  void CheckWinHintContents(WholeWindow& w, const std::string& state) {
+    // The values light the win button; it is put back as the state had it.
+    const int32_t offered = w.view->m_WinOption.bEnabled;
+    w.view->ShowWinHint(1);
+    w.view->SetWinHintValues(9999, 9999999);
+    std::vector<const CEngineObject*> drawn = ShownObjects(w);
+    std::erase_if(drawn, IsContainer);
+    NamingWindow() = &w;
+    CheckBoardContents(w, state + ", the win hint at its widest figures", drawn);
+    w.view->ShowWinHint(0);
+    w.view->m_WinOption.bEnabled = offered;
+    w.view->EnableClaimButton(table::CDuoTableView::CLAIM_KIND_WIN, offered);
+  }
+
   // The rules of every state. `state` names it; `opened` are the boards the player opened, in order.
   void CheckWindow(WholeWindow& w, const std::string& state, const std::vector<Opened>& opened);
 
@@ -512,6 +538,8 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
     }
   }
 
+  CheckBoardContents(w, state, drawn);
+
   // A settlement's board covers a tile wholly or not at all.
   for (const std::string& cut : tabletest::TilesCutByBoards(*w.view)) Broken(state, cut);
 
@@ -639,6 +667,7 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
           }
           CheckWindow(w, state, {});
           ++states_;
+          CheckWinHintContents(w, state);
           // Every board where the panel has just opened over the table (and everywhere with
           // WINDOW_WALK_EVERY=1); else one drawn by the seed.
           std::vector<const OpenedBoard*> singles = openable;
