@@ -435,6 +435,9 @@ int main(int argc, char** argv)
     // the page's zoom itself: GTK must not scale the window again.
     setenv("GDK_SCALE", "1", 1);
     if (!gtk_init_check(nullptr, nullptr)) return 3;
+    // Nor may the desktop's font resolution (Xft.dpi) enlarge the page's
+    // text: the client's zoom is the whole of the page's scale.
+    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", 96 * 1024, nullptr);
     ViewProcess process;
     process.fd = static_cast<int>(fd);
     process.session = soup_session_new();

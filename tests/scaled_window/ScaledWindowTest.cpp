@@ -13,6 +13,8 @@
 #include "tests/platform/WindowTestSupport.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <array>
 #include <cstdio>
@@ -115,6 +117,32 @@ TEST_F(ScaledWindowTest, EachPixelIsASquareOfTwoAndOnlyTheChangedRectangleIsSent
     EXPECT_EQ(at(left + 199, top + 100), (RGB{0, 0, 255}));
     EXPECT_EQ(at(left + 2 * kWidth - 1, top + 2 * kHeight - 1), (RGB{0, 0, 255}));
     EXPECT_EQ(at(left + 2 * kWidth, top + 2 * kHeight), (RGB{0, 0, 0}));  // the root beyond the window
+}
+
+// After a frame was presented: a cursor is made only once a window shows one.
+TEST_F(ScaledWindowTest, CursorsAreDrawnAtTheFactor)
+{
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kLeft * kFactor + 50), std::to_string(kTop * kFactor + 50)}));
+    const std::vector<std::uint32_t> pixels(16 * 12, 0xFF203040);
+    const HCURSOR cursor = CreateCursorFromPixels(3, 5, 16, 12, pixels.data());
+    ASSERT_NE(cursor, nullptr);
+    SetCursor(cursor);
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    XFixesCursorImage* image = nullptr;
+    const bool shown = PumpUntil([&] {
+        if (image != nullptr)
+            XFree(image);
+        image = XFixesGetCursorImage(x);
+        return image != nullptr && image->width == 16 * kFactor;
+    });
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(shown) << image->width << " x " << image->height;
+    EXPECT_EQ(image->height, 12 * kFactor);
+    EXPECT_EQ(image->xhot, 3 * kFactor);
+    EXPECT_EQ(image->yhot, 5 * kFactor);
+    XFree(image);
+    XCloseDisplay(x);
 }
 
 TEST_F(ScaledWindowTest, PointerPointsAreDividedByTheFactor)
