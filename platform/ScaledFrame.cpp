@@ -99,6 +99,32 @@ std::span<const RECT> ScaledFrame::Update(const SurfaceView& frame, std::span<co
 
 SurfaceView ScaledFrame::Picture() const { return SurfaceView{pixels_.data(), width_, height_, width_}; }
 
+namespace {
+
+// The device columns [left, right) of one logical row at a whole factor n:
+// each logical pixel n times. The whole pixels between the ends go without a
+// division each; two at a time in one store at 200 %.
+void ExpandRow(const std::uint32_t* from, std::uint32_t* to, int left, int right, int n)
+{
+    int logical = left / n;
+    int x = std::min(right, (logical + 1) * n);
+    std::fill(to + left, to + x, from[logical]);
+    ++logical;
+    if (n == 2) {
+        for (; x + 2 <= right; x += 2, ++logical) {
+            const std::uint64_t pair = from[logical] * 0x100000001ull;
+            std::memcpy(to + x, &pair, sizeof pair);
+        }
+    } else {
+        for (; x + n <= right; x += n, ++logical)
+            std::fill(to + x, to + x + n, from[logical]);
+    }
+    if (x < right)
+        std::fill(to + x, to + right, from[logical]);
+}
+
+} // namespace
+
 void ScaledFrame::ScaleWhole(const SurfaceView& frame, const RECT& device)
 {
     const int n = percent_ / 100;
@@ -106,14 +132,8 @@ void ScaledFrame::ScaleWhole(const SurfaceView& frame, const RECT& device)
     for (int y = device.top; y < device.bottom;) {
         const int logicalY = y / n;
         const int rowsOfIt = std::min<int>(device.bottom, (logicalY + 1) * n);
-        const std::uint32_t* from = frame.pixels + static_cast<std::size_t>(logicalY) * frame.pitch;
         std::uint32_t* first = pixels_.data() + static_cast<std::size_t>(y) * width_;
-        for (int x = device.left; x < device.right;) {
-            const int logicalX = x / n;
-            const int end = std::min<int>(device.right, (logicalX + 1) * n);
-            std::fill(first + x, first + end, from[logicalX]);
-            x = end;
-        }
+        ExpandRow(frame.pixels + static_cast<std::size_t>(logicalY) * frame.pitch, first, device.left, device.right, n);
         // The other device rows of this logical row are the same.
         for (int copy = y + 1; copy < rowsOfIt; ++copy)
             std::memcpy(pixels_.data() + static_cast<std::size_t>(copy) * width_ + device.left, first + device.left, span);
