@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -103,24 +107,76 @@ namespace {
 
 // The device columns [left, right) of one logical row at a whole factor n:
 // each logical pixel n times. The whole pixels between the ends go without a
-// division each; two at a time in one store at 200 %.
+// division each.
 void ExpandRow(const std::uint32_t* from, std::uint32_t* to, int left, int right, int n)
 {
     int logical = left / n;
     int x = std::min(right, (logical + 1) * n);
     std::fill(to + left, to + x, from[logical]);
     ++logical;
-    if (n == 2) {
-        for (; x + 2 <= right; x += 2, ++logical) {
-            const std::uint64_t pair = from[logical] * 0x100000001ull;
-            std::memcpy(to + x, &pair, sizeof pair);
-        }
-    } else {
-        for (; x + n <= right; x += n, ++logical)
-            std::fill(to + x, to + x + n, from[logical]);
-    }
+    for (; x + n <= right; x += n, ++logical)
+        std::fill(to + x, to + x + n, from[logical]);
     if (x < right)
         std::fill(to + x, to + right, from[logical]);
+}
+
+#if defined(__x86_64__)
+// `count` logical pixels from `from` made pairs in `a` and, unless null, in
+// `b` (the two device rows of a logical row at 200 %), eight at a time;
+// answers how many it did.
+__attribute__((target("avx2"))) int DoubleByEights(const std::uint32_t* from, std::uint32_t* a, std::uint32_t* b,
+                                                   int count)
+{
+    const __m256i low = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3), high = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i first = _mm256_permutevar8x32_epi32(v, low), second = _mm256_permutevar8x32_epi32(v, high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a + 2 * i), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a + 2 * i + 8), second);
+        if (b != nullptr) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + 2 * i), first);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + 2 * i + 8), second);
+        }
+    }
+    return i;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// At 200 %: the device columns [left, right) of one logical row into one or
+// (`b` not null) both of its device rows, written at once.
+void DoubleRow(const std::uint32_t* from, std::uint32_t* a, std::uint32_t* b, int left, int right)
+{
+    const auto put = [a, b](int x, std::uint32_t v) {
+        a[x] = v;
+        if (b != nullptr)
+            b[x] = v;
+    };
+    int x = left;
+    if (x % 2 != 0 && x < right) {
+        put(x, from[x / 2]);
+        ++x;
+    }
+    int logical = x / 2;
+#if defined(__x86_64__)
+    if (HasAvx2()) {
+        const int done = DoubleByEights(from + logical, a + x, b != nullptr ? b + x : nullptr, (right - x) / 2);
+        logical += done;
+        x += 2 * done;
+    }
+#endif
+    for (; x + 2 <= right; x += 2, ++logical) {
+        put(x, from[logical]);
+        put(x + 1, from[logical]);
+    }
+    if (x < right)
+        put(x, from[logical]);
 }
 
 } // namespace
@@ -132,11 +188,17 @@ void ScaledFrame::ScaleWhole(const SurfaceView& frame, const RECT& device)
     for (int y = device.top; y < device.bottom;) {
         const int logicalY = y / n;
         const int rowsOfIt = std::min<int>(device.bottom, (logicalY + 1) * n);
+        const std::uint32_t* from = frame.pixels + static_cast<std::size_t>(logicalY) * frame.pitch;
         std::uint32_t* first = pixels_.data() + static_cast<std::size_t>(y) * width_;
-        ExpandRow(frame.pixels + static_cast<std::size_t>(logicalY) * frame.pitch, first, device.left, device.right, n);
-        // The other device rows of this logical row are the same.
-        for (int copy = y + 1; copy < rowsOfIt; ++copy)
-            std::memcpy(pixels_.data() + static_cast<std::size_t>(copy) * width_ + device.left, first + device.left, span);
+        if (n == 2) {
+            DoubleRow(from, first, rowsOfIt - y == 2 ? first + width_ : nullptr, device.left, device.right);
+        } else {
+            ExpandRow(from, first, device.left, device.right, n);
+            // The other device rows of this logical row are the same.
+            for (int copy = y + 1; copy < rowsOfIt; ++copy)
+                std::memcpy(pixels_.data() + static_cast<std::size_t>(copy) * width_ + device.left, first + device.left,
+                            span);
+        }
         y = rowsOfIt;
     }
 }
