@@ -34,44 +34,49 @@ constexpr int kLeft = 50, kTop = 40, kWidth = 160, kHeight = 120;
 constexpr std::uint32_t kBlue = 0xFF0000FF, kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kYellow = 0xFFFFFF00;
 using RGB = std::array<int, 3>;
 
+// The X server, the display at 200 % and the window, made once for the
+// suite (and gone in the reverse order: the window before its X server).
+struct ScaledScreen {
+    XvfbSession xvfb{kScreenWidth, kScreenHeight};
+    SdlDisplay* display = nullptr;
+    RecordingWindow window;
+};
+
 class ScaledWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        xvfb = new XvfbSession(kScreenWidth, kScreenHeight);
-        ASSERT_TRUE(xvfb->Started()) << "Xvfb did not start";
-        display = &SdlDisplay::Install();
+        screen = new ScaledScreen;
+        ASSERT_TRUE(screen->xvfb.Started()) << "Xvfb did not start";
+        screen->display = &SdlDisplay::Install();
         ASSERT_TRUE(OpenDisplay());
-        ASSERT_TRUE(display->Started());
-        ASSERT_TRUE(display->SetScalePercent(kPercent));
+        ASSERT_TRUE(screen->display->Started());
+        ASSERT_TRUE(screen->display->SetScalePercent(kPercent));
         RegisterClass(WNDCLASS{CS_DBLCLKS, DefWindowProc, nullptr, "ScaledTestWindow"});
-        window = new RecordingWindow;
-        ASSERT_TRUE(window->CreateEx(0, "ScaledTestWindow", "scaled", WS_POPUP | WS_VISIBLE, kLeft, kTop, kWidth,
-                                     kHeight, nullptr));
-        ASSERT_TRUE(PumpUntil([] { return !window->Of(WM_PAINT).empty(); }));
+        ASSERT_TRUE(screen->window.CreateEx(0, "ScaledTestWindow", "scaled", WS_POPUP | WS_VISIBLE, kLeft, kTop,
+                                            kWidth, kHeight, nullptr));
+        ASSERT_TRUE(PumpUntil([] { return !screen->window.Of(WM_PAINT).empty(); }));
     }
     static void TearDownTestSuite()
     {
-        delete window;
-        window = nullptr;
-        delete xvfb;
-        xvfb = nullptr;
+        delete screen;
+        screen = nullptr;
     }
-    static HWND Handle() { return window->GetSafeHwnd(); }
+    static HWND Handle() { return screen->window.GetSafeHwnd(); }
 
-    static XvfbSession* xvfb;
-    static SdlDisplay* display;
-    static RecordingWindow* window;
+    static ScaledScreen* screen;
 };
 
-XvfbSession* ScaledWindowTest::xvfb = nullptr;
-SdlDisplay* ScaledWindowTest::display = nullptr;
-RecordingWindow* ScaledWindowTest::window = nullptr;
+ScaledScreen* ScaledWindowTest::screen = nullptr;
 
-void Fill(std::vector<std::uint32_t>& surface, RECT r, std::uint32_t colour)
+// A logical frame of one colour with rectangles of others.
+std::vector<std::uint32_t> Frame(std::uint32_t ground, std::initializer_list<std::pair<RECT, std::uint32_t>> blocks)
 {
-    for (int y = r.top; y < r.bottom; ++y)
-        std::fill_n(surface.begin() + y * kWidth + r.left, r.right - r.left, colour);
+    std::vector<std::uint32_t> surface(kWidth * kHeight, ground);
+    for (const auto& [r, colour] : blocks)
+        for (int y = r.top; y < r.bottom; ++y)
+            std::fill_n(surface.begin() + y * kWidth + r.left, r.right - r.left, colour);
+    return surface;
 }
 
 TEST_F(ScaledWindowTest, TheScreenAndTheWindowAreCountedInLogicalPixels)
@@ -88,17 +93,15 @@ TEST_F(ScaledWindowTest, TheScreenAndTheWindowAreCountedInLogicalPixels)
 
 TEST_F(ScaledWindowTest, EachPixelIsASquareOfTwoAndOnlyTheChangedRectangleIsSent)
 {
-    std::vector<std::uint32_t> surface(kWidth * kHeight);
-    Fill(surface, RECT{0, 0, kWidth, kHeight}, kBlue);
-    Fill(surface, RECT{10, 15, 30, 25}, kRed);
+    std::vector<std::uint32_t> surface = Frame(kBlue, {{RECT{10, 15, 30, 25}, kRed}});
     const RECT all{0, 0, kWidth, kHeight};
     ASSERT_TRUE(PresentSurface(Handle(), SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&all, 1}));
-    Fill(surface, RECT{0, 0, kWidth, kHeight}, kYellow);
-    Fill(surface, RECT{100, 50, 120, 70}, kGreen);
+    // Everything changes, but only one rectangle is presented as changed.
+    surface = Frame(kYellow, {{RECT{100, 50, 120, 70}, kGreen}});
     const RECT dirty{100, 50, 120, 70};
     ASSERT_TRUE(PresentSurface(Handle(), SurfaceView{surface.data(), kWidth, kHeight, kWidth}, {&dirty, 1}));
 
-    const auto shot = xvfb->KeepScreenshot(std::string(::testing::TempDir()) + "scaled_window_shot");
+    const auto shot = screen->xvfb.KeepScreenshot(std::string(::testing::TempDir()) + "scaled_window_shot");
     ASSERT_FALSE(shot.empty()) << "screenshot failed";
     const auto at = [&](int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * kScreenWidth + x) * 3;
@@ -147,22 +150,22 @@ TEST_F(ScaledWindowTest, CursorsAreDrawnAtTheFactor)
 
 TEST_F(ScaledWindowTest, PointerPointsAreDividedByTheFactor)
 {
-    window->Clear();
+    screen->window.Clear();
     InputRouter::Reset();
     ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kLeft * kFactor + 101), std::to_string(kTop * kFactor + 61)}));
     ASSERT_TRUE(PumpUntil([] {
-        const auto moves = window->Of(WM_MOUSEMOVE);
+        const auto moves = screen->window.Of(WM_MOUSEMOVE);
         return !moves.empty() && moves.back().lParam == MAKELPARAM(50, 30);
     }));
     POINT p;
     GetCursorPos(&p);
     EXPECT_EQ(p, (POINT{kLeft + 50, kTop + 30}));
     ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
-    ASSERT_TRUE(PumpUntil([] { return !window->Of(WM_LBUTTONUP).empty(); }));
-    EXPECT_EQ(window->Of(WM_LBUTTONDOWN).at(0).lParam, MAKELPARAM(50, 30));
+    ASSERT_TRUE(PumpUntil([] { return !screen->window.Of(WM_LBUTTONUP).empty(); }));
+    EXPECT_EQ(screen->window.Of(WM_LBUTTONDOWN).at(0).lParam, MAKELPARAM(50, 30));
     ASSERT_TRUE(XvfbSession::Xdotool({"click", "5"}));
-    ASSERT_TRUE(PumpUntil([] { return !window->Of(WM_MOUSEWHEEL).empty(); }));
-    EXPECT_EQ(window->Of(WM_MOUSEWHEEL).at(0).lParam, MAKELPARAM(kLeft + 50, kTop + 30));  // a screen point
+    ASSERT_TRUE(PumpUntil([] { return !screen->window.Of(WM_MOUSEWHEEL).empty(); }));
+    EXPECT_EQ(screen->window.Of(WM_MOUSEWHEEL).at(0).lParam, MAKELPARAM(kLeft + 50, kTop + 30));  // a screen point
 }
 
 TEST_F(ScaledWindowTest, MovingTheWindowMovesItByTheFactor)
