@@ -170,6 +170,7 @@ goals=(
   "ns net:BM_LoadAndInflateWholeReplay200kEventsWithoutHugePages 40000000"
   "ns net:BM_NotificationToHandler/manual_time 48000"
   "ns controls:BM_LayOutChat500Lines 1500000"
+  # A chat line with the frame that shows it: 150 us.
   "ns controls:BM_AppendChatLineToFullBox 150000"
   # Any one chat record on the UI thread, a hostile server's too, with the
   # engine's turns after it that remove what it pushed out: 5 ms.
