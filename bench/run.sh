@@ -170,6 +170,7 @@ goals=(
   "ns net:BM_LoadAndInflateWholeReplay200kEventsWithoutHugePages 40000000"
   "ns net:BM_NotificationToHandler/manual_time 48000"
   "ns controls:BM_LayOutChat500Lines 1500000"
+  # A chat line with the frame that shows it: 150 us.
   "ns controls:BM_AppendChatLineToFullBox 150000"
   # Any one chat record on the UI thread, a hostile server's too, with the
   # engine's turns after it that remove what it pushed out: 5 ms.
@@ -182,6 +183,11 @@ goals=(
   # discard's frame (what changed) within a fifth of one.
   "times table:BM_RealTableRedrawn table:BM_RealFrameCopy 1.8"
   "times table:BM_RealTableDiscardFrame table:BM_RealFrameCopy 0.2"
+  # On a 200 % screen: a discard's areas scaled within a fifth of a copy of
+  # the scaled picture, the whole table drawn and scaled within 1.2 times
+  # drawing it and copying the scaled picture once.
+  "times table:BM_ScaledDiscardPresent table:BM_ScaledFrameCopy 0.2"
+  "times table:BM_RealTableRedrawnScaled table:BM_RealTableRedrawnAndScaledCopy 1.2"
   # The opaque copy within 1.1 times memcpy of the same rows, at each stride:
   # the two timed in turns within each iteration (see BlitBench.cpp).
   "most media:BM_OpaqueCopy64x100_Paired_64/manual_time:memcpy_ratio 1.1"
@@ -240,7 +246,7 @@ countRuns=(
   "blit-sse2 bench/media/blit_bench --level=sse2"
   "blit-avx2 bench/media/blit_bench --level=avx2"
   "media bench/media/blit_bench --benchmark_filter=Floor|OpaqueCopy"
-  "table bench/table/table_bench --benchmark_filter=RealTable|RealFrameCopy"
+  "table bench/table/table_bench --benchmark_filter=RealTable|RealFrameCopy|Scaled"
   "scene bench/scene/resting_wake_bench"
   "controls bench/controls/controls_bench --benchmark_filter=AppendChatLineToFullBox|AppendHostileChatLine"
 )

@@ -56,6 +56,8 @@ RECT GetScreenRect() { return GetDisplayBackend().ScreenRect(); }
 
 RECT GetWorkArea() { return GetDisplayBackend().WorkArea(); }
 
+int GetScalePercent() { return GetDisplayBackend().ScalePercent(); }
+
 bool FlashWindow(HWND hwnd)
 {
     if (GetDisplayThreadId() != GetCurrentThreadId())

@@ -74,6 +74,10 @@ public:
     // frame, title bar and close box; without one a window draws its own
     // close control. Display thread only.
     virtual bool WindowManagerFramesWindows(HWND /*hwnd*/) { return false; }
+    // How many device pixels, in percent, a logical pixel takes on the
+    // screen. Everything the backend is told and tells (rectangles, points,
+    // surfaces) is in logical pixels; any thread may ask.
+    virtual int ScalePercent() { return 100; }
 };
 
 // Installs a backend; only while no window has a counterpart. Null reinstalls
@@ -86,6 +90,8 @@ DWORD GetDisplayThreadId();
 RECT GetScreenRect();
 // The installed backend's work area.
 RECT GetWorkArea();
+// The installed backend's scale factor in percent.
+int GetScalePercent();
 // Flashes a top-level window of the display thread; false elsewhere.
 bool FlashWindow(HWND hwnd);
 // Raises a top-level window of the display thread to the foreground; false

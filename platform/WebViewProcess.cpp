@@ -6,6 +6,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WebViewProtocol.h"
 #include "platform/Window.h"
+#include "platform/WindowScale.h"
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -56,6 +57,16 @@ RECT OnScreen(HWND parent, const RECT& rect)
     POINT origin{0, 0};
     ClientToScreen(parent, &origin);
     return RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y};
+}
+
+// The program places its window in the screen's own pixels.
+void WritePlace(webview::FrameWriter& frame, const RECT& logical)
+{
+    const int percent = GetScalePercent();
+    frame.Number(static_cast<std::uint32_t>(ToDevicePixels(logical.left, percent)))
+        .Number(static_cast<std::uint32_t>(ToDevicePixels(logical.top, percent)))
+        .Number(static_cast<std::uint32_t>(ToDevicePixels(logical.right - logical.left, percent)))
+        .Number(static_cast<std::uint32_t>(ToDevicePixels(logical.bottom - logical.top, percent)));
 }
 
 } // namespace
@@ -128,8 +139,10 @@ bool WebViewProcess::Start(HWND parent, const RECT& rect)
     nativeParent_ = nativeParent != 0;
     const RECT place = nativeParent_ ? rect : OnScreen(parent, rect);
     webview::FrameWriter create(webview::Kind::Create);
-    create.Number(place.left).Number(place.top).Number(place.right - place.left).Number(place.bottom - place.top);
-    return webview::SendFrame(fd_, create.Number(nativeParent));
+    WritePlace(create, place);
+    // The page is drawn at the windows' scale, as the rest of the window.
+    create.Number(nativeParent).Number(static_cast<std::uint32_t>(GetScalePercent()));
+    return webview::SendFrame(fd_, create);
 }
 
 bool WebViewProcess::Navigate(const std::string& address, const std::string& headers, const std::string* postData)
@@ -152,7 +165,7 @@ bool WebViewProcess::Move(const RECT& rect)
     if (!Running()) return false;
     const RECT place = nativeParent_ ? rect : OnScreen(parent_, rect);
     webview::FrameWriter frame(webview::Kind::Move);
-    frame.Number(place.left).Number(place.top).Number(place.right - place.left).Number(place.bottom - place.top);
+    WritePlace(frame, place);
     return webview::SendFrame(fd_, frame);
 }
 

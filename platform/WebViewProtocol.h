@@ -18,11 +18,12 @@ constexpr std::uint32_t kMaxFrame = 16u << 20;
 
 enum class Kind : std::uint8_t {
     // client → view
-    Create = 1,   // x, y, width, height, parent native window (0: screen coordinates)
+    Create = 1,   // x, y, width, height, parent native window (0: screen coordinates), zoom in percent;
+                  // places in device pixels
     Navigate = 2, // address, extra headers, has post data (0/1), post data
     Show = 3,
     Hide = 4,
-    Move = 5,     // x, y, width, height
+    Move = 5,     // x, y, width, height, in device pixels
     Decide = 6,   // serial, allow (0/1)
     ClickLinks = 7, // text: clicks every link and area of the page whose inner text is the text
     // view → client

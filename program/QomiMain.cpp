@@ -1,6 +1,7 @@
 // The client program: started by the game hall with its launch text as the
 // one argument, or with a replay file as the one argument to watch it, or
-// with "--folders" to print where the player's files go.
+// with "--folders" to print where the player's files go. A first argument
+// "--scale=<auto or percent>" sets the window's scale factor.
 
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "platform/MessageLoop.h"
 #include "platform/MessageQueue.h"
 #include "platform/WindowApi.h"
+#include "platform/WindowScale.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlMessageBox.h"
 #include "net/ReplayCommandLine.h"
@@ -31,6 +33,7 @@
 #include "shell/app/AppLinks.h"
 #include "shell/app/AppReplayHost.h"
 #include "shell/app/DuoApp.h"
+#include "shell/app/GameSettings.h"
 #include "shell/frame/DuoGameFrame.h"
 #include "shell/app/GameAppServices.h"
 #include "shell/app/HeadlessBoxLog.h"
@@ -62,6 +65,21 @@ bool WantsScreen() {
   return headless == nullptr || headless[0] == '\0' || headless[0] == '0';
 }
 
+// The window scale rule over the command line's factor, the setting and the
+// desktop's, for the least size the table is laid out for; chosen once,
+// before the first window.
+void ChooseScale(platform::SdlDisplay& display, int commandLinePercent) {
+  platform::ScaleInputs inputs = display.DesktopScaleInputs();
+  inputs.commandLinePercent = commandLinePercent;
+  inputs.settingPercent = shell::ReadWindowScaleSetting(shell::ProgramIni());
+  inputs.leastLogical = {shell::CGameFrame::NORMAL_WIDTH_SMALL, shell::CGameFrame::NORMAL_HEIGHT};
+  const platform::WindowScale scale = platform::ChooseWindowScale(inputs);
+  display.SetScalePercent(scale.percent);
+  static const char* const SOURCES[] = {"command line", "setting", "GDK_SCALE", "Xft.dpi", "Wayland output", "default"};
+  WriteRunLog("window scale %d %% (%s%s)", scale.percent, SOURCES[static_cast<int>(scale.source)],
+              scale.capped ? ", lowered to fit the screen" : "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +90,8 @@ int main(int argc, char** argv) {
     std::fputs(shell::DescribePlayerFolders().c_str(), stdout);
     return 0;
   }
+  int scaleOption = 0;
+  const bool scaleOptionRead = shell::TakeScaleOption(argc, argv, scaleOption);
   platform::AdviseHugePagesForHeap();
   // This run's log, whatever stops the start-up.
   BeginRunLog();
@@ -86,6 +106,7 @@ int main(int argc, char** argv) {
     platform::InstallSdlMessageBox();
     platform::OpenDisplay();
     if (display.Started()) {
+      ChooseScale(display, scaleOption);
       theApp.SetRealOutput(true);
     } else {
       theApp.SetStartFailure("no display (" + display.StartError() +
@@ -95,6 +116,7 @@ int main(int argc, char** argv) {
   } else {
     shell::InstallHeadlessBoxLog();
   }
+  if (!scaleOptionRead) theApp.SetStartFailure("--scale takes auto or a percent from 100 to 400");
   // The game level of the request client.
   table::CDuoRequestClient requestClient;
   // The exit starts on the UI thread; whatever it may be waiting for (the

@@ -67,13 +67,17 @@ void BM_OpenChatBoxWith500Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenChatBoxWith500Lines);
 
+// A chat line appended to a full box and shown: the engine's next turn,
+// which draws the frame the line changed, counts with it.
 void BM_AppendChatLineToFullBox(benchmark::State& state) {
   CRichTextBox* box = ChatBox();
+  Engine().Tick();
   bench_count::Steps steps("BM_AppendChatLineToFullBox");
   for (auto _ : state) {
     steps([&] {
       box->AppendText(kLine);
       box->Redraw(true);
+      Engine().Tick();
     });
   }
   Finish(box);

@@ -16,6 +16,14 @@
 //                             last: what a resting client's wake-up costs the
 //                             engine (its instructions have a budget)
 //   BM_RealFrameCopy          a copy of a 1366 x 768 frame, the yardstick
+//   BM_ScaledDiscardPresent   a discard's frame on a 200 % screen: only the
+//                             areas the discard drew scaled into the
+//                             window's device-pixel picture
+//   BM_ScaledFrameCopy        a copy of that 2732 x 1536 picture, its yardstick
+//   BM_RealTableRedrawnScaled the whole table drawn again and all of it
+//                             scaled to 200 %
+//   BM_RealTableRedrawnAndScaledCopy  the whole table drawn again and one
+//                             copy of the scaled picture, its yardstick
 //   BM_RealTableRedrawFloor   what memory asks of the whole drawing: the
 //                             frame copied and, in each box the table draws
 //                             a picture in, every eight pixels that are not
@@ -53,6 +61,8 @@
 #include "engine/media/BlitImage.h"
 #include "engine/media/BlitPixels.h"
 #include "engine/media/BlitVectorPixels.h"
+#include "platform/ScaledFrame.h"
+#include "platform/WindowScale.h"
 #include "tests/table_window/LateHandTable.h"
 
 namespace {
@@ -491,5 +501,128 @@ void BM_RealFrameCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RealFrameCopy)->Apply(bench_count::CountTwoSteps);
+
+constexpr int kScalePercent = 200;
+
+platform::SurfaceView ScreenView(const LateHandTable& table) {
+  return platform::SurfaceView{table.Screen().data(), kScreenW, kScreenH, kScreenW};
+}
+
+std::vector<platform::RECT> AsRects(std::span<const EngineRect> areas) {
+  std::vector<platform::RECT> rects;
+  for (const EngineRect& r : areas) rects.push_back(platform::RECT{r.left, r.top, r.right, r.bottom});
+  return rects;
+}
+
+// The picture a 200 % window keeps, of the whole table, checked against the
+// table's pixels made squares of four.
+bool ScaledWhole(benchmark::State& state, const LateHandTable& table, platform::ScaledFrame& scaled) {
+  scaled.Update(ScreenView(table), {}, kScalePercent);
+  const platform::SurfaceView picture = scaled.Picture();
+  const std::span<const uint32_t> screen = table.Screen();
+  for (int y = 0; y < picture.height; y += 37) {
+    for (int x = 0; x < picture.width; x += 3) {
+      if (picture.pixels[size_t(y) * size_t(picture.pitch) + size_t(x)] != screen[size_t(y / 2) * kScreenW + size_t(x / 2)]) {
+        state.SkipWithError("the scaled picture differs from the table's pixels");
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void BM_ScaledDiscardPresent(benchmark::State& state) {
+  LateHandTable table;
+  platform::ScaledFrame scaled;
+  if (!ScaledWhole(state, table, scaled)) return;
+  // The areas one discard drew, as the window is told them.
+  const size_t before = table.DrawnAreas().size();
+  table.Draws(kOther);
+  table.Discards(kOther);
+  const std::vector<EngineRect>& drawn = table.DrawnAreas();
+  if (drawn.size() <= before) {
+    state.SkipWithError("the discard's areas were joined with the frames before");
+    return;
+  }
+  const std::vector<platform::RECT> areas = AsRects(std::span(drawn).subspan(before));
+  state.counters["areas"] = double(areas.size());
+  scaled.Update(ScreenView(table), areas, kScalePercent);
+  platform::ScaledFrame whole;
+  whole.Update(ScreenView(table), {}, kScalePercent);
+  const platform::SurfaceView a = scaled.Picture(), b = whole.Picture();
+  if (!std::equal(a.pixels, a.pixels + size_t(a.width) * size_t(a.height), b.pixels)) {
+    state.SkipWithError("the discard's areas scaled differ from the whole frame scaled");
+    return;
+  }
+  bench_count::Steps steps("BM_ScaledDiscardPresent");
+  for (auto _ : state) {
+    steps([&] { scaled.Update(ScreenView(table), areas, kScalePercent); });
+    benchmark::DoNotOptimize(scaled.Picture().pixels);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScaledDiscardPresent)->Apply(bench_count::CountTwoSteps);
+
+// Copies one picture of the scaled size (2732 x 1536).
+struct ScaledCopy {
+  std::vector<uint32_t> from, to;
+  ScaledCopy()
+      : from(size_t(platform::ToDevicePixels(kScreenW, kScalePercent)) *
+             size_t(platform::ToDevicePixels(kScreenH, kScalePercent))),
+        to(from.size()) {
+    std::iota(from.begin(), from.end(), 0u);
+  }
+  void operator()() { std::memcpy(to.data(), from.data(), from.size() * 4); }
+};
+
+void BM_ScaledFrameCopy(benchmark::State& state) {
+  ScaledCopy copy;
+  copy();
+  if (copy.to != copy.from) {
+    state.SkipWithError("the copy differs");
+    return;
+  }
+  bench_count::Steps steps("BM_ScaledFrameCopy");
+  for (auto _ : state) {
+    steps(copy);
+    benchmark::DoNotOptimize(copy.to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScaledFrameCopy)->Apply(bench_count::CountTwoSteps);
+
+void BM_RealTableRedrawnScaled(benchmark::State& state) {
+  LateHandTable table;
+  platform::ScaledFrame scaled;
+  table.RedrawAll();
+  if (!ScaledWhole(state, table, scaled)) return;
+  const platform::RECT all{0, 0, kScreenW, kScreenH};
+  bench_count::Steps steps("BM_RealTableRedrawnScaled");
+  for (auto _ : state) {
+    steps([&] {
+      table.RedrawAll();
+      scaled.Update(ScreenView(table), {&all, 1}, kScalePercent);
+    });
+    benchmark::DoNotOptimize(scaled.Picture().pixels);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RealTableRedrawnScaled)->Apply(bench_count::CountTwoSteps);
+
+void BM_RealTableRedrawnAndScaledCopy(benchmark::State& state) {
+  LateHandTable table;
+  ScaledCopy copy;
+  table.RedrawAll();
+  bench_count::Steps steps("BM_RealTableRedrawnAndScaledCopy");
+  for (auto _ : state) {
+    steps([&] {
+      table.RedrawAll();
+      copy();
+    });
+    benchmark::DoNotOptimize(copy.to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RealTableRedrawnAndScaledCopy)->Apply(bench_count::CountTwoSteps);
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "panels/boards/CGameSettingsBoard.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 
 #include "engine/controls/CCheckBox.h"
 #include "engine/controls/CImageButton.h"
@@ -38,6 +41,16 @@ constexpr double kWideLabelShift = 40, kLabelCentre = 80;
 // on any board not exactly as wide as it was drawn for).
 constexpr double kTextLeft = 48;
 constexpr double kButtonRow = 205;
+// The scale's row: below the boxes, left of the buttons.
+constexpr int32_t kScaleLabelWidth = 230;
+constexpr int kScaleChoices[] = {0, 100, 125, 150, 200, 300};
+
+// The scale that follows `percent` on the label (one that is not a choice,
+// set in the ini by hand, goes on to the desktop's).
+int NextScale(int percent) {
+  const int* at = std::find(std::begin(kScaleChoices), std::end(kScaleChoices), percent);
+  return at == std::end(kScaleChoices) || at + 1 == std::end(kScaleChoices) ? kScaleChoices[0] : *(at + 1);
+}
 
 }  // namespace
 
@@ -78,6 +91,11 @@ void CGameSettingsBoard::OnCreate() {
     labels_[row] =
         MakeBoardText(*this, *background, width, h, labelX, y, kRows[r].text, textX, kTextY, kRows[r].pressEvent);
   }
+  const double scaleY = t + kRowStep * ROWS;
+  const double scaleX = std::floor(left + kTextLeft + kScaleLabelWidth / 2.0);
+  scaleLabel_ = MakeBoardText(*this, *background, kScaleLabelWidth, h, scaleX, scaleY, "", 0, kTextY,
+                              CMD_SETTINGS_WINDOW_SCALE);
+  ShowScale(settings_.windowScale);
   CImageButton* ok = MakeBoardButton(*this, *background, BOX_OK_IMAGE, EVENT_BOX_OK);
   CImageButton* cancel = MakeBoardButton(*this, *background, BOX_CANCEL_IMAGE, EVENT_BOX_CANCEL);
   CImageButton* close = MakeBoardButton(*this, *background, BOX_CLOSE_IMAGE, EVENT_BOX_CANCEL);
@@ -139,8 +157,23 @@ void CGameSettingsBoard::PressLabel(Row row) {
   }
 }
 
+void CGameSettingsBoard::ShowScale(int percent) {
+  shownScale_ = percent;
+  if (scaleLabel_ == nullptr) return;
+  char text[64];
+  if (percent == 0) {
+    std::snprintf(text, sizeof text, "画面缩放：自动（下次启动时生效）");
+  } else {
+    std::snprintf(text, sizeof text, "画面缩放：%d %%（下次启动时生效）", percent);
+  }
+  scaleLabel_->Clear();
+  scaleLabel_->DrawText(0, kTextY, text);
+  scaleLabel_->Invalidate();
+}
+
 void CGameSettingsBoard::RestoreBoxes() {
   for (int r = 0; r < ROWS; ++r) Set(static_cast<Row>(r), Setting(static_cast<Row>(r)));
+  ShowScale(settings_.windowScale);
 }
 
 void CGameSettingsBoard::HideBoard() {
@@ -152,6 +185,7 @@ void CGameSettingsBoard::ApplySettings() {
   for (int r = 0; r < ROWS; ++r) {
     if (boxes_[r] != nullptr) Setting(static_cast<Row>(r)) = boxes_[r]->GetState();
   }
+  settings_.windowScale = shownScale_;
   if (CEngineObject* view = FindObjectByName("MainGame")) {
     EngineEvent applied{0, EVENT_SETTINGS_APPLIED, 0, 0};
     view->HandleEvent(&applied);
@@ -167,6 +201,9 @@ int32_t CGameSettingsBoard::HandleEvent(EngineEvent* ev) {
       return 1;
     case EVENT_BOX_CANCEL:
       Cancel();
+      return 1;
+    case CMD_SETTINGS_WINDOW_SCALE:
+      ShowScale(NextScale(shownScale_));
       return 1;
     case EVENT_KEY_DOWN: {
       const auto* state = reinterpret_cast<const InputState*>(ev->param2);

@@ -1,10 +1,13 @@
 #pragma once
 // The game settings board ("bit_gamesetboard") on the table: five check
 // boxes for quick drawing, background music, sound effects, keeping quiet and
-// refusing see-cards requests. The label presses couple quiet with the two
-// sound options; nothing reaches the application before OK, which copies the
-// boxes into the settings, lets "MainGame" re-apply the music and saves all
-// seven settings of the program ini. Cancel shows the application's values again.
+// refusing see-cards requests, and below them the window's scale, whose
+// label each press turns to the next choice (自动, 100 % ... 300 %; it applies
+// at the next start). The label presses couple quiet with the two sound
+// options; nothing reaches the application before OK, which copies the
+// boxes and the scale into the settings, lets "MainGame" re-apply the music
+// and saves all the settings of the program ini. Cancel shows the
+// application's values again.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +28,7 @@ constexpr uint32_t CMD_SETTINGS_SOUND_EFFECT = 80000107;
 constexpr uint32_t CMD_SETTINGS_BK_MUSIC = 80000108;
 constexpr uint32_t CMD_SETTINGS_KEEP_SILENCE = 80000109;
 constexpr uint32_t CMD_SETTINGS_REJECT_SEE_CARDS = 80000110;
+constexpr uint32_t CMD_SETTINGS_WINDOW_SCALE = 80000111;
 // Told to "MainGame" after OK, so the view plays or stops its music.
 constexpr uint32_t EVENT_SETTINGS_APPLIED = 80000085;
 constexpr const char* SETTINGS_BOARD_IMAGE = "bit_gamesetboard";
@@ -48,9 +52,13 @@ class CGameSettingsBoard : public CEngineBlock {
 
   CCheckBox* GetCheckBox(Row row) const { return boxes_[row]; }
   CEngineSprite* GetLabel(Row row) const { return labels_[row]; }
+  CEngineSprite* GetScaleLabel() const { return scaleLabel_; }
+  // The scale the label shows, in percent (0 = the desktop's).
+  int ShownScale() const { return shownScale_; }
 
  private:
   void PressLabel(Row row);
+  void ShowScale(int percent);
   void Cancel();
   void RestoreBoxes();
   void HideBoard();
@@ -62,6 +70,8 @@ class CGameSettingsBoard : public CEngineBlock {
   SaveSettings save_;
   std::array<CCheckBox*, ROWS> boxes_{};
   std::array<CEngineSprite*, ROWS> labels_{};
+  CEngineSprite* scaleLabel_ = nullptr;
+  int shownScale_ = 0;
 };
 
 }  // namespace panels

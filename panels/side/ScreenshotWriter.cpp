@@ -13,6 +13,8 @@
 
 // After the platform's headers: libjpeg defines TRUE and FALSE as macros.
 #include "engine/media/JpegLibrary.h"
+#include "platform/DisplayBackend.h"
+#include "platform/ScaledFrame.h"
 
 namespace panels {
 
@@ -95,11 +97,17 @@ int WriteJpegFile(const std::string& path, const uint8_t* rgb, int32_t width, in
 bool SaveDesktopAsJpeg(CEngineActor& actor, const std::string& path, int quality) {
   auto* paint = dynamic_cast<GdiPaintModule*>(actor.GetPaintModule());
   if (paint == nullptr) return false;
-  const std::span<const uint32_t> frame = paint->GetPresentBuffer();
-  const int32_t width = paint->GetWidth(), height = paint->GetHeight();
-  if (width <= 0 || height <= 0 || frame.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+  const std::span<const uint32_t> presented = paint->GetPresentBuffer();
+  const int32_t logicalWidth = paint->GetWidth(), logicalHeight = paint->GetHeight();
+  if (logicalWidth <= 0 || logicalHeight <= 0 ||
+      presented.size() < static_cast<size_t>(logicalWidth) * static_cast<size_t>(logicalHeight)) {
     return false;
   }
+  // What the player sees: the frame at the screen's scale factor.
+  int width = logicalWidth, height = logicalHeight;
+  const std::vector<uint32_t> frame = platform::ScalePicture(
+      platform::SurfaceView{presented.data(), logicalWidth, logicalHeight, logicalWidth}, platform::GetScalePercent(),
+      width, height);
   // Words 0x..RRGGBB, top row first, to RGB bytes bottom row first.
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   for (int32_t y = 0; y < height; ++y) {

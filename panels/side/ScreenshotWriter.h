@@ -15,8 +15,8 @@ namespace panels {
 // created and a failed write all answer 0; a partly written file is removed.
 int WriteJpegFile(const std::string& path, const uint8_t* rgb, int32_t width, int32_t height, int quality);
 
-// The client's own window (the paint module's present frame; never the rest
-// of the desktop) to a JPEG file; false when there is nothing to capture or
+// The client's own window (the paint module's present frame, scaled as the
+// screen shows it; never the rest of the desktop) to a JPEG file; false when there is nothing to capture or
 // the writer failed.
 bool SaveDesktopAsJpeg(CEngineActor& actor, const std::string& path, int quality);
 

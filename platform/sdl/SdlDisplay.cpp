@@ -7,6 +7,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/WindowApi.h"
 #include "platform/XDisplayProbe.h"
+#include "platform/sdl/DesktopScale.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlNativeWindow.h"
 
@@ -175,8 +176,8 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
     if ((style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0)
         flags |= SDL_WINDOW_BORDERLESS;
     NativeWindow native;
-    native.window = SDL_CreateWindow(GbkToUtf8(title).value_or(std::string{}).c_str(), rect.left, rect.top, std::max<int>(rect.right - rect.left, 1),
-                                     std::max<int>(rect.bottom - rect.top, 1), flags);
+    native.window = SDL_CreateWindow(GbkToUtf8(title).value_or(std::string{}).c_str(), Device(rect.left), Device(rect.top),
+                                     std::max(Device(rect.right - rect.left), 1), std::max(Device(rect.bottom - rect.top), 1), flags);
     if (native.window == nullptr)
         return false;
     // Pop-ups (the wait dialog, the dialogs, and the skinned main window,
@@ -246,8 +247,8 @@ void SdlDisplay::MoveWindow(HWND hwnd, const RECT& rect)
     auto it = windows_.find(hwnd);
     if (it == windows_.end())
         return;
-    SDL_SetWindowPosition(it->second.window, rect.left, rect.top);
-    SDL_SetWindowSize(it->second.window, std::max<int>(rect.right - rect.left, 1), std::max<int>(rect.bottom - rect.top, 1));
+    SDL_SetWindowPosition(it->second.window, Device(rect.left), Device(rect.top));
+    SDL_SetWindowSize(it->second.window, std::max(Device(rect.right - rect.left), 1), std::max(Device(rect.bottom - rect.top), 1));
 }
 
 void SdlDisplay::SetTitle(HWND hwnd, const std::string& title)
@@ -263,8 +264,13 @@ bool SdlDisplay::Present(HWND hwnd, const SurfaceView& surface, std::span<const 
     if (it == windows_.end() || surface.width <= 0 || surface.height <= 0)
         return false;
     NativeWindow& native = it->second;
-    const bool presented = native.renderer == nullptr ? PresentToPopUp(native, surface, dirty)
-                                                      : PresentThroughRenderer(native, surface, dirty);
+    SurfaceView shown = surface;
+    if (scale_ != 100) {
+        dirty = native.scaled.Update(surface, dirty, scale_);
+        shown = native.scaled.Picture();
+    }
+    const bool presented = native.renderer == nullptr ? PresentToPopUp(native, shown, dirty)
+                                                      : PresentThroughRenderer(native, shown, dirty);
     native.presentedAFrame = native.presentedAFrame || presented;
     return presented;
 }
@@ -367,11 +373,17 @@ SDL_Cursor* SdlDisplay::CursorFor(HCURSOR cursor)
     SDL_Cursor* made = nullptr;
     if (shape->systemId != 0) {
         made = SDL_CreateSystemCursor(SystemCursor(shape->systemId));
-    } else if (SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
-                   const_cast<std::uint32_t*>(shape->pixels.data()), shape->width, shape->height, 32, shape->width * 4,
-                   SDL_PIXELFORMAT_ARGB8888)) {
-        made = SDL_CreateColorCursor(image, shape->hotX, shape->hotY);
-        SDL_FreeSurface(image);
+    } else {
+        // Drawn at the factor, as the windows it shows over.
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> pixels = ScalePicture(
+            SurfaceView{shape->pixels.data(), shape->width, shape->height, shape->width}, scale_, width, height);
+        if (SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
+                                                                    SDL_PIXELFORMAT_ARGB8888)) {
+            made = SDL_CreateColorCursor(image, std::min(Device(shape->hotX), width - 1),
+                                         std::min(Device(shape->hotY), height - 1));
+            SDL_FreeSurface(image);
+        }
     }
     if (made != nullptr)
         cursors_[cursor] = made;
@@ -448,6 +460,7 @@ void SdlDisplay::ApplyCursorClip(const RECT* clip)
     SDL_Rect area;
     if (!SDL_IntersectRect(&local, &whole, &area))
         area = SDL_Rect{std::clamp(local.x, 0, std::max(width - 1, 0)), std::clamp(local.y, 0, std::max(height - 1, 0)), 1, 1};
+    area = SDL_Rect{Device(area.x), Device(area.y), std::max(Device(area.w), 1), std::max(Device(area.h), 1)};
     if (SDL_SetWindowMouseRect(windows_.at(hwnd).window, &area) == 0)
         clipWindow_ = hwnd;
 }
@@ -469,8 +482,36 @@ void SdlDisplay::ReadScreenRect()
     SDL_Rect usable;
     const bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
     std::lock_guard lock(screenMutex_);
-    screen_ = all;
-    workArea_ = haveUsable ? RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h} : all;
+    deviceWorkArea_ = haveUsable ? RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h} : all;
+    screen_ = ToLogical(all);
+    workArea_ = ToLogical(deviceWorkArea_);
+}
+
+RECT SdlDisplay::ToLogical(const RECT& device) const
+{
+    return RECT{Logical(device.left), Logical(device.top), Logical(device.left) + Logical(device.right - device.left),
+                Logical(device.top) + Logical(device.bottom - device.top)};
+}
+
+ScaleInputs SdlDisplay::DesktopScaleInputs()
+{
+    ScaleInputs inputs;
+    if (!started_)
+        return inputs;
+    ReadDesktopScale(inputs);
+    std::lock_guard lock(screenMutex_);
+    inputs.workArea = PixelSize{deviceWorkArea_.right - deviceWorkArea_.left, deviceWorkArea_.bottom - deviceWorkArea_.top};
+    return inputs;
+}
+
+bool SdlDisplay::SetScalePercent(int percent)
+{
+    if (!windows_.empty())
+        return false;
+    scale_ = percent;
+    if (started_)
+        ReadScreenRect();
+    return true;
 }
 
 RECT SdlDisplay::ScreenRect()
@@ -553,7 +594,7 @@ void SdlDisplay::FollowMouseWithWindow()
         return;
     int x = 0, y = 0;
     if (X11PointerOf(windows_.begin()->second.window, x, y))
-        InputRouter::MoveWindowWithMouse(POINT{x, y});
+        InputRouter::MoveWindowWithMouse(Logical(POINT{x, y}));
 }
 
 void SdlDisplay::Wake() { wait_.Wake(); }
@@ -590,7 +631,7 @@ void SdlDisplay::Handle(const SDL_Event& event)
         // made it.
         if (InputRouter::MovingWindow())
             break;
-        InputRouter::MouseMove(hwnd, event.motion.x, event.motion.y);
+        InputRouter::MouseMove(hwnd, Logical(event.motion.x), Logical(event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -604,12 +645,14 @@ void SdlDisplay::Handle(const SDL_Event& event)
         // old once the mouse went over a window it does not know (a web
         // view's) and came back: the point is the X event's own, else asked
         // of the X server.
-        POINT point{event.button.x, event.button.y};
+        POINT point = Logical(POINT{event.button.x, event.button.y});
         const auto native = windows_.find(hwnd);
+        int x = 0, y = 0;
         if (pointerEventPoint_) {
-            point = *pointerEventPoint_;
+            point = Logical(*pointerEventPoint_);
             ScreenToClient(hwnd, &point);
-        } else if (native != windows_.end() && X11PointerOf(native->second.window, point.x, point.y)) {
+        } else if (native != windows_.end() && X11PointerOf(native->second.window, x, y)) {
+            point = Logical(POINT{x, y});
             ScreenToClient(hwnd, &point);
         }
         pointerEventPoint_.reset();
@@ -623,7 +666,7 @@ void SdlDisplay::Handle(const SDL_Event& event)
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
             steps = -steps;
         if (steps != 0)
-            InputRouter::MouseWheel(hwnd, event.wheel.mouseX, event.wheel.mouseY, steps * WHEEL_DELTA);
+            InputRouter::MouseWheel(hwnd, Logical(event.wheel.mouseX), Logical(event.wheel.mouseY), steps * WHEEL_DELTA);
         break;
     }
     case SDL_KEYDOWN:
@@ -653,7 +696,7 @@ void SdlDisplay::NotePointerEvent(const SDL_SysWMmsg& message)
     // together: the pointer asked after them would skip the last ones once
     // the release has ended the move.
     if (InputRouter::MovingWindow())
-        InputRouter::MoveWindowWithMouse(*pointerEventPoint_);
+        InputRouter::MoveWindowWithMouse(Logical(*pointerEventPoint_));
 }
 
 void SdlDisplay::HandleWindowEvent(HWND hwnd, const SDL_Event& event)
@@ -670,12 +713,13 @@ void SdlDisplay::HandleWindowEvent(HWND hwnd, const SDL_Event& event)
         InvalidateRect(hwnd, nullptr, FALSE);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        detail::NoteWindowRect(hwnd, RECT{rect.left, rect.top, rect.left + event.window.data1, rect.top + event.window.data2},
+        detail::NoteWindowRect(hwnd, RECT{rect.left, rect.top, rect.left + Logical(event.window.data1),
+                                          rect.top + Logical(event.window.data2)},
                                SIZE_RESTORED);
         break;
     case SDL_WINDOWEVENT_MOVED:
-        detail::NoteWindowRect(hwnd, RECT{event.window.data1, event.window.data2, event.window.data1 + width,
-                                          event.window.data2 + height},
+        detail::NoteWindowRect(hwnd, RECT{Logical(event.window.data1), Logical(event.window.data2),
+                                          Logical(event.window.data1) + width, Logical(event.window.data2) + height},
                                SIZE_RESTORED);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -694,7 +738,7 @@ void SdlDisplay::HandleWindowEvent(HWND hwnd, const SDL_Event& event)
     case SDL_WINDOWEVENT_LEAVE: {
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
-        InputRouter::SetMousePoint(POINT{x, y});
+        InputRouter::SetMousePoint(Logical(POINT{x, y}));
         break;
     }
     case SDL_WINDOWEVENT_CLOSE:

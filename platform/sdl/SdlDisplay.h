@@ -7,13 +7,20 @@
 // some itself, and become Win32 window messages through InputRouter. A pop-up
 // presents by sending only the dirty rectangles to the X server; any other
 // window through a texture of the surface's size, of which only the dirty
-// rectangles are uploaded. SDL confines the mouse only within one window: a
+// rectangles are uploaded. At a scale factor other than 100 % the windows are
+// that much larger on the screen than the engine knows them: rectangles and
+// points are scaled at this edge, frames go through a ScaledFrame of each
+// window (only the device rectangles the dirty ones reach are scaled and
+// sent) and cursors are drawn at the factor. SDL confines the mouse only within one window: a
 // cursor clip applies to the window under the mouse (or else the first one
 // it meets) and is cut to it.
 
 #include "platform/DisplayBackend.h"
+#include "platform/ScaledFrame.h"
+#include "platform/WindowScale.h"
 #include "platform/sdl/X11EventWait.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +59,16 @@ public:
     void RaiseWindow(HWND hwnd) override;
     std::uint32_t NativeWindowId(HWND hwnd) override;
     bool WindowManagerFramesWindows(HWND hwnd) override;
+    int ScalePercent() override { return scale_.load(); }
+
+    // The window scale rule's inputs this screen gives: the desktop's
+    // factor and the work area in device pixels. Display thread, after the
+    // display opened.
+    ScaleInputs DesktopScaleInputs();
+    // Sets the factor the windows are shown at; only before the first
+    // window (a factor chosen at start holds until the program ends).
+    // False when windows are already there.
+    bool SetScalePercent(int percent);
 
     // Whether SDL's video started (false without a screen: windows then have
     // no counterpart).
@@ -76,6 +93,7 @@ private:
         // at a pop-up's first frame.
         std::optional<bool> takesArgbWords;
         bool presentedAFrame = false;
+        ScaledFrame scaled; // the frame at device pixels, unless at 100 %
     };
 
     // A pop-up's frame: only the dirty rectangles are sent to the X server,
@@ -115,6 +133,10 @@ private:
     HWND ClipWindowFor(const RECT& clip) const;
     void ReleaseCursorClip();
     void ReadScreenRect();
+    int Device(int logical) const { return ToDevicePixels(logical, scale_); }
+    int Logical(int device) const { return ToLogicalPixels(device, scale_); }
+    POINT Logical(POINT device) const { return POINT{Logical(device.x), Logical(device.y)}; }
+    RECT ToLogical(const RECT& device) const;
 
     bool started_ = false;
     std::string startError_;
@@ -136,6 +158,8 @@ private:
     std::mutex screenMutex_;
     RECT screen_{0, 0, 1024, 768}; // the union of the displays' bounds, read when SDL starts
     RECT workArea_{0, 0, 1024, 768}; // the primary display's usable bounds, read with it
+    RECT deviceWorkArea_{0, 0, 1024, 768}; // the same in device pixels
+    std::atomic<int> scale_{100};
 };
 
 } // namespace platform

@@ -337,7 +337,7 @@ void Place(ViewProcess& process, int x, int y, int width, int height)
     XMoveResizeWindow(GDK_WINDOW_XDISPLAY(own), GDK_WINDOW_XID(own), x, y, std::max(width, 1), std::max(height, 1));
 }
 
-void Create(ViewProcess& process, int x, int y, int width, int height, unsigned long parent)
+void Create(ViewProcess& process, int x, int y, int width, int height, unsigned long parent, double zoom)
 {
     if (process.window != nullptr) return;
     process.window = gtk_window_new(GTK_WINDOW_POPUP);
@@ -348,6 +348,7 @@ void Create(ViewProcess& process, int x, int y, int width, int height, unsigned 
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     process.view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(settings));
     g_object_unref(settings);
+    webkit_web_view_set_zoom_level(process.view, zoom);
     gtk_container_add(GTK_CONTAINER(process.window), GTK_WIDGET(process.view));
     g_signal_connect(process.view, "decide-policy", G_CALLBACK(OnDecidePolicy), &process);
     g_signal_connect(process.view, "load-changed", G_CALLBACK(OnLoadChanged), &process);
@@ -368,10 +369,11 @@ void Handle(ViewProcess& process, const Frame& frame)
     switch (frame.kind) {
     case Kind::Create: {
         const auto x = reader.Number(), y = reader.Number(), w = reader.Number(), h = reader.Number();
-        const auto parent = reader.Number();
-        if (parent)
+        const auto parent = reader.Number(), zoom = reader.Number();
+        // The client's windows scale by whole percents from 100 to 400.
+        if (zoom && *zoom >= 100 && *zoom <= 400)
             Create(process, static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y),
-                   static_cast<std::int32_t>(*w), static_cast<std::int32_t>(*h), *parent);
+                   static_cast<std::int32_t>(*w), static_cast<std::int32_t>(*h), *parent, *zoom / 100.0);
         break;
     }
     case Kind::Navigate: {
@@ -429,7 +431,13 @@ int main(int argc, char** argv)
     const long fd = std::strtol(argv[1], &end, 10);
     if (*end != '\0' || fd < 0 || fd > 65535) return 2;
     gdk_set_allowed_backends("x11");
+    // The client gives every place and size in the screen's own pixels and
+    // the page's zoom itself: GTK must not scale the window again.
+    setenv("GDK_SCALE", "1", 1);
     if (!gtk_init_check(nullptr, nullptr)) return 3;
+    // Nor may the desktop's font resolution (Xft.dpi) enlarge the page's
+    // text: the client's zoom is the whole of the page's scale.
+    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", 96 * 1024, nullptr);
     ViewProcess process;
     process.fd = static_cast<int>(fd);
     process.session = soup_session_new();

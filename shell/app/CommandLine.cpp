@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "net/PklUtil.h"
 #include "platform/PathName.h"
 #include "platform/ProcessSpawn.h"
+#include "platform/WindowScale.h"
 #include "shell/app/AppState.h"
 #include "shell/app/ClientUtils.h"
 
@@ -36,6 +40,17 @@ std::string CommandLineFromArguments(int argc, const char* const* argv) {
     text += argv[i];
   }
   return text;
+}
+
+bool TakeScaleOption(int& argc, char** argv, int& percent) {
+  constexpr std::string_view OPTION = "--scale=";
+  percent = 0;
+  if (argc < 2 || !std::string_view(argv[1]).starts_with(OPTION)) return true;
+  const std::optional<int> value = platform::ParseScalePercent(std::string_view(argv[1]).substr(OPTION.size()));
+  std::copy(argv + 2, argv + argc + 1, argv + 1);  // argv[argc] is the terminating null
+  --argc;
+  percent = value.value_or(0);
+  return value.has_value();
 }
 
 bool ParseCommandLineText(const std::string& original, CmdLineBlock& cmdLine, RoomBlock& room) {

@@ -16,6 +16,12 @@ constexpr int MAX_COMMAND_LINE_FIELDS = 30;
 // program name joined by blanks (the hall passes the whole text as one).
 std::string CommandLineFromArguments(int argc, const char* const* argv);
 
+// The option "--scale=<auto or percent>" when it is the first argument: taken
+// out of the arguments, its value (0 for the desktop's factor) put in
+// `percent`. False when the option is there but names no factor; `percent`
+// stays 0 without the option.
+bool TakeScaleOption(int& argc, char** argv, int& percent);
+
 // Fills the command-line block and the room words from the text; false (and
 // nothing changed) when it has fewer than 9 fields.
 bool ParseCommandLineText(const std::string& text, CmdLineBlock& cmdLine, RoomBlock& room);

@@ -4,6 +4,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/PathName.h"
+#include "platform/WindowScale.h"
 
 namespace shell {
 
@@ -21,13 +22,18 @@ void GameSettings::Load(const platform::IniFile& ini) {
   soundVolume = ini.GetInt(GAMESET, "SoundVolume", 0);
   keepSilence = ini.GetInt(GAMESET, "KeepSilence", 0);
   rejectKanPaiAsk = ini.GetInt(GAMESET, "RejectKanPaiAsk", 0);
+  windowScale = ReadWindowScaleSetting(ini);
+}
+
+int ReadWindowScaleSetting(const platform::IniFile& ini) {
+  return platform::ParseScalePercent(ini.GetString(GAMESET, "WindowScale", "0")).value_or(0);
 }
 
 bool GameSettings::Save(platform::IniFile& ini) const {
   const std::pair<const char*, int> keys[] = {
       {"QuickCatch", quickCatch}, {"SoundEffect", soundEffect}, {"BKMusic", bkMusic},
       {"SoundVolume", soundVolume}, {"BKVolume", bkVolume},     {"KeepSilence", keepSilence},
-      {"RejectKanPaiAsk", rejectKanPaiAsk}};
+      {"RejectKanPaiAsk", rejectKanPaiAsk}, {"WindowScale", windowScale}};
   bool all = true;
   for (const auto& [key, value] : keys) all = ini.WriteInt(GAMESET, key, value) && all;
   return all;

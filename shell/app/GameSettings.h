@@ -22,11 +22,18 @@ struct GameSettings {
   int soundVolume = 0;
   int keepSilence = 0;
   int rejectKanPaiAsk = 0;
+  // The window's scale factor in percent, 0 for the desktop's (WindowScale);
+  // a change applies at the next start.
+  int windowScale = 0;
 
-  // Missing keys read as 0.
+  // Missing keys read as 0, and so does a scale that is not one.
   void Load(const platform::IniFile& ini);
   bool Save(platform::IniFile& ini) const;
 };
+
+// [GAMESET] WindowScale alone, for the start before the application loads
+// its settings.
+int ReadWindowScaleSetting(const platform::IniFile& ini);
 
 // [Test] IsMatch: non-zero runs the client in match mode.
 bool ReadMatchSwitch(const platform::IniFile& ini);

@@ -1,7 +1,7 @@
 // The game settings board: label presses and their quiet/sound coupling, a
 // press on a box image toggling that box only, cancel showing the
 // application's values again, and OK copying, telling "MainGame" and saving
-// all seven settings.
+// all the settings.
 
 #include <array>
 #include <filesystem>
@@ -219,6 +219,43 @@ TEST_F(GameSettingsBoardTest, OkWithoutMainGameStillSaves) {
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(platform::IniFile(ini.string()).GetInt("GAMESET", "BKMusic", -1), 1);
   EXPECT_EQ(platform::IniFile(ini.string()).GetInt("GAMESET", "KeepSilence", -1), 0);
+}
+
+// The scale's label turns to the next choice with each press and comes back
+// round; OK saves the one shown, Cancel shows the application's again.
+TEST_F(GameSettingsBoardTest, TheScaleLabelCyclesThroughTheChoicesAndOkSavesIt) {
+  settings.windowScale = 0;
+  CGameSettingsBoard* board = Board({0, 0, 0, 0, 0});
+  const auto press = [&] {
+    const CEngineSprite* label = board->GetScaleLabel();
+    const int x = static_cast<int>(label->GetLeft()) + 30, y = static_cast<int>(label->GetY());
+    MoveTo(x, y);
+    ClickAt(x, y);
+    RunFor(600);
+    return board->ShownScale();
+  };
+  std::vector<int> shown;
+  for (int i = 0; i < 7; ++i) shown.push_back(press());
+  EXPECT_EQ(shown, (std::vector<int>{100, 125, 150, 200, 300, 0, 100}));
+  EXPECT_EQ(settings.windowScale, 0);
+  EngineEvent cancel{board->GetId(), panels::EVENT_BOX_CANCEL, 0, 0};
+  board->HandleEvent(&cancel);
+  EXPECT_EQ(board->ShownScale(), 0);
+  Remove(board);
+  board = Board({0, 0, 0, 0, 0});
+  press();
+  press();
+  EXPECT_EQ(press(), 150);
+  EngineEvent ok{board->GetId(), panels::EVENT_BOX_OK, 0, 0};
+  board->HandleEvent(&ok);
+  EXPECT_EQ(settings.windowScale, 150);
+  EXPECT_EQ(platform::IniFile(ini.string()).GetInt("GAMESET", "WindowScale", -1), 150);
+  // A scale set by hand that is no choice goes on to the desktop's.
+  Remove(board);
+  settings.windowScale = 175;
+  board = Board({0, 0, 0, 0, 0});
+  EXPECT_EQ(board->ShownScale(), 175);
+  EXPECT_EQ(press(), 0);
 }
 
 }  // namespace

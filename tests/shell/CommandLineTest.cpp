@@ -85,6 +85,35 @@ TEST(CommandLine, ArgumentsAreJoinedIntoTheHallsText) {
   EXPECT_EQ(shell::CommandLineFromArguments(1, argv), "");
 }
 
+TEST(CommandLine, AFirstScaleOptionIsTakenOutOfTheArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    bool read;
+    int percent;
+    std::string rest;  // the hall's text of what is left
+  } cases[] = {
+      {{"qomi", "--scale=150", "30|h|5"}, true, 150, "30|h|5"},
+      {{"qomi", "--scale=auto", "a", "b"}, true, 0, "a b"},
+      {{"qomi", "--scale=200%"}, true, 200, ""},
+      {{"qomi", "--scale=1.5", "x"}, false, 0, "x"},
+      {{"qomi", "--scale=", "x"}, false, 0, "x"},
+      {{"qomi", "--scale=99", "x"}, false, 0, "x"},
+      {{"qomi", "30|h|5", "--scale=150"}, true, 0, "30|h|5 --scale=150"},  // only as the first argument
+      {{"qomi"}, true, 0, ""},
+  };
+  for (Case& c : cases) {
+    std::vector<char*> argv;
+    for (std::string& a : c.args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(c.args.size());
+    int percent = -1;
+    EXPECT_EQ(shell::TakeScaleOption(argc, argv.data(), percent), c.read) << c.args[1 % c.args.size()];
+    EXPECT_EQ(percent, c.percent);
+    EXPECT_EQ(argv[argc], nullptr);
+    EXPECT_EQ(shell::CommandLineFromArguments(argc, argv.data()), c.rest);
+  }
+}
+
 TEST(CommandLine, RelaunchTextParsesBackToTheSameValuesButLookerOnAndField9) {
   const Parsed first = Parse("30|game.example|5|1234|9|777|3|1|1|0|Zhang San|0|4|64|262144");
   ASSERT_TRUE(first.ok);

@@ -35,14 +35,14 @@ TEST_F(GameSettingsTest, AMissingFileGivesTheDefaults) {
 
 TEST_F(GameSettingsTest, SaveWritesEveryKeyInItsOrderAndLoadReadsThemBack) {
   folder_.Write("qomi.ini", "[Test]\nIsMatch=1\n");
-  shell::GameSettings saved{1, 2, 3, 4, 5, 6, 7};
+  shell::GameSettings saved{1, 2, 3, 4, 5, 6, 7, 150};
   platform::IniFile ini = shell::ProgramIni();
   ASSERT_TRUE(saved.Save(ini));
   std::string written = folder_.Read("qomi.ini");
   std::erase(written, '\r');
   EXPECT_EQ(written,
             "[Test]\nIsMatch=1\n[GAMESET]\nQuickCatch=1\nSoundEffect=3\nBKMusic=2\nSoundVolume=5\n"
-            "BKVolume=4\nKeepSilence=6\nRejectKanPaiAsk=7\n");
+            "BKVolume=4\nKeepSilence=6\nRejectKanPaiAsk=7\nWindowScale=150\n");
   shell::GameSettings loaded;
   loaded.Load(ini);
   EXPECT_EQ(loaded.quickCatch, 1);
@@ -52,7 +52,20 @@ TEST_F(GameSettingsTest, SaveWritesEveryKeyInItsOrderAndLoadReadsThemBack) {
   EXPECT_EQ(loaded.soundVolume, 5);
   EXPECT_EQ(loaded.keepSilence, 6);
   EXPECT_EQ(loaded.rejectKanPaiAsk, 7);
+  EXPECT_EQ(loaded.windowScale, 150);
   EXPECT_TRUE(shell::ReadMatchSwitch(ini));
+}
+
+TEST_F(GameSettingsTest, AWindowScaleThatIsNoFactorReadsAsTheDesktops) {
+  const std::pair<const char*, int> cases[] = {{"125", 125}, {"300%", 300}, {"auto", 0}, {"0", 0},
+                                               {"50", 0},    {"1.5", 0},    {"huge", 0}, {"500", 0}};
+  for (const auto& [value, expected] : cases) {
+    folder_.Write("qomi.ini", std::string("[GAMESET]\nWindowScale=") + value + "\n");
+    shell::GameSettings loaded;
+    loaded.Load(shell::ProgramIni());
+    EXPECT_EQ(loaded.windowScale, expected) << value;
+    EXPECT_EQ(shell::ReadWindowScaleSetting(shell::ProgramIni()), expected) << value;
+  }
 }
 
 using ProgramPathsTest = ProgramFolderTest;

@@ -11,13 +11,10 @@
 
 #include "shell/frame/GameFrame.h"
 #include "tests/table/DefaultSkinTable.h"
+#include "tests/table/WalkScreens.h"
 
 namespace tabletest {
 
-struct WalkScreen {
-  int32_t w, h;
-};
-inline constexpr WalkScreen kWalkScreens[] = {{800, 600}, {1024, 768}, {1366, 768}, {1600, 1000}, {1920, 1080}};
 
 // The frame's table area: the window less the title bar (25), the left edge (1), the bottom edge (4)
 // and the splitter with its gap (9); with the panel open, narrowed by the panel where that leaves the
@@ -37,7 +34,7 @@ inline EngineRect FrameTableArea(int32_t w, int32_t h, bool panelOpen) {
 // first failure.
 template <class Walk>
 void ForEachWalkTable(Walk walk) {
-  for (const WalkScreen& screen : kWalkScreens) {
+  for (const WalkScreen& screen : WalkScreens()) {
     for (const bool startsOpen : {true, false}) {
       DefaultSkinTable t(Screen{screen.w, screen.h, FrameTableArea(screen.w, screen.h, startsOpen), false});
       ASSERT_TRUE(t.loaded) << "the default skin's packages in " << SKIN_DIR;

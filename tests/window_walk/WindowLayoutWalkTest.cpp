@@ -41,6 +41,7 @@
 #include "tests/support/WebServer.h"
 #include "tests/table/HandPhases.h"
 #include "tests/table/TableWalkObjects.h"
+#include "tests/table/WalkScreens.h"
 #include "tests/window_walk/WholeWindow.h"
 
 namespace windowwalk {
@@ -56,10 +57,6 @@ using tabletest::Shown;
 using testsupport::Inside;
 using testsupport::Meet;
 
-struct Size {
-  int32_t w, h;
-};
-const Size kSizes[] = {{800, 600}, {1024, 768}, {1366, 768}, {1600, 1000}, {1920, 1080}};
 
 // The frame's 4-pixel edge under the table is the table's: the own player's face stands on it.
 constexpr int32_t kBottomMargin = 4;
@@ -640,7 +637,7 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
   const unsigned seed = testing::UnitTest::GetInstance()->random_seed();
   std::printf("the walk's seed %u (--gtest_random_seed=N repeats it)\n", seed);
   std::mt19937 pick(seed);
-  for (const Size& size : kSizes) {
+  for (const tabletest::WalkScreen& size : tabletest::WalkScreens()) {
     // The panel's state carries from phase to phase, each toggled once: from either start every phase
     // is seen open and folded, and toggled both ways. The start is drawn by the seed (both with
     // WINDOW_WALK_EVERY=1).
