@@ -1,6 +1,6 @@
 // The client program: started by the game hall with its launch text as the
 // one argument, or with a replay file as the one argument to watch it, or
-// with "--folders" to print where the player's files go.
+// with one of the options of ProgramOptions.h.
 
 #include <unistd.h>
 
@@ -37,6 +37,7 @@
 #include "shell/hall/HallLink.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/PlatformFrameWindow.h"
+#include "shell/app/ProgramOptions.h"
 #include "shell/app/ProgramPaths.h"
 #include "shell/app/QuitSignalWatcher.h"
 #include "shell/app/RequestClientLink.h"
@@ -68,10 +69,7 @@ int main(int argc, char** argv) {
   // The player's files go to the folders of the program's layout; nothing is
   // logged before.
   shell::UsePlayerFolders();
-  if (argc == 2 && std::string_view(argv[1]) == "--folders") {
-    std::fputs(shell::DescribePlayerFolders().c_str(), stdout);
-    return 0;
-  }
+  if (const std::optional<int> status = shell::RunProgramOption(argc, argv, QOMI_VERSION)) return *status;
   platform::AdviseHugePagesForHeap();
   // This run's log, whatever stops the start-up.
   BeginRunLog();
