@@ -46,6 +46,9 @@
 #include "table/data/CDuoRequestClient.h"
 #include "table/duo/CDuoTableView.h"
 
+// QOMI_VERSION, written by the build.
+#include "QomiVersion.h"
+
 namespace {
 
 // Before any other initialisation of the program: a quit signal that comes
