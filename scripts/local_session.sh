@@ -90,7 +90,8 @@ chmod 700 "$session" "$session_log"
 # One session a player: the lock is held while any process of the session
 # lives (each inherits it), and a second start says so and ends.
 exec {session_lock}>>"$session_log/session.lock"
-flock -n "$session_lock" || fail "a game of this player is already running (its lock is $session_log/session.lock)"
+flock -n "$session_lock" ||
+  fail "a game of this player is already running"$'\n'"(its lock is $session_log/session.lock)"
 
 # The player's own file (the quick-set silver amounts) is kept in the hall
 # folder's users/. The hall folder beside the client

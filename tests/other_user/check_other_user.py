@@ -14,6 +14,7 @@ The other account is "nobody", taken with setpriv; the test needs root.
 
 usage: check_other_user.py SOURCE_FOLDER LOCAL_GAME_SERVER WORK_FOLDER
 """
+import http.client
 import os
 import queue
 import shutil
@@ -195,19 +196,14 @@ def check_web_server():
             time.sleep(0.05)
         with open(port_file) as f:
             address = "127.0.0.1:" + f.read().strip()
-        claim = ("POST /days30/Checkin/addcheckin?actid=175&userid=777 HTTP/1.1\r\nHost: %s\r\n"
-                 "Content-Length: 0\r\nConnection: close\r\n\r\n" % address).encode()
+        claim_path = "/days30/Checkin/addcheckin?actid=175&userid=777"
+        claim = ("POST %s HTTP/1.1\r\nHost: %s\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+                 % (claim_path, address)).encode()
         check(as_other_user("tcp", address, claim) == "closed 0", "the web server answers no other user")
-        own = socket.create_connection(address.split(":"))
-        own.sendall(claim)
-        own.settimeout(LIMIT)
-        answer = b""
-        while True:
-            chunk = own.recv(4096)
-            if not chunk:
-                break
-            answer += chunk
-        check(b'"Status": 1' in answer, "the player's own claim is the first: %r" % answer[-80:])
+        own = http.client.HTTPConnection(address, timeout=LIMIT)
+        own.request("POST", claim_path)
+        answer = own.getresponse().read()
+        check(b'"Status": 1' in answer, "the player's own claim is the first: %r" % answer)
         for path in (port_file, log_file):
             check(stat.S_IMODE(os.stat(path).st_mode) == 0o600, "%s is its user's alone" % os.path.basename(path))
         with open(log_file) as log:
