@@ -152,6 +152,13 @@ bool GameServer::Accept(int timeoutMs) {
     pollfd fd = {listener_, POLLIN, 0};
     if (poll(&fd, 1, timeoutMs) != 1) return Fail("no client");
     client_ = accept(listener_, nullptr, nullptr);
+    if (client_ >= 0 && admission_.user) {
+        const std::optional<uid_t> peer = LoopbackPeerUser(client_);
+        if (peer != admission_.user) {
+            return Fail("refused a connection of " +
+                        (peer ? "user " + std::to_string(*peer) : std::string("an unknown user")));
+        }
+    }
     uint8_t length[4];
     if (client_ < 0 || !ReadExact(length, 4, timeoutMs)) return Fail("no greeting");
     std::vector<uint8_t> text(Le32(length));
@@ -330,28 +337,51 @@ void GameServer::AnswerFrameworkDefaults() {
     SetReply(201125, {0, {}});
 }
 
-void GameServer::Serve() {
-    bool accepted = false;
+bool GameServer::AcceptAdmitted() {
     while (!stop_) {
         pollfd fd = {listener_, POLLIN, 0};
         if (poll(&fd, 1, 50) != 1) continue;
         // A client through a proxy greets only after the proxy has answered it.
-        accepted = Accept(5000);
-        break;
+        if (Accept(5000)) return true;
+        DropClient(fault_);
     }
+    return false;
+}
+
+bool GameServer::FirstRequestLate(std::chrono::steady_clock::time_point greeted) const {
+    return admission_.firstRequestMs > 0 &&
+           std::chrono::steady_clock::now() - greeted > std::chrono::milliseconds(admission_.firstRequestMs);
+}
+
+void GameServer::DropClient(const std::string& why) {
+    if (client_ >= 0) close(client_);
+    client_ = -1;
+    if (admission_.log) admission_.log(why);
+}
+
+void GameServer::Serve() {
+    const bool accepted = AcceptAdmitted();
+    const auto greeted = std::chrono::steady_clock::now();
+    bool requested = false;
     {
         std::lock_guard<std::mutex> lock(stateLock_);
         accepted_ = accepted;
     }
     received_.notify_all();
-    while (!stop_) {
+    while (!stop_ && accepted) {
         pollfd fd = {client_, POLLIN, 0};
-        if (poll(&fd, 1, 50) != 1) continue;
+        if (poll(&fd, 1, 50) != 1) {
+            if (requested || !FirstRequestLate(greeted)) continue;
+            Fail("no request within " + std::to_string(admission_.firstRequestMs) + " ms");
+            DropClient(fault_);
+            break;
+        }
         WireMessage request;
         if (!ReadMessage(request, 2000)) {
             if (fault_ == kOtherGameKeyText && request.replyWanted) RefuseOtherKey(request.serial);
             break;
         }
+        requested = true;
         RequestHandler handler;
         {
             std::lock_guard<std::mutex> lock(stateLock_);

@@ -7,6 +7,7 @@
 // test's, or the local game server's table).
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -75,6 +77,19 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
+// Whom the server serves and how long a connection may take to say what it
+// wants (a local session's server: its player alone, no seat held by a
+// connection that says nothing).
+struct Admission {
+    // Only connections from sockets of this user; others are closed at once.
+    std::optional<uid_t> user;
+    // A client whose first request is not in this long after its greeting is
+    // cut off (0: no bound).
+    int firstRequestMs = 0;
+    // Told of each connection refused or cut off, with the reason.
+    std::function<void(const std::string&)> log;
+};
+
 class GameServer {
 public:
     explicit GameServer(const Key& key);
@@ -90,7 +105,9 @@ public:
     static Key GameKey(const std::string& iniPath);
 
     int Port() const { return port_; }
-    // Accepts the client and reads its greeting.
+    // Set before serving.
+    void SetAdmission(Admission admission) { admission_ = std::move(admission); }
+    // Accepts the client, if admitted, and reads its greeting.
     bool Accept(int timeoutMs);
     const std::string& Greeting() const { return greeting_; }
 
@@ -151,6 +168,11 @@ public:
 
 private:
     void Serve();
+    // Accepts connections until one is admitted and greets, or serving stops.
+    bool AcceptAdmitted();
+    // Whether the served client has let its time for a first request pass.
+    bool FirstRequestLate(std::chrono::steady_clock::time_point greeted) const;
+    void DropClient(const std::string& why);
     ScriptedReply ReplyFor(uint32_t requestId);
     void Record(const WireMessage& request);
     void EchoChat(const WireMessage& request);
@@ -161,6 +183,7 @@ private:
     bool Fail(const std::string& text);
 
     Key key_;
+    Admission admission_;
     int listener_ = -1;
     int client_ = -1;
     int port_ = 0;

@@ -10,6 +10,10 @@ AES, sharing no code with the client.
 Driven by lines on stdin, it reports on stdout, one line each:
   ready <token>                    listening
   connected <pid>                  the client connected (its process id)
+  refused <reason>                 a connection closed unheard: another user's
+                                   ("user <uid>"), in a session another process
+                                   than the client's ("process <pid>"), or one
+                                   whose frame is too long ("frame <bytes>")
   spawned <pid> / exited <status>  the client it started / its end
   post <message> <wParam> <lParam> a message the client posted
   record <kind> <wParam> <hex>     a record the client sent (deciphered)
@@ -73,7 +77,14 @@ import time
 
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
+import checked_files
+
 DEFAULT_KEY = "5a1c9e07d3b2468f0e6a7c3159b4d28e"
+# The longest frame the client sends (its transport's bound); a longer one
+# ends the connection before its data is read.
+FRAME_MAX_BYTES = 256 * 1024
+# How long a frame's data may take to come once its head is in.
+FRAME_DATA_SECONDS = 5.0
 
 POST, COPY_DATA, SEND, ANSWER = 1, 2, 3, 4
 HEAD = struct.Struct("<7I")
@@ -118,17 +129,16 @@ def key_from_ini(path):
     """[HALL] Key of the client's ini, else the default."""
     section = None
     try:
-        with open(path, "rb") as ini:
-            for raw in ini.read().decode("latin-1").splitlines():
-                line = raw.strip()
-                if line.startswith("[") and line.endswith("]"):
-                    section = line[1:-1].strip().lower()
-                elif "=" in line and section == "hall":
-                    name, value = line.split("=", 1)
-                    if name.strip().lower() == "key" and len(value.strip()) == 32:
-                        return value.strip()
-    except OSError:
-        pass
+        for raw in (checked_files.read_checked(path) or b"").decode("latin-1").splitlines():
+            line = raw.strip()
+            if line.startswith("[") and line.endswith("]"):
+                section = line[1:-1].strip().lower()
+            elif "=" in line and section == "hall":
+                name, value = line.split("=", 1)
+                if name.strip().lower() == "key" and len(value.strip()) == 32:
+                    return value.strip()
+    except checked_files.Fault as fault:
+        report("error", fault)
     return DEFAULT_KEY
 
 
@@ -204,6 +214,8 @@ class Hall:
         self.player = session[0] if session else 0
         self.sign = {"delay": 0, "user": None, "text": "local-sign"}
         self.child = None
+        # Set once the client's process is known (a session's hall serves it alone).
+        self.spawned = threading.Event()
         self.award = ""
         self.advert_host = ""
         # What opens the pages the client asks for; none in the tests unless set.
@@ -232,11 +244,27 @@ class Hall:
     def send_record(self, window, kind, data):
         self.write(COPY_DATA, window, WM_COPYDATA, self.token, 0, kind, data)
 
+    def refusal(self, connection):
+        """Why the peer may not drive this hall: only the user who runs it
+        may, and in a session only the client it started. None when it may."""
+        creds = connection.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, struct.calcsize("3i"))
+        pid, uid, _ = struct.unpack("3i", creds)
+        if uid != os.geteuid():
+            return "user %d" % uid
+        if self.session and not (self.spawned.wait(5) and pid == self.child.pid):
+            return "process %d" % pid
+        return None
+
     def accept_loop(self):
         while True:
             connection, _ = self.listener.accept()
-            creds = connection.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, struct.calcsize("3i"))
-            pid = struct.unpack("3i", creds)[0]
+            refused = self.refusal(connection)
+            if refused:
+                connection.close()
+                report("refused", refused)
+                continue
+            pid = struct.unpack("3i", connection.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED,
+                                                            struct.calcsize("3i")))[0]
             with self.client_lock:
                 self.client = connection
             report("connected", pid)
@@ -256,7 +284,13 @@ class Hall:
             while True:
                 self.hearing.wait()
                 kind, target, message, w, l, data_kind, length = HEAD.unpack(exact(HEAD.size))
+                if length > FRAME_MAX_BYTES:
+                    report("refused", "frame", length)
+                    connection.close()
+                    return
+                connection.settimeout(FRAME_DATA_SECONDS)
                 data = exact(length)
+                connection.settimeout(None)
                 self.on_frame(kind, message, w, l, data_kind, data)
         except (EOFError, OSError):
             report("disconnected")
@@ -297,8 +331,10 @@ class Hall:
         if not address.lower().startswith(("http://", "https://")) or self.opener is None:
             return
         try:
-            subprocess.Popen([self.opener, address], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, start_new_session=True)
+            opener = subprocess.Popen([self.opener, address], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, start_new_session=True)
+            # Reaped when it ends, so that no opener stays behind as a zombie.
+            threading.Thread(target=opener.wait, daemon=True).start()
             report("opened", address)
         except OSError as error:
             report("error", "cannot open", address, error)
@@ -333,6 +369,7 @@ class Hall:
                                           stderr=subprocess.PIPE)
         finally:
             signal.pthread_sigmask(signal.SIG_SETMASK, unblocked)
+        self.spawned.set()
         report("spawned", self.child.pid)
         threading.Thread(target=self.relay_errors, args=(self.child.stderr,), daemon=True).start()
         threading.Thread(target=self.watch_child, daemon=True).start()

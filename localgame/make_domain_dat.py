@@ -39,4 +39,7 @@ def main():
         group = []
 
 
-main()
+try:
+    main()
+except OSError as error:
+    sys.exit("make_domain_dat.py: %s" % error)

@@ -3,8 +3,10 @@
 client's own qomi.ini and wqtz.ini stay as they are:
 
   SESSION/qomi.ini  the client's qomi.ini (when there is one) with the session's
-                    web keys ([WEB] CheckinBase and ShopHost naming WEB_HOST,
-                    RechargeKey unless it has one) and [Paths] SystemFolder
+                    web keys ([WEB] CheckinBase and ShopHost naming WEB_HOST),
+                    a game key ([NETKEYS] Slot2) and a recharge signing key
+                    ([WEB] RechargeKey) made anew for each session, so that
+                    no other account knows them, and [Paths] SystemFolder
                     naming SESSION, so that the client keeps its machine file
                     there; the client is given it with QOMI_INI. The sections
                     the player's choices are saved in ([GAMESET], the
@@ -22,9 +24,11 @@ usage: session_files.py SETTINGS_FOLDER HALL_FOLDER SESSION_FOLDER WEB_HOST
 """
 import configparser
 import os
+import secrets
+import string
 import sys
 
-RECHARGE_KEY = "localsessionkey1"
+import checked_files
 # The sections of the session's ini that the client writes for the player.
 PLAYER_SECTIONS = ("GAMESET", "DEPOSIT")
 
@@ -32,8 +36,10 @@ PLAYER_SECTIONS = ("GAMESET", "DEPOSIT")
 def read(path):
     ini = configparser.ConfigParser(interpolation=None, strict=False)
     ini.optionxform = str
-    # latin-1 keeps the GBK bytes of the client's texts as they are.
-    ini.read(path, encoding="latin-1")
+    text = checked_files.read_checked(path)
+    if text is not None:
+        # latin-1 keeps the GBK bytes of the client's texts as they are.
+        ini.read_string(text.decode("latin-1"), source=path)
     return ini
 
 
@@ -89,8 +95,10 @@ def main():
     system_folder = get(settings, "Paths", "SystemFolder").strip() or settings_folder
     put(settings, "WEB", "CheckinBase", "http://%s/days30" % web_host)
     put(settings, "WEB", "ShopHost", web_host)
-    if not get(settings, "WEB", "RechargeKey").strip():
-        put(settings, "WEB", "RechargeKey", RECHARGE_KEY)
+    put(settings, "NETKEYS", "Slot2", secrets.token_hex(16))
+    # The client takes a recharge key of 16 lower-case letters and digits.
+    put(settings, "WEB", "RechargeKey",
+        "".join(secrets.choice(string.ascii_lowercase + string.digits) for _ in range(16)))
     put(settings, "Paths", "SystemFolder", session_folder)
     write(settings, session_ini)
 
@@ -103,5 +111,5 @@ def main():
 if __name__ == "__main__":
     try:
         main()
-    except (OSError, configparser.Error) as error:
+    except (OSError, configparser.Error, checked_files.Fault) as error:
         sys.exit("session_files.py: %s" % error)

@@ -7,6 +7,10 @@ answering.
 
 usage: web_server.py PORT_FILE LOG_FILE [--session]
 
+It answers only connections of its own user (another account's are closed
+unanswered), and its two files are its user's alone (mode 0600): the log
+holds each request's signature.
+
 With --session (the local session's) the advert page is the game's own, in
 GBK: a header with three tabs, the news (the default), how to play
 (?tab=rules) and the table's rankings (?tab=ranking, the ranking the local
@@ -49,6 +53,8 @@ calendar) and POST /<script>/Checkin/addcheckin (a claim) by the script:
 import json
 import os
 import re
+import socket
+import struct
 import sys
 import threading
 import time
@@ -59,6 +65,33 @@ LOG_LOCK = threading.Lock()
 JSON = "application/json; charset=utf-8"
 # The sign-in scripts whose claim has been answered once.
 CLAIMED = set()
+
+
+def private_file(path, mode):
+    """Opens a file only its owner may read or write."""
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | (os.O_APPEND if mode == "a" else os.O_TRUNC), 0o600)
+    os.fchmod(fd, 0o600)  # a file of an earlier run may have been open to others
+    return os.fdopen(fd, mode)
+
+
+def peer_user(connection):
+    """The user owning the loopback socket at the other end of the
+    connection, from the kernel's socket table; None when it is not there."""
+    def table_address(address):
+        host, port = address[:2]
+        return "%08X:%04X" % (struct.unpack("=I", socket.inet_aton(host))[0], port)
+    wanted = (table_address(connection.getpeername()), table_address(connection.getsockname()))
+    with open("/proc/net/tcp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            if (fields[1], fields[2]) == wanted:
+                return int(fields[7])
+    return None
+
+
+class OwnUserServer(ThreadingHTTPServer):
+    def verify_request(self, request, client_address):
+        return peer_user(request) == os.geteuid()
 
 
 def page(body_style, content=""):
@@ -145,7 +178,7 @@ class Handler(BaseHTTPRequestHandler):
         entry = {"method": self.command, "path": self.path,
                  "headers": {k.lower(): v for k, v in self.headers.items()},
                  "body": body.decode("latin-1"), "time": time.time()}
-        with LOG_LOCK, open(self.server.log_file, "a") as log:
+        with LOG_LOCK, private_file(self.server.log_file, "a") as log:
             log.write(json.dumps(entry) + "\n")
 
     def answer(self, content, kind="text/html; charset=utf-8"):
@@ -243,15 +276,18 @@ class Handler(BaseHTTPRequestHandler):
 
 
 def main():
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = OwnUserServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.log_file = sys.argv[2]
     server.hold_file = sys.argv[2] + ".hold"
     server.session = sys.argv[3:] == ["--session"]
     temporary = sys.argv[1] + ".tmp"
-    with open(temporary, "w") as f:
-        f.write(str(server.server_address[1]))
-    os.rename(temporary, sys.argv[1])
+    try:
+        with private_file(temporary, "w") as f:
+            f.write(str(server.server_address[1]))
+        os.rename(temporary, sys.argv[1])
+    except OSError as error:
+        sys.exit("web_server.py: %s" % error)
     server.serve_forever()
 
 

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/CheckedFile.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -38,16 +40,7 @@ bool NamesEqual(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The file's lines; nullopt when it holds more than `limit` bytes (it may
-// have grown since its size was looked at).
-std::optional<std::vector<std::string>> ReadLines(const std::string& path, uintmax_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    char piece[16384];
-    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-        text.append(piece, static_cast<size_t>(in.gcount()));
-        if (text.size() > limit) return std::nullopt;
-    }
+std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
@@ -171,12 +164,11 @@ std::shared_ptr<const IniFile::Contents> IniFile::Load() const {
     }
     auto contents = std::make_shared<Contents>();
     if (stamp.exists) {
-        auto lines = stamp.size <= kMaxFileBytes ? ReadLines(path_, kMaxFileBytes) : std::nullopt;
-        if (lines) {
-            contents->lines = std::move(*lines);
+        const CheckedRead read = ReadCheckedFile(path_, kMaxFileBytes);
+        if (read.fault.empty()) {
+            contents->lines = SplitLines(read.text);
         } else {
-            std::fprintf(stderr, "ini file %s is larger than %ju bytes: not read\n", path_.c_str(),
-                         kMaxFileBytes);
+            std::fprintf(stderr, "ini file %s %s: not read\n", path_.c_str(), read.fault.c_str());
             contents->refused = true;
         }
     }

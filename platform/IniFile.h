@@ -23,8 +23,9 @@ namespace platform {
 //    other line as it was.
 // The file is read once and its lines kept until the file changes on disk
 // (another size, time or file) or is written through this object, so writes
-// by others are still seen at the next call. A file larger than kMaxFileBytes
-// is refused with a log line: it reads as missing and is never written.
+// by others are still seen at the next call. A file larger than kMaxFileBytes,
+// one that is not a regular file (a pipe is never waited on) or cannot be
+// read is refused with a log line: it reads as missing and is never written.
 // Texts are the file's own bytes (GBK); the path is the name on disk.
 class IniFile {
 public:
@@ -63,7 +64,7 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     struct Contents {
-        bool refused = false;  // too large to read
+        bool refused = false;  // not read: too large, not a regular file, unreadable
         std::vector<std::string> lines;
     };
 

@@ -1,6 +1,6 @@
 // The client program: started by the game hall with its launch text as the
 // one argument, or with a replay file as the one argument to watch it, or
-// with "--folders" to print where the player's files go. A first argument
+// with one of the options of ProgramOptions.h. A first argument
 // "--scale=<auto or percent>" sets the window's scale factor.
 
 #include <unistd.h>
@@ -40,6 +40,7 @@
 #include "shell/hall/HallLink.h"
 #include "shell/frame/MainFrame.h"
 #include "shell/frame/PlatformFrameWindow.h"
+#include "shell/app/ProgramOptions.h"
 #include "shell/app/ProgramPaths.h"
 #include "shell/app/QuitSignalWatcher.h"
 #include "shell/app/RequestClientLink.h"
@@ -47,6 +48,9 @@
 #include "table/data/CDuoNotifySink.h"
 #include "table/data/CDuoRequestClient.h"
 #include "table/duo/CDuoTableView.h"
+
+// QOMI_VERSION, written by the build.
+#include "QomiVersion.h"
 
 namespace {
 
@@ -86,10 +90,7 @@ int main(int argc, char** argv) {
   // The player's files go to the folders of the program's layout; nothing is
   // logged before.
   shell::UsePlayerFolders();
-  if (argc == 2 && std::string_view(argv[1]) == "--folders") {
-    std::fputs(shell::DescribePlayerFolders().c_str(), stdout);
-    return 0;
-  }
+  if (const std::optional<int> status = shell::RunProgramOption(argc, argv, QOMI_VERSION)) return *status;
   int scaleOption = 0;
   const bool scaleOptionRead = shell::TakeScaleOption(argc, argv, scaleOption);
   platform::AdviseHugePagesForHeap();

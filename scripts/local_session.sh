@@ -16,6 +16,8 @@
 # SIGTERM, SIGINT or SIGHUP end the whole session at once: the hall with the
 # client it started and the client's web views, the servers, then the script.
 set -euo pipefail
+# The session's files (its keys among them) are the player's alone.
+umask 077
 # Each process started in the background leads a process group of its own:
 # the hall's holds the client and its web views, so one signal reaches them all.
 set -m
@@ -24,39 +26,18 @@ client=$1
 server=$2
 shift 2
 folder=$(cd "$(dirname "$client")" && pwd)
-# "config <folder>", "state <folder>" and "data <folder>", each ending in '/'.
-declare -A player=()
-while read -r kind path; do player[$kind]=$path; done < <("$client" --folders)
-if [ -z "${player[config]:-}" ] || [ -z "${player[state]:-}" ] || [ -z "${player[data]:-}" ]; then
-  echo "local_session.sh: $client --folders did not name its folders" >&2
-  exit 1
-fi
-session="${player[config]}session"
-session_log="${player[state]}session"
-hall="${player[data]}hall"
-mkdir -p "$session" "$session_log"
 # The interpreter the set-up installs the hall's modules for, whatever
 # python3 comes first on PATH.
 python=/usr/bin/python3
 
-# The player's own file (the quick-set silver amounts) is kept in the hall
-# folder's users/, which the hall makes. The hall folder beside the client
-# holds the shared pictures the build draws (hall/Share/...); a hall folder
-# of the player's own links them in.
-mkdir -p "$hall/users"
-if ! [ "$hall" -ef "$folder/hall" ]; then
-  mkdir -p "$hall/Share"
-  for shared in "$folder/hall/Share"/*; do
-    [ -e "$shared" ] && [ "$(basename "$shared")" != advert ] || continue
-    ln -sfn "$shared" "$hall/Share/$(basename "$shared")"
-  done
-fi
-
 server_pid=
 web_pid=
 hall_pid=
+alert_pid=
+# The servers end before the script does: nothing of the session outlives it.
 end_session() {
-  kill $server_pid $web_pid 2>/dev/null || true
+  kill $server_pid $web_pid $alert_pid 2>/dev/null || true
+  wait $server_pid $web_pid $alert_pid 2>/dev/null || true
 }
 trap end_session EXIT
 # A quit signal goes to the hall, which hands it to the client: the session
@@ -73,25 +54,84 @@ trap 'end_on_signal HUP 129' HUP
 trap 'end_on_signal INT 130' INT
 trap 'end_on_signal TERM 143' TERM
 
+# A fault that stops the session: on the error stream and in the client's
+# box, until the player closes it (a quit signal ends the box with the
+# script: it is waited for in the background).
+fail() {
+  echo "local_session.sh: $1" >&2
+  "$client" --alert "$1" </dev/null >/dev/null 2>&1 &
+  alert_pid=$!
+  wait "$alert_pid" || true
+  alert_pid=
+  exit 1
+}
+# Runs a helper that says on its error stream what went wrong; its words
+# are the fault.
+step() {
+  local said
+  said=$("$@" 2>&1 >/dev/null) || fail "${said:-$(basename "$1") failed}"
+}
+
+# "config <folder>", "state <folder>" and "data <folder>", each ending in '/'.
+declare -A player=()
+while read -r kind path; do player[$kind]=$path; done < <("$client" --folders)
+if [ -z "${player[config]:-}" ] || [ -z "${player[state]:-}" ] || [ -z "${player[data]:-}" ]; then
+  fail "$client --folders did not name its folders"
+fi
+session="${player[config]}session"
+session_log="${player[state]}session"
+hall="${player[data]}hall"
+# Each folder the session writes in is made and written in first; the files
+# it reads are looked at before (a pipe or a huge file is refused).
+step "$python" "$root/localgame/checked_files.py" folder "$session" "$session_log" "$hall/users"
+step "$python" "$root/localgame/checked_files.py" file "${player[config]}qomi.ini" "$session/qomi.ini" \
+  "$session/wqtz.ini" "${player[config]}wqtz.ini"
+chmod 700 "$session" "$session_log"
+# One session a player: the lock is held while any process of the session
+# lives (each inherits it), and a second start says so and ends.
+exec {session_lock}>>"$session_log/session.lock"
+flock -n "$session_lock" ||
+  fail "a game of this player is already running"$'\n'"(its lock is $session_log/session.lock)"
+
+# The player's own file (the quick-set silver amounts) is kept in the hall
+# folder's users/. The hall folder beside the client
+# holds the shared pictures the build draws (hall/Share/...); a hall folder
+# of the player's own links them in.
+if ! [ "$hall" -ef "$folder/hall" ]; then
+  mkdir -p "$hall/Share"
+  for shared in "$folder/hall/Share"/*; do
+    [ -e "$shared" ] && [ "$(basename "$shared")" != advert ] || continue
+    ln -sfn "$shared" "$hall/Share/$(basename "$shared")"
+  done
+fi
+
 # The web server of the advert page, the game's own news, rules and rankings
 # (its requests in web_requests.log), named
 # as the room's advert host; the hall folder's allow-list names it (127.0.0.1:port),
 # enciphered with the program's list key ([ADVERT] DomainKey, else its default).
 rm -f "$session_log/web_server.port"
-"$python" "$root/localgame/web_server.py" "$session_log/web_server.port" "$session_log/web_requests.log" --session &
+web_errors=$(mktemp 2>/dev/null || echo /dev/null)
+"$python" "$root/localgame/web_server.py" "$session_log/web_server.port" "$session_log/web_requests.log" --session \
+  2>"$web_errors" &
 web_pid=$!
-for _ in $(seq 100); do [ -s "$session_log/web_server.port" ] && break; sleep 0.1; done
-web_port=$(cat "$session_log/web_server.port")
+for _ in $(seq 100); do
+  [ -s "$session_log/web_server.port" ] && break
+  kill -0 "$web_pid" 2>/dev/null || break
+  sleep 0.1
+done
+web_port=$(cat "$session_log/web_server.port" 2>/dev/null) ||
+  fail "the local web server did not start: $(tail -n 1 "$web_errors")"
+[ "$web_errors" = /dev/null ] || rm -f "$web_errors"
 
 # The session's program ini: the client's own qomi.ini, if any, with the
 # addresses of this session's web server for the sign-in service and the
-# shop, a recharge signing key unless the ini has one, and the session folder
+# shop, a game key and a recharge signing key of its own, and the session folder
 # as the folder of the machine file. That file names the hall program in the
 # hall folder. The hall runs from the sources, so the named program is never
 # there and the client never starts a hall of its own. The machine file's
 # other keys (the machine id) come from the session's earlier one, else from
 # the client's.
-"$python" "$root/localgame/session_files.py" "${player[config]}" "$hall" "$session" "127.0.0.1:$web_port"
+step "$python" "$root/localgame/session_files.py" "${player[config]}" "$hall" "$session" "127.0.0.1:$web_port"
 
 # The server tells its port on its first line; it ends with the session. It
 # names the web server's recharge page and switches the sign-in on.
@@ -111,7 +151,7 @@ print(key if re.fullmatch(r"[0-9A-Fa-f]{32}", key) else b"qomi-domain-list".hex(
 PY
 )
 mkdir -p "$hall/Share/advert"
-"$python" "$root/localgame/make_domain_dat.py" "$domain_key" "$hall/Share/advert/domain.dat" "127.0.0.1:$web_port"
+step "$python" "$root/localgame/make_domain_dat.py" "$domain_key" "$hall/Share/advert/domain.dat" "127.0.0.1:$web_port"
 # The hall starts the client with a hall command line for that server and
 # serves it until it ends; the room is a silver room that allows safe-box
 # moves and keeps an idle table open (a real room closes it after a minute

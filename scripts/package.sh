@@ -6,12 +6,15 @@
 #   scripts/package.sh --build <build folder> --out <folder> --quick
 # packages a build that is already made (the tests' own), into that folder;
 # --quick leaves the package uncompressed and skips lintian.
-# The package installs the program folder /usr/lib/qomi, the command
+# The package installs the program folder /usr/lib/games/qomi (its data, the
+# skin, cursors and the hall's pictures, in /usr/share/games/qomi), the command
 # /usr/games/qomi and its manual page, the desktop entry, icons and metainfo (packaging/); it
-# depends on the libraries its programs link, found by dpkg-shlibdeps, and on
-# the packages of the local session and the desktop the run lists name
-# (scripts/packages/run/local-session.txt); the libraries the client opens
-# when first needed and the desktop's packages (desktop.txt) are recommended.
+# depends on the libraries its programs link, found by dpkg-shlibdeps, on
+# the packages of the local session (scripts/packages/run/local-session.txt)
+# and on the skin's fonts (fonts.txt); the libraries the client opens when
+# first needed and the desktop's packages (desktop.txt) are recommended. The
+# programs are built with Debian's hardening flags (dpkg-buildflags); the
+# version grows with every commit (scripts/version.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=""
@@ -29,15 +32,14 @@ done
 if [ -z "$build" ]; then
   "$root/scripts/setup.sh" run package
   build="$root/build/release"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
   cmake --build "$build" --parallel "$(nproc)" --target qomi qomi-webview local_game_server
 fi
 
-# The version: the last commit's day and name in a git checkout.
-version=1.0.0
-if stamp=$(git -C "$root" log -1 --format='%cd.%h' --date=format:%Y%m%d 2>/dev/null); then
-  version="1.0.0+git$stamp"
-fi
+version=$("$root/scripts/version.sh" "$root")
 architecture=$(dpkg --print-architecture)
 mkdir -p "$out"
 stage="$out/qomi_$version"
@@ -63,7 +65,7 @@ linked=$(cd "$work" && dpkg-shlibdeps -O "${programs[@]}" 2>/dev/null | sed -n '
 joined() { sort -u | paste -sd, | sed 's/,/, /g'; }
 names() { sed -e 's/#.*//' -e 's/[[:space:]]//g' "$@" | grep -v '^$' | joined; }
 # The local game's interpreter and modules.
-needed=$(names "$root/scripts/packages/run/local-session.txt")
+needed=$(names "$root/scripts/packages/run/local-session.txt" "$root/scripts/packages/run/fonts.txt")
 # The packages of the libraries the client opens by name when first needed,
 # and the desktop's fonts, sound font and helpers.
 opened=$(grep -rhoE --include=*.cpp '"lib[A-Za-z0-9_.+-]+\.so\.[0-9]+"' "$root/platform" "$root/engine" "$root/net" \
@@ -75,6 +77,8 @@ linked_names=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$linked")
 opened=$(grep -vxF "$linked_names" <<<"${opened//, /$'\n'}" | joined)
 
 mkdir -p "$stage/DEBIAN"
+# Each file's checksum, as dpkg --verify checks them.
+(cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
 {
   echo "Package: qomi"
   echo "Version: $version"

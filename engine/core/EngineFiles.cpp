@@ -1,16 +1,13 @@
 #include "engine/core/EngineFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <cstdio>
 #include <memory>
 
 #include "engine/core/EngineLog.h"
 #include "engine/core/EngineText.h"
+#include "platform/CheckedFile.h"
 #include "platform/MessageBox.h"
 #include "platform/PathName.h"
 #include "platform/ProgramFolder.h"
@@ -65,36 +62,16 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
 
 std::optional<std::string> ReadRegularFile(std::string_view path, size_t maxBytes) {
   if (path.empty()) return std::nullopt;
-  // Not blocking: opening a FIFO would otherwise wait for a writer.
-  const int fd = ::open(platform::ToDiskPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  platform::CheckedRead read = platform::ReadCheckedFile(platform::ToDiskPath(path), maxBytes);
+  if (read.missing) {
     WriteDailyLog("文件%s 打开失败!", std::string(path).c_str());
     return std::nullopt;
   }
-  struct stat info;
-  std::optional<std::string> data;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > maxBytes) {
+  if (!read.fault.empty()) {
     WriteDailyLog("文件%s 不是%zu字节以内的普通文件，未读取", std::string(path).c_str(), maxBytes);
-  } else {
-    data.emplace(size_t(info.st_size), '\0');
-    size_t got = 0;
-    // One byte more than allowed tells a file that grew meanwhile.
-    char probe;
-    for (;;) {
-      char* into = got < data->size() ? data->data() + got : &probe;
-      const ssize_t n = ::read(fd, into, got < data->size() ? data->size() - got : 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += size_t(n);
-      if (got > data->size()) break;
-    }
-    if (got != data->size()) {
-      WriteDailyLog("文件%s 读取时大小改变，未读取", std::string(path).c_str());
-      data.reset();
-    }
+    return std::nullopt;
   }
-  ::close(fd);
-  return data;
+  return std::move(read.text);
 }
 
 bool WriteWholeFile(std::string_view path, const void* data, size_t size) {

@@ -18,7 +18,7 @@ std::string MakeProgramPath(std::string_view name);
 std::optional<std::string> ReadWholeFile(std::string_view path);
 // The whole of a file from outside, which may be anything: only a regular
 // file of at most maxBytes is read. A device, a FIFO, a folder or a larger
-// file (also one that grows while it is read) gives nothing and one daily
+// file (also one that grows past it while it is read) gives nothing and one daily
 // log line, without a byte read and without waiting for a writer.
 std::optional<std::string> ReadRegularFile(std::string_view path, size_t maxBytes);
 // Creates or truncates the file and writes the data; false on failure.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/EngineLog.h"
 #include "platform/TextEncoding.h"
 
 namespace {
@@ -22,6 +23,8 @@ constexpr const char* kCellFamily = "monospace";
 constexpr const char* kNamedFaces[] = {"宋体", "黑体", "幼圆"};
 
 constexpr int kBoldWeight = 600;
+// A character every face the game's texts need has ("中").
+constexpr FcChar32 kChineseProbe = 0x4E2D;
 
 std::string FamilyFor(const std::string& face) {
     for (const char* named : kNamedFaces) {
@@ -101,6 +104,15 @@ std::string FreeTypeGlyphSource::ResolveFace(const std::string& face) {
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         chosen = reinterpret_cast<const char*>(file) + std::string("#") + std::to_string(index);
+    }
+    // fontconfig answers with some face whatever is installed; without one
+    // that has Chinese the game's texts would be drawn in the wrong letters.
+    FcCharSet* characters = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) != FcResultMatch ||
+        !FcCharSetHasChar(characters, kChineseProbe)) {
+        WriteRunLog("font \"%s\": no installed face has Chinese characters (%s is used); the WenQuanYi faces "
+                    "(fonts-wqy-zenhei) have them",
+                    face.c_str(), chosen.empty() ? "none" : chosen.c_str());
     }
     FcPatternDestroy(match);
     return chosen;

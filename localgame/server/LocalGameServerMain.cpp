@@ -20,8 +20,11 @@
 // file makes the server a hostile one: each line "<phase> <id> <hex bytes>"
 // is a record pushed to the client once, as the game first reaches the phase
 // ("doubling", "exchange", "turn", or "ended" once a round has ended).
+// It serves only connections of its own user, and cuts off a client that
+// asks nothing within ten seconds of its greeting.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +43,9 @@ namespace {
 
 // The user the hall seats in the other chair for the server's bot.
 constexpr int32_t kSessionBot = 999;
+// The client sends its version check right after its greeting; a connection
+// that says nothing this long gives the seat up to the next.
+constexpr int kFirstRequestMs = 10000;
 
 // False when the file cannot be read or lacks one of its parts.
 bool ReadScriptedWall(const char* path, localgame::GameOptions& options) {
@@ -140,6 +146,11 @@ int main(int argc, char** argv) {
 
     localgame::GameServer server(localgame::GameServer::GameKey(ini));
     if (server.Port() == 0) return 1;
+    // The player's game alone: another user's connection is closed unheard.
+    server.SetAdmission({geteuid(), kFirstRequestMs, [](const std::string& why) {
+                             std::fprintf(stderr, "connection dropped: %s\n", why.c_str());
+                             std::fflush(stderr);
+                         }});
     server.AnswerFrameworkDefaults();
     rules::SystemTableClock clock;
     localgame::SafeBoxModel safeBox;

@@ -4,6 +4,8 @@
 #include "platform/InputRouter.h"
 #include "platform/InputState.h"
 #include "platform/MessageQueue.h"
+#include "platform/PathName.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TextEncoding.h"
 #include "platform/WindowApi.h"
 #include "platform/XDisplayProbe.h"
@@ -74,6 +76,9 @@ void FollowKeyboardFocus(HWND hwnd)
         InputRouter::Activate(hwnd, true);
 }
 
+// The program's icon, which the skin generator draws beside the skins.
+constexpr const char* kIconFile = "skins/qomi-icon.bmp";
+
 // One way to a screen: SDL's driver and the variable that names its display.
 struct ScreenDriver {
     const char* driver;
@@ -139,6 +144,8 @@ SdlDisplay::~SdlDisplay()
     }
     for (auto& [handle, cursor] : cursors_)
         SDL_FreeCursor(cursor);
+    if (icon_ != nullptr)
+        SDL_FreeSurface(icon_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -180,6 +187,13 @@ bool SdlDisplay::CreateWindow(HWND hwnd, const std::string& title, const RECT& r
                                      std::max(Device(rect.right - rect.left), 1), std::max(Device(rect.bottom - rect.top), 1), flags);
     if (native.window == nullptr)
         return false;
+    X11DropRootTransience(native.window);
+    if (!iconLoaded_) {
+        iconLoaded_ = true;
+        icon_ = SDL_LoadBMP(ToDiskPath(ProgramFolder() + kIconFile).c_str());
+    }
+    if (icon_ != nullptr)
+        SDL_SetWindowIcon(native.window, icon_);
     // Pop-ups (the wait dialog, the dialogs, and the skinned main window,
     // which draws its own caption) draw straight into the window's own X11
     // image: the engine composes every frame itself, so a GL context would

@@ -148,6 +148,10 @@ private:
     std::optional<POINT> pointerEventPoint_;
     std::map<HWND, NativeWindow> windows_;
     std::map<HCURSOR, SDL_Cursor*> cursors_;
+    // The program's icon every window shows to the desktop (its task bar,
+    // its window switcher); loaded with the first window, null without one.
+    SDL_Surface* icon_ = nullptr;
+    bool iconLoaded_ = false;
     // The cursor set while no shown window had a frame, to be applied when one has.
     struct CursorChoice {
         HCURSOR cursor;

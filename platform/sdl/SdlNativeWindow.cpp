@@ -46,6 +46,25 @@ bool X11PointerOf(SDL_Window* window, int& x, int& y)
                          &windowX, &windowY, &buttons) != False;
 }
 
+void X11DropRootTransience(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    if (!X11InfoOf(window, info))
+        return;
+    _XDisplay* display = info.info.x11.display;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* owner = nullptr;
+    if (XGetWindowProperty(display, info.info.x11.window, XA_WM_TRANSIENT_FOR, 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &owner) == Success &&
+        count == 1 && format == 32 && *reinterpret_cast<::Window*>(owner) == DefaultRootWindow(display))
+        XDeleteProperty(display, info.info.x11.window, XA_WM_TRANSIENT_FOR);
+    if (owner != nullptr)
+        XFree(owner);
+    XInternAtom(display, "_MOTIF_WM_HINTS", False);
+}
+
 void X11TakeKeyboard(SDL_Window* window)
 {
     SDL_SysWMinfo info;

@@ -36,6 +36,11 @@ bool X11WindowManagerRuns(SDL_Window* window);
 // and blue fields in that order, 32-bit pixels in the machine's byte order;
 // what SDL's own images for the window take too); asks the X server.
 bool X11TakesArgbWords(SDL_Window* window);
+// SDL marks a borderless window transient for the root window when the X
+// server has no _MOTIF_WM_HINTS atom yet (before any window manager made
+// it): a desktop then takes the window for a dialog of nothing. The mark
+// goes, and the atom is made, so that later windows get the Motif hints.
+void X11DropRootTransience(SDL_Window* window);
 // Sends rectangles of 0xAARRGGBB pixels (pitch in pixels) to the same places
 // of a window that takes them, without waiting for the server to answer.
 void X11PutArgbRects(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch,

@@ -37,6 +37,7 @@
 #include "shell/frame/GameFrameWnd.h"
 #include "shell/hall/HallPeer.h"
 #include "shell/hall/HallLink.h"
+#include "shell/app/PlayerFileCheck.h"
 #include "shell/app/ProgramPaths.h"
 #include "shell/web/WebAddress.h"
 
@@ -121,6 +122,11 @@ bool CGameApp::InitInstance() {
     return false;
   }
   if (QuitAsked() || !ParseCommandLine()) return false;
+  if (const std::string fault = FirstPathFault(PlayerPaths(offline_ ? 0 : GetMyUserId())); !fault.empty()) {
+    ReportFailure(fault);
+    AskUser(fault, platform::MB_OK | platform::MB_ICONSTOP);
+    return false;
+  }
   if (!net::RegisterSocketWindowClass()) {
     AskUser("Windows通信端口初始化失败。", platform::MB_ICONSTOP);
     return false;

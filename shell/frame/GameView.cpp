@@ -20,7 +20,7 @@ constexpr uint32_t EVENT_NAMED_RECORD = 80000063;
 constexpr size_t NAMED_RECORD_TEXT = 32;
 constexpr uint32_t kNoticeEvents[] = {80000064, 80000066, 80000067, 80000068, 80000069, 80000070, 80000071};
 
-constexpr int BOX_SECONDS = 10;
+constexpr int VIEW_BOX_SECONDS = 10;
 constexpr uint32_t BOX_STYLE = 0x30;
 constexpr const char* BOX_FACE = "jqf抱歉";
 
@@ -30,7 +30,7 @@ int32_t CGameView::HandleEvent(EngineEvent* ev) {
   if (ev->eventId == EVENT_IDLE_KICK) {
     if (links_.app != nullptr) {
       if (PromptTarget* target = links_.app->GetPromptTarget()) {
-        target->ShowQuitBox("由于您长时间没有开始游戏，系统请您离开游戏", BOX_SECONDS, BOX_STYLE, BOX_FACE);
+        target->ShowQuitBox("由于您长时间没有开始游戏，系统请您离开游戏", VIEW_BOX_SECONDS, BOX_STYLE, BOX_FACE);
       }
     }
   } else if (ev->eventId == EVENT_NAMED_RECORD) {
@@ -105,7 +105,7 @@ void CGameView::RequestSilverReward(int32_t kind) {
   links_.app->SetStatusText("正在领取银子奖励，请稍等......", false);
   if (result != 0) return;
   if (PromptTarget* target = links_.app->GetPromptTarget()) {
-    target->ShowMessageBox(text, nullptr, nullptr, BOX_SECONDS, BOX_STYLE, BOX_FACE);
+    target->ShowMessageBox(text, nullptr, nullptr, VIEW_BOX_SECONDS, BOX_STYLE, BOX_FACE);
   }
 }
 

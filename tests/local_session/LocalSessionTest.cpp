@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,14 +158,18 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   EXPECT_NE(windows.find(reinterpret_cast<const char*>(u8"\"二人麻将1V1\": (\"qomi\"")), std::string::npos) << windows;
   // The sign-in service, the shop and the recharge signature are the
   // session's: its web server's address and a key of its own, in the
-  // session's ini with the program's keys, which also places the machine
-  // file in the session's folder.
+  // session's ini, which also places the machine file in the session's
+  // folder. The game key is the session's own too, not the program's; the
+  // folder is the player's alone.
   const std::string ini = folder.Read("session/qomi.ini");
-  for (const std::string& key : std::vector<std::string>{
-           "CheckinBase=http://127.0.0.1:", "ShopHost=127.0.0.1:", "RechargeKey=localsessionkey1",
-           "Slot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0", "SystemFolder=" + folder.Path() + "session"}) {
+  for (const std::string& key : std::vector<std::string>{"CheckinBase=http://127.0.0.1:", "ShopHost=127.0.0.1:",
+                                                         "SystemFolder=" + folder.Path() + "session"}) {
     EXPECT_NE(ini.find(key), std::string::npos) << key << " in\n" << ini;
   }
+  EXPECT_TRUE(std::regex_search(ini, std::regex("\nRechargeKey=[a-z0-9]{16}\r?\n"))) << ini;
+  EXPECT_TRUE(std::regex_search(ini, std::regex("\nSlot2=[0-9a-f]{32}\r?\n"))) << ini;
+  EXPECT_EQ(ini.find("Slot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0"), std::string::npos) << ini;
+  EXPECT_EQ(fs::status(folder.Path() + "session").permissions() & fs::perms::all, fs::perms::owner_all);
   // The room names the web server as its advert host; the allow-list lets
   // the page in (the frames its links load come from there too).
   EXPECT_TRUE(WaitForText(folder, "session/web_requests.log", "\"path\": \"/advert/window/30/jq.htm\""))

@@ -76,12 +76,14 @@ TEST_F(LocalSessionEnd, SigtermToTheScriptEndsTheHallTheClientItsWebViewAndTheSe
   EXPECT_EQ(testsupport::WaitAtMost(session, 10s), 128 + SIGTERM) << folder_.Read("session.log");
   // The script ended after the client had ended in order: its settings are
   // saved, and they are the ones the player set in the earlier session, which
-  // the client read at its start. The game key is the program's.
+  // the client read at its start. The game key is this session's own:
+  // neither the earlier session's nor the program's.
   const std::string ini = folder_.Read("session/qomi.ini");
-  for (const char* kept : {"[GAMESET]", "SoundEffect=1", "KeepSilence=1", "SoundVolume=7", "Save=20000,300",
-                           "Slot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0"}) {
+  for (const char* kept : {"[GAMESET]", "SoundEffect=1", "KeepSilence=1", "SoundVolume=7", "Save=20000,300", "Slot2="}) {
     EXPECT_NE(ini.find(kept), std::string::npos) << kept << " in\n" << ini << folder_.Read("session.log");
   }
+  for (const char* other : {"Slot2=00000000000000000000000000000000", "Slot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0"})
+    EXPECT_EQ(ini.find(other), std::string::npos) << other << " in\n" << ini;
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!LiveProcessesOf(session).empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(50ms);

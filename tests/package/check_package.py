@@ -5,6 +5,12 @@ package is unpacked into a scratch root, and there
 
 - the desktop entry and the AppStream metainfo pass their validators, and
   what they name (the command, the icon, the desktop entry) is installed;
+- the files lie in Debian's layout of a game (the programs in
+  /usr/lib/games/qomi, the data in /usr/share/games/qomi), each with its
+  checksum; the package depends on the skin's fonts, and its version is the
+  one of this commit, greater than the one before's;
+- `qomi --help` and `qomi --version` print and end, and the manual page
+  names every option the help names;
 - the installed `qomi` command passes its arguments on to the client and,
   without any, plays the local game headless to the table for a player
   whose HOME is a scratch folder; every file the game wrote is in that
@@ -18,6 +24,7 @@ usage: check_package.py SOURCE_FOLDER BUILD_FOLDER WORK_FOLDER
 import configparser
 import glob
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -26,7 +33,10 @@ import time
 
 SOURCE, BUILD, WORK = sys.argv[1:4]
 ROOT = os.path.join(WORK, "root")
-PROGRAM = os.path.join(ROOT, "usr/lib/qomi")
+PROGRAM = os.path.join(ROOT, "usr/lib/games/qomi")
+DATA = os.path.join(ROOT, "usr/share/games/qomi")
+# The faces the skin's texts are drawn with.
+FONTS = ("fonts-wqy-zenhei", "fonts-wqy-microhei")
 # The server's log line of the client's request from its seat at the table.
 AT_TABLE = "chair 0 request 401020"
 # Waits end at these deadlines only when something went wrong.
@@ -158,6 +168,53 @@ def check_desktop_files():
           "the metainfo does not launch " + launchable)
 
 
+def check_layout(package):
+    for name in ("skins", "cursors", "hall"):
+        data = os.path.join(DATA, name)
+        check(os.path.isdir(data) and not os.path.islink(data), "no data folder " + data)
+        check(os.path.realpath(os.path.join(PROGRAM, name)) == data, "the program folder does not link " + data)
+    for program in ("qomi", "qomi-webview", "localgame/local_game_server", "localgame/hall.py"):
+        check(os.access(os.path.join(PROGRAM, program), os.X_OK), "no program " + program)
+    check(not os.path.exists(os.path.join(ROOT, "usr/lib/qomi")), "files in /usr/lib/qomi")
+    listed = run("dpkg-deb", "-I", package, "md5sums").splitlines()
+    files = [os.path.relpath(os.path.join(top, name), ROOT) for top, _, names in os.walk(os.path.join(ROOT, "usr"))
+             for name in names if not os.path.islink(os.path.join(top, name))]
+    check(sorted(line.split(None, 1)[1] for line in listed) == sorted(files), "md5sums does not list every file")
+    result = subprocess.run(["md5sum", "--check", "--quiet"], cwd=ROOT, input="\n".join(listed) + "\n", text=True,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    check(result.returncode == 0, "md5sums:\n" + result.stdout)
+
+
+def check_control(package):
+    depends = [item.split()[0] for item in run("dpkg-deb", "-f", package, "Depends").split(",")]
+    for font in FONTS:
+        check(font in depends, "the package does not depend on " + font)
+    version = run("dpkg-deb", "-f", package, "Version").strip()
+    script = os.path.join(SOURCE, "scripts/version.sh")
+    check(version == run(script, SOURCE).strip(), "the package's version %s is not this commit's" % version)
+    if subprocess.run(["git", "-C", SOURCE, "rev-parse", "-q", "--verify", "HEAD~1"],
+                      stdout=subprocess.DEVNULL).returncode == 0:
+        before = run(script, SOURCE, "HEAD~1").strip()
+        check(subprocess.run(["dpkg", "--compare-versions", before, "lt", version]).returncode == 0,
+              "the version %s is not greater than the one before, %s" % (version, before))
+
+
+def check_help_and_manual(env):
+    command = os.path.join(ROOT, "usr/games/qomi")
+    shown = {}
+    for option in ("--help", "--version"):
+        result = subprocess.run([command, option], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                text=True, timeout=END_LIMIT)
+        shown[option] = result.stdout
+        check(result.returncode == 0 and result.stdout.strip(), "qomi %s printed:\n%s" % (option, result.stdout))
+    version = run("dpkg-deb", "-f", glob.glob(os.path.join(WORK, "package/*.deb"))[0], "Version").strip()
+    check(shown["--version"].strip() == "qomi " + version, "qomi --version: " + shown["--version"])
+    manual = subprocess.run(["zcat", os.path.join(ROOT, "usr/share/man/man6/qomi.6.gz")], stdout=subprocess.PIPE,
+                            text=True).stdout.replace("\\-", "-")
+    for option in sorted(set(re.findall(r"--[a-z]+", shown["--help"]))):
+        check(option in manual, "the manual page does not name " + option)
+
+
 def main():
     shutil.rmtree(WORK, ignore_errors=True)
     os.makedirs(ROOT)
@@ -171,9 +228,12 @@ def main():
     install(package)
     check(os.path.isfile(os.path.join(PROGRAM, "installed")), "the program folder has no install marker")
     check_desktop_files()
+    check_layout(package)
+    check_control(package)
 
     installed = snapshot(ROOT)
     first = Player("first")
+    check_help_and_manual(first.env)
     # The command passes its arguments on to the client, which names the
     # player's folders.
     folders = subprocess.run([os.path.join(ROOT, "usr/games/qomi"), "--folders"], env=first.env,

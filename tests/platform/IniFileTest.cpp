@@ -1,13 +1,18 @@
 #include "platform/IniFile.h"
 
+#include "platform/CheckedFile.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -177,6 +182,64 @@ TEST_F(IniFileTest, RefusesAFileAboveTheSizeBound) {
     text.resize(platform::IniFile::kMaxFileBytes);
     Write(text);
     EXPECT_EQ(ini.GetInt("A", "k", 7), 1);
+}
+
+// Whatever stands where a settings file belongs, reading it never waits and
+// never takes more than the bound; what is refused reads as missing and is
+// never written over.
+TEST_F(IniFileTest, RefusesWhatIsNotASmallRegularFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "is not a regular file"},
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "is not a regular file"},
+        {"huge", [](const std::string& path) {
+             std::ofstream(path) << "[A]\nk=1\n";
+             std::filesystem::resize_file(path, 300u << 20);
+         }, "is larger than 1048576 bytes"},
+        {"unreadable", [](const std::string& path) {
+             std::ofstream(path) << "[A]\nk=1\n";
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         }, "cannot be read: Permission denied"},
+    };
+    for (const Case& odd : cases) {
+        SCOPED_TRACE(odd.name);
+        const std::string path = (dir_ / odd.name).string();
+        odd.make(path);
+        if (std::string(odd.name) == "unreadable" && geteuid() == 0) continue;  // root reads it
+        const platform::CheckedRead read = platform::ReadCheckedFile(path, platform::IniFile::kMaxFileBytes);
+        EXPECT_FALSE(read.missing);
+        EXPECT_EQ(read.fault, odd.fault);
+        platform::IniFile ini(path);
+        EXPECT_EQ(ini.GetInt("A", "k", 7), 7);
+        EXPECT_FALSE(ini.WriteInt("A", "k", 2)) << "a refused file is never written over";
+    }
+    EXPECT_TRUE(platform::ReadCheckedFile((dir_ / "none").string(), 10).missing);
+    Write("[A]\nk=1\n");
+    EXPECT_EQ(platform::ReadCheckedFile(path_, 10).fault, "");
+    EXPECT_EQ(platform::ReadCheckedFile(path_, 10).text, "[A]\nk=1\n");
+}
+
+// A folder the program writes in is tried with a byte before use: a full
+// file system takes no byte (a tmpfs of its own, filled; needs root).
+TEST_F(IniFileTest, AFullFolderIsNoWritableFolder) {
+    EXPECT_EQ(platform::FolderWriteFault((dir_ / "made" / "here").string()), "");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "made" / "here" / (".write-check-" + std::to_string(getpid()))));
+    const std::string full = (dir_ / "full").string();
+    std::filesystem::create_directory(full);
+    if (geteuid() != 0 || std::system(("mount -t tmpfs -o size=64k tmpfs " + full).c_str()) != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    {
+        std::ofstream filler(full + "/filler", std::ios::binary);
+        const std::string block(4096, '\0');
+        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+        }
+    }
+    EXPECT_EQ(platform::FolderWriteFault(full), "cannot be written in: No space left on device");
+    EXPECT_EQ(std::system(("umount " + full).c_str()), 0);
 }
 
 TEST_F(IniFileTest, AValueWrittenAsItStandsLeavesTheFileAlone) {

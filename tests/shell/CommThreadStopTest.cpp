@@ -1,9 +1,9 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "ScratchFolder.h"
@@ -16,24 +16,18 @@
 
 namespace {
 
-// Keeps the relay thread busy: it blocks opening a pipe that no one writes.
-class BlockingSkin {
+// Keeps the relay thread busy: the wait dialog's change notice, which runs
+// on that thread, waits until the test opens the gate.
+class Gate {
  public:
-  explicit BlockingSkin(const std::string& path) : path_(path) { mkfifo(path.c_str(), 0600); }
-  // Lets every open of the pipe through until no reader waits any longer.
-  void Release() const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int idle = 0;
-    while (idle < 20 && std::chrono::steady_clock::now() < deadline) {
-      const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-      idle = fd < 0 ? idle + 1 : 0;
-      if (fd >= 0) close(fd);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+  std::function<void()> Waiter() const {
+    return [opened = opened_] { opened.wait(); };
   }
+  void Open() { open_.set_value(); }
 
  private:
-  std::string path_;
+  std::promise<void> open_;
+  std::shared_future<void> opened_ = open_.get_future().share();
 };
 
 TEST(CommThreadStop, AThreadThatDoesNotStopInTimeIsLeftRunningAndExitGoesOn) {
@@ -42,8 +36,10 @@ TEST(CommThreadStop, AThreadThatDoesNotStopInTimeIsLeftRunningAndExitGoesOn) {
   {
     shell::CDuoApp app;
     ASSERT_TRUE(app.StartCommThread());
-    const BlockingSkin skin(folder.Path() + "skin.fifo");
-    app.CommThread()->PostSkinIniPath(folder.Path() + "skin.fifo");
+    Gate gate;
+    app.CommThread()->WaitDialog().SetChangeNotice(gate.Waiter());
+    // The skin's change is noticed on the relay thread, which now waits.
+    app.CommThread()->PostSkinIniPath(folder.Path() + "skin.ini");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     const auto start = std::chrono::steady_clock::now();
@@ -52,7 +48,7 @@ TEST(CommThreadStop, AThreadThatDoesNotStopInTimeIsLeftRunningAndExitGoesOn) {
     EXPECT_GE(waited, std::chrono::milliseconds(200));
     EXPECT_LT(waited, std::chrono::milliseconds(1500));
     EXPECT_EQ(app.CommThread(), nullptr);
-    skin.Release();  // the thread now reads its quit message and ends by itself
+    gate.Open();  // the thread now reads its quit message and ends by itself
   }
   platform::SetProgramFolder("");
 }
