@@ -11,7 +11,9 @@
 # from its build folder, the client keeps all of them beside itself; installed,
 # in the player's home. The client's own qomi.ini and wqtz.ini stay as they
 # are; the hall folder "hall/" of the data folder gets users/ and the advert
-# allow-list.
+# allow-list. The player's account (silver, safe box, points, record, the
+# day's activity counts) lives in the data folder's "account.db", which the
+# server keeps and the hall reads.
 # It ends with the client's status (128 + N when signal N killed it).
 # SIGTERM, SIGINT or SIGHUP end the whole session at once: the hall with the
 # client it started and the client's web views, the servers, then the script.
@@ -34,6 +36,7 @@ fi
 session="${player[config]}session"
 session_log="${player[state]}session"
 hall="${player[data]}hall"
+account="${player[data]}account.db"
 mkdir -p "$session" "$session_log"
 # The interpreter the set-up installs the hall's modules for, whatever
 # python3 comes first on PATH.
@@ -95,7 +98,7 @@ web_port=$(cat "$session_log/web_server.port")
 
 # The server tells its port on its first line; it ends with the session. It
 # names the web server's recharge page and switches the sign-in on.
-coproc SERVER { exec "$server" --ini "$session/qomi.ini" --web-host "127.0.0.1:$web_port" "$@"; }
+coproc SERVER { exec "$server" --ini "$session/qomi.ini" --account "$account" --web-host "127.0.0.1:$web_port" "$@"; }
 server_pid=$SERVER_PID
 read -r _ port <&"${SERVER[0]}"
 
@@ -120,7 +123,7 @@ mkdir -p "$hall/Share/advert"
 # The client takes the session's ini from QOMI_INI. The hall runs in the
 # background, so that the script takes a signal while it waits; it ends
 # with the client's status, which the script passes on.
-QOMI_INI="$session/qomi.ini" "$python" "$root/localgame/hall.py" --ini "$session/qomi.ini" \
+QOMI_INI="$session/qomi.ini" "$python" "$root/localgame/hall.py" --ini "$session/qomi.ini" --account "$account" \
   --advert-host "127.0.0.1:$web_port" --session "$client" 127.0.0.1 "$port" </dev/null &
 hall_pid=$!
 status=0
