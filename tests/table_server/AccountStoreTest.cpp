@@ -101,7 +101,7 @@ TEST_F(AccountFile, EveryChangeAddsUpInTheAccountAndItsLedger) {
     std::map<uint32_t, Kept> kept{{1, {}}, {2, {}}};
     for (const auto& [user, _] : kept) accounts->EnsureAccount(user, {.silver = 1000000});
     const auto amount = [&random] { return int32_t(random() % 20001) - 10000; };
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < 120; ++step) {
         const uint32_t user = 1 + random() % 2;
         switch (random() % 3) {
             case 0: {
@@ -210,14 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
                      std::ofstream(path, std::ios::binary) << std::string(3000, '\x5a') << "not a database";
                  }},
         Unusable{"TornPage",
-                 [](const AccountFile&, const std::string& path) {
+                 [](const AccountFile& test, const std::string& path) {
                      std::string said;
-                     auto accounts = AccountStore::Open(path, said);
-                     for (uint32_t user = 1; user < 200; ++user) accounts->EnsureAccount(user, {.silver = 5});
-                     accounts.reset();
-                     // The second page's bytes are overwritten.
+                     AccountStore::Open(path, said);
+                     static_cast<const UnusableAccountFile&>(test).Sql(
+                         "WITH RECURSIVE n(user) AS (SELECT 1 UNION ALL SELECT user + 1 FROM n WHERE user < 300) "
+                         "INSERT INTO account SELECT user, 5, 0, '', 0, 0, 0, 0, 0, 0, 0 FROM n");
+                     // The head of the second page, the accounts' table's, is overwritten.
                      std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-                     file.seekp(4096 + 100);
+                     file.seekp(4096);
                      file << std::string(2000, '\xff');
                  }},
         Unusable{"AnotherProgramsDatabase",

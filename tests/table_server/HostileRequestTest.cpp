@@ -11,10 +11,9 @@
 #include <sys/socket.h>
 
 #include "rules/TableRecords.h"
-#include "tests/support/RequestClientFixture.h"
 #include "localgame/TableProtocol.h"
 #include "localgame/TableServer.h"
-#include "tests/table_server/TableTestSupport.h"
+#include "tests/table_server/TableServerFixture.h"
 
 namespace localgame {
 namespace {
@@ -24,23 +23,14 @@ using rules::TileId;
 constexpr int kOwn = 1;
 constexpr int kBot = 0;
 
-class HostileRequestTest : public testsupport::RequestClientFixture {
+class HostileRequestTest : public TableServerFixture {
 protected:
-    void SetUp() override {
-        RequestClientFixture::SetUp();
-        if (HasFatalFailure()) return;
+    GameOptions Options() override {
         GameOptions options;
         options.seed = 11;
         options.firstBanker = kOwn;
         options.userIds = {502, int32_t(app_.myUserId)};
-        table_ = std::make_unique<TableServer>(*server_, options, clock_);
-        ConnectDirect();
-    }
-    void TearDown() override {
-        client_.Disconnect();
-        server_->StopServing();
-        table_.reset();
-        RequestClientFixture::TearDown();
+        return options;
     }
 
     std::vector<uint8_t> Head(int chair, size_t size) const {
@@ -93,8 +83,6 @@ protected:
         return false;
     }
 
-    HandClock clock_;
-    std::unique_ptr<TableServer> table_;
 };
 
 TEST_F(HostileRequestTest, EachHostileRequestIsRefusedAndTheGameGoesOn) {

@@ -144,6 +144,16 @@ protected:
         }
         return false;
     }
+    // The balance the server's answer to the box query names; -1 without one.
+    int64_t BoxBalance(uint32_t user) {
+        std::vector<uint8_t> query(32, 0);
+        platform::WriteLe32(query.data(), user);
+        std::vector<uint8_t> balance;
+        std::string text;
+        uint32_t code = 0;
+        client_.SendAndWait(text, SAFE_BOX_QUERY, query.data(), int32_t(query.size()), code, &balance, true);
+        return balance.size() >= 8 ? int64_t{platform::ReadLe32(balance.data() + 4)} : -1;
+    }
     // The client's codec keyed from this settings file.
     void KeyFrom(const std::filesystem::path& settings) {
         ASSERT_TRUE(client_.LoadKeyTable(settings.string()));
@@ -461,14 +471,7 @@ TEST_F(PlayedTodayProgram, ASafeBoxMoveAndADrawBeforeTheFirstStartActOnThePlayer
     EXPECT_EQ(word(12), 5000);
     EXPECT_EQ(word(16), 85000);  // the table's silver for his chair was the box's 80000
 
-    std::vector<uint8_t> query(32, 0);
-    platform::WriteLe32(query.data(), player);
-    std::vector<uint8_t> balance;
-    std::string text;
-    uint32_t code = 0;
-    client_.SendAndWait(text, SAFE_BOX_QUERY, query.data(), int32_t(query.size()), code, &balance, true);
-    ASSERT_GE(balance.size(), 8u);
-    EXPECT_EQ(platform::ReadLe32(balance.data() + 4), 70000u);
+    EXPECT_EQ(BoxBalance(player), 70000);
 }
 
 TEST_F(ScriptedWallProgram, DealsTheScriptedHands) {
@@ -683,14 +686,7 @@ TEST_F(SessionPlayerProgram, TheAccountsKeepEveryChangeAcrossSessionsAndAKilledS
     StartProgram();
     if (HasFatalFailure()) return;
     Connect();
-    std::vector<uint8_t> query(32, 0);
-    platform::WriteLe32(query.data(), LOCAL_SESSION_USER);
-    std::vector<uint8_t> balance;
-    std::string text;
-    uint32_t code = 0;
-    client_.SendAndWait(text, SAFE_BOX_QUERY, query.data(), int32_t(query.size()), code, &balance, true);
-    ASSERT_GE(balance.size(), 8u);
-    EXPECT_EQ(platform::ReadLe32(balance.data() + 4), 65000u);
+    EXPECT_EQ(BoxBalance(LOCAL_SESSION_USER), 65000);
     PrintLedger();
 }
 
