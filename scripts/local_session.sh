@@ -14,6 +14,11 @@
 # allow-list. The player's account (silver, safe box, points, record, the
 # day's activity counts) lives in the data folder's "account.db", which the
 # server keeps and the hall reads.
+# The game server's log ("game_server.log": the seed of its deals, the
+# requests it answered, the rounds) and the hall's ("hall.log": the traffic
+# of the hall link), each of the last session, go to the session folder of
+# the state folder; the terminal shows where they are, and what goes wrong.
+# A program ini that QOMI_INI names is the one the session's starts from.
 # It ends with the client's status (128 + N when signal N killed it).
 # SIGTERM, SIGINT or SIGHUP end the whole session at once: the hall with the
 # client it started and the client's web views, the servers, then the script.
@@ -31,6 +36,10 @@ declare -A player=()
 while read -r kind path; do player[$kind]=$path; done < <("$client" --folders)
 if [ -z "${player[config]:-}" ] || [ -z "${player[state]:-}" ] || [ -z "${player[data]:-}" ]; then
   echo "local_session.sh: $client --folders did not name its folders" >&2
+  exit 1
+fi
+if [ -n "${QOMI_INI:-}" ] && ! [ -f "$QOMI_INI" ]; then
+  echo "local_session.sh: QOMI_INI names $QOMI_INI, which is not there; no session without it" >&2
   exit 1
 fi
 session="${player[config]}session"
@@ -98,9 +107,19 @@ web_port=$(cat "$session_log/web_server.port")
 
 # The server tells its port on its first line; it ends with the session. It
 # names the web server's recharge page and switches the sign-in on.
-coproc SERVER { exec "$server" --ini "$session/qomi.ini" --account "$account" --web-host "127.0.0.1:$web_port" "$@"; }
+coproc SERVER {
+  exec "$server" --ini "$session/qomi.ini" --account "$account" --web-host "127.0.0.1:$web_port" "$@" \
+    2>"$session_log/game_server.log"
+}
 server_pid=$SERVER_PID
-read -r _ port <&"${SERVER[0]}"
+if ! read -r _ port <&"${SERVER[0]}"; then
+  echo "local_session.sh: the game server did not start; its log: $session_log/game_server.log" >&2
+  tail -n 3 "$session_log/game_server.log" >&2
+  exit 1
+fi
+echo "Local game: account $account${QOMI_INI:+, settings from $QOMI_INI}; logs in $session_log/"
+# An account file the server could not use, and what became of it.
+grep -F "cannot be used" "$session_log/game_server.log" >&2 || true
 
 domain_key=$("$python" - "$session/qomi.ini" <<'PY'
 import configparser, re, sys
@@ -124,7 +143,7 @@ mkdir -p "$hall/Share/advert"
 # background, so that the script takes a signal while it waits; it ends
 # with the client's status, which the script passes on.
 QOMI_INI="$session/qomi.ini" "$python" "$root/localgame/hall.py" --ini "$session/qomi.ini" --account "$account" \
-  --advert-host "127.0.0.1:$web_port" --session "$client" 127.0.0.1 "$port" </dev/null &
+  --advert-host "127.0.0.1:$web_port" --session "$client" 127.0.0.1 "$port" </dev/null >"$session_log/hall.log" &
 hall_pid=$!
 status=0
 wait "$hall_pid" || status=$?

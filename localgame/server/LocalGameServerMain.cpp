@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextEncoding.h"
 #include "rules/TableServices.h"
 #include "localgame/AccountStore.h"
 #include "localgame/ActivityServerModel.h"
@@ -67,8 +68,9 @@ void StartFromAccounts(const localgame::AccountStore& accounts, localgame::GameO
     }
 }
 
+// The log is UTF-8; the game's texts in it (a refusal's reason) are GBK.
 void Log(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", platform::GbkToUtf8(line).value_or(line).c_str());
     std::fflush(stderr);
 }
 
