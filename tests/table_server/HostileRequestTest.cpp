@@ -175,11 +175,13 @@ TEST_F(HostileRequestTest, TheTableClockActsForASilentClient) {
     EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l == "chair 1 timed out"; }), log.end());
 }
 
-// Each round the table ends counts on the ten-round board: the client is
-// sent its own big-winner record with one round more.
-TEST_F(HostileRequestTest, EachRoundEndedCountsOnTheTenRoundBoard) {
+// Each round the table ends counts on the ten-round board and for the
+// lottery: the client is sent its own big-winner record with one round more
+// and the lottery's draws to be had, one once the fifth round is played.
+TEST_F(HostileRequestTest, EachRoundEndedCountsOnTheTenRoundBoardAndForTheLottery) {
     ActivityServerModel activities;
     activities.SetBigWinners({}, {6, 140000, 12, 1});
+    activities.SetLottery({0, 0, 10, 5, 0, 4, 0});
     table_->SetActivities(&activities);
     // The table lets go of the model before it goes, however the test ends.
     const std::unique_ptr<TableServer, void (*)(TableServer*)> release(table_.get(),
@@ -192,6 +194,10 @@ TEST_F(HostileRequestTest, EachRoundEndedCountsOnTheTenRoundBoard) {
     ASSERT_TRUE(WaitFor(BIG_WINNER_ROWS, rows));
     EXPECT_EQ(WordAt(rows.data, 3), 13);  // the rounds played (at +12)
     EXPECT_EQ(WordAt(rows.data, 4), 1);   // the draws used, as they were
+    testsupport::PostedNotification chances;
+    ASSERT_TRUE(WaitFor(LOTTERY_CHANCES, chances));
+    EXPECT_EQ(WordAt(chances.data, 0), 1);
+    EXPECT_EQ(activities.Lottery().roundsPlayed, 5);
 }
 
 // The enter request seats the client in the chair it names (the bot takes

@@ -144,6 +144,13 @@ protected:
         }
         return false;
     }
+    // The program's next log line holding the text.
+    std::string LineWith(const std::string& text) {
+        for (std::string line = ReadLine(output_); !line.empty(); line = ReadLine(output_)) {
+            if (line.find(text) != std::string::npos) return line;
+        }
+        return "";
+    }
     // The balance the server's answer to the box query names; -1 without one.
     int64_t BoxBalance(uint32_t user) {
         std::vector<uint8_t> query(32, 0);
@@ -437,6 +444,10 @@ TEST_F(TableServerProgram, ServesOneClientAfterAnotherAndTellsAClientWithAnother
     Connect();
     EXPECT_EQ(Ask(REQ_LEAVE_CHECK), RSP_OK);
     EXPECT_EQ(client_.RequestCheckVersion(text, nullptr, nullptr), 1) << text;
+    // The log is UTF-8: it tells why that client was cut off in UTF-8 too.
+    const std::string why = reinterpret_cast<const char*>(u8"游戏密钥与服务器的不同");
+    EXPECT_NE(LineWith("client gone ("), "");  // the first client's
+    EXPECT_NE(LineWith("client gone (").find(why), std::string::npos);
 }
 
 // The session's player (user 777, 100000 silver carried, 50000 in the box)
@@ -566,13 +577,6 @@ protected:
         }
         return account;
     }
-    // The program's next log line holding the text.
-    std::string LineWith(const std::string& text) {
-        for (std::string line = ReadLine(output_); !line.empty(); line = ReadLine(output_)) {
-            if (line.find(text) != std::string::npos) return line;
-        }
-        return "";
-    }
     // Starts a hand and waits until it is in play (leaving it costs).
     void StartHand() {
         ASSERT_EQ(Ask(REQ_START_GAME), RSP_OK);
@@ -688,6 +692,23 @@ TEST_F(SessionPlayerProgram, TheAccountsKeepEveryChangeAcrossSessionsAndAKilledS
     Connect();
     EXPECT_EQ(BoxBalance(LOCAL_SESSION_USER), 65000);
     PrintLedger();
+}
+
+// A first request that names the bot (a chest) seats the client nowhere and
+// pays the bot nothing; the client's own start then seats it in its own
+// user's chair.
+TEST_F(SessionPlayerProgram, AFirstRequestNamingTheBotSeatsNoOneAndPaysNothing) {
+    constexpr uint32_t kBot = 999;
+    Connect();
+    if (HasFatalFailure()) return;
+    std::vector<uint8_t> chest = Head(28);
+    platform::WriteLe32(chest.data(), kBot);
+    platform::WriteLe32(chest.data() + 12, 1);  // the bot's chair
+    ASSERT_EQ(AskWith(CHEST_OPEN, chest), RSP_OK);
+    EXPECT_NE(LineWith("no prize for user 999"), "");
+    EXPECT_EQ(Account(kBot).silver, 100000);
+    ASSERT_EQ(Ask(REQ_START_GAME), RSP_OK);
+    EXPECT_EQ(LineWith("chair 0 request 201160"), "chair 0 request 201160: 10");
 }
 
 // The program's first deal: the banker, the wall's break and the client's hand.
