@@ -140,7 +140,8 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // cursors and the hall folder's shared pictures beside the client.
   ScratchFolder folder;
   // The player's account in his data folder (beside the client): silver of
-  // his own, and today the five rounds that earn a lottery draw.
+  // his own, and today the ten rounds that open the ten-round chest and earn
+  // lottery draws.
   constexpr int32_t kSilver = 123400;
   {
     std::string said;
@@ -149,10 +150,13 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
     const localgame::SafeBoxAccount box = localgame::LocalSessionAccount();
     accounts->EnsureAccount(localgame::LOCAL_SESSION_USER, {.silver = kSilver, .box = box.balance,
                                                             .boxPassword = box.password, .boxFactor = box.factor});
-    for (int round = 0; round < 5; ++round) accounts->CountDaily(localgame::LOCAL_SESSION_USER, localgame::DailyCounter::Rounds);
+    for (int round = 0; round < 10; ++round) {
+      accounts->CountDaily(localgame::LOCAL_SESSION_USER, localgame::DailyCounter::Rounds);
+    }
   }
-  // The session's output (the server's log among it) goes to a file the test
-  // reads; the session is a process group of its own, ended as one.
+  // The session's output (what its terminal shows) goes to a file the test
+  // reads, the server's log to its own; the session is a process group of
+  // its own, ended as one.
   const pid_t session =
       testsupport::StartLocalSessionToFirstFrame(folder, QOMI_PROGRAM, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
   ASSERT_GT(session, 0) << folder.Read("session.log");
@@ -212,9 +216,9 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   shots.ShotWhere("local_session-chat-typed",
                   [&](const Shot& shot) { return shots.Changed(untyped, shot, typed, 40) > 80; });
 
-  // The ten-round board (twelve rounds, one of five draws used) opens its
-  // chest on the server, whose answer counts the second draw: the draws
-  // left go from 4 to 3, and the prize bar shows on the board. The button
+  // The ten-round board (ten rounds, none of five draws used) opens its
+  // chest on the server, whose answer counts the first draw: the draws
+  // left go from 5 to 4, and the prize bar shows on the board. The button
   // closes the board again.
   EXPECT_TRUE(Click(kTenRoundButton));
   AwaitCovered(shots, "local_session-ten-round", kBoardLeft + 4, kBoardLeft + 416, kBoardY);
