@@ -110,7 +110,8 @@ void TableServer::SetAccounts(AccountStore* accounts) {
 }
 
 uint32_t TableServer::AccountUser(int chair) const {
-    return chair == clientChair_ && clientArrived_ ? clientUser_ : uint32_t(game_.UserId(chair));
+    if (chair == clientChair_) return clientArrived_ ? clientUser_ : 0;
+    return uint32_t(options_.botUser != 0 ? options_.botUser : game_.UserId(chair));
 }
 
 void TableServer::CommitHand(const std::string& what, int leaver, bool dropped) {

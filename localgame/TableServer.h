@@ -1,9 +1,9 @@
 #pragma once
 // The rules-driven game server of local sessions and the tests: the wire server
 // (framing, ciphers, the framework's answers) with a two-player game behind
-// it. The client sits in one chair (the one its enter request, its first
-// start, or its first safe-box move or prize names; chair 1 until then), the
-// bot in the other; the game's notifications for the
+// it. The client sits in one chair (its own user's, else the one its enter
+// request or first start names; chair 1 until then; never as the bot's
+// user), the bot in the other; the game's notifications for the
 // client's chair are pushed to it, and a thread of its own runs the table's
 // time-outs. An activity model, when given, answers the table messages it
 // knows before the game sees them and tells the arriving client what the
@@ -103,7 +103,8 @@ private:
     // What the table changed since the last commit goes to the accounts:
     // the leaver (-1: none) lost, else the hand's winner won.
     void CommitHand(const std::string& what, int leaver, bool dropped);
-    // The account a chair's silver belongs to.
+    // The account a chair's silver belongs to: the client's user's, or the
+    // bot's (0: none).
     uint32_t AccountUser(int chair) const;
     void Tick();
 

@@ -23,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "localgame/AccountStore.h"
+#include "localgame/DuoGameHost.h"
+#include "localgame/SafeBoxModel.h"
 #include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/LocalSessionRun.h"
@@ -470,7 +473,15 @@ TEST_F(TableGame, QuitDuringAHandAsksOnceAndEndsOrPlaysOnAtEachAnswer) {
   ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(ok[0]), std::to_string(ok[1])}));
   ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
   ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "chair 0 leaves the table")) << Log();
-  EXPECT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "exited 0")) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, testsupport::kHallLog, "exited 0")) << folder_.Read(testsupport::kHallLog);
+  // The forced quit is in the player's account, as a hand lost by leaving it.
+  std::string said;
+  const auto accounts = localgame::AccountStore::Open(folder_.Path() + "account.db", said);
+  ASSERT_NE(accounts, nullptr) << said;
+  const localgame::PlayerAccount own = accounts->Account(localgame::LOCAL_SESSION_USER);
+  EXPECT_GE(own.losses, 1);
+  EXPECT_EQ(own.dropped, 0);
+  EXPECT_LE(own.points, -localgame::FORCED_QUIT_SCORE);
   EXPECT_EQ(Count("chair 0 leave check: "), 2) << Log();
   EXPECT_EQ(Count("chair 0 leaves the table"), 1) << Log();
 }
