@@ -213,10 +213,25 @@ void ActivityServerModel::SetChestPrize(int32_t prize) {
     chestPrize_ = prize;
 }
 
-std::vector<uint8_t> ActivityServerModel::CountRound() {
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ActivityServerModel::CountRound() {
     std::lock_guard<std::mutex> guard(lock_);
     ++bigWinnerOwn_.rounds;
-    return BigWinnerRows(bigWinnerOwn_);
+    ++lottery_.roundsPlayed;
+    if (dailySink_) dailySink_(DailyCounter::Rounds);
+    return {{BIG_WINNER_ROWS, BigWinnerRows(bigWinnerOwn_)}, {LOTTERY_CHANCES, Word(DrawsLeft(lottery_))}};
+}
+
+void ActivityServerModel::SetDailyCounts(int32_t rounds, int32_t lotteryDraws, int32_t chestDraws) {
+    std::lock_guard<std::mutex> guard(lock_);
+    lottery_.roundsPlayed = rounds;
+    lottery_.drawsUsed = lotteryDraws;
+    bigWinnerOwn_.rounds = rounds;
+    bigWinnerOwn_.drawsUsed = chestDraws;
+}
+
+void ActivityServerModel::SetDailySink(DailySink sink) {
+    std::lock_guard<std::mutex> guard(lock_);
+    dailySink_ = std::move(sink);
 }
 
 void ActivityServerModel::SetRechargeAddress(const std::string& address) {
@@ -230,12 +245,13 @@ void ActivityServerModel::ScriptLocalSession() {
     SetRecentExchanges({{"东风", "话费充值卡10元"}});
     // The player, named as the hall names the session's player, ranks after the three listed.
     SetRanking({{"东风", 82000, 1, 2}, {"南风", 64000, 2, 1}, {"西风", 51000, 3, 5}}, {"player", 1000, 4, 6});
-    // A new player's day: the rounds for one draw played, no draw used yet.
-    SetLottery({0, 0, 10, 5, 0, 5, 0});
+    // A draw for every five rounds, ten a day; the day's rounds and draws
+    // are the player's account's.
+    SetLottery({0, 0, 10, 5, 0, 0, 0});
     SetPrize({1, 5000});
     std::vector<int32_t> bigWinners;
     for (int32_t rank = 1; rank <= 20; ++rank) bigWinners.push_back(210000 - 10000 * rank);
-    SetBigWinners(bigWinners, {6, 140000, 12, 1});
+    SetBigWinners(bigWinners, {6, 140000, 0, 0});
     SetChestPrize(2000);
 }
 
@@ -324,6 +340,7 @@ std::optional<ScriptedReply> ActivityServerModel::AnswerTableMessage(uint32_t us
             return Pushes({{LOTTERY_CHANCES, Word(DrawsLeft(lottery_))}});
         }
         ++lottery_.drawsUsed;
+        if (dailySink_) dailySink_(DailyCounter::LotteryDraws);
         return Pushes({{LOTTERY_RESULT, LotteryResult(user, prize_, lottery_)}});
     }
     return Pushes({});
@@ -348,6 +365,7 @@ ScriptedReply ActivityServerModel::AnswerChest(const std::vector<uint8_t>& reque
         return Pushes({});
     }
     ++bigWinnerOwn_.drawsUsed;
+    if (dailySink_) dailySink_(DailyCounter::ChestDraws);
     return Pushes({{CHEST_OPEN, ChestResult(PayloadInt(request, kChestChairOffset), bigWinnerOwn_, chestPrize_)}});
 }
 

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "localgame/AccountStore.h"
 #include "localgame/GameServer.h"
 
 namespace localgame {
@@ -139,9 +140,16 @@ public:
     void SetBigWinners(const std::vector<int32_t>& amounts, const BigWinnerOwn& own);
     // What the next chests give.
     void SetChestPrize(int32_t prize);
-    // A round the player played: the ten-round board counts it. Answers the
-    // own big-winner record after it, which tells the client the new count.
-    std::vector<uint8_t> CountRound();
+    // A round the player played: the ten-round board and the lottery count
+    // it. Answers what tells the client the new counts: the own big-winner
+    // record and the lottery's draws to be had.
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> CountRound();
+    // The day's counts the player's account holds: rounds played, lottery
+    // draws and chests opened.
+    void SetDailyCounts(int32_t rounds, int32_t lotteryDraws, int32_t chestDraws);
+    // Told of every round, draw and chest counted, to keep them.
+    using DailySink = std::function<void(DailyCounter counter)>;
+    void SetDailySink(DailySink sink);
     // Where the silver a draw or a chest wins is paid: the winner's user id
     // (as the request names it) and the amount; false when that user may not
     // be paid, and the draw or chest is refused. Without it a prize is only
@@ -196,6 +204,7 @@ private:
     BigWinnerOwn bigWinnerOwn_;
     int32_t chestPrize_ = 0;
     Payout payout_;
+    DailySink dailySink_;
     std::string rechargeAddress_;
     std::vector<ActivityRequest> received_;
     std::vector<bool> taken_;

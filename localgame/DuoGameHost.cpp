@@ -109,7 +109,8 @@ DuoGameHost::DuoGameHost(const GameOptions& options, rules::TableClock& clock)
         auto player = std::make_unique<rules::TablePlayer>();
         player->userId = options_.userIds[Index(chair)];
         player->chair = chair;
-        player->money = options_.money;
+        player->money = options_.money[Index(chair)];
+        player->score = options_.points[Index(chair)];
         table_.SitDown(std::move(player));
     }
 }
@@ -166,6 +167,11 @@ bool DuoGameHost::Expired(int seconds) const {
 int32_t DuoGameHost::Money(int chair) const {
     const rules::TablePlayer* player = table_.ChairPlayer(chair);
     return player != nullptr ? player->money : 0;
+}
+
+int32_t DuoGameHost::Points(int chair) const {
+    const rules::TablePlayer* player = table_.ChairPlayer(chair);
+    return player != nullptr ? player->score : 0;
 }
 
 void DuoGameHost::SetMoney(int chair, int32_t money) {

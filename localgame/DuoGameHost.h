@@ -33,7 +33,9 @@ struct GameOptions {
     std::array<int, 2> dice{};     // {0, 0}: rolled
     std::string wall;              // a whole wall ("Card"/"Total" text); empty: shuffled
     std::array<int32_t, 2> userIds{1001, 1002};
-    int32_t money = 1000000;       // each player's silver at the start
+    int32_t botUser = 0;           // the user the server's bot plays, never a client's (0: none)
+    std::array<int32_t, 2> money{1000000, 1000000};  // each chair's silver at the start
+    std::array<int32_t, 2> points{};  // each chair's points at the start
     int32_t roomId = 33;
     int32_t roomType = 0x4;        // a silver room
     int32_t tableNumber = 12;
@@ -116,6 +118,8 @@ public:
     // exchange fee change it, the safe box moves it.
     int32_t Money(int chair) const;
     void SetMoney(int chair, int32_t money);
+    // The chair's points: the settlements and forced quits change them.
+    int32_t Points(int chair) const;
     // The base silver of the round (0 before the first round).
     int32_t BaseSilver() const { return table_.GetMoneyRate(); }
     const std::deque<std::string>& Log() const { return log_; }

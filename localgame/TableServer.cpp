@@ -37,7 +37,10 @@ TableServer::~TableServer() {
     ticker_.join();
     wire_.SetRequestHandler(nullptr);
     // The model may outlive the table: its payout must not reach a table that is gone.
-    if (activities_ != nullptr) activities_->SetPayout(nullptr);
+    if (activities_ != nullptr) {
+        activities_->SetPayout(nullptr);
+        activities_->SetDailySink(nullptr);
+    }
 }
 
 int TableServer::ClientChair() const {
@@ -73,8 +76,12 @@ void TableServer::SetActivities(ActivityServerModel* activities) {
             game_.Note("no prize for user " + std::to_string(user) + ": not the client's");
             return false;
         }
-        game_.SetMoney(chair, int32_t(std::clamp<int64_t>(int64_t{game_.Money(chair)} + silver, 0, INT32_MAX)));
+        const int32_t before = game_.Money(chair);
+        game_.SetMoney(chair, int32_t(std::clamp<int64_t>(int64_t{before} + silver, 0, INT32_MAX)));
         game_.Note("chair " + std::to_string(chair) + " paid a prize of " + std::to_string(silver));
+        if (accounts_ != nullptr && accounts_->PayPrize(user, game_.Money(chair) - before, "prize")) {
+            committedSilver_[size_t(chair)] += game_.Money(chair) - before;
+        }
         // The client learns its new silver as from any reward taken into the game, for the user
         // its request named.
         const SafeBoxAccount account{.carried = game_.Money(chair), .chair = chair, .baseSilver = game_.BaseSilver()};
@@ -88,15 +95,66 @@ void TableServer::SetSafeBox(SafeBoxModel* safeBox) {
     safeBox_ = safeBox;
 }
 
+void TableServer::SetAccounts(AccountStore* accounts) {
+    std::lock_guard<std::mutex> lock(lock_);
+    accounts_ = accounts;
+    for (int chair = 0; chair < 2; ++chair) {
+        committedSilver_[size_t(chair)] = game_.Money(chair);
+        committedPoints_[size_t(chair)] = game_.Points(chair);
+    }
+    if (activities_ == nullptr) return;
+    // The model's counts are the client's (the table answers it under its lock).
+    activities_->SetDailySink([this](DailyCounter counter) {
+        if (accounts_ != nullptr && clientArrived_) accounts_->CountDaily(clientUser_, counter);
+    });
+}
+
+uint32_t TableServer::AccountUser(int chair) const {
+    if (chair == clientChair_) return clientArrived_ ? clientUser_ : 0;
+    return uint32_t(options_.botUser != 0 ? options_.botUser : game_.UserId(chair));
+}
+
+void TableServer::CommitHand(const std::string& what, int leaver, bool dropped) {
+    if (accounts_ == nullptr) return;
+    const int winner = leaver >= 0 ? 1 - leaver : game_.LastWinner();
+    std::vector<HandChange> changes;
+    for (int chair = 0; chair < 2; ++chair) {
+        const auto at = size_t(chair);
+        const HandOutcome outcome = winner < 0 ? HandOutcome::Drawn : chair == winner ? HandOutcome::Won : HandOutcome::Lost;
+        changes.push_back({AccountUser(chair), game_.Money(chair) - committedSilver_[at],
+                           game_.Points(chair) - committedPoints_[at], outcome, dropped && chair == leaver});
+    }
+    roundsCommitted_ = game_.RoundsEnded();
+    if (!accounts_->SettleHand(changes, what)) {
+        game_.Note("the accounts did not take the hand's changes");
+        return;
+    }
+    for (int chair = 0; chair < 2; ++chair) {
+        committedSilver_[size_t(chair)] = game_.Money(chair);
+        committedPoints_[size_t(chair)] = game_.Points(chair);
+    }
+}
+
+void TableServer::Leave(int chair, bool dropped) {
+    const bool inHand = game_.GetPhase() != Phase::Waiting && game_.GetPhase() != Phase::Ended;
+    game_.Leave(chair);
+    // The leaving client is told nothing more of the hand it left.
+    game_.TakeNotices();
+    if (!inHand) return;
+    CommitHand(dropped ? "connection lost during the hand" : "forced quit", chair, dropped);
+}
+
+void TableServer::ClientGone() {
+    std::lock_guard<std::mutex> lock(lock_);
+    game_.Note("chair " + std::to_string(clientChair_) + " connection lost");
+    Leave(clientChair_, true);
+}
+
 int TableServer::ClientChairOf(uint32_t user) const {
     return clientArrived_ && user == clientUser_ ? clientChair_ : -1;
 }
 
-void TableServer::SeatUser(uint32_t user) {
-    for (int chair = 0; chair < 2; ++chair) {
-        if (uint32_t(game_.UserId(chair)) == user) Seat(chair, user);
-    }
-}
+void TableServer::SeatUser(uint32_t user) { Seat(-1, user); }
 
 std::optional<ScriptedReply> TableServer::AnswerSafeBox(const WireMessage& request) {
     const uint32_t id = request.MessageId();
@@ -108,7 +166,11 @@ std::optional<ScriptedReply> TableServer::AnswerSafeBox(const WireMessage& reque
     const int chair = ClientChairOf(user);
     const bool kept = chair >= 0 && safeBox_->SetCarried(user, chair, game_.Money(chair), game_.BaseSilver());
     std::optional<ScriptedReply> reply = safeBox_->Answer(request);
-    if (reply && kept) game_.SetMoney(chair, safeBox_->Account(user).carried);
+    if (!reply || !kept) return reply;
+    const int32_t before = game_.Money(chair);
+    game_.SetMoney(chair, safeBox_->Account(user).carried);
+    const int32_t saved = before - game_.Money(chair);
+    if (saved != 0 && accounts_ != nullptr && accounts_->MoveToBox(user, saved)) committedSilver_[size_t(chair)] -= saved;
     return reply;
 }
 
@@ -130,9 +192,7 @@ std::optional<ScriptedReply> TableServer::Answer(const WireMessage& request) {
     if (id == REQ_LEAVE_CHECK) return LeaveCheck();
     if (id == REQ_LEAVE_GAME) {
         game_.Note("chair " + std::to_string(clientChair_) + " leaves the table");
-        game_.Leave(clientChair_);
-        // The leaving client is told nothing more of the hand it left.
-        game_.TakeNotices();
+        Leave(clientChair_, false);
         return std::nullopt;  // the framework's answer: he may go
     }
     if (id == REQ_ENTER_GAME) {
@@ -177,14 +237,24 @@ void TableServer::TakeSeat(const std::vector<uint8_t>& enterBlock) {
 }
 
 void TableServer::Seat(int chair, uint32_t user) {
-    if (clientArrived_) return;
+    if (clientArrived_ || (options_.botUser != 0 && user == uint32_t(options_.botUser))) return;
+    const auto own = std::find(options_.userIds.begin(), options_.userIds.end(), int32_t(user));
+    if (own != options_.userIds.end()) {
+        chair = int(own - options_.userIds.begin());
+    } else if (chair < 0) {
+        return;  // a request that names no chair seats a user of the table only
+    }
     clientArrived_ = true;
     clientUser_ = user;
+    if (activities_ != nullptr && accounts_ != nullptr) {
+        activities_->SetDailyCounts(accounts_->Daily(user, DailyCounter::Rounds),
+                                    accounts_->Daily(user, DailyCounter::LotteryDraws),
+                                    accounts_->Daily(user, DailyCounter::ChestDraws));
+    }
     if (activities_ != nullptr) {
         for (const auto& [id, data] : activities_->ArrivalNotices()) wire_.Push(id, data);
     }
-    // The seat is taken before the first round only: by the first start, the
-    // enter request, or the first safe-box move or prize naming a player.
+    // The seat is taken before the first round only.
     if ((chair == 0 || chair == 1) && game_.GetPhase() == Phase::Waiting && !game_.IsStarted(0) && !game_.IsStarted(1)) {
         clientChair_ = chair;
         bots_ = {DuoBot(1 - chair, options_.seed)};
@@ -208,8 +278,10 @@ void TableServer::PlayBotsAndSend() {
 // Each round the table ends counts on the ten-round board, whose counters the
 // client is sent again.
 void TableServer::CountRoundsPlayed() {
+    if (roundsCommitted_ < game_.RoundsEnded()) CommitHand("round " + std::to_string(game_.RoundsEnded()), -1, false);
     for (; roundsCounted_ < game_.RoundsEnded(); ++roundsCounted_) {
-        if (activities_ != nullptr) wire_.Push(BIG_WINNER_ROWS, activities_->CountRound());
+        if (activities_ == nullptr) continue;
+        for (const auto& [id, data] : activities_->CountRound()) wire_.Push(id, data);
     }
 }
 

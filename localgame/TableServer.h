@@ -1,14 +1,15 @@
 #pragma once
 // The rules-driven game server of local sessions and the tests: the wire server
 // (framing, ciphers, the framework's answers) with a two-player game behind
-// it. The client sits in one chair (the one its enter request, its first
-// start, or its first safe-box move or prize names; chair 1 until then), the
-// bot in the other; the game's notifications for the
+// it. The client sits in one chair (its own user's, else the one its enter
+// request or first start names; chair 1 until then; never as the bot's
+// user), the bot in the other; the game's notifications for the
 // client's chair are pushed to it, and a thread of its own runs the table's
 // time-outs. An activity model, when given, answers the table messages it
 // knows before the game sees them and tells the arriving client what the
 // server sends unasked.
 
+#include <array>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "localgame/AccountStore.h"
 #include "localgame/ActivityServerModel.h"
 #include "localgame/SafeBoxModel.h"
 #include "localgame/GameServer.h"
@@ -51,6 +53,15 @@ public:
     // the silver the client plays with, and its moves change it. Set before
     // the wire server serves.
     void SetSafeBox(SafeBoxModel* safeBox);
+    // The players' accounts (the store outlives this object): every hand's
+    // changes are committed at its settlement (a forced quit's at the quit),
+    // the safe box's moves and the prizes as they are made, the activities'
+    // daily counts as they count (the client's own from its arrival). Set
+    // before the wire server serves, after the activities and the safe box.
+    void SetAccounts(AccountStore* accounts);
+    // The client's connection is gone: a hand in play ends with a forced
+    // quit, as if it had left, and its account records the lost connection.
+    void ClientGone();
     // A record a hostile server sends unasked: pushed to the client once,
     // after the first notifications of the game in the phase.
     struct CraftedRecord {
@@ -78,13 +89,23 @@ private:
     // A client without a seat takes the chair of the user its request names.
     void SeatUser(uint32_t user);
     void TakeSeat(const std::vector<uint8_t>& enterBlock);
-    // The client's chair and user, from its enter request, its first start,
-    // or its first safe-box move or prize that names a player of the table.
+    // The client's user is the one its first request names (never the
+    // bot's); it sits in that user's chair at the table, else in the chair
+    // its request names (-1: none), from its enter request, its first start,
+    // or its first safe-box move or prize.
     void Seat(int chair, uint32_t user);
     // The bots act, then the client's notifications go out (table held).
     void PlayBotsAndSend();
     void SendCraftedRecords();
     void CountRoundsPlayed();
+    // The chair leaves the table: a hand in play ends with its forced quit.
+    void Leave(int chair, bool dropped);
+    // What the table changed since the last commit goes to the accounts:
+    // the leaver (-1: none) lost, else the hand's winner won.
+    void CommitHand(const std::string& what, int leaver, bool dropped);
+    // The account a chair's silver belongs to: the client's user's, or the
+    // bot's (0: none).
+    uint32_t AccountUser(int chair) const;
     void Tick();
 
     GameServer& wire_;
@@ -96,12 +117,17 @@ private:
     // The bots wait for the client: a bot that started first would keep the
     // client from the chair it names.
     bool clientArrived_ = false;
-    // The table's rounds the activities have counted.
+    // The table's rounds the activities have counted, and the accounts.
     int roundsCounted_ = 0;
+    int roundsCommitted_ = 0;
     std::vector<DuoBot> bots_;
     GameServer::RequestHandler otherRequests_;
     ActivityServerModel* activities_ = nullptr;
     SafeBoxModel* safeBox_ = nullptr;
+    AccountStore* accounts_ = nullptr;
+    // Each chair's silver and points as the accounts hold them.
+    std::array<int32_t, 2> committedSilver_{};
+    std::array<int32_t, 2> committedPoints_{};
     // The silver changes of prizes paid while answering, pushed after the answer.
     std::vector<std::vector<uint8_t>> prizeSilver_;
     std::vector<CraftedRecord> crafted_;  // those still to send

@@ -50,7 +50,11 @@ With --session it starts the client itself (the rest of the arguments), answers
 its game-ready message with a one-player init record of a silver room that
 allows safe-box moves and keeps an idle table open (its advert host from --advert-host), the record of the player in the other chair (user 999,
 the game server's bot) and a looker-on's record (user 888), and ends when it
-ends, with its status (128 + N when signal N killed it).
+ends, with its status (128 + N when signal N killed it). The players' records
+(silver, points, level, wins, losses, draws and the hands left by a lost
+connection) are what the game server's account database (--account) holds
+as the client asks for them: with the init record and with each player
+detail it asks for (a kind-7 record).
 
 Every init record names the room's levels (LEVEL_NAMES) and every player
 record carries its level's id and name, as the platform's hall sends them.
@@ -68,12 +72,14 @@ import random
 import shutil
 import signal
 import socket
+import sqlite3
 import struct
 import subprocess
 import sys
 import termios
 import threading
 import time
+import urllib.parse
 
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
@@ -97,6 +103,8 @@ SESSION_ROOM_OPTIONS = ROOM_OPTION_SAFE_BOX | ROOM_OPTION_STAY
 WM_HALL_GAME_READY = 37125
 WM_HALL_GAME_READY_MATCH = 37144
 WM_HALL_SIGN_REQUEST = 37132
+WM_HALL_PLAYER_DETAIL = 37128
+HALL_DATA_PLAYER_DETAIL = 7
 HALL_DATA_USER = 4
 SESSION_GUEST = 888
 # The silver the session's player and the bot carry: the game server's
@@ -162,11 +170,41 @@ def words(*values, size):
     return data + bytes(size - len(data))
 
 
-def player_record(user, table, chair, looker_on=0, name="player", silver=1000, level=PLAYER_LEVEL):
+# The words of an account a player record carries, by byte offset.
+RECORD_WORDS = {"silver": 80, "points": 104, "dropped": 112, "wins": 120, "losses": 124, "draws": 128}
+
+
+def read_accounts(path):
+    """The accounts of the game server's database by user (silver, points,
+    level, record); none when there is no database or it cannot be read."""
+    if not path:
+        return {}
+    try:
+        db = sqlite3.connect("file:%s?mode=ro" % urllib.parse.quote(path), uri=True, timeout=5)
+        try:
+            rows = db.execute("SELECT user, silver, points, level, wins, losses, draws, dropped FROM account").fetchall()
+        finally:
+            db.close()
+    except sqlite3.Error as error:
+        print("hall.py: the accounts in %s cannot be read: %s" % (path, error), file=sys.stderr)
+        return {}
+    fields = ("silver", "points", "level", "wins", "losses", "draws", "dropped")
+    return {row[0]: dict(zip(fields, row[1:])) for row in rows}
+
+
+def player_record(user, table, chair, looker_on=0, name="player", silver=1000, level=PLAYER_LEVEL, account=None):
+    """A player's record; an account's words replace the silver and level given."""
+    account = account or {}
+    level = account.get("level", level)
+    if not 0 <= level < len(LEVEL_NAMES):
+        level = PLAYER_LEVEL
     record = bytearray(320)
     struct.pack_into("<i", record, 0, user)
     record[20:20 + len(name)] = name.encode()
     struct.pack_into("<i", record, 20 * 4, silver)
+    for word, offset in RECORD_WORDS.items():
+        if word in account:
+            struct.pack_into("<i", record, offset, account[word])
     struct.pack_into("<i", record, 21 * 4, level)
     level_name = LEVEL_NAMES[level].encode("gbk")[:15]
     record[88:88 + len(level_name)] = level_name
@@ -176,7 +214,8 @@ def player_record(user, table, chair, looker_on=0, name="player", silver=1000, l
     return bytes(record)
 
 
-def game_init_record(user, table, chair, room_type=0, room_options=0, partners=(), advert_host="", silver=1000):
+def game_init_record(user, table, chair, room_type=0, room_options=0, partners=(), advert_host="", silver=1000,
+                     account=None):
     """The player's own record first, then the records of the others at the table."""
     room = bytearray(words(5, size=111 * 4))
     struct.pack_into("<i", room, 4 * 4, room_type)
@@ -186,7 +225,8 @@ def game_init_record(user, table, chair, room_type=0, room_options=0, partners=(
     table_block = words(table, 0, 1 + len(partners), 0, size=44 * 4)
     names = "|".join(LEVEL_NAMES).encode("gbk")
     levels = names + bytes(90 * 4 - len(names))
-    return bytes(room) + table_block + player_record(user, table, chair, silver=silver) + b"".join(partners) + levels
+    own = player_record(user, table, chair, silver=silver, account=account)
+    return bytes(room) + table_block + own + b"".join(partners) + levels
 
 
 def match_init_record(user, table, notice_period, match_name, award=""):
@@ -218,6 +258,7 @@ class Hall:
         self.spawned = threading.Event()
         self.award = ""
         self.advert_host = ""
+        self.account_file = ""
         # What opens the pages the client asks for; none in the tests unless set.
         self.opener = shutil.which("xdg-open") if session else None
         self.sequence = 0x1000
@@ -300,12 +341,14 @@ class Hall:
             report("post", message, w, l)
             if message == WM_HALL_SIGN_REQUEST:
                 self.answer_sign(w, l)
+            elif self.session and message == WM_HALL_PLAYER_DETAIL:
+                self.send_record(w, HALL_DATA_PLAYER_DETAIL, self.cipher.encipher(self.session_player(l)))
             elif self.session and message in (WM_HALL_GAME_READY, WM_HALL_GAME_READY_MATCH):
                 user, table, chair = self.session
                 # The game server's bot plays the other chair.
-                bot = player_record(SESSION_BOT, table, 1 - chair, name="Bot", silver=SESSION_SILVER)
+                bot = self.session_player(SESSION_BOT)
                 record = game_init_record(*self.session, ROOM_TYPE_SILVER, SESSION_ROOM_OPTIONS, [bot],
-                                          self.advert_host, SESSION_SILVER)
+                                          self.advert_host, SESSION_SILVER, read_accounts(self.account_file).get(user))
                 self.send_record(w, 1, self.cipher.encipher(record))
                 # Someone watches the local player.
                 guest = player_record(SESSION_GUEST, table, chair, looker_on=1, name="Guest")
@@ -319,6 +362,14 @@ class Hall:
                 self.write(ANSWER, w, 0, 1, l, 0)
         elif kind == ANSWER:
             report("answered", l, w)
+
+    def session_player(self, user):
+        """The record of a player at the session's table as his account has it."""
+        _, table, chair = self.session
+        account = read_accounts(self.account_file).get(user)
+        if user == SESSION_BOT:
+            return player_record(user, table, 1 - chair, name="Bot", silver=SESSION_SILVER, account=account)
+        return player_record(user, table, chair, silver=SESSION_SILVER, account=account)
 
     def open_url(self, record):
         """Opens the address of an open-URL record (bytes 20-275) as the hall does."""
@@ -468,6 +519,7 @@ def main():
     parser.add_argument("--session", nargs=3, metavar=("PROGRAM", "HOST", "PORT"),
                         help="start PROGRAM with a command line of this hall for the game server "
                              "at HOST PORT, and serve it until it ends")
+    parser.add_argument("--account", default="", help="the game server's account database (SQLite)")
     parser.add_argument("--advert-host", default="",
                         help="the web host of the advert page in the session's room (host[:port])")
     options = parser.parse_args()
@@ -479,6 +531,7 @@ def main():
         session = (user, table, chair)
     hall = Hall(options.token, Cipherer(key), session)
     hall.advert_host = options.advert_host
+    hall.account_file = options.account
     threading.Thread(target=hall.accept_loop, daemon=True).start()
     report("ready", options.token)
     if session:

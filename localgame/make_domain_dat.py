@@ -8,6 +8,7 @@ usage: make_domain_dat.py KEY_HEX OUT ITEM... [-- KEY_HEX OUT ITEM...]...
   raw:HEX     one record of these 64 bytes, enciphered (a text without end)
   junk:HEX    these bytes written as they are (damaged or short records)
 """
+import os
 import sys
 
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
@@ -25,8 +26,10 @@ def write(key_hex, path, items):
         assert len(plain) == 64
         encryptor = Cipher(algorithms.AES(key), modes.ECB()).encryptor()
         out += encryptor.update(plain) + encryptor.finalize()
-    with open(path, "wb") as f:
+    # Written beside and renamed over: a reader never sees a part of it.
+    with open(path + ".tmp", "wb") as f:
         f.write(out)
+    os.replace(path + ".tmp", path)
 
 
 def main():

@@ -18,7 +18,8 @@ client's own qomi.ini and wqtz.ini stay as they are:
                     session's earlier ones, else the client's
 
 SETTINGS_FOLDER is the client's folder of its qomi.ini and, unless that names
-another, of its machine file.
+another, of its machine file. When the player names another program ini with
+QOMI_INI, the session's starts from that one instead.
 
 usage: session_files.py SETTINGS_FOLDER HALL_FOLDER SESSION_FOLDER WEB_HOST
 """
@@ -44,8 +45,14 @@ def read(path):
 
 
 def write(ini, path):
-    with open(path, "w", encoding="latin-1") as out:
+    """Written beside and renamed over, so that an end at any moment leaves
+    the earlier file or the new one, never an empty one."""
+    temporary = "%s.tmp-%d" % (path, os.getpid())
+    with open(temporary, "w", encoding="latin-1") as out:
         ini.write(out, space_around_delimiters=False)
+        out.flush()
+        os.fsync(out.fileno())
+    os.replace(temporary, path)
 
 
 def section(ini, name):
@@ -88,7 +95,7 @@ def keep_player_sections(settings, earlier):
 
 def main():
     settings_folder, hall_folder, session_folder, web_host = sys.argv[1:5]
-    settings = read(os.path.join(settings_folder, "qomi.ini"))
+    settings = read(os.environ.get("QOMI_INI") or os.path.join(settings_folder, "qomi.ini"))
     session_ini = os.path.join(session_folder, "qomi.ini")
     if os.path.exists(session_ini):
         keep_player_sections(settings, read(session_ini))

@@ -11,7 +11,14 @@
 # from its build folder, the client keeps all of them beside itself; installed,
 # in the player's home. The client's own qomi.ini and wqtz.ini stay as they
 # are; the hall folder "hall/" of the data folder gets users/ and the advert
-# allow-list.
+# allow-list. The player's account (silver, safe box, points, record, the
+# day's activity counts) lives in the data folder's "account.db", which the
+# server keeps and the hall reads.
+# The game server's log ("game_server.log": the seed of its deals, the
+# requests it answered, the rounds) and the hall's ("hall.log": the traffic
+# of the hall link), each of the last session, go to the session folder of
+# the state folder; the terminal shows where they are, and what goes wrong.
+# A program ini that QOMI_INI names is the one the session's starts from.
 # It ends with the client's status (128 + N when signal N killed it).
 # SIGTERM, SIGINT or SIGHUP end the whole session at once: the hall with the
 # client it started and the client's web views, the servers, then the script.
@@ -81,11 +88,17 @@ fi
 session="${player[config]}session"
 session_log="${player[state]}session"
 hall="${player[data]}hall"
+account="${player[data]}account.db"
+# The settings the player names in QOMI_INI are the session's start; a name
+# of nothing stops the session rather than quietly using other settings.
+if [ -n "${QOMI_INI:-}" ] && ! [ -f "$QOMI_INI" ]; then
+  fail "QOMI_INI names $QOMI_INI, which is not there; no session without it"
+fi
 # Each folder the session writes in is made and written in first; the files
 # it reads are looked at before (a pipe or a huge file is refused).
 step "$python" "$root/localgame/checked_files.py" folder "$session" "$session_log" "$hall/users"
 step "$python" "$root/localgame/checked_files.py" file "${player[config]}qomi.ini" "$session/qomi.ini" \
-  "$session/wqtz.ini" "${player[config]}wqtz.ini"
+  "$session/wqtz.ini" "${player[config]}wqtz.ini" ${QOMI_INI:+"$QOMI_INI"}
 chmod 700 "$session" "$session_log"
 # One session a player: the lock is held while any process of the session
 # lives (each inherits it), and a second start says so and ends.
@@ -135,9 +148,19 @@ step "$python" "$root/localgame/session_files.py" "${player[config]}" "$hall" "$
 
 # The server tells its port on its first line; it ends with the session. It
 # names the web server's recharge page and switches the sign-in on.
-coproc SERVER { exec "$server" --ini "$session/qomi.ini" --web-host "127.0.0.1:$web_port" "$@"; }
+coproc SERVER {
+  exec "$server" --ini "$session/qomi.ini" --account "$account" --web-host "127.0.0.1:$web_port" "$@" \
+    2>"$session_log/game_server.log"
+}
 server_pid=$SERVER_PID
-read -r _ port <&"${SERVER[0]}"
+if ! read -r _ port <&"${SERVER[0]}"; then
+  echo "local_session.sh: the game server did not start; its log: $session_log/game_server.log" >&2
+  tail -n 3 "$session_log/game_server.log" >&2
+  exit 1
+fi
+echo "Local game: account $account${QOMI_INI:+, settings from $QOMI_INI}; logs in $session_log/"
+# An account file the server could not use, and what became of it.
+grep -F "cannot be used" "$session_log/game_server.log" >&2 || true
 
 domain_key=$("$python" - "$session/qomi.ini" <<'PY'
 import configparser, re, sys
@@ -160,8 +183,8 @@ step "$python" "$root/localgame/make_domain_dat.py" "$domain_key" "$hall/Share/a
 # The client takes the session's ini from QOMI_INI. The hall runs in the
 # background, so that the script takes a signal while it waits; it ends
 # with the client's status, which the script passes on.
-QOMI_INI="$session/qomi.ini" "$python" "$root/localgame/hall.py" --ini "$session/qomi.ini" \
-  --advert-host "127.0.0.1:$web_port" --session "$client" 127.0.0.1 "$port" </dev/null &
+QOMI_INI="$session/qomi.ini" "$python" "$root/localgame/hall.py" --ini "$session/qomi.ini" --account "$account" \
+  --advert-host "127.0.0.1:$web_port" --session "$client" 127.0.0.1 "$port" </dev/null >"$session_log/hall.log" &
 hall_pid=$!
 status=0
 wait "$hall_pid" || status=$?

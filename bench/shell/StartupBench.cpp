@@ -483,21 +483,21 @@ constexpr auto kSessionLimit = std::chrono::seconds(90);
 constexpr std::array<int, 2> kStartButton{537, 630}, kSecondChoice{617, 614};
 
 
-// Waits until the session's log holds the line; false when the limit passed.
+// Waits until the session's game server log holds the line; false when the limit passed.
 bool SessionLogHolds(const ScratchFolder& folder, const std::string& line) {
-  return testsupport::WaitForText(folder, "session.log", line, kSessionLimit);
+  return testsupport::WaitForText(folder, testsupport::kGameServerLog, line, kSessionLimit);
 }
 
 // Clicks at the point until the session's log holds the line: a button
 // takes clicks once the table's animations before it are done.
 bool ClickUntilLogged(const ScratchFolder& folder, std::array<int, 2> at, const std::string& line) {
   const auto deadline = Clock::now() + kSessionLimit;
-  while (folder.Read("session.log").find(line) == std::string::npos) {
+  while (folder.Read(testsupport::kGameServerLog).find(line) == std::string::npos) {
     if (Clock::now() > deadline ||
         !XvfbSession::Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1]), "click", "1"})) {
       return false;
     }
-    testsupport::WaitForText(folder, "session.log", line, std::chrono::seconds(2));
+    testsupport::WaitForText(folder, testsupport::kGameServerLog, line, std::chrono::seconds(2));
   }
   return true;
 }
@@ -544,7 +544,8 @@ void BM_ClientAtRestAfterAHand(benchmark::State& state) {
       testsupport::WaitAtMost(session, kStartLimit);
     }
     if (!failure.empty()) {
-      state.SkipWithError((failure + "\n" + folder.Read("session.log")).c_str());
+      const std::string logs = folder.Read("session.log") + folder.Read(testsupport::kGameServerLog);
+      state.SkipWithError((failure + "\n" + logs).c_str());
       return;
     }
     rest.Report(state);

@@ -453,11 +453,12 @@ TEST_F(ServedActivities, OnlyAnElevenDigitPhoneLeavesTheForm) {
   EXPECT_EQ(TextAt(sent.data, 64, 12), kPhone);
 }
 
-// The local session's player meets the lottery before any draw with the rounds of one draw played
-// ("5 / 5局", not more rounds than a draw takes) and its ranking's own line with its name and a
-// rank after the three listed.
+// The local session's player who has played today the five rounds of one draw (his account's
+// count) meets the lottery before any draw with those rounds ("5 / 5局", not more rounds than a
+// draw takes) and its ranking's own line with its name and a rank after the three listed.
 TEST_F(ServedActivities, TheLocalSessionsLotteryAndRankingReadAsItsPlayerMeetsThem) {
   model_.ScriptLocalSession();
+  model_.SetDailyCounts(5, 0, 0);
   Event(*view_, EVENT_LOTTERY_BUTTON);
   ActivityRequest asked;
   ASSERT_TRUE(model_.Take(LOTTERY_QUERY, asked));

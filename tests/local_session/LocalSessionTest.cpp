@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "localgame/AccountStore.h"
+#include "localgame/SafeBoxModel.h"
 #include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/LocalSessionRun.h"
@@ -138,14 +140,30 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // The program's own folder, as the build lays it out: the skin, the
   // cursors and the hall folder's shared pictures beside the client.
   ScratchFolder folder;
-  // The session's output (the server's log among it) goes to a file the test
-  // reads; the session is a process group of its own, ended as one.
+  // The player's account in his data folder (beside the client): silver of
+  // his own, and today the ten rounds that open the ten-round chest and earn
+  // lottery draws.
+  constexpr int32_t kSilver = 123400;
+  {
+    std::string said;
+    const auto accounts = localgame::AccountStore::Open(folder.Path() + "account.db", said);
+    ASSERT_NE(accounts, nullptr) << said;
+    const localgame::SafeBoxAccount box = localgame::LocalSessionAccount();
+    accounts->EnsureAccount(localgame::LOCAL_SESSION_USER, {.silver = kSilver, .box = box.balance,
+                                                            .boxPassword = box.password, .boxFactor = box.factor});
+    for (int round = 0; round < 10; ++round) {
+      accounts->CountDaily(localgame::LOCAL_SESSION_USER, localgame::DailyCounter::Rounds);
+    }
+  }
+  // The session's output (what its terminal shows) goes to a file the test
+  // reads, the server's log to its own; the session is a process group of
+  // its own, ended as one.
   const pid_t session =
       testsupport::StartLocalSessionToFirstFrame(folder, QOMI_PROGRAM, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM);
   ASSERT_GT(session, 0) << folder.Read("session.log");
   // The hall seated the player in chair 0; the server took that seat from
   // the enter request and answers the client's game requests there.
-  EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 request 401020")) << folder.Read("session.log");
+  EXPECT_TRUE(WaitForText(folder, testsupport::kGameServerLog, "chair 0 request 401020")) << folder.Read(testsupport::kGameServerLog);
   // The hall's command line names the server the script started: the
   // session's machine file names the hall program and the hall folder has
   // users/.
@@ -203,9 +221,9 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   shots.ShotWhere("local_session-chat-typed",
                   [&](const Shot& shot) { return shots.Changed(untyped, shot, typed, 40) > 80; });
 
-  // The ten-round board (twelve rounds, one of five draws used) opens its
-  // chest on the server, whose answer counts the second draw: the draws
-  // left go from 4 to 3, and the prize bar shows on the board. The button
+  // The ten-round board (ten rounds, none of five draws used) opens its
+  // chest on the server, whose answer counts the first draw: the draws
+  // left go from 5 to 4, and the prize bar shows on the board. The button
   // closes the board again.
   EXPECT_TRUE(Click(kTenRoundButton));
   AwaitCovered(shots, "local_session-ten-round", kBoardLeft + 4, kBoardLeft + 416, kBoardY);
@@ -217,20 +235,21 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   // The bar's gold line 3 below its top edge comes over the board.
   shots.ShotAfterChange("local_session-chest-prize", board,
                         {kPrizeBarLeft + 20, kPrizeBarTop + 3, kPrizeBarLeft + 280, kPrizeBarTop + 4}, 1, 0);
-  // The chest's silver reached the client's own seat.
+  // The chest's silver reached the client's own seat, which the hall filled
+  // from the account.
   EXPECT_TRUE(WaitForText(folder, "GameRun.log", kOwnSilver)) << folder.Read("GameRun.log");
   const long silverBeforeDraw = LastOwnSilver(folder);
-  EXPECT_GT(silverBeforeDraw, 0);
+  EXPECT_EQ(silverBeforeDraw, kSilver + 2000);
   EXPECT_TRUE(Click(kTenRoundButton));
 
   // The entry the server's draw to be had showed asks for the counters;
   // their answer opens the box.
   EXPECT_TRUE(Click(kLotteryEntry));
-  EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 activity 19840341")) << folder.Read("session.log");
+  EXPECT_TRUE(WaitForText(folder, testsupport::kGameServerLog, "chair 0 activity 19840341")) << folder.Read(testsupport::kGameServerLog);
   AwaitCovered(shots, "local_session-lottery", kBoxX - 240, kBoxX + 240, kBoxY - 180);
   // The draw is answered with 5000 silver: the ring stops and the title shows.
   EXPECT_TRUE(Click(kStartDraw));
-  EXPECT_TRUE(WaitForText(folder, "session.log", "chair 0 activity 19840340")) << folder.Read("session.log");
+  EXPECT_TRUE(WaitForText(folder, testsupport::kGameServerLog, "chair 0 activity 19840340")) << folder.Read(testsupport::kGameServerLog);
   // The server pays with its answer; the player learns of it when the ring
   // stops on the prize, seconds later. Half a second lets the answer reach
   // the client; the silver it keeps, read before a shot that still shows
@@ -284,6 +303,14 @@ TEST(LocalSession, TheClientReachesTheTableSeatedAndServedByTheRulesDrivenServer
   EXPECT_NE(folder.Read("session/qomi.ini").find("[GAMESET]"), std::string::npos) << folder.Read("session/qomi.ini");
   EXPECT_EQ(folder.Read("qomi.ini"), testsupport::kClientIni);
   EXPECT_FALSE(fs::exists(folder.Path() + "wqtz.ini"));
+  // The account holds the silver the client showed last: the chest's and the draw's prizes.
+  std::string said;
+  const auto accounts = localgame::AccountStore::Open(folder.Path() + "account.db", said);
+  ASSERT_NE(accounts, nullptr) << said;
+  EXPECT_EQ(accounts->Account(localgame::LOCAL_SESSION_USER).silver, kSilver + 2000 + 5000);
+  EXPECT_EQ(accounts->Account(localgame::LOCAL_SESSION_USER).silver, LastOwnSilver(folder));
+  EXPECT_EQ(accounts->Daily(localgame::LOCAL_SESSION_USER, localgame::DailyCounter::LotteryDraws), 1);
+  EXPECT_EQ(accounts->Daily(localgame::LOCAL_SESSION_USER, localgame::DailyCounter::ChestDraws), 1);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ class LocalSessionStatus : public LocalSessionEnd, public testing::WithParamInte
 TEST_P(LocalSessionStatus, TheSessionEndsWithTheClientsStatus) {
   const pid_t session = session_;
   // The hall reports the client it started on its output, the session's log.
-  const std::string log = folder_.Read("session.log");
+  const std::string log = folder_.Read(testsupport::kHallLog);
   const size_t spawned = log.find("spawned ");
   ASSERT_NE(spawned, std::string::npos) << log;
   const pid_t client = std::stoi(log.substr(spawned + 8));

@@ -116,11 +116,15 @@ class Player:
         ends the session with SIGTERM and waits for its end."""
         self.runs += 1
         log_path = os.path.join(WORK, "%s-%d.log" % (os.path.basename(self.home), self.runs))
+        # The game server's log of the session, in the state folder: the earlier session's goes first.
+        server_log = os.path.join(self.state, "session", "game_server.log")
+        if os.path.exists(server_log):
+            os.remove(server_log)
         with open(log_path, "w") as log:
             session = subprocess.Popen([os.path.join(ROOT, "usr/games/qomi")], env=self.env, stdin=subprocess.DEVNULL,
                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         deadline = time.monotonic() + SESSION_LIMIT
-        while AT_TABLE not in open(log_path, errors="replace").read():
+        while not os.path.exists(server_log) or AT_TABLE not in open(server_log, errors="replace").read():
             if session.poll() is not None or time.monotonic() > deadline:
                 os.killpg(session.pid, signal.SIGKILL)
                 sys.exit("the session did not reach the table:\n" + open(log_path, errors="replace").read())

@@ -1,9 +1,10 @@
 #pragma once
 // The local game scripts/run.sh starts, for the tests of the whole client:
 // the client's folder laid out as the build lays it out, the session script
-// started in it as a process group of its own with its output (the server's
-// log among it) in the folder's "session.log", and the screen kept as PPM
-// pictures in a shots folder.
+// started in it as a process group of its own with its output (what the
+// terminal shows) in the folder's "session.log", and the screen kept as PPM
+// pictures in a shots folder. The game server's and the hall's logs are in
+// the session folder of its state folder, the client's own folder.
 
 #include <signal.h>
 #include <sys/types.h>
@@ -19,6 +20,10 @@
 #include "tests/support/XvfbSession.h"
 
 namespace testsupport {
+
+// The logs of the session's game server and hall, in the client's folder.
+inline constexpr const char* kGameServerLog = "session/game_server.log";
+inline constexpr const char* kHallLog = "session/hall.log";
 
 // The program ini of the laid-out client: the game and hall keys.
 inline constexpr const char* kClientIni =

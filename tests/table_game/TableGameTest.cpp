@@ -23,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "localgame/AccountStore.h"
+#include "localgame/DuoGameHost.h"
+#include "localgame/SafeBoxModel.h"
 #include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/LocalSessionRun.h"
@@ -114,7 +117,7 @@ class TableGame : public ::testing::Test {
     options.insert(options.end(), more.begin(), more.end());
     session_ = testsupport::StartLocalSession(folder_, LOCAL_SESSION_SCRIPT, TABLE_SERVER_PROGRAM, options);
     ASSERT_GT(session_, 0);
-    ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 401020")) << Log();
+    ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "chair 0 request 401020")) << Log();
   }
   // Start, "不加" and "不换" clicked at the 1024 x 768 table's places.
   void StartRoundWithoutChoices() {
@@ -123,7 +126,7 @@ class TableGame : public ::testing::Test {
     ASSERT_TRUE(ClickUntil(kKeep, "chair 0 request 229618: 10")) << Log();
   }
 
-  std::string Log() const { return folder_.Read("session.log"); }
+  std::string Log() const { return folder_.Read(testsupport::kGameServerLog); }
   // The number of times the log holds the line.
   int Count(const std::string& line) const {
     const std::string log = Log();
@@ -158,7 +161,7 @@ class TableGame : public ::testing::Test {
       if (shot[i + 1] >= 90 || int(shot[i]) - int(shot[i + 2]) <= 50) continue;
       if (!XvfbSession::Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])})) return false;
       if (!XvfbSession::Xdotool({"click", "1"})) return false;
-      testsupport::WaitForText(folder_, "session.log", line, 3s);
+      testsupport::WaitForText(folder_, testsupport::kGameServerLog, line, 3s);
     }
     return true;
   }
@@ -198,11 +201,11 @@ TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
   Take("table_game-turn");
   ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 222080: 10")) << Log();
   // The bot throws the white dragon; the client draws the 9 and is offered the win.
-  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229000: 10")) << Log();
+  ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "chair 0 request 229000: 10")) << Log();
   const Shot table = Shots().SettledShot("table_game-win-offered", HandArea());
   ASSERT_FALSE(table.empty());
   ASSERT_TRUE(ClickUntil(kWin, "chair 0 request 229080 context 2: 10")) << Log();
-  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ")) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "round 1 ended, flags ")) << Log();
   EXPECT_NE(Log().find("winner 0"), std::string::npos) << Log();
 
   // The client's requests, in the order played.
@@ -229,7 +232,7 @@ TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
   Take("table_game-next-round");
   ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kAutoPlay[0]), std::to_string(kAutoPlay[1])}));
   ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
-  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 2 ended, flags ", 240s)) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "round 2 ended, flags ", 240s)) << Log();
   Take("table_game-auto-play-end");
 }
 
@@ -279,11 +282,11 @@ TEST_F(TableGame, LeftAloneThePlayerDrawsOnAClaimOfferAndAutoPlayPassesAndNothin
   StartRoundWithoutChoices();
   if (HasFatalFailure()) return;
   // The bot declares ready at once, throwing the south: the pung is offered.
-  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 1 request 229610: 10", 20s)) << Log();
+  ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "chair 1 request 229610: 10", 20s)) << Log();
   Shots().SettledShot("table_game-pung-offered", HandArea());
-  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229000: 10", 20s)) << Log();
-  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229005: 10", 60s)) << Log();
-  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ", 60s)) << Log();
+  ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "chair 0 request 229000: 10", 20s)) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "chair 0 request 229005: 10", 60s)) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "round 1 ended, flags ", 60s)) << Log();
   Take("table_game-claims-round-end");
 
   // In order: the draw on the offer, the time-out's discard, the auto-play
@@ -335,7 +338,7 @@ TEST_F(TableGame, AfterAFlowerAndAConcealedKongTheClientThrowsInTime) {
   ASSERT_TRUE(ClickUntil(kKong, "chair 0 request 229047: 10")) << Log();
   Take("table_game-kong-declared");
   // Left alone from here: the client's own throw, not the server's time-out.
-  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 222080: 10", 60s)) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "chair 0 request 222080: 10", 60s)) << Log();
   EXPECT_EQ(Count("chair 0 timed out"), 0) << Log();
   EXPECT_EQ(Count("chair 0 request 229060: 10"), 2) << Log();
   Take("table_game-thrown-after-kong");
@@ -343,11 +346,11 @@ TEST_F(TableGame, AfterAFlowerAndAConcealedKongTheClientThrowsInTime) {
   // The time-out put the client on auto-play. The bot's 3 offers the win:
   // a click on the win button, whose press and whose own handler both end
   // auto-play, asks the server once to end it, and the win goes out.
-  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", kAutoPlayOn)) << Log();
+  ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, kAutoPlayOn)) << Log();
   const testsupport::ScreenWaits screen(*screen_, SHOTS_DIR);
   const Shot onAutoPlay = screen.SettledShot("table_game-auto-play-on", kAutoPlayNotice);
   ASSERT_TRUE(ClickWhileClaimOffered(kWin, kAutoPlayOff)) << Log();
-  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229080 context ")) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "chair 0 request 229080 context ")) << Log();
   screen.ShotAfterChange("table_game-auto-play-off", onAutoPlay, kAutoPlayNotice, 1000);
   EXPECT_EQ(Count(kAutoPlayOff), 1) << Log();
 }
@@ -393,7 +396,7 @@ TEST_F(TableGame, RecordsOutOfTheHandsPhaseLeaveTheClientInStep) {
   if (HasFatalFailure()) return;
   StartRoundWithoutChoices();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 1 ended, flags ", 90s)) << Log();
+  ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "round 1 ended, flags ", 90s)) << Log();
   const std::string log = Log();
   for (uint32_t id : {211080, 229185, 229617, 229618}) {
     EXPECT_NE(log.find("crafted record " + std::to_string(id) + " sent"), std::string::npos) << id << "\n" << log;
@@ -424,16 +427,16 @@ TEST_F(TableGame, AStrayDiscardAfterTheSettlementLeavesTheNextRoundToTheStartBut
   StartRoundWithoutChoices();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 222080: 10")) << Log();
-  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 request 229000: 10")) << Log();
+  ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "chair 0 request 229000: 10")) << Log();
   ASSERT_TRUE(ClickUntil(kWin, "chair 0 request 229080 context 2: 10")) << Log();
-  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "crafted record 222170 sent")) << Log();
+  ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "crafted record 222170 sent")) << Log();
   ASSERT_TRUE(testsupport::WaitForText(folder_, "GameRun.log", "notification 222170 is of no hand in play at hand 1 ended"))
       << folder_.Read("GameRun.log");
   Take("table_game-stray-after-settlement");
   ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10", 2)) << Log();
   ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kAutoPlay[0]), std::to_string(kAutoPlay[1])}));
   ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
-  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "round 2 ended, flags ", 240s)) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "round 2 ended, flags ", 240s)) << Log();
   Take("table_game-next-round-after-stray");
   const std::string log = Log();
   EXPECT_EQ(log.find("from chair 0"), std::string::npos) << log;
@@ -505,8 +508,16 @@ TEST_F(TableGame, QuitDuringAHandAsksOnceAndEndsOrPlaysOnAtEachAnswer) {
   ASSERT_GT(ok[0], 0) << Log();
   ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(ok[0]), std::to_string(ok[1])}));
   ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
-  ASSERT_TRUE(testsupport::WaitForText(folder_, "session.log", "chair 0 leaves the table")) << Log();
-  EXPECT_TRUE(testsupport::WaitForText(folder_, "session.log", "exited 0")) << Log();
+  ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "chair 0 leaves the table")) << Log();
+  EXPECT_TRUE(testsupport::WaitForText(folder_, testsupport::kHallLog, "exited 0")) << folder_.Read(testsupport::kHallLog);
+  // The forced quit is in the player's account, as a hand lost by leaving it.
+  std::string said;
+  const auto accounts = localgame::AccountStore::Open(folder_.Path() + "account.db", said);
+  ASSERT_NE(accounts, nullptr) << said;
+  const localgame::PlayerAccount own = accounts->Account(localgame::LOCAL_SESSION_USER);
+  EXPECT_GE(own.losses, 1);
+  EXPECT_EQ(own.dropped, 0);
+  EXPECT_LE(own.points, -localgame::FORCED_QUIT_SCORE);
   EXPECT_EQ(Count("chair 0 leave check: "), 2) << Log();
   EXPECT_EQ(Count("chair 0 leaves the table"), 1) << Log();
 }

@@ -11,10 +11,9 @@
 #include <sys/socket.h>
 
 #include "rules/TableRecords.h"
-#include "tests/support/RequestClientFixture.h"
 #include "localgame/TableProtocol.h"
 #include "localgame/TableServer.h"
-#include "tests/table_server/TableTestSupport.h"
+#include "tests/table_server/TableServerFixture.h"
 
 namespace localgame {
 namespace {
@@ -24,23 +23,14 @@ using rules::TileId;
 constexpr int kOwn = 1;
 constexpr int kBot = 0;
 
-class HostileRequestTest : public testsupport::RequestClientFixture {
+class HostileRequestTest : public TableServerFixture {
 protected:
-    void SetUp() override {
-        RequestClientFixture::SetUp();
-        if (HasFatalFailure()) return;
+    GameOptions Options() override {
         GameOptions options;
         options.seed = 11;
         options.firstBanker = kOwn;
         options.userIds = {502, int32_t(app_.myUserId)};
-        table_ = std::make_unique<TableServer>(*server_, options, clock_);
-        ConnectDirect();
-    }
-    void TearDown() override {
-        client_.Disconnect();
-        server_->StopServing();
-        table_.reset();
-        RequestClientFixture::TearDown();
+        return options;
     }
 
     std::vector<uint8_t> Head(int chair, size_t size) const {
@@ -93,8 +83,6 @@ protected:
         return false;
     }
 
-    HandClock clock_;
-    std::unique_ptr<TableServer> table_;
 };
 
 TEST_F(HostileRequestTest, EachHostileRequestIsRefusedAndTheGameGoesOn) {
@@ -187,11 +175,13 @@ TEST_F(HostileRequestTest, TheTableClockActsForASilentClient) {
     EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l == "chair 1 timed out"; }), log.end());
 }
 
-// Each round the table ends counts on the ten-round board: the client is
-// sent its own big-winner record with one round more.
-TEST_F(HostileRequestTest, EachRoundEndedCountsOnTheTenRoundBoard) {
+// Each round the table ends counts on the ten-round board and for the
+// lottery: the client is sent its own big-winner record with one round more
+// and the lottery's draws to be had, one once the fifth round is played.
+TEST_F(HostileRequestTest, EachRoundEndedCountsOnTheTenRoundBoardAndForTheLottery) {
     ActivityServerModel activities;
     activities.SetBigWinners({}, {6, 140000, 12, 1});
+    activities.SetLottery({0, 0, 10, 5, 0, 4, 0});
     table_->SetActivities(&activities);
     // The table lets go of the model before it goes, however the test ends.
     const std::unique_ptr<TableServer, void (*)(TableServer*)> release(table_.get(),
@@ -204,6 +194,10 @@ TEST_F(HostileRequestTest, EachRoundEndedCountsOnTheTenRoundBoard) {
     ASSERT_TRUE(WaitFor(BIG_WINNER_ROWS, rows));
     EXPECT_EQ(WordAt(rows.data, 3), 13);  // the rounds played (at +12)
     EXPECT_EQ(WordAt(rows.data, 4), 1);   // the draws used, as they were
+    testsupport::PostedNotification chances;
+    ASSERT_TRUE(WaitFor(LOTTERY_CHANCES, chances));
+    EXPECT_EQ(WordAt(chances.data, 0), 1);
+    EXPECT_EQ(activities.Lottery().roundsPlayed, 5);
 }
 
 // The enter request seats the client in the chair it names (the bot takes

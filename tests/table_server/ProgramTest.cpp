@@ -4,19 +4,24 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/LittleEndian.h"
 #include "rules/TableRecords.h"
 #include "tests/support/ChildWait.h"
 #include "tests/support/RequestClientFixture.h"
+#include "localgame/AccountStore.h"
 #include "localgame/GameServer.h"
 #include "localgame/SafeBoxModel.h"
 #include "localgame/ScriptedWall.h"
@@ -30,6 +35,29 @@ protected:
     void SetUp() override {
         settings_ = std::filesystem::temp_directory_path() / ("tableprogram." + std::to_string(getpid()) + ".ini");
         std::ofstream(settings_) << "[NETKEYS]\nSlot2=0123456789abcdef0123456789abcdef\n";
+        account_ = settings_.string() + ".account.db";
+        std::filesystem::remove(account_);
+        if (seedAccounts_) {
+            std::string said;
+            const auto accounts = AccountStore::Open(account_.string(), said);
+            ASSERT_NE(accounts, nullptr) << said;
+            seedAccounts_(*accounts);
+        }
+        StartProgram();
+        if (HasFatalFailure()) return;
+
+        platform::MSG msg;
+        platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
+        app_.Seat(chair_, app_.myUserId, app_.tableNo);
+        app_.Seat(1 - chair_, 502, app_.tableNo);
+        app_.requestClient = &client_;
+        client_.SetApp(&app_);
+        ASSERT_TRUE(client_.LoadKeyTable(settings_.string()));
+        client_.InitCodec();
+        client_.SetNotifyThread(platform::GetCurrentThreadId());
+    }
+    // Starts the program on the test's files; its output is output_.
+    void StartProgram() {
         int out[2];
         ASSERT_EQ(pipe(out), 0);
         pid_ = fork();
@@ -37,7 +65,9 @@ protected:
             dup2(out[1], STDOUT_FILENO);
             dup2(out[1], STDERR_FILENO);
             close(out[0]);
-            std::vector<std::string> args{"local_game_server", "--ini", settings_.string(), "--seed", "3"};
+            std::vector<std::string> args{"local_game_server", "--ini", settings_.string(), "--account",
+                                          account_.string()};
+            args.insert(args.end(), seedArgs_.begin(), seedArgs_.end());
             args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
             std::vector<char*> argv;
             for (std::string& arg : args) argv.push_back(arg.data());
@@ -46,25 +76,17 @@ protected:
             _exit(127);
         }
         close(out[1]);
+        if (output_ >= 0) close(output_);
         output_ = out[0];
         port_ = ReadPort(output_);
         ASSERT_GT(port_, 0);
-
-        platform::MSG msg;
-        platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_NOREMOVE);
-        app_.Seat(1, app_.myUserId, app_.tableNo);
-        app_.Seat(0, 502, app_.tableNo);
-        app_.requestClient = &client_;
-        client_.SetApp(&app_);
-        ASSERT_TRUE(client_.LoadKeyTable(settings_.string()));
-        client_.InitCodec();
-        client_.SetNotifyThread(platform::GetCurrentThreadId());
     }
     void TearDown() override {
         client_.Disconnect();
         // A program the test did not end is killed and collected here.
         if (pid_ > 0) testsupport::WaitAtMost(pid_, std::chrono::seconds(0));
         std::filesystem::remove(settings_);
+        std::filesystem::remove(account_);
         if (output_ >= 0) close(output_);
         testsupport::PostedNotification n;
         while (Next(n, 0)) {
@@ -87,7 +109,7 @@ protected:
     }
     std::vector<uint8_t> Head(size_t size) const {
         std::vector<uint8_t> payload =
-            rules::EncodeRecord(rules::RequestHead{int32_t(app_.myUserId), int32_t(app_.roomId), int32_t(app_.tableNo), 1});
+            rules::EncodeRecord(rules::RequestHead{int32_t(app_.myUserId), int32_t(app_.roomId), int32_t(app_.tableNo), chair_});
         payload.resize(size, 0);
         return payload;
     }
@@ -122,6 +144,23 @@ protected:
         }
         return false;
     }
+    // The program's next log line holding the text.
+    std::string LineWith(const std::string& text) {
+        for (std::string line = ReadLine(output_); !line.empty(); line = ReadLine(output_)) {
+            if (line.find(text) != std::string::npos) return line;
+        }
+        return "";
+    }
+    // The balance the server's answer to the box query names; -1 without one.
+    int64_t BoxBalance(uint32_t user) {
+        std::vector<uint8_t> query(32, 0);
+        platform::WriteLe32(query.data(), user);
+        std::vector<uint8_t> balance;
+        std::string text;
+        uint32_t code = 0;
+        client_.SendAndWait(text, SAFE_BOX_QUERY, query.data(), int32_t(query.size()), code, &balance, true);
+        return balance.size() >= 8 ? int64_t{platform::ReadLe32(balance.data() + 4)} : -1;
+    }
     // The client's codec keyed from this settings file.
     void KeyFrom(const std::filesystem::path& settings) {
         ASSERT_TRUE(client_.LoadKeyTable(settings.string()));
@@ -137,8 +176,13 @@ protected:
         client_.SendAndWait(text, REQ_START_GAME, start.data(), int32_t(start.size()), code, &reply, false);
     }
 
-    std::vector<std::string> extraArgs_;  // after the key file and the seed
+    int chair_ = 1;  // the client's
+    std::vector<std::string> seedArgs_{"--seed", "3"};
+    std::vector<std::string> extraArgs_;  // after the key file, the account file and the seed
+    // What the account file holds before the program starts; unset, it starts without one.
+    std::function<void(AccountStore&)> seedAccounts_;
     std::filesystem::path settings_;
+    std::filesystem::path account_;
     int output_ = -1;  // the program's standard output and error
     int pid_ = -1;
     int port_ = 0;
@@ -163,14 +207,15 @@ TEST_F(TableServerProgram, StartsARoundWithTheClientAndEndsOnSigterm) {
     }
     EXPECT_EQ(roundStart, 264u);
     EXPECT_EQ(tableInfo, 6304u);
-    // Its log tells the requests it answered, in order.
+    // Its log tells the seed it deals with, then the requests it answered, in order.
     std::vector<std::string> log;
     for (std::string line = ReadLine(output_); !line.empty(); line = ReadLine(output_)) {
         log.push_back(line);
         if (line == "chair 1 request 229616: 10") break;
     }
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.front(), "chair 1 request 201160: 10");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "deals seeded with 3 (--seed 3 deals them again)");
+    EXPECT_EQ(log[1], "chair 1 request 201160: 10");
     EXPECT_EQ(log.back(), "chair 1 request 229616: 10");
     client_.Disconnect();
     kill(pid_, SIGTERM);
@@ -205,11 +250,26 @@ TEST_F(TableServerProgram, AnswersTheLeaveCheckByWhetherARoundIsOnAndALeaveEndsT
     EXPECT_EQ(Ask(201130), RSP_OK);
 }
 
+// The client's user and the session's player have played five rounds
+// today and opened one chest.
+class PlayedTodayProgram : public TableServerProgram {
+protected:
+    void SetUp() override {
+        seedAccounts_ = [client = app_.myUserId](AccountStore& accounts) {
+            for (const uint32_t user : {client, LOCAL_SESSION_USER}) {
+                for (int round = 0; round < 5; ++round) accounts.CountDaily(user, DailyCounter::Rounds);
+                accounts.CountDaily(user, DailyCounter::ChestDraws);
+            }
+        };
+        TableServerProgram::SetUp();
+    }
+};
+
 // The program's table activities: the arriving client is told its tickets,
 // the prizes, the lottery with its draw to be had and the big winners; the lottery's table
 // messages are answered by the server and never echoed to the table, while
 // other table messages still are.
-TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotteryAndTheChest) {
+TEST_F(PlayedTodayProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotteryAndTheChest) {
     int proxyFailed = 0;
     ASSERT_EQ(client_.ConnectServer("", "127.0.0.1", port_, &proxyFailed), 1);
     std::string text;
@@ -248,7 +308,7 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
     EXPECT_EQ(n.data.size(), 16u);
     EXPECT_GE(word(n.data, 12), 0);
     ASSERT_TRUE(nextActivity(n));
-    EXPECT_EQ(n.id, 19840342u);  // twelve rounds at five a draw, one used: one draw
+    EXPECT_EQ(n.id, 19840342u);  // five rounds at five a draw, none used: one draw
     EXPECT_EQ(word(n.data, 0), 1);
     ASSERT_TRUE(nextActivity(n));
     EXPECT_EQ(n.id, 229625u);  // the big winners: 200000 silver first, 10000 less a rank
@@ -256,16 +316,16 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
     EXPECT_EQ(word(n.data, 0), 1);
     EXPECT_EQ(word(n.data, 8), 200000);
     EXPECT_EQ(word(n.data, 8 + 8 * 19), 10000);
-    // The player seventh with 140000, twelve rounds played and one draw used.
+    // The player seventh with 140000, five rounds played and one chest opened today.
     EXPECT_EQ(word(n.data, 168), 6);
     EXPECT_EQ(word(n.data, 172), 140000);
-    EXPECT_EQ(word(n.data, 176), 12);
+    EXPECT_EQ(word(n.data, 176), 5);
     EXPECT_EQ(word(n.data, 180), 1);
 
     const int32_t chair = 1;
     ASSERT_EQ(client_.SendTableMessage(19840341, 4, &chair, true), RSP_OK);
     ASSERT_TRUE(nextActivity(n));
-    EXPECT_EQ(n.id, 19840345u);  // the counters, as the program scripts them
+    EXPECT_EQ(n.id, 19840345u);  // the counters: the account's five rounds today, no draw used
     const std::vector<int32_t> counters{0, 0, 10, 5, 0, 5, 0};
     ASSERT_EQ(n.data.size(), 4 * counters.size());
     for (size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(word(n.data, 4 * i), counters[i]) << "word " << i;
@@ -308,7 +368,7 @@ TEST_F(TableServerProgram, TellsTheArrivingClientItsActivitiesAndAnswersTheLotte
         EXPECT_EQ(n.id, 229623u);
         ASSERT_EQ(n.data.size(), 28u);
         EXPECT_EQ(word(n.data, 12), 1);
-        EXPECT_EQ(word(n.data, 16), 12);
+        EXPECT_EQ(word(n.data, 16), 5);
         EXPECT_EQ(word(n.data, 20), left);
         EXPECT_EQ(word(n.data, 24), 2000);
         EXPECT_EQ(expectSilverChange(2000), silverAfterDraw + 2000 * (4 - left));
@@ -384,13 +444,17 @@ TEST_F(TableServerProgram, ServesOneClientAfterAnotherAndTellsAClientWithAnother
     Connect();
     EXPECT_EQ(Ask(REQ_LEAVE_CHECK), RSP_OK);
     EXPECT_EQ(client_.RequestCheckVersion(text, nullptr, nullptr), 1) << text;
+    // The log is UTF-8: it tells why that client was cut off in UTF-8 too.
+    const std::string why = reinterpret_cast<const char*>(u8"游戏密钥与服务器的不同");
+    EXPECT_NE(LineWith("client gone ("), "");  // the first client's
+    EXPECT_NE(LineWith("client gone (").find(why), std::string::npos);
 }
 
 // The session's player (user 777, 100000 silver carried, 50000 in the box)
 // before his client's first start: a safe-box move and a lottery draw that
 // name him act on his chair (0, where the table seats him), so that what he
 // carries and what the box holds still add up to 150000.
-TEST_F(TableServerProgram, ASafeBoxMoveAndADrawBeforeTheFirstStartActOnThePlayersChair) {
+TEST_F(PlayedTodayProgram, ASafeBoxMoveAndADrawBeforeTheFirstStartActOnThePlayersChair) {
     Connect();
     if (HasFatalFailure()) return;
     const uint32_t player = LOCAL_SESSION_USER;
@@ -418,14 +482,7 @@ TEST_F(TableServerProgram, ASafeBoxMoveAndADrawBeforeTheFirstStartActOnThePlayer
     EXPECT_EQ(word(12), 5000);
     EXPECT_EQ(word(16), 85000);  // the table's silver for his chair was the box's 80000
 
-    std::vector<uint8_t> query(32, 0);
-    platform::WriteLe32(query.data(), player);
-    std::vector<uint8_t> balance;
-    std::string text;
-    uint32_t code = 0;
-    client_.SendAndWait(text, SAFE_BOX_QUERY, query.data(), int32_t(query.size()), code, &balance, true);
-    ASSERT_GE(balance.size(), 8u);
-    EXPECT_EQ(platform::ReadLe32(balance.data() + 4), 70000u);
+    EXPECT_EQ(BoxBalance(player), 70000);
 }
 
 TEST_F(ScriptedWallProgram, DealsTheScriptedHands) {
@@ -485,6 +542,225 @@ TEST_F(WebHostProgram, NamesTheRechargePageAndSwitchesTheSignInOn) {
     EXPECT_EQ(recharge, std::string("http://127.0.0.1:8123/recharge", 31));
     ASSERT_EQ(info.size(), 6304u);
     EXPECT_EQ(platform::ReadLe32(info.data() + 6300), 1u);
+}
+
+// The session's player (user 777 in chair 0, as the hall seats him) against
+// the program's bot (user 999), over sessions of the program on one account
+// file.
+class SessionPlayerProgram : public TableServerProgram {
+protected:
+    void SetUp() override {
+        app_.myUserId = LOCAL_SESSION_USER;
+        chair_ = 0;
+        TableServerProgram::SetUp();
+    }
+    // The program ends in order and starts again on the same files.
+    void NextSession() {
+        client_.Disconnect();
+        kill(pid_, SIGTERM);
+        ASSERT_EQ(testsupport::WaitAtMost(pid_, std::chrono::seconds(20)), 0);
+        pid_ = -1;
+        StartProgram();
+    }
+    PlayerAccount Account(uint32_t user) const {
+        std::string said;
+        const auto accounts = AccountStore::Open(account_.string(), said);
+        return accounts != nullptr ? accounts->Account(user) : PlayerAccount{};
+    }
+    // Waits until the user's account has had this many hands.
+    PlayerAccount AccountAfterHands(uint32_t user, int32_t hands) const {
+        PlayerAccount account;
+        for (int waited = 0; waited < 20000; waited += 20) {
+            account = Account(user);
+            if (account.wins + account.losses + account.draws >= hands) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return account;
+    }
+    // Starts a hand and waits until it is in play (leaving it costs).
+    void StartHand() {
+        ASSERT_EQ(Ask(REQ_START_GAME), RSP_OK);
+        for (int waited = 0; waited < 20000 && Ask(REQ_LEAVE_CHECK) != RSP_LEAVE_COSTS; waited += 20) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_EQ(Ask(REQ_LEAVE_CHECK), RSP_LEAVE_COSTS);
+    }
+    // The silver a forced quit's log line says the leaver paid.
+    int32_t ForcedQuitSilver() {
+        const std::string line = LineWith("quit by force: paid ");
+        const size_t at = line.find("paid ");
+        return at == std::string::npos ? -1 : std::stoi(line.substr(at + 5));
+    }
+    uint32_t BoxMove(uint32_t id, int32_t amount) {
+        std::vector<uint8_t> move(88, 0);
+        platform::WriteLe32(move.data(), LOCAL_SESSION_USER);
+        platform::WriteLe32(move.data() + 20, uint32_t(amount));
+        platform::WriteLe32(move.data() + 24, uint32_t(SafeBoxModel::ExpectedAnswer("12345678", 123456789)));
+        return AskWith(id, move);
+    }
+    // Every ledger line of the file, printed for whoever reads the test's output.
+    void PrintLedger() const {
+        sqlite3* db = nullptr;
+        sqlite3_open(account_.c_str(), &db);
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, "SELECT user, what, silver, box, points FROM ledger ORDER BY entry", -1, &rows, nullptr);
+        std::printf("ledger: user | what | silver | box | points\n");
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            std::printf("ledger: %lld | %s | %lld | %lld | %lld\n", sqlite3_column_int64(rows, 0),
+                        reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)), sqlite3_column_int64(rows, 2),
+                        sqlite3_column_int64(rows, 3), sqlite3_column_int64(rows, 4));
+        }
+        sqlite3_finalize(rows);
+        sqlite3_close(db);
+    }
+};
+
+// Three sessions: a box move and a forced quit; a prize and a hand left by a
+// lost connection; a box move and a hand in play when the program is
+// killed. Each change is in the accounts as soon as it is made, the killed
+// program loses the hand in play only, and the next session starts with
+// what the accounts hold.
+TEST_F(SessionPlayerProgram, TheAccountsKeepEveryChangeAcrossSessionsAndAKilledServerLosesOnlyTheHandInPlay) {
+    constexpr uint32_t kBot = 999;
+    Connect();
+    if (HasFatalFailure()) return;
+    // Session 1: 20000 saved into the box, then a hand left by force.
+    ASSERT_EQ(BoxMove(SAFE_BOX_SAVE, 20000), RSP_OK);
+    PlayerAccount own = Account(LOCAL_SESSION_USER);
+    EXPECT_EQ(own.silver, 80000);
+    EXPECT_EQ(own.box, 70000);
+    StartHand();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Ask(REQ_LEAVE_GAME), 0u);
+    const int32_t firstQuit = ForcedQuitSilver();
+    ASSERT_GT(firstQuit, 0);
+    own = AccountAfterHands(LOCAL_SESSION_USER, 1);
+    EXPECT_EQ(own.silver, 80000 - firstQuit);
+    EXPECT_EQ(own.points, -FORCED_QUIT_SCORE);
+    EXPECT_EQ(own.losses, 1);
+    EXPECT_EQ(own.dropped, 0);
+    PlayerAccount bot = Account(kBot);
+    EXPECT_EQ(bot.silver, 100000 + firstQuit);
+    EXPECT_EQ(bot.points, FORCED_QUIT_SCORE);
+    EXPECT_EQ(bot.wins, 1);
+
+    // Session 2: the chest's prize, then the connection lost during a hand.
+    NextSession();
+    if (HasFatalFailure()) return;
+    Connect();
+    std::vector<uint8_t> chest = Head(28);
+    ASSERT_EQ(AskWith(CHEST_OPEN, chest), RSP_OK);
+    EXPECT_EQ(Account(LOCAL_SESSION_USER).silver, 80000 - firstQuit + 2000);
+    StartHand();
+    if (HasFatalFailure()) return;
+    client_.Disconnect();
+    const int32_t secondQuit = ForcedQuitSilver();
+    ASSERT_GT(secondQuit, 0);
+    own = AccountAfterHands(LOCAL_SESSION_USER, 2);
+    EXPECT_EQ(own.silver, 80000 - firstQuit + 2000 - secondQuit);
+    EXPECT_EQ(own.points, -2 * FORCED_QUIT_SCORE);
+    EXPECT_EQ(own.losses, 2);
+    EXPECT_EQ(own.dropped, 1);
+    EXPECT_EQ(own.box, 70000);
+
+    // Session 3: 5000 taken from the box, then the program killed in a hand.
+    NextSession();
+    if (HasFatalFailure()) return;
+    Connect();
+    ASSERT_EQ(BoxMove(SAFE_BOX_TAKE, 5000), RSP_OK);
+    const PlayerAccount beforeKill = Account(LOCAL_SESSION_USER);
+    EXPECT_EQ(beforeKill.silver, 80000 - firstQuit + 2000 - secondQuit + 5000);
+    EXPECT_EQ(beforeKill.box, 65000);
+    StartHand();
+    if (HasFatalFailure()) return;
+    client_.Disconnect();
+    kill(pid_, SIGKILL);
+    testsupport::WaitAtMost(pid_, std::chrono::seconds(20));
+    pid_ = -1;
+    own = Account(LOCAL_SESSION_USER);
+    EXPECT_EQ(own.silver, beforeKill.silver);
+    EXPECT_EQ(own.points, beforeKill.points);
+    EXPECT_EQ(own.losses + own.wins + own.draws, 2);
+    bot = Account(kBot);
+    EXPECT_EQ(bot.silver, 100000 + firstQuit + secondQuit);
+    // The silver of both players and the box add up to what they started with and the prize.
+    EXPECT_EQ(int64_t{own.silver} + own.box + bot.silver, 100000 + 50000 + 100000 + 2000);
+
+    // The next session's player has what the accounts hold: the box's balance.
+    StartProgram();
+    if (HasFatalFailure()) return;
+    Connect();
+    EXPECT_EQ(BoxBalance(LOCAL_SESSION_USER), 65000);
+    PrintLedger();
+}
+
+// A first request that names the bot (a chest) seats the client nowhere and
+// pays the bot nothing; the client's own start then seats it in its own
+// user's chair.
+TEST_F(SessionPlayerProgram, AFirstRequestNamingTheBotSeatsNoOneAndPaysNothing) {
+    constexpr uint32_t kBot = 999;
+    Connect();
+    if (HasFatalFailure()) return;
+    std::vector<uint8_t> chest = Head(28);
+    platform::WriteLe32(chest.data(), kBot);
+    platform::WriteLe32(chest.data() + 12, 1);  // the bot's chair
+    ASSERT_EQ(AskWith(CHEST_OPEN, chest), RSP_OK);
+    EXPECT_NE(LineWith("no prize for user 999"), "");
+    EXPECT_EQ(Account(kBot).silver, 100000);
+    ASSERT_EQ(Ask(REQ_START_GAME), RSP_OK);
+    EXPECT_EQ(LineWith("chair 0 request 201160"), "chair 0 request 201160: 10");
+}
+
+// The program's first deal: the banker, the wall's break and the client's hand.
+class DealProgram : public TableServerProgram {
+protected:
+    std::vector<int32_t> FirstDeal() {
+        ConnectAndStart();
+        std::vector<uint8_t> info;
+        testsupport::PostedNotification n;
+        while (info.empty() && Next(n, 20000)) {
+            if (n.id == NTF_TABLE_INFO) info = n.data;
+        }
+        client_.Disconnect();
+        kill(pid_, SIGTERM);
+        testsupport::WaitAtMost(pid_, std::chrono::seconds(20));
+        pid_ = -1;
+        std::vector<int32_t> deal;
+        for (size_t at : {size_t(0x2C), size_t(0x80)}) deal.push_back(int32_t(platform::ReadLe32(info.data() + at)));
+        for (size_t at = 0x12FC; at < 0x12FC + 4 * 13 && at + 4 <= info.size(); at += 4) {
+            deal.push_back(int32_t(platform::ReadLe32(info.data() + at)));
+        }
+        return deal;
+    }
+    // The seed the program's log names (it follows the port).
+    std::string LoggedSeed() {
+        const std::string line = ReadLine(output_);
+        const std::string said = "deals seeded with ";
+        return line.rfind(said, 0) == 0 ? line.substr(said.size(), line.find(' ', said.size()) - said.size()) : "";
+    }
+    void SetUp() override {
+        seedArgs_.clear();
+        TableServerProgram::SetUp();
+    }
+};
+
+// Without a seed each session deals anew from the clock, and its log tells
+// the seed with which --seed deals the same again.
+TEST_F(DealProgram, EachSessionDealsAnewAndTheLoggedSeedDealsTheSameAgain) {
+    const std::string firstSeed = LoggedSeed();
+    ASSERT_FALSE(firstSeed.empty());
+    const std::vector<int32_t> first = FirstDeal();
+    ASSERT_EQ(first.size(), 15u);
+    StartProgram();
+    if (HasFatalFailure()) return;
+    const std::string secondSeed = LoggedSeed();
+    EXPECT_NE(secondSeed, firstSeed);
+    EXPECT_NE(FirstDeal(), first);
+    seedArgs_ = {"--seed", firstSeed};
+    StartProgram();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(LoggedSeed(), firstSeed);
+    EXPECT_EQ(FirstDeal(), first);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 TEST(SilverAccount, TheFeeIsPaidAtTheExchangeAndTheSettlementIsCarriedIntoTheNextRound) {
     HandClock clock;
     GameOptions options = ScriptedWinOptions();
-    options.money = 100000;
+    options.money = {100000, 100000};
     ASSERT_FALSE(options.wall.empty());
     DuoGameHost game(options, clock);
     game.Handle(0, REQ_START_GAME, Head(0, 32));
@@ -83,7 +83,7 @@ TEST(SilverAccount, TheFeeIsPaidAtTheExchangeAndTheSettlementIsCarriedIntoTheNex
 TEST(SilverAccount, ALeaveDuringTheHandCostsTheLeaverWhatTheBoxWarnedOf) {
     HandClock clock;
     GameOptions options = ScriptedWinOptions();
-    options.money = 100000;
+    options.money = {100000, 100000};
     DuoGameHost game(options, clock);
     game.Handle(0, REQ_START_GAME, Head(0, 32));
     game.Handle(1, REQ_START_GAME, Head(1, 32));
