@@ -25,6 +25,7 @@
 #include "platform/WindowApi.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlMessageBox.h"
+#include "platform/sdl/XConnectionLoss.h"
 #include "net/ReplayCommandLine.h"
 #include "rules/DuoTable.h"
 #include "shell/app/CommandLine.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
   if (WantsScreen()) {
     platform::SdlDisplay& display = platform::SdlDisplay::Install();
     platform::InstallSdlMessageBox();
+    // Set before the display opens: its connection may break at any time.
+    platform::SetDisplayLostAction([] { theApp.OnDisplayLost(); });
     platform::OpenDisplay();
     if (display.Started()) {
       theApp.SetRealOutput(true);
