@@ -306,6 +306,23 @@ TEST_F(HostileServerTest, AServersCloseIsWrittenInTheDaysLog) {
   EXPECT_TRUE(testsupport::LogLinesReach(DayLogPath(), "the server closed the connection", 1));
 }
 
+// The server drops the stream in the middle of a packet right after a flood of quit records too
+// short for their layout (each a line in the day's log, past the fiftieth of the second left out):
+// why the connection ended is written after the flood's lines all the same.
+TEST_F(HostileServerTest, AStreamDroppedMidPacketAfterAFloodIsWrittenInTheDaysLog) {
+  ASSERT_TRUE(SpawnClient());
+  ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
+  ASSERT_TRUE(PushIdleTableAndWait());
+  const std::string leftOut = "more lines like \"notification %u does not fit its layout";
+  ASSERT_TRUE(server_->PushBurst(211000, std::vector<std::vector<uint8_t>>(500, std::vector<uint8_t>(27, 0))));
+  ASSERT_TRUE(testsupport::LogLinesReach(DayLogPath(), leftOut, 1));
+  ASSERT_TRUE(server_->PushHalfAndClose(211160, PayloadBuilder(6304).Word(0x20, 3).Bytes()));
+  ASSERT_TRUE(testsupport::LogLinesReach(DayLogPath(), "the server closed the connection", 1));
+  std::ifstream file(DayLogPath());
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_LT(log.find(leftOut), log.find("the server closed the connection"));
+}
+
 // The server holds back its answer to the client's request to enter the table, while the client's
 // UI thread waits for it and handles nothing, and meanwhile sends 40 records of 1 MB, faster than
 // any UI handles them: past the 32 MB of records that may wait for the client the connection ends,
