@@ -601,24 +601,27 @@ TEST_F(TableWindow, AClickIsAnsweredAndTheTableDrawnDuringAFloodOfArrivals) {
 }
 
 // At the waiting table, where each arrival takes a seat and the UI thread is what holds the flood
-// back, a server floods the client with 60,000 arrivals, then changes the own silver, which the run
-// log notes: a click on the window's close box (30 x 20, 4 from the right edge, in the middle of the
-// title bar) ends the client, and before it has handled the flood (seconds in this build), not
-// after it.
+// back, a server floods the client with arrivals for as long as it runs (SustainedFlood): a click
+// on the window's close box (30 x 20, 4 from the right edge, in the middle of the title bar) ends
+// the client while it still has arrivals to handle, in every build, not after them.
 TEST_F(TableWindow, TheCloseBoxEndsTheClientDuringAFloodOfArrivals) {
   w_ = 1024;
   h_ = 768;
   ASSERT_TRUE(Start(w_, h_));
   ASSERT_FALSE(StartedTable("close-start").empty());
-  ASSERT_TRUE(PushArrivalsAndTheSilverMark(60000));
+  flood_ = std::make_unique<SustainedFlood>(*server_, folder_ + "GameRun.log");
+  ASSERT_TRUE(flood_->Started());
   const auto clicked = std::chrono::steady_clock::now();
   Click(w_ - 4 - 15, 12);
   EXPECT_EQ(hall_->Take("exited ", kWaitMs), "exited 0");
   const auto took = std::chrono::steady_clock::now() - clicked;
+  const bool arriving = flood_->StillArriving();
+  const int bursts = flood_->Stop();
   client_ = -1;
-  std::printf("the client ended %lld ms after the click\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-  EXPECT_FALSE(RunLogHas(kFloodEnd)) << "the close waited for the flood";
+  std::printf("the client ended %lld ms after the click, %d bursts of %u arrivals into the flood\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()), bursts,
+              SustainedFlood::kBurst);
+  EXPECT_TRUE(arriving) << "the close waited for the flood";
 }
 
 // At the waiting table, where each arrival takes a seat and refreshes the user list, a burst of
