@@ -1,10 +1,12 @@
 // Byte buffer, Base64, text and path helpers and the daily log.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/Base64Coder.h"
@@ -181,6 +183,8 @@ TEST_F(LogFile, ALineWrittenPastTheRateComesAfterAFlood) {
         const std::string log = Read(net::LogFilePath(now));
         EXPECT_EQ(log.find("plain line " + std::to_string(attempt)), std::string::npos);
         EXPECT_NE(log.find("bound " + std::to_string(attempt) + "; connection dropped\r\n"), std::string::npos);
+        // The log's budget outlives the test: the next test's lines get a second of their own.
+        while (std::time(nullptr) == started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return;
     }
     FAIL() << "every attempt crossed into the next second";
