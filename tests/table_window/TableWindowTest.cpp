@@ -57,12 +57,14 @@ constexpr const char* kFloodEnd = "own silver now 4321";
 
 // Arrivals on chair 0 (players 1000 on) in bursts of kBurst, each followed by an own silver
 // change to a value of its own, whose line in the run log tells that the client has handled the
-// burst. A burst is sent as soon as the one before the last is handled, so that the client always
-// has a burst to handle and never holds more than two waiting (well within its bound of waiting
-// records), until Stop.
+// burst. A burst is sent as soon as the client has fewer than kAhead unhandled, so that it always
+// has several to handle while the next is encoded (which may take the server as long as the
+// client takes to handle one) and never holds more than kAhead waiting (40,000 arrivals, within
+// its bound of waiting records), until Stop.
 class SustainedFlood {
  public:
-  static constexpr uint32_t kBurst = 20000;
+  static constexpr uint32_t kBurst = 5000;
+  static constexpr int kAhead = 8;
   // The silver of the first burst's mark; each later burst's is one more.
   static constexpr int kFirstMark = 4322000;
 
@@ -100,7 +102,7 @@ class SustainedFlood {
   }
   void Send() {
     while (!stopping_) {
-      if (sent_ >= 2 && !Handled(sent_ - 2)) {
+      if (sent_ >= kAhead && !Handled(sent_ - kAhead)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
       }
