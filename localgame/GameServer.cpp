@@ -492,6 +492,18 @@ bool GameServer::Push(uint32_t notificationId, const std::vector<uint8_t>& data)
     return PushBurst(notificationId, {data});
 }
 
+bool GameServer::PushHalfAndClose(uint32_t notificationId, const std::vector<uint8_t>& data) {
+    std::lock_guard<std::mutex> lock(sendLock_);
+    WireMessage message;
+    message.serial = ++pushSerial_;
+    message.header[1] = notificationId;
+    message.data = data;
+    const std::vector<uint8_t> packet = Encode(message).front();
+    const bool sent = SendBytes(std::vector<uint8_t>(packet.begin(), packet.begin() + packet.size() / 2));
+    CloseGracefully();
+    return sent;
+}
+
 bool GameServer::PushBurst(uint32_t notificationId, const std::vector<std::vector<uint8_t>>& records) {
     {
         std::unique_lock<std::mutex> lock(stateLock_);

@@ -154,6 +154,9 @@ public:
     // Notifications of one id, every one encoded before any is sent: they
     // reach the client faster than it handles them.
     bool PushBurst(uint32_t notificationId, const std::vector<std::vector<uint8_t>>& records);
+    // Drops the stream on purpose in the middle of a packet: the first half
+    // of a notification's first packet is sent, then an orderly close.
+    bool PushHalfAndClose(uint32_t notificationId, const std::vector<uint8_t>& data);
     // Whether the served client's stream ended (it closed, or broke the
     // format) within timeoutMs.
     bool WaitClientGone(int timeoutMs);

@@ -9,7 +9,9 @@
 #include "platform/WindowScale.h"
 
 #include <signal.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,17 +40,25 @@ std::size_t HeldBy(const webview::Frame& frame) { return sizeof frame + frame.bo
 std::mutex gProgramMutex;
 std::string gProgram;
 
-void EndChild(int pid)
+// The program's exit status as WaitForChild answers it (128 + N when signal
+// N ended it); -1 when it could not be collected.
+int EndChild(int pid)
 {
     for (int waited = 0; waited < kEndWaitMs; waited += 10) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR)) return;
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done < 0 && errno != EINTR) return -1;
         usleep(10 * 1000);
     }
     kill(pid, SIGKILL);
-    WaitForChild(pid);
+    return WaitForChild(pid);
 }
+
+// A descriptor that polls readable once the process has ended (-1 where the
+// kernel has none): the program's death is seen even while a process it
+// left behind holds its socket open.
+int OpenProcessEnd(int pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
 // Without a native window to sit in, the view is a window of its own over
 // the rectangle, placed in screen coordinates.
@@ -130,6 +140,7 @@ bool WebViewProcess::Start(HWND parent, const RECT& rect)
     }
     fd_ = pair[0];
     pid_ = pid;
+    processEnd_ = OpenProcessEnd(pid);
     parent_ = parent;
     notifier_ = std::move(notifier);
     inbox_ = std::make_unique<Inbox>();
@@ -176,17 +187,20 @@ bool WebViewProcess::ClickLinks(const std::string& text)
     return webview::SendFrame(fd_, frame.Bytes(text));
 }
 
-void WebViewProcess::Close()
+int WebViewProcess::Close()
 {
-    if (fd_ < 0) return;
+    if (fd_ < 0) return -1;
     shutdown(fd_, SHUT_RDWR); // the program reads the end; the reader wakes
     inbox_->reader.join();
     notifier_.reset();
     close(fd_);
     fd_ = -1;
-    EndChild(pid_);
+    if (processEnd_ >= 0) close(processEnd_);
+    processEnd_ = -1;
+    const int status = EndChild(pid_);
     pid_ = -1;
     inbox_.reset();
+    return status;
 }
 
 bool WebViewProcess::Running() const
@@ -213,6 +227,7 @@ void WebViewProcess::ReadLoop()
     std::uint8_t buffer[16384];
     bool open = true;
     while (open) {
+        if (!AwaitInput()) break;
         const ssize_t n = read(fd_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         open = n > 0 && receiver.Feed(buffer, static_cast<std::size_t>(n));
@@ -226,8 +241,24 @@ void WebViewProcess::ReadLoop()
         inbox_->ended = !open;
         PostMessage(notifier_->GetSafeHwnd(), WM_WEBVIEW_INBOX, 0, 0);
     }
+    if (open) {
+        std::lock_guard<std::mutex> lock(inbox_->mutex);
+        inbox_->ended = true;
+        PostMessage(notifier_->GetSafeHwnd(), WM_WEBVIEW_INBOX, 0, 0);
+    }
     // A program cut off learns it at once, as if the client had closed.
     shutdown(fd_, SHUT_RDWR);
+}
+
+bool WebViewProcess::AwaitInput() const
+{
+    pollfd watched[2] = {{fd_, POLLIN, 0}, {processEnd_, POLLIN, 0}};
+    for (;;) {
+        const int ready = poll(watched, processEnd_ >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        // What the program sent before it ended is read first.
+        return ready < 0 || watched[0].revents != 0 || watched[1].revents == 0;
+    }
 }
 
 void WebViewProcess::HandleInbox()

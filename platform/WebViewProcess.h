@@ -4,8 +4,10 @@
 // questions and reports to handlers on the thread that started it. Before
 // every navigation the program waits for `beforeNavigate` to allow or cancel
 // it. The program ends when this object closes the socket or the client
-// ends; when the program ends on its own (killed, crashed), `ended` is told
-// and every later call answers false: nothing of the client depends on it.
+// ends; when the program ends on its own (killed, crashed) or its socket
+// ends, `ended` is told and every later call answers false: nothing of the
+// client depends on it. The owner then closes the object to collect the
+// program.
 
 #include "platform/WinTypes.h"
 
@@ -48,7 +50,10 @@ public:
     // inner text equals `text` (UTF-8); the page only ever gets the text as a
     // value, never as script.
     bool ClickLinks(const std::string& text);
-    void Close();
+    // Ends the program (killed when it lingers) and collects it; answers its
+    // exit status (128 + N when signal N ended it), -1 when none ran or it
+    // could not be collected.
+    int Close();
 
     bool Running() const;
     // The program's process id, -1 when none was started.
@@ -60,6 +65,9 @@ private:
 
     // The reader thread has seen the end of the socket (or none was opened).
     bool EndReceived() const;
+    // Waits until the socket has input or its end, or the program ended;
+    // false for the program's end with nothing left to read.
+    bool AwaitInput() const;
     void ReadLoop();
     void HandleInbox();
 
@@ -69,6 +77,7 @@ private:
     bool endReported_ = false;
     int fd_ = -1;
     int pid_ = -1;
+    int processEnd_ = -1;  // polls readable once the program has ended
     std::unique_ptr<Inbox> inbox_;
     std::unique_ptr<Notifier> notifier_;
 };

@@ -27,6 +27,7 @@
 #include "platform/WindowScale.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlMessageBox.h"
+#include "platform/sdl/XConnectionLoss.h"
 #include "net/ReplayCommandLine.h"
 #include "rules/DuoTable.h"
 #include "shell/app/CommandLine.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
   if (WantsScreen()) {
     platform::SdlDisplay& display = platform::SdlDisplay::Install();
     platform::InstallSdlMessageBox();
+    // Set before the display opens: its connection may break at any time.
+    platform::SetDisplayLostAction([] { theApp.OnDisplayLost(); });
     platform::OpenDisplay();
     if (display.Started()) {
       ChooseScale(display, scaleOption);

@@ -2,13 +2,15 @@
 // window: the first byte picks the record's kind (and, with its top bit, a
 // client in match mode), the rest is the record's plain text, enciphered
 // here with the link's key so that the fuzzer works on what the record says.
-// The link and the application are fresh for each input.
+// The link and the application are fresh for each input, and the messages
+// the input posted are taken after it: nothing stays for the next one.
 #include <unistd.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "net/HallDataCipher.h"
+#include "platform/MessageLoop.h"
 #include "shell/app/GameApp.h"
 #include "shell/hall/HallLink.h"
 
@@ -32,10 +34,16 @@ class Events : public shell::HallEvents {
   void ShowPlayerDetail(const shell::PlayerRecord&) override {}
 };
 
-}  // namespace
+// Takes the messages the input posted to this thread (to windows the input's
+// application made and destroyed): left in the queue they would add up over
+// the run.
+void TakePostedMessages() {
+  platform::MSG msg;
+  while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) {
+  }
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
+void HandleRecord(const uint8_t* data, size_t size) {
   FuzzApp app;
   app.SetMatchMode((data[0] & 0x80) != 0);
   Events events;
@@ -47,5 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   copy.cbData = uint32_t(enciphered.size());
   copy.lpData = enciphered.data();
   link.OnCopyData(copy);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size >= 1) HandleRecord(data, size);
+  TakePostedMessages();
   return 0;
 }

@@ -1,10 +1,12 @@
 #include "panels/side/AdvertBar.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/controls/CImageButton.h"
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
+#include "engine/scene/CEngineSprite.h"
 #include "panels/side/SidePanelApp.h"
 #include "panels/dialogs/SkinPieces.h"
 #include "platform/WindowApi.h"
@@ -19,6 +21,11 @@ namespace {
 constexpr platform::RECT FIRST_BROWSER_RECT{0, 0, 10, 10};
 constexpr int32_t TAB_INSET = 1;
 constexpr double TAB_Z = 0.005;
+constexpr int32_t PAGE_GONE_FONT_SIZE = 12;
+constexpr int32_t PAGE_GONE_MARGIN = 4;
+constexpr const char* PAGE_GONE_FACE = "宋体";
+constexpr uint32_t PAGE_GONE_BACKGROUND = 0x00FFFFFF;
+constexpr uint32_t PAGE_GONE_COLOUR = 0x00404040;
 
 }  // namespace
 
@@ -76,6 +83,38 @@ void AdvertBar::ShowBrowser() {
   platform::UpdateWindow(browser_.GetSafeHwnd());
 }
 
+void AdvertBar::PlaceBrowser(const EngineRect& place) {
+  browserPlace_ = place;
+  if (HasBrowserWindow()) {
+    platform::MoveWindow(browser_.GetSafeHwnd(), place.left, place.top, place.right - place.left,
+                         place.bottom - place.top, 1);
+  }
+  ShowWhetherPageGone();
+}
+
+void AdvertBar::ShowWhetherPageGone() {
+  if (!browser_.PageGone()) {
+    if (pageGone_ != nullptr) pageGone_->Hide();
+    return;
+  }
+  if (pageGone_ == nullptr) {
+    // Each GBK character of the line is two bytes wide in half advances.
+    const auto width = static_cast<int32_t>(std::strlen(ADVERT_PAGE_GONE_TEXT)) * PAGE_GONE_FONT_SIZE / 2;
+    pageGone_ = CreateSprite(width + 2 * PAGE_GONE_MARGIN, PAGE_GONE_FONT_SIZE + 2 * PAGE_GONE_MARGIN,
+                             SPRITE_DEFAULT_COLOUR_KEY);
+    if (pageGone_ == nullptr) return;
+    pageGone_->SetBackgroundColour(PAGE_GONE_BACKGROUND);
+    pageGone_->Clear();
+    pageGone_->SetFont(PAGE_GONE_FONT_SIZE, 400, PAGE_GONE_FACE);
+    pageGone_->SetTextColour(PAGE_GONE_COLOUR, 1.0);
+    pageGone_->DrawText(PAGE_GONE_MARGIN, PAGE_GONE_MARGIN, ADVERT_PAGE_GONE_TEXT);
+    pageGone_->SetZ(GetZ() + TAB_Z);
+  }
+  pageGone_->SetPosition((browserPlace_.left + browserPlace_.right) / 2, (browserPlace_.top + browserPlace_.bottom) / 2);
+  pageGone_->Show();
+  pageGone_->Invalidate();
+}
+
 void CMahjongAdvertBar::LayoutBrowser() {
   const int32_t rows = std::max(App().GetChairCount(), MIN_ADVERT_ROWS);
   const int32_t tabStrip = GetCoreInt(CORE_ADVERT_TAB_HEIGHT);
@@ -87,10 +126,8 @@ void CMahjongAdvertBar::LayoutBrowser() {
     advertTab_->SetPosition(left + TAB_INSET + advertTab_->GetWidth() / 2, bottom - advertTab_->GetHeight() / 2);
     advertTab_->Invalidate();
   }
-  if (HasBrowserWindow()) {
-    platform::MoveWindow(browser_.GetSafeHwnd(), left, top + tabStrip, static_cast<int32_t>(GetWidth()),
-                         strips + GetCoreInt(CORE_SCROLL_BAR_HEIGHT), 1);
-  }
+  const auto width = static_cast<int32_t>(GetWidth());
+  PlaceBrowser(EngineRect{left, top + tabStrip, left + width, top + tabStrip + strips + GetCoreInt(CORE_SCROLL_BAR_HEIGHT)});
 }
 
 void CDuoAdvertBar::OnCreate() {
@@ -109,6 +146,7 @@ void CDuoAdvertBar::CreateBrowser() {
   }
   browser_.SetFilterOn(true);
   browser_.SetAllowListFile(shell::GetAdvertDomainFile());
+  browser_.SetPageGoneListener([this] { ShowWhetherPageGone(); });
 }
 
 void CDuoAdvertBar::CreateAdvertTab() {
@@ -131,6 +169,8 @@ void CDuoAdvertBar::CreateAdvertTab() {
 }
 
 void CDuoAdvertBar::ShowAdvertTab() {
+  // The tab brings back a page whose browser has ended.
+  if (browser_.PageGone()) LoadAdvertPage();
   if (advertTab_ != nullptr) {
     advertTab_->Show();
     advertTab_->SetLatched(true);

@@ -18,6 +18,7 @@
 #include "panels/side/SubSystem.h"
 #include "shell/frame/GameView.h"
 
+class CEngineSprite;
 class CImageButton;
 
 namespace panels {
@@ -33,6 +34,9 @@ constexpr uint32_t CMD_HISTORY_RIGHT = 19840363;
 constexpr uint32_t CMD_HISTORY_LEFT = 19840364;
 
 constexpr const char* ADVERT_TAB_IMAGE = "btnAdvertTab";
+// Over the browser's place while its program has ended and no page shows;
+// the tab brings the page again.
+constexpr const char* ADVERT_PAGE_GONE_TEXT = "页面已关闭，点击标签重新打开。";
 constexpr int32_t ADVERT_TAB = 0;
 // Addresses are held in this many bytes with their end; longer ones are
 // refused rather than cut to another address.
@@ -73,8 +77,15 @@ class AdvertBar : public CEngineBlock, public shell::AdvertBarView, public SideP
  protected:
   SidePanelApp& App() const { return app_; }
   bool HasBrowserWindow() const { return browser_.GetSafeHwnd() != nullptr; }
+  // The browser's place as the layout set it (bar coordinates of the scene).
+  void PlaceBrowser(const EngineRect& place);
+  // The page-gone line shown over the browser's place exactly while the
+  // browser's page is gone.
+  void ShowWhetherPageGone();
 
   CImageButton* advertTab_ = nullptr;
+  CEngineSprite* pageGone_ = nullptr;
+  EngineRect browserPlace_{};
   int32_t activeTab_ = ADVERT_TAB;
   CAdvertHtmlCtrl browser_;
 

@@ -12,6 +12,7 @@
 #include "platform/sdl/DesktopScale.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlNativeWindow.h"
+#include "platform/sdl/XConnectionLoss.h"
 
 #include <SDL.h>
 
@@ -161,6 +162,8 @@ void SdlDisplay::AttachDisplayThread(MessageQueue& queue)
     started_ = StartVideo(startError_);
     if (!started_)
         return;
+    // Installed after SDL's start, so that no handler of SDL's replaces it.
+    EndProcessOnXConnectionLoss();
     ReadScreenRect();
     SDL_StartTextInput();
     // The X events themselves: only they tell where a press, a release or a

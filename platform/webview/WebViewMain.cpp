@@ -20,6 +20,7 @@
 #include <webkit2/webkit2.h>
 #include <X11/Xlib.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -430,6 +431,9 @@ int main(int argc, char** argv)
     char* end = nullptr;
     const long fd = std::strtol(argv[1], &end, 10);
     if (*end != '\0' || fd < 0 || fd > 65535) return 2;
+    // The processes the browser starts keep none of the client's socket: it
+    // ends with this program.
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
     gdk_set_allowed_backends("x11");
     // The client gives every place and size in the screen's own pixels and
     // the page's zoom itself: GTK must not scale the window again.

@@ -34,7 +34,15 @@ int CDuoApp::ExitInstance() {
   return CMahjongApp::ExitInstance();
 }
 
-void CDuoApp::LoadGameSettings() { settings_.Load(ProgramIni()); }
+void CDuoApp::OnDisplayLost() {
+  WriteDailyLog("the connection to the display broke; the client ends");
+  if (settingsLoaded_) SaveGameSettings();
+}
+
+void CDuoApp::LoadGameSettings() {
+  settings_.Load(ProgramIni());
+  settingsLoaded_ = true;
+}
 
 // Nothing is written to a settings file that QOMI_INI names but that is not there.
 bool CDuoApp::SaveGameSettings() { return MissingNamedIni().empty() && settings_.Save(ProgramIni()); }

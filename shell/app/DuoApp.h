@@ -19,6 +19,12 @@ class CDuoApp : public CMahjongApp {
   bool InitInstance() override;
   int ExitInstance() override;
 
+  // The last steps when the display connection broke, before the process
+  // ends at once: the day's log says so and the settings are saved; nothing
+  // else of the program runs, since its windows live on that connection.
+  // Settings not read yet are not written over.
+  void OnDisplayLost();
+
   GameSettings& Settings() { return settings_; }
   void LoadGameSettings();
   bool SaveGameSettings();
@@ -55,6 +61,7 @@ class CDuoApp : public CMahjongApp {
 
  private:
   GameSettings settings_;
+  bool settingsLoaded_ = false;
   std::string rechargeUrl_;
   std::unique_ptr<CWebRechargeDlg> rechargeDlg_;
 };

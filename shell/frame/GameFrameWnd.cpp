@@ -1,6 +1,7 @@
 #include "shell/frame/GameFrameWnd.h"
 
 #include <exception>
+#include <string>
 #include <thread>
 
 #include "engine/core/EngineLog.h"
@@ -53,6 +54,16 @@ class EngineLock {
  private:
   GameCore* core_;
 };
+
+// Where the player sat, for the disconnect box: the room's welcome name and
+// location joined by '_'; the one the room gives when it gives only one;
+// the table's number (counted from 1) when it gives neither.
+std::string SeatPlaceText(const RoomBlock& room, int tableNo) {
+  const std::string welcome = FieldText(room.welcomeName), location = FieldText(room.location);
+  if (!welcome.empty() && !location.empty()) return welcome + "_" + location;
+  if (!welcome.empty() || !location.empty()) return welcome + location;
+  return "第" + std::to_string(tableNo + 1) + "桌";
+}
 
 }  // namespace
 
@@ -255,8 +266,8 @@ void CGameFrameWnd::OnDisconnected() {
   app_.CloseServerConnection();
   const RoomBlock& room = app_.Room();
   const std::string text = app_.IsGameRunning() && !app_.IsLookerOn()
-                               ? "断线了！请尽快重入房间续玩。\r\n\r\n您的位置【" + FieldText(room.welcomeName) +
-                                     "_" + FieldText(room.location) + "】。"
+                               ? "断线了！请尽快重入房间续玩。\r\n\r\n您的位置【" +
+                                     SeatPlaceText(room, app_.GetTableNo()) + "】。"
                                : std::string("与服务器连接断开。");
   if (app_.GetMainWindow() != 0 && app_.GetPromptTarget() != nullptr) {
     app_.GetPromptTarget()->ShowQuitBox(text, QUIT_BOX_SECONDS, QUIT_BOX_STYLE, "jqf大哭");

@@ -7,6 +7,7 @@
 #include "platform/BrowserLauncher.h"
 #include "platform/IniFile.h"
 #include "platform/TextEncoding.h"
+#include "platform/TimerClock.h"
 #include "shell/app/ProgramPaths.h"
 #include "shell/web/WebAddress.h"
 #include "shell/web/WebLinkHandler.h"
@@ -15,6 +16,9 @@ namespace shell {
 namespace {
 
 constexpr const char* kViewClass = "CFixHtmlView";
+// Posted by the browser's end report: the browser is collected after the
+// report's handler has returned.
+constexpr platform::UINT WM_BROWSER_ENDED = platform::WM_APP + 0x3A1;
 
 // Addresses inside are GBK bytes; the browser speaks UTF-8.
 std::string ToBrowserText(const std::string& gbk) { return platform::GbkToUtf8(gbk).value_or(gbk); }
@@ -77,6 +81,7 @@ bool CFixHtmlView::StartBrowser() {
     ShowFirstPage();
     OnNavigateError(FromBrowserText(address));
   };
+  handlers.ended = [this] { PostMessage(WM_BROWSER_ENDED, 0, 0); };
   browser_ = std::make_unique<platform::WebViewProcess>(std::move(handlers));
   pageShown_ = false;
   if (!browser_->Start(top, rect)) {
@@ -86,9 +91,35 @@ bool CFixHtmlView::StartBrowser() {
   return true;
 }
 
+bool CFixHtmlView::EnsureBrowser() {
+  if (browser_ != nullptr && !browser_->Running()) CollectEndedBrowser();
+  if (browser_ != nullptr) return true;
+  if (pageGone_ && !restarts_.Take(platform::TimerClock::Now())) {
+    WriteDailyLog("web view program not started again: it ended %d times within a minute",
+                  BrowserRestarts::kMostRestarts);
+    return false;
+  }
+  return StartBrowser();
+}
+
+void CFixHtmlView::CollectEndedBrowser() {
+  if (browser_ == nullptr || browser_->Running()) return;
+  const int status = browser_->Close();
+  browser_.reset();
+  WriteDailyLog("web view program ended (exit status %d); it starts again at the next navigation", status);
+  SetPageGone(true);
+}
+
+void CFixHtmlView::SetPageGone(bool gone) {
+  if (pageGone_ == gone) return;
+  pageGone_ = gone;
+  if (pageGoneListener_) pageGoneListener_();
+}
+
 void CFixHtmlView::ShowFirstPage() {
   if (pageShown_ || browser_ == nullptr) return;
   pageShown_ = true;
+  SetPageGone(false);
   browser_->Show(platform::IsWindowVisible(GetSafeHwnd()));
 }
 
@@ -110,7 +141,7 @@ bool CFixHtmlView::Navigate(const std::string& url, uint32_t /*flags*/, const st
     WriteRunLog("html view: refused to navigate to an address that is not http or https");
     return false;
   }
-  if ((browser_ == nullptr || !browser_->Running()) && !StartBrowser()) return false;
+  if (!EnsureBrowser()) return false;
   if (postData == nullptr) return browser_->Navigate(ToBrowserText(url), headers, nullptr);
   const std::string post(postData, postLength != 0 ? postLength : std::strlen(postData));
   return browser_->Navigate(ToBrowserText(url), headers, &post);
@@ -164,6 +195,9 @@ platform::LRESULT CFixHtmlView::WindowProc(platform::UINT message, platform::WPA
   switch (message) {
     case CWebLinkHandler::WM_FRAME_WEB_LINK:
       OpenWebLink(wParam);
+      return 0;
+    case WM_BROWSER_ENDED:
+      CollectEndedBrowser();
       return 0;
     case platform::WM_SHOWWINDOW:
       if (browser_ != nullptr) browser_->Show(wParam != 0 && pageShown_);

@@ -9,9 +9,15 @@
 // A new browser stays hidden until its first page has loaded (or failed to):
 // a web view shows white for seconds while it starts and fetches, and the
 // window under it can tell the player meanwhile that a page is on its way.
+//
+// A web view program that ends on its own (killed, crashed) is collected
+// and logged as soon as it ends, and started again at the view's next
+// navigation, as often as BrowserRestarts allows; until a page shows again
+// the window under it can tell the player that the page has gone.
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +25,7 @@
 #include "platform/WebViewProcess.h"
 #include "platform/Window.h"
 #include "shell/hall/AllowListFile.h"
+#include "shell/web/BrowserRestarts.h"
 
 namespace shell {
 
@@ -74,6 +81,11 @@ class CFixHtmlView : public platform::Window {
   void PostWebLink(std::unique_ptr<CWebLinkHandler> handler);
   // The web view program's process id, -1 without one (for tests).
   int BrowserProcessId() const;
+  // Whether the web view program ended on its own and no page has shown
+  // since: the page is gone until the next navigation brings one.
+  bool PageGone() const { return pageGone_; }
+  // Called when PageGone changes (the window under the view tells the player).
+  void SetPageGoneListener(std::function<void()> listener) { pageGoneListener_ = std::move(listener); }
 
  protected:
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
@@ -83,6 +95,12 @@ class CFixHtmlView : public platform::Window {
   // its client area.
   platform::HWND TopLevelPlace(platform::RECT& rect) const;
   bool StartBrowser();
+  // A running browser for a navigation: the one there, else one started
+  // (again, after an end, as BrowserRestarts allows); false without one.
+  bool EnsureBrowser();
+  // Collects a browser whose program ended and logs how it ended.
+  void CollectEndedBrowser();
+  void SetPageGone(bool gone);
   // Shows the browser once its first page is there.
   void ShowFirstPage();
   void PlaceBrowser();
@@ -94,6 +112,9 @@ class CFixHtmlView : public platform::Window {
   AllowListKey allowListKey_;
   std::unique_ptr<platform::WebViewProcess> browser_;
   bool pageShown_ = false;
+  bool pageGone_ = false;
+  std::function<void()> pageGoneListener_;
+  BrowserRestarts restarts_;
   std::deque<std::unique_ptr<CWebLinkHandler>> webLinks_;
 };
 

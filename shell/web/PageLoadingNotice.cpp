@@ -16,7 +16,7 @@ constexpr const char* TEXT_FACE = "宋体";
 CPageLoadingNotice::CPageLoadingNotice() = default;
 CPageLoadingNotice::~CPageLoadingNotice() = default;
 
-void CPageLoadingNotice::Draw(const platform::PaintTarget& picture, const platform::RECT& place) {
+void CPageLoadingNotice::Draw(const platform::PaintTarget& picture, const platform::RECT& place, bool pageGone) {
   if (m_text == nullptr) {
     m_text = std::make_unique<TextRenderer>();
     m_ready = m_text->Init();
@@ -31,10 +31,11 @@ void CPageLoadingNotice::Draw(const platform::PaintTarget& picture, const platfo
   style.opacity = 255;
   m_text->ApplyStyle(style);
   // Each GBK character of the line is two bytes wide in half advances.
-  const int width = static_cast<int>(std::strlen(TEXT)) * m_text->GetHalfAdvance();
+  const char* text = pageGone ? GONE_TEXT : TEXT;
+  const int width = static_cast<int>(std::strlen(text)) * m_text->GetHalfAdvance();
   const int x = place.left + (place.right - place.left - width) / 2;
   const int y = place.top + (place.bottom - place.top - TEXT_SIZE) / 2;
-  m_text->DrawRichText(picture.pixels, picture.width, picture.height, x, y, TEXT);
+  m_text->DrawRichText(picture.pixels, picture.width, picture.height, x, y, text);
 }
 
 }  // namespace shell

@@ -69,6 +69,7 @@ void CShopExchangeDlg::OnInitDialog() {
   const platform::RECT place = BrowserRect();
   platform::MoveWindow(placeholder, place.left, place.top, BROWSER_WIDTH, BROWSER_HEIGHT, platform::FALSE);
   m_browser.CreateFromStatic(placeholder);
+  m_browser.SetPageGoneListener([hwnd = GetSafeHwnd()] { platform::InvalidateRect(hwnd, nullptr, platform::FALSE); });
   const std::string host = GetShopHost();
   if (host.empty()) {
     WriteRunLog("shop dialog: no shop page: no shop host is set");
@@ -108,7 +109,8 @@ void CShopExchangeDlg::Paint() {
   // Under the browser: seen until its page is there.
   const platform::RECT browser = BrowserRect();
   m_loadingNotice.Draw(picture, {browser.left, browser.top, std::min<int>(browser.right, client.right),
-                                 std::min<int>(browser.bottom, client.bottom)});
+                                 std::min<int>(browser.bottom, client.bottom)},
+                       m_browser.PageGone());
   platform::PresentSurface(hwnd, platform::SurfaceView{m_picture.data(), client.right, client.bottom, client.right},
                            {&client, 1});
   platform::ValidateRect(hwnd, nullptr);

@@ -70,6 +70,7 @@ bool CWebRechargeDlg::OnInitDialog() {
     m_closeButton.SizeToContent();
   m_browser.Create(hwnd, BROWSER_RECT);
   platform::SetWindowLongPtr(m_browser.GetSafeHwnd(), platform::GWLP_ID, BROWSER_ID);
+  m_browser.SetPageGoneListener([hwnd] { platform::InvalidateRect(hwnd, nullptr, platform::FALSE); });
   m_frame = LoadDialogBitmap(SkinFile("charge_frame.bmp"));
   Place();
   m_browser.Navigate(m_address);
@@ -108,7 +109,7 @@ void CWebRechargeDlg::Paint() {
   m_titleText->ApplyStyle(style);
   m_titleText->DrawRichText(picture.pixels, picture.width, picture.height, TITLE_X, TITLE_Y, TITLE);
   // Under the browser: seen until its page is there.
-  m_loadingNotice.Draw(picture, BROWSER_RECT);
+  m_loadingNotice.Draw(picture, BROWSER_RECT, m_browser.PageGone());
   platform::DrawOwnerDrawnControls(hwnd, picture);
   platform::PresentSurface(hwnd, platform::SurfaceView{picture.pixels, picture.width, picture.height, picture.pitch},
                            {&client, 1});

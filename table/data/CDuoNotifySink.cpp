@@ -11,6 +11,7 @@
 #include "table/data/CDuoGameData.h"
 #include "table/duo/DuoViewCalls.h"
 #include "table/data/HandProgress.h"
+#include "table/data/OpponentQuit.h"
 
 namespace table {
 
@@ -28,11 +29,16 @@ constexpr size_t kKongBytes = 19 * 4;     // word 18
 constexpr size_t kFlowerBytes = 14 * 4;   // word 13
 constexpr size_t kQuitBytes = 7 * 4;      // word 6
 constexpr uint32_t kOfferBit = 0x8;
+constexpr size_t kSeatSilverOffset = 20 * 4;  // of a seat's player record
 
 size_t WordAt(size_t word) { return 4 * word; }
 
-// The amount taken, shown as a positive number (wrapping, never overflowing).
-int32_t Negated(uint32_t amount) { return int32_t(0u - amount); }
+// The silver of the chair's seated player as the table knows it; 0 when the
+// seat has no record.
+int32_t SeatSilver(net::IGameApp& app, int32_t chair) {
+  const uint8_t* seat = app.GetSeatRecord(chair);
+  return seat != nullptr ? net::PayloadReader(seat, net::kPlayerRecordBytes).Int(kSeatSilverOffset) : 0;
+}
 
 }  // namespace
 
@@ -346,16 +352,26 @@ bool CDuoNotifySink::OnRoundLog(const Payload&) { return true; }
 
 bool CDuoNotifySink::OnQuitGame(const Payload& data) {
   if (!data.Has(kQuitBytes)) return false;
+  net::IGameApp* app = GetApp();
+  const int32_t chair = data.Int(WordAt(1));
+  if (app != nullptr) {
+    if (const char* why = WhyNoOpponentQuit(chair, app->GetChairCount(), app->GetMyChair(), app->IsLookerOn())) {
+      WriteDailyLog("quit record of chair %d dropped: %s", chair, why);
+      return true;
+    }
+  }
   CMahjongNotifySink::OnQuitGame(data);
   shellApp_.RaiseMainWindow();
-  net::IGameApp* app = GetApp();
   if (!app) return true;
-  const std::string name = app->GetSeatDisplayName(data.Int(WordAt(1)));
-  const std::string text =
-      data.Word(WordAt(2)) != 0
-          ? net::FormatText("%s 已经强行退出，游戏结束。(扣除%d两,%d分)", name.c_str(), Negated(data.Word(WordAt(6))),
-                            Negated(data.Word(WordAt(5))))
-          : net::FormatText("%s 已经离开，游戏结束。", name.c_str());
+  const std::string name = app->GetSeatDisplayName(chair);
+  std::string text;
+  if (data.Word(WordAt(2)) != 0) {
+    const ForcedQuitLoss lost =
+        ShownForcedQuitLoss(data.Word(WordAt(5)), data.Word(WordAt(6)), SeatSilver(*app, chair));
+    text = net::FormatText("%s 已经强行退出，游戏结束。(扣除%d两,%d分)", name.c_str(), lost.silver, lost.points);
+  } else {
+    text = net::FormatText("%s 已经离开，游戏结束。", name.c_str());
+  }
   app->ShowQuitBox(text, QUIT_BOX_SECONDS, QUIT_BOX_STYLE, "jqf抱歉");
   return true;
 }

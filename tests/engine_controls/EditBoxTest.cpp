@@ -2,6 +2,8 @@
 // hints, password mode, submit events and who owns the submitted text.
 
 #include <cstring>
+#include <span>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -193,6 +195,39 @@ TEST_F(EditBoxTest, TheCaretShowsOnlyInTheFocusedShownBox) {
   second->Show();
   EXPECT_FALSE(caret(second));
   EXPECT_TRUE(caret(first));
+}
+
+// The caret's pixels: once the focus moves to another box, the frame drawn
+// where things changed shows, where the first box's caret stood, what the
+// same scene drawn whole shows: no caret left behind.
+TEST_F(EditBoxTest, AHiddenCaretLeavesNoPixelsInTheNextFrame) {
+  CEditBox* first = Edit(RTB_FLAG_SINGLE_LINE | RTB_FLAG_SELECTABLE | RTB_FLAG_CARET);
+  CEditBox* second = Edit(RTB_FLAG_SINGLE_LINE | RTB_FLAG_SELECTABLE | RTB_FLAG_CARET);
+  second->SetPosition(400, 340);
+  Type(first, "abc");
+  first->TakeFocus();
+  Tick();
+  const CEngineSprite* caret = first->GetCaret();
+  ASSERT_NE(caret, nullptr);
+  ASSERT_TRUE(caret->IsShown());
+  const auto left = int(caret->GetLeft()), top = int(caret->GetTop()), right = int(caret->GetRight()),
+             bottom = int(caret->GetBottom());
+  const auto pixels = [&] {
+    const std::span<const uint32_t> frame = engine.paint->GetPresentBuffer();
+    std::vector<uint32_t> out;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) out.push_back(frame[size_t(y) * size_t(kScreenWidth) + size_t(x)]);
+    }
+    return out;
+  };
+  const std::vector<uint32_t> withCaret = pixels();
+  second->TakeFocus();
+  Tick();
+  const std::vector<uint32_t> partial = pixels();
+  objects->RedrawAll();
+  const std::vector<uint32_t> whole = pixels();
+  EXPECT_NE(withCaret, whole) << "the caret drew nothing to hide";
+  EXPECT_EQ(partial, whole);
 }
 
 TEST_F(EditBoxTest, CtrlVPastesPlainTextAndVAloneDoesNot) {

@@ -23,6 +23,9 @@ class RandomSceneTest : public testing::TestWithParam<uint64_t> {};
 TEST_P(RandomSceneTest, EachPartialFrameShowsWhatTheWholeSceneShows) { RunScene(GetParam(), 0, 300); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSceneTest, testing::Range<uint64_t>(1, 33));
+// Seeds whose scenes put a cover scaled on one axis over a large picture in
+// a frame's changed area (4 of the first 300 seeds do).
+INSTANTIATE_TEST_SUITE_P(OneAxisCoverSeeds, RandomSceneTest, testing::Values<uint64_t>(142, 200, 204, 266));
 
 // The painter is slow in an unoptimised test program: fewer seeds and
 // frames, every fourth frame painted.

@@ -10,9 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/ChildWait.h"
@@ -22,25 +20,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::LiveProcessesOf;
 using testsupport::WaitForText;
-
-// The live processes of a session (zombies have ended), as "pid command".
-std::vector<std::string> LiveProcessesOf(pid_t session) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // pid (command) state ppid pgrp session ...
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    long parent = 0, group = 0, sid = 0;
-    if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &sid) != 4) continue;
-    if (sid == session && state != 'Z') found.push_back(line.substr(0, close + 1));
-  }
-  return found;
-}
 
 // The session's ini as an earlier session left it: the player's settings
 // and remembered amounts, and a game key the program's ini has since changed.
@@ -84,11 +65,7 @@ TEST_F(LocalSessionEnd, SigtermToTheScriptEndsTheHallTheClientItsWebViewAndTheSe
   }
   for (const char* other : {"Slot2=00000000000000000000000000000000", "Slot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0"})
     EXPECT_EQ(ini.find(other), std::string::npos) << other << " in\n" << ini;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!LiveProcessesOf(session).empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(50ms);
-  }
-  const std::vector<std::string> left = LiveProcessesOf(session);
+  const std::vector<std::string> left = testsupport::WaitForNoLiveProcesses(session, 10s);
   EXPECT_EQ(left, std::vector<std::string>{});
   for (const std::string& process : left) kill(std::stoi(process), SIGKILL);
   testsupport::EndForeignLeakSuppression();

@@ -149,6 +149,33 @@ TEST_F(MainWindowTest, ADroppedConnectionDuringAGameNamesTheRoomAndMarksTheState
   EXPECT_TRUE(app_.IsDisconnectedInGame());
 }
 
+// The box names the seat by what the room gives: never a bare separator.
+TEST_F(MainWindowTest, TheDisconnectBoxNamesTheSeatByWhatTheRoomGives) {
+  struct Case {
+    const char* welcome;
+    const char* location;
+    int tableNo;
+    const char* place;
+  };
+  const Case cases[] = {{"新手房", "上海", 6, "新手房_上海"},
+                        {"新手房", "", 6, "新手房"},
+                        {"", "上海", 6, "上海"},
+                        {"", "", 6, "第7桌"},
+                        {"", "", 0, "第1桌"}};
+  CreateWindow();
+  app_.SetGameRunning();
+  for (const Case& c : cases) {
+    shell::SetFieldText(app_.Room().welcomeName, std::string(c.welcome));
+    shell::SetFieldText(app_.Room().location, std::string(c.location));
+    app_.Table().tableNo = c.tableNo;
+    log_.clear();
+    window_->OnDisconnected();
+    EXPECT_TRUE(Logged(std::string("quit box 断线了！请尽快重入房间续玩。\r\n\r\n您的位置【") + c.place +
+                       "】。 | 30 49 jqf大哭"))
+        << c.place;
+  }
+}
+
 TEST_F(MainWindowTest, ALookerOnIsToldTheConnectionEndedWithoutTheSeat) {
   CreateWindow();
   app_.SetGameRunning();

@@ -1,10 +1,12 @@
 // Byte buffer, Base64, text and path helpers and the daily log.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/Base64Coder.h"
@@ -162,15 +164,30 @@ TEST_F(LogFile, AFloodKeepsToTheFilesBudgetOfLines) {
     EXPECT_EQ(texts[100], "more lines are left out of the log this second");
 }
 
-// Why a connection ended is written whatever the lines of the second before it.
+// Why a connection ended is written whatever the lines of the second before it: two messages
+// sixty times each spend the second's hundred lines, so that a plain line after them is left out,
+// and the line written past the rate is not. A second that turns in between starts the budget
+// afresh: the flood is written again then.
 TEST_F(LogFile, ALineWrittenPastTheRateComesAfterAFlood) {
-    for (int i = 0; i < 200; ++i) net::LogPrintf("refused %d", i);
-    net::LogPrintfPastRate("%s; connection dropped", "bound");
-    std::time_t t = std::time(nullptr);
-    std::tm now;
-    localtime_r(&t, &now);
-    const std::string log = Read(net::LogFilePath(now));
-    EXPECT_NE(log.find("bound; connection dropped\r\n"), std::string::npos);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::time_t started = std::time(nullptr);
+        for (int i = 0; i < 60; ++i) {
+            net::LogPrintf("refused %d", i);
+            net::LogPrintf("dropped %d", i);
+        }
+        net::LogPrintf("plain line %d", attempt);
+        net::LogPrintfPastRate("%s; connection dropped", ("bound " + std::to_string(attempt)).c_str());
+        std::tm now;
+        localtime_r(&started, &now);
+        if (std::time(nullptr) != started) continue;
+        const std::string log = Read(net::LogFilePath(now));
+        EXPECT_EQ(log.find("plain line " + std::to_string(attempt)), std::string::npos);
+        EXPECT_NE(log.find("bound " + std::to_string(attempt) + "; connection dropped\r\n"), std::string::npos);
+        // The log's budget outlives the test: the next test's lines get a second of their own.
+        while (std::time(nullptr) == started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return;
+    }
+    FAIL() << "every attempt crossed into the next second";
 }
 
 TEST_F(LogFile, OversizedChunkIsLogged) {

@@ -222,6 +222,21 @@ TEST_F(AdvertBarWindow, AHandStartClicksBothRankingLinksOnceTheServerNamedAnAddr
   Shot("advert-ranking-after");
 }
 
+// Pure white pixels of the row between x0 and x1.
+int WhiteIn(const std::vector<unsigned char>& shot, int y, int x0, int x1) {
+  if (shot.size() < size_t(kScreenW) * kScreenH * 3) return 0;
+  int n = 0;
+  for (int x = x0; x < x1; ++x) {
+    const unsigned char* p = &shot[(size_t(y) * kScreenW + x) * 3];
+    n += p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF ? 1 : 0;
+  }
+  return n;
+}
+
+// The web view program killed under the page is collected at once (no
+// zombie stays) and the day's log says so; the browser's place says the page
+// has gone (the line's white plate, 188 x 20, on its middle) until the next
+// address starts a new program.
 TEST_F(AdvertBarWindow, TheNextAddressStartsANewWebViewAfterTheOldOneWasKilled) {
   ASSERT_TRUE(Spawn());
   const Box first = WaitForPage("advert-before-kill");
@@ -229,7 +244,14 @@ TEST_F(AdvertBarWindow, TheNextAddressStartsANewWebViewAfterTheOldOneWasKilled) 
   const int killed = WebViewChildOf(client_);
   ASSERT_GT(killed, 0);
   ASSERT_EQ(kill(killed, SIGKILL), 0);
-  ASSERT_TRUE(Until([&] { return testsupport::ProcessEnded(killed); }));
+  ASSERT_TRUE(Until([&] { return !fs::exists("/proc/" + std::to_string(killed)); })) << "left a zombie";
+  EXPECT_TRUE(testsupport::LogLinesReach(DayLogPath(), "web view program ended (exit status 137)", 1));
+  const int middleX = (first.left + first.right) / 2, plateTop = (first.top + first.bottom) / 2 - 10;
+  std::vector<unsigned char> gone;
+  EXPECT_TRUE(Until([&] {
+    gone = Shot("advert-page-gone");
+    return WhiteIn(gone, plateTop + 1, middleX - 94, middleX + 94) >= 180;
+  })) << RunLog();
   ASSERT_TRUE(SendAddress(Page() + "?again"));
   ASSERT_TRUE(Until([&] { return !web_->Find("jq.htm?again").empty(); })) << RunLog();
   const int started = WebViewChildOf(client_);

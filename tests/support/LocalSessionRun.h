@@ -10,7 +10,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +84,33 @@ inline pid_t StartLocalSessionToFirstFrame(const ScratchFolder& folder, const st
   if (WaitForText(folder, "GameRun.log", "first frame")) return session;
   kill(-session, SIGTERM);
   return -1;
+}
+
+// The live processes of a session (zombies have ended), as "pid command".
+inline std::vector<std::string> LiveProcessesOf(pid_t session) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (command) state ppid pgrp session ...
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0, group = 0, sid = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &group, &sid) != 4) continue;
+    if (sid == session && state != 'Z') found.push_back(line.substr(0, close + 1));
+  }
+  return found;
+}
+
+// Waits until no process of the session lives; answers those still living
+// when the limit passed.
+inline std::vector<std::string> WaitForNoLiveProcesses(pid_t session, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!LiveProcessesOf(session).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return LiveProcessesOf(session);
 }
 
 // The screen's pixels (RGB rows), also kept as <dir>/<name>.ppm; empty when

@@ -9,9 +9,13 @@
 // clip rectangles, hides and shows, moves by task (some accelerating) and by
 // position at fractional places, turns at any angle and by task, resizes and
 // drawing at other sizes, frame animations, drawing on canvases, removals,
-// exposes of the window, and ticks of many lengths. The first engine draws
-// each frame as the program does, only where something changed, and
-// presents it; the second draws the whole scene every frame. Each frame the
+// exposes of the window, and ticks of many lengths. Opaque pictures large
+// enough to hide what lies under them are among the pictures, drawn at
+// their size and scaled on one axis or both. The first engine draws
+// each frame as the program does, only where something changed, leaving out
+// what opaque pictures hide, and presents it; the second draws the whole
+// scene every frame, every object from the bottom up, from a draw list made
+// afresh. Each frame the
 // first one's presented picture must equal the second one's drawing pixel
 // for pixel, and on the frames asked for, the painter's drawing of the same
 // objects, in the layers the scene expects of its operations, up to the
@@ -55,6 +59,7 @@ class RandomScene {
   // engine whose presented picture is read back.
   explicit RandomScene(uint64_t seed, int paintEvery = 0) : random_(seed), paintEvery_(paintEvery) {
     copies_[kWhole].engine = std::make_unique<HeadlessEngine>(kWidth, kHeight);
+    copies_[kWhole].engine->paint->SetSkipHidden(false);
     copies_[kPartial].engine = std::make_unique<HeadlessEngine>(kWidth, kHeight);
     display_ = copies_[kPartial].engine->display;
     for (Copy& copy : copies_) MakePictures(copy);
@@ -89,6 +94,10 @@ class RandomScene {
   // The index of the copy that draws whole frames.
   static constexpr size_t kWhole = 0, kPartial = 1;
   static constexpr size_t kKeyedPicture = 3;
+  // A picture of 96 x 64 in a translucent frame 8 wide, opaque within:
+  // enough for a cover, and large enough to be left out where covers above
+  // it hide it. Scaled, its opaque part moves with the scale.
+  static constexpr int kCoverWidth = 96, kCoverHeight = 64, kCoverFrame = 8;
   static constexpr uint32_t kMatte = 0xC0F0E0D0;  // a light colour; alpha above 0xC0 passes
 
   int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -133,7 +142,8 @@ class RandomScene {
   // Frame strips of twelve frames of 10 x 10, each frame a colour and a
   // mark; a patterned picture of 24 x 18 with its own alpha; a keyed strip
   // of four frames of 12 x 8 whose pixels of alpha 0 are left out, in a
-  // pattern of its own in each frame. Each is kept by both copies.
+  // pattern of its own in each frame; a striped cover picture, opaque
+  // within a translucent frame. Each is kept by both copies.
   static void MakePictures(Copy& copy) {
     std::vector<uint32_t> colours;
     for (uint32_t f = 0; f < 12; ++f) colours.push_back(0xFF000000u | (f * 0x151F0Bu + 0x203040u));
@@ -165,6 +175,20 @@ class RandomScene {
     keyed->record.flags |= IMAGE_FLAG_KEYED;
     keyed->record.changeStamp = ImageRecord::NewChangeStamp();
     copy.pictures.push_back(std::move(keyed));
+    auto cover = std::make_unique<StripImage>(kCoverWidth, kCoverHeight, std::vector<uint32_t>{0xFF204060});
+    for (int y = 0; y < kCoverHeight; ++y) {
+      for (int x = 0; x < kCoverWidth; ++x) {
+        const bool frame = x < kCoverFrame || y < kCoverFrame || x >= kCoverWidth - kCoverFrame || y >= kCoverHeight - kCoverFrame;
+        if (frame) {
+          cover->At(x, y) = 0x80E0A040;
+        } else if ((x + 2 * y) % 7 < 3) {
+          cover->At(x, y) = 0xFF000000u | static_cast<uint32_t>(x * 2 << 16 | y * 3 << 8 | 0x90);
+        }
+      }
+    }
+    cover->record.flags |= IMAGE_FLAG_ALPHA;
+    cover->record.changeStamp = ImageRecord::NewChangeStamp();
+    copy.pictures.push_back(std::move(cover));
   }
 
   // Applies one operation, whose numbers are drawn once, to both copies.
@@ -198,7 +222,8 @@ class RandomScene {
         copy.objects[slot] = copy.engine->root->CreateSharingSprite(*sprite);
       });
     } else {
-      const size_t picture = static_cast<size_t>(Pick(0, 3));
+      // A third of the pictures are covers.
+      const size_t picture = std::min<size_t>(static_cast<size_t>(Pick(0, 5)), 4);
       const int frame = Pick(0, 11);
       const bool part = Chance(30), matte = Chance(20);
       OnBoth([&](Copy& copy) {
@@ -266,6 +291,7 @@ class RandomScene {
         });
       }
       case 7: {
+        if (image && Chance(50)) return Scale(slot);
         const double w = Pick(1, 60) + (Chance(30) ? 0.6 : 0.0), h = Pick(1, 50);
         return OnEach(slot, [=](CEngineObject* o, Copy&) { o->Resize(w, h); });
       }
@@ -330,6 +356,18 @@ class RandomScene {
       default:
         return OnEach(slot, [](CEngineObject*, Copy&) {});  // invalidated as it was
     }
+  }
+
+  // A picture at its own size, or scaled on one axis or on both, so that a
+  // cover keeps its area.
+  void Scale(size_t slot) {
+    static constexpr double kScales[] = {1.0, 1.5, 0.75, 0.5};
+    ImagePlacement placement;
+    copies_[0].objects[slot]->GetGraphic()->GetPlacement(&placement);
+    const int axes = Pick(0, 2);  // 0 width, 1 height, 2 both
+    const double scale = kScales[Pick(0, 3)];
+    const double w = placement.width * (axes != 1 ? scale : 1.0), h = placement.height * (axes != 0 ? scale : 1.0);
+    OnEach(slot, [=](CEngineObject* o, Copy&) { o->Resize(w, h); });
   }
 
   void Animate(size_t slot) {
@@ -439,6 +477,7 @@ class RandomScene {
     }
     const int ms = kLong[Pick(0, 4)];
     for (Copy& copy : copies_) copy.engine->Tick(ms);
+    copies_[kWhole].engine->objects->RebuildDrawList();
     copies_[kWhole].engine->objects->RedrawAll();
     Present();
   }

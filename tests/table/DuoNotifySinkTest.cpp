@@ -249,12 +249,69 @@ TEST_F(DuoNotifySinkTest, APlayersExchangeNamesItsNewFlowers) {
 TEST_F(DuoNotifySinkTest, AnOpponentWhoQuitIsNamedInTheQuitBoxOverTheRaisedWindow) {
   PayloadBuilder record(28);
   record.Word(4, 1).Word(8, 1).Word(20, W(-20)).Word(24, W(-300));
+  app_.Seat(1, 77, 3);
+  platform::WriteLe32(app_.GetSeatRecord(1) + 80, 1000);
   const auto calls = Dispatch(211000, record.Bytes());
   EXPECT_EQ(calls.back(), "ShowQuitBox:seat1 已经强行退出，游戏结束。(扣除300两,20分):10:48:jqf抱歉");
   EXPECT_TRUE(app_.log.Has("CloseServerConnection"));  // the framework's handling ran first
   EXPECT_EQ(shellApp_.mainWindowRaises, 1);
   record.Word(8, 0);
   EXPECT_EQ(Dispatch(211000, record.Bytes()).back(), "ShowQuitBox:seat1 已经离开，游戏结束。:10:48:jqf抱歉");
+}
+
+// What a forced quit shows the leaver lost: never below 0, the silver never
+// above the purse the table knew he had, whatever the record says. The
+// player sits in chair 0; chair 1 left.
+TEST_F(DuoNotifySinkTest, AForcedQuitShowsALossWithinZeroAndTheLeaversPurse) {
+  struct Case {
+    const char* what;
+    int32_t scoreChange, silverChange, purse;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a loss within the purse", -20, -300, 1000, "(扣除300两,20分)"},
+      {"the whole purse", -20, -1000, 1000, "(扣除1000两,20分)"},
+      {"more than the purse", -20, -5000, 1000, "(扣除1000两,20分)"},
+      {"the most negative words", INT32_MIN, INT32_MIN, 1000, "(扣除1000两,2147483647分)"},
+      {"gains", 20, 300, 1000, "(扣除0两,0分)"},
+      {"the most positive words", INT32_MAX, INT32_MAX, 1000, "(扣除0两,0分)"},
+      {"a purse below zero", -20, -300, -5, "(扣除0两,20分)"},
+      {"an empty purse", -20, -300, 0, "(扣除0两,20分)"},
+  };
+  app_.Seat(1, 77, 3);
+  for (const Case& c : cases) {
+    platform::WriteLe32(app_.GetSeatRecord(1) + 80, W(c.purse));
+    PayloadBuilder record(28);
+    record.Word(4, 1).Word(8, 1).Word(20, W(c.scoreChange)).Word(24, W(c.silverChange));
+    const auto calls = Dispatch(211000, record.Bytes());
+    ASSERT_FALSE(calls.empty()) << c.what;
+    EXPECT_EQ(calls.back(), std::string("ShowQuitBox:seat1 已经强行退出，游戏结束。") + c.shown + ":10:48:jqf抱歉")
+        << c.what;
+  }
+}
+
+// Only an opponent's quit ends the game: a record naming the player's own
+// chair or no chair of the table closes nothing and shows nothing; a
+// looker-on's every chair of the table is an opponent's.
+TEST_F(DuoNotifySinkTest, AQuitOfNoOpponentEndsNothing) {
+  struct Case {
+    int32_t chair;
+    bool lookerOn;
+    bool ends;
+  };
+  const Case cases[] = {{1, false, true},         {0, false, false},         {2, false, false},
+                        {-1, false, false},        {INT32_MAX, false, false}, {INT32_MIN, false, false},
+                        {0, true, true},           {1, true, true},           {2, true, false}};
+  for (const Case& c : cases) {
+    app_.lookerOn = c.lookerOn;
+    PayloadBuilder record(28);
+    record.Word(4, W(c.chair)).Word(8, 1).Word(20, W(-20)).Word(24, W(-300));
+    const auto calls = Dispatch(211000, record.Bytes());
+    EXPECT_TRUE(fits_) << c.chair;
+    EXPECT_EQ(app_.log.Has("CloseServerConnection"), c.ends) << c.chair << " " << c.lookerOn;
+    EXPECT_EQ(!calls.empty() && calls.back().starts_with("ShowQuitBox:"), c.ends) << c.chair << " " << c.lookerOn;
+  }
+  app_.lookerOn = false;
 }
 
 TEST_F(DuoNotifySinkTest, RecordsThatDoNotFitAreDroppedAndTheNextArrives) {

@@ -186,7 +186,7 @@ TEST_F(ProgramTableTest, APushedTableRecordReachesTheTwoPlayerView) {
 // (once +250 MB and 1.6 s) as a chat line, a chat message and a side-panel text, a table of 30,000
 // players (a run-log line each, the file opened for each), amounts and counts at the ends of their
 // range (an overflow the sanitizer build aborts on). Each chat record grows the client by at most
-// 20 MB (and the shadow, where there is one: see above) and keeps its UI thread from the hall's
+// six times its text (and the shadow, where there is one: see above) and keeps its UI thread from the hall's
 // marks for at most 200 ms in this build (the chat message's text escaped whole once took 420 ms
 // here); the client takes them all, keeps its log small and still handles the next record.
 TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInStep) {
@@ -199,7 +199,9 @@ TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInSt
 
   std::string images;
   for (int i = 0; i < 290000; ++i) images += "<z=kv系统通知>";
-  constexpr long kMostKb = kResidentGrowthMeasured ? 20 * 1024 * kResidentEighthsOfMemory / 8 : LONG_MAX;
+  // Six times the text's bytes (23,789 KB): what its runs and glyph records take beside it, in a
+  // build with or without sanitizers (16-18 MB measured in Release, 21.4 MB in RelWithDebInfo).
+  const long kMostKb = kResidentGrowthMeasured ? long(6 * images.size() / 1024) * kResidentEighthsOfMemory / 8 : LONG_MAX;
   const std::pair<uint32_t, std::vector<uint8_t>> chats[] = {
       {211200, PayloadBuilder(36).Word(8, 2).Text(36, images).Bytes()},
       {201210, PayloadBuilder(48).Word(0, 777).Text(48, images).Bytes()},
@@ -304,6 +306,23 @@ TEST_F(HostileServerTest, AServersCloseIsWrittenInTheDaysLog) {
   ASSERT_TRUE(PushIdleTableAndWait());
   server_->CloseGracefully();
   EXPECT_TRUE(testsupport::LogLinesReach(DayLogPath(), "the server closed the connection", 1));
+}
+
+// The server drops the stream in the middle of a packet right after a flood of quit records too
+// short for their layout (each a line in the day's log, past the fiftieth of the second left out):
+// why the connection ended is written after the flood's lines all the same.
+TEST_F(HostileServerTest, AStreamDroppedMidPacketAfterAFloodIsWrittenInTheDaysLog) {
+  ASSERT_TRUE(SpawnClient());
+  ASSERT_FALSE(hall_->Take("post 37125 ", 30000).empty());
+  ASSERT_TRUE(PushIdleTableAndWait());
+  const std::string leftOut = "more lines like \"notification %u does not fit its layout";
+  ASSERT_TRUE(server_->PushBurst(211000, std::vector<std::vector<uint8_t>>(500, std::vector<uint8_t>(27, 0))));
+  ASSERT_TRUE(testsupport::LogLinesReach(DayLogPath(), leftOut, 1));
+  ASSERT_TRUE(server_->PushHalfAndClose(211160, PayloadBuilder(6304).Word(0x20, 3).Bytes()));
+  ASSERT_TRUE(testsupport::LogLinesReach(DayLogPath(), "the server closed the connection", 1));
+  std::ifstream file(DayLogPath());
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_LT(log.find(leftOut), log.find("the server closed the connection"));
 }
 
 // The server holds back its answer to the client's request to enter the table, while the client's

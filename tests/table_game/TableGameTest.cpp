@@ -17,10 +17,12 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "localgame/AccountStore.h"
@@ -521,6 +523,57 @@ TEST_F(TableGame, QuitDuringAHandAsksOnceAndEndsOrPlaysOnAtEachAnswer) {
   EXPECT_EQ(Count("chair 0 leave check: "), 2) << Log();
   EXPECT_EQ(Count("chair 0 leaves the table"), 1) << Log();
 }
+
+// The X server dies under the client, at the table before a hand and during
+// one: the client ends at once with status 1 (the one Xlib's own handler
+// ends with), the day's log says why, and the session ends with the client's
+// status, leaving no process of its own behind.
+struct DisplayLoss {
+  const char* name;
+  bool midHand;
+};
+
+void PrintTo(const DisplayLoss& loss, std::ostream* out) { *out << loss.name; }
+
+class TableDisplayLoss : public TableGame, public ::testing::WithParamInterface<DisplayLoss> {
+ protected:
+  // The day's log files of the client's folder, one after the other.
+  std::string DayLogs() const {
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("Game") && !name.starts_with("GameRun")) text += folder_.Read(name);
+    }
+    return text;
+  }
+};
+
+TEST_P(TableDisplayLoss, TheClientAndTheSessionEndWhenTheXServerDies) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  StartSession(ScriptedWinWall());
+  if (HasFatalFailure()) return;
+  if (GetParam().midHand) {
+    StartRoundWithoutChoices();
+    if (HasFatalFailure()) return;
+  }
+  const pid_t session = std::exchange(session_, -1);
+  ASSERT_EQ(kill(screen_->ServerPid(), SIGKILL), 0);
+  const auto killed = std::chrono::steady_clock::now();
+  const int status = testsupport::WaitAtMost(session, 20s);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - killed;
+  std::printf("the session ended %.2f s after the X server was killed\n", took.count());
+  EXPECT_EQ(status, 1) << Log();
+  EXPECT_NE(Log().find("exited 1"), std::string::npos) << Log();
+  EXPECT_NE(DayLogs().find("the connection to the display broke; the client ends"), std::string::npos)
+      << DayLogs() << folder_.Read("GameRun.log");
+  const std::vector<std::string> left = testsupport::WaitForNoLiveProcesses(session, 10s);
+  EXPECT_EQ(left, std::vector<std::string>{});
+  for (const std::string& process : left) kill(std::stoi(process), SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, TableDisplayLoss,
+                         ::testing::Values(DisplayLoss{"WaitingTable", false}, DisplayLoss{"MidHand", true}),
+                         [](const ::testing::TestParamInfo<DisplayLoss>& info) { return info.param.name; });
 
 // The start button on the screen: the middle of the rows of the lower half's
 // middle where at least 70 pixels are the button's gold (the slogan under it

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/LittleEndian.h"
@@ -53,9 +55,74 @@ constexpr uint32_t kEnterGameRequest = 200110;
 // The run log's line of the own silver change a flood of arrivals ends with.
 constexpr const char* kFloodEnd = "own silver now 4321";
 
+// Arrivals on chair 0 (players 1000 on) in bursts of kBurst, each followed by an own silver
+// change to a value of its own, whose line in the run log tells that the client has handled the
+// burst. A burst is sent as soon as the client has fewer than kAhead unhandled, so that it always
+// has several to handle while the next is encoded (which may take the server as long as the
+// client takes to handle one) and never holds more than kAhead waiting (40,000 arrivals, within
+// its bound of waiting records), until Stop.
+class SustainedFlood {
+ public:
+  static constexpr uint32_t kBurst = 5000;
+  static constexpr int kAhead = 8;
+  // The silver of the first burst's mark; each later burst's is one more.
+  static constexpr int kFirstMark = 4322000;
+
+  SustainedFlood(localgame::GameServer& server, std::string runLog) : server_(server), runLog_(std::move(runLog)) {
+    for (uint32_t i = 0; i < kBurst; ++i) arrivals_.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
+    started_ = SendBurst();
+    if (started_) sender_ = std::thread([this] { Send(); });
+  }
+  ~SustainedFlood() { Stop(); }
+
+  bool Started() const { return started_; }
+  // Whether the client has not yet handled the last burst sent.
+  bool StillArriving() const { return !Handled(sent_ - 1); }
+  // Stops sending; answers the bursts sent.
+  int Stop() {
+    stopping_ = true;
+    if (sender_.joinable()) sender_.join();
+    return sent_;
+  }
+
+ private:
+  static std::string Mark(int burst) { return "own silver now " + std::to_string(kFirstMark + burst); }
+  bool Handled(int burst) const {
+    std::ifstream log(runLog_);
+    const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    return lines.find(Mark(burst)) != std::string::npos;
+  }
+  bool SendBurst() {
+    const uint32_t silver = uint32_t(kFirstMark + sent_);
+    if (!server_.PushBurst(211011, arrivals_) ||
+        !server_.Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, silver).Bytes()))
+      return false;
+    ++sent_;
+    return true;
+  }
+  void Send() {
+    while (!stopping_) {
+      if (sent_ >= kAhead && !Handled(sent_ - kAhead)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      if (!SendBurst()) return;
+    }
+  }
+
+  localgame::GameServer& server_;
+  const std::string runLog_;
+  std::vector<std::vector<uint8_t>> arrivals_;
+  std::atomic<int> sent_{0};
+  std::atomic<bool> stopping_{false};
+  bool started_ = false;
+  std::thread sender_;
+};
+
 class TableWindow : public testsupport::ProgramUnderHallFixture {
  protected:
   void TearDown() override {
+    flood_.reset();
     EndPeers();
     screen_.reset();
     xvfb_.reset();
@@ -418,7 +485,7 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
     localgame::WireMessage discard;
     ASSERT_TRUE(server_->TakeRequest(222080, discard, kWaitMs));
     clickToRequestMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked).count();
-    floodHandledAtRequest_ = RunLogHas(kFloodEnd);
+    floodArrivingAtRequest_ = flood_ != nullptr && flood_->StillArriving();
     // The discard record: the tile count at +100 and the tiles from +104.
     ASSERT_GE(discard.data.size(), 108u);
     EXPECT_EQ(platform::ReadLe32(discard.data.data() + 100), 1u);
@@ -480,8 +547,10 @@ class TableWindow : public testsupport::ProgramUnderHallFixture {
   std::unique_ptr<XvfbSession> xvfb_;
   std::unique_ptr<testsupport::ScreenWaits> screen_;
   long clickToRequestMs_ = -1;
-  // Whether the run log told of the flood's last record when the click's request reached the server.
-  bool floodHandledAtRequest_ = false;
+  // The flood under way while the click is made, if any, and whether the client still had some of
+  // it to handle when the click's request reached the server.
+  std::unique_ptr<SustainedFlood> flood_;
+  bool floodArrivingAtRequest_ = false;
   int32_t discardSeconds_ = 15;  // of the table in play
   // What happens at the waiting table, before the hand in play is pushed.
   std::function<void()> beforeTheHand_;
@@ -513,42 +582,48 @@ TEST_F(TableWindow, TableInPlayAt800By600) {
 // tile leaves the hand for the river.
 TEST_F(TableWindow, ADiscardByAClickOnTheDrawnTile) { ShowTheTableAfterTheOwnDiscard(); }
 
-// A server floods the table with 60,000 arrivals, then changes the own silver, which the run log
-// notes: the click on the drawn tile sends its discard and the screen shows it before the client
-// has handled the flood (seconds in this build), well
-// before the turn's 99 seconds would discard it anyway. The display's input is read, and the
-// engine ticks and draws, in between the flood's records.
+// A server floods the table with arrivals for as long as the click takes (SustainedFlood): the
+// click on the drawn tile sends its discard while the client still has arrivals to handle, in
+// every build however fast it handles them, and the screen shows the discard, well before the
+// turn's 99 seconds would discard it anyway. The display's input is read, and the engine ticks
+// and draws, in between the flood's records.
 TEST_F(TableWindow, AClickIsAnsweredAndTheTableDrawnDuringAFloodOfArrivals) {
   w_ = 1024;
   h_ = 768;
   discardSeconds_ = 99;
   ShowTheTable();
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(PushArrivalsAndTheSilverMark(60000));
+  flood_ = std::make_unique<SustainedFlood>(*server_, folder_ + "GameRun.log");
+  ASSERT_TRUE(flood_->Started());
   DiscardTheDrawnTile();
-  std::printf("the discard left %ld ms after the click\n", clickToRequestMs_);
-  EXPECT_FALSE(floodHandledAtRequest_) << "the click waited for the flood";
+  const int bursts = flood_->Stop();
+  std::printf("the discard left %ld ms after the click, %d bursts of %u arrivals into the flood\n",
+              clickToRequestMs_, bursts, SustainedFlood::kBurst);
+  EXPECT_TRUE(floodArrivingAtRequest_) << "the flood was over when the click's request left";
 }
 
 // At the waiting table, where each arrival takes a seat and the UI thread is what holds the flood
-// back, a server floods the client with 60,000 arrivals, then changes the own silver, which the run
-// log notes: a click on the window's close box (30 x 20, 4 from the right edge, in the middle of the
-// title bar) ends the client, and before it has handled the flood (seconds in this build), not
-// after it.
+// back, a server floods the client with arrivals for as long as it runs (SustainedFlood): a click
+// on the window's close box (30 x 20, 4 from the right edge, in the middle of the title bar) ends
+// the client while it still has arrivals to handle, in every build, not after them.
 TEST_F(TableWindow, TheCloseBoxEndsTheClientDuringAFloodOfArrivals) {
   w_ = 1024;
   h_ = 768;
   ASSERT_TRUE(Start(w_, h_));
   ASSERT_FALSE(StartedTable("close-start").empty());
-  ASSERT_TRUE(PushArrivalsAndTheSilverMark(60000));
+  flood_ = std::make_unique<SustainedFlood>(*server_, folder_ + "GameRun.log");
+  ASSERT_TRUE(flood_->Started());
   const auto clicked = std::chrono::steady_clock::now();
   Click(w_ - 4 - 15, 12);
   EXPECT_EQ(hall_->Take("exited ", kWaitMs), "exited 0");
   const auto took = std::chrono::steady_clock::now() - clicked;
+  const bool arriving = flood_->StillArriving();
+  const int bursts = flood_->Stop();
   client_ = -1;
-  std::printf("the client ended %lld ms after the click\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-  EXPECT_FALSE(RunLogHas(kFloodEnd)) << "the close waited for the flood";
+  std::printf("the client ended %lld ms after the click, %d bursts of %u arrivals into the flood\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()), bursts,
+              SustainedFlood::kBurst);
+  EXPECT_TRUE(arriving) << "the close waited for the flood";
 }
 
 // At the waiting table, where each arrival takes a seat and refreshes the user list, a burst of

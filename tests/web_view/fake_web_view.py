@@ -5,13 +5,14 @@ client handles them, writes "sent" to DONE_FILE and waits for the end of
 the socket; FLOOD-BIG does the same with sixteen frames of the longest
 length (16 MiB each); RECORD appends the address of every navigation the
 client sends to RECORD_FILE, one a line, and "click TEXT" for every click
-on the links with a text; ASK asks about
+on the links with a text; LOAD does the same and reports each navigation's
+page as loaded; ASK asks about
 an address and writes the client's answer (serial allow) to ANSWER_FILE;
 ORPHAN ends at once, leaving a process of its own that holds the socket
 until the client closes it (or for a minute at most).
 
 usage: fake_web_view.py 3, with FAKE_WEB_VIEW=flood:DONE_FILE, flood-big:DONE_FILE, record:RECORD_FILE,
-ask:ANSWER_FILE or orphan
+load:RECORD_FILE, ask:ANSWER_FILE or orphan
 """
 import os
 import socket
@@ -51,7 +52,8 @@ def main():
             pass
         with open(mode[10:], "w") as f:
             f.write("sent")
-    elif mode.startswith("record:"):
+    elif mode.startswith("record:") or mode.startswith("load:"):
+        record_file = mode.split(":", 1)[1]
         received = b""
         while True:
             chunk = sock.recv(4096)
@@ -64,8 +66,10 @@ def main():
                     break
                 if kind in (2, 7):
                     size = struct.unpack_from("<I", received, 5)[0]
-                    with open(mode[7:], "ab") as f:
+                    with open(record_file, "ab") as f:
                         f.write((b"click " if kind == 7 else b"") + received[9:9 + size] + b"\n")
+                    if kind == 2 and mode.startswith("load:"):
+                        sock.sendall(frame(65, text(received[9:9 + size])))
                 received = received[4 + length:]
     elif mode.startswith("ask:"):
         sock.sendall(frame(64, struct.pack("<I", 41) + text(b"http://a.com/x")))
