@@ -94,12 +94,16 @@ localgame::ScriptedReply OwnDraw(int32_t tile, int32_t wallPlace) {
   return reply;
 }
 
-// The result of a hand the other chair won on the own discard of tile 7.
-std::vector<uint8_t> Result() {
+// The result of a hand the other chair won on the own discard of the tile:
+// each chair shows 13 tiles no river holds.
+std::vector<uint8_t> Result(int32_t thrown) {
   PayloadBuilder result(kHandResultBytes);
-  result.Word(0x204 + 4 * kOtherChair, 1).Word(0x214, W(kOwnChair)).Word(0x218, W(kOtherChair)).Word(0x21C, 7);
+  result.Word(0x204 + 4 * kOtherChair, 1).Word(0x214, W(kOwnChair)).Word(0x218, W(kOtherChair)).Word(0x21C, W(thrown));
   for (int chair = 0; chair < 2; ++chair) {
-    for (int i = 0; i < 32; ++i) result.Word(0x2B8 + 128 * size_t(chair) + 4 * size_t(i), W(i < 13 ? 9 + i : -1));
+    const int32_t first = chair == kOwnChair ? 40 : 60;
+    for (int i = 0; i < 32; ++i) {
+      result.Word(0x2B8 + 128 * size_t(chair) + 4 * size_t(i), W(i < 13 ? first + i : -1));
+    }
   }
   return result.Bytes();
 }
@@ -292,7 +296,7 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
        {false, false, true, 15, 1, 43, false, 14, 13, 2, "wind labels"}, {kDraw}},
       {"the own discard of the drawn tile", discard,
        {false, false, true, 8, 1, 43, false, 13, 13, 3, "wind labels"}, {kDiscard}},
-      {"the other chair wins: hands open, settlement, start button", [&] { Push(kRoundResult, Result()); },
+      {"the other chair wins: hands open, settlement, start button", [&] { Push(kRoundResult, Result(ownThrown)); },
        {true, false, false, -1, 0, 43, true, -1, -1, -1, "wind labels"}, {}},
       {"the panel closes: the table is cleared", [&] { view_->CloseResultPanel(); },
        {true, false, false, -1, 0, 0, false, 0, 0, 0, ""}, {}},
