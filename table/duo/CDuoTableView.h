@@ -643,6 +643,8 @@ class CDuoTableView : public CMahjongTableView,
   virtual void ShowResultPanel();
   // The sprite that shows the tile on the table (not in the wall); null when none does.
   const CMahjongTileSprite* FindShownTile(int32_t tile) const;
+  // A refused start check: why, in the chat, once between two hands.
+  void SayStartRefused(const std::string& why);
   // Auto-play's discard: the hand place whose tile leaves the best-scoring hand (ties to the lower
   // place), scored with the weights of the program ini's [AI] section.
   static constexpr int AUTO_SHAPES = 49;
@@ -769,6 +771,8 @@ class CDuoTableView : public CMahjongTableView,
   CEngineImage* m_pExchangeBanner = nullptr;
   CEngineImage* m_pFanWarning = nullptr;
   int32_t m_bExchangeSorting = 0;
+  // The chat said why the start check was refused, once between two hands.
+  bool startRefusalSaid_ = false;
   CBigWinnerPanel* m_pBigWinnerPanel = nullptr;
   std::unique_ptr<shell::ShopDialog> m_pShopDialog;
   CImageButton* m_pBtnActivityClose = nullptr;

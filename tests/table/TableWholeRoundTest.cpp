@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -376,6 +377,27 @@ TEST_F(WholeRound, TheStartButtonWaitsForTheSubsidyAndTheServersCheck) {
     EXPECT_EQ(Shown(view_->m_pBtnStart), c.startButtonAfter);
   }
   shell::SubsidyAutoFlag() = 0;
+}
+
+// A refused start check says why in the chat, once until the check is
+// accepted (or a hand starts), however often the button is pressed.
+TEST_F(WholeRound, ARefusedStartCheckSaysWhyOnce) {
+  const std::string line = std::string("AddChatLine: <z=kv系统通知><c=255>") + net::START_REFUSED_TEXT + "\r\n";
+  const auto said = [&] { return std::count(services_.log.calls.begin(), services_.log.calls.end(), line); };
+  const auto press = [&](uint32_t code) {
+    localgame::ScriptedReply reply;
+    reply.code = code;
+    server_->SetReply(kQuery, reply);
+    view_->ShowStartButton();
+    view_->OnStartButton();
+    Run(100);
+  };
+  for (int n = 0; n < 3; ++n) press(12345);
+  EXPECT_EQ(said(), 1);
+  EXPECT_TRUE(Shown(view_->m_pBtnStart));
+  press(10);
+  press(12345);
+  EXPECT_EQ(said(), 2);
 }
 
 }  // namespace
