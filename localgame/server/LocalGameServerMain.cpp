@@ -9,7 +9,7 @@
 // and refused, rounds ended) goes to the standard error.
 //
 //   local_game_server [--ini <the client's qomi.ini>] [--seed <number>] [--wall <file>]
-//                     [--web-host <host:port>] [--crafted <file>]
+//                     [--web-host <host:port>] [--crafted <file>] [--match-hands <n>]
 //
 // The game key is slot 2 of [NETKEYS] in that ini when it names one, else the
 // client's default for that slot. The seed drives the deals and the bot. A
@@ -20,11 +20,14 @@
 // file makes the server a hostile one: each line "<phase> <id> <hex bytes>"
 // is a record pushed to the client once, as the game first reaches the phase
 // ("doubling", "exchange", "turn", or "ended" once a round has ended).
+// Match hands make matches of n hands: after each the next match begins at
+// hand 1, every second one at the next table, where the client is moved.
 
 #include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -76,8 +79,10 @@ bool ReadCraftedRecords(const char* path, std::vector<localgame::TableServer::Cr
 // client only.
 bool ServeOneClient(localgame::GameServer& server, localgame::GameOptions& options, rules::TableClock& clock,
                     localgame::ActivityServerModel& activities, localgame::SafeBoxModel& safeBox,
-                    std::vector<localgame::TableServer::CraftedRecord>& crafted, const sigset_t& ending) {
+                    std::vector<localgame::TableServer::CraftedRecord>& crafted, int matchHands,
+                    const sigset_t& ending) {
     localgame::TableServer table(server, options, clock);
+    table.SetMatchHands(matchHands);
     table.SetActivities(&activities);
     table.SetSafeBox(&safeBox);
     for (auto& record : crafted) table.AddCraftedRecord(std::move(record));
@@ -107,6 +112,7 @@ int main(int argc, char** argv) {
     std::string webHost;
     localgame::GameOptions options;
     std::vector<localgame::TableServer::CraftedRecord> crafted;
+    int matchHands = 0;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 < argc && std::strcmp(argv[i], "--ini") == 0) {
             ini = argv[i + 1];
@@ -119,6 +125,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: no crafted records in %s\n", argv[0], argv[i + 1]);
                 return 2;
             }
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--match-hands") == 0) {
+            matchHands = std::atoi(argv[i + 1]);
         } else if (i + 1 < argc && std::strcmp(argv[i], "--wall") == 0) {
             if (!ReadScriptedWall(argv[i + 1], options)) {
                 std::fprintf(stderr, "%s: no scripted wall in %s\n", argv[0], argv[i + 1]);
@@ -127,7 +135,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--ini <qomi.ini>] [--seed <number>] [--wall <file>] [--web-host <host:port>] "
-                         "[--crafted <file>]\n",
+                         "[--crafted <file>] [--match-hands <n>]\n",
                          argv[0]);
             return 2;
         }
@@ -161,7 +169,7 @@ int main(int argc, char** argv) {
     // One client after another, each at a table of its own that starts with
     // the silver the one before it left with; the safe box and the
     // activities' counters are the server's and go on.
-    while (ServeOneClient(server, options, clock, activities, safeBox, crafted, ending)) {
+    while (ServeOneClient(server, options, clock, activities, safeBox, crafted, matchHands, ending)) {
         std::fprintf(stderr, "client gone (%s); waiting for the next\n", server.FaultText().c_str());
         std::fflush(stderr);
         server.EndClient();
