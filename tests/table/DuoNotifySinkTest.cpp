@@ -596,8 +596,9 @@ TEST(RechargeAddress, TheServersAddressIsKeptWhenItIsAWebAddress) {
 }
 
 // A settlement that shows a tile lying elsewhere on this hand's table (the
-// last hand's, again), a ready voice of a chair that declared nothing and a
-// discard or flower of a tile lying elsewhere are dropped in play; the real
+// last hand's, again), a ready voice of a chair that declared nothing, a
+// discard or flower of a tile lying elsewhere, and a win on the other chair's
+// discard of a tile it did not throw are dropped in play; the real
 // settlement that follows ends the hand.
 TEST_F(DuoNotifySinkTest, RecordsOfAnotherHandAreDroppedInPlayAndTheRealSettlementIsTaken) {
   shellApp_.SetGameRunning();
@@ -620,6 +621,13 @@ TEST_F(DuoNotifySinkTest, RecordsOfAnotherHandAreDroppedInPlayAndTheRealSettleme
   }
   EXPECT_EQ(Dispatch(229614, PayloadBuilder(4).Word(0, 0).Bytes()), (std::vector<std::string>{"OnTingVoice:0"}));
   app_.duoView.tilesAway.clear();
+  // A win on the other chair's discard of a tile its row does not show.
+  PayloadBuilder onDiscard = settlement;
+  onDiscard.Word(0x214, 1).Word(0x218, 0).Word(0x21C, 42);
+  app_.duoView.tileNowhere = 42;
+  EXPECT_TRUE(Dispatch(211080, onDiscard.Bytes()).empty());
+  EXPECT_EQ(store_.GetHandPosition(), (table::HandPosition{4, table::HandPhase::Play}));
+  app_.duoView.tileNowhere = -1;
   EXPECT_EQ(Dispatch(211080, settlement.Bytes()), (std::vector<std::string>{"OnRoundEnd:1580"}));
   EXPECT_EQ(store_.GetHandPosition(), (table::HandPosition{4, table::HandPhase::Ended}));
   EXPECT_FALSE(shellApp_.IsGameRunning());
