@@ -2,11 +2,11 @@
 // Where the table stands, one hand at a time: the hand (its number, 0 before
 // the first) and how far that hand has got. The server decides where the
 // table goes, but its records may come late, twice or out of their order, and
-// most of them do not say which hand they belong to. So the table only ever
-// moves forward: a record is taken where it can mean something, and a record
-// that would take the table back, or that means nothing where it stands, is
-// dropped with one line in the run log. One stray record then costs at most
-// the hand it belongs to, never the next one.
+// most of them do not say which hand they belong to. So within a match at a
+// table the table only moves forward: a record is taken where it can mean
+// something, and a record that would take the table back, or that means
+// nothing where it stands, is dropped with one line in the run log. One
+// stray record then costs at most the hand it belongs to, never the next one.
 //
 // The phases of a hand, in their order:
 //   Doubling  the players double or not (and wait for the exchange's deal)
@@ -40,7 +40,9 @@
 //   settlement (211080)          in play, when no tile it shows in a chair's
 //                                hand lies elsewhere on this hand's table (a
 //                                repeat of an earlier hand's settlement shows
-//                                that hand's tiles); it ends the hand.
+//                                that hand's tiles) and, won on the other
+//                                chair's discard, that chair's row shows the
+//                                winning tile; it ends the hand.
 // The records of play (discards, draws, melds, kongs, flowers, ready
 // declarations and the ready voice 229614) are taken in play only and move
 // nothing. They carry no hand number: what ties one to the hand is its tiles
