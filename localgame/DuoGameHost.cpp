@@ -8,6 +8,7 @@
 #include "rules/HandFunctions.h"
 #include "rules/TableRecords.h"
 #include "rules/WordRecord.h"
+#include "localgame/GameServer.h"
 #include "localgame/TableProtocol.h"
 
 namespace localgame {
@@ -849,6 +850,34 @@ void DuoGameHost::EndRound() {
          std::to_string(lastWinner_) + ", silver " + std::to_string(Money(0)) + " " + std::to_string(Money(1)));
     started_ = {};
     phase_ = Phase::Ended;
+}
+
+bool DuoGameHost::BeginMatch(int32_t tableNumber) {
+    if (phase_ != Phase::Waiting && phase_ != Phase::Ended) return false;
+    table_.ResetMatch();
+    started_ = {};
+    if (tableNumber == options_.tableNumber) {
+        NotifyBoth(NTF_MATCH_STARTED, {});
+        Note("a match begins at table " + std::to_string(tableNumber));
+        return true;
+    }
+    options_.tableNumber = tableNumber;
+    for (int chair = 0; chair < 2; ++chair) Notify(chair, NTF_TABLE_ENTERED, TableEntered(chair));
+    Note("the players moved to table " + std::to_string(tableNumber) + ", a match begins");
+    return true;
+}
+
+std::vector<uint8_t> DuoGameHost::TableEntered(int chair) const {
+    constexpr size_t kHead = 68, kPlayer = 136, kName = 36, kSilver = 21 * 4;
+    const auto table = uint32_t(options_.tableNumber);
+    PayloadBuilder record(kHead + 2 * kPlayer);
+    record.Word(8, table).Word(12, uint32_t(chair)).Word(16, 2);
+    for (int c = 0; c < 2; ++c) {
+        const size_t at = kHead + kPlayer * size_t(c);
+        record.Word(at, uint32_t(UserId(c))).Word(at + 12, table).Word(at + 16, uint32_t(c));
+        record.Text(at + kName, std::to_string(UserId(c))).Word(at + kSilver, uint32_t(Money(c)));
+    }
+    return record.Bytes();
 }
 
 void DuoGameHost::Leave(int chair) {

@@ -89,6 +89,11 @@ public:
     // carries) and FORCED_QUIT_SCORE points, and the other chair is told
     // (NTF_QUIT_GAME).
     void Leave(int chair);
+    // Between hands a new match begins: the table counts its hands from the
+    // first again. At another table number the players are moved there
+    // (each chair is told of the table entered, with its players), else
+    // each is told that the match started. Refused (false) in a hand.
+    bool BeginMatch(int32_t tableNumber);
     // The chair's client asked for quick drawing (its enter request).
     void SetQuickDraw(int chair, bool on);
     // A line of the log written for whoever serves beside the game.
@@ -163,6 +168,7 @@ private:
     Answer TableMessage(int sender, std::span<const uint8_t> payload);
     Answer LevelInfo(int sender, std::span<const uint8_t> payload);
     void NotifyLevel(int receiver, int chair);
+    std::vector<uint8_t> TableEntered(int chair) const;
     void EndRound();
 
     // The fans a win of the chair on the tile now pays, as the settlement counts them.

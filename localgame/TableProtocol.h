@@ -46,6 +46,10 @@ constexpr uint32_t NTF_QUIT_GAME = 211000;  // a player left: word 1 his chair, 
 constexpr uint32_t NTF_ROUND_START = 211040;
 constexpr uint32_t NTF_ROUND_RESULT = 211080;
 constexpr uint32_t NTF_TABLE_INFO = 211160;
+constexpr uint32_t NTF_MATCH_STARTED = 211199;
+// The chair was moved to another table: +8 the table, +12 the chair, +16 the
+// player count, the players' 136-byte records from +68.
+constexpr uint32_t NTF_TABLE_ENTERED = 211700;
 constexpr uint32_t NTF_DISCARDED = 222170;
 constexpr uint32_t NTF_DRAWN = 229160;
 constexpr uint32_t NTF_PUNG = 229170;

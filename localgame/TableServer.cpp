@@ -266,8 +266,27 @@ void TableServer::AddCraftedRecord(CraftedRecord record) {
     crafted_.push_back(std::move(record));
 }
 
+void TableServer::SetMatchHands(int hands) {
+    std::lock_guard<std::mutex> lock(lock_);
+    matchHands_ = hands;
+}
+
+void TableServer::BeginMatchIfDue() {
+    if (matchHands_ <= 0 || game_.RoundsEnded() < (matchesBegun_ + 1) * matchHands_) return;
+    ++matchesBegun_;
+    const int32_t table = options_.tableNumber + matchesBegun_ / 2;
+    if (!game_.BeginMatch(table)) --matchesBegun_;
+}
+
 void TableServer::PlayBotsAndSend() {
-    if (clientArrived_) RunBots(game_, bots_);
+    // A match that ended begins the next before the bots start its first hand.
+    BeginMatchIfDue();
+    if (clientArrived_) {
+        RunBots(game_, bots_, [this](const BotStep&) {
+            BeginMatchIfDue();
+            return true;
+        });
+    }
     for (Notice& notice : game_.TakeNotices()) {
         if (notice.chair == clientChair_) wire_.Push(notice.id, notice.data);
     }

@@ -71,6 +71,11 @@ public:
     };
     // Set before the wire server serves.
     void AddCraftedRecord(CraftedRecord record);
+    // Matches of `hands` hands (0: one match without end): once a match's
+    // last hand has ended the next begins, counting from hand 1 again; every
+    // second one at the next table, where the players are moved. Set before
+    // the wire server serves.
+    void SetMatchHands(int hands);
     // Runs f on the game with the table held (tests read the state this way).
     template <class F>
     auto WithGame(F f) {
@@ -97,6 +102,7 @@ private:
     // The bots act, then the client's notifications go out (table held).
     void PlayBotsAndSend();
     void SendCraftedRecords();
+    void BeginMatchIfDue();
     void CountRoundsPlayed();
     // The chair leaves the table: a hand in play ends with its forced quit.
     void Leave(int chair, bool dropped);
@@ -131,6 +137,8 @@ private:
     // The silver changes of prizes paid while answering, pushed after the answer.
     std::vector<std::vector<uint8_t>> prizeSilver_;
     std::vector<CraftedRecord> crafted_;  // those still to send
+    int matchHands_ = 0;
+    int matchesBegun_ = 0;
     std::atomic<bool> stop_{false};
     std::thread ticker_;
 };

@@ -20,6 +20,9 @@ constexpr uint32_t RSP_TIMEOUT = 1030;
 constexpr uint32_t RSP_NOT_CONNECTED = 1031;
 constexpr uint32_t RSP_ERROR_TEXT = 60031;
 constexpr uint32_t RSP_NOT_PROCESSED = 10100;
+// Why a start check was refused with a code that names no reason of its own:
+// the server still plays a hand.
+constexpr const char* START_REFUSED_TEXT = "开始游戏失败，请等待本局结果提交。";
 
 // Framework request ids.
 constexpr uint32_t REQ_ENTER_GAME = 200110;

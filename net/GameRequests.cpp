@@ -331,6 +331,7 @@ int CGameRequestClient::StartCheck(std::string& text, uint32_t requestId) {
         if (IMahjongTableView* view = app->GetMainGame()) view->RunPendingAction();
         return 1;
     default:
+        text = START_REFUSED_TEXT;
         return 0;
     }
 }

@@ -10,6 +10,7 @@
 //
 //   local_game_server [--ini <the client's qomi.ini>] [--account <file>] [--seed <number>]
 //                     [--wall <file>] [--web-host <host:port>] [--crafted <file>]
+//                     [--match-hands <n>]
 //
 // The game key is slot 2 of [NETKEYS] in that ini when it names one, else the
 // client's default for that slot. The account file is the SQLite database of
@@ -27,6 +28,8 @@
 // client whose connection ends during a hand quits it by force.
 // It serves only connections of its own user, and cuts off a client that
 // asks nothing within ten seconds of its greeting.
+// Match hands make matches of n hands: after each the next match begins at
+// hand 1, every second one at the next table, where the client is moved.
 
 #include <signal.h>
 #include <unistd.h>
@@ -34,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -116,9 +120,10 @@ bool ReadCraftedRecords(const char* path, std::vector<localgame::TableServer::Cr
 bool ServeOneClient(localgame::GameServer& server, localgame::GameOptions& options, rules::TableClock& clock,
                     localgame::ActivityServerModel& activities, localgame::SafeBoxModel& safeBox,
                     localgame::AccountStore& accounts, std::vector<localgame::TableServer::CraftedRecord>& crafted,
-                    const sigset_t& ending) {
+                    int matchHands, const sigset_t& ending) {
     StartFromAccounts(accounts, options);
     localgame::TableServer table(server, options, clock);
+    table.SetMatchHands(matchHands);
     table.SetActivities(&activities);
     table.SetSafeBox(&safeBox);
     table.SetAccounts(&accounts);
@@ -147,6 +152,7 @@ int main(int argc, char** argv) {
     localgame::GameOptions options;
     options.seed = uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
     std::vector<localgame::TableServer::CraftedRecord> crafted;
+    int matchHands = 0;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 < argc && std::strcmp(argv[i], "--ini") == 0) {
             ini = argv[i + 1];
@@ -161,6 +167,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: no crafted records in %s\n", argv[0], argv[i + 1]);
                 return 2;
             }
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--match-hands") == 0) {
+            matchHands = std::atoi(argv[i + 1]);
         } else if (i + 1 < argc && std::strcmp(argv[i], "--wall") == 0) {
             if (!ReadScriptedWall(argv[i + 1], options)) {
                 std::fprintf(stderr, "%s: no scripted wall in %s\n", argv[0], argv[i + 1]);
@@ -169,7 +177,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--ini <qomi.ini>] [--account <file>] [--seed <number>] [--wall <file>] "
-                         "[--web-host <host:port>] [--crafted <file>]\n",
+                         "[--web-host <host:port>] [--crafted <file>] [--match-hands <n>]\n",
                          argv[0]);
             return 2;
         }
@@ -219,7 +227,7 @@ int main(int argc, char** argv) {
         " deals them again)");
     // One client after another, each at a table of its own that starts with
     // what the accounts hold, each dealing on from the seed.
-    while (ServeOneClient(server, options, clock, activities, safeBox, *accounts, crafted, ending)) {
+    while (ServeOneClient(server, options, clock, activities, safeBox, *accounts, crafted, matchHands, ending)) {
         Log("client gone (" + server.FaultText() + "); waiting for the next");
         server.EndClient();
         ++options.seed;

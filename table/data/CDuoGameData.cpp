@@ -108,6 +108,12 @@ bool CDuoGameData::StoreTableInfo(Bytes record) {
   return true;
 }
 
+void CDuoGameData::OpenNewOrigin() {
+  SetInfoWord(info::HAND_NUMBER, 0);
+  SetGameFlags(0);
+  exchangeResultsIn_ = {};
+}
+
 bool CDuoGameData::StoreHandStart(Bytes record) {
   if (record.size() < HAND_START_BYTES) return false;
   ClearStartedFlags();
@@ -138,9 +144,11 @@ std::span<const uint8_t> CDuoGameData::GetTableInfoTail() const {
 
 int CDuoGameData::GetOwnTiles(int32_t out[32]) const { return CopyTileList(tableInfo_, info::OWN_HAND, out); }
 
-int CDuoGameData::GetChairTiles(int chair, int32_t out[32]) const {
-  if (!IsHandChair(chair)) return 0;
-  return CopyTileList(handResult_, RESULT_SHOWN_HANDS + RESULT_SHOWN_HAND_STRIDE * size_t(chair), out);
+int CDuoGameData::GetChairTiles(int chair, int32_t out[32]) const { return ShownHandTiles(handResult_, chair, out); }
+
+int CDuoGameData::ShownHandTiles(Bytes result, int chair, int32_t out[32]) {
+  if (chair < 0 || chair >= HAND_CHAIRS || result.size() < HAND_RESULT_BYTES) return 0;
+  return CopyTileList(result, RESULT_SHOWN_HANDS + RESULT_SHOWN_HAND_STRIDE * size_t(chair), out);
 }
 
 int CDuoGameData::GetChairTileCount(int chair) const {

@@ -96,6 +96,9 @@ class CDuoGameData : public CMahjongGameData, public TicketStore {
   bool StoreTableInfo(Bytes record);
   // Where the table stands (HandProgress.h): the hand number and the phase of the game flags.
   HandPosition GetHandPosition() const { return PositionOf(GetHandNumber(), GetGameFlags()); }
+  // The server counts hands from its first again (HandProgress.h): no hand
+  // is known, and the next record that names a place is taken whichever it names.
+  void OpenNewOrigin();
   // Whether the chair's exchange result (229618) came in this hand.
   bool HasExchangeResult(int chair) const { return IsHandChair(chair) && exchangeResultsIn_[size_t(chair)]; }
 
@@ -125,6 +128,8 @@ class CDuoGameData : public CMahjongGameData, public TicketStore {
   int32_t GetExchangeWinFans() const { return exchangeWinFans_; }
   int32_t GetExchangeWinSilver() const { return exchangeWinSilver_; }
 
+  // The tiles a hand result shows in the chair's hand (before the first -1): their count.
+  static int ShownHandTiles(Bytes result, int chair, int32_t out[32]);
   // Whether a record fits the layout its store operation reads.
   static bool FitsHandResult(Bytes record);
   static bool FitsOwnExchange(Bytes record);

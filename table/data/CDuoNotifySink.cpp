@@ -30,6 +30,10 @@ constexpr size_t kFlowerBytes = 14 * 4;   // word 13
 constexpr size_t kQuitBytes = 7 * 4;      // word 6
 constexpr uint32_t kOfferBit = 0x8;
 constexpr size_t kSeatSilverOffset = 20 * 4;  // of a seat's player record
+// The settlement's chair that threw the winning tile (-1 self-drawn), the winner (-1 none) and the tile.
+constexpr size_t kResultThrower = 0x214;
+constexpr size_t kResultWinner = 0x218;
+constexpr size_t kResultWinningTile = 0x21C;
 
 size_t WordAt(size_t word) { return 4 * word; }
 
@@ -64,6 +68,7 @@ bool CDuoNotifySink::TakesAtHandPosition(uint32_t notificationId, const Payload&
     place.names = PositionOf(data.Int(info::HAND_NUMBER), data.Int(info::GAME_FLAGS));
   }
   if (notificationId == NTF_GAME_229618 && data.Has(4)) place.exchangeAlreadyIn = store->HasExchangeResult(data.Int(0));
+  place.contradictsTable = ContradictsTable(notificationId, data);
   const HandPosition at = store->GetHandPosition();
   const char* why = WhyDropped(at, place);
   if (why == nullptr) return true;
@@ -72,10 +77,58 @@ bool CDuoNotifySink::TakesAtHandPosition(uint32_t notificationId, const Payload&
   return false;
 }
 
+bool CDuoNotifySink::ContradictsTable(uint32_t notificationId, const Payload& data) const {
+  const IDuoTableView* view = DuoView();
+  if (view == nullptr) return false;
+  switch (notificationId) {
+    case NTF_ROUND_RESULT: return SettlementContradictsTable(*view, data);
+    case net::NTF_TILE_DISCARDED:
+      return data.Has(kDiscardBytes) &&
+             view->ShowsTileAwayFrom(data.Int(kDiscardForwardOffset + WordAt(1)), data.Int(WordAt(26)), true);
+    case net::NTF_FLOWER: {
+      if (!data.Has(kFlowerBytes)) return false;
+      const int32_t chair = data.Int(WordAt(3));
+      return view->ShowsTileAwayFrom(chair, data.Int(WordAt(4)), false) ||
+             view->ShowsTileAwayFrom(chair, data.Int(WordAt(5)), false);
+    }
+    case NTF_TING: return data.Has(4) && !view->IsTingDeclared(data.Int(0));
+    default: return false;
+  }
+}
+
+bool CDuoNotifySink::SettlementContradictsTable(const IDuoTableView& view, const Payload& data) const {
+  if (!CDuoGameData::FitsHandResult(data.Span())) return false;
+  // A win on the other chair's discard takes the tile that chair's row shows
+  // (its discard record told the table); the winning tile is no tile of a hand.
+  const int32_t winning = data.Int(kResultWinningTile);
+  const int32_t thrower = data.Int(kResultThrower), winner = data.Int(kResultWinner);
+  const bool onOthersDiscard = thrower >= 0 && thrower < CDuoGameData::HAND_CHAIRS && winner >= 0 &&
+                               winner != thrower && !IsOwnChairPlaying(thrower);
+  if (onOthersDiscard && !view.ShowsTileAt(thrower, winning)) return true;
+  for (int32_t chair = 0; chair < CDuoGameData::HAND_CHAIRS; ++chair) {
+    int32_t tiles[CDuoGameData::HAND_PLACES] = {};
+    const int count = CDuoGameData::ShownHandTiles(data.Span(), chair, tiles);
+    for (int place = 0; place < count; ++place) {
+      if (tiles[place] != winning && view.ShowsTileAwayFrom(chair, tiles[place], false)) return true;
+    }
+  }
+  return false;
+}
+
+void CDuoNotifySink::OpenNewOrigin() {
+  CDuoGameData* store = Store();
+  if (store == nullptr) return;
+  const HandPosition at = store->GetHandPosition();
+  WriteRunLog("table: notification opens a new origin at hand %d %s", int(at.hand), DescribeHandPhase(at.phase));
+  store->OpenNewOrigin();
+  shellApp_.ClearGameRunning();
+}
+
 bool CDuoNotifySink::Dispatch(uint32_t notificationId, const uint8_t* data, uint32_t size) {
   const Payload payload(data, data ? size : 0);
   // Handled as far as the server is concerned: only the table is spared it.
   if (!TakesAtHandPosition(notificationId, payload)) return true;
+  if (OpensNewOrigin(notificationId)) OpenNewOrigin();
   bool fits = true;
   switch (notificationId) {
     case NTF_ROUND_START: fits = OnRoundStart(payload); break;

@@ -88,6 +88,13 @@ class CDuoNotifySink : public net::CMahjongNotifySink {
   // False (and noted in the run log, once for the record) for a record that
   // where the table stands leaves no meaning for (HandProgress.h).
   bool TakesAtHandPosition(uint32_t notificationId, const Payload& data) const;
+  // Whether a settlement or a record of play shows what this hand's table
+  // contradicts: a tile that lies elsewhere, a ready voice of a chair that
+  // declared nothing (HandProgress.h). False for a record too short to say.
+  bool ContradictsTable(uint32_t notificationId, const Payload& data) const;
+  bool SettlementContradictsTable(const IDuoTableView& view, const Payload& data) const;
+  // The server counts hands from its first again: the table takes its next named place.
+  void OpenNewOrigin();
   // A flower record of a flower no chair can lay out now: one that another
   // chair laid out already, or, for the own chair, one the own request has
   // not laid out (the own flower's record follows its request's reply).

@@ -22,12 +22,13 @@ bool IsPlayRecord(uint32_t id) {
     case net::NTF_KONG_229199:
     case net::NTF_FLOWER:
     case NTF_GAME_229611:
-    case NTF_GAME_229622: return true;
+    case NTF_GAME_229622:
+    case NTF_TING: return true;
     default: return false;
   }
 }
 
-const char* WhyPlaceDropped(HandPosition at, HandPosition named) {
+const char* WhyPlaceDropped(HandPosition at, uint32_t id, HandPosition named) {
   if (at == HandPosition{}) return nullptr;  // nothing is known yet
   if (named.hand < at.hand) return "is of an earlier hand";
   if (named < at) return "would take the hand back";
@@ -35,7 +36,19 @@ const char* WhyPlaceDropped(HandPosition at, HandPosition named) {
   if (named.hand == at.hand && named.phase == HandPhase::Ended && at.phase != HandPhase::Ended) {
     return "would end the hand without its settlement";
   }
+  const bool handStart = id == NTF_ROUND_START || id == NTF_ROUND_START_211202;
+  if (named.hand > at.hand && !handStart && named.phase != HandPhase::Doubling) {
+    return "names a later hand past its start";
+  }
   return nullptr;
+}
+
+const char* WhyContradicted(uint32_t id) {
+  switch (id) {
+    case NTF_ROUND_RESULT: return "shows tiles that lie elsewhere on this hand's table";
+    case NTF_TING: return "voices a ready hand its chair did not declare in this hand";
+    default: return "moves tiles that lie elsewhere on this hand's table";
+  }
 }
 
 }  // namespace
@@ -60,8 +73,20 @@ const char* DescribeHandPhase(HandPhase phase) {
   return "ended";
 }
 
+bool OpensNewOrigin(uint32_t id) {
+  switch (id) {
+    case net::NTF_MATCH_STARTED:
+    case net::NTF_ROUND_INFO:
+    case net::NTF_MATCH_211700:
+    case net::NTF_PLAYER_REFRESH: return true;
+    default: return false;
+  }
+}
+
 const char* WhyDropped(HandPosition at, const RecordPlace& record) {
-  if (record.names) return WhyPlaceDropped(at, *record.names);
+  if (record.names) return WhyPlaceDropped(at, record.id, *record.names);
+  const bool ofPlay = record.id == NTF_ROUND_RESULT || IsPlayRecord(record.id);
+  if (ofPlay && at.phase == HandPhase::Play && record.contradictsTable) return WhyContradicted(record.id);
   switch (record.id) {
     case NTF_TILES_EXCHANGED: return at.phase == HandPhase::Doubling ? nullptr : "comes outside the doubling";
     case NTF_GAME_229618:

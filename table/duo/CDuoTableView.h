@@ -314,6 +314,8 @@ class CDuoTableView : public CMahjongTableView,
   void SetWinHintValues(int32_t fans, int32_t amount) override;
   void ShowOpponentCanWin(int32_t amount) override;
   void OnTingDeclared(net::Bytes record) override;
+  bool ShowsTileAwayFrom(int32_t chair, int32_t tile, bool thrownFits) const override;
+  bool ShowsTileAt(int32_t chair, int32_t tile) const override;
   void OnTingVoice(int32_t chair) override;
   void OnDoubleChosen(net::Bytes record) override;
   void OnExchangePhaseDealt() override;
@@ -392,7 +394,7 @@ class CDuoTableView : public CMahjongTableView,
   virtual void OnSubsidyButton();
   virtual void ShowSubsidyGranted(int32_t silver);
   void MarkOwnTiles(const std::function<bool(const CMahjongTileSprite&)>& marked, bool on);
-  bool IsTingDeclared(int32_t chair) const;
+  bool IsTingDeclared(int32_t chair) const override;
   bool IsFemale(int32_t chair) const;
   void PlayVoice(int seat, const char* name) override;
   void PlaySeatVoice(int seat, const char* sound);
@@ -639,6 +641,10 @@ class CDuoTableView : public CMahjongTableView,
 
   // --- the game's own operations
   virtual void ShowResultPanel();
+  // The sprite that shows the tile on the table (not in the wall); null when none does.
+  const CMahjongTileSprite* FindShownTile(int32_t tile) const;
+  // A refused start check: why, in the chat, once between two hands.
+  void SayStartRefused(const std::string& why);
   // Auto-play's discard: the hand place whose tile leaves the best-scoring hand (ties to the lower
   // place), scored with the weights of the program ini's [AI] section.
   static constexpr int AUTO_SHAPES = 49;
@@ -765,6 +771,8 @@ class CDuoTableView : public CMahjongTableView,
   CEngineImage* m_pExchangeBanner = nullptr;
   CEngineImage* m_pFanWarning = nullptr;
   int32_t m_bExchangeSorting = 0;
+  // The chat said why the start check was refused, once between two hands.
+  bool startRefusalSaid_ = false;
   CBigWinnerPanel* m_pBigWinnerPanel = nullptr;
   std::unique_ptr<shell::ShopDialog> m_pShopDialog;
   CImageButton* m_pBtnActivityClose = nullptr;

@@ -106,8 +106,17 @@ void CDuoTableView::LeaveEndedHand() {
   if (m_pResultPanel != nullptr && m_pResultPanel->IsShown() != 0) ResetForNewRound();
 }
 
+void CDuoTableView::SayStartRefused(const std::string& why) {
+  net::IGameApp* services = TableLinks().services;
+  // A refusal with its own box (too little or too much silver) leaves no text.
+  if (why.empty() || startRefusalSaid_ || services == nullptr) return;
+  startRefusalSaid_ = true;
+  services->AddChatLine(net::FormatText(" <z=kv系统通知><c=255>%s\r\n", why.c_str()));
+}
+
 void CDuoTableView::ClearRoundState() {
   m_bExchangeSorting = 0;
+  startRefusalSaid_ = false;
   // A win offered on a discard of the last hand is no offer of this one.
   m_bWinOnDiscard = 0;
   m_bExchanged.fill(0);
@@ -263,7 +272,11 @@ void CDuoTableView::OnStartButton() {
   net::CMahjongRequestClient* requests = TableLinks().requests;
   if (requests == nullptr) return;
   std::string error;
-  if (requests->Request201165(error) != 1) return;
+  if (requests->Request201165(error) != 1) {
+    SayStartRefused(error);
+    return;
+  }
+  startRefusalSaid_ = false;
   ShowSubsidyButton(0);
   SetStartButtonShown(false);
   ResetForNewRound();

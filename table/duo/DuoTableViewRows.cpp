@@ -22,6 +22,27 @@ constexpr int32_t CLAIMED_MELD_LAYOUT = 1;
 
 }  // namespace
 
+const CMahjongTileSprite* CDuoTableView::FindShownTile(int32_t tile) const {
+  for (const CMahjongTileSprite* sprite : m_apTileSprites) {
+    if (sprite == nullptr || sprite->m_nTileId != tile || sprite->IsShown() == 0) continue;
+    if (sprite->m_nRowKind != ROW_FREE && sprite->m_nRowKind != ROW_WALL) return sprite;
+  }
+  return nullptr;
+}
+
+bool CDuoTableView::ShowsTileAwayFrom(int32_t chair, int32_t tile, bool thrownFits) const {
+  const CMahjongTileSprite* sprite = FindShownTile(tile);
+  if (sprite == nullptr) return false;
+  const int seat = chair >= 0 && chair < CHAIRS ? ChairToSeat(chair) : -1;
+  const int32_t row = sprite->m_nRowKind;
+  return sprite->m_nSeat != seat || row == ROW_RIVER || (row == ROW_THROWN && !thrownFits);
+}
+
+bool CDuoTableView::ShowsTileAt(int32_t chair, int32_t tile) const {
+  const CMahjongTileSprite* sprite = FindShownTile(tile);
+  return sprite != nullptr && chair >= 0 && chair < CHAIRS && sprite->m_nSeat == ChairToSeat(chair);
+}
+
 int CDuoTableView::IsTableTile(int32_t tile) const {
   const rules::TileId firstHonour = 108;
   const rules::TileId lastFlower = 143;

@@ -109,6 +109,14 @@ class IDuoTableView {
   virtual void ShowWinHint(int show) = 0;
   virtual void SetWinHintValues(int32_t fans, int32_t amount) = 0;
   virtual void ShowOpponentCanWin(int32_t amount) = 0;
+  // Whether the tile shows where a record of the chair's hand cannot take it
+  // from: at the other chair, or in a river (`thrownFits`: the chair's last
+  // discard, lying thrown, is no such place). Hidden tiles show nowhere.
+  virtual bool ShowsTileAwayFrom(int32_t chair, int32_t tile, bool thrownFits) const = 0;
+  // Whether the tile shows in one of the chair's rows (its hand, melds, river or thrown).
+  virtual bool ShowsTileAt(int32_t chair, int32_t tile) const = 0;
+  // Whether the chair declared a ready hand in this hand.
+  virtual bool IsTingDeclared(int32_t chair) const = 0;
   virtual void OnTingDeclared(Bytes record) = 0;
   virtual void OnTingVoice(int32_t chair) = 0;
   virtual void OnDoubleChosen(Bytes record) = 0;

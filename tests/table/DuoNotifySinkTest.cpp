@@ -147,11 +147,12 @@ TEST_F(DuoNotifySinkTest, RoundResultStoresThenTellsTheView) {
 }
 
 TEST_F(DuoNotifySinkTest, TableRecordClearsCopiesRefreshesInOrder) {
+  store_.SetGameFlags(0);  // between hands, where the record names the table's place
   PayloadBuilder table(kTableInfoBytes + 10);
-  table.Word(0x20, 12);
+  table.Word(0x20, 4).Word(0x186C, 12);
   EXPECT_EQ(Dispatch(211160, table.Bytes()),
             (std::vector<std::string>{"ClearTableTiles", "RefreshTableInfo", "RefreshSeatBoards"}));
-  EXPECT_EQ(store_.GetHandNumber(), 12);
+  EXPECT_EQ(store_.GetMinWinFans(), 12);
   shellApp_.SetMatchMode(true);
   EXPECT_EQ(Dispatch(211160, table.Bytes())[1], "RefreshMatchList");
 }
@@ -159,7 +160,7 @@ TEST_F(DuoNotifySinkTest, TableRecordClearsCopiesRefreshesInOrder) {
 TEST_F(DuoNotifySinkTest, WithoutAViewTheStoreIsStillWritten) {
   app_.withScreens = false;
   PayloadBuilder table(kTableInfoBytes);
-  table.Word(0x20, 13).Word(0x38, kPlay);
+  table.Word(0x20, 13).Word(0x38, kDoubling);
   EXPECT_TRUE(Dispatch(211160, table.Bytes()).empty());
   EXPECT_EQ(store_.GetHandNumber(), 13);
   EXPECT_TRUE(Dispatch(229616, PayloadBuilder(8).Word(0, 1).Word(4, 2).Bytes()).empty());
@@ -322,7 +323,7 @@ TEST_F(DuoNotifySinkTest, RecordsThatDoNotFitAreDroppedAndTheNextArrives) {
     int32_t flags = kPlay;  // the phase the record belongs to
   };
   const Case cases[] = {
-      {211160, kTableInfoBytes - 1, {{0x20, 99}}},
+      {211160, kTableInfoBytes - 1, {{0x20, 99}, {0x38, kDoubling}}},
       {211040, kHandStartBytes - 1, {{0x20, 99}}},
       {211202, 0, {}},
       {211080, kHandResultBytes + 88, {{0x244, 2}, {0, 2}}},  // two announced, one present
@@ -357,7 +358,7 @@ TEST_F(DuoNotifySinkTest, RecordsThatDoNotFitAreDroppedAndTheNextArrives) {
   }
   EXPECT_FALSE(store_.IsDrawnHand());
   PayloadBuilder good(kTableInfoBytes);
-  good.Word(0x20, 21);
+  good.Word(0x20, 21).Word(0x38, kDoubling);
   EXPECT_FALSE(Dispatch(211160, good.Bytes()).empty());
   EXPECT_TRUE(fits_);
   EXPECT_EQ(store_.GetHandNumber(), 21);
@@ -402,7 +403,9 @@ TEST(HandProgress, WhatEachPhaseLetsIn) {
       {229611, HandPhase::Doubling, false}, {229622, HandPhase::Ended, false},
       {229611, HandPhase::Play, true},
       // What no phase concerns: choices, voices, offers, activities and chat come at any time.
-      {229616, HandPhase::Play, true},     {229614, HandPhase::Ended, true},
+      {229614, HandPhase::Play, true},     {229614, HandPhase::Ended, false},
+      {229614, HandPhase::Doubling, false},
+      {229616, HandPhase::Play, true},
       {229619, HandPhase::Doubling, true}, {201160, HandPhase::Play, true},
       {211200, HandPhase::Exchange, true}, {401030, HandPhase::Doubling, true},
       {211000, HandPhase::Exchange, true},
@@ -447,8 +450,43 @@ TEST(HandProgress, ARecordThatNamesItsPlaceMovesTheTableForwardOnly) {
       {"the start of the next hand", 211040, {4, HandPhase::Ended}, {5, HandPhase::Doubling}, true},
       {"the start of the first hand", 211040, {0, HandPhase::Ended}, {1, HandPhase::Doubling}, true},
       {"the first table record, of no hand", 211160, {0, HandPhase::Ended}, {0, HandPhase::Doubling}, true},
+      // A later hand opens at its start: no record opened its later phases here.
+      {"a later hand in play", 211160, {4, HandPhase::Play}, {5, HandPhase::Play}, false},
+      {"a later hand ended", 211160, {4, HandPhase::Ended}, {5, HandPhase::Ended}, false},
+      {"a later hand exchanging", 211160, {4, HandPhase::Ended}, {6, HandPhase::Exchange}, false},
+      {"a later hand's start, whatever its flags", 211040, {4, HandPhase::Play}, {5, HandPhase::Ended}, true},
+      // At a new origin (a match start, another table, a rejoin) any place is taken.
+      {"the first hand of a new match", 211040, {0, HandPhase::Ended}, {1, HandPhase::Doubling}, true},
+      {"a hand in play at a rejoin", 211160, {0, HandPhase::Ended}, {3, HandPhase::Play}, true},
+      {"a hand ended at a rejoin", 211160, {0, HandPhase::Ended}, {3, HandPhase::Ended}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(table::WhyDropped(c.at, {c.id, c.named, false}) == nullptr, c.taken) << c.what;
+}
+
+TEST(HandProgress, TheRecordsThatOpenANewOrigin) {
+  const std::pair<uint32_t, bool> cases[] = {
+      {211199, true},  {211150, true},  {211700, true},  {211028, true},  {211190, false},
+      {211201, false}, {211160, false}, {211040, false}, {211080, false}, {211011, false},
+  };
+  for (auto [id, opens] : cases) EXPECT_EQ(table::OpensNewOrigin(id), opens) << id;
+  // Taken in every phase.
+  for (table::HandPhase phase : {table::HandPhase::Doubling, table::HandPhase::Exchange, table::HandPhase::Play,
+                                 table::HandPhase::Ended}) {
+    EXPECT_EQ(table::WhyDropped({7, phase}, {211700, std::nullopt, false}), nullptr);
+  }
+}
+
+// A settlement or a record of play whose tiles or chair contradict the
+// hand's table is of another hand; one that does not is taken in play.
+TEST(HandProgress, ARecordThatContradictsTheTableIsOfAnotherHand) {
+  using table::HandPhase;
+  for (uint32_t id : {211080u, 222170u, 229210u, 229614u, 229160u, 229195u}) {
+    EXPECT_NE(table::WhyDropped({4, HandPhase::Play}, {id, std::nullopt, false, true}), nullptr) << id;
+    EXPECT_EQ(table::WhyDropped({4, HandPhase::Play}, {id, std::nullopt, false, false}), nullptr) << id;
+  }
+  // A record that names its place is judged by the place alone.
+  EXPECT_EQ(table::WhyDropped({4, HandPhase::Ended}, {211040, table::HandPosition{5, HandPhase::Doubling}, false, true}),
+            nullptr);
 }
 
 // Each record is one that once put the client out of step: dropped, it
@@ -538,8 +576,7 @@ TEST_F(DuoNotifySinkTest, TheExchangeResultsComeInEitherOrder) {
   for (bool opensFirst : {true, false}) {
     PayloadBuilder table(kTableInfoBytes);
     table.Word(0x186C, kMinFans).Word(0x20, opensFirst ? 5 : 6).Word(0x38, kExchange);
-    Dispatch(211160, table.Bytes());
-    ASSERT_TRUE(fits_);
+    ASSERT_TRUE(store_.StoreTableInfo(table.Bytes()));
     for (const PayloadBuilder* record : opensFirst ? std::vector{&opens, &waits} : std::vector{&waits, &opens}) {
       const int32_t chair = record == &opens ? 0 : 1;
       EXPECT_EQ(Dispatch(229618, record->Bytes()),
@@ -613,6 +650,68 @@ TEST(RechargeAddress, TheServersAddressIsKeptWhenItIsAWebAddress) {
   const std::string longest = "http://a.com/" + std::string(1010, 'x');
   EXPECT_TRUE(push(longest));
   EXPECT_EQ(app.GetRechargeUrl(), longest);
+}
+
+// A settlement that shows a tile lying elsewhere on this hand's table (the
+// last hand's, again), a ready voice of a chair that declared nothing, a
+// discard or flower of a tile lying elsewhere, and a win on the other chair's
+// discard of a tile it did not throw are dropped in play; the real
+// settlement that follows ends the hand.
+TEST_F(DuoNotifySinkTest, RecordsOfAnotherHandAreDroppedInPlayAndTheRealSettlementIsTaken) {
+  shellApp_.SetGameRunning();
+  // Chair 0 shows tile 40, chair 1 tile 41; the winning tile is none of them.
+  PayloadBuilder settlement = HandResult(2, 2);
+  settlement.Word(0x21C, W(-1)).Word(0x2B8, 40).Word(0x2BC, W(-1)).Word(0x2B8 + 128, 41).Word(0x2BC + 128, W(-1));
+  app_.duoView.tilesAway = {41};
+  app_.duoView.undeclaredChair = 1;
+  const std::pair<uint32_t, std::vector<uint8_t>> strays[] = {
+      {211080, settlement.Bytes()},
+      {229614, PayloadBuilder(4).Word(0, 1).Bytes()},
+      {222170, Discard(0, 0, false, false).Word(104, 41).Bytes()},
+      {229210, PayloadBuilder(14 * 4).Word(12, 1).Word(16, 137).Word(20, 41).Bytes()},
+  };
+  for (const auto& [id, record] : strays) {
+    EXPECT_TRUE(Dispatch(id, record).empty()) << id;
+    EXPECT_TRUE(fits_) << id;
+    EXPECT_EQ(store_.GetHandPosition(), (table::HandPosition{4, table::HandPhase::Play})) << id;
+    EXPECT_TRUE(shellApp_.IsGameRunning()) << id;
+  }
+  EXPECT_EQ(Dispatch(229614, PayloadBuilder(4).Word(0, 0).Bytes()), (std::vector<std::string>{"OnTingVoice:0"}));
+  app_.duoView.tilesAway.clear();
+  // A win on the other chair's discard of a tile its row does not show.
+  PayloadBuilder onDiscard = settlement;
+  onDiscard.Word(0x214, 1).Word(0x218, 0).Word(0x21C, 42);
+  app_.duoView.tileNowhere = 42;
+  EXPECT_TRUE(Dispatch(211080, onDiscard.Bytes()).empty());
+  EXPECT_EQ(store_.GetHandPosition(), (table::HandPosition{4, table::HandPhase::Play}));
+  app_.duoView.tileNowhere = -1;
+  EXPECT_EQ(Dispatch(211080, settlement.Bytes()), (std::vector<std::string>{"OnRoundEnd:1580"}));
+  EXPECT_EQ(store_.GetHandPosition(), (table::HandPosition{4, table::HandPhase::Ended}));
+  EXPECT_FALSE(shellApp_.IsGameRunning());
+}
+
+// A match start, a move to another table and a table assignment make the
+// next named place the table's, whichever hand it names; without one, the
+// first hand after the seventh is an earlier hand's.
+TEST_F(DuoNotifySinkTest, ANewMatchOrTableCountsItsHandsFromTheFirst) {
+  PayloadBuilder ended(kTableInfoBytes);
+  ended.Word(0x20, 7).Word(0x38, 0);
+  PayloadBuilder start(kHandStartBytes);
+  start.Word(0x20, 1).Word(0x38, kDoubling);
+  PayloadBuilder moved(68 + 136);
+  moved.Word(8, 13).Word(12, 0).Word(16, 1).Word(68 + 16, 0);
+  PayloadBuilder assigned(64);
+  const std::pair<uint32_t, PayloadBuilder> origins[] = {
+      {211199, PayloadBuilder(0)}, {211700, moved}, {211028, assigned}};
+  for (const auto& [id, origin] : origins) {
+    ASSERT_TRUE(store_.StoreTableInfo(ended.Bytes()));
+    EXPECT_TRUE(Dispatch(211040, start.Bytes()).empty()) << id;
+    EXPECT_EQ(store_.GetHandNumber(), 7) << id;
+    Dispatch(id, origin.Bytes());
+    EXPECT_EQ(store_.GetHandPosition(), table::HandPosition{}) << id;
+    EXPECT_EQ(Dispatch(211040, start.Bytes()), (std::vector<std::string>{"ShowRoundHeader"})) << id;
+    EXPECT_EQ(store_.GetHandPosition(), (table::HandPosition{1, table::HandPhase::Doubling})) << id;
+  }
 }
 
 }  // namespace

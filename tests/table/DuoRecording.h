@@ -2,6 +2,7 @@
 // Recording stand-ins for the two-player view, its activities and the side
 // panel, and an application whose store is the real game-data store.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ inline std::string Line(const char* name, int64_t a, int64_t b) { return Line(na
 struct RecordingDuoView : testsupport::RecordingTableView, table::IDuoTableView, table::IDuoActivities {
   explicit RecordingDuoView(CallLog& log) : RecordingTableView(log), log_(log) {}
 
+  std::vector<int32_t> tilesAway;
+  int32_t undeclaredChair = -1;
+  int32_t tileNowhere = -1;
+
   int StoreActionOptions(int chair, int count, const uint8_t* records) override {
     log_.Add(Line("StoreActionOptions", chair, count));
     options.assign(records, records + size_t(count) * ACTION_OPTION_BYTES);
@@ -40,6 +45,12 @@ struct RecordingDuoView : testsupport::RecordingTableView, table::IDuoTableView,
   void ShowOpponentCanWin(int32_t amount) override { log_.Add(Line("ShowOpponentCanWin", amount)); }
   void OnTingDeclared(Bytes d) override { log_.Add(Sized("OnTingDeclared", d)); }
   void OnTingVoice(int32_t chair) override { log_.Add(Line("OnTingVoice", chair)); }
+  // The stand-in's table: the tiles that lie away from every chair's hand, and the declared chairs.
+  bool ShowsTileAwayFrom(int32_t, int32_t tile, bool) const override {
+    return std::find(tilesAway.begin(), tilesAway.end(), tile) != tilesAway.end();
+  }
+  bool ShowsTileAt(int32_t, int32_t tile) const override { return tile != tileNowhere; }
+  bool IsTingDeclared(int32_t chair) const override { return chair != undeclaredChair; }
   void OnDoubleChosen(Bytes d) override { log_.Add(Sized("OnDoubleChosen", d)); }
   void OnExchangePhaseDealt() override { log_.Add("OnExchangePhaseDealt"); }
   void OnTilesExchanged(Bytes d, int count, const int32_t* flowers) override {

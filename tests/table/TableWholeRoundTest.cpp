@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -94,12 +95,16 @@ localgame::ScriptedReply OwnDraw(int32_t tile, int32_t wallPlace) {
   return reply;
 }
 
-// The result of a hand the other chair won on the own discard of tile 7.
-std::vector<uint8_t> Result() {
+// The result of a hand the other chair won on the own discard of the tile:
+// each chair shows 13 tiles no river holds.
+std::vector<uint8_t> Result(int32_t thrown) {
   PayloadBuilder result(kHandResultBytes);
-  result.Word(0x204 + 4 * kOtherChair, 1).Word(0x214, W(kOwnChair)).Word(0x218, W(kOtherChair)).Word(0x21C, 7);
+  result.Word(0x204 + 4 * kOtherChair, 1).Word(0x214, W(kOwnChair)).Word(0x218, W(kOtherChair)).Word(0x21C, W(thrown));
   for (int chair = 0; chair < 2; ++chair) {
-    for (int i = 0; i < 32; ++i) result.Word(0x2B8 + 128 * size_t(chair) + 4 * size_t(i), W(i < 13 ? 9 + i : -1));
+    const int32_t first = chair == kOwnChair ? 40 : 60;
+    for (int i = 0; i < 32; ++i) {
+      result.Word(0x2B8 + 128 * size_t(chair) + 4 * size_t(i), W(i < 13 ? first + i : -1));
+    }
   }
   return result.Bytes();
 }
@@ -292,7 +297,7 @@ TEST_F(WholeRound, FromTheStartButtonToTheNextRound) {
        {false, false, true, 15, 1, 43, false, 14, 13, 2, "wind labels"}, {kDraw}},
       {"the own discard of the drawn tile", discard,
        {false, false, true, 8, 1, 43, false, 13, 13, 3, "wind labels"}, {kDiscard}},
-      {"the other chair wins: hands open, settlement, start button", [&] { Push(kRoundResult, Result()); },
+      {"the other chair wins: hands open, settlement, start button", [&] { Push(kRoundResult, Result(ownThrown)); },
        {true, false, false, -1, 0, 43, true, -1, -1, -1, "wind labels"}, {}},
       {"the panel closes: the table is cleared", [&] { view_->CloseResultPanel(); },
        {true, false, false, -1, 0, 0, false, 0, 0, 0, ""}, {}},
@@ -372,6 +377,27 @@ TEST_F(WholeRound, TheStartButtonWaitsForTheSubsidyAndTheServersCheck) {
     EXPECT_EQ(Shown(view_->m_pBtnStart), c.startButtonAfter);
   }
   shell::SubsidyAutoFlag() = 0;
+}
+
+// A refused start check says why in the chat, once until the check is
+// accepted (or a hand starts), however often the button is pressed.
+TEST_F(WholeRound, ARefusedStartCheckSaysWhyOnce) {
+  const std::string line = std::string("AddChatLine: <z=kv系统通知><c=255>") + net::START_REFUSED_TEXT + "\r\n";
+  const auto said = [&] { return std::count(services_.log.calls.begin(), services_.log.calls.end(), line); };
+  const auto press = [&](uint32_t code) {
+    localgame::ScriptedReply reply;
+    reply.code = code;
+    server_->SetReply(kQuery, reply);
+    view_->ShowStartButton();
+    view_->OnStartButton();
+    Run(100);
+  };
+  for (int n = 0; n < 3; ++n) press(12345);
+  EXPECT_EQ(said(), 1);
+  EXPECT_TRUE(Shown(view_->m_pBtnStart));
+  press(10);
+  press(12345);
+  EXPECT_EQ(said(), 2);
 }
 
 }  // namespace

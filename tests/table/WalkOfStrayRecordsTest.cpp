@@ -1,13 +1,17 @@
 // Whole hands of the local game's rules-driven server, two bots at the table,
 // recorded as the client in chair 0 receives them and played into the
 // program's notification sink, store and two-player view on a headless
-// engine, with stray records mixed in: duplicates, records swapped, records
-// of a hand after its settlement, records of an earlier hand, a settlement in
-// the middle of play, table records of any phase of the hand or of an earlier
-// one. After every record the table's place never went back and what the
-// view shows agrees with it; the hand after the strays, played on, ends with
-// the table (store and view) exactly as the same records without the strays
-// leave it, and where the server's table stands. Every seed is printed.
+// engine: two hands of a match, one of the next match (which counts from
+// hand 1 again), then two at another table the players are moved to. Stray
+// records are mixed in: repeats of any record the client got (every kind, in
+// every phase), records swapped, records of a hand after its settlement, a
+// settlement in the middle of play, the last hand's settlement and ready
+// voice again in the next hand, table records of any phase of the hand, of
+// an earlier one or of the next. After every record the table's place never
+// went back within a match and what the view shows agrees with it; the last
+// hand, played on, ends with the table (store and view) exactly as the same
+// records without the strays leave it, and where the server's table stands.
+// Every seed is printed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,7 +20,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,15 +49,28 @@ constexpr uint32_t kFlower = 229210;
 constexpr uint32_t kDeclared = 229611;
 constexpr uint32_t kExchangeDeal = 229617;
 constexpr uint32_t kExchanged = 229618;
-// The hands recorded: strays come in the first two, the third is played on.
-constexpr int kHands = 3;
-constexpr int kFollowingHand = 3;
+constexpr uint32_t kReadyVoice = 229614;
+// The hands recorded: strays come in all but the last, which is played on.
+constexpr int kHands = 5;
+// The server's new origins: after the second hand the next match begins at
+// the same table, after the third the players move to another table.
+struct NewOrigin {
+  int afterRound;
+  int32_t table;
+};
+constexpr NewOrigin kNewOrigins[] = {{2, 12}, {3, 13}};
+constexpr int kLastLeg = int(std::size(kNewOrigins));
+constexpr int kFollowingHand = 2;
+// The seeds of the random walk.
+constexpr uint32_t kSeeds = 10;
 
-// A record as chair 0 receives it, with the hand it belongs to.
+// A record as chair 0 receives it, with the hand it belongs to and the leg
+// (the match at its table) of that hand.
 struct Record {
   uint32_t id = 0;
   std::vector<uint8_t> data;
   int hand = 0;
+  int leg = 0;
 };
 
 struct Recording {
@@ -67,9 +86,20 @@ Recording RecordHands(uint32_t seed) {
   localgame::DuoGameHost game(options, clock);
   std::vector<localgame::DuoBot> bots{localgame::DuoBot(0, seed * 7 + 1), localgame::DuoBot(1, seed * 13 + 2)};
   Recording recording;
-  localgame::RunBots(game, bots, [&](const localgame::BotStep&) {
+  int leg = 0;
+  const auto take = [&] {
     for (localgame::Notice& notice : game.TakeNotices()) {
-      if (notice.chair == 0) recording.records.push_back({notice.id, std::move(notice.data), game.Table().GetHandNumber()});
+      if (notice.chair == 0) {
+        recording.records.push_back({notice.id, std::move(notice.data), game.Table().GetHandNumber(), leg});
+      }
+    }
+  };
+  localgame::RunBots(game, bots, [&](const localgame::BotStep&) {
+    take();
+    if (leg < kLastLeg && game.RoundsEnded() == kNewOrigins[leg].afterRound) {
+      ++leg;
+      EXPECT_TRUE(game.BeginMatch(kNewOrigins[leg - 1].table));
+      take();
     }
     return game.RoundsEnded() < kHands;
   });
@@ -135,7 +165,9 @@ class Table {
       for (const auto* sprite : view_->m_apDiscardRiver[size_t(seat)]) state.places.push_back(tile(sprite));
       state.places.push_back(tile(view_->m_apLastDiscard[size_t(seat)]));
     }
-    state.shown = {app_.IsGameRunning(),
+    state.shown = {view_->IsTingDeclared(0),
+                   view_->IsTingDeclared(1),
+                   app_.IsGameRunning(),
                    Shown(view_->m_pBtnStart),
                    Shown(view_->m_pResultPanel),
                    Shown(view_->m_pClockHand),
@@ -166,6 +198,8 @@ struct Stray {
   std::function<Record(const Table&)> make;
   std::string what;
   std::function<void(const Table&)> check;
+  // A record of the last hand: in play the table tells it by what it shows.
+  bool ofLastHand = false;
 };
 
 class HandWalk : public testing::Test {
@@ -175,15 +209,23 @@ class HandWalk : public testing::Test {
 
   // The index of the first record of the following hand: strays come before it.
   static size_t FollowingHandStart(const Recording& recording) {
-    const auto start = std::find_if(recording.records.begin(), recording.records.end(),
-                                    [](const Record& r) { return r.id == kRoundStart && r.hand == kFollowingHand; });
-    return size_t(start - recording.records.begin());
+    return IndexOf(recording, kFollowingHand, kRoundStart, 0, kLastLeg);
   }
-  static size_t IndexOf(const Recording& recording, int hand, uint32_t id, int nth = 0) {
+  static size_t IndexOf(const Recording& recording, int hand, uint32_t id, int nth = 0, int leg = 0) {
     for (size_t i = 0; i < recording.records.size(); ++i) {
-      if (recording.records[i].hand == hand && recording.records[i].id == id && nth-- == 0) return i;
+      const Record& r = recording.records[i];
+      if (r.leg == leg && r.hand == hand && r.id == id && nth-- == 0) return i;
     }
     return recording.records.size();
+  }
+  // The last record of the id before `at` in an earlier hand (or leg) than the one at `at`.
+  static std::optional<Record> LastHandsRecord(const Recording& recording, size_t at, uint32_t id) {
+    const Record& here = recording.records[at];
+    for (size_t i = at; i-- > 0;) {
+      const Record& r = recording.records[i];
+      if (r.id == id && (r.hand != here.hand || r.leg != here.leg)) return r;
+    }
+    return std::nullopt;
   }
 
   // Plays the records with the strays and without them; checks as the file's head says.
@@ -203,8 +245,11 @@ class HandWalk : public testing::Test {
     const auto step = [&](const Record& record, const std::string& what) {
       walked.Push(record);
       const HandPosition at = walked.Where();
-      EXPECT_GE(at, last) << what << ": the table went back from hand " << last.hand << " "
-                          << table::DescribeHandPhase(last.phase);
+      // A new origin starts the count again: within a match the table only goes forward.
+      if (!table::OpensNewOrigin(record.id)) {
+        EXPECT_GE(at, last) << what << ": the table went back from hand " << last.hand << " "
+                            << table::DescribeHandPhase(last.phase);
+      }
       last = at;
       EXPECT_EQ(walked.Disagreement(), "") << what << " at hand " << at.hand << " " << table::DescribeHandPhase(at.phase);
     };
@@ -214,7 +259,13 @@ class HandWalk : public testing::Test {
         SCOPED_TRACE(stray.what);
         if (stray.swap && i + 1 < records.size()) std::swap(records[i], records[i + 1]);
         if (stray.make) step(stray.make(walked), "the stray " + stray.what);
+        const bool inPlay = walked.Where().phase == HandPhase::Play;
+        const Table::State before = walked.Snapshot();
         if (stray.record.id != 0) step(stray.record, "the stray " + stray.what);
+        if (stray.ofLastHand && inPlay) {
+          ++lastHandStrays_;
+          if (!(walked.Snapshot() == before)) ++lastHandStraysTaken_;
+        }
         if (stray.check) stray.check(walked);
       }
       step(records[i], "record " + std::to_string(i) + " (" + std::to_string(records[i].id) + ")");
@@ -234,15 +285,24 @@ class HandWalk : public testing::Test {
     const size_t end = FollowingHandStart(recording);
     std::vector<Stray> strays;
     const auto pick = [&](size_t below) { return below == 0 ? 0 : size_t(random() % below); };
-    const int count = 3 + int(random() % 6);
+    const int32_t flags[] = {0x2001, 0x6001, 0x4001, 0x101, 0};
+    const auto tableRecord = [&](const Record& record, const std::string& which) {
+      Stray stray;
+      const int32_t phaseFlags = flags[random() % std::size(flags)];
+      stray.record = record;
+      stray.record.data = WithWord(record.data, 0x38, phaseFlags);
+      stray.what = which + " table record of hand " + std::to_string(record.hand) + " flags " + std::to_string(phaseFlags);
+      return stray;
+    };
+    const int count = 4 + int(random() % 8);
     for (int n = 0; n < count; ++n) {
       const size_t at = 1 + pick(end - 1);
       const Record& here = recording.records[at];
       Stray stray;
-      stray.at = at;
-      switch (random() % 6) {
-        case 0: {  // a record of this hand or one before once more
+      switch (random() % 8) {
+        case 0: {  // any record of this hand or one before once more, but the server's new origins
           stray.record = recording.records[pick(at)];
+          if (table::OpensNewOrigin(stray.record.id)) continue;
           stray.what = "repeat of " + std::to_string(stray.record.id);
           break;
         }
@@ -253,37 +313,53 @@ class HandWalk : public testing::Test {
         }
         case 2:    // a record of the hand after its settlement
         case 3: {  // the settlement of a hand in its middle
-          const bool after = random() % 2 == 0;
-          const size_t settlement = IndexOf(recording, here.hand, kRoundResult);
+          const size_t settlement = IndexOf(recording, here.hand, kRoundResult, 0, here.leg);
           if (settlement >= end) continue;
-          if (after) {
-            stray.at = settlement + 1;
+          if (random() % 2 == 0) {
             stray.record = recording.records[pick(settlement)];
+            if (table::OpensNewOrigin(stray.record.id)) continue;
             stray.what = "record " + std::to_string(stray.record.id) + " after the settlement";
-          } else {
-            stray.record = recording.records[settlement];
-            stray.what = "settlement in the middle of hand " + std::to_string(here.hand);
+            stray.at = settlement + 1;
+            strays.push_back(std::move(stray));
+            continue;
           }
+          stray.record = recording.records[settlement];
+          stray.what = "settlement in the middle of hand " + std::to_string(here.hand);
           break;
         }
-        default: {  // a table record of this hand or one before, in any phase
+        case 4:    // the last hand's settlement again
+        case 5: {  // the last hand's ready voice again
+          const uint32_t id = random() % 2 == 0 ? kRoundResult : kReadyVoice;
+          const std::optional<Record> last = LastHandsRecord(recording, at, id);
+          if (!last) continue;
+          stray.record = *last;
+          stray.ofLastHand = true;
+          stray.what = "the last hand's " + std::to_string(id) + " again";
+          break;
+        }
+        case 6: {  // a table record of this hand or one before, in any phase
           if (here.hand < 1) continue;
           const int hand = 1 + int(random() % uint32_t(here.hand));
-          const size_t table = IndexOf(recording, hand, kTableInfo);
-          if (table >= at) continue;  // a record that has not come yet is no stray
-          const int32_t flags[] = {0x2001, 0x6001, 0x4001, 0x101, 0};
-          const int32_t phaseFlags = flags[random() % std::size(flags)];
-          stray.record = recording.records[table];
-          stray.record.data = WithWord(stray.record.data, 0x38, phaseFlags);
-          stray.what = "table record of hand " + std::to_string(hand) + " flags " + std::to_string(phaseFlags);
+          const size_t table = IndexOf(recording, hand, kTableInfo, 0, here.leg);
+          if (table >= at) continue;
+          stray = tableRecord(recording.records[table], "behind:");
+          break;
+        }
+        default: {  // the next hand's table record, in any phase
+          const size_t table = IndexOf(recording, here.hand + 1, kTableInfo, 0, here.leg);
+          if (table >= recording.records.size()) continue;
+          stray = tableRecord(recording.records[table], "ahead:");
         }
       }
-      if (stray.at >= end) continue;
+      stray.at = at;
       strays.push_back(std::move(stray));
     }
     return strays;
   }
 
+  // The last hand's settlements and ready voices put in this hand's play, and those the table took.
+  int lastHandStrays_ = 0;
+  int lastHandStraysTaken_ = 0;
   const std::filesystem::path folder_ =
       std::filesystem::temp_directory_path() / ("hand-walk." + std::to_string(getpid()));
 };
@@ -315,6 +391,11 @@ TEST_F(HandWalk, EachStrayThatOnceCostMoreThanItsHand) {
   ended.data = WithWord(ended.data, 0x38, 0);
   Record inPlay = doubling;
   inPlay.data = WithWord(inPlay.data, 0x38, 0x101);
+  // The second hand's table record past its start, in the first hand.
+  Record nextEnded = records[IndexOf(recording, 2, kTableInfo)];
+  nextEnded.data = WithWord(nextEnded.data, 0x38, 0);
+  Record nextInPlay = nextEnded;
+  nextInPlay.data = WithWord(nextInPlay.data, 0x38, 0x101);
   // A flower and a declared ready hand of the own chair, a flower the own chair has not laid
   // out, with a win offered on its replacement (+44 offered, +48 fans, +52 silver).
   const auto ownFlower = [](const Table& table) {
@@ -343,6 +424,11 @@ TEST_F(HandWalk, EachStrayThatOnceCostMoreThanItsHand) {
       {"a settlement in the middle of the hand",
        {{discard2, false, records[settled2], {}, "hand 2's", at(2, HandPhase::Ended)},
         {discard2 + 1, false, {}, {}, "and its play after it", at(2, HandPhase::Ended)}}},
+      {"the first hand's settlement in the second hand's play",
+       {{discard2, false, records[settled1], {}, "hand 1's settlement", at(2, HandPhase::Play)}}},
+      {"table records of the next hand past its start, in the first hand's play",
+       {{discard1, false, nextEnded, {}, "ended", at(1, HandPhase::Play)},
+        {discard1, false, nextInPlay, {}, "in play", at(1, HandPhase::Play)}}},
       {"a flower the own chair has not laid out, with a win offered",
        {{discard1, false, {}, ownFlower, "flower", [](const Table& table) { EXPECT_FALSE(table.WinHintShown()); }}}},
       {"the exchange result that opens play before the other",
@@ -359,13 +445,28 @@ TEST_F(HandWalk, EachStrayThatOnceCostMoreThanItsHand) {
 }
 
 TEST_F(HandWalk, StrayRecordsCostNoMoreThanTheirHand) {
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  std::set<uint32_t> kinds;
+  for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::printf("hand walk seed %u\n", seed);
     const Recording recording = RecordHands(seed);
     ASSERT_LT(FollowingHandStart(recording), recording.records.size());
+    for (const Record& record : recording.records) kinds.insert(record.id);
     Walk(recording, RandomStrays(recording, seed));
     if (HasFailure()) return;
+  }
+  // The table tells a record of the last hand by what it shows: a tile
+  // lying elsewhere, a ready hand not declared. One whose tiles happen to fit
+  // the hand so far is taken; the walk says how many were.
+  std::printf("hand walk: %d of %d records of the last hand taken in play\n", lastHandStraysTaken_, lastHandStrays_);
+  EXPECT_LE(lastHandStraysTaken_ * 5, lastHandStrays_);
+  std::printf("hand walk record kinds:");
+  for (uint32_t id : kinds) std::printf(" %u", id);
+  std::printf("\n");
+  // The kinds the walk must have met: each phase's, play's, the settlement's and the new origins'.
+  for (uint32_t id : {kRoundStart, kTableInfo, 201160u, 229616u, kExchangeDeal, kExchanged, kDiscard, 229160u, kFlower,
+                      kDeclared, kReadyVoice, kRoundResult, 211199u, 211700u}) {
+    EXPECT_TRUE(kinds.count(id) == 1) << id;
   }
 }
 

@@ -271,6 +271,35 @@ TEST_F(TableGame, ThePointerOnAReadyHandCandidateShowsItsStripOfWinningTiles) {
   Shots().ShotAfterChange("table_game-ready-strip", selecting, strip, (strip.right - strip.left) * 30);
 }
 
+// Matches of one hand each (the server's --match-hands 1): after the first
+// hand the next match begins at hand 1, after the second the players are
+// moved to another table, where the count starts at hand 1 again. The client
+// follows the server each time: it plays all three hands of the scripted
+// win to their settlements from the start button, and the server refuses
+// nothing it sends.
+TEST_F(TableGame, ANewMatchAndAMoveToAnotherTableAreEachPlayedFromTheirFirstHand) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  StartSession(ScriptedWinWall(), {"--match-hands", "1"});
+  if (HasFatalFailure()) return;
+  const char* const begun[] = {"a match begins at table 12", "the players moved to table 13, a match begins"};
+  for (int hand = 1; hand <= 3; ++hand) {
+    SCOPED_TRACE("hand " + std::to_string(hand));
+    ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10", hand)) << Log();
+    ASSERT_TRUE(ClickUntil(kKeep, "chair 0 request 229616: 10", hand)) << Log();
+    ASSERT_TRUE(ClickUntil(kKeep, "chair 0 request 229618: 10", hand)) << Log();
+    ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 222080: 10", hand)) << Log();
+    ASSERT_TRUE(ClickUntil(kWin, "chair 0 request 229080 context 2: 10", hand, 60s)) << Log();
+    ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "round " + std::to_string(hand) + " ended, flags "))
+        << Log();
+    Take("table_game-match-hand-" + std::to_string(hand));
+    if (hand < 3) ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, begun[hand - 1])) << Log();
+  }
+  EXPECT_EQ(Log().find("from chair 0"), std::string::npos) << Log();
+  const std::string run = folder_.Read("GameRun.log");
+  EXPECT_EQ(run.find("of an earlier hand"), std::string::npos) << run;
+  EXPECT_NE(run.find("opens a new origin"), std::string::npos) << run;
+}
+
 // The bot's discards offer the player pungs (localgame::ClaimsOfferedWallFile). Left alone, the player's claim
 // time runs out and the client draws on the offer; the server takes that
 // draw as the pass (with two chairs the claim window is closed at once).

@@ -112,12 +112,14 @@ inline PayloadBuilder OtherChairDiscards(int32_t tile, uint32_t ownOffer) {
   return PayloadBuilder(27 * 4).Word(24, W(kOtherChair)).Word(44 + 4 * kOwnChair, ownOffer).Word(104, W(tile));
 }
 
-// The own chair wins 3000 from the other with the patterns 13, 38 and 56 and
-// goes up a level.
+// The own chair wins 3000 from the other, self-drawn, with the patterns 13,
+// 38 and 56 and goes up a level. The hands it shows are empty: no tile of
+// them lies elsewhere on the table.
 inline PayloadBuilder WonRoundResult() {
   PayloadBuilder result(1404);
-  result.Word(0x000, 0x1000000).Word(0x0C0, W(-3000)).Word(0x0C4, 3000);
-  result.Word(0x214, W(kOtherChair)).Word(0x218, W(kOwnChair)).Word(0x22C, 1);
+  result.Word(0x000, 0x2000000).Word(0x0C0, W(-3000)).Word(0x0C4, 3000);
+  result.Word(0x214, W(-1)).Word(0x218, W(kOwnChair)).Word(0x21C, W(-1)).Word(0x22C, 1);
+  for (size_t chair = 0; chair < 2; ++chair) result.Word(0x2B8 + 128 * chair, W(-1));
   result.Word(0x3B8 + 4 * 13, 24).Word(0x3B8 + 4 * 38, 6).Word(0x3B8 + 4 * 56, 2);
   result.Word(0x550, 1).Word(0x554, 1).Word(0x558, 1);
   return result;

@@ -734,11 +734,11 @@ TEST_F(TableWindow, AChowChosenByAClickOnItsOptionBox) {
   ExpectMeldLanded(done, meld);
 }
 
-// The table record of a hand in one of the phases before play: the own chair deals; in the
-// exchange both hands are dealt, the own one with the dealer's fourteen tiles.
+// The table record of a hand in one of the phases before play (the hand TableInPlay plays): the
+// own chair deals; in the exchange both hands are dealt, the own one with the dealer's fourteen tiles.
 PayloadBuilder TableBeforePlay(int32_t phase) {
   PayloadBuilder record(kTableInfoBytes);
-  record.Word(kBankerChair, W(kOwnChair)).Word(kChairToMove, W(kOwnChair)).Word(0x24, 1000);
+  record.Word(kHandNumber, 3).Word(kBankerChair, W(kOwnChair)).Word(kChairToMove, W(kOwnChair)).Word(0x24, 1000);
   record.Word(kGameFlags, W(kPlaying | phase)).Word(kDiscardTime, 15).Word(kResponseTime, 8);
   record.Word(kWallBreak, 20).Word(kIndicatorPlace, W(-1)).Word(kJokers, W(-1)).Word(kJokers + 4, W(-1));
   record.Word(kIndicatorTile, W(-1));
