@@ -78,7 +78,7 @@ class IDuoActivities {
   // operations, which call these.
   virtual void MakeSignInPanel(CMahjongTableView& /*view*/) {}
   virtual void SetSignInIconShown(bool /*show*/) {}
-  virtual void PlaceSignIn(const EngineRect& /*area*/) {}
+  virtual void PlaceSignIn(const EngineRect& /*area*/, int32_t /*iconDrop*/) {}
   virtual void ToggleSignIn() {}
   virtual void CloseSignIn() {}
   virtual bool StartSignInWorker(const CheckinIdentity& /*identity*/, TableEventPoster /*post*/) { return false; }

@@ -395,19 +395,7 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
   const auto inPanel = [&](const CEngineObject* o) { return areaOf(o) == Area::kPanel; };
   const auto inTable = [&](const CEngineObject* o) { return areaOf(o) == Area::kTable; };
 
-  // The open side panel over the table (where the table keeps the whole width) counts as a board the
-  // player opened, first of all.
   std::vector<Opened> opened;
-  if (w.PanelOverTable()) {
-    Opened sidePanel{"the side panel", true, {}};
-    std::set<const CEngineObject*> ofBoards;
-    for (const Opened& board : openedBoards) ofBoards.insert(board.parts.begin(), board.parts.end());
-    for (const CEngineObject* o : drawn) {
-      if ((inPanel(o) || Inside(BoxOf(o), splitter)) && ofBoards.count(o) == 0) sidePanel.parts.push_back(o);
-    }
-    opened.push_back(sidePanel);
-  }
-  const bool panelOverTable = !opened.empty();
   // A board another one closed (one board at a time at the table's middle) has nothing left to check.
   const std::set<const CEngineObject*> showing(shown.begin(), shown.end());
   for (Opened board : openedBoards) {
@@ -463,14 +451,21 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
 
   // Nothing lies outside the window or outside its area: the table's parts on the table, the open
   // panel's parts on the panel, the opened boards on the table (or, the panel's dialogs, in the window).
+  // A board wider than the table (beside the open panel) stands from the table's left edge.
+  std::vector<Box> rooms;
+  for (const Opened& board : opened) {
+    double width = 0;
+    for (const CEngineObject* part : board.parts) width = std::max(width, BoxOf(part).right - BoxOf(part).left);
+    rooms.push_back({table.left, table.top, std::max(table.right, table.left + width + 1), table.bottom});
+  }
   for (const CEngineObject* o : drawn) {
     const auto found = openedIndex.find(o);
-    const bool dialog = found != openedIndex.end() && !(panelOverTable && found->second == 0);
+    const bool dialog = found != openedIndex.end();
     const std::string what = dialog ? opened[found->second].name + "'s part " : std::string();
     if (dialog && opened[found->second].fromPanel) {
       if (!Inside(BoxOf(o), window)) Broken(state, what + Describe(o) + " out of the window");
     } else if (inTable(o)) {
-      if (!Inside(BoxOf(o), table)) Broken(state, what + Describe(o) + " out of the table");
+      if (!Inside(BoxOf(o), dialog ? rooms[found->second] : table)) Broken(state, what + Describe(o) + " out of the table");
     } else if (inPanel(o) && !dialog) {
       // The user list's rows scroll sideways under the window's right edge.
       const Box sideways{panel.left, panel.top, std::max(panel.right, BoxOf(o).right), panel.bottom};
@@ -564,10 +559,7 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
           }
         }
       }
-      // A board opened over the side panel where the panel lies over the table lies above the panel.
-      if (i == 0 && panelOverTable && iOver != nullptr) {
-        Broken(state, opened[j].name + "'s part " + Describe(jUnder) + " under the side panel's " + Describe(iOver));
-      } else if (iOver != nullptr && jOver != nullptr) {
+      if (iOver != nullptr && jOver != nullptr) {
         Broken(state, opened[i].name + " and " + opened[j].name + " mix: " + Describe(iOver) + " over " + Describe(jUnder) +
                           ", " + Describe(jOver) + " over " + Describe(iUnder));
       }
@@ -639,10 +631,11 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
           }
           CheckWindow(w, state, {});
           ++states_;
-          // Every board where the panel has just opened over the table (and everywhere with
-          // WINDOW_WALK_EVERY=1); else one drawn by the seed.
+          // Every board where the panel has just opened on the narrowest screen, where the boards reach
+          // the panel (and everywhere with WINDOW_WALK_EVERY=1); else one drawn by the seed.
           std::vector<const OpenedBoard*> singles = openable;
-          if (!kEveryBoard && !(w.PanelOverTable() && *moment != '\0')) singles = {openable[pick() % openable.size()]};
+          const bool narrowestOpened = &size == &kSizes[0] && w.PanelOpen() && *moment != '\0';
+          if (!kEveryBoard && !narrowestOpened) singles = {openable[pick() % openable.size()]};
           for (const OpenedBoard* board : singles) Visit(w, state, {board});
           if (w.PanelOpen() && (kEveryBoard || *moment != '\0')) {
             Visit(w, state, {&BoardNamed("the safe box"), &BoardNamed("the keypad")});
