@@ -405,7 +405,13 @@ void CDuoActivities::OnLotteryChances(int32_t count) {
   SetLotteryChances(count);
 }
 
+void CDuoActivities::CloseActivityBoardsBut(table::TableBoard opening) {
+  if (opening != table::TableBoard::kLotteryBox && lottery_.boxShown) HideLotteryBox();
+  if (opening != table::TableBoard::kSignIn) signIn_.Hide();
+}
+
 void CDuoActivities::ShowLotteryBox() {
+  host_.CloseBoardsBut(table::TableBoard::kLotteryBox);
   lottery_.boxShown = true;
   lottery_.prizeShown = false;
   lottery_.targetCell = -1;

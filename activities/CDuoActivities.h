@@ -129,6 +129,7 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   void PlaceSignIn(const EngineRect& area, int32_t iconDrop) override { signIn_.Place(area, iconDrop); }
   void ToggleSignIn() override { signIn_.Toggle(); }
   void CloseSignIn() override { signIn_.Hide(); }
+  void CloseActivityBoardsBut(table::TableBoard opening) override;
   bool StartSignInWorker(const table::CheckinIdentity& identity, table::TableEventPoster post) override {
     return signIn_.StartWorker(identity, std::move(post));
   }

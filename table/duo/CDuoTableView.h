@@ -107,8 +107,8 @@ class CDuoTableView : public CMahjongTableView,
   int32_t StartDataWord(size_t offset) const;
   // Null without an application or outside the seats.
   const shell::PlayerRecord* OwnSeatRecord() const;
-  bool IsRankingBoardShown() const override;
-  void CloseRankingBoard() override { HideRankingBoard(); }
+  bool IsRankingBoardShown() const;
+  void CloseBoardsBut(TableBoard opening) override;
   void RequestOwnLevelInfo(int32_t experience, int32_t levels, int32_t difference) override {
     RequestLevelInfo(experience, levels, difference, 0);
   }

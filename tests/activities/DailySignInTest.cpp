@@ -49,8 +49,8 @@ struct SignInHost : StandInActivityHost {
   int32_t GetOwnLevel() const override { return level; }
   int32_t GetOwnExperience() const override { return experience; }
   int32_t GetSignInGateWord() const override { return gate; }
-  bool IsRankingBoardShown() const override { return rankingShown; }
-  void CloseRankingBoard() override {
+  void CloseBoardsBut(table::TableBoard opening) override {
+    if (opening == table::TableBoard::kRanking) return;
     rankingShown = false;
     ++rankingClosed;
   }
