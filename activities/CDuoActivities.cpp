@@ -245,7 +245,7 @@ void CDuoActivities::LayoutTicketIcon() {
   } else {
     // Its right edge on the area's: 5 pixels further out it would lie over the frame's edge (or the
     // splitter) beside the table.
-    icon->SetPosition(area.right - w / 2, area.top + 270);
+    icon->SetPosition(area.right - w / 2, area.top + 270 + host_.GetRightColumnDrop());
   }
   icon->Invalidate();
   for (CEngineImage* frames : ticketFrames_) {

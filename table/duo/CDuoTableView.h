@@ -276,6 +276,7 @@ class CDuoTableView : public CMahjongTableView,
   void PlaceRankingFrame(double x, double y);
   void PlaceRightColumn(const EngineRect& area);
   int32_t RightColumnDrop(const EngineRect& area) const;
+  int32_t GetRightColumnDrop() const override { return RightColumnDrop(GetActivityArea()); }
   // The ten-round board's two counters (rounds up to 50, draws left of 5) and its chest.
   void SetTenRoundCounters(int32_t rounds, int32_t drawsUsed, bool chestAllowed);
   CNumberDisplay* CreateDigits(const char* skinName, double z);

@@ -76,6 +76,9 @@ class IDuoActivityHost {
   // null while it stands in no scene (then no widget is made).
   virtual CEngineActor* GetActivityCreator() = 0;
   virtual EngineRect GetActivityArea() const = 0;
+  // How far the buttons down the area's right edge drop below the opposite player's row (0 where the
+  // row does not reach them).
+  virtual int32_t GetRightColumnDrop() const { return 0; }
   // The own player's level panel with its name frame where the table shows it (between hands);
   // empty while it does not show.
   virtual EngineRect GetOwnLevelPanelRect() const { return {}; }

@@ -110,6 +110,7 @@ void CDuoTableView::PlaceRightColumn(const EngineRect& area) {
     if (place.button != nullptr) Place(place.button, area.right - place.button->GetWidth() / 2 + place.dx, place.y);
   }
   GetActivities()->PlaceSignIn(area, drop);
+  LayoutTicketIcon();
 }
 
 int32_t CDuoTableView::RightColumnDrop(const EngineRect& area) const {

@@ -50,7 +50,7 @@ struct SignInHost : StandInActivityHost {
   int32_t GetOwnExperience() const override { return experience; }
   int32_t GetSignInGateWord() const override { return gate; }
   void CloseBoardsBut(table::TableBoard opening) override {
-    if (opening == table::TableBoard::kRanking) return;
+    if (opening == table::TableBoard::kRanking || !rankingShown) return;
     rankingShown = false;
     ++rankingClosed;
   }
