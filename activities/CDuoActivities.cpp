@@ -245,7 +245,7 @@ void CDuoActivities::LayoutTicketIcon() {
   } else {
     // Its right edge on the area's: 5 pixels further out it would lie over the frame's edge (or the
     // splitter) beside the table.
-    icon->SetPosition(area.right - w / 2, area.top + 270);
+    icon->SetPosition(area.right - w / 2, area.top + 270 + host_.GetRightColumnDrop());
   }
   icon->Invalidate();
   for (CEngineImage* frames : ticketFrames_) {
@@ -405,7 +405,13 @@ void CDuoActivities::OnLotteryChances(int32_t count) {
   SetLotteryChances(count);
 }
 
+void CDuoActivities::CloseActivityBoardsBut(table::TableBoard opening) {
+  if (opening != table::TableBoard::kLotteryBox && lottery_.boxShown) HideLotteryBox();
+  if (opening != table::TableBoard::kSignIn) signIn_.Hide();
+}
+
 void CDuoActivities::ShowLotteryBox() {
+  host_.CloseBoardsBut(table::TableBoard::kLotteryBox);
   lottery_.boxShown = true;
   lottery_.prizeShown = false;
   lottery_.targetCell = -1;

@@ -126,9 +126,10 @@ class CDuoActivities : public table::IDuoActivities, private ILotteryBoxOwner, p
   // --- the daily sign-in (table::IDuoActivities)
   void MakeSignInPanel(table::CMahjongTableView& view) override { signIn_.Create(view); }
   void SetSignInIconShown(bool show) override { signIn_.ShowIcon(show); }
-  void PlaceSignIn(const EngineRect& area) override { signIn_.Place(area); }
+  void PlaceSignIn(const EngineRect& area, int32_t iconDrop) override { signIn_.Place(area, iconDrop); }
   void ToggleSignIn() override { signIn_.Toggle(); }
   void CloseSignIn() override { signIn_.Hide(); }
+  void CloseActivityBoardsBut(table::TableBoard opening) override;
   bool StartSignInWorker(const table::CheckinIdentity& identity, table::TableEventPoster post) override {
     return signIn_.StartWorker(identity, std::move(post));
   }

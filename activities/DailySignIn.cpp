@@ -21,12 +21,13 @@ void DailySignIn::Create(table::CMahjongTableView& view) {
 void DailySignIn::ShowIcon(bool show) { panel_.ShowIcon(show, host_.IsLookerOn()); }
 
 void DailySignIn::Toggle() {
-  if (host_.IsRankingBoardShown()) host_.CloseRankingBoard();
   if (panel_.IsShown()) {
     panel_.Hide();
     return;
   }
-  if (panel_.IconAcceptsInput()) Refresh();
+  if (!panel_.IconAcceptsInput()) return;
+  host_.CloseBoardsBut(table::TableBoard::kSignIn);
+  Refresh();
 }
 
 void DailySignIn::Refresh() {

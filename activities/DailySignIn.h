@@ -34,7 +34,7 @@ class DailySignIn {
   // The panel made hidden; the calendar is asked for.
   void Create(table::CMahjongTableView& view);
   void ShowIcon(bool show);
-  void Place(const EngineRect& area) { panel_.Place(area); }
+  void Place(const EngineRect& area, int32_t iconDrop) { panel_.Place(area, iconDrop); }
   void Toggle();
   void Hide() { panel_.Hide(); }
   // One worker for the view's life, which tells the view of its replies

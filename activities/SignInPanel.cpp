@@ -249,16 +249,16 @@ void SignInPanel::ShowIcon(bool show, bool lookerOn) { ShowOrHide(icon_, show &&
 
 bool SignInPanel::IconAcceptsInput() const { return icon_ != nullptr && icon_->IsInputEnabled(); }
 
-void SignInPanel::Place(const EngineRect& area) {
+void SignInPanel::Place(const EngineRect& area, int32_t iconDrop) {
   if (!IsCreated()) return;
   area_ = area;
-  icon_->SetPosition(area.right - icon_->GetWidth() / 2 - 5, area.top + 205);
+  icon_->SetPosition(area.right - icon_->GetWidth() / 2 - 5, area.top + 205 + iconDrop);
   icon_->Invalidate();
   if (IsBuilt()) PlaceFrame();
 }
 
 void SignInPanel::PlaceFrame() {
-  frame_->SetPosition(area_->left + (area_->right - area_->left) / 2, area_->top + (area_->bottom - area_->top) / 2);
+  frame_->SetPosition(table::OpenedBoardCentreX(*area_, frame_->GetWidth()), area_->top + (area_->bottom - area_->top) / 2);
   frame_->Invalidate();
 }
 

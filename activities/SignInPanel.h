@@ -14,6 +14,7 @@
 
 #include "activities/SignInPanelPlan.h"
 #include "engine/core/EngineRect.h"
+#include "table/duo/CDuoTableView.h"
 
 class CEngineObject;
 class CEngineSprite;
@@ -35,7 +36,8 @@ class SignInPanel {
   static constexpr uint32_t EVENT_FAILURE_CLOSE = 80001214;
   static constexpr uint32_t EVENT_CLAIM = 80001215;
   static constexpr double FRAME_DEPTH = 70001.0;
-  static constexpr double ICON_DEPTH = 1000.0;
+  // At the table's right edge with the view's activity buttons, at their depth.
+  static constexpr double ICON_DEPTH = table::CDuoTableView::ACTIVITY_BUTTON_DEPTH;
   static constexpr double FAILURE_DEPTH = 70200.0;
   static constexpr uint32_t PANE_TEXT_COLOUR = 0x3D4668;
   static constexpr uint32_t AMOUNT_COLOUR = 0x007EFF;
@@ -58,7 +60,8 @@ class SignInPanel {
   bool IconAcceptsInput() const;
   // The icon at the area's right edge, under the ranking icon; the frame in
   // the area's middle, where the ranking board stands.
-  void Place(const EngineRect& area);
+  // The icon `iconDrop` below its place at the table's right edge (see the view's right column).
+  void Place(const EngineRect& area, int32_t iconDrop);
 
   void PlayRewardAnimation(int cell, int32_t amount);
   // The experience today's sign-in gives, as the last refresh that saw an

@@ -73,12 +73,6 @@ class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCall
   static constexpr int32_t LARGE_WORK_AREA_WIDTH = 1280;
   static constexpr int32_t SIDE_PANEL_WIDTH_NORMAL = 250;
   static constexpr int32_t SIDE_PANEL_WIDTH_LARGE = 282;
-  // The least width a table holds a hand row, the settlement boards and both
-  // players' boards in (the 764-wide table beside the open panel at 1024 does;
-  // the 540 left at 800 cuts the hands and pushes the boards under the panel).
-  // Below it the table keeps the whole window's width and the open side panel
-  // lies over the table's right part, drawn and hit above it.
-  static constexpr int32_t LEAST_TABLE_WIDTH = 760;
   static constexpr uint32_t CORE_BOX_COUNTER = 50012;
   static constexpr double BOX_Z_BASE = 90000.0;
   static constexpr uint32_t EXIT_REQUEST_REMINDER_MS = 30000;

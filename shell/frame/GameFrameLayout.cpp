@@ -51,9 +51,9 @@ void CMahjongGameFrame::Layout() {
   const bool folded = splitter_ != nullptr && !splitter_->IsFoldStateClear();
   const int32_t panelLeft = folded ? W : W - shownPanelWidth_ - PANEL_GAP;
   const int32_t splitterWidth = splitter_ != nullptr ? static_cast<int32_t>(splitter_->GetWidth()) : 0;
-  const int32_t besidePanel = panelLeft - splitterWidth;
-  const bool overlying = !folded && besidePanel - TABLE_LEFT < LEAST_TABLE_WIDTH;
-  const int32_t tableRight = folded || overlying ? (W - PANEL_GAP) - splitterWidth : besidePanel;
+  // The open panel pushes the table aside, on every screen: the table is laid out for the part of the
+  // window that shows, and no felt lies under the drawer (at 800 x 600 its tiles shrink to fit the rest).
+  const int32_t tableRight = folded ? (W - PANEL_GAP) - splitterWidth : panelLeft - splitterWidth;
   const EngineRect panelRect = MakeRect(panelLeft, TABLE_TOP, panelLeft + sidePanelWidth_, H - TABLE_BOTTOM_MARGIN);
   const EngineRect tableRect = MakeRect(TABLE_LEFT, TABLE_TOP, tableRight, H - TABLE_BOTTOM_MARGIN);
   if (subSystem_ != nullptr) subSystem_->SetAreaRect(&panelRect);

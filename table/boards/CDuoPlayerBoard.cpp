@@ -37,7 +37,11 @@ constexpr int32_t LEVEL_PANEL_ROW_GAP = 4;
 constexpr int32_t LEVEL_TITLE_X = 100;
 // Wider "MainGame" areas show the flower row and the level panel beside the face.
 constexpr int32_t WIDE_TABLE = 1080;
+constexpr int32_t LEVEL_PANEL_TABLE = 760;
 constexpr int32_t FLOWER_TILE_FIRST = 136;
+// How far the flower row's picture reaches under the face beside it, and the least gap between the
+// row and the table's edge.
+constexpr double OWN_ROW_UNDER_FACE = 60, TOP_ROW_UNDER_FACE = 5, FLOWER_ROW_EDGE_GAP = 2;
 // Between the flower row's outer flower and the mark beyond it on a wide table.
 constexpr double MARK_GAP = 15;
 // Between the level panel's name frame and the ready image under it.
@@ -198,11 +202,11 @@ void CDuoPlayerBoard::PlaceBoard() {
   const int32_t boardHeight = FrameHeight(*this, "PlayerBoardSmall");
   const int32_t infoHeight = m_pLevelInfoFrame != nullptr ? int32_t(m_pLevelInfoFrame->GetHeight()) : 0;
   if (m_nSeat == OWN_SEAT) {
-    SetPosition(r.left + w / 2, r.bottom - boardHeight / 2 + 4);
+    SetPosition(FaceCentreX(r), r.bottom - boardHeight / 2 + 4);
     SetCentre(m_pSidePanel, r.left + 4 * w / 5 - SIDE_PANEL_WIDTH / 2, r.top + 7 * h / 8 - SIDE_PANEL_HEIGHT / 2);
     SetCentre(m_pLevelPanel, r.left + w / 30 + LEVEL_PANEL_WIDTH / 2, OwnLevelPanelCentreY(r, infoHeight));
   } else if (m_nSeat == TOP_SEAT) {
-    SetPosition(r.left + w / 2, r.top + boardHeight / 2);
+    SetPosition(FaceCentreX(r), r.top + boardHeight / 2);
     SetCentre(m_pSidePanel, r.left + w / 5 + SIDE_PANEL_WIDTH / 2, r.top + h / 8 + SIDE_PANEL_HEIGHT / 2);
     SetCentre(m_pLevelPanel, r.left + w / 30 + LEVEL_PANEL_WIDTH / 2, r.top + h / 50 + LEVEL_PANEL_HEIGHT / 2);
   }
@@ -211,6 +215,18 @@ void CDuoPlayerBoard::PlaceBoard() {
   PlaceFlowerRow();
   PlaceTingMarks();
   PlaceDoubleMark();
+}
+
+// The face stands at the table's middle. Below the wide tables the flower row stands beside it (the own
+// row left of it, the top one right of it; see PlaceFlowerRow): on a table too narrow for both at the
+// middle (beside the open side panel on a small screen) the face moves aside, until the row ends at the
+// table's edge.
+double CDuoPlayerBoard::FaceCentreX(const EngineRect& r) const {
+  const double middle = r.left + (r.right - r.left) / 2;
+  if (r.right - r.left > WIDE_TABLE || m_pFlowerRowBase == nullptr || m_pFace == nullptr) return middle;
+  const double row = m_pFlowerRowBase->GetWidth(), face = m_pFace->GetWidth();
+  if (m_nSeat == OWN_SEAT) return std::max(middle, r.left + FLOWER_ROW_EDGE_GAP + row - OWN_ROW_UNDER_FACE + face / 2);
+  return std::min(middle, r.right - FLOWER_ROW_EDGE_GAP - row + TOP_ROW_UNDER_FACE - face / 2);
 }
 
 // The own level panel stands in the bottom-left corner, its name frame under it. On a table so narrow
@@ -264,10 +280,10 @@ void CDuoPlayerBoard::PlaceFlowerRow() {
   double x = 0;
   double y = 0;
   if (m_nSeat == OWN_SEAT) {
-    x = wide ? m_pFace->GetX() + 40 : m_pFace->GetLeft() - baseWidth / 2 + 60;
+    x = wide ? m_pFace->GetX() + 40 : m_pFace->GetLeft() - baseWidth / 2 + OWN_ROW_UNDER_FACE;
     y = r.bottom - 20;
   } else if (m_nSeat == TOP_SEAT) {
-    x = wide ? m_pFace->GetX() + 40 : m_pFace->GetRight() + baseWidth / 2 - 5;
+    x = wide ? m_pFace->GetX() + 40 : m_pFace->GetRight() + baseWidth / 2 - TOP_ROW_UNDER_FACE;
     y = wide ? m_pFace->GetY() : m_pFace->GetY() - 2;
   }
   const double partZ = m_pFace->GetZ() + PART_LIFT;
@@ -317,7 +333,9 @@ void CDuoPlayerBoard::PlaceTingMarks() {
     if (m_pTingMark != nullptr) m_pTingMark->SetPosition(int32_t(m_pFace->GetX()) - 15, y);
     if (m_pTingAutoMark != nullptr) m_pTingAutoMark->SetPosition(r.left + w / 2, y);
   } else if (m_nSeat == TOP_SEAT && m_pTingMark != nullptr) {
-    m_pTingMark->SetPosition(r.left + w / 5, m_pFace->GetY() + 8);
+    // Left of the face where the face moved aside on a narrow table.
+    const double half = m_pTingMark->GetWidth() / 2;
+    m_pTingMark->SetPosition(std::min(double(r.left + w / 5), m_pFace->GetLeft() - half - 2), m_pFace->GetY() + 8);
   }
   if (m_pTingMark != nullptr) m_pTingMark->Invalidate();
   if (m_pTingAutoMark != nullptr) m_pTingAutoMark->Invalidate();
@@ -342,7 +360,10 @@ void CDuoPlayerBoard::PlaceDoubleMark() {
   } else if (h < 900) {
     m = {65, 0, 7};
   }
-  const int32_t x = r.right + m.right - 180;
+  int32_t x = r.right + m.right - 180;
+  // On a narrow table (beside the open panel) the words keep right of the rivers' tiles.
+  EngineRect river{};
+  if (view->GetShownRiverRect(m_nSeat, river)) x = std::max(x, river.right + int32_t(m_pDoubleMark->GetWidth()) / 2 + 2);
   if (m_nSeat == OWN_SEAT) {
     m_pDoubleMark->SetPosition(x, r.bottom - view->m_nHandTileHeight - m.extra - m.above - 115);
   } else if (m_nSeat == TOP_SEAT) {
@@ -528,6 +549,7 @@ void CDuoPlayerBoard::ShowDoubleMark(int show, int doubled) {
   if (m_pDoubleMark == nullptr) return;
   ShowElementFrame(m_pDoubleMark, doubled ? "加倍字" : "不加倍", 0);
   if (show) {
+    PlaceDoubleMark();
     ShowOrHide(m_pDoubleMark, true);
   } else {
     ShowOrHide(m_pDoubleMark, false);
@@ -536,6 +558,11 @@ void CDuoPlayerBoard::ShowDoubleMark(int show, int doubled) {
 
 void CDuoPlayerBoard::HideSidePanel() { ShowOrHide(m_pSidePanel, false); }
 void CDuoPlayerBoard::HideLevelPanel() { ShowOrHide(m_pLevelPanel, false); }
+
+bool CDuoPlayerBoard::HasRoomForLevelPanel() const {
+  const EngineRect r = TableRect();
+  return r.right - r.left >= LEVEL_PANEL_TABLE;
+}
 
 int CDuoPlayerBoard::IsStateImageShown() const { return m_pStateImage != nullptr && m_pStateImage->IsShown(); }
 
@@ -645,7 +672,7 @@ void CDuoPlayerBoard::UpdateLevelTitle(int chair, int32_t level, int32_t experie
     target->UnbindEvent(EVENT_MOUSE_DOWN);
     BindDetailBoardClick(target, EVENT_MOUSE_DOWN, EVENT_FRAME_SHOW_DETAIL);
   }
-  ShowOrHide(m_pLevelPanel, true);
+  ShowOrHide(m_pLevelPanel, HasRoomForLevelPanel());
   RefreshLayout();
 }
 

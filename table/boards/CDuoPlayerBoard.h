@@ -45,6 +45,11 @@ class CDuoPlayerBoard : public CMahjongPlayerBoard {
   virtual void ShowDoubleMark(int show, int doubled);
   virtual void HideSidePanel();
   virtual void HideLevelPanel();
+  // The table is wide enough for the level panel beside the settlement's boards (not beside the open
+  // side panel on a small screen, where the face shows the level).
+  bool HasRoomForLevelPanel() const;
+  // Where the face stands across the table.
+  double FaceCentreX(const EngineRect& r) const;
   virtual int IsStateImageShown() const;
   virtual void CreateTingMarks();
   virtual void PlaceFlowerRow();

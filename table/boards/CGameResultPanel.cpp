@@ -722,7 +722,7 @@ void CGameResultPanel::KeepOffLevelPanels(CEngineObject& board) {
   for (int seat = 0; seat < int(view_->m_apPlayerBoards.size()); ++seat) {
     const auto* player = dynamic_cast<const CDuoPlayerBoard*>(view_->m_apPlayerBoards[size_t(seat)]);
     const CEngineSprite* panel = player != nullptr ? player->m_pLevelPanel : nullptr;
-    if (panel == nullptr) continue;
+    if (panel == nullptr || !player->HasRoomForLevelPanel()) continue;
     const double right = panel->GetRight() + CLEAR_GAP;
     if (!Meets(board, panel->GetLeft(), panel->GetTop(), right, panel->GetBottom())) continue;
     board.SetPosition(right + board.GetWidth() / 2, board.GetY());

@@ -409,7 +409,9 @@ CEngineSprite& CDuoTableView::RankingFrame() {
 void CDuoTableView::PlaceRankingFrame(double x, double y) {
   m_RankingCentre = {x, y};
   if (m_pRankingFrame == nullptr) return;
-  m_pRankingFrame->SetPosition(x, y);
+  EngineRect area{};
+  GetAreaRect(&area);
+  m_pRankingFrame->SetPosition(std::max(x, OpenedBoardCentreX(area, m_pRankingFrame->GetWidth())), y);
   m_pRankingFrame->Invalidate();
 }
 

@@ -107,8 +107,8 @@ class CDuoTableView : public CMahjongTableView,
   int32_t StartDataWord(size_t offset) const;
   // Null without an application or outside the seats.
   const shell::PlayerRecord* OwnSeatRecord() const;
-  bool IsRankingBoardShown() const override;
-  void CloseRankingBoard() override { HideRankingBoard(); }
+  bool IsRankingBoardShown() const;
+  void CloseBoardsBut(TableBoard opening) override;
   void RequestOwnLevelInfo(int32_t experience, int32_t levels, int32_t difference) override {
     RequestLevelInfo(experience, levels, difference, 0);
   }
@@ -242,7 +242,9 @@ class CDuoTableView : public CMahjongTableView,
   static constexpr uint32_t PIXEL_HIT = 4;
   static constexpr uint32_t DIGIT_FLAGS = 2;
   static constexpr double SKILL_BAR_DEPTH = 9999.0;
-  static constexpr double ACTIVITY_BUTTON_DEPTH = 1000.0;
+  // Above the settlement's boards, whose frames reach under the buttons at the table's right edge on the
+  // narrow table beside the open side panel (their figures stay clear); under the boards a player opens.
+  static constexpr double ACTIVITY_BUTTON_DEPTH = 65000.0;
   static constexpr double RANKING_FRAME_DEPTH = 70001.0;
   static constexpr uint32_t LOTTERY_TIMER_MS = 60000;
   // Slider centres from the volume panel's top left corner.
@@ -272,6 +274,9 @@ class CDuoTableView : public CMahjongTableView,
   CEngineSprite& RankingFrame();
   // The layout's place for the board; the board goes there once it is made.
   void PlaceRankingFrame(double x, double y);
+  void PlaceRightColumn(const EngineRect& area);
+  int32_t RightColumnDrop(const EngineRect& area) const;
+  int32_t GetRightColumnDrop() const override { return RightColumnDrop(GetActivityArea()); }
   // The ten-round board's two counters (rounds up to 50, draws left of 5) and its chest.
   void SetTenRoundCounters(int32_t rounds, int32_t drawsUsed, bool chestAllowed);
   CNumberDisplay* CreateDigits(const char* skinName, double z);

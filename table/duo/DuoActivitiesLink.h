@@ -76,6 +76,9 @@ class IDuoActivityHost {
   // null while it stands in no scene (then no widget is made).
   virtual CEngineActor* GetActivityCreator() = 0;
   virtual EngineRect GetActivityArea() const = 0;
+  // How far the buttons down the area's right edge drop below the opposite player's row (0 where the
+  // row does not reach them).
+  virtual int32_t GetRightColumnDrop() const { return 0; }
   // The own player's level panel with its name frame where the table shows it (between hands);
   // empty while it does not show.
   virtual EngineRect GetOwnLevelPanelRect() const { return {}; }
@@ -107,13 +110,13 @@ class IDuoActivityHost {
                                 const RankingRowTexts& /*own*/) {}
   // What the daily sign-in uses of the view: the own level and experience,
   // the sign-in word of the start data (the level the sign-in needs), the
-  // ranking board that shares the panel's place, the level request after a
-  // claim, and the next day to sign in that the view sends the game server.
+  // other boards closed as the panel opens, the level request after a claim,
+  // and the next day to sign in that the view sends the game server.
   virtual int32_t GetOwnLevel() const { return 0; }
   virtual int32_t GetOwnExperience() const { return 0; }
   virtual int32_t GetSignInGateWord() const { return 0; }
-  virtual bool IsRankingBoardShown() const { return false; }
-  virtual void CloseRankingBoard() {}
+  // One board at a time: every table board but the one opening closes.
+  virtual void CloseBoardsBut(TableBoard /*opening*/) {}
   virtual void RequestOwnLevelInfo(int32_t /*experience*/, int32_t /*levels*/, int32_t /*difference*/) {}
   virtual void SetSignInNextDay(int32_t /*index*/) {}
 };

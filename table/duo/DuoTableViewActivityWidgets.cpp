@@ -55,6 +55,21 @@ void DrawRankingLine(CEngineSprite& canvas, const RankingRowTexts& line, int32_t
 
 }  // namespace
 
+// --- one board at a time
+
+// The boards a player opens stand at the table's middle: one shows there at a time, whole, rather than
+// two with their parts on each other's layers. The rule for every board of the table, the activities'
+// among them.
+void CDuoTableView::CloseBoardsBut(TableBoard opening) {
+  if (opening != TableBoard::kChest) HideLotteryBoard();
+  if (opening != TableBoard::kRanking) HideRankingBoard();
+  if (opening != TableBoard::kSettings && m_pSettingsBoard != nullptr && m_pSettingsBoard->IsShown() != 0) {
+    ToggleSettingsBoard();
+  }
+  if (opening != TableBoard::kRefillBox) ShowOrHide(m_pAutoRefillBox, false);
+  GetActivities()->CloseActivityBoardsBut(opening);
+}
+
 // --- the ten-round lottery board
 
 void CDuoTableView::ToggleLotteryBoard() {
@@ -63,10 +78,7 @@ void CDuoTableView::ToggleLotteryBoard() {
     HideLotteryBoard();
     return;
   }
-  // The ranking board and the sign-in panel stand at the table's middle too: one board at a time
-  // shows there, whole, rather than two with their parts on each other's layers.
-  HideRankingBoard();
-  HideSignInPanel();
+  CloseBoardsBut(TableBoard::kChest);
   // The prize bar follows the board; it shows only with a prize.
   ShowOrHide(m_pLotteryInfo, true);
   ShowOrHide(m_pPrizeBar, false);
@@ -113,15 +125,13 @@ void CDuoTableView::OpenShopPage() {
 // --- the ranking board and the buttons
 
 void CDuoTableView::ToggleRankingBoard() {
-  // The board shares its frame's place with the sign-in panel.
-  HideSignInPanel();
   if (IsRankingBoardShown()) {
     HideRankingBoard();
     return;
   }
   if (m_pBtnRanking == nullptr || !m_pBtnRanking->IsInputEnabled()) return;
   if (duoLinks_.requests != nullptr) duoLinks_.requests->RequestRanking();
-  HideLotteryBoard();
+  CloseBoardsBut(TableBoard::kRanking);
   // The last list shows until the new one arrives.
   ShowOrHide(&RankingFrame(), true);
 }
@@ -130,7 +140,7 @@ void CDuoTableView::HideRankingBoard() { ShowOrHide(m_pRankingFrame, false); }
 
 void CDuoTableView::ShowRankingBoard(net::Bytes) {
   // Without the activities no list is read: the board shows as last drawn.
-  HideLotteryBoard();
+  CloseBoardsBut(TableBoard::kRanking);
   ShowOrHide(&RankingFrame(), true);
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/controls/CImageButton.h"
@@ -70,18 +71,8 @@ void CDuoTableView::Layout() {
     if (button != nullptr) Place(button, right - button->GetWidth() / 2, top + button->GetHeight() / 2);
   }
   Place(m_pLotteryInfo, left + w / 2, top + h / 2);
-  // The subsidy button stands flush with the table's right edge: 5 px further right it would reach past
-  // the table, under the splitter.
-  const struct {
-    CImageButton* button;
-    double dx;
-    int32_t y;
-  } edge[] = {{m_pBtnSubsidy, 0, bottom - 75}, {m_pBtnRecharge, -5, top + 75}, {m_pBtnRanking, -5, top + 140}};
-  for (const auto& place : edge) {
-    if (place.button != nullptr) Place(place.button, right - place.button->GetWidth() / 2 + place.dx, place.y);
-  }
+  PlaceRightColumn(area);
   PlaceRankingFrame(left + w / 2, top + h / 2);
-  GetActivities()->PlaceSignIn(area);
   LayoutCornerButtons(area, small, lookerOn);
   if (activities_) activities_->LayoutActivityWidgets();
   RedrawAll();
@@ -100,6 +91,40 @@ void CDuoTableView::Layout() {
   PlaceClaimAnimations();
   LayoutBanners();
   PlaceSkillBar(area);
+}
+
+// The buttons down the table's right edge. The subsidy button stands flush with the edge: 5 px further
+// right it would reach past the table, under the splitter. The recharge and ranking buttons and the
+// sign-in icon start below the opposite player's row where that row reaches the edge (beside the open
+// side panel on a small screen; placed again when the deal has laid the row).
+void CDuoTableView::PlaceRightColumn(const EngineRect& area) {
+  const int32_t drop = RightColumnDrop(area);
+  const struct {
+    CImageButton* button;
+    double dx;
+    int32_t y;
+  } edge[] = {{m_pBtnSubsidy, 0, area.bottom - 75},
+              {m_pBtnRecharge, -5, area.top + 75 + drop},
+              {m_pBtnRanking, -5, area.top + 140 + drop}};
+  for (const auto& place : edge) {
+    if (place.button != nullptr) Place(place.button, area.right - place.button->GetWidth() / 2 + place.dx, place.y);
+  }
+  GetActivities()->PlaceSignIn(area, drop);
+  LayoutTicketIcon();
+}
+
+int32_t CDuoTableView::RightColumnDrop(const EngineRect& area) const {
+  if (m_pBtnRecharge == nullptr) return 0;
+  const double columnLeft = area.right - m_pBtnRecharge->GetWidth() - 5;
+  const double columnTop = area.top + 75 - m_pBtnRecharge->GetHeight() / 2;
+  double rowBottom = columnTop;
+  for (const CMahjongTileSprite* tile : m_apTileSprites) {
+    if (tile != nullptr && tile->m_nSeat == OppositeSeat(OWN_SEAT) &&
+        (tile->m_nRowKind == ROW_HAND || tile->m_nRowKind == ROW_SHOWN) && tile->ShownAcross(columnLeft, area.right)) {
+      rowBottom = std::max(rowBottom, tile->GetBottom() + 4);
+    }
+  }
+  return int32_t(std::ceil(rowBottom - columnTop));
 }
 
 void CDuoTableView::ShowAutoRefillButton(bool small) {

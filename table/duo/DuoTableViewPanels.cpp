@@ -59,6 +59,7 @@ void CDuoTableView::MakeHandParts() {
 void CDuoTableView::ShowAutoRefillBox() {
   CreateTablePanels();
   if (m_pAutoRefillBox == nullptr || m_pAutoRefillBox->IsShown() != 0) return;
+  CloseBoardsBut(TableBoard::kRefillBox);
   EngineRect area{};
   GetAreaRect(&area);
   m_pAutoRefillBox->SetPosition((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
@@ -108,6 +109,7 @@ void CDuoTableView::ToggleSettingsBoard() {
   if (m_pSettingsBoard == nullptr) return;
   const bool show = m_pSettingsBoard->IsShown() == 0;
   if (show) {
+    CloseBoardsBut(TableBoard::kSettings);
     EngineRect area{};
     GetAreaRect(&area);
     m_pSettingsBoard->SetPosition((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);

@@ -400,6 +400,9 @@ void CDuoTableView::OnDealDone() {
   FlashFrameWindow();
   ShowExchangeBanner(0, 0);
   PlaceClock();
+  EngineRect area{};
+  GetAreaRect(&area);
+  PlaceRightColumn(area);
   RestoreTableState();
   for (int chair = 0; chair < CHAIRS; ++chair) {
     if (auto* board = dynamic_cast<CDuoPlayerBoard*>(BoardOfChair(chair))) board->ShowFlowerTiles();

@@ -24,6 +24,10 @@ struct CheckinIdentity;
 // Posts a table event from any thread; the UI thread hands it to the view.
 using TableEventPoster = std::function<void(uint32_t eventId)>;
 
+// The boards a player opens at the table's middle, from the table's buttons, the activities' entries and
+// the server's answers: one shows at a time, whole (see IDuoActivityHost::CloseBoardsBut).
+enum class TableBoard { kLotteryBox, kSignIn, kChest, kRanking, kSettings, kRefillBox };
+
 // The activity operations of the view (ranking, level, tickets, prizes, lottery).
 class IDuoActivities {
  public:
@@ -78,9 +82,11 @@ class IDuoActivities {
   // operations, which call these.
   virtual void MakeSignInPanel(CMahjongTableView& /*view*/) {}
   virtual void SetSignInIconShown(bool /*show*/) {}
-  virtual void PlaceSignIn(const EngineRect& /*area*/) {}
+  virtual void PlaceSignIn(const EngineRect& /*area*/, int32_t /*iconDrop*/) {}
   virtual void ToggleSignIn() {}
   virtual void CloseSignIn() {}
+  // The activities' boards (the lottery box, the sign-in board) but the one opening closed.
+  virtual void CloseActivityBoardsBut(TableBoard /*opening*/) {}
   virtual bool StartSignInWorker(const CheckinIdentity& /*identity*/, TableEventPoster /*post*/) { return false; }
 };
 

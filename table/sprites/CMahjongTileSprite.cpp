@@ -165,7 +165,8 @@ int32_t CMahjongTileSprite::GetMeldRowOrigin(int32_t seat) {
     case 2:
       return r.top + height / 2 + e[24] + 4 * (e[15] + 2 * e[11] + e[25]) - 8 - (e[25] * n + e[24] + 12) / 2;
     default:
-      return r.left + (width - m.handTileWidth * n - 12) / 2;
+      // The own row's tiles at the size they are drawn (smaller beside the open panel on small screens).
+      return r.left + (width - int32_t(m.handTileWidth * m_dScale) * n - 12) / 2;
   }
 }
 

@@ -6,6 +6,7 @@
 // animations and clicks become requests. Seats: 0 left, 1 top, 2 right,
 // 3 bottom (the own chair); every per-seat array is indexed by seat.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -58,6 +59,12 @@ constexpr int MELD_WORD_CHAIR = 3;
 constexpr int MELD_WORD_FROM_CHAIR = 4;
 constexpr int MELD_WORD_TILE = 5;
 constexpr int MELD_WORD_OWN_TILES = 6;
+
+// Where a board the player opens at the table's middle stands across: at the middle, or, wider than the
+// table (beside the open side panel on a small screen), from the table's left edge, above the panel.
+inline double OpenedBoardCentreX(const EngineRect& area, double width) {
+  return std::max(area.left + (area.right - area.left) / 2.0, area.left + width / 2);
+}
 
 inline int32_t MeldWord(const uint8_t* record, int word) {
   return static_cast<int32_t>(platform::ReadLe32(record + 4 * word));

@@ -49,8 +49,8 @@ struct SignInHost : StandInActivityHost {
   int32_t GetOwnLevel() const override { return level; }
   int32_t GetOwnExperience() const override { return experience; }
   int32_t GetSignInGateWord() const override { return gate; }
-  bool IsRankingBoardShown() const override { return rankingShown; }
-  void CloseRankingBoard() override {
+  void CloseBoardsBut(table::TableBoard opening) override {
+    if (opening == table::TableBoard::kRanking || !rankingShown) return;
     rankingShown = false;
     ++rankingClosed;
   }
@@ -267,7 +267,7 @@ TEST_F(DailySignInTest, TheFrameIsBuiltWhenFirstShownWhereTheViewPlacedIt) {
   EXPECT_TRUE(Panel().IsCreated());
   EXPECT_FALSE(Panel().IsBuilt());
   EXPECT_EQ(Panel().GetFrame(), nullptr);
-  signIn->Place(EngineRect{100, 50, 900, 650});
+  signIn->Place(EngineRect{100, 50, 900, 650}, 0);
   signIn->Hide();
   EXPECT_FALSE(Panel().IsBuilt());
   Start("days30");
@@ -293,7 +293,7 @@ TEST_F(DailySignInTest, TheFrameIsBuiltWhenFirstShownWhereTheViewPlacedIt) {
   signIn->Toggle();
   EXPECT_FALSE(Panel().IsShown());
   EXPECT_FALSE(Panel().GetSignInButton()->IsShown());
-  signIn->Place(EngineRect{0, 0, 800, 600});
+  signIn->Place(EngineRect{0, 0, 800, 600}, 0);
   EXPECT_EQ(frame->GetX(), 400);
   EXPECT_EQ(Panel().GetLeftPane()->GetX(), 400 - 170 - 3);
   EXPECT_EQ(Panel().GetSignInButton()->GetY(), 440);

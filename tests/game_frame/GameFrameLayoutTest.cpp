@@ -75,9 +75,8 @@ INSTANTIATE_TEST_SUITE_P(WorkAreas, LayoutTable, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
-// The side panel opened on a filled work area: beside a table of at least 760
-// the table narrows; below it the table keeps the whole width and the panel lies
-// over the table's right part.
+// The side panel opened on a filled work area: the table narrows beside it on
+// every screen, and what the panel makes lies above the table's boards.
 struct OpenCase {
   const char* name;
   EngineRect workArea;
@@ -87,9 +86,8 @@ struct OpenCase {
 };
 
 const OpenCase kOpenCases[] = {
-    // 800 - 250 - 1 = 549; beside it 549 - 10 - 1 = 538 wide, under 760: the table
-    // keeps 800 - 1 - 10 and the splitter stands at the panel's left.
-    {"800x600", MakeRect(0, 0, 800, 600), MakeRect(1, 25, 789, 596), MakeRect(549, 25, 799, 596), 544},
+    // 800 - 250 - 1 = 549; beside it the table ends at 549 - 10 and the splitter stands between.
+    {"800x600", MakeRect(0, 0, 800, 600), MakeRect(1, 25, 539, 596), MakeRect(549, 25, 799, 596), 544},
     // 1024 - 250 - 1 = 773; 773 - 10 - 1 = 762 wide: beside the panel.
     {"1024x768", MakeRect(0, 0, 1024, 768), MakeRect(1, 25, 763, 764), MakeRect(773, 25, 1023, 764), 768},
     {"1366x768", MakeRect(0, 0, 1366, 768), MakeRect(1, 25, 1073, 764), MakeRect(1083, 25, 1365, 764), 1078},
@@ -97,7 +95,7 @@ const OpenCase kOpenCases[] = {
 
 class OpenPanel : public ::testing::TestWithParam<OpenCase> {};
 
-TEST_P(OpenPanel, TheTableNarrowsOnlyWhereItFitsAndThePanelLiesAboveIt) {
+TEST_P(OpenPanel, TheTableNarrowsBesideThePanelAndThePanelLiesAboveIt) {
   const OpenCase& c = GetParam();
   FrameFixture f(c.workArea);
   f.AddImage("左右分隔条_bg", kSplitterWidth, 40);

@@ -17,15 +17,13 @@ namespace tabletest {
 
 
 // The frame's table area: the window less the title bar (25), the left edge (1), the bottom edge (4)
-// and the splitter with its gap (9); with the panel open, narrowed by the panel where that leaves the
-// table its least width, else the whole width, the panel lying over the table's right part.
+// and the splitter with its gap (9); with the panel open, narrowed by the panel.
 inline EngineRect FrameTableArea(int32_t w, int32_t h, bool panelOpen) {
   const int32_t panel = w >= shell::CGameFrame::LARGE_WORK_AREA_WIDTH
                             ? shell::CGameFrame::SIDE_PANEL_WIDTH_LARGE
                             : std::max(shell::CGameFrame::SIDE_PANEL_WIDTH_NORMAL, 2 * w / 9);
   const int32_t folded = w - 9, beside = folded - panel;
-  const bool narrowed = panelOpen && beside - 1 >= shell::CGameFrame::LEAST_TABLE_WIDTH;
-  return {1, 25, narrowed ? beside : folded, h - 4};
+  return {1, 25, panelOpen ? beside : folded, h - 4};
 }
 
 // Each screen's table, starting with the panel open and with it folded (its tiles told the fold, as

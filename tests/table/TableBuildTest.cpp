@@ -179,7 +179,8 @@ TEST(TableBuild, CreationMakesEveryChildInTheBuildersOrder) {
   EXPECT_EQ(v.m_pRankingFrame, nullptr) << "the ranking board comes when it first shows";
   EXPECT_FALSE(v.m_pBtnOpenChest->IsInputEnabled());
   EXPECT_NEAR(v.m_pSkillPanel->GetZ(), 9999.0, 0.5);
-  EXPECT_NEAR(v.m_pBtnSubsidy->GetZ(), 1000.0, 1.0);  // a button draws its image just above its own depth
+  // Above the settlement's boards (at 60001); a button draws its image just above its own depth.
+  EXPECT_NEAR(v.m_pBtnSubsidy->GetZ(), 65000.0, 1.0);
 }
 
 TEST(TableBuild, ShowActButtonIsMadeOncePerView) {

@@ -179,8 +179,11 @@ class TableLayoutWalk : public testing::Test {
     }
     for (const auto& [board, parts] : shown) {
       const std::string name = std::string(board->name);
+      // A board wider than the table (beside the open panel) stands from the table's left edge.
+      const double width = BoxOf(board->root(*t.view)).right - BoxOf(board->root(*t.view)).left;
+      const Box room{table.left, table.top, std::max(table.right, table.left + width + 1), table.bottom};
       for (const CEngineObject* part : parts) {
-        if (!Inside(BoxOf(part), table)) Broken(state, name + "'s part" + At(part) + " out of the table");
+        if (!Inside(BoxOf(part), room)) Broken(state, name + "'s part" + At(part) + " out of the table");
       }
       std::vector<Named> under = needed;
       under.insert(under.end(), boards.begin(), boards.end());

@@ -120,13 +120,6 @@ struct WholeWindow {
 
   shell::SplitterBar* Splitter() const { return dynamic_cast<shell::SplitterBar*>(frame->FindObjectByName("SplitterBar")); }
   bool PanelOpen() const { return Splitter()->IsFoldStateClear(); }
-  // The open panel lies over the table's right part (below the table's least width).
-  bool PanelOverTable() const {
-    EngineRect table{}, side{};
-    view->GetAreaRect(&table);
-    panel->GetAreaRect(&side);
-    return PanelOpen() && side.left < table.right;
-  }
   // A press on the splitter's arrow, as the player folds or opens the panel.
   void TogglePanel() {
     EngineEvent press{Splitter()->GetId(), shell::SplitterBar::EVENT_ARROW_PRESS, 0, 0};

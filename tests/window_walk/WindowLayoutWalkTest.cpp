@@ -156,16 +156,20 @@ Area AreaOf(const WholeWindow& w, const CEngineObject* o, const std::vector<cons
 // --- the boards and dialogs a player opens
 
 // An opened board's parts: what shows after it opened that did not before.
+// Where a board stands: opened from the side panel (only while it is open), at the table's middle (one
+// of those at a time shows), or elsewhere on the table (the big winners' list in its corner).
+enum class Place { kPanel, kMiddle, kCorner };
+
 struct Opened {
   std::string name;
-  bool fromPanel;
+  Place place;
   std::vector<const CEngineObject*> parts;
+  bool FromPanel() const { return place == Place::kPanel; }
 };
 
 struct OpenedBoard {
   const char* name;
-  // Opened from the side panel: only while it is open.
-  bool fromPanel;
+  Place place;
   std::function<void(WholeWindow&)> open;
   std::function<void(WholeWindow&, const Opened&)> close;
 };
@@ -227,37 +231,40 @@ void OpenUserMenu(WholeWindow& w) {
 
 const std::vector<OpenedBoard>& Boards() {
   static const std::vector<OpenedBoard> boards = {
-      {"the lottery box", false, [](WholeWindow& w) { w.Activities()->ShowLotteryBox(); },
+      {"the lottery box", Place::kMiddle, [](WholeWindow& w) { w.Activities()->ShowLotteryBox(); },
        [](WholeWindow& w, const Opened&) { w.Activities()->HideLotteryBox(); }},
-      {"the sign-in board", false, [](WholeWindow& w) { w.view->ToggleSignInPanel(); },
+      {"the sign-in board", Place::kMiddle, [](WholeWindow& w) { w.view->ToggleSignInPanel(); },
        [](WholeWindow& w, const Opened& b) {
          EXPECT_TRUE(ClickButton(w, b, activities::SignInPanel::EVENT_HIDE)) << "the sign-in board's close box";
        }},
-      {"the chest board", false, [](WholeWindow& w) { w.view->ToggleLotteryBoard(); },
+      {"the chest board", Place::kMiddle, [](WholeWindow& w) { w.view->ToggleLotteryBoard(); },
        [](WholeWindow& w, const Opened&) { w.view->HideLotteryBoard(); }},
-      {"the ranking board", false, [](WholeWindow& w) { w.view->ToggleRankingBoard(); },
+      {"the ranking board", Place::kMiddle, [](WholeWindow& w) { w.view->ToggleRankingBoard(); },
        [](WholeWindow& w, const Opened&) { w.view->HideRankingBoard(); }},
-      {"the big winners' list", false, ToggleBigWinners, [](WholeWindow& w, const Opened&) { ToggleBigWinners(w); }},
-      {"the settings board", false, [](WholeWindow& w) { w.view->ToggleSettingsBoard(); },
-       [](WholeWindow& w, const Opened&) { w.view->ToggleSettingsBoard(); }},
-      {"the refill box", false, [](WholeWindow& w) { w.view->ShowAutoRefillBox(); },
+      {"the big winners' list", Place::kCorner, ToggleBigWinners, [](WholeWindow& w, const Opened&) { ToggleBigWinners(w); }},
+      {"the settings board", Place::kMiddle, [](WholeWindow& w) { w.view->ToggleSettingsBoard(); },
+       [](WholeWindow& w, const Opened&) {
+         // A board opened after it closed it already.
+         if (w.view->m_pSettingsBoard->IsShown() != 0) w.view->ToggleSettingsBoard();
+       }},
+      {"the refill box", Place::kMiddle, [](WholeWindow& w) { w.view->ShowAutoRefillBox(); },
        [](WholeWindow& w, const Opened&) {
          w.view->m_pAutoRefillBox->Hide();
          w.view->m_pAutoRefillBox->Invalidate();
        }},
-      {"the safe box", true, [](WholeWindow& w) { w.Bar()->OpenSafeBox(); },
+      {"the safe box", Place::kPanel, [](WholeWindow& w) { w.Bar()->OpenSafeBox(); },
        [](WholeWindow& w, const Opened& b) { EXPECT_TRUE(ClickButton(w, b, panels::CMD_SAFEBOX_CLOSE)) << "the safe box's close box"; }},
-      {"the keypad", true, [](WholeWindow& w) { w.Bar()->ShowKeyPad(1, 0, panels::KEYPAD_RECEIVER_INPUT_BAR); },
+      {"the keypad", Place::kPanel, [](WholeWindow& w) { w.Bar()->ShowKeyPad(1, 0, panels::KEYPAD_RECEIVER_INPUT_BAR); },
        [](WholeWindow& w, const Opened& b) { EXPECT_TRUE(ClickButton(w, b, panels::CMD_KEYPAD_CLOSE)) << "the keypad's close box"; }},
-      {"the quick-set dialog", true, [](WholeWindow& w) { w.Bar()->OpenSetDepositDlg(); },
+      {"the quick-set dialog", Place::kPanel, [](WholeWindow& w) { w.Bar()->OpenSetDepositDlg(); },
        [](WholeWindow& w, const Opened& b) { EXPECT_TRUE(ClickButton(w, b, panels::CMD_QUICKSET_CANCEL)) << "the quick-set dialog's cancel"; }},
-      {"the face picker", true, [](WholeWindow& w) { w.panel->ToggleFacePicker(); },
+      {"the face picker", Place::kPanel, [](WholeWindow& w) { w.panel->ToggleFacePicker(); },
        [](WholeWindow& w, const Opened&) {
          // It also closes by itself when another board takes the focus.
          const panels::ChatBox* chat = dynamic_cast<panels::ChatBox*>(w.panel->FindObjectByName(panels::CHAT_BOX_NAME));
          if (chat->GetFacePicker() != nullptr && chat->GetFacePicker()->IsShown() != 0) w.panel->ToggleFacePicker();
        }},
-      {"the user menu", true, OpenUserMenu, [](WholeWindow& w, const Opened&) { UserList(w).ShowPopupMenu(false, -1, -1); }},
+      {"the user menu", Place::kPanel, OpenUserMenu, [](WholeWindow& w, const Opened&) { UserList(w).ShowPopupMenu(false, -1, -1); }},
   };
   return boards;
 }
@@ -291,7 +298,7 @@ class WindowLayoutWalk : public testing::Test {
     const std::vector<const CEngineObject*> before = ShownObjects(w);
     const std::set<const CEngineObject*> was(before.begin(), before.end());
     board.open(w);
-    Opened opened{board.name, board.fromPanel, {}};
+    Opened opened{board.name, board.place, {}};
     const std::vector<const CEngineObject*> after = ShownObjects(w);
     for (const CEngineObject* o : after) {
       if (was.count(o) == 0) opened.parts.push_back(o);
@@ -418,26 +425,24 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
   const auto inPanel = [&](const CEngineObject* o) { return areaOf(o) == Area::kPanel; };
   const auto inTable = [&](const CEngineObject* o) { return areaOf(o) == Area::kTable; };
 
-  // The open side panel over the table (where the table keeps the whole width) counts as a board the
-  // player opened, first of all.
   std::vector<Opened> opened;
-  if (w.PanelOverTable()) {
-    Opened sidePanel{"the side panel", true, {}};
-    std::set<const CEngineObject*> ofBoards;
-    for (const Opened& board : openedBoards) ofBoards.insert(board.parts.begin(), board.parts.end());
-    for (const CEngineObject* o : drawn) {
-      if ((inPanel(o) || Inside(BoxOf(o), splitter)) && ofBoards.count(o) == 0) sidePanel.parts.push_back(o);
-    }
-    opened.push_back(sidePanel);
-  }
-  const bool panelOverTable = !opened.empty();
-  // A board another one closed (one board at a time at the table's middle) has nothing left to check.
+  // A board another one closed has nothing left to check.
   const std::set<const CEngineObject*> showing(shown.begin(), shown.end());
   for (Opened board : openedBoards) {
     board.parts.erase(std::remove_if(board.parts.begin(), board.parts.end(),
                                      [&](const CEngineObject* part) { return showing.count(part) == 0; }),
                       board.parts.end());
     opened.push_back(board);
+  }
+  // One board at a time at the table's middle: of those opened, the last one opened shows, alone.
+  const Opened* lastMiddle = nullptr;
+  for (const Opened& board : opened) {
+    if (board.place == Place::kMiddle) lastMiddle = &board;
+  }
+  for (const Opened& board : opened) {
+    if (board.place != Place::kMiddle) continue;
+    if (&board == lastMiddle && board.parts.empty()) Broken(state, board.name + " opened last does not show");
+    if (&board != lastMiddle && !board.parts.empty()) Broken(state, board.name + " still shows under " + lastMiddle->name);
   }
   std::map<const CEngineObject*, size_t> openedIndex;
   for (size_t i = 0; i < opened.size(); ++i) {
@@ -486,14 +491,21 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
 
   // Nothing lies outside the window or outside its area: the table's parts on the table, the open
   // panel's parts on the panel, the opened boards on the table (or, the panel's dialogs, in the window).
+  // A board wider than the table (beside the open panel) stands from the table's left edge.
+  std::vector<Box> rooms;
+  for (const Opened& board : opened) {
+    double width = 0;
+    for (const CEngineObject* part : board.parts) width = std::max(width, BoxOf(part).right - BoxOf(part).left);
+    rooms.push_back({table.left, table.top, std::max(table.right, table.left + width + 1), table.bottom});
+  }
   for (const CEngineObject* o : drawn) {
     const auto found = openedIndex.find(o);
-    const bool dialog = found != openedIndex.end() && !(panelOverTable && found->second == 0);
+    const bool dialog = found != openedIndex.end();
     const std::string what = dialog ? opened[found->second].name + "'s part " : std::string();
-    if (dialog && opened[found->second].fromPanel) {
+    if (dialog && opened[found->second].FromPanel()) {
       if (!Inside(BoxOf(o), window)) Broken(state, what + Describe(o) + " out of the window");
     } else if (inTable(o)) {
-      if (!Inside(BoxOf(o), table)) Broken(state, what + Describe(o) + " out of the table");
+      if (!Inside(BoxOf(o), dialog ? rooms[found->second] : table)) Broken(state, what + Describe(o) + " out of the table");
     } else if (inPanel(o) && !dialog) {
       // The user list's rows scroll sideways under the window's right edge.
       const Box sideways{panel.left, panel.top, std::max(panel.right, BoxOf(o).right), panel.bottom};
@@ -589,10 +601,7 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
           }
         }
       }
-      // A board opened over the side panel where the panel lies over the table lies above the panel.
-      if (i == 0 && panelOverTable && iOver != nullptr) {
-        Broken(state, opened[j].name + "'s part " + Describe(jUnder) + " under the side panel's " + Describe(iOver));
-      } else if (iOver != nullptr && jOver != nullptr) {
+      if (iOver != nullptr && jOver != nullptr) {
         Broken(state, opened[i].name + " and " + opened[j].name + " mix: " + Describe(iOver) + " over " + Describe(jUnder) +
                           ", " + Describe(jOver) + " over " + Describe(iUnder));
       }
@@ -660,15 +669,16 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
                                     (w.PanelOpen() ? "open" : "folded") + ", " + phase.name + moment;
           std::vector<const OpenedBoard*> openable;
           for (const OpenedBoard& board : Boards()) {
-            if (!board.fromPanel || w.PanelOpen()) openable.push_back(&board);
+            if (board.place != Place::kPanel || w.PanelOpen()) openable.push_back(&board);
           }
           CheckWindow(w, state, {});
           ++states_;
           CheckWinHintContents(w, state);
-          // Every board where the panel has just opened over the table (and everywhere with
-          // WINDOW_WALK_EVERY=1); else one drawn by the seed.
+          // Every board where the panel has just opened on the narrowest screen, where the boards reach
+          // the panel (and everywhere with WINDOW_WALK_EVERY=1); else one drawn by the seed.
           std::vector<const OpenedBoard*> singles = openable;
-          if (!kEveryBoard && !(w.PanelOverTable() && *moment != '\0')) singles = {openable[pick() % openable.size()]};
+          const bool narrowestOpened = &size == &tabletest::WalkScreens().front() && w.PanelOpen() && *moment != '\0';
+          if (!kEveryBoard && !narrowestOpened) singles = {openable[pick() % openable.size()]};
           for (const OpenedBoard* board : singles) Visit(w, state, {board});
           if (w.PanelOpen() && (kEveryBoard || *moment != '\0')) {
             Visit(w, state, {&BoardNamed("the safe box"), &BoardNamed("the keypad")});
@@ -679,7 +689,7 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
           if (size.w == 1366 && &phase == &tabletest::HandPhases<WholeWindow>().front() && *moment == '\0') {
             for (auto first = Boards().begin(); first != Boards().end(); ++first) {
               for (auto second = first + 1; second != Boards().end(); ++second) {
-                if (!first->fromPanel && !second->fromPanel) Visit(w, state, {&*first, &*second});
+                if (first->place != Place::kPanel && second->place != Place::kPanel) Visit(w, state, {&*first, &*second});
               }
             }
           }
