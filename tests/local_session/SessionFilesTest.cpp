@@ -34,7 +34,8 @@ TEST(SessionFiles, TheSessionsIniStartsFromTheIniThatQomiIniNames) {
   ASSERT_EQ(RunIn(folder, "QOMI_INI=\"$PWD/own.ini\" python3 " SESSION_FILES_SCRIPT + folders), 0) << folder.Read("out");
   const std::string ini = folder.Read("session/qomi.ini");
   EXPECT_NE(ini.find("WWW3=http://own.example/"), std::string::npos) << ini;
-  EXPECT_EQ(ini.find("Slot2="), std::string::npos) << ini;  // not the settings folder's
+  // The game key is the session's own, not the settings folder's.
+  EXPECT_EQ(ini.find("Slot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0"), std::string::npos) << ini;
   EXPECT_NE(ini.find("CheckinBase=http://127.0.0.1:1/days30"), std::string::npos) << ini;
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(folder.Path() + "session")) files.push_back(entry.path().filename());

@@ -592,7 +592,9 @@ TEST_P(TableDisplayLoss, TheClientAndTheSessionEndWhenTheXServerDies) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - killed;
   std::printf("the session ended %.2f s after the X server was killed\n", took.count());
   EXPECT_EQ(status, 1) << Log();
-  EXPECT_NE(Log().find("exited 1"), std::string::npos) << Log();
+  // The hall reports the client's end.
+  EXPECT_NE(folder_.Read(testsupport::kHallLog).find("exited 1"), std::string::npos)
+      << folder_.Read(testsupport::kHallLog);
   EXPECT_NE(DayLogs().find("the connection to the display broke; the client ends"), std::string::npos)
       << DayLogs() << folder_.Read("GameRun.log");
   const std::vector<std::string> left = testsupport::WaitForNoLiveProcesses(session, 10s);
