@@ -392,10 +392,12 @@ TEST_F(WebViewWindowTest, TheProgramKilledMidPageLeavesTheClientRunning)
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     // The client goes on: its window still answers and presents, and the
     // next navigation once the program is gone starts a new program that
-    // shows the page. (A killed program takes its time to go.)
+    // shows the page. (A killed program takes its time to go: it is gone
+    // once it has ended, whether or not the client has reaped it yet.)
     ASSERT_TRUE(PumpUntil([&] {
         siginfo_t info{};
-        return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+        const int waited = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        return (waited == 0 && info.si_pid == pid) || (waited < 0 && errno == ECHILD);
     }));
     EXPECT_TRUE(IsWindow(window->GetSafeHwnd()));
     PaintBlue();
