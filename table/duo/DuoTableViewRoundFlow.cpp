@@ -256,6 +256,11 @@ void CDuoTableView::OnGameStart() {
   }
   RelayoutHandRow(SEAT_OPPOSITE);
   RelayoutHandRow(SEAT_OWN);
+  // The right edge's buttons keep below the opposite row the record has just put on the table, as
+  // at a deal's end.
+  EngineRect area{};
+  GetAreaRect(&area);
+  PlaceRightColumn(area);
   RestoreSeatsAndHistory(record);
 }
 
