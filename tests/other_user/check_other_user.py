@@ -149,7 +149,10 @@ def check_session_hall():
         out.wait_for("spawned")
         own = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         own.connect("\0" + name)
-        own.sendall(hall_frame(37125))
+        try:
+            own.sendall(hall_frame(37125))
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the hall may close the connection before it reads anything
         check(out.wait_for("refused") == "refused process %d" % os.getpid(),
               "a session's hall refuses a process that is not its client")
     finally:
