@@ -505,9 +505,15 @@ bool GameServer::PushHalfAndClose(uint32_t notificationId, const std::vector<uin
 }
 
 bool GameServer::PushBurst(uint32_t notificationId, const std::vector<std::vector<uint8_t>>& records) {
+    const std::vector<uint8_t> bytes = EncodeBurst(notificationId, records);
+    return !bytes.empty() && PushEncoded(bytes);
+}
+
+std::vector<uint8_t> GameServer::EncodeBurst(uint32_t notificationId,
+                                             const std::vector<std::vector<uint8_t>>& records) {
     {
         std::unique_lock<std::mutex> lock(stateLock_);
-        if (!received_.wait_for(lock, std::chrono::seconds(5), [&] { return accepted_; })) return false;
+        if (!received_.wait_for(lock, std::chrono::seconds(5), [&] { return accepted_; })) return {};
     }
     std::lock_guard<std::mutex> lock(sendLock_);
     std::vector<uint8_t> bytes;
@@ -518,6 +524,11 @@ bool GameServer::PushBurst(uint32_t notificationId, const std::vector<std::vecto
         message.data = data;
         for (const auto& packet : Encode(message)) bytes.insert(bytes.end(), packet.begin(), packet.end());
     }
+    return bytes;
+}
+
+bool GameServer::PushEncoded(const std::vector<uint8_t>& bytes) {
+    std::lock_guard<std::mutex> lock(sendLock_);
     return SendBytes(bytes);
 }
 

@@ -154,6 +154,11 @@ public:
     // Notifications of one id, every one encoded before any is sent: they
     // reach the client faster than it handles them.
     bool PushBurst(uint32_t notificationId, const std::vector<std::vector<uint8_t>>& records);
+    // The bytes PushBurst would send, for sending as often as wished with
+    // PushEncoded: a flood then costs the server no encoding, so the client
+    // cannot outpace it. Empty when no client was admitted within 5 s.
+    std::vector<uint8_t> EncodeBurst(uint32_t notificationId, const std::vector<std::vector<uint8_t>>& records);
+    bool PushEncoded(const std::vector<uint8_t>& bytes);
     // Drops the stream on purpose in the middle of a packet: the first half
     // of a notification's first packet is sent, then an orderly close.
     bool PushHalfAndClose(uint32_t notificationId, const std::vector<uint8_t>& data);

@@ -57,10 +57,11 @@ constexpr const char* kFloodEnd = "own silver now 4321";
 
 // Arrivals on chair 0 (players 1000 on) in bursts of kBurst, each followed by an own silver
 // change to a value of its own, whose line in the run log tells that the client has handled the
-// burst. A burst is sent as soon as the client has fewer than kAhead unhandled, so that it always
-// has several to handle while the next is encoded (which may take the server as long as the
-// client takes to handle one) and never holds more than kAhead waiting (40,000 arrivals, within
-// its bound of waiting records), until Stop.
+// burst. The burst is encoded once and its bytes sent again each time: encoding takes the server
+// about as long as handling takes the client, so a flood encoded anew could fall behind a fast
+// client and leave it idle. A burst is sent as soon as the client has fewer than kAhead
+// unhandled, so that it always has several to handle and never holds more than kAhead waiting
+// (40,000 arrivals, within its bound of waiting records), until Stop.
 class SustainedFlood {
  public:
   static constexpr uint32_t kBurst = 5000;
@@ -69,8 +70,10 @@ class SustainedFlood {
   static constexpr int kFirstMark = 4322000;
 
   SustainedFlood(localgame::GameServer& server, std::string runLog) : server_(server), runLog_(std::move(runLog)) {
-    for (uint32_t i = 0; i < kBurst; ++i) arrivals_.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
-    started_ = SendBurst();
+    std::vector<std::vector<uint8_t>> arrivals;
+    for (uint32_t i = 0; i < kBurst; ++i) arrivals.push_back(PayloadBuilder(136).Word(0, 1000 + i).Word(16, 0).Bytes());
+    burst_ = server_.EncodeBurst(211011, arrivals);
+    started_ = !burst_.empty() && SendBurst();
     if (started_) sender_ = std::thread([this] { Send(); });
   }
   ~SustainedFlood() { Stop(); }
@@ -94,7 +97,7 @@ class SustainedFlood {
   }
   bool SendBurst() {
     const uint32_t silver = uint32_t(kFirstMark + sent_);
-    if (!server_.PushBurst(211011, arrivals_) ||
+    if (!server_.PushEncoded(burst_) ||
         !server_.Push(211600, PayloadBuilder(20).Word(4, W(kOwnChair)).Word(8, 1).Word(16, silver).Bytes()))
       return false;
     ++sent_;
@@ -112,7 +115,7 @@ class SustainedFlood {
 
   localgame::GameServer& server_;
   const std::string runLog_;
-  std::vector<std::vector<uint8_t>> arrivals_;
+  std::vector<uint8_t> burst_;
   std::atomic<int> sent_{0};
   std::atomic<bool> stopping_{false};
   bool started_ = false;
