@@ -323,7 +323,11 @@ void TableServer::SendCraftedRecords() {
     std::erase_if(crafted_, due);
 }
 
-void TableServer::ClockMoved() { tableChanged_.notify_one(); }
+void TableServer::ClockMoved() {
+    // Taken once, so that the ticking thread is either waiting or has yet to look at the clock.
+    { std::lock_guard<std::mutex> lock(lock_); }
+    tableChanged_.notify_one();
+}
 
 void TableServer::Tick() {
     std::unique_lock<std::mutex> lock(lock_);

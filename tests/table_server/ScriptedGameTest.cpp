@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 
 #include "rules/TableRecords.h"
@@ -363,13 +364,18 @@ TEST(ScriptedGame, TheNextTimeOutIsTheMillisecondTheTableClockActs) {
         ASSERT_TRUE(due) << at;
         ASSERT_GT(*due, 0u) << at;
         phases.insert(game.GetPhase());
+        // What the table's clock acting changes: a pass on a claim tells no one.
+        const auto state = [&game] {
+            return std::make_tuple(game.GetPhase(), game.ActingChair(), game.MustDraw(), game.TakeNotices().size());
+        };
+        const auto before = state();
         clock.Advance(*due - 1);
         game.Tick();
-        EXPECT_TRUE(game.TakeNotices().empty()) << at << ": acted a millisecond early";
+        EXPECT_EQ(state(), before) << at << ": acted a millisecond early";
         EXPECT_EQ(game.NextTimeOutMs(), 1u) << at;
         clock.Advance(1);
         game.Tick();
-        EXPECT_FALSE(game.TakeNotices().empty()) << at << ": did not act when due";
+        EXPECT_NE(state(), before) << at << ": did not act when due";
         if (HasFailure()) return;
     }
     EXPECT_EQ(game.RoundsEnded(), 1);
