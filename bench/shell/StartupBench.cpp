@@ -582,8 +582,9 @@ constexpr auto kSessionLimit = std::chrono::seconds(90);
 // A state of the hand is watched this long: the player's own turn lasts 15
 // seconds.
 constexpr auto kStateSpan = std::chrono::seconds(5);
-// The doubling's choice shows once the deal has been shown.
-constexpr auto kDealShown = std::chrono::seconds(3);
+// A choice is watched once the deal's show, or the last choice's sound and
+// fades (some 70 wake-ups a second for two seconds), are over.
+constexpr auto kChoiceShown = std::chrono::seconds(4);
 // On the 1366 x 768 screen the side panel shows and the table's area spans x 5
 // to 1070: the start button (120 x 44) is centred on it 138 above the
 // screen's bottom, the doubling's and exchange's second choice ("不加",
@@ -642,9 +643,9 @@ std::string PlayTheHand(const ScratchFolder& folder, int displayPid, benchmark::
   };
   watch(kStartButton, kSettle, kStateSpan, "waiting_");
   if (!ClickUntilLogged(folder, kStartButton, "chair 0 request 201160: 10")) return "the start was not taken";
-  watch(kSecondChoice, kDealShown, kStateSpan, "doubling_");
+  watch(kSecondChoice, kChoiceShown, kStateSpan, "doubling_");
   if (!ClickUntilLogged(folder, kSecondChoice, "chair 0 request 229616: 10")) return "no doubling choice";
-  watch(kSecondChoice, kSettle, kStateSpan, "exchange_");
+  watch(kSecondChoice, kChoiceShown, kStateSpan, "exchange_");
   if (!ClickUntilLogged(folder, kSecondChoice, "chair 0 request 229618: 10")) return "no exchange choice";
   if (!SessionLogHolds(folder, "chair 0 request 229000: 10")) return "no own turn";
   watch(kOwnHand, kSettle, kStateSpan, "own_turn_");
