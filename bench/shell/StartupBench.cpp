@@ -225,7 +225,8 @@ Usage UsageOf(int pid) {
   const std::string process = "/proc/" + std::to_string(pid);
   std::ifstream stat(process + "/stat");
   std::string line;
-  std::getline(stat, line);
+  // A process that has ended used nothing more.
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return usage;
   // After the name's closing parenthesis: state is field 3, minflt 10.
   std::istringstream fields(line.substr(line.rfind(')') + 2));
   std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
