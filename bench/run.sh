@@ -213,10 +213,22 @@ goals=(
   # per cent of a core, 15 wake-ups a second.
   "most shell:BM_ClientAtRest/iterations:1/manual_time:core_percent 0.3"
   "most shell:BM_ClientAtRest/iterations:1/manual_time:wakeups_per_s 15"
-  # ... and at the full table after a hand, the settlement shown.
+  # ... the same at 200 % on a screen of twice the pixels each way, the
+  # display server's work for the scaled presents counted.
+  "most shell:BM_ClientAtRestAt200Percent/iterations:1/manual_time:core_percent 0.3"
+  "most shell:BM_ClientAtRestAt200Percent/iterations:1/manual_time:wakeups_per_s 15"
+  # ... and at the full table after a hand, the settlement shown (its
+  # wake-ups below).
   "most shell:BM_ClientAtRestAfterAHand/iterations:1/manual_time:core_percent 0.3"
-  "most shell:BM_ClientAtRestAfterAHand/iterations:1/manual_time:wakeups_per_s 15"
 )
+# In each state of a hand that waits for the player and after it (see
+# StartupBench.cpp), the client wakes at most 15 times a second, and the
+# local game server rests but for the client's requests and its time-outs:
+# at most once a second.
+for handState in waiting_ doubling_ exchange_ own_turn_ ""; do
+  goals+=("most shell:BM_ClientAtRestAfterAHand/iterations:1/manual_time:${handState}wakeups_per_s 15")
+  goals+=("most shell:BM_ClientAtRestAfterAHand/iterations:1/manual_time:${handState}server_wakeups_per_s 1")
+done
 
 # The blits that go through the row kernels run at each kernel level the
 # machine has (blit-<level>:BM_<tile>_Ours_<level>), each beside pixman held
@@ -344,10 +356,11 @@ for run in json.loads(text)["benchmarks"] if text.strip() else []:
     if "bytes_per_second" in run:
         extra = f"  ({run['bytes_per_second'] / 1e6:.1f} MB/s)"
     print(f"{tag}:{name} {time * scale[run['time_unit']]:.1f}{extra}")
-    for counter in ("core_percent", "client_percent", "display_percent", "wakeups_per_s", "preemptions_per_s",
-                    "resident_mb", "floor_ratio", "peak_MiB", "kept_MiB", "memcpy_ratio"):
-        if counter in run:
-            print(f"{tag}:{name}:{counter} {run[counter]:.2f}")
+    # Those of a watched state carry its name before the counter's (doubling_wakeups_per_s).
+    counted = ("core_percent", "client_percent", "display_percent", "page_percent", "wakeups_per_s",
+               "preemptions_per_s", "resident_mb", "floor_ratio", "peak_MiB", "kept_MiB", "memcpy_ratio")
+    for counter in sorted(key for key in run if key.endswith(counted)):
+        print(f"{tag}:{name}:{counter} {run[counter]:.2f}")
 EOF
 done
 

@@ -919,25 +919,46 @@ void DuoGameHost::QuitByForce(int chair, int32_t baseSilver) {
 
 // --- time-outs ----------------------------------------------------------------------------
 
-void DuoGameHost::Tick() {
+std::optional<int> DuoGameHost::PhaseSeconds() const {
     switch (phase_) {
         case Phase::Doubling:
-            if (!Expired(table_.GetDiscardSeconds() + kDealShowSeconds)) return;
+        case Phase::Exchange:
+            return table_.GetDiscardSeconds() + kDealShowSeconds;
+        case Phase::Claims:
+            return table_.GetClaimSeconds();
+        case Phase::Turn:
+            return table_.GetDiscardSeconds();
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<uint32_t> DuoGameHost::NextTimeOutMs() const {
+    const std::optional<int> seconds = PhaseSeconds();
+    if (!seconds) return std::nullopt;
+    const int64_t left = int64_t{*seconds + kGraceSeconds} * 1000 - int64_t(table_.Now() - phaseStart_);
+    // Expired once strictly past the limit.
+    return uint32_t(std::max<int64_t>(left + 1, 0));
+}
+
+void DuoGameHost::Tick() {
+    const std::optional<int> seconds = PhaseSeconds();
+    if (!seconds || !Expired(*seconds)) return;
+    switch (phase_) {
+        case Phase::Doubling:
             for (int c = 0; c < 2; ++c) {
                 if (!doublingChosen_[Index(c)]) ChooseDoubling(c, 0);
             }
             return;
         case Phase::Exchange:
-            if (!Expired(table_.GetDiscardSeconds() + kDealShowSeconds)) return;
             for (int c = 0; c < 2 && phase_ == Phase::Exchange; ++c) {
                 if (!exchanged_[Index(c)]) Exchange(c, {});
             }
             return;
         case Phase::Claims:
-            if (Expired(table_.GetClaimSeconds())) Pass(ActingChair());
+            Pass(ActingChair());
             return;
         case Phase::Turn: {
-            if (!Expired(table_.GetDiscardSeconds())) return;
             const int chair = ActingChair();
             Note("chair " + std::to_string(chair) + " timed out");
             if (mustDraw_ && Draw(chair, true).code != RSP_OK) return;

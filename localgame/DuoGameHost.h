@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ public:
     static bool Handles(uint32_t id);
     // Acts for the chairs whose time ran out on the table clock.
     void Tick();
+    // Milliseconds on the table clock until Tick has a time-out to act on
+    // (0: now); none while the phase waits for no one's time.
+    std::optional<uint32_t> NextTimeOutMs() const;
     // The notifications since the last call, in order.
     std::vector<Notice> TakeNotices();
     // The chair's player leaves the table: a hand in play ends with it,
@@ -144,6 +148,8 @@ private:
     void NotifyBoth(uint32_t id, const std::vector<uint8_t>& data);
     bool Holds(int chair, rules::TileId tile) const;
     bool Expired(int seconds) const;
+    // The time the phase gives the chairs to act; none when it gives none.
+    std::optional<int> PhaseSeconds() const;
     void RestartClock();
 
     Answer Start(int chair);

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -105,7 +106,9 @@ bool DecodeStage(const Key& key, std::vector<uint8_t>& bytes, std::string& fault
 
 } // namespace
 
-GameServer::GameServer(const Key& key) : key_(key) { listener_ = ListenOnLoopback(&port_); }
+GameServer::GameServer(const Key& key) : key_(key), stopping_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    listener_ = ListenOnLoopback(&port_);
+}
 
 int32_t PayloadInt(const std::vector<uint8_t>& data, size_t offset) {
     if (data.size() < offset + 4) return 0;
@@ -130,6 +133,7 @@ GameServer::~GameServer() {
     StopServing();
     if (client_ >= 0) close(client_);
     if (listener_ >= 0) close(listener_);
+    if (stopping_ >= 0) close(stopping_);
 }
 
 bool GameServer::KeyFromSettings(const std::string& iniPath, int slot, Key& key) {
@@ -300,18 +304,30 @@ void GameServer::CloseWithReset() {
 
 bool GameServer::StartServing() {
     stop_ = false;
+    uint64_t told = 0;
+    while (read(stopping_, &told, sizeof told) > 0) {
+    }
     serving_ = std::thread([this] { Serve(); });
     return true;
 }
 
 void GameServer::StopServing() {
     stop_ = true;
+    const uint64_t one = 1;
+    if (write(stopping_, &one, sizeof one) < 0) {
+        // The counter is full: a stop is told already.
+    }
     if (serving_.joinable()) serving_.join();
 }
 
 void GameServer::SetReply(uint32_t requestId, const ScriptedReply& reply) {
     std::lock_guard<std::mutex> lock(stateLock_);
     script_[requestId] = reply;
+}
+
+void GameServer::SetClientGoneHandler(std::function<void()> handler) {
+    std::lock_guard<std::mutex> lock(stateLock_);
+    goneHandler_ = std::move(handler);
 }
 
 void GameServer::SetRequestHandler(RequestHandler handler) {
@@ -339,13 +355,25 @@ void GameServer::AnswerFrameworkDefaults() {
 
 bool GameServer::AcceptAdmitted() {
     while (!stop_) {
-        pollfd fd = {listener_, POLLIN, 0};
-        if (poll(&fd, 1, 50) != 1) continue;
+        if (!WaitReadable(listener_, -1)) continue;
         // A client through a proxy greets only after the proxy has answered it.
         if (Accept(5000)) return true;
         DropClient(fault_);
     }
     return false;
+}
+
+bool GameServer::WaitReadable(int fd, int timeoutMs) const {
+    std::array<pollfd, 2> fds{pollfd{fd, POLLIN, 0}, pollfd{stopping_, POLLIN, 0}};
+    return poll(fds.data(), fds.size(), timeoutMs) > 0 && fds[0].revents != 0 && !stop_;
+}
+
+int GameServer::FirstRequestWait(std::chrono::steady_clock::time_point greeted) const {
+    if (admission_.firstRequestMs <= 0) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        greeted + std::chrono::milliseconds(admission_.firstRequestMs) - std::chrono::steady_clock::now());
+    // A millisecond past the bound, so that the look after it finds it passed.
+    return int(std::max<int64_t>(left.count() + 1, 0));
 }
 
 bool GameServer::FirstRequestLate(std::chrono::steady_clock::time_point greeted) const {
@@ -369,8 +397,7 @@ void GameServer::Serve() {
     }
     received_.notify_all();
     while (!stop_ && accepted) {
-        pollfd fd = {client_, POLLIN, 0};
-        if (poll(&fd, 1, 50) != 1) {
+        if (!WaitReadable(client_, requested ? -1 : FirstRequestWait(greeted))) {
             if (requested || !FirstRequestLate(greeted)) continue;
             Fail("no request within " + std::to_string(admission_.firstRequestMs) + " ms");
             DropClient(fault_);
@@ -405,11 +432,14 @@ void GameServer::Serve() {
         }
         for (const auto& [id, data] : answer.followUps) Push(id, data);
     }
+    std::function<void()> told;
     {
         std::lock_guard<std::mutex> lock(stateLock_);
         clientGone_ = !stop_;
+        if (clientGone_) told = goneHandler_;
     }
     received_.notify_all();
+    if (told) told();
 }
 
 void GameServer::RefuseOtherKey(uint32_t serial) {

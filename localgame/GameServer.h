@@ -165,6 +165,9 @@ public:
     // Whether the served client's stream ended (it closed, or broke the
     // format) within timeoutMs.
     bool WaitClientGone(int timeoutMs);
+    // Told on the serving thread when the served client's stream ends (not
+    // when serving is stopped), after WaitClientGone's waiters.
+    void SetClientGoneHandler(std::function<void()> handler);
     // After StopServing: closes the last client's connection and forgets
     // it with its requests, so that the next StartServing serves the next
     // client on the same port.
@@ -178,6 +181,11 @@ private:
     void Serve();
     // Accepts connections until one is admitted and greets, or serving stops.
     bool AcceptAdmitted();
+    // Waits until fd has something to read (true), the time-out passes (-1:
+    // none) or serving is stopped (false both).
+    bool WaitReadable(int fd, int timeoutMs) const;
+    // How long the served client still has for its first request (-1: no bound).
+    int FirstRequestWait(std::chrono::steady_clock::time_point greeted) const;
     // Whether the served client has let its time for a first request pass.
     bool FirstRequestLate(std::chrono::steady_clock::time_point greeted) const;
     void DropClient(const std::string& why);
@@ -203,6 +211,8 @@ private:
     std::mutex sendLock_;  // one message at a time on the stream
     std::thread serving_;
     std::atomic<bool> stop_{false};
+    // Readable once serving is to stop: the serving thread's waits end at once.
+    int stopping_ = -1;
     std::atomic<bool> chatEcho_{true};
     std::mutex stateLock_;
     std::condition_variable received_;
@@ -212,6 +222,7 @@ private:
     std::vector<bool> taken_;
     std::map<uint32_t, ScriptedReply> script_;
     RequestHandler handler_;
+    std::function<void()> goneHandler_;
     uint32_t pushSerial_ = 0x10000;
 };
 

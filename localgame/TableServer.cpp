@@ -15,7 +15,6 @@ namespace {
 constexpr size_t kEnterUserOffset = 0;
 constexpr size_t kEnterChairOffset = 20;
 constexpr size_t kEnterQuickDrawOffset = 72;
-constexpr auto kTickInterval = std::chrono::milliseconds(50);
 // The silver change's kind of a reward taken into the game.
 constexpr uint32_t kRewardTakenKind = 4;
 
@@ -28,12 +27,21 @@ uint32_t InnerId(const std::vector<uint8_t>& message) {
 
 TableServer::TableServer(GameServer& wire, const GameOptions& options, rules::TableClock& clock)
     : wire_(wire), options_(options), game_(options, clock), bots_{DuoBot(1 - clientChair_, options.seed)} {
-    wire_.SetRequestHandler([this](const WireMessage& request) { return Answer(request); });
+    wire_.SetRequestHandler([this](const WireMessage& request) {
+        std::optional<ScriptedReply> reply = Answer(request);
+        // A request may start a phase with a time-out, or seat the client the bots wait for.
+        tableChanged_.notify_one();
+        return reply;
+    });
     ticker_ = std::thread([this] { Tick(); });
 }
 
 TableServer::~TableServer() {
-    stop_ = true;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        stop_ = true;
+    }
+    tableChanged_.notify_one();
     ticker_.join();
     wire_.SetRequestHandler(nullptr);
     // The model may outlive the table: its payout must not reach a table that is gone.
@@ -315,10 +323,22 @@ void TableServer::SendCraftedRecords() {
     std::erase_if(crafted_, due);
 }
 
+void TableServer::ClockMoved() {
+    // Taken once, so that the ticking thread is either waiting or has yet to look at the clock.
+    { std::lock_guard<std::mutex> lock(lock_); }
+    tableChanged_.notify_one();
+}
+
 void TableServer::Tick() {
+    std::unique_lock<std::mutex> lock(lock_);
     while (!stop_) {
-        std::this_thread::sleep_for(kTickInterval);
-        std::lock_guard<std::mutex> lock(lock_);
+        // Asleep until the phase's time-out is due or the table changes.
+        if (const std::optional<uint32_t> due = game_.NextTimeOutMs()) {
+            tableChanged_.wait_for(lock, std::chrono::milliseconds(*due));
+        } else {
+            tableChanged_.wait(lock);
+        }
+        if (stop_) return;
         game_.Tick();
         PlayBotsAndSend();
     }

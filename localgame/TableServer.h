@@ -5,12 +5,13 @@
 // request or first start names; chair 1 until then; never as the bot's
 // user), the bot in the other; the game's notifications for the
 // client's chair are pushed to it, and a thread of its own runs the table's
-// time-outs. An activity model, when given, answers the table messages it
+// time-outs, asleep until one is due or a request is answered. An activity
+// model, when given, answers the table messages it
 // knows before the game sees them and tells the arriving client what the
 // server sends unasked.
 
 #include <array>
-#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -76,6 +77,10 @@ public:
     // second one at the next table, where the players are moved. Set before
     // the wire server serves.
     void SetMatchHands(int hands);
+    // The table's clock moved, or its game changed, other than with the
+    // time and through requests (a test's hand does both): the ticking
+    // thread looks at the time-outs again and lets the bots act, now.
+    void ClockMoved();
     // Runs f on the game with the table held (tests read the state this way).
     template <class F>
     auto WithGame(F f) {
@@ -139,7 +144,9 @@ private:
     std::vector<CraftedRecord> crafted_;  // those still to send
     int matchHands_ = 0;
     int matchesBegun_ = 0;
-    std::atomic<bool> stop_{false};
+    bool stop_ = false;  // under lock_
+    // Wakes the ticking thread: a request was answered, the clock moved, or the table ends.
+    std::condition_variable tableChanged_;
     std::thread ticker_;
 };
 

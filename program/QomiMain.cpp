@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = shell::RunProgramOption(argc, argv, QOMI_VERSION)) return *status;
   int scaleOption = 0;
   const bool scaleOptionRead = shell::TakeScaleOption(argc, argv, scaleOption);
+  theApp.SetScaleOption(scaleOption);
   platform::AdviseHugePagesForHeap();
   // This run's log, whatever stops the start-up.
   BeginRunLog();

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -55,6 +56,8 @@ constexpr int kScreenWidth = 1366, kScreenHeight = 768;
 constexpr const char* kFirstFrameNote = "first frame";
 constexpr auto kStartLimit = std::chrono::seconds(20);
 constexpr int kStartsPerRepetition = 3;
+// The client's page program, in the client's folder.
+constexpr const char* kPageProgram = "qomi-webview";
 
 // The screen, the program's folder and a watch on that folder's files,
 // shared by every start and kept until the benchmark program ends.
@@ -71,6 +74,8 @@ class ClientSetup {
     for (const char* beside : {"skins", "cursors"}) {
       if (!failed) std::filesystem::create_directory_symlink(built / beside, folder_.Path() + beside, failed);
     }
+    // The page program, which the client starts for its side panel's page.
+    if (!failed) std::filesystem::create_symlink(built / kPageProgram, folder_.Path() + kPageProgram, failed);
     if (failed) {
       error_ = "the program's folder could not be made: " + failed.message();
       return;
@@ -95,10 +100,12 @@ class ClientSetup {
   std::string RunLog() const { return folder_.Path() + kRunLogName; }
   std::string Settings() const { return folder_.Path() + "qomi.ini"; }
   // The program's settings, with the key of the local hall's link or without
-  // (a start that no hall watches).
-  void WriteSettings(bool withHall) {
+  // (a start that no hall watches), and the window's scale factor in per
+  // cent (0: the desktop's).
+  void WriteSettings(bool withHall, int scalePercent = 0) {
     folder_.Write("qomi.ini", std::string("[NETKEYS]\r\nSlot2=0f1e2d3c4b5a69788796a5b4c3d2e1f0\r\n") +
-                                  (withHall ? "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n" : ""));
+                                  (withHall ? "[HALL]\r\nKey=00112233445566778899aabbccddeeff\r\n" : "") +
+                                  "[GAMESET]\r\nWindowScale=" + std::to_string(scalePercent) + "\r\n");
   }
   const localgame::Key& Key() const { return key_; }
   // The display server the programs present to.
@@ -179,30 +186,47 @@ std::unique_ptr<GameServer> ServerForAStart(benchmark::State& state, ClientSetup
   return nullptr;
 }
 
-// A process's processor time (its threads now) and the times its threads
-// were switched in, which for a waiting program is the times it woke.
-struct Usage {
-  // The processor time of the threads it has now, to the nanosecond (the
-  // process's own counts are in ticks of 10 ms, a tenth of a percent over
-  // ten seconds).
-  double threadCpuSeconds = 0;
-  // A thread that blocks and is woken again switches voluntarily: its
-  // wake-ups. Being pre-empted while it runs (by the display server that
-  // shares the pinned core, say) is a switch too, but no wake-up.
+// What a thread did so far: its processor time, to the nanosecond (the
+// process's own counts are in ticks of 10 ms, a tenth of a percent over
+// ten seconds), and the times it was switched in. A thread that blocks and
+// is woken again switches voluntarily: its wake-ups. Being pre-empted while
+// it runs (by the display server that shares the pinned core, say) is a
+// switch too, but no wake-up.
+struct ThreadUsage {
+  double cpuSeconds = 0;
   uint64_t wakeups = 0;
   uint64_t preemptions = 0;
-  // Minor page faults: the pages the process touched first.
+};
+
+// A process's threads now, by thread id, its minor page faults (the pages
+// it touched first) and its resident memory.
+struct Usage {
+  std::map<std::string, ThreadUsage> threads;
   uint64_t minorFaults = 0;
-  // Its resident memory.
   double residentMegabytes = 0;
 };
+
+// What a process's threads did between two looks: a thread started meanwhile
+// counts from its start; one that ended meanwhile took its counts along.
+ThreadUsage Since(const Usage& before, const Usage& after) {
+  ThreadUsage done;
+  for (const auto& [thread, now] : after.threads) {
+    const auto then = before.threads.find(thread);
+    const ThreadUsage was = then != before.threads.end() ? then->second : ThreadUsage{};
+    done.cpuSeconds += now.cpuSeconds - was.cpuSeconds;
+    done.wakeups += now.wakeups - was.wakeups;
+    done.preemptions += now.preemptions - was.preemptions;
+  }
+  return done;
+}
 
 Usage UsageOf(int pid) {
   Usage usage;
   const std::string process = "/proc/" + std::to_string(pid);
   std::ifstream stat(process + "/stat");
   std::string line;
-  std::getline(stat, line);
+  // A process that has ended used nothing more.
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return usage;
   // After the name's closing parenthesis: state is field 3, minflt 10.
   std::istringstream fields(line.substr(line.rfind(')') + 2));
   std::vector<std::string> words{std::istream_iterator<std::string>(fields), {}};
@@ -211,14 +235,15 @@ Usage UsageOf(int pid) {
   if (words.size() > 21) usage.residentMegabytes = std::stod(words[21]) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
   std::error_code failed;
   for (const auto& task : std::filesystem::directory_iterator(process + "/task", failed)) {
+    ThreadUsage& thread = usage.threads[task.path().filename().string()];
     std::ifstream schedstat(task.path() / "schedstat");
     uint64_t runNanoseconds = 0;
-    if (schedstat >> runNanoseconds) usage.threadCpuSeconds += static_cast<double>(runNanoseconds) / 1e9;
+    if (schedstat >> runNanoseconds) thread.cpuSeconds = static_cast<double>(runNanoseconds) / 1e9;
     std::ifstream status(task.path() / "status");
     for (std::string row; std::getline(status, row);) {
-      if (row.starts_with("voluntary_ctxt_switches:")) usage.wakeups += std::stoull(row.substr(row.find(':') + 1));
+      if (row.starts_with("voluntary_ctxt_switches:")) thread.wakeups = std::stoull(row.substr(row.find(':') + 1));
       if (row.starts_with("nonvoluntary_ctxt_switches:")) {
-        usage.preemptions += std::stoull(row.substr(row.find(':') + 1));
+        thread.preemptions = std::stoull(row.substr(row.find(':') + 1));
       }
     }
   }
@@ -369,13 +394,8 @@ BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(kStartsPerRepetitio
 // starts it), its game begun, the table's activities told as the server
 // tells a player who arrives (the lottery's entry then keeps moving, as a
 // player sees it), left alone, and then watched for ten seconds in which the
-// player does nothing: its share of a core with the display server's share
-// (core_percent: client_percent, the client's threads, and display_percent,
-// what the X server did meanwhile, which is the work of the client's
-// presents: nothing else draws on it), and its wake-ups a second
-// (wakeups_per_s; preemptions_per_s counts the times it was pre-empted while
-// it ran, which are no wake-ups).
-constexpr auto kSettle = std::chrono::seconds(2), kRest = std::chrono::seconds(10);
+// player does nothing: its share of a core with the display server's and
+// its page program's, and its wake-ups a second (see RestWatch).
 constexpr int kHallWaitMs = 30000;
 constexpr uint32_t kEnterGameRequest = 200110;
 
@@ -403,41 +423,93 @@ int ClientAtTable(ClientSetup& setup, TestHallProcess& hall, const GameServer& s
   return std::stoi(spawned.substr(8));
 }
 
-// What a client left alone used, and the display server for it: the
-// counters core_percent, client_percent, display_percent, wakeups_per_s,
-// preemptions_per_s and resident_mb (its memory at the rest's end).
-struct RestFigures {
-  Usage before, after, displayBefore, displayAfter;
-  void Report(benchmark::State& state) const {
-    const double seconds = std::chrono::duration<double>(kRest).count();
-    const double client = (after.threadCpuSeconds - before.threadCpuSeconds) / seconds * 100;
-    const double display = (displayAfter.threadCpuSeconds - displayBefore.threadCpuSeconds) / seconds * 100;
-    state.counters["client_percent"] = client;
-    state.counters["display_percent"] = display;
-    state.counters["core_percent"] = client + display;
-    state.counters["wakeups_per_s"] = static_cast<double>(after.wakeups - before.wakeups) / seconds;
-    state.counters["preemptions_per_s"] = static_cast<double>(after.preemptions - before.preemptions) / seconds;
-    state.counters["resident_mb"] = after.residentMegabytes;
-    state.SetIterationTime(seconds);
+// The page program the client started (its child running kPageProgram), or -1.
+int PageProgramOf(int client) {
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", failed)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    // After the name's closing parenthesis: state, then the parent's pid.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    char processState = 0;
+    int parent = -1;
+    std::error_code unreadable;
+    if (fields >> processState >> parent && parent == client &&
+        std::filesystem::read_symlink(entry.path() / "exe", unreadable).filename() == kPageProgram) {
+      return std::stoi(entry.path().filename().string());
+    }
   }
-};
-
-// Lets the client settle, then watches it and the display server for the rest's span.
-RestFigures WatchAtRest(int pid, int displayPid) {
-  std::this_thread::sleep_for(kSettle);
-  RestFigures figures;
-  figures.displayBefore = UsageOf(displayPid);
-  figures.before = UsageOf(pid);
-  std::this_thread::sleep_for(kRest);
-  figures.after = UsageOf(pid);
-  figures.displayAfter = UsageOf(displayPid);
-  return figures;
+  return -1;
 }
 
-void BM_ClientAtRest(benchmark::State& state) {
-  ClientSetup* ready = SetupOrSkip(state);
-  if (ready == nullptr) return;
-  ClientSetup& setup = *ready;
+// A client left alone, watched for a span after a settle: its threads, the
+// display server (its work meanwhile is that of the client's presents:
+// nothing else draws on it), the page program the client started, and the
+// local game server when it runs as a program of its own.
+class RestWatch {
+ public:
+  RestWatch(int client, int display, int server = -1) {
+    watched_[kClient].pid = client;
+    watched_[kDisplay].pid = display;
+    watched_[kServer].pid = server;
+  }
+
+  void Watch(std::chrono::milliseconds settle, std::chrono::milliseconds span) {
+    std::this_thread::sleep_for(settle);
+    watched_[kPage].pid = PageProgramOf(watched_[kClient].pid);
+    for (Watched& watched : watched_) {
+      if (watched.pid >= 0) watched.before = UsageOf(watched.pid);
+    }
+    std::this_thread::sleep_for(span);
+    for (Watched& watched : watched_) {
+      if (watched.pid >= 0) watched.after = UsageOf(watched.pid);
+    }
+    seconds_ = std::chrono::duration<double>(span).count();
+  }
+
+  // The counters, named after the prefix: the share of a core the client
+  // and the display server took (client_percent, display_percent;
+  // core_percent their sum), the client's wake-ups a second (wakeups_per_s;
+  // preemptions_per_s counts the times it was pre-empted while it ran,
+  // which are no wake-ups), the page program's share and wake-ups
+  // (page_percent, page_wakeups_per_s: a program of its own, whose page
+  // the client does not draw), the game server program's wake-ups
+  // (server_wakeups_per_s), and the client's memory at the span's end
+  // (resident_mb).
+  void Report(benchmark::State& state, const std::string& prefix = {}) const {
+    const auto done = [this](int which) { return Since(watched_[which].before, watched_[which].after); };
+    const auto percent = [&](int which) { return done(which).cpuSeconds / seconds_ * 100; };
+    const auto perSecond = [this](uint64_t count) { return static_cast<double>(count) / seconds_; };
+    state.counters[prefix + "client_percent"] = percent(kClient);
+    state.counters[prefix + "display_percent"] = percent(kDisplay);
+    state.counters[prefix + "page_percent"] = percent(kPage);
+    state.counters[prefix + "core_percent"] = percent(kClient) + percent(kDisplay);
+    state.counters[prefix + "wakeups_per_s"] = perSecond(done(kClient).wakeups);
+    state.counters[prefix + "preemptions_per_s"] = perSecond(done(kClient).preemptions);
+    state.counters[prefix + "page_wakeups_per_s"] = perSecond(done(kPage).wakeups);
+    if (watched_[kServer].pid >= 0) state.counters[prefix + "server_wakeups_per_s"] = perSecond(done(kServer).wakeups);
+    state.counters[prefix + "resident_mb"] = watched_[kClient].after.residentMegabytes;
+  }
+
+ private:
+  enum { kClient, kDisplay, kPage, kServer };
+  // A process (-1: none) and what it had used before and after the span.
+  struct Watched {
+    int pid = -1;
+    Usage before, after;
+  };
+  std::array<Watched, 4> watched_;
+  double seconds_ = 1;
+};
+
+// What a client at rest is watched for: a settle, then the span.
+constexpr auto kSettle = std::chrono::seconds(2), kRest = std::chrono::seconds(10);
+
+// The client at the waiting table under the local hall, on the display
+// server with this pid, at the scale factor in per cent (0: the
+// desktop's), watched at rest.
+void ClientAtRestAtTable(benchmark::State& state, ClientSetup& setup, int displayPid, int scalePercent) {
   setenv("PROJECT_SOURCE_DIR", PROJECT_ROOT, 0);
   for (auto _ : state) {
     localgame::ActivityServerModel activities;
@@ -446,7 +518,7 @@ void BM_ClientAtRest(benchmark::State& state) {
     });
     if (serving == nullptr) return;
     GameServer& server = *serving;
-    setup.WriteSettings(true);
+    setup.WriteSettings(true, scalePercent);
     TestHallProcess hall({"--ini", setup.Settings()});
     const int pid = ClientAtTable(setup, hall, server);
     setup.WriteSettings(false);
@@ -454,7 +526,8 @@ void BM_ClientAtRest(benchmark::State& state) {
       state.SkipWithError("the client did not come to the table");
       return;
     }
-    const RestFigures rest = WatchAtRest(pid, setup.DisplayServerPid());
+    RestWatch rest(pid, displayPid);
+    rest.Watch(kSettle, kRest);
     const bool stayed = hall.Take("exited ", 0).empty();
     kill(pid, SIGTERM);
     hall.Take("exited ", kHallWaitMs);
@@ -464,23 +537,63 @@ void BM_ClientAtRest(benchmark::State& state) {
       return;
     }
     rest.Report(state);
+    state.SetIterationTime(std::chrono::duration<double>(kRest).count());
   }
+}
+
+void BM_ClientAtRest(benchmark::State& state) {
+  ClientSetup* ready = SetupOrSkip(state);
+  if (ready != nullptr) ClientAtRestAtTable(state, *ready, ready->DisplayServerPid(), 0);
 }
 BENCHMARK(BM_ClientAtRest)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// The client at rest after a hand: the local session (its hall starts the
-// client, the local game server's bot in the other chair) deals a wall on
-// which the bot wins; the player clicks the start button, "不加" and "不换",
-// is then left alone (its claim and turn time out, auto-play takes over) and
-// the hand runs to its settlement. Once the server's log says the round
-// ended, the client is left alone at the full table and watched as the
-// resting client above.
+// The same at 200 % (the client's setting) on a screen of twice the pixels
+// each way, so that the window's logical size is the resting client's
+// above: the display server's share counts the scaled presents.
+void BM_ClientAtRestAt200Percent(benchmark::State& state) {
+  ClientSetup* ready = SetupOrSkip(state);
+  if (ready == nullptr) return;
+  const std::string display = getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "";
+  {
+    XvfbSession screen(2 * kScreenWidth, 2 * kScreenHeight);
+    if (screen.Started()) {
+      ClientAtRestAtTable(state, *ready, screen.ServerPid(), 200);
+    } else {
+      state.SkipWithError("the 200 % screen's Xvfb did not start");
+    }
+  }
+  // The other benchmarks present to the shared screen.
+  setenv("DISPLAY", display.c_str(), 1);
+}
+BENCHMARK(BM_ClientAtRestAt200Percent)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The client at rest through a hand and after it: the local session (its
+// hall starts the client, the local game server's bot in the other chair)
+// deals a wall on which the bot wins; the player clicks the start button,
+// "不加" and "不换", is then left alone (its claim and turn time out,
+// auto-play takes over) and the hand runs to its settlement. The client is
+// watched as the resting client above, with the local game server's
+// wake-ups, in each state of the hand that waits for the player: at the
+// table before the start (counters waiting_*), with the doubling's choice
+// on screen (doubling_*), with the exchange's (exchange_*), in its own turn
+// after its first draw (own_turn_*),
+// and, once the server's log says the round ended, at the full table with
+// the settlement shown (the counters without a prefix).
 constexpr auto kSessionLimit = std::chrono::seconds(90);
+// A state of the hand is watched this long: the player's own turn lasts 15
+// seconds.
+constexpr auto kStateSpan = std::chrono::seconds(5);
+// A choice is watched once the deal's show, or the last choice's sound and
+// fades (some 70 wake-ups a second for two seconds), are over.
+constexpr auto kChoiceShown = std::chrono::seconds(4);
 // On the 1366 x 768 screen the side panel shows and the table's area spans x 5
 // to 1070: the start button (120 x 44) is centred on it 138 above the
 // screen's bottom, the doubling's and exchange's second choice ("不加",
 // "不换", 80 x 34) 80 right of the middle, 154 above the bottom.
 constexpr std::array<int, 2> kStartButton{537, 630}, kSecondChoice{617, 614};
+// The player's hand (62 x 86 tiles) stands from x 125 at the bottom, 48
+// above the screen's: a point on its fifth tile.
+constexpr std::array<int, 2> kOwnHand{400, 680};
 
 
 // Waits until the session's game server log holds the line; false when the limit passed.
@@ -514,14 +627,32 @@ int ProcessOf(const std::string& program) {
   return -1;
 }
 
-// Plays the hand to its end; empty when it ended, else why not.
-std::string PlayTheHand(const ScratchFolder& folder) {
+// Plays the hand to its end, watching the client and the server in the
+// states it passes; empty when it ended, else why not.
+std::string PlayTheHand(const ScratchFolder& folder, int displayPid, benchmark::State& state) {
   if (!SessionLogHolds(folder, "chair 0 request 401020")) return "the client did not come to the table";
+  const int client = ProcessOf(folder.Path() + "qomi"), server = ProcessOf(LOCAL_GAME_SERVER);
+  if (client < 0 || server < 0) return "the client or the game server is not running";
+  // The pointer rests where the player's would: on the choice he is about
+  // to click, on his hand in his turn.
+  const auto watch = [&](std::array<int, 2> pointer, std::chrono::milliseconds settle,
+                         std::chrono::milliseconds span, const std::string& prefix) {
+    XvfbSession::Xdotool({"mousemove", std::to_string(pointer[0]), std::to_string(pointer[1])});
+    RestWatch rest(client, displayPid, server);
+    rest.Watch(settle, span);
+    rest.Report(state, prefix);
+  };
+  watch(kStartButton, kSettle, kStateSpan, "waiting_");
   if (!ClickUntilLogged(folder, kStartButton, "chair 0 request 201160: 10")) return "the start was not taken";
+  watch(kSecondChoice, kChoiceShown, kStateSpan, "doubling_");
   if (!ClickUntilLogged(folder, kSecondChoice, "chair 0 request 229616: 10")) return "no doubling choice";
+  watch(kSecondChoice, kChoiceShown, kStateSpan, "exchange_");
   if (!ClickUntilLogged(folder, kSecondChoice, "chair 0 request 229618: 10")) return "no exchange choice";
+  if (!SessionLogHolds(folder, "chair 0 request 229000: 10")) return "no own turn";
+  watch(kOwnHand, kSettle, kStateSpan, "own_turn_");
   if (!SessionLogHolds(folder, "round 1 ended, flags ")) return "the round did not end";
-  return {};
+  watch(kSecondChoice, kSettle, kRest, "");
+  return ProcessOf(folder.Path() + "qomi") == client ? std::string() : "the client ended while it was watched";
 }
 
 void BM_ClientAtRestAfterAHand(benchmark::State& state) {
@@ -529,16 +660,12 @@ void BM_ClientAtRestAfterAHand(benchmark::State& state) {
   if (setup == nullptr) return;
   for (auto _ : state) {
     ScratchFolder folder;
-    testsupport::LayOutClientFolder(folder, QOMI_PROGRAM);
+    testsupport::LayOutClientFolder(folder, QOMI_PROGRAM, true);
     folder.Write("table.wall", localgame::ClaimsOfferedWallFile());
     const pid_t session = testsupport::StartLocalSession(
         folder, LOCAL_SESSION_SCRIPT, LOCAL_GAME_SERVER, {"--seed", "2", "--wall", folder.Path() + "table.wall"});
-    std::string failure = session > 0 ? PlayTheHand(folder) : "the session did not start";
-    const int pid = failure.empty() ? ProcessOf(folder.Path() + "qomi") : -1;
-    if (failure.empty() && pid < 0) failure = "the client is not running";
-    RestFigures rest;
-    if (failure.empty()) rest = WatchAtRest(pid, setup->DisplayServerPid());
-    if (failure.empty() && ProcessOf(folder.Path() + "qomi") != pid) failure = "the client ended while it was watched";
+    const std::string failure =
+        session > 0 ? PlayTheHand(folder, setup->DisplayServerPid(), state) : "the session did not start";
     if (session > 0) {
       kill(-session, SIGTERM);
       testsupport::WaitAtMost(session, kStartLimit);
@@ -548,7 +675,7 @@ void BM_ClientAtRestAfterAHand(benchmark::State& state) {
       state.SkipWithError((failure + "\n" + logs).c_str());
       return;
     }
-    rest.Report(state);
+    state.SetIterationTime(std::chrono::duration<double>(kRest).count());
   }
 }
 BENCHMARK(BM_ClientAtRestAfterAHand)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

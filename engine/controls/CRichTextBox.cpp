@@ -31,7 +31,8 @@ int32_t CRichTextBox::HandleEvent(EngineEvent* ev) {
       AppendOwnedText(reinterpret_cast<char*>(ev->param1));
       return 1;
     case CMD_REDRAW:
-      Redraw(true);
+      // A redraw since the request (the owner's, at once) has drawn what it asked for.
+      if (redrawPending_) Redraw(true);
       return 1;
     case EVENT_WHEEL_UP:
     case EVENT_SCROLL_LINE_UP:

@@ -54,6 +54,8 @@
 
 namespace {
 
+// Raised by the serving thread when the client's connection ends.
+constexpr int kClientGoneSignal = SIGUSR1;
 // The user the hall seats in the other chair for the server's bot.
 constexpr int32_t kSessionBot = 999;
 // The client sends its version check right after its greeting; a connection
@@ -120,7 +122,7 @@ bool ReadCraftedRecords(const char* path, std::vector<localgame::TableServer::Cr
 bool ServeOneClient(localgame::GameServer& server, localgame::GameOptions& options, rules::TableClock& clock,
                     localgame::ActivityServerModel& activities, localgame::SafeBoxModel& safeBox,
                     localgame::AccountStore& accounts, std::vector<localgame::TableServer::CraftedRecord>& crafted,
-                    int matchHands, const sigset_t& ending) {
+                    int matchHands, const sigset_t& waited) {
     StartFromAccounts(accounts, options);
     localgame::TableServer table(server, options, clock);
     table.SetMatchHands(matchHands);
@@ -135,9 +137,10 @@ bool ServeOneClient(localgame::GameServer& server, localgame::GameOptions& optio
     // The game's log on the standard error, line by line, for whoever runs it.
     table.SetLogSink(Log);
     server.StartServing();
-    const timespec slice{0, 100'000'000};
-    bool gone = false;
-    while (!gone && sigtimedwait(&ending, nullptr, &slice) < 0) gone = server.WaitClientGone(0);
+    // Asleep until one of them comes: the client's going or the end.
+    int signal = -1;
+    while (signal < 0) signal = sigwaitinfo(&waited, nullptr);
+    const bool gone = signal == kClientGoneSignal;
     server.StopServing();
     if (gone) table.ClientGone();
     return gone;
@@ -182,11 +185,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGTERM);
-    sigaddset(&ending, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    // Blocked before any thread starts, so that only the main thread's wait takes them.
+    sigset_t waited;
+    sigemptyset(&waited);
+    sigaddset(&waited, SIGTERM);
+    sigaddset(&waited, SIGINT);
+    sigaddset(&waited, kClientGoneSignal);
+    pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     std::string said;
     const std::unique_ptr<localgame::AccountStore> accounts = localgame::AccountStore::Open(accountFile, said);
@@ -203,6 +208,8 @@ int main(int argc, char** argv) {
     // The player's game alone: another user's connection is closed unheard.
     server.SetAdmission({geteuid(), kFirstRequestMs, [](const std::string& why) { Log("connection dropped: " + why); }});
     server.AnswerFrameworkDefaults();
+    // The serving thread tells the main thread's wait (a signal to the process).
+    server.SetClientGoneHandler([] { kill(getpid(), kClientGoneSignal); });
     rules::SystemTableClock clock;
     // The local player's box as his account keeps it; the table keeps his
     // silver from then on.
@@ -227,7 +234,7 @@ int main(int argc, char** argv) {
         " deals them again)");
     // One client after another, each at a table of its own that starts with
     // what the accounts hold, each dealing on from the seed.
-    while (ServeOneClient(server, options, clock, activities, safeBox, *accounts, crafted, matchHands, ending)) {
+    while (ServeOneClient(server, options, clock, activities, safeBox, *accounts, crafted, matchHands, waited)) {
         Log("client gone (" + server.FaultText() + "); waiting for the next");
         server.EndClient();
         ++options.seed;

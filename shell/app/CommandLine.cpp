@@ -25,6 +25,8 @@ std::string WithoutDelimiters(std::string text) {
   return text;
 }
 
+constexpr std::string_view SCALE_OPTION = "--scale=";
+
 }  // namespace
 
 std::string OwnProgramPath() {
@@ -43,15 +45,17 @@ std::string CommandLineFromArguments(int argc, const char* const* argv) {
 }
 
 bool TakeScaleOption(int& argc, char** argv, int& percent) {
-  constexpr std::string_view OPTION = "--scale=";
   percent = 0;
-  if (argc < 2 || !std::string_view(argv[1]).starts_with(OPTION)) return true;
-  const std::optional<int> value = platform::ParseScalePercent(std::string_view(argv[1]).substr(OPTION.size()));
+  if (argc < 2 || !std::string_view(argv[1]).starts_with(SCALE_OPTION)) return true;
+  const std::optional<int> value =
+      platform::ParseScalePercent(std::string_view(argv[1]).substr(SCALE_OPTION.size()));
   std::copy(argv + 2, argv + argc + 1, argv + 1);  // argv[argc] is the terminating null
   --argc;
   percent = value.value_or(0);
   return value.has_value();
 }
+
+std::string ScaleOptionText(int percent) { return std::string(SCALE_OPTION) + std::to_string(percent); }
 
 bool ParseCommandLineText(const std::string& original, CmdLineBlock& cmdLine, RoomBlock& room) {
   std::string text = original;

@@ -21,6 +21,8 @@ std::string CommandLineFromArguments(int argc, const char* const* argv);
 // `percent`. False when the option is there but names no factor; `percent`
 // stays 0 without the option.
 bool TakeScaleOption(int& argc, char** argv, int& percent);
+// The option naming a factor in per cent, as TakeScaleOption reads it.
+std::string ScaleOptionText(int percent);
 
 // Fills the command-line block and the room words from the text; false (and
 // nothing changed) when it has fewer than 9 fields.

@@ -351,13 +351,20 @@ void CGameApp::SwitchToNextRoom() {
 bool CGameApp::RelaunchSelf() {
   CmdLine().relaunch = 1;
   CmdLine().lookerOn = 0;
-  return platform::SpawnProcess(programPath_, {BuildRelaunchCommandLine(CmdLine(), Room())}) > 0;
+  return SpawnRelaunch(BuildRelaunchCommandLine(CmdLine(), Room()));
 }
 
 bool CGameApp::RelaunchSelfWith(const std::string& text) {
   CmdLine().relaunch = 1;
   CmdLine().lookerOn = 0;
-  return platform::SpawnProcess(programPath_, {text}) > 0;
+  return SpawnRelaunch(text);
+}
+
+bool CGameApp::SpawnRelaunch(const std::string& text) {
+  std::vector<std::string> args;
+  if (scaleOption_ != 0) args.push_back(ScaleOptionText(scaleOption_));
+  args.push_back(text);
+  return platform::SpawnProcess(programPath_, args) > 0;
 }
 
 void CGameApp::BeginWaitCursor() {

@@ -249,6 +249,9 @@ class CGameApp : public AppState {
   }
   // The program started again by the relaunch (this program by default).
   void SetProgramPath(std::string path) { programPath_ = std::move(path); }
+  // The factor the command line named (0: none, or the desktop's): the
+  // relaunch names it again, so that the new window keeps this one's size.
+  void SetScaleOption(int percent) { scaleOption_ = percent; }
   // Whether the sound device may switch to real output once the window exists.
   void SetRealOutput(bool real) { realOutput_ = real; }
   net::CGameCommThread* CommThread() const { return commThread_.get(); }
@@ -280,6 +283,8 @@ class CGameApp : public AppState {
   std::string startReplay_;
 
  private:
+  // Starts the program again with the hall's text, after the scale option when one was named.
+  bool SpawnRelaunch(const std::string& text);
   // A start-up step that failed: the text shown for `shownMs`, the failure reported.
   void EndStartUp(const std::string& text, int shownMs);
   // The first skin package missing from the program folder, or empty.
@@ -307,6 +312,7 @@ class CGameApp : public AppState {
   std::string commandLineText_;
   std::string startFailure_;
   std::string programPath_;
+  int scaleOption_ = 0;
   ServerLink* serverLink_ = nullptr;
   HallNotifier* hall_ = nullptr;
   HallPeer* hallPeer_ = nullptr;

@@ -58,6 +58,22 @@ TEST_F(RichTextViewTest, TenAppendsInOneTickCostOneRedraw) {
   EXPECT_FALSE(box->IsRedrawPending());
 }
 
+// A chat line drawn at once by its owner leaves the redraw it asked for
+// nothing to do; a line appended after it gets its own.
+TEST_F(RichTextViewTest, ARedrawAtOnceLeavesTheRequestedOneUndone) {
+  auto* box = Make<CountingBox>();
+  box->Create(200, 100, 0, 0);
+  box->AppendText("hello\n");
+  box->Redraw(true);
+  const int drawn = box->redraws;
+  EXPECT_FALSE(box->IsRedrawPending());
+  RunFor(50);
+  EXPECT_EQ(box->redraws, drawn);
+  box->AppendText("again\n");
+  RunFor(50);
+  EXPECT_EQ(box->redraws, drawn + 1);
+}
+
 TEST_F(RichTextViewTest, ScrollingByOneLineCopiesTheRunsThatStayedAndMatchesAFullRender) {
   CRichTextBox* box = Lines();
   box->ScrollToEnd();

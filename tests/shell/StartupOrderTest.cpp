@@ -2,7 +2,9 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ScratchFolder.h"
 #include "net/GameCommThread.h"
@@ -172,6 +174,24 @@ TEST_F(StartupTest, AfterANetworkErrorTheProgramStartsAgainAtExitWithoutTellingT
   EXPECT_EQ(folder_.Read("argv.txt"), std::to_string(recorder.size()) + ":" + recorder +
                                           std::to_string(text.size()) + ":" + text + "\n");
   EXPECT_TRUE(log_.empty());
+}
+
+// The recorder's line: each argument as its length, a colon and itself.
+std::string RecordedArguments(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& arg : args) line += std::to_string(arg.size()) + ":" + arg;
+  return line + "\n";
+}
+
+TEST_F(StartupTest, TheScaleTheCommandLineNamedIsNamedAgainAheadOfTheRelaunchsText) {
+  app_->SetScaleOption(150);
+  app_->SetCommandLineText("\"30|127.0.0.1|5|1234|7|777|3|1|0|0|Zhang San|0|4|64|0\"");
+  ASSERT_EQ(app_->Run(), 0);
+  app_->OnNetworkError();
+  app_.reset();
+  platform::WaitForChild(-1);
+  EXPECT_EQ(folder_.Read("argv.txt"), RecordedArguments({HelperProgram("argv_recorder"), "--scale=150",
+                                                         "\"30|127.0.0.1|5|1234|7|777|3|1|0|1|Zhang San|21475|4|64|0\""}));
 }
 
 TEST_F(StartupTest, EnteringFailsWithTheTextThenClosesTheWindow) {

@@ -78,6 +78,7 @@ TEST_F(AccountTableTest, AfterEveryHandTheAccountsHoldWhatTheChairsCarryAndHowTh
         }) < hands) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "hand " << hands << " did not end";
             clock_.Advance(500);
+            table_->ClockMoved();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         struct Ended {

@@ -168,6 +168,7 @@ TEST_F(HostileRequestTest, TheTableClockActsForASilentClient) {
     DrainNotifications();
     // 15 seconds to discard (the settings' default) and 3 of grace.
     clock_.Advance(18001);
+    table_->ClockMoved();
     testsupport::PostedNotification discarded;
     ASSERT_TRUE(WaitFor(NTF_DISCARDED, discarded));
     EXPECT_EQ(WordAt(discarded.data, 6), kOwn);

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
 #include <unistd.h>
 
 #include "rules/TableRecords.h"
@@ -339,6 +343,44 @@ TEST(ScriptedGame, TheExchangeFeeFollowsTheDiscountBand) {
         EXPECT_EQ(WordAt(seen->data, 5), -1);
         EXPECT_EQ(WordAt(seen->data, 10), -1);
     }
+}
+
+// Nobody answers, and the server sleeps until the time-out it is told of:
+// in every phase the table's clock reaches, a millisecond less acts for no
+// one and the time told acts, until the round has ended and nothing is due.
+TEST(ScriptedGame, TheNextTimeOutIsTheMillisecondTheTableClockActs) {
+    HandClock clock;
+    GameOptions options;
+    options.seed = 11;
+    DuoGameHost game(options, clock);
+    EXPECT_FALSE(game.NextTimeOutMs()) << "nothing is due before the start";
+    ASSERT_EQ(game.Handle(0, REQ_START_GAME, Head(0, 32)).code, RSP_OK);
+    ASSERT_EQ(game.Handle(1, REQ_START_GAME, Head(1, 32)).code, RSP_OK);
+    game.TakeNotices();
+    std::set<Phase> phases;
+    for (int step = 0; step < 400 && game.RoundsEnded() == 0; ++step) {
+        const std::optional<uint32_t> due = game.NextTimeOutMs();
+        const std::string at = "step " + std::to_string(step) + ", phase " + std::to_string(int(game.GetPhase()));
+        ASSERT_TRUE(due) << at;
+        ASSERT_GT(*due, 0u) << at;
+        phases.insert(game.GetPhase());
+        // What the table's clock acting changes: a pass on a claim tells no one.
+        const auto state = [&game] {
+            return std::make_tuple(game.GetPhase(), game.ActingChair(), game.MustDraw(), game.TakeNotices().size());
+        };
+        const auto before = state();
+        clock.Advance(*due - 1);
+        game.Tick();
+        EXPECT_EQ(state(), before) << at << ": acted a millisecond early";
+        EXPECT_EQ(game.NextTimeOutMs(), 1u) << at;
+        clock.Advance(1);
+        game.Tick();
+        EXPECT_NE(state(), before) << at << ": did not act when due";
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(game.RoundsEnded(), 1);
+    EXPECT_FALSE(game.NextTimeOutMs()) << "nothing is due after the round";
+    EXPECT_EQ(phases, (std::set<Phase>{Phase::Doubling, Phase::Exchange, Phase::Turn, Phase::Claims}));
 }
 
 // Nobody answers: the table's clock runs the round, drawing and throwing
