@@ -131,10 +131,13 @@ class RemovalWalk {
   }
 
   // A release posted as a finished task posts it, and one that names the
-  // object by another id, which must find nothing.
+  // object by another object's id, which must find nothing. That other
+  // object is the root, registered for good at another address: a later
+  // object may be made where a removed one was, and a release naming it
+  // would rightly remove it.
   void PostRelease(uint32_t id) {
     const auto pointer = reinterpret_cast<uintptr_t>(live_.at(id).sprite);
-    engine_.core->PostMessage(MODULE_ID_OBJECT, OBJECT_MSG_RELEASE_OBJECT, pointer, id + 1);
+    engine_.core->PostMessage(MODULE_ID_OBJECT, OBJECT_MSG_RELEASE_OBJECT, pointer, engine_.root->GetId());
     engine_.core->PostMessage(MODULE_ID_OBJECT, OBJECT_MSG_RELEASE_OBJECT, pointer, id);
     Doom(id);
   }

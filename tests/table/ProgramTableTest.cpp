@@ -106,13 +106,17 @@ class HostileServerTest : public ProgramTableTest {
 
   // Pushes a table record with no game in play and waits until the client
   // has logged its handling once more: what was pushed before it is handled
-  // too. False when a minute passed first.
-  bool PushIdleTableAndWait() {
+  // too. The run log keeps to 100 lines a second: records that log more in
+  // the same second leave the line out. A hostile server's records spend half
+  // of them on one message alone, each second, and in the Release build the
+  // line did not come: after such a flood the record is pushed again every
+  // `againMs` until a line comes. False when a minute passed first.
+  bool PushIdleTableAndWait(int againMs = 60000) {
     const int marks = RunLogCount(kIdleTable);
-    if (!server_->Push(211160, PayloadBuilder(6304).Word(0x20, 3).Bytes())) return false;
     for (int waited = 0; waited < 60000; waited += 50) {
-      if (RunLogCount(kIdleTable) > marks) return true;
+      if (waited % againMs == 0 && !server_->Push(211160, PayloadBuilder(6304).Word(0x20, 3).Bytes())) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (RunLogCount(kIdleTable) > marks) return true;
     }
     return false;
   }
@@ -232,7 +236,7 @@ TEST_F(HostileServerTest, AHostileServersRecordsLeaveTheLogSmallAndTheClientInSt
   // pointer, which ends this build).
   ASSERT_TRUE(server_->Push(211400, PayloadBuilder(32).Bytes()));
 
-  EXPECT_TRUE(PushIdleTableAndWait());
+  EXPECT_TRUE(PushIdleTableAndWait(2000));
   EXPECT_LT(RunLogBytes(), 64u << 10);
 }
 
