@@ -490,7 +490,11 @@ void CGameResultPanel::Layout() {
   if (m_pDrawBoard != nullptr) KeepOffLevelPanels(*m_pDrawBoard);
   if (topBoard != nullptr && bottomBoard != nullptr) PartBoards(*topBoard, *bottomBoard, area);
   HideWallTilesCut();
-  for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard)}) {
+  // Each board and the level-up's pictures draw again where they now stand, and the screen under their
+  // places before.
+  for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard),
+                               static_cast<CEngineObject*>(m_pDrawBoard), static_cast<CEngineObject*>(m_pLevelUpBoard),
+                               static_cast<CEngineObject*>(m_pLevelUpAnim)}) {
     if (board != nullptr) board->Invalidate();
   }
   view_->ShowWindLabelsClearOfSettlement();
