@@ -464,7 +464,7 @@ int32_t CGameResultPanel::HandleEvent(EngineEvent* ev) {
 void CGameResultPanel::Layout() {
   if (view_ == nullptr) return;
   // The boards find their places over the whole wall, as on the first layout.
-  ShowHiddenWallTiles();
+  ShowHiddenTiles();
   EngineRect area;
   view_->GetAreaRect(&area);
   const int32_t w = area.right - area.left, h = area.bottom - area.top;
@@ -488,9 +488,18 @@ void CGameResultPanel::Layout() {
     if (board != nullptr) KeepOffLevelPanels(*board);
   }
   if (m_pDrawBoard != nullptr) KeepOffLevelPanels(*m_pDrawBoard);
-  if (topBoard != nullptr && bottomBoard != nullptr) PartBoards(*topBoard, *bottomBoard, area);
-  HideWallTilesCut();
-  for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard)}) {
+  if (topBoard != nullptr && bottomBoard != nullptr) {
+    PartBoards(*topBoard, *bottomBoard, area);
+    // Parted, a board may reach river rows it cleared before: each keeps them whole or beside it.
+    KeepRiverTilesWholeBeside(*topBoard, area);
+    KeepRiverTilesWholeBeside(*bottomBoard, area);
+  }
+  HideTilesCut();
+  // Each board and the level-up's pictures draw again where they now stand, and the screen under their
+  // places before.
+  for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard),
+                               static_cast<CEngineObject*>(m_pDrawBoard), static_cast<CEngineObject*>(m_pLevelUpBoard),
+                               static_cast<CEngineObject*>(m_pLevelUpAnim)}) {
     if (board != nullptr) board->Invalidate();
   }
   view_->ShowWindLabelsClearOfSettlement();
@@ -683,11 +692,14 @@ bool CGameResultPanel::RestUnderOtherBoard(const CEngineObject& board, const CEn
 // The wall, not needed once the round is over, stays where the boards leave it whole; a stack a
 // board's edge cuts would show a sliver of it beside the board, so its tiles are hidden while the
 // board shows there. The boards keep their places: the walls run under them at the table's middle.
-void CGameResultPanel::HideWallTilesCut() {
+// A river tile a board still cuts is one no place of the board could keep whole or beside it (the
+// drawn round's board over an own river of three rows on an 800-wide table, its rows wider than the
+// board): it is hidden alike, rather than shown half.
+void CGameResultPanel::HideTilesCut() {
   // Every shown board (the panel itself is none of them).
   const std::vector<const CEngineObject*> boards = OtherShownBoards(*this);
   for (CMahjongTileSprite* tile : view_->m_apTileSprites) {
-    if (tile == nullptr || tile->m_nRowKind != ROW_WALL || tile->IsShown() == 0) continue;
+    if (tile == nullptr || (tile->m_nRowKind != ROW_WALL && tile->m_nRowKind != ROW_RIVER) || tile->IsShown() == 0) continue;
     const bool cut = std::any_of(boards.begin(), boards.end(), [&](const CEngineObject* board) {
       const bool meets = Meets(*board, tile->GetLeft(), tile->GetTop(), tile->GetRight(), tile->GetBottom());
       const bool under = board->GetLeft() <= tile->GetLeft() && tile->GetRight() <= board->GetRight() &&
@@ -697,17 +709,17 @@ void CGameResultPanel::HideWallTilesCut() {
     if (!cut) continue;
     tile->Hide();
     tile->Invalidate();
-    hiddenWallTiles_.push_back(tile);
+    hiddenTiles_.push_back(tile);
   }
 }
 
-void CGameResultPanel::ShowHiddenWallTiles() {
-  for (CMahjongTileSprite* tile : hiddenWallTiles_) {
-    if (tile->m_nRowKind != ROW_WALL) continue;
+void CGameResultPanel::ShowHiddenTiles() {
+  for (CMahjongTileSprite* tile : hiddenTiles_) {
+    if (tile->m_nRowKind != ROW_WALL && tile->m_nRowKind != ROW_RIVER) continue;
     tile->Show();
     tile->Invalidate();
   }
-  hiddenWallTiles_.clear();
+  hiddenTiles_.clear();
 }
 
 // Between hands the level panels stand in the table's left corners with their
@@ -740,7 +752,7 @@ void CGameResultPanel::Reset() {
   m_Result.fill(0);
   m_nWinner = 0;
   ClearFanList();
-  ShowHiddenWallTiles();
+  ShowHiddenTiles();
   HideLevelUp();
   Hide();
   Invalidate();

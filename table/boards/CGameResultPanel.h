@@ -150,14 +150,14 @@ class CGameResultPanel : public CEngineBlock {
   std::vector<const CEngineObject*> OtherShownBoards(const CEngineObject& board) const;
   bool RestUnderOtherBoard(const CEngineObject& board, const CEngineObject& tile, double top, double bottom) const;
 
-  // The wall's tiles a shown board would cut, hidden while it shows; shown again as the boards move
-  // or close.
-  void HideWallTilesCut();
-  void ShowHiddenWallTiles();
+  // The wall's tiles a shown board would cut, and the river tiles no place of a board keeps whole,
+  // hidden while it shows; shown again as the boards move or close.
+  void HideTilesCut();
+  void ShowHiddenTiles();
 
   CDuoTableView* view_ = nullptr;
   bool built_ = false;
-  std::vector<CMahjongTileSprite*> hiddenWallTiles_;
+  std::vector<CMahjongTileSprite*> hiddenTiles_;
 };
 
 }  // namespace table

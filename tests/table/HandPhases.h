@@ -5,11 +5,14 @@
 // data (`store`), a headless engine (`engine`) and `LevelArrives(chair,
 // level)`.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,7 +27,7 @@ namespace tabletest {
 
 template <typename Table>
 struct HandPhase {
-  const char* name;
+  std::string name;
   std::function<void(Table&)> enter;
   std::function<void(Table&)> leave;
 };
@@ -34,13 +37,11 @@ void TickFor(Table& t, int ms) {
   for (int done = 0; done < ms; done += 100) t.engine.Tick(100);
 }
 
-// Twelve more discards a chair, each thrown and then laid in its river as play lays it, to the rivers'
-// two rows of the late hand.
+// Discards of each chair, each thrown and then laid in its river as play lays it, the other chair's
+// first.
 template <typename Table>
-void DiscardsJoinTheRivers(Table& t) {
-  const int32_t own[] = {8, 11, 16, 17, 18, 19, 20, 23, 25, 26, 27, 28};
-  const int32_t other[] = {29, 30, 31, 32, 114, 115, 116, 119, 120, 121, 122, 123};
-  for (size_t i = 0; i < std::size(own); ++i) {
+void DiscardsJoinTheRivers(Table& t, std::span<const int32_t> own, std::span<const int32_t> other) {
+  for (size_t i = 0; i < std::min(own.size(), other.size()); ++i) {
     for (const auto& [seat, tile] : {std::pair{TOP, other[i]}, std::pair{OWN, own[i]}}) {
       table::CMahjongTileSprite* thrown = t.view->FindFreeTileSprite();
       if (thrown == nullptr) return;
@@ -79,67 +80,12 @@ void Settle(Table& t, int winner) {
   t.LevelArrives(1, 7);
 }
 
-// The doubling and the exchange with both choices shown; play begun at the exchange's end; play
-// with the claim row lit, the bot's ready mark and the rivers filling; a ready hand with its hint
-// board; the settlements of the bot's win (the subsidy offered), an own win (its level-up board first)
-// and a drawn round.
+// The settlements of the bot's win (the subsidy offered), an own win (its level-up board first) and a
+// drawn round, each named with `after`.
 template <typename Table>
-const std::vector<HandPhase<Table>>& HandPhases() {
-  static const std::vector<HandPhase<Table>> phases = {
-      {"the doubling and the exchange",
-       [](Table& t) {
-         PayloadBuilder info = TableLateInPlay();
-         info.Word(tablewindow::kGameFlags, W(0x6001));
-         t.store.StoreTableInfo(info.Bytes());
-         t.view->ShowOfflineTable();
-         t.view->OnGameStart();
-         // Both choices are in: their words show at the table's right.
-         for (const auto& [chair, choice] : {std::pair{tablewindow::kOwnChair, 0}, std::pair{tablewindow::kOtherChair, 1}}) {
-           t.view->OnDoubleChosen(PayloadBuilder(8).Word(0, W(chair)).Word(4, W(choice)).Bytes());
-         }
-         t.view->OnExchangeDealShown();
-         TickFor(t, 2000);
-       },
-       [](Table&) {}},
-      {"play begun at the exchange's end",
-       [](Table& t) {
-         t.store.SetGameFlags(table::GAME_FLAG_PLAYING | table::GAME_FLAG_DISCARD_PHASE);
-         // Both players kept their tiles: the own result comes first, the bot's opens play, as the
-         // server sends them.
-         t.view->OnTilesExchanged(PayloadBuilder(kExchangeResultBytes).Word(0, W(tablewindow::kOwnChair)).Bytes(), 0, nullptr);
-         t.view->OnTilesExchanged(PayloadBuilder(kExchangeResultBytes)
-                                      .Word(0, W(tablewindow::kOtherChair))
-                                      .Word(kExchangeResultFlags, W(table::GAME_FLAG_DISCARD_PHASE))
-                                      .Bytes(),
-                                  0, nullptr);
-         TickFor(t, 1000);
-       },
-       [](Table&) {}},
-      {"play with the claim row lit",
-       [](Table& t) {
-         t.store.StoreTableInfo(tablewindow::TableInPlay().Bytes());
-         t.view->ShowOfflineTable();
-         t.view->OnGameStart();
-         t.view->PlaceWindLabels();
-         t.view->ShowWindLabels(1);
-         DiscardsJoinTheRivers(t);
-         t.view->SetClockDirection(table::CDuoTableView::CLOCK_OWN_SEAT);
-         t.view->ShowClaimButtonSet(1);
-         for (int kind = 0; kind < 5; ++kind) t.view->EnableClaimButton(kind, 1);
-         t.Board(TOP)->ShowTingMark(1);
-         TickFor(t, 1000);
-       },
-       [](Table& t) { t.view->ShowClaimButtonSet(0); }},
-      {"a ready hand with its hint board",
-       [](Table& t) {
-         PayloadBuilder option(132);
-         option.Word(0, 1).Word(4, 4).Word(8, 7).Word(48, 2).Word(88, 120).Word(128, 100);
-         t.view->StoreActionOptions(tablewindow::kOwnChair, 1, option.Bytes().data());
-         t.view->SetClockDirection(table::CDuoTableView::CLOCK_OWN_SEAT);
-         t.view->EnterTingSelection();
-       },
-       [](Table&) {}},
-      {"the settlement of the bot's win",
+std::vector<HandPhase<Table>> Settlements(const std::string& after) {
+  return {
+      {"the settlement of the bot's win" + after,
        [](Table& t) {
          OfferSubsidy(t, true);
          Settle(t, tablewindow::kOtherChair);
@@ -148,18 +94,104 @@ const std::vector<HandPhase<Table>>& HandPhases() {
          t.view->m_pResultPanel->Reset();
          OfferSubsidy(t, false);
        }},
-      {"the level-up board of an own win, in its first moments",
+      {"the level-up board of an own win, in its first moments" + after,
        [](Table& t) {
          t.store.StoreHandResult(RoundResult(tablewindow::kOwnChair));
          t.view->OnRoundEnd(t.store.GetHandResult());
          TickFor(t, 1500);
        },
        [](Table& t) { t.view->m_pResultPanel->Reset(); }},
-      {"the settlement of an own win", [](Table& t) { Settle(t, tablewindow::kOwnChair); },
+      {"the settlement of an own win" + after, [](Table& t) { Settle(t, tablewindow::kOwnChair); },
        [](Table& t) { t.view->m_pResultPanel->Reset(); }},
-      {"the settlement of a drawn round", [](Table& t) { Settle(t, -1); },
+      {"the settlement of a drawn round" + after, [](Table& t) { Settle(t, -1); },
        [](Table& t) { t.view->m_pResultPanel->Reset(); }},
   };
+}
+
+// The doubling and the exchange with both choices shown; play begun at the exchange's end; play
+// with the claim row lit, the bot's ready mark and the rivers filling; a ready hand with its hint
+// board; the settlements; then a long hand (both rivers full, all eight flowers the own player's) and
+// its settlements.
+template <typename Table>
+const std::vector<HandPhase<Table>>& HandPhases() {
+  static const std::vector<HandPhase<Table>> phases = [] {
+    std::vector<HandPhase<Table>> all = {
+        {"the doubling and the exchange",
+         [](Table& t) {
+           PayloadBuilder info = TableLateInPlay();
+           info.Word(tablewindow::kGameFlags, W(0x6001));
+           t.store.StoreTableInfo(info.Bytes());
+           t.view->ShowOfflineTable();
+           t.view->OnGameStart();
+           // Both choices are in: their words show at the table's right.
+           for (const auto& [chair, choice] : {std::pair{tablewindow::kOwnChair, 0}, std::pair{tablewindow::kOtherChair, 1}}) {
+             t.view->OnDoubleChosen(PayloadBuilder(8).Word(0, W(chair)).Word(4, W(choice)).Bytes());
+           }
+           t.view->OnExchangeDealShown();
+           TickFor(t, 2000);
+         },
+         [](Table&) {}},
+        {"play begun at the exchange's end",
+         [](Table& t) {
+           t.store.SetGameFlags(table::GAME_FLAG_PLAYING | table::GAME_FLAG_DISCARD_PHASE);
+           // Both players kept their tiles: the own result comes first, the bot's opens play, as the
+           // server sends them.
+           t.view->OnTilesExchanged(PayloadBuilder(kExchangeResultBytes).Word(0, W(tablewindow::kOwnChair)).Bytes(), 0, nullptr);
+           t.view->OnTilesExchanged(PayloadBuilder(kExchangeResultBytes)
+                                        .Word(0, W(tablewindow::kOtherChair))
+                                        .Word(kExchangeResultFlags, W(table::GAME_FLAG_DISCARD_PHASE))
+                                        .Bytes(),
+                                    0, nullptr);
+           TickFor(t, 1000);
+         },
+         [](Table&) {}},
+        {"play with the claim row lit",
+         [](Table& t) {
+           t.store.StoreTableInfo(tablewindow::TableInPlay().Bytes());
+           t.view->ShowOfflineTable();
+           t.view->OnGameStart();
+           t.view->PlaceWindLabels();
+           t.view->ShowWindLabels(1);
+           // Twelve more discards a chair, to the rivers' two rows of the late hand.
+           const int32_t own[] = {8, 11, 16, 17, 18, 19, 20, 23, 25, 26, 27, 28};
+           const int32_t other[] = {29, 30, 31, 32, 114, 115, 116, 119, 120, 121, 122, 123};
+           DiscardsJoinTheRivers(t, own, other);
+           t.view->SetClockDirection(table::CDuoTableView::CLOCK_OWN_SEAT);
+           t.view->ShowClaimButtonSet(1);
+           for (int kind = 0; kind < 5; ++kind) t.view->EnableClaimButton(kind, 1);
+           t.Board(TOP)->ShowTingMark(1);
+           TickFor(t, 1000);
+         },
+         [](Table& t) { t.view->ShowClaimButtonSet(0); }},
+        {"a ready hand with its hint board",
+         [](Table& t) {
+           PayloadBuilder option(132);
+           option.Word(0, 1).Word(4, 4).Word(8, 7).Word(48, 2).Word(88, 120).Word(128, 100);
+           t.view->StoreActionOptions(tablewindow::kOwnChair, 1, option.Bytes().data());
+           t.view->SetClockDirection(table::CDuoTableView::CLOCK_OWN_SEAT);
+           t.view->EnterTingSelection();
+         },
+         [](Table&) {}},
+    };
+    const auto settle = [&](const std::string& after) {
+      for (HandPhase<Table>& phase : Settlements<Table>(after)) all.push_back(std::move(phase));
+    };
+    settle("");
+    all.push_back({"a long hand: full rivers, eight flowers",
+                   [](Table& t) {
+                     t.store.StoreTableInfo(TableLongHand().Bytes());
+                     t.view->ShowOfflineTable();
+                     t.view->OnGameStart();
+                     const std::array<std::vector<int32_t>, 2> discards = LongHandDiscards();
+                     DiscardsJoinTheRivers(t, std::span(discards[0]).subspan(kLongHandRecordedDiscards),
+                                           std::span(discards[1]).subspan(kLongHandRecordedDiscards));
+                     t.view->SetClockDirection(table::CDuoTableView::CLOCK_OWN_SEAT);
+                     TickFor(t, 1000);
+                   },
+                   [](Table&) {}});
+    settle(" after a long hand");
+    return all;
+  }();
   return phases;
 }
 

@@ -134,8 +134,12 @@ class TableLayoutWalk : public testing::Test {
   std::map<std::string, std::map<std::string, Box>> startedThere_;
 
   // The rules of every state. `state` names it; `opened` are the boards the player opened.
-  void CheckLayout(const DefaultSkinTable& t, const EngineRect& area, const std::string& state,
+  void CheckLayout(DefaultSkinTable& t, const EngineRect& area, const std::string& state,
                    const std::vector<const OpenedBoard*>& opened) {
+    // The screen shows the scene as it now is (the boards opened over it are the window walk's).
+    if (opened.empty()) {
+      if (const std::string undrawn = FrameUnlikeWhole(t.engine); !undrawn.empty()) Broken(state, undrawn);
+    }
     // The frame's 4-pixel edge under the table is the table's: the own player's face stands on it.
     const Box table{0, double(area.top), double(area.right), double(area.bottom + kBottomMargin)};
     const std::vector<Named> needed = Needed(*t.view);

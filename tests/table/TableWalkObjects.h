@@ -4,7 +4,9 @@
 // opened and which may cover none of it.
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "table/duo/CDuoTableView.h"
 #include "table/sprites/CMahjongTileSprite.h"
 #include "tests/support/BoxChecks.h"
+#include "tests/support/HeadlessEngine.h"
 #include "tests/table/DefaultSkinTable.h"
 
 namespace tabletest {
@@ -208,6 +211,30 @@ inline std::vector<std::string> TilesCutByBoards(const table::CDuoTableView& v) 
     }
   }
   return breaks;
+}
+
+// What the screen shows is the scene drawn whole: a part shown again, moved or changed without being drawn
+// again (a wall tile a board hid and then gave back) leaves pixels of the frame before. The frame made
+// from the changes so far is compared with the scene drawn whole (which then shows); the break names how
+// many pixels differ and their box, or is empty.
+inline std::string FrameUnlikeWhole(HeadlessEngine& engine) {
+  engine.objects->Render();
+  const std::span<const uint32_t> shown = engine.paint->GetPresentBuffer();
+  const std::vector<uint32_t> partial(shown.begin(), shown.end());
+  engine.objects->RedrawAll();
+  const std::span<const uint32_t> whole = engine.paint->GetPresentBuffer();
+  const EngineRect screen = engine.objects->GetViewport();
+  const size_t width = size_t(std::max(1, screen.right - screen.left));
+  size_t differing = 0;
+  Box box{1e9, 1e9, -1, -1};
+  for (size_t i = 0; i < partial.size() && i < whole.size(); ++i) {
+    if (partial[i] == whole[i]) continue;
+    ++differing;
+    const double x = double(i % width), y = double(i / width);
+    box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+  }
+  if (differing == 0) return {};
+  return std::to_string(differing) + " pixels of the screen" + At(box) + " not drawn as the scene now is";
 }
 
 }  // namespace tabletest

@@ -396,6 +396,8 @@ class WindowLayoutWalk : public testing::Test {
 platform::test::WebServer* WindowLayoutWalk::server = nullptr;
 
 void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, const std::vector<Opened>& openedBoards) {
+  // The screen shows the scene as it now is (before a picture of it draws it whole).
+  if (const std::string undrawn = tabletest::FrameUnlikeWhole(w.engine); !undrawn.empty()) Broken(state, undrawn);
   MaybeSaveScreen(w, state);
   const std::vector<const CEngineObject*> shown = ShownObjects(w);
   // What draws: the containers (blocks, actors) draw through their parts.
