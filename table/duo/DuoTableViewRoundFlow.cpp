@@ -214,8 +214,10 @@ void CDuoTableView::OnGameStart() {
     RestoreSeatsAndHistory(record);
     return;
   }
-  // A hand under way has no start: its button would stand over the own hand.
+  // A hand under way has no start, and waits for no opponent: the button and the waiting image
+  // would stand over the own hand and the rivers.
   SetStartButtonShown(false);
+  HideWaitSolo();
   if (store->IsExchangeOpen() || !store->IsDoublingPhase()) {
     // The record is past the doubling (and in play past the exchange): its choice buttons and the
     // banners that wait for the opponent's choice go, as the exchange deal and the deal's end

@@ -131,7 +131,10 @@ void CMahjongTableView::ShowAutoPlayOff(int chair) {
 // --- the waiting image at the table's centre before a game
 
 void CMahjongTableView::ShowWaitSolo() {
-  if (links_.services != nullptr && links_.services->IsGameRunning()) return;
+  // A hand under way waits for no opponent, whether its start came or a table record restored it.
+  const IGameData* store = GetGameDataStore();
+  if ((links_.services != nullptr && links_.services->IsGameRunning()) || (store != nullptr && store->IsGamePlaying()))
+    return;
   if (m_pWaitSoloImage == nullptr) {
     ImagePlacement placement;
     m_pWaitSoloImage = CreateImage(GetImage(&placement, "waitsolo", 0));

@@ -262,6 +262,19 @@ TEST_F(TableViewDragTest, WhileAGameRunsNoWaitingImageIsMade) {
   EXPECT_EQ(view_->m_pWaitSoloImage, nullptr);
 }
 
+// A table record of a hand in play, with no round start before it (a reconnect into the hand):
+// the hand is under way, so no waiting image animates over it.
+TEST_F(TableViewDragTest, AHandATableRecordRestoredWaitsForNoOpponent) {
+  testsupport::StripImage wait(320, 60, {0xFF203040, 0xFF203040});
+  engine_.paint->AddImageCopy(&wait.placement, "waitsolo");
+
+  PayloadBuilder record(kTableInfoBytes);
+  ASSERT_TRUE(store_.StoreTableInfo(record.Word(0x38, 0x0001).Bytes()));
+  ASSERT_TRUE(store_.IsGamePlaying());
+  view_->ShowWaitSolo();
+  EXPECT_TRUE(view_->m_pWaitSoloImage == nullptr || !view_->m_pWaitSoloImage->IsShown());
+}
+
 TEST_F(TableViewDragTest, TheWaitingImageIsMadeOnceAtTheViewsCentre) {
   testsupport::StripImage wait(320, 60, {0xFF203040, 0xFF203040});
   engine_.paint->AddImageCopy(&wait.placement, "waitsolo");
