@@ -484,10 +484,7 @@ void CGameResultPanel::Layout() {
   if (m_pDrawBoard != nullptr) m_pDrawBoard->SetPosition(x, centreY);
   if (m_pLevelUpBoard != nullptr) {
     m_pLevelUpBoard->SetPosition(x, centreY);
-    view_->KeepClearOfRivers(*m_pLevelUpBoard);
-    if (m_pLevelUpAnim != nullptr) {
-      m_pLevelUpAnim->SetPosition(x, m_pLevelUpBoard->GetY() - m_pLevelUpBoard->GetHeight() + 30);
-    }
+    if (m_pLevelUpAnim != nullptr) m_pLevelUpAnim->SetPosition(x, centreY - m_pLevelUpBoard->GetHeight() + 30);
   }
   KeepOwnSideSeen(ownWin ? nullptr : m_pLoserBoard, area);
   for (CEngineSprite* board : {m_pWinnerBoard, m_pLoserBoard}) {

@@ -555,8 +555,6 @@ class CDuoTableView : public CMahjongTableView,
   virtual int RequestDouble();
   // The depth of the own hand's tiles and what stands over them, `start` without a hand.
   double DepthAboveOwnHand(double start) const;
-  // A board of the table's middle (the level-up board) moves off the rivers.
-  void KeepClearOfRivers(CEngineObject& board) const;
   // The doubling-count board at full opacity for a chair, showing count - 1.
   void ShowDoubleCount(int chair, int32_t count);
   virtual void CreateWinningTilePanel();

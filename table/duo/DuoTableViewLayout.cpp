@@ -1,7 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <vector>
 
 #include "engine/controls/CImageButton.h"
 #include "engine/scene/CEngineImage.h"
@@ -176,50 +174,6 @@ void CDuoTableView::PlaceSkillBar(const EngineRect& area) {
   Place(m_pVolumePanel, area.left + wb + m_pVolumePanel->GetWidth() / 2,
         area.bottom - 13 - m_pVolumePanel->GetHeight() / 2);
   PlaceVolumeSwitches(43, 117, 235);
-}
-
-// The level-up board's place at the table's middle suits a table whose rivers keep to its edges. A
-// river grown under it would show its discards cut or hidden while the player reads the board: from
-// its place the board moves the least way up or down, within the area, to a height where it meets no
-// shown river tile. Where the area has no such height (the band between
-// the rivers of a small table is shorter than the board) it takes the nearest height where each river
-// tile it meets lies wholly under it, so that none shows cut; where there is none of those either it stays.
-void CDuoTableView::KeepClearOfRivers(CEngineObject& board) const {
-  EngineRect area;
-  GetAreaRect(&area);
-  const double height = board.GetHeight(), top = board.GetTop();
-  std::vector<const CMahjongTileSprite*> rivers;
-  for (const CMahjongTileSprite* tile : m_apTileSprites) {
-    if (tile != nullptr && tile->m_nRowKind == ROW_RIVER && tile->IsShown() != 0 && tile->GetRight() > board.GetLeft() &&
-        board.GetRight() > tile->GetLeft()) {
-      rivers.push_back(tile);
-    }
-  }
-  const auto fits = [&](double t, bool coverWhole) {
-    return area.top <= t && t + height <= area.bottom &&
-           std::all_of(rivers.begin(), rivers.end(), [&](const CMahjongTileSprite* tile) {
-             const bool apart = tile->GetBottom() <= t || t + height <= tile->GetTop();
-             const bool under = t <= tile->GetTop() && tile->GetBottom() <= t + height &&
-                                board.GetLeft() <= tile->GetLeft() && tile->GetRight() <= board.GetRight();
-             return apart || (coverWhole && under);
-           });
-  };
-  std::vector<double> candidates{top};
-  for (const CMahjongTileSprite* tile : rivers) {
-    candidates.insert(candidates.end(), {tile->GetBottom(), tile->GetTop() - height, tile->GetTop(), tile->GetBottom() - height});
-  }
-  for (const bool coverWhole : {false, true}) {
-    double best = top, shift = std::numeric_limits<double>::infinity();
-    for (const double candidate : candidates) {
-      if (std::abs(candidate - top) >= shift || !fits(candidate, coverWhole)) continue;
-      best = candidate;
-      shift = std::abs(candidate - top);
-    }
-    if (shift < std::numeric_limits<double>::infinity()) {
-      board.SetPosition(board.GetX(), std::floor(best + height / 2));
-      return;
-    }
-  }
 }
 
 }  // namespace table

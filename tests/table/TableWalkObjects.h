@@ -210,33 +210,4 @@ inline std::vector<std::string> TilesCutByBoards(const table::CDuoTableView& v) 
   return breaks;
 }
 
-// The level-up board meets no river tile: a player reads it while the discards show whole beside it.
-// Only where no height in the area would keep it clear of the river tiles in its columns may it lie over
-// some, each wholly under it. Each break names the tile.
-inline std::vector<std::string> RiverTilesMetByLevelUpBoard(const table::CDuoTableView& v) {
-  std::vector<const table::CMahjongTileSprite*> rivers;
-  for (const table::CMahjongTileSprite* tile : v.m_apTileSprites) {
-    if (tile != nullptr && Shown(tile) && HasSize(tile) && RiverTile(tile)) rivers.push_back(tile);
-  }
-  EngineRect area{};
-  v.GetAreaRect(&area);
-  std::vector<std::string> breaks;
-  const CEngineObject* board = v.m_pResultPanel->m_pLevelUpBoard;
-  if (Shown(board) && HasSize(board)) {
-    const Box b = BoxOf(board);
-    bool roomClear = false;
-    for (double top = area.top; !roomClear && top + (b.bottom - b.top) <= area.bottom; ++top) {
-      roomClear = std::none_of(rivers.begin(), rivers.end(), [&](const table::CMahjongTileSprite* tile) {
-        return testsupport::Meet(Box{b.left, top, b.right, top + (b.bottom - b.top)}, BoxOf(tile));
-      });
-    }
-    for (const table::CMahjongTileSprite* tile : rivers) {
-      if (!testsupport::Meet(b, BoxOf(tile)) || (!roomClear && testsupport::Inside(BoxOf(tile), b))) continue;
-      breaks.push_back("the level-up board" + At(board) + (roomClear ? " meets" : " cuts") + " seat " +
-                       std::to_string(tile->m_nSeat) + "'s river tile " + std::to_string(tile->m_nIndex) + At(tile));
-    }
-  }
-  return breaks;
-}
-
 }  // namespace tabletest

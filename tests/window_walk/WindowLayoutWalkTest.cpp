@@ -360,7 +360,6 @@ class WindowLayoutWalk : public testing::Test {
     const int32_t offered = w.view->m_WinOption.bEnabled;
     w.view->ShowWinHint(1);
     w.view->SetWinHintValues(9999, 9999999);
-    MaybeSaveScreen(w, state + ", the win hint shown");
     std::vector<const CEngineObject*> drawn = ShownObjects(w);
     std::erase_if(drawn, IsContainer);
     NamingWindow() = &w;
@@ -552,7 +551,6 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
 
   // A settlement's board covers a tile wholly or not at all.
   for (const std::string& cut : tabletest::TilesCutByBoards(*w.view)) Broken(state, cut);
-  for (const std::string& met : tabletest::RiverTilesMetByLevelUpBoard(*w.view)) Broken(state, met);
 
   // Two of the table's own boards do not meet: each shows whole. The two boards of a won round, where
   // the table is too short for both, may meet by their frames only: nothing either shows meets the other.
