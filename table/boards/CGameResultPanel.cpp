@@ -171,6 +171,9 @@ void CGameResultPanel::Build() {
     }
   }
   m_pLevelUpAnim = CreateImage(GetImage(&image, "升级动画", 0));
+  // The title over the board is the panel's, as deep as its boards: a player's ready mark, topmost on
+  // the table at a lesser depth, is drawn under it.
+  if (m_pLevelUpAnim != nullptr) m_pLevelUpAnim->SetZ(BOARD_DEPTH);
   for (CEngineObject* object : std::initializer_list<CEngineObject*>{m_pWinnerBoard, m_pLoserBoard, m_pDrawBoard,
                                                                       m_pLevelUpBoard, m_pLevelUpAnim}) {
     ShowOrHide(object, false);

@@ -564,6 +564,7 @@ class CDuoTableView : public CMahjongTableView,
   int32_t DeclaredWord(size_t offset) const;
   int DeclaredWinningTileCount() const;
   void DrawWinningTileCell(int cell, int highlight);
+  void ShowOfferedFansOnWinningTile(int32_t fans);
   virtual void LayoutBanners();
   virtual void LayoutPhaseButtons();
   virtual void PlaceWindLabels();
@@ -700,6 +701,8 @@ class CDuoTableView : public CMahjongTableView,
   int32_t m_nActionOptionCount = 0;
   std::array<std::array<uint8_t, ACTION_OPTION_BYTES>, MAX_ACTION_OPTIONS> m_ActionOptions{};
   std::array<uint8_t, ACTION_OPTION_BYTES> m_PendingActionOption{};
+  // The shape of the winning tile a win is offered on, highlighted on the panel; -1 for none.
+  int32_t m_nOfferedWinningShape = -1;
   CEngineImage* m_pTingBoard = nullptr;
   CImageButton* m_pBtnTingClose = nullptr;
   CEngineImage* m_pTingCapLeft = nullptr;

@@ -125,6 +125,7 @@ void CDuoTableView::ClearRoundState() {
   for (auto& option : m_ActionOptions) option.fill(0);
   m_nActionOptionCount = 0;
   m_PendingActionOption.fill(0);
+  m_nOfferedWinningShape = -1;
   m_anExchangeFee.fill(0);
   m_anExchangeWord2.fill(0);
   m_anExchangeLevel.fill(0);

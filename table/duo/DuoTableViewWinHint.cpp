@@ -161,6 +161,7 @@ void CDuoTableView::SetWinHintValues(int32_t fans, int32_t amount) {
   MakeHandParts();
   if (m_pWinHintSilver != nullptr) m_pWinHintSilver->DrawText(net::FormatText("加%d两", amount).c_str());
   if (m_pWinHintFans != nullptr) m_pWinHintFans->DrawText(net::FormatText("%d番", fans).c_str());
+  ShowOfferedFansOnWinningTile(fans);
   m_WinOption.bEnabled = 1;
   EnableClaimButton(CLAIM_KIND_WIN, 1);
   if (m_pWinHint != nullptr) m_pWinHint->Invalidate();

@@ -118,12 +118,25 @@ void CDuoTableView::DrawWinningTileCell(int cell, int highlight) {
   sprite->Invalidate();
 }
 
+// The declaration's figure of a tile is the hand's: how and when the win comes (self-drawn, the first
+// round after the declaration) adds fans it cannot know. A win offered on a listed tile comes with what
+// the settlement will pay; its cell shows that figure from then on, as the win hint does.
+void CDuoTableView::ShowOfferedFansOnWinningTile(int32_t fans) {
+  if (m_nOfferedWinningShape < 0 || !IsTingDeclared(OwnChair())) return;
+  for (int cell = 0; cell < DeclaredWinningTileCount(); ++cell) {
+    if (DeclaredWord(DECLARED_SHAPES + 4 * size_t(cell)) != m_nOfferedWinningShape) continue;
+    platform::WriteLe32(m_PendingActionOption.data() + DECLARED_FANS + 4 * size_t(cell), uint32_t(fans));
+    DrawWinningTileCell(cell, m_nOfferedWinningShape);
+  }
+}
+
 void CDuoTableView::ShowWinningTiles(int redraw, int highlight) {
   const int count = DeclaredWinningTileCount();
   if (!IsTingDeclared(OwnChair()) || IsLookerOn() || count <= 0) return;
   MakeHandParts();
   const bool filler = count % 2 != 0 && count < TING_CELLS;
   if (redraw != 0) {
+    m_nOfferedWinningShape = highlight;
     for (int cell = 0; cell < count; ++cell) DrawWinningTileCell(cell, highlight);
     // The last row's empty right half.
     if (CEngineSprite* empty = filler ? m_apWinTileCells[size_t(count)] : nullptr) {

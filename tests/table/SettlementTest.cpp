@@ -18,6 +18,8 @@
 #include "table/boards/CResultFanList.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/StripImage.h"
+#include "table/boards/CMahjongPlayerBoard.h"
+#include "tests/table/DefaultSkinTable.h"
 #include "tests/table/SkinnedTable.h"
 #include "tests/table/TableFixtures.h"
 
@@ -190,6 +192,16 @@ TEST(SettlementPanel, AnOwnWinWithALevelUpShowsTheLevelBoardThenBothBoards) {
   EXPECT_TRUE(Shown(t.panel->m_pLevelUpBoard));
   EXPECT_FALSE(Shown(t.panel->m_pWinnerBoard));
   EXPECT_EQ(t.app.Seat(0).status, 4);
+  // The board and its 升级 title stand over the other player's 准备, which is topmost on the table.
+  for (table::CMahjongPlayerBoard* board : v.m_apPlayerBoards) {
+    if (board == nullptr) continue;
+    board->ShowReady();
+    ASSERT_NE(board->m_pStateImage, nullptr);
+    for (const CEngineObject* part : {static_cast<const CEngineObject*>(t.panel->m_pLevelUpBoard),
+                                      static_cast<const CEngineObject*>(t.panel->m_pLevelUpAnim)}) {
+      EXPECT_TRUE(tabletest::DrawnOver(*part, *board->m_pStateImage));
+    }
+  }
   t.Wait(3200);
   EXPECT_FALSE(Shown(t.panel->m_pLevelUpBoard));
   EXPECT_TRUE(Shown(t.panel->m_pWinnerBoard));

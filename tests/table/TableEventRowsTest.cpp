@@ -4,6 +4,10 @@
 // a registered view in a headless engine.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "engine/controls/CImageButton.h"
 #include "engine/core/InputState.h"
 #include "engine/controls/CImageFontText.h"
@@ -101,6 +105,44 @@ TEST_F(EventRows, AWinningTileCellShowsItsFansAndItsUnseenCount) {
   platform::WriteLe32(declared + 128, 100);  // the room's minimum
   v_.DrawWinningTileCell(0, -1);
   EXPECT_EQ(cell->texts, (std::vector<std::string>{"120番", "2张"}));
+}
+
+// After the declaration a win offered on a listed tile brings what the settlement pays, with how and
+// when the win comes: the tile's cell shows the offer's fans from then on, the other cells the hand's.
+TEST_F(EventRows, AWinOfferedOnAListedTileShowsTheOfferedFansOnItsCell) {
+  struct TextSprite : CEngineSprite {
+    void DrawText(int32_t, int32_t, const char* text) override { texts.emplace_back(text); }
+    std::vector<std::string> texts;
+  };
+  v_.MakeHandParts();
+  std::array<TextSprite*, 2> cells{};
+  for (size_t i = 0; i < cells.size(); ++i) {
+    cells[i] = new TextSprite;
+    v_.AddObject(cells[i]);
+    v_.m_apWinTileCells[i] = cells[i];
+  }
+  uint8_t* declared = v_.m_PendingActionOption.data();
+  platform::WriteLe32(declared + 4, 2);  // two winning tiles: shapes 3 and 6, 1 unseen each
+  platform::WriteLe32(declared + 8, 3);
+  platform::WriteLe32(declared + 12, 6);
+  platform::WriteLe32(declared + 48, 1);
+  platform::WriteLe32(declared + 52, 1);
+  platform::WriteLe32(declared + 88, 40);  // the hand's fans
+  platform::WriteLe32(declared + 92, 44);
+  v_.m_bTingDeclared.fill(1);
+  v_.ShowWinningTiles(1, 6);
+  v_.SetWinHintValues(52, 5200);
+  EXPECT_EQ(cells[0]->texts.back(), "1张");
+  EXPECT_EQ(cells[0]->texts.end()[-2], "40番");
+  EXPECT_EQ(cells[1]->texts.end()[-2], "52番");
+  // The offer passed, the panel redrawn: the tile keeps what its win pays.
+  v_.ShowWinningTiles(1, -1);
+  EXPECT_EQ(cells[1]->texts.end()[-2], "52番");
+  // A win on a tile the panel does not list changes no cell.
+  v_.ShowWinningTiles(1, 9);
+  v_.SetWinHintValues(60, 6000);
+  EXPECT_EQ(cells[0]->texts.end()[-2], "40番");
+  EXPECT_EQ(cells[1]->texts.end()[-2], "52番");
 }
 
 TEST_F(EventRows, AnExchangedTileLandsOnTheWallAndAForeignPointerIsIgnored) {

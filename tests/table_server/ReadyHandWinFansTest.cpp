@@ -4,6 +4,9 @@
 // other chair's discard. The fans and the silver of the offer equal the
 // fans the round result block pays (its pattern values with the
 // multipliers, as the settlement board totals them) and the winner's silver.
+// The ready-hand strip of the declared discard, as the banker's exchange
+// notice lists it, shows the winning tile's unseen count and, for a win on a
+// discard, the settlement's fans without the patterns of the win itself.
 
 #include <gtest/gtest.h>
 
@@ -82,14 +85,54 @@ std::vector<TileShape> WinningShapes(std::mt19937& random) {
   }
 }
 
-// The fan total the settlement board shows for a round result block.
-int64_t SettledFans(const rules::RoundResultBlock& r) {
-  int64_t sum = 0;
-  for (int32_t value : r.fanValues) sum += value;
+// A pattern sum with the block's multipliers, as the settlement board totals it.
+int64_t WithMultipliers(const rules::RoundResultBlock& r, int64_t sum) {
   const int64_t multipliers = int64_t{r.baseMultiplier} + r.taskMultiplier;
   const int32_t d = r.doublingCount;
   if (multipliers == 0 && d == 0) return sum;
   return multipliers * sum + (d > 0 ? (int64_t{1} << d) * (sum + 2 * d) : 0);
+}
+
+// The fan total the settlement board shows for a round result block.
+int64_t SettledFans(const rules::RoundResultBlock& r) {
+  int64_t sum = 0;
+  for (int32_t value : r.fanValues) sum += value;
+  return WithMultipliers(r, sum);
+}
+
+// The patterns that tell how and when a win comes (天胡 地胡 人胡 妙手回春 海底捞月 杠上开花 抢杠胡
+// 全求人 不求人 报听一发 门前清 自摸), which a ready hand's figure cannot know, and 和绝张, which counts
+// the tiles seen when the win comes.
+constexpr std::array<int, 13> kPatternsOfTheWinItself = {13, 19, 27, 33, 34, 35, 36, 39, 44, 46, 51, 55, 70};
+
+// The fans the ready-hand strip promises for a win on a discard: the settlement without the patterns
+// of the win itself; -1 when the settlement holds 和绝张, which the strip may or may not count.
+int64_t HandFans(const rules::RoundResultBlock& r) {
+  if (r.fanValues[51] != 0) return -1;
+  int64_t sum = 0;
+  for (int p = 0; p < rules::FAN_PATTERN_SLOTS; ++p) {
+    if (std::find(kPatternsOfTheWinItself.begin(), kPatternsOfTheWinItself.end(), p) == kPatternsOfTheWinItself.end())
+      sum += r.fanValues[p];
+  }
+  return WithMultipliers(r, sum);
+}
+
+// What the ready-hand strip shows for a winning shape: its fans and its unseen count, read from the
+// 132-byte option record of the discard among those the banker's exchange notice carries.
+struct StripFigures {
+  int32_t fans = -1;
+  int32_t unseen = -1;
+};
+StripFigures StripFor(const Notice& exchanged, TileShape discard, TileShape winning) {
+  constexpr size_t kOwnRecordBytes = sizeof(rules::OwnExchangeRecord), kOptionBytes = 132;
+  for (size_t at = kOwnRecordBytes; at + kOptionBytes <= exchanged.data.size(); at += kOptionBytes) {
+    const std::vector<uint8_t> option(exchanged.data.begin() + long(at), exchanged.data.begin() + long(at + kOptionBytes));
+    if (WordAt(option, 1) != discard) continue;
+    for (int k = 0; k < std::min(WordAt(option, 0), 10); ++k) {
+      if (WordAt(option, 2 + k) == winning) return {WordAt(option, 22 + k), WordAt(option, 12 + k)};
+    }
+  }
+  return {};
 }
 
 struct Offer {
@@ -101,7 +144,7 @@ TEST(ReadyHandWinFans, AWinOfferedAfterTheDeclarationPromisesWhatTheSettlementPa
   const unsigned seed = testing::UnitTest::GetInstance()->random_seed();
   std::printf("seed %u (--gtest_random_seed=N repeats it)\n", seed);
   std::mt19937 random(seed);
-  int played = 0;
+  int played = 0, stripsChecked = 0;
   for (int round = 0; round < 60; ++round) {
     const bool selfDrawn = round % 2 == 0;
     TilePool pool;
@@ -125,7 +168,10 @@ TEST(ReadyHandWinFans, AWinOfferedAfterTheDeclarationPromisesWhatTheSettlementPa
     ASSERT_FALSE(options.wall.empty()) << "round " << round;
     HandClock clock;
     DuoGameHost game(options, clock);
-    StartWithoutChoices(game);
+    std::vector<Notice> exchange;
+    StartWithoutChoices(game, &exchange);
+    const Notice* exchanged = Find(exchange, 0, NTF_EXCHANGED);
+    ASSERT_NE(exchanged, nullptr) << "round " << round;
     if (game.Handle(0, REQ_READY_HAND, Discard(0, declaredWith)).code != RSP_OK) continue;  // no ready hand after all
     ASSERT_EQ(game.Handle(1, REQ_DRAW, Head(1, 96)).code, RSP_OK) << "round " << round;
     game.TakeNotices();
@@ -162,10 +208,23 @@ TEST(ReadyHandWinFans, AWinOfferedAfterTheDeclarationPromisesWhatTheSettlementPa
                                               << ", the settlement's patterns" << row;
     // The winner's two money words: what it wins and what the other chair pays on top.
     EXPECT_EQ(offer.silver, int64_t{block.hand.moneyChange[0]} + block.hand.fee[0]) << "round " << round;
+    // The strip of the declared discard: the unseen count is what neither the own hand nor a river
+    // shows (no tile was thrown yet); a win on a discard pays its fans and the win's own patterns.
+    const TileShape winningShape = shapes.back();
+    const StripFigures strip = StripFor(*exchanged, rules::GetTileShape(declaredWith, 0), winningShape);
+    EXPECT_EQ(strip.unseen, 4 - std::count(shapes.begin(), shapes.end() - 1, winningShape) -
+                                (rules::GetTileShape(declaredWith, 0) == winningShape ? 1 : 0))
+        << "round " << round;
+    const int64_t handFans = HandFans(block);
+    if (!selfDrawn && handFans >= 0) {
+      EXPECT_EQ(strip.fans, handFans) << "round " << round << ", the settlement's patterns" << row;
+      ++stripsChecked;
+    }
     ++played;
   }
   // Most random hands are ready once their extra tile is thrown.
   EXPECT_GE(played, 30);
+  EXPECT_GE(stripsChecked, 10);
 }
 
 }  // namespace

@@ -114,10 +114,12 @@ inline void StartToTheExchange(DuoGameHost& game) {
     game.Handle(1, REQ_DOUBLE_CHOICE, OneWord(1, 0));
 }
 
-// Both start, nobody doubles, nobody exchanges: the banker's turn.
-inline void StartWithoutChoices(DuoGameHost& game) {
+// Both start, nobody doubles, nobody exchanges: the banker's turn. The notices of the banker's
+// exchange (its ready options among them) go to `bankerExchanged` when given.
+inline void StartWithoutChoices(DuoGameHost& game, std::vector<Notice>* bankerExchanged = nullptr) {
     StartToTheExchange(game);
     game.Handle(0, REQ_EXCHANGE, NoExchange(0));
+    if (bankerExchanged != nullptr) *bankerExchanged = game.TakeNotices();
     ASSERT_EQ(game.Handle(1, REQ_EXCHANGE, NoExchange(1)).code, RSP_OK);
     ASSERT_EQ(game.GetPhase(), Phase::Turn);
     game.TakeNotices();
