@@ -89,6 +89,7 @@ uint32_t DialogKeys::AnsweringBoard(uint32_t code, uint32_t focus) const {
   const Board* board = OnTop(code);
   if (board == nullptr) return 0;
   const auto* objects = core_.FindModuleAs<ObjectModule>(MODULE_ID_OBJECT);
+  if (code != uint32_t(platform::VK_RETURN)) return board->id;
   // A box that does not show keeps no keys: nobody types into it.
   const CEngineObject* focused = focus != 0 ? objects->FindObject(focus) : nullptr;
   if (focused != nullptr && Showing(*focused) && !PartOf(focused, *objects->FindObject(board->id))) return 0;

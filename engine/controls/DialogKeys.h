@@ -2,9 +2,10 @@
 // Enter and Escape in the boards a player opens, answered as a dialog of the
 // desktop answers them: Enter presses the board's default button, Escape its
 // cancel button or close box (a menu or a picker, which closes itself when
-// the keyboard focus leaves it, loses the focus). Of the boards that show, the one drawn on top
-// answers, unless the keyboard focus lies outside it: a text box the player
-// typed in elsewhere keeps its keys. Once a board answers, the key goes
+// the keyboard focus leaves it, loses the focus). Of the boards that show,
+// the one drawn on top answers; Enter only while the keyboard focus lies in
+// it or nowhere, since a text box the player types in elsewhere (the chat
+// line) sends its line with Enter. Once a board answers, the key goes
 // nowhere else. One registry an engine, made on first use and kept by the
 // input module.
 

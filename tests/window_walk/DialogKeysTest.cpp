@@ -223,9 +223,9 @@ TEST_F(BoardKeys, EnterAndEscapeAnswerAsTheBoardsDefaultAndCancelButtons) {
   }
 }
 
-// A text box the player typed in outside the board on top keeps its keys: Enter sends the chat line,
-// and the board stays open.
-TEST_F(BoardKeys, ATextBoxFocusedOutsideTheBoardKeepsItsKeys) {
+// A text box the player types in outside the board on top keeps Enter, which sends the chat line, and
+// the board stays open; Escape closes the board all the same.
+TEST_F(BoardKeys, ATextBoxFocusedOutsideTheBoardKeepsEnter) {
   WholeWindow w(1024, 768);
   const std::vector<const CEngineObject*> parts = OpenedParts(w, [](WholeWindow& w) { w.view->ShowAutoRefillBox(); });
   CEditBox* chat = w.Bar()->GetEdit();
@@ -233,7 +233,6 @@ TEST_F(BoardKeys, ATextBoxFocusedOutsideTheBoardKeepsItsKeys) {
   w.engine.input->SetFocusObject(chat->GetId());
   PressKey(w, VK_RETURN);
   EXPECT_EQ(StillShown(w, parts), parts.size());
-  w.engine.input->SetFocusObject(0);
   PressKey(w, VK_ESCAPE);
   EXPECT_EQ(StillShown(w, parts), 0u);
 }
