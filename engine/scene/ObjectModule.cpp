@@ -815,7 +815,7 @@ std::vector<std::pair<ObjectModule::CoveredListener, bool>> ObjectModule::Update
                          });
     if (!touched) continue;
     const bool covered = IsCoveredAbove(watch.place, watch.layer);
-    if (covered != watch.covered || watch.placed) changed.emplace_back(watch.listener, covered);
+    if (covered != watch.covered) changed.emplace_back(watch.listener, covered);
     watch.covered = covered;
     watch.placed = false;
   }
@@ -829,7 +829,7 @@ uint32_t ObjectModule::WatchNativeWindow(uint32_t layer, CoveredListener listene
 
 void ObjectModule::PlaceNativeWindow(uint32_t watch, const EngineRect& place) {
   for (NativeWindowWatch& w : watches_) {
-    if (w.id != watch) continue;
+    if (w.id != watch || w.place == place) continue;
     w.place = place;
     w.placed = true;
     // The next frame looks again.

@@ -136,9 +136,10 @@ class ObjectModule : public EngineModule {
 
   // Native windows laid over the scene (a web page's view) and what covers
   // them: anything drawn in a layer above a watch's `layer` that meets its
-  // place. The listener is told after each frame that changed the answer
-  // (and after the first frame that placed it), so that the window gets out
-  // of the way of what the player opened for as long as they meet.
+  // place. The listener is told after each frame that changed the answer,
+  // so that the window gets out
+  // of the way of what the player opened for as long as they meet. Nothing
+  // covers a window at first.
   using CoveredListener = std::function<void(bool covered)>;
   uint32_t WatchNativeWindow(uint32_t layer, CoveredListener listener);
   // The window's place (scene coordinates); an empty one meets nothing.

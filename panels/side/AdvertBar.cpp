@@ -88,7 +88,8 @@ void AdvertBar::WantBrowser(bool shown) {
 }
 
 void AdvertBar::ApplyBrowserShown() {
-  if (!HasBrowserWindow()) return;
+  // Shown again while it shows, the page's program would be asked to show it again each time.
+  if (!HasBrowserWindow() || (platform::IsWindowVisible(browser_.GetSafeHwnd()) != 0) == IsBrowserShown()) return;
   platform::ShowWindow(browser_.GetSafeHwnd(), IsBrowserShown() ? platform::SW_SHOW : platform::SW_HIDE);
   platform::UpdateWindow(browser_.GetSafeHwnd());
 }
