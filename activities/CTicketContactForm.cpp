@@ -6,6 +6,7 @@
 #include "activities/ActivityButtons.h"
 #include "engine/controls/CFramedEditBox.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/scene/CEngineImage.h"
 #include "panels/safebox/CInputBox.h"
 
@@ -51,14 +52,13 @@ void CTicketContactForm::OnCreate() {
   third_->SetZ(GetZAbove() + PART_Z);
   third_->SetPosition(left + third_->GetWidth() / 2, top + THIRD_TOP + third_->GetHeight() / 2);
   background->AddChild(third_, CHILD_LINK_FOLLOW_ALL);
-  if (CImageButton* commit = MakeActivityButton(*this, *background, "Act_btnCommit",
-                                                {GetId(), EVENT_TICKET_CHOICE, 0, 0}, GetZAbove(), false)) {
-    commit->SetPosition(background->GetX(), top + COMMIT_ROW);
-  }
-  if (CImageButton* close = MakeActivityButton(*this, *background, PANEL_CLOSE_IMAGE,
-                                               {GetId(), EVENT_TICKET_CLOSE, 0, 0}, background->GetZAbove(), false)) {
-    close->SetPosition(background->GetRight() - close->GetWidth() / 2, top + close->GetHeight() / 2);
-  }
+  CImageButton* commit = MakeActivityButton(*this, *background, "Act_btnCommit", {GetId(), EVENT_TICKET_CHOICE, 0, 0},
+                                            GetZAbove(), false);
+  if (commit != nullptr) commit->SetPosition(background->GetX(), top + COMMIT_ROW);
+  CImageButton* close = MakeActivityButton(*this, *background, PANEL_CLOSE_IMAGE, {GetId(), EVENT_TICKET_CLOSE, 0, 0},
+                                           background->GetZAbove(), false);
+  if (close != nullptr) close->SetPosition(background->GetRight() - close->GetWidth() / 2, top + close->GetHeight() / 2);
+  DialogKeys::AnswerWith(*background, commit, close);
   background->SetZ(CTicketDealingPanel::DEPTH);
   Invalidate();
 }

@@ -8,6 +8,7 @@
 #include "activities/CTicketContactForm.h"
 #include "activities/ExchangeResultPanels.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
@@ -83,6 +84,7 @@ void CTicketDealingPanel::OnCreate() {
   if (CImageButton* close = MakeActivityButton(*this, *background_, PANEL_CLOSE_IMAGE,
                                                {GetId(), EVENT_TICKET_CLOSE, 0, 0}, GetZAbove(), false)) {
     close->SetPosition(background_->GetRight() - close->GetWidth() / 2, top + close->GetHeight() / 2);
+    DialogKeys::AnswerWith(*background_, nullptr, close);
   }
   background_->SetZ(DEPTH);
   Invalidate();

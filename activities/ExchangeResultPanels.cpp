@@ -3,6 +3,7 @@
 #include "activities/ActivityButtons.h"
 #include "activities/CTicketDealingPanel.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
@@ -30,14 +31,12 @@ void CExchangeResultPanel::OnCreate() {
           MakeActivityButton(*this, *background_, "Act_btnContinue", {GetId(), EVENT_TICKET_CHOICE, 0, 0}, z, false)) {
     next->SetPosition(left + gap + w / 2, top + BUTTON_ROW);
   }
-  if (CImageButton* ok =
-          MakeActivityButton(*this, *background_, "Act_btnOK", {GetId(), EVENT_TICKET_CLOSE, 0, 0}, z, false)) {
-    ok->SetPosition(left + gap + 2 * w2 + w2 / 2, top + BUTTON_ROW);
-  }
-  if (CImageButton* close = MakeActivityButton(*this, *background_, PANEL_CLOSE_IMAGE,
-                                               {GetId(), EVENT_TICKET_CLOSE, 0, 0}, z, false)) {
-    close->SetPosition(background_->GetRight() - close->GetWidth() / 2, top + close->GetHeight() / 2);
-  }
+  CImageButton* ok = MakeActivityButton(*this, *background_, "Act_btnOK", {GetId(), EVENT_TICKET_CLOSE, 0, 0}, z, false);
+  if (ok != nullptr) ok->SetPosition(left + gap + 2 * w2 + w2 / 2, top + BUTTON_ROW);
+  CImageButton* close =
+      MakeActivityButton(*this, *background_, PANEL_CLOSE_IMAGE, {GetId(), EVENT_TICKET_CLOSE, 0, 0}, z, false);
+  if (close != nullptr) close->SetPosition(background_->GetRight() - close->GetWidth() / 2, top + close->GetHeight() / 2);
+  DialogKeys::AnswerWith(*background_, ok, close);
   background_->SetZ(CTicketDealingPanel::DEPTH);
   Invalidate();
 }

@@ -8,6 +8,7 @@
 #include "activities/ActivityButtons.h"
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CImageFontText.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
@@ -64,6 +65,7 @@ void LotteryBox::BuildButtons() {
   // click on it reached the canvas.
   close_ = MakeActivityButton(*this, *canvas_, "btn_活动关闭", {GetId(), CMD_LOTTERY_CLOSE, 0, 0}, cz + JUST_ABOVE, true);
   if (close_ != nullptr) close_->SetPosition(canvas_->GetRight() - 12, top + 10);
+  DialogKeys::AnswerWith(*this, nullptr, close_);
 }
 
 void LotteryBox::BuildTitle() {

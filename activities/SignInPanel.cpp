@@ -5,6 +5,7 @@
 
 #include "activities/CSignInCell.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/scene/CEngineSprite.h"
 #include "engine/scene/ObjectVisibility.h"
 #include "table/view/CMahjongTableView.h"
@@ -89,6 +90,7 @@ void SignInPanel::Build() {
   close->SetPosition(fx, fy + 200);
   close->SetZ(FRAME_DEPTH + 1);
   frame_->AddChild(close, CHILD_LINK_FOLLOW_ALL);
+  DialogKeys::AnswerWith(*frame_, nullptr, close);
   const int32_t x0 = int32_t(fx - 300);
   const int32_t y0 = int32_t(fy - 120);
   for (size_t i = 0; i < cells_.size(); ++i) {

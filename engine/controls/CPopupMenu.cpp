@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/controls/DialogKeys.h"
 #include "engine/scene/CEngineSprite.h"
 
 void CPopupMenuItem::DrawState(int32_t state) {
@@ -49,6 +50,7 @@ void CPopupMenu::Create(int32_t rowWidth, int32_t rowHeight, int32_t fontSize, u
   SetBody(surface_, CHILD_LINK_FOLLOW_ALL);
   SetFocusable(true);
   BindEventTo(EVENT_FOCUS_LOST, GetId(), EVENT_HIDE_OBJECT, 0, 0);
+  DialogKeys::AnswerEscapeByLosingFocus(*this);
   SetTopmost();
 }
 

@@ -15,7 +15,7 @@
 namespace {
 constexpr uint32_t kSelectionColour = 0x7CA781;
 constexpr uint32_t kCaretLinks = 0x1C0A3;
-constexpr uint32_t kKeyC = 0x43;
+constexpr uint32_t kKeyA = 0x41, kKeyC = 0x43;
 }  // namespace
 
 void CRichTextBox::ViewToContent(int32_t& x, int32_t& y) const {
@@ -120,7 +120,9 @@ void CRichTextBox::OnDoubleClick(int32_t x, int32_t y) {
 }
 
 void CRichTextBox::OnKeyDown(uint32_t key, uint32_t keyState) {
-  if (!dragging_ && key == kKeyC && (keyState & INPUT_STATE_CONTROL)) CopySelection();
+  if (dragging_ || !(keyState & INPUT_STATE_CONTROL)) return;
+  if (key == kKeyC) CopySelection();
+  if (key == kKeyA && (flags_ & RTB_FLAG_SELECTABLE)) SelectAll();
 }
 
 void CRichTextBox::SetDraggable(bool) {

@@ -296,6 +296,7 @@ void InputModule::KeyChange(uint32_t code, uint32_t repeat, uint32_t flags, bool
   latest = code;
   if (other == code) other = 0;
   state_.repeat = repeat;
+  if (down && keyAnswerer_ != nullptr && keyAnswerer_->AnswerKey(code, state_.focus)) return;
   PostFor(down ? EVENT_KEY_DOWN : EVENT_KEY_UP, listener_, state_.focus);
 }
 

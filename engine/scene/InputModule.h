@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "engine/core/EngineEvent.h"
 #include "engine/core/EngineModule.h"
@@ -19,6 +20,15 @@
 
 class CEngineObject;
 class ObjectModule;
+
+// Answers a key press before it goes to the listener and the focus (the
+// controls' Enter and Escape of the board on top); true when it answered,
+// and the key then goes nowhere else.
+class KeyAnswerer {
+ public:
+  virtual ~KeyAnswerer() = default;
+  virtual bool AnswerKey(uint32_t code, uint32_t focus) = 0;
+};
 
 constexpr uint32_t INPUT_MSG_FREE_EVENT = 1044;  // p1: an event record handed back after delivery
 constexpr uint32_t INPUT_MSG_ENABLE = 1045;
@@ -91,6 +101,9 @@ class InputModule : public EngineModule {
   virtual void UnbindListenerEvent(uint32_t eventId);
   // 1 when something was posted.
   virtual int PostEvent(uint32_t eventId, uint32_t objectId);
+  // The answerer every key press is offered to first (owned; null for none).
+  void SetKeyAnswerer(std::unique_ptr<KeyAnswerer> answerer) { keyAnswerer_ = std::move(answerer); }
+  KeyAnswerer* GetKeyAnswerer() const { return keyAnswerer_.get(); }
 
   InputState* GetInputState(InputState* out) const;
   uint32_t GetInputListener() const { return listener_; }
@@ -135,4 +148,5 @@ class InputModule : public EngineModule {
   uint8_t leadByte_ = 0;
   std::unique_ptr<MemoryPool> recordPool_;
   std::unique_ptr<MemoryPool> statePool_;
+  std::unique_ptr<KeyAnswerer> keyAnswerer_;
 };

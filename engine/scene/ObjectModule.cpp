@@ -735,6 +735,7 @@ void ObjectModule::Render() {
   }
   if (dirty_.empty()) return;
   auto* frame = new RenderFrame;
+  std::vector<std::pair<CoveredListener, bool>> changedWatches;
   {
     platform::RecursiveLockGuard lock(drawLock_);
     frame->centreX = centreX_;
@@ -784,10 +785,66 @@ void ObjectModule::Render() {
         if (FrameView* graphic = record->object->GetGraphic()) append(record, graphic);
       }
     }
+    changedWatches = UpdateNativeWindowWatches();
     dirty_.clear();
   }
   ++framesRendered_;
   SendFrame(frame);
+  for (const auto& [listener, covered] : changedWatches) {
+    if (listener) listener(covered);
+  }
+}
+
+bool ObjectModule::IsCoveredAbove(const EngineRect& place, uint32_t layer) const {
+  bool covered = false;
+  const auto look = [&](const ObjectRecord* record) {
+    if (covered || record->geometry.drawOrder <= layer) return;
+    covered = record->box ? RectsOverlap(*record->box, place) : RectsOverlap(record->bounds, place);
+  };
+  for (const ObjectRecord* record : grid_.Wide()) look(record);
+  grid_.ForEachMeeting(place, look);
+  return covered;
+}
+
+std::vector<std::pair<ObjectModule::CoveredListener, bool>> ObjectModule::UpdateNativeWindowWatches() {
+  std::vector<std::pair<CoveredListener, bool>> changed;
+  for (NativeWindowWatch& watch : watches_) {
+    // Nothing that meets the place changed unless a dirty rectangle meets it.
+    const bool touched = watch.placed || std::ranges::any_of(dirty_, [&](const EngineRect& r) {
+                           return RectsOverlap(r, watch.place);
+                         });
+    if (!touched) continue;
+    const bool covered = IsCoveredAbove(watch.place, watch.layer);
+    if (covered != watch.covered) changed.emplace_back(watch.listener, covered);
+    watch.covered = covered;
+    watch.placed = false;
+  }
+  return changed;
+}
+
+uint32_t ObjectModule::WatchNativeWindow(uint32_t layer, CoveredListener listener) {
+  watches_.push_back({++lastWatch_, layer, EngineRect{}, false, false, std::move(listener)});
+  return lastWatch_;
+}
+
+void ObjectModule::PlaceNativeWindow(uint32_t watch, const EngineRect& place) {
+  for (NativeWindowWatch& w : watches_) {
+    if (w.id != watch || w.place == place) continue;
+    w.place = place;
+    w.placed = true;
+    // The next frame looks again.
+    platform::RecursiveLockGuard lock(drawLock_);
+    AddDirtyRect(place);
+  }
+}
+
+void ObjectModule::EndNativeWindowWatch(uint32_t watch) {
+  std::erase_if(watches_, [watch](const NativeWindowWatch& w) { return w.id == watch; });
+}
+
+bool ObjectModule::IsNativeWindowCovered(uint32_t watch) const {
+  const auto found = std::ranges::find_if(watches_, [watch](const NativeWindowWatch& w) { return w.id == watch; });
+  return found != watches_.end() && found->covered;
 }
 
 void ObjectModule::SendFrame(RenderFrame* frame) {

@@ -11,6 +11,7 @@
 // has returned, so no caller is left with a freed object.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -133,6 +134,20 @@ class ObjectModule : public EngineModule {
   void WatchPoint(int32_t x, int32_t y) { watchedX_ = x, watchedY_ = y; }
   uint64_t GetFramesDrawnAtWatchedPoint() const { return framesAtWatched_; }
 
+  // Native windows laid over the scene (a web page's view) and what covers
+  // them: anything drawn in a layer above a watch's `layer` that meets its
+  // place. The listener is told after each frame that changed the answer,
+  // so that the window gets out
+  // of the way of what the player opened for as long as they meet. Nothing
+  // covers a window at first.
+  using CoveredListener = std::function<void(bool covered)>;
+  uint32_t WatchNativeWindow(uint32_t layer, CoveredListener listener);
+  // The window's place (scene coordinates); an empty one meets nothing.
+  void PlaceNativeWindow(uint32_t watch, const EngineRect& place);
+  void EndNativeWindowWatch(uint32_t watch);
+  // The answer the listener was last given.
+  bool IsNativeWindowCovered(uint32_t watch) const;
+
   // Tasks.
   void AddTask(EngineTask* task);
   void BeginTaskGroup(TaskGroup* node);
@@ -144,6 +159,15 @@ class ObjectModule : public EngineModule {
   void RunTasks();
 
  private:
+  struct NativeWindowWatch {
+    uint32_t id = 0;
+    uint32_t layer = 0;
+    EngineRect place{};
+    bool covered = false;
+    bool placed = false;  // placed anew since the last frame
+    CoveredListener listener;
+  };
+
   struct ObjectRecord {
     std::unique_ptr<CEngineObject> object;
     uint32_t id = 0;          // the object's, kept here for the draw list's halving
@@ -198,6 +222,11 @@ class ObjectModule : public EngineModule {
   void ForgetName(const char* name, uint32_t id);
   // `bounds` is the geometry's bounding rectangle (asked for only when shown).
   bool IsDrawable(const ObjectGeometry& geometry, const EngineRect& bounds, EngineRect* onScreen) const;
+  // Whether something drawn in a layer above `layer` meets the place.
+  bool IsCoveredAbove(const EngineRect& place, uint32_t layer) const;
+  // The watches the frame's dirty rectangles or a new place changed: their
+  // new answers, with the listeners to tell once the frame is made.
+  std::vector<std::pair<CoveredListener, bool>> UpdateNativeWindowWatches();
   // The places the changed objects now take become dirty, and the places
   // they were drawn in unless they show just what was drawn there.
   void AddChangedPlaces();
@@ -261,6 +290,8 @@ class ObjectModule : public EngineModule {
   // whose box meets a frame's few small dirty rectangles without walking
   // the whole list.
   std::vector<ObjectRecord*> drawList_;
+  std::vector<NativeWindowWatch> watches_;
+  uint32_t lastWatch_ = 0;
   BoxGrid<ObjectRecord*> grid_;
   std::vector<std::pair<uint64_t, ObjectRecord*>> candidates_;  // by rank
   std::vector<EngineRect> dirty_;

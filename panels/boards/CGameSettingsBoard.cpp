@@ -7,12 +7,11 @@
 
 #include "engine/controls/CCheckBox.h"
 #include "engine/controls/CImageButton.h"
-#include "engine/core/InputState.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "panels/boards/TableBoardParts.h"
-#include "platform/WinMessages.h"
 #include "shell/app/GameSettings.h"
 
 namespace panels {
@@ -105,7 +104,7 @@ void CGameSettingsBoard::OnCreate() {
   background->SetZ(BOARD_DEPTH);
   // A press on any of its parts keeps the keyboard with the board.
   SetFocusable(true);
-  BindEventToSelf(EVENT_KEY_DOWN);
+  DialogKeys::AnswerWith(*this, ok, cancel);
   HideBoard();
 }
 
@@ -205,12 +204,6 @@ int32_t CGameSettingsBoard::HandleEvent(EngineEvent* ev) {
     case CMD_SETTINGS_WINDOW_SCALE:
       ShowScale(NextScale(shownScale_));
       return 1;
-    case EVENT_KEY_DOWN: {
-      const auto* state = reinterpret_cast<const InputState*>(ev->param2);
-      if (state == nullptr || state->keyDown != uint32_t(platform::VK_ESCAPE)) break;
-      Cancel();
-      return 1;
-    }
     default:
       break;
   }

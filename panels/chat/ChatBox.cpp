@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/core/FrameView.h"
 #include "engine/core/InputState.h"
 #include "panels/chat/CChatTextBox.h"
@@ -96,6 +97,7 @@ void ChatBox::ToggleFacePicker() {
     facePicker_->Invalidate();
     const EngineEvent lost{GetId(), EVENT_FACE_PICKER_FOCUS_LOST, 0, 0};
     facePicker_->BindEvent(EVENT_FOCUS_LOST, &lost);
+    DialogKeys::AnswerEscapeByLosingFocus(*facePicker_);
     PlaceFacePicker();
     LoadFaces();
     SetFocus(facePicker_->GetId());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
 #include "shell/app/GameApp.h"
@@ -148,6 +149,8 @@ void CSkinMessageBox::Layout(const EngineEvent* ok, const EngineEvent* cancel, c
     if (cancel != nullptr) cancel_ = *cancel;
   }
   CreateCloseButton();
+  // The close box answers as the box's cancel: the second button may be another errand (a recharge).
+  DialogKeys::AnswerWith(*this, okButton_, closeButton_);
 }
 
 CImageButton* CSkinMessageBox::MakeButton(const char* image, const char* fallback, uint32_t eventId) {

@@ -5,6 +5,7 @@
 
 #include "engine/controls/CCheckBox.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/controls/CRichTextBox.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
@@ -66,6 +67,7 @@ void CAutoRefillBox::BuildButtons(CEngineImage& background) {
   if (close != nullptr) close->SetPosition(right - close->GetWidth() / 2 - 5, top + close->GetHeight() / 2 + 4);
   if (ok != nullptr) ok->SetPosition(right - 1.5 * ok->GetWidth() - 35, top + kButtonRow);
   if (ok != nullptr && cancel != nullptr) cancel->SetPosition(right - ok->GetWidth() / 2 - 25, top + kButtonRow);
+  DialogKeys::AnswerWith(*this, ok, cancel);
 }
 
 void CAutoRefillBox::LoadSettings() {

@@ -4,6 +4,7 @@
 
 #include "engine/controls/CFramedPanel.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/scene/CEngineSprite.h"
 
 namespace panels {
@@ -60,6 +61,7 @@ CImageButton* MakeDialogCloseButton(CFramedPanel& dialog, CEngineSprite& surface
   CImageButton* close = MakeDialogButton(dialog, surface, DIALOG_CLOSE_IMAGE, eventId, 0);
   close->SetPosition(dialog.GetRight() - kCloseInset - close->GetWidth() / 2, dialog.GetTop() + close->GetHeight() / 2 + 1);
   close->Invalidate();
+  DialogKeys::AnswerWith(dialog, nullptr, close);
   return close;
 }
 
@@ -79,14 +81,17 @@ CEngineSprite* BuildDialogContent(CFramedPanel& dialog) {
 void MakeOkCancelButtons(CFramedPanel& dialog, CEngineSprite& surface, uint32_t okEvent, uint32_t cancelEvent,
                          double y) {
   const std::pair<const char*, uint32_t> buttons[] = {{"确定", okEvent}, {"取消", cancelEvent}};
+  CImageButton* made[2] = {};
   for (int side = 0; side < 2; ++side) {
     CImageButton* button = MakeDialogButton(dialog, surface, DIALOG_BUTTON_IMAGE, buttons[side].second, 0);
     const double offset = kDialogButtonGap + button->GetWidth() / 2;
     button->SetPosition(surface.GetX() + (side == 0 ? -offset : offset), y);
     button->SetCaptionText(buttons[side].first, kDialogCaptionColour, 12);
     button->Invalidate();
+    made[side] = button;
   }
   MakeDialogCloseButton(dialog, surface, cancelEvent);
+  DialogKeys::AnswerWith(dialog, made[0], made[1]);
 }
 
 }  // namespace panels

@@ -7,6 +7,7 @@
 #include "engine/core/EngineLog.h"
 #include "engine/core/GameCore.h"
 #include "engine/scene/CEngineSprite.h"
+#include "engine/scene/ObjectModule.h"
 #include "panels/side/SidePanelApp.h"
 #include "panels/dialogs/SkinPieces.h"
 #include "platform/WindowApi.h"
@@ -71,20 +72,41 @@ void AdvertBar::ClickPageElement(const std::string& text) {
 
 bool AdvertBar::IsAdvertShown() { return advertTab_ != nullptr && advertTab_->IsShown() && activeTab_ == ADVERT_TAB; }
 
-void AdvertBar::HideBrowser() {
-  if (!HasBrowserWindow()) return;
-  platform::ShowWindow(browser_.GetSafeHwnd(), platform::SW_HIDE);
+AdvertBar::~AdvertBar() {
+  if (ObjectModule* objects = GetObjectModule()) objects->EndNativeWindowWatch(coverWatch_);
+}
+
+void AdvertBar::HideBrowser() { WantBrowser(false); }
+
+void AdvertBar::ShowBrowser() {
+  if (IsAdvertShown()) WantBrowser(true);
+}
+
+void AdvertBar::WantBrowser(bool shown) {
+  browserWanted_ = shown;
+  ApplyBrowserShown();
+}
+
+void AdvertBar::ApplyBrowserShown() {
+  // Shown again while it shows, the page's program would be asked to show it again each time.
+  if (!HasBrowserWindow() || (platform::IsWindowVisible(browser_.GetSafeHwnd()) != 0) == IsBrowserShown()) return;
+  platform::ShowWindow(browser_.GetSafeHwnd(), IsBrowserShown() ? platform::SW_SHOW : platform::SW_HIDE);
   platform::UpdateWindow(browser_.GetSafeHwnd());
 }
 
-void AdvertBar::ShowBrowser() {
-  if (!HasBrowserWindow() || !IsAdvertShown()) return;
-  platform::ShowWindow(browser_.GetSafeHwnd(), platform::SW_SHOW);
-  platform::UpdateWindow(browser_.GetSafeHwnd());
+void AdvertBar::WatchBrowserCovering() {
+  ObjectModule* objects = GetObjectModule();
+  if (objects == nullptr) return;
+  // The panel lies in the overlying area's layer; what the player opens stands above it.
+  coverWatch_ = objects->WatchNativeWindow(DRAW_ORDER_OVERLYING_AREA, [this](bool covered) {
+    browserCovered_ = covered;
+    ApplyBrowserShown();
+  });
 }
 
 void AdvertBar::PlaceBrowser(const EngineRect& place) {
   browserPlace_ = place;
+  if (ObjectModule* objects = GetObjectModule()) objects->PlaceNativeWindow(coverWatch_, place);
   if (HasBrowserWindow()) {
     platform::MoveWindow(browser_.GetSafeHwnd(), place.left, place.top, place.right - place.left,
                          place.bottom - place.top, 1);
@@ -133,6 +155,7 @@ void CMahjongAdvertBar::LayoutBrowser() {
 void CDuoAdvertBar::OnCreate() {
   SetName(ADVERT_BAR_NAME);
   Show();
+  WatchBrowserCovering();
   CreateBrowser();
   CreateAdvertTab();
 }
@@ -176,11 +199,8 @@ void CDuoAdvertBar::ShowAdvertTab() {
     advertTab_->SetLatched(true);
     advertTab_->Invalidate();
   }
-  if (HasBrowserWindow()) {
-    platform::ShowWindow(browser_.GetSafeHwnd(), platform::SW_SHOW);
-    platform::UpdateWindow(browser_.GetSafeHwnd());
-  }
   activeTab_ = ADVERT_TAB;
+  WantBrowser(true);
 }
 
 }  // namespace panels

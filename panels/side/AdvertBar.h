@@ -2,7 +2,10 @@
 // The side panel's advert bar ("AdvertBar"): a web page of the platform in a
 // browser window under a strip with one tab button. The browser is a real
 // child window of the main window, laid over the bar after each layout of
-// the side panel; the scene root hides it while the scene moves.
+// the side panel; the scene root hides it while the scene moves. A window of
+// another program lies over every picture of the scene, so the browser also
+// hides for as long as anything the player opened above the panel (a board,
+// a dialog, a menu, the face picker) meets its place.
 //
 // Three levels of one chain: AdvertBar (every game: events, page loading,
 // clicks on the page, showing and hiding the browser), CMahjongAdvertBar
@@ -45,6 +48,7 @@ constexpr size_t ADVERT_URL_BUFFER = 260;
 class AdvertBar : public CEngineBlock, public shell::AdvertBarView, public SidePanelBar {
  public:
   explicit AdvertBar(SidePanelApp& app) : app_(app) {}
+  ~AdvertBar() override;
 
   int32_t HandleEvent(EngineEvent* ev) override;
   // The side panel's layout has placed the bar.
@@ -73,6 +77,11 @@ class AdvertBar : public CEngineBlock, public shell::AdvertBarView, public SideP
   CImageButton* GetAdvertTab() const { return advertTab_; }
   int32_t GetActiveTab() const { return activeTab_; }
   CAdvertHtmlCtrl& GetBrowser() { return browser_; }
+  // The browser's place (scene coordinates) and whether its window shows
+  // there: the bar wants it and nothing opened above the panel meets it.
+  const EngineRect& GetBrowserPlace() const { return browserPlace_; }
+  bool IsBrowserShown() const { return browserWanted_ && !browserCovered_; }
+  bool IsBrowserWanted() const { return browserWanted_; }
 
  protected:
   SidePanelApp& App() const { return app_; }
@@ -82,14 +91,24 @@ class AdvertBar : public CEngineBlock, public shell::AdvertBarView, public SideP
   // The page-gone line shown over the browser's place exactly while the
   // browser's page is gone.
   void ShowWhetherPageGone();
+  // From now on the browser hides while what the player opened meets it.
+  void WatchBrowserCovering();
+  // The bar wants the browser shown or hidden.
+  void WantBrowser(bool shown);
 
   CImageButton* advertTab_ = nullptr;
   CEngineSprite* pageGone_ = nullptr;
   EngineRect browserPlace_{};
+  bool browserWanted_ = false;
+  bool browserCovered_ = false;
+  uint32_t coverWatch_ = 0;
   int32_t activeTab_ = ADVERT_TAB;
   CAdvertHtmlCtrl browser_;
 
  private:
+  // Shows the browser's window exactly while IsBrowserShown.
+  void ApplyBrowserShown();
+
   SidePanelApp& app_;
 };
 

@@ -79,6 +79,8 @@ void CUserList::CreatePopupMenu() {
   menu_ = menu;
   menu_->Create(MENU_ITEM_WIDTH, MENU_ITEM_HEIGHT, MENU_FONT, MENU_BACKGROUND);
   menu_->SetFocusable(true);
+  // Above the panel's pictures and the page's window, as the input bar's menus.
+  menu_->RaiseToDialogLayer();
   menu_->SetZ(menuZ_.value_or(GetZ() + MENU_Z_ABOVE));
   for (const MenuRowSpec& row : kMenuRows) {
     const EngineEvent click{GetId(), row.eventId, 0, 0};

@@ -10,6 +10,7 @@
 
 #include "engine/controls/CEventQueue.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/CEngineSprite.h"
@@ -60,7 +61,7 @@ void CGameFrame::ShowSystemTextBoard(const std::string& text, uint32_t colour, i
   if (systemBoard_ == nullptr) {
     systemBoard_ = CreateSprite(image.width, image.height, SPRITE_DEFAULT_COLOUR_KEY);
     if (systemBoard_ == nullptr) return;
-    systemBoard_->SetTopmost();
+    systemBoard_->RaiseToDialogLayer();
     systemBoard_->SetDraggable(true);
     systemBoard_->SetTextMargins(SYSTEM_BOARD_MARGIN, SYSTEM_BOARD_MARGIN);
     auto* ok = new CImageButton;
@@ -73,6 +74,7 @@ void CGameFrame::ShowSystemTextBoard(const std::string& text, uint32_t colour, i
     ok->SetZ(systemBoard_->GetZ() + 0.1);
     ok->Invalidate();
     systemBoard_->AddChild(ok, CHILD_LINK_FOLLOW_ALL);
+    DialogKeys::AnswerWith(*systemBoard_, ok, ok);
   }
   systemBoard_->SetFont(fontSize, 400, "宋体");
   systemBoard_->SetTextColour(colour, 1.0);

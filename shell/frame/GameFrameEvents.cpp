@@ -9,6 +9,7 @@
 
 #include "engine/controls/CEventQueue.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/scene/CEngineSprite.h"
 #include "net/GameRequestClient.h"
 #include "shell/frame/DuoGameFrame.h"
@@ -234,7 +235,7 @@ void CGameFrame::ShowQuitBoard() {
     if (quitBoard_ == nullptr) return;
     quitBoard_->DrawImage(&board, 0, 0, 0, 0, 0.0, 1.0);
     quitBoard_->DrawImage(&sureQuit, QUIT_BOARD_IMAGE_X, QUIT_BOARD_IMAGE_Y, -1, -1, 0.0, 1.0);
-    quitBoard_->SetTopmost();
+    quitBoard_->RaiseToDialogLayer();
     quitBoard_->SetDraggable(true);
     const struct {
       const char* image;
@@ -242,7 +243,9 @@ void CGameFrame::ShowQuitBoard() {
       int32_t x;
     } buttons[] = {{SKIN_BUTTON_GAMESET_OK, {GetId(), EVENT_CLOSE_WINDOW, 0, 0}, QUIT_BOARD_OK_X},
                    {SKIN_BUTTON_GAMESET_CANCEL, {quitBoard_->GetId(), EVENT_HIDE_OBJECT, 0, 0}, QUIT_BOARD_CANCEL_X}};
-    for (const auto& spec : buttons) {
+    CImageButton* made[2] = {};
+    for (size_t i = 0; i < 2; ++i) {
+      const auto& spec = buttons[i];
       auto* button = new CImageButton;
       AddObject(button);
       ImagePlacement image;
@@ -251,7 +254,9 @@ void CGameFrame::ShowQuitBoard() {
       button->SetZ(quitBoard_->GetZ() + BUTTON_Z_ABOVE_BOARD);
       button->SetPosition(quitBoard_->GetLeft() + spec.x, quitBoard_->GetTop() + QUIT_BOARD_BUTTON_Y);
       quitBoard_->AddChild(button, CHILD_LINK_FOLLOW_ALL);
+      made[i] = button;
     }
+    DialogKeys::AnswerWith(*quitBoard_, made[0], made[1]);
   }
   const EngineRect r = GetMainGameRect();
   quitBoard_->SetPosition(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2);

@@ -356,7 +356,7 @@ bool CGameFrame::CreateResultDialog() {
   if (resultDialog_ == nullptr) return false;
   resultDialog_->DrawImage(&picture, 0, 0, resultDialog_->GetCanvasWidth(), resultDialog_->GetCanvasHeight(), 0.0,
                            1.0);
-  resultDialog_->SetTopmost();
+  resultDialog_->RaiseToDialogLayer();
   resultDialog_->SetDraggable(true);
   rankDigits_ = new CNumberDisplay;
   AddObject(rankDigits_);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/scene/CEngineSprite.h"
 #include "shell/frame/DuoGameFrame.h"
 #include "shell/frame/FrameWindow.h"
@@ -72,7 +73,8 @@ CEngineSprite* CGameFrame::MakeDetailBoard(double z) {
   GetImage(&picture, SCREEN_DETAIL_BOARD, 0);
   detailBoard_ = CreateSprite(picture.width, picture.height, SPRITE_DEFAULT_COLOUR_KEY);
   if (detailBoard_ == nullptr) return nullptr;
-  detailBoard_->SetTopmost();
+  // Above the side panel, as every board the frame makes, where the panel lies beside it.
+  detailBoard_->RaiseToDialogLayer();
   detailBoard_->SetZ(z);
   detailBoard_->SetDraggable(true);
   detailBoard_->BindEventTo(EVENT_RCLICK, GetId(), EVENT_DETAIL_CLOSE, 0, 0);
@@ -87,6 +89,7 @@ void CDuoGameFrame::ShowPlayerDetail(const PlayerRecord& record) {
     CEngineSprite* board = MakeDetailBoard(52000.0);
     if (board == nullptr) return;
     detailBoardButton_ = AddBoardButton(*this, board, SCREEN_BUTTON_CLOSE, EVENT_DETAIL_CLOSE, CHILD_LINK_FOLLOW_ALL);
+    DialogKeys::AnswerWith(*board, nullptr, detailBoardButton_);
     CentreAt(detailBoardButton_, board->GetRight() - detailBoardButton_->GetWidth() / 2 - 6,
              board->GetTop() + detailBoardButton_->GetHeight() / 2 + 6);
     clearScoreButton_ =
@@ -99,7 +102,6 @@ void CDuoGameFrame::ShowPlayerDetail(const PlayerRecord& record) {
              board->GetTop() + (silver ? 131 : 90));
     CImageButton* clothes =
         AddBoardButton(*this, board, SCREEN_BUTTON_BUY_CHARACTER, EVENT_BUY_CHARACTER, CHILD_LINK_FOLLOW_ALL);
-    clothes->SetZ(board->GetZ());
     CentreAt(clothes, board->GetX(), board->GetBottom() - 22 - clothes->GetHeight() / 2);
   }
   if (clearScoreButton_ != nullptr) {
@@ -135,6 +137,7 @@ void CGameFrame::ShowMatchPlayerBoard(net::Bytes summary) {
     board->BindEventTo(EVENT_MOUSE_ENTER, GetId(), EVENT_DETAIL_ENTER, 0, 0);
     board->BindEventTo(EVENT_MOUSE_LEAVE, GetId(), EVENT_DETAIL_LEAVE, 0, 0);
     detailBoardButton_ = AddBoardButton(*this, board, SCREEN_BUTTON_CLOSE, EVENT_DETAIL_CLOSE, CHILD_LINK_FOLLOW_ALL);
+    DialogKeys::AnswerWith(*board, nullptr, detailBoardButton_);
     CentreAt(detailBoardButton_, board->GetRight() - detailBoardButton_->GetWidth() / 2 - 10, board->GetTop() + 19);
     CImageButton* clothes =
         AddBoardButton(*this, board, SCREEN_BUTTON_BUY_CHARACTER, EVENT_BUY_CHARACTER, CHILD_LINK_FOLLOW_ALL);

@@ -6,6 +6,7 @@
 
 #include "engine/controls/CImageButton.h"
 #include "engine/controls/CImageFontText.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/core/EngineLog.h"
 #include "engine/scene/CEngineCursor.h"
 #include "engine/scene/CEngineImage.h"
@@ -344,6 +345,7 @@ void CDuoTableView::CreateLotteryGroup() {
   onBoard(m_pBtnGoClaim, x + 130, y - 140);
   onBoard(m_pBtnActivityClose, x + 182, y - 105);
   onBoard(m_pChestImage, x - 50, y - 190);
+  DialogKeys::AnswerWith(*m_pLotteryInfo, nullptr, m_pBtnActivityClose);
   m_pPrizeBar = CreateImage(GetImage(&image, "bit_获奖红条", 0));
   m_pPrizeBar->SetZ(z + 1);
   onBoard(m_pPrizeBar, x, y);
@@ -399,6 +401,7 @@ CEngineSprite& CDuoTableView::RankingFrame() {
     child->SetZ(z);
     m_pRankingFrame->AddChild(child, CHILD_LINK_FOLLOW_ALL);
   }
+  DialogKeys::AnswerWith(*m_pRankingFrame, nullptr, m_pBtnRankingClose);
   // Opened by the player: in the dialogs' layer, above the side panel where that lies over the table.
   m_pRankingFrame->RaiseToDialogLayer();
   m_pRankingFrame->Hide();

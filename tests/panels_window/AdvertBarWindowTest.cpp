@@ -20,6 +20,7 @@
 #include "engine/core/EngineLog.h"
 #include "tests/support/ProgramUnderHallFixture.h"
 #include "tests/support/ScreenWaits.h"
+#include "localgame/ActivityServerModel.h"
 #include "localgame/GameServer.h"
 #include "tests/support/WebServer.h"
 #include "tests/support/XvfbSession.h"
@@ -44,14 +45,14 @@ struct Box {
   int left = kScreenW, top = kScreenH, right = -1, bottom = -1;  // right and bottom exclusive
 };
 
-// Where the advert page's orange is on the screen.
-Box OrangeBox(const std::vector<unsigned char>& shot) {
+// Where the advert page's orange is on a screen `width` x `height`.
+Box OrangeBox(const std::vector<unsigned char>& shot, int width = kScreenW, int height = kScreenH) {
   Box box;
   // A screenshot that could not be taken (or was cut short) shows no page.
-  if (shot.size() < size_t(kScreenW) * kScreenH * 3) return box;
-  for (int y = 0; y < kScreenH; ++y) {
-    for (int x = 0; x < kScreenW; ++x) {
-      const unsigned char* p = &shot[(size_t(y) * kScreenW + x) * 3];
+  if (shot.size() < size_t(width) * height * 3) return box;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = &shot[(size_t(y) * width + x) * 3];
       if (p[0] != kOrange[0] || p[1] != kOrange[1] || p[2] != kOrange[2]) continue;
       box.left = std::min(box.left, x);
       box.top = std::min(box.top, y);
@@ -82,7 +83,7 @@ int WebViewChildOf(pid_t client) {
 class AdvertBarWindow : public testsupport::ProgramUnderHallFixture {
  protected:
   void SetUp() override {
-    xvfb_ = std::make_unique<XvfbSession>(kScreenW, kScreenH);
+    xvfb_ = std::make_unique<XvfbSession>(screenW_, screenH_);
     ASSERT_TRUE(xvfb_->Started()) << "Xvfb did not start";
     fs::create_directories(SHOTS_DIR);
     unsetenv("QOMI_HEADLESS");
@@ -140,7 +141,7 @@ class AdvertBarWindow : public testsupport::ProgramUnderHallFixture {
   Box WaitForPage(const std::string& shot) {
     Box box;
     Until([&] {
-      box = OrangeBox(Shot(shot));
+      box = OrangeBox(Shot(shot), screenW_, screenH_);
       return box.right - box.left == kBrowserWidth && box.bottom - box.top == kBrowserHeight;
     });
     return box;
@@ -162,9 +163,19 @@ class AdvertBarWindow : public testsupport::ProgramUnderHallFixture {
     return line;
   }
 
+  int screenW_ = kScreenW, screenH_ = kScreenH;
   std::unique_ptr<XvfbSession> xvfb_;
   std::unique_ptr<platform::test::WebServer> web_;
   std::string opener_, path_;
+};
+
+// The smallest screen, where the panel lies beside a table whose boards reach it.
+class AdvertBarSmallWindow : public AdvertBarWindow {
+ protected:
+  AdvertBarSmallWindow() {
+    screenW_ = 800;
+    screenH_ = 600;
+  }
 };
 
 TEST_F(AdvertBarWindow, ThePageShowsOverTheBarAndItsLinksReachTheirPlaces) {
@@ -261,6 +272,35 @@ TEST_F(AdvertBarWindow, TheNextAddressStartsANewWebViewAfterTheOldOneWasKilled) 
   EXPECT_EQ(second.left, first.left);
   EXPECT_EQ(second.top, first.top);
   EXPECT_EQ(second.bottom - second.top, kBrowserHeight);
+}
+
+// The day's ranking opened at 800 x 600 reaches over the page's place: the page's window, another
+// program's, hides for as long as the board is open, so that the board shows whole; its close box
+// closes it, and the page is back where it was.
+TEST_F(AdvertBarSmallWindow, ABoardOverThePageHidesItForAsLongAsItIsOpen) {
+  ASSERT_TRUE(Spawn());
+  // The panel starts folded on this screen: the splitter's arrow at the right edge opens it.
+  ASSERT_TRUE(Until([&] { return !web_->Find("\"/advert/window/30/jq.htm\"").empty(); })) << RunLog();
+  Click(screenW_ - 6, screenH_ / 2 + 11);
+  // The page as high as the browser (the panel is narrower on this screen).
+  const auto pageShows = [&](const std::string& shot, Box& box) {
+    return Until([&] {
+      box = OrangeBox(Shot(shot), screenW_, screenH_);
+      return box.bottom - box.top == kBrowserHeight;
+    });
+  };
+  Box page;
+  ASSERT_TRUE(pageShows("small-page", page)) << RunLog();
+  const localgame::RankingEntry own{"Alpha", 98765, 1, 3};
+  ASSERT_TRUE(server_->Push(localgame::RANKING_LIST, localgame::ActivityServerModel::RankingList({own}, own)));
+  EXPECT_TRUE(Until([&] { return OrangeBox(Shot("small-ranking-over-page"), screenW_, screenH_).right < 0; }))
+      << "the page stays over the ranking board";
+  // The board's "关闭", 360 right of the table's left edge and 200 below the board's middle.
+  Click(361, 510);
+  Box back;
+  ASSERT_TRUE(pageShows("small-page-back", back)) << RunLog();
+  EXPECT_EQ(back.left, page.left);
+  EXPECT_EQ(back.top, page.top);
 }
 
 }  // namespace

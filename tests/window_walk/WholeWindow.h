@@ -7,6 +7,8 @@
 // that the silver menu, the safe box and the quick-set dialog are built).
 // The sign-in is switched on when asked, over a calendar a web server serves.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -23,6 +25,8 @@
 #include "panels/safebox/NumKeyPadDlg.h"
 #include "panels/side/AppSidePanelLink.h"
 #include "panels/side/SubSystem.h"
+#include "panels/users/CUserList.h"
+#include "panels/users/UserListBar.h"
 #include "platform/ProgramFolder.h"
 #include "shell/app/DuoApp.h"
 #include "shell/frame/DuoGameFrame.h"
@@ -37,7 +41,9 @@
 #include "tests/panels/PlainSidePanelApp.h"
 #include "tests/panels/SafeBoxFixture.h"
 #include "tests/shell/ScratchFolder.h"
+#include "tests/support/WebServer.h"
 #include "tests/table/DefaultSkinTable.h"
+#include "tests/table/TableWalkObjects.h"
 #include "tests/table/ViewServices.h"
 
 namespace windowwalk {
@@ -205,5 +211,34 @@ struct WholeWindow {
   table::CDuoTableView* view = nullptr;
   panels::SubSystem* panel = nullptr;
 };
+
+inline panels::CUserList& UserList(const WholeWindow& w) {
+  return *dynamic_cast<panels::UserListBar*>(w.panel->FindObjectByName(panels::USER_LIST_BAR_NAME))->GetUserList();
+}
+
+// Tests of the whole window: the sign-in's calendar comes from a web server, as in a session.
+class WholeWindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = new platform::test::WebServer; }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  static inline platform::test::WebServer* server = nullptr;
+};
+
+// Every registered object of the window that shows and has a size, in id order.
+inline std::vector<const CEngineObject*> ShownObjects(const WholeWindow& w) {
+  std::vector<const CEngineObject*> shown;
+  const size_t count = w.engine.objects->GetObjectCount();
+  size_t found = 0;
+  for (uint32_t id = 1; found < count; ++id) {
+    const CEngineObject* o = w.engine.objects->FindObject(id);
+    if (o == nullptr) continue;
+    ++found;
+    if (o->IsShown() != 0 && o->IsVisible() && tabletest::HasSize(o)) shown.push_back(o);
+  }
+  return shown;
+}
 
 }  // namespace windowwalk

@@ -33,9 +33,12 @@
 #include "panels/chat/InputBar.h"
 #include "panels/chat/SetDepositDlg.h"
 #include "panels/safebox/DepositDialogs.h"
+#include "panels/side/AdvertBar.h"
 #include "panels/side/SubSystem.h"
 #include "panels/users/CUserList.h"
 #include "panels/users/UserListBar.h"
+#include "shell/frame/GameFrameEvents.h"
+#include "shell/frame/GameFrameSkinNames.h"
 #include "table/sprites/CMahjongDigits.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/support/WebServer.h"
@@ -72,20 +75,6 @@ bool Under(const CEngineObject* o, const CEngineObject* root) {
     if (p == root) return true;
   }
   return false;
-}
-
-// Every registered object that shows and has a size, in id order.
-std::vector<const CEngineObject*> ShownObjects(const WholeWindow& w) {
-  std::vector<const CEngineObject*> shown;
-  const size_t count = w.engine.objects->GetObjectCount();
-  size_t found = 0;
-  for (uint32_t id = 1; found < count; ++id) {
-    const CEngineObject* o = w.engine.objects->FindObject(id);
-    if (o == nullptr) continue;
-    ++found;
-    if (o->IsShown() != 0 && o->IsVisible() && HasSize(o)) shown.push_back(o);
-  }
-  return shown;
 }
 
 // The window whose objects a failure names, set for each state checked.
@@ -217,15 +206,24 @@ bool ClickButton(WholeWindow& w, const Opened& board, uint32_t command) {
   return false;
 }
 
-panels::CUserList& UserList(const WholeWindow& w) {
-  return *dynamic_cast<panels::UserListBar*>(w.panel->FindObjectByName(panels::USER_LIST_BAR_NAME))->GetUserList();
-}
-
 void OpenUserMenu(WholeWindow& w) {
   panels::CUserList* list = &UserList(w);
   list->SelectRow(0);
   const CEngineObject* surface = list->GetSurface();
   list->ShowPopupMenu(true, int32_t(surface->GetLeft() + 40), int32_t(surface->GetTop() + list->GetRowHeight() / 2));
+}
+
+// The user menu's "查看详细" on the list's first row: the hall's answer opens the board at the mouse.
+void OpenPlayerDetail(WholeWindow& w) {
+  const CEngineObject* surface = UserList(w).GetSurface();
+  w.window.cursorX = int32_t(surface->GetLeft() + 40);
+  w.window.cursorY = int32_t(surface->GetTop() + 8);
+  w.frame->ShowHallPlayerDetail(w.app.Seat(tablewindow::kOwnChair));
+}
+
+// The side panel's page: another program's window, laid over every picture of the scene.
+panels::AdvertBar& PageBar(const WholeWindow& w) {
+  return *dynamic_cast<panels::AdvertBar*>(w.panel->FindObjectByName(shell::ADVERT_BAR_NAME));
 }
 
 
@@ -265,6 +263,10 @@ const std::vector<OpenedBoard>& Boards() {
          if (chat->GetFacePicker() != nullptr && chat->GetFacePicker()->IsShown() != 0) w.panel->ToggleFacePicker();
        }},
       {"the user menu", Place::kPanel, OpenUserMenu, [](WholeWindow& w, const Opened&) { UserList(w).ShowPopupMenu(false, -1, -1); }},
+      {"the player's detail board", Place::kPanel, OpenPlayerDetail,
+       [](WholeWindow& w, const Opened& b) {
+         EXPECT_TRUE(ClickButton(w, b, shell::EVENT_DETAIL_CLOSE)) << "the detail board's close box";
+       }},
   };
   return boards;
 }
@@ -280,15 +282,8 @@ const int kMostFailures = std::getenv("WINDOW_WALK_ALL") != nullptr ? 1 << 30 : 
 // every board in every state, from both starts of the panel.
 const bool kEveryBoard = std::getenv("WINDOW_WALK_EVERY") != nullptr;
 
-class WindowLayoutWalk : public testing::Test {
+class WindowLayoutWalk : public WholeWindowTest {
  protected:
-  // The sign-in's calendar comes from a web server, as in a session.
-  static void SetUpTestSuite() { server = new platform::test::WebServer; }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-
   void Broken(const std::string& state, const std::string& what) {
     ADD_FAILURE() << state << ": " << what;
     ++failures_;
@@ -371,6 +366,9 @@ class WindowLayoutWalk : public testing::Test {
 
   // The rules of every state. `state` names it; `opened` are the boards the player opened, in order.
   void CheckWindow(WholeWindow& w, const std::string& state, const std::vector<Opened>& opened);
+  // The side panel's page window covers nothing the player opened or needs, and hides only for them.
+  void CheckPageWindow(WholeWindow& w, const std::string& state, const std::vector<const CEngineObject*>& shown,
+                       const std::vector<Opened>& opened, const std::vector<Named>& needed);
 
   // The boards opened one after the other over the state, checked, and closed in turn.
   void Visit(WholeWindow& w, const std::string& state, const std::vector<const OpenedBoard*>& boards) {
@@ -388,12 +386,9 @@ class WindowLayoutWalk : public testing::Test {
     ++states_;
   }
 
-  static platform::test::WebServer* server;
   int failures_ = 0;
   int states_ = 0;
 };
-
-platform::test::WebServer* WindowLayoutWalk::server = nullptr;
 
 void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, const std::vector<Opened>& openedBoards) {
   // The screen shows the scene as it now is (before a picture of it draws it whole).
@@ -468,6 +463,7 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
     // The user list draws its rows on one surface: the names are its pixels.
     if (const CEngineObject* rows = UserList(w).GetSurface(); rows != nullptr && Shown(rows)) needed.push_back({"the user list's rows", rows});
   }
+  CheckPageWindow(w, state, shown, opened, needed);
   const std::vector<Named> tableBoards = tabletest::TableBoards(*w.view);
   KnownNames().clear();
   NamingWindow() = &w;
@@ -642,6 +638,35 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
       Broken(state, name + " reached by " + (hit != nullptr ? Describe(hit) : std::string("nothing")));
     }
   }
+}
+
+void WindowLayoutWalk::CheckPageWindow(WholeWindow& w, const std::string& state,
+                                        const std::vector<const CEngineObject*>& shown, const std::vector<Opened>& opened,
+                                        const std::vector<Named>& needed) {
+  // The window follows the frame the scene has drawn.
+  w.engine.objects->Render();
+  const panels::AdvertBar& bar = PageBar(w);
+  const EngineRect& place = bar.GetBrowserPlace();
+  const Box page{double(place.left), double(place.top), double(place.right), double(place.bottom)};
+  if (bar.IsBrowserShown()) {
+    for (const Opened& board : opened) {
+      for (const CEngineObject* part : board.parts) {
+        if (!IsContainer(part) && Meet(BoxOf(part), page)) {
+          Broken(state, "the page's window" + At(page) + " over " + board.name + "'s part " + Describe(part));
+        }
+      }
+    }
+    for (const Named& n : needed) {
+      if (Meet(BoxOf(n.object), page)) Broken(state, "the page's window" + At(page) + " over " + n.name + At(n.object));
+    }
+    return;
+  }
+  // Hidden where the panel shows it: only while something drawn above the panel meets it.
+  if (!bar.IsBrowserWanted()) return;
+  const bool under = std::any_of(shown.begin(), shown.end(), [&](const CEngineObject* o) {
+    return !IsContainer(o) && o->GetDrawOrder() > DRAW_ORDER_OVERLYING_AREA && Meet(BoxOf(o), page);
+  });
+  if (!under) Broken(state, "the page's window" + At(page) + " hidden with nothing over it");
 }
 
 TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
