@@ -46,7 +46,9 @@ TEST(NativeWindowWatch, TheWindowHearsWhetherAnythingAboveItsLayerMeetsItAfterEa
       case 0: s->Show(); break;
       case 1: s->Hide(); break;
       case 2: s->SetPosition(int(pick() % kScreenW), int(pick() % kScreenH)); break;
-      case 3: s->Resize(5 + pick() % 120, 5 + pick() % 90); break;
+      // Even sizes about whole centres keep every edge on a whole pixel, where the model's edges
+      // and the drawn pixels agree: a half-pixel edge is the rasteriser's to round.
+      case 3: s->Resize(6 + 2 * (pick() % 60), 6 + 2 * (pick() % 45)); break;
       case 4: {
         const uint32_t layer = pick() % 4;
         if (layer == 0) s->SetDrawOrder(0);
