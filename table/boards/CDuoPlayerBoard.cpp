@@ -35,7 +35,7 @@ constexpr int32_t TIP_WIDTH = 120;
 // Between the own level panel's name frame and the own hand row above which it stands on a narrow table.
 constexpr int32_t LEVEL_PANEL_ROW_GAP = 4;
 constexpr int32_t LEVEL_TITLE_X = 100;
-// Wider "MainGame" areas show the flower row and the level panel beside the face.
+// Between hands, wider "MainGame" areas lay the flower row onto the place of the hidden face.
 constexpr int32_t WIDE_TABLE = 1080;
 constexpr int32_t LEVEL_PANEL_TABLE = 760;
 constexpr int32_t FLOWER_TILE_FIRST = 136;
@@ -217,10 +217,10 @@ void CDuoPlayerBoard::PlaceBoard() {
   PlaceDoubleMark();
 }
 
-// The face stands at the table's middle. Below the wide tables the flower row stands beside it (the own
-// row left of it, the top one right of it; see PlaceFlowerRow): on a table too narrow for both at the
-// middle (beside the open side panel on a small screen) the face moves aside, until the row ends at the
-// table's edge.
+// The face stands at the table's middle, the flower row beside it on all but the wide tables between hands
+// (the own row left of it, the top one right of it; see PlaceFlowerRow): on a table too narrow for both at
+// the middle (beside the open side panel on a small screen) the face moves aside, until the row ends at
+// the table's edge.
 double CDuoPlayerBoard::FaceCentreX(const EngineRect& r) const {
   const double middle = r.left + (r.right - r.left) / 2;
   if (r.right - r.left > WIDE_TABLE || m_pFlowerRowBase == nullptr || m_pFace == nullptr) return middle;
@@ -274,8 +274,7 @@ void CDuoPlayerBoard::Layout() {
 void CDuoPlayerBoard::PlaceFlowerRow() {
   if (TableView() == nullptr || m_pFlowerRowBase == nullptr || m_pFace == nullptr) return;
   const EngineRect r = TableRect();
-  const shell::CGameApp* app = App();
-  const bool wide = r.right - r.left > WIDE_TABLE && !(app != nullptr && app->IsLookerOn());
+  const bool wide = r.right - r.left > WIDE_TABLE && StandsByLevelPanel();
   const double baseWidth = m_pFlowerRowBase->GetWidth();
   double x = 0;
   double y = 0;
@@ -306,8 +305,8 @@ void CDuoPlayerBoard::PlaceMarkImage(bool wide) {
   const double half = m_pMarkImage->GetWidth() / 2;
   CEngineImage* first = m_apFlowerMarks.front();
   CEngineImage* last = m_apFlowerMarks.back();
-  // A wide table hides the face and lays the flower row over its place: the auto-play, offline
-  // or dan mark stands beyond the row's outer flower instead of beside the face, where the
+  // Between hands a wide table lays the flower row over the hidden face's place: the auto-play,
+  // offline or dan mark stands beyond the row's outer flower instead of beside the face, where the
   // row's flowers would lie under it.
   if (wide && m_nSeat == OWN_SEAT && last != nullptr) {
     m_pMarkImage->SetPosition(last->GetRight() + MARK_GAP + half, y);
@@ -559,6 +558,13 @@ void CDuoPlayerBoard::ShowDoubleMark(int show, int doubled) {
 void CDuoPlayerBoard::HideSidePanel() { ShowOrHide(m_pSidePanel, false); }
 void CDuoPlayerBoard::HideLevelPanel() { ShowOrHide(m_pLevelPanel, false); }
 
+bool CDuoPlayerBoard::StandsByLevelPanel() const {
+  const shell::CGameApp* app = App();
+  if (app == nullptr || app->IsLookerOn()) return false;
+  const CDuoGameData* store = TableView()->GetGameData();
+  return store == nullptr || !store->IsGamePlaying();
+}
+
 bool CDuoPlayerBoard::HasRoomForLevelPanel() const {
   const EngineRect r = TableRect();
   return r.right - r.left >= LEVEL_PANEL_TABLE;
@@ -599,11 +605,8 @@ void CDuoPlayerBoard::ShowDetailTip() {
   const shell::CGameApp* app = App();
   if (!HasValidChair() || app == nullptr || m_pFace == nullptr) return;
   const shell::PlayerRecord& record = app->Seat(m_nChair);
-  const EngineRect r = TableRect();
   const bool lookerOn = app->IsLookerOn();
-  const CDuoGameData* store = TableView()->GetGameData();
-  const bool playing = store != nullptr && store->IsGamePlaying();
-  if (!lookerOn && (r.right - r.left > WIDE_TABLE || !playing)) {
+  if (StandsByLevelPanel()) {
     ShowOrHide(m_pFace, false);
     // A player whose level is not known yet shows none, not the level of the chair's last player.
     if (record.levelKnown == 1) {
@@ -611,6 +614,7 @@ void CDuoPlayerBoard::ShowDetailTip() {
     } else {
       HideLevelPanel();
     }
+    PlaceFlowerRow();
     RefreshLayout();
     return;
   }
@@ -635,6 +639,7 @@ void CDuoPlayerBoard::ShowDetailTip() {
   if (lookerOn) AttachLevelTip(m_pFaceTip, m_pFace, record.level, record.levelExperience);
   DrawLabel(m_pFace, cx - 89, cy + 3, LevelText(record.level).c_str(), "黑体", 14, 500, LEVEL_COLOUR);
   ShowOrHide(m_pFace, true);
+  PlaceFlowerRow();
   // A shown state image stands beside whichever of the face and level panel now shows.
   RefreshLayout();
 }

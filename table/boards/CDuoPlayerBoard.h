@@ -45,6 +45,10 @@ class CDuoPlayerBoard : public CMahjongPlayerBoard {
   virtual void ShowDoubleMark(int show, int doubled);
   virtual void HideSidePanel();
   virtual void HideLevelPanel();
+  // The player stands on the board by the level panel (a player between hands) rather than by the face
+  // (a player during a hand, at every width, and a looker-on always): the hand's deal closes the panel,
+  // and a table made wider or narrower in a hand changes nothing of what the board shows.
+  bool StandsByLevelPanel() const;
   // The table is wide enough for the level panel beside the settlement's boards (not beside the open
   // side panel on a small screen, where the face shows the level).
   bool HasRoomForLevelPanel() const;
@@ -53,7 +57,7 @@ class CDuoPlayerBoard : public CMahjongPlayerBoard {
   virtual int IsStateImageShown() const;
   virtual void CreateTingMarks();
   virtual void PlaceFlowerRow();
-  // The mark image beside the face, or beyond the flower row where a wide table hides the face.
+  // The mark image beside the face, or beyond the flower row where it lies on the hidden face's place.
   void PlaceMarkImage(bool wide);
   virtual void PlaceTingMarks();
   virtual void PlaceDoubleMark();

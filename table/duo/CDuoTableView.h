@@ -823,6 +823,9 @@ class CDuoTableView : public CMahjongTableView,
   // page's ranking, the state it clears, the hands laid open at its end with the win voice, the
   // start button or not, the lottery timer and the widgets.
   void CloseBoardDetailPanels();
+  // Each player board shows its player as the hand's state asks: by the face during a hand, by the
+  // level panel between hands.
+  void RefreshPlayerBoards();
   void AddRoundHeaderLine();
   void RefreshAdvertRanking();
   void ClearRoundState();

@@ -49,9 +49,7 @@ void CDuoTableView::Layout() {
   } else {
     RequestLevelInfo();
   }
-  for (int seat : {3, 1}) {
-    if (m_apPlayerBoards[size_t(seat)] != nullptr) m_apPlayerBoards[size_t(seat)]->ShowDetailTip();
-  }
+  RefreshPlayerBoards();
   SetupTileMetrics();
   Place(m_pResultPanel, left + w / 2, top + h / 2);
   // Every sprite of the pool, not only as many as the game has tiles: the wall alone holds that many,

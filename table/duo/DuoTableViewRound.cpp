@@ -74,6 +74,12 @@ void CDuoTableView::CloseBoardDetailPanels() {
   }
 }
 
+void CDuoTableView::RefreshPlayerBoards() {
+  for (int seat : {SEAT_OWN, SEAT_OPPOSITE}) {
+    if (m_apPlayerBoards[size_t(seat)] != nullptr) m_apPlayerBoards[size_t(seat)]->ShowDetailTip();
+  }
+}
+
 void CDuoTableView::AddRoundHeaderLine() {
   const shell::CGameApp* app = GetApplication();
   net::IGameApp* services = TableLinks().services;
@@ -138,6 +144,9 @@ void CDuoTableView::OnRoundEnd(net::Bytes) {
   const CDuoGameData* store = GetGameData();
   if (store == nullptr) return;
   const std::span<const uint8_t> result = store->GetHandResult();
+  // No hand is played now: the boards show their players' level panels before the settlement's boards
+  // take their places beside them.
+  RefreshPlayerBoards();
   ShowResultPanel();
   FlashFrameWindow();
   if (RecordWord(result, RESULT_SILENT_END) == 0) PlayTableSound("SndTanPai");

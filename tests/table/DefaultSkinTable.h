@@ -28,7 +28,7 @@
 namespace tabletest {
 
 // A screen and the "MainGame" area the frame gives on it; whether the table is wider than 1080,
-// where it shows level panels for the faces.
+// where between hands the flower rows lie on the faces' places.
 struct Screen {
   int w, h;
   EngineRect area;

@@ -194,22 +194,26 @@ TEST(PlayerBoardPlacement, TheViewsLayoutPlacesTheBoardsItBuilt) {
   EXPECT_EQ(view->m_apPlayerBoards[1]->GetY(), 50 + 20);
 }
 
-TEST_F(PlayerBoardTest, FlowerRowIsBesideTheFaceOnlyOnWideTablesOfPlayers) {
+TEST_F(PlayerBoardTest, FlowerRowIsBesideTheFaceOnlyOnWideTablesOfPlayersBetweenHands) {
   struct Case {
     const char* what;
     int width;
     bool lookerOn;
     int seat;
     int baseX, baseY;
+    bool playing = false;
   };
-  // Narrow own row: face left 440 - 120 + 60; wide: face centre 540 + 40.
+  // Narrow own row: face left 440 - 120 + 60; wide: face centre 540 + 40. In a hand the face shows on
+  // every table, the row beside it.
   const Case cases[] = {
       {"own, 1080", 1080, false, 3, 380, 580}, {"own, 1081", 1081, false, 3, 580, 580},
       {"own, looker-on", 1081, true, 3, 380, 580}, {"top, 1080", 1080, false, 1, 755, 18},
-      {"top, 1081", 1081, false, 1, 580, 20},
+      {"top, 1081", 1081, false, 1, 580, 20}, {"own, 1081, in a hand", 1081, false, 3, 380, 580, true},
+      {"top, 1081, in a hand", 1081, false, 1, 755, 18, true},
   };
   for (const Case& c : cases) {
     app_.CmdLine().lookerOn = c.lookerOn;
+    Playing(c.playing);
     SetTable(c.width, 600);
     const CDuoPlayerBoard* board = Board(c.seat);
     EXPECT_EQ(board->m_pFlowerRowBase->GetX(), c.baseX) << c.what;
@@ -326,17 +330,24 @@ TEST_F(PlayerBoardTest, FlowerRowLightsTheChairsFlowers) {
   board->PlayFlowerMark(-1, nullptr);
 }
 
-TEST_F(PlayerBoardTest, APlayerSeesTheFaceOnlyOnANarrowTableDuringAHand) {
+// During a hand a player sees the face on every table, the table made wider or narrower in the hand
+// too; between hands the level panel.
+TEST_F(PlayerBoardTest, APlayerSeesTheFaceDuringAHandAndTheLevelPanelBetweenHands) {
   CDuoPlayerBoard* board = Board(3);
   KnowLevel(0, 30, 1234);
   Playing(true);
   SetTable(1080, 600);
   board->ShowRankMark(0);
-  EXPECT_TRUE(board->m_pFace->IsShown());
-  EXPECT_FALSE(board->m_pLevelPanel->IsShown());
+  for (const int width : {1080, 1081, 1920, 800, 1080}) {
+    SetTable(width, 600);
+    board->ShowDetailTip();
+    EXPECT_TRUE(board->m_pFace->IsShown()) << width;
+    EXPECT_FALSE(board->m_pLevelPanel->IsShown()) << width;
+  }
   EXPECT_EQ(board->m_pFace->GetPixelColour(1, 1), kFaceNormal);
   ASSERT_NE(board->m_pFaceTip, nullptr);
 
+  Playing(false);
   SetTable(1081, 600);
   board->ShowDetailTip();
   EXPECT_FALSE(board->m_pFace->IsShown());

@@ -39,7 +39,7 @@ using testsupport::Meet;
 // The screens and the "MainGame" area the frame gives on each: the side panel
 // folds away on a work area up to 1050 wide, and is 282 wide (with an 8-pixel
 // splitter and a 1-pixel gap) on the wider ones. Only the 1600 table is wider
-// than 1080: it shows level panels where the others show faces.
+// than 1080: between hands it lays the flower rows onto the faces' places.
 const Screen kScreens[] = {
     {800, 600, {1, 25, 791, 596}, false},
     {1024, 768, {1, 25, 1015, 764}, false},
@@ -67,15 +67,15 @@ class TableLayout : public testing::TestWithParam<Screen> {
   DefaultSkinTable t_{GetParam()};
 };
 
-// A player sees the level panel (its picture, name and level under it) on a wide table and the
-// face during a hand on the others; either way each chair's flower row shows its laid flowers lit.
+// During a hand a player sees each chair's face, not its level panel, on every table; each chair's
+// flower row shows its laid flowers lit.
 TEST_P(TableLayout, BothChairsBoardsShowTheirPlayersAndFlowers) {
   const std::vector<int32_t> flowers[2] = {{138}, {136, 141}};  // by chair
   for (int seat : {OWN, TOP}) {
     const CDuoPlayerBoard& board = *t_.Board(seat);
     const std::string what = Where() + " seat " + std::to_string(seat);
-    EXPECT_EQ(Shown(board.m_pLevelPanel), GetParam().wide) << what;
-    EXPECT_EQ(Shown(board.m_pFace), !GetParam().wide) << what;
+    EXPECT_FALSE(Shown(board.m_pLevelPanel)) << what;
+    EXPECT_TRUE(Shown(board.m_pFace)) << what;
     EXPECT_TRUE(Shown(board.m_pFlowerRowBase)) << what;
     const int chair = seat == OWN ? tablewindow::kOwnChair : tablewindow::kOtherChair;
     for (int i = 0; i < CDuoPlayerBoard::FLOWER_MARKS; ++i) {
@@ -193,8 +193,7 @@ Box SkinBox(CEngineActor& actor, const char* name, double x, double y) {
 }
 
 // The bot's ready mark during a hand stands at a fifth of the table's width, 8 below the middle of
-// the bot's face, inside the table; apart from the bot's board (its face, or on a wide table its level
-// panel), its auto-play mark, which may show with it, the flower rows, the bot's hand and river and
+// the bot's face, inside the table; apart from the bot's board (its face), its auto-play mark, which may show with it, the flower rows, the bot's hand and river and
 // the lottery entry in the table's top-left corner (its left edge on the table's, its middle 40 below
 // its top).
 TEST_P(TableLayout, TheBotsReadyMarkStandsInItsPlaceApartFromTheTableDuringTheHand) {
