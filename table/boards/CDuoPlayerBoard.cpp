@@ -481,6 +481,9 @@ void CDuoPlayerBoard::ResetRound() {
   m_bHighlight = 0;
   ShowDetailTip();
   HideReady();
+  // Every reset of a hand, the round start's too (the settlement may have closed without one): the
+  // last hand's flowers never show lit into the next hand's doubling; its deal shows the row again.
+  HideFlowerRow();
 }
 
 // --- flower row, ready-hand and doubling marks, panels

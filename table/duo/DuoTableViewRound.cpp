@@ -53,7 +53,9 @@ void CDuoTableView::ShowRoundHeader() {
   HideLotteryBoard();
   AddRoundHeaderLine();
   LeaveEndedHand();
-  if (IsLookerOn()) ResetToolbar();  // the see-cards buttons by phase
+  // A looker-on's see-cards buttons by phase; a player's tool strip, slid in during the last hand, slides
+  // out: on a narrow table it reaches the own hand's first tile and the big winners' tab.
+  if (IsLookerOn() || (m_pSkillPanel != nullptr && m_pSkillPanel->IsShown() != 0)) ResetToolbar();
   ShowWindLabels(0);
   // Whatever the last hand left on the table goes back to the pool before the new wall takes it.
   FreeAllTileSprites();

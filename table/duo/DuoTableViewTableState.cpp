@@ -136,7 +136,9 @@ void CDuoTableView::ResetToolbar() {
     }
     return;
   }
-  if (m_pSkillPanel == nullptr || m_pSkillPanel->IsShown() != 0) return;
+  // A bar the player slid in during the last hand slides out too: slid in, it reaches the own hand's
+  // first tile on a narrow table.
+  if (m_pSkillPanel == nullptr) return;
   m_pSkillPanel->Show();
   ShowOrHide(m_pBtnHideSkill, false);
   ShowOrHide(m_pBtnShowSkill, true);

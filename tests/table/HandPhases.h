@@ -190,6 +190,29 @@ const std::vector<HandPhase<Table>>& HandPhases() {
                    },
                    [](Table&) {}});
     settle(" after a long hand");
+    // The next hand, the player having slid the tool strip in during the last: its round start (the
+    // doubling, no flower laid yet), then its deal.
+    all.push_back({"the next hand's doubling, the tool strip slid in during the last",
+                   [](Table& t) {
+                     t.view->SlideToolbar(1);
+                     TickFor(t, 1000);
+                     PayloadBuilder info = tablewindow::TableInPlay();
+                     info.Word(tablewindow::kGameFlags, W(0x2001));
+                     info.Word(tablewindow::kFlowerCounts + 4 * tablewindow::kOwnChair, 0);
+                     info.Word(tablewindow::kFlowerCounts + 4 * tablewindow::kOtherChair, 0);
+                     t.store.StoreTableInfo(info.Bytes());
+                     t.view->ShowRoundHeader();
+                     TickFor(t, 1000);
+                   },
+                   [](Table&) {}});
+    all.push_back({"the next hand's deal",
+                   [](Table& t) {
+                     t.store.StoreTableInfo(tablewindow::TableInPlay().Bytes());
+                     t.view->ShowOfflineTable();
+                     t.view->OnGameStart();
+                     TickFor(t, 1000);
+                   },
+                   [](Table&) {}});
     return all;
   }();
   return phases;

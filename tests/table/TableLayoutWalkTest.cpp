@@ -170,6 +170,8 @@ class TableLayoutWalk : public testing::Test {
     for (const std::string& cut : TilesCutByBoards(*t.view)) Broken(state, cut);
     // Two settlement boards shown at once never mix.
     for (const std::string& mixed : SettlementBoardsMixed(*t.view)) Broken(state, mixed);
+    // The players' boards, the flower rows and the tool strip.
+    for (const std::string& amiss : TableEdgesAmiss(*t.view)) Broken(state, amiss);
     // A board the player opened lies on the table, drawn whole above what it covers, and the middle of
     // each of its buttons reaches the button.
     std::vector<std::pair<const OpenedBoard*, std::vector<const CEngineObject*>>> shown;

@@ -4,6 +4,7 @@
 // opened and which may cover none of it.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -13,9 +14,11 @@
 #include <vector>
 
 #include "engine/controls/CImageFontText.h"
+#include "engine/scene/CEngineImage.h"
 #include "table/boards/CDuoPlayerBoard.h"
 #include "table/boards/CGameResultPanel.h"
 #include "table/boards/CResultFanList.h"
+#include "table/data/CDuoGameData.h"
 #include "table/duo/CDuoTableView.h"
 #include "table/sprites/CMahjongTileSprite.h"
 #include "tests/support/BoxChecks.h"
@@ -208,6 +211,46 @@ inline std::vector<std::string> TilesCutByBoards(const table::CDuoTableView& v) 
       if (!testsupport::Meet(BoxOf(board.object), BoxOf(tile))) continue;
       breaks.push_back(board.name + At(board.object) + " cuts seat " + std::to_string(tile->m_nSeat) + " row kind " +
                        std::to_string(tile->m_nRowKind) + " tile " + std::to_string(tile->m_nIndex) + At(tile));
+    }
+  }
+  return breaks;
+}
+
+// What the players' boards, the flower rows and the tool strip show in any state:
+// - a player's board shows its player by the face during a hand, at every width and across the table's
+//   resizes, and never by the face between hands (the level panel stands for it then): the hand's deal
+//   closes the level panel;
+// - a flower mark shows lit (or playing) only for a flower its chair holds in this hand: nothing of the
+//   last hand stays lit into the next one's doubling;
+// - the tool strip slid in (理牌, 音量, 托管) covers no own tile.
+// Each break names what broke the rule.
+inline std::vector<std::string> TableEdgesAmiss(const table::CDuoTableView& v) {
+  std::vector<std::string> breaks;
+  const table::CDuoGameData* store = v.GetGameData();
+  const bool playing = store != nullptr && store->IsGamePlaying();
+  for (int seat : {OWN, TOP}) {
+    const table::CDuoPlayerBoard& board = PlayerBoard(v, seat);
+    if (board.m_nChair < 0) continue;
+    const std::string who = "seat " + std::to_string(seat) + "'s board";
+    if (playing && !Shown(board.m_pFace)) breaks.push_back(who + " shows no face during a hand");
+    if (playing && Shown(board.m_pLevelPanel)) breaks.push_back(who + " shows its level panel during a hand");
+    if (!playing && Shown(board.m_pFace)) breaks.push_back(who + " shows its face between hands");
+    std::array<int32_t, table::CDuoGameData::MAX_FLOWERS> flowers{};
+    const int count = store != nullptr ? std::clamp(store->GetFlowers(board.m_nChair, flowers), 0, int(flowers.size())) : 0;
+    for (size_t i = 0; i < board.m_apFlowerMarks.size(); ++i) {
+      const CEngineImage* mark = board.m_apFlowerMarks[i];
+      const bool held = std::find(flowers.begin(), flowers.begin() + count, int32_t(136 + i)) != flowers.begin() + count;
+      if (Shown(mark) && mark->GetFrame() != 0 && !held) {
+        breaks.push_back(who + "'s flower " + std::to_string(i) + At(mark) + " lit, not a flower of this hand");
+      }
+    }
+  }
+  if (Shown(v.m_pSkillPanel)) {
+    for (const table::CMahjongTileSprite* tile : v.m_apTileSprites) {
+      if (tile == nullptr || !Shown(tile) || tile->m_nSeat != OWN || tile->m_nRowKind == table::ROW_WALL) continue;
+      if (testsupport::Meet(BoxOf(v.m_pSkillPanel), BoxOf(tile))) {
+        breaks.push_back("the tool strip" + At(v.m_pSkillPanel) + " on the own tile " + std::to_string(tile->m_nIndex) + At(tile));
+      }
     }
   }
   return breaks;

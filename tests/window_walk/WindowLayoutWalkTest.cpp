@@ -464,6 +464,7 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
     if (const CEngineObject* rows = UserList(w).GetSurface(); rows != nullptr && Shown(rows)) needed.push_back({"the user list's rows", rows});
   }
   CheckPageWindow(w, state, shown, opened, needed);
+  for (const std::string& amiss : tabletest::TableEdgesAmiss(*w.view)) Broken(state, amiss);
   const std::vector<Named> tableBoards = tabletest::TableBoards(*w.view);
   KnownNames().clear();
   NamingWindow() = &w;
