@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/controls/CImageButton.h"
@@ -524,6 +526,32 @@ TEST(TableBoardsHeap, OpeningEachBoardASecondTimeHoldsWithin64KB) {
   openAndClose();
   const uint64_t afterSecond = testsupport::HeapBytesInUse();
   EXPECT_LE(afterSecond, afterFirst + 64 * 1024) << "grew by " << int64_t(afterSecond - afterFirst) << " bytes";
+}
+
+// The hand's end shows each chair's level panel for its face at once, before any level notification.
+TEST_P(TableLayout, TheHandsEndShowsTheLevelPanelsForTheFaces) {
+  for (int seat : {OWN, TOP}) ASSERT_TRUE(Shown(t_.Board(seat)->m_pFace)) << Where() << " seat " << seat;
+  ShowSettlement(-1);
+  for (int seat : {OWN, TOP}) EXPECT_FALSE(Shown(t_.Board(seat)->m_pFace)) << Where() << " seat " << seat;
+}
+
+// The tool strip the player slid in during a hand slides out as the next one starts, at its round start
+// and again at its deal: slid in, on a narrow table it reaches the own hand's first tile.
+TEST_P(TableLayout, AToolStripSlidInDuringAHandSlidesOutAtTheNextHandsStartAndDeal) {
+  table::CDuoTableView& v = *t_.view;
+  const std::pair<const char*, std::function<void()>> starts[] = {
+      {"round start", [&] { v.ShowRoundHeader(); }},
+      {"deal", [&] { v.OnGameStart(); }},
+  };
+  for (const auto& [what, start] : starts) {
+    v.SlideToolbar(1);
+    for (int ms = 0; ms < 1000; ms += 20) t_.engine.Tick(20);
+    ASSERT_TRUE(Shown(v.m_pSkillPanel)) << Where() << " slid in before the " << what;
+    start();
+    for (int ms = 0; ms < 1000; ms += 20) t_.engine.Tick(20);
+    EXPECT_FALSE(Shown(v.m_pSkillPanel)) << Where() << " still slid in after the " << what;
+    EXPECT_TRUE(Shown(v.m_pBtnShowSkill)) << Where() << " no button to slide it in after the " << what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TableLayout, testing::ValuesIn(kScreens),
