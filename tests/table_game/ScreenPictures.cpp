@@ -57,6 +57,19 @@ Found Find(const Screen& s, const Picture& p, Area area, double least) {
   return found;
 }
 
+Picture Without(const Picture& p, const std::vector<Area>& boxes) {
+  Picture rest = p;
+  rest.opaque.clear();
+  rest.colour.clear();
+  for (size_t k = 0; k < p.opaque.size(); ++k) {
+    const auto [x, y] = p.opaque[k];
+    if (std::any_of(boxes.begin(), boxes.end(), [&](const Area& a) { return Covers(a, x, y); })) continue;
+    rest.opaque.push_back(p.opaque[k]);
+    rest.colour.push_back(p.colour[k]);
+  }
+  return rest;
+}
+
 std::string Read(const Screen& s, const Glyphs& glyphs, const Area& area, std::vector<Area>& boxes) {
   std::string text;
   for (int x = std::max(area.left, 0); x < std::min(area.right, s.width);) {

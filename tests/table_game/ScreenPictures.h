@@ -82,6 +82,9 @@ struct Found {
 // long as it shows at least `least` of them.
 Found Find(const Screen& s, const Picture& p, Area area, double least = 0.75);
 
+// The picture without its pixels in the boxes (from its top left), where its element draws on it.
+Picture Without(const Picture& p, const std::vector<Area>& boxes);
+
 inline bool Inside(const Area& a, const Area& b) {
   return b.left <= a.left && a.right <= b.right && b.top <= a.top && a.bottom <= b.bottom;
 }

@@ -676,7 +676,7 @@ struct Part {
 
 // An element a state of the game shows: its picture, where on the table a player looks for it, the
 // pictures of its own drawn over it (its buttons, words and badges), the places (from its picture's
-// top left) where it draws its own words in the system's font, and whether it shows the fans and
+// top left) where it draws its own tiles and words that no skin picture shows as drawn (tiles scaled, words in the system's font), and whether it shows the fans and
 // silver of a win in the settlement's glyphs.
 struct Element {
   Part picture;
@@ -748,7 +748,7 @@ class VisibleElementWalk : public TableGame, public ::testing::WithParamInterfac
   // drawn over it hides a pixel of it but its own parts and words; empty when it holds. The win's
   // figures it shows are read into `figures`.
   static std::string Broken(const tablegame::Screen& s, const Element& e, std::string& figures) {
-    const tablegame::Picture picture = skin->Get(e.picture.picture, e.picture.frame);
+    const tablegame::Picture picture = Seen(e);
     if (picture.opaque.empty()) return std::string("no picture ") + e.picture.picture + " in the skin";
     const tablegame::Found found = tablegame::Find(s, picture, e.area);
     if (!found.shown) return "does not show";
@@ -756,7 +756,6 @@ class VisibleElementWalk : public TableGame, public ::testing::WithParamInterfac
     const std::string at = " at (" + std::to_string(box.left) + ", " + std::to_string(box.top) + ")";
     if (!tablegame::Inside(box, kTableArea)) return "not whole: out of the table" + at;
     std::vector<testsupport::Area> own;
-    for (const testsupport::Area& w : e.words) own.push_back({box.left + w.left, box.top + w.top, box.left + w.right, box.top + w.bottom});
     for (const Part& p : e.parts) {
       const tablegame::Found part = tablegame::Find(s, skin->Get(p.picture, p.frame), box);
       const std::string name = std::string("its part ") + p.picture + " " + std::to_string(p.frame);
@@ -775,6 +774,11 @@ class VisibleElementWalk : public TableGame, public ::testing::WithParamInterfac
     if (hidden == 0) return {};
     return "covered" + at + ": " + std::to_string(hidden) + " of its pixels hidden in (" + std::to_string(hid.left) +
            ", " + std::to_string(hid.top) + ") - (" + std::to_string(hid.right) + ", " + std::to_string(hid.bottom) + ")";
+  }
+
+  // The element's picture where nothing of its own is drawn on it.
+  static tablegame::Picture Seen(const Element& e) {
+    return tablegame::Without(skin->Get(e.picture.picture, e.picture.frame), e.words);
   }
 
   // The settlement's glyphs: its digits, 番, 两 and the sign of a gain; the fullest tried first.
@@ -816,7 +820,7 @@ TEST_P(VisibleElementWalk, EveryElementShowsWholeAndUncoveredWithTheSettlementsF
     state.reach(*this);
     if (HasFatalFailure()) return;
     const std::string shot = std::string("walk-") + GetParam().name + "-" + state.name;
-    const tablegame::Picture picture = skin->Get(state.element.picture.picture, state.element.picture.frame);
+    const tablegame::Picture picture = Seen(state.element);
     const Shot shown = Shots().ShotWhere(shot, [&](const Shot& s) {
       return tablegame::Find({s, kW, kH}, picture, state.element.area).shown;
     });
@@ -854,6 +858,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"strip", [](VisibleElementWalk& w) { w.PointAtDrawnTile(); }, {{"听底图_02"}, kOverTheHand, {}, {{0, 15, 84, 56}}}},
                     {"winning-tiles", [](VisibleElementWalk& w) { w.Declare(); }, {"胡牌番数底_01"}},
                     {"win-hint-declared", [](VisibleElementWalk& w) { w.WaitForWinOffer(); }, kWinHint},
+                    // The winning tile offered, lit in its cell: the tile on the light, the words beside it.
+                    {"winning-tile-offered", [](VisibleElementWalk&) {}, {{"胡牌番数_选中高亮"}, kTableArea, {}, {{4, 5, 30, 43}}}},
                     {"level-up", [](VisibleElementWalk& w) { w.Win(); }, kLevelUpBoard}}},
         WalkedWall{"Win",
                    ScriptedWinWall,
