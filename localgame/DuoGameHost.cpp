@@ -844,10 +844,14 @@ void DuoGameHost::EndRound() {
         SetMoney(chair, static_cast<int32_t>(std::clamp<int64_t>(word(kResultMoney) + word(kResultMoneyChange), 0,
                                                                  INT32_MAX)));
     }
+    // What the settlement paid, for whoever checks what the hints promised.
+    const std::string paid = ", score change " + std::to_string(result[kResultScoreChange]) + " " +
+                             std::to_string(result[kResultScoreChange + 1]) + ", silver change " +
+                             std::to_string(result[kResultMoneyChange]) + " " + std::to_string(result[kResultMoneyChange + 1]);
     table_.PrepareNextHand(result);
     ++roundsEnded_;
     Note("round " + std::to_string(roundsEnded_) + " ended, flags " + std::to_string(lastHandEnd_) + ", winner " +
-         std::to_string(lastWinner_) + ", silver " + std::to_string(Money(0)) + " " + std::to_string(Money(1)));
+         std::to_string(lastWinner_) + ", silver " + std::to_string(Money(0)) + " " + std::to_string(Money(1)) + paid);
     started_ = {};
     phase_ = Phase::Ended;
 }

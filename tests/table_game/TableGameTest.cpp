@@ -31,9 +31,8 @@
 #include "tests/support/ChildWait.h"
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/LocalSessionRun.h"
-#include "tests/support/ScreenWaits.h"
 #include "localgame/ScriptedWall.h"
-#include "tests/support/ScreenWaits.h"
+#include "tests/table_game/ScreenPictures.h"
 
 namespace {
 
@@ -239,13 +238,14 @@ TEST_F(TableGame, ThePlayerWinsAScriptedRoundThenARoundOnAutoPlayRunsToItsEnd) {
 }
 
 // Player (chair 0, the banker): 1 x3, 2 3 4, 5 6 7, 9 x3, east, and a second east as the last tile
-// dealt: every tile is a ready hand's discard. The bot's hand and draws are those of the win's wall.
-std::string ReadyHandWall() {
+// dealt: every tile is a ready hand's discard. The bot's hand and its draw, a white dragon it throws,
+// are those of the win's wall; then the player draws `nextDraw` (an 8, or a third east to win on).
+std::string ReadyHandWall(int nextDraw = 7) {
   localgame::ScriptedDeal deal;
   deal.wallStart = 50;
   deal.banker = {0, 9, 18, 1, 2, 3, 4, 5, 6, 8, 17, 26, 108, 115};
   deal.other = {110, 117, 124, 111, 118, 125, 112, 119, 126, 113, 120, 15, 16};
-  deal.front = {121, 7};
+  deal.front = {121, nextDraw};
   return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
 }
 
@@ -662,5 +662,222 @@ TEST_P(TableSizes, ARoundStartsAndPlaysAtTheScreenSize) {
 INSTANTIATE_TEST_SUITE_P(FourScreens, TableSizes,
                          ::testing::Values(std::array<int, 2>{800, 600}, std::array<int, 2>{1024, 768},
                                            std::array<int, 2>{1366, 768}, std::array<int, 2>{1920, 1080}));
+
+// --- the walk of what a player decides by
+
+// The table's area on the 1024 x 768 screen.
+constexpr testsupport::Area kTableArea{kLeft, kTop, kLeft + kWidth, kTop + kHeight};
+
+// A picture of the skin: one frame of it.
+struct Part {
+  const char* picture;
+  int frame = 0;
+};
+
+// An element a state of the game shows: its picture, where on the table a player looks for it, the
+// pictures of its own drawn over it (its buttons, words and badges), the places (from its picture's
+// top left) where it draws its own tiles and words that no skin picture shows as drawn (tiles scaled, words in the system's font), and whether it shows the fans and
+// silver of a win in the settlement's glyphs.
+struct Element {
+  Part picture;
+  testsupport::Area area = kTableArea;
+  std::vector<Part> parts = {};
+  std::vector<testsupport::Area> words = {};
+  bool winFigures = false;
+};
+
+class VisibleElementWalk;
+// A state of the game where an element shows, and the player's moves that bring the client there
+// from the state before.
+struct ElementState {
+  const char* name;
+  std::function<void(VisibleElementWalk&)> reach;
+  Element element;
+};
+
+// A scripted wall and the states the client is brought through on it, in order.
+struct WalkedWall {
+  const char* name;
+  std::string (*wall)();
+  std::vector<ElementState> states;
+};
+
+void PrintTo(const WalkedWall& wall, std::ostream* out) { *out << wall.name; }
+
+class VisibleElementWalk : public TableGame, public ::testing::WithParamInterface<WalkedWall> {
+ public:
+  // Moves of the states.
+  void Start() { ASSERT_TRUE(ClickUntil(kStart, "chair 0 request 201160: 10")) << Log(); }
+  // One click on "不加" or "不换", which shows: a second one might answer the next choice.
+  void Keep(const char* answer) {
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kKeep[0]), std::to_string(kKeep[1])}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+    ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, answer)) << Log();
+  }
+  void ReadyButton() {
+    Shots().SettledShot("walk-ready-offered", HandArea());
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kTing[0]), std::to_string(kTing[1])}));
+    ASSERT_TRUE(XvfbSession::Xdotool({"click", "1"}));
+  }
+  void PointAtDrawnTile() {
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", std::to_string(kDrawnTile[0]), std::to_string(kDrawnTile[1])}));
+  }
+  void ThrowDrawnTile() { ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 222080: 10")) << Log(); }
+  // The candidate under the pointer thrown, the hand declared ready.
+  void Declare() { ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 229610: 10")) << Log(); }
+  void Await(const char* line) { ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, line)) << Log(); }
+  void WaitForWinOffer() {
+    ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "chair 0 request 229000: 10")) << Log();
+    // The pointer off the hand and the buttons.
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", "500", "300"}));
+  }
+  void Win() {
+    ASSERT_TRUE(ClickUntil(kWin, "chair 0 request 229080 context ")) << Log();
+    ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "round 1 ended, flags ")) << Log();
+    ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", "500", "60"}));
+  }
+
+ protected:
+  static void SetUpTestSuite() { skin = new tablegame::SkinPictures(std::filesystem::path(QOMI_PROGRAM).parent_path() / "skins"); }
+  static void TearDownTestSuite() {
+    delete skin;
+    skin = nullptr;
+  }
+
+  // What breaks the rule of a shown element on the screen: it shows, whole on the table, and nothing
+  // drawn over it hides a pixel of it but its own parts and words; empty when it holds. The win's
+  // figures it shows are read into `figures`.
+  static std::string Broken(const tablegame::Screen& s, const Element& e, std::string& figures) {
+    const tablegame::Picture picture = Seen(e);
+    if (picture.opaque.empty()) return std::string("no picture ") + e.picture.picture + " in the skin";
+    const tablegame::Found found = tablegame::Find(s, picture, e.area);
+    if (!found.shown) return "does not show";
+    const testsupport::Area box = found.box;
+    const std::string at = " at (" + std::to_string(box.left) + ", " + std::to_string(box.top) + ")";
+    if (!tablegame::Inside(box, kTableArea)) return "not whole: out of the table" + at;
+    std::vector<testsupport::Area> own;
+    for (const Part& p : e.parts) {
+      const tablegame::Found part = tablegame::Find(s, skin->Get(p.picture, p.frame), box);
+      const std::string name = std::string("its part ") + p.picture + " " + std::to_string(p.frame);
+      if (!part.shown) return name + " does not show on it" + at;
+      if (!part.hidden.empty()) return name + " is covered" + at;
+      own.push_back(part.box);
+    }
+    if (e.winFigures) figures = tablegame::Read(s, WinGlyphs(), box, own);
+    size_t hidden = 0;
+    testsupport::Area hid{s.width, s.height, 0, 0};
+    for (const auto& [x, y] : found.hidden) {
+      if (std::any_of(own.begin(), own.end(), [&](const testsupport::Area& a) { return tablegame::Covers(a, x, y); })) continue;
+      ++hidden;
+      hid = {std::min(hid.left, x), std::min(hid.top, y), std::max(hid.right, x + 1), std::max(hid.bottom, y + 1)};
+    }
+    if (hidden == 0) return {};
+    return "covered" + at + ": " + std::to_string(hidden) + " of its pixels hidden in (" + std::to_string(hid.left) +
+           ", " + std::to_string(hid.top) + ") - (" + std::to_string(hid.right) + ", " + std::to_string(hid.bottom) + ")";
+  }
+
+  // The element's picture where nothing of its own is drawn on it.
+  static tablegame::Picture Seen(const Element& e) {
+    return tablegame::Without(skin->Get(e.picture.picture, e.picture.frame), e.words);
+  }
+
+  // The settlement's glyphs: its digits, 番, 两 and the sign of a gain; the fullest tried first.
+  static const tablegame::Glyphs& WinGlyphs() {
+    static const tablegame::Glyphs glyphs = [] {
+      tablegame::Glyphs all;
+      for (int digit = 0; digit <= 9; ++digit) all.emplace_back(std::to_string(digit), skin->Get("结算数字", digit));
+      all.emplace_back("番", skin->Get("text_结算番"));
+      all.emplace_back("两", skin->Get("text_结算两"));
+      all.emplace_back("+", skin->Get("结算+"));
+      std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second.opaque.size() > b.second.opaque.size(); });
+      return all;
+    }();
+    return glyphs;
+  }
+
+  // What the settlement of round 1 paid chair 0, as the server noted it: "<fans>番+<silver>两",
+  // the fans its score change at the local server's two points a fan.
+  std::string SettledFigures() const {
+    const std::string log = Log();
+    const size_t line = log.find("round 1 ended, flags ");
+    const size_t score = log.find("score change ", line), silver = log.find("silver change ", line);
+    if (line == std::string::npos || score == std::string::npos || silver == std::string::npos) return "no settlement";
+    return std::to_string(std::stol(log.substr(score + 13)) / 2) + "番+" + std::to_string(std::stol(log.substr(silver + 14))) + "两";
+  }
+
+  static inline tablegame::SkinPictures* skin = nullptr;
+};
+
+// Every element shows, whole and uncovered, in the state that shows it; the win's figures it shows
+// are what the rules model's settlement then pays.
+TEST_P(VisibleElementWalk, EveryElementShowsWholeAndUncoveredWithTheSettlementsFigures) {
+  ASSERT_TRUE(StartScreen(kW, kH));
+  StartSession(GetParam().wall());
+  if (HasFatalFailure()) return;
+  std::vector<std::pair<std::string, std::string>> figures;
+  for (const ElementState& state : GetParam().states) {
+    SCOPED_TRACE(state.name);
+    state.reach(*this);
+    if (HasFatalFailure()) return;
+    const std::string shot = std::string("walk-") + GetParam().name + "-" + state.name;
+    const tablegame::Picture picture = Seen(state.element);
+    const Shot shown = Shots().ShotWhere(shot, [&](const Shot& s) {
+      return tablegame::Find({s, kW, kH}, picture, state.element.area).shown;
+    });
+    std::string read;
+    EXPECT_EQ(Broken({shown, kW, kH}, state.element, read), "") << state.element.picture.picture;
+    if (state.element.winFigures) figures.emplace_back(state.name, read);
+  }
+  for (const auto& [name, read] : figures) EXPECT_EQ(read, SettledFigures()) << name;
+}
+
+std::string ReadyHandWinWall() { return ReadyHandWall(122); }
+
+// The level-up board of a first win: its words, the level's digit and its title's badge.
+const Element kLevelUpBoard{{"升级底"}, kTableArea, {{"恭喜升级"}, {"称号解锁"}, {"等级数字", 1}, {"等级称号", 0}}};
+// The win hint: its buttons and its figures.
+const Element kWinHint{{"提示胡底"}, kTableArea, {{"btn_提示加倍"}, {"btn_提示胡"}}, {}, true};
+// The band over the own hand where the strip of a hovered candidate stands.
+constexpr testsupport::Area kOverTheHand{kLeft, kTop + kHeight / 2, kLeft + kWidth, kTop + kHeight - kHandTileH};
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, VisibleElementWalk,
+    ::testing::Values(
+        // A ready hand dealt whole: the client answers the exchange by itself.
+        WalkedWall{"ReadyHand",
+                   ReadyHandWinWall,
+                   {{"doubling", [](VisibleElementWalk& w) { w.Start(); }, {"加倍"}},
+                    {"ready-board",
+                     [](VisibleElementWalk& w) {
+                       w.Keep("chair 0 request 229616: 10");
+                       w.Await("chair 0 request 229618: 10");
+                       w.ReadyButton();
+                     },
+                     {"btn_听关闭"}},
+                    // The strip's cell: its tile and its words (the fans and the unseen count) on it.
+                    {"strip", [](VisibleElementWalk& w) { w.PointAtDrawnTile(); }, {{"听底图_02"}, kOverTheHand, {}, {{0, 15, 84, 56}}}},
+                    {"winning-tiles", [](VisibleElementWalk& w) { w.Declare(); }, {"胡牌番数底_01"}},
+                    {"win-hint-declared", [](VisibleElementWalk& w) { w.WaitForWinOffer(); }, kWinHint},
+                    // The winning tile offered, lit in its cell: the tile on the light, the words beside it.
+                    {"winning-tile-offered", [](VisibleElementWalk&) {}, {{"胡牌番数_选中高亮"}, kTableArea, {}, {{4, 5, 30, 43}}}},
+                    {"level-up", [](VisibleElementWalk& w) { w.Win(); }, kLevelUpBoard}}},
+        WalkedWall{"Win",
+                   ScriptedWinWall,
+                   {{"exchange",
+                     [](VisibleElementWalk& w) {
+                       w.Start();
+                       w.Keep("chair 0 request 229616: 10");
+                     },
+                     // Nothing chosen yet: the exchange button shows unlit.
+                     {{"换牌", 3}}},
+                    {"win-hint",
+                     [](VisibleElementWalk& w) {
+                       w.Keep("chair 0 request 229618: 10");
+                       w.ThrowDrawnTile();
+                       w.WaitForWinOffer();
+                     },
+                     kWinHint},
+                    {"level-up", [](VisibleElementWalk& w) { w.Win(); }, kLevelUpBoard}}}),
+    [](const ::testing::TestParamInfo<WalkedWall>& info) { return info.param.name; });
 
 }  // namespace
