@@ -93,6 +93,13 @@ void DrawNaturalSize(CEngineActor& actor, CEngineSprite* board, const char* skin
   board->DrawImage(&image, at.x, at.y, image.width, image.height, 0.0, 1.0);
 }
 
+// Whether the board holds the size's background picture, which sets its size.
+bool HoldsPictureOf(CEngineActor& actor, const CEngineSprite& board, const InfoBoardSkin& skin) {
+  ImagePlacement background;
+  actor.GetImage(&background, skin.background, 0);
+  return board.GetWidth() == background.width && board.GetHeight() == background.height;
+}
+
 }  // namespace
 
 void CDuoTableView::CreateGameInfo() {
@@ -207,9 +214,15 @@ void CDuoTableView::PlaceGameInfo() {
   CEngineSprite* board = m_pGameInfoBig;
   const CDuoGameData* store = GetGameData();
   if (board == nullptr || store == nullptr) return;
+  const InfoBoardSkin& skin = InfoSkinFor(GetScreenHeight());
+  // The window changed between the small board's screens and the large one's (a restore from
+  // maximized): the board and its title are drawn again in this size's pictures, which places them.
+  if (board->IsShown() != 0 && !HoldsPictureOf(*this, *board, skin)) {
+    DrawGameInfo();
+    return;
+  }
   EngineRect area;
   GetAreaRect(&area);
-  const InfoBoardSkin& skin = InfoSkinFor(GetScreenHeight());
   const bool joker = store->HasInfoWord90();
   CEngineImage* const row[] = {m_pInfoWindImage, m_pInfoHandNumberImage, m_pInfoHandLabel, m_pInfoDealerRepeatImage};
   const int32_t w = area.right - area.left, h = area.bottom - area.top;
