@@ -93,13 +93,6 @@ void DrawNaturalSize(CEngineActor& actor, CEngineSprite* board, const char* skin
   board->DrawImage(&image, at.x, at.y, image.width, image.height, 0.0, 1.0);
 }
 
-// Whether the board holds the size's background picture, which sets its size.
-bool HoldsPictureOf(CEngineActor& actor, const CEngineSprite& board, const InfoBoardSkin& skin) {
-  ImagePlacement background;
-  actor.GetImage(&background, skin.background, 0);
-  return board.GetWidth() == background.width && board.GetHeight() == background.height;
-}
-
 }  // namespace
 
 void CDuoTableView::CreateGameInfo() {
@@ -168,6 +161,7 @@ void CDuoTableView::DrawGameInfo() {
     hand = (hand + 2) % 2;
   }
   const InfoBoardSkin& skin = InfoSkinFor(GetScreenHeight());
+  m_bInfoDrawnSmall = &skin == &SMALL_INFO;
   // The canvas takes the size's picture before the picture is drawn, so a
   // change of size never draws into the other size's canvas.
   ImagePlacement background;
@@ -217,7 +211,7 @@ void CDuoTableView::PlaceGameInfo() {
   const InfoBoardSkin& skin = InfoSkinFor(GetScreenHeight());
   // The window changed between the small board's screens and the large one's (a restore from
   // maximized): the board and its title are drawn again in this size's pictures, which places them.
-  if (board->IsShown() != 0 && !HoldsPictureOf(*this, *board, skin)) {
+  if (board->IsShown() != 0 && (&skin == &SMALL_INFO) != m_bInfoDrawnSmall) {
     DrawGameInfo();
     return;
   }
