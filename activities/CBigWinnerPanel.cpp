@@ -4,6 +4,7 @@
 #include "activities/CBigWinnerList.h"
 #include "activities/CBigWinnerRow.h"
 #include "engine/controls/CImageButton.h"
+#include "engine/controls/DialogKeys.h"
 #include "engine/scene/CEngineImage.h"
 #include "engine/scene/ObjectVisibility.h"
 #include "panels/dialogs/SkinPieces.h"
@@ -45,7 +46,10 @@ void CBigWinnerPanel::OnCreate() {
   if (view == nullptr) return;
   rankingButton_ = MakeTableButton(*view, BUTTON_IMAGE, {view->GetId(), CMD_BIG_WINNER_TOGGLE, 0, 0},
                                    TABLE_BUTTON_Z, true);
-  if (rankingButton_ != nullptr) rankingButton_->Hide();
+  if (rankingButton_ == nullptr) return;
+  rankingButton_->Hide();
+  // Unfolded, the list closes with Escape as with its button; it has nothing Enter could confirm.
+  if (foreground_ != nullptr) DialogKeys::AnswerWith(*foreground_, nullptr, rankingButton_);
 }
 
 void CBigWinnerPanel::UpdateLayout() {

@@ -1,6 +1,7 @@
 #include "platform/DialogControls.h"
 
 #include "platform/InputState.h"
+#include "platform/MessageBox.h"
 #include "platform/WinMessages.h"
 #include "platform/WindowApi.h"
 
@@ -63,12 +64,56 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// The visible, enabled button of the dialog with the default push style, else null.
+HWND DefaultButton(HWND dialog)
+{
+    for (HWND child : GetChildWindows(dialog)) {
+        const LONG style = GetWindowLong(child, GWL_STYLE);
+        if (GetClassName(child) == "Button" && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && IsWindowVisible(child) &&
+            (style & WS_DISABLED) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+// Enter clicks the default button; Escape asks the dialog to cancel (IDCANCEL),
+// which, where its own procedure does not take it, closes the dialog as its
+// close box does.
+bool AnswerKey(HWND hwnd, WPARAM key)
+{
+    if (key == static_cast<WPARAM>(VK_RETURN)) {
+        if (const HWND button = DefaultButton(hwnd))
+            SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button) & 0xFFFF, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(button));
+        return true;
+    }
+    if (key == static_cast<WPARAM>(VK_ESCAPE)) {
+        SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return true;
+    }
+    return false;
+}
+
 LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DRAWITEM && lParam != 0) {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        SendMessage(item->hwndItem, OCM_DRAWITEM, wParam, lParam);
+    switch (message) {
+    case WM_DRAWITEM:
+        if (lParam == 0)
+            break;
+        SendMessage(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem, OCM_DRAWITEM, wParam, lParam);
         return TRUE;
+    case WM_KEYDOWN:
+        if (AnswerKey(hwnd, wParam))
+            return 0;
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        break;
+    default:
+        break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

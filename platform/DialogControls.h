@@ -6,6 +6,11 @@
 // (WM_DRAWITEM), which the dialog class reflects to the button itself as
 // OCM_DRAWITEM. A static control draws nothing (it holds a place).
 //
+// With the keyboard focus a dialog answers Enter and Escape: Enter clicks
+// its default button (BS_DEFPUSHBUTTON, while it shows and is enabled),
+// Escape sends it WM_COMMAND IDCANCEL, which, unless the dialog's own
+// procedure takes it, closes the dialog as WM_CLOSE does.
+//
 // Dialogs paint into one picture of their client size: the dialog draws
 // itself, then DrawOwnerDrawnControls has each owner-drawn button draw over
 // it at its place.

@@ -111,6 +111,7 @@ constexpr LONG DS_SETFONT = 0x40;
 constexpr LONG DS_MODALFRAME = 0x80;
 
 // Button styles and notifications; owner-drawn items.
+constexpr LONG BS_DEFPUSHBUTTON = 0x01;
 constexpr LONG BS_OWNERDRAW = 0x0B;
 constexpr LONG BS_TYPEMASK = 0x0F;
 constexpr WORD BN_CLICKED = 0;

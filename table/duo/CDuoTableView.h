@@ -760,6 +760,8 @@ class CDuoTableView : public CMahjongTableView,
   CEngineImage* m_pInfoHandNumberImage = nullptr;
   CEngineImage* m_pInfoHandLabel = nullptr;
   CEngineImage* m_pInfoDealerRepeatImage = nullptr;
+  // The game information board was last drawn in the small screens' pictures.
+  bool m_bInfoDrawnSmall = false;
   CEngineImage* m_pWindLabelEast = nullptr;
   CEngineImage* m_pWindLabelWest = nullptr;
   bool m_bWindLabelsShown = false;

@@ -161,6 +161,7 @@ void CDuoTableView::DrawGameInfo() {
     hand = (hand + 2) % 2;
   }
   const InfoBoardSkin& skin = InfoSkinFor(GetScreenHeight());
+  m_bInfoDrawnSmall = &skin == &SMALL_INFO;
   // The canvas takes the size's picture before the picture is drawn, so a
   // change of size never draws into the other size's canvas.
   ImagePlacement background;
@@ -207,9 +208,15 @@ void CDuoTableView::PlaceGameInfo() {
   CEngineSprite* board = m_pGameInfoBig;
   const CDuoGameData* store = GetGameData();
   if (board == nullptr || store == nullptr) return;
+  const InfoBoardSkin& skin = InfoSkinFor(GetScreenHeight());
+  // The window changed between the small board's screens and the large one's (a restore from
+  // maximized): the board and its title are drawn again in this size's pictures, which places them.
+  if (board->IsShown() != 0 && (&skin == &SMALL_INFO) != m_bInfoDrawnSmall) {
+    DrawGameInfo();
+    return;
+  }
   EngineRect area;
   GetAreaRect(&area);
-  const InfoBoardSkin& skin = InfoSkinFor(GetScreenHeight());
   const bool joker = store->HasInfoWord90();
   CEngineImage* const row[] = {m_pInfoWindImage, m_pInfoHandNumberImage, m_pInfoHandLabel, m_pInfoDealerRepeatImage};
   const int32_t w = area.right - area.left, h = area.bottom - area.top;

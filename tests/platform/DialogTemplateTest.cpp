@@ -9,6 +9,7 @@
 #include "platform/DialogTemplate.h"
 #include "platform/InputRouter.h"
 #include "platform/InputState.h"
+#include "platform/MessageBox.h"
 #include "platform/WinMessages.h"
 #include "platform/WindowApi.h"
 
@@ -291,6 +292,62 @@ TEST_F(DialogWindowTest, TheCaptionPartDragsTheWindowAndNothingElseDoes)
     EXPECT_EQ(origin(), std::pair(120, 150));
     EXPECT_EQ(dialog.Of(WM_LBUTTONDOWN).size(), 1u);
     EXPECT_FALSE(InputRouter::MovingWindow());
+}
+
+// Enter and Escape pressed in a dialog with the keyboard focus, as Win32's
+// dialogs answer them: Enter clicks the default button while it shows and is
+// enabled, Escape asks to cancel and, unless the dialog takes that itself,
+// closes it.
+TEST_F(DialogWindowTest, EnterClicksTheDefaultButtonAndEscapeCancels)
+{
+    constexpr int kDefaultId = 7;
+    struct Case {
+        const char* name;
+        LONG buttonStyle; // 0: no button
+        bool takesCancel; // the dialog's own procedure answers IDCANCEL
+        int key;
+        std::vector<WPARAM> commands;
+        bool closed;
+    };
+    const LONG visible = WS_CHILD | WS_VISIBLE;
+    const Case cases[] = {
+        {"Enter, the default button", visible | BS_DEFPUSHBUTTON, false, VK_RETURN,
+         {MAKEWPARAM(kDefaultId, BN_CLICKED)}, false},
+        {"Enter, the default button disabled", visible | WS_DISABLED | BS_DEFPUSHBUTTON, false, VK_RETURN, {}, false},
+        {"Enter, the default button hidden", WS_CHILD | BS_DEFPUSHBUTTON, false, VK_RETURN, {}, false},
+        {"Enter, an owner-drawn button only", visible | BS_OWNERDRAW, false, VK_RETURN, {}, false},
+        {"Enter, no button", 0, false, VK_RETURN, {}, false},
+        {"Escape", visible | BS_DEFPUSHBUTTON, false, VK_ESCAPE, {MAKEWPARAM(IDCANCEL, BN_CLICKED)}, true},
+        {"Escape, no button", 0, false, VK_ESCAPE, {MAKEWPARAM(IDCANCEL, BN_CLICKED)}, true},
+        {"Escape, taken by the dialog", 0, true, VK_ESCAPE, {MAKEWPARAM(IDCANCEL, BN_CLICKED)}, false},
+        {"another key", visible | BS_DEFPUSHBUTTON, false, 'A', {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWindow box;
+        box.handler = [&c](UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+            if (c.takesCancel && message == WM_COMMAND && LOWORD(wParam) == IDCANCEL)
+                return 0;
+            return std::nullopt;
+        };
+        ASSERT_NE(CreateDialogIndirect(PopupTemplate(0x80000000 | WS_VISIBLE), &box), nullptr);
+        const HWND hwnd = box.GetSafeHwnd();
+        RecordingWindow button;
+        if (c.buttonStyle != 0) {
+            ASSERT_TRUE(button.CreateEx(0, "Button", "OK", c.buttonStyle, 10, 10, 60, 20, hwnd));
+            SetWindowLongPtr(button.GetSafeHwnd(), GWLP_ID, kDefaultId);
+        }
+        InputRouter::Activate(hwnd, true);
+        InputRouter::Key(c.key, true);
+        InputRouter::Key(c.key, false);
+        Pump();
+        std::vector<WPARAM> commands;
+        for (const Seen& seen : box.Of(WM_COMMAND))
+            commands.push_back(seen.wParam);
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_EQ(!IsWindow(hwnd), c.closed);
+        InputRouter::Activate(hwnd, false);
+    }
 }
 
 } // namespace

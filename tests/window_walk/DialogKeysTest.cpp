@@ -1,7 +1,9 @@
 // Enter and Escape in every board and dialog the window makes, as a dialog of
 // the desktop answers them (Enter its default button, Escape its cancel
 // button or close box), and Ctrl+A in its text boxes: one table of cases over
-// the whole window, the keys pressed as the player presses them.
+// the whole window, the keys pressed as the player presses them. The shop's
+// and the recharge's dialogs are windows of their own: they take the keys
+// the desktop gives the window with the keyboard focus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/CBigWinnerPanel.h"
 #include "activities/CDuoActivities.h"
 #include "engine/controls/CCheckBox.h"
 #include "engine/controls/CEditBox.h"
@@ -25,7 +28,11 @@
 #include "panels/users/CSkinPopupMenu.h"
 #include "panels/users/CUserList.h"
 #include "platform/InputRouter.h"
+#include "platform/InputState.h"
 #include "platform/WinMessages.h"
+#include "platform/headless/HeadlessDisplay.h"
+#include "shell/web/ShopExchangeDlg.h"
+#include "shell/web/WebRechargeDlg.h"
 #include "tests/window_walk/WholeWindow.h"
 
 namespace windowwalk {
@@ -36,8 +43,7 @@ using platform::VK_ESCAPE;
 using platform::VK_RETURN;
 
 // What a key did to an opened board.
-// kNotPressed: a key whose answer would end the program.
-enum class Answer { kCloses, kStaysOpen, kNotPressed };
+enum class Answer { kCloses, kStaysOpen };
 
 struct KeyCase {
   const char* board;
@@ -48,6 +54,8 @@ struct KeyCase {
   std::function<void(WholeWindow&, uint32_t key)> check;
   // What opens the board (and stays open under it); empty: the window as it is.
   std::function<void(WholeWindow&)> under = {};
+  // A dialog in a window of its own: whether that window shows. Empty: a board of the scene.
+  std::function<bool()> ownWindowShows = {};
 };
 
 panels::SafeBoxDlg& SafeBox(const WholeWindow& w) {
@@ -58,7 +66,35 @@ panels_test::RecordingSafeBoxApp& SafeBoxApp(const WholeWindow& w) {
   return *dynamic_cast<panels_test::RecordingSafeBoxApp*>(w.panelApp.safeBox);
 }
 
+// The dialog in a window of its own the last case opened.
+std::unique_ptr<platform::Window>& OwnWindow() {
+  static std::unique_ptr<platform::Window> dialog;
+  return dialog;
+}
+
+bool OwnWindowShows() {
+  const platform::HWND hwnd = OwnWindow() != nullptr ? OwnWindow()->GetSafeHwnd() : nullptr;
+  return hwnd != nullptr && platform::IsWindowVisible(hwnd);
+}
+
+// The dialog made and shown by `show`, given the keyboard focus as the desktop gives it to a window
+// just shown.
+void OpenOwnWindow(std::unique_ptr<platform::Window> dialog, const std::function<void(platform::Window&)>& show) {
+  platform::HeadlessDisplay::Install();
+  OwnWindow() = std::move(dialog);
+  show(*OwnWindow());
+  platform::InputRouter::Activate(OwnWindow()->GetSafeHwnd(), true);
+}
+
+// A key goes to the window with the keyboard focus: a dialog of its own, or else the scene.
 void PressKey(WholeWindow& w, uint32_t key) {
+  if (const platform::HWND focus = platform::GetFocus(); focus != nullptr && platform::IsWindow(focus)) {
+    // Sent, not posted: a key message taken from the queue would leave this thread reading the keyboard
+    // as that message found it, while the scene's keys (Ctrl of Ctrl+A) are pressed without messages.
+    platform::SendMessage(focus, platform::WM_KEYDOWN, key, 1);
+    platform::SendMessage(focus, platform::WM_KEYUP, key, platform::LPARAM(0xC0000001u));
+    return;
+  }
   w.engine.input->OnKeyDown(key, 1, 0);
   w.engine.input->OnKeyUp(key, 1, 0);
   w.engine.Tick(40);
@@ -93,6 +129,13 @@ void OpenMessageBox(WholeWindow& w) {
   const EngineEvent ok{answers->GetId(), kBoxOk, 0, 0}, cancel{answers->GetId(), kBoxCancel, 0, 0};
   // The frame's own box, as the program shows it (the test frame records its calls instead).
   w.frame->shell::CGameFrame::ShowMessageBox("确定要从【二人麻将】划出【100两】银子到保险箱?", &ok, &cancel, 0, shell::BOX_STYLE_TWO_BUTTONS, "");
+}
+
+// The big winners' ranking with its switch on, which shows the list's button.
+void BigWinnersArrive(WholeWindow& w) {
+  std::vector<uint8_t> record(176, 0);
+  record[0] = 1;
+  w.Activities()->OnBigWinnerRowsDone(record);
 }
 
 const std::vector<KeyCase>& Cases() {
@@ -171,7 +214,33 @@ const std::vector<KeyCase>& Cases() {
        Answer::kStaysOpen, Answer::kCloses, {}},
       {"the system board", [](WholeWindow& w) { w.frame->ShowSystemTextBoard("系统维护", 0xFFFFFF, 12); },
        Answer::kCloses, Answer::kCloses, {}},
-      {"the quit board", [](WholeWindow& w) { w.frame->ShowQuitBoard(); }, Answer::kNotPressed, Answer::kCloses, {}},
+      {"the big winners' list",
+       [](WholeWindow& w) {
+         EngineEvent click = w.Activities()->GetBigWinnerPanel()->GetRankingButton()->GetClickEvent();
+         w.view->HandleEvent(&click);
+       },
+       Answer::kStaysOpen, Answer::kCloses, {}, BigWinnersArrive},
+      {"the quit board", [](WholeWindow& w) { w.frame->ShowQuitBoard(); }, Answer::kStaysOpen, Answer::kCloses,
+       [](WholeWindow& w, uint32_t key) {
+         // Enter asks the window to close, which ends the program; the board stays until it does.
+         const bool closing = std::count(w.window.calls.begin(), w.window.calls.end(), "PostClose") != 0;
+         EXPECT_EQ(closing, key == VK_RETURN) << (closing ? "the window closes" : "the window stays");
+         w.window.calls.clear();
+       }},
+      {"the shop's dialog",
+       [](WholeWindow& w) {
+         OpenOwnWindow(std::make_unique<shell::CShopExchangeDlg>(w.app), [](platform::Window& dialog) {
+           static_cast<shell::CShopExchangeDlg&>(dialog).ShowAt(100, 80, 554, 380);
+         });
+       },
+       Answer::kStaysOpen, Answer::kCloses, {}, {}, OwnWindowShows},
+      {"the recharge dialog",
+       [](WholeWindow& w) {
+         OpenOwnWindow(std::make_unique<shell::CWebRechargeDlg>(w.app), [](platform::Window& dialog) {
+           static_cast<shell::CWebRechargeDlg&>(dialog).CreateFromTemplate();
+         });
+       },
+       Answer::kStaysOpen, Answer::kCloses, {}, {}, OwnWindowShows},
   };
   return cases;
 }
@@ -204,23 +273,27 @@ TEST_F(BoardKeys, EnterAndEscapeAnswerAsTheBoardsDefaultAndCancelButtons) {
   for (const KeyCase& c : Cases()) {
     for (const uint32_t key : {uint32_t(VK_ESCAPE), uint32_t(VK_RETURN)}) {
       const Answer answer = key == VK_RETURN ? c.enter : c.escape;
-      if (answer == Answer::kNotPressed) continue;
       SCOPED_TRACE(std::string(c.board) + (key == VK_RETURN ? ", Enter" : ", Escape"));
       if (c.under) c.under(w);
       const std::vector<const CEngineObject*> parts = OpenedParts(w, c.open);
-      ASSERT_FALSE(parts.empty()) << "opened, it shows nothing";
+      // How much of the board shows, of how much: its parts, or its own window.
+      const size_t whole = c.ownWindowShows ? 1 : parts.size();
+      const auto stillShown = [&] { return c.ownWindowShows ? size_t(c.ownWindowShows()) : StillShown(w, parts); };
+      ASSERT_TRUE(whole != 0 && stillShown() == whole) << "opened, it shows nothing";
       PressKey(w, key);
       if (answer == Answer::kCloses) {
-        EXPECT_EQ(StillShown(w, parts), 0u) << "still open";
+        EXPECT_EQ(stillShown(), 0u) << "still open";
       } else {
-        EXPECT_EQ(StillShown(w, parts), parts.size()) << "closed or changed by a key it does not answer";
+        EXPECT_EQ(stillShown(), whole) << "closed or changed by a key it does not answer";
       }
       if (c.check) c.check(w, key);
       // Whatever stayed open closes before the next case.
-      if (StillShown(w, parts) != 0) PressKey(w, VK_ESCAPE);
-      ASSERT_EQ(StillShown(w, parts), 0u) << "Escape left it open";
+      if (stillShown() != 0) PressKey(w, VK_ESCAPE);
+      ASSERT_EQ(stillShown(), 0u) << "Escape left it open";
     }
   }
+  // The dialogs of their own ask the table's application for their pages.
+  OwnWindow().reset();
 }
 
 // A text box the player types in outside the board on top keeps Enter, which sends the chat line, and
