@@ -110,8 +110,8 @@ std::vector<HandPhase<Table>> Settlements(const std::string& after) {
 
 // The doubling and the exchange with both choices shown; play begun at the exchange's end; play
 // with the claim row lit, the bot's ready mark and the rivers filling; a ready hand with its hint
-// board; the settlements; then a long hand (both rivers full, all eight flowers the own player's) and
-// its settlements.
+// board; the settlements; then a long hand (four melds a chair, both rivers full, all eight flowers the
+// own player's) and its settlements.
 template <typename Table>
 const std::vector<HandPhase<Table>>& HandPhases() {
   static const std::vector<HandPhase<Table>> phases = [] {
@@ -177,14 +177,11 @@ const std::vector<HandPhase<Table>>& HandPhases() {
       for (HandPhase<Table>& phase : Settlements<Table>(after)) all.push_back(std::move(phase));
     };
     settle("");
-    all.push_back({"a long hand: full rivers, eight flowers",
+    all.push_back({"a long hand: four melds a chair, full rivers, eight flowers",
                    [](Table& t) {
                      t.store.StoreTableInfo(TableLongHand().Bytes());
                      t.view->ShowOfflineTable();
                      t.view->OnGameStart();
-                     const std::array<std::vector<int32_t>, 2> discards = LongHandDiscards();
-                     DiscardsJoinTheRivers(t, std::span(discards[0]).subspan(kLongHandRecordedDiscards),
-                                           std::span(discards[1]).subspan(kLongHandRecordedDiscards));
                      t.view->SetClockDirection(table::CDuoTableView::CLOCK_OWN_SEAT);
                      TickFor(t, 1000);
                    },

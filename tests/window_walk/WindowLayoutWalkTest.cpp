@@ -44,6 +44,7 @@
 #include "tests/support/WebServer.h"
 #include "tests/table/HandPhases.h"
 #include "tests/table/TableWalkObjects.h"
+#include "tests/table/WalkBreaks.h"
 #include "tests/table/WalkScreens.h"
 #include "tests/window_walk/WholeWindow.h"
 
@@ -275,8 +276,6 @@ const OpenedBoard& BoardNamed(const std::string& name) {
   return *std::find_if(Boards().begin(), Boards().end(), [&](const OpenedBoard& b) { return b.name == name; });
 }
 
-// A failing walk stops after this many breaks (WINDOW_WALK_ALL=1 walks on).
-const int kMostFailures = std::getenv("WINDOW_WALK_ALL") != nullptr ? 1 << 30 : 40;
 // The test command's walk opens one board drawn by the seed in each state, a pair drawn by the seed,
 // and the safe box with its keypad after each toggle that opens the panel; WINDOW_WALK_EVERY=1 opens
 // every board in every state, from both starts of the panel.
@@ -284,10 +283,8 @@ const bool kEveryBoard = std::getenv("WINDOW_WALK_EVERY") != nullptr;
 
 class WindowLayoutWalk : public WholeWindowTest {
  protected:
-  void Broken(const std::string& state, const std::string& what) {
-    ADD_FAILURE() << state << ": " << what;
-    ++failures_;
-  }
+  // A broken rule is noted with the state and what broke it; the walk goes on and lists them all at its end.
+  void Broken(const std::string& state, const std::string& what) { breaks_.Add(state, what); }
 
   Opened Open(WholeWindow& w, const OpenedBoard& board) {
     const std::vector<const CEngineObject*> before = ShownObjects(w);
@@ -386,7 +383,7 @@ class WindowLayoutWalk : public WholeWindowTest {
     ++states_;
   }
 
-  int failures_ = 0;
+  tabletest::WalkBreaks breaks_;
   int states_ = 0;
 };
 
@@ -720,13 +717,13 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
               }
             }
           }
-          if (failures_ > kMostFailures) return;
         }
         phase.leave(w);
       }
     }
   }
   std::printf("%d states walked\n", states_);
+  breaks_.Report(states_);
 }
 
 }  // namespace
