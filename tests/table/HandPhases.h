@@ -108,7 +108,8 @@ std::vector<HandPhase<Table>> Settlements(const std::string& after) {
   };
 }
 
-// The doubling and the exchange with both choices shown; play begun at the exchange's end; play
+// The exchange on its own (a table record's, no doubling words); the doubling and the exchange with
+// both choices shown; play begun at the exchange's end; play
 // with the claim row lit, the bot's ready mark and the rivers filling; a ready hand with its hint
 // board; the settlements; then a long hand (four melds a chair, both rivers full, all eight flowers the
 // own player's) and its settlements.
@@ -116,6 +117,21 @@ template <typename Table>
 const std::vector<HandPhase<Table>>& HandPhases() {
   static const std::vector<HandPhase<Table>> phases = [] {
     std::vector<HandPhase<Table>> all = {
+        {"the exchange on its own, as a table record brings it back",
+         [](Table& t) {
+           using namespace tablewindow;
+           PayloadBuilder info = TableInPlay();
+           info.Word(kGameFlags, W(table::GAME_FLAG_PLAYING | table::GAME_FLAG_EXCHANGE));
+           // Nothing is melded or discarded before play.
+           PutMeldCount(info, 0, kOwnChair, 0);
+           PutMeldCount(info, 3, kOtherChair, 0);
+           info.Word(kDiscardCounts + 4 * kOwnChair, 0).Word(kDiscardCounts + 4 * kOtherChair, 0);
+           t.store.StoreTableInfo(info.Bytes());
+           t.view->ShowOfflineTable();
+           t.view->OnGameStart();
+           TickFor(t, 1000);
+         },
+         [](Table&) {}},
         {"the doubling and the exchange",
          [](Table& t) {
            PayloadBuilder info = TableLateInPlay();

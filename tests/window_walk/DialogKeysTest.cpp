@@ -58,12 +58,6 @@ panels_test::RecordingSafeBoxApp& SafeBoxApp(const WholeWindow& w) {
   return *dynamic_cast<panels_test::RecordingSafeBoxApp*>(w.panelApp.safeBox);
 }
 
-void PressKey(WholeWindow& w, uint32_t key) {
-  w.engine.input->OnKeyDown(key, 1, 0);
-  w.engine.input->OnKeyUp(key, 1, 0);
-  w.engine.Tick(40);
-}
-
 void TypeText(WholeWindow& w, const std::string& text) {
   for (const char c : text) {
     w.engine.input->OnKeyDown(uint32_t(c), 1, 0);
