@@ -122,10 +122,13 @@ const std::vector<HandPhase<Table>>& HandPhases() {
            using namespace tablewindow;
            PayloadBuilder info = TableInPlay();
            info.Word(kGameFlags, W(table::GAME_FLAG_PLAYING | table::GAME_FLAG_EXCHANGE));
-           // Nothing is melded or discarded before play.
+           // Nothing is melded or discarded before play: the pung's tiles are the own hand's, thirteen
+           // a chair.
            PutMeldCount(info, 0, kOwnChair, 0);
            PutMeldCount(info, 3, kOtherChair, 0);
            info.Word(kDiscardCounts + 4 * kOwnChair, 0).Word(kDiscardCounts + 4 * kOtherChair, 0);
+           info.Word(kOwnHand + 4 * 11, 4).Word(kOwnHand + 4 * 12, 13);
+           info.Word(kHandCounts + 4 * kOwnChair, 13).Word(kHandCounts + 4 * kOtherChair, 13);
            t.store.StoreTableInfo(info.Bytes());
            t.view->ShowOfflineTable();
            t.view->OnGameStart();
