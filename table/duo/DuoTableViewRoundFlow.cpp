@@ -259,10 +259,11 @@ void CDuoTableView::OnGameStart() {
   RelayoutHandRow(SEAT_OPPOSITE);
   RelayoutHandRow(SEAT_OWN);
   // The right edge's buttons keep below the opposite row the record has just put on the table, as
-  // at a deal's end.
+  // at a deal's end; the exchange's buttons stand on the own hand it has just laid, as a layout puts them.
   EngineRect area{};
   GetAreaRect(&area);
   PlaceRightColumn(area);
+  if (store->IsExchangeOpen()) LayoutPhaseButtons();
   RestoreSeatsAndHistory(record);
 }
 

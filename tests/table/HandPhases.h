@@ -108,14 +108,33 @@ std::vector<HandPhase<Table>> Settlements(const std::string& after) {
   };
 }
 
-// The doubling and the exchange with both choices shown; play begun at the exchange's end; play
+// The exchange on its own (a table record's, no doubling words); the doubling and the exchange with
+// both choices shown; play begun at the exchange's end; play
 // with the claim row lit, the bot's ready mark and the rivers filling; a ready hand with its hint
-// board; the settlements; then a long hand (both rivers full, all eight flowers the own player's) and
-// its settlements.
+// board; the settlements; then a long hand (four melds a chair, both rivers full, all eight flowers the
+// own player's) and its settlements.
 template <typename Table>
 const std::vector<HandPhase<Table>>& HandPhases() {
   static const std::vector<HandPhase<Table>> phases = [] {
     std::vector<HandPhase<Table>> all = {
+        {"the exchange on its own, as a table record brings it back",
+         [](Table& t) {
+           using namespace tablewindow;
+           PayloadBuilder info = TableInPlay();
+           info.Word(kGameFlags, W(table::GAME_FLAG_PLAYING | table::GAME_FLAG_EXCHANGE));
+           // Nothing is melded or discarded before play: the pung's tiles are the own hand's, thirteen
+           // a chair.
+           PutMeldCount(info, 0, kOwnChair, 0);
+           PutMeldCount(info, 3, kOtherChair, 0);
+           info.Word(kDiscardCounts + 4 * kOwnChair, 0).Word(kDiscardCounts + 4 * kOtherChair, 0);
+           info.Word(kOwnHand + 4 * 11, 4).Word(kOwnHand + 4 * 12, 13);
+           info.Word(kHandCounts + 4 * kOwnChair, 13).Word(kHandCounts + 4 * kOtherChair, 13);
+           t.store.StoreTableInfo(info.Bytes());
+           t.view->ShowOfflineTable();
+           t.view->OnGameStart();
+           TickFor(t, 1000);
+         },
+         [](Table&) {}},
         {"the doubling and the exchange",
          [](Table& t) {
            PayloadBuilder info = TableLateInPlay();
@@ -177,14 +196,11 @@ const std::vector<HandPhase<Table>>& HandPhases() {
       for (HandPhase<Table>& phase : Settlements<Table>(after)) all.push_back(std::move(phase));
     };
     settle("");
-    all.push_back({"a long hand: full rivers, eight flowers",
+    all.push_back({"a long hand: four melds a chair, full rivers, eight flowers",
                    [](Table& t) {
                      t.store.StoreTableInfo(TableLongHand().Bytes());
                      t.view->ShowOfflineTable();
                      t.view->OnGameStart();
-                     const std::array<std::vector<int32_t>, 2> discards = LongHandDiscards();
-                     DiscardsJoinTheRivers(t, std::span(discards[0]).subspan(kLongHandRecordedDiscards),
-                                           std::span(discards[1]).subspan(kLongHandRecordedDiscards));
                      t.view->SetClockDirection(table::CDuoTableView::CLOCK_OWN_SEAT);
                      TickFor(t, 1000);
                    },

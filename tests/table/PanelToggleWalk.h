@@ -28,8 +28,7 @@ inline EngineRect FrameTableArea(int32_t w, int32_t h, bool panelOpen) {
 
 // Each screen's table, starting with the panel open and with it folded (its tiles told the fold, as
 // a narrow screen's follow it), both chairs' levels known:
-// `walk` (the table, its screen, whether the panel is open) runs its phases on it. Stops at the
-// first failure.
+// `walk` (the table, its screen, whether the panel is open) runs its phases on it.
 template <class Walk>
 void ForEachWalkTable(Walk walk) {
   for (const WalkScreen& screen : WalkScreens()) {
@@ -43,7 +42,6 @@ void ForEachWalkTable(Walk walk) {
       t.LevelArrives(1, 7);
       bool open = startsOpen;
       walk(t, screen, open);
-      if (testing::Test::HasFailure()) return;
     }
   }
 }

@@ -31,6 +31,7 @@
 #include "tests/table/PanelToggleWalk.h"
 #include "tests/table/HandPhases.h"
 #include "tests/table/TableWalkObjects.h"
+#include "tests/table/WalkBreaks.h"
 
 namespace tabletest {
 namespace {
@@ -82,8 +83,9 @@ class TableLayoutWalk : public testing::Test {
     return parts;
   }
 
-  // A broken rule fails the walk, naming the state and what broke it.
-  static void Broken(const std::string& state, const std::string& what) { ADD_FAILURE() << state << ": " << what; }
+  // A broken rule is noted with the state and what broke it; the walk goes on and lists them all at its end.
+  void Broken(const std::string& state, const std::string& what) { breaks_.Add(state, what); }
+  WalkBreaks breaks_;
 
   // Where every shown tile lies, each named by its place in its row and its face, both flower
   // strips, and every other thing a player needs and board of the table's own.
@@ -180,9 +182,7 @@ class TableLayoutWalk : public testing::Test {
       if (Shown(root)) shown.emplace_back(board, ShownParts(t, root));
     }
     // The board opened last shows.
-    if (!opened.empty()) {
-      EXPECT_TRUE(Shown(opened.back()->root(*t.view))) << state << ": " << opened.back()->name << " opened";
-    }
+    if (!opened.empty() && !Shown(opened.back()->root(*t.view))) Broken(state, std::string(opened.back()->name) + " opened does not show");
     for (const auto& [board, parts] : shown) {
       const std::string name = std::string(board->name);
       // A board wider than the table (beside the open panel) stands from the table's left edge.
@@ -268,11 +268,11 @@ TEST_F(TableLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenAndOnTheTable) {
         Boards()[a].close(*t.view);
         ++states;
       });
-      if (HasFailure()) return;
       phase.leave(t);
     }
   });
   std::printf("%d states walked\n", states);
+  breaks_.Report(states);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -23,6 +24,7 @@
 #include "table/boards/CMahjongPlayerBoard.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/table/TableFixtures.h"
+#include "tests/table/TableLateInPlay.h"
 
 namespace tabletest {
 namespace {
@@ -860,6 +862,61 @@ TEST_F(TableRestore, AHandInPlayComesBackOnTheTable) {
   ASSERT_TRUE(store_.StoreTableInfo(HandInPlay(0x101).info.Bytes()));
   view_->OnGameStart();
   EXPECT_EQ(FreeSprites(), free);
+}
+
+// The melds a table record lists come back in the row of their chair, up to four a chair: the other
+// chair's pungs (after its concealed kong), each of three face-up tiles, the hand's tiles before them.
+TEST_F(TableRestore, UpToFourMeldsOfAChairComeBack) {
+  view_->CreateClock();
+  const size_t pungs = 0xC4, pungCounts = pungs + 4 * 6 * 28;
+  const Row pungTiles[] = {{2, 11, 20}, {7, 16, 25}, {8, 17, 26}};
+  for (int32_t count = 0; count <= 3; ++count) {
+    SCOPED_TRACE(std::to_string(count) + " pungs");
+    TableRecord record = HandInPlay(0x101);
+    for (int32_t entry = 0; entry < count; ++entry) {
+      const size_t at = pungs + (6 + size_t(entry)) * 28;  // chair 1's entries
+      for (size_t i = 0; i < 3; ++i) record.info.Word(at + 4 * i, W(pungTiles[entry][i]));
+      record.info.Word(at + 12, W(-1)).Word(at + 16, 0);
+    }
+    record.info.Word(pungCounts + 4, W(count)).Word(0x12F8, W(10 - 3 * count));
+    ASSERT_TRUE(store_.StoreTableInfo(record.info.Bytes()));
+    view_->OnGameStart();
+    Row melded, hidden;
+    for (const CMahjongTileSprite* sprite : view_->m_apHandTiles[TOP]) {
+      if (sprite == nullptr || !sprite->m_bPlaced) continue;
+      (sprite->m_bMovable ? hidden : melded).push_back(sprite->m_nTileId);
+    }
+    std::sort(melded.begin(), melded.end());
+    Row expected = {111, HIDDEN, HIDDEN, HIDDEN};
+    for (int32_t entry = 0; entry < count; ++entry) expected.insert(expected.end(), pungTiles[entry].begin(), pungTiles[entry].end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(melded, expected);
+    EXPECT_EQ(int(hidden.size()), 10 - 3 * count);
+    ExpectEachSpriteInOnePlace();
+  }
+}
+
+// A hand at its longest: each river full (36 discards a chair), the wall drawn down to four tiles.
+// Every discard comes back in its river's place, both rivers whole, and both hands with their tiles
+// and melds.
+TEST_F(TableRestore, FullRiversOfBothChairsComeBackWhole) {
+  view_->CreateClock();
+  const std::array<std::vector<int32_t>, 2> discards = LongHandDiscards();
+  TableRecord record = HandInPlay(0x101);
+  record.River(0, discards[0], 36).River(1, discards[1], 36);
+  // From place 20 the head has drawn round the 72-tile wall to place 12, the tail 4.
+  record.info.Word(0x98, 12).Word(0x94, 4);
+  ASSERT_TRUE(store_.StoreTableInfo(record.info.Bytes()));
+  view_->OnGameStart();
+  EXPECT_EQ(River(OWN), discards[0]);
+  EXPECT_EQ(River(TOP), discards[1]);
+  // Eleven tiles and a pung; ten tiles and a concealed kong.
+  for (const int seat : {OWN, TOP}) {
+    const auto placed = std::count_if(view_->m_apHandTiles[seat].begin(), view_->m_apHandTiles[seat].end(),
+                                      [](const CMahjongTileSprite* sprite) { return sprite != nullptr && sprite->m_bPlaced; });
+    EXPECT_EQ(placed, 14) << "seat " << seat << "'s hand and melds";
+  }
+  ExpectEachSpriteInOnePlace();
 }
 
 // A hand in the discard phase that holds a flower (138 among its tiles): the flower is the tile to

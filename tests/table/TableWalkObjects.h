@@ -259,11 +259,21 @@ inline std::vector<std::string> TableEdgesAmiss(const table::CDuoTableView& v) {
 // What the screen shows is the scene drawn whole: a part shown again, moved or changed without being drawn
 // again (a wall tile a board hid and then gave back) leaves pixels of the frame before. The frame made
 // from the changes so far is compared with the scene drawn whole (which then shows); the break names how
-// many pixels differ and their box, or is empty.
+// many pixels differ and their box, or is empty. The engine draws what each object was when last told
+// changed, so for the whole scene every object is told changed first: drawn as it now is, a change
+// nobody told shows as pixels unlike.
 inline std::string FrameUnlikeWhole(HeadlessEngine& engine) {
   engine.objects->Render();
   const std::span<const uint32_t> shown = engine.paint->GetPresentBuffer();
   const std::vector<uint32_t> partial(shown.begin(), shown.end());
+  const size_t count = engine.objects->GetObjectCount();
+  size_t found = 0;
+  for (uint32_t id = 1; found < count; ++id) {
+    if (CEngineObject* o = engine.objects->FindObject(id)) {
+      ++found;
+      engine.objects->ObjectChanged(o);
+    }
+  }
   engine.objects->RedrawAll();
   const std::span<const uint32_t> whole = engine.paint->GetPresentBuffer();
   const EngineRect screen = engine.objects->GetViewport();

@@ -53,6 +53,18 @@ constexpr int32_t kDiscardPhase = 0x100;
 
 inline uint32_t W(int32_t value) { return uint32_t(value); }
 
+// A meld entry of a table record: list 0 pungs, 1 chows, 2 kongs on a discard, 3 concealed kongs, 4
+// added kongs; the chair's entry (of six) with its tiles (-1 where unused) and the chair the tile came
+// from; and the chair's count in that list.
+inline void PutMeld(PayloadBuilder& record, int list, int chair, int entry, std::array<int32_t, 4> tiles, int32_t source) {
+  const size_t at = kMeldBlock + kMeldListBytes * size_t(list) + kMeldEntryBytes * size_t(chair * 6 + entry);
+  for (size_t i = 0; i < 4; ++i) record.Word(at + 4 * i, W(tiles[i]));
+  record.Word(at + 16, W(source));
+}
+inline void PutMeldCount(PayloadBuilder& record, int list, int chair, int32_t n) {
+  record.Word(kMeldBlock + kMeldListBytes * size_t(list) + kMeldCounts + 4 * size_t(chair), W(n));
+}
+
 // Tiles: 0-35 the characters (four of each face, face = id % 9 + 1),
 // 108-135 the honours, 136-143 the flowers.
 // The own turn lasts discardSeconds; then the client discards by itself.
@@ -64,18 +76,10 @@ inline PayloadBuilder TableInPlay(int32_t discardSeconds = 15) {
   record.Word(kWallBreak, 20).Word(kIndicatorPlace, W(-1)).Word(kJokers, W(-1)).Word(kJokers + 4, W(-1));
   record.Word(kIndicatorTile, W(-1)).Word(kTailDraws, 1).Word(kFrontPlace, 52);
   // My pung of 5s taken from the other chair; the other chair's concealed kong of 東.
-  auto meld = [&](int list, int chair, int entry, std::array<int32_t, 4> tiles, int32_t source) {
-    const size_t at = kMeldBlock + kMeldListBytes * size_t(list) + kMeldEntryBytes * size_t(chair * 6 + entry);
-    for (size_t i = 0; i < 4; ++i) record.Word(at + 4 * i, W(tiles[i]));
-    record.Word(at + 16, W(source));
-  };
-  auto count = [&](int list, int chair, int32_t n) {
-    record.Word(kMeldBlock + kMeldListBytes * size_t(list) + kMeldCounts + 4 * size_t(chair), W(n));
-  };
-  meld(0, kOwnChair, 0, {4, 13, 22, -1}, kOtherChair);
-  count(0, kOwnChair, 1);
-  meld(3, kOtherChair, 0, {108, 109, 110, 111}, kOtherChair);
-  count(3, kOtherChair, 1);
+  PutMeld(record, 0, kOwnChair, 0, {4, 13, 22, -1}, kOtherChair);
+  PutMeldCount(record, 0, kOwnChair, 1);
+  PutMeld(record, 3, kOtherChair, 0, {108, 109, 110, 111}, kOtherChair);
+  PutMeldCount(record, 3, kOtherChair, 1);
   // Discards: five of mine, six of the other chair's. The fourth 4 (30) and 5 (31) stay in the
   // wall for the claims that follow.
   const std::array<int32_t, 6> mine = {0, 9, 117, 125, 35, -1};

@@ -87,7 +87,7 @@ void OpenOwnWindow(std::unique_ptr<platform::Window> dialog, const std::function
 }
 
 // A key goes to the window with the keyboard focus: a dialog of its own, or else the scene.
-void PressKey(WholeWindow& w, uint32_t key) {
+void PressKeyOnFocus(WholeWindow& w, uint32_t key) {
   if (const platform::HWND focus = platform::GetFocus(); focus != nullptr && platform::IsWindow(focus)) {
     // Sent, not posted: a key message taken from the queue would leave this thread reading the keyboard
     // as that message found it, while the scene's keys (Ctrl of Ctrl+A) are pressed without messages.
@@ -95,9 +95,7 @@ void PressKey(WholeWindow& w, uint32_t key) {
     platform::SendMessage(focus, platform::WM_KEYUP, key, platform::LPARAM(0xC0000001u));
     return;
   }
-  w.engine.input->OnKeyDown(key, 1, 0);
-  w.engine.input->OnKeyUp(key, 1, 0);
-  w.engine.Tick(40);
+  PressKey(w, key);
 }
 
 void TypeText(WholeWindow& w, const std::string& text) {
@@ -179,7 +177,7 @@ const std::vector<KeyCase>& Cases() {
          }
          // Then Escape closes the safe box under it.
          EXPECT_TRUE(SafeBox(w).IsShown());
-         PressKey(w, VK_ESCAPE);
+         PressKeyOnFocus(w, VK_ESCAPE);
          EXPECT_FALSE(SafeBox(w).IsShown());
        },
        // The safe box opens it, and stays under it.
@@ -280,7 +278,7 @@ TEST_F(BoardKeys, EnterAndEscapeAnswerAsTheBoardsDefaultAndCancelButtons) {
       const size_t whole = c.ownWindowShows ? 1 : parts.size();
       const auto stillShown = [&] { return c.ownWindowShows ? size_t(c.ownWindowShows()) : StillShown(w, parts); };
       ASSERT_TRUE(whole != 0 && stillShown() == whole) << "opened, it shows nothing";
-      PressKey(w, key);
+      PressKeyOnFocus(w, key);
       if (answer == Answer::kCloses) {
         EXPECT_EQ(stillShown(), 0u) << "still open";
       } else {
@@ -288,7 +286,7 @@ TEST_F(BoardKeys, EnterAndEscapeAnswerAsTheBoardsDefaultAndCancelButtons) {
       }
       if (c.check) c.check(w, key);
       // Whatever stayed open closes before the next case.
-      if (stillShown() != 0) PressKey(w, VK_ESCAPE);
+      if (stillShown() != 0) PressKeyOnFocus(w, VK_ESCAPE);
       ASSERT_EQ(stillShown(), 0u) << "Escape left it open";
     }
   }
@@ -304,9 +302,9 @@ TEST_F(BoardKeys, ATextBoxFocusedOutsideTheBoardKeepsEnter) {
   CEditBox* chat = w.Bar()->GetEdit();
   ASSERT_NE(chat, nullptr);
   w.engine.input->SetFocusObject(chat->GetId());
-  PressKey(w, VK_RETURN);
+  PressKeyOnFocus(w, VK_RETURN);
   EXPECT_EQ(StillShown(w, parts), parts.size());
-  PressKey(w, VK_ESCAPE);
+  PressKeyOnFocus(w, VK_ESCAPE);
   EXPECT_EQ(StillShown(w, parts), 0u);
 }
 

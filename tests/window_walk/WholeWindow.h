@@ -212,6 +212,13 @@ struct WholeWindow {
   panels::SubSystem* panel = nullptr;
 };
 
+// A key pressed and released, as the player types it.
+inline void PressKey(WholeWindow& w, uint32_t key) {
+  w.engine.input->OnKeyDown(key, 1, 0);
+  w.engine.input->OnKeyUp(key, 1, 0);
+  w.engine.Tick(40);
+}
+
 inline panels::CUserList& UserList(const WholeWindow& w) {
   return *dynamic_cast<panels::UserListBar*>(w.panel->FindObjectByName(panels::USER_LIST_BAR_NAME))->GetUserList();
 }

@@ -2,7 +2,8 @@
 // screens; the side panel open, folded and toggled in the middle of each
 // phase of a hand (by the splitter's arrow, as the player does); and in each
 // state the boards and dialogs a player can open (from the table, or from the
-// side panel while it is open): one drawn by a printed seed, every one where
+// side panel while it is open), a message box of the frame and the own face's
+// level tip where the face shows: one drawn by a printed seed, every one where
 // the panel has just opened over the table, the safe box with its keypad, a
 // pair drawn by the seed, and once every pair of the table's boards.
 // WINDOW_WALK_EVERY=1 opens every board in every state. The rules a player's
@@ -37,13 +38,16 @@
 #include "panels/side/SubSystem.h"
 #include "panels/users/CUserList.h"
 #include "panels/users/UserListBar.h"
+#include "platform/WinMessages.h"
 #include "shell/frame/GameFrameEvents.h"
 #include "shell/frame/GameFrameSkinNames.h"
+#include "shell/frame/SkinDialogs.h"
 #include "table/sprites/CMahjongDigits.h"
 #include "tests/support/BoxChecks.h"
 #include "tests/support/WebServer.h"
 #include "tests/table/HandPhases.h"
 #include "tests/table/TableWalkObjects.h"
+#include "tests/table/WalkBreaks.h"
 #include "tests/table/WalkScreens.h"
 #include "tests/window_walk/WholeWindow.h"
 
@@ -146,14 +150,16 @@ Area AreaOf(const WholeWindow& w, const CEngineObject* o, const std::vector<cons
 
 // An opened board's parts: what shows after it opened that did not before.
 // Where a board stands: opened from the side panel (only while it is open), at the table's middle (one
-// of those at a time shows), or elsewhere on the table (the big winners' list in its corner).
-enum class Place { kPanel, kMiddle, kCorner };
+// of those at a time shows), elsewhere on the table (the big winners' list in its corner, a tip by its
+// target), or anywhere in the window over whatever is open (the frame's message box).
+enum class Place { kPanel, kMiddle, kCorner, kWindow };
 
 struct Opened {
   std::string name;
   Place place;
   std::vector<const CEngineObject*> parts;
-  bool FromPanel() const { return place == Place::kPanel; }
+  // The panel's dialogs and the window's boxes may stand anywhere in the window.
+  bool InWindowRoom() const { return place == Place::kPanel || place == Place::kWindow; }
 };
 
 struct OpenedBoard {
@@ -161,6 +167,8 @@ struct OpenedBoard {
   Place place;
   std::function<void(WholeWindow&)> open;
   std::function<void(WholeWindow&, const Opened&)> close;
+  // Whether the state offers it (a tip only where its target shows); null: in every state.
+  std::function<bool(const WholeWindow&)> offered = nullptr;
 };
 
 // The big winners' ranking (its switch on), which shows their list's button.
@@ -227,6 +235,17 @@ panels::AdvertBar& PageBar(const WholeWindow& w) {
 }
 
 
+const CEngineObject* OwnFace(const WholeWindow& w) { return tabletest::PlayerBoard(*w.view, table::CDuoTableView::OWN_SEAT).m_pFace; }
+
+// The mouse on the own face (its level tip fades in), or off it to the title bar's left end.
+void HoverFace(WholeWindow& w, bool on) {
+  const CEngineObject* face = OwnFace(w);
+  const auto x = int32_t(on ? (face->GetLeft() + face->GetRight()) / 2 : 0);
+  const auto y = int32_t(on ? (face->GetTop() + face->GetBottom()) / 2 : 0);
+  w.engine.input->OnMouseMove(x, y, 0);
+  for (int step = 0; step < 10; ++step) w.engine.Tick(100);
+}
+
 const std::vector<OpenedBoard>& Boards() {
   static const std::vector<OpenedBoard> boards = {
       {"the lottery box", Place::kMiddle, [](WholeWindow& w) { w.Activities()->ShowLotteryBox(); },
@@ -267,16 +286,28 @@ const std::vector<OpenedBoard>& Boards() {
        [](WholeWindow& w, const Opened& b) {
          EXPECT_TRUE(ClickButton(w, b, shell::EVENT_DETAIL_CLOSE)) << "the detail board's close box";
        }},
+      {"the message box", Place::kWindow,
+       [](WholeWindow& w) {
+         w.frame->shell::CGameFrame::ShowMessageBox("确定要从【二人麻将】划出【100两】银子到保险箱?", nullptr, nullptr, 0,
+                                                    shell::BOX_STYLE_TWO_BUTTONS, "");
+       },
+       [](WholeWindow& w, const Opened&) { PressKey(w, platform::VK_ESCAPE); }},
+      {"the own face's level tip", Place::kCorner, [](WholeWindow& w) { HoverFace(w, true); },
+       [](WholeWindow& w, const Opened&) { HoverFace(w, false); },
+       [](const WholeWindow& w) { return tabletest::Shown(OwnFace(w)); }},
   };
   return boards;
+}
+
+// A board the player can open in the state: the panel's while it is open, each where the state offers it.
+bool Offered(const WholeWindow& w, const OpenedBoard& board) {
+  return (board.place != Place::kPanel || w.PanelOpen()) && (!board.offered || board.offered(w));
 }
 
 const OpenedBoard& BoardNamed(const std::string& name) {
   return *std::find_if(Boards().begin(), Boards().end(), [&](const OpenedBoard& b) { return b.name == name; });
 }
 
-// A failing walk stops after this many breaks (WINDOW_WALK_ALL=1 walks on).
-const int kMostFailures = std::getenv("WINDOW_WALK_ALL") != nullptr ? 1 << 30 : 40;
 // The test command's walk opens one board drawn by the seed in each state, a pair drawn by the seed,
 // and the safe box with its keypad after each toggle that opens the panel; WINDOW_WALK_EVERY=1 opens
 // every board in every state, from both starts of the panel.
@@ -284,10 +315,8 @@ const bool kEveryBoard = std::getenv("WINDOW_WALK_EVERY") != nullptr;
 
 class WindowLayoutWalk : public WholeWindowTest {
  protected:
-  void Broken(const std::string& state, const std::string& what) {
-    ADD_FAILURE() << state << ": " << what;
-    ++failures_;
-  }
+  // A broken rule is noted with the state and what broke it; the walk goes on and lists them all at its end.
+  void Broken(const std::string& state, const std::string& what) { breaks_.Add(state, what); }
 
   Opened Open(WholeWindow& w, const OpenedBoard& board) {
     const std::vector<const CEngineObject*> before = ShownObjects(w);
@@ -386,7 +415,7 @@ class WindowLayoutWalk : public WholeWindowTest {
     ++states_;
   }
 
-  int failures_ = 0;
+  tabletest::WalkBreaks breaks_;
   int states_ = 0;
 };
 
@@ -501,7 +530,7 @@ void WindowLayoutWalk::CheckWindow(WholeWindow& w, const std::string& state, con
     const auto found = openedIndex.find(o);
     const bool dialog = found != openedIndex.end();
     const std::string what = dialog ? opened[found->second].name + "'s part " : std::string();
-    if (dialog && opened[found->second].FromPanel()) {
+    if (dialog && opened[found->second].InWindowRoom()) {
       if (!Inside(BoxOf(o), window)) Broken(state, what + Describe(o) + " out of the window");
     } else if (inTable(o)) {
       if (!Inside(BoxOf(o), dialog ? rooms[found->second] : table)) Broken(state, what + Describe(o) + " out of the table");
@@ -697,7 +726,7 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
                                     (w.PanelOpen() ? "open" : "folded") + ", " + phase.name + moment;
           std::vector<const OpenedBoard*> openable;
           for (const OpenedBoard& board : Boards()) {
-            if (board.place != Place::kPanel || w.PanelOpen()) openable.push_back(&board);
+            if (Offered(w, board)) openable.push_back(&board);
           }
           CheckWindow(w, state, {});
           ++states_;
@@ -711,23 +740,28 @@ TEST_F(WindowLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenInItsPlace) {
           if (w.PanelOpen() && (kEveryBoard || *moment != '\0')) {
             Visit(w, state, {&BoardNamed("the safe box"), &BoardNamed("the keypad")});
           }
-          const size_t a = pick() % openable.size(), b = (a + 1 + pick() % (openable.size() - 1)) % openable.size();
-          Visit(w, state, {openable[a], openable[b]});
+          // The frame's box and a panel's dialog each stand at their own depth in the dialogs' layer and
+          // mix where they meet: the box is paired with the table's boards only, below.
+          std::vector<const OpenedBoard*> pairable = openable;
+          std::erase_if(pairable, [](const OpenedBoard* board) { return board->place == Place::kWindow; });
+          const size_t a = pick() % pairable.size(), b = (a + 1 + pick() % (pairable.size() - 1)) % pairable.size();
+          Visit(w, state, {pairable[a], pairable[b]});
           // Every pair of the boards opened on the table, once: their stacking is the same on every screen.
           if (size.w == 1366 && &phase == &tabletest::HandPhases<WholeWindow>().front() && *moment == '\0') {
             for (auto first = Boards().begin(); first != Boards().end(); ++first) {
               for (auto second = first + 1; second != Boards().end(); ++second) {
-                if (first->place != Place::kPanel && second->place != Place::kPanel) Visit(w, state, {&*first, &*second});
+                const auto onTable = [&](const OpenedBoard& b) { return b.place != Place::kPanel && Offered(w, b); };
+                if (onTable(*first) && onTable(*second)) Visit(w, state, {&*first, &*second});
               }
             }
           }
-          if (failures_ > kMostFailures) return;
         }
         phase.leave(w);
       }
     }
   }
   std::printf("%d states walked\n", states_);
+  breaks_.Report(states_);
 }
 
 }  // namespace
