@@ -428,9 +428,10 @@ void CGameResultPanel::ShowLevelUp(int32_t level) {
     }
     if (m_pDiscountLabel != nullptr) m_pDiscountLabel->SetValue(0);
   }
-  Layout();
+  // Shown before it is laid out: the layout hides the tiles its edges cut (the view's HideTilesCutByBoards).
   ShowOrHide(m_pLevelUpBoard, true);
   ShowOrHide(m_pLevelUpAnim, true);
+  Layout();
   if (m_pLevelUpAnim != nullptr) StartFrameAnimation(m_pLevelUpAnim, 0, -1, 0, 0, nullptr);
 }
 
@@ -467,7 +468,7 @@ int32_t CGameResultPanel::HandleEvent(EngineEvent* ev) {
 void CGameResultPanel::Layout() {
   if (view_ == nullptr) return;
   // The boards find their places over the whole wall, as on the first layout.
-  ShowHiddenTiles();
+  view_->ShowTilesCutByBoards();
   EngineRect area;
   view_->GetAreaRect(&area);
   const int32_t w = area.right - area.left, h = area.bottom - area.top;
@@ -497,7 +498,7 @@ void CGameResultPanel::Layout() {
     KeepRiverTilesWholeBeside(*topBoard, area);
     KeepRiverTilesWholeBeside(*bottomBoard, area);
   }
-  HideTilesCut();
+  view_->HideTilesCutByBoards();
   // Each board and the level-up's pictures draw again where they now stand, and the screen under their
   // places before.
   for (CEngineObject* board : {static_cast<CEngineObject*>(m_pWinnerBoard), static_cast<CEngineObject*>(m_pLoserBoard),
@@ -692,37 +693,10 @@ bool CGameResultPanel::RestUnderOtherBoard(const CEngineObject& board, const CEn
   return hidden(tile.GetTop(), std::min(tile.GetBottom(), top)) && hidden(std::max(tile.GetTop(), bottom), tile.GetBottom());
 }
 
-// The wall, not needed once the round is over, stays where the boards leave it whole; a stack a
-// board's edge cuts would show a sliver of it beside the board, so its tiles are hidden while the
-// board shows there. The boards keep their places: the walls run under them at the table's middle.
-// A river tile a board still cuts is one no place of the board could keep whole or beside it (the
-// drawn round's board over an own river of three rows on an 800-wide table, its rows wider than the
-// board): it is hidden alike, rather than shown half.
-void CGameResultPanel::HideTilesCut() {
-  // Every shown board (the panel itself is none of them).
-  const std::vector<const CEngineObject*> boards = OtherShownBoards(*this);
-  for (CMahjongTileSprite* tile : view_->m_apTileSprites) {
-    if (tile == nullptr || (tile->m_nRowKind != ROW_WALL && tile->m_nRowKind != ROW_RIVER) || tile->IsShown() == 0) continue;
-    const bool cut = std::any_of(boards.begin(), boards.end(), [&](const CEngineObject* board) {
-      const bool meets = Meets(*board, tile->GetLeft(), tile->GetTop(), tile->GetRight(), tile->GetBottom());
-      const bool under = board->GetLeft() <= tile->GetLeft() && tile->GetRight() <= board->GetRight() &&
-                         board->GetTop() <= tile->GetTop() && tile->GetBottom() <= board->GetBottom();
-      return meets && !under;
-    });
-    if (!cut) continue;
-    tile->Hide();
-    tile->Invalidate();
-    hiddenTiles_.push_back(tile);
-  }
-}
-
-void CGameResultPanel::ShowHiddenTiles() {
-  for (CMahjongTileSprite* tile : hiddenTiles_) {
-    if (tile->m_nRowKind != ROW_WALL && tile->m_nRowKind != ROW_RIVER) continue;
-    tile->Show();
-    tile->Invalidate();
-  }
-  hiddenTiles_.clear();
+std::vector<const CEngineObject*> CGameResultPanel::ShownBoards() const {
+  std::vector<const CEngineObject*> boards = OtherShownBoards(*this);
+  if (m_pLevelUpBoard != nullptr && m_pLevelUpBoard->IsShown() != 0) boards.push_back(m_pLevelUpBoard);
+  return boards;
 }
 
 // Between hands the level panels stand in the table's left corners with their
@@ -755,8 +729,8 @@ void CGameResultPanel::Reset() {
   m_Result.fill(0);
   m_nWinner = 0;
   ClearFanList();
-  ShowHiddenTiles();
   HideLevelUp();
+  if (view_ != nullptr) view_->HideTilesCutByBoards();
   Hide();
   Invalidate();
 }

@@ -70,6 +70,9 @@ class CGameResultPanel : public CEngineBlock {
   bool IsDrawBoardShown() const;
   // Whether a shown board of the settlement meets the object.
   bool CoversObject(const CEngineObject& object) const;
+  // The shown boards, the level-up board's first moments among them: the tiles their edges cut hide
+  // while they show (CDuoTableView::HideTilesCutByBoards).
+  std::vector<const CEngineObject*> ShownBoards() const;
   void CreateFanList();
   void CreateWidgets();
   void ShowLevelUp(int32_t level);
@@ -150,14 +153,8 @@ class CGameResultPanel : public CEngineBlock {
   std::vector<const CEngineObject*> OtherShownBoards(const CEngineObject& board) const;
   bool RestUnderOtherBoard(const CEngineObject& board, const CEngineObject& tile, double top, double bottom) const;
 
-  // The wall's tiles a shown board would cut, and the river tiles no place of a board keeps whole,
-  // hidden while it shows; shown again as the boards move or close.
-  void HideTilesCut();
-  void ShowHiddenTiles();
-
   CDuoTableView* view_ = nullptr;
   bool built_ = false;
-  std::vector<CMahjongTileSprite*> hiddenTiles_;
 };
 
 }  // namespace table

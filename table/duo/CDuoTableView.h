@@ -19,6 +19,7 @@
 #include "table/duo/DuoActivitiesLink.h"
 #include "table/duo/DuoViewCalls.h"
 #include "table/boards/TablePanels.h"
+#include "table/sprites/TilesHiddenUnderBoards.h"
 
 class CEngineBlock;
 namespace platform {
@@ -578,6 +579,11 @@ class CDuoTableView : public CMahjongTableView,
   // A wind label that a settlement board meets would show cut by the board's edge: it is hidden, and
   // shows again where a new layout puts it clear of the boards.
   void ShowWindLabelsClearOfSettlement();
+  // The wall and river tiles the edges of the settlement's shown boards cut, and the river tiles the
+  // win hint's edges cut, hidden while those show; those hidden before shown again first.
+  void HideTilesCutByBoards();
+  // Every tile hidden so shown again, for the settlement's boards to find their places over them.
+  void ShowTilesCutByBoards() { m_TilesCutByBoards.ShowAgain(); }
   // --- the game's chow and kong choices, the claim state and the claim animations
   virtual void ShowChowOptions(const int32_t* options, int count);
   virtual void ShowKongOptions(int count);
@@ -716,6 +722,7 @@ class CDuoTableView : public CMahjongTableView,
   CEngineImage* m_pWinTilesTop = nullptr;
   CEngineImage* m_pWinTilesBottom = nullptr;
   CGameResultPanel* m_pResultPanel = nullptr;
+  TilesHiddenUnderBoards m_TilesCutByBoards;
   // Made by the side panels' library (TablePanels.h); null without it.
   CEngineBlock* m_pSettingsBoard = nullptr;
   CEngineCursor* m_pCursor = nullptr;

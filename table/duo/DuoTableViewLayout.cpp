@@ -174,4 +174,23 @@ void CDuoTableView::PlaceSkillBar(const EngineRect& area) {
   PlaceVolumeSwitches(43, 117, 235);
 }
 
+// The wall, not needed once the round is over, stays where the settlement's boards leave it whole; a
+// stack a board's edge cuts would show a sliver of it beside the board, so its tiles are hidden while
+// the board shows there. The boards keep their places: the walls run under them at the table's middle.
+// A river tile a board still cuts is one no place of the board could keep whole or beside it (the
+// drawn round's board over an own river of three rows on an 800-wide table, its rows wider than the
+// board): it is hidden alike, rather than shown half. The level-up board stands at the table's middle
+// for its three seconds, and the win hint a fixed height above the table's bottom: where the band
+// between the rivers is shorter than the one (a 768-high screen), or the other's place reaches the own
+// river (a 768- or 1000-high screen), the river tiles their edges cut hide while they show. The wall
+// under the win hint stays: play still draws from it.
+void CDuoTableView::HideTilesCutByBoards() {
+  m_TilesCutByBoards.ShowAgain();
+  if (m_pResultPanel != nullptr) {
+    m_TilesCutByBoards.HideCut(m_apTileSprites, m_pResultPanel->ShownBoards(), {ROW_WALL, ROW_RIVER});
+  }
+  const CEngineObject* const hint[] = {m_pWinHint};
+  m_TilesCutByBoards.HideCut(m_apTileSprites, hint, {ROW_RIVER});
+}
+
 }  // namespace table

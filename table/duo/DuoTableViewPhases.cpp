@@ -183,6 +183,9 @@ void CDuoTableView::LayoutPhaseButtons() {
 // --- wind labels
 
 void CDuoTableView::PlaceWindLabels() {
+  // The labels keep off the river tiles as laid out, those a board shown over them hides among them:
+  // the labels stand where they would without the board.
+  ShowTilesCutByBoards();
   EngineRect area;
   GetAreaRect(&area);
   const int32_t cx = area.left + (area.right - area.left) / 2;
@@ -205,6 +208,7 @@ void CDuoTableView::PlaceWindLabels() {
   for (CEngineImage* label : {above, below}) {
     if (label != nullptr) label->Invalidate();
   }
+  HideTilesCutByBoards();
 }
 
 // On a 768-high table the own river's second row reaches the label below the

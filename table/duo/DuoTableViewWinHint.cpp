@@ -110,6 +110,8 @@ void CDuoTableView::LayoutWinHint() {
   const int32_t lift = h >= 600 ? 200 : 180;
   m_pWinHint->SetPosition(area.left + w / 2, area.top + h - lift - m_pWinHint->GetHeight() / 2);
   m_pWinHint->Invalidate();
+  // The river tiles its edges cut hide at the layout's end, with the settlement's (the panel's layout):
+  // what stands beside the rivers takes its place seeing them all.
 }
 
 void CDuoTableView::LayoutOpponentBoard() {
@@ -155,6 +157,7 @@ void CDuoTableView::ShowWinHint(int show) {
     m_pWinHint->Hide();
   }
   m_pWinHint->Invalidate();
+  HideTilesCutByBoards();
 }
 
 void CDuoTableView::SetWinHintValues(int32_t fans, int32_t amount) {

@@ -289,6 +289,34 @@ TEST(SettlementPanel, LevelUpDiscountsAndTitles) {
   }
 }
 
+// The level-up board stands alone at the table's middle for its pause, over the rivers of a short table:
+// a river tile its edge cuts hides while it shows, one wholly under it stays (covered), and the board
+// gone, the tile shows again.
+TEST(SettlementPanel, TheLevelUpBoardHidesTheRiverTilesItsEdgesCutWhileItShows) {
+  PanelTable t(1024, 768);
+  t.panel->Build();
+  t.panel->Layout();
+  const CEngineObject& board = *t.panel->m_pLevelUpBoard;
+  const auto riverTile = [&](double x, double y) {
+    table::CMahjongTileSprite* tile = t.view->FindFreeTileSprite();
+    tile->m_nRowKind = table::ROW_RIVER;
+    tile->SetSize(32, 46);
+    tile->SetPosition(x, y);
+    tile->Show();
+    return tile;
+  };
+  const table::CMahjongTileSprite* cut = riverTile(board.GetX(), board.GetBottom());
+  const table::CMahjongTileSprite* under = riverTile(board.GetX(), board.GetY());
+  const table::CMahjongTileSprite* beside = riverTile(board.GetRight() + 16, board.GetBottom());
+  t.panel->ShowLevelUp(2);
+  ASSERT_TRUE(Shown(&board));
+  EXPECT_FALSE(Shown(cut));
+  EXPECT_TRUE(Shown(under));
+  EXPECT_TRUE(Shown(beside));
+  t.panel->Reset();
+  EXPECT_TRUE(Shown(cut));
+}
+
 // The boards come with the first result, laid out in the view's area of that
 // time (not the screen's): a drawn round's board, which a result shows
 // without a layout of its own, stands in the area's middle with its text.

@@ -135,6 +135,14 @@ class TableLayoutWalk : public testing::Test {
   }
   std::map<std::string, std::map<std::string, Box>> startedThere_;
 
+  // The win hint shown over the state cuts no river tile, and hidden shows again what it hid.
+  void CheckWinHintOverRivers(DefaultSkinTable& t, const std::string& state) {
+    t.view->ShowWinHint(1);
+    for (const std::string& cut : RiverTilesCutByWinHint(*t.view)) Broken(state + ", the win hint shown", cut);
+    t.view->ShowWinHint(0);
+    for (const std::string& hidden : RiverTilesHiddenWithNoBoard(*t.view)) Broken(state + ", the win hint hidden", hidden);
+  }
+
   // The rules of every state. `state` names it; `opened` are the boards the player opened.
   void CheckLayout(DefaultSkinTable& t, const EngineRect& area, const std::string& state,
                    const std::vector<const OpenedBoard*>& opened) {
@@ -168,8 +176,9 @@ class TableLayoutWalk : public testing::Test {
         }
       }
     }
-    // A settlement's board covers a tile wholly or not at all.
+    // A settlement's board covers a tile wholly or not at all, and a river tile hides only under one.
     for (const std::string& cut : TilesCutByBoards(*t.view)) Broken(state, cut);
+    for (const std::string& hidden : RiverTilesHiddenWithNoBoard(*t.view)) Broken(state, hidden);
     // Two settlement boards shown at once never mix.
     for (const std::string& mixed : SettlementBoardsMixed(*t.view)) Broken(state, mixed);
     // The players' boards, the flower rows and the tool strip.
@@ -253,6 +262,7 @@ TEST_F(TableLayoutWalk, EveryStateKeepsWhatAPlayerNeedsSeenAndOnTheTable) {
                                      (open ? " open, " : " folded, ") + phase.name,
                               state);
         ++states;
+        CheckWinHintOverRivers(t, state);
         for (const OpenedBoard& board : Boards()) {
           board.open(*t.view);
           CheckLayout(t, area, state + ", " + board.name + " opened", {&board});

@@ -134,14 +134,16 @@ inline std::vector<Named> BoardsWithContents(const table::CDuoTableView& v) {
   return boards;
 }
 
-// A settlement's board and what it shows a player on it: its words and figures.
+// A settlement's board and what it shows a player on it: its words and figures. The level-up board of
+// an own win comes first, alone.
 inline std::vector<Named> SettlementBoards(const table::CDuoTableView& v) {
   const table::CGameResultPanel& panel = *v.m_pResultPanel;
   std::vector<Named> boards;
   for (const auto& [name, o] : std::initializer_list<std::pair<const char*, const CEngineObject*>>{
            {"the winner's board", panel.m_pWinnerBoard},
            {"the loser's board", panel.m_pLoserBoard},
-           {"the drawn round's board", panel.m_pDrawBoard}}) {
+           {"the drawn round's board", panel.m_pDrawBoard},
+           {"the level-up board", panel.m_pLevelUpBoard}}) {
     if (Shown(o) && HasSize(o)) boards.push_back({name, o, true});
   }
   return boards;
@@ -199,14 +201,16 @@ inline std::vector<std::string> SettlementBoardsMixed(const table::CDuoTableView
   return breaks;
 }
 
-// A settlement's board covers a tile wholly or not at all, the wall's tiles too: every shown tile a
-// board meets lies wholly under the shown boards (one, or two edge to edge). Each break names the
-// board and the tile.
-inline std::vector<std::string> TilesCutByBoards(const table::CDuoTableView& v) {
-  const std::vector<Named> boards = SettlementBoards(v);
+// Boards drawn over the tiles cover a tile wholly or not at all: every shown tile (of the rivers
+// alone, with `riversOnly`) a board meets lies wholly under the boards (one, or two edge to edge). Each
+// break names the board and the tile.
+inline std::vector<std::string> TilesCut(const table::CDuoTableView& v, const std::vector<Named>& boards, bool riversOnly) {
   std::vector<std::string> breaks;
   for (const table::CMahjongTileSprite* tile : v.m_apTileSprites) {
-    if (tile == nullptr || !Shown(tile) || !HasSize(tile) || UnderBoards(BoxOf(tile), boards)) continue;
+    if (tile == nullptr || !Shown(tile) || !HasSize(tile) || (riversOnly && !RiverTile(tile)) ||
+        UnderBoards(BoxOf(tile), boards)) {
+      continue;
+    }
     for (const Named& board : boards) {
       if (!testsupport::Meet(BoxOf(board.object), BoxOf(tile))) continue;
       breaks.push_back(board.name + At(board.object) + " cuts seat " + std::to_string(tile->m_nSeat) + " row kind " +
@@ -252,6 +256,32 @@ inline std::vector<std::string> TableEdgesAmiss(const table::CDuoTableView& v) {
         breaks.push_back("the tool strip" + At(v.m_pSkillPanel) + " on the own tile " + std::to_string(tile->m_nIndex) + At(tile));
       }
     }
+  }
+  return breaks;
+}
+
+// A settlement's board covers a tile wholly or not at all, the wall's tiles too.
+inline std::vector<std::string> TilesCutByBoards(const table::CDuoTableView& v) { return TilesCut(v, SettlementBoards(v), false); }
+
+// The win hint covers a river tile wholly or not at all. The wall under it stays shown: play still
+// draws from it.
+inline std::vector<std::string> RiverTilesCutByWinHint(const table::CDuoTableView& v) {
+  std::vector<Named> hint;
+  if (Shown(v.m_pWinHint) && HasSize(v.m_pWinHint)) hint.push_back({"the win hint", v.m_pWinHint, true});
+  return TilesCut(v, hint, true);
+}
+
+// A river tile hides only while a settlement's board or the win hint that meets it shows: one that
+// hid a tile shows it again as it goes. Each break names the tile.
+inline std::vector<std::string> RiverTilesHiddenWithNoBoard(const table::CDuoTableView& v) {
+  std::vector<Named> boards = SettlementBoards(v);
+  if (Shown(v.m_pWinHint)) boards.push_back({"the win hint", v.m_pWinHint, true});
+  std::vector<std::string> breaks;
+  for (const table::CMahjongTileSprite* tile : v.m_apTileSprites) {
+    if (tile == nullptr || Shown(tile) || !RiverTile(tile)) continue;
+    const bool met = std::any_of(boards.begin(), boards.end(),
+                                 [&](const Named& board) { return testsupport::Meet(BoxOf(board.object), BoxOf(tile)); });
+    if (!met) breaks.push_back("seat " + std::to_string(tile->m_nSeat) + "'s river tile " + std::to_string(tile->m_nIndex) + At(tile) + " hidden with no board over it");
   }
   return breaks;
 }

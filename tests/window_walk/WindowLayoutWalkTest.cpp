@@ -377,17 +377,19 @@ class WindowLayoutWalk : public WholeWindowTest {
       }
     }
   }
-  // The win hint shown over the state with its widest figures holds them; the state's other rules are
-  // the state's own.
+  // The win hint shown over the state with its widest figures holds them and cuts no river tile; the
+  // state's other rules are the state's own.
   void CheckWinHintContents(WholeWindow& w, const std::string& state) {
     // The values light the win button; it is put back as the state had it.
     const int32_t offered = w.view->m_WinOption.bEnabled;
     w.view->ShowWinHint(1);
     w.view->SetWinHintValues(9999, 9999999);
+    MaybeSaveScreen(w, state + ", the win hint shown");
     std::vector<const CEngineObject*> drawn = ShownObjects(w);
     std::erase_if(drawn, IsContainer);
     NamingWindow() = &w;
     CheckBoardContents(w, state + ", the win hint at its widest figures", drawn);
+    for (const std::string& cut : tabletest::RiverTilesCutByWinHint(*w.view)) Broken(state + ", the win hint shown", cut);
     w.view->ShowWinHint(0);
     w.view->m_WinOption.bEnabled = offered;
     w.view->EnableClaimButton(table::CDuoTableView::CLAIM_KIND_WIN, offered);
