@@ -190,6 +190,8 @@ class CGameFrame : public CEngineArea, public PromptTarget, public GameFrameCall
   void SetShownPanelWidth(int32_t width) { shownPanelWidth_ = width; }
   int32_t SidePanelWidth() const { return sidePanelWidth_; }
   int32_t ShownPanelWidth() const { return shownPanelWidth_; }
+  // Both widths for the work area as it is now and the panel's fold.
+  void MeasurePanelWidths();
   void ShowMatchAnimation(const char* name);
   void HideMatchAnimation();
   // "Character%dType%d", registered from the character's folder on first use;

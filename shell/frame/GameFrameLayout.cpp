@@ -48,6 +48,7 @@ void CMahjongGameFrame::Layout() {
   AdvertBarView* advert = ShownAdvertBar(*this);
   if (advert != nullptr) advert->HideBrowser();
 
+  MeasurePanelWidths();
   const bool folded = splitter_ != nullptr && !splitter_->IsFoldStateClear();
   const int32_t panelLeft = folded ? W : W - shownPanelWidth_ - PANEL_GAP;
   const int32_t splitterWidth = splitter_ != nullptr ? static_cast<int32_t>(splitter_->GetWidth()) : 0;
@@ -91,6 +92,15 @@ int32_t CGameFrame::GetSidePanelWidth() {
   const int32_t width = RectWidth(Window().GetWorkArea());
   if (width >= LARGE_WORK_AREA_WIDTH) return SIDE_PANEL_WIDTH_LARGE;
   return std::max(SIDE_PANEL_WIDTH_NORMAL, 2 * width / 9);
+}
+
+// Measured at every layout, not only at creation and at the frame's own maximize button: a window
+// resized with its screen keeps no panel width of its earlier size (a 1920 x 1080 screen's wide panel
+// would push the table at 1050 x 600 16 px left of where a window made at that size lays it). A
+// folded panel keeps the width it had: the splitter's state tells it folded.
+void CGameFrame::MeasurePanelWidths() {
+  SetSidePanelWidth(GetSidePanelWidth());
+  if (splitter_ == nullptr || splitter_->IsFoldStateClear()) SetShownPanelWidth(SidePanelWidth());
 }
 
 void CGameFrame::PlaceSplitter() {

@@ -231,10 +231,11 @@ void CDuoTileSprite::UpdateJokerCover() {
 void CDuoTileSprite::ApplySmallScreenScale() {
   if (m_pTileImage == nullptr) return;
   const int32_t screenWidth = GetScreenWidth();
-  if (screenWidth >= 1024) return;
   const auto w = static_cast<int32_t>(TileWidth());
   const auto h = static_cast<int32_t>(TileHeight());
-  if (!IsSidePanelOpen()) {
+  // Whole size on a wide screen too: a tile shrunk beside the open panel keeps no scale of that size
+  // when the window grows (the own melds would stand where the smaller row began).
+  if (screenWidth >= 1024 || !IsSidePanelOpen()) {
     m_dScale = 1.0;
     m_pTileImage->Resize(w, h);
   } else if (screenWidth <= 800) {

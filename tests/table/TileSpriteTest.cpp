@@ -514,13 +514,14 @@ TEST(DuoTileSprite, FiveSixthsBetween800And1024) {
   EXPECT_EQ(sprite->m_dScale, 0.83);
   EXPECT_EQ(sprite->GetWidth(), 41.0);
   EXPECT_EQ(sprite->GetHeight(), 60.0);
-  // From 1024 on the scale stays as it was and the picture whole.
+  // From 1024 on the picture is whole and the scale 1, whatever a smaller window left (the own melds
+  // stand by it).
   SpriteTable wide(1024, 768, kRect1024);
   wide.Picture("1024_largecard", 54, 78, 48);
   CDuoTileSprite* other = wide.NewSprite();
   other->m_dScale = 0.83;
   Lay(*other, {2, 3, 0, 14});
-  EXPECT_EQ(other->m_dScale, 0.83);
+  EXPECT_EQ(other->m_dScale, 1.0);
   EXPECT_EQ(other->GetWidth(), 54.0);
 }
 

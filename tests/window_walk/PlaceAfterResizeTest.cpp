@@ -1,8 +1,10 @@
-// What shows after the window changed its size is drawn as a window made at
-// that size draws it: a look depends on the size, never on the sizes the
-// window had before (the restore from maximized among them). Held for the
-// game information board, its picture and its title row on it, over every
-// pair of sizes in a hand being played.
+// What shows after the window changed its size is laid out and drawn as a
+// window made at that size: the layout depends on the size and the side
+// panel's fold, never on the sizes the window had before. Held for the table's
+// area and every sprite of the table a player looks at in a hand being
+// played, the game information board with its picture and title row on it
+// among them, over every ordered pair of sizes with the panel open and
+// folded.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,19 +20,25 @@ struct Size {
   int32_t w, h;
 };
 
-// The frame's normal size on a large work area, a maximized one, and two others.
-const Size kSizes[] = {{1050, 600}, {1920, 1080}, {800, 600}, {1366, 768}};
+// The frame's normal sizes on a small and a large work area, a maximized one, and two others.
+const Size kSizes[] = {{1920, 1080}, {1366, 768}, {1050, 600}, {800, 600}, {1024, 768}};
 
 std::string Name(const Size& s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
 
-// The engine's side of a window resize: the surface takes the new size and the frame lays out.
+// The engine's side of a window filling a screen that takes a new size: the surface takes the
+// size and the frame lays out.
 void Resize(WholeWindow& w, const Size& s) {
   w.window.window = {0, 0, s.w, s.h};
+  w.window.workArea = w.window.window;
   w.engine.paint->Resize(s.w, s.h);
   w.engine.objects->SetViewportCentre(s.w / 2, s.h / 2);
   w.engine.objects->SetViewportSize(s.w, s.h);
   w.frame->Layout();
   w.engine.Tick(40);
+}
+
+void FoldPanel(WholeWindow& w, bool open) {
+  if (w.PanelOpen() != open) w.TogglePanel();
 }
 
 // A hand being played, the game information board shown.
@@ -40,44 +48,43 @@ void PlayAHand(WholeWindow& w) {
   }
 }
 
-// The board's picture and its title row, each box from the board's top-left corner.
-std::vector<tabletest::Box> InfoBoard(const WholeWindow& w) {
-  const CEngineObject* board = w.view->m_pGameInfoBig;
-  if (board == nullptr || board->IsShown() == 0) return {};
-  std::vector<tabletest::Box> boxes;
-  for (const CEngineObject* o : std::initializer_list<const CEngineObject*>{
-           board, w.view->m_pInfoWindImage, w.view->m_pInfoHandNumberImage, w.view->m_pInfoHandLabel}) {
-    const tabletest::Box b = o != nullptr && o->IsShown() != 0 ? tabletest::BoxOf(o) : tabletest::Box{};
-    boxes.push_back({b.left - board->GetLeft(), b.top - board->GetTop(), b.right - board->GetLeft(), b.bottom - board->GetTop()});
+// The table's area and the box of every shown sprite of the table a player looks at, one a line.
+std::string TableLayout(const WholeWindow& w) {
+  EngineRect area;
+  w.view->GetAreaRect(&area);
+  std::string text = "the table's area" + tabletest::At(tabletest::Box{double(area.left), double(area.top),
+                                                                       double(area.right), double(area.bottom)});
+  std::vector<tabletest::Named> sprites = tabletest::Needed(*w.view);
+  for (const tabletest::Named& board : tabletest::TableBoards(*w.view)) sprites.push_back(board);
+  for (const auto& [name, o] : std::initializer_list<std::pair<const char*, const CEngineObject*>>{
+           {"the information board's wind", w.view->m_pInfoWindImage},
+           {"the information board's hand number", w.view->m_pInfoHandNumberImage},
+           {"the information board's title", w.view->m_pInfoHandLabel}}) {
+    if (tabletest::Shown(o)) sprites.push_back({name, o});
   }
-  return boxes;
-}
-
-std::string Text(const std::vector<tabletest::Box>& boxes) {
-  std::string text;
-  for (const tabletest::Box& b : boxes) {
-    text += "(" + std::to_string(int(b.left)) + "," + std::to_string(int(b.top)) + ")-(" + std::to_string(int(b.right)) +
-            "," + std::to_string(int(b.bottom)) + ") ";
-  }
+  for (const tabletest::Named& sprite : sprites) text += "\n" + sprite.name + tabletest::At(sprite.object);
   return text;
 }
 
 using PlaceAfterResize = WholeWindowTest;
 
-TEST_F(PlaceAfterResize, TheGameInformationBoardLiesAsAtItsSizeFromTheStart) {
-  for (const Size& from : kSizes) {
+TEST_F(PlaceAfterResize, TheTableLiesAsInAWindowMadeAtItsSize) {
+  for (const bool open : {true, false}) {
+    const std::string fold = open ? ", panel open" : ", panel folded";
     for (const Size& to : kSizes) {
-      if (from.w == to.w && from.h == to.h) continue;
-      WholeWindow resized(from.w, from.h);
-      PlayAHand(resized);
-      Resize(resized, to);
-      // The side panel keeps the player's fold across a resize: the window made at the size has it too.
       WholeWindow fresh(to.w, to.h);
-      if (fresh.PanelOpen() != resized.PanelOpen()) fresh.TogglePanel();
+      FoldPanel(fresh, open);
       PlayAHand(fresh);
-      const std::vector<tabletest::Box> expected = InfoBoard(fresh);
-      ASSERT_FALSE(expected.empty()) << Name(to) << ": the board does not show";
-      EXPECT_EQ(Text(InfoBoard(resized)), Text(expected)) << Name(from) << " resized to " << Name(to);
+      ASSERT_TRUE(tabletest::Shown(fresh.view->m_pGameInfoBig)) << Name(to) << fold << ": the information board does not show";
+      const std::string expected = TableLayout(fresh);
+      for (const Size& from : kSizes) {
+        if (from.w == to.w && from.h == to.h) continue;
+        WholeWindow resized(from.w, from.h);
+        FoldPanel(resized, open);
+        PlayAHand(resized);
+        Resize(resized, to);
+        EXPECT_EQ(TableLayout(resized), expected) << Name(from) << " resized to " << Name(to) << fold;
+      }
     }
   }
 }
