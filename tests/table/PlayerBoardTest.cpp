@@ -507,7 +507,9 @@ TEST_F(PlayerBoardTest, ABurstOfArrivalsEndsWithTheMarksOfEachArrivalInTurn) {
                      uintptr_t(record.data()), record.size()};
       view_->HandleEvent(&ev);
     }
-    if (!departures) EXPECT_EQ(MarksOf(boards, store_), before) << "marked during burst " << seed;
+    if (!departures) {
+      EXPECT_EQ(MarksOf(boards, store_), before) << "marked during burst " << seed;
+    }
     engine_.Tick();
     const std::string afterTheTurn = MarksOf(boards, store_);
 
