@@ -319,6 +319,12 @@ void CDuoTableView::CreatePanels() {
 void CDuoTableView::CreateLotteryGroup() {
   m_pBtnTenRoundLottery = CreateViewButton("btn_十局抽大奖", EVENT_TEN_ROUND_LOTTERY, true, PIXEL_HIT);
   m_pBtnTenRoundLotteryTip = CreateViewButton("btn_十局抽大奖提示", EVENT_TEN_ROUND_LOTTERY_TIP, true, PIXEL_HIT);
+  // The tip stands over its button, at its place and its size, as a part of it, drawn and clicked above it:
+  // a click on either opens the lottery board.
+  if (m_pBtnTenRoundLottery != nullptr && m_pBtnTenRoundLotteryTip != nullptr) {
+    m_pBtnTenRoundLottery->AddChild(m_pBtnTenRoundLotteryTip, CHILD_LINK_FOLLOW_ALL);
+    m_pBtnTenRoundLotteryTip->SetZ(m_pBtnTenRoundLottery->GetZ() + 1);
+  }
   ImagePlacement image;
   m_pLotteryInfo = CreateImage(GetImage(&image, "bit_十局一抽奖信息", 0));
   m_pLotteryInfo->SetTopmost();

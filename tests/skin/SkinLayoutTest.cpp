@@ -107,8 +107,9 @@ TEST_F(SkinLayout, TheAutoPlayWordsLeaveTheClockAndTheGameBoardInSight) {
   }
 }
 
-// Top right: the ten-round lottery button and its tip, both with the corner
-// as their top right corner, then the recharge and ranking buttons 5 pixels
+// Top right: the ten-round lottery button with the corner as its top right
+// corner, its tip at the same place and drawn within it (the tip is a part
+// of its button: what it draws must not reach the opposite hand below), then the recharge and ranking buttons 5 pixels
 // in from the edge, centred 75 and 140 pixels down; the opposite flower row
 // reaches toward them on a narrow table. Top left: the folded big-winner
 // button in the corner, the lottery entry with its left edge on the
@@ -123,8 +124,9 @@ TEST_F(SkinLayout, TheActivityButtonsInTheTopCornersStandApart) {
     const auto edge = [&](const char* name, int down) { return Shown(name, a.right - Width(name) / 2 - 5, a.top + down); };
     int x = 0, y = 0;
     FlowerRowCentre(table, kTopSeat, &x, &y);
-    const Box right[] = {corner("btn_十局抽大奖"), corner("btn_十局抽大奖提示"), edge("充值按钮", 75),
-                         edge("排行榜图标按钮", 140), Shown("花字底", x, y)};
+    const Box right[] = {corner("btn_十局抽大奖"), edge("充值按钮", 75), edge("排行榜图标按钮", 140), Shown("花字底", x, y)};
+    const Box tip = corner("btn_十局抽大奖提示");
+    EXPECT_TRUE(Inside(tip, right[0])) << "the tip " << tip << " off its button " << right[0];
     const int entryX = a.left + Width("choujiang") / 2, entryY = a.top + 40;
     std::vector<Box> left = {Shown("btn_大赢家排行榜", a.left + Width("btn_大赢家排行榜") / 2, a.top + Height("btn_大赢家排行榜") / 2),
                              Shown("choujiang", entryX, entryY), Shown("choujiangdonghua", entryX - 1, entryY + 2)};

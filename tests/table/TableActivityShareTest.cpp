@@ -96,6 +96,24 @@ TEST(TenRoundBoard, TheBuiltListShowsTheButtonsAndSetsTheCounters) {
   EXPECT_TRUE(buttonsHidden());
 }
 
+// The tip is a part of its button: it goes where the button goes, at its place, and is drawn and clicked
+// above it, so that neither covers the other from outside and a click on either opens the board.
+TEST(TenRoundBoard, TheTipStandsOverItsButtonAsItsPart) {
+  SkinnedTable t(800, 600, kBoardSkin);
+  table::CDuoTableView& v = *t.view;
+  v.OnBigWinnerRowsDone(Record(184, {{0, 1}, {176, 12}, {180, 1}}), true);
+  CImageButton& button = *v.m_pBtnTenRoundLottery;
+  const CImageButton& tip = *v.m_pBtnTenRoundLotteryTip;
+  for (const auto& [x, y] : {std::pair{300.0, 200.0}, std::pair{640.0, 45.0}}) {
+    button.SetPosition(x, y);
+    EXPECT_EQ(tip.GetX(), x);
+    EXPECT_EQ(tip.GetY(), y);
+    const CEngineObject* hit = t.engine.objects->HitTest(int32_t(x), int32_t(y));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == &tip || hit->GetParent() == &tip || hit->GetOwner() == &tip) << "a click at its middle misses the tip";
+  }
+}
+
 TEST(TenRoundBoard, OnlyTheOwnChestResultCounts) {
   SkinnedTable t(1024, 768, kBoardSkin);
   table::CDuoTableView& v = *t.view;
