@@ -794,15 +794,15 @@ class VisibleElementWalk : public TableGame, public ::testing::WithParamInterfac
            ", " + std::to_string(hid.top) + ") - (" + std::to_string(hid.right) + ", " + std::to_string(hid.bottom) + ")";
   }
 
-  // What breaks the rule of a shown element on the screens grabbed one after another while the reach
-  // of its state runs, up to a time limit: empty once a screen shows one of its animation's frames
+  // What breaks the rule of a shown element on screens of its place grabbed one after another while
+  // the reach of its state runs, up to a time limit: empty once a screen shows one of its animation's frames
   // whole and uncovered, which is kept; else what broke it last.
   std::string CatchAnimation(const ElementState& state, const std::string& shot) const {
     const tablegame::ScreenGrab grab;
     std::string broken = "does not show";
     const auto deadline = std::chrono::steady_clock::now() + testsupport::kWindowWaitLimit;
     while (std::chrono::steady_clock::now() < deadline) {
-      const Shot s = grab.Take();
+      const Shot s = grab.Take(kW, kH, state.element.area);
       if (s.empty()) return "no screen grabbed";
       for (const int frame : state.element.animation) {
         Element seen = state.element;
@@ -892,10 +892,11 @@ const Element kLevelUpBoard{{"升级底"}, kTableArea, {{"恭喜升级"}, {"称�
 const Element kWinHint{{"提示胡底"}, kTableArea, {{"btn_提示加倍"}, {"btn_提示胡"}}, {}, true};
 // The band over the own hand where the strip of a hovered candidate stands.
 constexpr testsupport::Area kOverTheHand{kLeft, kTop + kHeight / 2, kLeft + kWidth, kTop + kHeight - kHandTileH};
-// The spring flower's mark on the own board while it plays: its middle frame, between unlit and lit.
-const Element kSpringFlowerPlaying{{"春"}, kTableArea, {}, {}, false, {1}};
-// The kong's animation, in the table's middle right, any of its frames.
-const Element kKongPlaying{{"动画_杠"}, {kLeft + kWidth / 2, kTop + kHeight / 4, kLeft + kWidth, kTop + kHeight * 3 / 4}, {}, {}, false, {0, 1, 2, 3, 4, 5}};
+// The spring flower's mark on the own board's flower row, along the table's bottom left, while it
+// plays: its middle frame, between unlit and lit. (Tight places: each screen grabbed is searched.)
+const Element kSpringFlowerPlaying{{"春"}, {kLeft, kTop + kHeight - 40, kLeft + kWidth / 2, kTop + kHeight}, {}, {}, false, {1}};
+// The kong's animation right of the table's middle, any of its frames.
+const Element kKongPlaying{{"动画_杠"}, {kLeft + kWidth / 2 + 100, kTop + kHeight / 2 - 100, kLeft + kWidth, kTop + kHeight / 2 + 200}, {}, {}, false, {0, 1, 2, 3, 4, 5}};
 
 INSTANTIATE_TEST_SUITE_P(
     Walls, VisibleElementWalk,
