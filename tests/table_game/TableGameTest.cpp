@@ -81,14 +81,15 @@ constexpr std::array<int, 2> kAutoPlay{kLeft + 2 + 3 + 18, kTop + kHeight - 60 -
 // The bot: west x3, north x3, red x3, green x2, 7 8; it draws a white
 // dragon, which it throws, and the player draws the 9. Banker 0, dice 3 and
 // 4 break the wall at 50; the bot's seed 2 neither doubles nor exchanges.
-std::string ScriptedWinWall() {
+localgame::ScriptedDeal ScriptedWinDeal() {
   localgame::ScriptedDeal deal;
   deal.wallStart = 50;
   deal.banker = {108, 115, 122, 109, 116, 123, 0, 1, 2, 3, 12, 6, 7, 114};
   deal.other = {110, 117, 124, 111, 118, 125, 112, 119, 126, 113, 120, 15, 16};
   deal.front = {121, 8};
-  return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
+  return deal;
 }
+std::string ScriptedWinWall() { return "0 3 4\n" + localgame::ScriptedWallText(ScriptedWinDeal()) + "\n"; }
 
 class TableGame : public ::testing::Test {
  protected:
@@ -360,11 +361,9 @@ std::string FlowerThenKongWall() {
 // player in place of the 8 and the white dragon, which the tail gives for the flower and the kong of
 // the easts: the player lays out the flower, declares the kong, throws the white and wins on the 9.
 std::string FlowerKongWinWall() {
-  localgame::ScriptedDeal deal;
-  deal.wallStart = 50;
-  deal.banker = {108, 115, 122, 129, 109, 116, 123, 0, 1, 2, 3, 12, 6, 136};
-  deal.other = {110, 117, 124, 111, 118, 125, 112, 119, 126, 113, 120, 15, 16};
-  deal.front = {121, 8};
+  localgame::ScriptedDeal deal = ScriptedWinDeal();
+  deal.banker[12] = 129;
+  deal.banker[13] = 136;
   deal.tail = {7, 114};
   return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
 }
@@ -800,10 +799,14 @@ class VisibleElementWalk : public TableGame, public ::testing::WithParamInterfac
   std::string CatchAnimation(const ElementState& state, const std::string& shot) const {
     const tablegame::ScreenGrab grab;
     std::string broken = "does not show";
+    Shot last;
     const auto deadline = std::chrono::steady_clock::now() + testsupport::kWindowWaitLimit;
     while (std::chrono::steady_clock::now() < deadline) {
-      const Shot s = grab.Take(kW, kH, state.element.area);
+      Shot s = grab.Take(kW, kH, state.element.area);
       if (s.empty()) return "no screen grabbed";
+      // Searched only when it changed: the grabs come the faster.
+      if (s == last) continue;
+      last = s;
       for (const int frame : state.element.animation) {
         Element seen = state.element;
         seen.picture.frame = frame;
