@@ -146,12 +146,16 @@ std::vector<unsigned char> XvfbSession::Screenshot(const std::string& scratchPat
 std::vector<unsigned char> XvfbSession::KeepScreenshot(const std::string& base) const
 {
     std::vector<unsigned char> pixels = Screenshot(base + ".rgb");
-    if (pixels.empty())
-        return pixels;
+    if (!pixels.empty())
+        Keep(pixels, base);
+    return pixels;
+}
+
+void XvfbSession::Keep(const std::vector<unsigned char>& pixels, const std::string& base) const
+{
     std::ofstream ppm(base + ".ppm", std::ios::binary);
     ppm << "P6\n" << width_ << " " << height_ << "\n255\n";
     ppm.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    return pixels;
 }
 
 } // namespace platform::test

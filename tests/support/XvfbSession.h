@@ -39,6 +39,8 @@ public:
     // The same, also kept as <base>.ppm for whoever looks into a failure
     // (<base>.rgb is its scratch file); nothing is written on failure.
     std::vector<unsigned char> KeepScreenshot(const std::string& base) const;
+    // A screen of this size kept as <base>.ppm.
+    void Keep(const std::vector<unsigned char>& pixels, const std::string& base) const;
 
 private:
     int width_;

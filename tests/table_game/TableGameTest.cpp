@@ -32,6 +32,7 @@
 #include "tests/support/ForeignLeaks.h"
 #include "tests/support/LocalSessionRun.h"
 #include "localgame/ScriptedWall.h"
+#include "tests/table_game/ScreenGrab.h"
 #include "tests/table_game/ScreenPictures.h"
 
 namespace {
@@ -80,14 +81,15 @@ constexpr std::array<int, 2> kAutoPlay{kLeft + 2 + 3 + 18, kTop + kHeight - 60 -
 // The bot: west x3, north x3, red x3, green x2, 7 8; it draws a white
 // dragon, which it throws, and the player draws the 9. Banker 0, dice 3 and
 // 4 break the wall at 50; the bot's seed 2 neither doubles nor exchanges.
-std::string ScriptedWinWall() {
+localgame::ScriptedDeal ScriptedWinDeal() {
   localgame::ScriptedDeal deal;
   deal.wallStart = 50;
   deal.banker = {108, 115, 122, 109, 116, 123, 0, 1, 2, 3, 12, 6, 7, 114};
   deal.other = {110, 117, 124, 111, 118, 125, 112, 119, 126, 113, 120, 15, 16};
   deal.front = {121, 8};
-  return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
+  return deal;
 }
+std::string ScriptedWinWall() { return "0 3 4\n" + localgame::ScriptedWallText(ScriptedWinDeal()) + "\n"; }
 
 class TableGame : public ::testing::Test {
  protected:
@@ -352,6 +354,17 @@ std::string FlowerThenKongWall() {
   deal.other = {5, 14, 23, 6, 15, 24, 7, 16, 25, 8, 17, 26, 32};
   deal.front = {2};
   deal.tail = {119, 137, 113};
+  return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
+}
+
+// The scripted win's wall (ScriptedWinWall) with a fourth east and the spring flower dealt to the
+// player in place of the 8 and the white dragon, which the tail gives for the flower and the kong of
+// the easts: the player lays out the flower, declares the kong, throws the white and wins on the 9.
+std::string FlowerKongWinWall() {
+  localgame::ScriptedDeal deal = ScriptedWinDeal();
+  deal.banker[12] = 129;
+  deal.banker[13] = 136;
+  deal.tail = {7, 114};
   return "0 3 4\n" + localgame::ScriptedWallText(deal) + "\n";
 }
 
@@ -677,13 +690,15 @@ struct Part {
 // An element a state of the game shows: its picture, where on the table a player looks for it, the
 // pictures of its own drawn over it (its buttons, words and badges), the places (from its picture's
 // top left) where it draws its own tiles and words that no skin picture shows as drawn (tiles scaled, words in the system's font), and whether it shows the fans and
-// silver of a win in the settlement's glyphs.
+// silver of a win in the settlement's glyphs. An animation names the frames of its picture that show
+// only while it plays: it holds when any screen grabbed while the state is reached shows one of them.
 struct Element {
   Part picture;
   testsupport::Area area = kTableArea;
   std::vector<Part> parts = {};
   std::vector<testsupport::Area> words = {};
   bool winFigures = false;
+  std::vector<int> animation = {};
 };
 
 class VisibleElementWalk;
@@ -731,6 +746,8 @@ class VisibleElementWalk : public TableGame, public ::testing::WithParamInterfac
     // The pointer off the hand and the buttons.
     ASSERT_TRUE(XvfbSession::Xdotool({"mousemove", "500", "300"}));
   }
+  void LayOutFlower() { ASSERT_TRUE(ClickUntil(kDrawnTile, "chair 0 request 229060: 10")) << Log(); }
+  void Kong() { ASSERT_TRUE(ClickUntil(kKong, "chair 0 request 229047: 10")) << Log(); }
   void Win() {
     ASSERT_TRUE(ClickUntil(kWin, "chair 0 request 229080 context ")) << Log();
     ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "round 1 ended, flags ")) << Log();
@@ -776,6 +793,35 @@ class VisibleElementWalk : public TableGame, public ::testing::WithParamInterfac
            ", " + std::to_string(hid.top) + ") - (" + std::to_string(hid.right) + ", " + std::to_string(hid.bottom) + ")";
   }
 
+  // What breaks the rule of a shown element on screens of its place grabbed one after another while
+  // the reach of its state runs, up to a time limit: empty once a screen shows one of its animation's frames
+  // whole and uncovered, which is kept; else what broke it last.
+  std::string CatchAnimation(const ElementState& state, const std::string& shot) const {
+    const tablegame::ScreenGrab grab;
+    std::string broken = "does not show";
+    Shot last;
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kWindowWaitLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      Shot s = grab.Take(kW, kH, state.element.area);
+      if (s.empty()) return "no screen grabbed";
+      // Searched only when it changed: the grabs come the faster.
+      if (s == last) continue;
+      last = s;
+      for (const int frame : state.element.animation) {
+        Element seen = state.element;
+        seen.picture.frame = frame;
+        std::string read;
+        const std::string now = Broken({s, kW, kH}, seen, read);
+        if (now.empty()) {
+          screen_->Keep(s, std::string(SHOTS_DIR) + "/" + shot);
+          return now;
+        }
+        if (now != "does not show") broken = "frame " + std::to_string(frame) + " " + now;
+      }
+    }
+    return broken;
+  }
+
   // The element's picture where nothing of its own is drawn on it.
   static tablegame::Picture Seen(const Element& e) {
     return tablegame::Without(skin->Get(e.picture.picture, e.picture.frame), e.words);
@@ -817,9 +863,19 @@ TEST_P(VisibleElementWalk, EveryElementShowsWholeAndUncoveredWithTheSettlementsF
   std::vector<std::pair<std::string, std::string>> figures;
   for (const ElementState& state : GetParam().states) {
     SCOPED_TRACE(state.name);
+    const std::string shot = std::string("walk-") + GetParam().name + "-" + state.name;
+    if (!state.element.animation.empty()) {
+      // Grabbed from before the move that starts it: it shows for a fraction of a second.
+      std::string broken;
+      std::thread watch([&] { broken = CatchAnimation(state, shot); });
+      state.reach(*this);
+      watch.join();
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(broken, "") << state.element.picture.picture;
+      continue;
+    }
     state.reach(*this);
     if (HasFatalFailure()) return;
-    const std::string shot = std::string("walk-") + GetParam().name + "-" + state.name;
     const tablegame::Picture picture = Seen(state.element);
     const Shot shown = Shots().ShotWhere(shot, [&](const Shot& s) {
       return tablegame::Find({s, kW, kH}, picture, state.element.area).shown;
@@ -839,6 +895,11 @@ const Element kLevelUpBoard{{"升级底"}, kTableArea, {{"恭喜升级"}, {"称�
 const Element kWinHint{{"提示胡底"}, kTableArea, {{"btn_提示加倍"}, {"btn_提示胡"}}, {}, true};
 // The band over the own hand where the strip of a hovered candidate stands.
 constexpr testsupport::Area kOverTheHand{kLeft, kTop + kHeight / 2, kLeft + kWidth, kTop + kHeight - kHandTileH};
+// The spring flower's mark on the own board's flower row, along the table's bottom left, while it
+// plays: its middle frame, between unlit and lit. (Tight places: each screen grabbed is searched.)
+const Element kSpringFlowerPlaying{{"春"}, {kLeft, kTop + kHeight - 40, kLeft + kWidth / 2, kTop + kHeight}, {}, {}, false, {1}};
+// The kong's animation right of the table's middle, any of its frames.
+const Element kKongPlaying{{"动画_杠"}, {kLeft + kWidth / 2 + 100, kTop + kHeight / 2 - 100, kLeft + kWidth, kTop + kHeight / 2 + 200}, {}, {}, false, {0, 1, 2, 3, 4, 5}};
 
 INSTANTIATE_TEST_SUITE_P(
     Walls, VisibleElementWalk,
@@ -861,8 +922,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // The winning tile offered, lit in its cell: the tile on the light, the words beside it.
                     {"winning-tile-offered", [](VisibleElementWalk&) {}, {{"胡牌番数_选中高亮"}, kTableArea, {}, {{4, 5, 30, 43}}}},
                     {"level-up", [](VisibleElementWalk& w) { w.Win(); }, kLevelUpBoard}}},
-        WalkedWall{"Win",
-                   ScriptedWinWall,
+        WalkedWall{"FlowerKongWin",
+                   FlowerKongWinWall,
                    {{"exchange",
                      [](VisibleElementWalk& w) {
                        w.Start();
@@ -870,9 +931,15 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      // Nothing chosen yet: the exchange button shows unlit.
                      {{"换牌", 3}}},
-                    {"win-hint",
+                    {"flower-animation",
                      [](VisibleElementWalk& w) {
                        w.Keep("chair 0 request 229618: 10");
+                       w.LayOutFlower();
+                     },
+                     kSpringFlowerPlaying},
+                    {"kong-animation", [](VisibleElementWalk& w) { w.Kong(); }, kKongPlaying},
+                    {"win-hint",
+                     [](VisibleElementWalk& w) {
                        w.ThrowDrawnTile();
                        w.WaitForWinOffer();
                      },
