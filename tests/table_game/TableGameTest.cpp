@@ -294,7 +294,9 @@ TEST_F(TableGame, ANewMatchAndAMoveToAnotherTableAreEachPlayedFromTheirFirstHand
     ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, "round " + std::to_string(hand) + " ended, flags "))
         << Log();
     Take("table_game-match-hand-" + std::to_string(hand));
-    if (hand < 3) ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, begun[hand - 1])) << Log();
+    if (hand < 3) {
+      ASSERT_TRUE(testsupport::WaitForText(folder_, testsupport::kGameServerLog, begun[hand - 1])) << Log();
+    }
   }
   EXPECT_EQ(Log().find("from chair 0"), std::string::npos) << Log();
   const std::string run = folder_.Read("GameRun.log");
