@@ -72,11 +72,16 @@ TEST_F(PlaceAfterResize, TheTableLiesAsInAWindowMadeAtItsSize) {
   for (const bool open : {true, false}) {
     const std::string fold = open ? ", panel open" : ", panel folded";
     for (const Size& to : kSizes) {
-      WholeWindow fresh(to.w, to.h);
-      FoldPanel(fresh, open);
-      PlayAHand(fresh);
-      ASSERT_TRUE(tabletest::Shown(fresh.view->m_pGameInfoBig)) << Name(to) << fold << ": the information board does not show";
-      const std::string expected = TableLayout(fresh);
+      // One window at a time: the process has one sound output, which a second engine's shutdown
+      // would close under the first.
+      std::string expected;
+      {
+        WholeWindow fresh(to.w, to.h);
+        FoldPanel(fresh, open);
+        PlayAHand(fresh);
+        ASSERT_TRUE(tabletest::Shown(fresh.view->m_pGameInfoBig)) << Name(to) << fold << ": the information board does not show";
+        expected = TableLayout(fresh);
+      }
       for (const Size& from : kSizes) {
         if (from.w == to.w && from.h == to.h) continue;
         WholeWindow resized(from.w, from.h);
